@@ -157,8 +157,8 @@ MidiTrackParser::Step MidiTrackParser::ReadEvent(OrbTrack& track) {
             }
             if (metaType == MidiMeta::kTempo) {
                 uint32_t micros = reader.ReadU24();
-                float tempo = micros == 0 ? 0.0f : static_cast<float>(resolution / (micros / 1000000.0));
-                track.AddEvent(new TempoEvent(time, tempo));
+                const double exact = micros == 0 ? 0.0 : resolution / (micros / 1000000.0);
+                track.AddEvent(new TempoEvent(time, static_cast<float>(exact), exact));
             } else {
                 uint32_t numerator = reader.ReadU8();
                 uint32_t exponent = reader.ReadU8();

@@ -41,15 +41,24 @@ int32_t OrbEventTimer::TimeOf(int32_t ticks) const {
     return SaturatingAdd(offset, TicksToMilliseconds(static_cast<int64_t>(ticks) - *anchorTime, anchorTempo));
 }
 
+double OrbEventTimer::ExactTimeOf(int32_t ticks) const {
+    if (!anchorTime)
+        return ticks;
+    return exactOffset + (static_cast<double>(ticks) - *anchorTime) * 1000.0 / exactAnchorTempo;
+}
+
 int32_t OrbEventTimer::Advance(const OrbEvent& event) {
     int32_t ms = TimeOf(event.time);
+    exactMs = ExactTimeOf(event.time);
     // A tempo of 0 (or less) cannot time anything; such an event leaves the anchor as it is.
     if (event.type == kOrbTempo) {
-        float tempo = static_cast<const TempoEvent&>(event).tempo;
-        if (tempo > 0.0f) {
+        const auto& tempoEvent = static_cast<const TempoEvent&>(event);
+        if (tempoEvent.tempo > 0.0f && tempoEvent.exactTempo > 0.0) {
             offset = ms;
+            exactOffset = exactMs;
             anchorTime = event.time;
-            anchorTempo = tempo;
+            anchorTempo = tempoEvent.tempo;
+            exactAnchorTempo = tempoEvent.exactTempo;
         }
     }
     return ms;

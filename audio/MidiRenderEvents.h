@@ -26,12 +26,16 @@ class OrbEventTimer {
 public:
     // The event's time in milliseconds; a tempo event then becomes the anchor.
     int32_t Advance(const OrbEvent& event);
+    // The time of the event last advanced to, in milliseconds without rounding: where the music ends.
+    double ExactMs() const { return exactMs; }
 
 private:
     int32_t TimeOf(int32_t ticks) const;
+    double ExactTimeOf(int32_t ticks) const;
     std::optional<int32_t> anchorTime;
     float anchorTempo = 0.0f;
     int32_t offset = 0;
+    double exactAnchorTempo = 0.0, exactOffset = 0.0, exactMs = 0.0;
 };
 
 // The messages an event sends to the synthesizer on the port of its track; returns their count (at most 5).

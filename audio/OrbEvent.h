@@ -100,10 +100,13 @@ public:
 
 class TempoEvent : public OrbEvent {
 public:
-    TempoEvent(int32_t eventTime, float ticksPerSecond) : OrbEvent(kOrbTempo, eventTime), tempo(ticksPerSecond) {}
+    TempoEvent(int32_t eventTime, float ticksPerSecond) : TempoEvent(eventTime, ticksPerSecond, ticksPerSecond) {}
+    TempoEvent(int32_t eventTime, float ticksPerSecond, double exactTicksPerSecond)
+        : OrbEvent(kOrbTempo, eventTime), tempo(ticksPerSecond), exactTempo(exactTicksPerSecond) {}
     OrbEvent* Clone() const override { return new TempoEvent(*this); }
 
-    float tempo; // ticks per second at the model's resolution
+    float tempo;       // ticks per second at the model's resolution
+    double exactTempo; // the same without the float's rounding: the time of a render's end
 };
 
 class MeasureEvent : public OrbEvent {

@@ -17,6 +17,7 @@
 #include "audio/kvAudioFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -204,13 +205,18 @@ SaveAsWaveOutcome SaveMidiFileAsAudio(const char* midiFilePath, const char* defa
             else
                 synth->QueueMessage(time, message.status, message.channel, message.data1, message.data2);
         }
-        if (k == count)
+        // The render ends the tail after the music's exact end, to the frame, however the milliseconds round.
+        int64_t endFrame = -1;
+        if (k == count) {
             time = SaturatingAddMs(time, kTailMs);
+            endFrame = std::llround((timer.ExactMs() + kTailMs) * sampleRate / 1000.0);
+        }
         int32_t sinceShown = 0;
         while (rendered < time) {
             int32_t step = std::min(blockMs, time - rendered);
             block.timeStamp = rendered;
-            block.frameCount = static_cast<int32_t>(framesAt(rendered + step) - framesAt(rendered));
+            const int64_t blockEnd = rendered + step == time && endFrame >= 0 ? endFrame : framesAt(rendered + step);
+            block.frameCount = static_cast<int32_t>(std::max<int64_t>(0, blockEnd - framesAt(rendered)));
             synth->Render(block);
             if (mixing)
                 source->render(source->context, rendered, rendered + step, block.Channel(0), block.Channel(1),

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -118,6 +119,36 @@ TEST_F(SaveAsWaveTest, DenseControllersKeepNotesOnTime) {
     EXPECT_NEAR(double(second) - double(first), 20.0 * 44100, 1.0);
     // The file ends four seconds after the last event.
     EXPECT_EQ(wave.dataBytes / 4, 24100u * 441 / 10);
+}
+
+// The file lasts the music's exact time and the four seconds of tail, to the frame, when the last event falls
+// between two milliseconds: at 120 and 100 beats per minute, after a tempo change, at 44.1 and 48 kHz.
+TEST_F(SaveAsWaveTest, TheFileLastsTheMusicsExactTimeAndItsTail) {
+    struct Case {
+        uint32_t firstMicros, firstTicks, secondMicros, lastTicks; // per quarter of 480 ticks; secondMicros 0: none
+        int32_t rate;
+    } cases[] = {
+        {500000, 1, 0, 0, 44100},        // 1000/960 ms
+        {600000, 7, 0, 0, 44100},        // 8.75 ms
+        {500000, 481, 0, 0, 48000},      // 501.04 ms
+        {500000, 480, 700001, 3, 44100}, // 500 ms, then 3 ticks at 700001 us per quarter
+    };
+    for (const Case& c : cases) {
+        SmfBuilder::Track t;
+        t.Tempo(0, c.firstMicros).Event(0, {0x90, 69, 100}).Event(c.firstTicks, {0x80, 69, 0});
+        double seconds = c.firstTicks * (c.firstMicros / 1e6) / 480;
+        if (c.secondMicros) {
+            t.Tempo(0, c.secondMicros).Event(c.lastTicks, {0xB0, 7, 100});
+            seconds += c.lastTicks * (c.secondMicros / 1e6) / 480;
+        }
+        t.End();
+        auto midi = SmfBuilder::File(0, 480, {t});
+        scratch.Write("exact.mid", std::string(midi.begin(), midi.end()));
+        ASSERT_EQ(Save("exact.mid", c.rate), SONAREL_SUCCESS) << seconds;
+        WaveLayout wave = ReadWaveLayout(scratch.Read("song.wav"));
+        ASSERT_TRUE(wave.ok);
+        EXPECT_EQ(wave.dataBytes / 4, static_cast<uint32_t>(std::llround((seconds + 4.0) * c.rate))) << seconds;
+    }
 }
 
 // A dense chord of full-level voices is rendered below full scale: not one sample of the file stands there.

@@ -1,6 +1,6 @@
 // The packets of a clip file as a damaged or foreign clip may hold them: any types and bodies, in either byte order.
 // Reading ends with 0 or an error, never past the file; every entry read holds at most twelve notes and every
-// detail belongs to the entry before it.
+// detail belongs to the entry before it; a text-repeat definition's text and enclosure are its own.
 // Input: a byte whose low bit says the other byte order, then the chunk's packets.
 
 #include "FuzzDocuments.h"
@@ -26,6 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(file.file.Tell(position) == 0 && file.file.GetLength(length) == 0 && position <= length);
     FUZZ_CHECK(result <= 0);
     file.file.Close();
+    for (const TextRepeatGroup& repeat : clip.textRepeats) {
+        FUZZ_CHECK(!repeat.definition.empty());
+        for (const auto* incidents : {&repeat.text, &repeat.enclosure})
+            for (const OTLIB& incident : *incidents)
+                FUZZ_CHECK(static_cast<int16_t>(incident.cmper) == repeat.number);
+    }
     for (const auto& [number, measure] : clip.measures)
         for (const ClipStaffMeasure& staff : measure.staves)
             for (const auto& layer : staff.layers)

@@ -1,10 +1,13 @@
 #include "Platform/Media/Lv2Instruments.h"
 
+#include "Platform/Media/ProcessThreads.h"
+
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/atom/util.h>
 #include <lv2/core/lv2.h>
 #include <lv2/midi/midi.h>
+#include <lv2/presets/presets.h>
 #include <lv2/urid/urid.h>
 #include <lv2/worker/worker.h>
 
@@ -12,7 +15,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -88,6 +90,42 @@ private:
 };
 
 constexpr size_t kAtomCapacity = 16384;
+constexpr int kThreadSettleMs = 2000;
+
+// The presets of a plug-in that the world's data describes, sorted by name; a preset without a name or values is
+// left out.
+std::vector<Preset> ReadPresets(LilvWorld* world, const LilvPlugin* plugin) {
+    std::vector<Preset> presets;
+    LilvNode* presetClass = lilv_new_uri(world, LV2_PRESETS__Preset);
+    LilvNode* label = lilv_new_uri(world, LILV_NS_RDFS "label");
+    LilvNode* port = lilv_new_uri(world, LV2_CORE__port);
+    LilvNode* symbol = lilv_new_uri(world, LV2_CORE__symbol);
+    LilvNode* value = lilv_new_uri(world, LV2_PRESETS__value);
+    LilvNodes* related = lilv_plugin_get_related(plugin, presetClass);
+    LILV_FOREACH(nodes, i, related) {
+        const LilvNode* node = lilv_nodes_get(related, i);
+        lilv_world_load_resource(world, node);
+        Preset preset;
+        preset.name = NodeText(lilv_world_get(world, node, label, nullptr));
+        LilvNodes* ports = lilv_world_find_nodes(world, node, port, nullptr);
+        LILV_FOREACH(nodes, j, ports) {
+            const LilvNode* entry = lilv_nodes_get(ports, j);
+            const std::string name = NodeText(lilv_world_get(world, entry, symbol, nullptr));
+            LilvNode* number = lilv_world_get(world, entry, value, nullptr);
+            if (!name.empty() && number && (lilv_node_is_float(number) || lilv_node_is_int(number)))
+                preset.values.emplace_back(name, lilv_node_as_float(number));
+            lilv_node_free(number);
+        }
+        lilv_nodes_free(ports);
+        if (!preset.name.empty() && !preset.values.empty())
+            presets.push_back(std::move(preset));
+    }
+    lilv_nodes_free(related);
+    for (LilvNode* n : {presetClass, label, port, symbol, value})
+        lilv_node_free(n);
+    std::sort(presets.begin(), presets.end(), [](const Preset& a, const Preset& b) { return a.name < b.name; });
+    return presets;
+}
 
 } // namespace
 
@@ -113,27 +151,6 @@ std::vector<std::string> SearchFolders() {
     return folders;
 }
 
-std::vector<std::string> BundlesInFolder(const std::string& folder) {
-    std::vector<std::string> bundles;
-    if (folder.empty())
-        return bundles;
-    const std::string base = WithSlash(folder);
-    DIR* dir = opendir(base.c_str());
-    if (!dir)
-        return bundles;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".lv2") != 0)
-            continue;
-        struct stat info {};
-        if (stat((base + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-            bundles.push_back(base + name + "/");
-    }
-    closedir(dir);
-    std::sort(bundles.begin(), bundles.end());
-    return bundles;
-}
-
 namespace {
 
 uint64_t FileTime(const timespec& t) {
@@ -152,6 +169,9 @@ std::vector<PluginDescription> PluginsInBundle(const std::string& bundle) {
         return found;
     LilvNode* instrumentClass = lilv_new_uri(w.world, LV2_CORE__InstrumentPlugin);
     LilvNode* typePredicate = lilv_new_uri(w.world, LILV_NS_RDF "type");
+    LilvNode* audioClass = lilv_new_uri(w.world, LV2_CORE__AudioPort);
+    LilvNode* inputClass = lilv_new_uri(w.world, LV2_CORE__InputPort);
+    LilvNode* outputClass = lilv_new_uri(w.world, LV2_CORE__OutputPort);
     const LilvPlugins* plugins = lilv_world_get_all_plugins(w.world);
     LILV_FOREACH(plugins, i, plugins) {
         const LilvPlugin* plugin = lilv_plugins_get(plugins, i);
@@ -165,6 +185,8 @@ std::vector<PluginDescription> PluginsInBundle(const std::string& bundle) {
         LilvNodes* types = lilv_plugin_get_value(plugin, typePredicate);
         d.instrument = types && lilv_nodes_contains(types, instrumentClass);
         lilv_nodes_free(types);
+        d.effect = !d.instrument && lilv_plugin_get_num_ports_of_class(plugin, audioClass, inputClass, nullptr) > 0 &&
+                   lilv_plugin_get_num_ports_of_class(plugin, audioClass, outputClass, nullptr) > 0;
         d.version = IntValue(w.world, plugin, LV2_CORE__minorVersion) * 1000 +
                     IntValue(w.world, plugin, LV2_CORE__microVersion);
         if (dated) {
@@ -173,8 +195,8 @@ std::vector<PluginDescription> PluginsInBundle(const std::string& bundle) {
         }
         found.push_back(std::move(d));
     }
-    lilv_node_free(typePredicate);
-    lilv_node_free(instrumentClass);
+    for (LilvNode* node : {typePredicate, instrumentClass, audioClass, inputClass, outputClass})
+        lilv_node_free(node);
     return found;
 }
 
@@ -192,16 +214,23 @@ struct Instance::Impl {
     const LV2_Worker_Interface* worker = nullptr;
     std::vector<std::vector<uint8_t>> responses;
     LilvInstance* instance = nullptr;
-    std::vector<float> controls;                  // one value per port (control ports read theirs)
-    std::vector<ControlPort> controlPorts;        // the input control ports
-    std::vector<std::vector<float>> audioBuffers; // every audio or CV port
-    std::vector<uint32_t> audioOutputs;           // indexes into audioBuffers
+    std::vector<float> controls;           // one value per port (control ports read theirs)
+    std::vector<ControlPort> controlPorts; // the input control ports
+    std::vector<Preset> presets;
+    std::vector<std::vector<float>> audioBuffers;    // every audio or CV port
+    std::vector<uint32_t> audioInputs, audioOutputs; // indexes into audioBuffers
     std::vector<std::vector<uint64_t>> atomBuffers;
     int midiInput = -1;           // index into atomBuffers
     std::vector<int> atomOutputs; // indexes into atomBuffers
     LV2_URID sequenceType = 0, midiType = 0, chunkType = 0;
 
     explicit Impl(const std::string& bundle) : world(bundle) {}
+    // One block: the events to the MIDI input (when there is one), the audio inputs as they stand.
+    void Run(const MidiEvent* events, size_t count, uint32_t frames);
+    // The first (0) or second (1) audio output; a single output serves as both.
+    const std::vector<float>& Output(size_t which) const {
+        return audioBuffers[audioOutputs[std::min(which, audioOutputs.size() - 1)]];
+    }
 
     static LV2_Worker_Status ScheduleWork(LV2_Worker_Schedule_Handle handle, uint32_t size, const void* data) {
         auto* self = static_cast<Impl*>(handle);
@@ -281,6 +310,7 @@ std::unique_ptr<Instance> Instance::Open(const std::string& bundle, const std::s
     LilvNode* atomClass = lilv_new_uri(world, LV2_ATOM__AtomPort);
     LilvNode* midiEvent = lilv_new_uri(world, LV2_MIDI__MidiEvent);
     LilvNode* optionalPort = lilv_new_uri(world, LV2_CORE__connectionOptional);
+    LilvNode* rateRelative = lilv_new_uri(world, LV2_CORE__sampleRate);
     const uint32_t ports = lilv_plugin_get_num_ports(plugin);
     impl->controls.assign(ports, 0.0f);
     std::vector<float> mins(ports), maxs(ports), defaults(ports);
@@ -295,8 +325,9 @@ std::unique_ptr<Instance> Instance::Open(const std::string& bundle, const std::s
         const LilvPort* port = lilv_plugin_get_port_by_index(plugin, p);
         const bool output = lilv_port_is_a(plugin, port, outputClass);
         if (lilv_port_is_a(plugin, port, audioClass) || lilv_port_is_a(plugin, port, cvClass)) {
-            if (output && lilv_port_is_a(plugin, port, audioClass))
-                impl->audioOutputs.push_back(static_cast<uint32_t>(impl->audioBuffers.size()));
+            if (lilv_port_is_a(plugin, port, audioClass))
+                (output ? impl->audioOutputs : impl->audioInputs)
+                    .push_back(static_cast<uint32_t>(impl->audioBuffers.size()));
             bindings.push_back({p, 1, impl->audioBuffers.size()});
             impl->audioBuffers.emplace_back(kMaxBlock, 0.0f);
         } else if (lilv_port_is_a(plugin, port, atomClass)) {
@@ -311,6 +342,11 @@ std::unique_ptr<Instance> Instance::Open(const std::string& bundle, const std::s
             float value = std::isnan(defaults[p]) ? (std::isnan(mins[p]) ? 0.0f : mins[p]) : defaults[p];
             impl->controls[p] = value;
             bindings.push_back({p, 0, p});
+            // Such a port's bounds are fractions of the sample rate (its default is not).
+            if (lilv_port_has_property(plugin, port, rateRelative)) {
+                mins[p] *= static_cast<float>(rate);
+                maxs[p] *= static_cast<float>(rate);
+            }
             if (!output) {
                 ControlPort control;
                 control.index = p;
@@ -327,15 +363,18 @@ std::unique_ptr<Instance> Instance::Open(const std::string& bundle, const std::s
         }
     }
     for (LilvNode* node :
-         {inputClass, outputClass, audioClass, cvClass, controlClass, atomClass, midiEvent, optionalPort})
+         {inputClass, outputClass, audioClass, cvClass, controlClass, atomClass, midiEvent, optionalPort, rateRelative})
         lilv_node_free(node);
     if (!missing.empty())
         return fail("the plug-in has " + missing);
     if (impl->audioOutputs.empty())
         return fail("the plug-in has no audio output");
-    if (impl->midiInput < 0)
-        return fail("the plug-in has no MIDI input");
+    if (impl->midiInput < 0 && impl->audioInputs.empty())
+        return fail("the plug-in has no MIDI or audio input");
+    const std::vector<long> threadsBefore = ProcessThreadIds();
     impl->instance = lilv_plugin_instantiate(plugin, rate, impl->features);
+    // A plug-in thread freed before it first runs may never be told to stop (the plug-in then aborts the process).
+    WaitForNewThreadsToSettle(threadsBefore, kThreadSettleMs);
     if (!impl->instance)
         return fail("the plug-in did not start");
     for (const Binding& b : bindings) {
@@ -344,10 +383,15 @@ std::unique_ptr<Instance> Instance::Open(const std::string& bundle, const std::s
                                      : static_cast<void*>(impl->atomBuffers[b.index].data());
         lilv_instance_connect_port(impl->instance, b.port, buffer);
     }
+    impl->presets = ReadPresets(world, plugin);
     impl->worker = static_cast<const LV2_Worker_Interface*>(
         lilv_instance_get_extension_data(impl->instance, LV2_WORKER__interface));
     lilv_instance_activate(impl->instance);
     return std::unique_ptr<Instance>(new Instance(std::move(impl)));
+}
+
+int Instance::AudioInputs() const {
+    return static_cast<int>(impl_->audioInputs.size());
 }
 
 int Instance::AudioOutputs() const {
@@ -368,45 +412,88 @@ void Instance::SetControl(uint32_t index, float value) {
             impl_->controls[index] = std::clamp(value, port.minimum, port.maximum);
 }
 
+void Instance::Impl::Run(const MidiEvent* events, size_t count, uint32_t frames) {
+    // The input sequence: each event's frame kept inside the block, in the order given.
+    if (midiInput >= 0) {
+        auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(atomBuffers[static_cast<size_t>(midiInput)].data());
+        sequence->atom.type = sequenceType;
+        sequence->atom.size = sizeof(LV2_Atom_Sequence_Body);
+        sequence->body.unit = 0;
+        sequence->body.pad = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const MidiEvent& e = events[i];
+            if (e.size == 0 || e.size > 3)
+                continue;
+            const uint32_t need = static_cast<uint32_t>(lv2_atom_pad_size(sizeof(LV2_Atom_Event) + e.size));
+            if (sizeof(LV2_Atom) + sequence->atom.size + need > kAtomCapacity)
+                break;
+            auto* event =
+                reinterpret_cast<LV2_Atom_Event*>(reinterpret_cast<uint8_t*>(&sequence->body) + sequence->atom.size);
+            event->time.frames = std::min(e.frame, frames - 1);
+            event->body.size = e.size;
+            event->body.type = midiType;
+            std::memcpy(event + 1, e.bytes, e.size);
+            sequence->atom.size += need;
+        }
+    }
+    for (int out : atomOutputs) {
+        auto* atom = reinterpret_cast<LV2_Atom*>(atomBuffers[static_cast<size_t>(out)].data());
+        atom->type = chunkType;
+        atom->size = kAtomCapacity - sizeof(LV2_Atom);
+    }
+    lilv_instance_run(instance, frames);
+    DeliverResponses();
+}
+
+const std::vector<Preset>& Instance::Presets() const {
+    return impl_->presets;
+}
+
+bool Instance::ApplyPreset(size_t which) {
+    if (which >= impl_->presets.size())
+        return false;
+    for (const auto& [symbol, value] : impl_->presets[which].values)
+        for (const ControlPort& port : impl_->controlPorts)
+            if (port.symbol == symbol)
+                SetControl(port.index, value);
+    return true;
+}
+
 bool Instance::Render(const MidiEvent* events, size_t count, float* left, float* right, uint32_t frames) {
     if (frames == 0 || frames > kMaxBlock || !left || !right)
         return false;
     Impl& im = *impl_;
-    // The input sequence: each event's frame kept inside the block, in the order given.
-    auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(im.atomBuffers[static_cast<size_t>(im.midiInput)].data());
-    sequence->atom.type = im.sequenceType;
-    sequence->atom.size = sizeof(LV2_Atom_Sequence_Body);
-    sequence->body.unit = 0;
-    sequence->body.pad = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const MidiEvent& e = events[i];
-        if (e.size == 0 || e.size > 3)
-            continue;
-        const uint32_t need = static_cast<uint32_t>(lv2_atom_pad_size(sizeof(LV2_Atom_Event) + e.size));
-        if (sizeof(LV2_Atom) + sequence->atom.size + need > kAtomCapacity)
-            break;
-        auto* event =
-            reinterpret_cast<LV2_Atom_Event*>(reinterpret_cast<uint8_t*>(&sequence->body) + sequence->atom.size);
-        event->time.frames = std::min(e.frame, frames - 1);
-        event->body.size = e.size;
-        event->body.type = im.midiType;
-        std::memcpy(event + 1, e.bytes, e.size);
-        sequence->atom.size += need;
-    }
-    for (int out : im.atomOutputs) {
-        auto* atom = reinterpret_cast<LV2_Atom*>(im.atomBuffers[static_cast<size_t>(out)].data());
-        atom->type = im.chunkType;
-        atom->size = kAtomCapacity - sizeof(LV2_Atom);
-    }
-    lilv_instance_run(im.instance, frames);
-    im.DeliverResponses();
-    const std::vector<float>& first = im.audioBuffers[im.audioOutputs[0]];
-    const std::vector<float>& second =
-        im.audioBuffers[im.audioOutputs.size() > 1 ? im.audioOutputs[1] : im.audioOutputs[0]];
+    for (uint32_t in : im.audioInputs)
+        std::fill(im.audioBuffers[in].begin(), im.audioBuffers[in].begin() + frames, 0.0f);
+    im.Run(events, count, frames);
+    const std::vector<float>& first = im.Output(0);
+    const std::vector<float>& second = im.Output(1);
     for (uint32_t f = 0; f < frames; ++f) {
         left[f] += first[f];
         right[f] += second[f];
     }
+    return true;
+}
+
+bool Instance::Process(float* left, float* right, uint32_t frames) {
+    Impl& im = *impl_;
+    if (frames == 0 || frames > kMaxBlock || !left || !right || im.audioInputs.empty())
+        return false;
+    for (size_t i = 0; i < im.audioInputs.size(); ++i) {
+        float* in = im.audioBuffers[im.audioInputs[i]].data();
+        if (im.audioInputs.size() == 1)
+            for (uint32_t f = 0; f < frames; ++f)
+                in[f] = 0.5f * (left[f] + right[f]);
+        else if (i < 2)
+            std::copy(i == 0 ? left : right, (i == 0 ? left : right) + frames, in);
+        else
+            std::fill(in, in + frames, 0.0f);
+    }
+    im.Run(nullptr, 0, frames);
+    const std::vector<float>& first = im.Output(0);
+    const std::vector<float>& second = im.Output(1);
+    std::copy(first.begin(), first.begin() + frames, left);
+    std::copy(second.begin(), second.begin() + frames, right);
     return true;
 }
 

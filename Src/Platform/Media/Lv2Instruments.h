@@ -1,9 +1,10 @@
 #pragma once
 // LV2 plug-ins over lilv: the bundles of a folder, the plug-ins a bundle describes (read from its data files, no
-// code loaded), and a running instance that turns MIDI events into float audio.
+// code loaded), and a running instance: an instrument turns MIDI events into float audio, an effect changes audio.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Lv2 {
@@ -14,6 +15,7 @@ struct PluginDescription {
     std::string author;
     std::string bundle; // the bundle folder, ending in '/'
     bool instrument = false;
+    bool effect = false; // not an instrument, with audio inputs and outputs
     int32_t version = 0; // minor × 1000 + micro
     // When the bundle's manifest was made and last written, in 100-ns units since 1601 (as directory listings
     // report file times), so that a changed bundle is checked again.
@@ -22,8 +24,6 @@ struct PluginDescription {
 
 // The folders LV2 plug-ins are looked up in: LV2_PATH when set, else the standard ones.
 std::vector<std::string> SearchFolders();
-// The bundle folders (names ending ".lv2") directly inside a folder, sorted by name.
-std::vector<std::string> BundlesInFolder(const std::string& folder);
 // The plug-ins a bundle folder describes.
 std::vector<PluginDescription> PluginsInBundle(const std::string& bundle);
 
@@ -42,6 +42,12 @@ struct ControlPort {
     float minimum = 0.0f, maximum = 1.0f;
 };
 
+// A preset of a plug-in: a name and the values it gives parameters, by port symbol.
+struct Preset {
+    std::string name;
+    std::vector<std::pair<std::string, float>> values;
+};
+
 class Instance {
 public:
     // Loads the plug-in's code and starts it; null with the reason when it cannot run here.
@@ -54,12 +60,19 @@ public:
     // Runs one block of at most kMaxBlock frames: the events (in frame order) go to its MIDI input, its first two
     // audio outputs (one is copied to both) are added into left and right.
     bool Render(const MidiEvent* events, size_t count, float* left, float* right, uint32_t frames);
+    // Runs one block of an effect: left and right go to its first two audio inputs (their mean to a single one) and
+    // are replaced by its first two outputs.
+    bool Process(float* left, float* right, uint32_t frames);
+    int AudioInputs() const;
     int AudioOutputs() const;
     // The input control ports, in port order, and their values; a value set is kept within the port's range and
     // read by the next block.
     const std::vector<ControlPort>& Controls() const;
     float Control(uint32_t index) const;
     void SetControl(uint32_t index, float value);
+    // The presets its bundle describes, by name; applying one sets the parameters it names (within their ranges).
+    const std::vector<Preset>& Presets() const;
+    bool ApplyPreset(size_t which);
     static constexpr uint32_t kMaxBlock = 4096;
 
     struct Impl;

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QMimeData>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -28,8 +29,17 @@ struct ClipboardState {
     qulonglong serial = 0;
 };
 
+void FreeData();
+
 ClipboardState& C() {
     static ClipboardState state;
+    static const bool freedAtExit = [] {
+        // The blocks still on the clipboard at exit are freed before the table of memory blocks goes: the table is
+        // made first, so that it is destroyed after this runs.
+        GlobalFree(GlobalAlloc(GMEM_MOVEABLE, 1));
+        return std::atexit(FreeData) == 0;
+    }();
+    (void)freedAtExit;
     return state;
 }
 

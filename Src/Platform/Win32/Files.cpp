@@ -374,6 +374,19 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, DWORD* bytesWritten, vo
     return ok ? TRUE : FALSE;
 }
 
+DWORD GetFileSize(HANDLE file, DWORD* high) {
+    const int fd = LookUpDescriptor(file);
+    struct stat info;
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        Fail(fd < 0 ? EBADF : errno);
+        return INVALID_FILE_SIZE;
+    }
+    const auto size = static_cast<uint64_t>(info.st_size);
+    if (high)
+        *high = static_cast<DWORD>(size >> 32);
+    return static_cast<DWORD>(size);
+}
+
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method) {
     int fd = LookUpDescriptor(file);
     if (fd < 0) {
@@ -560,6 +573,20 @@ DWORD GetFileAttributesW(LPCWSTR path) {
     if (!(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
         attributes |= FILE_ATTRIBUTE_READONLY;
     return attributes;
+}
+
+BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes) {
+    std::string name;
+    if (!ToUtf8(path, name))
+        return FALSE;
+    struct stat info;
+    if (::stat(name.c_str(), &info) != 0)
+        return Fail(errno);
+    const mode_t writable = S_IWUSR | S_IWGRP | S_IWOTH;
+    const mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) ? info.st_mode & ~writable : info.st_mode | S_IWUSR;
+    if (::chmod(name.c_str(), mode & 07777) != 0)
+        return Fail(errno);
+    return TRUE;
 }
 
 bool WriteWholeFile(LPCWSTR path, const void* bytes, size_t size) {

@@ -60,6 +60,9 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, DWORD* bytesWritten, vo
 // (files are limited to 2 GB); a position before the start fails. Returns the new position.
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method);
 BOOL SetEndOfFile(HANDLE file);
+// The size's low 32 bits (its high ones in high when given); INVALID_FILE_SIZE for a handle that is not open.
+DWORD GetFileSize(HANDLE file, DWORD* high);
+constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
 // What was written reaches the disk.
 BOOL FlushFileBuffers(HANDLE file);
 BOOL CloseHandle(HANDLE file);
@@ -83,6 +86,9 @@ BOOL CreateHardLinkW(LPCWSTR newName, LPCWSTR existing, void* security);
 // A file is never copied onto itself (that would empty it); fails instead.
 BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists);
 DWORD GetFileAttributesW(LPCWSTR path);
+// FILE_ATTRIBUTE_READONLY takes every write permission away; without it the owner may write. Other attributes are
+// not kept by this file system and are ignored.
+BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes);
 // Replaces the file's whole content in one step: the bytes go to a new file beside it (beside the file a link
 // names), which then takes its place as ReplaceFileW does (the link, mode and owner kept). The new files that
 // writers of processes now gone left beside it are removed first. False (the file as it was; GetLastError tells

@@ -7,6 +7,7 @@
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
 #include "Mensor/File/ScoreFiles/ExprDefLib.h"
+#include "Mensor/File/ScoreFiles/TextRepeatLib.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -15,10 +16,12 @@
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Play/MeasureEvents.h"
 #include "Scv/Edits/ScvRegion.h"
 
 #include <algorithm>
@@ -60,7 +63,7 @@ private:
                position <= region.GetEndDuraPos();
     }
     int WriteFirstClefs();
-    // The measure's repeats (with the ending's text and passes) and tempo changes.
+    // The measure's repeats (with the ending's text and passes, the text repeats' definitions) and tempo changes.
     int WriteMeasureRecords(int16_t measure);
     int WriteMeasureItems(int16_t measure, int32_t offset);
     int WriteStaffMeasure(int16_t staff, int16_t measure);
@@ -74,6 +77,7 @@ private:
     std::vector<int16_t> detailTags;
     std::set<std::pair<int16_t, int16_t>> lyricBlocks;
     std::set<int16_t> definitions;
+    std::set<int16_t> textRepeats;
     std::set<int32_t> copiedEntries;
 };
 
@@ -163,6 +167,23 @@ int ClipWriter::WriteMeasureRecords(int16_t measure) {
             }
         }
     }
+    for (int16_t i = 0; error == 0 && i < TextRepeatAssign::Count(cmper); ++i) {
+        TextRepeatAssign assign;
+        if (!assign.Load(cmper, i))
+            continue;
+        // The definition goes once, before its first assignment.
+        if (textRepeats.insert(assign.repnum()).second)
+            error = WriteTextRepeatPackets(file, static_cast<uint16_t>(assign.repnum()));
+        // ... and so does the definition of the text repeat it jumps to.
+        if (error == 0 && assign.GetJumpMode() == TextRepeatAssign::kTextRepeatTargetMode &&
+            textRepeats.insert(assign.target()).second)
+            error = WriteTextRepeatPackets(file, static_cast<uint16_t>(assign.target()));
+        RECORDLIB packet = MakeTextRepeatAssignLib();
+        packet.cmper1 = cmper;
+        std::memcpy(packet.data.data(), assign.words, sizeof assign.words);
+        if (error == 0)
+            error = packet.Write(file);
+    }
     const int tempos = error == 0 ? CountOtherIncis(OtherTag::TempoChange, cmper) : 0;
     for (int16_t i = 0; error == 0 && i < tempos; ++i) {
         RECORDLIB packet = MakeTempoDefLib();
@@ -209,6 +230,17 @@ int ClipWriter::WriteMeasureItems(int16_t measure, int32_t offset) {
         }
     for (int16_t staff : staves) {
         const auto s = static_cast<uint16_t>(staff), m = static_cast<uint16_t>(measure);
+        for (int16_t i = 0; i < CountDetailIncis(DetailTag::MidiExpression, s, m); ++i) {
+            MidiExprs datum;
+            if (!LoadDetailInci(DetailTag::MidiExpression, s, m, i, &datum) || !InSpan(measure, datum.position))
+                continue;
+            RECORDLIB packet = MakeDTLIB(DetailTag::MidiExpression);
+            packet.cmper1 = s;
+            packet.cmper2 = m;
+            std::memcpy(packet.data.data(), &datum, sizeof datum);
+            if (int error = packet.Write(file))
+                return error;
+        }
         for (int16_t i = 0; i < CountMeasTextAssigns(s, m); ++i) {
             MeasTextAssign text;
             // A text before the measure's music belongs to the measure's start.

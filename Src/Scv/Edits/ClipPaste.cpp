@@ -16,6 +16,7 @@
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
@@ -24,6 +25,7 @@
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Play/MeasureEvents.h"
 #include "Mensor/Util/Durations.h"
 #include "Scv/Edits/EditFilter.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
@@ -173,6 +175,7 @@ private:
     std::map<int32_t, int32_t> entries;
     std::map<std::pair<int16_t, int16_t>, int16_t> lyrics;
     std::map<int16_t, int16_t> definitions;
+    std::map<int16_t, int16_t> textRepeats;
 };
 
 bool ClipPlacer::Place() {
@@ -202,6 +205,11 @@ bool ClipPlacer::Place() {
     // Whole measures go over whole measures; music that begins or ends inside a measure, or a destination inside
     // one, is laid in as a span of time and the measures rebarred.
     span = !ScvRegion(source).FitsFullStaffTarget(destination.start, true);
+    // Text repeats go with whole measures only.
+    if (!span && choice.AttributeChosen(MeasureAttribute::Repeats))
+        for (const TextRepeatGroup& group : clip.textRepeats)
+            if (const uint16_t stored = StoreTextRepeat(group))
+                textRepeats[group.number] = static_cast<int16_t>(stored);
     if (span ? !PlaceSpan(lastSlot) : !PlaceWholeMeasures(lastSlot))
         return false;
     // The pasted measures spaced, and the pages laid out again from the first.
@@ -454,9 +462,10 @@ bool ClipPlacer::ClearDestination(const SCVREGION& region) {
         ClearRegionEntries(region, false, true, true);
     else if (const EntryDetailKind* rows = choice.ChosenRows(); rows[0].entryMask != 0 || rows[0].extraMask != 0)
         ClearEntryDetailsByKinds(region, rows);
-    MassEditOption items[4];
+    MassEditOption items[5];
     int n = 0;
-    for (int32_t kind : {MeasureItem::SmartShapes, MeasureItem::ChordAssignments, MeasureItem::Texts})
+    for (int32_t kind :
+         {MeasureItem::SmartShapes, MeasureItem::ChordAssignments, MeasureItem::Texts, MeasureItem::PlaybackData})
         if (choice.ItemChosen(kind))
             items[n++] = MassEditOption{kind, 1};
     items[n] = MassEditOption{kMassEditOptionEnd, 0};
@@ -563,6 +572,14 @@ void ClipPlacer::PlaceItems(const ClipMeasure& source, int16_t sourceMeasure) {
             chord.horzEdu = to.pos;
             if (staff != 0 && MSPEC::MeasureExists(to.meas) && chord.Insert(staff, to.meas) >= 0)
                 SetMeasureChordFlag(to.meas, true);
+        } else if (item.type == DetailTag::MidiExpression && choice.ItemChosen(MeasureItem::PlaybackData)) {
+            MidiExprs datum;
+            std::memcpy(&datum, item.data.data(), sizeof datum);
+            const int16_t staff = DestinationStaff(static_cast<int16_t>(item.cmper1));
+            const MeasPoint to = ShiftedPoint(sourceMeasure, datum.position);
+            datum.position = to.pos;
+            if (staff != 0 && MSPEC::MeasureExists(to.meas))
+                InsertMidiExpression(staff, to.meas, datum);
         }
     }
     if (!choice.ItemChosen(MeasureItem::Texts))
@@ -647,6 +664,7 @@ void ClipPlacer::PlaceMeasureRecords(const ClipMeasure& source, int16_t measure)
     const auto keepList = [](int16_t list) {
         return list != 0 && ShowStaffList::ExistShowStaffList(SL_TYPE_REPEAT_PRE2K9, list) ? list : int16_t{0};
     };
+    bool replacedTextRepeats = false;
     for (const RECORDLIB& item : source.items)
         if (item.type == OtherTag::RepeatBack) {
             RepeatBack back;
@@ -660,6 +678,30 @@ void ClipPlacer::PlaceMeasureRecords(const ClipMeasure& source, int16_t measure)
                 back.target() = DestinationMeasure(target);
             if (back.Save(cmper))
                 spec.SetBackwardRepeat(true);
+        } else if (item.type == OtherTag::TextRepeatAssign) {
+            TextRepeatAssign assign;
+            std::memcpy(assign.words, item.data.data(), sizeof assign.words);
+            const auto definition = textRepeats.find(assign.repnum());
+            if (definition == textRepeats.end())
+                continue;
+            assign.repnum() = definition->second;
+            assign.SetStaffList(keepList(assign.GetStaffList()));
+            // A jump to another text repeat names its definition here; a jump to a measure of the clip goes to
+            // that measure's copy.
+            const int16_t target = assign.target();
+            const int mode = assign.GetJumpMode();
+            if (const auto to = textRepeats.find(target);
+                mode == TextRepeatAssign::kTextRepeatTargetMode && to != textRepeats.end())
+                assign.target() = to->second;
+            else if (mode < TextRepeatAssign::kRelativeTargetMode && target >= clip.header.region.start.meas &&
+                     target <= clip.header.region.end.meas)
+                assign.target() = DestinationMeasure(target);
+            if (!replacedTextRepeats) {
+                DeleteOtherRecords(OtherTag::TextRepeatAssign, cmper);
+                replacedTextRepeats = true;
+            }
+            if (assign.Append(cmper) >= 0)
+                spec.meflag |= MeasureRepeatFlag::TextRepeats;
         } else if (item.type == OtherTag::RepeatEndingStart) {
             RepeatEndingStart ending;
             UnpackRepeatWords(item, ending.words);

@@ -9,12 +9,28 @@
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
+#include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Play/MeasureEvents.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
 #include "Scv/Edits/MassEditShapes.h"
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
+
+// The record goes in after the last one of the staff's measure at or before its position.
+template <class Record, class Position>
+void InsertByPosition(int16_t tag, uint16_t staff, uint16_t measure, const Record& record, Position Record::*position) {
+    int16_t index = 0;
+    for (Record other; LoadDetailInci(tag, staff, measure, index, &other) && other.*position <= record.*position;)
+        ++index;
+    if (index < CountDetailIncis(tag, staff, measure))
+        InsertDetailInci(tag, staff, measure, index, &record);
+    else
+        AppendDetailInci(tag, staff, measure, &record);
+}
 
 class TimeShift {
 public:
@@ -39,6 +55,11 @@ private:
     }
     void ShiftExpressions(int16_t measure);
     void ShiftChords(int16_t staff, int16_t measure);
+    // The details of the staff's measure that stand at an MDUR position (a field of their record); in a later
+    // measure a moved one goes in among the others by its position, and the measure shows it holds the kind.
+    template <class Record, class Position>
+    void ShiftStaffDetails(int16_t tag, int16_t staff, int16_t measure, Position Record::*position,
+                           uint16_t presenceFlag);
     void ShiftShapes();
 
     uint16_t list;
@@ -52,8 +73,12 @@ void TimeShift::Run() {
     for (auto m = static_cast<int16_t>(MSPEC::CountMeasures()); m >= from.meas; --m) {
         ShiftExpressions(m);
         for (int16_t slot = firstSlot; slot <= lastSlot; ++slot)
-            if (const int16_t staff = SlotToInst(list, slot, -1); staff > 0 && staff != kPlaceholderStaff)
+            if (const int16_t staff = SlotToInst(list, slot, -1); staff > 0 && staff != kPlaceholderStaff) {
                 ShiftChords(staff, m);
+                ShiftStaffDetails(DetailTag::MeasureTextAssign, staff, m, &MeasTextAssignRecord::position,
+                                  MeasureFlag::HasTexts);
+                ShiftStaffDetails(DetailTag::MidiExpression, staff, m, &MidiExprs::position, 0);
+            }
     }
     ShiftShapes();
 }
@@ -107,6 +132,34 @@ void TimeShift::ShiftChords(int16_t staff, int16_t measure) {
     SetMeasureChordFlag(measure, !kept.empty());
 }
 
+template <class Record, class Position>
+void TimeShift::ShiftStaffDetails(int16_t tag, int16_t staff, int16_t measure, Position Record::*position,
+                                  uint16_t presenceFlag) {
+    const auto s = static_cast<uint16_t>(staff), m = static_cast<uint16_t>(measure);
+    for (int16_t i = 0; i < CountDetailIncis(tag, s, m);) {
+        Record record;
+        if (!LoadDetailInci(tag, s, m, i, &record) || !Moves({measure, static_cast<int32_t>(record.*position)})) {
+            ++i;
+            continue;
+        }
+        const MeasPoint to = Moved({measure, static_cast<int32_t>(record.*position)});
+        // The point is packed: its fields are read by value.
+        const int16_t toMeasure = to.meas;
+        const int32_t at = to.pos;
+        record.*position = static_cast<Position>(std::min<int32_t>(at, std::numeric_limits<Position>::max()));
+        if (toMeasure == measure) {
+            SaveDetailInci(tag, s, m, i++, &record);
+            continue;
+        }
+        DeleteDetailInci(tag, s, m, i);
+        InsertByPosition(tag, s, static_cast<uint16_t>(toMeasure), record, position);
+        if (MSPEC spec; presenceFlag != 0 && spec.Load(toMeasure) && (spec.meflag & presenceFlag) == 0) {
+            spec.meflag |= presenceFlag;
+            spec.Save();
+        }
+    }
+}
+
 void TimeShift::ShiftShapes() {
     for (int16_t id = 0; SmartShape::GetNextId(id);) {
         SmartShape shape;
@@ -137,6 +190,11 @@ void TimeShift::ShiftShapes() {
 }
 
 } // namespace
+
+void InsertMidiExpression(int16_t staff, int16_t measure, const MidiExprs& datum) {
+    InsertByPosition(DetailTag::MidiExpression, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure), datum,
+                     &MidiExprs::position);
+}
 
 void ShiftItemsAfterInsert(const SCVREGION& region, int32_t duration) {
     if (duration > 0 && region.start.meas > 0)

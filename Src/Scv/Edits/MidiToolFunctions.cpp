@@ -74,12 +74,8 @@ int32_t SelectedLength(const MeasureSelection& s) {
     return std::max(0, std::min(s.end, MeasureLength(s.measure)) - s.start);
 }
 
-// The tempo of a stored change in hundredths of beats per minute of the measure's beat.
 int32_t ChangeTempo(const TempoChangeRecord& change, const TimeSig& sig) {
-    int32_t rate = change.tempo;
-    if (!(change.flags & TempoChangeRecord::kRelative) && change.resolution != 0 && change.resolution != ScvResoMIDI())
-        rate = static_cast<int32_t>(static_cast<int64_t>(rate) * change.resolution / ScvResoMIDI());
-    return sig.RateToTempo(rate);
+    return TempoChangeHundredths(change, sig);
 }
 
 TempoChangeRecord MakeTempoChange(int32_t position, int32_t hundredths, const TimeSig& sig) {
@@ -91,21 +87,11 @@ TempoChangeRecord MakeTempoChange(int32_t position, int32_t hundredths, const Ti
 }
 
 bool SameKind(const MidiExprs& datum, const MIDIEDITSPEC& spec) {
-    return (datum.status & 0xF0) == spec.target &&
-           (spec.target != MidiContinuousKind::kController || datum.data1 == spec.controller);
+    return MidiDatumIsKind(datum, spec.target, spec.controller);
 }
 
 int32_t DatumValue(const MidiExprs& datum) {
-    switch (datum.status & 0xF0) {
-    case MidiContinuousKind::kController:
-        return datum.data2;
-    case MidiContinuousKind::kPitchWheel:
-        return (datum.data2 & kDataMask) << kFirstDataBits | (datum.data1 & kDataMask);
-    case MidiContinuousKind::kProgramChange:
-        return datum.data1 & 0xFF;
-    default:
-        return datum.data1;
-    }
+    return MidiDatumValue(datum);
 }
 
 void SetDatumValue(MidiExprs& datum, int32_t value) {
@@ -468,7 +454,7 @@ template <typename Edit> bool ForEachSelectedEntry(const MeasureSelection& s, in
     return changed;
 }
 
-bool ApplyToNotes(const MeasureSelection& s, int16_t staff, const MIDIEDITSPEC& spec) {
+bool ApplyToNotes(const MeasureSelection& s, int16_t staff, const MIDIEDITSPEC& spec, const MidiEditLimits* limits) {
     const TimeSig sig = GetStaffTimeSig(staff, s.measure);
     return ForEachSelectedEntry(s, staff, [&](TENTRY& entry) {
         int32_t beat = 0, endBeat = 0;
@@ -476,15 +462,19 @@ bool ApplyToNotes(const MeasureSelection& s, int16_t staff, const MIDIEDITSPEC& 
         const int16_t endClass = ClassifyBeatPosition(sig, entry.elldur + entry.actdur, endBeat);
         const int32_t position = spec.spanOrigin + entry.elldur;
         return EditEntryNotes(entry, [&](PERFDATA& r) {
+            if (limits && !limits->Holds(entry.entnum, r.noteId))
+                return false;
             ApplyToPerformance(r, spec, position, entry.actdur, startClass, endClass, beat);
             return true;
         });
     });
 }
 
-bool ClearNotes(const MeasureSelection& s, int16_t staff, int16_t target) {
+bool ClearNotes(const MeasureSelection& s, int16_t staff, int16_t target, const MidiEditLimits* limits) {
     return ForEachSelectedEntry(s, staff, [&](TENTRY& entry) {
         return EditEntryNotes(entry, [&](PERFDATA& r) {
+            if (limits && !limits->Holds(entry.entnum, r.noteId))
+                return false;
             if (target & MidiNoteTarget::kStart)
                 r.startOffset = 0;
             if (target & MidiNoteTarget::kStop)
@@ -515,6 +505,36 @@ template <typename Visit> bool ForEachSlotStaff(const SCVREGION& region, const M
 }
 
 } // namespace
+
+int32_t TempoChangeHundredths(const TempoChangeRecord& change, const TimeSig& sig) {
+    int32_t rate = change.tempo;
+    if (!(change.flags & TempoChangeRecord::kRelative) && change.resolution != 0 && change.resolution != ScvResoMIDI())
+        rate = static_cast<int32_t>(static_cast<int64_t>(rate) * change.resolution / ScvResoMIDI());
+    return sig.RateToTempo(rate);
+}
+
+bool MidiDatumIsKind(const MidiExprs& datum, int16_t status, int16_t controller) {
+    return (datum.status & 0xF0) == status && (status != MidiContinuousKind::kController || datum.data1 == controller);
+}
+
+int32_t MidiDatumValue(const MidiExprs& datum) {
+    switch (datum.status & 0xF0) {
+    case MidiContinuousKind::kController:
+        return datum.data2;
+    case MidiContinuousKind::kPitchWheel:
+        return (datum.data2 & kDataMask) << kFirstDataBits | (datum.data1 & kDataMask);
+    case MidiContinuousKind::kProgramChange:
+        return datum.data1 & 0xFF;
+    default:
+        return datum.data1;
+    }
+}
+
+bool MidiEditLimits::Holds(int32_t entry, int16_t noteId) const {
+    if (!notesOnly)
+        return true;
+    return std::find(notes.begin(), notes.end(), MidiNoteRef{entry, noteId}) != notes.end();
+}
 
 bool MidiEditSpecAppliesTo(const MIDIEDITSPEC& spec, int16_t staff, bool specialSlot) {
     if (staff != kTempoLine && !specialSlot)
@@ -641,12 +661,12 @@ bool InsertMidiExpression(const MidiExprs& datum, int16_t staff, int16_t measure
                       : AppendDetailInci(DetailTag::MidiExpression, c1, c2, &datum) >= 0;
 }
 
-bool ApplyMIDIEditToRegion(const SCVREGION& region, MIDIEDITSPEC& spec) {
+bool ApplyMIDIEditToRegion(const SCVREGION& region, MIDIEDITSPEC& spec, const MidiEditLimits* limits) {
     if (spec.operation == kNone || region.IsEmpty() || region.start.meas <= 0)
         return false;
     bool changed = false;
-    // The ramp and the smooth change run from the region's start.
-    spec.spanOrigin = -region.start.duraPos;
+    // The ramp and the smooth change run from the region's start, or from where the caller's span starts.
+    spec.spanOrigin = limits && limits->originGiven ? limits->origin : -region.start.duraPos;
     for (int16_t measure = region.start.meas; measure <= region.end.meas; ++measure) {
         const MeasureSelection s = SelectionOf(region, measure);
         switch (spec.kind) {
@@ -668,7 +688,8 @@ bool ApplyMIDIEditToRegion(const SCVREGION& region, MIDIEDITSPEC& spec) {
             break;
         }
         case MidiDataKind::kNotes:
-            changed |= ForEachSlotStaff(region, spec, [&](int16_t staff) { return ApplyToNotes(s, staff, spec); });
+            changed |=
+                ForEachSlotStaff(region, spec, [&](int16_t staff) { return ApplyToNotes(s, staff, spec, limits); });
             break;
         default:
             return false;
@@ -678,7 +699,7 @@ bool ApplyMIDIEditToRegion(const SCVREGION& region, MIDIEDITSPEC& spec) {
     return changed;
 }
 
-bool ClearMIDIDataInRegion(const SCVREGION& region, const MIDIEDITSPEC& spec) {
+bool ClearMIDIDataInRegion(const SCVREGION& region, const MIDIEDITSPEC& spec, const MidiEditLimits* limits) {
     if (region.IsEmpty() || region.start.meas <= 0)
         return false;
     bool changed = false;
@@ -693,7 +714,8 @@ bool ClearMIDIDataInRegion(const SCVREGION& region, const MIDIEDITSPEC& spec) {
                 ForEachSlotStaff(region, spec, [&](int16_t staff) { return DeleteMidiExpressionsIn(s, staff, spec); });
             break;
         case MidiDataKind::kNotes:
-            changed |= ForEachSlotStaff(region, spec, [&](int16_t staff) { return ClearNotes(s, staff, spec.target); });
+            changed |= ForEachSlotStaff(region, spec,
+                                        [&](int16_t staff) { return ClearNotes(s, staff, spec.target, limits); });
             break;
         default:
             return false;

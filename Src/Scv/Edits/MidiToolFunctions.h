@@ -9,6 +9,7 @@
 struct TimeSig;
 
 #include <cstdint>
+#include <vector>
 
 // The data views of the MIDI tool, by the command that shows them.
 namespace MidiDataView {
@@ -116,11 +117,34 @@ int InsertTempoChange(const TempoChangeRecord& change, int16_t measure);
 // A MIDI datum stored in the staff measure in position order; one of the same kind at the same position replaced.
 bool InsertMidiExpression(const MidiExprs& datum, int16_t staff, int16_t measure);
 
+// The tempo of a stored change in hundredths of beats per minute of the measure's beat.
+int32_t TempoChangeHundredths(const TempoChangeRecord& change, const TimeSig& sig);
+// Whether a MIDI datum is of the status kind (and, for controllers, of the controller), and the value it holds:
+// a controller's value, the pitch wheel's 14 bits, the program number, the pressure.
+bool MidiDatumIsKind(const MidiExprs& datum, int16_t status, int16_t controller);
+int32_t MidiDatumValue(const MidiExprs& datum);
+
+// One note of an entry, by its id.
+struct MidiNoteRef {
+    int32_t entry = 0;
+    int16_t noteId = 0;
+    bool operator==(const MidiNoteRef&) const = default;
+};
+// What an edit inside a region is held to: with notesOnly only the listed notes; with originGiven the span origin
+// at the region's first measure (a smooth change measured from a point before it).
+struct MidiEditLimits {
+    bool notesOnly = false;
+    std::vector<MidiNoteRef> notes;
+    bool originGiven = false;
+    int32_t origin = 0;
+    bool Holds(int32_t entry, int16_t noteId) const;
+};
+
 // The edit applied to the data of the whole region (inside the caller's undo step), measure by measure; for change
 // smoothly the edit's span origin advances along the region. Whether anything was changed.
-bool ApplyMIDIEditToRegion(const SCVREGION& region, MIDIEDITSPEC& spec);
+bool ApplyMIDIEditToRegion(const SCVREGION& region, MIDIEDITSPEC& spec, const MidiEditLimits* limits = nullptr);
 // The edit's kind of data deleted in the region (note data: the edited fields set to 0).
-bool ClearMIDIDataInRegion(const SCVREGION& region, const MIDIEDITSPEC& spec);
+bool ClearMIDIDataInRegion(const SCVREGION& region, const MIDIEDITSPEC& spec, const MidiEditLimits* limits = nullptr);
 // The edit's kind of data of a source measure of the region copied over the data of the target measure, slot for
 // slot from the target slot.
 bool CopyMIDIDataOfMeasure(const SCVREGION& source, int16_t sourceMeasure, int16_t targetSlot, int16_t targetMeasure,

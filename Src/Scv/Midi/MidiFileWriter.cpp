@@ -17,6 +17,7 @@
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackRun.h"
+#include "Mensor/Util/Durations.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorErrors.h"
 #include "Mensor/Util/Rounding.h"
@@ -498,6 +499,41 @@ int WriteStandardMidiFileTo(MENSORFILE& file, int16_t mode, uint8_t hostSlots) {
     if (!built)
         return MensorError::OutputNotWritten;
     return file.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+int BuildRegionMidiFile(const SCVREGION& region, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    if (region.IsEmpty() || region.start.meas <= 0)
+        return MensorError::OutputNotWritten;
+    // The region's staves in a list of their own, for the capture only: the edit step is taken back after it.
+    StartEditTransaction(LibraryString::ChangeCaption, true, 0, nullptr, nullptr);
+    const auto list = static_cast<uint16_t>(region.start.iuList);
+    DeleteIUList(kScratchIUList);
+    for (int slot = std::min(region.start.iuSlot, region.end.iuSlot);
+         slot <= std::max(region.start.iuSlot, region.end.iuSlot); ++slot) {
+        INSTUSED entry;
+        if (SlotToInst(list, static_cast<int16_t>(slot), -1, &entry) > 0 && !entry.IsSpecialStaff())
+            IULIST(kScratchIUList).AppendStaff(entry);
+    }
+    AssignDefaultRoutes(kScratchIUList);
+    PLAYPACKET_LIST packets;
+    RunRequest request;
+    ApplyPlaybackSettings(request);
+    request.runType = RunType::kCaptureLast;
+    request.capture = &packets;
+    request.list = kScratchIUList;
+    request.repeats = false;
+    request.end = region.end.duraPos == kEndOfMeasure ? MusicPoint{static_cast<int16_t>(region.end.meas + 1), 0}
+                                                      : MusicPoint{region.end.meas, region.end.duraPos};
+    const MusicPoint start{region.start.meas, region.start.duraPos == kEndOfMeasure ? 0 : region.start.duraPos};
+    const OfflineRender rendered = RenderPlaybackOffline(start, 1, request);
+    const bool built = rendered == OfflineRender::kDone &&
+                       BuildStandardMidiFile(packets, MidiExportOptionsFor(MidiExportMode::kClipboard), bytes);
+    DeleteIUList(kScratchIUList);
+    CancelEditTransaction();
+    if (rendered == OfflineRender::kCancelled)
+        return MensorError::Cancelled;
+    return built ? 0 : MensorError::OutputNotWritten;
 }
 
 int WriteStandardMidiFile(const MENSORFILE& target, int16_t mode) {

@@ -5,6 +5,7 @@
 // track per playback route, named after its first staff, with its patch and its notes, controllers, patches,
 // pressure and pitch wheel.
 
+#include "Mensor/File/Stores/SelectionRegion.h"
 #include "Mensor/Play/PlayPacket.h"
 #include "Mensor/Util/MensorFile.h"
 
@@ -45,6 +46,9 @@ bool BuildStandardMidiFile(const PLAYPACKET_LIST& packets, const MidiExportOptio
 void RegisterMidiFileWriter();
 // Writes the whole current document into the file opened for writing; 0 or a negative engine error.
 int WriteStandardMidiFileTo(MENSORFILE& file, int16_t mode = MidiExportMode::kSave, uint8_t hostSlots = 0);
+// The staves of the region's slots from its start to its end as a file's bytes, as the clipboard takes them; 0 or
+// a negative engine error.
+int BuildRegionMidiFile(const SCVREGION& region, std::vector<uint8_t>& bytes);
 // Writes the whole current document to the file's path: the file is written beside it under a temporary name and
 // takes the path's place only when complete, so that a failure leaves the previous file as it was. 0 or a
 // negative engine error.

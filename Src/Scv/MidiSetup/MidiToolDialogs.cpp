@@ -212,6 +212,37 @@ int CountDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* user
     return 0;
 }
 
+int SingleNoteDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
+    auto* values = static_cast<SingleNoteValues*>(userData);
+    constexpr int kNoteName = 40;
+    constexpr int16_t kMaxVelocity = 127;
+    if (message == WM_INITDIALOG) {
+        SetDlgItemInt(dialog, Item::kValue1, static_cast<UINT>(values->start), TRUE);
+        SetDlgItemInt(dialog, Item::kValue2, static_cast<UINT>(values->stop), TRUE);
+        SetDlgItemInt(dialog, Item::kValue3, static_cast<UINT>(values->velocity), TRUE);
+        SetDlgItemTextA(dialog, kNoteName, values->noteName.c_str());
+        return 1;
+    }
+    if (message != WM_COMMAND)
+        return 0;
+    if (LOWORD(wParam) == IDOK) {
+        BOOL ok = FALSE;
+        const auto word = [&](int item) {
+            return static_cast<int32_t>(static_cast<int>(GetDlgItemInt(dialog, item, &ok, TRUE)));
+        };
+        values->start = static_cast<int16_t>(std::clamp<int32_t>(word(Item::kValue1), INT16_MIN, INT16_MAX));
+        values->stop = static_cast<int16_t>(std::clamp<int32_t>(word(Item::kValue2), INT16_MIN, INT16_MAX));
+        values->velocity = static_cast<int16_t>(std::clamp<int32_t>(word(Item::kValue3), 0, kMaxVelocity));
+        EndDialogBool(dialog, TRUE);
+        return 1;
+    }
+    if (LOWORD(wParam) == IDCANCEL) {
+        EndDialogBool(dialog, FALSE);
+        return 1;
+    }
+    return 0;
+}
+
 struct KindState {
     int16_t status = MidiContinuousKind::kController;
     int16_t controller = 0;
@@ -424,5 +455,14 @@ bool RunContinuousKindDialog(int16_t& status, int16_t& controller) {
         return false;
     status = state.status;
     controller = state.controller;
+    return true;
+}
+
+bool RunSingleNoteDialog(SingleNoteValues& values) {
+    constexpr WORD kSingleNoteTemplate = 57352;
+    SingleNoteValues working = values;
+    if (!RunModalDialogBool(kSingleNoteTemplate, SingleNoteDialogProc, nullptr, &working, ResourceLibraryHandle))
+        return false;
+    values = working;
     return true;
 }

@@ -5,6 +5,7 @@
 #include "Scv/Edits/MidiToolFunctions.h"
 
 #include <cstdint>
+#include <string>
 
 // The template of the operation's dialog in the view; 0 when the view offers the operation no dialog.
 int32_t MidiEditDialogTemplate(int32_t view, int16_t operation);
@@ -14,6 +15,13 @@ bool RunMidiEditDialog(MIDIEDITSPEC& spec);
 int32_t RunMidiCopyCountDialog();
 // Controller (its number), program change, channel pressure or pitch wheel; false on Cancel.
 bool RunContinuousKindDialog(int16_t& status, int16_t& controller);
+
+// One note's start and stop offsets and key velocity (0-127 on OK), the note named beside them; false on Cancel.
+struct SingleNoteValues {
+    int16_t start = 0, stop = 0, velocity = 0;
+    std::string noteName;
+};
+bool RunSingleNoteDialog(SingleNoteValues& values);
 
 // The record's values as the dialog shows them and reads them back.
 struct MidiEditDialogValues {

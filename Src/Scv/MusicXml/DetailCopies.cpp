@@ -22,14 +22,14 @@ void KeepDetailKey(JNIEnv* env, jobject detail, const DetailKey& key) {
     env->SetShortField(detail, d.inci, key.inci);
 }
 
-bool LoadDetailRecord(uint32_t tag, DetailKey& key, int32_t direction, void* buffer, int32_t size, uint32_t version) {
+bool LoadRecordInDirection(uint32_t tag, void* key, int32_t direction, void* buffer, int32_t size, uint32_t version) {
     switch (direction) {
     case -1:
-        return api::SX_PreviousEData(tag, &key, buffer, size, version) != 0;
+        return api::SX_PreviousEData(tag, key, buffer, size, version) != 0;
     case 0:
-        return api::SX_LoadEData(tag, &key, buffer, &size, version) != 0;
+        return api::SX_LoadEData(tag, key, buffer, &size, version) != 0;
     case 1:
-        return api::SX_NextEData(tag, &key, buffer, size, version) != 0;
+        return api::SX_NextEData(tag, key, buffer, size, version) != 0;
     default:
         return false;
     }

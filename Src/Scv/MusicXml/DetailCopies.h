@@ -25,9 +25,10 @@ DetailKey DetailKeyOf(JNIEnv* env, jobject detail);
 DetailKey DetailKeyFrom(const RecordKey& key);
 void KeepDetailKey(JNIEnv* env, jobject detail, const DetailKey& key);
 
-// The record at the key (direction 0), or the one before (-1) or after (1) it, into the buffer; the key becomes the
-// found record's. False for any other direction (without a host call) and when the host finds none.
-bool LoadDetailRecord(uint32_t tag, DetailKey& key, int32_t direction, void* buffer, int32_t size, uint32_t version);
+// The record at the key block (direction 0), or the one before (-1) or after (1) it, into the buffer; the block
+// becomes the found record's. False for any other direction (without a host call) and when the host finds none.
+// Every family's key block passes through here.
+bool LoadRecordInDirection(uint32_t tag, void* key, int32_t direction, void* buffer, int32_t size, uint32_t version);
 // A create writes the key block the host left back into the object, whatever the host answered.
 bool CreateDetailRecord(JNIEnv* env, jobject detail, uint32_t tag, DetailKey key, const void* buffer, int32_t size,
                         uint32_t version);

@@ -1,11 +1,19 @@
 #include "Scv/MusicXml/JavaCaches.h"
 
+#include "Scv/MusicXml/EntryDetailCopies.h"
+#include "Scv/MusicXml/PrefsCopies.h"
+
 #include <initializer_list>
 #include <iterator>
 #include <string>
 
 namespace xmlbridge {
 namespace {
+
+struct FieldName {
+    const char* name;
+    const char* signature;
+};
 
 struct FieldSpec {
     jfieldID* id;
@@ -134,6 +142,38 @@ bool FillFrameClasses(JNIEnv* env) {
                        {&r.duraPos, "duraPos", "I"}});
 }
 
+bool FillShapeAdjustments(JNIEnv* env) {
+    ShapeAdjustMembers& a = caches.shapeAdjust;
+    a.endPoint = FindPackageClass(env, "SsEndPtAdj");
+    a.controlPoint = a.endPoint ? FindPackageClass(env, "SsCtlPtAdj") : nullptr;
+    return a.controlPoint &&
+           FillFields(env, a.endPoint,
+                      {{&a.xoffset, "xoffset", "S"}, {&a.yoffset, "yoffset", "S"}, {&a.flag, "flag", "S"}}) &&
+           FillFields(env, a.controlPoint,
+                      {{&a.x1offset, "x1offset", "S"},
+                       {&a.y1offset, "y1offset", "S"},
+                       {&a.x2offset, "x2offset", "S"},
+                       {&a.y2offset, "y2offset", "S"},
+                       {&a.controlFlag, "flag", "S"}});
+}
+
+bool FillBaselines(JNIEnv* env) {
+    BaselineMembers& b = caches.baselines;
+    CenterShapeMembers& c = caches.centerShape;
+    b.baseline = FindPackageClass(env, "Baseline");
+    b.lyricBaseline = b.baseline ? FindPackageClass(env, "LyricBaseline") : nullptr;
+    if (!b.lyricBaseline || !FillFields(env, b.baseline, {{&b.offset, "offset", "I"}}) ||
+        !FillFields(env, b.lyricBaseline, {{&b.lyricNumber, "lyricNumber", "S"}}))
+        return false;
+    c.cls = FindPackageClass(env, "CenterShape");
+    const std::string endPoint = std::string("L") + kPackage + "SsEndPtAdj;";
+    const std::string controlPoint = std::string("L") + kPackage + "SsCtlPtAdj;";
+    return FillFields(env, c.cls,
+                      {{&c.breakAdj1, "breakAdj1", endPoint.c_str()},
+                       {&c.breakAdj2, "breakAdj2", endPoint.c_str()},
+                       {&c.ctlPtAdj, "ctlPtAdj", controlPoint.c_str()}});
+}
+
 // Each family's base class first.
 bool FillOtherFamily(JNIEnv* env) {
     OtherMembers& o = caches.other;
@@ -148,7 +188,51 @@ bool FillOtherFamily(JNIEnv* env) {
                        {&o.versionValue, "versionValue", "I"}}) &&
            FillFields(env, o.stringClass,
                       {{&o.text, "text", "Ljava/lang/String;"}, {&o.encoding, "encoding", "Ljava/lang/String;"}}) &&
-           FillFields(env, o.fieldInfo, {{&o.values, "values", "[S"}});
+           FillFields(env, o.fieldInfo, {{&o.values, "values", "[S"}}) && FillShapeAdjustments(env);
+}
+
+bool FillChords(JNIEnv* env) {
+    ChordMembers& l = caches.learnedChord;
+    ChordMembers& c = caches.chord2010;
+    l.cls = FindPackageClass(env, "LearnedChord");
+    c.cls = l.cls ? FindPackageClass(env, "Chord2010") : nullptr;
+    if (!c.cls)
+        return false;
+    static const char* const kLearnedFields[] = {"reg",      "altBass",   "suffix",    "posadd", "lineadd",
+                                                 "fbPosadd", "fbLineadd", "fbStyleID", "fbData", "capoData"};
+    static const FieldName kChordFields[] = {
+        {"showPlay", "S"}, {"altBass", "S"},   {"suffix", "S"},    {"posadd", "S"}, {"lineadd", "S"},
+        {"fbPosadd", "S"}, {"fbLineadd", "S"}, {"fbStyleID", "S"}, {"fbData", "S"}, {"capoData", "S"},
+        {"horzMdur", "I"}, {"chPercent", "S"}, {"fbPercent", "S"}};
+    for (size_t i = 0; i < std::size(kLearnedFields); ++i)
+        if (!FillFields(env, l.cls, {{&l.fields[i], kLearnedFields[i], "S"}}))
+            return false;
+    for (size_t i = 0; i < std::size(kChordFields); ++i)
+        if (!FillFields(env, c.cls, {{&c.fields[i], kChordFields[i].name, kChordFields[i].signature}}))
+            return false;
+    return true;
+}
+
+bool FillFretboard(JNIEnv* env) {
+    FretboardMembers& f = caches.fretboard;
+    f.cls = FindPackageClass(env, "Fretboard");
+    return FillFields(env, f.cls,
+                      {{&f.numFrets, "numFrets", "S"},
+                       {&f.fretNum, "fretNum", "S"},
+                       {&f.fretFlags, "fretFlags", "S"},
+                       {&f.numFretCells, "numFretCells", "S"},
+                       {&f.numFretBarres, "numFretBarres", "S"},
+                       {&f.cellLocation, "cellLocation", "[S"},
+                       {&f.cellFingItems, "cellFingItems", "[S"},
+                       {&f.barreFret, "barreFret", "[S"},
+                       {&f.barreStrings, "barreStrings", "[S"}});
+}
+
+bool FillKeySymbolList(JNIEnv* env) {
+    KeySymbolListMembers& k = caches.keySymbolList;
+    k.cls = FindPackageClass(env, "KeySymbolList");
+    return FillFields(env, k.cls,
+                      {{&k.string, "string", "Ljava/lang/String;"}, {&k.encoding, "encoding", "Ljava/lang/String;"}});
 }
 
 bool FillDetailKinds(JNIEnv* env) {
@@ -158,6 +242,8 @@ bool FillDetailKinds(JNIEnv* env) {
     PercussionNoteDefMembers& p = caches.percussionNoteDef;
     StaffEnductionMembers& e = caches.staffEnduction;
     ClefOctaveMembers& o = caches.clefOctave;
+    if (!FillChords(env))
+        return false;
     f.cls = FindPackageClass(env, "Gfhold");
     if (!FillFields(env, f.cls,
                     {{&f.clef, "clef", "S"},
@@ -206,8 +292,8 @@ bool FillDetailKinds(JNIEnv* env) {
                        {&p.staffPos, "staffPos", "S"},
                        {&p.closedNotehead, "closedNotehead", "S"},
                        {&p.openNotehead, "openNotehead", "S"}}) &&
-           FillFields(env, e.cls, {{&e.staffPercent, "staffPercent", "S"}}) &&
-           FillFields(env, o.cls, {{&o.ocadds, "ocadds", "[S"}});
+           FillFields(env, e.cls, {{&e.staffPercent, "staffPercent", "S"}}) && FillBaselines(env) &&
+           FillFields(env, o.cls, {{&o.ocadds, "ocadds", "[S"}}) && FillFretboard(env) && FillKeySymbolList(env);
 }
 
 bool FillDetailFamily(JNIEnv* env) {
@@ -233,15 +319,18 @@ bool FillEntryDetailFamily(JNIEnv* env) {
                       {{&d.entryNumber, "entryNumber", "I"},
                        {&d.inci, "inci", "S"},
                        {&d.tagValue, "tagValue", "I"},
-                       {&d.versionValue, "versionValue", "I"}});
+                       {&d.versionValue, "versionValue", "I"}}) &&
+           CacheEntryDetailFields(env);
 }
 
 bool FillPrefsFamily(JNIEnv* env) {
     PrefsMembers& p = caches.prefs;
     p.cls = FindPackageClass(env, "Prefs");
-    return FillFields(
-        env, p.cls,
-        {{&p.prefNumber, "prefNumber", "S"}, {&p.tagValue, "tagValue", "I"}, {&p.versionValue, "versionValue", "I"}});
+    return FillFields(env, p.cls,
+                      {{&p.prefNumber, "prefNumber", "S"},
+                       {&p.tagValue, "tagValue", "I"},
+                       {&p.versionValue, "versionValue", "I"}}) &&
+           CachePrefsFieldIds(env);
 }
 
 // The settings, raw text and Globals classes, then their fields.
@@ -468,22 +557,56 @@ bool FillJavaCaches(JNIEnv* env) {
 
 void ReleaseJavaCaches(JNIEnv* env) {
     JavaCaches& c = caches;
-    for (jclass* cls : {&c.string.cls,         &c.tgf.cls,
-                        &c.entry.cls,          &c.note.cls,
-                        &c.tupletInfo.cls,     &c.tupletInfo.tuplet,
-                        &c.region.region,      &c.region.point,
-                        &c.vespoSlot.cls,      &c.k2Slot.cls,
-                        &c.settings.settings,  &c.settings.settings77,
-                        &c.rawText.cls,        &c.globals.cls,
-                        &c.header.cls,         &c.header.stamp.cls,
-                        &c.globals.clefDef,    &c.metrics.entry.cls,
-                        &c.metrics.note.cls,   &c.metrics.measure.cls,
-                        &c.metrics.rect.cls,   &c.metrics.attachment.cls,
-                        &c.other.cls,          &c.other.stringClass,
-                        &c.other.fieldInfo,    &c.detail.cls,
-                        &c.detail.stringClass, &c.entryDetail.cls,
+    for (jclass* cls : {&c.string.cls,
+                        &c.tgf.cls,
+                        &c.entry.cls,
+                        &c.note.cls,
+                        &c.tupletInfo.cls,
+                        &c.tupletInfo.tuplet,
+                        &c.region.region,
+                        &c.region.point,
+                        &c.vespoSlot.cls,
+                        &c.k2Slot.cls,
+                        &c.settings.settings,
+                        &c.settings.settings77,
+                        &c.rawText.cls,
+                        &c.globals.cls,
+                        &c.header.cls,
+                        &c.header.stamp.cls,
+                        &c.globals.clefDef,
+                        &c.metrics.entry.cls,
+                        &c.metrics.note.cls,
+                        &c.metrics.measure.cls,
+                        &c.metrics.rect.cls,
+                        &c.metrics.attachment.cls,
+                        &c.other.cls,
+                        &c.other.stringClass,
+                        &c.other.fieldInfo,
+                        &c.shapeAdjust.endPoint,
+                        &c.shapeAdjust.controlPoint,
+                        &c.detail.cls,
+                        &c.detail.stringClass,
+                        &c.chord2010.cls,
+                        &c.gfhold.cls,
+                        &c.groupSpec.cls,
+                        &c.learnedChord.cls,
+                        &c.measureText.cls,
+                        &c.midiExpression.cls,
+                        &c.percussionNoteDef.cls,
+                        &c.staffEnduction.cls,
+                        &c.baselines.baseline,
+                        &c.baselines.lyricBaseline,
+                        &c.centerShape.cls,
+                        &c.clefOctave.cls,
+                        &c.keySymbolList.cls,
+                        &c.fretboard.cls,
+                        &c.measureFloat.cls,
+                        &c.ossiaAssign.cls,
+                        &c.entryDetail.cls,
                         &c.prefs.cls})
         Release(env, *cls);
+    ReleaseEntryDetailClasses(env);
+    ReleasePrefsClasses(env);
     caches = JavaCaches();
 }
 

@@ -60,6 +60,14 @@ struct OtherMembers {
     jfieldID values;
 };
 
+// The smart-shape adjustment classes the details share with the Others records.
+struct ShapeAdjustMembers {
+    jclass endPoint = nullptr;
+    jfieldID xoffset, yoffset, flag;
+    jclass controlPoint = nullptr;
+    jfieldID x1offset, y1offset, x2offset, y2offset, controlFlag;
+};
+
 struct DetailMembers {
     jclass cls = nullptr;
     jfieldID cmper1, cmper2, inci, tagValue, versionValue;
@@ -89,6 +97,30 @@ struct ClefOctaveMembers {
 struct MeasureWordsMembers {
     jclass cls = nullptr;
     jfieldID fields[6];
+};
+// A chord's words in the order of its record (the assignment's int32 horizontal position among them).
+struct ChordMembers {
+    jclass cls = nullptr;
+    jfieldID fields[13];
+};
+struct FretboardMembers {
+    jclass cls = nullptr;
+    jfieldID numFrets, fretNum, fretFlags, numFretCells, numFretBarres, cellLocation, cellFingItems, barreFret,
+        barreStrings;
+};
+struct BaselineMembers {
+    jclass baseline = nullptr;
+    jfieldID offset;
+    jclass lyricBaseline = nullptr;
+    jfieldID lyricNumber;
+};
+struct CenterShapeMembers {
+    jclass cls = nullptr;
+    jfieldID breakAdj1, breakAdj2, ctlPtAdj;
+};
+struct KeySymbolListMembers {
+    jclass cls = nullptr;
+    jfieldID string, encoding;
 };
 struct MidiExpressionMembers {
     jclass cls = nullptr;
@@ -199,11 +231,18 @@ struct JavaCaches {
     TupletInfoMembers tupletInfo;
     RegionMembers region;
     OtherMembers other;
+    ShapeAdjustMembers shapeAdjust;
     DetailMembers detail;
+    ChordMembers learnedChord;
+    ChordMembers chord2010;
     GfholdMembers gfhold;
     GroupSpecMembers groupSpec;
     StaffEnductionMembers staffEnduction;
     ClefOctaveMembers clefOctave;
+    FretboardMembers fretboard;
+    BaselineMembers baselines;
+    CenterShapeMembers centerShape;
+    KeySymbolListMembers keySymbolList;
     MidiExpressionMembers midiExpression;
     PercussionNoteDefMembers percussionNoteDef;
     MeasureWordsMembers ossiaAssign;

@@ -108,8 +108,9 @@ std::optional<std::u16string> JavaStringToUtf16(JNIEnv* env, jstring string) {
     return out;
 }
 
-bool JavaStringToByteField(JNIEnv* env, jstring string, char* field, size_t n, bool force) {
-    const std::optional<std::string> bytes = JavaStringToBytes(env, string);
+namespace {
+
+bool BytesToField(const std::optional<std::string>& bytes, char* field, size_t n, bool force) {
     if (!bytes || n == 0)
         return false;
     const size_t copied = std::min(bytes->size(), n);
@@ -118,6 +119,16 @@ bool JavaStringToByteField(JNIEnv* env, jstring string, char* field, size_t n, b
     if (bytes->size() >= n && force)
         field[n - 1] = 0;
     return true;
+}
+
+} // namespace
+
+bool JavaStringToByteField(JNIEnv* env, jstring string, char* field, size_t n, bool force) {
+    return BytesToField(JavaStringToBytes(env, string), field, n, force);
+}
+
+bool JavaStringToByteFieldEncoded(JNIEnv* env, jstring string, jstring encoding, char* field, size_t n, bool force) {
+    return BytesToField(JavaStringToBytesEncoded(env, string, encoding), field, n, force);
 }
 
 bool JavaStringToUtf16Field(JNIEnv* env, jstring string, char16_t* field, size_t n) {

@@ -29,6 +29,8 @@ std::optional<std::u16string> JavaStringToUtf16(JNIEnv* env, jstring string);
 // Into a fixed field of n bytes: a shorter text is zero-filled, a longer one cut to n bytes, whose last is then 0
 // when `force` is set. False (the field untouched) when the bytes cannot be had.
 bool JavaStringToByteField(JNIEnv* env, jstring string, char* field, size_t n, bool force);
+// The same through the named charset (the default one when the name is unknown).
+bool JavaStringToByteFieldEncoded(JNIEnv* env, jstring string, jstring encoding, char* field, size_t n, bool force);
 // Into a fixed field of n UTF-16 units: a shorter text is zero-filled, a longer one has its last unit set to 0.
 bool JavaStringToUtf16Field(JNIEnv* env, jstring string, char16_t* field, size_t n);
 // Into a 260-unit path field: at most 259 units and always a zero unit after them.

@@ -68,8 +68,8 @@ bool Load(JNIEnv* env, jobject detail, const RecordKey& key, int32_t direction, 
     const WordLayout& layout = LayoutOf(tag);
     DetailKey block = DetailKeyFrom(key);
     int16_t record[kMostWords] = {};
-    if (!LoadDetailRecord(tag, block, direction, record, static_cast<int32_t>(layout.words * sizeof(int16_t)),
-                          kBridgeVersion))
+    if (!LoadRecordInDirection(tag, &block, direction, record, static_cast<int32_t>(layout.words * sizeof(int16_t)),
+                               kBridgeVersion))
         return false;
     const jfieldID* fields = FieldsOf(tag);
     for (size_t i = 0; i < std::size(layout.places) && layout.places[i] != kNoField; ++i)

@@ -44,7 +44,7 @@ bool SaveMidiExpression(JNIEnv* env, jobject detail, uint32_t tag) {
 bool LoadMidiExpression(JNIEnv* env, jobject detail, const RecordKey& key, int32_t direction, uint32_t tag) {
     DetailKey block = DetailKeyFrom(key);
     MidiExpressionRecord record{};
-    if (!LoadDetailRecord(tag, block, direction, &record, sizeof record, kBridgeVersion))
+    if (!LoadRecordInDirection(tag, &block, direction, &record, sizeof record, kBridgeVersion))
         return false;
     const MidiExpressionMembers& m = Java().midiExpression;
     env->SetIntField(detail, m.eldur, record.eldur);
@@ -74,7 +74,7 @@ bool SavePercussionNoteDef(JNIEnv* env, jobject detail, uint32_t tag) {
 bool LoadPercussionNoteDef(JNIEnv* env, jobject detail, const RecordKey& key, int32_t direction, uint32_t tag) {
     DetailKey block = DetailKeyFrom(key);
     PercussionNoteRecord record{};
-    if (!LoadDetailRecord(tag, block, direction, &record, sizeof record, kPercussionNoteVersion))
+    if (!LoadRecordInDirection(tag, &block, direction, &record, sizeof record, kPercussionNoteVersion))
         return false;
     const PercussionNoteDefMembers& p = Java().percussionNoteDef;
     env->SetShortField(detail, p.midiNote, record.midiNote);

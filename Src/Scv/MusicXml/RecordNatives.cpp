@@ -3,6 +3,7 @@
 
 #include "Scv/MusicXml/BridgeApi.h"
 #include "Scv/MusicXml/DetailCopies.h"
+#include "Scv/MusicXml/EntryDetailCopies.h"
 #include "Scv/MusicXml/JavaCaches.h"
 #include "Scv/MusicXml/Natives.h"
 #include "Scv/MusicXml/RecordRoutines.h"
@@ -70,14 +71,7 @@ jboolean Save(JNIEnv* env, jobject record, RecordFamily family) {
 }
 
 // The key blocks of the generic delete: Others 8 bytes {cmper, inci, 0}, details {cmper1, cmper2, inci}
-// (DetailCopies.h), entry details 8 bytes {entry number, inci, 0}.
-#pragma pack(push, 1)
-struct EntryDetailKey {
-    int32_t entry;
-    int16_t inci, reserved;
-};
-#pragma pack(pop)
-static_assert(sizeof(EntryDetailKey) == 8);
+// (DetailCopies.h), entry details {entry number, inci} (EntryDetailCopies.h).
 
 bool GenericDelete(JNIEnv* env, jobject record, RecordFamily family, uint32_t tag) {
     const JavaCaches& java = Java();
@@ -90,11 +84,8 @@ bool GenericDelete(JNIEnv* env, jobject record, RecordFamily family, uint32_t ta
         DetailKey key = DetailKeyOf(env, record);
         return api::SX_DeleteEData(tag, &key, kBridgeVersion) != 0;
     }
-    case RecordFamily::EntryDetail: {
-        EntryDetailKey key{env->GetIntField(record, java.entryDetail.entryNumber),
-                           env->GetShortField(record, java.entryDetail.inci), 0};
-        return api::SX_DeleteEData(tag, &key, kBridgeVersion) != 0;
-    }
+    case RecordFamily::EntryDetail:
+        return DeleteEntryDetailRecord(env, record, tag, kBridgeVersion);
     case RecordFamily::Prefs:
         return false;
     }

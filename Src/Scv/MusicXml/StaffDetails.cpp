@@ -142,7 +142,7 @@ bool LoadGfhold(JNIEnv* env, jobject detail, const RecordKey& key, int32_t direc
         const int layers = FrameLayers();
         FrameBlock frames(layers);
         FrameHolder record{0, 0, 0, frames.Handle()};
-        if (!LoadDetailRecord(tag, block, direction, &record, sizeof record, kBridgeVersion))
+        if (!LoadRecordInDirection(tag, &block, direction, &record, sizeof record, kBridgeVersion))
             return false;
         env->SetShortField(detail, g.clef, record.clef);
         env->SetShortField(detail, g.flag, record.flag);
@@ -151,7 +151,7 @@ bool LoadGfhold(JNIEnv* env, jobject detail, const RecordKey& key, int32_t direc
         KeepShorts(env, detail, g.frames, numbers.data(), layers);
     } else {
         OlderFrameHolder record{};
-        if (!LoadDetailRecord(tag, block, direction, &record, sizeof record, kOlderFrameHolderVersion))
+        if (!LoadRecordInDirection(tag, &block, direction, &record, sizeof record, kOlderFrameHolderVersion))
             return false;
         env->SetShortField(detail, g.clef, record.clef);
         env->SetShortField(detail, g.flag, record.flag);
@@ -203,8 +203,8 @@ bool LoadGroupSpec(JNIEnv* env, jobject detail, const RecordKey& key, int32_t di
     const bool newer = NewerGroup(env, detail);
     const int n = newer ? kGroupWords : kOlderGroupWords;
     int16_t words[kGroupWords] = {};
-    if (!LoadDetailRecord(tag, block, direction, words, static_cast<int32_t>(n * sizeof(int16_t)),
-                          newer ? kBridgeVersion : kOlderGroupVersion))
+    if (!LoadRecordInDirection(tag, &block, direction, words, static_cast<int32_t>(n * sizeof(int16_t)),
+                               newer ? kBridgeVersion : kOlderGroupVersion))
         return false;
     for (int i = 0; i < n; ++i)
         env->SetShortField(detail, g.fields[i], words[i]);
@@ -232,7 +232,7 @@ bool SaveStaffEnduction(JNIEnv* env, jobject detail, uint32_t tag) {
 bool LoadStaffEnduction(JNIEnv* env, jobject detail, const RecordKey& key, int32_t direction, uint32_t tag) {
     DetailKey block = DetailKeyFrom(key);
     int16_t record[5] = {};
-    if (!LoadDetailRecord(tag, block, direction, record, sizeof record, kBridgeVersion))
+    if (!LoadRecordInDirection(tag, &block, direction, record, sizeof record, kBridgeVersion))
         return false;
     env->SetShortField(detail, Java().staffEnduction.staffPercent, record[0]);
     KeepDetailKey(env, detail, block);
@@ -253,7 +253,7 @@ bool SaveClefOctave(JNIEnv* env, jobject detail, uint32_t tag) {
 bool LoadClefOctave(JNIEnv* env, jobject detail, const RecordKey& key, int32_t direction, uint32_t tag) {
     DetailKey block = DetailKeyFrom(key);
     int16_t record[kOctaveWords] = {};
-    if (!LoadDetailRecord(tag, block, direction, record, sizeof record, kBridgeVersion))
+    if (!LoadRecordInDirection(tag, &block, direction, record, sizeof record, kBridgeVersion))
         return false;
     KeepShorts(env, detail, Java().clefOctave.ocadds, record, kOctaveWords);
     KeepDetailKey(env, detail, block);

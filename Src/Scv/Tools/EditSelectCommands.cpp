@@ -28,6 +28,7 @@
 #include "Scv/Edits/RegionEntryOperations.h"
 #include "Scv/Edits/RegionPass.h"
 #include "Scv/Edits/RegionUtilityCommands.h"
+#include "Scv/Edits/ScvClipboard.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/PlugIns/InternalPlugins.h"
 #include "Scv/ScoreDialogs/MeasureCountDialog.h"
@@ -458,8 +459,11 @@ bool EditSelectTool::OnMenuCommand(TM_MENU_DATA* record) {
     case kCutCommand:
     case kCopyCommand: {
         SCVREGION region;
-        if (UsableRegion(region))
+        if (UsableRegion(region)) {
+            // Other programs take the music as MIDI: written before a cut clears it.
+            ScvClipboard::Get().CopyMidi(region);
             CopySelectionToClip(region, command == kCutCommand, 0, kClipboardSlot);
+        }
         return true;
     }
     case kPasteCommand:

@@ -1,27 +1,41 @@
 // The MIDI tool: the measures selected as with the other measure tools, its menu edits the performance data behind
 // them in the data view chosen (key velocities, note durations, continuous data of a kind, tempo). Each operation
 // asks its values in its dialog and changes the data of the whole selection as one undo step; playback hears it.
+// With the MIDI window open the selection is the notes selected (by their handles in the score or their marks in the
+// graph) or the time spans of the graph, on the staff line the window shows.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Play/NotePerformance.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/Utf8Utf16.h"
+#include "Platform/Win32/WinMessages.h"
 #include "Scv/Edits/MidiEditSpecs.h"
 #include "Scv/Edits/ScvRegion.h"
+#include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/MidiSetup/MidiToolDialogs.h"
 #include "Scv/MidiSetup/SetToPatchDialog.h"
 #include "Scv/Tools/MeasureSelection.h"
 #include "Scv/Tools/MeasureToolModes.h"
+#include "Scv/Tools/MidiToolState.h"
+#include "Scv/Tools/MidiWindow.h"
+#include "Scv/Tools/MidiWindowItems.h"
+#include "Scv/Tools/RegionFrames.h"
+#include "Scv/Tools/RubberBands.h"
+#include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolTable.h"
 #include "Scv/Views/ScoreViews.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -34,20 +48,19 @@ constexpr int kPlay = 58558;
 constexpr int kSelectedOnly = 58563;
 } // namespace Command
 
-constexpr int16_t kTempoLine = 0x7FFF;
-constexpr int16_t kDefaultController = 64;
+constexpr int16_t kTempoLine = kMidiTempoLineStaff;
 constexpr int16_t kPitchWheelRampStep = 640;
 constexpr int16_t kVelocityLimitLow = -64, kVelocityLimitHigh = 63;
 constexpr int kExpressionLayer = 5;
+// The window opens with the staff an inch below its bottom edge (a screen of this many dots per inch).
+constexpr int32_t kScreenDpi = 96;
+constexpr int kNoteNameLength = 16;
 
-// The tool's state, one for the program: the data view and the continuous-data kind it shows.
-struct MidiToolState {
-    int32_t view = MidiDataView::kKeyVelocities;
-    int16_t status = MidiContinuousKind::kController;
-    int16_t controller = kDefaultController;
-};
-MidiToolState toolState;
-const GlobalReset toolStateReset([] { toolState = MidiToolState{}; });
+MidiToolState& toolState = GetMidiToolState();
+
+bool WindowOpen() {
+    return GetMIDIContainer(ActiveMIDIFrame()) != nullptr;
+}
 
 struct CommandOperation {
     int command;
@@ -79,8 +92,18 @@ bool OnTempoLine(const SCVREGION& region) {
            SlotToInst(list, region.end.iuSlot, -1) == kTempoLine;
 }
 
+// With the MIDI window open: selected notes in the note views, a time span in the others.
+bool HasWindowSelection() {
+    if (!IsNoteView(toolState.view))
+        return HasMidiTimeSpan(toolState.spans);
+    const SelectionHandleList* list = GetHandleList();
+    return list && !SelectedMidiNotes(*list).empty();
+}
+
 // An edit needs selected measures; a selection on the tempo line edits the tempo only.
 bool HasEditSelection() {
+    if (WindowOpen())
+        return HasWindowSelection();
     const SCVREGION region = GetCurrentRegion(false);
     if (region.IsEmpty() || region.start.meas <= 0)
         return false;
@@ -115,6 +138,34 @@ bool AskPatch(MIDIEDITSPEC& spec, const SCVREGION& region) {
     return true;
 }
 
+// Set to starts from what the selected notes share: their velocity, or their start and stop offsets.
+void PresetCommonOffsets(MIDIEDITSPEC& spec, int16_t base) {
+    const SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return;
+    const std::vector<MidiNoteRef> notes = SelectedMidiNotes(*list);
+    if (notes.empty())
+        return;
+    std::vector<PERFDATA> records;
+    for (const MidiNoteRef& note : notes) {
+        PERFDATA r;
+        r.Load(note.entry, note.noteId);
+        records.push_back(r);
+    }
+    const PERFDATA& first = records.front();
+    const bool velocity = spec.view == MidiDataView::kKeyVelocities;
+    for (const PERFDATA& r : records)
+        if (velocity ? r.velocityOffset != first.velocityOffset
+                     : r.startOffset != first.startOffset || r.stopOffset != first.stopOffset)
+            return;
+    if (velocity) {
+        spec.value1 = static_cast<int16_t>(base + first.velocityOffset);
+        return;
+    }
+    spec.value1 = first.startOffset;
+    spec.value2 = first.stopOffset;
+}
+
 // The defaults an operation's dialog starts from, the dialog, and what its values mean to the walk.
 bool AskOperationValues(MIDIEDITSPEC& spec, const SCVREGION& region) {
     const bool velocities = spec.view == MidiDataView::kKeyVelocities;
@@ -129,6 +180,8 @@ bool AskOperationValues(MIDIEDITSPEC& spec, const SCVREGION& region) {
             spec.target |= MidiNoteTarget::kStop;
         if (velocities)
             spec.value1 = base;
+        if (WindowOpen())
+            PresetCommonOffsets(spec, base);
         if (pitchWheel)
             spec.value1 = static_cast<int16_t>(MidiContinuousKind::kPitchWheelCentre);
         if (!RunMidiEditDialog(spec))
@@ -170,6 +223,46 @@ bool AskOperationValues(MIDIEDITSPEC& spec, const SCVREGION& region) {
     }
 }
 
+// The edit (or the clear) applied to what the MIDI window selects: the selected notes, measured from the first of
+// them, or what lies in the time spans, measured from the first span's start.
+bool ApplyToWindowSelection(MIDIEDITSPEC& spec, bool clear) {
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return false;
+    if (IsNoteView(spec.view)) {
+        int32_t first = 0, last = 0;
+        const SCVREGION region = MidiSelectedNotesRegion(*list, first, last);
+        if (region.IsEmpty())
+            return false;
+        MidiEditLimits limits;
+        limits.notesOnly = true;
+        limits.notes = SelectedMidiNotes(*list);
+        limits.originGiven = true;
+        limits.origin = -first;
+        spec.spanLength = std::max(1, last - first);
+        return clear ? ClearMIDIDataInRegion(region, spec, &limits) : ApplyMIDIEditToRegion(region, spec, &limits);
+    }
+    const std::vector<MidiSpanRegion> regions =
+        MidiTimeSpanRegions(*list, toolState.spans, GetCurrentReportTable().DrawOrigin().x);
+    if (regions.empty())
+        return false;
+    spec.spanLength = std::max(1, regions.back().to - regions.front().from);
+    bool changed = false;
+    for (const MidiSpanRegion& r : regions) {
+        MidiEditLimits limits;
+        limits.originGiven = true;
+        limits.origin = r.from - r.region.start.duraPos - regions.front().from;
+        changed |=
+            clear ? ClearMIDIDataInRegion(r.region, spec, &limits) : ApplyMIDIEditToRegion(r.region, spec, &limits);
+    }
+    return changed;
+}
+
+void AfterWindowEdit() {
+    if (WindowOpen())
+        InvalidateMIDIPane(MidiPaneId::kGraph);
+}
+
 void RunMidiEditCommand(int16_t operation) {
     const SCVREGION region = GetCurrentRegion(false);
     if (!HasEditSelection())
@@ -183,7 +276,8 @@ void RunMidiEditCommand(int16_t operation) {
     spec.spanLength = std::max(1, ScvRegion(region).CalcSpanDuration());
     if (!BeginMidiEditUndo(spec.view, spec))
         return;
-    FinishMidiEdit(ApplyMIDIEditToRegion(region, spec));
+    FinishMidiEdit(WindowOpen() ? ApplyToWindowSelection(spec, false) : ApplyMIDIEditToRegion(region, spec));
+    AfterWindowEdit();
 }
 
 void ClearMidiData() {
@@ -198,7 +292,58 @@ void ClearMidiData() {
         spec.target |= MidiNoteTarget::kStop;
     if (!BeginMidiClearUndo(spec.view))
         return;
-    FinishMidiEdit(ClearMIDIDataInRegion(region, spec));
+    FinishMidiEdit(WindowOpen() ? ApplyToWindowSelection(spec, true) : ClearMIDIDataInRegion(region, spec));
+    AfterWindowEdit();
+}
+
+// The first selected note alone: its start, stop and velocity in one dialog, written as one undo step.
+void EditSingleNote() {
+    SelectionHandleList* list = GetHandleList();
+    if (!list || toolState.view == MidiDataView::kContinuous)
+        return;
+    SELECTIONS* note = nullptr;
+    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h && !note; h = list->NextHandle(h, true, true))
+        if (h->kind == MidiHandleKind::kNote)
+            note = h;
+    if (!note)
+        return;
+    list->DeselectAllHandles();
+    note->selected = true;
+    RepaintActiveScoreView();
+    const int16_t base = GetBaseKeyVelocity();
+    PERFDATA record;
+    record.Load(note->GetItemKey(), note->subKey);
+    SingleNoteValues values;
+    values.start = record.startOffset;
+    values.stop = record.stopOffset;
+    values.velocity = static_cast<int16_t>(base + record.velocityOffset);
+    WCHAR name[kNoteNameLength] = {};
+    MidiNoteToText(note->keys[2], name, kNoteNameLength, 1);
+    values.noteName = Utf16ToUtf8(std::u16string_view(name));
+    if (!RunSingleNoteDialog(values))
+        return;
+    if (StartEditTransaction(LibraryString::MidiEditNoteCaption, false, 0, nullptr, nullptr) == 0)
+        return;
+    int32_t first = 0, last = 0;
+    const SCVREGION region = MidiSelectedNotesRegion(*list, first, last);
+    MidiEditLimits limits;
+    limits.notesOnly = true;
+    limits.notes = SelectedMidiNotes(*list);
+    MIDIEDITSPEC velocity, times;
+    FillMidiEditSpec(MidiDataView::kKeyVelocities, velocity, 0, 0);
+    velocity.view = MidiDataView::kKeyVelocities;
+    velocity.operation = kSetTo;
+    velocity.value1 = static_cast<int16_t>(values.velocity - base);
+    FillMidiEditSpec(MidiDataView::kNoteDurations, times, 0, 0);
+    times.view = MidiDataView::kNoteDurations;
+    times.operation = kSetTo;
+    times.target |= MidiNoteTarget::kStop;
+    times.value1 = values.start;
+    times.value2 = values.stop;
+    bool changed = ApplyMIDIEditToRegion(region, velocity, &limits);
+    changed |= ApplyMIDIEditToRegion(region, times, &limits);
+    FinishMidiEdit(changed);
+    AfterWindowEdit();
 }
 
 void SelectDataView(int32_t view) {
@@ -209,7 +354,124 @@ void SelectDataView(int32_t view) {
         toolState.status = status;
         toolState.controller = controller;
     }
+    const int32_t old = toolState.view;
     toolState.view = view;
+    RepaintMIDIPanesForView(view, old);
+}
+
+// ---- The MIDI window
+
+// The window's items after a drawing of the page: the line shown, its handles, and the region of its measures.
+void CollectWindowItems() {
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return;
+    const MidiWindowLine line = FindMIDIWindowLine();
+    int16_t first = 0, last = 0;
+    CollectMIDIWindowHandles(*list, line, &first, &last);
+    // The note handles show in the note views only.
+    for (int i = 0; i < list->GetCount() && (*list)[i].kind != 0; ++i)
+        if ((*list)[i].kind == MidiHandleKind::kNote && !IsNoteView(toolState.view))
+            (*list)[i].style = HandleStyle::Invisible;
+    toolState.lastStaff = line.staff;
+    toolState.lastSystem = line.system;
+    toolState.lastMeasure = first;
+    if (line.IsValid() && first > 0) {
+        SCVREGION region;
+        region.start = SCVMUSICPOINT{static_cast<int16_t>(line.list), line.slot, first, 0};
+        region.end = SCVMUSICPOINT{static_cast<int16_t>(line.list), line.slot, last, kEndOfMeasure};
+        SetCurrentRegion(region, -1);
+    }
+    InvalidateMIDIPane(MidiPaneId::kGraph, false);
+    InvalidateMIDIPane(MidiPaneId::kMeasureRuler, false);
+}
+
+bool HasMeasureHandles() {
+    SelectionHandleList* list = GetHandleList();
+    return list && list->FindHandle(-1, kAnyKey, kAnyKey, MidiHandleKind::kMeasure, kAnyKey, 0, nullptr, 0, 0) >= 0;
+}
+
+// Opens the window over the staff-measure of the report (none: where the view stands), scrolled to that staff.
+void OpenMidiWindow(int32_t reportIndex) {
+    HWND frame = ActiveMIDIFrame();
+    ToolHost* host = GetToolHost();
+    if (!frame || !host || WindowOpen())
+        return;
+    ClearMidiTimeSpans(toolState.spans);
+    IMTRACKER target;
+    const bool placed = reportIndex >= 0 && GetIMTReport(reportIndex, &target);
+    const RECT band = placed ? GetStaffMeasureFrameRect(target) : RECT{};
+    EraseCurrentRegionHighlight();
+    ClearCurrentRegion();
+    if (!CreateMIDIWindow(frame))
+        return;
+    SetRegionHighlightEnabled(false);
+    RelayoutMIDIFrame(frame);
+    toolState.lastStaff = toolState.lastMeasure = toolState.lastSystem = 0;
+    if (placed) {
+        // The staff comes an inch below the view's top, or below the middle of a narrower gap to the staff above.
+        int32_t y = band.top - kScreenDpi;
+        IMTRACKER above;
+        if (GetIMTReport(reportIndex - 1, &above) && above.measure == target.measure && above.system == target.system) {
+            const int32_t aboveBottom = GetStaffMeasureFrameRect(above).bottom;
+            if (band.top - aboveBottom < kScreenDpi)
+                y = aboveBottom + (band.top - aboveBottom) / 2;
+        }
+        const ToolScrollState scroll = host->GetScrollState();
+        host->SetScrollPositions(std::clamp<int32_t>(scroll.vertical + y, 0, scroll.verticalMax), scroll.horizontal,
+                                 false);
+    }
+    UpdateScoreViews(ViewUpdateHint::Full);
+}
+
+void CloseMidiWindow() {
+    HWND frame = ActiveMIDIFrame();
+    if (!GetMIDIContainer(frame))
+        return;
+    ClearCurrentRegion();
+    DestroyMIDIWindow(frame);
+    RelayoutMIDIFrame(frame);
+    ClearMidiTimeSpans(toolState.spans);
+    ClearCurrentHandles(false);
+    SetRegionHighlightEnabled(true);
+    UpdateScoreViews(ViewUpdateHint::Full);
+}
+
+// A press in the score view with the window open: a note handle selects its note (Shift toggles it, a double-click
+// edits it alone); beside the handles a band selects the handles in it.
+void WindowMouseDown(const TM_MOUSECLICK_DATA& click) {
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return;
+    const POINT p{click.x, click.y};
+    const POINT origin = GetCurrentReportTable().DrawOrigin();
+    SELECTIONS* hit = IsNoteView(toolState.view) ? list->FindHandleAtPoint(p, origin, true) : nullptr;
+    if (hit && hit->kind == MidiHandleKind::kNote) {
+        if (click.doubleClick) {
+            list->DeselectAllHandles();
+            hit->selected = true;
+            InvalidateMIDIPane(MidiPaneId::kGraph);
+            EditSingleNote();
+            return;
+        }
+        if (click.shift) {
+            hit->selected = !hit->selected;
+        } else {
+            list->DeselectAllHandles();
+            hit->selected = true;
+        }
+    } else {
+        if (!click.shift)
+            list->DeselectAllHandles();
+        if (!click.doubleClick && IsNoteView(toolState.view)) {
+            ScvDragRectHandles band(p);
+            band.Track(p, TrackAxis::Free);
+            bool any = false;
+            list->SelectHandlesInRect(band.rect, origin, false, &any);
+        }
+    }
+    RepaintActiveScoreView();
+    InvalidateMIDIPane(MidiPaneId::kGraph);
 }
 
 void PlaySelection() {
@@ -274,16 +536,135 @@ bool MIDITool::OnMenuCommand(TM_MENU_DATA* record) {
         SetMIDIClickMode(command);
         return true;
     case Command::kEditNote:
+        if (WindowOpen())
+            EditSingleNote();
+        return true;
     case Command::kSelectedOnly:
+        if (WindowOpen() && IsNoteView(toolState.view)) {
+            toolState.showSelectedOnly = !toolState.showSelectedOnly;
+            InvalidateMIDIPane(MidiPaneId::kGraph);
+        }
         return true;
     default:
         return EditSelectTool::OnMenuCommand(record);
     }
 }
 
+// A temporary switch (around an undo step, or to another document window) keeps each window's MIDI window; the
+// window's items are taken again from what the view now shows.
+bool MIDITool::Activate(int mode) {
+    const bool answer = EditSelectTool::Activate(mode);
+    if (mode == ToolMode::Temporary && WindowOpen()) {
+        CollectWindowItems();
+        RepaintActiveScoreView();
+        InvalidateMIDIPane(MidiPaneId::kAll);
+        return answer;
+    }
+    ClearCurrentHandles(true);
+    return answer;
+}
+
+bool MIDITool::Deactivate(int mode) {
+    if (mode == ToolMode::Temporary && WindowOpen())
+        return EditSelectTool::Deactivate(mode);
+    CloseMidiWindow();
+    ClearMidiTimeSpans(toolState.spans);
+    ClearCurrentHandles(false);
+    return EditSelectTool::Deactivate(mode);
+}
+
+bool MIDITool::OnPageDrawEnd(int) {
+    if (WindowOpen())
+        CollectWindowItems();
+    return true;
+}
+
+bool MIDITool::OnEndRedraw() {
+    if (!WindowOpen())
+        return false;
+    // A scroll shows the view anew without drawing the page: the line shown may have changed.
+    const MidiWindowLine line = FindMIDIWindowLine();
+    if (line.staff != toolState.lastStaff || line.system != toolState.lastSystem || !HasMeasureHandles()) {
+        CollectWindowItems();
+        RepaintActiveScoreView();
+    }
+    InvalidateMIDIPane(MidiPaneId::kGraph, false);
+    InvalidateMIDIPane(MidiPaneId::kMeasureRuler, false);
+    return true;
+}
+
+bool MIDITool::OnBeginViewUpdate(int kind) {
+    return WindowOpen() ? true : EditSelectTool::OnBeginViewUpdate(kind);
+}
+
+bool MIDITool::OnEndViewUpdate() {
+    return WindowOpen() ? true : EditSelectTool::OnEndViewUpdate();
+}
+
+bool MIDITool::OnViewScrolled(bool value) {
+    if (WindowOpen()) {
+        ClearMidiTimeSpans(toolState.spans);
+        InvalidateMIDIPane(MidiPaneId::kGraph, false);
+        InvalidateMIDIPane(MidiPaneId::kMeasureRuler, false);
+    }
+    return EditSelectTool::OnViewScrolled(value);
+}
+
+bool MIDITool::OnToolButtonClick(int16_t, int32_t) {
+    CloseMidiWindow();
+    return true;
+}
+
+bool MIDITool::OnSelectAll() {
+    if (!WindowOpen())
+        return EditSelectTool::OnSelectAll();
+    if (IsNoteView(toolState.view)) {
+        if (SelectionHandleList* list = GetHandleList())
+            list->SelectAllHandles(true);
+        RepaintActiveScoreView();
+    } else {
+        ClearMidiTimeSpans(toolState.spans);
+        int32_t left = 0, right = 0;
+        if (GetMIDIGraphViewSpan(left, right))
+            toolState.spans[0] = MIDITIMESPAN{left, right};
+    }
+    InvalidateMIDIPane(MidiPaneId::kGraph);
+    return true;
+}
+
+bool MIDITool::OnKeyDown(TM_KEYDOWN_DATA* record) {
+    if (!record)
+        return false;
+    const bool open = WindowOpen();
+    if (!open && record->key == (kVirtualKeyMark | VK_RETURN)) {
+        const SCVREGION region = GetCurrentRegion(false);
+        if (!region.IsEmpty())
+            OpenMidiWindow(FindIMTReport(RegionStaff(region), region.start.meas, nullptr));
+        return true;
+    }
+    if (open && (record->key == (kVirtualKeyMark | VK_BACK) || record->key == (kVirtualKeyMark | VK_DELETE))) {
+        ClearMidiData();
+        return true;
+    }
+    return EditSelectTool::OnKeyDown(record);
+}
+
 bool MIDITool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
     if (!record)
         return false;
+    if (WindowOpen()) {
+        WindowMouseDown(*record);
+        return true;
+    }
+    if (record->doubleClick) {
+        const SCVREGION region = GetCurrentRegion(false);
+        const POINT p{record->x, record->y};
+        if (!region.IsEmpty() && PointInCurrentRegion(region, p)) {
+            IMTRACKER frame;
+            OpenMidiWindow(FindReportAtPoint(p, &frame, 0, false, false, false, false));
+            return true;
+        }
+    }
     if (GetMIDIClickMode() != MIDIClickMode::CopyByDragging || record->doubleClick)
         return EditSelectTool::OnMouseDown(record);
     MeasureSelectResult result;
@@ -311,6 +692,10 @@ bool MIDITool::IsToolCommandEnabled(int commandId) {
         return !region.IsEmpty() && !OnTempoLine(region);
     }
     // The single-note edit and the selected-notes filter work on the notes of the MIDI window.
+    if (commandId == Command::kEditNote)
+        return WindowOpen() && IsNoteView(toolState.view) && HasWindowSelection();
+    if (commandId == Command::kSelectedOnly)
+        return WindowOpen() && IsNoteView(toolState.view);
     return false;
 }
 
@@ -319,5 +704,15 @@ int MIDITool::MenuCheck(int commandId) const {
         return commandId == toolState.view ? 1 : 0;
     if (commandId == MIDIClickMode::Select || commandId == MIDIClickMode::CopyByDragging)
         return GetMIDIClickMode() == commandId ? 1 : 0;
+    if (commandId == Command::kSelectedOnly)
+        return toolState.showSelectedOnly ? 1 : 0;
     return -1;
+}
+
+bool IsMIDIWindowOpen() {
+    return WindowOpen();
+}
+
+bool IsMIDIWindowClosed() {
+    return !WindowOpen();
 }

@@ -145,7 +145,22 @@ public:
 class MIDITool : public EditSelectTool {
 public:
     bool OnMenuCommand(TM_MENU_DATA* record) override;
+    // Enter, or a double-click in the selection, opens the MIDI window over the staff; with it open a press selects
+    // notes by their handles and Delete or Backspace clears the view's data of the selection.
     bool OnMouseDown(TM_MOUSECLICK_DATA* record) override;
+    bool OnKeyDown(TM_KEYDOWN_DATA* record) override;
+    // Leaving the tool or clicking its button closes the MIDI window.
+    bool Activate(int mode) override;
+    bool Deactivate(int mode) override;
+    bool OnToolButtonClick(int16_t high, int32_t low) override;
+    // Each drawing of the page gives the window the staff line it shows and its note handles.
+    bool OnPageDrawEnd(int value) override;
+    bool OnEndRedraw() override;
+    bool OnBeginViewUpdate(int kind) override;
+    bool OnEndViewUpdate() override;
+    bool OnViewScrolled(bool value) override;
+    // With the window open: every note handle, or one time span over the whole graph.
+    bool OnSelectAll() override;
     bool IsToolCommandEnabled(int commandId) override;
     // The check mark of a command of the tool's menu: 1 or 0, -1 for a command without one.
     int MenuCheck(int commandId) const;

@@ -37,22 +37,23 @@ void HostExportPart::Render(int32_t startMs, int32_t endMs, float* left, float* 
         Render(middle, endMs, left + half, right + half, frames - half);
         return;
     }
-    std::vector<Lv2::MidiEvent> due;
+    std::vector<Lv2::MidiEvent> due[kInstrumentSlotCount];
+    Lv2InstrumentHost::SlotEvents events[kInstrumentSlotCount];
     for (int16_t slot = 0; slot < kInstrumentSlotCount; ++slot) {
         if ((slots_ >> slot & 1) == 0)
             continue;
-        due.clear();
         std::deque<Timed>& queue = pending_[slot];
         while (!queue.empty() && queue.front().timeMs < endMs) {
             Lv2::MidiEvent event = queue.front().event;
             const int64_t offset =
                 int64_t{std::max(queue.front().timeMs, startMs) - startMs} * frames / (int64_t{endMs} - startMs);
             event.frame = static_cast<uint32_t>(std::min<int64_t>(offset, frames - 1));
-            due.push_back(event);
+            due[slot].push_back(event);
             queue.pop_front();
         }
-        host_.RenderSlot(slot, due.data(), due.size(), left, right, static_cast<uint32_t>(frames));
+        events[slot] = {due[slot].data(), due[slot].size()};
     }
+    host_.RenderSlots(events, left, right, static_cast<uint32_t>(frames));
 }
 
 namespace {

@@ -6,20 +6,28 @@
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
 #include "Platform/Media/AlsaPcmOutput.h"
 #include "Platform/Media/Lv2Instruments.h"
+#include "Platform/Win32/Files.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentDocumentSetup.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentEditWindow.h"
+#include "Scv/Win/Prefs/ScvWinFiles.h"
 #include "Tutorio/MidiFileParser.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
-struct Lv2InstrumentHost::Slot {
+// A plug-in the host holds and its running instance.
+struct Lv2InstrumentHost::Held {
     std::unique_ptr<Lv2::Instance> instance;
     VirtInstPluginFileInfo plugin;
+};
+
+struct Lv2InstrumentHost::Slot {
+    Held instrument, effect;
     std::atomic<float> gain{1.0f};
     std::atomic<bool> on{true};
     std::atomic<bool> clipped{false};
@@ -43,6 +51,22 @@ void CopyText(char* field, size_t size, const std::string& text) {
 
 } // namespace
 
+std::vector<std::string> Lv2BundleFolders(const std::string& folder) {
+    std::vector<std::string> bundles;
+    if (folder.empty())
+        return bundles;
+    const std::string base = folder.back() == '/' ? folder : folder + '/';
+    ScvFileFinder finder(Utf8ToUtf16(base + "*.lv2"));
+    for (bool found = finder.FindFirst(); found; found = finder.FindNext()) {
+        const WIN32_FIND_DATAW& entry = finder.GetFindData();
+        const std::string name = Utf16ToUtf8(entry.cFileName);
+        // A name that is only ".lv2" names no bundle.
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name.size() > 4)
+            bundles.push_back(base + name + "/");
+    }
+    return bundles;
+}
+
 int32_t Lv2PluginId(const std::string& uri) {
     uint32_t hash = 2166136261u; // FNV-1a
     for (unsigned char c : uri) {
@@ -52,26 +76,59 @@ int32_t Lv2PluginId(const std::string& uri) {
     return static_cast<int32_t>(hash);
 }
 
-Lv2InstrumentHost::Lv2InstrumentHost() : slots(new Slot[kInstrumentSlotCount]) {}
+Lv2InstrumentHost::Lv2InstrumentHost() : slots(new Slot[kInstrumentSlotCount]), auxEffects(new Held[kAuxSlotCount]) {}
 Lv2InstrumentHost::~Lv2InstrumentHost() {
     StopLive();
 }
 
-std::string Lv2InstrumentHost::GetInstrumentPluginName(int16_t slot) const {
-    return IsInstrumentSlot(slot) && slots[slot].instance ? slots[slot].plugin.pluginName : std::string();
+Lv2InstrumentHost::Held* Lv2InstrumentHost::Place(int16_t slot, int kind) {
+    return const_cast<Held*>(std::as_const(*this).Place(slot, kind));
 }
 
-bool Lv2InstrumentHost::LoadInto(int16_t slot, const VirtInstPluginFileInfo& plugin) {
+const Lv2InstrumentHost::Held* Lv2InstrumentHost::Place(int16_t slot, int kind) const {
+    if (kind == kPluginAux)
+        return IsAuxSlot(slot) ? &auxEffects[slot] : nullptr;
+    if (!IsInstrumentSlot(slot))
+        return nullptr;
+    return kind == kPluginInstrument ? &slots[slot].instrument : kind == kPluginEffect ? &slots[slot].effect : nullptr;
+}
+
+std::string Lv2InstrumentHost::PluginName(int16_t slot, int kind) const {
+    std::lock_guard lock(renderLock);
+    const Held* held = Place(slot, kind);
+    return held && held->instance ? held->plugin.pluginName : std::string();
+}
+
+std::string Lv2InstrumentHost::GetInstrumentPluginName(int16_t slot) const {
+    return PluginName(slot, kPluginInstrument);
+}
+std::string Lv2InstrumentHost::GetEffectPluginName(int16_t slot) const {
+    return PluginName(slot, kPluginEffect);
+}
+std::string Lv2InstrumentHost::GetAuxEffectPluginName(int16_t aux) const {
+    return PluginName(aux, kPluginAux);
+}
+
+bool Lv2InstrumentHost::LoadInto(int16_t slot, int kind, const VirtInstPluginFileInfo& plugin) {
+    Held* held = Place(slot, kind);
+    if (!held)
+        return false;
     std::string error;
     std::unique_ptr<Lv2::Instance> instance = Lv2::Instance::Open(plugin.parent, plugin.filename, kRate, &error);
-    if (!instance)
+    // An effect changes the sound it is given.
+    if (!instance || (kind != kPluginInstrument && instance->AudioInputs() == 0))
         return false;
     {
         std::lock_guard lock(renderLock);
-        slots[slot].instance = std::move(instance);
-        slots[slot].plugin = plugin;
-        slots[slot].clipped = false;
+        held->instance = std::move(instance);
+        held->plugin = plugin;
+        if (kind != kPluginAux)
+            slots[slot].clipped = false;
     }
+    if (kind == kPluginEffect)
+        SetEffectLoaded(slot, 1);
+    if (kind != kPluginInstrument)
+        return true;
     {
         std::lock_guard lock(liveLock);
         liveFailed = false;
@@ -81,35 +138,68 @@ bool Lv2InstrumentHost::LoadInto(int16_t slot, const VirtInstPluginFileInfo& plu
     return true;
 }
 
+bool Lv2InstrumentHost::LoadNamed(int16_t slot, int kind, const std::string& name) {
+    auto named = [&](const VirtInstPluginFileInfo& plugin) { return plugin.pluginName == name; };
+    if (kind == kPluginInstrument) {
+        const auto found = std::find_if(instrumentPlugins.begin(), instrumentPlugins.end(), named);
+        return found != instrumentPlugins.end() && LoadInto(slot, kind, *found);
+    }
+    const auto found = std::find_if(effectPlugins.begin(), effectPlugins.end(), named);
+    return found != effectPlugins.end() && LoadInto(slot, kind, *found);
+}
+
+bool Lv2InstrumentHost::LoadWithId(int16_t slot, int kind, int32_t id) {
+    auto withId = [&](const VirtInstPluginFileInfo& plugin) { return plugin.uniqueID == id; };
+    if (kind == kPluginInstrument) {
+        const auto found = std::find_if(instrumentPlugins.begin(), instrumentPlugins.end(), withId);
+        return found != instrumentPlugins.end() && LoadInto(slot, kind, *found);
+    }
+    const auto found = std::find_if(effectPlugins.begin(), effectPlugins.end(), withId);
+    return found != effectPlugins.end() && LoadInto(slot, kind, *found);
+}
+
 bool Lv2InstrumentHost::LoadInstrumentPlugin(int16_t slot, const std::string& name) {
-    if (!IsInstrumentSlot(slot))
-        return false;
-    for (const VirtInstPluginFileInfo& plugin : instrumentPlugins)
-        if (plugin.pluginName == name)
-            return LoadInto(slot, plugin);
-    return false;
+    return LoadNamed(slot, kPluginInstrument, name);
 }
-
+bool Lv2InstrumentHost::LoadEffectPlugin(int16_t slot, const std::string& name) {
+    return LoadNamed(slot, kPluginEffect, name);
+}
+bool Lv2InstrumentHost::LoadAuxEffectPlugin(int16_t aux, const std::string& name) {
+    return LoadNamed(aux, kPluginAux, name);
+}
 bool Lv2InstrumentHost::LoadInstrumentById(int16_t slot, int32_t id) {
-    if (!IsInstrumentSlot(slot))
-        return false;
-    for (const VirtInstPluginFileInfo& plugin : instrumentPlugins)
-        if (plugin.uniqueID == id)
-            return LoadInto(slot, plugin);
-    return false;
+    return LoadWithId(slot, kPluginInstrument, id);
+}
+bool Lv2InstrumentHost::LoadEffectById(int16_t slot, int32_t id) {
+    return LoadWithId(slot, kPluginEffect, id);
+}
+bool Lv2InstrumentHost::LoadAuxEffectById(int16_t aux, int32_t id) {
+    return LoadWithId(aux, kPluginAux, id);
 }
 
-void Lv2InstrumentHost::GetInstrumentIdentity(int16_t slot, PluginIdentity& identity) const {
+void Lv2InstrumentHost::IdentityOf(int16_t slot, int kind, PluginIdentity& identity) const {
     identity = PluginIdentity();
-    if (!IsInstrumentSlot(slot) || !slots[slot].instance)
+    std::lock_guard lock(renderLock);
+    const Held* held = Place(slot, kind);
+    if (!held || !held->instance)
         return;
-    const VirtInstPluginFileInfo& p = slots[slot].plugin;
+    const VirtInstPluginFileInfo& p = held->plugin;
     identity.uniqueID = p.uniqueID;
     identity.values[0] = p.vendorVersion;
     CopyText(identity.texts[0], sizeof(identity.texts[0]), p.pluginName);
     CopyText(identity.texts[1], sizeof(identity.texts[1]), p.filename);
     CopyText(identity.texts[2], sizeof(identity.texts[2]), p.parent);
     CopyText(identity.texts[3], sizeof(identity.texts[3]), p.vendorString);
+}
+
+void Lv2InstrumentHost::GetInstrumentIdentity(int16_t slot, PluginIdentity& identity) const {
+    IdentityOf(slot, kPluginInstrument, identity);
+}
+void Lv2InstrumentHost::GetEffectIdentity(int16_t slot, PluginIdentity& identity) const {
+    IdentityOf(slot, kPluginEffect, identity);
+}
+void Lv2InstrumentHost::GetAuxEffectIdentity(int16_t aux, PluginIdentity& identity) const {
+    IdentityOf(aux, kPluginAux, identity);
 }
 
 float Lv2InstrumentHost::GetSlotGain(int16_t slot) const {
@@ -138,14 +228,19 @@ void Lv2InstrumentHost::SetAuxSwitch(int16_t aux, bool on) {
         auxSwitch[aux] = on;
 }
 
-void Lv2InstrumentHost::UnloadInstrument(int16_t slot) {
-    if (!IsInstrumentSlot(slot))
+void Lv2InstrumentHost::Unload(int16_t slot, int kind) {
+    Held* held = Place(slot, kind);
+    if (!held)
         return;
     {
         std::lock_guard lock(renderLock);
-        slots[slot].instance.reset();
-        slots[slot].plugin.Reset();
+        held->instance.reset();
+        held->plugin.Reset();
     }
+    if (kind == kPluginEffect)
+        SetEffectLoaded(slot, 0);
+    if (kind != kPluginInstrument)
+        return;
     SetInstrumentLoaded(slot, 0);
     UpdateLoadedSlots();
 }
@@ -167,8 +262,12 @@ void Lv2InstrumentHost::ResetSlotClip(int16_t slot) {
 }
 
 void Lv2InstrumentHost::ReleaseSetup() {
-    for (int16_t slot = 0; slot < kInstrumentSlotCount; ++slot)
+    for (int16_t slot = 0; slot < kInstrumentSlotCount; ++slot) {
         UnloadInstrument(slot);
+        UnloadEffect(slot);
+    }
+    for (int16_t aux = 0; aux < kAuxSlotCount; ++aux)
+        UnloadAuxEffect(aux);
 }
 
 std::vector<std::string> Lv2InstrumentHost::DefaultPluginFolders() const {
@@ -180,7 +279,7 @@ std::vector<std::string> Lv2InstrumentHost::DefaultPluginFolders() const {
 }
 
 void Lv2InstrumentHost::ScanFolder(const std::string& folder, std::deque<VirtInstPluginFileInfo>& candidates) const {
-    for (const std::string& bundle : Lv2::BundlesInFolder(folder))
+    for (const std::string& bundle : Lv2BundleFolders(folder))
         for (const Lv2::PluginDescription& plugin : Lv2::PluginsInBundle(bundle)) {
             VirtInstPluginFileInfo info;
             info.FillFromDirectoryEntry(plugin.uri, plugin.createdTime, plugin.writtenTime, plugin.bundle);
@@ -194,17 +293,20 @@ int Lv2InstrumentHost::ProbePlugin(const std::u16string& folder, const std::u16s
     const std::vector<Lv2::PluginDescription> plugins = Lv2::PluginsInBundle(bundle);
     const auto found =
         std::find_if(plugins.begin(), plugins.end(), [&](const Lv2::PluginDescription& p) { return p.uri == uri; });
-    if (found == plugins.end())
+    if (found == plugins.end() || (!found->instrument && !found->effect))
         return 0;
     std::string error;
     std::unique_ptr<Lv2::Instance> instance = Lv2::Instance::Open(bundle, uri, kRate, &error);
     if (!instance)
         return 0;
-    // A plug-in is usable when a note through it gives finite samples.
+    // A plug-in is usable when a note through the instrument, or a tone through the effect, gives finite samples.
     constexpr uint32_t kFrames = 512;
     std::vector<float> left(kFrames), right(kFrames);
     const Lv2::MidiEvent events[2] = {{0, 3, {0x90, 60, 100}}, {kFrames / 2, 3, {0x80, 60, 0}}};
-    if (!instance->Render(events, 2, left.data(), right.data(), kFrames))
+    for (uint32_t f = 0; f < kFrames; ++f)
+        left[f] = right[f] = found->instrument ? 0.0f : 0.5f * std::sin(static_cast<float>(f) * 0.0627f);
+    if (!(found->instrument ? instance->Render(events, 2, left.data(), right.data(), kFrames)
+                            : instance->Process(left.data(), right.data(), kFrames)))
         return 0;
     for (uint32_t f = 0; f < kFrames; ++f)
         if (!std::isfinite(left[f]) || !std::isfinite(right[f]))
@@ -221,29 +323,58 @@ int Lv2InstrumentHost::ProbePlugin(const std::u16string& folder, const std::u16s
     return 1;
 }
 
-bool Lv2InstrumentHost::RenderSlot(int16_t slot, const Lv2::MidiEvent* events, size_t count, float* left, float* right,
-                                   uint32_t frames) {
+bool Lv2InstrumentHost::RenderSlots(const SlotEvents (&events)[kInstrumentSlotCount], float* left, float* right,
+                                    uint32_t frames) {
     std::lock_guard lock(renderLock);
-    return RenderLocked(slot, events, count, left, right, frames);
+    return MixLocked(0xFF, events, left, right, frames);
 }
 
-bool Lv2InstrumentHost::RenderLocked(int16_t slot, const Lv2::MidiEvent* events, size_t count, float* left,
-                                     float* right, uint32_t frames) {
-    if (!IsInstrumentSlot(slot) || !slots[slot].instance || frames > Lv2::Instance::kMaxBlock)
+bool Lv2InstrumentHost::RenderSlot(int16_t slot, const Lv2::MidiEvent* events, size_t count, float* left, float* right,
+                                   uint32_t frames) {
+    if (!IsInstrumentSlot(slot))
         return false;
-    Slot& s = slots[slot];
+    SlotEvents each[kInstrumentSlotCount];
+    each[slot] = {events, count};
+    std::lock_guard lock(renderLock);
+    return MixLocked(static_cast<uint8_t>(1u << slot), each, left, right, frames);
+}
+
+bool Lv2InstrumentHost::MixLocked(uint8_t mask, const SlotEvents* events, float* left, float* right, uint32_t frames) {
+    if (frames > Lv2::Instance::kMaxBlock)
+        return false;
+    float busLeft[Lv2::Instance::kMaxBlock] = {}, busRight[Lv2::Instance::kMaxBlock] = {};
     float l[Lv2::Instance::kMaxBlock], r[Lv2::Instance::kMaxBlock];
-    std::fill(l, l + frames, 0.0f);
-    std::fill(r, r + frames, 0.0f);
-    if (!s.instance->Render(events, count, l, r, frames))
+    bool rendered = false;
+    for (int16_t slot = 0; slot < kInstrumentSlotCount; ++slot) {
+        Slot& s = slots[slot];
+        if ((mask >> slot & 1) == 0 || !s.instrument.instance)
+            continue;
+        std::fill(l, l + frames, 0.0f);
+        std::fill(r, r + frames, 0.0f);
+        if (!s.instrument.instance->Render(events[slot].events, events[slot].count, l, r, frames))
+            continue;
+        if (s.effect.instance)
+            s.effect.instance->Process(l, r, frames);
+        rendered = true;
+        const float gain = s.on ? s.gain.load() : 0.0f;
+        for (uint32_t f = 0; f < frames; ++f) {
+            const float a = l[f] * gain, b = r[f] * gain;
+            if (std::fabs(a) > 1.0f || std::fabs(b) > 1.0f)
+                s.clipped = true;
+            busLeft[f] += a;
+            busRight[f] += b;
+        }
+    }
+    if (!rendered)
         return false;
-    const float gain = s.on ? s.gain.load() : 0.0f, master = masterGain;
+    // The slots' sum goes through the auxiliary effects in turn.
+    for (int16_t aux = 0; aux < kAuxSlotCount; ++aux)
+        if (auxSwitch[aux] && auxEffects[aux].instance)
+            auxEffects[aux].instance->Process(busLeft, busRight, frames);
+    const float master = masterGain;
     for (uint32_t f = 0; f < frames; ++f) {
-        const float a = l[f] * gain, b = r[f] * gain;
-        if (std::fabs(a) > 1.0f || std::fabs(b) > 1.0f)
-            s.clipped = true;
-        left[f] += a * master;
-        right[f] += b * master;
+        left[f] += busLeft[f] * master;
+        right[f] += busRight[f] * master;
         if (std::fabs(left[f]) > 1.0f || std::fabs(right[f]) > 1.0f)
             masterClipped = true;
     }
@@ -295,22 +426,20 @@ void Lv2InstrumentHost::RenderLive(float* const* channels, int channelCount, int
         taken.swap(liveEvents);
     }
     std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
-    std::vector<Lv2::MidiEvent> events;
+    std::vector<Lv2::MidiEvent> events[kInstrumentSlotCount];
+    for (const LiveEvent& e : taken)
+        if (IsInstrumentSlot(e.slot))
+            events[e.slot].push_back(e.event);
+    SlotEvents first[kInstrumentSlotCount];
+    for (int16_t slot = 0; slot < kInstrumentSlotCount; ++slot)
+        first[slot] = {events[slot].data(), events[slot].size()};
+    const SlotEvents none[kInstrumentSlotCount] = {};
     std::lock_guard lock(renderLock);
-    for (int16_t slot = 0; slot < kInstrumentSlotCount; ++slot) {
-        if (!slots[slot].instance)
-            continue;
-        events.clear();
-        for (const LiveEvent& e : taken)
-            if (e.slot == slot)
-                events.push_back(e.event);
-        // The packets came when due: they sound from the start of the next period.
-        for (int done = 0; done < frames;) {
-            const int n = std::min<int>(frames - done, Lv2::Instance::kMaxBlock);
-            RenderLocked(slot, done == 0 ? events.data() : nullptr, done == 0 ? events.size() : 0, left.data() + done,
-                         right.data() + done, static_cast<uint32_t>(n));
-            done += n;
-        }
+    // The packets came when due: they sound from the start of the next period.
+    for (int done = 0; done < frames;) {
+        const int n = std::min<int>(frames - done, Lv2::Instance::kMaxBlock);
+        MixLocked(0xFF, done == 0 ? first : none, left.data() + done, right.data() + done, static_cast<uint32_t>(n));
+        done += n;
     }
     if (channelCount >= 2) {
         std::copy(left.begin(), left.end(), channels[0]);
@@ -381,31 +510,50 @@ bool Lv2InstrumentHost::IsAudioThreadRunning() const {
     return output && output->IsRunning();
 }
 
-std::vector<Lv2::ControlPort> Lv2InstrumentHost::SlotControls(int16_t slot) const {
+std::vector<Lv2::ControlPort> Lv2InstrumentHost::SlotControls(int16_t slot, int kind) const {
     std::lock_guard lock(renderLock);
-    if (!IsInstrumentSlot(slot) || !slots[slot].instance)
+    const Held* held = Place(slot, kind);
+    if (!held || !held->instance)
         return {};
-    return slots[slot].instance->Controls();
+    return held->instance->Controls();
 }
 
-float Lv2InstrumentHost::SlotControl(int16_t slot, uint32_t index) const {
+float Lv2InstrumentHost::SlotControl(int16_t slot, uint32_t index, int kind) const {
     std::lock_guard lock(renderLock);
-    return IsInstrumentSlot(slot) && slots[slot].instance ? slots[slot].instance->Control(index) : 0.0f;
+    const Held* held = Place(slot, kind);
+    return held && held->instance ? held->instance->Control(index) : 0.0f;
 }
 
-void Lv2InstrumentHost::SetSlotControl(int16_t slot, uint32_t index, float value) {
+void Lv2InstrumentHost::SetSlotControl(int16_t slot, uint32_t index, float value, int kind) {
     std::lock_guard lock(renderLock);
-    if (IsInstrumentSlot(slot) && slots[slot].instance)
-        slots[slot].instance->SetControl(index, value);
+    Held* held = Place(slot, kind);
+    if (held && held->instance)
+        held->instance->SetControl(index, value);
 }
 
-PresetGlob* Lv2InstrumentHost::GetInstrumentState(int16_t slot) const {
+std::vector<std::string> Lv2InstrumentHost::SlotPresets(int16_t slot, int kind) const {
+    std::vector<std::string> names;
+    std::lock_guard lock(renderLock);
+    if (const Held* held = Place(slot, kind); held && held->instance)
+        for (const Lv2::Preset& preset : held->instance->Presets())
+            names.push_back(preset.name);
+    return names;
+}
+
+bool Lv2InstrumentHost::ApplySlotPreset(int16_t slot, int kind, size_t which) {
+    std::lock_guard lock(renderLock);
+    Held* held = Place(slot, kind);
+    return held && held->instance && held->instance->ApplyPreset(which);
+}
+
+PresetGlob* Lv2InstrumentHost::StateOf(int16_t slot, int kind) const {
     ControlValues values;
     {
         std::lock_guard lock(renderLock);
-        if (!IsInstrumentSlot(slot) || !slots[slot].instance)
+        const Held* held = Place(slot, kind);
+        if (!held || !held->instance)
             return nullptr;
-        const Lv2::Instance& instance = *slots[slot].instance;
+        const Lv2::Instance& instance = *held->instance;
         for (const Lv2::ControlPort& port : instance.Controls())
             values.emplace_back(port.symbol, instance.Control(port.index));
     }
@@ -414,14 +562,15 @@ PresetGlob* Lv2InstrumentHost::GetInstrumentState(int16_t slot) const {
     return state;
 }
 
-void Lv2InstrumentHost::SetInstrumentState(int16_t slot, const PresetGlob& state) {
+void Lv2InstrumentHost::SetStateOf(int16_t slot, int kind, const PresetGlob& state) {
     ControlValues values;
     if (!ReadControlState(state, values))
         return;
     std::lock_guard lock(renderLock);
-    if (!IsInstrumentSlot(slot) || !slots[slot].instance)
+    Held* held = Place(slot, kind);
+    if (!held || !held->instance)
         return;
-    Lv2::Instance& instance = *slots[slot].instance;
+    Lv2::Instance& instance = *held->instance;
     for (const auto& [symbol, value] : values)
         for (const Lv2::ControlPort& port : instance.Controls())
             if (port.symbol == symbol)
@@ -429,12 +578,12 @@ void Lv2InstrumentHost::SetInstrumentState(int16_t slot, const PresetGlob& state
 }
 
 bool Lv2InstrumentHost::HasEditor(int16_t slot, int kind) const {
-    return kind == 0 && !SlotControls(slot).empty();
+    return !SlotControls(slot, kind).empty();
 }
 
 void Lv2InstrumentHost::ShowEditor(int16_t slot, int kind) {
     if (HasEditor(slot, kind))
-        RunInstrumentEditor(GetUiService().GetFocusWindow(), *this, slot);
+        RunPluginEditor(GetUiService().GetFocusWindow(), *this, slot, kind);
 }
 
 void Lv2InstrumentHost::SilenceSlots() {
@@ -447,8 +596,8 @@ void Lv2InstrumentHost::SilenceSlots() {
     std::vector<float> left(kFrames), right(kFrames);
     std::lock_guard lock(renderLock);
     for (int16_t slot = 0; slot < kInstrumentSlotCount; ++slot)
-        if (slots[slot].instance)
-            slots[slot].instance->Render(events.data(), events.size(), left.data(), right.data(), kFrames);
+        if (slots[slot].instrument.instance)
+            slots[slot].instrument.instance->Render(events.data(), events.size(), left.data(), right.data(), kFrames);
 }
 
 void Lv2InstrumentHost::ReloadSetup() {

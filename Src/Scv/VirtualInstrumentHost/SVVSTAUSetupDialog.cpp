@@ -49,7 +49,11 @@ bool VSTAUSetupGlue::ChooseEffect(int16_t slot, int item, const std::string& nam
         host_->UnloadEffect(slot);
         return true;
     }
-    return host_->LoadEffectPlugin(slot, name);
+    // The popup then shows none: the slot holds none either.
+    if (host_->LoadEffectPlugin(slot, name))
+        return true;
+    host_->UnloadEffect(slot);
+    return false;
 }
 
 bool VSTAUSetupGlue::ChooseAux(int16_t aux, int item, const std::string& name) {
@@ -62,7 +66,10 @@ bool VSTAUSetupGlue::ChooseAux(int16_t aux, int item, const std::string& name) {
         host_->UnloadAuxEffect(aux);
         return true;
     }
-    return host_->LoadAuxEffectPlugin(aux, name);
+    if (host_->LoadAuxEffectPlugin(aux, name))
+        return true;
+    host_->UnloadAuxEffect(aux);
+    return false;
 }
 
 void VSTAUSetupGlue::EditInstrument(int16_t slot) {

@@ -72,6 +72,15 @@ std::map<int16_t, VirtualInstrumentSetupRecord>& Setups() {
     return setups;
 }
 
+// A state the host answered (owned, may be null) into the record's glob.
+void TakeState(PresetGlob* answered, PresetGlob& glob) {
+    const std::unique_ptr<PresetGlob> state(answered);
+    if (state)
+        glob.Assign(*state);
+    else
+        glob.Free();
+}
+
 bool SameIdentity(const PluginIdentity& a, const PluginIdentity& b) {
     return std::memcmp(&a, &b, sizeof(a)) == 0;
 }
@@ -84,11 +93,13 @@ bool SetupDiffers(const VirtualInstrumentSetupRecord& live, const VirtualInstrum
             (live.instrumentChanged[slot] &&
              (!SameIdentity(live.instrumentIdentity[slot], stored.instrumentIdentity[slot]) ||
               !SameGlob(live.instrumentState[slot], stored.instrumentState[slot]))) ||
-            (live.effectChanged[slot] && !SameIdentity(live.effectIdentity[slot], stored.effectIdentity[slot])))
+            (live.effectChanged[slot] && (!SameIdentity(live.effectIdentity[slot], stored.effectIdentity[slot]) ||
+                                          !SameGlob(live.effectState[slot], stored.effectState[slot]))))
             return true;
     for (int aux = 0; aux < kAuxSlotCount; ++aux)
         if (live.auxSwitch[aux] != stored.auxSwitch[aux] ||
-            (live.auxChanged[aux] && !SameIdentity(live.auxIdentity[aux], stored.auxIdentity[aux])))
+            (live.auxChanged[aux] && (!SameIdentity(live.auxIdentity[aux], stored.auxIdentity[aux]) ||
+                                      !SameGlob(live.auxState[aux], stored.auxState[aux]))))
             return true;
     return false;
 }
@@ -204,13 +215,17 @@ void SaveSetupToDocument(const VirtualInstrumentSetupRecord& record) {
             SaveState(static_cast<uint16_t>(kInstrumentStatePreset + slot), record.instrumentState[slot]);
             SaveIdentity(static_cast<uint16_t>(kInstrumentIdentityCmper + slot), record.instrumentIdentity[slot]);
         }
-        if (record.effectChanged[slot])
+        if (record.effectChanged[slot]) {
+            SaveState(static_cast<uint16_t>(kEffectStatePreset + slot), record.effectState[slot]);
             SaveIdentity(static_cast<uint16_t>(kEffectIdentityCmper + slot), record.effectIdentity[slot]);
+        }
     }
     for (int16_t aux = 0; aux < kAuxSlotCount; ++aux) {
         SaveAuxSwitch(aux, record.auxSwitch[aux] != 0);
-        if (record.auxChanged[aux])
+        if (record.auxChanged[aux]) {
+            SaveState(static_cast<uint16_t>(kAuxStatePreset + aux), record.auxState[aux]);
             SaveIdentity(static_cast<uint16_t>(kAuxIdentityCmper + aux), record.auxIdentity[aux]);
+        }
     }
 }
 
@@ -221,10 +236,12 @@ void LoadSetupFromDocument(VirtualInstrumentSetupRecord& record) {
         record.slotGain[slot] = LoadSlotGain(slot);
         record.slotSwitch[slot] = LoadSlotSwitch(slot) ? 1 : 0;
         LoadState(static_cast<uint16_t>(kInstrumentStatePreset + slot), record.instrumentState[slot]);
+        LoadState(static_cast<uint16_t>(kEffectStatePreset + slot), record.effectState[slot]);
         LoadIdentity(static_cast<uint16_t>(kInstrumentIdentityCmper + slot), record.instrumentIdentity[slot]);
         LoadIdentity(static_cast<uint16_t>(kEffectIdentityCmper + slot), record.effectIdentity[slot]);
     }
     for (int16_t aux = 0; aux < kAuxSlotCount; ++aux) {
+        LoadState(static_cast<uint16_t>(kAuxStatePreset + aux), record.auxState[aux]);
         LoadIdentity(static_cast<uint16_t>(kAuxIdentityCmper + aux), record.auxIdentity[aux]);
         record.auxSwitch[aux] = LoadAuxSwitch(aux) ? 1 : 0;
     }
@@ -271,17 +288,15 @@ void CaptureSetup(VirtualInstrumentHost& host) {
         record.instrumentChanged[slot] = host.GetInstrumentChanged(slot);
         record.effectChanged[slot] = host.GetEffectChanged(slot);
         host.GetInstrumentIdentity(slot, record.instrumentIdentity[slot]);
-        const std::unique_ptr<PresetGlob> state(host.GetInstrumentState(slot));
-        if (state)
-            record.instrumentState[slot].Assign(*state);
-        else
-            record.instrumentState[slot].Free();
+        TakeState(host.GetInstrumentState(slot), record.instrumentState[slot]);
         host.GetEffectIdentity(slot, record.effectIdentity[slot]);
+        TakeState(host.GetEffectState(slot), record.effectState[slot]);
     }
     for (int16_t aux = 0; aux < kAuxSlotCount; ++aux) {
         record.auxSwitch[aux] = host.GetAuxSwitch(aux) ? 1 : 0;
         record.auxChanged[aux] = host.GetAuxChanged(aux);
         host.GetAuxEffectIdentity(aux, record.auxIdentity[aux]);
+        TakeState(host.GetAuxEffectState(aux), record.auxState[aux]);
     }
     // A set-up the document already holds makes no edit step.
     VirtualInstrumentSetupRecord stored;
@@ -310,13 +325,15 @@ void ApplySetupToHost(VirtualInstrumentHost& host, const VirtualInstrumentSetupR
             host.LoadInstrumentById(slot, record.instrumentIdentity[slot].uniqueID) &&
             record.instrumentState[slot].HasData())
             host.SetInstrumentState(slot, record.instrumentState[slot]);
-        if (!record.effectIdentity[slot].IsEmpty())
-            host.LoadEffectById(slot, record.effectIdentity[slot].uniqueID);
+        if (!record.effectIdentity[slot].IsEmpty() && host.LoadEffectById(slot, record.effectIdentity[slot].uniqueID) &&
+            record.effectState[slot].HasData())
+            host.SetEffectState(slot, record.effectState[slot]);
     }
     for (int16_t aux = 0; aux < kAuxSlotCount; ++aux) {
         host.SetAuxSwitch(aux, record.auxSwitch[aux] != 0);
         host.SetAuxChanged(aux, 0);
-        if (!record.auxIdentity[aux].IsEmpty())
-            host.LoadAuxEffectById(aux, record.auxIdentity[aux].uniqueID);
+        if (!record.auxIdentity[aux].IsEmpty() && host.LoadAuxEffectById(aux, record.auxIdentity[aux].uniqueID) &&
+            record.auxState[aux].HasData())
+            host.SetAuxEffectState(aux, record.auxState[aux]);
     }
 }

@@ -40,9 +40,9 @@ void SaveAuxSwitch(int16_t aux, bool on);
 bool LoadIdentity(uint16_t cmper, PluginIdentity& identity);
 void SaveIdentity(uint16_t cmper, const PluginIdentity& identity);
 inline constexpr uint16_t kInstrumentIdentityCmper = 1, kEffectIdentityCmper = 51, kAuxIdentityCmper = 100;
-// States in the document's preset list by number: slot + 1 instruments (effects and auxiliary effects, whose
-// plug-ins the host does not load, would take slot + 51 and aux + 100).
-inline constexpr uint16_t kInstrumentStatePreset = 1;
+// States in the document's preset list by number: slot + 1 instruments, slot + 51 effects, aux + 100 auxiliary
+// effects.
+inline constexpr uint16_t kInstrumentStatePreset = 1, kEffectStatePreset = 51, kAuxStatePreset = 100;
 void SaveState(uint16_t number, const PresetGlob& state);
 bool LoadState(uint16_t number, PresetGlob& state);
 

@@ -135,6 +135,40 @@ TEST_F(MidiToolFunctionsTest, NoteTimesChangeSmoothlyAcrossTheRegionAndClearBack
     EXPECT_EQ(Offsets(1, 2), "- - | - | -");
 }
 
+TEST_F(MidiToolFunctionsTest, EditsHeldToListedNotesLeaveTheOthersAlone) {
+    // Measure 2: a chord (notes 1 and 2 of its first entry), then a quarter and a half. Only the chord's upper note
+    // and the half are listed.
+    const TGRAF graph = LoadedLayer(1, 2, 0);
+    const TENTRY& chord = graph.entries[0];
+    const TENTRY& half = graph.entries[2];
+    MidiEditLimits limits;
+    limits.notesOnly = true;
+    limits.notes = {{chord.entnum, static_cast<int16_t>(chord.notes[1].GetNoteID())},
+                    {half.entnum, static_cast<int16_t>(half.notes[0].GetNoteID())}};
+    MIDIEDITSPEC add = Spec(MidiDataView::kKeyVelocities, kAdd);
+    add.value1 = 9;
+    EXPECT_TRUE(ApplyMIDIEditToRegion(Measures(1, 3), add, &limits));
+    EXPECT_EQ(Offsets(1, 2), "*- 0/0/9 | - | *0/0/9");
+    EXPECT_EQ(Offsets(1, 1), "- | -");
+    EXPECT_EQ(Offsets(1, 3), "-");
+
+    // A smooth change measured from the first listed note: the chord at 0, the half note (two quarters later) at
+    // the end of a two-quarter span.
+    MIDIEDITSPEC ramp = Spec(MidiDataView::kNoteDurations, kChangeSmoothly);
+    ramp.value1 = 10;
+    ramp.value2 = 50;
+    ramp.spanLength = 2 * QUARTER;
+    limits.originGiven = true;
+    limits.origin = 0;
+    EXPECT_TRUE(ApplyMIDIEditToRegion(Measures(2, 2), ramp, &limits));
+    EXPECT_EQ(Offsets(1, 2), "*- 10/0/9 | - | *50/0/9");
+
+    MIDIEDITSPEC clear = Spec(MidiDataView::kKeyVelocities, kSetTo);
+    limits.notes.pop_back();
+    EXPECT_TRUE(ClearMIDIDataInRegion(Measures(2, 2), clear, &limits));
+    EXPECT_EQ(Offsets(1, 2), "*- 10/0/0 | - | *50/0/9") << "only the listed note's velocity";
+}
+
 TEST_F(MidiToolFunctionsTest, BeatPositionsAreClassifiedByTheirBeat) {
     TimeSig common;
     TimeSig six;

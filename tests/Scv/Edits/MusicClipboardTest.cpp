@@ -17,6 +17,7 @@
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
@@ -377,6 +378,16 @@ TEST_F(MusicClipboardTest, APartialInsertMovesWhatFollowsByTheInsertedTime) {
     {
         UndoRecordingScope bulk(kUndoRecordingBulk);
         ASSERT_GT(hairpin.CreateNew(), 0);
+        MeasTextAssignRecord text;
+        text.block = 1;
+        text.position = 3 * QUARTER;
+        ASSERT_GE(AppendDetailInci(DetailTag::MeasureTextAssign, kStaff, 1, &text), 0);
+        for (const auto& [measure, position] : {std::pair{1, 0}, {1, 3 * QUARTER}, {2, 0}}) {
+            MidiExprs datum;
+            datum.position = position;
+            datum.data1 = static_cast<int16_t>(10 * measure + position / QUARTER);
+            ASSERT_GE(AppendDetailInci(DetailTag::MidiExpression, kStaff, static_cast<uint16_t>(measure), &datum), 0);
+        }
     }
     CopySelectionToClip(ScoreRegion(1, 2, QUARTER, 1, 2, 3 * QUARTER - 1), false, 0, kClipboardSlot);
     // Two beats inserted on the second beat of measure 1: the "mf" there and the chord after it move two beats
@@ -403,6 +414,23 @@ TEST_F(MusicClipboardTest, APartialInsertMovesWhatFollowsByTheInsertedTime) {
         }
     }
     EXPECT_EQ(hairpins, (std::vector<std::tuple<int16_t, int32_t, int16_t, int32_t>>{{1, 0, 2, QUARTER}}));
+
+    // The text on the fourth beat moves into measure 2; the MIDI data after the insertion point move on and stay
+    // in the order of their positions.
+    EXPECT_EQ(CountDetailIncis(DetailTag::MeasureTextAssign, kStaff, 1), 0);
+    MeasTextAssignRecord text;
+    ASSERT_TRUE(LoadDetailInci(DetailTag::MeasureTextAssign, kStaff, 2, 0, &text));
+    EXPECT_EQ(text.position, QUARTER);
+    EXPECT_NE(MSPEC(2).meflag & MeasureFlag::HasTexts, 0);
+    std::vector<std::tuple<int16_t, int32_t, int16_t>> data;
+    for (uint16_t m = 1; m <= 2; ++m)
+        for (int16_t i = 0; i < CountDetailIncis(DetailTag::MidiExpression, kStaff, m); ++i) {
+            MidiExprs datum;
+            ASSERT_TRUE(LoadDetailInci(DetailTag::MidiExpression, kStaff, m, i, &datum));
+            data.emplace_back(static_cast<int16_t>(m), int32_t{datum.position}, datum.data1);
+        }
+    EXPECT_EQ(data,
+              (std::vector<std::tuple<int16_t, int32_t, int16_t>>{{1, 0, 10}, {2, QUARTER, 13}, {2, 2 * QUARTER, 20}}));
 }
 
 TEST_F(MusicClipboardTest, TheUsersFilterChoosesWhatThePasteTakes) {
@@ -560,7 +588,7 @@ std::vector<std::pair<int16_t, std::string>> MeasureTexts(int16_t measure) {
     return texts;
 }
 
-TEST_F(MusicClipboardTest, MeasureTextsTravelWithTheirTextAndMoveWithTheSpan) {
+TEST_F(MusicClipboardTest, MeasureTextsAndMidiDataTravelAndMoveWithTheSpan) {
     {
         UndoRecordingScope bulk(kUndoRecordingBulk);
         FORMATTED_TEXT_BLOCK block;
@@ -574,6 +602,10 @@ TEST_F(MusicClipboardTest, MeasureTextsTravelWithTheirTextAndMoveWithTheSpan) {
         MSPEC spec(1);
         spec.meflag |= MeasureFlag::HasTexts;
         ASSERT_TRUE(spec.Save());
+        MidiExprs datum;
+        datum.position = 2 * QUARTER;
+        datum.data1 = 64;
+        ASSERT_GE(AppendDetailInci(DetailTag::MidiExpression, kStaff, 1, &datum), 0);
     }
     const std::vector<std::pair<int16_t, std::string>> source = MeasureTexts(1);
     ASSERT_EQ(source.size(), 1u);
@@ -586,6 +618,11 @@ TEST_F(MusicClipboardTest, MeasureTextsTravelWithTheirTextAndMoveWithTheSpan) {
     PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
     EXPECT_EQ(MeasureTexts(6), (std::vector<std::pair<int16_t, std::string>>{{QUARTER, presto}}));
     EXPECT_NE(MSPEC(6).meflag & MeasureFlag::HasTexts, 0);
+    MidiExprs datum;
+    ASSERT_EQ(CountDetailIncis(DetailTag::MidiExpression, kStaff, 6), 1) << "the MIDI datum on that beat came too";
+    ASSERT_TRUE(LoadDetailInci(DetailTag::MidiExpression, kStaff, 6, 0, &datum));
+    EXPECT_EQ(int32_t{datum.position}, QUARTER);
+    EXPECT_EQ(datum.data1, 64);
 
     // Whole measures into another document: the text block and its text come along under its numbers.
     CopyMeasures(1, 1);
@@ -599,6 +636,61 @@ TEST_F(MusicClipboardTest, MeasureTextsTravelWithTheirTextAndMoveWithTheSpan) {
     PasteAt(2);
     EXPECT_EQ(MeasureTexts(2), (std::vector<std::pair<int16_t, std::string>>{{2 * QUARTER, presto}}));
     EXPECT_TRUE(MeasureTexts(1).empty());
+}
+
+// The text-repeat definitions of the document with their texts.
+std::vector<std::u16string> TextRepeatTexts() {
+    std::vector<std::u16string> texts;
+    for (int16_t n = 1; TextRepeatDef::Exists(n); ++n) {
+        ScvUString text;
+        TextRepeatDef::LoadText(n, text);
+        texts.emplace_back(reinterpret_cast<const char16_t*>(text.GetText()), static_cast<size_t>(text.GetStrLength()));
+    }
+    return texts;
+}
+
+TEST_F(MusicClipboardTest, TextRepeatsBringTheirDefinitionOnceIntoAnotherDocument) {
+    const auto define = [](int16_t number, const char16_t* text) {
+        TextRepeatDef definition;
+        definition.font = 1, definition.size = 12;
+        ASSERT_TRUE(definition.Save(number));
+        ASSERT_TRUE(TextRepeatDef::SaveText(number, ScvUString(text)));
+    };
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        define(1, u"D.C. al Fine");
+        TextRepeatAssign assign;
+        assign.repnum() = 1;
+        assign.target() = 1;
+        assign.vertPos() = 60;
+        ASSERT_GE(assign.Append(2), 0);
+        MSPEC spec(2);
+        spec.meflag |= MeasureRepeatFlag::TextRepeats;
+        ASSERT_TRUE(spec.Save());
+    }
+    CopyMeasures(1, 2);
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_GT(other, 0);
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    {
+        ScoreBuilder b;
+        b.Measures(6).Staff(kStaff);
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        define(1, u"Fine");
+    }
+    PasteAt(3);
+    EXPECT_EQ(TextRepeatTexts(), (std::vector<std::u16string>{u"Fine", u"D.C. al Fine"}));
+    ASSERT_EQ(TextRepeatAssign::Count(4), 1);
+    const TextRepeatAssign pasted(4, 0);
+    EXPECT_EQ(pasted.repnum(), 2) << "the definition came under this document's next number";
+    EXPECT_EQ(pasted.target(), 3) << "the jump goes to the copy of the measure it named";
+    EXPECT_NE(MSPEC(4).meflag & MeasureRepeatFlag::TextRepeats, 0);
+
+    // Pasted again, the definition is found and not added twice.
+    PasteAt(5);
+    EXPECT_EQ(TextRepeatTexts().size(), 2u);
+    EXPECT_EQ(TextRepeatAssign(6, 0).repnum(), 2);
+    EXPECT_EQ(TextRepeatAssign(6, 0).target(), 5);
 }
 
 } // namespace music_clipboard_test

@@ -10,6 +10,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Play/PlaySpec.h"
@@ -312,4 +313,28 @@ TEST_F(MidiFileWriterTest, TracksOfTheHostsSlotsNameTheSlotAsTheirDevice) {
     EXPECT_EQ(VirtualInstrumentSlotOfDevice("Virtual Instrument 2"), 1);
     for (const char* other : {"Virtual Instrument 9", "Virtual Instrument", "", "Virtual Instrument 0"})
         EXPECT_EQ(VirtualInstrumentSlotOfDevice(other), -1) << other;
+}
+
+TEST_F(MidiFileWriterTest, ARegionGivesItsStavesFromItsStartToItsEnd) {
+    ScoreBuilder builder;
+    builder.Measures(2, 2, QUARTER).Staff(1).Staff(2);
+    builder.Layer(1, 1, 0, {Note(HALF, {kC4})});
+    builder.Layer(1, 2, 0, {Note(QUARTER, {kE4}), Note(QUARTER, {kC4})});
+    builder.Layer(2, 1, 0, {Note(HALF, {kE4})});
+    builder.Layer(2, 2, 0, {Note(HALF, {kE4})});
+    // Measure 2 of staff 1: the conductor and one track, which starts with the measure.
+    SCVREGION region{};
+    region.start = {static_cast<int16_t>(kScoreIUList), 1, 2, 0};
+    region.end = {static_cast<int16_t>(kScoreIUList), 1, 2, kEndOfMeasure};
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(BuildRegionMidiFile(region, bytes), 0);
+    const std::string hex = Hex(bytes);
+    EXPECT_EQ(hex.substr(0, 41), "4D 54 68 64 00 00 00 06 00 01 00 02 04 00") << hex;
+    EXPECT_NE(hex.find("00 90 40 40 88 00 80 40 00 00 90 3C 40 88 00 80 3C 00"), std::string::npos) << hex;
+    // Both staves: a track each.
+    region.end.iuSlot = 2;
+    ASSERT_EQ(BuildRegionMidiFile(region, bytes), 0);
+    EXPECT_EQ(Hex(bytes).substr(0, 41), "4D 54 68 64 00 00 00 06 00 01 00 03 04 00");
+    EXPECT_NE(BuildRegionMidiFile(SCVREGION{}, bytes), 0) << "an empty region gives no file";
+    EXPECT_TRUE(bytes.empty());
 }

@@ -3,6 +3,9 @@
 // with the expected one; the export writes what the natives tell of the score; the menu items and the host's
 // release years.
 
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Nutx/LyricTexts.h"
+#include "Mensor/Nutx/TextScratch.h"
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/Utf8Utf16.h"
@@ -98,6 +101,25 @@ TEST_F(BridgeTest, TheRecordNativesCopyTextsHeadersSettingsClefsAndMetrics) {
 TEST_F(BridgeTest, TheDetailRoutinesCopyFrameHoldersStaffPercentsAndMidiExpressions) {
     ExpectMatchesFile(RunScript("details.probe"), "Scv/MusicXml/expected/details.txt");
     EXPECT_EQ(LoadedLayer(1, 1, 0).GetEntryCount(), 4) << "the frame holder's save keeps the measure's entries";
+}
+
+// The probe's script of the entry-detail copy routines: every kind made on an entry of the first measure and read
+// back, the kinds with layouts of their own in each, lyric syllables with their text, the tags and directions the
+// routines refuse.
+TEST_F(BridgeTest, TheEntryDetailRoutinesCopyEveryKindInItsLayouts) {
+    ExpectMatchesFile(RunScript("entries.probe"), "Scv/MusicXml/expected/entries.txt");
+    const TGRAF first = LoadedLayer(1, 1, 0);
+    ASSERT_EQ(first.GetEntryCount(), 4);
+    // The syllable the converter assigned stands in the score; the text changed on the Java side never reached it.
+    LyricAssignment sung{};
+    ASSERT_TRUE(LoadLyricAssignment(DetailTag::VerseLyricAssign, first.entries[0].entnum, 0, sung, nullptr));
+    EXPECT_EQ(sung.words[0], 1);
+    EXPECT_EQ(sung.words[1], 2);
+    const WCHAR* text = nullptr;
+    TextScratch* slot = GetLyricText(TextTag::Verse, 1, &text);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text)), u"Hel-lo world");
+    ReleaseTextScratch(slot);
 }
 
 // The probe's export: every entry and note of the score as the natives give them.

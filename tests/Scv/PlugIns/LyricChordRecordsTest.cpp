@@ -1,6 +1,8 @@
 // The record exchange of lyric syllable assignments and chord symbols in the layouts of each layout version: older
 // plug-ins read the newer pairs under the older tags, and name chords by the entry at their position.
 
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/Stores/EntryStore.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Nutx/LyricTexts.h"
@@ -37,6 +39,29 @@ protected:
     }
     std::vector<int32_t> entries;
 };
+
+// A syllable a plug-in adds marks its entry as one with lyrics, which the layout draws; the mark goes with the
+// entry's last syllable of any kind.
+TEST_F(LyricChordRecordsTest, AnAddedSyllableMarksItsEntryUntilTheLastOneGoes) {
+    const auto hasLyrics = [&] {
+        ENTRYREC record{};
+        EXPECT_TRUE(LoadEntry(entries[0], record));
+        return (record.flags & EntryFlag::Lyrics) != 0;
+    };
+    ASSERT_FALSE(hasLyrics());
+    int16_t words[10] = {1, 1};
+    std::vector<uint8_t> verse = EntryKey(entries[0], -1);
+    std::vector<uint8_t> chorus = EntryKey(entries[0], -1);
+    ASSERT_EQ(SX_CreateEData(kVerse, verse.data(), words, 20, kPlugInHostVersion), 1);
+    EXPECT_TRUE(hasLyrics());
+    ASSERT_EQ(SX_CreateEData(MakeRecordCode('d', 't', 'c', 'H'), chorus.data(), words, 20, kPlugInHostVersion), 1);
+    ASSERT_EQ(SX_DeleteEData(kVerse, verse.data(), kPlugInHostVersion), 1);
+    EXPECT_TRUE(hasLyrics()) << "the chorus syllable stays";
+    ASSERT_EQ(SX_DeleteEData(MakeRecordCode('d', 't', 'c', 'H'), chorus.data(), kPlugInHostVersion), 1);
+    EXPECT_FALSE(hasLyrics());
+    EXPECT_EQ(SX_DeleteEData(kVerse, verse.data(), kPlugInHostVersion), 0) << "nothing left to delete";
+    EXPECT_FALSE(hasLyrics());
+}
 
 TEST_F(LyricChordRecordsTest, OlderPluginsSeeTheFirstHalfOfTheNewerSyllablesUnderTheOlderTags) {
     LyricAssignment stored;

@@ -26,6 +26,8 @@ namespace {
 
 const std::string kSynthBundle = "/usr/lib/lv2/synthv1.lv2";
 const std::string kSynthUri = "http://synthv1.sourceforge.net/lv2";
+const std::string kEffectsBundle = "/usr/lib/lv2/fomp.lv2";
+const std::string kLowPass = "Moog Low-Pass Filter 1";
 
 // A host on an LV2 path of the test's own, its lists and settings in a folder of the test's own.
 class Lv2Host : public ::testing::Test {
@@ -60,6 +62,12 @@ protected:
         std::filesystem::remove_all(root);
     }
     void InstallSynth() const { std::filesystem::create_directory_symlink(kSynthBundle, root / "lv2" / "synthv1.lv2"); }
+    void InstallEffects() const {
+        std::filesystem::create_directory_symlink(kEffectsBundle, root / "lv2" / "fomp.lv2");
+    }
+    void InstallPresetPlugins() const {
+        std::filesystem::create_directory_symlink("/usr/lib/lv2/mda.lv2", root / "lv2" / "mda.lv2");
+    }
     std::string ListText(const char* name) const {
         std::ifstream in(PluginFolderPath(false) + name);
         std::stringstream s;
@@ -203,6 +211,19 @@ TEST_F(Lv2Host, SlotsPlayTheirInstrumentThroughGainAndSwitch) {
     EXPECT_FALSE(host.LoadInstrumentById(6, 1234));
 }
 
+TEST_F(Lv2Host, TheScanFindsTheBundleFoldersOfAFolder) {
+    const std::filesystem::path folder = root / "lv2";
+    std::filesystem::create_directories(folder / "b.lv2");
+    std::filesystem::create_directories(folder / "A.LV2");
+    std::filesystem::create_directories(folder / "other");
+    std::ofstream(folder / "c.lv2") << "a file, not a bundle";
+    EXPECT_EQ(Lv2BundleFolders(folder.string()),
+              (std::vector<std::string>{folder.string() + "/A.LV2/", folder.string() + "/b.lv2/"}));
+    EXPECT_EQ(Lv2BundleFolders(folder.string() + "/"), Lv2BundleFolders(folder.string()));
+    EXPECT_TRUE(Lv2BundleFolders("").empty());
+    EXPECT_TRUE(Lv2BundleFolders((root / "missing").string()).empty());
+}
+
 TEST_F(Lv2Host, PluginFoldersAreKeptInTheMidiSettings) {
     {
         Lv2InstrumentHost& host = CreateVirtualInstrumentHost();
@@ -272,6 +293,33 @@ TEST_F(Lv2Host, DuePacketsOfAnInstrumentsSlotArePlayedLive) {
 }
 
 // The editor's parameters are the instrument's input control ports: set within their ranges and heard at once.
+namespace {
+
+// A note of slot 0 played and let ring out; the energy of its held part.
+double SlotZeroNote(Lv2InstrumentHost& host) {
+    std::vector<float> left(1024), right(1024);
+    const Lv2::MidiEvent on[1] = {{0, 3, {0x90, 60, 110}}}, off[1] = {{0, 3, {0x80, 60, 0}}};
+    double sum = 0;
+    for (int block = 0; block < 8; ++block) {
+        std::fill(left.begin(), left.end(), 0.0f);
+        std::fill(right.begin(), right.end(), 0.0f);
+        host.RenderSlot(0, block == 0 ? on : nullptr, block == 0 ? 1 : 0, left.data(), right.data(), 1024);
+        sum += block >= 4 ? Energy(left) + Energy(right) : 0.0;
+    }
+    for (int block = 0; block < 40; ++block)
+        host.RenderSlot(0, block == 0 ? off : nullptr, block == 0 ? 1 : 0, left.data(), right.data(), 1024);
+    return sum;
+}
+
+uint32_t ControlIndex(const std::vector<Lv2::ControlPort>& controls, const std::string& symbol) {
+    const auto found =
+        std::find_if(controls.begin(), controls.end(), [&](const Lv2::ControlPort& p) { return p.symbol == symbol; });
+    EXPECT_NE(found, controls.end()) << symbol;
+    return found == controls.end() ? 0 : found->index;
+}
+
+} // namespace
+
 TEST_F(Lv2Host, AnInstrumentsParametersAreItsEditorsAndAreHeard) {
     InstallSynth();
     Lv2InstrumentHost& host = CreateVirtualInstrumentHost();
@@ -294,28 +342,92 @@ TEST_F(Lv2Host, AnInstrumentsParametersAreItsEditorsAndAreHeard) {
         host.SetSlotControl(0, volume->index, c.set);
         EXPECT_FLOAT_EQ(host.SlotControl(0, volume->index), c.expected) << c.set;
     }
-    auto energy = [&] {
-        std::vector<float> left(1024), right(1024);
-        const Lv2::MidiEvent on[1] = {{0, 3, {0x90, 60, 110}}}, off[1] = {{0, 3, {0x80, 60, 0}}};
-        double sum = 0;
-        for (int block = 0; block < 8; ++block) {
-            std::fill(left.begin(), left.end(), 0.0f);
-            std::fill(right.begin(), right.end(), 0.0f);
-            host.RenderSlot(0, block == 0 ? on : nullptr, block == 0 ? 1 : 0, left.data(), right.data(), 1024);
-            sum += block >= 4 ? Energy(left) + Energy(right) : 0.0;
-        }
-        for (int block = 0; block < 40; ++block)
-            host.RenderSlot(0, block == 0 ? off : nullptr, block == 0 ? 1 : 0, left.data(), right.data(), 1024);
-        return sum;
-    };
-    const double loud = energy();
+    const double loud = SlotZeroNote(host);
     // The instrument's two layers at their least output volume.
     const auto second = std::find_if(controls.begin(), controls.end(),
                                      [](const Lv2::ControlPort& p) { return p.symbol == "OUT2_VOLUME"; });
     ASSERT_NE(second, controls.end());
     host.SetSlotControl(0, volume->index, volume->minimum);
     host.SetSlotControl(0, second->index, second->minimum);
-    EXPECT_LT(energy(), loud / 10);
+    EXPECT_LT(SlotZeroNote(host), loud / 10);
     host.UnloadInstrument(0);
     EXPECT_TRUE(host.SlotControls(0).empty());
+}
+
+TEST_F(Lv2Host, EffectsPlayBehindTheInstrumentAndOverTheSlotsSum) {
+    InstallSynth();
+    InstallEffects();
+    Lv2InstrumentHost& host = CreateVirtualInstrumentHost();
+    host.RescanPlugins();
+    EXPECT_EQ(InstrumentPluginNames(), std::vector<std::string>{"synthv1"});
+    const std::vector<std::string>& effects = EffectPluginNames();
+    for (const char* name : {"reverb", kLowPass.c_str(), "Triple chorus"})
+        EXPECT_NE(std::find(effects.begin(), effects.end(), name), effects.end()) << name;
+    EXPECT_EQ(std::find(effects.begin(), effects.end(), "Saw VCO"), effects.end()) << "a generator is no effect";
+    EXPECT_FALSE(host.LoadEffectPlugin(0, "synthv1"));
+    ASSERT_TRUE(host.LoadInstrumentPlugin(0, "synthv1"));
+    const double dry = SlotZeroNote(host);
+    ASSERT_GT(dry, 0.01);
+
+    // The slot's effect: its input gain at the least leaves the slot nearly silent.
+    ASSERT_TRUE(host.LoadEffectPlugin(0, kLowPass));
+    EXPECT_EQ(host.GetEffectPluginName(0), kLowPass);
+    EXPECT_EQ(host.GetEffectLoaded(0), 1);
+    EXPECT_TRUE(host.HasEditor(0, kPluginEffect));
+    const std::vector<Lv2::ControlPort> controls = host.SlotControls(0, kPluginEffect);
+    const uint32_t gain = ControlIndex(controls, "in_gain");
+    host.SetSlotControl(0, gain, -60.0f, kPluginEffect);
+    EXPECT_LT(SlotZeroNote(host), dry / 100);
+    const std::unique_ptr<PresetGlob> state(host.GetEffectState(0));
+    ASSERT_TRUE(state);
+    ControlValues values;
+    ASSERT_TRUE(ReadControlState(*state, values));
+    EXPECT_NE(std::find(values.begin(), values.end(), std::pair<std::string, float>("in_gain", -60.0f)), values.end());
+    host.UnloadEffect(0);
+    EXPECT_EQ(host.GetEffectLoaded(0), 0);
+    EXPECT_NEAR(SlotZeroNote(host), dry, dry / 4);
+
+    // An auxiliary effect acts on the slots' sum while it is switched on.
+    ASSERT_TRUE(host.LoadAuxEffectPlugin(1, kLowPass));
+    host.SetSlotControl(1, gain, -60.0f, kPluginAux);
+    EXPECT_NEAR(SlotZeroNote(host), dry, dry / 4) << "switched off";
+    host.SetAuxSwitch(1, true);
+    EXPECT_LT(SlotZeroNote(host), dry / 100);
+    EXPECT_TRUE(host.AuxHasEditor(1));
+    EXPECT_FALSE(host.AuxHasEditor(0));
+    PluginIdentity identity;
+    host.GetAuxEffectIdentity(1, identity);
+    EXPECT_STREQ(identity.texts[0], kLowPass.c_str());
+    // A stored effect state comes back into a new instance.
+    ASSERT_TRUE(host.LoadEffectById(2, identity.uniqueID));
+    host.SetEffectState(2, *state);
+    EXPECT_FLOAT_EQ(host.SlotControl(2, gain, kPluginEffect), -60.0f);
+    EXPECT_FALSE(host.LoadAuxEffectById(2, 1234));
+    EXPECT_TRUE(host.SlotPresets(2, kPluginEffect).empty()) << "the filter's bundle describes no presets";
+    EXPECT_FALSE(host.LoadAuxEffectPlugin(3, kLowPass)) << "three auxiliary slots";
+    host.ReleaseSetup();
+    EXPECT_TRUE(host.GetAuxEffectPluginName(1).empty());
+    EXPECT_TRUE(host.GetEffectPluginName(2).empty());
+}
+
+TEST_F(Lv2Host, APresetSetsThePluginsParametersForTheSetUp) {
+    InstallSynth();
+    InstallPresetPlugins();
+    Lv2InstrumentHost& host = CreateVirtualInstrumentHost();
+    host.RescanPlugins();
+    ASSERT_TRUE(host.LoadInstrumentPlugin(0, "synthv1"));
+    ASSERT_TRUE(host.LoadAuxEffectPlugin(0, "MDA Detune"));
+    EXPECT_EQ(host.SlotPresets(0, kPluginAux), (std::vector<std::string>{"Out Of Tune", "Stereo Detune", "Symphonic"}));
+    EXPECT_TRUE(host.SlotPresets(0, kPluginEffect).empty()) << "an empty place has none";
+    const uint32_t detune = ControlIndex(host.SlotControls(0, kPluginAux), "detune");
+    ASSERT_TRUE(host.ApplySlotPreset(0, kPluginAux, 0));
+    EXPECT_FLOAT_EQ(host.SlotControl(0, detune, kPluginAux), 0.8f);
+    EXPECT_FALSE(host.ApplySlotPreset(0, kPluginAux, 5));
+    EXPECT_FALSE(host.ApplySlotPreset(1, kPluginAux, 0));
+    // The preset's values are the state the set-up keeps.
+    const std::unique_ptr<PresetGlob> state(host.GetAuxEffectState(0));
+    ASSERT_TRUE(state);
+    ControlValues values;
+    ASSERT_TRUE(ReadControlState(*state, values));
+    EXPECT_NE(std::find(values.begin(), values.end(), std::pair<std::string, float>("detune", 0.8f)), values.end());
 }

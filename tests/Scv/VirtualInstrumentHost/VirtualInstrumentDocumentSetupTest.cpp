@@ -105,6 +105,27 @@ TEST_F(DocumentSetup, StatesGoThroughThePresetList) {
     record.instrumentState[2].Free();
     SaveSetupToDocument(record);
     EXPECT_FALSE(PresetExists(3));
+
+    // Effects' states: slot + 51, auxiliary effects' aux + 100, each written when its place changed.
+    const std::string effect = "in_gain=-12\n", aux = "delay=0.08\n";
+    record.effectIdentity[4] = Identity(11, "Moog Low-Pass Filter 1");
+    record.effectState[4].Set(effect.data(), static_cast<int32_t>(effect.size()));
+    record.auxIdentity[1] = Identity(12, "reverb");
+    record.auxState[1].Set(aux.data(), static_cast<int32_t>(aux.size()));
+    SaveSetupToDocument(record);
+    EXPECT_FALSE(PresetExists(55)) << "an unchanged effect writes nothing";
+    record.effectChanged[4] = 1;
+    record.auxChanged[1] = 1;
+    SaveSetupToDocument(record);
+    EXPECT_TRUE(PresetExists(55));
+    EXPECT_TRUE(PresetExists(101));
+    VirtualInstrumentSetupRecord effects;
+    LoadSetupFromDocument(effects);
+    EXPECT_TRUE(SameGlob(effects.effectState[4], record.effectState[4]));
+    EXPECT_TRUE(SameGlob(effects.auxState[1], record.auxState[1]));
+    EXPECT_STREQ(effects.auxIdentity[1].texts[0], "reverb");
+    EXPECT_FALSE(effects.effectState[3].HasData());
+    EXPECT_FALSE(effects.auxState[0].HasData());
 }
 
 TEST_F(DocumentSetup, DamagedStatesAreRefused) {

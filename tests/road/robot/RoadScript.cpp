@@ -267,6 +267,8 @@ public:
             return RunProgram();
         if (verb == "save-view")
             return PathAnswer(RoadStep::Kind::SaveView, verb, false);
+        if (verb == "save-clipboard-midi")
+            return PathAnswer(RoadStep::Kind::SaveClipboardMidi, verb, false);
         if (verb == "expect-view-as-redrawn") {
             step_.kind = RoadStep::Kind::ExpectViewAsRedrawn;
             return Done(verb);

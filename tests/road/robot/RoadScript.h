@@ -34,7 +34,8 @@
 //                                   turns), a check box or radio button checked (1) or cleared (0), a scroll bar's
 //                                   position, an edit's number
 //   ... 29~ "Links repaired: 2"    before the items are set: the item's text holds the text
-//   ... 5=Flute 60="A text"        before the button: an edit's text, in double quotes when it has blanks
+//   ... 5=Flute 60="A text"        before the button: an edit's text, in double quotes when it has blanks; a
+//                                   combo box's entry of that text
 //   ... 4!                         before the button, in its turn among the items: the dialog's button 4 clicked;
 //                                   a dialog it opens takes the next answer-dialog, and the click ends with it
 //   midi-in chord 60 64 67         the MIDI keys (0-127) struck together on the MIDI input and let go, as a keyboard
@@ -83,6 +84,7 @@
 //   start plug-in-scan             before every other step: the program scans its plug-in folder at start-up
 //   expect-file-line PATH "text"   the text file holds the line; a * in the text stands for any characters
 //   save-view PATH                 the active score window's picture as it stands, written as a PPM image
+//   save-clipboard-midi PATH       the clipboard's Standard MIDI File written to the file (fails when there is none)
 //   expect-view-as-redrawn         the active score window shows what a drawing of its page anew shows: the edits
 //                                   it drew in place left nothing behind and missed nothing
 //   click-cell 1686 row 3 column 17 at 5% in "Score Manager"   a left click in the cell (row and column from 0)
@@ -173,6 +175,7 @@ struct RoadStep {
         StartComponents,
         ExpectFileLine,
         SaveView,
+        SaveClipboardMidi,
         ExpectViewAsRedrawn,
         Press,
         ClickCell,

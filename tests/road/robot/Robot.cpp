@@ -36,6 +36,7 @@
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Edits/ScvClipboard.h"
 #include "Scv/Midi/MidiEcho.h"
 #include "Scv/Midi/MidiFileWriter.h"
 #include "Scv/Mixer/MixerDlg.h"
@@ -155,7 +156,14 @@ void SetDialogItem(HWND sheet, const RoadDialogItem& answer) {
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), control);
         return;
     }
-    if (answer.isText) {
+    if (answer.isText && name == u"ComboBox") {
+        // The entry of that text chosen.
+        const std::u16string text = Utf8ToUtf16(answer.text);
+        const LRESULT entry =
+            SendMessageW(item, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+        SendMessageW(item, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), control);
+    } else if (answer.isText) {
         // A field typed into and left.
         const std::u16string text = Utf8ToUtf16(answer.text);
         SetWindowTextW(item, text.c_str());
@@ -737,6 +745,8 @@ std::string Robot::Run(const RoadStep& step) {
         return ExpectAttachmentLines(step);
     case Kind::SaveView:
         return SaveView(step);
+    case Kind::SaveClipboardMidi:
+        return SaveClipboardMidi(step);
     case Kind::ExpectViewAsRedrawn:
         return ExpectViewAsRedrawn();
     case Kind::Mixer:
@@ -1448,6 +1458,19 @@ std::string Robot::SaveView(const RoadStep& step) {
     WritePicture(Resolve(step.text), width, height, pixels);
     return std::filesystem::exists(Resolve(step.text)) ? std::string()
                                                        : "the picture could not be written to " + Resolve(step.text);
+}
+
+std::string Robot::SaveClipboardMidi(const RoadStep& step) {
+    ScvClipboard& clipboard = ScvClipboard::Get();
+    if (!clipboard.Open())
+        return "the clipboard does not open";
+    const std::vector<uint8_t> bytes = clipboard.GetBytes(ScvClipFormat::kMidi);
+    clipboard.Close();
+    if (bytes.empty())
+        return "the clipboard holds no Standard MIDI File";
+    std::ofstream out(Resolve(step.text), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return out ? std::string() : "the file could not be written to " + Resolve(step.text);
 }
 
 std::string Robot::ExpectViewAsRedrawn() {

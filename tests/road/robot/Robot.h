@@ -68,6 +68,7 @@ private:
     std::string ExpectMidiThru(const RoadStep& step);
     std::string ExpectAttachmentLines(const RoadStep& step);
     std::string SaveView(const RoadStep& step);
+    std::string SaveClipboardMidi(const RoadStep& step);
     std::string ExpectViewAsRedrawn();
     std::string Mixer(const RoadStep& step);
     std::string ExpectMixer(const RoadStep& step);

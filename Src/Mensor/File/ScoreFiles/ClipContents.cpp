@@ -25,6 +25,8 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
     ClipEntry* entry = nullptr;
     // The text block that may follow a measure text.
     ClipMeasureText* text = nullptr;
+    // The text-repeat definition whose font, enclosure and text may follow.
+    TextRepeatGroup* repeat = nullptr;
     // A definition's group leaves the packet after it current: that one is not read again.
     bool current = false;
     for (;;) {
@@ -35,6 +37,15 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
         if (type == LibPacketType::Null)
             return 0;
         ClipMeasureText* const lastText = std::exchange(text, nullptr);
+        TextRepeatGroup* const lastRepeat = std::exchange(repeat, nullptr);
+        if (const auto* font = CurrentAs<FONTNAMELIB>(file)) {
+            if (!lastRepeat || lastRepeat->hasFont)
+                return MensorError::LibraryUnreadable;
+            lastRepeat->hasFont = true;
+            lastRepeat->font = *font;
+            repeat = lastRepeat;
+            continue;
+        }
         if (const auto* block = CurrentAs<TEXTBLOCKLIB>(file)) {
             if (!lastText)
                 return MensorError::LibraryUnreadable;
@@ -75,7 +86,12 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
         } else if (const auto* lyric = CurrentAs<LYRCLIP>(file)) {
             clip.lyrics.push_back(*lyric);
         } else if (const auto* list = CurrentAs<OTLIB>(file)) {
-            if (type == OtherTag::RepeatEndingText || type == OtherTag::RepeatEndingPasses)
+            if (type == OtherTag::TextRepeatEnclosure || type == OtherTag::TextRepeatText) {
+                if (!lastRepeat || static_cast<int16_t>(list->cmper) != lastRepeat->number)
+                    return MensorError::LibraryUnreadable;
+                (type == OtherTag::TextRepeatText ? lastRepeat->text : lastRepeat->enclosure).push_back(*list);
+                repeat = lastRepeat;
+            } else if (type == OtherTag::RepeatEndingText || type == OtherTag::RepeatEndingPasses)
                 clip.measures[static_cast<int16_t>(list->cmper)].others.push_back(*list);
             else if (type != OtherTag::ClefList || !staffMeasure)
                 return MensorError::LibraryUnreadable;
@@ -86,9 +102,19 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
                 clip.shapes.push_back(*record);
             } else if (type == OtherTag::MeasureExpression || type == OtherTag::MeasureSpec ||
                        type == OtherTag::TempoChange || type == OtherTag::RepeatBack ||
-                       type == OtherTag::RepeatEndingStart) {
+                       type == OtherTag::RepeatEndingStart || type == OtherTag::TextRepeatAssign) {
                 clip.measures[static_cast<int16_t>(record->cmper1)].items.push_back(*record);
-            } else if (type == DetailTag::ChordAssign) {
+            } else if (type == OtherTag::TextRepeatDef) {
+                const auto number = static_cast<int16_t>(record->cmper1);
+                if (!lastRepeat || lastRepeat->number != number || lastRepeat->hasFont) {
+                    clip.textRepeats.emplace_back();
+                    clip.textRepeats.back().number = number;
+                    repeat = &clip.textRepeats.back();
+                } else {
+                    repeat = lastRepeat;
+                }
+                repeat->definition.push_back(*record);
+            } else if (type == DetailTag::ChordAssign || type == DetailTag::MidiExpression) {
                 clip.measures[static_cast<int16_t>(record->cmper2)].items.push_back(*record);
             } else if (type == DetailTag::MeasureTextAssign) {
                 std::vector<ClipMeasureText>& texts = clip.measures[static_cast<int16_t>(record->cmper2)].texts;

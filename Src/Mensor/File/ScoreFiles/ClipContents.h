@@ -1,11 +1,12 @@
 #pragma once
 // A clip file read whole: its header, the first clef of each copied staff, the lyric texts, the smart shapes, the
-// text expression definitions, and measure by measure the measure's duration, its record, tempo changes, repeats,
-// expressions, chord symbols and texts and, staff by staff, the frame holder, the clef list and the entries of each
-// layer with the details that followed each entry.
+// text expression and text-repeat definitions, and measure by measure the measure's duration, its record, tempo
+// changes, repeats, text repeats, expressions, chord symbols and texts and, staff by staff, the frame holder, the clef
+// list and the entries of each layer with the details that followed each entry.
 
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
 #include "Mensor/File/ScoreFiles/ExprDefLib.h"
+#include "Mensor/File/ScoreFiles/TextRepeatLib.h"
 #include "Mensor/File/Stores/RecordTags.h"
 
 #include <cstdint>
@@ -46,6 +47,7 @@ struct ClipContents {
     std::vector<LYRCLIP> lyrics;
     std::vector<RECORDLIB> shapes;
     std::vector<TextExpressionGroup> definitions;
+    std::vector<TextRepeatGroup> textRepeats;
     std::map<int16_t, ClipMeasure> measures;
 };
 

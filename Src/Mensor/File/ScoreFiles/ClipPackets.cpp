@@ -1,6 +1,7 @@
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
 
 #include "Mensor/File/ScoreFiles/ExprDefLib.h"
+#include "Mensor/File/ScoreFiles/TextRepeatLib.h"
 #include "Mensor/File/Stores/FieldLayout.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Util/MensorErrors.h"
@@ -364,6 +365,10 @@ std::unique_ptr<LIBPACKET> MakeRecordPacket(int16_t tag) {
         return std::make_unique<RECORDLIB>(MakeMeasureSpecLib());
     if (tag == OtherTag::TempoChange)
         return std::make_unique<RECORDLIB>(MakeTempoDefLib());
+    if (tag == OtherTag::TextRepeatAssign)
+        return std::make_unique<RECORDLIB>(MakeTextRepeatAssignLib());
+    if (tag == OtherTag::TextRepeatDef)
+        return std::make_unique<RECORDLIB>(MakeTextRepeatDefLib());
     if (tag == OtherTag::RepeatBack)
         return std::make_unique<RECORDLIB>(MakeRepeatBackLib());
     if (tag == OtherTag::RepeatEndingStart)

@@ -10,6 +10,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/ApplyDriver.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
+#include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 
 #include <cstdio>
 
@@ -89,6 +90,7 @@ PDK_ENTRY int16_t ScorvoExtensionInit(HWND, uint32_t* flags) {
     if (flags)
         *flags = 0;
     vzp::sharedChannelChecks = 0xFFFF;
+    vzp::LoadInstrumentNames();
     return 1;
 }
 

@@ -29,6 +29,7 @@
 #include "Scv/Tools/EditSelectCommands.h"
 
 #include "Scv/Tools/GridsAndGuides.h"
+#include "Scv/Tools/MidiWindow.h"
 #include "Scv/Tools/PageLayout/PageFormatDialogs.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolMessageRecords.h"
@@ -317,6 +318,17 @@ DocumentBarValues CScorvoChildFrame::Bars() const {
 
 void CScorvoChildFrame::RecalcLayout(BOOL notify) {
     CMDIChildWnd::RecalcLayout(notify);
+    // The MIDI window takes the top of the score view's place.
+    if (CScorvoView* view = GetScoreView(); view && view->m_hWnd && GetMIDIContainer(m_hWnd)) {
+        RECT pane{};
+        ::GetWindowRect(view->m_hWnd, &pane);
+        POINT a{pane.left, pane.top}, b{pane.right, pane.bottom};
+        ::ScreenToClient(m_hWnd, &a);
+        ::ScreenToClient(m_hWnd, &b);
+        const RECT rest = LayoutMIDIWindow(m_hWnd, RECT{a.x, a.y, b.x, b.y});
+        ::SetWindowPos(view->m_hWnd, nullptr, rest.left, rest.top, rest.right - rest.left, rest.bottom - rest.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     RecalcScrollRanges();
 }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 // The staff-list id of the temporary list of a one-staff request.
-inline constexpr uint16_t kOneStaffIUList = 65529;
+inline constexpr uint16_t kOneStaffIUList = kScratchIUList;
 
 // What a performance sounds through, told before it plays: the status line says it plays, or, when nothing
 // sounds it (no MIDI output port and no synthesizer that can play), that it plays without sound and why; the

@@ -1,14 +1,16 @@
 // The expressive-playback engine's own rules, outside a host: keyword matching, the style presets, preference
 // sets in their byte orders, the tempo-word ramp, hairpin levels, the continuous-event list, the score's own tempo
-// records and the records the saving pass writes.
+// records, the instruments told from the staves and the records the saving pass writes.
 
 #include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Keywords.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteLoaders.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/RegionPasses.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/SavePerformance.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ScoreItems.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
+#include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 #include "Scv/PlugIns/VivenzaPlayback/preferences/PreferenceSets.h"
 #include "Scv/PlugIns/VivenzaPlayback/preferences/VzpSettings.h"
 
@@ -362,6 +364,88 @@ TEST(TempoMap, HostTempoRecordsBecomeEngineTempos) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(HostTempoToEngine(score, c.record, c.measure), c.tempo) << c.record.value;
+}
+
+TEST(Instruments, StavesToldByNameClefAndTransposition) {
+    // The dictionary rows the cases use, in their order.
+    DynStringArray names;
+    for (const char* row : {"sNam:Solo:solo:soli", "iNam:Flte:flute:flaut", "iNam:Clar:clarinet:klarinet",
+                            "iNam:Saxo:sax:saxo", "iNam:Horn:horn:horns:cor", "iNam:Vclo:cello:violoncell:celli",
+                            "iNam:Vlin:violin:violon:geige", "iNam:Perc:percussion:perc:drum",
+                            "iNam:Pian:piano:pianoforte:klavier", "iNam:Alto:alto:alto", "iNam:Bass:bass:bas"})
+        names.items.emplace_back(row);
+    EXPECT_EQ(names.LookupCode(DynString("trumpet"), KeyCode("iNam")), 0u);
+    EXPECT_EQ(names.LookupCode(DynString("solo"), KeyCode("iNam")), 0u) << "another kind's line is never used";
+    EXPECT_EQ(names.LookupCode(DynString("violoncello"), KeyCode("iNam")), KeyCode("Vclo")) << "the first line wins";
+    const struct {
+        const char* name;
+        int16_t clef, transposition;
+        uint16_t flag;
+        int16_t slots;
+        uint32_t family, flags;
+    } cases[] = {
+        {"Flute", 0, 0, 0, 1, 0x703, 0},
+        {"Clarinet in B^flat()", 0, -2, 0, 1, 0x706, 0},
+        {"Alto Saxophone", 0, -9, 0, 1, 0x70A, 0},
+        {"Horn in F", 0, -7, 0, 1, 0xB15, 0},
+        {"Alto", 1, 0, 0, 1, 0x115C, 0},
+        {"Alto", 0, -9, 0, 1, 0x70A, 0},
+        {"Solo Violin", 0, 0, 0, 1, 0x115B, StaffRole::kSolo},
+        {"Drums", 0, 0, 0x2000, 1, 0x803C, 0},
+        {"Bass", 0, 0, 0x200, 1, 0x201F, 0},
+        {"Bass", 0, 0, 0, 1, 0x2014A, 0},
+        {"Piano", 0, 0, 0, 2, 0x4064, StaffRole::kKeyboardMember},
+        {"Piano", 0, 0, 0, 9, 0x4050, StaffRole::kKeyboardMember},
+        {"", 1, 0, 0, 1, 0x115C, 0},
+        {"", 4, 0, 0, 1, 0x803C, 0},
+        {"", 0, -14, 0, 1, 0x10000, 0},
+        {"", 0, -2, 0, 1, 0xD00, 0},
+        {"", 0, 7, 0, 1, 0x201F, 0},
+        {"Staff", 0, 0, 0, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        StaffFacts facts;
+        facts.name = c.name;
+        facts.clef = c.clef;
+        facts.transposition = c.transposition;
+        facts.flag = c.flag;
+        const UniversalInstrumentProperty r = IdentifyInstrument(facts, names, c.slots);
+        EXPECT_EQ(r.familyWord, c.family) << c.name << " clef " << c.clef;
+        EXPECT_EQ(r.staffFlags, c.flags) << c.name;
+    }
+    EXPECT_EQ(DecodeTransposition(static_cast<int16_t>(0x2000 | 0xF9)), -7);
+    EXPECT_EQ(DecodeTransposition(static_cast<int16_t>((-2 & 0x3F) << 6)), -2);
+    EXPECT_EQ(DecodeTransposition(7 << 6), 7);
+}
+
+TEST(RegionPasses, StartVolumesFollowRolesAndLevels) {
+    // The base volume 75 % of 127 is 95; a solo staff plays 15 above it; a volume value or a relative level of
+    // the marking list in force at the start replaces it.
+    const struct {
+        bool detectSolo;
+        uint32_t markingFlags;
+        int16_t markingLevel;
+        int32_t expected;
+    } cases[] = {
+        {false, 0, 0, 95},
+        {true, 0, 0, 110},
+        {false, MarkingFlag::kVolume, 60, 60},
+        {true, MarkingFlag::kVolume | MarkingFlag::kRelative, -20, 90},
+        {false, MarkingFlag::kDynamic, 30, 95},
+    };
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        FillQuarters(score, 2);
+        score.settings.optionFlags = c.detectSolo ? Option::kDetectSolo : 0;
+        if (c.markingFlags != 0)
+            AddMarking(score, 1, 1, 0, c.markingLevel, c.markingFlags);
+        SetSectionFlagsAndStartVolumes(score);
+        ASSERT_EQ(ContinuousEventCount(score), 1);
+        const PerfEvent& e = *ContinuousEventInOrder(score, 0);
+        EXPECT_EQ(e.kind, ContinuousKind::kVolume);
+        EXPECT_EQ(e.position, 0) << "the start event keeps the region's very start";
+        EXPECT_EQ(e.value, c.expected) << c.detectSolo << " " << c.markingFlags;
+    }
 }
 
 } // namespace

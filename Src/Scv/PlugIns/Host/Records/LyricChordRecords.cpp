@@ -4,6 +4,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Nutx/LyricTexts.h"
+#include "Scv/PlugIns/Host/Records/EDataKinds.h"
 #include "Scv/PlugIns/Host/Records/RecordCodes.h"
 #include "Scv/PlugIns/Host/Records/RecordEntries.h"
 #include "Scv/PlugIns/Host/Records/RecordHandlers.h"
@@ -89,8 +90,11 @@ bool WriteLyric(RecordCall& call, int16_t tag, bool mayAppend) {
     bool saved;
     if (mayAppend && (call.K(2) < 0 || call.K(2) == count)) {
         saved = AppendLyricAssignment(served, call.Entry(), assignment);
-        if (saved)
+        if (saved) {
             call.SetK(2, static_cast<int16_t>(count));
+            // The entry is drawn with its syllables only when it says it has some.
+            PlugInData::MarkEntryDetailFlag(served, call.Entry(), true);
+        }
     } else {
         saved = SaveLyricAssignment(served, call.Entry(), call.K(2), assignment);
     }
@@ -104,12 +108,23 @@ template <int16_t Tag> bool CreateLyric(RecordCall& call) {
     return WriteLyric(call, Tag, true);
 }
 
+// The entry's lyric flag goes with its last syllable of any kind.
+void ForgetLyricFlagWhenNone(int16_t tag, int32_t entry) {
+    for (int16_t kind : {DetailTag::ChorusLyricAssign, DetailTag::SectionLyricAssign, DetailTag::VerseLyricAssign})
+        if (CountLyricAssignments(kind, entry) > 0)
+            return;
+    PlugInData::MarkEntryDetailFlag(tag, entry, false);
+}
+
 template <int16_t Tag> bool DeleteLyric(RecordCall& call) {
+    bool deleted = true;
     if (!OlderLayout(call))
-        return DeleteLyricAssignment(Tag, call.Entry(), call.K(2));
-    if (NewerLyricTag(Tag) != Tag)
+        deleted = DeleteLyricAssignment(Tag, call.Entry(), call.K(2));
+    else if (NewerLyricTag(Tag) != Tag)
         DeleteLyricAssignment(NewerLyricTag(Tag), call.Entry(), call.K(2));
-    return true;
+    if (deleted)
+        ForgetLyricFlagWhenNone(NewerLyricTag(Tag), call.Entry());
+    return deleted;
 }
 
 template <int16_t Tag, bool Forward> bool StepLyric(RecordCall& call) {

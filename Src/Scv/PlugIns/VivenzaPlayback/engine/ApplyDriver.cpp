@@ -12,6 +12,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/SavePerformance.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ScoreItems.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
+#include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 
 #include <algorithm>
 
@@ -31,12 +32,6 @@ constexpr uint32_t kNoteKeepsDetail = 0x80;
 constexpr int kGraceValueWord = 15, kGraceOptionWord = 16;
 
 // The slot's staff and the instrument description the passes ask of it.
-void DescribeSlots(PerformanceScore& score) {
-    for (int16_t slot = score.region.startSlot; slot <= score.region.endSlot; ++slot) {
-        MeasureCell& cell = score.CellAt(slot, score.firstMeasure);
-        cell.instrument.staff = pdk::SX_SlotToInst(slot, score.region.list, kVersion);
-    }
-}
 
 void AppendPlaceholder(PerformanceScore& score, PerfNote& note, LayerRange& range) {
     note.entryIndex = 0;
@@ -258,7 +253,7 @@ bool RunApply(HWND owner) {
         cell.measure = region.startMeasure;
         score.StoreCell(cell);
     }
-    DescribeSlots(score);
+    BuildInstrumentTable(score, InstrumentNames());
     score.ReserveNotes(kFewestNotes);
     bool goOn = ReadNotes(score);
     if (goOn) {
@@ -270,6 +265,7 @@ bool RunApply(HWND owner) {
         if (prefs.continuousDataMode != DataMode::kNoEffect)
             ReadHostMidiData(score);
         CleanCurrentMidiData();
+        SetSectionFlagsAndStartVolumes(score);
         goOn = RetrieveScoreItems(score);
         if (goOn) {
             ShowPassText(kInterpretingText);

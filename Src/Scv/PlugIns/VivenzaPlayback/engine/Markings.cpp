@@ -7,6 +7,8 @@ namespace vzp {
 namespace {
 
 constexpr int16_t kLowestLevel = 1, kHighestLevel = 127;
+// What a solo staff's level rises by (half of it for a section's staves).
+constexpr int32_t kSoloBoost = 15;
 // How far after a hairpin's end a dynamic mark still counts as its goal.
 constexpr int32_t kGoalReach = kQuarter;
 
@@ -114,6 +116,31 @@ void ResolveHairpinVelocities(PerformanceScore& score, int16_t slot) {
             note.velocityShift = static_cast<int16_t>(note.velocityShift + shift);
         }
     }
+}
+
+int16_t DynamicLevelAt(const PerformanceScore& score, int16_t slot, int16_t measure, int32_t position, int32_t* out) {
+    int32_t base = score.prefSet.block.baseInstrumentVolume * kHighestLevel / 100;
+    const uint32_t roles = score.SlotInstrument(slot).staffFlags;
+    if (roles & StaffRole::kSolo)
+        base += kSoloBoost;
+    else if (roles & StaffRole::kSection)
+        base += kSoloBoost / 2;
+    int32_t level = base, used = 0;
+    for (const Marking& m : score.markings) {
+        if (m.slot < slot || !(m.flags & MarkingFlag::kVolume))
+            continue;
+        if (m.slot > slot || !AtOrBefore(m.measure, m.position, measure, position))
+            break;
+        level = (m.flags & MarkingFlag::kRelative) ? base + m.level : m.level;
+        used = m.index;
+    }
+    if (out)
+        *out = used;
+    return static_cast<int16_t>(level);
+}
+
+int16_t StartLevel(const PerformanceScore& score, int16_t slot) {
+    return DynamicLevelAt(score, slot, score.region.startMeasure, 0);
 }
 
 } // namespace vzp

@@ -16,6 +16,12 @@ int16_t MarkingLevelAt(const PerformanceScore& score, int16_t measure, int16_t s
 // mark that ends it (a step of kHairpinStep without one) over the notes it covers, in key velocity.
 void ResolveHairpinVelocities(PerformanceScore& score, int16_t slot);
 
+// The volume level in force for the slot: the preference set's base volume (raised for a solo or section role)
+// until a volume value or relative level of the marking list; `out` gets the index of the last one used, 0 for none.
+int16_t DynamicLevelAt(const PerformanceScore& score, int16_t slot, int16_t measure, int32_t position,
+                       int32_t* out = nullptr);
+int16_t StartLevel(const PerformanceScore& score, int16_t slot);
+
 inline constexpr int16_t kHairpinStep = 20;
 inline constexpr int16_t kUnmarkedLevel = 80;
 

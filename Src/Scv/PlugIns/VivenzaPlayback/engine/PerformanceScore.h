@@ -35,10 +35,16 @@ inline constexpr uint32_t kGrace = 0x00800000;
 inline constexpr uint32_t kNotPlayed = 0x00008000;
 } // namespace EntryBit
 
+// The instrument of a staff slot: its name in keyword form, its staff, clef and transposition, its family code
+// (family bits over the instrument's index in the low byte) and role flags, and its keyboard and bracket groups.
 struct UniversalInstrumentProperty {
     std::string staffName;
     int16_t staff = 0;
     int16_t channel = 0;
+    int16_t clef = 0;
+    int16_t transposition = 0;
+    int16_t keyboardFirst = 0, keyboardLast = 0;
+    int16_t bracketFirst = 0, bracketLast = 0;
     uint32_t familyWord = 0;
     uint32_t staffFlags = 0;
 };
@@ -114,6 +120,18 @@ inline constexpr uint32_t kRestore = 0x20;
 inline constexpr uint32_t kRule = 0x100;
 } // namespace TempoFlag
 
+// The roles of a slot's instrument in the score.
+namespace StaffRole {
+inline constexpr uint32_t kSolo = 0x1;
+inline constexpr uint32_t kSection = 0x2;
+inline constexpr uint32_t kKeyboardPartner = 0x4;
+inline constexpr uint32_t kBracketGroup = 0x8;
+inline constexpr uint32_t kGroupMember = 0x20;
+inline constexpr uint32_t kKeyboardMember = 0x40;
+inline constexpr uint32_t kKeyboardFirst = 0x80;
+inline constexpr uint32_t kKeyboardLast = 0x100;
+} // namespace StaffRole
+
 // A marking: a dynamic mark, or a span (hairpin) with its levels.
 struct Marking {
     int32_t index = 0;
@@ -131,6 +149,8 @@ struct Marking {
 namespace MarkingFlag {
 inline constexpr uint32_t kDynamic = 0x01;
 inline constexpr uint32_t kDynamicMask = 0x0F;
+inline constexpr uint32_t kVolume = 0x10;
+inline constexpr uint32_t kRelative = 0x20;
 inline constexpr uint32_t kSpan = 0x10000;
 inline constexpr uint32_t kCrescendo = 0x100000;
 inline constexpr uint32_t kDiminuendo = 0x200000;

@@ -15,9 +15,11 @@ namespace {
 
 constexpr uint32_t kSeveralTempoRecords = 0x1000000;
 constexpr uint32_t kSeveralLevelRecords = 0x20000000;
-constexpr uint32_t kUserLevelMarking = 0x10;
 constexpr int16_t kControllerStatus = 0xB0;
 constexpr int16_t kVolumeController = 7, kModulationController = 1;
+constexpr int kMostSlotsWithKeyboardSolo = 6, kMostSlotsWithSections = 5;
+// A start event stays at the very start of the region.
+constexpr uint32_t kAtMeasureStart = 0x04;
 
 } // namespace
 
@@ -75,8 +77,41 @@ void ReadHostMidiData(PerformanceScore& score) {
             if (levels >= 2)
                 score.MarkCell(m, slot, kSeveralLevelRecords);
             else if (levels == 1)
-                AddMarking(score, m, slot, last.position, last.data2, kUserLevelMarking);
+                AddMarking(score, m, slot, last.position, last.data2, MarkingFlag::kVolume);
         }
+}
+
+void SetSectionFlagsAndStartVolumes(PerformanceScore& score) {
+    const RunRegion& region = score.region;
+    const int slots = region.endSlot - region.startSlot + 1;
+    const auto instrument = [&](int16_t slot) -> UniversalInstrumentProperty& {
+        return score.CellAt(slot, score.firstMeasure).instrument;
+    };
+    if (score.settings.optionFlags & Option::kDetectSolo) {
+        bool keyboard = false;
+        for (int16_t slot = region.startSlot; slot <= region.endSlot; ++slot)
+            keyboard = keyboard || (instrument(slot).staffFlags & StaffRole::kKeyboardMember);
+        for (int16_t slot = region.startSlot; slot <= region.endSlot; ++slot) {
+            uint32_t& roles = instrument(slot).staffFlags;
+            if (slots == 1)
+                roles |= StaffRole::kSolo;
+            else if (keyboard && slots <= kMostSlotsWithKeyboardSolo)
+                roles |= !(roles & StaffRole::kKeyboardMember) ? StaffRole::kSection
+                         : (roles & StaffRole::kKeyboardFirst) ? StaffRole::kSolo
+                                                               : StaffRole::kKeyboardPartner;
+            else if (slots <= kMostSlotsWithSections && !(roles & StaffRole::kSolo))
+                roles |= StaffRole::kSection;
+        }
+    }
+    for (int16_t slot = region.startSlot; slot <= region.endSlot; ++slot) {
+        PerfEvent e;
+        e.kind = ContinuousKind::kVolume;
+        e.slot = slot;
+        e.measure = region.startMeasure;
+        e.value = StartLevel(score, slot);
+        e.flags = kAtMeasureStart;
+        InsertContinuousEvent(score, e, 0);
+    }
 }
 
 } // namespace vzp

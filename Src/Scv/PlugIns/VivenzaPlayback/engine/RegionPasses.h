@@ -12,4 +12,7 @@ void ReadHostTempo(PerformanceScore& score);
 // continuous events; a measure's lone volume or modulation record also sets a level there.
 void ReadHostMidiData(PerformanceScore& score);
 
+// With solo detection, a lone staff plays solo, a keyboard's first staff leads; every slot's volume set at the start.
+void SetSectionFlagsAndStartVolumes(PerformanceScore& score);
+
 } // namespace vzp

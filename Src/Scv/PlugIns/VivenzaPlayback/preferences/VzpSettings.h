@@ -31,6 +31,10 @@ inline constexpr uint16_t kFermatas = 1 << 7;
 inline constexpr uint16_t kFinalBars = 1 << 9;
 } // namespace Interpret
 
+namespace Option {
+inline constexpr uint16_t kDetectSolo = 1 << 11;
+} // namespace Option
+
 namespace Style {
 inline constexpr int16_t kStandardAlias = 1;
 inline constexpr int16_t kCustom = 9;

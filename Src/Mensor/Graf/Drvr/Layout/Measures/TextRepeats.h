@@ -18,6 +18,8 @@ public:
     static constexpr uint16_t kModeMask = 0x0070;
     static constexpr int kModeShift = 4;
     static constexpr int kRelativeTargetMode = 2;
+    // The target names the definition of another text repeat.
+    static constexpr int kTextRepeatTargetMode = 3;
     static constexpr uint16_t kTargetIsMeasure = 0x0080;
     static constexpr uint16_t kHidden = 0x4000;
 
@@ -43,6 +45,7 @@ public:
     bool IsHidden() const { return (Flags() & kHidden) != 0; }
     int GetJumpMode() const { return (Flags() & kModeMask) >> kModeShift; }
     int16_t GetStaffList() const { return words[6]; }
+    void SetStaffList(int16_t list) { words[6] = list; }
     // Without individual positioning the hidden bit; with it the staff's own record at the measure (none: shown).
     bool IsHiddenOnStaff(int16_t staff, uint16_t measure) const;
     // The staff's per-staff record at the measure under individual positioning; false when it has none.

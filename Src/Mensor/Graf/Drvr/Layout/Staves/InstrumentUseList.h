@@ -14,6 +14,8 @@ constexpr uint16_t kFirstSpecialIUList = 65400;
 constexpr uint16_t kLastSpecialIUList = 65408;
 constexpr uint16_t kFirstExtraIUList = 65500;
 constexpr uint16_t kLastExtraIUList = 65507;
+// A list made for one run over some staves (a play of one staff, a copy of a region's staves) and deleted after it.
+constexpr uint16_t kScratchIUList = 65529;
 constexpr int16_t kPlaceholderStaff = 0x7FFF;
 constexpr int kIUEntryIncis = 2;
 // Appends instead of writing at an index.

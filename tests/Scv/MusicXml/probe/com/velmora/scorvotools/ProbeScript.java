@@ -18,7 +18,8 @@ import java.util.Map;
 // transcript. Lines:
 //   new NAME CLASS [FIELD=VALUE...]   an object of the package's class, named
 //   new NAME CLASS[] COUNT            an array of that many new objects
-//   set NAME FIELD=VALUE...           fields of a named object (VALUE may be $ for the last answer)
+//   set NAME FIELD=VALUE...           fields of a named object (VALUE may be $ for the last answer, or [A,B,...]
+//                                     for an array field)
 //   call NATIVE ARG...                a native of Pdk; ARG is a number, true, false, "text", $NAME, $NAME.FIELD or $
 //   show NAME [FIELD...]              the fields of a named object (all, or those named)
 //   # ...                             a comment
@@ -109,6 +110,8 @@ public class ProbeScript {
             return Arrays.toString((short[]) value);
         if (value instanceof byte[])
             return Arrays.toString((byte[]) value);
+        if (value instanceof boolean[])
+            return Arrays.toString((boolean[]) value);
         if (value instanceof Object[]) {
             StringBuilder text = new StringBuilder("[");
             for (Object element : (Object[]) value) {
@@ -140,6 +143,13 @@ public class ProbeScript {
     }
 
     private Object convert(String word, Class<?> type) throws Exception {
+        if (type.isArray() && word.startsWith("[")) {
+            String[] elements = word.substring(1, word.length() - 1).split(",");
+            Object array = java.lang.reflect.Array.newInstance(type.getComponentType(), elements.length);
+            for (int i = 0; i < elements.length; ++i)
+                java.lang.reflect.Array.set(array, i, convert(elements[i].trim(), type.getComponentType()));
+            return array;
+        }
         Object value = value(word);
         if (value instanceof Number) {
             long n = ((Number) value).longValue();

@@ -1,0 +1,114 @@
+#include "Mensor/File/ScoreFiles/TextRepeatLib.h"
+
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kAssignBytes = 2 * kOtherInciSize;
+// The font number in the definition's first incident: after its two offsets.
+constexpr int kFontWord = 2;
+constexpr uint16_t kLastDefinition = 0x7FFF;
+constexpr int16_t kGroupTags[] = {OtherTag::TextRepeatDef, OtherTag::TextRepeatEnclosure, OtherTag::TextRepeatText};
+
+int WriteIncidents(LIBFILE& file, int16_t tag, uint16_t number) {
+    const int count = CountOtherIncis(tag, number);
+    for (int16_t k = 0; k < count; ++k) {
+        OTLIB packet(tag, number);
+        if (!LoadOtherInci(tag, number, k, packet.data))
+            continue;
+        if (int error = packet.Write(file))
+            return error;
+    }
+    return 0;
+}
+
+bool StoreIncidents(int16_t tag, uint16_t number, const std::vector<OTLIB>& incidents) {
+    for (const OTLIB& incident : incidents)
+        if (AppendOtherInci(tag, number, incident.data) < 0)
+            return false;
+    return true;
+}
+
+// Whether the two numbers keep the same incidents under every tag of a definition.
+bool SameDefinition(uint16_t a, uint16_t b) {
+    for (int16_t tag : kGroupTags) {
+        const int count = CountOtherIncis(tag, a);
+        if (count != CountOtherIncis(tag, b))
+            return false;
+        for (int16_t k = 0; k < count; ++k) {
+            unsigned char x[kOtherInciSize] = {}, y[kOtherInciSize] = {};
+            if (!LoadOtherInci(tag, a, k, x) || !LoadOtherInci(tag, b, k, y) || std::memcmp(x, y, sizeof x) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+void DeleteDefinition(uint16_t number) {
+    for (int16_t tag : kGroupTags)
+        DeleteOtherRecords(tag, number);
+}
+
+} // namespace
+
+RECORDLIB MakeTextRepeatAssignLib() {
+    return RECORDLIB(OtherTag::TextRepeatAssign, LibPacketForm::OwnLayout, kAssignBytes, false);
+}
+
+RECORDLIB MakeTextRepeatDefLib() {
+    return RECORDLIB(OtherTag::TextRepeatDef, LibPacketForm::OwnLayout, kOtherInciSize, false);
+}
+
+int WriteTextRepeatPackets(LIBFILE& file, uint16_t number) {
+    const int count = CountOtherIncis(OtherTag::TextRepeatDef, number);
+    int16_t font = 0;
+    for (int16_t k = 0; k < count; ++k) {
+        RECORDLIB packet = MakeTextRepeatDefLib();
+        packet.cmper1 = number;
+        if (!LoadOtherInci(OtherTag::TextRepeatDef, number, k, packet.data.data()))
+            continue;
+        if (k == 0)
+            std::memcpy(&font, packet.data.data() + kFontWord * sizeof font, sizeof font);
+        if (int error = packet.Write(file))
+            return error;
+    }
+    if (count == 0)
+        return 0;
+    int error = WriteFontPacket(file, font);
+    if (error == 0)
+        error = WriteIncidents(file, OtherTag::TextRepeatEnclosure, number);
+    if (error == 0)
+        error = WriteIncidents(file, OtherTag::TextRepeatText, number);
+    return error;
+}
+
+uint16_t StoreTextRepeat(const TextRepeatGroup& group) {
+    if (group.definition.empty())
+        return 0;
+    const uint16_t number = GetFreeOtherCmper(OtherTag::TextRepeatDef, 1, kLastDefinition, true);
+    if (number == 0)
+        return 0;
+    bool stored = true;
+    for (size_t k = 0; stored && k < group.definition.size(); ++k) {
+        unsigned char incident[kOtherInciSize];
+        std::memcpy(incident, group.definition[k].data.data(), sizeof incident);
+        int16_t font = 0;
+        if (k == 0 && group.hasFont && MapLibraryFontName(group.font, font))
+            std::memcpy(incident + kFontWord * sizeof font, &font, sizeof font);
+        stored = AppendOtherInci(OtherTag::TextRepeatDef, number, incident) >= 0;
+    }
+    if (!stored || !StoreIncidents(OtherTag::TextRepeatEnclosure, number, group.enclosure) ||
+        !StoreIncidents(OtherTag::TextRepeatText, number, group.text)) {
+        DeleteDefinition(number);
+        return 0;
+    }
+    for (uint16_t other = 1; other < number; ++other)
+        if (SameDefinition(other, number)) {
+            DeleteDefinition(number);
+            return other;
+        }
+    return number;
+}

@@ -1,0 +1,291 @@
+#include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
+
+#include "Scv/PlugIns/Support/PdkApi.h"
+#include "Scv/PlugIns/Support/PdkTyped.h"
+#include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vzp {
+namespace {
+
+constexpr int kFirstKeyword = 3, kLastKeyword = 18;
+constexpr int kKeyLength = 4;
+
+constexpr uint32_t kStaffTag = pdk::FourCC('S', 'O', 'I', 'S');
+constexpr uint32_t kStaffLayout = 0x0F000000;
+constexpr int32_t kStaffBytes = 114;
+constexpr size_t kFlagAt = 10, kClefsAt = 12, kTranspositionAt = 20, kFullNameAt = 30;
+constexpr uint32_t kGroupTag = pdk::FourCC('S', 'D', 'N', 'G');
+constexpr int32_t kGroupBytes = 36;
+constexpr size_t kGroupStartAt = 0, kGroupEndAt = 2, kGroupNameAt = 4, kBracketAt = 10;
+constexpr int16_t kLastGroup = 255;
+constexpr int16_t kKeyboardBracket = 3;
+
+constexpr uint16_t kPercussionStaff = 0x2000, kGuitarSign = 0x200;
+constexpr uint16_t kWideTransposition = 0x2000;
+constexpr int16_t kAltoClef = 1, kBassClef = 3, kPercussionClef = 4, kOtherPercussionClef = 12, kTrebleClef = 0;
+constexpr int16_t kFewSlots = 8;
+constexpr uint32_t kPianoInSmallScore = 0x4064;
+constexpr uint32_t kViola = 0x115C, kPercussion = 0x803C, kPitchedPercussion = 0x10000, kTransposingWind = 0xD00,
+                   kGuitar = 0x201F, kOrganPedal = 0x104054;
+constexpr uint32_t kOrganIndex = 84, kHarpsichordIndex = 82, kHarpIndex = 83;
+constexpr int16_t kLowBassClef = 6;
+// A group member the name did not tell takes the section of the staff below it.
+constexpr uint32_t kWoodwindSection = 0x500, kBrassSection = 0x900, kStringSection = 0x1100, kVoiceSection = 0x20100;
+
+struct KeyFamily {
+    const char* key;
+    uint32_t code;
+    bool keyboardType;
+};
+const KeyFamily kKeyFamilies[] = {
+    {"Wwnd", 0x701, false},   {"Picc", 0x702, false},   {"Flte", 0x703, false},   {"Oboe", 0x704, false},
+    {"EngH", 0x705, false},   {"Clar", 0x706, false},   {"BCla", 0x707, false},   {"Bssn", 0x708, false},
+    {"CBsn", 0x709, false},   {"Saxo", 0x70A, false},   {"Bras", 0xB14, false},   {"Horn", 0xB15, false},
+    {"Trpt", 0xB16, false},   {"Bugl", 0xB17, false},   {"Trbn", 0xB18, false},   {"Tuba", 0xB19, false},
+    {"Plck", 0x201E, false},  {"Guit", 0x201F, false},  {"BGui", 0x2020, false},  {"Wind", 0x332, false},
+    {"Mrba", 0x10033, false}, {"Xylo", 0x10034, false}, {"Vibr", 0x10035, false}, {"Glsp", 0x10036, false},
+    {"Chim", 0x10037, false}, {"Crot", 0x10038, false}, {"Perc", 0x803C, false},  {"Pprc", 0x1003D, false},
+    {"Timp", 0x41, false},    {"Voce", 0x20146, false}, {"Sopr", 0x20147, false}, {"Alto", 0x20148, false},
+    {"Tnor", 0x20149, false}, {"Bass", 0x2014A, false}, {"Pian", 0x4050, true},   {"Clst", 0x4051, true},
+    {"Hrpd", 0x204052, true}, {"Harp", 0x2053, true},   {"Orgn", 0x104054, true}, {"Accd", 0x4055, true},
+    {"Strg", 0x1100, false},  {"Vlin", 0x115B, false},  {"Vla_", 0x115C, false},  {"Vclo", 0x115D, false},
+    {"Cbas", 0x115E, false},
+};
+
+int16_t WordAt(const uint8_t* bytes, size_t at) {
+    int16_t value;
+    std::memcpy(&value, bytes + at, sizeof value);
+    return value;
+}
+
+std::string BlockText(int16_t block) {
+    if (block <= 0)
+        return {};
+    const char* text = pdk::GetTextBlockText(block, true);
+    return text ? text : "";
+}
+
+struct Group {
+    int16_t first = 0, last = 0, bracket = 0;
+    std::string name;
+};
+
+// The largest group of the score that holds the slot (bracketed or named); bracket 0 when none does.
+Group LargestGroupOfSlot(int16_t slot, int16_t list) {
+    Group best;
+    int16_t bestSize = 0;
+    for (int16_t id = 1; id <= kLastGroup; ++id) {
+        uint8_t record[kGroupBytes] = {};
+        int16_t key[kKeyWords] = {list, id};
+        int32_t size = kGroupBytes;
+        if (!pdk::SX_LoadEData(kGroupTag, key, record, &size, kVersion) || size < kGroupBytes)
+            continue;
+        Group g;
+        g.first = pdk::SX_InstToSlot(WordAt(record, kGroupStartAt), list, kVersion);
+        g.last = pdk::SX_InstToSlot(WordAt(record, kGroupEndAt), list, kVersion);
+        g.bracket = WordAt(record, kBracketAt);
+        g.name = BlockText(WordAt(record, kGroupNameAt));
+        if ((g.bracket == 0 && g.name.empty()) || slot < g.first || slot > g.last)
+            continue;
+        const auto groupSize = static_cast<int16_t>(g.last - g.first + 1);
+        if (groupSize > bestSize) {
+            bestSize = groupSize;
+            if (g.bracket == 0)
+                g.bracket = kKeyboardBracket;
+            best = g;
+        }
+    }
+    return best;
+}
+
+StaffFacts ReadStaffFacts(int16_t staff) {
+    StaffFacts facts;
+    uint8_t record[kStaffBytes] = {};
+    int16_t key[kKeyWords] = {staff, 0};
+    int32_t size = kStaffBytes;
+    if (!pdk::SX_LoadEData(kStaffTag, key, record, &size, kStaffLayout) || size < kStaffBytes)
+        return facts;
+    facts.flag = static_cast<uint16_t>(WordAt(record, kFlagAt));
+    facts.clef = static_cast<int16_t>(WordAt(record, kClefsAt) & 0xFF);
+    facts.transposition = DecodeTransposition(WordAt(record, kTranspositionAt));
+    facts.name = BlockText(WordAt(record, kFullNameAt));
+    return facts;
+}
+
+bool HasKeyboardSound(const UniversalInstrumentProperty& r) {
+    const uint32_t index = r.familyWord & Family::kIndex;
+    return IsPiano(r) || index == kOrganIndex || index == kHarpsichordIndex || index == kHarpIndex;
+}
+
+} // namespace
+
+uint32_t KeyCode(const std::string& text) {
+    if (text.size() < kKeyLength)
+        return 0;
+    uint32_t code = 0;
+    for (int i = 0; i < kKeyLength; ++i)
+        code = code << 8 | static_cast<uint8_t>(text[static_cast<size_t>(i)]);
+    return code;
+}
+
+uint32_t DynStringArray::LookupCode(const DynString& name, uint32_t kind) const {
+    for (const DynString& line : items) {
+        const std::vector<std::string> fields = line.Fields(':');
+        if (fields.size() < 2 || (kind != 0 && KeyCode(fields[0]) != kind))
+            continue;
+        for (int f = kFirstKeyword; f <= kLastKeyword && static_cast<size_t>(f) <= fields.size(); ++f)
+            if (name.Contains(fields[static_cast<size_t>(f - 1)].c_str()))
+                return KeyCode(fields[1]);
+    }
+    return 0;
+}
+
+void SetFromKey(UniversalInstrumentProperty& instrument, uint32_t key) {
+    instrument.familyWord = 0;
+    for (const KeyFamily& k : kKeyFamilies)
+        if (KeyCode(k.key) == key) {
+            instrument.familyWord = k.code;
+            if (k.keyboardType)
+                instrument.staffFlags = StaffRole::kKeyboardMember;
+            return;
+        }
+}
+
+bool IsPiano(const UniversalInstrumentProperty& instrument) {
+    const uint32_t index = instrument.familyWord & Family::kIndex;
+    return index == 'P' || index == 'd';
+}
+
+DynStringArray& InstrumentNames() {
+    static DynStringArray names;
+    return names;
+}
+
+void LoadInstrumentNames() {
+    DynStringArray& names = InstrumentNames();
+    names.items.clear();
+    for (const std::string& item : TableItems(kInstrumentNames))
+        names.items.emplace_back(item);
+}
+
+int16_t DecodeTransposition(int16_t word) {
+    if (word & kWideTransposition)
+        return static_cast<int8_t>(word & 0xFF);
+    const int bits = (word >> 6) & 0x3F;
+    return static_cast<int16_t>(bits > 31 ? bits - 64 : bits);
+}
+
+UniversalInstrumentProperty IdentifyInstrument(const StaffFacts& facts, const DynStringArray& dictionary,
+                                               int16_t regionSlots) {
+    UniversalInstrumentProperty r;
+    r.clef = facts.clef;
+    r.transposition = facts.transposition;
+    DynString match(facts.name);
+    match.NormalizeInstrumentName();
+    const bool percussion =
+        facts.clef == kPercussionClef || facts.clef == kOtherPercussionClef || (facts.flag & kPercussionStaff);
+    if (!match.IsEmpty()) {
+        uint32_t key = dictionary.LookupCode(match, KeyCode("iNam"));
+        if (key != 0) {
+            if (percussion)
+                key = KeyCode("Perc");
+            else if ((key == KeyCode("Sopr") || key == KeyCode("Alto")) && facts.transposition != 0)
+                key = KeyCode("Saxo");
+            else if (key == KeyCode("Alto") && facts.clef == kAltoClef)
+                key = KeyCode("Vla_");
+            else if (key == KeyCode("Bass") && (facts.flag & kGuitarSign))
+                key = KeyCode("Guit");
+            else if (key == KeyCode("Bass") && facts.clef == kBassClef && facts.transposition == 7)
+                key = KeyCode("Cbas");
+            SetFromKey(r, key);
+        }
+    }
+    if (r.familyWord == 0) {
+        if (facts.clef == kAltoClef)
+            r.familyWord = kViola;
+        else if (percussion)
+            r.familyWord = kPercussion;
+        else if ((facts.transposition == -7 || facts.transposition == -14) &&
+                 (facts.clef == kTrebleClef || facts.clef == kBassClef))
+            r.familyWord = kPitchedPercussion;
+        else if (facts.transposition != -7 && facts.transposition != 7 && facts.transposition != 0)
+            r.familyWord = kTransposingWind;
+        else if ((facts.flag & kGuitarSign) ||
+                 (facts.transposition == 7 && facts.clef != kBassClef && facts.clef != kLowBassClef))
+            r.familyWord = kGuitar;
+    }
+    if (r.familyWord != 0 && dictionary.LookupCode(match, KeyCode("sNam")) != 0)
+        r.staffFlags |= StaffRole::kSolo;
+    r.staffName = match.Text();
+    if (IsPiano(r) && regionSlots < kFewSlots)
+        r.familyWord = kPianoInSmallScore;
+    return r;
+}
+
+void BuildInstrumentTable(PerformanceScore& score, const DynStringArray& dictionary) {
+    const RunRegion& region = score.region;
+    const int16_t first = region.startSlot, n = static_cast<int16_t>(region.endSlot - region.startSlot + 1);
+    const auto at = [&](int16_t slot) -> UniversalInstrumentProperty& {
+        return score.CellAt(slot, score.firstMeasure).instrument;
+    };
+    for (int16_t slot = first; slot <= region.endSlot; ++slot) {
+        const int16_t staff = pdk::SX_SlotToInst(slot, region.list, kVersion);
+        UniversalInstrumentProperty r = IdentifyInstrument(ReadStaffFacts(staff), dictionary, n);
+        r.staff = staff;
+        r.keyboardFirst = r.keyboardLast = slot;
+        at(slot) = r;
+    }
+    for (int16_t k = first; k <= region.endSlot;) {
+        Group g = LargestGroupOfSlot(k, region.list);
+        if (g.first == 0) {
+            ++k;
+            continue;
+        }
+        if (g.last - g.first == 1 && g.last < region.endSlot &&
+            (at(g.first).familyWord & Family::kIndex) == kOrganIndex &&
+            at(static_cast<int16_t>(g.last + 1)).clef == kBassClef &&
+            LargestGroupOfSlot(static_cast<int16_t>(g.last + 1), region.list).first == 0) {
+            ++g.last;
+            at(g.last).familyWord = kOrganPedal;
+        }
+        for (int16_t m = g.first; m <= g.last && g.bracket != 0; ++m) {
+            UniversalInstrumentProperty& r = at(m);
+            if (g.bracket == kKeyboardBracket) {
+                if (HasKeyboardSound(r))
+                    r.staffFlags |= StaffRole::kKeyboardMember;
+                else if ((r.familyWord & Family::kIndex) != 0)
+                    break;
+                else
+                    SetFromKey(r, KeyCode("Pian"));
+                r.keyboardFirst = g.first;
+                r.keyboardLast = g.last;
+                r.staffFlags |= m == g.first ? StaffRole::kKeyboardFirst : m == g.last ? StaffRole::kKeyboardLast : 0;
+            } else {
+                r.staffFlags |= StaffRole::kBracketGroup;
+            }
+            if (m < g.last || g.first < k)
+                r.staffFlags |= StaffRole::kGroupMember;
+            r.bracketFirst = g.first;
+            r.bracketLast = g.last;
+        }
+        k = static_cast<int16_t>(std::max<int>(g.last + 1, k + 1));
+    }
+    for (int16_t slot = first; slot <= region.endSlot; ++slot) {
+        UniversalInstrumentProperty& r = at(slot);
+        if (r.familyWord == 0 && (r.staffFlags & StaffRole::kGroupMember) && slot < region.endSlot) {
+            const uint32_t next = at(static_cast<int16_t>(slot + 1)).familyWord;
+            r.familyWord = (next & Family::kWoodwind)       ? kWoodwindSection
+                           : (next & Family::kBrass)        ? kBrassSection
+                           : (next & Family::kBowedStrings) ? kStringSection
+                           : (next & Family::kVoice)        ? kVoiceSection
+                                                            : 0;
+        }
+        if (r.familyWord == 0)
+            r.familyWord = Family::kSustaining;
+    }
+}
+
+} // namespace vzp

@@ -1,0 +1,60 @@
+#pragma once
+// What instrument each staff slot of the score holds, worked out from the staff's name (through the
+// instrument-name dictionary), its clef and its transposition, and corrected by the keyboard groups of the score.
+
+#include "Scv/PlugIns/VivenzaPlayback/DynString.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace vzp {
+
+// Lines of the form kind:code:keyword:keyword:...
+class DynStringArray {
+public:
+    std::vector<DynString> items;
+    // The code of the first line of the kind (0: any) one of whose keywords (fields 3 to 18) the name holds; 0 when
+    // no line does.
+    uint32_t LookupCode(const DynString& name, uint32_t kind) const;
+};
+
+// Four characters as a big-endian number ("Vla_"); 0 for a shorter text.
+uint32_t KeyCode(const std::string& text);
+
+// Family bits of an instrument's family code; its low byte is the instrument's index.
+namespace Family {
+inline constexpr uint32_t kSustaining = 0x100;
+inline constexpr uint32_t kWoodwind = 0x400;
+inline constexpr uint32_t kBrass = 0x800;
+inline constexpr uint32_t kBowedStrings = 0x1000;
+inline constexpr uint32_t kKeyboard = 0x4000;
+inline constexpr uint32_t kVoice = 0x20000;
+inline constexpr uint32_t kIndex = 0xFF;
+} // namespace Family
+
+// The family code of an instrument key ("Flte", "Pian"...); keyboard and harp keys make the flags the keyboard
+// type alone.
+void SetFromKey(UniversalInstrumentProperty& instrument, uint32_t key);
+bool IsPiano(const UniversalInstrumentProperty& instrument);
+
+// The dictionary of string table 210, loaded when the plug-in starts.
+DynStringArray& InstrumentNames();
+void LoadInstrumentNames();
+
+// The staff's record values the identification reads: clef, percussion and guitar-sign bits, transposition, name.
+struct StaffFacts {
+    int16_t clef = 0;
+    uint16_t flag = 0;
+    int16_t transposition = 0;
+    std::string name;
+};
+// The interval of a staff's transposition word.
+int16_t DecodeTransposition(int16_t word);
+// One slot's instrument from its staff's facts.
+UniversalInstrumentProperty IdentifyInstrument(const StaffFacts& facts, const DynStringArray& dictionary,
+                                               int16_t regionSlots);
+// Every slot of the region identified and the keyboard and bracket groups of the score applied.
+void BuildInstrumentTable(PerformanceScore& score, const DynStringArray& dictionary);
+
+} // namespace vzp

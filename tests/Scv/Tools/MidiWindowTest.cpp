@@ -1,0 +1,130 @@
+// The MIDI window's graph: time spans made by clicks and drags, the scales of the views and how far their rulers
+// scroll, and the key-velocity stems of the notes' handles.
+
+#include "Scv/Tools/MidiToolState.h"
+#include "Scv/Tools/MidiWindowItems.h"
+
+#include "Mensor/Play/NotePerformance.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Spans(const MidiTimeSpans& spans) {
+    std::string out;
+    for (const MIDITIMESPAN& s : spans)
+        if (!s.IsEmpty())
+            out += (out.empty() ? "" : " ") + std::to_string(s.left) + "-" + std::to_string(s.right);
+    return out;
+}
+
+TEST(MidiTimeSpanTest, ClicksAndDragsMakeSortedSpansThatSwallowTheirNeighbours) {
+    MidiTimeSpans spans{};
+    bool right = true;
+    int index = StartMidiTimeSpan(spans, 100, false);
+    index = DragMidiTimeSpan(spans, index, right, 150);
+    EXPECT_EQ(Spans(spans), "100-150");
+    // With Shift a second span left of the first goes before it.
+    right = true;
+    index = StartMidiTimeSpan(spans, 40, true);
+    EXPECT_EQ(index, 0);
+    index = DragMidiTimeSpan(spans, index, right, 60);
+    EXPECT_EQ(Spans(spans), "40-60 100-150");
+    // Pulled left past its left edge the drag moves the left edge; reaching the previous span swallows it.
+    right = true;
+    index = StartMidiTimeSpan(spans, 200, true);
+    index = DragMidiTimeSpan(spans, index, right, 180);
+    EXPECT_FALSE(right);
+    EXPECT_EQ(Spans(spans), "40-60 100-150 180-200");
+    index = DragMidiTimeSpan(spans, index, right, 140);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(Spans(spans), "40-60 140-200");
+    // Dragged right over the next span, the span takes it in.
+    right = true;
+    index = StartMidiTimeSpan(spans, 50, true);
+    EXPECT_EQ(Spans(spans), "40-50 140-200") << "a click inside a span cuts it back";
+    index = DragMidiTimeSpan(spans, index, right, 145);
+    EXPECT_EQ(Spans(spans), "40-145");
+    // A click without Shift starts over.
+    StartMidiTimeSpan(spans, 300, false);
+    EXPECT_EQ(Spans(spans), "300-300");
+}
+
+TEST(MidiTimeSpanTest, AFullSetOfSpansLosesItsLastForANewOne) {
+    MidiTimeSpans spans{};
+    for (int i = 0; i < kMidiTimeSpanCount; ++i)
+        spans[i] = MIDITIMESPAN{100 + 10 * i, 105 + 10 * i};
+    EXPECT_EQ(StartMidiTimeSpan(spans, 50, true), 0);
+    EXPECT_EQ(spans[0].left, 50);
+    EXPECT_EQ(spans[1].left, 100);
+    EXPECT_EQ(spans[kMidiTimeSpanCount - 1].left, 100 + 10 * (kMidiTimeSpanCount - 2));
+    EXPECT_EQ(StartMidiTimeSpan(spans, 1000, true), -1) << "beyond the last slot nothing starts";
+}
+
+TEST(MidiGraphScaleTest, ViewsPlaceTheirValuesAndRulersStopAtTheirEnds) {
+    EXPECT_EQ(MidiKeyY(200, 60), 200);
+    EXPECT_EQ(MidiKeyY(200, 72), 176) << "two pixels a semitone, up";
+    EXPECT_EQ(MidiTempoY(300, 120), 300);
+    EXPECT_EQ(MidiTempoY(300, 100), 340);
+    struct Velocity {
+        int32_t velocity, y;
+    } velocities[] = {{127, 10}, {0, 137}, {200, 10}, {-5, 137}};
+    for (const Velocity& v : velocities)
+        EXPECT_EQ(MidiVelocityY(10, 137, v.velocity), v.y) << v.velocity;
+    // Key 127 no higher than the ruler's top, key 0 no lower than its bottom; tempi 500 and 0 likewise.
+    EXPECT_EQ(ClampMidiNoteOrigin(1000, 200), 136);
+    EXPECT_EQ(ClampMidiNoteOrigin(-1000, 200), 80);
+    EXPECT_EQ(ClampMidiNoteOrigin(100, 200), 100);
+    EXPECT_EQ(ClampMidiTempoOrigin(5000, 200), 760);
+    EXPECT_EQ(ClampMidiTempoOrigin(-5000, 200), -40);
+    EXPECT_EQ(ClampMidiNoteOrigin(0, 400), 280) << "a ruler taller than the keys keeps key 0 at its bottom";
+}
+
+class MidiGraphTest : public ScoreTest {};
+
+TEST_F(MidiGraphTest, KeyVelocityStemsStandAtTheirNotesAndAChordsSideBySide) {
+    ScoreBuilder().Measures(1).Staff(1).Layer(1, 1, 0, {Note(QUARTER, {0, 4}), Note(QUARTER)});
+    const TGRAF graph = LoadedLayer(1, 1, 0);
+    SelectionHandleList list;
+    auto note = [&](const TENTRY& entry, int n, int32_t x, bool selected) {
+        const int h = list.AddHandles(1);
+        list[h].kind = MidiHandleKind::kNote;
+        list[h].SetItemKey(entry.entnum);
+        list[h].subKey = static_cast<int16_t>(entry.notes[n].GetNoteID());
+        list[h].x = x;
+        list[h].selected = selected;
+    };
+    note(graph.entries[0], 0, 40, false);
+    note(graph.entries[0], 1, 40, true);
+    note(graph.entries[1], 0, 90, false);
+    PERFDATA loud;
+    loud.noteId = static_cast<int16_t>(graph.entries[1].notes[0].GetNoteID());
+    loud.velocityOffset = 100;
+    ASSERT_TRUE(loud.Save(graph.entries[1].entnum));
+
+    MidiToolState state;
+    state.view = MidiDataView::kKeyVelocities;
+    MidiGraphFrame frame;
+    frame.drawOrigin = POINT{10, 0};
+    frame.graphOffset = 20;
+    frame.plotTop = 0;
+    frame.bottom = 127;
+    const int32_t base = GetBaseKeyVelocity();
+    const std::string baseY = std::to_string(127 - base);
+    const MidiGraphMarks marks = BuildMidiGraph(list, state, frame);
+    EXPECT_EQ(DumpMidiGraphMarks(marks), "line 30 " + baseY + " 30 127 #000000 0\n" + "dotted 32 " + baseY +
+                                             " 32 127 #0000ff 1\n" + "line 80 0 80 127 #000000 2\n")
+        << "the selected note red and dotted; an offset past 127 drawn at the top";
+    EXPECT_EQ(MidiGraphHitAt(marks, state.view, POINT{31, 126}), 0);
+    EXPECT_EQ(MidiGraphHitAt(marks, state.view, POINT{80, 5}), 2);
+    EXPECT_EQ(MidiGraphHitAt(marks, state.view, POINT{80, -1}), -1) << "above the stem's top";
+    EXPECT_EQ(MidiGraphHitsIn(marks, state.view, RECT{0, 0, 35, 127}), (std::vector<int>{0, 1}));
+
+    state.showSelectedOnly = true;
+    EXPECT_EQ(DumpMidiGraphMarks(BuildMidiGraph(list, state, frame)), "dotted 32 " + baseY + " 32 127 #0000ff 1\n");
+}
+
+} // namespace
