@@ -4,7 +4,8 @@ namespace vzp {
 namespace {
 
 constexpr int32_t kHighestValue = 127;
-constexpr int32_t kFirstMeasureLead = 10;
+// The earliest position of a continuous event in its measure, unless it may start early.
+constexpr int32_t kEarliestEventPosition = 10;
 constexpr uint32_t kEarlyStartAllowed = 0x04;
 
 bool After(const PerfEvent& a, int16_t measure, int32_t position) {
@@ -24,8 +25,8 @@ int32_t InsertContinuousEvent(PerformanceScore& score, PerfEvent e, int32_t star
     if (e.measure == score.region.startMeasure) {
         if (e.position < 0)
             e.position = 0;
-        if (!(e.flags & kEarlyStartAllowed) && e.position < kFirstMeasureLead)
-            e.position = kFirstMeasureLead;
+        if (!(e.flags & kEarlyStartAllowed) && e.position < kEarliestEventPosition)
+            e.position = kEarliestEventPosition;
     }
     int32_t at = start;
     for (; at < count; ++at) {
