@@ -192,6 +192,8 @@ TEST(Lv2Instruments, AnInstanceFreedAsSoonAsItStartsLeavesTheProcessRunning) {
 }
 
 TEST(Lv2Instruments, NewThreadsAreWaitedForUntilTheyWait) {
+    // A thread made and joined first: a sanitizer's runtime starts a helper thread of its own with the first one.
+    std::thread([] {}).join();
     const std::vector<long> before = Lv2::ProcessThreadIds();
     ASSERT_FALSE(before.empty());
     std::atomic<bool> busyDone{false};

@@ -3,13 +3,14 @@
 #include "Scv/PlugIns/Support/PdkHost.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 
-#include <memory>
 #include <new>
 
 namespace vzp {
 namespace {
 
-std::unique_ptr<Model> model;
+// Made and freed with the plug-in file (the constructor and destructor functions below), not by the static
+// destructors, which run before the file's destructor function and would leave it a freed object.
+Model* model = nullptr;
 uint32_t hostVersion = 0;
 
 } // namespace
@@ -34,12 +35,13 @@ uint32_t Model::HostVersion() const {
 
 Model* GetModel() {
     if (!model)
-        model.reset(new (std::nothrow) Model);
-    return model.get();
+        model = new (std::nothrow) Model;
+    return model;
 }
 
 void ReleaseModel() {
-    model.reset();
+    delete model;
+    model = nullptr;
 }
 
 namespace {
