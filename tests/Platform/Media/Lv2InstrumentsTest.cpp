@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -210,7 +211,13 @@ TEST(Lv2Instruments, NewThreadsAreWaitedForUntilTheyWait) {
     });
     Lv2::WaitForNewThreadsToSettle(before, 5000);
     EXPECT_TRUE(busyDone) << "returned while the new thread still ran";
-    EXPECT_EQ(Lv2::ProcessThreadIds().size(), before.size() + 1);
+    // Threads of the process other than the test's may end meanwhile: only the new ones are counted.
+    const auto added = [&before] {
+        std::vector<long> now = Lv2::ProcessThreadIds(), extra;
+        std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(extra));
+        return extra.size();
+    };
+    EXPECT_EQ(added(), 1u);
     {
         std::lock_guard<std::mutex> lock(mutex);
         release = true;
@@ -219,7 +226,7 @@ TEST(Lv2Instruments, NewThreadsAreWaitedForUntilTheyWait) {
     worker.join();
     // Threads that are gone are not waited for.
     Lv2::WaitForNewThreadsToSettle(before, 5000);
-    EXPECT_EQ(Lv2::ProcessThreadIds(), before);
+    EXPECT_EQ(added(), 0u);
 }
 
 } // namespace

@@ -33,6 +33,8 @@ constexpr uint32_t kViola = 0x115C, kPercussion = 0x803C, kPitchedPercussion = 0
                    kGuitar = 0x201F, kOrganPedal = 0x104054;
 constexpr uint32_t kOrganIndex = 84, kHarpsichordIndex = 82, kHarpIndex = 83;
 constexpr int16_t kLowBassClef = 6;
+// Transpositions are in diatonic steps: an octave is seven of them.
+constexpr int16_t kOctaveSteps = 7;
 // A group member the name did not tell takes the section of the staff below it.
 constexpr uint32_t kWoodwindSection = 0x500, kBrassSection = 0x900, kStringSection = 0x1100, kVoiceSection = 0x20100;
 
@@ -219,7 +221,7 @@ UniversalInstrumentProperty IdentifyInstrument(const StaffFacts& facts, const Dy
                 key = KeyCode("Vla_");
             else if (key == KeyCode("Bass") && (facts.flag & kGuitarSign))
                 key = KeyCode("Guit");
-            else if (key == KeyCode("Bass") && facts.clef == kBassClef && facts.transposition == 7)
+            else if (key == KeyCode("Bass") && facts.clef == kBassClef && facts.transposition == kOctaveSteps)
                 key = KeyCode("Cbas");
             SetFromKey(r, key);
         }
@@ -229,13 +231,14 @@ UniversalInstrumentProperty IdentifyInstrument(const StaffFacts& facts, const Dy
             r.familyWord = kViola;
         else if (percussion)
             r.familyWord = kPercussion;
-        else if ((facts.transposition == -7 || facts.transposition == -14) &&
+        else if ((facts.transposition == -kOctaveSteps || facts.transposition == -2 * kOctaveSteps) &&
                  (facts.clef == kTrebleClef || facts.clef == kBassClef))
             r.familyWord = kPitchedPercussion;
-        else if (facts.transposition != -7 && facts.transposition != 7 && facts.transposition != 0)
+        else if (facts.transposition != -kOctaveSteps && facts.transposition != kOctaveSteps &&
+                 facts.transposition != 0)
             r.familyWord = kTransposingWind;
         else if ((facts.flag & kGuitarSign) ||
-                 (facts.transposition == 7 && facts.clef != kBassClef && facts.clef != kLowBassClef))
+                 (facts.transposition == kOctaveSteps && facts.clef != kBassClef && facts.clef != kLowBassClef))
             r.familyWord = kGuitar;
     }
     if (r.familyWord != 0 && dictionary.LookupCode(match, KeyCode("sNam")) != 0)
