@@ -129,6 +129,9 @@ jboolean JNICALL SaveDetail(JNIEnv* env, jclass, jobject record) {
 jboolean JNICALL DeleteDetail(JNIEnv* env, jclass, jobject record) {
     return Delete(env, record, RecordFamily::Detail);
 }
+jboolean JNICALL DetailGraphicPath(JNIEnv* env, jclass, jobject record) {
+    return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean { return GetDetailGraphicPath(env, record); });
+}
 jboolean JNICALL CreateEntryDetail(JNIEnv* env, jclass, jobject record, jint entry, jshort inci) {
     return Create(env, record, RecordFamily::EntryDetail, {entry, inci, 0});
 }
@@ -170,6 +173,7 @@ std::vector<JNINativeMethod> RecordNatives() {
         Native("loadDetail", "(Lcom/velmora/scorvotools/Detail;SSSI)Z", LoadDetail),
         Native("saveDetail", "(Lcom/velmora/scorvotools/Detail;)Z", SaveDetail),
         Native("deleteDetail", "(Lcom/velmora/scorvotools/Detail;)Z", DeleteDetail),
+        Native("getDetailGraphicPath", "(Lcom/velmora/scorvotools/Detail;)Z", DetailGraphicPath),
         Native("createEntryDetail", "(Lcom/velmora/scorvotools/EntryDetail;IS)Z", CreateEntryDetail),
         Native("loadEntryDetail", "(Lcom/velmora/scorvotools/EntryDetail;ISI)Z", LoadEntryDetail),
         Native("saveEntryDetail", "(Lcom/velmora/scorvotools/EntryDetail;)Z", SaveEntryDetail),

@@ -108,6 +108,8 @@ public class ProbeScript {
     private static String shown(Object value) {
         if (value instanceof short[])
             return Arrays.toString((short[]) value);
+        if (value instanceof int[])
+            return Arrays.toString((int[]) value);
         if (value instanceof byte[])
             return Arrays.toString((byte[]) value);
         if (value instanceof boolean[])
@@ -123,6 +125,13 @@ public class ProbeScript {
                 }
             }
             return text.append(']').toString();
+        }
+        if (value != null && value.getClass().getPackage() == ProbeScript.class.getPackage()) {
+            try {
+                return "{" + describe(value) + "}";
+            } catch (Exception e) {
+                return "?";
+            }
         }
         return value == null ? "null" : value instanceof String ? "\"" + value + "\"" : value.toString();
     }
