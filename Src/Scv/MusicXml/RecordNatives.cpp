@@ -6,6 +6,7 @@
 #include "Scv/MusicXml/EntryDetailCopies.h"
 #include "Scv/MusicXml/JavaCaches.h"
 #include "Scv/MusicXml/Natives.h"
+#include "Scv/MusicXml/OtherCopies.h"
 #include "Scv/MusicXml/RecordRoutines.h"
 
 #include <cstring>
@@ -169,6 +170,7 @@ std::vector<JNINativeMethod> RecordNatives() {
         Native("loadOther", "(Lcom/velmora/scorvotools/Other;SSI)Z", LoadOther),
         Native("saveOther", "(Lcom/velmora/scorvotools/Other;)Z", SaveOther),
         Native("deleteOther", "(Lcom/velmora/scorvotools/Other;)Z", DeleteOther),
+        Native("loadCurrentStaffSpec", "(Lcom/velmora/scorvotools/Other;SSI)Z", LoadCurrentStaffSpec),
         Native("createDetail", "(Lcom/velmora/scorvotools/Detail;SSS)Z", CreateDetail),
         Native("loadDetail", "(Lcom/velmora/scorvotools/Detail;SSSI)Z", LoadDetail),
         Native("saveDetail", "(Lcom/velmora/scorvotools/Detail;)Z", SaveDetail),

@@ -150,6 +150,12 @@ TEST_F(BridgeTest, TheOthersRoutinesCopyEachKindByItsLayouts) {
     EXPECT_EQ(second.beats, 3) << "the measure the converter saved";
 }
 
+// The probe's script of the Others kinds with lists of passes, nested shapes, texts of their own length, regions,
+// systems and parts.
+TEST_F(BridgeTest, TheOthersRoutinesCopyPassesShapesTextsAndRegions) {
+    ExpectMatchesFile(RunScript("pages.probe"), "Scv/MusicXml/expected/pages.txt");
+}
+
 // The stored copy of a measure graphic's picture as the host names it to plug-ins.
 std::string GraphicCopyPath(int16_t measure, int16_t graphic) {
     const int16_t key[] = {1, measure, graphic, 0};
@@ -170,8 +176,15 @@ TEST_F(BridgeTest, MeasureGraphicsArePlacedWithTheirPictureAndTellItsPath) {
         RunScript("graphics.probe", {{"@PICTURE@", picture.string()}, {"@FOLDER@", folder.Path().string()}});
     const std::string copy = GraphicCopyPath(1, 0), secondCopy = GraphicCopyPath(1, 1);
     ASSERT_NE(copy, "(none)");
-    for (const auto& [path, name] :
-         {std::pair{copy, "<copy>"}, {secondCopy, "<second copy>"}, {picture.string(), "<picture>"}})
+    // The page graphic's copy, as the host names it.
+    const int16_t pageKey[] = {1, 0, 0, 0};
+    char pageCopy[260] = {};
+    int16_t pageKind = 0;
+    ASSERT_NE(SX_GetGraphicPath(pageCopy, &pageKind, pageKey, 0x4F037067, 0x0D000000), 0);
+    for (const auto& [path, name] : {std::pair<std::string, const char*>{copy, "<copy>"},
+                                     {secondCopy, "<second copy>"},
+                                     {pageCopy, "<page copy>"},
+                                     {picture.string(), "<picture>"}})
         for (size_t at = transcript.find(path); at != std::string::npos; at = transcript.find(path))
             transcript.replace(at, path.size(), name);
     ExpectMatchesFile(transcript, "Scv/MusicXml/expected/graphics.txt");
@@ -180,6 +193,8 @@ TEST_F(BridgeTest, MeasureGraphicsArePlacedWithTheirPictureAndTellItsPath) {
     EXPECT_EQ(CountGraphicRecords(DetailTag::MeasureGraphic, 1, 2), 1);
     EXPECT_EQ(Read(copy), picture_bytes::Png(4, 2, 8, 0x80));
     EXPECT_NE(secondCopy, copy) << "each placed picture has a copy of its own";
+    EXPECT_EQ(CountGraphicRecords(OtherTag::PageGraphic, 1, kNoSecondKey), 1) << "the page graphic";
+    EXPECT_EQ(CountGraphicRecords(OtherTag::PageGraphic, 2, kNoSecondKey), 1) << "the older converter's record";
     EXPECT_EQ(GraphicCopyPath(1, 2), "(none)");
 }
 
