@@ -13,10 +13,6 @@ using namespace OtherKindFlag;
 
 constexpr uint32_t kRegionTag = 0x534F4D4E;
 
-constexpr OtherCell kEnclosure[] = {I16(0, F::Enclosure_xAdd),      I16(2, F::Enclosure_yAdd),
-                                    I16(4, F::Enclosure_xMargin),   I16(6, F::Enclosure_yMargin),
-                                    I16(8, F::Enclosure_lineWidth), I16(10, F::Enclosure_flag)};
-
 // The fonts of the first measure of a system, of multiple measures and of multimeasure rests, then the first two
 // enclosures, for the score or the parts from the base offset.
 #define SCV_NUMBER_STYLE(who, b)                                                                                       \
@@ -25,8 +21,8 @@ constexpr OtherCell kEnclosure[] = {I16(0, F::Enclosure_xAdd),      I16(2, F::En
         I16(b + 8, F::MeasNumberRegion_##who##MultipleSize), I16(b + 10, F::MeasNumberRegion_##who##MultipleEfx),      \
         I16(b + 12, F::MeasNumberRegion_##who##MmRestFont), I16(b + 14, F::MeasNumberRegion_##who##MmRestSize),        \
         I16(b + 16, F::MeasNumberRegion_##who##MmRestEfx),                                                             \
-        Nested(b + 18, F::MeasNumberRegion_##who##StartEnclosure, C::Enclosure, kEnclosure),                           \
-        Nested(b + 30, F::MeasNumberRegion_##who##MultipleEnclosure, C::Enclosure, kEnclosure),                        \
+        Nested(b + 18, F::MeasNumberRegion_##who##StartEnclosure, C::Enclosure, kEnclosureCells),                      \
+        Nested(b + 30, F::MeasNumberRegion_##who##MultipleEnclosure, C::Enclosure, kEnclosureCells),                   \
         I16(b + 42, F::MeasNumberRegion_##who##StartXdisp), I16(b + 44, F::MeasNumberRegion_##who##StartYdisp),        \
         I16(b + 46, F::MeasNumberRegion_##who##MultipleXdisp), I16(b + 48, F::MeasNumberRegion_##who##MultipleYdisp),  \
         I16(b + 50, F::MeasNumberRegion_##who##MmRestXdisp), I16(b + 52, F::MeasNumberRegion_##who##MmRestYdisp)
@@ -78,7 +74,7 @@ constexpr OtherCell kRegion2011[] = {SCV_NUMBER_STYLE(score, 0),
         I16(14, F::MeasNumberRegion_base), I16(16, F::MeasNumberRegion_offset), I16(18, F::MeasNumberRegion_xdisp),    \
         I16(20, F::MeasNumberRegion_ydisp), Text8(22, F::MeasNumberRegion_prefix, 24),                                 \
         Text8(46, F::MeasNumberRegion_suffix, 24),                                                                     \
-        Nested(70, F::MeasNumberRegion_enclosure, C::Enclosure, kEnclosure), I16(82, F::MeasNumberRegion_flag),        \
+        Nested(70, F::MeasNumberRegion_enclosure, C::Enclosure, kEnclosureCells), I16(82, F::MeasNumberRegion_flag),   \
         I16(84, F::MeasNumberRegion_startWith), I16(86, F::MeasNumberRegion_region)
 constexpr OtherCell kRegion2007[] = {SCV_SINGLE_STYLE, I16(88, F::MeasNumberRegion_leftMmBracketChar),
                                      I16(90, F::MeasNumberRegion_rightMmBracketChar),

@@ -139,6 +139,15 @@ constexpr bool CellsFit(std::span<const OtherCell> cells, uint16_t size) {
 }
 #define SCV_OTHER_CHECK(cells, size) static_assert(CellsFit(cells, size))
 
+// The enclosure block several kinds hold: an Enclosure object's six words.
+inline constexpr OtherCell kEnclosureCells[] = {
+    {0, CellType::Int16, OtherField::Enclosure_xAdd, 1, OtherClass::Other, {}},
+    {2, CellType::Int16, OtherField::Enclosure_yAdd, 1, OtherClass::Other, {}},
+    {4, CellType::Int16, OtherField::Enclosure_xMargin, 1, OtherClass::Other, {}},
+    {6, CellType::Int16, OtherField::Enclosure_yMargin, 1, OtherClass::Other, {}},
+    {8, CellType::Int16, OtherField::Enclosure_lineWidth, 1, OtherClass::Other, {}},
+    {10, CellType::Int16, OtherField::Enclosure_flag, 1, OtherClass::Other, {}}};
+
 // A layout holds from its lowest versionValue on (unsigned); tag 0 is the object's own tagValue; a layout of size 0
 // is a generation the bridge does not exchange (every routine answers false).
 struct OtherLayout {

@@ -23,10 +23,7 @@ constexpr OtherCell kTextBlock[] = {
     I16(12, F::TextBlock_yadd),    I16(14, F::TextBlock_flag),       I16(16, F::TextBlock_insetHi),
     I16(18, F::TextBlock_insetLo), I16(20, F::TextBlock_stdLineHi),  I16(22, F::TextBlock_stdLineLo),
     I16(24, F::TextBlock_textTag)};
-constexpr OtherCell kEnclosure[] = {I16(0, F::Enclosure_xAdd),      I16(2, F::Enclosure_yAdd),
-                                    I16(4, F::Enclosure_xMargin),   I16(6, F::Enclosure_yMargin),
-                                    I16(8, F::Enclosure_lineWidth), I16(10, F::Enclosure_flag)};
-constexpr OtherCell kTextExpEnclosure[] = {Nested(0, F::TextExpEnclosure_enclosure, C::Enclosure, kEnclosure)};
+constexpr OtherCell kTextExpEnclosure[] = {Nested(0, F::TextExpEnclosure_enclosure, C::Enclosure, kEnclosureCells)};
 constexpr OtherCell kAcciAmount[] = {I16s(0, F::AcciAmount_amount, 6)};
 constexpr OtherCell kAcciOrder[] = {I16s(0, F::AcciOrder_acci, 6)};
 constexpr OtherCell kChannelPlayData[] = {
@@ -74,32 +71,15 @@ constexpr OtherCell kFretStyle[] = {Flag16(0, F::FretStyle_showLastFret),    Fla
 
 // ---- Measures and staff lists.
 
-constexpr OtherCell kMeasureSpec[] = {I16(0, F::MeasureSpec_measpace),
-                                      I16(2, F::MeasureSpec_key),
-                                      I16(4, F::MeasureSpec_beats),
-                                      I16(6, F::MeasureSpec_divBeat),
-                                      I16(8, F::MeasureSpec_auxflag),
-                                      I16(10, F::MeasureSpec_meflag),
-                                      I16(12, F::MeasureSpec_dispBeats),
-                                      I16(14, F::MeasureSpec_dispDivBeat),
-                                      I16(16, F::MeasureSpec_newflag),
-                                      I16(18, F::MeasureSpec_customBarShape),
-                                      I16(20, F::MeasureSpec_customLeftBarShape),
-                                      I16(22, F::MeasureSpec_frontSpaceExtra),
+#define SCV_MEASURE_VALUES                                                                                             \
+    I16(0, F::MeasureSpec_measpace), I16(2, F::MeasureSpec_key), I16(4, F::MeasureSpec_beats),                         \
+        I16(6, F::MeasureSpec_divBeat), I16(8, F::MeasureSpec_auxflag), I16(10, F::MeasureSpec_meflag),                \
+        I16(12, F::MeasureSpec_dispBeats), I16(14, F::MeasureSpec_dispDivBeat), I16(16, F::MeasureSpec_newflag),       \
+        I16(18, F::MeasureSpec_customBarShape), I16(20, F::MeasureSpec_customLeftBarShape)
+constexpr OtherCell kMeasureSpec[] = {SCV_MEASURE_VALUES, I16(22, F::MeasureSpec_frontSpaceExtra),
                                       I16(24, F::MeasureSpec_backSpaceExtra)};
 // The older measure has no room for the extra spaces: a load clears them.
-constexpr OtherCell kMeasureSpecOld[] = {I16(0, F::MeasureSpec_measpace),
-                                         I16(2, F::MeasureSpec_key),
-                                         I16(4, F::MeasureSpec_beats),
-                                         I16(6, F::MeasureSpec_divBeat),
-                                         I16(8, F::MeasureSpec_auxflag),
-                                         I16(10, F::MeasureSpec_meflag),
-                                         I16(12, F::MeasureSpec_dispBeats),
-                                         I16(14, F::MeasureSpec_dispDivBeat),
-                                         I16(16, F::MeasureSpec_newflag),
-                                         I16(18, F::MeasureSpec_customBarShape),
-                                         I16(20, F::MeasureSpec_customLeftBarShape),
-                                         LoadZero16(F::MeasureSpec_frontSpaceExtra),
+constexpr OtherCell kMeasureSpecOld[] = {SCV_MEASURE_VALUES, LoadZero16(F::MeasureSpec_frontSpaceExtra),
                                          LoadZero16(F::MeasureSpec_backSpaceExtra)};
 constexpr OtherCell kInstrumentUsed[] = {I16(0, F::InstrumentUsed_inst),       I32(8, F::InstrumentUsed_separ),
                                          I16(12, F::InstrumentUsed_startMeas), I32(14, F::InstrumentUsed_startMdur),
@@ -374,22 +354,14 @@ constexpr uint32_t kEndingTags[] = {0x534F4553};
 constexpr OtherLayout kEndingLayouts[] = {Layout(kVersion2005, 0x534F4553, kBridgeVersion, 22, kEnding),
                                           Layout(0, 0x534F4553, kVersion2004, 26, kEnding2004)};
 
-constexpr OtherCell kRepeatStyle[] = {LoadZero16(F::TextRepeatStyle_posadd),
-                                      LoadZero16(F::TextRepeatStyle_lineadd),
-                                      I16(4, F::TextRepeatStyle_font),
-                                      I16(6, F::TextRepeatStyle_size),
-                                      I16(8, F::TextRepeatStyle_efx),
-                                      I16(10, F::TextRepeatStyle_flag),
-                                      PassCount(12, F::TextRepeatStyle_numTotalPasses),
-                                      Passes(14, F::TextRepeatStyle_multiTotalPasses)};
-constexpr OtherCell kRepeatStyle2004[] = {I16(0, F::TextRepeatStyle_posadd),
-                                          I16(2, F::TextRepeatStyle_lineadd),
-                                          I16(4, F::TextRepeatStyle_font),
-                                          I16(6, F::TextRepeatStyle_size),
-                                          I16(8, F::TextRepeatStyle_efx),
-                                          I16(10, F::TextRepeatStyle_flag),
-                                          PassCount(12, F::TextRepeatStyle_numTotalPasses),
-                                          Passes(14, F::TextRepeatStyle_multiTotalPasses)};
+#define SCV_REPEAT_STYLE_VALUES                                                                                        \
+    I16(4, F::TextRepeatStyle_font), I16(6, F::TextRepeatStyle_size), I16(8, F::TextRepeatStyle_efx),                  \
+        I16(10, F::TextRepeatStyle_flag), PassCount(12, F::TextRepeatStyle_numTotalPasses),                            \
+        Passes(14, F::TextRepeatStyle_multiTotalPasses)
+constexpr OtherCell kRepeatStyle[] = {LoadZero16(F::TextRepeatStyle_posadd), LoadZero16(F::TextRepeatStyle_lineadd),
+                                      SCV_REPEAT_STYLE_VALUES};
+constexpr OtherCell kRepeatStyle2004[] = {I16(0, F::TextRepeatStyle_posadd), I16(2, F::TextRepeatStyle_lineadd),
+                                          SCV_REPEAT_STYLE_VALUES};
 SCV_OTHER_CHECK(kRepeatStyle, 14);
 SCV_OTHER_CHECK(kRepeatStyle2004, 14);
 constexpr uint32_t kRepeatStyleTags[] = {0x534F5253};

@@ -33,10 +33,7 @@ constexpr OtherCell kMultimeasureRest[] = {I16(0, F::MultimeasureRest_measureWid
 constexpr OtherCell kInstrumentGroup[] = {
     I16(0, F::MultiStaffInstGroup_staffNum1), I16(2, F::MultiStaffInstGroup_staffNum2),
     I16(4, F::MultiStaffInstGroup_staffNum3), I16(6, F::MultiStaffInstGroup_staffGroupID)};
-constexpr OtherCell kEnclosure[] = {I16(0, F::Enclosure_xAdd),      I16(2, F::Enclosure_yAdd),
-                                    I16(4, F::Enclosure_xMargin),   I16(6, F::Enclosure_yMargin),
-                                    I16(8, F::Enclosure_lineWidth), I16(10, F::Enclosure_flag)};
-constexpr OtherCell kRepeatEnclosure[] = {Nested(0, F::RepeatEnclosure_enclosure, C::Enclosure, kEnclosure)};
+constexpr OtherCell kRepeatEnclosure[] = {Nested(0, F::RepeatEnclosure_enclosure, C::Enclosure, kEnclosureCells)};
 
 SCV_OTHER_ONE_LAYOUT(kPageSpec, 0x534F5053, 22);
 SCV_OTHER_ONE_LAYOUT(kPageText, 0x4F027054, 24);

@@ -156,6 +156,13 @@ TEST_F(BridgeTest, TheOthersRoutinesCopyPassesShapesTextsAndRegions) {
     ExpectMatchesFile(RunScript("pages.probe"), "Scv/MusicXml/expected/pages.txt");
 }
 
+// The probe's script of the definitions whose records depend on their own values (custom lines, fretted
+// instruments), shape expressions and definitions, page texts and the small fixed records, text repeats, fret groups,
+// file descriptors with their paths, and the playback records.
+TEST_F(BridgeTest, TheOthersRoutinesCopyDefinitionsPagesAndPlayback) {
+    ExpectMatchesFile(RunScript("definitions.probe"), "Scv/MusicXml/expected/definitions.txt");
+}
+
 // The stored copy of a measure graphic's picture as the host names it to plug-ins.
 std::string GraphicCopyPath(int16_t measure, int16_t graphic) {
     const int16_t key[] = {1, measure, graphic, 0};

@@ -148,6 +148,8 @@ public class ProbeScript {
             return word.substring(1, word.length() - 1);
         if (word.equals("true") || word.equals("false"))
             return Boolean.valueOf(word);
+        if (word.contains(".") && !word.startsWith("0x"))
+            return Double.valueOf(word);
         return Long.decode(word);
     }
 
@@ -160,6 +162,8 @@ public class ProbeScript {
             return array;
         }
         Object value = value(word);
+        if (value instanceof Number && (type == float.class || type == double.class))
+            return type == float.class ? (Object) ((Number) value).floatValue() : (Object) ((Number) value).doubleValue();
         if (value instanceof Number) {
             long n = ((Number) value).longValue();
             if (type == short.class)
