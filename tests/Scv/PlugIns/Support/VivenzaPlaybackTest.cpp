@@ -3,7 +3,9 @@
 // records, the instruments told from the staves and the records the saving pass writes.
 
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/CustomStyleDialog.h"
+#include "Scv/PlugIns/VivenzaPlayback/dialogs/DialogControls.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/PreferencesDialog.h"
+#include "Scv/PlugIns/VivenzaPlayback/dialogs/Uwindow.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Keywords.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
@@ -15,6 +17,8 @@
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 #include "Scv/PlugIns/VivenzaPlayback/preferences/PreferenceSets.h"
 #include "Scv/PlugIns/VivenzaPlayback/preferences/VzpSettings.h"
+
+#include "Platform/Win32/WinMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +181,53 @@ PreferenceSetList TwoSets() {
     list.sets.push_back(second);
     list.currentIndex = 1;
     return list;
+}
+
+TEST(DialogLayer, MessagesBecomeEvents) {
+    const struct {
+        UINT message;
+        WPARAM wParam;
+        uint32_t eventClass;
+        int32_t kind;
+        int32_t target;
+    } cases[] = {
+        {WM_INITDIALOG, 0, EventClass::kWindow, EventKind::kCreated, 0},
+        {WM_DESTROY, 0, EventClass::kWindow, EventKind::kDestroyed, 0},
+        {WM_COMMAND, MAKEWPARAM(1057, 0), EventClass::kControl, EventKind::kHit, 1057},
+        // A notice names its control by the sender's window (none here), a click by its id.
+        {WM_COMMAND, MAKEWPARAM(1057, 1), EventClass::kControl, EventKind::kHit, 0},
+        {WM_COMMAND, MAKEWPARAM(1304, 0x300), EventClass::kControl, EventKind::kHit, 0},
+        {WM_COMMAND, MAKEWPARAM(1057, 2), EventClass::kControl, EventKind::kOther, 0},
+        {WM_CLEAR, 1, EventClass::kCommand, EventKind::kHit, 1},
+        {WM_PAINT, 0, EventClass::kNone, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Uevent event;
+        EXPECT_FALSE(event.Fill(nullptr, c.message, c.wParam, 0)) << c.message;
+        EXPECT_EQ(event.eventClass, c.eventClass) << c.message;
+        EXPECT_EQ(event.kind, c.kind) << c.message;
+        EXPECT_EQ(event.TargetControlId(), c.target) << c.message;
+    }
+    Uevent clear;
+    clear.Fill(nullptr, WM_CLEAR, 1, 0);
+    EXPECT_EQ(clear.command, EventCommand::kClear);
+    EXPECT_EQ(WindowFromHandle(nullptr), nullptr);
+}
+
+TEST(DialogLayer, ButtonKindsByStyle) {
+    const struct {
+        uint32_t style;
+        uint32_t kind;
+    } cases[] = {
+        {BS_PUSHBUTTON, ControlKindCode::kPush},       {BS_DEFPUSHBUTTON, ControlKindCode::kPush},
+        {BS_AUTOCHECKBOX, ControlKindCode::kCheckBox}, {BS_AUTO3STATE, ControlKindCode::kCheckBox},
+        {BS_AUTORADIOBUTTON, ControlKindCode::kRadio}, {BS_RADIOBUTTON, ControlKindCode::kRadio},
+        {BS_GROUPBOX, ControlKindCode::kGroupBox},     {BS_AUTOCHECKBOX | WS_TABSTOP, ControlKindCode::kCheckBox}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ButtonKindOfStyle(c.style), c.kind) << c.style;
+    EXPECT_EQ(ControlKind(nullptr), 0u);
+    EXPECT_EQ(GetControlValue(nullptr), 0);
+    EXPECT_FALSE(SetControlValue(nullptr, 3));
 }
 
 TEST(PreferencesDialog, TypedValuesAreLimitedAsStored) {

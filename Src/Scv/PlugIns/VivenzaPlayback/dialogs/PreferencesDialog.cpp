@@ -164,11 +164,14 @@ void LabelTimer(HWND, UINT, UINT_PTR, DWORD) {
         ShowSliderLabels(preferencesWindow);
 }
 
+// The active document's name: the title of the document window that holds the host's score pane.
 std::string DocumentName() {
-    char title[MAX_PATH] = {};
-    if (HWND document = pdk::SX_GetCurrentWindow(kVersion))
-        GetWindowTextA(document, title, MAX_PATH);
-    return title;
+    for (HWND window = pdk::SX_GetCurrentWindow(kVersion); window && GetParent(window); window = GetParent(window)) {
+        char title[MAX_PATH] = {};
+        if (GetWindowTextA(window, title, MAX_PATH) > 0)
+            return title;
+    }
+    return {};
 }
 
 void FillSetList(Uwindow& window) {

@@ -85,9 +85,7 @@ bool Uevent::FromMessage() {
 }
 
 int32_t Uevent::TargetControlId() const {
-    if (message == WM_COMMAND && LOWORD(wParam) != 0 && wParam <= kLargestItemId)
-        return static_cast<int32_t>(LOWORD(wParam));
-    if (message != WM_COMMAND && wParam != 0 && wParam <= kLargestItemId)
+    if (wParam != 0 && wParam <= kLargestItemId)
         return static_cast<int32_t>(wParam);
     return target ? GetDlgCtrlID(target) : 0;
 }
