@@ -5,6 +5,8 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
+#include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/File/ScoreFiles/ArticDefLib.h"
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
 #include "Mensor/File/ScoreFiles/ExprDefLib.h"
 #include "Mensor/File/ScoreFiles/TextRepeatLib.h"
@@ -15,11 +17,15 @@
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Play/MeasureEvents.h"
 #include "Scv/Edits/ScvRegion.h"
@@ -63,6 +69,15 @@ private:
                position <= region.GetEndDuraPos();
     }
     int WriteFirstClefs();
+    // The composite-meter records the measure's time signature and displayed time signature name: the numerators,
+    // then the beat durations.
+    int WriteComposites(const TimeSig& time, const TimeSig& display);
+    // A staff's own key and time signatures in the measure, while its staff record uses them.
+    int WriteStaffFloats(int16_t staff, int16_t measure);
+    // Every incident of the staff's Details of that tag in the measure.
+    int WriteStaffMeasureDetails(int16_t tag, int16_t staff, int16_t measure);
+    // The shapes its barlines are drawn with, each once.
+    int WriteBarShapes(const MSPEC& spec);
     // The measure's repeats (with the ending's text and passes, the text repeats' definitions) and tempo changes.
     int WriteMeasureRecords(int16_t measure);
     int WriteMeasureItems(int16_t measure, int32_t offset);
@@ -78,6 +93,9 @@ private:
     std::set<std::pair<int16_t, int16_t>> lyricBlocks;
     std::set<int16_t> definitions;
     std::set<int16_t> textRepeats;
+    std::set<int16_t> articulations;
+    std::set<int16_t> barShapes;
+    std::set<std::pair<int16_t, uint16_t>> measureComposites;
     std::set<int32_t> copiedEntries;
 };
 
@@ -109,6 +127,11 @@ int ClipWriter::Write() {
             packet.cmper1 = static_cast<uint16_t>(measure);
             std::memcpy(packet.data.data(), static_cast<const MSPECDATA*>(&spec), sizeof(MSPECDATA));
             error = packet.Write(file);
+            measureComposites.clear();
+            if (error == 0)
+                error = WriteComposites(spec.GetTimeSig(), spec.GetDisplayTimeSig());
+            if (error == 0)
+                error = WriteBarShapes(spec);
         }
         if (error == 0)
             error = WriteMeasureRecords(measure);
@@ -142,6 +165,38 @@ int ClipWriter::WriteFirstClefs() {
             return error;
     }
     return 0;
+}
+
+int ClipWriter::WriteComposites(const TimeSig& time, const TimeSig& display) {
+    const TimeSig signatures[] = {time, display};
+    int error = 0;
+    for (const auto& [tag, bit] : {std::pair{OtherTag::CompositeTimeUpper, TimeSig::kCompositeBeats},
+                                   std::pair{OtherTag::CompositeTimeLower, TimeSig::kCompositeBeat}})
+        for (const TimeSig& time : signatures) {
+            if ((time.flags & bit) == 0)
+                continue;
+            const auto id = static_cast<uint16_t>(bit == TimeSig::kCompositeBeats ? time.beats : time.beatDuration);
+            // Each measure's records go once with it.
+            if (!measureComposites.emplace(tag, id).second)
+                continue;
+            const int count = CountOtherIncis(tag, id);
+            for (int16_t i = 0; error == 0 && i < count; ++i) {
+                OTLIB incident(tag, id);
+                if (LoadOtherInci(tag, id, i, incident.data))
+                    error = incident.Write(file);
+            }
+        }
+    return error;
+}
+
+int ClipWriter::WriteBarShapes(const MSPEC& spec) {
+    int error = 0;
+    for (const auto& [style, shape] :
+         {std::pair{spec.meflag, spec.customBarShape}, std::pair{spec.newflag, spec.customLeftBarShape}})
+        if (error == 0 && (style & BarlineStyle::Mask) == BarlineStyle::Custom && shape != 0 &&
+            barShapes.insert(shape).second)
+            error = WriteShapePackets(file, shape);
+    return error;
 }
 
 int ClipWriter::WriteMeasureRecords(int16_t measure) {
@@ -229,6 +284,10 @@ int ClipWriter::WriteMeasureItems(int16_t measure, int32_t offset) {
                 return error;
         }
     for (int16_t staff : staves) {
+        if (const int written = WriteStaffFloats(staff, measure); written != 0)
+            return written;
+        if (const int written = WriteStaffMeasureDetails(DetailTag::MeasNumbPosition, staff, measure); written != 0)
+            return written;
         const auto s = static_cast<uint16_t>(staff), m = static_cast<uint16_t>(measure);
         for (int16_t i = 0; i < CountDetailIncis(DetailTag::MidiExpression, s, m); ++i) {
             MidiExprs datum;
@@ -257,6 +316,29 @@ int ClipWriter::WriteMeasureItems(int16_t measure, int32_t offset) {
             if (error != 0)
                 return error;
         }
+    }
+    return 0;
+}
+
+int ClipWriter::WriteStaffFloats(int16_t staff, int16_t measure) {
+    constexpr uint16_t kOwnSignatures = IndependentFlag::Key | IndependentFlag::Time;
+    FLOATS floats;
+    if ((StaffSpec(staff, MeasPoint{measure, 0}).instflag & kOwnSignatures) == 0 || !floats.Load(staff, measure))
+        return 0;
+    const int error = WriteStaffMeasureDetails(DetailTag::IndependentTimeSig, staff, measure);
+    return error != 0 ? error : WriteComposites(floats.GetTimeSig(), floats.GetDisplayTimeSig());
+}
+
+int ClipWriter::WriteStaffMeasureDetails(int16_t tag, int16_t staff, int16_t measure) {
+    const auto s = static_cast<uint16_t>(staff), m = static_cast<uint16_t>(measure);
+    for (int16_t i = 0; i < CountDetailIncis(tag, s, m); ++i) {
+        RECORDLIB packet = MakeDTLIB(tag);
+        packet.cmper1 = s;
+        packet.cmper2 = m;
+        if (!LoadDetailInci(tag, s, m, i, packet.data.data()))
+            continue;
+        if (int error = packet.Write(file))
+            return error;
     }
     return 0;
 }
@@ -324,7 +406,15 @@ int ClipWriter::WriteEntry(const TENTRY& entry) {
                 std::memcpy(assignment.words, detail.data.data(), kDetailInciSize);
                 lyricBlocks.emplace(LyricTextTagOf(tag), AssignmentLyricNumber(assignment));
             }
-            error = detail.Write(file);
+            // An articulation's definition goes once, before its first assignment.
+            if (tag == DetailTag::ArticAssign && k % ArticAssign::kIncis == 0) {
+                int16_t def = 0;
+                std::memcpy(&def, detail.data.data(), sizeof def);
+                if (ArticDefExists(def) && articulations.insert(def).second)
+                    error = WriteLibraryArticulation(file, def);
+            }
+            if (error == 0)
+                error = detail.Write(file);
         }
     }
     return error;

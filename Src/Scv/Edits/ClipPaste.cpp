@@ -1,10 +1,12 @@
 #include "Scv/Edits/ClipPaste.h"
 
+#include "Mensor/Edit/Entr/CompositeMeter.h"
 #include "Mensor/Edit/Entr/EntryDetailKinds.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
+#include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
@@ -14,13 +16,17 @@
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbIndivPos.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
@@ -41,6 +47,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -105,6 +112,57 @@ TENTRY EntryOf(const ENTRYDATA& data, const PasteChoice& choice) {
     return TENTRY(record);
 }
 
+// The composite halves of a time signature: the record tag, the flag and the id word of each.
+struct CompositeHalf {
+    int16_t tag;
+    uint16_t flag;
+    int16_t TimeSig::*id;
+    uint16_t (*newId)();
+};
+constexpr CompositeHalf kCompositeHalves[] = {
+    {OtherTag::CompositeTimeUpper, TimeSig::kCompositeBeats, &TimeSig::beats, NewCompositeUpperId},
+    {OtherTag::CompositeTimeLower, TimeSig::kCompositeBeat, &TimeSig::beatDuration, NewCompositeLowerId}};
+
+bool IsCompositeOf(const OTLIB& incident, const CompositeHalf& half, const TimeSig& time) {
+    return incident.type == half.tag && incident.cmper == static_cast<uint16_t>(time.*half.id);
+}
+
+// Whether the clip carries the records of every composite half of the time signature.
+bool CarriesComposites(const ClipMeasure& source, const TimeSig& time) {
+    return std::all_of(std::begin(kCompositeHalves), std::end(kCompositeHalves), [&](const CompositeHalf& half) {
+        return (time.flags & half.flag) == 0 ||
+               std::any_of(source.composites.begin(), source.composites.end(),
+                           [&](const OTLIB& incident) { return IsCompositeOf(incident, half, time); });
+    });
+}
+
+// The time signature with its composite halves' records stored under new ids of this document; a half that finds
+// no free id becomes plain.
+TimeSig StoreComposites(const ClipMeasure& source, TimeSig time) {
+    for (const CompositeHalf& half : kCompositeHalves) {
+        if ((time.flags & half.flag) == 0)
+            continue;
+        const TimeSig plain;
+        const uint16_t id = half.newId();
+        for (const OTLIB& incident : source.composites)
+            if (id != 0 && IsCompositeOf(incident, half, time))
+                AppendOtherInci(half.tag, id, incident.data);
+        time.*half.id = id != 0 ? static_cast<int16_t>(id) : plain.*half.id;
+        if (id == 0)
+            time.flags &= static_cast<uint16_t>(~half.flag);
+    }
+    return time;
+}
+
+// The measure's packets of a staff-and-measure Details tag, incident by incident, by source staff.
+std::map<int16_t, std::vector<const RECORDLIB*>> StaffIncidents(const ClipMeasure& source, int16_t tag) {
+    std::map<int16_t, std::vector<const RECORDLIB*>> incidents;
+    for (const RECORDLIB& item : source.items)
+        if (item.type == tag)
+            incidents[static_cast<int16_t>(item.cmper1)].push_back(&item);
+    return incidents;
+}
+
 // The length of a source measure's part inside the clip region.
 int32_t SpanInMeasure(const SCVREGION& source, int16_t measure, int32_t duration) {
     // The region is packed: its positions are read by value.
@@ -157,7 +215,14 @@ private:
     void PlaceItems(const ClipMeasure& source, int16_t measure);
     // A whole measure takes the source measure's key, time signature, barline and forward repeat (its width comes
     // with the respacing).
-    void PlaceMeasureSpec(const RECORDLIB& item, int16_t measure);
+    void PlaceMeasureSpec(const ClipMeasure& source, const RECORDLIB& item, int16_t measure);
+    // The staves' own key and time signatures, on destination staves whose staff record uses them.
+    void PlaceStaffFloats(const ClipMeasure& source, int16_t measure);
+    // The staves' adjustments of the measure numbers.
+    void PlaceMeasureNumberPositions(const ClipMeasure& source, int16_t measure);
+    // The document's number of a barline shape of the clip, stored (or found equal) once per paste; 0 when the clip
+    // does not carry it.
+    int16_t BarShape(int16_t sourceShape);
     // ... and its repeats and tempo changes, in place of the destination's of each kind the clip carries.
     void PlaceMeasureRecords(const ClipMeasure& source, int16_t measure);
     // The entry-attached shapes, or the measure-attached ones.
@@ -176,6 +241,8 @@ private:
     std::map<std::pair<int16_t, int16_t>, int16_t> lyrics;
     std::map<int16_t, int16_t> definitions;
     std::map<int16_t, int16_t> textRepeats;
+    std::map<int16_t, int16_t> articulations;
+    std::map<int16_t, int16_t> barShapes;
 };
 
 bool ClipPlacer::Place() {
@@ -202,6 +269,10 @@ bool ClipPlacer::Place() {
     for (const TextExpressionGroup& group : clip.definitions)
         if (const uint16_t stored = StoreTextExpression(group))
             definitions[group.definition.number] = static_cast<int16_t>(stored);
+    if (choice.DetailChosen(DetailTag::ArticAssign))
+        for (const ArticulationGroup& group : clip.articulations)
+            if (const int16_t stored = StoreArticulation(group))
+                articulations[group.definition.number] = stored;
     // Whole measures go over whole measures; music that begins or ends inside a measure, or a destination inside
     // one, is laid in as a span of time and the measures rebarred.
     span = !ScvRegion(source).FitsFullStaffTarget(destination.start, true);
@@ -242,6 +313,8 @@ bool ClipPlacer::PlaceWholeMeasures(int16_t lastSlot) {
                 PlaceStaffMeasure(staffMeasure, staff, to);
         PlaceItems(contents, measure);
         PlaceMeasureRecords(contents, to);
+        PlaceStaffFloats(contents, to);
+        PlaceMeasureNumberPositions(contents, to);
     }
     PlaceShapes(true);
     PlaceShapes(false);
@@ -518,6 +591,13 @@ void ClipPlacer::PlaceDetail(const RECORDLIB& detail, int32_t entry, int inciden
             SetAssignmentLyricNumber(assignment, at->second);
         std::memcpy(placed.data.data(), assignment.words, kDetailInciSize);
     }
+    // The articulation shows this document's copy of its definition.
+    if (detail.type == DetailTag::ArticAssign && incident % ArticAssign::kIncis == 0) {
+        int16_t def = 0;
+        std::memcpy(&def, placed.data.data(), sizeof def);
+        if (const auto at = articulations.find(def); at != articulations.end())
+            std::memcpy(placed.data.data(), &at->second, sizeof at->second);
+    }
     AppendEntryDetailInci(detail.type, entry, placed.data.data());
 }
 
@@ -563,7 +643,7 @@ void ClipPlacer::PlaceItems(const ClipMeasure& source, int16_t sourceMeasure) {
             if (MSPEC::MeasureExists(to.meas) && AppendMeasureExpression(to.meas, record) >= 0)
                 UpdateMeasureExpressionFlag(to.meas);
         } else if (item.type == OtherTag::MeasureSpec && !span) {
-            PlaceMeasureSpec(item, DestinationMeasure(sourceMeasure));
+            PlaceMeasureSpec(source, item, DestinationMeasure(sourceMeasure));
         } else if (item.type == DetailTag::ChordAssign && choice.ItemChosen(MeasureItem::ChordAssignments)) {
             ChordAssign chord;
             std::memcpy(&chord, item.data.data(), sizeof chord);
@@ -610,38 +690,111 @@ void ClipPlacer::PlaceItems(const ClipMeasure& source, int16_t sourceMeasure) {
     }
 }
 
-void ClipPlacer::PlaceMeasureSpec(const RECORDLIB& item, int16_t measure) {
-    MSPECDATA source;
-    std::memcpy(&source, item.data.data(), sizeof source);
+void ClipPlacer::PlaceMeasureSpec(const ClipMeasure& source, const RECORDLIB& item, int16_t measure) {
+    MSPEC from;
+    std::memcpy(static_cast<MSPECDATA*>(&from), item.data.data(), sizeof(MSPECDATA));
     MSPEC spec;
     if (!spec.Load(measure))
         return;
     const TimeSig before = spec.GetTimeSig();
-    // A key of another format and a composite meter name records the clip does not carry.
+    // A key of another format names records the clip does not carry.
     constexpr uint16_t kOtherKeyFormat = 0xC000;
-    if (choice.AttributeChosen(MeasureAttribute::Key) && (source.key & kOtherKeyFormat) == 0 &&
-        static_cast<int8_t>(source.key >> 8) <= 1)
-        spec.key = source.key;
-    constexpr uint16_t kCompositeAux = MeasureAuxFlag::CompositeBeats | MeasureAuxFlag::CompositeDivBeat;
-    constexpr uint16_t kCompositeNew = MeasureNewFlag::CompositeDispBeats | MeasureNewFlag::CompositeDispDivBeat;
-    if (choice.AttributeChosen(MeasureAttribute::Time) && (source.auxflag & kCompositeAux) == 0 &&
-        (source.newflag & kCompositeNew) == 0) {
-        spec.beats = source.beats;
-        spec.divBeat = source.divBeat;
-        spec.dispBeats = source.dispBeats;
-        spec.dispDivBeat = source.dispDivBeat;
+    if (choice.AttributeChosen(MeasureAttribute::Key) && (from.key & kOtherKeyFormat) == 0 &&
+        static_cast<int8_t>(from.key >> 8) <= 1)
+        spec.key = from.key;
+    const TimeSig time = from.GetTimeSig(), display = from.GetDisplayTimeSig();
+    if (choice.AttributeChosen(MeasureAttribute::Time) && CarriesComposites(source, time) &&
+        CarriesComposites(source, display)) {
+        // The measure's own composite records go with the signatures they served.
+        spec.ReleaseTimeSigComposites();
+        spec.ReleaseDisplayComposites();
+        spec.SetTimeSig(StoreComposites(source, time));
+        spec.SetDisplayTimeSig(StoreComposites(source, display));
         spec.newflag = static_cast<uint16_t>((spec.newflag & ~MeasureNewFlag::ShowsDisplayTimeSig) |
-                                             (source.newflag & MeasureNewFlag::ShowsDisplayTimeSig));
+                                             (from.newflag & MeasureNewFlag::ShowsDisplayTimeSig));
     }
-    // A barline drawn with a shape keeps the destination's: the shape does not travel.
-    constexpr uint16_t kBarlineKind = 0x00F0, kShapeBarline = 0x00E0;
-    if ((source.meflag & kBarlineKind) != kShapeBarline)
-        spec.meflag = static_cast<uint16_t>((spec.meflag & ~kBarlineKind) | (source.meflag & kBarlineKind));
-    if (choice.AttributeChosen(MeasureAttribute::Repeats) && (source.meflag & MeasureFlag::ForwardRepeat) != 0)
+    // The barlines at both ends; one drawn with a shape the clip does not carry keeps the destination's.
+    for (const auto& [style, shape, to, toShape] :
+         {std::tuple{from.meflag, from.customBarShape, &spec.meflag, &spec.customBarShape},
+          std::tuple{from.newflag, from.customLeftBarShape, &spec.newflag, &spec.customLeftBarShape}}) {
+        int16_t drawn = 0;
+        if ((style & BarlineStyle::Mask) == BarlineStyle::Custom && (drawn = BarShape(shape)) == 0)
+            continue;
+        *to = static_cast<uint16_t>((*to & ~BarlineStyle::Mask) | (style & BarlineStyle::Mask));
+        *toShape = drawn;
+    }
+    if (choice.AttributeChosen(MeasureAttribute::Repeats) && (from.meflag & MeasureFlag::ForwardRepeat) != 0)
         spec.SetMeasureFlag8(true);
     spec.Save();
     if (spec.GetTimeSig().Differs(before))
         RebuildBeatStaff(measure, measure);
+}
+
+void ClipPlacer::PlaceStaffFloats(const ClipMeasure& source, int16_t measure) {
+    for (const auto& [sourceStaff, parts] : StaffIncidents(source, DetailTag::IndependentTimeSig)) {
+        const int16_t staff = DestinationStaff(sourceStaff);
+        if (staff == 0 || parts.size() * kDetailInciSize != sizeof(FLOATSDATA))
+            continue;
+        FLOATS from;
+        for (size_t i = 0; i < parts.size(); ++i)
+            std::memcpy(reinterpret_cast<unsigned char*>(static_cast<FLOATSDATA*>(&from)) + i * kDetailInciSize,
+                        parts[i]->data.data(), kDetailInciSize);
+        const uint16_t own = StaffSpec(staff, MeasPoint{measure, 0}).instflag;
+        const bool key = choice.AttributeChosen(MeasureAttribute::Key) && (own & IndependentFlag::Key) != 0;
+        const TimeSig time = from.GetTimeSig(), display = from.GetDisplayTimeSig();
+        const bool times = choice.AttributeChosen(MeasureAttribute::Time) && (own & IndependentFlag::Time) != 0 &&
+                           CarriesComposites(source, time) && CarriesComposites(source, display);
+        if (!key && !times)
+            continue;
+        FLOATS floats;
+        floats.Load(staff, measure);
+        constexpr uint16_t kTimeBits = FloatsFlag::OwnTime | FloatsFlag::OwnDisplayTime;
+        if (key) {
+            floats.key = from.key;
+            floats.flag = static_cast<uint16_t>((floats.flag & ~FloatsFlag::OwnKey) | (from.flag & FloatsFlag::OwnKey));
+        }
+        if (times) {
+            // The staff's own composite records go with the signatures they served.
+            floats.ReleaseTimeSig();
+            floats.ReleaseDisplayTimeSig();
+            floats.SetTimeSig(StoreComposites(source, time));
+            floats.SetDisplayTimeSig(StoreComposites(source, display));
+            floats.flag = static_cast<uint16_t>((floats.flag & ~kTimeBits) | (from.flag & kTimeBits));
+        }
+        floats.Save(staff, measure);
+    }
+}
+
+void ClipPlacer::PlaceMeasureNumberPositions(const ClipMeasure& source, int16_t measure) {
+    if (!choice.AttributeChosen(MeasureAttribute::Flag0400))
+        return;
+    constexpr size_t kIncidents = sizeof(MeasNumbIndivPos) / kDetailInciSize;
+    for (const auto& [sourceStaff, parts] : StaffIncidents(source, DetailTag::MeasNumbPosition)) {
+        const int16_t staff = DestinationStaff(sourceStaff);
+        for (size_t first = 0; staff != 0 && first + kIncidents <= parts.size(); first += kIncidents) {
+            MeasNumbIndivPos position;
+            for (size_t i = 0; i < kIncidents; ++i)
+                std::memcpy(reinterpret_cast<unsigned char*>(&position) + i * kDetailInciSize,
+                            parts[first + i]->data.data(), kDetailInciSize);
+            // The staff's adjustment of that region's number takes the clip's place.
+            const int kind = (position.flags & MeasNumbIndivPos::kSecondPosition) != 0 ? 1 : 0;
+            MeasNumbIndivPos existing;
+            const int16_t index = existing.Find(staff, measure, position.region, kind);
+            if (index >= 0)
+                position.SaveAt(staff, measure, index);
+            else
+                position.Append(staff, measure);
+        }
+    }
+}
+
+int16_t ClipPlacer::BarShape(int16_t sourceShape) {
+    if (const auto known = barShapes.find(sourceShape); known != barShapes.end())
+        return known->second;
+    const auto carried = clip.barShapes.find(sourceShape);
+    if (carried == clip.barShapes.end())
+        return 0;
+    return barShapes[sourceShape] = static_cast<int16_t>(StoreShapeGroup(carried->second));
 }
 
 void ClipPlacer::PlaceMeasureRecords(const ClipMeasure& source, int16_t measure) {

@@ -21,6 +21,8 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
         return MensorError::LibraryUnreadable;
     clip.header = *header;
     ClipStaffMeasure* staffMeasure = nullptr;
+    // The measure whose record was read last.
+    ClipMeasure* specMeasure = nullptr;
     int layer = 0;
     ClipEntry* entry = nullptr;
     // The text block that may follow a measure text.
@@ -60,6 +62,24 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
             current = true;
             continue;
         }
+        if (type == OtherTag::ArticDef) {
+            clip.articulations.emplace_back();
+            if (int error = ReadArticulationGroup(file, clip.articulations.back()))
+                return error;
+            current = true;
+            continue;
+        }
+        if (type == OtherTag::Shape) {
+            // A barline's shape follows the record of its measure.
+            ShapeGroup shape;
+            if (!specMeasure)
+                return MensorError::LibraryUnreadable;
+            if (int error = ReadShapeGroup(file, shape))
+                return error;
+            clip.barShapes[static_cast<int16_t>(shape.header.cmper)] = shape;
+            current = true;
+            continue;
+        }
         if (const auto* holder = CurrentAs<GFHOLDCLIP>(file)) {
             ClipMeasure& measure = clip.measures[holder->words[GFHOLDCLIP::Measure]];
             measure.staves.emplace_back();
@@ -91,19 +111,28 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
                     return MensorError::LibraryUnreadable;
                 (type == OtherTag::TextRepeatText ? lastRepeat->text : lastRepeat->enclosure).push_back(*list);
                 repeat = lastRepeat;
-            } else if (type == OtherTag::RepeatEndingText || type == OtherTag::RepeatEndingPasses)
+            } else if (type == OtherTag::RepeatEndingText || type == OtherTag::RepeatEndingPasses) {
                 clip.measures[static_cast<int16_t>(list->cmper)].others.push_back(*list);
-            else if (type != OtherTag::ClefList || !staffMeasure)
+            } else if (type == OtherTag::CompositeTimeUpper || type == OtherTag::CompositeTimeLower) {
+                // They follow the record of their measure.
+                if (!specMeasure)
+                    return MensorError::LibraryUnreadable;
+                specMeasure->composites.push_back(*list);
+            } else if (type != OtherTag::ClefList || !staffMeasure) {
                 return MensorError::LibraryUnreadable;
-            else
+            } else {
                 staffMeasure->clefList.push_back(*list);
+            }
         } else if (const auto* record = CurrentAs<RECORDLIB>(file)) {
             if (type == OtherTag::SmartShape) {
                 clip.shapes.push_back(*record);
             } else if (type == OtherTag::MeasureExpression || type == OtherTag::MeasureSpec ||
                        type == OtherTag::TempoChange || type == OtherTag::RepeatBack ||
                        type == OtherTag::RepeatEndingStart || type == OtherTag::TextRepeatAssign) {
-                clip.measures[static_cast<int16_t>(record->cmper1)].items.push_back(*record);
+                ClipMeasure& measure = clip.measures[static_cast<int16_t>(record->cmper1)];
+                measure.items.push_back(*record);
+                if (type == OtherTag::MeasureSpec)
+                    specMeasure = &measure;
             } else if (type == OtherTag::TextRepeatDef) {
                 const auto number = static_cast<int16_t>(record->cmper1);
                 if (!lastRepeat || lastRepeat->number != number || lastRepeat->hasFont) {
@@ -114,7 +143,8 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
                     repeat = lastRepeat;
                 }
                 repeat->definition.push_back(*record);
-            } else if (type == DetailTag::ChordAssign || type == DetailTag::MidiExpression) {
+            } else if (type == DetailTag::ChordAssign || type == DetailTag::MidiExpression ||
+                       type == DetailTag::IndependentTimeSig || type == DetailTag::MeasNumbPosition) {
                 clip.measures[static_cast<int16_t>(record->cmper2)].items.push_back(*record);
             } else if (type == DetailTag::MeasureTextAssign) {
                 std::vector<ClipMeasureText>& texts = clip.measures[static_cast<int16_t>(record->cmper2)].texts;
