@@ -1,7 +1,7 @@
 // The packets of a clip file as a damaged or foreign clip may hold them: any types and bodies, in either byte order.
 // Reading ends with 0 or an error, never past the file; every entry read holds at most twelve notes and every
 // detail belongs to the entry before it; a text-repeat definition's text and enclosure are its own; a shape's lists
-// and a measure's composite-meter records are of their own kinds.
+// and a measure's composite-meter records are of their own kinds; a staff style is kept under its own number.
 // Input: a byte whose low bit says the other byte order, then the chunk's packets.
 
 #include "FuzzDocuments.h"
@@ -42,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     for (const auto& [number, shape] : clip.barShapes)
         checkShape(shape);
+    for (const auto& [number, style] : clip.staffStyleDefinitions)
+        FUZZ_CHECK(static_cast<int16_t>(style.definition.number) == number);
     for (const ArticulationGroup& articulation : clip.articulations) {
         FUZZ_CHECK(!articulation.hasMainShape || !articulation.hasMainFont);
         if (articulation.hasMainShape)

@@ -9,6 +9,7 @@
 #include "Mensor/File/ScoreFiles/ArticDefLib.h"
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
 #include "Mensor/File/ScoreFiles/ExprDefLib.h"
+#include "Mensor/File/ScoreFiles/StaffStyleLib.h"
 #include "Mensor/File/ScoreFiles/TextRepeatLib.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/OtherAccess.h"
@@ -25,6 +26,7 @@
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Play/MeasureEvents.h"
@@ -68,6 +70,8 @@ private:
         return measure != region.GetEndMeas() || region.GetEndDuraPos() == kEndOfMeasure ||
                position <= region.GetEndDuraPos();
     }
+    // The staff styles assigned to the staff within the region, each style's definition once.
+    int WriteStaffStyles(int16_t staff);
     int WriteFirstClefs();
     // The composite-meter records the measure's time signature and displayed time signature name: the numerators,
     // then the beat durations.
@@ -95,6 +99,7 @@ private:
     std::set<int16_t> textRepeats;
     std::set<int16_t> articulations;
     std::set<int16_t> barShapes;
+    std::set<int16_t> staffStyles;
     std::set<std::pair<int16_t, uint16_t>> measureComposites;
     std::set<int32_t> copiedEntries;
 };
@@ -151,8 +156,40 @@ int ClipWriter::Write() {
     return error;
 }
 
+int ClipWriter::WriteStaffStyles(int16_t staff) {
+    StaffStyleAssignList assigned;
+    const MeasPointRange range = MeasPointRange::FromRegion(region.region);
+    assigned.LoadForRange(staff, range, true, false, true);
+    for (int i = 0; i < assigned.GetSize(); ++i) {
+        const StaffStyleAssignRec& record = assigned[i];
+        SSASSIGNLIB packet;
+        static_assert(sizeof(StaffStyleAssign) == kStaffStyleAssignBytes);
+        packet.staff = static_cast<uint16_t>(staff);
+        std::memcpy(packet.assignment.data(), static_cast<const StaffStyleAssign*>(&record), kStaffStyleAssignBytes);
+        packet.span = record.range.GetDuration();
+        if (int error = packet.Write(file))
+            return error;
+        // The style's definition goes once, after its first assignment.
+        if (!StaffStyle::Exists(record.style) || !staffStyles.insert(record.style).second)
+            continue;
+        const StaffStyle style(record.style);
+        STAFFSTYLELIB definition;
+        static_assert(sizeof(StaffStyleData) == kStaffStyleRecordBytes);
+        definition.number = static_cast<uint16_t>(record.style);
+        std::memcpy(definition.style.data(), static_cast<const StaffStyleData*>(&style), kStaffStyleRecordBytes);
+        int error = definition.Write(file);
+        if (error == 0 && (style.mask1 & StyleMask1::OwnFont) != 0)
+            error = WriteFontPacket(file, style.spec.mfont);
+        if (error != 0)
+            return error;
+    }
+    return 0;
+}
+
 int ClipWriter::WriteFirstClefs() {
     for (int16_t staff : staves) {
+        if (int error = WriteStaffStyles(staff))
+            return error;
         FIRSTCLEFCLIP packet;
         const int16_t measure = region.GetStartMeas();
         packet.words[FIRSTCLEFCLIP::Staff] = staff;

@@ -26,6 +26,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
@@ -220,6 +221,12 @@ private:
     void PlaceStaffFloats(const ClipMeasure& source, int16_t measure);
     // The staves' adjustments of the measure numbers.
     void PlaceMeasureNumberPositions(const ClipMeasure& source, int16_t measure);
+    // The clip's staff-style assignments laid over the destination from the same place in the music, each as long
+    // as it was.
+    void PlaceStaffStyles();
+    // The document's number of a staff style of the clip, stored (or found equal) once per paste; 0 when the clip
+    // does not carry it.
+    int16_t StaffStyleNumber(int16_t sourceStyle);
     // The document's number of a barline shape of the clip, stored (or found equal) once per paste; 0 when the clip
     // does not carry it.
     int16_t BarShape(int16_t sourceShape);
@@ -243,6 +250,7 @@ private:
     std::map<int16_t, int16_t> textRepeats;
     std::map<int16_t, int16_t> articulations;
     std::map<int16_t, int16_t> barShapes;
+    std::map<int16_t, int16_t> staffStyles;
 };
 
 bool ClipPlacer::Place() {
@@ -283,6 +291,9 @@ bool ClipPlacer::Place() {
                 textRepeats[group.number] = static_cast<int16_t>(stored);
     if (span ? !PlaceSpan(lastSlot) : !PlaceWholeMeasures(lastSlot))
         return false;
+    // Staff styles change how the pasted notes show: they come with the entries.
+    if (choice.Entries())
+        PlaceStaffStyles();
     // The pasted measures spaced, and the pages laid out again from the first.
     RespaceRegion(destination);
     UpdateLayout(!GetLayoutRecalcOptions().recalcAuto, 1, kToLastPage, false, true);
@@ -766,7 +777,7 @@ void ClipPlacer::PlaceStaffFloats(const ClipMeasure& source, int16_t measure) {
 }
 
 void ClipPlacer::PlaceMeasureNumberPositions(const ClipMeasure& source, int16_t measure) {
-    if (!choice.AttributeChosen(MeasureAttribute::Flag0400))
+    if (!choice.ItemChosen(MeasureItem::NumberPositions))
         return;
     constexpr size_t kIncidents = sizeof(MeasNumbIndivPos) / kDetailInciSize;
     for (const auto& [sourceStaff, parts] : StaffIncidents(source, DetailTag::MeasNumbPosition)) {
@@ -786,6 +797,62 @@ void ClipPlacer::PlaceMeasureNumberPositions(const ClipMeasure& source, int16_t 
                 position.Append(staff, measure);
         }
     }
+}
+
+void ClipPlacer::PlaceStaffStyles() {
+    std::map<int16_t, StaffStyleAssignList> lists;
+    for (const SSASSIGNLIB& packet : clip.staffStyles) {
+        StaffStyleAssignRec record;
+        std::memcpy(static_cast<StaffStyleAssign*>(&record), packet.assignment.data(), kStaffStyleAssignBytes);
+        const int16_t staff = DestinationStaff(static_cast<int16_t>(packet.staff));
+        if (staff == 0 || packet.span <= 0 || (record.style = StaffStyleNumber(record.style)) == 0)
+            continue;
+        // The range is packed: its points are read by value.
+        const MeasPoint start = record.range.start;
+        record.range = MeasPointRange::FromStartAndLength(ShiftedPoint(start.meas, start.pos), packet.span);
+        record.index = -1;
+        auto [at, added] = lists.try_emplace(staff);
+        if (added)
+            at->second.Load(staff);
+        bool firstConflict = true;
+        at->second.AddAssignment(record, firstConflict);
+    }
+    for (auto& [staff, list] : lists)
+        list.Save(staff, false);
+}
+
+int16_t ClipPlacer::StaffStyleNumber(int16_t sourceStyle) {
+    if (const auto known = staffStyles.find(sourceStyle); known != staffStyles.end())
+        return known->second;
+    const auto carried = clip.staffStyleDefinitions.find(sourceStyle);
+    if (carried == clip.staffStyleDefinitions.end())
+        return 0;
+    StaffStyle style;
+    std::memcpy(static_cast<StaffStyleData*>(&style), carried->second.definition.style.data(), kStaffStyleRecordBytes);
+    if (carried->second.hasFont && !MapLibraryFontName(carried->second.font, style.spec.mfont))
+        style.mask1 &= static_cast<uint16_t>(~StyleMask1::OwnFont);
+    const auto findEqual = [&style] {
+        constexpr int kLoadEveryStyle = 3;
+        StaffStyle existing;
+        for (int16_t id = 0; existing.LoadNext(id, kLoadEveryStyle);) {
+            existing.sfflag = style.sfflag;
+            if (std::memcmp(static_cast<const StaffStyleData*>(&existing), static_cast<const StaffStyleData*>(&style),
+                            kStaffStyleRecordBytes) == 0)
+                return id;
+        }
+        return int16_t{0};
+    };
+    int16_t number = findEqual();
+    if (number == 0) {
+        // In another document the names, their positions and the notehead shapes the style sets name records of
+        // the source: the style leaves them to the staff.
+        style.mask2 &= static_cast<uint16_t>(
+            ~(StyleMask2::FullName | StyleMask2::AbbrvName | StyleMask2::FullNamePos | StyleMask2::AbbrvNamePos));
+        style.mask3 &= static_cast<uint16_t>(~StyleMask3::ShapeNotes);
+        if ((number = findEqual()) == 0 && ((number = StaffStyle::GetFreeId()) == 0 || !style.Save(number)))
+            number = 0;
+    }
+    return staffStyles[sourceStyle] = number;
 }
 
 int16_t ClipPlacer::BarShape(int16_t sourceShape) {

@@ -27,6 +27,7 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
@@ -921,6 +922,72 @@ TEST_F(MusicClipboardTest, WholeMeasuresBringTheirCompositeMetersAndBarlineShape
     EXPECT_NE(MSPEC(6).beats, MSPEC(4).beats);
     EXPECT_EQ(MSPEC(6).customBarShape, MSPEC(4).customBarShape);
     EXPECT_EQ(CountShapes(), 2);
+}
+
+// The staff's style assignments as (style, start, end).
+std::vector<std::tuple<int16_t, MeasPoint, MeasPoint>> StaffStyles() {
+    std::vector<std::tuple<int16_t, MeasPoint, MeasPoint>> styles;
+    StaffStyleAssignList list;
+    list.Load(kStaff);
+    for (int i = 0; i < list.GetSize(); ++i)
+        styles.emplace_back(list[i].style, list[i].range.start, list[i].range.end);
+    return styles;
+}
+
+void AssignStaffStyle(int16_t style, const MeasPointRange& range) {
+    StaffStyleAssignList list;
+    list.Load(kStaff);
+    StaffStyleAssignRec record;
+    record.style = style;
+    record.range = range;
+    record.index = -1;
+    bool firstConflict = true;
+    ASSERT_TRUE(list.AddAssignment(record, firstConflict));
+    ASSERT_TRUE(list.Save(kStaff, false));
+}
+
+TEST_F(MusicClipboardTest, StaffStylesTravelWithTheirDefinitionAndKeepTheirLength) {
+    const auto define = [](int16_t number, const char16_t* name, int16_t lines) {
+        StaffStyle style;
+        style.SetName(name);
+        style.mask1 = StyleMask1::Lines;
+        style.spec.botLines = lines;
+        ASSERT_TRUE(style.Save(number));
+    };
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        define(1, u"One line", 1);
+        AssignStaffStyle(1, {{2, 0}, {3, kEndOfMeasure}});
+    }
+    // A span from the third beat of measure 2 takes the part of the style inside it, six beats long; pasted on the
+    // first beat of measure 6 it runs to the end of the second beat of measure 7.
+    CopySelectionToClip(ScoreRegion(1, 2, 2 * QUARTER, 1, 3, kEndOfMeasure), false, 0, kClipboardSlot);
+    SCVREGION target = ScoreRegion(1, 6, 0, 1, 6, 0);
+    PasteFromClipSlot(target, true, true, 0, kClipboardSlot);
+    using Styles = std::vector<std::tuple<int16_t, MeasPoint, MeasPoint>>;
+    EXPECT_EQ(StaffStyles(), (Styles{{1, {2, 0}, {3, kEndOfMeasure}}, {1, {6, 0}, {7, 2 * QUARTER - 1}}}));
+
+    CopyMeasures(1, 4);
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_GT(other, 0);
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    {
+        ScoreBuilder b;
+        b.Measures(8).Staff(kStaff);
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        define(1, u"Three lines", 3);
+    }
+    PasteAt(3);
+    EXPECT_EQ(StaffStyles(), (Styles{{2, {4, 0}, {5, kEndOfMeasure}}}));
+    char16_t name[kStaffStyleNameLength + 1] = {};
+    StaffStyle(2).GetName(name, kStaffStyleNameLength + 1);
+    EXPECT_EQ(std::u16string(name), u"One line");
+    EXPECT_EQ(StaffStyle(2).spec.botLines, 1);
+
+    // Pasted again, the definition is found: the staff gets a second stretch of the same style.
+    PasteAt(7);
+    EXPECT_FALSE(StaffStyle::Exists(3));
+    EXPECT_EQ(StaffStyles(), (Styles{{2, {4, 0}, {5, kEndOfMeasure}}, {2, {8, 0}, {9, kEndOfMeasure}}}));
 }
 
 } // namespace music_clipboard_test

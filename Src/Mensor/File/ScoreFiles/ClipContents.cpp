@@ -29,6 +29,9 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
     ClipMeasureText* text = nullptr;
     // The text-repeat definition whose font, enclosure and text may follow.
     TextRepeatGroup* repeat = nullptr;
+    // The staff style whose font may follow, and whether a staff-style assignment was the last packet.
+    StaffStyleGroup* style = nullptr;
+    bool assignment = false;
     // A definition's group leaves the packet after it current: that one is not read again.
     bool current = false;
     for (;;) {
@@ -40,12 +43,34 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
             return 0;
         ClipMeasureText* const lastText = std::exchange(text, nullptr);
         TextRepeatGroup* const lastRepeat = std::exchange(repeat, nullptr);
+        StaffStyleGroup* const lastStyle = std::exchange(style, nullptr);
+        const bool afterAssignment = std::exchange(assignment, false);
         if (const auto* font = CurrentAs<FONTNAMELIB>(file)) {
-            if (!lastRepeat || lastRepeat->hasFont)
+            // The font of the text repeat or the staff style just read.
+            if (lastRepeat && !lastRepeat->hasFont) {
+                lastRepeat->hasFont = true;
+                lastRepeat->font = *font;
+                repeat = lastRepeat;
+                continue;
+            }
+            if (lastStyle && !lastStyle->hasFont) {
+                lastStyle->hasFont = true;
+                lastStyle->font = *font;
+                continue;
+            }
+            return MensorError::LibraryUnreadable;
+        }
+        if (const auto* assigned = CurrentAs<SSASSIGNLIB>(file)) {
+            clip.staffStyles.push_back(*assigned);
+            assignment = true;
+            continue;
+        }
+        if (const auto* definition = CurrentAs<STAFFSTYLELIB>(file)) {
+            // A style's definition follows its first assignment.
+            if (!afterAssignment)
                 return MensorError::LibraryUnreadable;
-            lastRepeat->hasFont = true;
-            lastRepeat->font = *font;
-            repeat = lastRepeat;
+            style = &clip.staffStyleDefinitions[static_cast<int16_t>(definition->number)];
+            style->definition = *definition;
             continue;
         }
         if (const auto* block = CurrentAs<TEXTBLOCKLIB>(file)) {

@@ -1,7 +1,7 @@
 #pragma once
-// A clip file read whole: its header, the first clef of each copied staff, the lyric texts, the smart shapes, the
-// text expression, text-repeat and articulation definitions, the shapes of barlines, and measure by measure the
-// measure's duration, its record with the composite-meter records it names, tempo changes, repeats, text repeats,
+// A clip file read whole: its header, the staff styles and first clef of each copied staff, the lyric texts, the smart
+// shapes, the text expression, text-repeat and articulation definitions, the shapes of barlines, and measure by measure
+// the measure's duration, its record with the composite-meter records it names, tempo changes, repeats, text repeats,
 // expressions, chord symbols, texts, the staves' own key and time signatures and measure-number adjustments and,
 // staff by staff, the frame holder, the clef list and the entries of each layer with the details that followed each
 // entry.
@@ -9,6 +9,7 @@
 #include "Mensor/File/ScoreFiles/ArticDefLib.h"
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
 #include "Mensor/File/ScoreFiles/ExprDefLib.h"
+#include "Mensor/File/ScoreFiles/StaffStyleLib.h"
 #include "Mensor/File/ScoreFiles/TextRepeatLib.h"
 #include "Mensor/File/Stores/RecordTags.h"
 
@@ -56,6 +57,9 @@ struct ClipContents {
     std::vector<ArticulationGroup> articulations;
     // The shapes barlines of the measures are drawn with, by their number in the clip.
     std::map<int16_t, ShapeGroup> barShapes;
+    // The staff styles assigned on the copied staves, and their definitions by number.
+    std::vector<SSASSIGNLIB> staffStyles;
+    std::map<int16_t, StaffStyleGroup> staffStyleDefinitions;
     std::map<int16_t, ClipMeasure> measures;
 };
 
