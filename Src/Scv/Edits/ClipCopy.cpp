@@ -6,6 +6,8 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/File/Records/KeyFormatRecords.h"
+#include "Mensor/File/Records/OssiaRecords.h"
 #include "Mensor/File/ScoreFiles/ArticDefLib.h"
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
 #include "Mensor/File/ScoreFiles/ExprDefLib.h"
@@ -23,6 +25,7 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
@@ -78,8 +81,12 @@ private:
     int WriteComposites(const TimeSig& time, const TimeSig& display);
     // A staff's own key and time signatures in the measure, while its staff record uses them.
     int WriteStaffFloats(int16_t staff, int16_t measure);
-    // Every incident of the staff's Details of that tag in the measure.
-    int WriteStaffMeasureDetails(int16_t tag, int16_t staff, int16_t measure);
+    // The ossias above the staff in the measure, each followed by its music, header and bounds records.
+    int WriteOssias(int16_t staff, int16_t measure);
+    // Every incident of the Details of that tag and cmper pair (a staff and a measure, or a key format and a clef).
+    int WriteDetailIncidents(int16_t tag, uint16_t cmper1, uint16_t cmper2);
+    // The records of a key other than major and minor, each format once.
+    int WriteKeyFormat(uint16_t key);
     // The shapes its barlines are drawn with, each once.
     int WriteBarShapes(const MSPEC& spec);
     // The measure's repeats (with the ending's text and passes, the text repeats' definitions) and tempo changes.
@@ -100,6 +107,7 @@ private:
     std::set<int16_t> articulations;
     std::set<int16_t> barShapes;
     std::set<int16_t> staffStyles;
+    std::set<uint16_t> keyFormats;
     std::set<std::pair<int16_t, uint16_t>> measureComposites;
     std::set<int32_t> copiedEntries;
 };
@@ -137,6 +145,8 @@ int ClipWriter::Write() {
                 error = WriteComposites(spec.GetTimeSig(), spec.GetDisplayTimeSig());
             if (error == 0)
                 error = WriteBarShapes(spec);
+            if (error == 0)
+                error = WriteKeyFormat(static_cast<uint16_t>(spec.key));
         }
         if (error == 0)
             error = WriteMeasureRecords(measure);
@@ -223,6 +233,31 @@ int ClipWriter::WriteComposites(const TimeSig& time, const TimeSig& display) {
                     error = incident.Write(file);
             }
         }
+    return error;
+}
+
+int ClipWriter::WriteKeyFormat(uint16_t key) {
+    const uint16_t id = GetKeyFormatId(key);
+    if (id <= kMinorKeyFormat || !keyFormats.insert(id).second)
+        return 0;
+    int error = 0;
+    for (int16_t tag : kKeyFormatOtherTags) {
+        const int count = CountOtherIncis(tag, id);
+        for (int16_t i = 0; error == 0 && i < count; ++i) {
+            OTLIB incident(tag, id);
+            if (!LoadOtherInci(tag, id, i, incident.data))
+                continue;
+            error = incident.Write(file);
+            // The symbols' font goes by its name.
+            KeySigAttrib attributes;
+            std::memcpy(&attributes, incident.data, sizeof attributes);
+            if (error == 0 && tag == OtherTag::KeySigAttrib && i == 0 && attributes.aFontSym != 0)
+                error = WriteFontPacket(file, attributes.aFontSym);
+        }
+    }
+    for (int16_t tag : kKeyFormatDetailTags)
+        for (uint16_t clef = 0; error == 0 && clef < kKeySigClefSlots; ++clef)
+            error = WriteDetailIncidents(tag, id, clef);
     return error;
 }
 
@@ -323,7 +358,11 @@ int ClipWriter::WriteMeasureItems(int16_t measure, int32_t offset) {
     for (int16_t staff : staves) {
         if (const int written = WriteStaffFloats(staff, measure); written != 0)
             return written;
-        if (const int written = WriteStaffMeasureDetails(DetailTag::MeasNumbPosition, staff, measure); written != 0)
+        if (const int written = WriteOssias(staff, measure); written != 0)
+            return written;
+        if (const int written = WriteDetailIncidents(DetailTag::MeasNumbPosition, static_cast<uint16_t>(staff),
+                                                     static_cast<uint16_t>(measure));
+            written != 0)
             return written;
         const auto s = static_cast<uint16_t>(staff), m = static_cast<uint16_t>(measure);
         for (int16_t i = 0; i < CountDetailIncis(DetailTag::MidiExpression, s, m); ++i) {
@@ -362,17 +401,45 @@ int ClipWriter::WriteStaffFloats(int16_t staff, int16_t measure) {
     FLOATS floats;
     if ((StaffSpec(staff, MeasPoint{measure, 0}).instflag & kOwnSignatures) == 0 || !floats.Load(staff, measure))
         return 0;
-    const int error = WriteStaffMeasureDetails(DetailTag::IndependentTimeSig, staff, measure);
+    int error = WriteDetailIncidents(DetailTag::IndependentTimeSig, static_cast<uint16_t>(staff),
+                                     static_cast<uint16_t>(measure));
+    if (error == 0 && (floats.flag & FloatsFlag::OwnKey) != 0)
+        error = WriteKeyFormat(static_cast<uint16_t>(floats.key));
     return error != 0 ? error : WriteComposites(floats.GetTimeSig(), floats.GetDisplayTimeSig());
 }
 
-int ClipWriter::WriteStaffMeasureDetails(int16_t tag, int16_t staff, int16_t measure) {
+int ClipWriter::WriteOssias(int16_t staff, int16_t measure) {
     const auto s = static_cast<uint16_t>(staff), m = static_cast<uint16_t>(measure);
-    for (int16_t i = 0; i < CountDetailIncis(tag, s, m); ++i) {
-        RECORDLIB packet = MakeDTLIB(tag);
+    for (int16_t i = 0; i < CountDetailIncis(DetailTag::MeasOssiaAssign, s, m); ++i) {
+        RECORDLIB packet = MakeDTLIB(DetailTag::MeasOssiaAssign);
         packet.cmper1 = s;
         packet.cmper2 = m;
-        if (!LoadDetailInci(tag, s, m, i, packet.data.data()))
+        MeasOssiaAssign assign;
+        if (!LoadDetailInci(DetailTag::MeasOssiaAssign, s, m, i, packet.data.data()))
+            continue;
+        std::memcpy(&assign, packet.data.data(), sizeof assign);
+        int error = packet.Write(file);
+        const auto number = static_cast<uint16_t>(assign.arbnum);
+        for (int16_t tag : {OtherTag::Ossia, OtherTag::OssiaHeader, OtherTag::OssiaBounds}) {
+            const int count = error == 0 ? CountOtherIncis(tag, number) : 0;
+            for (int16_t k = 0; error == 0 && k < count; ++k) {
+                OTLIB incident(tag, number);
+                if (LoadOtherInci(tag, number, k, incident.data))
+                    error = incident.Write(file);
+            }
+        }
+        if (error != 0)
+            return error;
+    }
+    return 0;
+}
+
+int ClipWriter::WriteDetailIncidents(int16_t tag, uint16_t cmper1, uint16_t cmper2) {
+    for (int16_t i = 0; i < CountDetailIncis(tag, cmper1, cmper2); ++i) {
+        RECORDLIB packet = MakeDTLIB(tag);
+        packet.cmper1 = cmper1;
+        packet.cmper2 = cmper2;
+        if (!LoadDetailInci(tag, cmper1, cmper2, i, packet.data.data()))
             continue;
         if (int error = packet.Write(file))
             return error;

@@ -7,6 +7,8 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/File/Records/KeyFormatRecords.h"
+#include "Mensor/File/Records/OssiaRecords.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
@@ -22,6 +24,8 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeyFormats.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
@@ -29,6 +33,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Graf/Drvr/Notation/OssiaCreation.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
@@ -48,6 +53,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -164,6 +170,40 @@ std::map<int16_t, std::vector<const RECORDLIB*>> StaffIncidents(const ClipMeasur
     return incidents;
 }
 
+// The key format under a free id of its kind (below 0x40, the high byte of a key word with a count, or a whole key
+// word from 0x4000 on), or the id of an equal format the document has; 0 when none is free.
+uint16_t StoreKeyFormat(const ClipKeyFormat& format, bool wholeWord) {
+    const std::vector<uint16_t> used = ListUsedKeyFormatIds();
+    const int last = wholeWord ? std::numeric_limits<uint16_t>::max() : (kKeyWordWithoutCount >> 8) - 1;
+    int free = wholeWord ? kKeyWordWithoutCount : kMinorKeyFormat + 1;
+    while (free <= last && std::binary_search(used.begin(), used.end(), static_cast<uint16_t>(free)))
+        ++free;
+    if (free > last)
+        return 0;
+    const auto id = static_cast<uint16_t>(free);
+    for (const OTLIB& incident : format.others) {
+        OTLIB stored = incident;
+        if (incident.type == OtherTag::KeySigAttrib) {
+            KeySigAttrib attributes;
+            std::memcpy(&attributes, stored.data, sizeof attributes);
+            // The symbols' font by its name; a list of symbols of its own does not travel.
+            if (format.hasFont && !MapLibraryFontName(format.font, attributes.aFontSym))
+                attributes.aFontSym = 0;
+            attributes.aSymbolList = 0;
+            std::memcpy(stored.data, &attributes, sizeof attributes);
+        }
+        AppendOtherInci(incident.type, id, stored.data);
+    }
+    for (const RECORDLIB& detail : format.details)
+        AppendDetailInci(detail.type, id, detail.cmper2, detail.data.data());
+    for (uint16_t other : used)
+        if (other > kMinorKeyFormat && KeyFormatsEqual(other, id)) {
+            DeleteKeyFormatRecords(id);
+            return other;
+        }
+    return id;
+}
+
 // The length of a source measure's part inside the clip region.
 int32_t SpanInMeasure(const SCVREGION& source, int16_t measure, int32_t duration) {
     // The region is packed: its positions are read by value.
@@ -219,6 +259,8 @@ private:
     void PlaceMeasureSpec(const ClipMeasure& source, const RECORDLIB& item, int16_t measure);
     // The staves' own key and time signatures, on destination staves whose staff record uses them.
     void PlaceStaffFloats(const ClipMeasure& source, int16_t measure);
+    // The ossias above the staves, each under a new number; one whose shown staff this document lacks stays behind.
+    void PlaceOssias(const ClipMeasure& source, int16_t measure);
     // The staves' adjustments of the measure numbers.
     void PlaceMeasureNumberPositions(const ClipMeasure& source, int16_t measure);
     // The clip's staff-style assignments laid over the destination from the same place in the music, each as long
@@ -227,6 +269,9 @@ private:
     // The document's number of a staff style of the clip, stored (or found equal) once per paste; 0 when the clip
     // does not carry it.
     int16_t StaffStyleNumber(int16_t sourceStyle);
+    // The key word in this document: a key of another format than major and minor names the copy of its format
+    // (stored, or found equal, once per paste); none when the clip does not carry the format.
+    std::optional<int16_t> PastedKey(int16_t key);
     // The document's number of a barline shape of the clip, stored (or found equal) once per paste; 0 when the clip
     // does not carry it.
     int16_t BarShape(int16_t sourceShape);
@@ -251,6 +296,8 @@ private:
     std::map<int16_t, int16_t> articulations;
     std::map<int16_t, int16_t> barShapes;
     std::map<int16_t, int16_t> staffStyles;
+    std::map<uint16_t, uint16_t> keyFormats;
+    std::map<int16_t, int16_t> ossias;
 };
 
 bool ClipPlacer::Place() {
@@ -326,6 +373,7 @@ bool ClipPlacer::PlaceWholeMeasures(int16_t lastSlot) {
         PlaceMeasureRecords(contents, to);
         PlaceStaffFloats(contents, to);
         PlaceMeasureNumberPositions(contents, to);
+        PlaceOssias(contents, to);
     }
     PlaceShapes(true);
     PlaceShapes(false);
@@ -708,11 +756,9 @@ void ClipPlacer::PlaceMeasureSpec(const ClipMeasure& source, const RECORDLIB& it
     if (!spec.Load(measure))
         return;
     const TimeSig before = spec.GetTimeSig();
-    // A key of another format names records the clip does not carry.
-    constexpr uint16_t kOtherKeyFormat = 0xC000;
-    if (choice.AttributeChosen(MeasureAttribute::Key) && (from.key & kOtherKeyFormat) == 0 &&
-        static_cast<int8_t>(from.key >> 8) <= 1)
-        spec.key = from.key;
+    if (choice.AttributeChosen(MeasureAttribute::Key))
+        if (const std::optional<int16_t> key = PastedKey(from.key))
+            spec.key = *key;
     const TimeSig time = from.GetTimeSig(), display = from.GetDisplayTimeSig();
     if (choice.AttributeChosen(MeasureAttribute::Time) && CarriesComposites(source, time) &&
         CarriesComposites(source, display)) {
@@ -760,8 +806,9 @@ void ClipPlacer::PlaceStaffFloats(const ClipMeasure& source, int16_t measure) {
         FLOATS floats;
         floats.Load(staff, measure);
         constexpr uint16_t kTimeBits = FloatsFlag::OwnTime | FloatsFlag::OwnDisplayTime;
-        if (key) {
-            floats.key = from.key;
+        const std::optional<int16_t> pastedKey = key ? PastedKey(from.key) : std::nullopt;
+        if (pastedKey) {
+            floats.key = *pastedKey;
             floats.flag = static_cast<uint16_t>((floats.flag & ~FloatsFlag::OwnKey) | (from.flag & FloatsFlag::OwnKey));
         }
         if (times) {
@@ -853,6 +900,59 @@ int16_t ClipPlacer::StaffStyleNumber(int16_t sourceStyle) {
             number = 0;
     }
     return staffStyles[sourceStyle] = number;
+}
+
+void ClipPlacer::PlaceOssias(const ClipMeasure& source, int16_t measure) {
+    if (!choice.ItemChosen(MeasureItem::Ossias))
+        return;
+    for (const RECORDLIB& item : source.items) {
+        const int16_t staff = DestinationStaff(static_cast<int16_t>(item.cmper1));
+        if (item.type != DetailTag::MeasOssiaAssign || staff == 0)
+            continue;
+        MeasOssiaAssign assign;
+        std::memcpy(&assign, item.data.data(), sizeof assign);
+        const auto records = clip.ossias.find(static_cast<uint16_t>(assign.arbnum));
+        if (records == clip.ossias.end())
+            continue;
+        OssiaDefinition definition;
+        bool music = false, header = false, bounds = false;
+        for (const OTLIB& incident : records->second) {
+            // The ossia's first measure: the first incident of each kind.
+            if (incident.type == OtherTag::Ossia && !std::exchange(music, true))
+                std::memcpy(&definition.music, incident.data, sizeof definition.music);
+            else if (incident.type == OtherTag::OssiaHeader && !std::exchange(header, true))
+                std::memcpy(&definition.header, incident.data, sizeof definition.header);
+            else if (incident.type == OtherTag::OssiaBounds && !std::exchange(bounds, true))
+                std::memcpy(&definition.bounds, incident.data, sizeof definition.bounds);
+        }
+        if (!music || !header || !bounds || !StaffSpec::Exists(definition.music.qinst))
+            continue;
+        // Two assignments of one ossia of the clip show one ossia here too.
+        auto [number, added] = ossias.try_emplace(assign.arbnum, int16_t{0});
+        if (added)
+            number->second = FirstFreeOssiaNumber();
+        if (number->second > 0)
+            AddMeasureOssia(staff, measure, number->second, definition, assign.topadd, assign.leftadd);
+    }
+}
+
+std::optional<int16_t> ClipPlacer::PastedKey(int16_t key) {
+    const auto word = static_cast<uint16_t>(key);
+    const uint16_t format = GetKeyFormatId(word);
+    if (format <= kMinorKeyFormat)
+        return key;
+    uint16_t id = 0;
+    if (const auto known = keyFormats.find(format); known != keyFormats.end()) {
+        id = known->second;
+    } else if (const auto carried = clip.keyFormats.find(format); carried != clip.keyFormats.end()) {
+        id = StoreKeyFormat(carried->second, format >= kKeyWordWithoutCount);
+        keyFormats[format] = id;
+    }
+    if (id == 0)
+        return std::nullopt;
+    constexpr uint16_t kCountByte = 0x00FF;
+    constexpr int kFormatShift = 8;
+    return static_cast<int16_t>(format >= kKeyWordWithoutCount ? id : (id << kFormatShift) | (word & kCountByte));
 }
 
 int16_t ClipPlacer::BarShape(int16_t sourceShape) {

@@ -25,10 +25,13 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeyFormats.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
+#include "Mensor/Graf/Drvr/Notation/OssiaCreation.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Play/MeasureEvents.h"
@@ -832,7 +835,7 @@ void GiveStaffOwnSignatures() {
     ASSERT_TRUE(spec.Save(kStaff));
 }
 
-TEST_F(MusicClipboardTest, WholeMeasuresBringTheirCompositeMetersAndBarlineShapes) {
+TEST_F(MusicClipboardTest, WholeMeasuresBringTheirMetersBarlinesOssiasAndStaffSettings) {
     constexpr int kCompositePreset = 8, kStaffPreset = 9;
     constexpr int16_t kStaffKey = 3;
     {
@@ -851,6 +854,9 @@ TEST_F(MusicClipboardTest, WholeMeasuresBringTheirCompositeMetersAndBarlineShape
         spec.newflag = static_cast<uint16_t>((spec.newflag & ~BarlineStyle::Mask) | BarlineStyle::Custom);
         spec.customLeftBarShape = 1;
         ASSERT_TRUE(spec.Save());
+        OssiaDefinition ossia = MakeNewOssia(kStaff, 3);
+        ossia.music.percent = 75;
+        ASSERT_GE(AddMeasureOssia(kStaff, 2, 1, ossia, 40, 10), 0);
         MeasNumbIndivPos moved;
         moved.region = 1;
         moved.xOffset = 30;
@@ -905,6 +911,16 @@ TEST_F(MusicClipboardTest, WholeMeasuresBringTheirCompositeMetersAndBarlineShape
     EXPECT_EQ(number.xOffset, 30);
     EXPECT_EQ(number.flags, MeasNumbIndivPos::kHidden);
     EXPECT_FALSE(number.LoadAt(kStaff, 4, 1));
+
+    // So did the ossia above it, under a number of this document, still showing measure 3.
+    MeasOssiaAssign ossia;
+    ASSERT_TRUE(ossia.Load(kStaff, 4, 0));
+    EXPECT_EQ(ossia.topadd, 40);
+    OssiaMusic shown;
+    ASSERT_TRUE(shown.Load(ossia.arbnum, 0));
+    EXPECT_EQ(shown.qmeasure, 3);
+    EXPECT_EQ(shown.percent, 75);
+    EXPECT_NE(MSPEC(4).meflag & MeasureFlag::HasOssias, 0);
 
     // The staff's own signatures came too.
     EXPECT_EQ(GetStaffKey(kStaff, 3), kStaffKey);
@@ -988,6 +1004,61 @@ TEST_F(MusicClipboardTest, StaffStylesTravelWithTheirDefinitionAndKeepTheirLengt
     PasteAt(7);
     EXPECT_FALSE(StaffStyle::Exists(3));
     EXPECT_EQ(StaffStyles(), (Styles{{2, {4, 0}, {5, kEndOfMeasure}}, {2, {8, 0}, {9, kEndOfMeasure}}}));
+}
+
+TEST_F(MusicClipboardTest, AKeyOfAnotherFormatBringsItsFormatOnce) {
+    constexpr uint16_t kFormat = 5, kOtherFormat = 2;
+    constexpr int16_t kFont = 20, kCount = 2;
+    const int16_t format[kOtherInciWords] = {31, 5}, map[kOtherInciWords] = {1, 2, 3};
+    const int16_t octaves[kDetailInciWords] = {4};
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        ASSERT_TRUE(CreateFontName(kFont, "Clip Marks"));
+        ASSERT_GE(AppendOtherInci(OtherTag::KeyFormat, kFormat, format), 0);
+        ASSERT_GE(AppendOtherInci(OtherTag::KeyMap, kFormat, map), 0);
+        KeySigAttrib attributes;
+        attributes.aFontSym = kFont;
+        ASSERT_GE(AppendOtherInci(OtherTag::KeySigAttrib, kFormat, &attributes), 0);
+        ASSERT_GE(AppendDetailInci(DetailTag::KeyClefOctavesFlat, kFormat, 0, octaves), 0);
+        MSPEC spec(2);
+        spec.key = static_cast<int16_t>(kFormat << 8 | kCount);
+        ASSERT_TRUE(spec.Save());
+    }
+    CopyMeasures(1, 2);
+    // In its own document the format is found again.
+    PasteAt(5);
+    EXPECT_EQ(MSPEC(6).key, kFormat << 8 | kCount);
+    EXPECT_EQ(ListUsedKeyFormatIds(), std::vector<uint16_t>{kFormat});
+
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_GT(other, 0);
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    {
+        ScoreBuilder b;
+        b.Measures(6).Staff(kStaff);
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        const int16_t own[kOtherInciWords] = {12, 7};
+        ASSERT_GE(AppendOtherInci(OtherTag::KeyFormat, kOtherFormat, own), 0);
+    }
+    PasteAt(3);
+    const uint16_t pasted = GetKeyFormatId(static_cast<uint16_t>(MSPEC(4).key));
+    EXPECT_EQ(pasted, 3) << "the first free format id of this document";
+    EXPECT_EQ(MSPEC(4).key & 0xFF, kCount);
+    int16_t words[kOtherInciWords] = {};
+    ASSERT_TRUE(LoadOtherInci(OtherTag::KeyFormat, pasted, 0, words));
+    EXPECT_EQ(std::vector<int16_t>(words, words + 2), (std::vector<int16_t>{31, 5}));
+    ASSERT_TRUE(LoadOtherInci(OtherTag::KeyMap, pasted, 0, words));
+    EXPECT_EQ(words[2], 3);
+    int16_t detail[kDetailInciWords] = {};
+    ASSERT_TRUE(LoadDetailInci(DetailTag::KeyClefOctavesFlat, pasted, 0, 0, detail));
+    EXPECT_EQ(detail[0], 4);
+    EXPECT_EQ(LoadKeySigAttrib(pasted).aFontSym, FindFontNumber("Clip Marks", 1)) << "the font came by its name";
+    ASSERT_TRUE(LoadOtherInci(OtherTag::KeyFormat, kOtherFormat, 0, words));
+    EXPECT_EQ(words[0], 12);
+
+    PasteAt(5);
+    EXPECT_EQ(MSPEC(6).key, MSPEC(4).key);
+    EXPECT_EQ(ListUsedKeyFormatIds(), (std::vector<uint16_t>{kOtherFormat, pasted}));
 }
 
 } // namespace music_clipboard_test

@@ -1,7 +1,11 @@
 #include "Mensor/File/ScoreFiles/ClipContents.h"
 
+#include "Mensor/File/Records/KeyFormatRecords.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Util/MensorErrors.h"
+
+#include <algorithm>
+#include <iterator>
 
 #include <utility>
 
@@ -9,6 +13,10 @@ namespace {
 
 template <class T> const T* CurrentAs(const LIBFILE& file) {
     return dynamic_cast<const T*>(file.current.get());
+}
+
+template <size_t N> bool IsOneOf(int16_t tag, const int16_t (&tags)[N]) {
+    return std::find(std::begin(tags), std::end(tags), tag) != std::end(tags);
 }
 
 } // namespace
@@ -32,6 +40,8 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
     // The staff style whose font may follow, and whether a staff-style assignment was the last packet.
     StaffStyleGroup* style = nullptr;
     bool assignment = false;
+    // The key format whose attributes were read last: the font of its symbols may follow.
+    ClipKeyFormat* keyAttributes = nullptr;
     // A definition's group leaves the packet after it current: that one is not read again.
     bool current = false;
     for (;;) {
@@ -45,6 +55,7 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
         TextRepeatGroup* const lastRepeat = std::exchange(repeat, nullptr);
         StaffStyleGroup* const lastStyle = std::exchange(style, nullptr);
         const bool afterAssignment = std::exchange(assignment, false);
+        ClipKeyFormat* const lastKey = std::exchange(keyAttributes, nullptr);
         if (const auto* font = CurrentAs<FONTNAMELIB>(file)) {
             // The font of the text repeat or the staff style just read.
             if (lastRepeat && !lastRepeat->hasFont) {
@@ -56,6 +67,11 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
             if (lastStyle && !lastStyle->hasFont) {
                 lastStyle->hasFont = true;
                 lastStyle->font = *font;
+                continue;
+            }
+            if (lastKey && !lastKey->hasFont) {
+                lastKey->hasFont = true;
+                lastKey->font = *font;
                 continue;
             }
             return MensorError::LibraryUnreadable;
@@ -138,6 +154,13 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
                 repeat = lastRepeat;
             } else if (type == OtherTag::RepeatEndingText || type == OtherTag::RepeatEndingPasses) {
                 clip.measures[static_cast<int16_t>(list->cmper)].others.push_back(*list);
+            } else if (type == OtherTag::Ossia || type == OtherTag::OssiaHeader || type == OtherTag::OssiaBounds) {
+                clip.ossias[list->cmper].push_back(*list);
+            } else if (IsOneOf(type, kKeyFormatOtherTags)) {
+                ClipKeyFormat& format = clip.keyFormats[list->cmper];
+                format.others.push_back(*list);
+                if (type == OtherTag::KeySigAttrib)
+                    keyAttributes = &format;
             } else if (type == OtherTag::CompositeTimeUpper || type == OtherTag::CompositeTimeLower) {
                 // They follow the record of their measure.
                 if (!specMeasure)
@@ -169,8 +192,11 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
                 }
                 repeat->definition.push_back(*record);
             } else if (type == DetailTag::ChordAssign || type == DetailTag::MidiExpression ||
-                       type == DetailTag::IndependentTimeSig || type == DetailTag::MeasNumbPosition) {
+                       type == DetailTag::IndependentTimeSig || type == DetailTag::MeasNumbPosition ||
+                       type == DetailTag::MeasOssiaAssign) {
                 clip.measures[static_cast<int16_t>(record->cmper2)].items.push_back(*record);
+            } else if (IsOneOf(type, kKeyFormatDetailTags)) {
+                clip.keyFormats[record->cmper1].details.push_back(*record);
             } else if (type == DetailTag::MeasureTextAssign) {
                 std::vector<ClipMeasureText>& texts = clip.measures[static_cast<int16_t>(record->cmper2)].texts;
                 texts.push_back(ClipMeasureText{*record, false, {}});

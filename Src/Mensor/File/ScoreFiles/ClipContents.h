@@ -47,6 +47,14 @@ struct ClipMeasure {
     std::vector<ClipStaffMeasure> staves;
 };
 
+// A key format other than major and minor: its Others records, its Details tables and the font of its symbols.
+struct ClipKeyFormat {
+    std::vector<OTLIB> others;
+    std::vector<RECORDLIB> details;
+    bool hasFont = false;
+    FONTNAMELIB font;
+};
+
 struct ClipContents {
     CCPIHEADER header;
     std::vector<FIRSTCLEFCLIP> firstClefs;
@@ -60,6 +68,10 @@ struct ClipContents {
     // The staff styles assigned on the copied staves, and their definitions by number.
     std::vector<SSASSIGNLIB> staffStyles;
     std::map<int16_t, StaffStyleGroup> staffStyleDefinitions;
+    // The music, header and bounds records of the measures' ossias, by the ossia's number in the clip.
+    std::map<uint16_t, std::vector<OTLIB>> ossias;
+    // The key formats the measures and the staves' own keys use, by their id in the clip.
+    std::map<uint16_t, ClipKeyFormat> keyFormats;
     std::map<int16_t, ClipMeasure> measures;
 };
 
