@@ -260,7 +260,7 @@ int main() {
     }
     const float levels[] = {0.7f, 0.07f, 0.007f};
     const char* analyzers[] = {"microphone", "F0 tracker", "wave-in"};
-    double seconds[kAnalyzers] = {};
+    double seconds[kAnalyzers] = {}, heardSeconds = 0;
     bool holds = true;
     std::printf("%-9s %-17s %-6s %7s %9s %6s %6s\n", "", "analyzer", "peak", "recall", "precision", "split", "notes");
     for (const Instrument& instrument : kInstruments) {
@@ -277,6 +277,8 @@ int main() {
                     const auto began = std::chrono::steady_clock::now();
                     const std::vector<PitchRecMessage> ons = Hear(heard, Analyzer(a), instrument.lowest);
                     seconds[a] += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+                    if (a == kMicrophoneStart)
+                        heardSeconds += double(heard.size()) / kRate;
                     total.Add(Score(notes, ons));
                 }
                 const bool ok = total.Recall() >= kTarget && total.Precision() >= kTarget;
@@ -289,6 +291,9 @@ int main() {
     std::printf("analysis time, ratio to the microphone's analyzer over the same renders: F0 tracker %.2f, wave-in "
                 "%.2f\n",
                 seconds[kAssessment] / seconds[kMicrophoneStart], seconds[kWaveIn] / seconds[kMicrophoneStart]);
+    std::printf(
+        "real-time factor (seconds heard per second of analysis): microphone %.0f, F0 tracker %.0f, wave-in %.0f\n",
+        heardSeconds / seconds[kMicrophoneStart], heardSeconds / seconds[kAssessment], heardSeconds / seconds[kWaveIn]);
     std::printf("the microphone's analyzer: at least %.0f %% recall and precision at every level: %s\n", kTarget,
                 holds ? "holds" : "FAILS");
     return holds ? 0 : 1;
