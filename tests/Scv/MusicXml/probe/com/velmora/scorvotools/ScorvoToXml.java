@@ -59,8 +59,8 @@ public class ScorvoToXml {
     // A walk of one kind stops here whatever the host answers.
     private static final int MOST_RECORDS = 10000;
 
-    // Every record of those kinds, cmper by cmper and incident by incident, as a script of the probe that makes
-    // them again: importing it into a new document gives the same records.
+    // The record of each cmper of those kinds, as a script of the probe that makes them again: importing it into a
+    // new document gives the same records.
     private boolean writeRecords(String path) {
         try (PrintWriter out = new PrintWriter(path, "UTF-8")) {
             out.println("# The Others records of the exported document.");
@@ -73,13 +73,10 @@ public class ScorvoToXml {
                                 Pdk.loadOther(walker, (short) 0, (short) 0, 1);
                 for (int walked = 0; found && walked < MOST_RECORDS; ++walked) {
                     short at = walker.cmper;
-                    for (short inci = 0; inci < MOST_RECORDS; ++inci) {
-                        Other record = (Other) type.getDeclaredConstructor().newInstance();
-                        record.tagValue = walker.tagValue;
-                        if (!Pdk.loadOther(record, at, inci, 0))
-                            break;
+                    Other record = (Other) type.getDeclaredConstructor().newInstance();
+                    record.tagValue = walker.tagValue;
+                    if (Pdk.loadOther(record, at, (short) 0, 0))
                         ProbeScript.writeCreate(out, "r" + count++, record);
-                    }
                     found = Pdk.loadOther(walker, at, (short) 0, 1) && walker.cmper > at;
                 }
             }
