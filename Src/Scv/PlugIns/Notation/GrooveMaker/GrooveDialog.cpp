@@ -4,7 +4,10 @@
 
 #include "Scv/PlugIns/Notation/GrooveMaker/GrooveMaker.h"
 
+#include "Scv/PlugIns/Notation/GrooveMaker/GrooveRecords.h"
+
 #include "Scv/PlugIns/Support/PdkApi.h"
+#include "Scv/PlugIns/Support/PdkObjects.h"
 #include "Scv/PlugIns/Support/PdkTyped.h"
 
 #include "Platform/Mfc/WinUser.h"
@@ -43,17 +46,7 @@ constexpr uint32_t kCompositeMeterFlag = 0x80;
 constexpr uint32_t kNoteEntryFlag = 0x40000000;
 constexpr uint32_t kPercussionMapTag = pdk::FourCC('o', 't', 'D', 'L');
 constexpr int32_t kPercussionMapBytes = 12;
-constexpr uint32_t kPlaySpecTag = 0x4F02504C;
-constexpr uint32_t kPlaySpecVersion = 0x0A010000;
-constexpr int32_t kPlaySpecBytes = 24;
-constexpr uint32_t kInstrumentTag = pdk::FourCC('o', 't', 'O', 'C');
-constexpr int32_t kInstrumentBytes = 12;
 constexpr uint16_t kDrumChannelWord = 0x8009;
-constexpr uint32_t kStaffNameVersion = 0x05000000;
-constexpr uint32_t kStaffTag = pdk::FourCC('S', 'O', 'I', 'S');
-constexpr int32_t kStaffNameRecordBytes = 66;
-constexpr int kFullNameAt = 60;
-constexpr int kAbbreviatedNameAt = 64;
 
 LRESULT Send(HWND dialog, int32_t item, UINT message, WPARAM w = 0, LPARAM l = 0) {
     return SendMessageW(pdk::SX_GetDlgCntl(dialog, item, kVersion), message, w, l);
@@ -64,36 +57,20 @@ void AddText(HWND dialog, int32_t item, UINT message, const std::string& text) {
     Send(dialog, item, message, 0, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
-int16_t WordAt(const uint8_t* record, int offset) {
-    int16_t word;
-    std::memcpy(&word, record + offset, sizeof word);
-    return word;
-}
-
-// The staff's full name, else its abbreviated name, else "[Staff n]".
+// The staff's full name, else its abbreviated name, else "[Staff n]", without its text's commands.
 std::string StaffName(int16_t staff) {
-    uint8_t record[kStaffNameRecordBytes] = {};
-    int16_t key[4] = {staff, 0, 0, 0};
-    int32_t count = sizeof record;
-    if (pdk::SX_LoadEData(kStaffTag, key, record, &count, kStaffNameVersion)) {
-        for (int at : {kFullNameAt, kAbbreviatedNameAt}) {
-            const int16_t block = WordAt(record, at);
-            if (block <= 0)
-                continue;
-            const std::string name = pdk::GetTextBlockText(block, true);
-            if (!name.empty())
-                return name;
-        }
-    }
-    return "[Staff " + std::to_string(staff) + "]";
+    pdk::CStaffSpec spec;
+    pdk::CTextObject text;
+    spec.LoadRecord(staff);
+    if (spec.GetFullName(text) != 0)
+        spec.GetAbbrevName(text);
+    return text.GetPlainText();
 }
 
 // Whether the staff's first layer plays through an instrument definition on MIDI channel 10.
 bool PlaysOnDrumChannel(int16_t staff) {
     int16_t spec[kPlaySpecBytes / 2] = {};
-    int16_t key[4] = {staff, 0, 0, 0};
-    int32_t count = sizeof spec;
-    if (!pdk::SX_LoadEData(kPlaySpecTag, key, spec, &count, kPlaySpecVersion))
+    if (!LoadRecord(kPlaySpecTag, staff, 0, spec, sizeof spec, kPlaySpecVersion))
         return false;
     uint16_t instrument[kInstrumentBytes / 2] = {};
     return pdk::LoadOthers(kInstrumentTag, static_cast<int16_t>(spec[0] + 1), 0, instrument, sizeof instrument) &&
@@ -264,8 +241,8 @@ bool CheckTimeSignatures(const PlugInRegion& region) {
         uint8_t spec[pdk::kMeasureSpecBytes] = {};
         if (!pdk::LoadMeasureSpec(m, spec))
             continue;
-        const int16_t b = WordAt(spec, 4), d = WordAt(spec, 6);
-        if (static_cast<uint16_t>(WordAt(spec, 8)) & kCompositeMeterFlag) {
+        const int16_t b = Word(spec, 4), d = Word(spec, 6);
+        if (static_cast<uint16_t>(Word(spec, 8)) & kCompositeMeterFlag) {
             Alert(kCompositeMeter, kErrorBox);
             return false;
         }

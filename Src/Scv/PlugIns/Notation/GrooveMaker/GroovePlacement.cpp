@@ -4,6 +4,8 @@
 
 #include "Scv/PlugIns/Notation/GrooveMaker/GrooveMaker.h"
 
+#include "Scv/PlugIns/Notation/GrooveMaker/GrooveRecords.h"
+
 #include "Scv/PlugIns/Support/PdkApi.h"
 #include "Scv/PlugIns/Support/PdkTyped.h"
 
@@ -19,22 +21,12 @@
 namespace groove {
 namespace {
 
-// Frame holders in the older 12-byte form, which carries the clef and the four layers' frame numbers itself.
-constexpr uint32_t kFrameHolderTag = pdk::FourCC('S', 'D', 'G', 'F');
-constexpr uint32_t kFrameHolderVersion = 0x08000000;
-constexpr int32_t kFrameHolderBytes = 12;
 constexpr uint32_t kDrumStaffTag = pdk::FourCC('o', 't', 'D', 'S');
 constexpr int32_t kDrumStaffBytes = 12;
-constexpr uint32_t kStaffTag = pdk::FourCC('S', 'O', 'I', 'S');
 constexpr int32_t kStaffBufferBytes = 132;
 constexpr uint32_t kClefTag = pdk::FourCC('g', 'b', 'c', 'f');
 constexpr int32_t kClefBytes = 18;
-constexpr uint32_t kPlaySpecTag = 0x4F02504C;
-constexpr uint32_t kPlaySpecVersion = 0x0A010000;
-constexpr int32_t kPlaySpecBytes = 24;
-constexpr uint32_t kInstrumentTag = pdk::FourCC('o', 't', 'O', 'C');
 constexpr uint32_t kInstrumentNameTag = pdk::FourCC('o', 't', 'o', 'c');
-constexpr int32_t kInstrumentBytes = 12;
 constexpr int16_t kLastInstrumentLooked = 99;
 constexpr int16_t kDrumChannel = 9;
 constexpr int16_t kPlayFlags = 0x5055;
@@ -77,29 +69,8 @@ constexpr char kPercussionFontName[] = "Cadenzo Percussion";
 constexpr char kMarkerFontName[] = "Times New Roman";
 constexpr int16_t kMarkerFontSizeBits = 0x1000;
 
-int16_t Word(const uint8_t* record, int at) {
-    int16_t word;
-    std::memcpy(&word, record + at, sizeof word);
-    return word;
-}
-
-void SetWord(uint8_t* record, int at, int16_t value) {
-    std::memcpy(record + at, &value, sizeof value);
-}
-
 int16_t FontNumber(const char* name) {
     return pdk::SX_FontNameToNum(reinterpret_cast<const unsigned char*>(name), kVersion);
-}
-
-bool LoadRecord(uint32_t tag, int16_t k0, int16_t k1, void* buffer, int32_t size, uint32_t version = kVersion) {
-    int16_t key[4] = {k0, k1, 0, 0};
-    int32_t count = size;
-    return pdk::SX_LoadEData(tag, key, buffer, &count, version) != 0;
-}
-
-bool SaveRecord(uint32_t tag, int16_t k0, int16_t k1, const void* buffer, int32_t size, uint32_t version = kVersion) {
-    int16_t key[4] = {k0, k1, 0, 0};
-    return pdk::SX_SaveEData(tag, key, buffer, size, version) != 0;
 }
 
 // The staff record in its full layout at this version (its size learnt from the host).

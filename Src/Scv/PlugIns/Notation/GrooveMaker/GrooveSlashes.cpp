@@ -4,6 +4,8 @@
 
 #include "Scv/PlugIns/Notation/GrooveMaker/GrooveMaker.h"
 
+#include "Scv/PlugIns/Notation/GrooveMaker/GrooveRecords.h"
+
 #include "Scv/PlugIns/Support/PdkApi.h"
 #include "Scv/PlugIns/Support/PdkTyped.h"
 
@@ -16,9 +18,6 @@
 namespace groove {
 namespace {
 
-constexpr uint32_t kFrameHolderTag = pdk::FourCC('S', 'D', 'G', 'F');
-constexpr uint32_t kFrameHolderVersion = 0x08000000;
-constexpr int32_t kFrameHolderBytes = 12;
 constexpr int kFrameLayers = 4;
 constexpr uint32_t kRestFlags = 0x81000000;
 
@@ -36,12 +35,6 @@ constexpr uint32_t kAssignTag = 0x4F025379;
 constexpr int32_t kAssignBytes = 24;
 // Guards the walk over a staff's assignments against a host that never stops answering.
 constexpr int kMostAssignments = 10000;
-
-int16_t Word(const uint8_t* record, int at) {
-    int16_t word;
-    std::memcpy(&word, record + at, sizeof word);
-    return word;
-}
 
 struct Assignment {
     int16_t style = 0;
@@ -135,9 +128,7 @@ void AddRests(const PlugInRegion& region) {
             if (staff <= 0)
                 continue;
             int16_t holder[kFrameHolderBytes / 2] = {};
-            int16_t key[4] = {staff, m, 0, 0};
-            int32_t count = sizeof holder;
-            if (!pdk::SX_LoadEData(kFrameHolderTag, key, holder, &count, kFrameHolderVersion))
+            if (!LoadRecord(kFrameHolderTag, staff, m, holder, sizeof holder, kFrameHolderVersion))
                 continue;
             int32_t frames = 0;
             for (int layer = 0; layer < kFrameLayers; ++layer)
