@@ -40,7 +40,6 @@ constexpr int16_t kCloseTimer = 1;
 constexpr uint32_t kCloseDelay = 100;
 constexpr char kEditName[] = "groovemaker Plug-In";
 constexpr uint32_t kComponentsPathKind = 11;
-constexpr int32_t kPathBytes = 260;
 
 constexpr uint32_t kCompositeMeterFlag = 0x80;
 constexpr uint32_t kNoteEntryFlag = 0x40000000;
@@ -92,20 +91,10 @@ void FillStaffList(HWND dialog, GrooveState& state) {
     Send(dialog, kStaffCombo, CB_SETCURSEL, static_cast<WPARAM>(preselected));
 }
 
-std::string GrooveFolder() {
-    char path[kPathBytes] = {};
-    pdk::SX_GetScorvoPath(kComponentsPathKind, path, kVersion);
-    path[sizeof path - 1] = 0;
-    std::string folder(path);
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
-    return folder + kGrooveFolderName + '/';
-}
-
 bool FillGrooveList(HWND dialog, GrooveState& state) {
     Send(dialog, kGrooveList, LB_RESETCONTENT);
     Send(dialog, kStyleCombo, CB_RESETCONTENT);
-    state.grooveFolder = GrooveFolder();
+    state.grooveFolder = ProgramFolder(kComponentsPathKind) + kGrooveFolderName + '/';
     state.grooveFiles.clear();
     WIN32_FIND_DATAW found{};
     const std::u16string pattern = AnsiToWide(state.grooveFolder + "*" + kGrooveExtension);

@@ -15,6 +15,16 @@ GrooveState& State() {
     return state;
 }
 
+std::string ProgramFolder(uint32_t kind) {
+    char path[kPathBytes] = {};
+    pdk::SX_GetScorvoPath(kind, path, kVersion);
+    path[sizeof path - 1] = 0;
+    std::string folder(path);
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
 int32_t Alert(unsigned id, uint32_t style) {
     return pdk::SX_AlertMessage(State().owner, style, static_cast<int32_t>(id), nullptr, kVersion);
 }

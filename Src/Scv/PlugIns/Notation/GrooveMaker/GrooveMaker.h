@@ -21,6 +21,7 @@ inline constexpr int16_t kDrumClef = 12;
 inline constexpr char kGrooveFolderName[] = "groovemaker";
 inline constexpr char kTempFileName[] = "groovemaker$$Temp$$File.mid";
 inline constexpr char kGrooveExtension[] = ".mid";
+inline constexpr int32_t kPathBytes = 260;
 
 enum StringId : unsigned {
     kMenuText = 2,
@@ -115,6 +116,8 @@ struct GrooveState {
 GrooveState& State();
 
 int32_t Alert(unsigned id, uint32_t style);
+// The program's folder of that kind (SX_GetScorvoPath), ending with the separator.
+std::string ProgramFolder(uint32_t kind);
 int16_t InvokeGroove(HWND owner, const PlugInRegion* selection, const PlugInRegion* document);
 intptr_t GrooveDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* user);
 // The working region's measures all of one simple meter; false after the message.

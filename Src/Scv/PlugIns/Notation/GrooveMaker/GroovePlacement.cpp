@@ -292,8 +292,10 @@ bool WriteFile(const std::string& path, const uint8_t* data, int32_t size) {
     return static_cast<bool>(file);
 }
 
+constexpr size_t kImportPathBytes = kPathBytes;
+constexpr uint32_t kTemporaryPathKind = 9;
+
 // The host's import record: the region, then the path in a 260-byte field.
-constexpr size_t kImportPathBytes = 260;
 void ImportSlice(const PlugInRegion& region, const std::string& path) {
     std::vector<uint8_t> record(sizeof region + kImportPathBytes, 0);
     std::memcpy(record.data(), &region, sizeof region);
@@ -311,10 +313,13 @@ bool PlaceGroove(const GrooveState& state, const GrooveReadResult& read, const u
         Alert(kMeterMismatch, kExclamationBox);
         return false;
     }
-    const std::string temp = state.grooveFolder + kTempFileName;
+    // The temporary file goes to the temporary folder, which is writable where the program's folders are not; one
+    // that cannot be written is told rather than ending as a success that placed nothing.
+    const std::string temp = ProgramFolder(kTemporaryPathKind) + kTempFileName;
     if (!WriteFile(temp, data, size)) {
         std::remove(temp.c_str());
-        return true;
+        Alert(kFileError, kExclamationBox);
+        return false;
     }
     const auto slot = static_cast<int16_t>(state.chosenStaff + 1);
     PlugInRegion region = working;
