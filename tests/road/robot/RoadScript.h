@@ -176,6 +176,7 @@ struct RoadStep {
         ExpectFileLine,
         SaveView,
         SaveClipboardMidi,
+        PutClipboardMidi,
         ExpectViewAsRedrawn,
         Press,
         ClickCell,
