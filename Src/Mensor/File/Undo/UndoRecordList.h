@@ -305,16 +305,14 @@ public:
     }
 
 private:
-    // At most one run per bit of the record count, and one just appended.
-    static constexpr int kMaxRuns = 33;
-
-    int RunStart(int run) const { return run == 0 ? 0 : runStarts[run - 1]; }
-    int RunEnd(int run) const { return run == extraRuns ? records.GetSize() : runStarts[run]; }
+    int ExtraRuns() const { return runStarts.GetSize(); }
+    int RunStart(int run) const { return run == 0 ? 0 : runStarts.Elements()[run - 1]; }
+    int RunEnd(int run) const { return run == ExtraRuns() ? records.GetSize() : runStarts.Elements()[run]; }
 
     // The index of the record of the probe's key; -1 when there is none.
     [[gnu::always_inline]] int Find(const Probe& probe) const {
         const Record* r = records.Elements();
-        for (int run = extraRuns; run >= 0; --run) {
+        for (int run = ExtraRuns(); run >= 0; --run) {
             int lo = RunStart(run), hi = RunEnd(run);
             // Changes mostly come in key order: a key above a run's last one is not in it.
             if (lo == hi || Tr::Compare(r[hi - 1], probe) < 0)
@@ -340,28 +338,35 @@ private:
 
     // The record just appended extends the last run or starts one; runs are merged while the last one is at
     // least half its predecessor, so each run is less than half the one before.
+    // Without room for another run start, the record joins the last run at once.
     void Appended(bool inOrder) {
-        if (!inOrder)
-            runStarts[extraRuns++] = records.GetSize() - 1;
-        while (extraRuns > 0 &&
-               2 * (RunEnd(extraRuns) - RunStart(extraRuns)) >= RunEnd(extraRuns - 1) - RunStart(extraRuns - 1))
+        const int last = records.GetSize() - 1;
+        if (!inOrder && !runStarts.Append(last))
+            records.MergeRuns(RunStart(ExtraRuns()), last, last + 1, KeyLess);
+        while (ExtraRuns() > 0 &&
+               2 * (RunEnd(ExtraRuns()) - RunStart(ExtraRuns())) >= RunEnd(ExtraRuns() - 1) - RunStart(ExtraRuns() - 1))
             MergeLastRuns();
     }
     void MergeLastRuns() const {
-        records.MergeRuns(RunStart(extraRuns - 1), RunStart(extraRuns), RunEnd(extraRuns), KeyLess);
-        --extraRuns;
+        const int run = ExtraRuns();
+        records.MergeRuns(RunStart(run - 1), RunStart(run), RunEnd(run), KeyLess);
+        runStarts.RemoveAt(run - 1);
     }
-    // The records in key order in one run.
+    // The records in key order in one run; the run starts give their block back.
     void Settle() const {
-        while (extraRuns > 0)
+        if (runStarts.CapacityBytes() == 0)
+            return;
+        while (ExtraRuns() > 0)
             MergeLastRuns();
+        runStarts.Trim();
     }
     static bool KeyLess(const Record& a, const Record& b) { return Tr::Compare(a, Tr::ProbeOf(b)) < 0; }
 
     void CopyFrom(const UndoRecordList& other) {
         other.Settle();
         records = other.records;
-        extraRuns = 0;
+        runStarts.Clear();
+        runStarts.Trim();
         replayOrder = other.replayOrder;
     }
 
@@ -423,8 +428,9 @@ private:
 
     // Mutable: the runs are merged when a reader first asks for the records.
     mutable UndoStorage<Record> records;
-    mutable int32_t runStarts[kMaxRuns - 1];
-    mutable int extraRuns = 0;
+    // Where each sorted run after the first begins; kept only while records come out of key order, since a step
+    // of the history holds a list of every kind.
+    mutable UndoStorage<int32_t> runStarts;
     bool replayOrder = false;
 };
 

@@ -274,14 +274,19 @@ int CMainFrame::OnCreate(CREATESTRUCTW* cs) {
     }
     ::SetWindowPlacement(m_hWnd, &placement);
 
-    if (!fileToolbar_.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP, kFileToolbarId))
-        return -1;
-    for (UINT id :
-         {kMainPaletteId, kSimplePaletteId, kSimpleRestsPaletteId, kSmartShapesPaletteId, kNavigationPaletteId})
-        if (!GetPalette(id)->Create(this, WS_CHILD | WS_VISIBLE | CBRS_LEFT, id))
+    // A print run never shows the frame: its tool bars are never made, and the user's bar layout stays as it was.
+    const SVScorvoApp* app = GetScorvoApp();
+    barsMade_ = !app || !app->CommandLine().printAndClose;
+    if (barsMade_) {
+        if (!fileToolbar_.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP, kFileToolbarId))
             return -1;
-    if (!playbackControls_.Create(this, &fileToolbar_))
-        return -1;
+        for (UINT id :
+             {kMainPaletteId, kSimplePaletteId, kSimpleRestsPaletteId, kSmartShapesPaletteId, kNavigationPaletteId})
+            if (!GetPalette(id)->Create(this, WS_CHILD | WS_VISIBLE | CBRS_LEFT, id))
+                return -1;
+        if (!playbackControls_.Create(this, &fileToolbar_))
+            return -1;
+    }
     const UINT panes[] = {ID_SEPARATOR, LibraryString::CapsLockIndicator, LibraryString::NumLockIndicator,
                           LibraryString::OverwriteIndicator};
     if (!statusBar_.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, kStatusBarId) ||
@@ -289,7 +294,8 @@ int CMainFrame::OnCreate(CREATESTRUCTW* cs) {
         return -1;
     // The tool palettes and the playback-control bar are made here once they exist.
     EnableDocking(CBRS_ALIGN_ANY);
-    SetInitialBarLayout();
+    if (barsMade_)
+        SetInitialBarLayout();
     OnUpdateFrameTitle(TRUE);
     toolHost_ = std::make_unique<MainFrameToolHost>(*this, toolManager_);
     toolManager_.SetEnabled(true);
@@ -537,7 +543,7 @@ void CMainFrame::CloseMainFrame(bool forced) {
             return;
         }
     }
-    if (ReadSettingBool(Setting::SaveWinPos, 1))
+    if (barsMade_ && ReadSettingBool(Setting::SaveWinPos, 1))
         SaveWindowState();
     WriteSettingBool(Setting::LoadWinPos, ReadSettingBool(Setting::LoadWinPos, 1) ? 1 : 0);
     SaveProgramOptions(false);

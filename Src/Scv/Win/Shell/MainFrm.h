@@ -190,6 +190,7 @@ private:
     bool commandsOff_ = false;
     bool inPlaybackLoop_ = false;
     bool closePending_ = false;
+    bool barsMade_ = true;
     // The menu item last passed to WM_MENUSELECT.
     int32_t lastMenuItem_ = 0;
     bool toolMenus_[std::size(kFlaggedToolMenus) + 1] = {};

@@ -485,6 +485,9 @@ void SVPlaybackControls::EnablePlaybackButtons(bool playing) {
 }
 
 void SVPlaybackControls::RefreshFromDocument() {
+    // A frame that is never shown makes no bar.
+    if (!m_hWnd)
+        return;
     if (settings_)
         settings_->RefreshFromDocument();
     if (GetCurrentDocumentNumber() > 0) {

@@ -331,8 +331,10 @@ bool SVScorvoApp::SetUpEngineAndDrawing() {
 void SVScorvoApp::LateSetUp(CMainFrame& frame) {
     const bool firstRun = ReadSettingInt(Setting::Init, 0) == 0;
     InstallMessageFilterHook();
-    // The Score Manager's window exists from here on, hidden until a document is open and the user shows it.
-    GetScoreManagerController();
+    // The Score Manager's window exists from here on, hidden until a document is open and the user shows it; a print
+    // run shows no window and makes none.
+    if (!commandLine_->printAndClose)
+        GetScoreManagerController();
     if (TavikOption)
         if (HMENU debug = frame.InsertToolMenu(kDebugMenu))
             Notify<DebugMenuServices>().DebugMenuInserted(debug);
