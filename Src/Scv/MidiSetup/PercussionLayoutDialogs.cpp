@@ -356,6 +356,8 @@ int DesignerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userDat
             CommitCurrent(dialog, *state);
             if (selected >= 0 && selected < static_cast<int>(state->notes.size()))
                 state->current = selected;
+            // Writing the note left back rebuilt the rows: the row chosen is selected again.
+            SendDlgItemMessageW(dialog, pld::kNotes, LB_SETCURSEL, static_cast<WPARAM>(state->current), 0);
             ShowCurrent(dialog, *state);
         }
         return 1;
