@@ -10,8 +10,13 @@ namespace {
 
 // A clip import may not nest in itself; it is independent of a document import.
 bool clipImportRunning = false;
+PasteOptionsRunner pasteOptions = nullptr;
 
 } // namespace
+
+void SetPasteOptionsRunner(PasteOptionsRunner runner) {
+    pasteOptions = runner;
+}
 
 bool ClipMidiFile::Import() {
     if (clipImportRunning || region.start.meas < 1 || region.end.meas < region.start.meas || region.start.iuSlot < 1 ||
@@ -19,7 +24,7 @@ bool ClipMidiFile::Import() {
         return false;
     clipImportRunning = true;
     MidiImportOptions& options = GetMidiImportOptions();
-    const MidiImportOptions saved = options;
+    MidiImportOptions saved = options;
     struct Done {
         MidiImportOptions& options;
         const MidiImportOptions& saved;
@@ -35,6 +40,13 @@ bool ClipMidiFile::Import() {
     const auto keyWord = static_cast<uint16_t>(first.key);
     if (!ReadHeader())
         return false;
+    if (askFirst) {
+        if (!pasteOptions || !pasteOptions())
+            return false;
+        // What the user chose stays the program's setting; the rest of the import's changes do not.
+        saved.importTempoChanges = options.importTempoChanges;
+        saved.importContinuousData = options.importContinuousData;
+    }
     options.trackSetupMode = 0;
     options.keyMode = MidiKeyMode::kFixed;
     options.fixedKey = keyWord;

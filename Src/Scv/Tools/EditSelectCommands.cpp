@@ -438,7 +438,7 @@ bool EditSelectTool::IsEditCommandEnabled(int commandId) {
     case kCopyCommand:
         return UsableRegion(region);
     case kPasteCommand:
-        return UsableRegion(region) && (!IsClipboardEmpty() || ScvClipboard::Get().IsAvailable(ScvClipFormat::kMidi));
+        return UsableRegion(region) && (!IsClipboardEmpty() || ScvClipboard::Get().HoldsMidiFromElsewhere());
     default:
         return commandId == kSelectAllCommand || commandId == kSelectAllAlternative;
     }
@@ -469,15 +469,14 @@ bool EditSelectTool::OnMenuCommand(TM_MENU_DATA* record) {
     case kPasteCommand:
     case kInsertCommand: {
         SCVREGION region;
-        if (!UsableRegion(region))
-            return true;
-        // Without music of its own on the clipboard, a paste takes another program's Standard MIDI File.
-        if (command == kPasteCommand && IsClipboardEmpty()) {
-            if (ScvClipboard::Get().PasteMidi(region))
+        if (UsableRegion(region) && command == kPasteCommand && ScvClipboard::Get().HoldsMidiFromElsewhere()) {
+            // Music copied in another program arrives as a Standard MIDI File.
+            if (ScvClipboard::Get().PasteMidi(region, true)) {
+                Notify<PlaybackServices>().MarkMusicChanged(false);
                 UpdateScoreViews(ViewUpdateHint::Full);
-            return true;
-        }
-        PasteFromClipSlot(region, command == kPasteCommand, true, 0, kClipboardSlot);
+            }
+        } else if (UsableRegion(region))
+            PasteFromClipSlot(region, command == kPasteCommand, true, 0, kClipboardSlot);
         return true;
     }
     case kClearMusic:

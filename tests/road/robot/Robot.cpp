@@ -25,6 +25,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Media/MmTimer.h"
+#include "Platform/Mfc/Clipboard.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Mfc/WinUser.h"
@@ -1475,18 +1476,14 @@ std::string Robot::SaveClipboardMidi(const RoadStep& step) {
     return out ? std::string() : "the file could not be written to " + Resolve(step.text);
 }
 
+// The file as another program copies MIDI: on the system clipboard by its media type.
 std::string Robot::PutClipboardMidi(const RoadStep& step) {
-    std::ifstream in(Resolve(step.text), std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (bytes.empty())
+    bool found = false;
+    const std::string bytes = ReadFile(Resolve(step.text), found);
+    if (!found || bytes.empty())
         return "no MIDI file at " + Resolve(step.text);
-    ScvClipboard& clipboard = ScvClipboard::Get();
-    if (!clipboard.Open())
-        return "the clipboard does not open";
-    clipboard.Empty();
-    const bool put = clipboard.PutBytes(ScvClipFormat::kMidi, bytes);
-    clipboard.Close();
-    return put ? std::string() : "the clipboard did not take the file";
+    return PutSystemClipboardData("audio/midi", bytes.data(), bytes.size()) ? std::string()
+                                                                            : "there is no system clipboard";
 }
 
 std::string Robot::ExpectViewAsRedrawn() {
