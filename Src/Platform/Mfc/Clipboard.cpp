@@ -20,6 +20,12 @@ constexpr UINT kFirstRegistered = 0xC000;
 // Marks the system clipboard's contents as set by this process (the value: which setting).
 constexpr char kOwnerMime[] = "application/x-scorvo-clipboard-owner";
 constexpr char kFormatMime[] = "application/x-scorvo-format;name=";
+// Registered formats that other programs know by a common type of their own.
+struct SharedFormat {
+    const char16_t* name;
+    const char* mime;
+};
+constexpr SharedFormat kSharedFormats[] = {{u"Standard MIDI File", "audio/midi"}};
 
 struct ClipboardState {
     bool open = false;
@@ -27,6 +33,9 @@ struct ClipboardState {
     std::map<UINT, HGLOBAL> data;
     std::map<std::u16string, UINT> registered;
     qulonglong serial = 0;
+    // The window named when this process last set the clipboard; null once another program replaced it.
+    HWND owner = nullptr;
+    HWND opener = nullptr;
 };
 
 void FreeData();
@@ -99,13 +108,26 @@ QClipboard* SystemClipboard() {
     return qApp ? QGuiApplication::clipboard() : nullptr;
 }
 
+// Another instance of the program counts its settings from 1 as well: the process id tells them apart.
+QByteArray OwnerMark() {
+    return QByteArray::number(QCoreApplication::applicationPid()) + ':' + QByteArray::number(C().serial);
+}
+
+const char* SharedMime(const std::u16string& name) {
+    for (const SharedFormat& shared : kSharedFormats)
+        if (name == shared.name)
+            return shared.mime;
+    return nullptr;
+}
+
 // What this process set goes to the system clipboard.
 void Publish() {
     QClipboard* system = SystemClipboard();
     if (!system)
         return;
     auto* mime = new QMimeData;
-    mime->setData(kOwnerMime, QByteArray::number(++C().serial));
+    ++C().serial;
+    mime->setData(kOwnerMime, OwnerMark());
     for (const auto& [format, block] : C().data) {
         if (format == CF_UNICODETEXT) {
             const std::u16string text = WideText(block);
@@ -115,9 +137,11 @@ void Publish() {
             mime->setText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
         } else if (format >= kFirstRegistered) {
             const std::vector<uint8_t> bytes = Bytes(block);
-            const QString name = QString::fromUtf16(FormatName(format).c_str());
-            mime->setData(QString(kFormatMime) + name, QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                                                  static_cast<qsizetype>(bytes.size())));
+            const std::u16string name = FormatName(format);
+            const QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+            mime->setData(QString(kFormatMime) + QString::fromUtf16(name.c_str()), data);
+            if (const char* shared = SharedMime(name))
+                mime->setData(shared, data);
         }
     }
     system->setMimeData(mime);
@@ -127,15 +151,24 @@ void Publish() {
 void Adopt() {
     QClipboard* system = SystemClipboard();
     const QMimeData* mime = system ? system->mimeData() : nullptr;
-    if (!mime || mime->data(kOwnerMime) == QByteArray::number(C().serial))
+    if (!mime || mime->data(kOwnerMime) == OwnerMark())
         return;
     FreeData();
+    C().owner = nullptr;
     for (const QString& type : mime->formats()) {
         if (!type.startsWith(kFormatMime))
             continue;
         const QByteArray bytes = mime->data(type);
         const std::u16string name = type.mid(static_cast<qsizetype>(std::strlen(kFormatMime))).toStdU16String();
         C().data[RegisterClipboardFormatW(name.c_str())] = Block(bytes.constData(), static_cast<size_t>(bytes.size()));
+    }
+    for (const SharedFormat& shared : kSharedFormats) {
+        const UINT format = RegisterClipboardFormatW(shared.name);
+        if (C().data.count(format) || !mime->hasFormat(shared.mime))
+            continue;
+        const QByteArray bytes = mime->data(shared.mime);
+        if (!bytes.isEmpty())
+            C().data[format] = Block(bytes.constData(), static_cast<size_t>(bytes.size()));
     }
     if (mime->hasText()) {
         const std::u16string text = mime->text().toStdU16String();
@@ -145,10 +178,11 @@ void Adopt() {
 
 } // namespace
 
-BOOL OpenClipboard(HWND) {
+BOOL OpenClipboard(HWND owner) {
     if (C().open)
         return FALSE;
     C().open = true;
+    C().opener = owner;
     C().changed = false;
     Adopt();
     return TRUE;
@@ -158,9 +192,27 @@ BOOL CloseClipboard() {
     if (!C().open)
         return FALSE;
     C().open = false;
-    if (C().changed)
+    if (C().changed) {
+        C().owner = C().opener;
         Publish();
+    }
     return TRUE;
+}
+
+bool PutSystemClipboardData(const char* mimeType, const void* bytes, size_t size) {
+    QClipboard* system = SystemClipboard();
+    if (!system || !mimeType)
+        return false;
+    auto* mime = new QMimeData;
+    mime->setData(mimeType, QByteArray(static_cast<const char*>(bytes), static_cast<qsizetype>(size)));
+    system->setMimeData(mime);
+    return true;
+}
+
+HWND GetClipboardOwner() {
+    if (!C().open)
+        Adopt();
+    return C().owner;
 }
 
 BOOL EmptyClipboard() {

@@ -6,6 +6,8 @@
 
 #include "Platform/Mfc/WinUser.h"
 
+#include <cstddef>
+
 constexpr UINT CF_TEXT = 1;
 constexpr UINT CF_UNICODETEXT = 13;
 
@@ -18,5 +20,10 @@ HANDLE SetClipboardData(UINT format, HANDLE memory);
 // Only while open: the clipboard's block (still the clipboard's), null when the format is not there.
 HANDLE GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
+// The window named when this process set what the clipboard holds; null when another program set it since.
+HWND GetClipboardOwner();
+// The bytes put on the system clipboard by their media type, as another program puts them (the road robot's other
+// program); false without a system clipboard.
+bool PutSystemClipboardData(const char* mimeType, const void* bytes, size_t size);
 // The same number for the same name; 0 for an empty name.
 UINT RegisterClipboardFormatW(LPCWSTR name);

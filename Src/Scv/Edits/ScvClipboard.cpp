@@ -1,10 +1,15 @@
 #include "Scv/Edits/ScvClipboard.h"
 
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/MensorFile.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Clipboard.h"
 #include "Platform/Win32/GlobalMemory.h"
+#include "Scv/Edits/RegionEdits.h"
+#include "Scv/Midi/ClipMidiFile.h"
 #include "Scv/Midi/MidiFileWriter.h"
 
+#include <cstdint>
 #include <cstring>
 
 ScvClipboard::ScvClipboard() {
@@ -99,4 +104,33 @@ bool ScvClipboard::CopyMidi(const SCVREGION& region) {
     const bool put = PutBytes(ScvClipFormat::kMidi, bytes);
     Close();
     return put;
+}
+
+bool ScvClipboard::HoldsMidiFromElsewhere() const {
+    return IsAvailable(ScvClipFormat::kMidi) && GetClipboardOwner() == nullptr;
+}
+
+bool ScvClipboard::PasteMidi(const SCVREGION& region, bool askFirst) {
+    if (region.IsEmpty() || !Open())
+        return false;
+    const std::vector<uint8_t> bytes = GetBytes(ScvClipFormat::kMidi);
+    Close();
+    // The reader walks a file: the clipboard's bytes go into a temporary one for the import.
+    MENSORFILE file;
+    if (bytes.empty() || bytes.size() > INT32_MAX || file.MakeTempName() != 0)
+        return false;
+    bool imported = false;
+    if (file.Open(1) == 0) {
+        const bool written = file.Write(bytes.data(), static_cast<int32_t>(bytes.size())) == 0;
+        file.Close();
+        // One track is split between two hands only where the region gives it two staves.
+        const bool twoStaves = region.end.iuSlot > region.start.iuSlot;
+        ClipMidiFile midi(file, region, twoStaves, askFirst);
+        if (written && midi.File().Open(0) == 0) {
+            imported = RunMassEdit(LibraryString::PasteMusicCaption, [&] { return midi.Import(); });
+            midi.File().Close();
+        }
+    }
+    file.Delete();
+    return imported;
 }

@@ -2,7 +2,7 @@
 // The program's clipboard formats ("Standard MIDI File", the text formats and the program's own text formats, each
 // by its index) and the moves of MIDI and text between the clipboard and the program: a copy of a region puts the
 // region's staves on the clipboard as a Standard MIDI File, which other programs (and the program's own MIDI file
-// import) read.
+// import) read; a Standard MIDI File from another program pastes into a region.
 
 #include "Mensor/File/Stores/SelectionRegion.h"
 #include "Platform/Win32/WinTypes.h"
@@ -43,6 +43,13 @@ public:
     // The region's staves as a Standard MIDI File on the clipboard; false for an empty region, a clipboard that
     // does not open or a file that cannot be made (the clipboard then keeps what it held).
     bool CopyMidi(const SCVREGION& region);
+    // Whether the clipboard holds a Standard MIDI File that another program put there (the program's own copies
+    // paste as music).
+    bool HoldsMidiFromElsewhere() const;
+    // The clipboard's Standard MIDI File imported into the region's staves from its first measure, in one edit
+    // (the paste options asked first when told); false for an empty region, no file on the clipboard, a file that
+    // is refused or a cancelled question (the score is then as it was).
+    bool PasteMidi(const SCVREGION& region, bool askFirst);
 
 private:
     ScvClipboard();

@@ -3,15 +3,20 @@
 #include "Scv/Midi/MidiStaffSetup.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
-#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 
 namespace {
 
 // A clip import may not nest in itself; it is independent of a document import.
 bool clipImportRunning = false;
+PasteOptionsRunner pasteOptions = nullptr;
 
 } // namespace
+
+void SetPasteOptionsRunner(PasteOptionsRunner runner) {
+    pasteOptions = runner;
+}
 
 bool ClipMidiFile::Import() {
     if (clipImportRunning || region.start.meas < 1 || region.end.meas < region.start.meas || region.start.iuSlot < 1 ||
@@ -19,7 +24,7 @@ bool ClipMidiFile::Import() {
         return false;
     clipImportRunning = true;
     MidiImportOptions& options = GetMidiImportOptions();
-    const MidiImportOptions saved = options;
+    MidiImportOptions saved = options;
     struct Done {
         MidiImportOptions& options;
         const MidiImportOptions& saved;
@@ -35,6 +40,13 @@ bool ClipMidiFile::Import() {
     const auto keyWord = static_cast<uint16_t>(first.key);
     if (!ReadHeader())
         return false;
+    if (askFirst) {
+        if (!pasteOptions || !pasteOptions())
+            return false;
+        // What the user chose stays the program's setting; the rest of the import's changes do not.
+        saved.importTempoChanges = options.importTempoChanges;
+        saved.importContinuousData = options.importContinuousData;
+    }
     options.trackSetupMode = 0;
     options.keyMode = MidiKeyMode::kFixed;
     options.fixedKey = keyWord;
@@ -59,9 +71,9 @@ void ClipMidiFile::CreateStaves() {
             while (slot <= region.end.iuSlot && staff == 0)
                 staff = list.GetEntry(slot++, 0);
             setup->staves[s].staff = staff;
-            // The music is notated in the clef the staff has where it lands.
+            // The music is notated in the clef in effect where it lands (the measure's own, a drum clef too).
             if (staff)
-                setup->staves[s].clef = StaffSpec(staff, MeasPoint{region.start.meas, 0}).clefs[0];
+                setup->staves[s].clef = GetClefAtPoint(staff, region.start.meas);
         }
     }
 }

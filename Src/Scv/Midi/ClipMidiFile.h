@@ -7,12 +7,17 @@
 
 #include "Mensor/File/Stores/SelectionRegion.h"
 
+// The paste options the program shows before a clip import that asks first (the program registers it): true when the
+// user confirmed.
+using PasteOptionsRunner = bool (*)();
+void SetPasteOptionsRunner(PasteOptionsRunner runner);
+
 class ClipMidiFile : public MidiFile {
 public:
-    ClipMidiFile(const MENSORFILE& source, const SCVREGION& target, bool allowTwoStaffSplit)
-        : MidiFile(source), region(target), twoStaffSplit(allowTwoStaffSplit) {}
+    ClipMidiFile(const MENSORFILE& source, const SCVREGION& target, bool allowTwoStaffSplit, bool askFirst = false)
+        : MidiFile(source), region(target), twoStaffSplit(allowTwoStaffSplit), askFirst(askFirst) {}
 
-    // False when the header is refused, the region is empty or a clip import runs.
+    // False when the header is refused, the region is empty, a clip import runs or the paste options are cancelled.
     bool Import() override;
     int16_t GetFirstMeasure() const override { return region.start.meas; }
     int16_t GetLastMeasure() const override { return region.end.meas; }
@@ -23,4 +28,5 @@ public:
 private:
     SCVREGION region;
     bool twoStaffSplit;
+    bool askFirst;
 };

@@ -20,11 +20,13 @@
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/Midi/ClipMidiFile.h"
 #include "Scv/Midi/MidiFile.h"
 #include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/Midi/MidiStaffSetup.h"
 #include "Scv/Midi/TrackSetupFile.h"
 #include "Scv/MidiSetup/MidiListenDialogs.h"
+#include "Scv/MidiSetup/QuantizeOptions.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <algorithm>
@@ -373,6 +375,26 @@ struct ChannelsView {
     }
 };
 
+struct PasteOptionsEdit {
+    void Init(HWND dialog) {
+        const MidiImportOptions& options = GetMidiImportOptions();
+        CheckDlgButton(dialog, kPasteTempoChanges, options.importTempoChanges ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, kPasteContinuousData, options.importContinuousData ? BST_CHECKED : BST_UNCHECKED);
+    }
+    bool Read(HWND dialog) {
+        MidiImportOptions& options = GetMidiImportOptions();
+        options.importTempoChanges = IsDlgButtonChecked(dialog, kPasteTempoChanges) == BST_CHECKED;
+        options.importContinuousData = IsDlgButtonChecked(dialog, kPasteContinuousData) == BST_CHECKED;
+        return true;
+    }
+    int Command(HWND dialog, int id, int code) {
+        if (id != kPasteQuantization || code != BN_CLICKED)
+            return 0;
+        ShowQuantizationSettings(dialog);
+        return 1;
+    }
+};
+
 template <class Data> bool RunRecordDialog(int templateId, HWND parent, Data& data) {
     return RunModalDialog(static_cast<WORD>(templateId), RecordDialogCallback<Data>, parent, &data,
                           ResourceLibraryHandle) == IDOK;
@@ -689,11 +711,20 @@ bool AskImportKey(HWND parent, uint16_t& keyWord, int measure, bool firstMeasure
     return RunRecordDialog(firstMeasure ? kFirstKeyQuestion : kLaterKeyQuestion, parent, question);
 }
 
+bool ShowPasteOptions(HWND parent) {
+    PasteOptionsEdit edit;
+    return RunRecordDialog(kPasteOptionsDialog, parent, edit);
+}
+
 namespace {
 
 // The import shows the dialog over the main window when the set-up mode asks for it.
 bool RunTrackSetupForImport(MidiFile& file, int trackCount) {
     return TrackSetupDialog(file, trackCount).Run(GetUiService().MainWindow());
+}
+
+bool AskPasteOptions() {
+    return ShowPasteOptions(GetUiService().MainWindow());
 }
 
 bool AskKeyForImport(uint16_t& keyWord, int measure, bool firstMeasure) {
@@ -704,6 +735,7 @@ const GlobalReset trackSetupRegistered(
     [] {
         SetTrackSetupDialogRunner(RunTrackSetupForImport);
         SetKeyQuestionRunner(AskKeyForImport);
+        SetPasteOptionsRunner(AskPasteOptions);
     },
     ResetRound::StartUp);
 

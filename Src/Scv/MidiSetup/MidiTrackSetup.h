@@ -34,6 +34,11 @@ inline constexpr int kVoicesDialog = 57379;
 inline constexpr int kKeyRangesDialog = 57380;
 inline constexpr int kSpacingDialog = 57381;
 inline constexpr int kChannelsDialog = 57382;
+inline constexpr int kPasteOptionsDialog = 57384;
+// The paste options' items.
+inline constexpr int kPasteContinuousData = 10;
+inline constexpr int kPasteTempoChanges = 11;
+inline constexpr int kPasteQuantization = 12;
 
 // The record dialog's items.
 inline constexpr int kRecordNumber = 10;
@@ -112,3 +117,6 @@ bool EditTrackRanges(HWND parent, MidiStaffSetup& setup);
 // The key question of an import that analyses keys and asks (302 for the first measure, 303 with the measure number
 // for a later one); true when the user takes the key.
 bool AskImportKey(HWND parent, uint16_t& keyWord, int measure, bool firstMeasure);
+// What a Standard MIDI File pasted into a region brings besides its notes (tempo changes, continuous data), and the
+// quantisation settings behind a button; true on OK, which stores both choices.
+bool ShowPasteOptions(HWND parent);

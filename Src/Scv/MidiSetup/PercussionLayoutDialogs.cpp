@@ -7,6 +7,7 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/MusicCharMetrics.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
@@ -19,15 +20,20 @@
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/AfxFrame.h"
 #include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/MidiSetup/PercussionMenus.h"
 #include "Scv/MidiSetup/PercussionPopups.h"
+#include "Scv/MidiSetup/PercussionPreview.h"
+#include "Scv/ScoreDialogs/SymbolSelectDialog.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 #include <string>
 
 namespace {
@@ -36,6 +42,10 @@ namespace pld = PercussionLayoutDesigner;
 
 constexpr uint16_t kLayoutKind = OtherTag::PercussionMapName;
 constexpr int kNoteheadItems[4] = {pld::kClosed, pld::kHalf, pld::kWhole, pld::kDoubleWhole};
+constexpr int kSymbolButtons[4] = {pld::kChooseClosed, pld::kChooseHalf, pld::kChooseWhole, pld::kChooseDoubleWhole};
+// The preview's staff space in pixels (24 MVPU on the screen), and its first column of staff lines alone.
+constexpr double kPreviewSpace = 8;
+constexpr int kPreviewLead = 12;
 constexpr int kTextBufferLength = 256;
 // The buttons of the selection dialog that percussion layouts do not offer.
 constexpr int kHiddenButtons[] = {SelectItems::kZoomIn, SelectItems::kZoomOut,     SelectItems::kDuplicate,
@@ -108,15 +118,52 @@ struct DesignerState {
     int current = -1;
     bool closing = false;
     SVPercNoteTypeMenu noteType;
+    HWND preview = nullptr;
 };
 
+// The current note on a staff, once with each of its noteheads: short, half, whole and double-whole durations.
+void PaintPreview(HWND window, const DesignerState& state) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT client{};
+    GetClientRect(window, &client);
+    const int width = std::max<int>(1, client.right), height = std::max<int>(1, client.bottom);
+    if (std::unique_ptr<GdiDC> bitmap = GdiDC::CreateBitmap(width, height)) {
+        bitmap->FillRect(0, 0, width, height, GetSysColor(COLOR_WINDOW));
+        const bool has = state.current >= 0 && state.current < static_cast<int>(state.notes.size());
+        const PercussionNoteInfo note = has ? state.notes[static_cast<size_t>(state.current)] : PercussionNoteInfo{};
+        const GdiFace* face = PercussionNoteheadFace();
+        DrawPercussionStaffPreview(*bitmap, RECT{0, 0, kPreviewLead, height}, kPreviewSpace, 0, 0, face, false, false);
+        const int column = (width - kPreviewLead) / 4;
+        for (int i = 0; i < 4; ++i) {
+            const RECT cell{kPreviewLead + i * column, 0, i == 3 ? width : kPreviewLead + (i + 1) * column, height};
+            DrawPercussionStaffPreview(*bitmap, cell, kPreviewSpace, note.staffPosition, note.noteheads[i], face, false,
+                                       has && note.noteheads[i] != 0);
+        }
+        bitmap->PaintOnto(WindowCore::CairoOf(dc), 0, 0);
+    }
+    EndPaint(window, &paint);
+}
+
+int PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* data) {
+    const auto* state = static_cast<const DesignerState*>(data);
+    if (message != WM_PAINT || !state)
+        return static_cast<int>(DefWindowProcW(window, message, wParam, lParam));
+    PaintPreview(window, *state);
+    return 0;
+}
+
+void RepaintPreview(const DesignerState& state) {
+    if (state.preview)
+        InvalidateRect(state.preview, nullptr, FALSE);
+}
+
+// A row names the note type and its staff position; the noteheads show in the preview, in the music font.
 std::u16string RowText(const PercussionNoteInfo& note) {
     const std::u16string name =
         note.noteType == 0 ? LoadStringResourceText(LibraryString::NoPercNoteTypeChosen) : NoteTypeName(note.noteType);
     const std::string position = std::to_string(note.staffPosition);
-    return name + u"  (" + std::u16string(position.begin(), position.end()) + u")  " + NoteheadText(note.noteheads[0]) +
-           u" " + NoteheadText(note.noteheads[1]) + u" " + NoteheadText(note.noteheads[2]) + u" " +
-           NoteheadText(note.noteheads[3]);
+    return name + u"  (" + std::u16string(position.begin(), position.end()) + u")";
 }
 
 void RefreshList(HWND dialog, DesignerState& state) {
@@ -142,8 +189,10 @@ void ShowCurrent(HWND dialog, DesignerState& state) {
         SetDlgItemTextW(dialog, kNoteheadItems[i], NoteheadText(note.noteheads[i]).c_str());
     const bool has = state.current >= 0;
     for (int id :
-         {pld::kNoteType, pld::kPosition, pld::kClosed, pld::kHalf, pld::kWhole, pld::kDoubleWhole, pld::kDelete})
+         {pld::kNoteType, pld::kPosition, pld::kClosed, pld::kHalf, pld::kWhole, pld::kDoubleWhole, pld::kDelete,
+          pld::kChooseClosed, pld::kChooseHalf, pld::kChooseWhole, pld::kChooseDoubleWhole, pld::kPreview})
         SetDlgItemEnabled(dialog, id, has);
+    RepaintPreview(state);
     SetDlgItemEnabled(dialog, pld::kUp, has && state.current > 0);
     SetDlgItemEnabled(dialog, pld::kDown, has && state.current < count - 1);
 }
@@ -165,10 +214,25 @@ void CommitCurrent(HWND dialog, DesignerState& state) {
     RefreshList(dialog, state);
     state.current = keep;
     SendDlgItemMessageW(dialog, pld::kNotes, LB_SETCURSEL, static_cast<WPARAM>(keep), 0);
+    RepaintPreview(state);
+}
+
+// A notehead chosen from the music font's characters goes into its field and the note.
+void ChooseNotehead(HWND dialog, DesignerState& state, int index) {
+    CommitCurrent(dialog, state);
+    if (state.current < 0 || state.current >= static_cast<int>(state.notes.size()))
+        return;
+    auto character = static_cast<int32_t>(state.notes[static_cast<size_t>(state.current)].noteheads[index]);
+    if (!RunSymbolSelectDialog(dialog, character, kMusicFont))
+        return;
+    SetDlgItemTextW(dialog, kNoteheadItems[index], NoteheadText(static_cast<uint32_t>(character)).c_str());
+    CommitCurrent(dialog, state);
 }
 
 void InitDesigner(HWND dialog, DesignerState& state) {
     state.noteType.Build(dialog, pld::kNoteType, &GetPercNoteTypeMenu(), state.staff);
+    HWND window = dialog;
+    state.preview = ReplaceDlgItemWithDispWindow(&window, pld::kPreview, PreviewProc, &state);
     state.notes.clear();
     if (*state.layoutId != 0) {
         PercussionNoteInfo note;
@@ -292,6 +356,8 @@ int DesignerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userDat
             CommitCurrent(dialog, *state);
             if (selected >= 0 && selected < static_cast<int>(state->notes.size()))
                 state->current = selected;
+            // Writing the note left back rebuilt the rows: the row chosen is selected again.
+            SendDlgItemMessageW(dialog, pld::kNotes, LB_SETCURSEL, static_cast<WPARAM>(state->current), 0);
             ShowCurrent(dialog, *state);
         }
         return 1;
@@ -299,6 +365,15 @@ int DesignerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userDat
         if (code == 1)
             CommitCurrent(dialog, *state);
         return 0;
+    case pld::kChooseClosed:
+    case pld::kChooseHalf:
+    case pld::kChooseWhole:
+    case pld::kChooseDoubleWhole:
+        if (code == BN_CLICKED)
+            ChooseNotehead(dialog, *state,
+                           static_cast<int>(std::find(std::begin(kSymbolButtons), std::end(kSymbolButtons), id) -
+                                            std::begin(kSymbolButtons)));
+        return 1;
     case pld::kPosition:
     case pld::kClosed:
     case pld::kHalf:

@@ -13,8 +13,10 @@
 
 namespace PercussionLayoutDesigner {
 inline constexpr WORD kTemplate = 57160;
-inline constexpr int kAdd = 8, kDelete = 9, kName = 10, kNoteType = 13, kNotes = 14, kPosition = 17, kClosed = 21,
-                     kHalf = 23, kWhole = 28, kDoubleWhole = 31, kUp = 25, kDown = 26;
+inline constexpr int kAdd = 8, kDelete = 9, kName = 10, kNoteType = 13, kNotes = 14, kPreview = 15, kPosition = 17,
+                     kClosed = 21, kHalf = 23, kWhole = 28, kDoubleWhole = 31, kUp = 25, kDown = 26;
+// The buttons that choose each notehead from the music font's characters.
+inline constexpr int kChooseClosed = 20, kChooseHalf = 22, kChooseWhole = 29, kChooseDoubleWhole = 32;
 // The longest layout name kept.
 inline constexpr int kNameLength = 48;
 } // namespace PercussionLayoutDesigner

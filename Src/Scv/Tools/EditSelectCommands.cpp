@@ -438,7 +438,7 @@ bool EditSelectTool::IsEditCommandEnabled(int commandId) {
     case kCopyCommand:
         return UsableRegion(region);
     case kPasteCommand:
-        return UsableRegion(region) && !IsClipboardEmpty();
+        return UsableRegion(region) && (!IsClipboardEmpty() || ScvClipboard::Get().HoldsMidiFromElsewhere());
     default:
         return commandId == kSelectAllCommand || commandId == kSelectAllAlternative;
     }
@@ -469,7 +469,13 @@ bool EditSelectTool::OnMenuCommand(TM_MENU_DATA* record) {
     case kPasteCommand:
     case kInsertCommand: {
         SCVREGION region;
-        if (UsableRegion(region))
+        if (UsableRegion(region) && command == kPasteCommand && ScvClipboard::Get().HoldsMidiFromElsewhere()) {
+            // Music copied in another program arrives as a Standard MIDI File.
+            if (ScvClipboard::Get().PasteMidi(region, true)) {
+                Notify<PlaybackServices>().MarkMusicChanged(false);
+                UpdateScoreViews(ViewUpdateHint::Full);
+            }
+        } else if (UsableRegion(region))
             PasteFromClipSlot(region, command == kPasteCommand, true, 0, kClipboardSlot);
         return true;
     }

@@ -354,6 +354,8 @@ void SelectDataView(int32_t view) {
         toolState.status = status;
         toolState.controller = controller;
     }
+    if (view == MidiDataView::kTempo && WindowOpen())
+        PlaceMIDITempoOrigin(ActiveMIDIFrame(), toolState.lastMeasure);
     const int32_t old = toolState.view;
     toolState.view = view;
     RepaintMIDIPanesForView(view, old);
@@ -571,6 +573,35 @@ bool MIDITool::Deactivate(int mode) {
     ClearMidiTimeSpans(toolState.spans);
     ClearCurrentHandles(false);
     return EditSelectTool::Deactivate(mode);
+}
+
+// With the window open the step is undone (or redone) straight away: the tool and its window stay, the time spans
+// go (the data they marked may have moved) and the graph shows the data as the step left it.
+bool MIDITool::UndoOrRedoInWindow(void* data, bool redo) {
+    auto* record = static_cast<DocUndoInfo*>(data);
+    if (!record || !WindowOpen())
+        return false;
+    const bool done = redo ? RedoToStep(record->header.number + 1) : UndoToStep(record->header.number);
+    ClearMidiTimeSpans(toolState.spans);
+    if (done)
+        UpdateScoreViews(ViewUpdateHint::Full);
+    InvalidateMIDIPane(MidiPaneId::kGraph);
+    InvalidateMIDIPane(MidiPaneId::kMeasureRuler);
+    return true;
+}
+
+// The window shows the current layer's notes: the page is drawn again to collect them.
+bool MIDITool::OnLayerChanged(int16_t) {
+    UpdateScoreViews(ViewUpdateHint::Full);
+    return true;
+}
+
+bool MIDITool::OnUndoCommand(void* data) {
+    return UndoOrRedoInWindow(data, false);
+}
+
+bool MIDITool::OnRedoCommand(void* data) {
+    return UndoOrRedoInWindow(data, true);
 }
 
 bool MIDITool::OnPageDrawEnd(int) {

@@ -454,6 +454,17 @@ MIDIWINDOWINFO* GetMIDIWindowInfo(HWND frame) {
     return data ? &data->info : nullptr;
 }
 
+void PlaceMIDITempoOrigin(HWND frame, int16_t measure) {
+    HWND container = GetMIDIContainer(frame);
+    MidiWindowData* data = MidiDataOf(container);
+    HWND ruler = data ? MidiPaneOf(container, MidiPaneId::kVerticalRuler) : nullptr;
+    if (!ruler)
+        return;
+    RECT client;
+    GetClientRect(ruler, &client);
+    data->info.tempoOrigin = MidiTempoOriginForMeasure(measure, data->info.tempoOrigin, client.bottom);
+}
+
 bool CreateMIDIWindow(HWND frame) {
     if (!frame || GetMIDIContainer(frame) || !RegisterMIDIWindowClasses())
         return false;

@@ -39,6 +39,8 @@ MIDIWINDOWINFO* GetMIDIWindowInfo(HWND frame);
 // The container with its panes and the splitter, split at 50 %; false (nothing made) when one cannot be made.
 bool CreateMIDIWindow(HWND frame);
 void DestroyMIDIWindow(HWND frame);
+// The tempo scale moved so that the measure's first tempo change shows 240 pixels below the ruler's top.
+void PlaceMIDITempoOrigin(HWND frame, int16_t measure);
 // The y between top and bottom where the split lies: 0 without a container, else at least top + 5.
 int32_t GetMIDISplitY(HWND frame, int32_t top, int32_t bottom);
 // The container and the splitter placed in the top of the pane rectangle (frame client coordinates); the rectangle

@@ -440,6 +440,17 @@ int32_t ClampMidiTempoOrigin(int32_t origin, int32_t rulerHeight) {
     return std::max(low, std::min(origin, kPixelsPerStep * (kMaxTempo - kTempoAtOrigin)));
 }
 
+int32_t MidiTempoOriginForMeasure(int16_t measure, int32_t origin, int32_t rulerHeight) {
+    TempoChangeRecord change;
+    if (measure <= 0 || CountOtherIncis(OtherTag::TempoChange, static_cast<uint16_t>(measure)) <= 0 ||
+        !LoadOtherInci(OtherTag::TempoChange, static_cast<uint16_t>(measure), 0, &change))
+        return origin;
+    // Twice the tempo in beats per minute, rounded: the change's y is then the origin's distance from 120.
+    const int32_t hundredths = TempoChangeHundredths(change, MSPEC(measure).GetTimeSig());
+    const int32_t twice = (kPixelsPerStep * hundredths + kHundredths / 2) / kHundredths;
+    return ClampMidiTempoOrigin(twice, rulerHeight);
+}
+
 // ---- Marks
 
 MidiGraphMarks BuildMidiGraph(SelectionHandleList& list, const MidiToolState& state, const MidiGraphFrame& frame) {

@@ -71,6 +71,9 @@ int32_t MidiVelocityY(int32_t plotTop, int32_t bottom, int32_t velocity);
 // The ruler origins held where keys 0-127 and tempi 0-500 can be brought into view and no further.
 int32_t ClampMidiNoteOrigin(int32_t origin, int32_t rulerHeight);
 int32_t ClampMidiTempoOrigin(int32_t origin, int32_t rulerHeight);
+// The tempo origin that puts the measure's first tempo change 240 pixels below the ruler's top (held as above); the
+// origin as it was when the measure has no change.
+int32_t MidiTempoOriginForMeasure(int16_t measure, int32_t origin, int32_t rulerHeight);
 
 // The graph of the state's data view for the handles.
 MidiGraphMarks BuildMidiGraph(SelectionHandleList& list, const MidiToolState& state, const MidiGraphFrame& frame);

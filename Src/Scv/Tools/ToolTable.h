@@ -161,9 +161,16 @@ public:
     bool OnViewScrolled(bool value) override;
     // With the window open: every note handle, or one time span over the whole graph.
     bool OnSelectAll() override;
+    bool OnLayerChanged(int16_t previousLayer) override;
+    // With the window open an undo or redo keeps the tool and its window and clears the time spans.
+    bool OnUndoCommand(void* data) override;
+    bool OnRedoCommand(void* data) override;
     bool IsToolCommandEnabled(int commandId) override;
     // The check mark of a command of the tool's menu: 1 or 0, -1 for a command without one.
     int MenuCheck(int commandId) const;
+
+private:
+    bool UndoOrRedoInWindow(void* data, bool redo);
 };
 // Finds the item under the mouse and hands it to the tool that owns it (SelectionTool.cpp).
 class SelectionTool : public EditSelectTool {

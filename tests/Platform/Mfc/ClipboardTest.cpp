@@ -6,6 +6,10 @@
 #include "Platform/Mfc/Clipboard.h"
 #include "Platform/Win32/GlobalMemory.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
 #include <cstring>
 #include <string>
 
@@ -70,6 +74,32 @@ TEST_F(ClipboardTest, RegisteredFormatsKeepTheirNumberAndTheirBytes) {
     CloseClipboard();
     EXPECT_FALSE(IsClipboardFormatAvailable(styled));
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+}
+
+TEST_F(ClipboardTest, AStandardMidiFileOfAnotherProgramArrivesAndTheOwnerIsGone) {
+    const HWND window = MakeWindow(0, 0, 100, 100);
+    ASSERT_NE(qApp, nullptr) << "the window core's application holds the system clipboard";
+    const UINT midi = RegisterClipboardFormatW(u"Standard MIDI File");
+    const char mine[] = "MThd-mine";
+    ASSERT_TRUE(OpenClipboard(window));
+    EmptyClipboard();
+    SetClipboardData(midi, Block(mine, sizeof(mine)));
+    CloseClipboard();
+    EXPECT_EQ(GetClipboardOwner(), window) << "set by this process";
+    const QMimeData* published = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(published, nullptr);
+    EXPECT_EQ(published->data("audio/midi"), QByteArray(mine, sizeof(mine))) << "other programs read it by its type";
+
+    ASSERT_TRUE(PutSystemClipboardData("audio/midi", "MThd-theirs", 11));
+    EXPECT_EQ(GetClipboardOwner(), nullptr) << "another program set it since";
+    ASSERT_TRUE(IsClipboardFormatAvailable(midi));
+    ASSERT_TRUE(OpenClipboard(window));
+    HANDLE block = GetClipboardData(midi);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(block)), GlobalSize(block)), "MThd-theirs");
+    GlobalUnlock(block);
+    EmptyClipboard();
+    CloseClipboard();
 }
 
 } // namespace

@@ -3,6 +3,10 @@
 // through its buttons, and the import that shows it in the set-up mode that asks for it.
 #include "Scv/MidiSetup/MidiTrackSetup.h"
 
+#include "Mensor/Play/Quantise.h"
+#include "Mensor/Play/ScrbNotation.h"
+#include "Scv/MidiSetup/QuantizeOptions.h"
+
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Util/FileChoosers.h"
@@ -21,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -376,4 +381,76 @@ TEST_F(MidiTrackSetupTest, TheAskingKeyModePutsTheFirstKeyAndEachChangeToTheUser
     EXPECT_EQ(MSPEC(3).key, 0);
     EXPECT_EQ(MSPEC(4).key, 1);
     GetMidiImportOptions().keyMode = MidiKeyMode::kFromFile;
+}
+
+TEST_F(MidiTrackSetupTest, ThePasteOptionsStoreTheirChecksOnOkAndTheirButtonOpensTheQuantizationSettings) {
+    MidiImportOptions& options = GetMidiImportOptions();
+    QuantiseOptions& quantise = GetQuantiseOptions();
+    NotationOptions& notation = GetNotationOptions();
+    const QuantiseOptions savedQuantise = quantise;
+    const NotationOptions savedNotation = notation;
+    options.importTempoChanges = options.importContinuousData = true;
+    quantise.resolution = SIXTEENTH;
+    quantise.fqMode = 2;
+    quantise.customTemper = false;
+    notation.noVoice2 = false;
+    size_t alertsAtFirstOk = 0;
+    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+        if (templateId == TrackSetupIds::kPasteOptionsDialog) {
+            EXPECT_EQ(IsDlgButtonChecked(dialog, TrackSetupIds::kPasteTempoChanges), BST_CHECKED);
+            CheckDlgButton(dialog, TrackSetupIds::kPasteTempoChanges, BST_UNCHECKED);
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(TrackSetupIds::kPasteQuantization, BN_CLICKED), 0);
+        } else if (templateId == QuantizeDialog::kTemplate) {
+            EXPECT_EQ(IsDlgButtonChecked(dialog, QuantizeDialog::kFirstPlain + 3), BST_CHECKED) << "a sixteenth";
+            EXPECT_EQ(IsDlgButtonChecked(dialog, QuantizeDialog::kMixed), BST_CHECKED);
+            EXPECT_EQ(IsDlgButtonChecked(dialog, QuantizeDialog::kSecondVoice), BST_CHECKED);
+            // No value chosen: the alert, and the dialog stays open.
+            CheckDlgButton(dialog, QuantizeDialog::kFirstPlain + 3, BST_UNCHECKED);
+            SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+            alertsAtFirstOk = ui->messages.size();
+            EXPECT_EQ(quantise.resolution, SIXTEENTH) << "nothing stored";
+            CheckDlgButton(dialog, QuantizeDialog::kFirstPlain + 1, BST_CHECKED);
+            CheckDlgButton(dialog, QuantizeDialog::kMixed, BST_UNCHECKED);
+            CheckDlgButton(dialog, QuantizeDialog::kSecondVoice, BST_UNCHECKED);
+        }
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(ShowPasteOptions(nullptr));
+    EXPECT_EQ(alertsAtFirstOk, 1u);
+    EXPECT_FALSE(options.importTempoChanges);
+    EXPECT_TRUE(options.importContinuousData);
+    EXPECT_EQ(quantise.resolution, QUARTER);
+    EXPECT_EQ(quantise.fqTemper, QUARTER / 2) << "the tolerance follows the value";
+    EXPECT_EQ(quantise.fqMode, 1);
+    EXPECT_TRUE(notation.noVoice2);
+
+    // Cancelled: nothing changes.
+    WindowCore::SetDialogRobot([](HWND dialog, int) {
+        CheckDlgButton(dialog, TrackSetupIds::kPasteContinuousData, BST_UNCHECKED);
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_FALSE(ShowPasteOptions(nullptr));
+    EXPECT_TRUE(options.importContinuousData);
+    quantise = savedQuantise;
+    notation = savedNotation;
+}
+
+TEST_F(MidiTrackSetupTest, TheQuantizeRecordsSmallestValueFollowsTheQuantumUnlessSetOnItsOwn) {
+    const QuantiseOptions saved = GetQuantiseOptions();
+    QuantizeOptions record;
+    LoadQuantizeOptions(record);
+    for (const auto& [separate, quantum, smallest] :
+         {std::tuple<uint8_t, int32_t, int16_t>{0, SIXTEENTH, SIXTEENTH / 2},
+          {0, QUARTER, QUARTER / 2},
+          {1, QUARTER, 300}}) {
+        record.separateSmallest = separate;
+        record.editedSmallest = 300;
+        record.smallest = 0;
+        record.quantum = quantum;
+        StoreQuantizeSettings(record);
+        StoreQuantizeOptions(record);
+        EXPECT_EQ(record.smallest, smallest) << int(separate) << " " << quantum;
+        EXPECT_EQ(GetQuantiseOptions().resolution, quantum);
+    }
+    GetQuantiseOptions() = saved;
 }

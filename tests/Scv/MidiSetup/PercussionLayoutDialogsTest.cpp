@@ -6,6 +6,8 @@
 #include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Util/ScvUString.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/WinMessages.h"
 #include "support/Mensor/PercussionNoteTypes.h"
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -116,3 +118,37 @@ TEST_F(PercussionLayoutDialogsTest, NoteTypesTheLayoutLosesAreFoundOnItsStavesAn
 }
 
 } // namespace
+
+// The designer driven by the dialog robot: a row chosen stays selected and its note shows in the fields and in the
+// preview; a notehead chosen from the music font goes into its field and into the note.
+TEST_F(PercussionLayoutDialogsTest, TheDesignerShowsTheChosenRowAndTakesANoteheadFromTheMusicFont) {
+    namespace pld = PercussionLayoutDesigner;
+    SavePercussionLayout(1, ScvUString("Kit"), {LayoutNote(kSnare, 7), LayoutNote(kHiHat, 11)});
+    int shownPosition = 0;
+    LRESULT shownRow = -1;
+    bool previewEnabled = false;
+    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+        if (templateId == pld::kTemplate) {
+            SendDlgItemMessageW(dialog, pld::kNotes, LB_SETCURSEL, 1, 0);
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(pld::kNotes, LBN_SELCHANGE), 0);
+            shownRow = SendDlgItemMessageW(dialog, pld::kNotes, LB_GETCURSEL, 0, 0);
+            shownPosition = static_cast<int>(GetDlgItemInt(dialog, pld::kPosition, nullptr, TRUE));
+            previewEnabled = IsWindowEnabled(GetDlgItem(dialog, pld::kPreview)) != FALSE;
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(pld::kChooseHalf, BN_CLICKED), 0);
+        } else {
+            // The symbol selection opens on the half notehead; the key moves the choice to the next character.
+            SendMessageW(dialog, WM_KEYDOWN, VK_RIGHT, 0);
+        }
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    int16_t id = 1;
+    EXPECT_TRUE(RunPercussionLayoutDesigner(nullptr, id, -1));
+    WindowCore::SetDialogRobot(nullptr);
+    EXPECT_EQ(shownRow, 1);
+    EXPECT_EQ(shownPosition, 11);
+    EXPECT_TRUE(previewEnabled);
+    PercussionNoteInfo stored;
+    ASSERT_TRUE(LoadPercussionEntry(1, 1, stored));
+    EXPECT_EQ(stored.noteheads[1], 251u) << "the half notehead chosen";
+    EXPECT_EQ(stored.noteheads[0], 207u);
+}

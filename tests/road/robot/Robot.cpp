@@ -25,6 +25,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Media/MmTimer.h"
+#include "Platform/Mfc/Clipboard.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Mfc/WinUser.h"
@@ -747,6 +748,8 @@ std::string Robot::Run(const RoadStep& step) {
         return SaveView(step);
     case Kind::SaveClipboardMidi:
         return SaveClipboardMidi(step);
+    case Kind::PutClipboardMidi:
+        return PutClipboardMidi(step);
     case Kind::ExpectViewAsRedrawn:
         return ExpectViewAsRedrawn();
     case Kind::Mixer:
@@ -1471,6 +1474,16 @@ std::string Robot::SaveClipboardMidi(const RoadStep& step) {
     std::ofstream out(Resolve(step.text), std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return out ? std::string() : "the file could not be written to " + Resolve(step.text);
+}
+
+// The file as another program copies MIDI: on the system clipboard by its media type.
+std::string Robot::PutClipboardMidi(const RoadStep& step) {
+    bool found = false;
+    const std::string bytes = ReadFile(Resolve(step.text), found);
+    if (!found || bytes.empty())
+        return "no MIDI file at " + Resolve(step.text);
+    return PutSystemClipboardData("audio/midi", bytes.data(), bytes.size()) ? std::string()
+                                                                            : "there is no system clipboard";
 }
 
 std::string Robot::ExpectViewAsRedrawn() {
