@@ -3,10 +3,14 @@
 
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 
+#include "Platform/Mfc/WinUser.h"
 #include "Scv/PlugIns/Notation/PlugInEntry.h"
 #include "Scv/PlugIns/Support/PdkApi.h"
 #include "Scv/PlugIns/VivenzaPlayback/Model.h"
 #include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
+#include "Scv/PlugIns/VivenzaPlayback/dialogs/CustomStyleDialog.h"
+#include "Scv/PlugIns/VivenzaPlayback/dialogs/DialogControls.h"
+#include "Scv/PlugIns/VivenzaPlayback/dialogs/PreferencesDialog.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ApplyDriver.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
@@ -35,6 +39,15 @@ std::string Title(unsigned table, int item) {
     return TableItem(table, item);
 }
 
+// The host's playback settings window, which the plug-in's own dialogs open over: the active window when it is
+// titled as that window is, else `owner`.
+HWND SettingsWindow(HWND owner) {
+    HWND active = GetActiveWindow();
+    if (active && ControlText(active).Text() == Title(kPassTexts, kPlaybackSettingsTitle))
+        return active;
+    return owner;
+}
+
 bool ApplyCommand(HWND owner) {
     PerformanceScore& score = Score();
     LoadSettings(0, score.settings);
@@ -61,6 +74,14 @@ int16_t Invoke(HWND owner, uint16_t action) {
         pdk::SX_StartScorvoEdit("Vivenza Playback", kVersion);
         ApplyCommand(owner);
         pdk::SX_EndScorvoEdit(kVersion);
+        return 0;
+    case kCustomStyle:
+        pdk::SX_StartScorvoEdit(Title(kSettingsNames, 1).c_str(), kVersion);
+        OpenCustomStyleDialog(SettingsWindow(owner));
+        pdk::SX_EndScorvoEdit(kVersion);
+        return 0;
+    case kPreferences:
+        OpenPreferencesDialog(SettingsWindow(owner));
         return 0;
     case kReloadSettings: {
         pdk::SX_StartScorvoEdit(Title(kSettingsNames, 1).c_str(), kVersion);

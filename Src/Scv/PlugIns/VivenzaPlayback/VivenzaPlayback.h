@@ -55,6 +55,10 @@ enum PassText : int16_t {
     kHairpinsText = 11,
     kSavingNotesText = 13,
     kSavingContinuousText = 14,
+    kSharedChannelQuestion = 15,
+    kNothingSelectedQuestion = 16,
+    kSetToNoneQuestion = 17,
+    kNoneText = 18,
 };
 
 inline constexpr int16_t kProgressDialog = 106;

@@ -38,6 +38,7 @@
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Prefs/WindowPositions.h"
 #include "Scv/Win/Shell/ScoreDocuments.h"
+#include "Scv/Win/Shell/ScorvoApp.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ScorvoView.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
@@ -217,7 +218,12 @@ void CScorvoChildFrame::OnAutoGroupInstruments() {
 }
 
 int CScorvoChildFrame::OnCreate(CREATESTRUCTW* cs) {
-    if (CMDIChildWnd::OnCreate(cs) == -1 || !CreateBars())
+    if (CMDIChildWnd::OnCreate(cs) == -1)
+        return -1;
+    // A print run shows no window: the frame's bars and rulers are never made.
+    if (IsPrintRun())
+        return 0;
+    if (!CreateBars())
         return -1;
     // The view mode of new windows; a stored value other than 0, 1 and 3 counts as page view.
     const int mode = GetDefaultViewMode();

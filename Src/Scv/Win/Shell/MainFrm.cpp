@@ -275,8 +275,7 @@ int CMainFrame::OnCreate(CREATESTRUCTW* cs) {
     ::SetWindowPlacement(m_hWnd, &placement);
 
     // A print run never shows the frame: its tool bars are never made, and the user's bar layout stays as it was.
-    const SVScorvoApp* app = GetScorvoApp();
-    barsMade_ = !app || !app->CommandLine().printAndClose;
+    barsMade_ = !IsPrintRun();
     if (barsMade_) {
         if (!fileToolbar_.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP, kFileToolbarId))
             return -1;

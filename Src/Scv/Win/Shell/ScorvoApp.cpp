@@ -107,6 +107,10 @@ SVScorvoApp* GetScorvoApp() {
     return theScorvoApp;
 }
 
+bool IsPrintRun() {
+    return theScorvoApp && theScorvoApp->CommandLine().printAndClose;
+}
+
 BEGIN_MESSAGE_MAP(SVScorvoApp, CWinApp)
 ON_COMMAND(57600, &SVScorvoApp::OnFileNew)
 ON_COMMAND(11905, &SVScorvoApp::OnAppAbout)

@@ -2,6 +2,10 @@
 // sets in their byte orders, the tempo-word ramp, hairpin levels, the continuous-event list, the score's own tempo
 // records, the instruments told from the staves and the records the saving pass writes.
 
+#include "Scv/PlugIns/VivenzaPlayback/dialogs/CustomStyleDialog.h"
+#include "Scv/PlugIns/VivenzaPlayback/dialogs/DialogControls.h"
+#include "Scv/PlugIns/VivenzaPlayback/dialogs/PreferencesDialog.h"
+#include "Scv/PlugIns/VivenzaPlayback/dialogs/Uwindow.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Keywords.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
@@ -14,9 +18,12 @@
 #include "Scv/PlugIns/VivenzaPlayback/preferences/PreferenceSets.h"
 #include "Scv/PlugIns/VivenzaPlayback/preferences/VzpSettings.h"
 
+#include "Platform/Win32/WinMessages.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -93,6 +100,76 @@ TEST(Settings, PresetsAndStylePositions) {
     EXPECT_FALSE(PresetEquals(StylePreset(6), rock));
 }
 
+// The custom style dialog's controls as a user leaves them: each control's value by id.
+struct StyleControls {
+    std::map<int32_t, int> values;
+    explicit StyleControls(const VzpSettings& settings) {
+        for (const auto& [id, value] : StyleControlValues(settings))
+            values[id] = value;
+    }
+    VzpSettings ReadInto(VzpSettings record) const {
+        ReadStyleValues([this](int32_t id) { return values.count(id) ? values.at(id) : 0; }, record);
+        return record;
+    }
+};
+
+TEST(CustomStyle, EveryPresetRoundTripsThroughTheControlsAndMatchesItself) {
+    for (int position = 1; position <= kLastPresetPosition; ++position) {
+        VzpSettings settings;
+        ASSERT_EQ(ChooseStylePosition(position, settings), position);
+        const int16_t code = StyleOrder()[static_cast<size_t>(position)];
+        EXPECT_TRUE(PresetEquals(StylePreset(code), settings)) << position;
+        VzpSettings read = StyleControls(settings).ReadInto(settings);
+        EXPECT_TRUE(PresetEquals(StylePreset(code), read)) << "position " << position;
+        CommitCustomStyle(read);
+        EXPECT_EQ(read.style, code) << "position " << position;
+    }
+}
+
+TEST(CustomStyle, ChangedControlsMakeTheCustomStyle) {
+    VzpSettings settings;
+    ChooseStylePosition(12, settings);
+    ASSERT_EQ(settings.style, 17) << "Pop";
+    StyleControls controls(settings);
+    controls.values[StyleItem::kRubato] = 55;
+    controls.values[1043] = 0; // hairpins and dynamics cleared
+    VzpSettings read = controls.ReadInto(settings);
+    EXPECT_EQ(read.rubato, 55);
+    EXPECT_EQ(read.interpretFlags & Interpret::kHairpinsAndDynamics, 0);
+    CommitCustomStyle(read);
+    EXPECT_EQ(read.style, Style::kCustom);
+
+    const struct {
+        int swingPosition;
+        int16_t swing;
+    } swings[] = {{1, 0}, {2, -1}, {3, 768}, {4, 1024}, {5, 1280}, {6, 1536}, {0, -1}};
+    for (const auto& c : swings) {
+        controls.values[StyleItem::kSwingList] = c.swingPosition;
+        EXPECT_EQ(controls.ReadInto(settings).swing, c.swing) << c.swingPosition;
+        if (c.swingPosition >= 1) {
+            EXPECT_EQ(SwingPosition(c.swing), c.swingPosition);
+        }
+    }
+    EXPECT_EQ(SwingPosition(333), 2) << "another swing is the score's current one";
+}
+
+TEST(CustomStyle, DottedChoiceAndTheCustomEntry) {
+    VzpSettings settings = StylePreset(18);
+    StyleControls controls(settings);
+    EXPECT_EQ(controls.values[StyleItem::kShorter], 1) << "bit 5 clear: shorter";
+    controls.values[StyleItem::kLonger] = 1;
+    controls.values[StyleItem::kShorter] = 0;
+    EXPECT_NE(controls.ReadInto(settings).optionFlags & (1 << 5), 0);
+
+    // The custom entry chosen while a preset is in force returns the list to that preset.
+    VzpSettings pop;
+    ChooseStylePosition(12, pop);
+    EXPECT_EQ(ChooseStylePosition(kCustomStylePosition, pop), 12);
+    EXPECT_EQ(pop.style, 17);
+    pop.style = Style::kCustom;
+    EXPECT_EQ(ChooseStylePosition(kCustomStylePosition, pop), kCustomStylePosition);
+}
+
 PreferenceSetList TwoSets() {
     PreferenceSetList list = DefaultSetList(0x11000000);
     PreferenceSet second = list.sets[0];
@@ -104,6 +181,127 @@ PreferenceSetList TwoSets() {
     list.sets.push_back(second);
     list.currentIndex = 1;
     return list;
+}
+
+TEST(DialogLayer, MessagesBecomeEvents) {
+    const struct {
+        UINT message;
+        WPARAM wParam;
+        uint32_t eventClass;
+        int32_t kind;
+        int32_t target;
+    } cases[] = {
+        {WM_INITDIALOG, 0, EventClass::kWindow, EventKind::kCreated, 0},
+        {WM_DESTROY, 0, EventClass::kWindow, EventKind::kDestroyed, 0},
+        {WM_COMMAND, MAKEWPARAM(1057, 0), EventClass::kControl, EventKind::kHit, 1057},
+        // A notice names its control by the sender's window (none here), a click by its id.
+        {WM_COMMAND, MAKEWPARAM(1057, 1), EventClass::kControl, EventKind::kHit, 0},
+        {WM_COMMAND, MAKEWPARAM(1304, 0x300), EventClass::kControl, EventKind::kHit, 0},
+        {WM_COMMAND, MAKEWPARAM(1057, 2), EventClass::kControl, EventKind::kOther, 0},
+        {WM_CLEAR, 1, EventClass::kCommand, EventKind::kHit, 1},
+        {WM_PAINT, 0, EventClass::kNone, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Uevent event;
+        EXPECT_FALSE(event.Fill(nullptr, c.message, c.wParam, 0)) << c.message;
+        EXPECT_EQ(event.eventClass, c.eventClass) << c.message;
+        EXPECT_EQ(event.kind, c.kind) << c.message;
+        EXPECT_EQ(event.TargetControlId(), c.target) << c.message;
+    }
+    Uevent clear;
+    clear.Fill(nullptr, WM_CLEAR, 1, 0);
+    EXPECT_EQ(clear.command, EventCommand::kClear);
+    EXPECT_EQ(WindowFromHandle(nullptr), nullptr);
+}
+
+TEST(DialogLayer, ButtonKindsByStyle) {
+    const struct {
+        uint32_t style;
+        uint32_t kind;
+    } cases[] = {
+        {BS_PUSHBUTTON, ControlKindCode::kPush},       {BS_DEFPUSHBUTTON, ControlKindCode::kPush},
+        {BS_AUTOCHECKBOX, ControlKindCode::kCheckBox}, {BS_AUTO3STATE, ControlKindCode::kCheckBox},
+        {BS_AUTORADIOBUTTON, ControlKindCode::kRadio}, {BS_RADIOBUTTON, ControlKindCode::kRadio},
+        {BS_GROUPBOX, ControlKindCode::kGroupBox},     {BS_AUTOCHECKBOX | WS_TABSTOP, ControlKindCode::kCheckBox}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ButtonKindOfStyle(c.style), c.kind) << c.style;
+    EXPECT_EQ(ControlKind(nullptr), 0u);
+    EXPECT_EQ(GetControlValue(nullptr), 0);
+    EXPECT_FALSE(SetControlValue(nullptr, 3));
+}
+
+TEST(PreferencesDialog, TypedValuesAreLimitedAsStored) {
+    const struct {
+        PageRule rule;
+        double typed;
+        int32_t stored;
+    } cases[] = {
+        {PageRule::kSpeed, 2.5, 400},     {PageRule::kSpeed, -12, 1200},        {PageRule::kSpeed, 45, 3000},
+        {PageRule::kSpeed, 13, 1300},     {PageRule::kAnticipation, 1000, 750}, {PageRule::kAnticipation, 12.6, 13},
+        {PageRule::kAnticipation, -3, 0}, {PageRule::kBaseValue, 200, 127},     {PageRule::kBaseValue, 79.5, 80},
+        {PageRule::kFermata, 1.6, 160},   {PageRule::kFermata, -20, 1000},      {PageRule::kChoiceFromZero, 13, 12},
+        {PageRule::kChoice, 2, 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StoredPageValue(c.rule, c.typed), c.stored) << c.typed;
+    EXPECT_EQ(ShownPageValue(PageRule::kSpeed, 1300), 13);
+    EXPECT_EQ(ShownPageValue(PageRule::kChoiceFromZero, 12), 13);
+}
+
+TEST(PreferencesDialog, PagesRoundTripTheBlock) {
+    PreferenceBlock block;
+    block.tempoMode = DataMode::kNoEffect;
+    block.pitchBendRange = 2;
+    block.baseInstrumentVolume = 60;
+    block.trillMinSpeed = 850;
+    block.playbackOptions = 0x7BFC;
+    std::map<int32_t, double> shown;
+    FillPageControls(block, [&shown](int32_t id, double value) { shown[id] = value; });
+    EXPECT_EQ(shown[1117], DataMode::kNoEffect);
+    EXPECT_EQ(shown[1171], 3) << "the range list starts at None";
+    EXPECT_EQ(shown[1213], 8.5);
+    PreferenceBlock read;
+    read.playbackOptions = 0;
+    ReadPageControls([&shown](int32_t id) { return shown.count(id) ? shown.at(id) : 0; }, read);
+    EXPECT_EQ(std::memcmp(&read, &block, sizeof block), 0);
+
+    shown[1167] = 0; // ritardando before a fermata cleared
+    ReadPageControls([&shown](int32_t id) { return shown.count(id) ? shown.at(id) : 0; }, read);
+    EXPECT_EQ(read.playbackOptions, 0x7BFC & ~PlaybackOption::kRitardandoBeforeFermata);
+}
+
+TEST(PreferenceSets, UniqueNamesDuplicatesAndDeletion) {
+    const struct {
+        const char* name;
+        std::vector<std::string> others;
+        const char* suffix;
+        const char* unique;
+    } cases[] = {
+        {"Default Prefs", {"Default Prefs"}, "", "Default Prefs 1"},
+        {"Set", {"Set"}, " - copy", "Set - copy"},
+        {"Set", {"Set", "Set - copy"}, " - copy", "Set - copy 1"},
+        {"Set - copy", {"Set - copy", "Set - copy 1"}, " - copy", "Set - copy 2"},
+        {"Jazz 2", {"Jazz", "Jazz 1"}, "", "Jazz 2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MakeUniqueName(c.name, c.others, c.suffix), c.unique) << c.name;
+
+    PreferenceSetList list = TwoSets();
+    list.currentIndex = 0;
+    EXPECT_EQ(DuplicateSet(list, 0, " - copy"), 1);
+    EXPECT_EQ(DuplicateSet(list, 0, " - copy"), 1);
+    ASSERT_EQ(list.sets.size(), 4u);
+    EXPECT_EQ(list.sets[1].name, "Default Prefs - copy 1");
+    EXPECT_EQ(list.sets[2].name, "Default Prefs - copy");
+    EXPECT_EQ(list.sets[3].name, "Jazz set");
+    list.currentIndex = 3;
+    EXPECT_TRUE(DeleteCurrentSet(list));
+    EXPECT_EQ(list.currentIndex, 2);
+    PreferenceSetList one = DefaultSetList(0x11000000);
+    EXPECT_FALSE(DeleteCurrentSet(one)) << "the last set stays";
+
+    EXPECT_EQ(FittedDocumentName("a.mus"), "a.mus                   ");
+    EXPECT_EQ(FittedDocumentName("a very long document name.mus"), "a very long document ...");
 }
 
 // The stored list turned into the byte-reversed form a big-endian machine wrote.

@@ -98,6 +98,28 @@ bool SavePreferenceFile(PreferenceSetList& list);
 // The set attached to the active score, when it carries one that parses.
 bool LoadAttachedSet(PreferenceSet& set);
 
+namespace SetFlag {
+inline constexpr uint16_t kAttached = 0x0001;
+inline constexpr uint16_t kLocked = 0x0002;
+} // namespace SetFlag
+
+// The name made unique among `others`: a clash (same text, without a trailing " N", and the same number N, none
+// counting as 0) takes `suffix` first unless the name ends with it, then a rising number ("Set - copy 1").
+std::string MakeUniqueName(const std::string& name, const std::vector<std::string>& others, const std::string& suffix);
+// The names of every set but the one at `except`.
+std::vector<std::string> OtherSetNames(const PreferenceSetList& list, int except);
+// The current set, its index kept within the list (a default list for an empty one).
+PreferenceSet& CurrentSet(PreferenceSetList& list);
+void StoreCurrentSet(PreferenceSetList& list, const PreferenceSet& set);
+// A copy of set `index` inserted after it, its name made unique with " - copy"; the copy's index.
+int DuplicateSet(PreferenceSetList& list, int index, const std::string& copySuffix);
+// The current set removed; the one before it becomes current (the first when the first went). Never the last set.
+bool DeleteCurrentSet(PreferenceSetList& list);
+void ClearAttachedMarks(PreferenceSetList& list);
+// The set stored in the active score, or taken out of it, each as one undoable edit with its title.
+bool AttachSetToScore(const PreferenceSet& set, const char* editTitle);
+void DetachSetFromScore(const char* editTitle);
+
 // The set a run uses: the score's attached set, else the list's current set.
 PreferenceSet SetInForce(PreferenceSetList& list);
 

@@ -1,0 +1,237 @@
+#include "Scv/PlugIns/VivenzaPlayback/dialogs/Uwindow.h"
+
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/WinUser.h"
+#include "Platform/Win32/UserInterface.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/PlugIns/VivenzaPlayback/dialogs/DialogControls.h"
+
+#include <map>
+
+namespace vzp {
+namespace {
+
+constexpr uint32_t kRunningFlags = WindowFlag::kKeyFilter | WindowFlag::kSystemKeys | WindowFlag::kDestroyOnClose;
+constexpr WPARAM kLargestItemId = 0xFFFF;
+constexpr int kNotifyClicked = 0, kNotifySelection = 1, kNotifyEditChange = 0x300;
+
+std::map<HWND, Uwindow*>& Registry() {
+    static std::map<HWND, Uwindow*> windows;
+    return windows;
+}
+
+} // namespace
+
+void RegisterWindow(HWND handle, Uwindow* window) {
+    if (handle && window)
+        Registry().emplace(handle, window);
+}
+
+void UnregisterWindow(HWND handle) {
+    Registry().erase(handle);
+}
+
+Uwindow* WindowFromHandle(HWND window) {
+    if (!window)
+        return nullptr;
+    const auto found = Registry().find(window);
+    return found == Registry().end() ? nullptr : found->second;
+}
+
+bool Uevent::Fill(HWND dialog, UINT what, WPARAM first, LPARAM second) {
+    hwnd = dialog;
+    message = what;
+    wParam = first;
+    lParam = second;
+    return FromMessage();
+}
+
+bool Uevent::FromMessage() {
+    switch (message) {
+    case WM_INITDIALOG:
+        eventClass = EventClass::kWindow;
+        kind = EventKind::kCreated;
+        return false;
+    case WM_DESTROY:
+        eventClass = EventClass::kWindow;
+        kind = EventKind::kDestroyed;
+        return false;
+    case WM_COMMAND: {
+        eventClass = EventClass::kControl;
+        target = reinterpret_cast<HWND>(lParam);
+        const int code = HIWORD(wParam);
+        kind = code == kNotifyClicked || code == kNotifySelection || code == kNotifyEditChange ? EventKind::kHit
+                                                                                               : EventKind::kOther;
+        return false;
+    }
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        // A slider moved: a hit on it.
+        if (lParam == 0)
+            return false;
+        eventClass = EventClass::kControl;
+        kind = EventKind::kHit;
+        target = reinterpret_cast<HWND>(lParam);
+        wParam = static_cast<WPARAM>(GetDlgCtrlID(target));
+        return false;
+    case WM_CLEAR:
+        eventClass = EventClass::kCommand;
+        kind = EventKind::kHit;
+        command = EventCommand::kClear;
+        return false;
+    default:
+        return false;
+    }
+}
+
+int32_t Uevent::TargetControlId() const {
+    if (wParam != 0 && wParam <= kLargestItemId)
+        return static_cast<int32_t>(wParam);
+    return target ? GetDlgCtrlID(target) : 0;
+}
+
+intptr_t DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The window that runs is handed over at creation: the first message that names it registers it.
+    if (message == WM_INITDIALOG)
+        RegisterWindow(dialog, reinterpret_cast<Uwindow*>(lParam));
+    Uwindow* window = WindowFromHandle(dialog);
+    if (!window || !window->Handler())
+        return 0;
+    Uevent event;
+    event.window = window;
+    if (event.Fill(dialog, message, wParam, lParam))
+        return 1;
+    if (event.eventClass == EventClass::kNone)
+        return 0;
+    const int answer = window->Handler()(&event);
+    if (message == WM_DESTROY)
+        UnregisterWindow(dialog);
+    return answer;
+}
+
+Uwindow::~Uwindow() {
+    Close(true);
+}
+
+void Uwindow::RunModal(int32_t resourceId, UeventHandler handler, HINSTANCE module, HWND parent) {
+    if (!module_)
+        module_ = module;
+    flags_ = kRunningFlags;
+    handler_ = handler;
+    parent_ = parent;
+    DialogBoxParamW(module_, MAKEINTRESOURCEW(resourceId), parent, DialogProc, reinterpret_cast<LPARAM>(this));
+    if (handle_)
+        UnregisterWindow(handle_);
+    Clear();
+}
+
+void Uwindow::RunOver(int32_t resourceId, UeventHandler handler, HINSTANCE module, HWND owner) {
+    if (handle_)
+        return;
+    RunModal(resourceId, handler, module, owner);
+    // The modal run gave the owner back its input; a window under another modal dialog keeps waiting.
+    if (owner && IsWindowEnabled(GetAncestor(owner, GA_ROOT)))
+        SetFocus(owner);
+}
+
+void Uwindow::Close(bool final) {
+    if (timer_ != 0 && handle_)
+        StopTimer(timer_, handle_);
+    timer_ = 0;
+    if (!final && handle_)
+        UnregisterWindow(handle_);
+    if ((flags_ & WindowFlag::kDestroyOnClose) && handle_)
+        EndDialog(handle_, 0);
+    Clear();
+}
+
+void Uwindow::Clear() {
+    handle_ = nullptr;
+    flags_ = 0;
+}
+
+void Uwindow::SetHandle(HWND window) {
+    if (window)
+        handle_ = window;
+}
+
+Uwindow& Uwindow::Show() {
+    if (handle_)
+        ShowWindow(handle_, SW_SHOW);
+    flags_ |= WindowFlag::kShown;
+    return *this;
+}
+
+Uwindow& Uwindow::SetUpdating(bool on) {
+    flags_ = on ? flags_ | WindowFlag::kUpdating : flags_ & ~WindowFlag::kUpdating;
+    return *this;
+}
+
+void Uwindow::SetTitle(const DynString& title) {
+    SetControlText(handle_, title);
+}
+
+bool Uwindow::HasControl(int32_t id) const {
+    return ControlHandle(id) != nullptr;
+}
+
+HWND Uwindow::ControlHandle(int32_t id) const {
+    if (!handle_)
+        return nullptr;
+    if (HWND control = GetDlgItem(handle_, id))
+        return control;
+    // The controls of the pages made inside the window.
+    for (HWND child = GetWindow(handle_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (WindowCore::DialogTemplateId(child) != 0)
+            if (HWND control = GetDlgItem(child, id))
+                return control;
+    return nullptr;
+}
+
+int Uwindow::Enable(int32_t id, bool on) {
+    HWND control = ControlHandle(id);
+    return control ? EnableWindow(control, on) : 0;
+}
+
+int Uwindow::ShowControl(int32_t id, bool on) {
+    HWND control = ControlHandle(id);
+    if (!control)
+        return 0;
+    EnableWindow(control, on);
+    return ShowWindow(control, on ? SW_SHOW : SW_HIDE);
+}
+
+double Uwindow::GetValue(int32_t id) const {
+    HWND control = ControlHandle(id);
+    return control ? GetControlValue(control) : 0;
+}
+
+bool Uwindow::SetValue(int32_t id, float value) {
+    HWND control = ControlHandle(id);
+    return control && SetControlValue(control, value);
+}
+
+bool Uwindow::SetSlider(int32_t id, int position) {
+    return SetSliderPosition(ControlHandle(id), position);
+}
+
+DynString Uwindow::GetText(int32_t id) const {
+    HWND control = ControlHandle(id);
+    return control ? ControlText(control) : DynString();
+}
+
+void Uwindow::SetText(int32_t id, const DynString& text) {
+    SetControlText(ControlHandle(id), text);
+}
+
+void Uwindow::Focus(int32_t id) {
+    if (HWND control = ControlHandle(id))
+        SetFocus(control);
+}
+
+bool Uwindow::HasFocus(int32_t id) const {
+    HWND control = ControlHandle(id);
+    return control && GetFocus() == control;
+}
+
+} // namespace vzp

@@ -1,0 +1,118 @@
+#pragma once
+// The plug-in's small dialog layer: a dialog is a Uwindow whose system messages reach its owner as events (a
+// class, a kind and the control concerned) through one handler; controls are addressed by their item ids.
+
+#include "Platform/Win32/WinTypes.h"
+#include "Scv/PlugIns/Support/PdkRecords.h"
+#include "Scv/PlugIns/VivenzaPlayback/DynString.h"
+
+#include <cstdint>
+
+namespace vzp {
+
+namespace EventClass {
+inline constexpr uint32_t kNone = 0;
+inline constexpr uint32_t kWindow = pdk::FourCC('w', 'i', 'n', 'd');
+inline constexpr uint32_t kControl = pdk::FourCC('c', 'n', 't', 'l');
+inline constexpr uint32_t kCommand = pdk::FourCC('c', 'm', 'd', 's');
+} // namespace EventClass
+
+namespace EventKind {
+inline constexpr int32_t kOther = 0;
+inline constexpr int32_t kHit = 1;
+inline constexpr int32_t kContext = 12;
+inline constexpr int32_t kCreated = 1004;
+inline constexpr int32_t kDestroyed = 1005;
+} // namespace EventKind
+
+namespace EventCommand {
+inline constexpr uint32_t kClear = pdk::FourCC('c', 'l', 'e', 'a');
+} // namespace EventCommand
+
+namespace WindowFlag {
+inline constexpr uint32_t kKeyFilter = 0x1;
+inline constexpr uint32_t kSystemKeys = 0x2;
+inline constexpr uint32_t kDestroyOnClose = 0x10;
+inline constexpr uint32_t kShown = 0x2000;
+inline constexpr uint32_t kUpdating = 0x4000;
+} // namespace WindowFlag
+
+class Uwindow;
+
+struct Uevent {
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    Uwindow* window = nullptr;
+    void* data = nullptr;
+    int32_t kind = 0;
+    uint32_t eventClass = EventClass::kNone;
+    uint32_t command = 0;
+    HWND target = nullptr;
+
+    // Copies the message and translates it; true when the layer handled it itself (no event).
+    bool Fill(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    bool FromMessage();
+    // The control the event concerns: wParam when it is an item id, else the target window's id.
+    int32_t TargetControlId() const;
+};
+
+// The owner's handler: non-zero when it handled the event (what the dialog procedure answers).
+using UeventHandler = int (*)(Uevent* event);
+
+class Uwindow {
+public:
+    Uwindow() = default;
+    Uwindow(const Uwindow&) = delete;
+    Uwindow& operator=(const Uwindow&) = delete;
+    virtual ~Uwindow();
+
+    // Runs the dialog resource modally over `parent` until its window is gone.
+    void RunModal(int32_t resourceId, UeventHandler handler, HINSTANCE module, HWND parent);
+    // RunModal unless the window is open already; then the owner, while its window takes input, has the focus.
+    void RunOver(int32_t resourceId, UeventHandler handler, HINSTANCE module, HWND owner);
+    // Ends the window: its timer stopped, out of the registry (unless final), destroyed, then cleared.
+    void Close(bool final);
+    void Clear();
+    void SetHandle(HWND window);
+    HWND Handle() const { return handle_; }
+    HWND Parent() const { return parent_; }
+    uint32_t Flags() const { return flags_; }
+    UeventHandler Handler() const { return handler_; }
+    Uwindow& Show();
+    Uwindow& SetUpdating(bool on);
+    void SetTitle(const DynString& title);
+    // The timer that Close stops; its owner starts it.
+    uint32_t& TimerId() { return timer_; }
+
+    bool HasControl(int32_t id) const;
+    HWND ControlHandle(int32_t id) const;
+    // The system's answer; 0 when there is no such control.
+    int Enable(int32_t id, bool on);
+    int ShowControl(int32_t id, bool on);
+    double GetValue(int32_t id) const;
+    bool SetValue(int32_t id, float value);
+    bool SetSlider(int32_t id, int position);
+    DynString GetText(int32_t id) const;
+    void SetText(int32_t id, const DynString& text);
+    void Focus(int32_t id);
+    bool HasFocus(int32_t id) const;
+
+private:
+    HWND handle_ = nullptr;
+    UeventHandler handler_ = nullptr;
+    HINSTANCE module_ = nullptr;
+    uint32_t timer_ = 0;
+    uint32_t flags_ = 0;
+    HWND parent_ = nullptr;
+};
+
+// The dialog procedure of every Uwindow.
+intptr_t DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The registered window of a system window; null for none.
+Uwindow* WindowFromHandle(HWND window);
+void RegisterWindow(HWND handle, Uwindow* window);
+void UnregisterWindow(HWND handle);
+
+} // namespace vzp
