@@ -81,7 +81,7 @@ private:
     int WriteComposites(const TimeSig& time, const TimeSig& display);
     // A staff's own key and time signatures in the measure, while its staff record uses them.
     int WriteStaffFloats(int16_t staff, int16_t measure);
-    // The ossias above the staff in the measure, each followed by its music, header and bounds records.
+    // The ossias above the staff in the measure, each with its music, header and bounds records.
     int WriteOssias(int16_t staff, int16_t measure);
     // Every incident of the Details of that tag and cmper pair (a staff and a measure, or a key format and a clef).
     int WriteDetailIncidents(int16_t tag, uint16_t cmper1, uint16_t cmper2);
@@ -226,12 +226,8 @@ int ClipWriter::WriteComposites(const TimeSig& time, const TimeSig& display) {
             // Each measure's records go once with it.
             if (!measureComposites.emplace(tag, id).second)
                 continue;
-            const int count = CountOtherIncis(tag, id);
-            for (int16_t i = 0; error == 0 && i < count; ++i) {
-                OTLIB incident(tag, id);
-                if (LoadOtherInci(tag, id, i, incident.data))
-                    error = incident.Write(file);
-            }
+            if (error == 0)
+                error = WriteOtherRun(file, tag, id);
         }
     return error;
 }
@@ -242,18 +238,13 @@ int ClipWriter::WriteKeyFormat(uint16_t key) {
         return 0;
     int error = 0;
     for (int16_t tag : kKeyFormatOtherTags) {
-        const int count = CountOtherIncis(tag, id);
-        for (int16_t i = 0; error == 0 && i < count; ++i) {
-            OTLIB incident(tag, id);
-            if (!LoadOtherInci(tag, id, i, incident.data))
-                continue;
-            error = incident.Write(file);
-            // The symbols' font goes by its name.
-            KeySigAttrib attributes;
-            std::memcpy(&attributes, incident.data, sizeof attributes);
-            if (error == 0 && tag == OtherTag::KeySigAttrib && i == 0 && attributes.aFontSym != 0)
-                error = WriteFontPacket(file, attributes.aFontSym);
-        }
+        if (error == 0)
+            error = WriteOtherRun(file, tag, id);
+        // The symbols' font goes by its name, after the attributes.
+        KeySigAttrib attributes;
+        if (error == 0 && tag == OtherTag::KeySigAttrib && LoadOtherInci(tag, id, 0, &attributes) &&
+            attributes.aFontSym != 0)
+            error = WriteFontPacket(file, attributes.aFontSym);
     }
     for (int16_t tag : kKeyFormatDetailTags)
         for (uint16_t clef = 0; error == 0 && clef < kKeySigClefSlots; ++clef)
@@ -285,14 +276,9 @@ int ClipWriter::WriteMeasureRecords(int16_t measure) {
         packet.cmper1 = cmper;
         PackRepeatWords(packet, ending.words);
         error = packet.Write(file);
-        for (int16_t tag : {OtherTag::RepeatEndingText, OtherTag::RepeatEndingPasses}) {
-            const int count = error == 0 ? CountOtherIncis(tag, cmper) : 0;
-            for (int16_t i = 0; error == 0 && i < count; ++i) {
-                OTLIB incident(tag, cmper);
-                if (LoadOtherInci(tag, cmper, i, incident.data))
-                    error = incident.Write(file);
-            }
-        }
+        for (int16_t tag : {OtherTag::RepeatEndingText, OtherTag::RepeatEndingPasses})
+            if (error == 0)
+                error = WriteOtherRun(file, tag, cmper);
     }
     for (int16_t i = 0; error == 0 && i < TextRepeatAssign::Count(cmper); ++i) {
         TextRepeatAssign assign;
@@ -411,24 +397,24 @@ int ClipWriter::WriteStaffFloats(int16_t staff, int16_t measure) {
 int ClipWriter::WriteOssias(int16_t staff, int16_t measure) {
     const auto s = static_cast<uint16_t>(staff), m = static_cast<uint16_t>(measure);
     for (int16_t i = 0; i < CountDetailIncis(DetailTag::MeasOssiaAssign, s, m); ++i) {
-        RECORDLIB packet = MakeDTLIB(DetailTag::MeasOssiaAssign);
+        RECORDLIB packet = MakeMeasOssiaLib();
         packet.cmper1 = s;
         packet.cmper2 = m;
         MeasOssiaAssign assign;
-        if (!LoadDetailInci(DetailTag::MeasOssiaAssign, s, m, i, packet.data.data()))
+        unsigned char* at = packet.data.data();
+        if (!LoadDetailInci(DetailTag::MeasOssiaAssign, s, m, i, at))
             continue;
-        std::memcpy(&assign, packet.data.data(), sizeof assign);
-        int error = packet.Write(file);
-        const auto number = static_cast<uint16_t>(assign.arbnum);
+        std::memcpy(&assign, at, sizeof assign);
+        at += kDetailInciSize;
+        // The ossia's music, header and bounds; one without all three stays behind.
+        bool complete = true;
         for (int16_t tag : {OtherTag::Ossia, OtherTag::OssiaHeader, OtherTag::OssiaBounds}) {
-            const int count = error == 0 ? CountOtherIncis(tag, number) : 0;
-            for (int16_t k = 0; error == 0 && k < count; ++k) {
-                OTLIB incident(tag, number);
-                if (LoadOtherInci(tag, number, k, incident.data))
-                    error = incident.Write(file);
-            }
+            complete = complete && LoadOtherInci(tag, static_cast<uint16_t>(assign.arbnum), 0, at);
+            at += kOtherInciSize;
         }
-        if (error != 0)
+        if (!complete)
+            continue;
+        if (int error = packet.Write(file))
             return error;
     }
     return 0;

@@ -910,22 +910,13 @@ void ClipPlacer::PlaceOssias(const ClipMeasure& source, int16_t measure) {
         if (item.type != DetailTag::MeasOssiaAssign || staff == 0)
             continue;
         MeasOssiaAssign assign;
-        std::memcpy(&assign, item.data.data(), sizeof assign);
-        const auto records = clip.ossias.find(static_cast<uint16_t>(assign.arbnum));
-        if (records == clip.ossias.end())
-            continue;
         OssiaDefinition definition;
-        bool music = false, header = false, bounds = false;
-        for (const OTLIB& incident : records->second) {
-            // The ossia's first measure: the first incident of each kind.
-            if (incident.type == OtherTag::Ossia && !std::exchange(music, true))
-                std::memcpy(&definition.music, incident.data, sizeof definition.music);
-            else if (incident.type == OtherTag::OssiaHeader && !std::exchange(header, true))
-                std::memcpy(&definition.header, incident.data, sizeof definition.header);
-            else if (incident.type == OtherTag::OssiaBounds && !std::exchange(bounds, true))
-                std::memcpy(&definition.bounds, incident.data, sizeof definition.bounds);
-        }
-        if (!music || !header || !bounds || !StaffSpec::Exists(definition.music.qinst))
+        const unsigned char* at = item.data.data();
+        std::memcpy(&assign, at, sizeof assign);
+        std::memcpy(&definition.music, at + kDetailInciSize, sizeof definition.music);
+        std::memcpy(&definition.header, at + kDetailInciSize + kOtherInciSize, sizeof definition.header);
+        std::memcpy(&definition.bounds, at + kDetailInciSize + 2 * kOtherInciSize, sizeof definition.bounds);
+        if (!StaffSpec::Exists(definition.music.qinst))
             continue;
         // Two assignments of one ossia of the clip show one ossia here too.
         auto [number, added] = ossias.try_emplace(assign.arbnum, int16_t{0});

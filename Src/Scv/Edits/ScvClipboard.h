@@ -49,7 +49,7 @@ public:
     // The clipboard's Standard MIDI File imported into the region's staves from its first measure, in one edit
     // (the paste options asked first when told); false for an empty region, no file on the clipboard, a file that
     // is refused or a cancelled question (the score is then as it was).
-    bool PasteMidi(const SCVREGION& region, bool askFirst = false);
+    bool PasteMidi(const SCVREGION& region, bool askFirst);
 
 private:
     ScvClipboard();

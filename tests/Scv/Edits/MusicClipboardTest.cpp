@@ -44,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -164,6 +165,17 @@ protected:
         SCVREGION region = ScoreRegion(1, measure, 0, 1, measure, kEndOfMeasure);
         PasteFromClipSlot(region, paste, true, 0, kClipboardSlot);
         return region;
+    }
+
+    // A second score of that many measures on the staff becomes the current document; setup adds to it.
+    static void OpenOtherScore(int16_t measures, const std::function<void()>& setup) {
+        const int16_t other = CreateDocumentSlot();
+        ASSERT_GT(other, 0);
+        ASSERT_EQ(SetCurrentDocument(other), other);
+        ScoreBuilder b;
+        b.Measures(measures).Staff(kStaff);
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        setup();
     }
 
     int16_t definition = 0;
@@ -786,18 +798,12 @@ TEST_F(MusicClipboardTest, ArticulationsBringTheirDefinitionsFontsAndShapesOnceI
     EXPECT_EQ(CountArticDefs(), 2);
     EXPECT_EQ(CountShapes(), 1);
 
-    const int16_t other = CreateDocumentSlot();
-    ASSERT_GT(other, 0);
-    ASSERT_EQ(SetCurrentDocument(other), other);
-    {
-        ScoreBuilder b;
-        b.Measures(6).Staff(kStaff);
-        UndoRecordingScope bulk(kUndoRecordingBulk);
+    OpenOtherScore(6, [&] {
         ArticDef own;
         own.SetMainChar('x');
         ASSERT_TRUE(own.Save(1));
         PutShape(1, 50);
-    }
+    });
     const std::string before = ScoreBuilder::Dump();
     PasteAt(3);
     const int16_t character = ArticulationOf(3, 0), drawn = ArticulationOf(3, 1);
@@ -869,20 +875,14 @@ TEST_F(MusicClipboardTest, WholeMeasuresBringTheirMetersBarlinesOssiasAndStaffSe
     ASSERT_TRUE(expectedOnStaff.Load(GetStaffTimeSig(kStaff, 1)));
     CopyMeasures(1, 2);
 
-    const int16_t other = CreateDocumentSlot();
-    ASSERT_GT(other, 0);
-    ASSERT_EQ(SetCurrentDocument(other), other);
-    {
-        ScoreBuilder b;
-        b.Measures(6).Staff(kStaff);
-        UndoRecordingScope bulk(kUndoRecordingBulk);
+    OpenOtherScore(6, [&] {
         GiveStaffOwnSignatures();
         PutShape(1, 50);
         MeasNumbIndivPos own;
         own.region = 1;
         own.xOffset = 5;
         ASSERT_TRUE(own.Append(kStaff, 4));
-    }
+    });
     const auto countComposites = [] {
         int count = 0;
         for (uint16_t id = 1; id < 100; ++id)
@@ -984,15 +984,7 @@ TEST_F(MusicClipboardTest, StaffStylesTravelWithTheirDefinitionAndKeepTheirLengt
     EXPECT_EQ(StaffStyles(), (Styles{{1, {2, 0}, {3, kEndOfMeasure}}, {1, {6, 0}, {7, 2 * QUARTER - 1}}}));
 
     CopyMeasures(1, 4);
-    const int16_t other = CreateDocumentSlot();
-    ASSERT_GT(other, 0);
-    ASSERT_EQ(SetCurrentDocument(other), other);
-    {
-        ScoreBuilder b;
-        b.Measures(8).Staff(kStaff);
-        UndoRecordingScope bulk(kUndoRecordingBulk);
-        define(1, u"Three lines", 3);
-    }
+    OpenOtherScore(8, [&] { define(1, u"Three lines", 3); });
     PasteAt(3);
     EXPECT_EQ(StaffStyles(), (Styles{{2, {4, 0}, {5, kEndOfMeasure}}}));
     char16_t name[kStaffStyleNameLength + 1] = {};
@@ -1030,16 +1022,10 @@ TEST_F(MusicClipboardTest, AKeyOfAnotherFormatBringsItsFormatOnce) {
     EXPECT_EQ(MSPEC(6).key, kFormat << 8 | kCount);
     EXPECT_EQ(ListUsedKeyFormatIds(), std::vector<uint16_t>{kFormat});
 
-    const int16_t other = CreateDocumentSlot();
-    ASSERT_GT(other, 0);
-    ASSERT_EQ(SetCurrentDocument(other), other);
-    {
-        ScoreBuilder b;
-        b.Measures(6).Staff(kStaff);
-        UndoRecordingScope bulk(kUndoRecordingBulk);
+    OpenOtherScore(6, [&] {
         const int16_t own[kOtherInciWords] = {12, 7};
         ASSERT_GE(AppendOtherInci(OtherTag::KeyFormat, kOtherFormat, own), 0);
-    }
+    });
     PasteAt(3);
     const uint16_t pasted = GetKeyFormatId(static_cast<uint16_t>(MSPEC(4).key));
     EXPECT_EQ(pasted, 3) << "the first free format id of this document";

@@ -154,8 +154,6 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
                 repeat = lastRepeat;
             } else if (type == OtherTag::RepeatEndingText || type == OtherTag::RepeatEndingPasses) {
                 clip.measures[static_cast<int16_t>(list->cmper)].others.push_back(*list);
-            } else if (type == OtherTag::Ossia || type == OtherTag::OssiaHeader || type == OtherTag::OssiaBounds) {
-                clip.ossias[list->cmper].push_back(*list);
             } else if (IsOneOf(type, kKeyFormatOtherTags)) {
                 ClipKeyFormat& format = clip.keyFormats[list->cmper];
                 format.others.push_back(*list);

@@ -68,8 +68,6 @@ struct ClipContents {
     // The staff styles assigned on the copied staves, and their definitions by number.
     std::vector<SSASSIGNLIB> staffStyles;
     std::map<int16_t, StaffStyleGroup> staffStyleDefinitions;
-    // The music, header and bounds records of the measures' ossias, by the ossia's number in the clip.
-    std::map<uint16_t, std::vector<OTLIB>> ossias;
     // The key formats the measures and the staves' own keys use, by their id in the clip.
     std::map<uint16_t, ClipKeyFormat> keyFormats;
     std::map<int16_t, ClipMeasure> measures;

@@ -315,6 +315,10 @@ RECORDLIB MakeChordAssignLib() {
     return packet;
 }
 
+RECORDLIB MakeMeasOssiaLib() {
+    return RECORDLIB(DetailTag::MeasOssiaAssign, LibPacketForm::DetailIncident, kMeasOssiaLibBytes, false);
+}
+
 RECORDLIB MakeTempoDefLib() {
     return RECORDLIB(OtherTag::TempoChange, LibPacketForm::OwnLayout, kTempoChangeBytes, false);
 }
@@ -368,6 +372,8 @@ std::unique_ptr<LIBPACKET> MakeRecordPacket(int16_t tag) {
         return std::make_unique<RECORDLIB>(MakeMeasureSpecLib());
     if (tag == OtherTag::TempoChange)
         return std::make_unique<RECORDLIB>(MakeTempoDefLib());
+    if (tag == DetailTag::MeasOssiaAssign)
+        return std::make_unique<RECORDLIB>(MakeMeasOssiaLib());
     if (tag == OtherTag::TextRepeatAssign)
         return std::make_unique<RECORDLIB>(MakeTextRepeatAssignLib());
     if (tag == OtherTag::TextRepeatDef)

@@ -5,6 +5,7 @@
 // keys (generic Details incidents, smart shapes, measure expressions, chord symbols).
 
 #include "Mensor/File/ScoreFiles/LibraryPackets.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SelectionRegion.h"
 
 #include <array>
@@ -196,6 +197,10 @@ RECORDLIB MakeMeasureSpecLib();
 RECORDLIB MakeChordAssignLib();
 // A tempo change of a measure (cmper: the measure), its one incident.
 RECORDLIB MakeTempoDefLib();
+// An ossia above a staff in a measure (cmper pair: staff, measure): its 10-byte assignment, then the ossia's music,
+// header and bounds records of 12 bytes each.
+RECORDLIB MakeMeasOssiaLib();
+inline constexpr int kMeasOssiaLibBytes = kDetailInciSize + 3 * kOtherInciSize;
 // The backward repeat of a measure and the ending that starts there (cmper: the measure), with the words of the
 // twelve-word record that their packets carry.
 RECORDLIB MakeRepeatBackLib();

@@ -19,39 +19,6 @@ template <class T> int WriteField(LIBFILE& file, const T& value) {
     return file.file.Write(&value, sizeof value);
 }
 
-// The incidents of a record, each as a generic packet under its number.
-int WriteIncidents(LIBFILE& file, int16_t tag, uint16_t cmper) {
-    const int count = CountOtherIncis(tag, cmper);
-    for (int16_t k = 0; k < count; ++k) {
-        OTLIB packet(tag, cmper);
-        if (!LoadOtherInci(tag, cmper, k, packet.data))
-            return MensorError::SectionNotWritten;
-        if (int error = packet.Write(file))
-            return error;
-    }
-    return 0;
-}
-
-// The run of generic packets of the tag that is current, kept.
-int ReadIncidents(LIBFILE& file, int16_t tag, std::vector<OTLIB>& out) {
-    while (CurrentPacketTag(file) == tag) {
-        const auto* packet = dynamic_cast<const OTLIB*>(file.current.get());
-        if (!packet)
-            return MensorError::LibraryUnreadable;
-        out.push_back(*packet);
-        if (int error = ReadNextPacket(file))
-            return error;
-    }
-    return 0;
-}
-
-bool StoreIncidents(int16_t tag, uint16_t cmper, const std::vector<OTLIB>& incidents) {
-    for (const OTLIB& incident : incidents)
-        if (AppendOtherInci(tag, cmper, incident.data) < 0)
-            return false;
-    return true;
-}
-
 // The count of units that follows a packet's fixed fields; a negative count is a damaged file.
 int ReadUnitCount(LIBFILE& file, int16_t& length) {
     if (int error = file.file.Read(&length, sizeof length))
@@ -202,9 +169,9 @@ int WriteTextExpressionPackets(LIBFILE& file, uint16_t number) {
     // Whatever enclosure and playback records the definition keeps go with it, so that an equal definition in
     // the receiving document is recognised as equal.
     if (error == 0)
-        error = WriteIncidents(file, OtherTag::TextExprEnclosure, number);
+        error = WriteOtherRun(file, OtherTag::TextExprEnclosure, number);
     if (error == 0)
-        error = WriteIncidents(file, OtherTag::TextExprPlayback, number);
+        error = WriteOtherRun(file, OtherTag::TextExprPlayback, number);
     return error;
 }
 
@@ -221,9 +188,9 @@ int ReadTextExpressionGroup(LIBFILE& file, TextExpressionGroup& group) {
             error = ReadNextPacket(file);
         }
     if (error == 0)
-        error = ReadIncidents(file, OtherTag::TextExprEnclosure, group.enclosure);
+        error = ReadOtherRun(file, OtherTag::TextExprEnclosure, group.enclosure);
     if (error == 0)
-        error = ReadIncidents(file, OtherTag::TextExprPlayback, group.playback);
+        error = ReadOtherRun(file, OtherTag::TextExprPlayback, group.playback);
     return error;
 }
 
@@ -245,8 +212,8 @@ uint16_t StoreTextExpression(const TextExpressionGroup& group) {
     bool stored = true;
     for (size_t at = 0; stored && at < description.size(); at += kOtherInciWords)
         stored = AppendOtherInci(OtherTag::TextExprDef, number, description.data() + at) >= 0;
-    if (!stored || !StoreIncidents(OtherTag::TextExprEnclosure, number, group.enclosure) ||
-        !StoreIncidents(OtherTag::TextExprPlayback, number, group.playback)) {
+    if (!stored || !StoreOtherRun(OtherTag::TextExprEnclosure, number, group.enclosure) ||
+        !StoreOtherRun(OtherTag::TextExprPlayback, number, group.playback)) {
         DeleteTextExprDefinition(number);
         return 0;
     }

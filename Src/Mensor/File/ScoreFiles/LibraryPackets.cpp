@@ -262,6 +262,37 @@ bool ReadLibraryShape(LIBFILE& file, bool apply, int16_t& shape, int& error) {
     return true;
 }
 
+int WriteOtherRun(LIBFILE& file, int16_t tag, uint16_t cmper) {
+    const int count = CountOtherIncis(tag, cmper);
+    for (int16_t k = 0; k < count; ++k) {
+        OTLIB packet(tag, cmper);
+        if (!LoadOtherInci(tag, cmper, k, packet.data))
+            continue;
+        if (int error = packet.Write(file))
+            return error;
+    }
+    return 0;
+}
+
+int ReadOtherRun(LIBFILE& file, int16_t tag, std::vector<OTLIB>& out) {
+    while (CurrentPacketTag(file) == tag) {
+        const auto* packet = dynamic_cast<const OTLIB*>(file.current.get());
+        if (!packet)
+            return MensorError::LibraryUnreadable;
+        out.push_back(*packet);
+        if (int error = ReadNextPacket(file))
+            return error;
+    }
+    return 0;
+}
+
+bool StoreOtherRun(int16_t tag, uint16_t cmper, const std::vector<OTLIB>& incidents) {
+    for (const OTLIB& incident : incidents)
+        if (AppendOtherInci(tag, cmper, incident.data) < 0)
+            return false;
+    return true;
+}
+
 int WriteShapePackets(LIBFILE& file, int16_t shape) {
     ShapeHeader header;
     if (shape == 0 || !Shape::LoadHeader(static_cast<uint16_t>(shape), header))

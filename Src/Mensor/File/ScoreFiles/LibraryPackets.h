@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 struct LIBFILE;
 
@@ -166,5 +167,12 @@ int WriteFontPacket(LIBFILE& file, int16_t font);
 // shape; without apply it is deleted again. The new number in shape (0 when none was stored); false when no
 // shape header is current or a read failed (the error in error).
 bool ReadLibraryShape(LIBFILE& file, bool apply, int16_t& shape, int& error);
+// Every incident of the Others record (tag, cmper) as generic packets, in order; 0 or the first write error.
+int WriteOtherRun(LIBFILE& file, int16_t tag, uint16_t cmper);
+// With a generic packet of the tag current: it and those of the tag that follow it, kept; the packet after them is
+// current. 0 or the error.
+int ReadOtherRun(LIBFILE& file, int16_t tag, std::vector<OTLIB>& out);
+// The incidents appended to the Others record (tag, cmper); false when one could not be stored.
+bool StoreOtherRun(int16_t tag, uint16_t cmper, const std::vector<OTLIB>& incidents);
 // Writes the shape's header, instruction and operand incidents as generic packets (nothing for a missing shape).
 int WriteShapePackets(LIBFILE& file, int16_t shape);

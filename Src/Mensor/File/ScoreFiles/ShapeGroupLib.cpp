@@ -9,29 +9,12 @@
 
 namespace {
 
-int ReadRun(LIBFILE& file, int16_t tag, std::vector<OTLIB>& run) {
-    while (CurrentPacketTag(file) == tag) {
-        const auto* packet = dynamic_cast<const OTLIB*>(file.current.get());
-        if (!packet)
-            return MensorError::LibraryUnreadable;
-        run.push_back(*packet);
-        if (int error = ReadNextPacket(file))
-            return error;
-    }
-    return 0;
-}
-
 // The run under a new list number of its tag; 0 for an empty run, false when it could not be stored.
 bool StoreRun(int16_t tag, const std::vector<OTLIB>& run, uint16_t& list) {
     list = 0;
     if (run.empty())
         return true;
-    if ((list = GetFreeOtherCmper(tag, 1, kLastShapeListNumber, true)) == 0)
-        return false;
-    for (const OTLIB& incident : run)
-        if (AppendOtherInci(tag, list, incident.data) < 0)
-            return false;
-    return true;
+    return (list = GetFreeOtherCmper(tag, 1, kLastShapeListNumber, true)) != 0 && StoreOtherRun(tag, list, run);
 }
 
 } // namespace
@@ -43,9 +26,9 @@ int ReadShapeGroup(LIBFILE& file, ShapeGroup& group) {
     group.header = *head;
     int error = ReadNextPacket(file);
     if (error == 0)
-        error = ReadRun(file, OtherTag::ShapeInstructions, group.instructions);
+        error = ReadOtherRun(file, OtherTag::ShapeInstructions, group.instructions);
     if (error == 0)
-        error = ReadRun(file, OtherTag::ShapeData, group.operands);
+        error = ReadOtherRun(file, OtherTag::ShapeData, group.operands);
     return error;
 }
 

@@ -13,25 +13,6 @@ constexpr int kFontWord = 2;
 constexpr uint16_t kLastDefinition = 0x7FFF;
 constexpr int16_t kGroupTags[] = {OtherTag::TextRepeatDef, OtherTag::TextRepeatEnclosure, OtherTag::TextRepeatText};
 
-int WriteIncidents(LIBFILE& file, int16_t tag, uint16_t number) {
-    const int count = CountOtherIncis(tag, number);
-    for (int16_t k = 0; k < count; ++k) {
-        OTLIB packet(tag, number);
-        if (!LoadOtherInci(tag, number, k, packet.data))
-            continue;
-        if (int error = packet.Write(file))
-            return error;
-    }
-    return 0;
-}
-
-bool StoreIncidents(int16_t tag, uint16_t number, const std::vector<OTLIB>& incidents) {
-    for (const OTLIB& incident : incidents)
-        if (AppendOtherInci(tag, number, incident.data) < 0)
-            return false;
-    return true;
-}
-
 // Whether the two numbers keep the same incidents under every tag of a definition.
 bool SameDefinition(uint16_t a, uint16_t b) {
     for (int16_t tag : kGroupTags) {
@@ -79,9 +60,9 @@ int WriteTextRepeatPackets(LIBFILE& file, uint16_t number) {
         return 0;
     int error = WriteFontPacket(file, font);
     if (error == 0)
-        error = WriteIncidents(file, OtherTag::TextRepeatEnclosure, number);
+        error = WriteOtherRun(file, OtherTag::TextRepeatEnclosure, number);
     if (error == 0)
-        error = WriteIncidents(file, OtherTag::TextRepeatText, number);
+        error = WriteOtherRun(file, OtherTag::TextRepeatText, number);
     return error;
 }
 
@@ -100,8 +81,8 @@ uint16_t StoreTextRepeat(const TextRepeatGroup& group) {
             std::memcpy(incident + kFontWord * sizeof font, &font, sizeof font);
         stored = AppendOtherInci(OtherTag::TextRepeatDef, number, incident) >= 0;
     }
-    if (!stored || !StoreIncidents(OtherTag::TextRepeatEnclosure, number, group.enclosure) ||
-        !StoreIncidents(OtherTag::TextRepeatText, number, group.text)) {
+    if (!stored || !StoreOtherRun(OtherTag::TextRepeatEnclosure, number, group.enclosure) ||
+        !StoreOtherRun(OtherTag::TextRepeatText, number, group.text)) {
         DeleteDefinition(number);
         return 0;
     }

@@ -259,6 +259,7 @@ void ChooseSet(Uwindow& window, int position) {
     if (chosen < 0 || chosen >= static_cast<int>(state.list.sets.size()) || chosen == state.list.currentIndex)
         return;
     bool passAttachment = false;
+    ReadAllControls(window);
     if (state.fromScore && Attached(state.editing)) {
         const int answer = Ask(window.Handle(), kSwitchQuestion);
         if (answer == IDCANCEL) {
@@ -276,9 +277,7 @@ void ChooseSet(Uwindow& window, int position) {
         }
         passAttachment = true;
     } else {
-        if (state.fromScore)
-            state.fromScore = false;
-        ReadAllControls(window);
+        state.fromScore = false;
         passAttachment = Attached(state.editing);
         Mark(state.editing, SetFlag::kAttached, false);
         StoreCurrentSet(state.list, state.editing);
