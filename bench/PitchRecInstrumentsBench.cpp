@@ -1,8 +1,10 @@
 // Pitch recognition of real instruments: six melodies of 42-48 notes (detached, legato, repeated notes, a
 // two-octave scale, leaps and mixed rhythm) played by the flute, clarinet, violin, trumpet and piano of the General
-// MIDI SoundFont of fluid-soundfont-gm, rendered by the library's synthesizer and heard by two analyzers: the one the
-// microphone note entry uses (the library's recognizer given instrument type 0, behind its level tracking) and the
-// F0 tracker of assessment.
+// MIDI SoundFont of fluid-soundfont-gm, rendered by the library's synthesizer and heard by three analyzers: the one the
+// microphone note entry uses (the library's recognizer given instrument type 0, behind its level tracking), the
+// F0 tracker of assessment, and the wave-in recognizer (16-bit mono blocks of 1,024 frames through a capture device,
+// as its devices deliver them). The analysis time of the F0 tracker and of the wave-in recognizer is given as a
+// ratio to the microphone's analyzer over the same renders in the same run.
 // Each render is heard at three levels 40 dB apart overall (peaks 0.7, 0.07 and 0.007).
 // Counted per instrument, analyzer and level: recall (played notes matched by a note-on of their exact key within
 // 60 ms of their onset, once the constant latency is taken off), precision (matched note-ons among all note-ons)
@@ -10,12 +12,14 @@
 // least 95 % everywhere.
 
 #include "PitchSignals.h"
+#include "Tutorio/PitchRecWaveIn.h"
 #include "Tutorio/kvSampleBlock.h"
 #include "audio/PitchRecController.h"
 #include "audio/PitchRecInstrument.h"
 #include "audio/SynthEngine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -124,9 +128,54 @@ std::vector<float> Render(SynthEngine& engine, const std::vector<Note>& notes) {
     return out;
 }
 
-enum Analyzer { kMicrophoneStart, kAssessment };
+enum Analyzer { kMicrophoneStart, kAssessment, kWaveIn, kAnalyzers };
+
+// Hands 16-bit mono blocks to the wave-in recognizer as a capture device would.
+class BlockDevice : public Tutorio::SoundIn {
+public:
+    BlockDevice() {
+        channels = 1;
+        bitsPerSample = 16;
+    }
+    void Feed(const std::vector<float>& samples, int frames) {
+        std::vector<uint8_t> bytes;
+        for (size_t start = 0; start < samples.size(); start += size_t(frames)) {
+            const size_t end = std::min(samples.size(), start + size_t(frames));
+            bytes.clear();
+            for (size_t i = start; i < end; ++i) {
+                const auto v = uint16_t(int16_t(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f)));
+                bytes.push_back(uint8_t(v & 0xFF));
+                bytes.push_back(uint8_t(v >> 8));
+            }
+            Deliver(int32_t(int64_t(end) * 1000 / int64_t(kRate)), bytes.data(), int32_t(bytes.size()));
+        }
+    }
+};
+
+std::vector<PitchRecMessage> HearWaveIn(const std::vector<float>& samples) {
+    auto* device = new BlockDevice();
+    Tutorio::PitchRecWaveIn recognizer(device);
+    std::vector<PitchRecMessage> ons;
+    if (!recognizer.Init(int(kRate)) || !recognizer.Enable(true))
+        return ons;
+    device->Feed(samples, 1024);
+    int time = 0, status = 0, data1 = 0, data2 = 0;
+    while (recognizer.GetMessage(time, status, data1, data2))
+        if (status == 0x90) {
+            PitchRecMessage m{};
+            m.time = time;
+            m.status = kPitchRecNoteOn;
+            m.channel = kPitchRecNotes;
+            m.data1 = uint8_t(data1);
+            m.data2 = uint8_t(data2);
+            ons.push_back(m);
+        }
+    return ons;
+}
 
 std::vector<PitchRecMessage> Hear(const std::vector<float>& samples, Analyzer analyzer, int lowest) {
+    if (analyzer == kWaveIn)
+        return HearWaveIn(samples);
     FeedDevice device;
     PitchRecController controller(&device);
     controller.Prepare(kRate);
@@ -210,7 +259,8 @@ int main() {
         return 1;
     }
     const float levels[] = {0.7f, 0.07f, 0.007f};
-    const char* analyzers[] = {"microphone", "F0 tracker"};
+    const char* analyzers[] = {"microphone", "F0 tracker", "wave-in"};
+    double seconds[kAnalyzers] = {}, heardSeconds = 0;
     bool holds = true;
     std::printf("%-9s %-17s %-6s %7s %9s %6s %6s\n", "", "analyzer", "peak", "recall", "precision", "split", "notes");
     for (const Instrument& instrument : kInstruments) {
@@ -218,13 +268,17 @@ int main() {
         std::vector<std::pair<std::vector<Note>, std::vector<float>>> renders;
         for (const Melody& melody : Melodies(instrument.lowest))
             renders.emplace_back(melody.notes, Render(engine, melody.notes));
-        for (int a = 0; a < 2; ++a) {
+        for (int a = 0; a < kAnalyzers; ++a) {
             for (float level : levels) {
                 Figures total;
                 for (auto& [notes, samples] : renders) {
                     std::vector<float> heard = samples;
                     ScaleToPeak(heard, level);
+                    const auto began = std::chrono::steady_clock::now();
                     const std::vector<PitchRecMessage> ons = Hear(heard, Analyzer(a), instrument.lowest);
+                    seconds[a] += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+                    if (a == kMicrophoneStart)
+                        heardSeconds += double(heard.size()) / kRate;
                     total.Add(Score(notes, ons));
                 }
                 const bool ok = total.Recall() >= kTarget && total.Precision() >= kTarget;
@@ -234,6 +288,12 @@ int main() {
             }
         }
     }
+    std::printf("analysis time, ratio to the microphone's analyzer over the same renders: F0 tracker %.2f, wave-in "
+                "%.2f\n",
+                seconds[kAssessment] / seconds[kMicrophoneStart], seconds[kWaveIn] / seconds[kMicrophoneStart]);
+    std::printf(
+        "real-time factor (seconds heard per second of analysis): microphone %.0f, F0 tracker %.0f, wave-in %.0f\n",
+        heardSeconds / seconds[kMicrophoneStart], heardSeconds / seconds[kAssessment], heardSeconds / seconds[kWaveIn]);
     std::printf("the microphone's analyzer: at least %.0f %% recall and precision at every level: %s\n", kTarget,
                 holds ? "holds" : "FAILS");
     return holds ? 0 : 1;

@@ -1,6 +1,7 @@
 // The packets of a clip file as a damaged or foreign clip may hold them: any types and bodies, in either byte order.
 // Reading ends with 0 or an error, never past the file; every entry read holds at most twelve notes and every
-// detail belongs to the entry before it; a text-repeat definition's text and enclosure are its own.
+// detail belongs to the entry before it; a text-repeat definition's text and enclosure are its own; a shape's lists
+// and a measure's composite-meter records are of their own kinds; a staff style is kept under its own number.
 // Input: a byte whose low bit says the other byte order, then the chunk's packets.
 
 #include "FuzzDocuments.h"
@@ -32,6 +33,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (const OTLIB& incident : *incidents)
                 FUZZ_CHECK(static_cast<int16_t>(incident.cmper) == repeat.number);
     }
+    const auto checkShape = [](const ShapeGroup& shape) {
+        FUZZ_CHECK(shape.header.type == OtherTag::Shape);
+        for (const OTLIB& incident : shape.instructions)
+            FUZZ_CHECK(incident.type == OtherTag::ShapeInstructions);
+        for (const OTLIB& incident : shape.operands)
+            FUZZ_CHECK(incident.type == OtherTag::ShapeData);
+    };
+    for (const auto& [number, shape] : clip.barShapes)
+        checkShape(shape);
+    for (const auto& [number, style] : clip.staffStyleDefinitions)
+        FUZZ_CHECK(static_cast<int16_t>(style.definition.number) == number);
+    for (const ArticulationGroup& articulation : clip.articulations) {
+        FUZZ_CHECK(!articulation.hasMainShape || !articulation.hasMainFont);
+        if (articulation.hasMainShape)
+            checkShape(articulation.mainShape);
+        if (articulation.hasAltShape)
+            checkShape(articulation.altShape);
+    }
+    for (const auto& [number, measure] : clip.measures)
+        for (const OTLIB& incident : measure.composites)
+            FUZZ_CHECK(incident.type == OtherTag::CompositeTimeUpper || incident.type == OtherTag::CompositeTimeLower);
     for (const auto& [number, measure] : clip.measures)
         for (const ClipStaffMeasure& staff : measure.staves)
             for (const auto& layer : staff.layers)

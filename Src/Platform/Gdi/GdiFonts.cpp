@@ -1,5 +1,7 @@
 #include "GdiFonts.h"
 
+#include "Platform/Gdi/KernTable.h"
+#include "Platform/Gdi/TrueTypeSubset.h"
 #include "Platform/Win32/CharCase.h"
 
 #include <algorithm>
@@ -272,6 +274,31 @@ std::vector<GdiKerningPair> GdiFace::KerningPairs() const {
     uint32_t glyphs[256] = {};
     for (uint32_t c = 32; c < 256; ++c)
         glyphs[c] = GlyphIndex(c);
+    // The kerning table read whole: asking the font library pair by pair costs every pair of the codes.
+    std::vector<uint8_t> table;
+    std::vector<KernGlyphPair> kerning;
+    if (TableData(FontTableTag("kern"), table) && ReadKernTable(table.data(), table.size(), kerning)) {
+        std::vector<std::pair<uint32_t, uint16_t>> codesByGlyph;
+        for (uint32_t c = 32; c < 256; ++c)
+            if (glyphs[c])
+                codesByGlyph.emplace_back(glyphs[c], static_cast<uint16_t>(c));
+        std::sort(codesByGlyph.begin(), codesByGlyph.end());
+        auto codesOf = [&](uint32_t glyph) {
+            return std::equal_range(codesByGlyph.begin(), codesByGlyph.end(), std::pair<uint32_t, uint16_t>{glyph, 0},
+                                    [](const auto& a, const auto& b) { return a.first < b.first; });
+        };
+        for (const KernGlyphPair& k : kerning) {
+            const auto [leftFirst, leftEnd] = codesOf(k.left);
+            const auto [rightFirst, rightEnd] = codesOf(k.right);
+            for (auto l = leftFirst; l != leftEnd; ++l)
+                for (auto r = rightFirst; r != rightEnd; ++r)
+                    pairs.push_back({l->second, r->second, k.amount});
+        }
+        std::sort(pairs.begin(), pairs.end(), [](const GdiKerningPair& a, const GdiKerningPair& b) {
+            return a.first != b.first ? a.first < b.first : a.second < b.second;
+        });
+        return pairs;
+    }
     std::lock_guard lock(fontMutex);
     for (uint32_t a = 32; a < 256; ++a) {
         if (!glyphs[a])

@@ -5,8 +5,13 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
+#include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/File/Records/KeyFormatRecords.h"
+#include "Mensor/File/Records/OssiaRecords.h"
+#include "Mensor/File/ScoreFiles/ArticDefLib.h"
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
 #include "Mensor/File/ScoreFiles/ExprDefLib.h"
+#include "Mensor/File/ScoreFiles/StaffStyleLib.h"
 #include "Mensor/File/ScoreFiles/TextRepeatLib.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/OtherAccess.h"
@@ -15,11 +20,17 @@
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Play/MeasureEvents.h"
 #include "Scv/Edits/ScvRegion.h"
@@ -62,7 +73,22 @@ private:
         return measure != region.GetEndMeas() || region.GetEndDuraPos() == kEndOfMeasure ||
                position <= region.GetEndDuraPos();
     }
+    // The staff styles assigned to the staff within the region, each style's definition once.
+    int WriteStaffStyles(int16_t staff);
     int WriteFirstClefs();
+    // The composite-meter records the measure's time signature and displayed time signature name: the numerators,
+    // then the beat durations.
+    int WriteComposites(const TimeSig& time, const TimeSig& display);
+    // A staff's own key and time signatures in the measure, while its staff record uses them.
+    int WriteStaffFloats(int16_t staff, int16_t measure);
+    // The ossias above the staff in the measure, each followed by its music, header and bounds records.
+    int WriteOssias(int16_t staff, int16_t measure);
+    // Every incident of the Details of that tag and cmper pair (a staff and a measure, or a key format and a clef).
+    int WriteDetailIncidents(int16_t tag, uint16_t cmper1, uint16_t cmper2);
+    // The records of a key other than major and minor, each format once.
+    int WriteKeyFormat(uint16_t key);
+    // The shapes its barlines are drawn with, each once.
+    int WriteBarShapes(const MSPEC& spec);
     // The measure's repeats (with the ending's text and passes, the text repeats' definitions) and tempo changes.
     int WriteMeasureRecords(int16_t measure);
     int WriteMeasureItems(int16_t measure, int32_t offset);
@@ -78,6 +104,11 @@ private:
     std::set<std::pair<int16_t, int16_t>> lyricBlocks;
     std::set<int16_t> definitions;
     std::set<int16_t> textRepeats;
+    std::set<int16_t> articulations;
+    std::set<int16_t> barShapes;
+    std::set<int16_t> staffStyles;
+    std::set<uint16_t> keyFormats;
+    std::set<std::pair<int16_t, uint16_t>> measureComposites;
     std::set<int32_t> copiedEntries;
 };
 
@@ -109,6 +140,13 @@ int ClipWriter::Write() {
             packet.cmper1 = static_cast<uint16_t>(measure);
             std::memcpy(packet.data.data(), static_cast<const MSPECDATA*>(&spec), sizeof(MSPECDATA));
             error = packet.Write(file);
+            measureComposites.clear();
+            if (error == 0)
+                error = WriteComposites(spec.GetTimeSig(), spec.GetDisplayTimeSig());
+            if (error == 0)
+                error = WriteBarShapes(spec);
+            if (error == 0)
+                error = WriteKeyFormat(static_cast<uint16_t>(spec.key));
         }
         if (error == 0)
             error = WriteMeasureRecords(measure);
@@ -128,8 +166,40 @@ int ClipWriter::Write() {
     return error;
 }
 
+int ClipWriter::WriteStaffStyles(int16_t staff) {
+    StaffStyleAssignList assigned;
+    const MeasPointRange range = MeasPointRange::FromRegion(region.region);
+    assigned.LoadForRange(staff, range, true, false, true);
+    for (int i = 0; i < assigned.GetSize(); ++i) {
+        const StaffStyleAssignRec& record = assigned[i];
+        SSASSIGNLIB packet;
+        static_assert(sizeof(StaffStyleAssign) == kStaffStyleAssignBytes);
+        packet.staff = static_cast<uint16_t>(staff);
+        std::memcpy(packet.assignment.data(), static_cast<const StaffStyleAssign*>(&record), kStaffStyleAssignBytes);
+        packet.span = record.range.GetDuration();
+        if (int error = packet.Write(file))
+            return error;
+        // The style's definition goes once, after its first assignment.
+        if (!StaffStyle::Exists(record.style) || !staffStyles.insert(record.style).second)
+            continue;
+        const StaffStyle style(record.style);
+        STAFFSTYLELIB definition;
+        static_assert(sizeof(StaffStyleData) == kStaffStyleRecordBytes);
+        definition.number = static_cast<uint16_t>(record.style);
+        std::memcpy(definition.style.data(), static_cast<const StaffStyleData*>(&style), kStaffStyleRecordBytes);
+        int error = definition.Write(file);
+        if (error == 0 && (style.mask1 & StyleMask1::OwnFont) != 0)
+            error = WriteFontPacket(file, style.spec.mfont);
+        if (error != 0)
+            return error;
+    }
+    return 0;
+}
+
 int ClipWriter::WriteFirstClefs() {
     for (int16_t staff : staves) {
+        if (int error = WriteStaffStyles(staff))
+            return error;
         FIRSTCLEFCLIP packet;
         const int16_t measure = region.GetStartMeas();
         packet.words[FIRSTCLEFCLIP::Staff] = staff;
@@ -142,6 +212,63 @@ int ClipWriter::WriteFirstClefs() {
             return error;
     }
     return 0;
+}
+
+int ClipWriter::WriteComposites(const TimeSig& time, const TimeSig& display) {
+    const TimeSig signatures[] = {time, display};
+    int error = 0;
+    for (const auto& [tag, bit] : {std::pair{OtherTag::CompositeTimeUpper, TimeSig::kCompositeBeats},
+                                   std::pair{OtherTag::CompositeTimeLower, TimeSig::kCompositeBeat}})
+        for (const TimeSig& time : signatures) {
+            if ((time.flags & bit) == 0)
+                continue;
+            const auto id = static_cast<uint16_t>(bit == TimeSig::kCompositeBeats ? time.beats : time.beatDuration);
+            // Each measure's records go once with it.
+            if (!measureComposites.emplace(tag, id).second)
+                continue;
+            const int count = CountOtherIncis(tag, id);
+            for (int16_t i = 0; error == 0 && i < count; ++i) {
+                OTLIB incident(tag, id);
+                if (LoadOtherInci(tag, id, i, incident.data))
+                    error = incident.Write(file);
+            }
+        }
+    return error;
+}
+
+int ClipWriter::WriteKeyFormat(uint16_t key) {
+    const uint16_t id = GetKeyFormatId(key);
+    if (id <= kMinorKeyFormat || !keyFormats.insert(id).second)
+        return 0;
+    int error = 0;
+    for (int16_t tag : kKeyFormatOtherTags) {
+        const int count = CountOtherIncis(tag, id);
+        for (int16_t i = 0; error == 0 && i < count; ++i) {
+            OTLIB incident(tag, id);
+            if (!LoadOtherInci(tag, id, i, incident.data))
+                continue;
+            error = incident.Write(file);
+            // The symbols' font goes by its name.
+            KeySigAttrib attributes;
+            std::memcpy(&attributes, incident.data, sizeof attributes);
+            if (error == 0 && tag == OtherTag::KeySigAttrib && i == 0 && attributes.aFontSym != 0)
+                error = WriteFontPacket(file, attributes.aFontSym);
+        }
+    }
+    for (int16_t tag : kKeyFormatDetailTags)
+        for (uint16_t clef = 0; error == 0 && clef < kKeySigClefSlots; ++clef)
+            error = WriteDetailIncidents(tag, id, clef);
+    return error;
+}
+
+int ClipWriter::WriteBarShapes(const MSPEC& spec) {
+    int error = 0;
+    for (const auto& [style, shape] :
+         {std::pair{spec.meflag, spec.customBarShape}, std::pair{spec.newflag, spec.customLeftBarShape}})
+        if (error == 0 && (style & BarlineStyle::Mask) == BarlineStyle::Custom && shape != 0 &&
+            barShapes.insert(shape).second)
+            error = WriteShapePackets(file, shape);
+    return error;
 }
 
 int ClipWriter::WriteMeasureRecords(int16_t measure) {
@@ -229,6 +356,14 @@ int ClipWriter::WriteMeasureItems(int16_t measure, int32_t offset) {
                 return error;
         }
     for (int16_t staff : staves) {
+        if (const int written = WriteStaffFloats(staff, measure); written != 0)
+            return written;
+        if (const int written = WriteOssias(staff, measure); written != 0)
+            return written;
+        if (const int written = WriteDetailIncidents(DetailTag::MeasNumbPosition, static_cast<uint16_t>(staff),
+                                                     static_cast<uint16_t>(measure));
+            written != 0)
+            return written;
         const auto s = static_cast<uint16_t>(staff), m = static_cast<uint16_t>(measure);
         for (int16_t i = 0; i < CountDetailIncis(DetailTag::MidiExpression, s, m); ++i) {
             MidiExprs datum;
@@ -257,6 +392,57 @@ int ClipWriter::WriteMeasureItems(int16_t measure, int32_t offset) {
             if (error != 0)
                 return error;
         }
+    }
+    return 0;
+}
+
+int ClipWriter::WriteStaffFloats(int16_t staff, int16_t measure) {
+    constexpr uint16_t kOwnSignatures = IndependentFlag::Key | IndependentFlag::Time;
+    FLOATS floats;
+    if ((StaffSpec(staff, MeasPoint{measure, 0}).instflag & kOwnSignatures) == 0 || !floats.Load(staff, measure))
+        return 0;
+    int error = WriteDetailIncidents(DetailTag::IndependentTimeSig, static_cast<uint16_t>(staff),
+                                     static_cast<uint16_t>(measure));
+    if (error == 0 && (floats.flag & FloatsFlag::OwnKey) != 0)
+        error = WriteKeyFormat(static_cast<uint16_t>(floats.key));
+    return error != 0 ? error : WriteComposites(floats.GetTimeSig(), floats.GetDisplayTimeSig());
+}
+
+int ClipWriter::WriteOssias(int16_t staff, int16_t measure) {
+    const auto s = static_cast<uint16_t>(staff), m = static_cast<uint16_t>(measure);
+    for (int16_t i = 0; i < CountDetailIncis(DetailTag::MeasOssiaAssign, s, m); ++i) {
+        RECORDLIB packet = MakeDTLIB(DetailTag::MeasOssiaAssign);
+        packet.cmper1 = s;
+        packet.cmper2 = m;
+        MeasOssiaAssign assign;
+        if (!LoadDetailInci(DetailTag::MeasOssiaAssign, s, m, i, packet.data.data()))
+            continue;
+        std::memcpy(&assign, packet.data.data(), sizeof assign);
+        int error = packet.Write(file);
+        const auto number = static_cast<uint16_t>(assign.arbnum);
+        for (int16_t tag : {OtherTag::Ossia, OtherTag::OssiaHeader, OtherTag::OssiaBounds}) {
+            const int count = error == 0 ? CountOtherIncis(tag, number) : 0;
+            for (int16_t k = 0; error == 0 && k < count; ++k) {
+                OTLIB incident(tag, number);
+                if (LoadOtherInci(tag, number, k, incident.data))
+                    error = incident.Write(file);
+            }
+        }
+        if (error != 0)
+            return error;
+    }
+    return 0;
+}
+
+int ClipWriter::WriteDetailIncidents(int16_t tag, uint16_t cmper1, uint16_t cmper2) {
+    for (int16_t i = 0; i < CountDetailIncis(tag, cmper1, cmper2); ++i) {
+        RECORDLIB packet = MakeDTLIB(tag);
+        packet.cmper1 = cmper1;
+        packet.cmper2 = cmper2;
+        if (!LoadDetailInci(tag, cmper1, cmper2, i, packet.data.data()))
+            continue;
+        if (int error = packet.Write(file))
+            return error;
     }
     return 0;
 }
@@ -324,7 +510,15 @@ int ClipWriter::WriteEntry(const TENTRY& entry) {
                 std::memcpy(assignment.words, detail.data.data(), kDetailInciSize);
                 lyricBlocks.emplace(LyricTextTagOf(tag), AssignmentLyricNumber(assignment));
             }
-            error = detail.Write(file);
+            // An articulation's definition goes once, before its first assignment.
+            if (tag == DetailTag::ArticAssign && k % ArticAssign::kIncis == 0) {
+                int16_t def = 0;
+                std::memcpy(&def, detail.data.data(), sizeof def);
+                if (ArticDefExists(def) && articulations.insert(def).second)
+                    error = WriteLibraryArticulation(file, def);
+            }
+            if (error == 0)
+                error = detail.Write(file);
         }
     }
     return error;

@@ -1,10 +1,14 @@
 #include "Scv/Edits/ClipPaste.h"
 
+#include "Mensor/Edit/Entr/CompositeMeter.h"
 #include "Mensor/Edit/Entr/EntryDetailKinds.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
+#include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/File/Records/KeyFormatRecords.h"
+#include "Mensor/File/Records/OssiaRecords.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
@@ -14,14 +18,22 @@
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbIndivPos.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeyFormats.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Graf/Drvr/Notation/OssiaCreation.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
@@ -41,6 +53,8 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -105,6 +119,91 @@ TENTRY EntryOf(const ENTRYDATA& data, const PasteChoice& choice) {
     return TENTRY(record);
 }
 
+// The composite halves of a time signature: the record tag, the flag and the id word of each.
+struct CompositeHalf {
+    int16_t tag;
+    uint16_t flag;
+    int16_t TimeSig::*id;
+    uint16_t (*newId)();
+};
+constexpr CompositeHalf kCompositeHalves[] = {
+    {OtherTag::CompositeTimeUpper, TimeSig::kCompositeBeats, &TimeSig::beats, NewCompositeUpperId},
+    {OtherTag::CompositeTimeLower, TimeSig::kCompositeBeat, &TimeSig::beatDuration, NewCompositeLowerId}};
+
+bool IsCompositeOf(const OTLIB& incident, const CompositeHalf& half, const TimeSig& time) {
+    return incident.type == half.tag && incident.cmper == static_cast<uint16_t>(time.*half.id);
+}
+
+// Whether the clip carries the records of every composite half of the time signature.
+bool CarriesComposites(const ClipMeasure& source, const TimeSig& time) {
+    return std::all_of(std::begin(kCompositeHalves), std::end(kCompositeHalves), [&](const CompositeHalf& half) {
+        return (time.flags & half.flag) == 0 ||
+               std::any_of(source.composites.begin(), source.composites.end(),
+                           [&](const OTLIB& incident) { return IsCompositeOf(incident, half, time); });
+    });
+}
+
+// The time signature with its composite halves' records stored under new ids of this document; a half that finds
+// no free id becomes plain.
+TimeSig StoreComposites(const ClipMeasure& source, TimeSig time) {
+    for (const CompositeHalf& half : kCompositeHalves) {
+        if ((time.flags & half.flag) == 0)
+            continue;
+        const TimeSig plain;
+        const uint16_t id = half.newId();
+        for (const OTLIB& incident : source.composites)
+            if (id != 0 && IsCompositeOf(incident, half, time))
+                AppendOtherInci(half.tag, id, incident.data);
+        time.*half.id = id != 0 ? static_cast<int16_t>(id) : plain.*half.id;
+        if (id == 0)
+            time.flags &= static_cast<uint16_t>(~half.flag);
+    }
+    return time;
+}
+
+// The measure's packets of a staff-and-measure Details tag, incident by incident, by source staff.
+std::map<int16_t, std::vector<const RECORDLIB*>> StaffIncidents(const ClipMeasure& source, int16_t tag) {
+    std::map<int16_t, std::vector<const RECORDLIB*>> incidents;
+    for (const RECORDLIB& item : source.items)
+        if (item.type == tag)
+            incidents[static_cast<int16_t>(item.cmper1)].push_back(&item);
+    return incidents;
+}
+
+// The key format under a free id of its kind (below 0x40, the high byte of a key word with a count, or a whole key
+// word from 0x4000 on), or the id of an equal format the document has; 0 when none is free.
+uint16_t StoreKeyFormat(const ClipKeyFormat& format, bool wholeWord) {
+    const std::vector<uint16_t> used = ListUsedKeyFormatIds();
+    const int last = wholeWord ? std::numeric_limits<uint16_t>::max() : (kKeyWordWithoutCount >> 8) - 1;
+    int free = wholeWord ? kKeyWordWithoutCount : kMinorKeyFormat + 1;
+    while (free <= last && std::binary_search(used.begin(), used.end(), static_cast<uint16_t>(free)))
+        ++free;
+    if (free > last)
+        return 0;
+    const auto id = static_cast<uint16_t>(free);
+    for (const OTLIB& incident : format.others) {
+        OTLIB stored = incident;
+        if (incident.type == OtherTag::KeySigAttrib) {
+            KeySigAttrib attributes;
+            std::memcpy(&attributes, stored.data, sizeof attributes);
+            // The symbols' font by its name; a list of symbols of its own does not travel.
+            if (format.hasFont && !MapLibraryFontName(format.font, attributes.aFontSym))
+                attributes.aFontSym = 0;
+            attributes.aSymbolList = 0;
+            std::memcpy(stored.data, &attributes, sizeof attributes);
+        }
+        AppendOtherInci(incident.type, id, stored.data);
+    }
+    for (const RECORDLIB& detail : format.details)
+        AppendDetailInci(detail.type, id, detail.cmper2, detail.data.data());
+    for (uint16_t other : used)
+        if (other > kMinorKeyFormat && KeyFormatsEqual(other, id)) {
+            DeleteKeyFormatRecords(id);
+            return other;
+        }
+    return id;
+}
+
 // The length of a source measure's part inside the clip region.
 int32_t SpanInMeasure(const SCVREGION& source, int16_t measure, int32_t duration) {
     // The region is packed: its positions are read by value.
@@ -157,7 +256,25 @@ private:
     void PlaceItems(const ClipMeasure& source, int16_t measure);
     // A whole measure takes the source measure's key, time signature, barline and forward repeat (its width comes
     // with the respacing).
-    void PlaceMeasureSpec(const RECORDLIB& item, int16_t measure);
+    void PlaceMeasureSpec(const ClipMeasure& source, const RECORDLIB& item, int16_t measure);
+    // The staves' own key and time signatures, on destination staves whose staff record uses them.
+    void PlaceStaffFloats(const ClipMeasure& source, int16_t measure);
+    // The ossias above the staves, each under a new number; one whose shown staff this document lacks stays behind.
+    void PlaceOssias(const ClipMeasure& source, int16_t measure);
+    // The staves' adjustments of the measure numbers.
+    void PlaceMeasureNumberPositions(const ClipMeasure& source, int16_t measure);
+    // The clip's staff-style assignments laid over the destination from the same place in the music, each as long
+    // as it was.
+    void PlaceStaffStyles();
+    // The document's number of a staff style of the clip, stored (or found equal) once per paste; 0 when the clip
+    // does not carry it.
+    int16_t StaffStyleNumber(int16_t sourceStyle);
+    // The key word in this document: a key of another format than major and minor names the copy of its format
+    // (stored, or found equal, once per paste); none when the clip does not carry the format.
+    std::optional<int16_t> PastedKey(int16_t key);
+    // The document's number of a barline shape of the clip, stored (or found equal) once per paste; 0 when the clip
+    // does not carry it.
+    int16_t BarShape(int16_t sourceShape);
     // ... and its repeats and tempo changes, in place of the destination's of each kind the clip carries.
     void PlaceMeasureRecords(const ClipMeasure& source, int16_t measure);
     // The entry-attached shapes, or the measure-attached ones.
@@ -176,6 +293,11 @@ private:
     std::map<std::pair<int16_t, int16_t>, int16_t> lyrics;
     std::map<int16_t, int16_t> definitions;
     std::map<int16_t, int16_t> textRepeats;
+    std::map<int16_t, int16_t> articulations;
+    std::map<int16_t, int16_t> barShapes;
+    std::map<int16_t, int16_t> staffStyles;
+    std::map<uint16_t, uint16_t> keyFormats;
+    std::map<int16_t, int16_t> ossias;
 };
 
 bool ClipPlacer::Place() {
@@ -202,6 +324,10 @@ bool ClipPlacer::Place() {
     for (const TextExpressionGroup& group : clip.definitions)
         if (const uint16_t stored = StoreTextExpression(group))
             definitions[group.definition.number] = static_cast<int16_t>(stored);
+    if (choice.DetailChosen(DetailTag::ArticAssign))
+        for (const ArticulationGroup& group : clip.articulations)
+            if (const int16_t stored = StoreArticulation(group))
+                articulations[group.definition.number] = stored;
     // Whole measures go over whole measures; music that begins or ends inside a measure, or a destination inside
     // one, is laid in as a span of time and the measures rebarred.
     span = !ScvRegion(source).FitsFullStaffTarget(destination.start, true);
@@ -212,6 +338,9 @@ bool ClipPlacer::Place() {
                 textRepeats[group.number] = static_cast<int16_t>(stored);
     if (span ? !PlaceSpan(lastSlot) : !PlaceWholeMeasures(lastSlot))
         return false;
+    // Staff styles change how the pasted notes show: they come with the entries.
+    if (choice.Entries())
+        PlaceStaffStyles();
     // The pasted measures spaced, and the pages laid out again from the first.
     RespaceRegion(destination);
     UpdateLayout(!GetLayoutRecalcOptions().recalcAuto, 1, kToLastPage, false, true);
@@ -242,6 +371,9 @@ bool ClipPlacer::PlaceWholeMeasures(int16_t lastSlot) {
                 PlaceStaffMeasure(staffMeasure, staff, to);
         PlaceItems(contents, measure);
         PlaceMeasureRecords(contents, to);
+        PlaceStaffFloats(contents, to);
+        PlaceMeasureNumberPositions(contents, to);
+        PlaceOssias(contents, to);
     }
     PlaceShapes(true);
     PlaceShapes(false);
@@ -518,6 +650,13 @@ void ClipPlacer::PlaceDetail(const RECORDLIB& detail, int32_t entry, int inciden
             SetAssignmentLyricNumber(assignment, at->second);
         std::memcpy(placed.data.data(), assignment.words, kDetailInciSize);
     }
+    // The articulation shows this document's copy of its definition.
+    if (detail.type == DetailTag::ArticAssign && incident % ArticAssign::kIncis == 0) {
+        int16_t def = 0;
+        std::memcpy(&def, placed.data.data(), sizeof def);
+        if (const auto at = articulations.find(def); at != articulations.end())
+            std::memcpy(placed.data.data(), &at->second, sizeof at->second);
+    }
     AppendEntryDetailInci(detail.type, entry, placed.data.data());
 }
 
@@ -563,7 +702,7 @@ void ClipPlacer::PlaceItems(const ClipMeasure& source, int16_t sourceMeasure) {
             if (MSPEC::MeasureExists(to.meas) && AppendMeasureExpression(to.meas, record) >= 0)
                 UpdateMeasureExpressionFlag(to.meas);
         } else if (item.type == OtherTag::MeasureSpec && !span) {
-            PlaceMeasureSpec(item, DestinationMeasure(sourceMeasure));
+            PlaceMeasureSpec(source, item, DestinationMeasure(sourceMeasure));
         } else if (item.type == DetailTag::ChordAssign && choice.ItemChosen(MeasureItem::ChordAssignments)) {
             ChordAssign chord;
             std::memcpy(&chord, item.data.data(), sizeof chord);
@@ -610,38 +749,219 @@ void ClipPlacer::PlaceItems(const ClipMeasure& source, int16_t sourceMeasure) {
     }
 }
 
-void ClipPlacer::PlaceMeasureSpec(const RECORDLIB& item, int16_t measure) {
-    MSPECDATA source;
-    std::memcpy(&source, item.data.data(), sizeof source);
+void ClipPlacer::PlaceMeasureSpec(const ClipMeasure& source, const RECORDLIB& item, int16_t measure) {
+    MSPEC from;
+    std::memcpy(static_cast<MSPECDATA*>(&from), item.data.data(), sizeof(MSPECDATA));
     MSPEC spec;
     if (!spec.Load(measure))
         return;
     const TimeSig before = spec.GetTimeSig();
-    // A key of another format and a composite meter name records the clip does not carry.
-    constexpr uint16_t kOtherKeyFormat = 0xC000;
-    if (choice.AttributeChosen(MeasureAttribute::Key) && (source.key & kOtherKeyFormat) == 0 &&
-        static_cast<int8_t>(source.key >> 8) <= 1)
-        spec.key = source.key;
-    constexpr uint16_t kCompositeAux = MeasureAuxFlag::CompositeBeats | MeasureAuxFlag::CompositeDivBeat;
-    constexpr uint16_t kCompositeNew = MeasureNewFlag::CompositeDispBeats | MeasureNewFlag::CompositeDispDivBeat;
-    if (choice.AttributeChosen(MeasureAttribute::Time) && (source.auxflag & kCompositeAux) == 0 &&
-        (source.newflag & kCompositeNew) == 0) {
-        spec.beats = source.beats;
-        spec.divBeat = source.divBeat;
-        spec.dispBeats = source.dispBeats;
-        spec.dispDivBeat = source.dispDivBeat;
+    if (choice.AttributeChosen(MeasureAttribute::Key))
+        if (const std::optional<int16_t> key = PastedKey(from.key))
+            spec.key = *key;
+    const TimeSig time = from.GetTimeSig(), display = from.GetDisplayTimeSig();
+    if (choice.AttributeChosen(MeasureAttribute::Time) && CarriesComposites(source, time) &&
+        CarriesComposites(source, display)) {
+        // The measure's own composite records go with the signatures they served.
+        spec.ReleaseTimeSigComposites();
+        spec.ReleaseDisplayComposites();
+        spec.SetTimeSig(StoreComposites(source, time));
+        spec.SetDisplayTimeSig(StoreComposites(source, display));
         spec.newflag = static_cast<uint16_t>((spec.newflag & ~MeasureNewFlag::ShowsDisplayTimeSig) |
-                                             (source.newflag & MeasureNewFlag::ShowsDisplayTimeSig));
+                                             (from.newflag & MeasureNewFlag::ShowsDisplayTimeSig));
     }
-    // A barline drawn with a shape keeps the destination's: the shape does not travel.
-    constexpr uint16_t kBarlineKind = 0x00F0, kShapeBarline = 0x00E0;
-    if ((source.meflag & kBarlineKind) != kShapeBarline)
-        spec.meflag = static_cast<uint16_t>((spec.meflag & ~kBarlineKind) | (source.meflag & kBarlineKind));
-    if (choice.AttributeChosen(MeasureAttribute::Repeats) && (source.meflag & MeasureFlag::ForwardRepeat) != 0)
+    // The barlines at both ends; one drawn with a shape the clip does not carry keeps the destination's.
+    for (const auto& [style, shape, to, toShape] :
+         {std::tuple{from.meflag, from.customBarShape, &spec.meflag, &spec.customBarShape},
+          std::tuple{from.newflag, from.customLeftBarShape, &spec.newflag, &spec.customLeftBarShape}}) {
+        int16_t drawn = 0;
+        if ((style & BarlineStyle::Mask) == BarlineStyle::Custom && (drawn = BarShape(shape)) == 0)
+            continue;
+        *to = static_cast<uint16_t>((*to & ~BarlineStyle::Mask) | (style & BarlineStyle::Mask));
+        *toShape = drawn;
+    }
+    if (choice.AttributeChosen(MeasureAttribute::Repeats) && (from.meflag & MeasureFlag::ForwardRepeat) != 0)
         spec.SetMeasureFlag8(true);
     spec.Save();
     if (spec.GetTimeSig().Differs(before))
         RebuildBeatStaff(measure, measure);
+}
+
+void ClipPlacer::PlaceStaffFloats(const ClipMeasure& source, int16_t measure) {
+    for (const auto& [sourceStaff, parts] : StaffIncidents(source, DetailTag::IndependentTimeSig)) {
+        const int16_t staff = DestinationStaff(sourceStaff);
+        if (staff == 0 || parts.size() * kDetailInciSize != sizeof(FLOATSDATA))
+            continue;
+        FLOATS from;
+        for (size_t i = 0; i < parts.size(); ++i)
+            std::memcpy(reinterpret_cast<unsigned char*>(static_cast<FLOATSDATA*>(&from)) + i * kDetailInciSize,
+                        parts[i]->data.data(), kDetailInciSize);
+        const uint16_t own = StaffSpec(staff, MeasPoint{measure, 0}).instflag;
+        const bool key = choice.AttributeChosen(MeasureAttribute::Key) && (own & IndependentFlag::Key) != 0;
+        const TimeSig time = from.GetTimeSig(), display = from.GetDisplayTimeSig();
+        const bool times = choice.AttributeChosen(MeasureAttribute::Time) && (own & IndependentFlag::Time) != 0 &&
+                           CarriesComposites(source, time) && CarriesComposites(source, display);
+        if (!key && !times)
+            continue;
+        FLOATS floats;
+        floats.Load(staff, measure);
+        constexpr uint16_t kTimeBits = FloatsFlag::OwnTime | FloatsFlag::OwnDisplayTime;
+        const std::optional<int16_t> pastedKey = key ? PastedKey(from.key) : std::nullopt;
+        if (pastedKey) {
+            floats.key = *pastedKey;
+            floats.flag = static_cast<uint16_t>((floats.flag & ~FloatsFlag::OwnKey) | (from.flag & FloatsFlag::OwnKey));
+        }
+        if (times) {
+            // The staff's own composite records go with the signatures they served.
+            floats.ReleaseTimeSig();
+            floats.ReleaseDisplayTimeSig();
+            floats.SetTimeSig(StoreComposites(source, time));
+            floats.SetDisplayTimeSig(StoreComposites(source, display));
+            floats.flag = static_cast<uint16_t>((floats.flag & ~kTimeBits) | (from.flag & kTimeBits));
+        }
+        floats.Save(staff, measure);
+    }
+}
+
+void ClipPlacer::PlaceMeasureNumberPositions(const ClipMeasure& source, int16_t measure) {
+    if (!choice.ItemChosen(MeasureItem::NumberPositions))
+        return;
+    constexpr size_t kIncidents = sizeof(MeasNumbIndivPos) / kDetailInciSize;
+    for (const auto& [sourceStaff, parts] : StaffIncidents(source, DetailTag::MeasNumbPosition)) {
+        const int16_t staff = DestinationStaff(sourceStaff);
+        for (size_t first = 0; staff != 0 && first + kIncidents <= parts.size(); first += kIncidents) {
+            MeasNumbIndivPos position;
+            for (size_t i = 0; i < kIncidents; ++i)
+                std::memcpy(reinterpret_cast<unsigned char*>(&position) + i * kDetailInciSize,
+                            parts[first + i]->data.data(), kDetailInciSize);
+            // The staff's adjustment of that region's number takes the clip's place.
+            const int kind = (position.flags & MeasNumbIndivPos::kSecondPosition) != 0 ? 1 : 0;
+            MeasNumbIndivPos existing;
+            const int16_t index = existing.Find(staff, measure, position.region, kind);
+            if (index >= 0)
+                position.SaveAt(staff, measure, index);
+            else
+                position.Append(staff, measure);
+        }
+    }
+}
+
+void ClipPlacer::PlaceStaffStyles() {
+    std::map<int16_t, StaffStyleAssignList> lists;
+    for (const SSASSIGNLIB& packet : clip.staffStyles) {
+        StaffStyleAssignRec record;
+        std::memcpy(static_cast<StaffStyleAssign*>(&record), packet.assignment.data(), kStaffStyleAssignBytes);
+        const int16_t staff = DestinationStaff(static_cast<int16_t>(packet.staff));
+        if (staff == 0 || packet.span <= 0 || (record.style = StaffStyleNumber(record.style)) == 0)
+            continue;
+        // The range is packed: its points are read by value.
+        const MeasPoint start = record.range.start;
+        record.range = MeasPointRange::FromStartAndLength(ShiftedPoint(start.meas, start.pos), packet.span);
+        record.index = -1;
+        auto [at, added] = lists.try_emplace(staff);
+        if (added)
+            at->second.Load(staff);
+        bool firstConflict = true;
+        at->second.AddAssignment(record, firstConflict);
+    }
+    for (auto& [staff, list] : lists)
+        list.Save(staff, false);
+}
+
+int16_t ClipPlacer::StaffStyleNumber(int16_t sourceStyle) {
+    if (const auto known = staffStyles.find(sourceStyle); known != staffStyles.end())
+        return known->second;
+    const auto carried = clip.staffStyleDefinitions.find(sourceStyle);
+    if (carried == clip.staffStyleDefinitions.end())
+        return 0;
+    StaffStyle style;
+    std::memcpy(static_cast<StaffStyleData*>(&style), carried->second.definition.style.data(), kStaffStyleRecordBytes);
+    if (carried->second.hasFont && !MapLibraryFontName(carried->second.font, style.spec.mfont))
+        style.mask1 &= static_cast<uint16_t>(~StyleMask1::OwnFont);
+    const auto findEqual = [&style] {
+        constexpr int kLoadEveryStyle = 3;
+        StaffStyle existing;
+        for (int16_t id = 0; existing.LoadNext(id, kLoadEveryStyle);) {
+            existing.sfflag = style.sfflag;
+            if (std::memcmp(static_cast<const StaffStyleData*>(&existing), static_cast<const StaffStyleData*>(&style),
+                            kStaffStyleRecordBytes) == 0)
+                return id;
+        }
+        return int16_t{0};
+    };
+    int16_t number = findEqual();
+    if (number == 0) {
+        // In another document the names, their positions and the notehead shapes the style sets name records of
+        // the source: the style leaves them to the staff.
+        style.mask2 &= static_cast<uint16_t>(
+            ~(StyleMask2::FullName | StyleMask2::AbbrvName | StyleMask2::FullNamePos | StyleMask2::AbbrvNamePos));
+        style.mask3 &= static_cast<uint16_t>(~StyleMask3::ShapeNotes);
+        if ((number = findEqual()) == 0 && ((number = StaffStyle::GetFreeId()) == 0 || !style.Save(number)))
+            number = 0;
+    }
+    return staffStyles[sourceStyle] = number;
+}
+
+void ClipPlacer::PlaceOssias(const ClipMeasure& source, int16_t measure) {
+    if (!choice.ItemChosen(MeasureItem::Ossias))
+        return;
+    for (const RECORDLIB& item : source.items) {
+        const int16_t staff = DestinationStaff(static_cast<int16_t>(item.cmper1));
+        if (item.type != DetailTag::MeasOssiaAssign || staff == 0)
+            continue;
+        MeasOssiaAssign assign;
+        std::memcpy(&assign, item.data.data(), sizeof assign);
+        const auto records = clip.ossias.find(static_cast<uint16_t>(assign.arbnum));
+        if (records == clip.ossias.end())
+            continue;
+        OssiaDefinition definition;
+        bool music = false, header = false, bounds = false;
+        for (const OTLIB& incident : records->second) {
+            // The ossia's first measure: the first incident of each kind.
+            if (incident.type == OtherTag::Ossia && !std::exchange(music, true))
+                std::memcpy(&definition.music, incident.data, sizeof definition.music);
+            else if (incident.type == OtherTag::OssiaHeader && !std::exchange(header, true))
+                std::memcpy(&definition.header, incident.data, sizeof definition.header);
+            else if (incident.type == OtherTag::OssiaBounds && !std::exchange(bounds, true))
+                std::memcpy(&definition.bounds, incident.data, sizeof definition.bounds);
+        }
+        if (!music || !header || !bounds || !StaffSpec::Exists(definition.music.qinst))
+            continue;
+        // Two assignments of one ossia of the clip show one ossia here too.
+        auto [number, added] = ossias.try_emplace(assign.arbnum, int16_t{0});
+        if (added)
+            number->second = FirstFreeOssiaNumber();
+        if (number->second > 0)
+            AddMeasureOssia(staff, measure, number->second, definition, assign.topadd, assign.leftadd);
+    }
+}
+
+std::optional<int16_t> ClipPlacer::PastedKey(int16_t key) {
+    const auto word = static_cast<uint16_t>(key);
+    const uint16_t format = GetKeyFormatId(word);
+    if (format <= kMinorKeyFormat)
+        return key;
+    uint16_t id = 0;
+    if (const auto known = keyFormats.find(format); known != keyFormats.end()) {
+        id = known->second;
+    } else if (const auto carried = clip.keyFormats.find(format); carried != clip.keyFormats.end()) {
+        id = StoreKeyFormat(carried->second, format >= kKeyWordWithoutCount);
+        keyFormats[format] = id;
+    }
+    if (id == 0)
+        return std::nullopt;
+    constexpr uint16_t kCountByte = 0x00FF;
+    constexpr int kFormatShift = 8;
+    return static_cast<int16_t>(format >= kKeyWordWithoutCount ? id : (id << kFormatShift) | (word & kCountByte));
+}
+
+int16_t ClipPlacer::BarShape(int16_t sourceShape) {
+    if (const auto known = barShapes.find(sourceShape); known != barShapes.end())
+        return known->second;
+    const auto carried = clip.barShapes.find(sourceShape);
+    if (carried == clip.barShapes.end())
+        return 0;
+    return barShapes[sourceShape] = static_cast<int16_t>(StoreShapeGroup(carried->second));
 }
 
 void ClipPlacer::PlaceMeasureRecords(const ClipMeasure& source, int16_t measure) {

@@ -1,7 +1,8 @@
 #pragma once
 // Placing a clip read whole into the document: its measures over (paste) or in front of (insert) the destination's,
 // its staves from the destination's slot on, entries under new numbers with their details, clefs, expressions,
-// chord symbols, smart shapes, lyric texts and text expression definitions with their numbers mapped.
+// chord symbols, smart shapes, lyric texts and the definitions (text expressions, text repeats, articulations,
+// barline shapes, composite meters) with their numbers mapped.
 
 #include "Mensor/File/ScoreFiles/ClipContents.h"
 #include "Mensor/File/Stores/SelectionRegion.h"

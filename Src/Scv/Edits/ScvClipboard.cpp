@@ -1,8 +1,11 @@
 #include "Scv/Edits/ScvClipboard.h"
 
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Clipboard.h"
 #include "Platform/Win32/GlobalMemory.h"
+#include "Scv/Midi/ClipMidiFile.h"
 #include "Scv/Midi/MidiFileWriter.h"
 
 #include <cstring>
@@ -99,4 +102,29 @@ bool ScvClipboard::CopyMidi(const SCVREGION& region) {
     const bool put = PutBytes(ScvClipFormat::kMidi, bytes);
     Close();
     return put;
+}
+
+bool ScvClipboard::PasteMidi(const SCVREGION& region) {
+    if (region.IsEmpty() || !IsAvailable(ScvClipFormat::kMidi) || !Open())
+        return false;
+    const std::vector<uint8_t> bytes = GetBytes(ScvClipFormat::kMidi);
+    Close();
+    MENSORFILE temp;
+    if (bytes.empty() || temp.MakeTempName() != 0)
+        return false;
+    bool written = temp.Open(1) == 0;
+    written = written && temp.Write(bytes.data(), static_cast<int32_t>(bytes.size())) == 0;
+    temp.Close();
+    bool imported = false;
+    if (written) {
+        ClipMidiFile midi(temp, region, true);
+        if (midi.File().Open(0) == 0) {
+            StartEditTransaction(LibraryString::PlugInEditCaption, false, 0, nullptr, nullptr);
+            imported = midi.Import();
+            EndEditTransaction(imported, true);
+            midi.File().Close();
+        }
+    }
+    temp.Delete();
+    return imported;
 }

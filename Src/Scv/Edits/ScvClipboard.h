@@ -43,6 +43,9 @@ public:
     // The region's staves as a Standard MIDI File on the clipboard; false for an empty region, a clipboard that
     // does not open or a file that cannot be made (the clipboard then keeps what it held).
     bool CopyMidi(const SCVREGION& region);
+    // The clipboard's Standard MIDI File imported into the region's staves and measures, as one undo step; false
+    // for an empty region, a clipboard without one, or a file the import refuses (the score then stays as it was).
+    bool PasteMidi(const SCVREGION& region);
 
 private:
     ScvClipboard();

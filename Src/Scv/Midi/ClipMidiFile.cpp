@@ -3,8 +3,8 @@
 #include "Scv/Midi/MidiStaffSetup.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
-#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 
 namespace {
 
@@ -59,9 +59,9 @@ void ClipMidiFile::CreateStaves() {
             while (slot <= region.end.iuSlot && staff == 0)
                 staff = list.GetEntry(slot++, 0);
             setup->staves[s].staff = staff;
-            // The music is notated in the clef the staff has where it lands.
+            // The music is notated in the clef in effect where it lands (the measure's own, a drum clef too).
             if (staff)
-                setup->staves[s].clef = StaffSpec(staff, MeasPoint{region.start.meas, 0}).clefs[0];
+                setup->staves[s].clef = GetClefAtPoint(staff, region.start.meas);
         }
     }
 }

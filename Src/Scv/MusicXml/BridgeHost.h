@@ -14,10 +14,18 @@ namespace xmlbridge {
 inline constexpr uint32_t kBridgeVersion = 0x11000000;
 // Older layouts some calls pass (8-bit text, older records and frames).
 inline constexpr uint32_t kVersion8BitText = 0x10000000;
+inline constexpr uint32_t kVersion2010 = 0x0F000000;
 inline constexpr uint32_t kVersion2009 = 0x0E000000;
 inline constexpr uint32_t kVersion2008 = 0x0D000000;
+inline constexpr uint32_t kVersion2007 = 0x0C000000;
+inline constexpr uint32_t kVersion2006 = 0x0B000000;
 inline constexpr uint32_t kVersion2005 = 0x0A000000;
 inline constexpr uint32_t kVersion2004 = 0x09000000;
+inline constexpr uint32_t kVersion2003 = 0x08000000;
+inline constexpr uint32_t kVersion2002 = 0x07000000;
+inline constexpr uint32_t kVersion2001 = 0x06000000;
+// The oldest layout of all.
+inline constexpr uint32_t kVersionOldest = 0x05000005;
 // The host edition code of this program, answered to the converter.
 inline constexpr int32_t kHostEditionCode = 1;
 // A host whose interface version the year table does not know passes every at-least test.

@@ -34,4 +34,8 @@ bool CreateDetailRecord(JNIEnv* env, jobject detail, uint32_t tag, DetailKey key
                         uint32_t version);
 bool SaveDetailRecord(JNIEnv* env, jobject detail, uint32_t tag, const void* buffer, int32_t size, uint32_t version);
 
+// The picture file's path and kind of the measure graphic the object names, into its fields; false for another
+// kind, an older layout, or when no string could be made.
+bool GetDetailGraphicPath(JNIEnv* env, jobject detail);
+
 } // namespace xmlbridge

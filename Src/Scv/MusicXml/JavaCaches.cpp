@@ -1,6 +1,7 @@
 #include "Scv/MusicXml/JavaCaches.h"
 
 #include "Scv/MusicXml/EntryDetailCopies.h"
+#include "Scv/MusicXml/OtherCaches.h"
 #include "Scv/MusicXml/PrefsCopies.h"
 
 #include <initializer_list>
@@ -142,21 +143,6 @@ bool FillFrameClasses(JNIEnv* env) {
                        {&r.duraPos, "duraPos", "I"}});
 }
 
-bool FillShapeAdjustments(JNIEnv* env) {
-    ShapeAdjustMembers& a = caches.shapeAdjust;
-    a.endPoint = FindPackageClass(env, "SsEndPtAdj");
-    a.controlPoint = a.endPoint ? FindPackageClass(env, "SsCtlPtAdj") : nullptr;
-    return a.controlPoint &&
-           FillFields(env, a.endPoint,
-                      {{&a.xoffset, "xoffset", "S"}, {&a.yoffset, "yoffset", "S"}, {&a.flag, "flag", "S"}}) &&
-           FillFields(env, a.controlPoint,
-                      {{&a.x1offset, "x1offset", "S"},
-                       {&a.y1offset, "y1offset", "S"},
-                       {&a.x2offset, "x2offset", "S"},
-                       {&a.y2offset, "y2offset", "S"},
-                       {&a.controlFlag, "flag", "S"}});
-}
-
 bool FillBaselines(JNIEnv* env) {
     BaselineMembers& b = caches.baselines;
     CenterShapeMembers& c = caches.centerShape;
@@ -174,21 +160,34 @@ bool FillBaselines(JNIEnv* env) {
                        {&c.ctlPtAdj, "ctlPtAdj", controlPoint.c_str()}});
 }
 
-// Each family's base class first.
+// The Others family's classes from their table; the base classes and the smart-shape adjustments (which the
+// details share) are also kept by name.
 bool FillOtherFamily(JNIEnv* env) {
+    if (!FillOtherClassCaches(env))
+        return false;
     OtherMembers& o = caches.other;
-    o.cls = FindPackageClass(env, "Other");
-    o.stringClass = o.cls ? FindPackageClass(env, "OtherString") : nullptr;
-    o.fieldInfo = o.stringClass ? FindPackageClass(env, "FieldInfo") : nullptr;
-    return o.fieldInfo &&
-           FillFields(env, o.cls,
-                      {{&o.cmper, "cmper", "S"},
-                       {&o.inci, "inci", "S"},
-                       {&o.tagValue, "tagValue", "I"},
-                       {&o.versionValue, "versionValue", "I"}}) &&
-           FillFields(env, o.stringClass,
-                      {{&o.text, "text", "Ljava/lang/String;"}, {&o.encoding, "encoding", "Ljava/lang/String;"}}) &&
-           FillFields(env, o.fieldInfo, {{&o.values, "values", "[S"}}) && FillShapeAdjustments(env);
+    o.cls = OtherClassRef(OtherClass::Other);
+    o.cmper = OtherFieldId(OtherField::Other_cmper);
+    o.inci = OtherFieldId(OtherField::Other_inci);
+    o.tagValue = OtherFieldId(OtherField::Other_tagValue);
+    o.versionValue = OtherFieldId(OtherField::Other_versionValue);
+    o.stringClass = OtherClassRef(OtherClass::OtherString);
+    o.text = OtherFieldId(OtherField::OtherString_text);
+    o.encoding = OtherFieldId(OtherField::OtherString_encoding);
+    o.fieldInfo = OtherClassRef(OtherClass::FieldInfo);
+    o.values = OtherFieldId(OtherField::FieldInfo_values);
+    ShapeAdjustMembers& a = caches.shapeAdjust;
+    a.endPoint = OtherClassRef(OtherClass::SsEndPtAdj);
+    a.xoffset = OtherFieldId(OtherField::SsEndPtAdj_xoffset);
+    a.yoffset = OtherFieldId(OtherField::SsEndPtAdj_yoffset);
+    a.flag = OtherFieldId(OtherField::SsEndPtAdj_flag);
+    a.controlPoint = OtherClassRef(OtherClass::SsCtlPtAdj);
+    a.x1offset = OtherFieldId(OtherField::SsCtlPtAdj_x1offset);
+    a.y1offset = OtherFieldId(OtherField::SsCtlPtAdj_y1offset);
+    a.x2offset = OtherFieldId(OtherField::SsCtlPtAdj_x2offset);
+    a.y2offset = OtherFieldId(OtherField::SsCtlPtAdj_y2offset);
+    a.controlFlag = OtherFieldId(OtherField::SsCtlPtAdj_flag);
+    return true;
 }
 
 bool FillChords(JNIEnv* env) {
@@ -235,6 +234,19 @@ bool FillKeySymbolList(JNIEnv* env) {
                       {{&k.string, "string", "Ljava/lang/String;"}, {&k.encoding, "encoding", "Ljava/lang/String;"}});
 }
 
+// The words of a placed graphic's record, then its file's path and kind.
+bool FillGraphic(JNIEnv* env, GraphicMembers& g, const char* name) {
+    constexpr const char* kWords[kGraphicWords] = {
+        "tgraphicVersion",   "left",        "bottom",        "width",       "height",      "fDescID",   "angle",
+        "displayFlags",      "alignFlags",  "start",         "end",         "savedRecord", "origWidth", "origHeight",
+        "rightPgAlignFlags", "rightPgLeft", "rightPgBottom", "graphicCmper"};
+    g.cls = FindPackageClass(env, name);
+    for (int i = 0; i < kGraphicWords; ++i)
+        if (!FillFields(env, g.cls, {{&g.words[i], kWords[i], "S"}}))
+            return false;
+    return FillFields(env, g.cls, {{&g.filePath, "filePath", "Ljava/lang/String;"}, {&g.fileType, "fileType", "S"}});
+}
+
 bool FillDetailKinds(JNIEnv* env) {
     GfholdMembers& f = caches.gfhold;
     GroupSpecMembers& g = caches.groupSpec;
@@ -260,6 +272,8 @@ bool FillDetailKinds(JNIEnv* env) {
     for (size_t i = 0; i < std::size(kGroupFields); ++i)
         if (!FillFields(env, g.cls, {{&g.fields[i], kGroupFields[i], "S"}}))
             return false;
+    if (!FillGraphic(env, caches.measGraphic, "MeasGraphic"))
+        return false;
     struct MeasureKind {
         MeasureWordsMembers* members;
         const char* name;
@@ -579,11 +593,6 @@ void ReleaseJavaCaches(JNIEnv* env) {
                         &c.metrics.measure.cls,
                         &c.metrics.rect.cls,
                         &c.metrics.attachment.cls,
-                        &c.other.cls,
-                        &c.other.stringClass,
-                        &c.other.fieldInfo,
-                        &c.shapeAdjust.endPoint,
-                        &c.shapeAdjust.controlPoint,
                         &c.detail.cls,
                         &c.detail.stringClass,
                         &c.chord2010.cls,
@@ -600,11 +609,13 @@ void ReleaseJavaCaches(JNIEnv* env) {
                         &c.clefOctave.cls,
                         &c.keySymbolList.cls,
                         &c.fretboard.cls,
+                        &c.measGraphic.cls,
                         &c.measureFloat.cls,
                         &c.ossiaAssign.cls,
                         &c.entryDetail.cls,
                         &c.prefs.cls})
         Release(env, *cls);
+    ReleaseOtherClassCaches(env);
     ReleaseEntryDetailClasses(env);
     ReleasePrefsClasses(env);
     caches = JavaCaches();

@@ -98,6 +98,13 @@ struct MeasureWordsMembers {
     jclass cls = nullptr;
     jfieldID fields[6];
 };
+// A placed graphic's eighteen words in the order of its record, and the picture file it shows.
+inline constexpr int kGraphicWords = 18;
+struct GraphicMembers {
+    jclass cls = nullptr;
+    jfieldID words[kGraphicWords];
+    jfieldID filePath, fileType;
+};
 // A chord's words in the order of its record (the assignment's int32 horizontal position among them).
 struct ChordMembers {
     jclass cls = nullptr;
@@ -245,6 +252,7 @@ struct JavaCaches {
     KeySymbolListMembers keySymbolList;
     MidiExpressionMembers midiExpression;
     PercussionNoteDefMembers percussionNoteDef;
+    GraphicMembers measGraphic;
     MeasureWordsMembers ossiaAssign;
     MeasureWordsMembers measureText;
     MeasureWordsMembers measureFloat;

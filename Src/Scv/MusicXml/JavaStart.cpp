@@ -136,8 +136,8 @@ bool RegisterNatives(JNIEnv* env) {
         return false;
     }
     std::vector<JNINativeMethod> table = DocumentNatives();
-    for (auto group :
-         {RecordNatives(), FrameNatives(), TextNatives(), HeaderNatives(), SlotNatives(), MetricsNatives()})
+    for (auto group : {RecordNatives(), FrameNatives(), TextNatives(), HeaderNatives(), SlotNatives(), MetricsNatives(),
+                       OtherGraphicNatives()})
         table.insert(table.end(), group.begin(), group.end());
     const jint registered = env->RegisterNatives(callbacks, table.data(), static_cast<jint>(table.size()));
     if (registered < 0)

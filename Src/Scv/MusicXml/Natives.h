@@ -19,6 +19,7 @@ std::vector<JNINativeMethod> TextNatives();
 std::vector<JNINativeMethod> HeaderNatives();
 std::vector<JNINativeMethod> SlotNatives();
 std::vector<JNINativeMethod> MetricsNatives();
+std::vector<JNINativeMethod> OtherGraphicNatives();
 
 // The body's answer, or the fallback when it fails (out of memory and the like).
 template <class R, class F> R Guarded(R fallback, F&& body) noexcept {

@@ -6,6 +6,7 @@
 #include "Scv/MusicXml/EntryDetailCopies.h"
 #include "Scv/MusicXml/JavaCaches.h"
 #include "Scv/MusicXml/Natives.h"
+#include "Scv/MusicXml/OtherCopies.h"
 #include "Scv/MusicXml/RecordRoutines.h"
 
 #include <cstring>
@@ -129,6 +130,9 @@ jboolean JNICALL SaveDetail(JNIEnv* env, jclass, jobject record) {
 jboolean JNICALL DeleteDetail(JNIEnv* env, jclass, jobject record) {
     return Delete(env, record, RecordFamily::Detail);
 }
+jboolean JNICALL DetailGraphicPath(JNIEnv* env, jclass, jobject record) {
+    return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean { return GetDetailGraphicPath(env, record); });
+}
 jboolean JNICALL CreateEntryDetail(JNIEnv* env, jclass, jobject record, jint entry, jshort inci) {
     return Create(env, record, RecordFamily::EntryDetail, {entry, inci, 0});
 }
@@ -166,10 +170,12 @@ std::vector<JNINativeMethod> RecordNatives() {
         Native("loadOther", "(Lcom/velmora/scorvotools/Other;SSI)Z", LoadOther),
         Native("saveOther", "(Lcom/velmora/scorvotools/Other;)Z", SaveOther),
         Native("deleteOther", "(Lcom/velmora/scorvotools/Other;)Z", DeleteOther),
+        Native("loadCurrentStaffSpec", "(Lcom/velmora/scorvotools/Other;SSI)Z", LoadCurrentStaffSpec),
         Native("createDetail", "(Lcom/velmora/scorvotools/Detail;SSS)Z", CreateDetail),
         Native("loadDetail", "(Lcom/velmora/scorvotools/Detail;SSSI)Z", LoadDetail),
         Native("saveDetail", "(Lcom/velmora/scorvotools/Detail;)Z", SaveDetail),
         Native("deleteDetail", "(Lcom/velmora/scorvotools/Detail;)Z", DeleteDetail),
+        Native("getDetailGraphicPath", "(Lcom/velmora/scorvotools/Detail;)Z", DetailGraphicPath),
         Native("createEntryDetail", "(Lcom/velmora/scorvotools/EntryDetail;IS)Z", CreateEntryDetail),
         Native("loadEntryDetail", "(Lcom/velmora/scorvotools/EntryDetail;ISI)Z", LoadEntryDetail),
         Native("saveEntryDetail", "(Lcom/velmora/scorvotools/EntryDetail;)Z", SaveEntryDetail),

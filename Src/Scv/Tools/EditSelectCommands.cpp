@@ -438,7 +438,7 @@ bool EditSelectTool::IsEditCommandEnabled(int commandId) {
     case kCopyCommand:
         return UsableRegion(region);
     case kPasteCommand:
-        return UsableRegion(region) && !IsClipboardEmpty();
+        return UsableRegion(region) && (!IsClipboardEmpty() || ScvClipboard::Get().IsAvailable(ScvClipFormat::kMidi));
     default:
         return commandId == kSelectAllCommand || commandId == kSelectAllAlternative;
     }
@@ -469,8 +469,15 @@ bool EditSelectTool::OnMenuCommand(TM_MENU_DATA* record) {
     case kPasteCommand:
     case kInsertCommand: {
         SCVREGION region;
-        if (UsableRegion(region))
-            PasteFromClipSlot(region, command == kPasteCommand, true, 0, kClipboardSlot);
+        if (!UsableRegion(region))
+            return true;
+        // Without music of its own on the clipboard, a paste takes another program's Standard MIDI File.
+        if (command == kPasteCommand && IsClipboardEmpty()) {
+            if (ScvClipboard::Get().PasteMidi(region))
+                UpdateScoreViews(ViewUpdateHint::Full);
+            return true;
+        }
+        PasteFromClipSlot(region, command == kPasteCommand, true, 0, kClipboardSlot);
         return true;
     }
     case kClearMusic:

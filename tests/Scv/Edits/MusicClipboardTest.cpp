@@ -4,9 +4,14 @@
 // them; repeated paste lays copy after copy; an empty or damaged clip changes nothing.
 #include "Scv/Edits/MusicClipboard.h"
 
+#include "Mensor/Edit/Entr/CompositeMeter.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Records/ExprDefCopies.h"
+#include "Mensor/File/Records/Shape.h"
+#include "Mensor/File/Records/ShapeRecords.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/OtherAccess.h"
@@ -16,10 +21,17 @@
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbIndivPos.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeyFormats.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
+#include "Mensor/Graf/Drvr/Notation/OssiaCreation.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Play/MeasureEvents.h"
@@ -691,6 +703,362 @@ TEST_F(MusicClipboardTest, TextRepeatsBringTheirDefinitionOnceIntoAnotherDocumen
     EXPECT_EQ(TextRepeatTexts().size(), 2u);
     EXPECT_EQ(TextRepeatAssign(6, 0).repnum(), 2);
     EXPECT_EQ(TextRepeatAssign(6, 0).target(), 5);
+}
+
+// A shape whose instruction and operand lists (numbered as the shape) hold one incident naming content.
+void PutShape(uint16_t number, int16_t content) {
+    const int16_t instruction[kOtherInciWords] = {content};
+    const int16_t operand[kOtherInciWords] = {static_cast<int16_t>(content + 1)};
+    const int16_t header[kOtherInciWords] = {static_cast<int16_t>(number), static_cast<int16_t>(number), 9};
+    ASSERT_GE(AppendOtherInci(OtherTag::ShapeInstructions, number, instruction), 0);
+    ASSERT_GE(AppendOtherInci(OtherTag::ShapeData, number, operand), 0);
+    ASSERT_GE(AppendOtherInci(OtherTag::Shape, number, header), 0);
+}
+
+// The content the shape's instruction list names; -1 without one.
+int16_t ShapeContent(int16_t shape) {
+    ShapeHeader header;
+    int16_t words[kOtherInciWords] = {};
+    if (!Shape::LoadHeader(static_cast<uint16_t>(shape), header) ||
+        !LoadOtherInci(OtherTag::ShapeInstructions, static_cast<uint16_t>(header.instructionList), 0, words))
+        return -1;
+    return words[0];
+}
+
+int CountShapes() {
+    int count = 0;
+    for (uint16_t n = 0; Shape::GetNextNumber(n);)
+        ++count;
+    return count;
+}
+
+int CountArticDefs() {
+    int count = 0;
+    for (int16_t n = 0; NextArticDefNumber(n);)
+        ++count;
+    return count;
+}
+
+// The definition number of the first articulation of entry i of the measure; 0 without one.
+int16_t ArticulationOf(int16_t measure, int i) {
+    const TGRAF graph = LoadedLayer(kStaff, measure, 0);
+    ArticAssign assign;
+    return i < graph.GetEntryCount() && LoadArticulationAssign(assign, graph.GetEntry(i)->entnum, 0) ? assign.def
+                                                                                                     : int16_t{0};
+}
+
+TEST_F(MusicClipboardTest, ArticulationsBringTheirDefinitionsFontsAndShapesOnceIntoAnotherDocument) {
+    constexpr int16_t kFont = 20;
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        ASSERT_TRUE(CreateFontName(kFont, "Clip Marks"));
+        ArticDef character;
+        character.SetMainChar(0xE4A0);
+        character.fontMain = kFont;
+        character.sizeMain = 24;
+        ASSERT_TRUE(character.Save(1));
+        PutShape(1, 7);
+        ArticDef drawn;
+        drawn.flags2 = ArticDef::kMainIsShape;
+        drawn.mainShape = 1;
+        ASSERT_TRUE(drawn.Save(2));
+        const TGRAF first = LoadedLayer(kStaff, 1, 0), second = LoadedLayer(kStaff, 2, 0);
+        for (const auto& [entry, def] :
+             {std::pair{first.GetEntry(0), 1}, std::pair{first.GetEntry(1), 2}, std::pair{second.GetEntry(2), 1}}) {
+            ArticAssign assign;
+            assign.def = static_cast<int16_t>(def);
+            ASSERT_GE(AppendArticulationAssign(entry->entnum, assign), 0);
+        }
+        for (int16_t m : {int16_t{1}, int16_t{2}}) {
+            TGRAF graph = LoadedLayer(kStaff, m, 0);
+            for (int i = 0; i < graph.GetEntryCount(); ++i)
+                graph.entries[i].ef |= EntryFlag::Articulations;
+            graph.SaveFrame(kStaff, m, 0, nullptr, TGRAF::kCheckTies, false, false, 1);
+        }
+    }
+    CopyMeasures(1, 2);
+
+    // Within the document the definitions are found again: nothing is added.
+    PasteAt(5);
+    EXPECT_EQ(ArticulationOf(5, 0), 1);
+    EXPECT_EQ(ArticulationOf(5, 1), 2);
+    EXPECT_EQ(ArticulationOf(6, 2), 1);
+    EXPECT_EQ(CountArticDefs(), 2);
+    EXPECT_EQ(CountShapes(), 1);
+
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_GT(other, 0);
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    {
+        ScoreBuilder b;
+        b.Measures(6).Staff(kStaff);
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        ArticDef own;
+        own.SetMainChar('x');
+        ASSERT_TRUE(own.Save(1));
+        PutShape(1, 50);
+    }
+    const std::string before = ScoreBuilder::Dump();
+    PasteAt(3);
+    const int16_t character = ArticulationOf(3, 0), drawn = ArticulationOf(3, 1);
+    EXPECT_EQ(ArticulationOf(4, 2), character) << "one definition for both of its articulations";
+    ASSERT_NE(character, 1);
+    ASSERT_NE(drawn, 1);
+    EXPECT_NE(drawn, character);
+    const ArticDef pastedCharacter(character), pastedDrawn(drawn);
+    EXPECT_EQ(pastedCharacter.MainChar(), 0xE4A0);
+    EXPECT_EQ(pastedCharacter.sizeMain, 24);
+    EXPECT_EQ(pastedCharacter.fontMain, FindFontNumber("Clip Marks", 1)) << "the font came by its name";
+    ASSERT_NE(pastedDrawn.flags2 & ArticDef::kMainIsShape, 0);
+    EXPECT_NE(pastedDrawn.mainShape, 1) << "shape 1 of this document is another";
+    EXPECT_EQ(ShapeContent(pastedDrawn.mainShape), 7);
+    EXPECT_EQ(ShapeContent(1), 50);
+    EXPECT_EQ(CountArticDefs(), 3);
+
+    // A second paste finds both definitions and the shape.
+    PasteAt(5);
+    EXPECT_EQ(ArticulationOf(5, 0), character);
+    EXPECT_EQ(ArticulationOf(5, 1), drawn);
+    EXPECT_EQ(CountArticDefs(), 3);
+    EXPECT_EQ(CountShapes(), 2);
+
+    UndoStep();
+    UndoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+}
+
+// The staff keeps key and time signatures of its own.
+void GiveStaffOwnSignatures() {
+    StaffSpec spec;
+    ASSERT_TRUE(spec.LoadRecord(kStaff));
+    spec.instflag |= IndependentFlag::Key | IndependentFlag::Time;
+    ASSERT_TRUE(spec.Save(kStaff));
+}
+
+TEST_F(MusicClipboardTest, WholeMeasuresBringTheirMetersBarlinesOssiasAndStaffSettings) {
+    constexpr int kCompositePreset = 8, kStaffPreset = 9;
+    constexpr int16_t kStaffKey = 3;
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        GiveStaffOwnSignatures();
+        FLOATS own;
+        own.key = kStaffKey;
+        own.SetTimeSig(TimeSig(kStaffPreset));
+        own.flag |= FloatsFlag::OwnKey | FloatsFlag::OwnTime;
+        ASSERT_TRUE(own.Save(kStaff, 1));
+        PutShape(1, 7);
+        MSPEC spec(2);
+        spec.SetTimeSig(TimeSig(kCompositePreset));
+        spec.meflag = static_cast<uint16_t>((spec.meflag & ~BarlineStyle::Mask) | BarlineStyle::Custom);
+        spec.customBarShape = 1;
+        spec.newflag = static_cast<uint16_t>((spec.newflag & ~BarlineStyle::Mask) | BarlineStyle::Custom);
+        spec.customLeftBarShape = 1;
+        ASSERT_TRUE(spec.Save());
+        OssiaDefinition ossia = MakeNewOssia(kStaff, 3);
+        ossia.music.percent = 75;
+        ASSERT_GE(AddMeasureOssia(kStaff, 2, 1, ossia, 40, 10), 0);
+        MeasNumbIndivPos moved;
+        moved.region = 1;
+        moved.xOffset = 30;
+        moved.flags = MeasNumbIndivPos::kHidden;
+        ASSERT_TRUE(moved.Append(kStaff, 2));
+    }
+    const TimeSig source = MSPEC(2).GetTimeSig();
+    CompositeMeter expected, expectedOnStaff;
+    ASSERT_TRUE(expected.Load(source));
+    ASSERT_TRUE(expectedOnStaff.Load(GetStaffTimeSig(kStaff, 1)));
+    CopyMeasures(1, 2);
+
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_GT(other, 0);
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    {
+        ScoreBuilder b;
+        b.Measures(6).Staff(kStaff);
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        GiveStaffOwnSignatures();
+        PutShape(1, 50);
+        MeasNumbIndivPos own;
+        own.region = 1;
+        own.xOffset = 5;
+        ASSERT_TRUE(own.Append(kStaff, 4));
+    }
+    const auto countComposites = [] {
+        int count = 0;
+        for (uint16_t id = 1; id < 100; ++id)
+            count += CountOtherIncis(OtherTag::CompositeTimeUpper, id) > 0 ? 1 : 0;
+        return count;
+    };
+    PasteAt(3);
+    const MSPEC pasted(4);
+    const TimeSig time = pasted.GetTimeSig();
+    ASSERT_TRUE(time.UsesCompositeRecords());
+    CompositeMeter meter;
+    ASSERT_TRUE(meter.Load(time));
+    EXPECT_TRUE(meter.Equals(expected)) << "the measure has the source's grouping";
+    EXPECT_EQ(time.GetMeasureDuration(), 5 * EIGHTH);
+    EXPECT_EQ(pasted.meflag & BarlineStyle::Mask, BarlineStyle::Custom);
+    EXPECT_EQ(pasted.newflag & BarlineStyle::Mask, BarlineStyle::Custom);
+    EXPECT_NE(pasted.customBarShape, 1) << "shape 1 of this document is another";
+    EXPECT_EQ(pasted.customLeftBarShape, pasted.customBarShape) << "one shape for both barlines";
+    EXPECT_EQ(ShapeContent(pasted.customBarShape), 7);
+    TGRAF beats;
+    ASSERT_TRUE(beats.LoadLayer(kBeatStaff, 4, 0));
+    EXPECT_EQ(beats.GetEntryCount(), time.CountBeats()) << "the beat staff follows the new signature";
+    // The staff's adjustment of the measure number replaced this document's for the same region.
+    MeasNumbIndivPos number;
+    EXPECT_EQ(number.Find(kStaff, 4, 1, 0), 0);
+    EXPECT_EQ(number.xOffset, 30);
+    EXPECT_EQ(number.flags, MeasNumbIndivPos::kHidden);
+    EXPECT_FALSE(number.LoadAt(kStaff, 4, 1));
+
+    // So did the ossia above it, under a number of this document, still showing measure 3.
+    MeasOssiaAssign ossia;
+    ASSERT_TRUE(ossia.Load(kStaff, 4, 0));
+    EXPECT_EQ(ossia.topadd, 40);
+    OssiaMusic shown;
+    ASSERT_TRUE(shown.Load(ossia.arbnum, 0));
+    EXPECT_EQ(shown.qmeasure, 3);
+    EXPECT_EQ(shown.percent, 75);
+    EXPECT_NE(MSPEC(4).meflag & MeasureFlag::HasOssias, 0);
+
+    // The staff's own signatures came too.
+    EXPECT_EQ(GetStaffKey(kStaff, 3), kStaffKey);
+    CompositeMeter onStaff;
+    ASSERT_TRUE(onStaff.Load(GetStaffTimeSig(kStaff, 3)));
+    EXPECT_TRUE(onStaff.Equals(expectedOnStaff));
+    EXPECT_EQ(countComposites(), 2);
+
+    // Pasted again over the same measures, the measure and the staff give up their old records; elsewhere they
+    // own copies of their own, and the barline finds the shape the first paste brought.
+    PasteAt(3);
+    EXPECT_EQ(countComposites(), 2);
+    PasteAt(5);
+    EXPECT_EQ(countComposites(), 4);
+    EXPECT_NE(MSPEC(6).beats, MSPEC(4).beats);
+    EXPECT_EQ(MSPEC(6).customBarShape, MSPEC(4).customBarShape);
+    EXPECT_EQ(CountShapes(), 2);
+}
+
+// The staff's style assignments as (style, start, end).
+std::vector<std::tuple<int16_t, MeasPoint, MeasPoint>> StaffStyles() {
+    std::vector<std::tuple<int16_t, MeasPoint, MeasPoint>> styles;
+    StaffStyleAssignList list;
+    list.Load(kStaff);
+    for (int i = 0; i < list.GetSize(); ++i)
+        styles.emplace_back(list[i].style, list[i].range.start, list[i].range.end);
+    return styles;
+}
+
+void AssignStaffStyle(int16_t style, const MeasPointRange& range) {
+    StaffStyleAssignList list;
+    list.Load(kStaff);
+    StaffStyleAssignRec record;
+    record.style = style;
+    record.range = range;
+    record.index = -1;
+    bool firstConflict = true;
+    ASSERT_TRUE(list.AddAssignment(record, firstConflict));
+    ASSERT_TRUE(list.Save(kStaff, false));
+}
+
+TEST_F(MusicClipboardTest, StaffStylesTravelWithTheirDefinitionAndKeepTheirLength) {
+    const auto define = [](int16_t number, const char16_t* name, int16_t lines) {
+        StaffStyle style;
+        style.SetName(name);
+        style.mask1 = StyleMask1::Lines;
+        style.spec.botLines = lines;
+        ASSERT_TRUE(style.Save(number));
+    };
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        define(1, u"One line", 1);
+        AssignStaffStyle(1, {{2, 0}, {3, kEndOfMeasure}});
+    }
+    // A span from the third beat of measure 2 takes the part of the style inside it, six beats long; pasted on the
+    // first beat of measure 6 it runs to the end of the second beat of measure 7.
+    CopySelectionToClip(ScoreRegion(1, 2, 2 * QUARTER, 1, 3, kEndOfMeasure), false, 0, kClipboardSlot);
+    SCVREGION target = ScoreRegion(1, 6, 0, 1, 6, 0);
+    PasteFromClipSlot(target, true, true, 0, kClipboardSlot);
+    using Styles = std::vector<std::tuple<int16_t, MeasPoint, MeasPoint>>;
+    EXPECT_EQ(StaffStyles(), (Styles{{1, {2, 0}, {3, kEndOfMeasure}}, {1, {6, 0}, {7, 2 * QUARTER - 1}}}));
+
+    CopyMeasures(1, 4);
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_GT(other, 0);
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    {
+        ScoreBuilder b;
+        b.Measures(8).Staff(kStaff);
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        define(1, u"Three lines", 3);
+    }
+    PasteAt(3);
+    EXPECT_EQ(StaffStyles(), (Styles{{2, {4, 0}, {5, kEndOfMeasure}}}));
+    char16_t name[kStaffStyleNameLength + 1] = {};
+    StaffStyle(2).GetName(name, kStaffStyleNameLength + 1);
+    EXPECT_EQ(std::u16string(name), u"One line");
+    EXPECT_EQ(StaffStyle(2).spec.botLines, 1);
+
+    // Pasted again, the definition is found: the staff gets a second stretch of the same style.
+    PasteAt(7);
+    EXPECT_FALSE(StaffStyle::Exists(3));
+    EXPECT_EQ(StaffStyles(), (Styles{{2, {4, 0}, {5, kEndOfMeasure}}, {2, {8, 0}, {9, kEndOfMeasure}}}));
+}
+
+TEST_F(MusicClipboardTest, AKeyOfAnotherFormatBringsItsFormatOnce) {
+    constexpr uint16_t kFormat = 5, kOtherFormat = 2;
+    constexpr int16_t kFont = 20, kCount = 2;
+    const int16_t format[kOtherInciWords] = {31, 5}, map[kOtherInciWords] = {1, 2, 3};
+    const int16_t octaves[kDetailInciWords] = {4};
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        ASSERT_TRUE(CreateFontName(kFont, "Clip Marks"));
+        ASSERT_GE(AppendOtherInci(OtherTag::KeyFormat, kFormat, format), 0);
+        ASSERT_GE(AppendOtherInci(OtherTag::KeyMap, kFormat, map), 0);
+        KeySigAttrib attributes;
+        attributes.aFontSym = kFont;
+        ASSERT_GE(AppendOtherInci(OtherTag::KeySigAttrib, kFormat, &attributes), 0);
+        ASSERT_GE(AppendDetailInci(DetailTag::KeyClefOctavesFlat, kFormat, 0, octaves), 0);
+        MSPEC spec(2);
+        spec.key = static_cast<int16_t>(kFormat << 8 | kCount);
+        ASSERT_TRUE(spec.Save());
+    }
+    CopyMeasures(1, 2);
+    // In its own document the format is found again.
+    PasteAt(5);
+    EXPECT_EQ(MSPEC(6).key, kFormat << 8 | kCount);
+    EXPECT_EQ(ListUsedKeyFormatIds(), std::vector<uint16_t>{kFormat});
+
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_GT(other, 0);
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    {
+        ScoreBuilder b;
+        b.Measures(6).Staff(kStaff);
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        const int16_t own[kOtherInciWords] = {12, 7};
+        ASSERT_GE(AppendOtherInci(OtherTag::KeyFormat, kOtherFormat, own), 0);
+    }
+    PasteAt(3);
+    const uint16_t pasted = GetKeyFormatId(static_cast<uint16_t>(MSPEC(4).key));
+    EXPECT_EQ(pasted, 3) << "the first free format id of this document";
+    EXPECT_EQ(MSPEC(4).key & 0xFF, kCount);
+    int16_t words[kOtherInciWords] = {};
+    ASSERT_TRUE(LoadOtherInci(OtherTag::KeyFormat, pasted, 0, words));
+    EXPECT_EQ(std::vector<int16_t>(words, words + 2), (std::vector<int16_t>{31, 5}));
+    ASSERT_TRUE(LoadOtherInci(OtherTag::KeyMap, pasted, 0, words));
+    EXPECT_EQ(words[2], 3);
+    int16_t detail[kDetailInciWords] = {};
+    ASSERT_TRUE(LoadDetailInci(DetailTag::KeyClefOctavesFlat, pasted, 0, 0, detail));
+    EXPECT_EQ(detail[0], 4);
+    EXPECT_EQ(LoadKeySigAttrib(pasted).aFontSym, FindFontNumber("Clip Marks", 1)) << "the font came by its name";
+    ASSERT_TRUE(LoadOtherInci(OtherTag::KeyFormat, kOtherFormat, 0, words));
+    EXPECT_EQ(words[0], 12);
+
+    PasteAt(5);
+    EXPECT_EQ(MSPEC(6).key, MSPEC(4).key);
+    EXPECT_EQ(ListUsedKeyFormatIds(), (std::vector<uint16_t>{kOtherFormat, pasted}));
 }
 
 } // namespace music_clipboard_test

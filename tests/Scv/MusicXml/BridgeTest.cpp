@@ -3,18 +3,23 @@
 // with the expected one; the export writes what the natives tell of the score; the menu items and the host's
 // release years.
 
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Stores/GraphicList.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
 #include "Mensor/Nutx/LyricTexts.h"
 #include "Mensor/Nutx/TextScratch.h"
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/MusicXml/BridgeHost.h"
+#include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
 #include "Scv/PlugIns/Host/PlugInList.h"
 #include "Scv/PlugIns/PlugInProtocol.h"
 #include "Scv/Win/Prefs/Folders.h"
 #include "support/Mensor/ScoreBuilder.h"
+#include "support/PictureBytes.h"
 #include "support/ScratchFolder.h"
 
 #include <cstring>
@@ -22,6 +27,8 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -62,6 +69,18 @@ protected:
     std::string RunScript(const std::string& name) {
         const std::filesystem::path copy = folder.Path() / name;
         std::filesystem::copy_file(std::filesystem::path(SCV_BRIDGE_TESTS) / name, copy);
+        EXPECT_TRUE(Convert("ImportXml", copy.string()));
+        return Read(folder.Path() / (name + ".out"));
+    }
+
+    // The same with words of the script replaced first.
+    std::string RunScript(const std::string& name, const std::vector<std::pair<std::string, std::string>>& words) {
+        std::string script = Read(std::filesystem::path(SCV_BRIDGE_TESTS) / name);
+        for (const auto& [word, by] : words)
+            for (size_t at = script.find(word); at != std::string::npos; at = script.find(word, at + by.size()))
+                script.replace(at, word.size(), by);
+        const std::filesystem::path copy = folder.Path() / name;
+        std::ofstream(copy) << script;
         EXPECT_TRUE(Convert("ImportXml", copy.string()));
         return Read(folder.Path() / (name + ".out"));
     }
@@ -120,6 +139,63 @@ TEST_F(BridgeTest, TheEntryDetailRoutinesCopyEveryKindInItsLayouts) {
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text)), u"Hel-lo world");
     ReleaseTextScratch(slot);
+}
+
+// The probe's script of the Others kinds: records of fixed layouts made, read back, stepped past and deleted; nested
+// objects, arrays, booleans and texts; the measures in both layouts; tags that select no kind.
+TEST_F(BridgeTest, TheOthersRoutinesCopyEachKindByItsLayouts) {
+    ExpectMatchesFile(RunScript("others.probe"), "Scv/MusicXml/expected/others.txt");
+    MSPEC second;
+    ASSERT_TRUE(second.Load(2));
+    EXPECT_EQ(second.beats, 3) << "the measure the converter saved";
+}
+
+// The probe's script of the Others kinds with lists of passes, nested shapes, texts of their own length, regions,
+// systems and parts.
+TEST_F(BridgeTest, TheOthersRoutinesCopyPassesShapesTextsAndRegions) {
+    ExpectMatchesFile(RunScript("pages.probe"), "Scv/MusicXml/expected/pages.txt");
+}
+
+// The stored copy of a measure graphic's picture as the host names it to plug-ins.
+std::string GraphicCopyPath(int16_t measure, int16_t graphic) {
+    const int16_t key[] = {1, measure, graphic, 0};
+    char path[260] = {};
+    int16_t kind = 0;
+    if (SX_GetGraphicPath(path, &kind, key, 0x44046D67, 0x0D000000) == 0)
+        return "(none)";
+    return path;
+}
+
+// The probe's script of the measure graphics: a picture placed with UTF-16 and with byte paths, read back with its
+// path and kind, the record alone for an older converter, and the creates the host or the bridge refuses. The
+// picture's stored copy stands for the path the host gives.
+TEST_F(BridgeTest, MeasureGraphicsArePlacedWithTheirPictureAndTellItsPath) {
+    const std::filesystem::path picture = folder.Path() / "picture.png";
+    std::ofstream(picture, std::ios::binary) << picture_bytes::Png(4, 2, 8, 0x80);
+    std::string transcript =
+        RunScript("graphics.probe", {{"@PICTURE@", picture.string()}, {"@FOLDER@", folder.Path().string()}});
+    const std::string copy = GraphicCopyPath(1, 0), secondCopy = GraphicCopyPath(1, 1);
+    ASSERT_NE(copy, "(none)");
+    // The page graphic's copy, as the host names it.
+    const int16_t pageKey[] = {1, 0, 0, 0};
+    char pageCopy[260] = {};
+    int16_t pageKind = 0;
+    ASSERT_NE(SX_GetGraphicPath(pageCopy, &pageKind, pageKey, 0x4F037067, 0x0D000000), 0);
+    for (const auto& [path, name] : {std::pair<std::string, const char*>{copy, "<copy>"},
+                                     {secondCopy, "<second copy>"},
+                                     {pageCopy, "<page copy>"},
+                                     {picture.string(), "<picture>"}})
+        for (size_t at = transcript.find(path); at != std::string::npos; at = transcript.find(path))
+            transcript.replace(at, path.size(), name);
+    ExpectMatchesFile(transcript, "Scv/MusicXml/expected/graphics.txt");
+    // Two placed pictures and the older converter's bare record; each picture's copy holds the file's bytes.
+    EXPECT_EQ(CountGraphicRecords(DetailTag::MeasureGraphic, 1, 1), 2);
+    EXPECT_EQ(CountGraphicRecords(DetailTag::MeasureGraphic, 1, 2), 1);
+    EXPECT_EQ(Read(copy), picture_bytes::Png(4, 2, 8, 0x80));
+    EXPECT_NE(secondCopy, copy) << "each placed picture has a copy of its own";
+    EXPECT_EQ(CountGraphicRecords(OtherTag::PageGraphic, 1, kNoSecondKey), 1) << "the page graphic";
+    EXPECT_EQ(CountGraphicRecords(OtherTag::PageGraphic, 2, kNoSecondKey), 1) << "the older converter's record";
+    EXPECT_EQ(GraphicCopyPath(1, 2), "(none)");
 }
 
 // The probe's export: every entry and note of the score as the natives give them.

@@ -269,6 +269,8 @@ public:
             return PathAnswer(RoadStep::Kind::SaveView, verb, false);
         if (verb == "save-clipboard-midi")
             return PathAnswer(RoadStep::Kind::SaveClipboardMidi, verb, false);
+        if (verb == "put-clipboard-midi")
+            return PathAnswer(RoadStep::Kind::PutClipboardMidi, verb, false);
         if (verb == "expect-view-as-redrawn") {
             step_.kind = RoadStep::Kind::ExpectViewAsRedrawn;
             return Done(verb);

@@ -85,6 +85,8 @@
 //   expect-file-line PATH "text"   the text file holds the line; a * in the text stands for any characters
 //   save-view PATH                 the active score window's picture as it stands, written as a PPM image
 //   save-clipboard-midi PATH       the clipboard's Standard MIDI File written to the file (fails when there is none)
+//   put-clipboard-midi PATH        the file put on the clipboard as a Standard MIDI File alone, as another program
+//                                   copies one
 //   expect-view-as-redrawn         the active score window shows what a drawing of its page anew shows: the edits
 //                                   it drew in place left nothing behind and missed nothing
 //   click-cell 1686 row 3 column 17 at 5% in "Score Manager"   a left click in the cell (row and column from 0)
@@ -176,6 +178,7 @@ struct RoadStep {
         ExpectFileLine,
         SaveView,
         SaveClipboardMidi,
+        PutClipboardMidi,
         ExpectViewAsRedrawn,
         Press,
         ClickCell,

@@ -747,6 +747,8 @@ std::string Robot::Run(const RoadStep& step) {
         return SaveView(step);
     case Kind::SaveClipboardMidi:
         return SaveClipboardMidi(step);
+    case Kind::PutClipboardMidi:
+        return PutClipboardMidi(step);
     case Kind::ExpectViewAsRedrawn:
         return ExpectViewAsRedrawn();
     case Kind::Mixer:
@@ -1471,6 +1473,20 @@ std::string Robot::SaveClipboardMidi(const RoadStep& step) {
     std::ofstream out(Resolve(step.text), std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return out ? std::string() : "the file could not be written to " + Resolve(step.text);
+}
+
+std::string Robot::PutClipboardMidi(const RoadStep& step) {
+    std::ifstream in(Resolve(step.text), std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.empty())
+        return "no MIDI file at " + Resolve(step.text);
+    ScvClipboard& clipboard = ScvClipboard::Get();
+    if (!clipboard.Open())
+        return "the clipboard does not open";
+    clipboard.Empty();
+    const bool put = clipboard.PutBytes(ScvClipFormat::kMidi, bytes);
+    clipboard.Close();
+    return put ? std::string() : "the clipboard did not take the file";
 }
 
 std::string Robot::ExpectViewAsRedrawn() {

@@ -69,6 +69,7 @@ private:
     std::string ExpectAttachmentLines(const RoadStep& step);
     std::string SaveView(const RoadStep& step);
     std::string SaveClipboardMidi(const RoadStep& step);
+    std::string PutClipboardMidi(const RoadStep& step);
     std::string ExpectViewAsRedrawn();
     std::string Mixer(const RoadStep& step);
     std::string ExpectMixer(const RoadStep& step);

@@ -1,5 +1,6 @@
 #include "Mensor/File/ScoreFiles/ArticDefLib.h"
 
+#include "Mensor/File/Records/ShapeRecords.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Util/MensorErrors.h"
@@ -13,6 +14,7 @@ constexpr int kArticDefLibWords = 25;
 // The words of the four-incident layout that the packets of 2007-2011 carry, in file order.
 constexpr int kNarrowArticWords[] = {0, 1, 5, 6, 7, 8, 9, 10, 11, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
 constexpr int kOldArticIncidentWords = 6;
+constexpr uint16_t kLastArticDefNumber = 0xFFFF;
 
 int16_t* WordsOf(ArticDef& def) {
     return reinterpret_cast<int16_t*>(&def);
@@ -94,7 +96,7 @@ int ArticDefLib::Apply(LIBFILE& file, bool apply) {
             ReadSymbolFollower(file, apply, (def.flags2 & ArticDef::kAltIsShape) != 0, def.flipShape, def.fontAlt))
         return error;
     if (apply) {
-        number = static_cast<int16_t>(GetFreeOtherCmper(OtherTag::ArticDef, 1, 0xFFFF, true));
+        number = static_cast<int16_t>(GetFreeOtherCmper(OtherTag::ArticDef, 1, kLastArticDefNumber, true));
         def.Save(number);
     }
     return 0;
@@ -135,7 +137,7 @@ int ArticDefLib_Pre2k7b5::Apply(LIBFILE& file, bool apply) {
         return error;
     switch (stage.incident) {
     case 0:
-        stage.newNumber = static_cast<int16_t>(GetFreeOtherCmper(OtherTag::ArticDef, 1, 0xFFFF, true));
+        stage.newNumber = static_cast<int16_t>(GetFreeOtherCmper(OtherTag::ArticDef, 1, kLastArticDefNumber, true));
         [[fallthrough]];
     case 1: {
         FontNameRecord record;
@@ -230,4 +232,77 @@ int WriteLibraryArticulations(LIBFILE& file) {
     while (error == 0 && NextArticDefNumber(number))
         error = WriteLibraryArticulation(file, number);
     return error == 0 ? NULLPACKET().Write(file) : error;
+}
+
+namespace {
+
+// One symbol of a clip's definition: its shape, or its font name (none when its font is 0, as the writer does).
+int ReadGroupSymbol(LIBFILE& file, bool isShape, int16_t shape, int16_t font, bool& hasShape, ShapeGroup& group,
+                    bool& hasFont, FONTNAMELIB& name) {
+    if (isShape) {
+        if (shape == 0 || CurrentPacketTag(file) != OtherTag::Shape)
+            return 0;
+        hasShape = true;
+        return ReadShapeGroup(file, group);
+    }
+    const auto* packet = dynamic_cast<const FONTNAMELIB*>(file.current.get());
+    if (font == 0 || !packet)
+        return 0;
+    hasFont = true;
+    name = *packet;
+    return ReadNextPacket(file);
+}
+
+// The definition's words, its symbols' shapes compared by content.
+bool SameArticulation(const ArticDef& a, const ArticDef& b) {
+    const auto sameShape = [](int16_t x, int16_t y) {
+        return x == y || (x != 0 && y != 0 && !ShapesDiffer(static_cast<uint16_t>(x), static_cast<uint16_t>(y)));
+    };
+    if (a.flags2 != b.flags2)
+        return false;
+    if ((a.flags2 & ArticDef::kMainIsShape) && !sameShape(a.mainShape, b.mainShape))
+        return false;
+    if ((a.flags2 & ArticDef::kAltIsShape) && !sameShape(a.flipShape, b.flipShape))
+        return false;
+    ArticDef x = a, y = b;
+    x.mainShape = y.mainShape = x.flipShape = y.flipShape = 0;
+    std::memset(x.reserved, 0, sizeof x.reserved);
+    std::memset(y.reserved, 0, sizeof y.reserved);
+    return std::memcmp(&x, &y, sizeof x) == 0;
+}
+
+} // namespace
+
+int ReadArticulationGroup(LIBFILE& file, ArticulationGroup& group) {
+    const auto* packet = dynamic_cast<const ArticDefLib*>(file.current.get());
+    if (!packet)
+        return MensorError::LibraryUnreadable;
+    group.definition = *packet;
+    const ArticDef& def = group.definition.def;
+    int error = ReadNextPacket(file);
+    if (error == 0)
+        error = ReadGroupSymbol(file, (def.flags2 & ArticDef::kMainIsShape) != 0, def.mainShape, def.fontMain,
+                                group.hasMainShape, group.mainShape, group.hasMainFont, group.mainFont);
+    if (error == 0)
+        error = ReadGroupSymbol(file, (def.flags2 & ArticDef::kAltIsShape) != 0, def.flipShape, def.fontAlt,
+                                group.hasAltShape, group.altShape, group.hasAltFont, group.altFont);
+    return error;
+}
+
+int16_t StoreArticulation(const ArticulationGroup& group) {
+    ArticDef def = group.definition.def;
+    if ((group.hasMainFont && !MapLibraryFontName(group.mainFont, def.fontMain)) ||
+        (group.hasAltFont && !MapLibraryFontName(group.altFont, def.fontAlt)))
+        return 0;
+    // A shape the clip does not carry leaves the symbol without one.
+    if (def.flags2 & ArticDef::kMainIsShape)
+        def.mainShape = group.hasMainShape ? static_cast<int16_t>(StoreShapeGroup(group.mainShape)) : int16_t{0};
+    if (def.flags2 & ArticDef::kAltIsShape)
+        def.flipShape = group.hasAltShape ? static_cast<int16_t>(StoreShapeGroup(group.altShape)) : int16_t{0};
+    // The shapes were folded into equal ones, so an equal definition already uses them: nothing is left over.
+    for (int16_t number = 0; NextArticDefNumber(number);)
+        if (SameArticulation(ArticDef(number), def))
+            return number;
+    const auto number = static_cast<int16_t>(GetFreeOtherCmper(OtherTag::ArticDef, 1, kLastArticDefNumber, true));
+    return number > 0 && def.Save(number) ? number : int16_t{0};
 }

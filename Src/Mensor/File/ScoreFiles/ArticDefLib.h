@@ -5,6 +5,7 @@
 
 #include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/ScoreFiles/LibraryPackets.h"
+#include "Mensor/File/ScoreFiles/ShapeGroupLib.h"
 
 #include <cstdint>
 #include <vector>
@@ -61,3 +62,19 @@ int ReadArticulationsSection(LIBFILE& file, bool apply, std::vector<int16_t>* st
 int WriteLibraryArticulation(LIBFILE& file, int16_t number);
 // Every definition of the current document, then the null packet.
 int WriteLibraryArticulations(LIBFILE& file);
+
+// A definition's packet with the symbols' shapes or font names that followed it in a clip, as read.
+struct ArticulationGroup {
+    ArticDefLib definition;
+    bool hasMainFont = false, hasAltFont = false;
+    FONTNAMELIB mainFont, altFont;
+    bool hasMainShape = false, hasAltShape = false;
+    ShapeGroup mainShape, altShape;
+};
+
+// With a definition's packet current: it and the symbols that follow it read; the packet after them is current.
+// 0 or the error.
+int ReadArticulationGroup(LIBFILE& file, ArticulationGroup& group);
+// The definition stored under the first free number with its fonts and shapes mapped into the document, or, when
+// the document has an equal definition, that one's number (nothing kept twice). 0 when nothing could be stored.
+int16_t StoreArticulation(const ArticulationGroup& group);

@@ -1,7 +1,11 @@
 #include "Mensor/File/ScoreFiles/ClipContents.h"
 
+#include "Mensor/File/Records/KeyFormatRecords.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Util/MensorErrors.h"
+
+#include <algorithm>
+#include <iterator>
 
 #include <utility>
 
@@ -9,6 +13,10 @@ namespace {
 
 template <class T> const T* CurrentAs(const LIBFILE& file) {
     return dynamic_cast<const T*>(file.current.get());
+}
+
+template <size_t N> bool IsOneOf(int16_t tag, const int16_t (&tags)[N]) {
+    return std::find(std::begin(tags), std::end(tags), tag) != std::end(tags);
 }
 
 } // namespace
@@ -21,12 +29,19 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
         return MensorError::LibraryUnreadable;
     clip.header = *header;
     ClipStaffMeasure* staffMeasure = nullptr;
+    // The measure whose record was read last.
+    ClipMeasure* specMeasure = nullptr;
     int layer = 0;
     ClipEntry* entry = nullptr;
     // The text block that may follow a measure text.
     ClipMeasureText* text = nullptr;
     // The text-repeat definition whose font, enclosure and text may follow.
     TextRepeatGroup* repeat = nullptr;
+    // The staff style whose font may follow, and whether a staff-style assignment was the last packet.
+    StaffStyleGroup* style = nullptr;
+    bool assignment = false;
+    // The key format whose attributes were read last: the font of its symbols may follow.
+    ClipKeyFormat* keyAttributes = nullptr;
     // A definition's group leaves the packet after it current: that one is not read again.
     bool current = false;
     for (;;) {
@@ -38,12 +53,40 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
             return 0;
         ClipMeasureText* const lastText = std::exchange(text, nullptr);
         TextRepeatGroup* const lastRepeat = std::exchange(repeat, nullptr);
+        StaffStyleGroup* const lastStyle = std::exchange(style, nullptr);
+        const bool afterAssignment = std::exchange(assignment, false);
+        ClipKeyFormat* const lastKey = std::exchange(keyAttributes, nullptr);
         if (const auto* font = CurrentAs<FONTNAMELIB>(file)) {
-            if (!lastRepeat || lastRepeat->hasFont)
+            // The font of the text repeat or the staff style just read.
+            if (lastRepeat && !lastRepeat->hasFont) {
+                lastRepeat->hasFont = true;
+                lastRepeat->font = *font;
+                repeat = lastRepeat;
+                continue;
+            }
+            if (lastStyle && !lastStyle->hasFont) {
+                lastStyle->hasFont = true;
+                lastStyle->font = *font;
+                continue;
+            }
+            if (lastKey && !lastKey->hasFont) {
+                lastKey->hasFont = true;
+                lastKey->font = *font;
+                continue;
+            }
+            return MensorError::LibraryUnreadable;
+        }
+        if (const auto* assigned = CurrentAs<SSASSIGNLIB>(file)) {
+            clip.staffStyles.push_back(*assigned);
+            assignment = true;
+            continue;
+        }
+        if (const auto* definition = CurrentAs<STAFFSTYLELIB>(file)) {
+            // A style's definition follows its first assignment.
+            if (!afterAssignment)
                 return MensorError::LibraryUnreadable;
-            lastRepeat->hasFont = true;
-            lastRepeat->font = *font;
-            repeat = lastRepeat;
+            style = &clip.staffStyleDefinitions[static_cast<int16_t>(definition->number)];
+            style->definition = *definition;
             continue;
         }
         if (const auto* block = CurrentAs<TEXTBLOCKLIB>(file)) {
@@ -57,6 +100,24 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
             clip.definitions.emplace_back();
             if (int error = ReadTextExpressionGroup(file, clip.definitions.back()))
                 return error;
+            current = true;
+            continue;
+        }
+        if (type == OtherTag::ArticDef) {
+            clip.articulations.emplace_back();
+            if (int error = ReadArticulationGroup(file, clip.articulations.back()))
+                return error;
+            current = true;
+            continue;
+        }
+        if (type == OtherTag::Shape) {
+            // A barline's shape follows the record of its measure.
+            ShapeGroup shape;
+            if (!specMeasure)
+                return MensorError::LibraryUnreadable;
+            if (int error = ReadShapeGroup(file, shape))
+                return error;
+            clip.barShapes[static_cast<int16_t>(shape.header.cmper)] = shape;
             current = true;
             continue;
         }
@@ -91,19 +152,35 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
                     return MensorError::LibraryUnreadable;
                 (type == OtherTag::TextRepeatText ? lastRepeat->text : lastRepeat->enclosure).push_back(*list);
                 repeat = lastRepeat;
-            } else if (type == OtherTag::RepeatEndingText || type == OtherTag::RepeatEndingPasses)
+            } else if (type == OtherTag::RepeatEndingText || type == OtherTag::RepeatEndingPasses) {
                 clip.measures[static_cast<int16_t>(list->cmper)].others.push_back(*list);
-            else if (type != OtherTag::ClefList || !staffMeasure)
+            } else if (type == OtherTag::Ossia || type == OtherTag::OssiaHeader || type == OtherTag::OssiaBounds) {
+                clip.ossias[list->cmper].push_back(*list);
+            } else if (IsOneOf(type, kKeyFormatOtherTags)) {
+                ClipKeyFormat& format = clip.keyFormats[list->cmper];
+                format.others.push_back(*list);
+                if (type == OtherTag::KeySigAttrib)
+                    keyAttributes = &format;
+            } else if (type == OtherTag::CompositeTimeUpper || type == OtherTag::CompositeTimeLower) {
+                // They follow the record of their measure.
+                if (!specMeasure)
+                    return MensorError::LibraryUnreadable;
+                specMeasure->composites.push_back(*list);
+            } else if (type != OtherTag::ClefList || !staffMeasure) {
                 return MensorError::LibraryUnreadable;
-            else
+            } else {
                 staffMeasure->clefList.push_back(*list);
+            }
         } else if (const auto* record = CurrentAs<RECORDLIB>(file)) {
             if (type == OtherTag::SmartShape) {
                 clip.shapes.push_back(*record);
             } else if (type == OtherTag::MeasureExpression || type == OtherTag::MeasureSpec ||
                        type == OtherTag::TempoChange || type == OtherTag::RepeatBack ||
                        type == OtherTag::RepeatEndingStart || type == OtherTag::TextRepeatAssign) {
-                clip.measures[static_cast<int16_t>(record->cmper1)].items.push_back(*record);
+                ClipMeasure& measure = clip.measures[static_cast<int16_t>(record->cmper1)];
+                measure.items.push_back(*record);
+                if (type == OtherTag::MeasureSpec)
+                    specMeasure = &measure;
             } else if (type == OtherTag::TextRepeatDef) {
                 const auto number = static_cast<int16_t>(record->cmper1);
                 if (!lastRepeat || lastRepeat->number != number || lastRepeat->hasFont) {
@@ -114,8 +191,12 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
                     repeat = lastRepeat;
                 }
                 repeat->definition.push_back(*record);
-            } else if (type == DetailTag::ChordAssign || type == DetailTag::MidiExpression) {
+            } else if (type == DetailTag::ChordAssign || type == DetailTag::MidiExpression ||
+                       type == DetailTag::IndependentTimeSig || type == DetailTag::MeasNumbPosition ||
+                       type == DetailTag::MeasOssiaAssign) {
                 clip.measures[static_cast<int16_t>(record->cmper2)].items.push_back(*record);
+            } else if (IsOneOf(type, kKeyFormatDetailTags)) {
+                clip.keyFormats[record->cmper1].details.push_back(*record);
             } else if (type == DetailTag::MeasureTextAssign) {
                 std::vector<ClipMeasureText>& texts = clip.measures[static_cast<int16_t>(record->cmper2)].texts;
                 texts.push_back(ClipMeasureText{*record, false, {}});

@@ -1,11 +1,15 @@
 #pragma once
-// A clip file read whole: its header, the first clef of each copied staff, the lyric texts, the smart shapes, the
-// text expression and text-repeat definitions, and measure by measure the measure's duration, its record, tempo
-// changes, repeats, text repeats, expressions, chord symbols and texts and, staff by staff, the frame holder, the clef
-// list and the entries of each layer with the details that followed each entry.
+// A clip file read whole: its header, the staff styles and first clef of each copied staff, the lyric texts, the smart
+// shapes, the text expression, text-repeat and articulation definitions, the shapes of barlines, and measure by measure
+// the measure's duration, its record with the composite-meter records it names, tempo changes, repeats, text repeats,
+// expressions, chord symbols, texts, the staves' own key and time signatures and measure-number adjustments and,
+// staff by staff, the frame holder, the clef list and the entries of each layer with the details that followed each
+// entry.
 
+#include "Mensor/File/ScoreFiles/ArticDefLib.h"
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
 #include "Mensor/File/ScoreFiles/ExprDefLib.h"
+#include "Mensor/File/ScoreFiles/StaffStyleLib.h"
 #include "Mensor/File/ScoreFiles/TextRepeatLib.h"
 #include "Mensor/File/Stores/RecordTags.h"
 
@@ -36,9 +40,19 @@ struct ClipMeasure {
     std::vector<RECORDLIB> items;
     // The text and pass numbers of the ending that starts in the measure.
     std::vector<OTLIB> others;
+    // The composite-meter records its time signatures name.
+    std::vector<OTLIB> composites;
     std::vector<ClipMeasureText> texts;
     // By source staff, in the order of the file.
     std::vector<ClipStaffMeasure> staves;
+};
+
+// A key format other than major and minor: its Others records, its Details tables and the font of its symbols.
+struct ClipKeyFormat {
+    std::vector<OTLIB> others;
+    std::vector<RECORDLIB> details;
+    bool hasFont = false;
+    FONTNAMELIB font;
 };
 
 struct ClipContents {
@@ -48,6 +62,16 @@ struct ClipContents {
     std::vector<RECORDLIB> shapes;
     std::vector<TextExpressionGroup> definitions;
     std::vector<TextRepeatGroup> textRepeats;
+    std::vector<ArticulationGroup> articulations;
+    // The shapes barlines of the measures are drawn with, by their number in the clip.
+    std::map<int16_t, ShapeGroup> barShapes;
+    // The staff styles assigned on the copied staves, and their definitions by number.
+    std::vector<SSASSIGNLIB> staffStyles;
+    std::map<int16_t, StaffStyleGroup> staffStyleDefinitions;
+    // The music, header and bounds records of the measures' ossias, by the ossia's number in the clip.
+    std::map<uint16_t, std::vector<OTLIB>> ossias;
+    // The key formats the measures and the staves' own keys use, by their id in the clip.
+    std::map<uint16_t, ClipKeyFormat> keyFormats;
     std::map<int16_t, ClipMeasure> measures;
 };
 

@@ -1,6 +1,7 @@
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
 
 #include "Mensor/File/ScoreFiles/ExprDefLib.h"
+#include "Mensor/File/ScoreFiles/StaffStyleLib.h"
 #include "Mensor/File/ScoreFiles/TextRepeatLib.h"
 #include "Mensor/File/Stores/FieldLayout.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -355,6 +356,8 @@ std::unique_ptr<LIBPACKET> MakeRecordPacket(int16_t tag) {
         return std::make_unique<TEXTEXPRLIB>();
     if (tag == OtherTag::TextBlock)
         return std::make_unique<TEXTBLOCKLIB>();
+    if (tag == OtherTag::StaffStyle)
+        return std::make_unique<STAFFSTYLELIB>();
     if (tag == OtherTag::SmartShape)
         return std::make_unique<RECORDLIB>(MakeSmartShapeLib());
     if (tag == OtherTag::MeasureExpression)
@@ -394,6 +397,8 @@ std::unique_ptr<LIBPACKET> MakeClipPacket(int16_t type) {
         return std::make_unique<LAYERCLIP>();
     case ClipPacketType::FirstClef:
         return std::make_unique<FIRSTCLEFCLIP>();
+    case ClipPacketType::StaffStyleAssignment:
+        return std::make_unique<SSASSIGNLIB>();
     case ClipPacketType::ChorusLyric:
     case ClipPacketType::SectionLyric:
     case ClipPacketType::VerseLyric:

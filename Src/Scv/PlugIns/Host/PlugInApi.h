@@ -162,6 +162,16 @@ SX_EXPORT int16_t SX_DeleteMeasures(int16_t first, int16_t count, int16_t flag, 
 SX_EXPORT void SX_NoteMover(const PlugInMusicPoint* source, const PlugInMusicPoint* target, int16_t mode,
                             int16_t layers, int16_t allNotes, uint32_t version);
 
+// Placed graphics (PlugInGraphics.cpp). A picture file of a graphic kind (13-15, 17, 64-68) copied into the
+// document and placed with a 36-byte placement record as the page, shape or measure graphic of the code at the key
+// block ({cmper, inci} or {cmper1, cmper2, inci}), whose incident word receives the graphic's number; without a
+// placement record nothing is placed and the answer is 1. The path is UTF-16 from layout 0x11000000 on.
+SX_EXPORT int32_t SX_CreateGraphic(const void* path, int16_t kind, int32_t code, void* key, const void* placement,
+                                   int32_t size, uint32_t version);
+// The picture file of the graphic at the key block into a 260-character buffer (UTF-16 from layout 0x0E000000 on)
+// and its detected kind; 0, writing nothing, when the code names no graphic or the graphic or its file is missing.
+SX_EXPORT int16_t SX_GetGraphicPath(void* path, int16_t* kind, const void* key, uint32_t code, uint32_t version);
+
 // Playback and MIDI data (PlugInPlayback.cpp): the program has one playback system (5) and no sampler slots.
 SX_EXPORT int32_t SX_GetPlaybackSystem(uint32_t version);
 SX_EXPORT void SX_SetPlaybackSystem(int16_t system, int16_t flag, uint32_t version);

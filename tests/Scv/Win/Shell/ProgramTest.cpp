@@ -75,6 +75,14 @@ TEST_F(ProgramTest, APrintRunPrintsItsScoreWithoutShowingOrPaintingAWindow) {
     // No backing image was made: a window never painted has none (its pixels read 0).
     EXPECT_EQ(WindowCore::BackingPixel(main->m_hWnd, 5, 5), 0u);
     EXPECT_EQ(WindowCore::BackingPixel(main->m_hWndMDIClient, 5, 5), 0u);
+    // Nor were the bars made, and the close leaves the user's window layout as it was.
+    EXPECT_EQ(main->FileToolbar().m_hWnd, nullptr);
+    EXPECT_EQ(main->PlaybackControls().m_hWnd, nullptr);
+    app->WriteProfileStringW(u"Settings", u"WindowPos", u"0,1,-1,-1,-1,-1,40,30,740,530");
+    main->CloseMainFrame(true);
+    Pump();
+    EXPECT_EQ(Main(), nullptr);
+    EXPECT_EQ(Narrow(app->GetProfileStringW(u"Settings", u"WindowPos")), "0,1,-1,-1,-1,-1,40,30,740,530");
 }
 
 // A print run asks nothing, also when another program holds the scores' open command: it keeps that command.

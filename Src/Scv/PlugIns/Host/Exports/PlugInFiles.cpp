@@ -13,6 +13,7 @@
 #include "Scv/Midi/ClipMidiFile.h"
 #include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
+#include "Scv/PlugIns/Host/PlugInPaths.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "Scv/Win/Shell/DocTemplate.h"
@@ -29,22 +30,7 @@
 
 namespace {
 
-constexpr int kFilePathUnits = MAX_PATH;
-
-// The caller's path as UTF-16, read no further than a path's field.
-std::u16string CallerPath(const void* path, uint32_t version) {
-    if (!path)
-        return {};
-    if (version >= kPlugInHostVersion) {
-        const auto* units = static_cast<const char16_t*>(path);
-        return std::u16string(units, std::find(units, units + kFilePathUnits - 1, u'\0'));
-    }
-    const auto* bytes = static_cast<const char*>(path);
-    std::u16string wide = AnsiToWide(std::string(bytes, strnlen(bytes, kFilePathUnits - 1)));
-    if (wide.size() > kFilePathUnits - 1)
-        wide.resize(kFilePathUnits - 1);
-    return wide;
-}
+constexpr int kFilePathUnits = kPlugInPathUnits;
 
 std::vector<CScorvoView*> AllScoreViews() {
     std::vector<CScorvoView*> views;
@@ -112,16 +98,7 @@ SX_EXPORT int16_t SX_GetDocumentPath(int16_t document, void* buffer, uint32_t ve
             return 0;
         WCHAR wide[kFilePathUnits] = {};
         record.file.GetPathWide(wide, kFilePathUnits);
-        if (version >= kPlugInHostVersion) {
-            std::memset(buffer, 0, kFilePathUnits * sizeof(char16_t));
-            std::memcpy(buffer, wide, std::char_traits<char16_t>::length(wide) * sizeof(char16_t));
-        } else {
-            std::memset(buffer, 0, kFilePathUnits);
-            std::string narrow = WideToAnsi(std::u16string_view(wide));
-            if (narrow.size() > kFilePathUnits - 1)
-                narrow.resize(kFilePathUnits - 1);
-            std::memcpy(buffer, narrow.c_str(), narrow.size());
-        }
+        WriteCallerPath(buffer, std::u16string_view(wide), version >= kPlugInHostVersion);
         return 1;
     });
 }
@@ -129,7 +106,7 @@ SX_EXPORT int16_t SX_GetDocumentPath(int16_t document, void* buffer, uint32_t ve
 SX_EXPORT int16_t SX_OpenDocument(const void* path, int16_t untitledOlder, int16_t untitledTemplates, int16_t open,
                                   int16_t confirmConversion, int16_t withWindow, uint32_t version) {
     return GuardExport("SX_OpenDocument", int16_t{0}, [&]() -> int16_t {
-        const std::u16string wide = CallerPath(path, version);
+        const std::u16string wide = CallerPath(path, version >= kPlugInHostVersion);
         if (wide.empty())
             return 0;
         int16_t document = 0;
@@ -160,7 +137,7 @@ SX_EXPORT int16_t SX_SaveDocument(int16_t document, const void* path, int16_t as
             return 0;
         WCHAR own[kFilePathUnits] = {};
         record.file.GetPathWide(own, kFilePathUnits);
-        const std::u16string target = path ? CallerPath(path, version) : std::u16string(own);
+        const std::u16string target = path ? CallerPath(path, version >= kPlugInHostVersion) : std::u16string(own);
         if (target.empty())
             return 0;
         // The program writes templates as score files; it keeps no backup option.
@@ -270,7 +247,8 @@ int32_t ImportMidiIntoRegion(const char* name, const void* record, uint32_t vers
             return 0;
         PlugInRegion region;
         std::memcpy(&region, record, sizeof region);
-        const std::u16string path = CallerPath(static_cast<const uint8_t*>(record) + sizeof region, version);
+        const std::u16string path =
+            CallerPath(static_cast<const uint8_t*>(record) + sizeof region, version >= kPlugInHostVersion);
         if (path.empty())
             return 0;
         MENSORFILE file;

@@ -36,6 +36,8 @@ const RecordHandler* FindCodeHandler(uint32_t code) {
         return handler;
     if (const RecordHandler* handler = FindNotationHandler(code))
         return handler;
+    if (const RecordHandler* handler = FindStyleClefHandler(code))
+        return handler;
     return FindSubsystemHandler(code);
 }
 

@@ -82,6 +82,8 @@ const RecordHandler* FindLyricChordHandler(uint32_t code);
 const RecordHandler* FindLyricTagHandler(int16_t tag);
 // Measure-number regions and note-shape tables (NotationRecords.cpp).
 const RecordHandler* FindNotationHandler(uint32_t code);
+// Staff-style definitions and the clef definitions (StyleClefRecords.cpp).
+const RecordHandler* FindStyleClefHandler(uint32_t code);
 // Steps over records of two incidents per element at (k0 cmper, k1 element index) of an Others tag in the current
 // part, element n being incidents 2n and 2n + 1.
 bool StepPairedOthers(RecordCall& call, int16_t tag, bool forward);

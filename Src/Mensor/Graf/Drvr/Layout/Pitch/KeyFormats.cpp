@@ -1,5 +1,6 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeyFormats.h"
 
+#include "Mensor/File/Records/KeyFormatRecords.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordKeys.h"
@@ -10,13 +11,8 @@
 
 namespace {
 
-constexpr int16_t kFormatTags[] = {OtherTag::KeyFormat,      OtherTag::KeyMap,          OtherTag::KeySigAttrib,
-                                   OtherTag::ToneCenterFlat, OtherTag::ToneCenterSharp, OtherTag::AcciOrderFlat,
-                                   OtherTag::AcciOrderSharp, OtherTag::AcciAmountFlat,  OtherTag::AcciAmountSharp};
-constexpr int16_t kClefOctaveTags[] = {DetailTag::KeyClefOctavesFlat, DetailTag::KeyClefOctavesSharp};
-
 bool HasClefOctaves(uint16_t formatId) {
-    for (int16_t tag : kClefOctaveTags) {
+    for (int16_t tag : kKeyFormatDetailTags) {
         eDetailKey key;
         if (NextDetailInciOfCmper1(key, tag, formatId))
             return true;
@@ -28,10 +24,10 @@ bool HasClefOctaves(uint16_t formatId) {
 
 std::vector<uint16_t> ListUsedKeyFormatIds() {
     std::vector<uint16_t> ids;
-    for (int16_t tag : kFormatTags)
+    for (int16_t tag : kKeyFormatOtherTags)
         for (uint16_t id : OtherCmpersOf(tag))
             ids.push_back(id);
-    for (int16_t tag : kClefOctaveTags) {
+    for (int16_t tag : kKeyFormatDetailTags) {
         eDetailKey key;
         // The walk moves forward by one record each step and ends at the last record of the tag.
         while (NextDetailInci(key, tag) && key.tag == tag)

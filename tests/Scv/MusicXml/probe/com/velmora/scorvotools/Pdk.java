@@ -55,10 +55,13 @@ public class Pdk {
     public static native boolean loadOther(Other record, short cmper, short inci, int direction);
     public static native boolean saveOther(Other record);
     public static native boolean deleteOther(Other record);
+    public static native boolean getOtherGraphicPath(Other record);
+    public static native boolean loadCurrentStaffSpec(Other record, short staff, short measure, int position);
     public static native boolean createDetail(Detail record, short cmper1, short cmper2, short inci);
     public static native boolean loadDetail(Detail record, short cmper1, short cmper2, short inci, int direction);
     public static native boolean saveDetail(Detail record);
     public static native boolean deleteDetail(Detail record);
+    public static native boolean getDetailGraphicPath(Detail record);
     public static native boolean createEntryDetail(EntryDetail record, int entry, short inci);
     public static native boolean loadEntryDetail(EntryDetail record, int entry, short inci, int direction);
     public static native boolean saveEntryDetail(EntryDetail record);

@@ -108,6 +108,8 @@ public class ProbeScript {
     private static String shown(Object value) {
         if (value instanceof short[])
             return Arrays.toString((short[]) value);
+        if (value instanceof int[])
+            return Arrays.toString((int[]) value);
         if (value instanceof byte[])
             return Arrays.toString((byte[]) value);
         if (value instanceof boolean[])
@@ -123,6 +125,13 @@ public class ProbeScript {
                 }
             }
             return text.append(']').toString();
+        }
+        if (value != null && value.getClass().getPackage() == ProbeScript.class.getPackage()) {
+            try {
+                return "{" + describe(value) + "}";
+            } catch (Exception e) {
+                return "?";
+            }
         }
         return value == null ? "null" : value instanceof String ? "\"" + value + "\"" : value.toString();
     }
@@ -157,6 +166,8 @@ public class ProbeScript {
                 return (short) n;
             if (type == int.class)
                 return (int) n;
+            if (type == byte.class)
+                return (byte) n;
         }
         return value;
     }
@@ -187,6 +198,42 @@ public class ProbeScript {
     private static boolean isHandle(String name) {
         return name.equals("ptr") || name.equals("pent") || name.equals("ptp") || name.equals("exentry") ||
             name.equals("exnote");
+    }
+
+    // Lines of a script that make the object again: its nested objects first, then the object with every field
+    // that a script can set (numbers, booleans, texts, non-empty arrays), then the create of its kind at its key.
+    public static void writeCreate(PrintWriter out, String name, Other record) throws Exception {
+        out.println("new " + name + " " + record.getClass().getSimpleName() + fieldsOf(out, name, record));
+        out.println("call createOther $" + name + " " + record.cmper + " " + record.inci);
+    }
+
+    private static String fieldsOf(PrintWriter out, String name, Object object) throws Exception {
+        StringBuilder text = new StringBuilder();
+        for (Field field : object.getClass().getFields()) {
+            if (Modifier.isStatic(field.getModifiers()) || isHandle(field.getName()) || field.getName().equals("cmper") ||
+                field.getName().equals("inci"))
+                continue;
+            Object value = field.get(object);
+            String word = null;
+            if (value instanceof Number || value instanceof Boolean)
+                word = value.toString();
+            else if (value instanceof String && ((String) value).indexOf('"') < 0)
+                word = "\"" + value + "\"";
+            else if (value instanceof short[] && ((short[]) value).length > 0)
+                word = Arrays.toString((short[]) value).replace(" ", "");
+            else if (value instanceof int[] && ((int[]) value).length > 0)
+                word = Arrays.toString((int[]) value).replace(" ", "");
+            else if (value instanceof byte[] && ((byte[]) value).length > 0)
+                word = Arrays.toString((byte[]) value).replace(" ", "");
+            else if (value != null && value.getClass().getPackage() == ProbeScript.class.getPackage()) {
+                String inner = name + "_" + field.getName();
+                out.println("new " + inner + " " + value.getClass().getSimpleName() + fieldsOf(out, inner, value));
+                word = "$" + inner;
+            }
+            if (word != null)
+                text.append(' ').append(field.getName()).append('=').append(word);
+        }
+        return text.toString();
     }
 
     private static List<String> split(String line) {

@@ -48,6 +48,44 @@ public class ScorvoToXml {
         } catch (IOException e) {
             return false;
         }
+        return writeRecords(path + ".records.probe");
+    }
+
+    // The kinds of Others records the export carries (kinds a new document holds none of), with their tags.
+    private static final Object[][] RECORD_KINDS = {
+        {"Tempo", 0x6F744143}, {"Bookmark", 0x4F06424B}, {"KeyFormat", 0x6F744B46}, {"BackwardRepeat", 0x4F024252},
+        {"EndingRepeat", 0x534F4553}, {"ArticulationDefinition", 0x4F044958},
+    };
+    // A walk of one kind stops here whatever the host answers.
+    private static final int MOST_RECORDS = 10000;
+
+    // Every record of those kinds, cmper by cmper and incident by incident, as a script of the probe that makes
+    // them again: importing it into a new document gives the same records.
+    private boolean writeRecords(String path) {
+        try (PrintWriter out = new PrintWriter(path, "UTF-8")) {
+            out.println("# The Others records of the exported document.");
+            int count = 0;
+            for (Object[] kind : RECORD_KINDS) {
+                Class<?> type = Class.forName("com.velmora.scorvotools." + kind[0]);
+                Other walker = (Other) type.getDeclaredConstructor().newInstance();
+                walker.tagValue = (Integer) kind[1];
+                boolean found = Pdk.loadOther(walker, (short) 0, (short) 0, 0) ||
+                                Pdk.loadOther(walker, (short) 0, (short) 0, 1);
+                for (int walked = 0; found && walked < MOST_RECORDS; ++walked) {
+                    short at = walker.cmper;
+                    for (short inci = 0; inci < MOST_RECORDS; ++inci) {
+                        Other record = (Other) type.getDeclaredConstructor().newInstance();
+                        record.tagValue = walker.tagValue;
+                        if (!Pdk.loadOther(record, at, inci, 0))
+                            break;
+                        ProbeScript.writeCreate(out, "r" + count++, record);
+                    }
+                    found = Pdk.loadOther(walker, at, (short) 0, 1) && walker.cmper > at;
+                }
+            }
+        } catch (Exception e) {
+            return false;
+        }
         return true;
     }
 }

@@ -1,0 +1,75 @@
+#include "Mensor/File/ScoreFiles/ShapeGroupLib.h"
+
+#include "Mensor/File/Records/Shape.h"
+#include "Mensor/File/Records/ShapeRecords.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/Util/MensorErrors.h"
+
+#include <cstring>
+
+namespace {
+
+int ReadRun(LIBFILE& file, int16_t tag, std::vector<OTLIB>& run) {
+    while (CurrentPacketTag(file) == tag) {
+        const auto* packet = dynamic_cast<const OTLIB*>(file.current.get());
+        if (!packet)
+            return MensorError::LibraryUnreadable;
+        run.push_back(*packet);
+        if (int error = ReadNextPacket(file))
+            return error;
+    }
+    return 0;
+}
+
+// The run under a new list number of its tag; 0 for an empty run, false when it could not be stored.
+bool StoreRun(int16_t tag, const std::vector<OTLIB>& run, uint16_t& list) {
+    list = 0;
+    if (run.empty())
+        return true;
+    if ((list = GetFreeOtherCmper(tag, 1, kLastShapeListNumber, true)) == 0)
+        return false;
+    for (const OTLIB& incident : run)
+        if (AppendOtherInci(tag, list, incident.data) < 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+int ReadShapeGroup(LIBFILE& file, ShapeGroup& group) {
+    const auto* head = dynamic_cast<const OTLIB*>(file.current.get());
+    if (!head || head->type != OtherTag::Shape)
+        return MensorError::LibraryUnreadable;
+    group.header = *head;
+    int error = ReadNextPacket(file);
+    if (error == 0)
+        error = ReadRun(file, OtherTag::ShapeInstructions, group.instructions);
+    if (error == 0)
+        error = ReadRun(file, OtherTag::ShapeData, group.operands);
+    return error;
+}
+
+uint16_t StoreShapeGroup(const ShapeGroup& group) {
+    ShapeHeader header;
+    static_assert(sizeof header <= sizeof group.header.data);
+    std::memcpy(&header, group.header.data, sizeof header);
+    uint16_t instructions = 0, operands = 0;
+    const uint16_t number = Shape::GetFreeNumber();
+    const bool stored = number != 0 && StoreRun(OtherTag::ShapeInstructions, group.instructions, instructions) &&
+                        StoreRun(OtherTag::ShapeData, group.operands, operands);
+    header.instructionList = static_cast<int16_t>(instructions);
+    header.operandList = static_cast<int16_t>(operands);
+    if (!stored || !Shape::SaveHeader(number, header)) {
+        if (instructions != 0)
+            DeleteOtherRecords(OtherTag::ShapeInstructions, instructions);
+        if (operands != 0)
+            DeleteOtherRecords(OtherTag::ShapeData, operands);
+        return 0;
+    }
+    for (uint16_t other = 0; Shape::GetNextNumber(other);)
+        if (other != number && !ShapesDiffer(other, number)) {
+            Shape::Delete(number);
+            return other;
+        }
+    return number;
+}

@@ -1,0 +1,18 @@
+#include "Scv/MusicXml/GraphicPaths.h"
+
+namespace xmlbridge {
+
+bool CopyJavaPath(JNIEnv* env, jstring path, GraphicPathBuffer& buffer) {
+    if (!path)
+        return false;
+    if (buffer.wide)
+        return JavaStringToWidePath(env, path, buffer.units);
+    return JavaStringToByteField(env, path, reinterpret_cast<char*>(buffer.units), kPathUnits, true);
+}
+
+jstring JavaPathOf(JNIEnv* env, const GraphicPathBuffer& buffer) {
+    return buffer.wide ? NewJavaStringFromUtf16(env, buffer.units, kPathUnits)
+                       : NewJavaString(env, buffer.Bytes(), kPathUnits);
+}
+
+} // namespace xmlbridge

@@ -1,0 +1,150 @@
+#include "Scv/MusicXml/OtherCaches.h"
+
+#include "Scv/MusicXml/JavaCaches.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+
+namespace xmlbridge {
+namespace {
+
+constexpr char kPackage[] = "com/velmora/scorvotools/";
+constexpr size_t kClasses = static_cast<size_t>(OtherClass::Count);
+constexpr size_t kFields = static_cast<size_t>(OtherField::Count);
+
+struct ClassRow {
+    int group;
+    const char* name;
+};
+constexpr ClassRow kClassRows[] = {
+#define SCV_OTHER_CLASS(group, name, base) {group, #name},
+#define SCV_OTHER_FIELD SCV_OTHER_NONE
+#define SCV_OTHER_OBJECT SCV_OTHER_NONE
+#define SCV_OTHER_OBJECTS SCV_OTHER_NONE
+#define SCV_OTHER_CONSTRUCTOR SCV_OTHER_NONE
+#include "Scv/MusicXml/OtherClasses.def"
+#undef SCV_OTHER_CLASS
+#undef SCV_OTHER_FIELD
+#undef SCV_OTHER_OBJECT
+#undef SCV_OTHER_OBJECTS
+#undef SCV_OTHER_CONSTRUCTOR
+};
+static_assert(std::size(kClassRows) == kClasses);
+
+// A field's type: a type letter of the table, or the class of an object field (an array of them with many set).
+struct FieldRow {
+    OtherClass owner;
+    const char* name;
+    const char* type;
+    const char* objectClass;
+    bool many;
+};
+constexpr FieldRow kFieldRows[] = {
+#define SCV_OTHER_CLASS SCV_OTHER_NONE
+#define SCV_OTHER_FIELD(cls, name, type) {OtherClass::cls, #name, #type, nullptr, false},
+#define SCV_OTHER_OBJECT(cls, name, type) {OtherClass::cls, #name, nullptr, #type, false},
+#define SCV_OTHER_OBJECTS(cls, name, type) {OtherClass::cls, #name, nullptr, #type, true},
+#define SCV_OTHER_CONSTRUCTOR SCV_OTHER_NONE
+#include "Scv/MusicXml/OtherClasses.def"
+#undef SCV_OTHER_CLASS
+#undef SCV_OTHER_FIELD
+#undef SCV_OTHER_OBJECT
+#undef SCV_OTHER_OBJECTS
+#undef SCV_OTHER_CONSTRUCTOR
+};
+static_assert(std::size(kFieldRows) == kFields);
+
+constexpr OtherClass kConstructed[] = {
+#define SCV_OTHER_CLASS SCV_OTHER_NONE
+#define SCV_OTHER_FIELD SCV_OTHER_NONE
+#define SCV_OTHER_OBJECT SCV_OTHER_NONE
+#define SCV_OTHER_OBJECTS SCV_OTHER_NONE
+#define SCV_OTHER_CONSTRUCTOR(cls) OtherClass::cls,
+#include "Scv/MusicXml/OtherClasses.def"
+#undef SCV_OTHER_CLASS
+#undef SCV_OTHER_FIELD
+#undef SCV_OTHER_OBJECT
+#undef SCV_OTHER_OBJECTS
+#undef SCV_OTHER_CONSTRUCTOR
+};
+
+struct Caches {
+    std::array<jclass, kClasses> classes{};
+    std::array<jfieldID, kFields> fields{};
+    std::array<jmethodID, kClasses> constructors{};
+};
+Caches caches;
+
+std::string SignatureOf(const FieldRow& row) {
+    if (row.objectClass)
+        return std::string(row.many ? "[L" : "L") + kPackage + row.objectClass + ";";
+    if (std::strcmp(row.type, "T") == 0)
+        return "Ljava/lang/String;";
+    // A for an array: AS is "[S".
+    return row.type[0] == 'A' ? std::string("[") + (row.type + 1) : std::string(row.type);
+}
+
+bool FillGroup(JNIEnv* env, int group) {
+    for (size_t c = 0; c < kClasses; ++c)
+        if (kClassRows[c].group == group) {
+            caches.classes[c] = FindGlobalClass(env, (std::string(kPackage) + kClassRows[c].name).c_str());
+            if (!caches.classes[c])
+                return false;
+        }
+    for (OtherClass cls : kConstructed) {
+        const auto c = static_cast<size_t>(cls);
+        if (kClassRows[c].group != group)
+            continue;
+        caches.constructors[c] = env->GetMethodID(caches.classes[c], "<init>", "()V");
+        if (!caches.constructors[c]) {
+            env->ExceptionClear();
+            return false;
+        }
+    }
+    for (size_t f = 0; f < kFields; ++f) {
+        const auto c = static_cast<size_t>(kFieldRows[f].owner);
+        if (kClassRows[c].group != group)
+            continue;
+        caches.fields[f] = env->GetFieldID(caches.classes[c], kFieldRows[f].name, SignatureOf(kFieldRows[f]).c_str());
+        if (!caches.fields[f]) {
+            env->ExceptionClear();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+jclass OtherClassRef(OtherClass cls) {
+    return caches.classes[static_cast<size_t>(cls)];
+}
+
+jfieldID OtherFieldId(OtherField field) {
+    return caches.fields[static_cast<size_t>(field)];
+}
+
+jmethodID OtherConstructor(OtherClass cls) {
+    return caches.constructors[static_cast<size_t>(cls)];
+}
+
+bool FillOtherClassCaches(JNIEnv* env) {
+    // Groups are numbered from 0 in the table's order.
+    const int last = kClassRows[kClasses - 1].group;
+    for (int group = 0; group <= last; ++group)
+        if (!FillGroup(env, group))
+            return false;
+    return true;
+}
+
+void ReleaseOtherClassCaches(JNIEnv* env) {
+    for (jclass& cls : caches.classes) {
+        if (cls && env)
+            env->DeleteGlobalRef(cls);
+        cls = nullptr;
+    }
+    caches = Caches();
+}
+
+} // namespace xmlbridge

@@ -1,0 +1,54 @@
+#pragma once
+// The class references, field IDs and constructors of the converter's Others classes (OtherClasses.def), filled
+// group by group when the Java VM starts and released when the plug-in terminates.
+
+#include <jni.h>
+
+#include <cstdint>
+
+namespace xmlbridge {
+
+#define SCV_OTHER_NONE(...)
+enum class OtherClass : uint16_t {
+#define SCV_OTHER_CLASS(group, name, base) name,
+#define SCV_OTHER_FIELD SCV_OTHER_NONE
+#define SCV_OTHER_OBJECT SCV_OTHER_NONE
+#define SCV_OTHER_OBJECTS SCV_OTHER_NONE
+#define SCV_OTHER_CONSTRUCTOR SCV_OTHER_NONE
+#include "Scv/MusicXml/OtherClasses.def"
+#undef SCV_OTHER_CLASS
+#undef SCV_OTHER_FIELD
+#undef SCV_OTHER_OBJECT
+#undef SCV_OTHER_OBJECTS
+#undef SCV_OTHER_CONSTRUCTOR
+    Count
+};
+
+// A field by its class and name: OtherField::Tempo_eldur.
+enum class OtherField : uint16_t {
+#define SCV_OTHER_CLASS SCV_OTHER_NONE
+#define SCV_OTHER_FIELD(cls, name, type) cls##_##name,
+#define SCV_OTHER_OBJECT(cls, name, type) cls##_##name,
+#define SCV_OTHER_OBJECTS(cls, name, type) cls##_##name,
+#define SCV_OTHER_CONSTRUCTOR SCV_OTHER_NONE
+#include "Scv/MusicXml/OtherClasses.def"
+#undef SCV_OTHER_CLASS
+#undef SCV_OTHER_FIELD
+#undef SCV_OTHER_OBJECT
+#undef SCV_OTHER_OBJECTS
+#undef SCV_OTHER_CONSTRUCTOR
+    Count
+};
+
+jclass OtherClassRef(OtherClass cls);
+jfieldID OtherFieldId(OtherField field);
+// The no-argument constructor of a class the table gives one; null otherwise.
+jmethodID OtherConstructor(OtherClass cls);
+
+// Every group in order: its classes, then its constructors, then its fields; false at the first lookup that fails
+// (the groups after it are not looked up).
+bool FillOtherClassCaches(JNIEnv* env);
+// Deletes every class reference of the table, the first group first, and empties the caches.
+void ReleaseOtherClassCaches(JNIEnv* env);
+
+} // namespace xmlbridge
