@@ -16,8 +16,6 @@
 namespace vzp {
 namespace {
 
-constexpr int kSliderTop = 100;
-constexpr uint32_t kLabelPeriodMs = 400;
 constexpr int16_t kJazzStyle = 5;
 constexpr int16_t kStandardSwing = 1024;
 constexpr uint16_t kLongerBit = 1 << 5;
@@ -65,7 +63,7 @@ uint16_t ControlledBits(bool optionWord) {
 Uwindow styleWindow;
 VzpSettings dialogSettings;
 
-void ShowSliderLabels(Uwindow& window) {
+void ShowStyleSliderLabels(Uwindow& window) {
     const std::string none = TableItem(kPassTexts, kNoneText);
     for (const SliderField& slider : kSliders) {
         const int value = static_cast<int>(window.GetValue(slider.slider));
@@ -82,7 +80,7 @@ void EnableDottedChoice(Uwindow& window) {
 void FillStyleControls(Uwindow& window, const VzpSettings& settings) {
     for (const auto& [id, value] : StyleControlValues(settings))
         window.SetValue(id, static_cast<float>(value));
-    ShowSliderLabels(window);
+    ShowStyleSliderLabels(window);
     EnableDottedChoice(window);
 }
 
@@ -92,10 +90,10 @@ void ReadStyleControls(const Uwindow& window, VzpSettings& record) {
 
 void RefreshLabels(HWND, UINT, UINT_PTR, DWORD) {
     if (styleWindow.Handle())
-        ShowSliderLabels(styleWindow);
+        ShowStyleSliderLabels(styleWindow);
 }
 
-void OpenWindow(Uwindow& window) {
+void OpenStyleWindow(Uwindow& window) {
     HWND dialog = window.Handle();
     for (const SliderField& slider : kSliders)
         SetSliderRange(window.ControlHandle(slider.slider), 0, kSliderTop);
@@ -109,7 +107,7 @@ void OpenWindow(Uwindow& window) {
     window.Show();
 }
 
-bool IsSlider(int32_t id) {
+bool IsStyleSlider(int32_t id) {
     for (const SliderField& slider : kSliders)
         if (slider.slider == id)
             return true;
@@ -121,7 +119,7 @@ int CustomStyleEvent(Uevent* event) {
     if (event->eventClass == EventClass::kWindow) {
         if (event->kind == EventKind::kCreated) {
             window.SetHandle(event->hwnd);
-            OpenWindow(window);
+            OpenStyleWindow(window);
             return 1;
         }
         return 0;
@@ -157,8 +155,8 @@ int CustomStyleEvent(Uevent* event) {
         pdk::SX_OpenHelpItem(kHelpTopic, kVersion);
         return 1;
     default:
-        if (IsSlider(id)) {
-            ShowSliderLabels(window);
+        if (IsStyleSlider(id)) {
+            ShowStyleSliderLabels(window);
             return 1;
         }
         return 0;
