@@ -16,8 +16,6 @@
 namespace vzp {
 namespace {
 
-constexpr int kStyleSliderTop = 100;
-constexpr uint32_t kStyleLabelPeriodMs = 400;
 constexpr int16_t kJazzStyle = 5;
 constexpr int16_t kStandardSwing = 1024;
 constexpr uint16_t kLongerBit = 1 << 5;
@@ -98,14 +96,14 @@ void RefreshLabels(HWND, UINT, UINT_PTR, DWORD) {
 void OpenStyleWindow(Uwindow& window) {
     HWND dialog = window.Handle();
     for (const SliderField& slider : kSliders)
-        SetSliderRange(window.ControlHandle(slider.slider), 0, kStyleSliderTop);
+        SetSliderRange(window.ControlHandle(slider.slider), 0, kSliderTop);
     FillComboBox(StyleItem::kStyleList, kStyleNames, dialog);
     FillComboBox(StyleItem::kSwingList, kSwingNames, dialog);
     const bool presetFilled = LoadSettings(1, dialogSettings);
     const int position = presetFilled ? StylePosition(-1, dialogSettings.style) - 1 : kCustomStylePosition;
     window.SetValue(StyleItem::kStyleList, static_cast<float>(position));
     FillStyleControls(window, dialogSettings);
-    StartTimer(window.TimerId(), RefreshLabels, kStyleLabelPeriodMs, dialog);
+    StartTimer(window.TimerId(), RefreshLabels, kLabelPeriodMs, dialog);
     window.Show();
 }
 

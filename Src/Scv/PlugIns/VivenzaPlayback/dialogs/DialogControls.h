@@ -10,6 +10,10 @@
 
 namespace vzp {
 
+// The dialogs' sliders run from 0 to this; their value labels are refreshed this often.
+inline constexpr int kSliderTop = 100;
+inline constexpr uint32_t kLabelPeriodMs = 400;
+
 namespace ControlKindCode {
 inline constexpr uint32_t kPush = pdk::FourCC('p', 'u', 's', 'h');
 inline constexpr uint32_t kCheckBox = pdk::FourCC('c', 'b', 'o', 'x');

@@ -23,8 +23,6 @@ using PB = PreferenceBlock;
 // Pages 1-6 of the page list; page 0, the instrument techniques, is not offered.
 constexpr int kFirstPage = 1, kLastPage = 6;
 constexpr int kPageLeft = 104, kPageTop = 7, kPageWidth = 283, kPageHeight = 200;
-constexpr uint32_t kLabelPeriodMs = 400;
-constexpr int kSliderTop = 100;
 constexpr size_t kDocumentNameChars = 24, kCutDocumentNameChars = 21;
 constexpr int kBaseValueTop = 127, kAnticipationTop = 750;
 constexpr int kSpeedLow = 400, kSpeedHigh = 3000, kFermataTop = 1000;
@@ -151,7 +149,7 @@ intptr_t PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-void ShowSliderLabels(Uwindow& window) {
+void ShowPreferenceSliderLabels(Uwindow& window) {
     const std::string none = Text(kNoneText);
     for (const auto& [slider, label] : kSliderLabels) {
         const int value = static_cast<int>(window.GetValue(slider));
@@ -161,7 +159,7 @@ void ShowSliderLabels(Uwindow& window) {
 
 void LabelTimer(HWND, UINT, UINT_PTR, DWORD) {
     if (preferencesWindow.Handle())
-        ShowSliderLabels(preferencesWindow);
+        ShowPreferenceSliderLabels(preferencesWindow);
 }
 
 // The active document's name: the title of the document window that holds the host's score pane.
@@ -225,7 +223,7 @@ void FillControls(Uwindow& window) {
     window.SetValue(PrefItem::kAttach, Attached(state.editing) ? 1 : 0);
     window.SetValue(PrefItem::kLocked, (block.setFlags & SetFlag::kLocked) ? 1 : 0);
     FillPageControls(block, [&window](int32_t id, double value) { window.SetValue(id, static_cast<float>(value)); });
-    ShowSliderLabels(window);
+    ShowPreferenceSliderLabels(window);
     RefreshManagement(window);
     ApplyEnablingRules(window);
 }
@@ -389,7 +387,7 @@ void MakePages(Uwindow& window) {
     }
 }
 
-void OpenWindow(Uwindow& window) {
+void OpenPreferencesWindow(Uwindow& window) {
     LoadPreferenceFile(state.list);
     state.fromScore = false;
     PreferenceSet attached;
@@ -425,7 +423,7 @@ void OpenHelp() {
     pdk::SX_OpenHelpItem(std::to_string(topic).c_str(), kVersion);
 }
 
-bool IsSlider(int32_t id) {
+bool IsPreferenceSlider(int32_t id) {
     return std::any_of(kSliderLabels.begin(), kSliderLabels.end(), [id](const auto& s) { return s.first == id; });
 }
 
@@ -434,7 +432,7 @@ int PreferencesDialogEvent(Uevent* event) {
     if (event->eventClass == EventClass::kWindow) {
         if (event->kind == EventKind::kCreated) {
             window.SetHandle(event->hwnd);
-            OpenWindow(window);
+            OpenPreferencesWindow(window);
             return 1;
         }
         return 0;
@@ -490,8 +488,8 @@ int PreferencesDialogEvent(Uevent* event) {
         ApplyEnablingRules(window);
         return 1;
     default:
-        if (IsSlider(id)) {
-            ShowSliderLabels(window);
+        if (IsPreferenceSlider(id)) {
+            ShowPreferenceSliderLabels(window);
             return 1;
         }
         return 0;
