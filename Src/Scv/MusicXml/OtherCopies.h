@@ -221,7 +221,7 @@ OthersKey OthersKeyOf(JNIEnv* env, jobject record);
 // The key block written back into the object's cmper and inci.
 void KeepOthersKey(JNIEnv* env, jobject record, const OthersKey& key);
 
-// The native that loads the staff spec in effect at a staff, measure and position into a staff-spec object.
+// The native that loads the staff record in effect at a staff, measure and position into a staff-record object.
 jboolean JNICALL LoadCurrentStaffSpec(JNIEnv* env, jclass cls, jobject record, jshort staff, jshort measure,
                                       jint position);
 

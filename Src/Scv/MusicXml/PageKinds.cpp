@@ -1,4 +1,4 @@
-// The page specs and page texts, and the small fixed records of multimeasure rests, instrument groups, name
+// The page records and page texts, and the small fixed records of multimeasure rests, instrument groups, name
 // positions, percussion notes, playback dumps, repeat enclosures, separate placements and staff lists that the
 // converter exchanges.
 
@@ -79,7 +79,7 @@ constexpr OtherLayout kPercussionNoteLayouts[] = {
     Layout(0, 0x6F744469, kVersion8BitText, 12, kPercussionNote2011)};
 
 constexpr OtherKind kKinds[] = {
-    // The host makes a page spec of its own defaults: the create sends no values.
+    // The host makes a page record of its own defaults: the create sends no values.
     {kPageSpecTags, kPageSpecLayouts, EmptyCreate},
     {kPageTextTags, kPageTextLayouts, 0},
     {kMultimeasureRestTags, kMultimeasureRestLayouts, 0},

@@ -1,5 +1,5 @@
-// The staff specs and staff styles the converter exchanges, each in four generations of its record, and the staff
-// spec in effect at a point of the score.
+// The staff records and staff styles the converter exchanges, each in four generations of its record, and the staff
+// record in effect at a point of the score.
 
 #include "Scv/MusicXml/Natives.h"
 #include "Scv/MusicXml/OtherCopies.h"
@@ -12,7 +12,7 @@ using namespace OtherKindFlag;
 
 constexpr uint32_t kStaffSpecTag = 0x534F4953;
 constexpr uint32_t kCurrentStaffSpecTag = 0x534F5343;
-// The staff spec in effect is asked for at a point of the score.
+// The staff record in effect is asked for at a point of the score.
 #pragma pack(push, 1)
 struct CurrentStaffSpecKey {
     int16_t staff, measure;
@@ -21,7 +21,7 @@ struct CurrentStaffSpecKey {
 #pragma pack(pop)
 static_assert(sizeof(CurrentStaffSpecKey) == 8);
 
-// The staff values from offset 0 to 71 that a staff spec and a staff style share, in the generations that hold
+// The staff values from offset 0 to 71 that a staff record and a staff style share, in the generations that hold
 // the capo fret, and in the oldest, which holds the staff's base offset instead and none of the values after the
 // abbreviated name.
 #define SCV_STAFF_VALUES(cls)                                                                                          \
@@ -47,7 +47,7 @@ static_assert(sizeof(CurrentStaffSpecKey) == 8);
         LoadZero32(F::cls##_vertStemStartOffUp), LoadZero32(F::cls##_vertStemStartOffDown),                            \
         LoadZero32(F::cls##_vertStemEndOffUp), LoadZero32(F::cls##_vertStemEndOffDown)
 
-// A staff spec's references and its measure range, from the base offset of its generation.
+// A staff record's references and its measure range, from the base offset of its generation.
 #define SCV_STAFF_SPEC_TAIL(b)                                                                                         \
     I16(b, F::StaffSpec_staffID), I16(b + 2, F::StaffSpec_shapeNoteTag), I16(b + 4, F::StaffSpec_shapeNoteCmper),      \
         I16(b + 6, F::StaffSpec_drumStaffTag), I16(b + 8, F::StaffSpec_drumStaffCmper),                                \
@@ -102,7 +102,7 @@ constexpr OtherLayout kStaffStyleLayouts[] = {Layout(kBridgeVersion, 0x534F5359,
                                               Layout(kVersion2003, 0x4F0B5359, kVersion2009, 132, kStaffStyle2009),
                                               Layout(0, 0x4F085359, kVersion2002, 96, kStaffStyle2002)};
 
-// A staff is made by the host with its default spec: the create sends no values.
+// A staff is made by the host with its default record: the create sends no values.
 constexpr OtherKind kKinds[] = {
     {kStaffSpecTags, kStaffSpecLayouts, OwnDelete | EmptyCreate},
     {kStaffStyleTags, kStaffStyleLayouts, OwnDelete},

@@ -1,6 +1,6 @@
 #pragma once
 // Record objects over the record calls: a record of one kind loaded, saved, deleted and stepped by its number
-// (CEData), a staff's specification with the staff's full and abbreviated names (CStaffSpec, CStaffSpec2003), and a
+// (CEData), a staff record with the staff's full and abbreviated names (CStaffSpec, CStaffSpec2003), and a
 // text block with its text and the functions over the text's caret commands (CTextObject).
 
 #include <cstdint>
@@ -77,7 +77,7 @@ private:
     int16_t rawNumber_ = 0;
 };
 
-// A staff's specification in the 102-byte layout: the text-block ids of the full name at byte 30 and of the
+// A staff record in the 102-byte layout: the text-block ids of the full name at byte 30 and of the
 // abbreviated name at byte 32.
 class CStaffSpec : public CEData {
 public:
