@@ -176,4 +176,18 @@ bool AppendMidiExpression(int16_t staff, int16_t measure, const MidiExpressionRe
     return pdk::SX_CreateEData(kMidiExpressionTag, key, &record, sizeof record, kVersion) != 0;
 }
 
+int16_t WordAt(const uint8_t* bytes, size_t at) {
+    int16_t value;
+    std::memcpy(&value, bytes + at, sizeof value);
+    return value;
+}
+
+std::u16string HostFolder(uint32_t kind) {
+    constexpr int kPathUnits = 1024;
+    char16_t path[kPathUnits] = {};
+    if (!pdk::SX_GetScorvoPath(kind, path, kVersion))
+        return {};
+    return std::u16string(path);
+}
+
 } // namespace vzp

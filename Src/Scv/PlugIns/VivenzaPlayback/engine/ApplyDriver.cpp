@@ -7,10 +7,12 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteLoaders.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/PhraseDynamics.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/RegionPasses.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/SavePerformance.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ScoreItems.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 
@@ -203,13 +205,14 @@ bool ReadNotes(PerformanceScore& score) {
 void DynamicsPass(PerformanceScore& score) {
     ShowPassText(kHairpinsText);
     for (int16_t slot = score.region.startSlot; slot <= score.region.endSlot; ++slot)
-        ResolveHairpinVelocities(score, slot);
+        ApplyStaffDynamics(score, slot);
 }
 
 } // namespace
 
 void DeriveRunConstants() {
     PerformanceScore& score = Score();
+    RefreshTechniques(score.prefSet);
     // The document's grace-note time and grace option; kept as they were when the record does not load.
     int16_t playback[52] = {};
     if (LoadDocumentPlaybackRecord(playback)) {
