@@ -15,6 +15,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/RegionPasses.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/SavePerformance.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ScoreItems.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/StaffSections.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/DeviceDetection.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -693,7 +695,7 @@ TEST(Techniques, BuiltInTableOfANewSet) {
               (std::vector<std::string>{"General controls", "Bellacore: Strings", "Bellacore: Amarelli Violin",
                                         "Bellacore: Corvanti Cello", "Bellacore: Winds", "Bellacore: Harp",
                                         "Bellacore: Percussion", "Bellacore: Jazz, Big Band & Marching Band",
-                                        "Bellacore: GM instruments", "Virtual Drumline", "SoftSynth (General MIDI)"}));
+                                        "Bellacore: GM instruments", "Drumline Samples", "SoftSynth (General MIDI)"}));
     EXPECT_EQ(unused, (std::vector<std::string>{"Down bow (section, BCO)", "1/2 tone trill", "Whole tone trill"}));
     // Rows as the lists show them: class, technique kind, actions by kind and stored value, filter.
     const struct {
@@ -861,7 +863,7 @@ TEST(Techniques, TextTechniquesFoundByTheirNormalisedFilter) {
 TEST(Techniques, OlderRecordsUpgraded) {
     PreferenceSet set;
     set.block.formatVersion = 1;
-    TechniqueRecord first = Technique(3, 1, {9, 3, 0}, FilterKind::kDeviceContains, "Orch, Kontakt Player 2");
+    TechniqueRecord first = Technique(3, 1, {9, 3, 0}, FilterKind::kDeviceContains, "Orch");
     first.action2.kind = 7;
     first.action3Kind = 2;
     TechniqueRecord clamped =
@@ -1077,14 +1079,41 @@ TEST(DeviceDetection, HostsPortsAndDeviceNames) {
     EXPECT_FALSE(PlaySpecRoutesNoLayer(spec));
 
     UniversalInstrumentProperty i;
-    i.deviceName = "kontakt3";
-    EXPECT_TRUE(IsKontakt(i));
-    EXPECT_FALSE(IsBellacoreSound(i, false));
-    EXPECT_TRUE(IsBellacoreSound(i, true));
+    i.deviceName = "externalusbmidiout";
+    EXPECT_FALSE(IsBellacoreSound(i));
+    EXPECT_FALSE(IsSoftSynth(i));
     i.libraryName = "scorvobellacore";
-    EXPECT_TRUE(IsBellacoreSound(i, false));
+    EXPECT_TRUE(IsBellacoreSound(i));
     i.patchName = "tessandocello";
     EXPECT_TRUE(IsSoloStringPatch(i));
+}
+
+// Which (slot, measure) cells have music, for the shared-channel cases.
+std::vector<std::pair<int16_t, int16_t>> playingCells;
+bool CellPlays(int16_t slot, int16_t measure) {
+    return std::find(playingCells.begin(), playingCells.end(), std::make_pair(slot, measure)) != playingCells.end();
+}
+
+TEST(StaffSections, SharedChannelsConflictOnlyWhereTheStavesPlayTogether) {
+    using Cells = std::vector<std::pair<int16_t, int16_t>>;
+    const struct {
+        std::vector<int16_t> channels;
+        std::vector<uint32_t> families;
+        Cells cells;
+        bool conflict;
+        const char* why;
+    } cases[] = {
+        {{3, 3}, {kVoiceFamily, kVoiceFamily}, {{1, 1}, {2, 2}}, false, "never in one measure"},
+        {{3, 3}, {kVoiceFamily, kVoiceFamily}, {{1, 1}, {2, 2}, {1, 3}, {2, 3}}, true, "measure 3 together"},
+        {{3, 4}, {kVoiceFamily, kVoiceFamily}, {{1, 1}, {2, 1}}, false, "channels apart"},
+        {{0, 0}, {kVoiceFamily, kVoiceFamily}, {{1, 1}, {2, 1}}, false, "channels unknown"},
+        {{5, 5}, {kPianoFamily, kVoiceFamily}, {{1, 1}, {2, 1}}, false, "a piano's staves may share one"},
+        {{5, 2, 5}, {kViolinFamily, kPianoFamily, kPianoFamily}, {{1, 4}, {3, 4}}, true, "slots 1 and 3"},
+    };
+    for (const auto& c : cases) {
+        playingCells = c.cells;
+        EXPECT_EQ(SharedChannelConflict(c.channels, c.families, 1, 4, CellPlays), c.conflict) << c.why;
+    }
 }
 
 } // namespace

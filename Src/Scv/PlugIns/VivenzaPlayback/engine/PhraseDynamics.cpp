@@ -107,7 +107,7 @@ int16_t DynamicApproachAt(const PerformanceScore& score, int16_t slot, int16_t, 
     const int16_t approach = score.prefSet.block.dynamicApproach;
     if (approach != Approach::kAutomatic)
         return approach;
-    return IsBellacoreSound(instrument, false) ? Approach::kModulation : Approach::kVolume;
+    return IsBellacoreSound(instrument) ? Approach::kModulation : Approach::kVolume;
 }
 
 void PhraseSpan(PerformanceScore& score, Marking& ph) {

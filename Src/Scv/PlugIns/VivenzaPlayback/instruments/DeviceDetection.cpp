@@ -168,22 +168,12 @@ void DetectSlotOutput(int16_t slot, UniversalInstrumentProperty& instrument) {
     VirtualInstrumentLibrary(channel, instrument.libraryName, instrument.patchName);
 }
 
-bool IsKontakt(const UniversalInstrumentProperty& i) {
-    return i.deviceName.find("kontakt2") != std::string::npos || i.deviceName.find("kontakt3") != std::string::npos;
-}
-
-bool IsKontaktPlayer(const UniversalInstrumentProperty& i) {
-    return i.deviceName.find("kontaktplayer2") != std::string::npos ||
-           i.deviceName.find("kontaktplayer3") != std::string::npos;
-}
-
 bool IsSoftSynth(const UniversalInstrumentProperty& i) {
     return i.deviceName.find(kSoftSynth) != std::string::npos;
 }
 
-bool IsBellacoreSound(const UniversalInstrumentProperty& i, bool countKontakt) {
-    return ContainsNoCase(i.deviceName, "bellacore") || ContainsNoCase(i.libraryName, "bellacore") ||
-           (countKontakt && IsKontakt(i));
+bool IsBellacoreSound(const UniversalInstrumentProperty& i) {
+    return ContainsNoCase(i.deviceName, "bellacore") || ContainsNoCase(i.libraryName, "bellacore");
 }
 
 bool IsSoloStringPatch(const UniversalInstrumentProperty& i) {

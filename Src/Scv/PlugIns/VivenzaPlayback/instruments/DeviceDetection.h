@@ -35,10 +35,8 @@ bool ChannelHasDevice(int16_t channel);
 // The slot's channel, device, library and patch into its instrument.
 void DetectSlotOutput(int16_t slot, UniversalInstrumentProperty& instrument);
 
-bool IsKontakt(const UniversalInstrumentProperty& instrument);
-bool IsKontaktPlayer(const UniversalInstrumentProperty& instrument);
 bool IsSoftSynth(const UniversalInstrumentProperty& instrument);
-bool IsBellacoreSound(const UniversalInstrumentProperty& instrument, bool countKontakt);
+bool IsBellacoreSound(const UniversalInstrumentProperty& instrument);
 bool IsSoloStringPatch(const UniversalInstrumentProperty& instrument);
 
 } // namespace vzp

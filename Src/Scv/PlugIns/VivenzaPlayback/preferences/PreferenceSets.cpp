@@ -246,12 +246,8 @@ void ClampPpBase(int16_t kind, int16_t& value) {
 void UpgradeTechnique(TechniqueBytes& bytes, int16_t version) {
     TechniqueRecord r = ReadTechnique(bytes);
     if (version == 1) {
-        if (r.filterKind == FilterKind::kDeviceContains) {
+        if (r.filterKind == FilterKind::kDeviceContains)
             r.filterKind = FilterKind::kDeviceOrLibraryContains;
-            DynString filter(r.filterText);
-            filter.Replace(", kontakt player 2", "", SearchFlag::kAll);
-            SetFilterText(r, filter.Text());
-        }
         r.action1.kind = Renumbered(kFirstFormatAction1, r.action1.kind);
         r.action2.kind = Renumbered(kFirstFormatAction2, r.action2.kind);
         r.action3Kind = Renumbered(kFirstFormatAction3, r.action3Kind);

@@ -170,10 +170,9 @@ std::vector<Row> Rows() {
         {"Soundtrack & Squarewave", kAnySustaining, 1, Plain(kDynamicVolume), Skip, kSkip, 0, kPatchContains,
          "Soundtrack, Squarewave"},
 
-        Folder("Virtual Drumline"),
-        {"Virtual Drumline: Standard", kUnpitchedPercussion, 1, Plain(kDynamicVolume), Skip, kSkip, 0, kPatchContains,
-         "VDL"},
-        Roll("VDL: Snare Drum Roll", 40, 38, 38, "VDLite Snare"),
+        Folder("Drumline Samples"),
+        {"Drumline: Standard", kUnpitchedPercussion, 1, Plain(kDynamicVolume), Skip, kSkip, 0, kPatchContains, "DLS"},
+        Roll("DLS: Snare Drum Roll", 40, 38, 38, "DLSlite Snare"),
     };
     // Twelve tenor rolls on pairs of trigger keys, below and above the roll keys.
     static const char* const kTenorNames[] = {"Tenor Rolls 1", "Tenor Rolls 2",  "Tenor Rolls 3",  "Tenor Rolls 4",
@@ -182,16 +181,16 @@ std::vector<Row> Rows() {
     for (int16_t k = 0; k < 12; ++k) {
         const int16_t low = k < 6 ? static_cast<int16_t>(41 + 2 * k) : static_cast<int16_t>(65 + 2 * (k - 6));
         const int16_t roll = k < 6 ? static_cast<int16_t>(53 + k) : static_cast<int16_t>(77 + (k - 6));
-        rows.push_back(Roll(kTenorNames[k], roll, low, static_cast<int16_t>(low + 1), "VDLite Tenor"));
+        rows.push_back(Roll(kTenorNames[k], roll, low, static_cast<int16_t>(low + 1), "DLSlite Tenor"));
     }
-    rows.push_back(Roll("Bass Rolls 1", 48, 36, 37, "VDLite Bass"));
-    rows.push_back(Roll("Bass Rolls 2", 49, 38, 39, "VDLite Bass"));
+    rows.push_back(Roll("Bass Rolls 1", 48, 36, 37, "DLSlite Bass"));
+    rows.push_back(Roll("Bass Rolls 2", 49, 38, 39, "DLSlite Bass"));
     static const char* const kMapNames[] = {
         "Scorvo Perc Map: Roll 1", "Scorvo Perc Map: Roll 2", "Scorvo Perc Map: Roll 3", "Scorvo Perc Map: Roll 4",
         "Scorvo Perc Map: Roll 5", "Scorvo Perc Map: Roll 6", "Scorvo Perc Map: Roll 7"};
     for (int16_t k = 0; k < 7; ++k)
         rows.push_back(Roll(kMapNames[k], static_cast<int16_t>(84 + k), static_cast<int16_t>(38 + k),
-                            static_cast<int16_t>(38 + k), "VDLite Scorvo"));
+                            static_cast<int16_t>(38 + k), "DLSlite Scorvo"));
     const std::vector<Row> softSynth = {
         Folder("SoftSynth (General MIDI)"),
         {"Strings: Arco (GM)", kStrings, 1, Plain(kStaffPatch), Skip, kSkip, 0, kSoftSynthOrDefault},
