@@ -321,7 +321,9 @@ bool SVScorvoApp::SetUpEngineAndDrawing() {
     BuildPercNoteTypeMenu(PercGroupNodes());
     InitPercMidiMaps();
     RebuildPercMIDIMapMenus();
-    LoadCurrentShortcutTable();
+    // A print run takes no keys and shows no menu, so it reads no shortcut table.
+    if (!commandLine_->printAndClose)
+        LoadCurrentShortcutTable();
     InstallEditTransactionHooks();
     RegisterInstrumentServices();
     RegisterDatabaseRouteSounds();
