@@ -76,6 +76,7 @@ final class ScoreBuilder {
                 for (int m = 0; m < part.bars.size(); ++m)
                     writeBar(part, m);
             writeClefChanges();
+            writeTitle();
             done = true;
         } finally {
             if (done)
@@ -84,6 +85,18 @@ final class ScoreBuilder {
                 Pdk.cancelScorvoEdit();
         }
         Pdk.updateLayout((short) 1, false);
+    }
+
+    // The work's title and composer go into the document's file information (a new document has none yet: the
+    // header is then made).
+    private void writeTitle() {
+        if (score.title.isEmpty() && score.composer.isEmpty())
+            return;
+        Header header = new Header();
+        Pdk.loadHeader(header);
+        header.title = score.title;
+        header.composer = score.composer;
+        Pdk.saveHeader(header);
     }
 
     private static short slotStaff(int slot) {

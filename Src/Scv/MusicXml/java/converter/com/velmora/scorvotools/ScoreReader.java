@@ -16,6 +16,11 @@ final class ScoreReader {
         HYPHENS.clear();
         ENTRIES.clear();
         ScoreModel score = new ScoreModel();
+        Header header = new Header();
+        if (Pdk.loadHeader(header)) {
+            score.title = header.title == null ? "" : header.title;
+            score.composer = header.composer == null ? "" : header.composer;
+        }
         int measures = Math.max(0, Pdk.countItems((short) ScoreBuilder.MEASURES));
         int staves = Math.max(0, Pdk.countInstruments((short) ScoreBuilder.SCORE_LIST));
         int layers = Math.max(1, Math.min(ScoreBuilder.MOST_LAYERS, Pdk.getPdkMaxLayers()));
