@@ -36,8 +36,9 @@ int64_t WriteBenchMusicXml(const std::filesystem::path& path, int64_t notes) {
         for (int64_t m = 1; m <= measures; ++m) {
             out << "<measure number=\"" << m << "\">\n";
             if (m == 1)
-                out << attributes << (part == 1 ? "<clef><sign>G</sign><line>2</line></clef>"
-                                                : "<clef><sign>F</sign><line>4</line></clef>")
+                out << attributes
+                    << (part == 1 ? "<clef><sign>G</sign><line>2</line></clef>"
+                                  : "<clef><sign>F</sign><line>4</line></clef>")
                     << "</attributes>\n";
             const int count = part == 1 ? kMelodyNotes : kBassNotes;
             for (int n = 0; n < count; ++n) {
