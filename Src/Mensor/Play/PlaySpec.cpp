@@ -15,6 +15,9 @@
 namespace {
 
 constexpr int kStoredIncis = 4;
+// Open rebuild batches, and whether a staff's play record was saved under them.
+int batchDepth = 0;
+bool batchSaved = false;
 
 #pragma pack(push, 1)
 struct StoredEntry {
@@ -72,14 +75,27 @@ bool SV_PlaySpec::Load(uint16_t number, bool style) {
     return true;
 }
 
+PlaybackModelRebuildBatch::PlaybackModelRebuildBatch() {
+    ++batchDepth;
+}
+
+PlaybackModelRebuildBatch::~PlaybackModelRebuildBatch() {
+    if (--batchDepth == 0 && batchSaved) {
+        batchSaved = false;
+        Notify<PlaybackModelServices>().Rebuild(false);
+    }
+}
+
 bool SV_PlaySpec::Save(uint16_t number, bool style) const {
     StoredEntry stored[PlaySpecEntry::kCount];
     for (int i = 0; i < PlaySpecEntry::kCount; ++i)
         stored[i] = StoredEntry{entries_[i].route, entries_[i].level.value, entries_[i].level.flags, entries_[i].flags};
     if (!SaveOtherIncis(TagOf(style), number, 0, kStoredIncis, stored))
         return false;
-    // The playback model mirrors the staves' records; a conversion rebuilds it once it is done.
-    if (!style && !IsConvertingDocument()) {
+    // The playback model mirrors the staves' records; a conversion or a batch rebuilds it once it is done.
+    if (!style && batchDepth > 0) {
+        batchSaved = true;
+    } else if (!style && !IsConvertingDocument()) {
         PlaybackModelServices& model = Notify<PlaybackModelServices>();
         if (!model.RefreshStaff(static_cast<int16_t>(number)))
             model.Rebuild(false);

@@ -86,6 +86,16 @@ public:
     int16_t pan = 64;
 };
 
+// While one lives, saving a staff's play record leaves the playback model as it is; when the last one ends, the
+// model is rebuilt once if a record was saved meanwhile (a run of new staves rebuilds it once, not once a staff).
+class PlaybackModelRebuildBatch {
+public:
+    PlaybackModelRebuildBatch();
+    ~PlaybackModelRebuildBatch();
+    PlaybackModelRebuildBatch(const PlaybackModelRebuildBatch&) = delete;
+    PlaybackModelRebuildBatch& operator=(const PlaybackModelRebuildBatch&) = delete;
+};
+
 // A new play record with all six routes set to the route, saved.
 bool CreatePlaySpecWithRoute(uint16_t staff, bool style, int16_t route);
 int16_t GetPlaySpecRoute(uint16_t staff, bool style, int index);

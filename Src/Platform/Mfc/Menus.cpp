@@ -549,6 +549,9 @@ void SyncMenuBar(Window& w) {
         return;
     }
     auto* bar = qobject_cast<QMenuBar*>(w.menuBar.data());
+    // A window never shown (a print run's frame) never pays for a menu bar: it is made when the window shows.
+    if (!bar && !(w.style & WS_VISIBLE))
+        return;
     if (!bar) {
         bar = new QMenuBar(widget);
         bar->setNativeMenuBar(false);

@@ -582,6 +582,8 @@ void SyncVisible(Window& w) {
     if (!w.widget)
         return;
     w.syncing = true;
+    if ((w.style & WS_VISIBLE) && !w.menuBar)
+        SyncMenuBar(w);
     w.widget->setVisible((w.style & WS_VISIBLE) != 0);
     w.syncing = false;
 }

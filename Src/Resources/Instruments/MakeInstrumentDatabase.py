@@ -121,6 +121,16 @@ CREATE TABLE soundmap_priorities (soundmap_id INTEGER NOT NULL REFERENCES soundm
     instrument_id INTEGER REFERENCES instruments(instrument_id), priority INTEGER);
 """
 
+# The lookups by instrument and by family that the program runs on every family of the tree at start-up.
+INDEXES = """
+CREATE INDEX families_instrument_by_family ON instrument_families_instrument (family_id, display_order);
+CREATE INDEX families_instrument_by_instrument ON instrument_families_instrument (instrument_id);
+CREATE INDEX filters_instruments_by_instrument ON instrument_filters_instruments (instrument_id);
+CREATE INDEX names_by_instrument ON staff_or_group_names (instrument_id);
+CREATE INDEX ranges_by_instrument ON instrument_ranges (instrument_id, expertise_level);
+CREATE INDEX score_order_instruments_by_order ON score_order_instruments (score_order_id, score_order_index);
+"""
+
 
 def instrument_uuid(instrument):
     if instrument["kind"] == "generic":
@@ -193,6 +203,7 @@ def write_sql(path, families, instruments, filters, orders, locales):
         out.append("INSERT INTO locales VALUES (%d, %s, %s);" % (n, sql_text(stable_uuid("locale", code)),
                                                                   sql_text(code)))
     out.append("COMMIT;")
+    out.append(INDEXES)
     open(path, "w", encoding="utf-8").write("\n".join(out) + "\n")
 
 

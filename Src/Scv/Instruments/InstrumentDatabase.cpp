@@ -6,6 +6,8 @@
 #include "Platform/Win32/PathHelper.h"
 #include "Tutorio/kvFile.h"
 
+#include <algorithm>
+
 namespace {
 
 // The statements in the order of InstrumentStatement; the blanks inside them are part of the texts.
@@ -87,6 +89,7 @@ InstrumentDatabase::~InstrumentDatabase() {
     instruments_.clear();
     families_.clear();
     filters_.clear();
+    filterMembership_.clear();
     scoreOrders_.clear();
     defaultSoundmaps_.clear();
     sounds_.clear();
@@ -121,6 +124,15 @@ void InstrumentDatabase::FinalizeStatements() {
     for (auto& statement : statements_)
         if (statement)
             statement->Finalize();
+    familyStatement_.reset();
+    childFamiliesStatement_.reset();
+}
+
+// The family tree is walked with two lookups per family: each is prepared on its first use and kept.
+SQLiteStatement& InstrumentDatabase::PreparedOnce(std::unique_ptr<SQLiteStatement>& statement, const char* sql) {
+    if (!statement)
+        statement = std::make_unique<SQLiteStatement>(sql, db_);
+    return *statement;
 }
 
 std::vector<int32_t> InstrumentDatabase::InstrumentIdsOf(SQLiteStatement& statement, const char* column) {
@@ -223,12 +235,14 @@ void InstrumentDatabase::LoadStaffNames(SVInstrumentData& instrument) {
 bool InstrumentDatabase::IsInstrumentInFilter(int32_t instrumentId, int32_t filterId) {
     if (filterId == kAllInstrumentsFilter)
         return true;
-    SQLiteStatement& s = Statement(InstrumentStatement::FilterMembership);
-    s.Bind("instrument_id", static_cast<int>(instrumentId));
-    for (const int32_t id : InstrumentIdsOf(s, "filter_id"))
-        if (id == filterId)
-            return true;
-    return false;
+    // The filter tables never change while the program runs: each instrument's filters are read once.
+    auto found = filterMembership_.find(instrumentId);
+    if (found == filterMembership_.end()) {
+        SQLiteStatement& s = Statement(InstrumentStatement::FilterMembership);
+        s.Bind("instrument_id", static_cast<int>(instrumentId));
+        found = filterMembership_.emplace(instrumentId, InstrumentIdsOf(s, "filter_id")).first;
+    }
+    return std::find(found->second.begin(), found->second.end(), filterId) != found->second.end();
 }
 
 bool InstrumentDatabase::GetInstrumentRange(const SVInstrumentData* instrument, int expertise, int& low, int& high) {
@@ -344,12 +358,15 @@ InstrumentFamily* InstrumentDatabase::GetFamily(int32_t familyId, int32_t filter
     const FamilyFilterIDPair key(familyId, filterId);
     if (auto found = families_.find(key); found != families_.end())
         return found->second.get();
-    SQLiteStatement s("SELECT family_id, family_uuid, family_name, family_order, parent_family_id, other_attributes  "
-                      "FROM instrument_families WHERE family_id = :family_id ORDER BY parent_family_id, family_order",
-                      db_);
+    SQLiteStatement& s = PreparedOnce(
+        familyStatement_, "SELECT family_id, family_uuid, family_name, family_order, parent_family_id, "
+                          "other_attributes  FROM instrument_families WHERE family_id = :family_id ORDER BY "
+                          "parent_family_id, family_order");
     s.Bind("family_id", static_cast<int>(familyId));
-    if (s.Step() != SQLiteResult::Row)
+    if (s.Step() != SQLiteResult::Row) {
+        s.Reset();
         return nullptr;
+    }
     auto family = std::make_unique<InstrumentFamily>(this);
     int id = familyId;
     s.GetInt("family_id", id);
@@ -357,7 +374,7 @@ InstrumentFamily* InstrumentDatabase::GetFamily(int32_t familyId, int32_t filter
     family->familyUuid = s.GetUuid("family_uuid");
     family->familyName = s.GetUTF8("family_name");
     ApplyAttributeLetter(s.GetUTF8("other_attributes").GetText(), 'B', family->flagB);
-    s.Finalize();
+    s.Reset();
     family->children = GetChildFamilies(family.get(), filterId);
     family->instruments = GetFamilyInstruments(*family, filterId);
     // A family none of whose instruments the filter holds is left out, and so are its children.
@@ -401,9 +418,9 @@ std::vector<InstrumentFamily*> InstrumentDatabase::GetTopFamilies(int32_t filter
 }
 
 std::vector<InstrumentFamily*> InstrumentDatabase::GetChildFamilies(const InstrumentFamily* parent, int32_t filterId) {
-    SQLiteStatement s("SELECT family_id  FROM instrument_families WHERE ifnull(parent_family_id, 0) = "
-                      ":parent_family_id ORDER BY family_order",
-                      db_);
+    SQLiteStatement& s = PreparedOnce(childFamiliesStatement_,
+                                      "SELECT family_id  FROM instrument_families WHERE ifnull(parent_family_id, 0) = "
+                                      ":parent_family_id ORDER BY family_order");
     s.Bind("parent_family_id", parent ? static_cast<int>(parent->familyId) : 0);
     return FamiliesOf(s, filterId);
 }

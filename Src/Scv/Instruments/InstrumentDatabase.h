@@ -142,11 +142,14 @@ private:
     // The instrument ids that a statement's rows name, the statement reset after.
     std::vector<int32_t> InstrumentIdsOf(SQLiteStatement& statement, const char* column);
     std::vector<InstrumentFamily*> FamiliesOf(SQLiteStatement& statement, int32_t filterId);
+    SQLiteStatement& PreparedOnce(std::unique_ptr<SQLiteStatement>& statement, const char* sql);
 
     std::string dataFolder_;
     std::map<int32_t, std::unique_ptr<SVInstrumentData>> instruments_;
     std::map<FamilyFilterIDPair, std::unique_ptr<InstrumentFamily>> families_;
     std::map<int32_t, std::unique_ptr<InstrumentFilter>> filters_;
+    // Instrument id -> the ids of the filters that hold it.
+    std::map<int32_t, std::vector<int32_t>> filterMembership_;
     std::map<int32_t, std::unique_ptr<ScoreOrder>> scoreOrders_;
     std::map<int32_t, std::unique_ptr<SVSoundmap>> soundmaps_;
     // The General MIDI soundmap (owned through generalMidi_) and the last software-synthesizer soundmap of the
@@ -156,6 +159,7 @@ private:
     std::map<int32_t, SVSound*> sounds_;
     SQLiteDatabase db_;
     std::array<std::unique_ptr<SQLiteStatement>, InstrumentStatement::Count> statements_;
+    std::unique_ptr<SQLiteStatement> familyStatement_, childFamiliesStatement_;
     uint8_t loaded_ = 0;
 };
 

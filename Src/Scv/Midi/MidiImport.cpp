@@ -151,6 +151,7 @@ int16_t MidiFile::InstrumentRoute(const MidiStaffSetup& setup) {
 }
 
 void MidiFile::CreateStaves() {
+    const PlaybackModelRebuildBatch batch;
     IULIST list(kScoreIUList);
     int made = 0;
     for (int n = 0; n < kMidiStaffSetupCount; ++n) {
