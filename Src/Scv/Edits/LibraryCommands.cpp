@@ -25,7 +25,8 @@ struct KindBox {
     int box;
     int16_t kind;
 };
-constexpr KindBox kKindBoxes[] = {{Kinds::kClefDefinitionsBox, LibraryKind::ClefDefinitions},
+constexpr KindBox kKindBoxes[] = {{Kinds::kChordSuffixesBox, LibraryKind::ChordSuffixes},
+                                  {Kinds::kClefDefinitionsBox, LibraryKind::ClefDefinitions},
                                   {Kinds::kArticulationsBox, LibraryKind::Articulations},
                                   {Kinds::kTextExpressionsBox, LibraryKind::TextExpressions},
                                   {Kinds::kFretboardStylesBox, LibraryKind::FretboardStyles},

@@ -13,6 +13,7 @@ inline constexpr unsigned kLoadLibraryCommand = 8187;
 // The choice of what a library holds: one check box per kind.
 namespace LibraryKindsDialog {
 inline constexpr int kTemplate = 57341;
+inline constexpr int kChordSuffixesBox = 6;
 inline constexpr int kClefDefinitionsBox = 7;
 inline constexpr int kArticulationsBox = 8;
 inline constexpr int kTextExpressionsBox = 9;

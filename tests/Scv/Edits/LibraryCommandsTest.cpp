@@ -14,8 +14,11 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordSuffixes.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
 #include "Mensor/Util/FileChoosers.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/CodePages.h"
@@ -335,6 +338,89 @@ TEST_F(LibraryCommandsTest, FretboardStylesBringTheirFontsAndShapesOnce) {
     EXPECT_EQ(read.fretNumFontSize, 11);
     EXPECT_NE(read.barreShapeID, 4) << "shape 4 of this document is another";
     EXPECT_EQ(ShapeContent(read.barreShapeID), 66);
+    EXPECT_TRUE(ui->messages.empty());
+}
+
+ChordSuffix SuffixElement(int32_t character, int16_t font) {
+    ChordSuffix element;
+    element.SetCharacter(character);
+    element.font = font;
+    element.size = 12;
+    element.xOffset = 8;
+    return element;
+}
+
+int CountLibrarySuffixes() {
+    int count = 0;
+    for (int16_t id = 0; NextSuffixID(id);)
+        ++count;
+    return count;
+}
+
+int CountLearnedChords(uint16_t c1, uint16_t c2) {
+    return CountDetailIncis(DetailTag::LearnedChord, c1, c2) / LearnedChordRecord::kIncis;
+}
+
+// A chord suffix comes into another document under a new number with its font by name, its playback notes, its
+// fretboard (the fretted instrument and the diagram) and the learned chord that names it; loaded again, the suffix
+// is found there and nothing is added.
+TEST_F(LibraryCommandsTest, ChordSuffixesBringTheirFretboardsAndLearnedChordsOnce) {
+    ASSERT_TRUE(CreateFontName(35, "Chord Face"));
+    ASSERT_GE(AppendSuffixElement(SuffixElement('m', 35), 1), 0);
+    ASSERT_GE(AppendSuffixElement(SuffixElement('7', 35), 1), 0);
+    const int16_t notes[] = {3, 7, 10};
+    ASSERT_TRUE(SaveSuffixPlaybackNotes(1, notes, 3));
+    FretInst uke;
+    uke.SetStringCount(4);
+    for (int string = 1; string <= 4; ++string)
+        uke.SetStringPitch(string, 70 - 3 * string);
+    uke.SetName("Uke");
+    ASSERT_TRUE(uke.Save(true));
+    FretItem item;
+    item.record.fretInstID = uke.id;
+    item.SetName(u"Open");
+    item.Diagram(0).AddCell(2, 3, 1, SVFretCell::kDot);
+    ASSERT_TRUE(item.SaveAs(1, 0, true));
+    LearnedChord learned;
+    learned.suffix = 1;
+    learned.intervals = 0x0244;
+    learned.cmp1 = 5;
+    learned.cmp2 = 6;
+    ASSERT_TRUE(learned.Save());
+    SaveAs("chords.lib", {Kinds::kChordSuffixesBox});
+
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    ASSERT_TRUE(CreateFontName(35, "Another Face"));
+    ASSERT_GE(AppendSuffixElement(SuffixElement('X', 35), 1), 0);
+    const int suffixesBefore = CountLibrarySuffixes();
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        LoadFrom("chords.lib");
+        EXPECT_EQ(CountLibrarySuffixes(), suffixesBefore + 1);
+        EXPECT_EQ(CountFretGroupItems(2), 1);
+        EXPECT_EQ(CountLearnedChords(5, 6), 1);
+    }
+    ChordSuffix element;
+    ASSERT_TRUE(LoadSuffixElement(element, 2, 1));
+    EXPECT_EQ(element.Character(), '7');
+    EXPECT_EQ(element.xOffset, 8);
+    char name[64] = {};
+    ASSERT_TRUE(FontNumToName(element.font, name, sizeof name));
+    EXPECT_STREQ(name, "Chord Face");
+    int16_t loadedNotes[8] = {};
+    EXPECT_EQ(LoadSuffixPlaybackNotes(2, loadedNotes, 8), 3);
+    EXPECT_EQ(loadedNotes[2], 10);
+    FretItem loaded;
+    ASSERT_TRUE(loaded.Load(2, 0, true));
+    EXPECT_EQ(std::u16string(loaded.record.name), u"Open");
+    EXPECT_EQ(loaded.Instrument().GetStringCount(), 4);
+    EXPECT_EQ(loaded.Instrument().StringPitch(4), 58);
+    EXPECT_GE(loaded.Diagram(0).FindCell(2, 3, false), 0) << "the diagram came with the item";
+    LearnedChord loadedChord;
+    ASSERT_TRUE(loadedChord.Load(5, 6, 0));
+    EXPECT_EQ(loadedChord.suffix, 2);
+    EXPECT_EQ(loadedChord.intervals, 0x0244);
     EXPECT_TRUE(ui->messages.empty());
 }
 

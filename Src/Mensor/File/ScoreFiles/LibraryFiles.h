@@ -27,6 +27,7 @@ namespace LibraryKind {
 inline constexpr int16_t DocumentOptions = 15;
 inline constexpr int16_t ClefDefinitions = 109;
 inline constexpr int16_t Articulations = 121;
+inline constexpr int16_t ChordSuffixes = 125;
 inline constexpr int16_t PercussionMaps = 131;
 inline constexpr int16_t FretboardStyles = 151;
 inline constexpr int16_t TextExpressions = 241;
