@@ -189,6 +189,29 @@ bool ClickNow(int32_t time, int32_t beatSpan, int16_t beatKind) {
     return true;
 }
 
+bool SendClick(int32_t time, int32_t nextTime, int16_t beatKind) {
+    if (time >= nextTime)
+        return true;
+    int16_t capacity = 0, count = 0;
+    if (!ScvReportMQ(PlayerQueue::kClicks, &capacity, &count) || capacity - count <= kClickQueueReserve)
+        return false;
+    const int entry = beatKind == ClickBeat::kFirstBeatKind ? ClickBeat::kDownbeat : ClickBeat::kOtherBeats;
+    ClickValues v;
+    {
+        std::lock_guard lock(clickLock);
+        v = clickValues;
+    }
+    const ClickEntry& e = v.entries[v.set][entry];
+    const int16_t channel = v.builtIn ? kBuiltInClickChannel : e.clickChannel;
+    const MIDIPACKET on = ClickEvent(time, channel, e.noteOn);
+    if (!ScvXmit(PlayerQueue::kClicks, &on))
+        return false;
+    if (v.set != 0 && !v.sendNoteOff)
+        return true;
+    const MIDIPACKET off = ClickEvent(std::min(time + e.clickDuration, nextTime), channel, e.noteOff);
+    return ScvXmit(PlayerQueue::kClicks, &off);
+}
+
 void CountOffCallback(int32_t time, int32_t beatSpan, int16_t beatKind) {
     PlayerClock& clock = HeldPlayerClock();
     if (clock.countOffClicks > 0 || clock.clickAlways)

@@ -138,7 +138,7 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
 
     beatStarted_ = false;
     takeOrigin_ = 0;
-    nextBeatTime_ = 0;
+    nextBeatTime_ = nextClickTime_ = 0;
     lastTapTime_ = lastTapPosition_ = 0;
     slopeTicks_ = slopeMdur_ = 0;
     if (options_.tapBeatDuration < 1)
@@ -201,8 +201,14 @@ void KeyflowTake::ScheduleBeats(int32_t now) {
     // Beats a second ahead of the clock: an event waits only for the beat after it.
     while (nextBeatTime_ <= now - takeOrigin_ + kDriverClockResolution) {
         if (!AddTapBeats(nextBeatTime_, nextBeatTime_ == 0))
-            return;
+            break;
         nextBeatTime_ += beatInterval_;
+    }
+    // A click that found the queue full goes out on a later pass.
+    while (score_.sendClick && nextClickTime_ < nextBeatTime_) {
+        if (!score_.sendClick(nextClickTime_ + takeOrigin_, nextClickTime_ + beatInterval_ + takeOrigin_))
+            break;
+        nextClickTime_ += beatInterval_;
     }
 }
 

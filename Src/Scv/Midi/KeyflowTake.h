@@ -90,6 +90,8 @@ public:
         std::function<void(int16_t staff, int16_t measure, ScrbList& notes, int32_t duration)> writeMeasure;
         // The measure the take has just moved to.
         std::function<void(int16_t measure)> measureStarted;
+        // The click of the beat at driver time t, up to the next beat's; false when it cannot go out now.
+        std::function<bool(int32_t time, int32_t nextTime)> sendClick;
     };
 
     // A take that records from the measure into the staff (and the lower staff of a split take); the source is a
@@ -98,7 +100,7 @@ public:
                Score score);
     // One packet of the input queue (time in driver ticks); false when the packet is not used.
     bool Receive(const MIDIPACKET& packet);
-    // Beats of the click source generated up to the driver time now.
+    // Beats of the click source generated (and their clicks sent) up to a second past the driver time now.
     void ScheduleBeats(int32_t now);
     // Places the waiting events; with final, the measures the beats passed are committed and the unfinished one
     // written up to the last beat.
@@ -151,7 +153,7 @@ private:
 
     bool beatStarted_ = false;
     int32_t takeOrigin_ = 0;
-    int32_t nextBeatTime_ = 0, beatInterval_ = 0;
+    int32_t nextBeatTime_ = 0, beatInterval_ = 0, nextClickTime_ = 0;
     int32_t lastTapTime_ = 0, lastTapPosition_ = 0;
     int32_t slopeTicks_ = 0, slopeMdur_ = 0;
     int32_t measureStart_ = 0, measureEnd_ = 0, measureDuration_ = 0;

@@ -3,12 +3,16 @@
 // or a click ends the take (Ctrl held: without the unfinished measure). The whole take is one undoable step.
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Stores/SelectionRegion.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/StaffTimeSig.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/IMTracker.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Play/ClickSettings.h"
+#include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -23,11 +27,14 @@
 #include "Scv/Midi/KeyflowTake.h"
 #include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/MidiSetup/MidiListenDialogs.h"
+#include "Scv/Tools/MeasureInView.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolTable.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +44,7 @@ constexpr WORD kOptionsDialog = 194;
 constexpr UINT_PTR kTakeTimer = 10;
 constexpr UINT kTakeTimerPeriod = 50;
 constexpr int16_t kTakeQueueEntries = 512;
+constexpr int16_t kClickQueueEntries = 256;
 // The recording window's items: the beat duration, the subdivision, the waiting events and the waiting beats.
 constexpr int kBeatItem = 10, kSubdivisionItem = 20, kEventsItem = 30, kBeatsItem = 40;
 // The split-point dialog's note name and listen button; the options dialog's tempo, the tempo choice and the beat.
@@ -125,6 +133,7 @@ void ReadTakeInput() {
 
 void StopTake() {
     StopMidiListening(false);
+    ScvFreeMIDI(PlayerQueue::kClicks);
     ResetQuantiseMaps();
     if (state.editOpen) {
         if (state.wroteMeasure)
@@ -169,6 +178,14 @@ KeyflowTake::Score TakeScore() {
         state.wroteMeasure = true;
         UpdateScoreViews(ViewUpdateHint::Full);
     };
+    // Following the take, the view keeps the measure being recorded in sight.
+    if (GetKeyflowOptions().followTake)
+        score.measureStarted = [](int16_t measure) {
+            LocateMeasureReport(state.staff, measure, LocateMode::Measure, nullptr, true, false, -1);
+        };
+    // The click source is heard: each beat's click goes to the driver's click queue.
+    if (GetKeyflowBeatSource(GetKeyflowOptions()) == BeatSourceKind::kClick)
+        score.sendClick = [](int32_t time, int32_t nextTime) { return SendClick(time, nextTime, 0); };
     return score;
 }
 
@@ -176,6 +193,7 @@ bool BeginTake(HWND window) {
     KeyflowOptions& options = GetKeyflowOptions();
     if (!StartMidiListening(kTakeQueueEntries, false))
         return false;
+    ScvAllocMIDI(PlayerQueue::kClicks, kClickQueueEntries);
     if (StartEditTransaction(LibraryString::KeyflowTakeCaption, false, 0, nullptr, nullptr) == 0) {
         StopMidiListening(false);
         return false;
@@ -409,6 +427,21 @@ bool KeyflowTool::OnMenuCommand(TM_MENU_DATA* record) {
     default:
         return false;
     }
+}
+
+bool KeyflowTool::StartFromControls(int16_t measure, const SCVREGION& region) {
+    if (state.busy || GetKeyflowOptions().standby)
+        return false;
+    const auto list = static_cast<uint16_t>(region.start.iuList);
+    const int16_t staff = region.IsEmpty() ? 0 : SlotToInst(list, region.start.iuSlot, kIUPlainStaff);
+    if (staff <= 0) {
+        AlertBox(GetUiService().MainWindow(), MB_OK | MB_ICONEXCLAMATION, LibraryString::KeyflowNoStaffSelected);
+        return false;
+    }
+    // The lower staff of a split take is the next staff of the score.
+    const int16_t next = SlotToInst(list, region.start.iuSlot + 1, kIUPlainStaff);
+    StartTake(staff, std::max<int16_t>(measure, 1), next > 0 ? next : 0);
+    return state.busy;
 }
 
 bool KeyflowTool::PreTranslateMessage(MSG* message) {

@@ -37,6 +37,13 @@ class KeyflowTakeTest : public ::testing::Test {
 protected:
     void Begin(KeyflowOptions options, int source, int16_t secondStaff = 0) {
         KeyflowTake::Score score;
+        score.sendClick = [this](int32_t time, int32_t nextTime) {
+            if (clickRoom == 0)
+                return false;
+            --clickRoom;
+            clicks.push_back({time, nextTime});
+            return true;
+        };
         score.measureDuration = [](int16_t) { return int32_t{WHOLE}; };
         score.writeMeasure = [this](int16_t staff, int16_t measure, ScrbList& notes, int32_t) {
             std::vector<Written>& out = written[{staff, measure}];
@@ -77,6 +84,8 @@ protected:
     const std::vector<Written>& At(int16_t staff, int16_t measure) { return written[{staff, measure}]; }
 
     KeyflowTake take;
+    std::vector<std::pair<int32_t, int32_t>> clicks;
+    int clickRoom = 1000;
     std::map<std::pair<int16_t, int16_t>, std::vector<Written>> written;
 };
 
@@ -222,10 +231,24 @@ TEST_F(KeyflowTakeTest, ClickSourceStartsAtOnceAndKeepsItsTempo) {
     SetKeyflowBeatSource(options, BeatSourceKind::kClick, false);
     options.tempo = 120;
     Begin(options, BeatSourceKind::kClick);
-    // The take's own empty event starts the beat; the clock then runs past the notes.
-    Play({{0, 0, 0, 0}}, false);
-    take.ScheduleBeats(3000);
-    Play({{1000, kNoteOn, 67, 90}, {1250, kNoteOff, 67, 0}, {2600, kNoteOn, 69, 90}, {2700, kNoteOff, 69, 0}});
+    // The take's own empty event (at driver time 7000) starts the beat; the clock then runs past the notes.
+    clickRoom = 2;
+    Play({{7000, 0, 0, 0}}, false);
+    // The beats a second ahead come at once; their clicks as the queue has room, the rest on later passes.
+    ASSERT_EQ(clicks.size(), 2u);
+    clickRoom = 1000;
+    take.ScheduleBeats(7000 + 3000);
+    ASSERT_EQ(clicks.size(), 9u);
+    for (size_t i = 0; i < clicks.size(); ++i) {
+        EXPECT_EQ(clicks[i].first, 7000 + 500 * static_cast<int32_t>(i));
+        EXPECT_EQ(clicks[i].second, clicks[i].first + 500);
+    }
+    for (Played p : std::vector<Played>{
+             {1000, kNoteOn, 67, 90}, {1250, kNoteOff, 67, 0}, {2600, kNoteOn, 69, 90}, {2700, kNoteOff, 69, 0}}) {
+        p.time += 7000;
+        Play({p}, false);
+    }
+    take.Process(true);
     ASSERT_EQ(At(1, 1).size(), 1u);
     ExpectNear(HALF, At(1, 1)[0].attack, "attack on beat 3");
     ExpectNear(HALF + EIGHTH, At(1, 1)[0].release, "release half a beat later");
