@@ -110,7 +110,7 @@ bool IsNoteOffEvent(const MIDIPACKET& event) {
 }
 
 void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff, int16_t secondStaff, int16_t measure,
-                        Score score) {
+                        Score score, int16_t countInMeasures) {
     options_ = options;
     score_ = std::move(score);
     source_ = source;
@@ -152,8 +152,12 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
     halfSubdivisionTicks_ = beatInterval_ * options_.tapSubdivision / options_.tapBeatDuration / 2;
 
     measureDuration_ = score_.measureDuration ? score_.measureDuration(measure) : WHOLE;
-    measureStart_ = 0;
-    measureEnd_ = measureDuration_;
+    // A count-off of the click source: the first recorded measure starts after it on the beat grid, and what is
+    // played during it is dropped but for the last half subdivision.
+    const int32_t countIn = source == BeatSourceKind::kClick ? std::max<int16_t>(countInMeasures, 0) : 0;
+    measureStart_ = countIn * measureDuration_;
+    measureEnd_ = measureStart_ + measureDuration_;
+    countOffTicks_ = measureDuration_ / std::max<int32_t>(1, options_.tapBeatDuration) * countIn * beatInterval_;
 }
 
 void KeyflowTake::StartBeat(int32_t time) {
@@ -181,8 +185,8 @@ bool KeyflowTake::Receive(const MIDIPACKET& packet) {
     const bool noteEvent = IsNoteOnEvent(packet) || IsNoteOffEvent(packet);
     if (!noteEvent || !beatStarted_ || !channelFilter_[ChannelOf(packet)])
         return false;
-    // Notes before the first beat count only within half a subdivision of it.
-    if (t - takeOrigin_ < -halfSubdivisionTicks_)
+    // Notes before the first recorded beat count only within half a subdivision of it.
+    if (t - takeOrigin_ < countOffTicks_ - halfSubdivisionTicks_)
         return false;
     MIDIPACKET& slot = events_[eventWrite_];
     slot = packet;

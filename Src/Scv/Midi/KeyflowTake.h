@@ -95,9 +95,9 @@ public:
     };
 
     // A take that records from the measure into the staff (and the lower staff of a split take); the source is a
-    // BeatSourceKind; the tempo is the click's in beats per minute.
+    // BeatSourceKind; a take of the click source counts off the measures asked for first.
     void Begin(const KeyflowOptions& options, int source, int16_t staff, int16_t secondStaff, int16_t measure,
-               Score score);
+               Score score, int16_t countInMeasures = 0);
     // One packet of the input queue (time in driver ticks); false when the packet is not used.
     bool Receive(const MIDIPACKET& packet);
     // Beats of the click source generated (and their clicks sent) up to a second past the driver time now.
@@ -157,7 +157,7 @@ private:
     int32_t lastTapTime_ = 0, lastTapPosition_ = 0;
     int32_t slopeTicks_ = 0, slopeMdur_ = 0;
     int32_t measureStart_ = 0, measureEnd_ = 0, measureDuration_ = 0;
-    int32_t halfSubdivisionTicks_ = 0;
+    int32_t halfSubdivisionTicks_ = 0, countOffTicks_ = 0;
 };
 
 struct TimeSig;

@@ -203,8 +203,9 @@ bool BeginTake(HWND window) {
     // The take's beat map and grid, in use until it ends.
     if (GetQuantiseOptions().fqMode != 0)
         InitQuantiseMaps();
-    state.take.Begin(options, GetKeyflowBeatSource(options), state.staff, state.secondStaff, state.measure,
-                     TakeScore());
+    // The count-off of recording (MIDI > Count Off and the click settings' measures).
+    state.take.Begin(options, GetKeyflowBeatSource(options), state.staff, state.secondStaff, state.measure, TakeScore(),
+                     GetCountOff(false));
     SetItemNumber(window, kBeatItem, state.take.BeatDuration());
     SetItemNumber(window, kSubdivisionItem, state.take.Subdivision());
     // A take that starts at once is started by an empty event of its own.
@@ -348,6 +349,8 @@ int OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
             BOOL read = FALSE;
             const UINT tempo = GetDlgItemInt(dialog, kTempoItem, &read, FALSE);
             if (!read || tempo < 1 || tempo > 65535) {
+                // The field keeps the focus with its text selected, so that the next number typed replaces it.
+                SetFocus(GetDlgItem(dialog, kTempoItem));
                 SendDlgItemMessageW(dialog, kTempoItem, EM_SETSEL, 0, -1);
                 MessageBeep(MB_ICONEXCLAMATION);
                 return 1;

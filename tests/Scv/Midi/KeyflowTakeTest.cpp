@@ -35,7 +35,7 @@ struct Written {
 
 class KeyflowTakeTest : public ::testing::Test {
 protected:
-    void Begin(KeyflowOptions options, int source, int16_t secondStaff = 0) {
+    void Begin(KeyflowOptions options, int source, int16_t secondStaff = 0, int16_t countIn = 0) {
         KeyflowTake::Score score;
         score.sendClick = [this](int32_t time, int32_t nextTime) {
             if (clickRoom == 0)
@@ -50,7 +50,7 @@ protected:
             for (int i = 0; i < notes.EndIndex(); ++i)
                 out.push_back({notes[i].attack, notes[i].release, notes[i].notationKey, notes[i].flags});
         };
-        take.Begin(options, source, 1, secondStaff, 1, score);
+        take.Begin(options, source, 1, secondStaff, 1, score, countIn);
     }
     void Play(const std::vector<Played>& events, bool final = true) {
         for (const Played& p : events) {
@@ -255,6 +255,30 @@ TEST_F(KeyflowTakeTest, ClickSourceStartsAtOnceAndKeepsItsTempo) {
     ASSERT_EQ(At(1, 2).size(), 1u);
     // 2600 ms is beat 5.2: measure 2, 0.2 of a beat after its second beat.
     ExpectNear(QUARTER + QUARTER / 5, At(1, 2)[0].attack, "beat 2.2 of measure 2");
+}
+
+TEST_F(KeyflowTakeTest, ClickSourceCountsOffFirst) {
+    KeyflowOptions options;
+    SetKeyflowBeatSource(options, BeatSourceKind::kClick, false);
+    options.tempo = 120;
+    Begin(options, BeatSourceKind::kClick, 0, 1);
+    Play({{0, 0, 0, 0}}, false);
+    take.ScheduleBeats(5000);
+    // A measure of 4/4 at 120 counts off for two seconds: a note during it is dropped, one 30 ms early (less than
+    // half a sixteenth) starts the first measure, and the next beat is beat 2.
+    Play({{1000, kNoteOn, 60, 90},
+          {1200, kNoteOff, 60, 0},
+          {1970, kNoteOn, 62, 90},
+          {2400, kNoteOff, 62, 0},
+          {2500, kNoteOn, 64, 90},
+          {2900, kNoteOff, 64, 0}});
+    // Every beat of the count-off is clicked.
+    EXPECT_EQ(clicks.front().first, 0);
+    ASSERT_EQ(At(1, 1).size(), 2u);
+    EXPECT_EQ(At(1, 1)[0].key, 62);
+    EXPECT_EQ(At(1, 1)[0].attack, 0);
+    EXPECT_EQ(At(1, 1)[1].key, 64);
+    ExpectNear(QUARTER, At(1, 1)[1].attack, "beat 2");
 }
 
 TEST(KeyflowPatterns, MatchEventPattern) {
