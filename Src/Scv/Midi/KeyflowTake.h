@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // The MIDI event that starts a take, marks a tap or triggers a tempo change.
 struct TapEventPattern {
@@ -56,6 +57,40 @@ struct KeyflowOptions {
 };
 KeyflowOptions& GetKeyflowOptions();
 
+// Which non-note events a take records as continuous data: channel pressure, the pitch wheel, program changes (with
+// their bank selects) and controllers, all of them or up to four listed ones (255 an empty slot).
+struct TapContDataFilter {
+    static constexpr uint16_t kEnableBit = 0x0001, kPressureBit = 0x0002, kPitchWheelBit = 0x0004, kPatchBit = 0x0008,
+                              kControllerBit = 0x0010, kAllControllersBit = 0x0020;
+    static constexpr uint8_t kEmpty = 255;
+    static constexpr int kSlots = 4;
+    int16_t flags = 0;
+    uint8_t controllers[kSlots] = {kEmpty, kEmpty, kEmpty, kEmpty};
+
+    bool IsEnabled() const { return (flags & kEnableBit) != 0; }
+    void SetEnabled(bool on) { SetBit(kEnableBit, on); }
+    // The kind by a status's high nibble: 0xB0 controllers, 0xC0 program changes, 0xD0 pressure, 0xE0 the wheel.
+    bool IsTypeOn(uint8_t kind) const;
+    void SetTypeOn(uint8_t kind, bool on);
+    bool AllControllers() const { return (flags & kAllControllersBit) != 0; }
+    void SetAllControllers(bool on) { SetBit(kAllControllersBit, on); }
+    uint8_t GetController(int i) const { return i >= 0 && i < kSlots ? controllers[i] : kEmpty; }
+    // Numbers from 128 on empty the slot.
+    void SetController(int i, int n);
+    bool IsListed(int n) const;
+    int CountControllers() const;
+    void Clear();
+    // Each listed number once, in order, packed at the front.
+    void Compact();
+    // Whether an event of the kind and first data byte is recorded (bank selects go with program changes, or as
+    // listed controllers).
+    bool Covers(uint8_t kind, uint8_t data1) const;
+
+private:
+    void SetBit(uint16_t bit, bool on) { flags = static_cast<int16_t>(on ? (flags | bit) : (flags & ~bit)); }
+};
+TapContDataFilter& GetTapContDataFilter();
+
 // The beat source the three settings make together (BeatSourceKind).
 int GetKeyflowBeatSource(const KeyflowOptions& options);
 void SetKeyflowBeatSource(KeyflowOptions& options, int kind, bool play);
@@ -90,6 +125,8 @@ public:
         std::function<void(int16_t staff, int16_t measure, ScrbList& notes, int32_t duration)> writeMeasure;
         // The measure the take has just moved to.
         std::function<void(int16_t measure)> measureStarted;
+        // The continuous data played in a measure (positions in EDU from its start), written into the staff.
+        std::function<void(int16_t staff, int16_t measure, const std::vector<MIDIPACKET>& data)> writeContinuousData;
         // The click of the beat at driver time t, up to the next beat's; false when it cannot go out now.
         std::function<bool(int32_t time, int32_t nextTime)> sendClick;
     };
@@ -117,6 +154,7 @@ public:
 
 private:
     bool AddTapBeats(int32_t time, bool first);
+    bool AcceptsContinuousData(const MIDIPACKET& packet) const;
     bool ProcessNextEvent(bool extrapolate);
     void Commit(bool partial);
     void CarryNoteOver(int32_t position, int note, int32_t duration);
@@ -141,6 +179,7 @@ private:
     std::array<int16_t, kTakeChannels> soundingCount_{};
     std::array<uint8_t, kTakeChannels> channelFilter_{};
     ScrbList notes_, split_;
+    std::vector<MIDIPACKET> continuousData_;
     int noteCount_ = 0;
 
     struct HeldPair {

@@ -3,6 +3,8 @@
 // or a click ends the take (Ctrl held: without the unfinished measure). The whole take is one undoable step.
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SelectionRegion.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/StaffTimeSig.h"
@@ -12,6 +14,7 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Play/ClickSettings.h"
+#include "Mensor/Play/MeasureEvents.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -24,6 +27,7 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DialogItemValues.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
+#include "Scv/Edits/MidiToolFunctions.h"
 #include "Scv/Midi/KeyflowTake.h"
 #include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/MidiSetup/MidiListenDialogs.h"
@@ -59,8 +63,16 @@ constexpr int kOptions = 22002;
 constexpr int kOneStaff = 22005;
 constexpr int kSplit = 22006;
 constexpr int kTieOverBarlines = 22010;
+constexpr int kContinuousData = 22011;
 constexpr int kStandby = 53126;
 } // namespace Command
+
+// The continuous-data dialog: recording on, the four kinds, all controllers or the listed ones, the four numbers.
+namespace ContData {
+constexpr WORD kTemplate = 57333;
+constexpr int kEnable = 57214, kPressure = 57199, kControllers = 57200, kPitchWheel = 57213, kPatch = 57212;
+constexpr int kAll = 57205, kListed = 57210, kFirstNumber = 57201;
+} // namespace ContData
 
 // The beat values of the options dialog's buttons: plain 31-35, dotted 39-43.
 constexpr int kPlainBeatButton = 31, kDottedBeatButton = 39;
@@ -94,6 +106,10 @@ void BindKeyflowOptions() {
     BindProgramOption(OptionSlot::KeyflowFollowTake, OptionEncoding::Flag, &o.followTake);
     BindProgramOption(OptionSlot::KeyflowTieOverBarlines, OptionEncoding::Flag, &o.tieOverBarlines);
     BindProgramOption(OptionSlot::KeyflowShowRecordingWindow, OptionEncoding::Flag, &o.showRecordingWindow);
+    TapContDataFilter& filter = GetTapContDataFilter();
+    BindProgramOption(OptionSlot::KeyflowContinuousData, OptionEncoding::Int16, &filter.flags);
+    for (int i = 0; i < TapContDataFilter::kSlots; ++i)
+        BindProgramOption(OptionSlot::KeyflowContinuousData + 1 + i, OptionEncoding::UInt8, &filter.controllers[i]);
 }
 const GlobalReset keyflowOptionsBound(BindKeyflowOptions, ResetRound::StartUp);
 
@@ -102,6 +118,7 @@ const GlobalReset takeReset([] {
     state.window = nullptr;
     state.editOpen = false;
     GetKeyflowOptions() = KeyflowOptions{};
+    GetTapContDataFilter() = TapContDataFilter{};
 });
 
 int32_t TakeMeasureDuration(int16_t staff, int16_t measure) {
@@ -177,6 +194,21 @@ KeyflowTake::Score TakeScore() {
         WriteTakeMeasure(staff, measure, state.layer, notes, duration);
         state.wroteMeasure = true;
         UpdateScoreViews(ViewUpdateHint::Full);
+    };
+    // What the filter records replaces the measure's data of those kinds.
+    score.writeContinuousData = [](int16_t staff, int16_t measure, const std::vector<MIDIPACKET>& data) {
+        const TapContDataFilter& filter = GetTapContDataFilter();
+        const auto c1 = static_cast<uint16_t>(staff), c2 = static_cast<uint16_t>(measure);
+        for (int i = CountDetailIncis(DetailTag::MidiExpression, c1, c2) - 1; i >= 0; --i) {
+            MidiExprs item;
+            if (LoadDetailInci(DetailTag::MidiExpression, c1, c2, static_cast<int16_t>(i), &item) &&
+                filter.Covers(static_cast<uint8_t>(item.status), static_cast<uint8_t>(item.data1)))
+                DeleteDetailInci(DetailTag::MidiExpression, c1, c2, static_cast<int16_t>(i));
+        }
+        for (const MIDIPACKET& p : data)
+            InsertMidiExpression(MidiExprs{p.time, static_cast<int16_t>(p.status & 0xF0), p.data[0], p.data[1]}, staff,
+                                 measure);
+        state.wroteMeasure = true;
     };
     // Following the take, the view keeps the measure being recorded in sight.
     if (GetKeyflowOptions().followTake)
@@ -372,6 +404,50 @@ int OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
     }
 }
 
+int ContinuousDataProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
+    TapContDataFilter& filter = GetTapContDataFilter();
+    const struct {
+        int item;
+        uint8_t kind;
+    } kinds[] = {{ContData::kPressure, 0xD0},
+                 {ContData::kControllers, 0xB0},
+                 {ContData::kPitchWheel, 0xE0},
+                 {ContData::kPatch, 0xC0}};
+    switch (message) {
+    case WM_INITDIALOG:
+        CheckDlgButton(dialog, ContData::kEnable, filter.IsEnabled() ? BST_CHECKED : BST_UNCHECKED);
+        for (const auto& k : kinds)
+            CheckDlgButton(dialog, k.item, filter.IsTypeOn(k.kind) ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, filter.AllControllers() ? ContData::kAll : ContData::kListed, BST_CHECKED);
+        for (int i = 0; i < TapContDataFilter::kSlots; ++i) {
+            if (filter.GetController(i) != TapContDataFilter::kEmpty)
+                SetDlgItemInt(dialog, ContData::kFirstNumber + i, filter.GetController(i), FALSE);
+        }
+        return 1;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dialog, 0);
+            return 1;
+        }
+        if (LOWORD(wParam) != IDOK)
+            return 0;
+        filter.SetEnabled(IsDlgButtonChecked(dialog, ContData::kEnable) == BST_CHECKED);
+        for (const auto& k : kinds)
+            filter.SetTypeOn(k.kind, IsDlgButtonChecked(dialog, k.item) == BST_CHECKED);
+        filter.SetAllControllers(IsDlgButtonChecked(dialog, ContData::kAll) == BST_CHECKED);
+        for (int i = 0; i < TapContDataFilter::kSlots; ++i) {
+            BOOL read = FALSE;
+            const UINT n = GetDlgItemInt(dialog, ContData::kFirstNumber + i, &read, FALSE);
+            filter.SetController(i, read ? static_cast<int>(n) : -1);
+        }
+        filter.Compact();
+        EndDialog(dialog, IDOK);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 bool KeyflowTool::Activate(int mode) {
@@ -427,6 +503,9 @@ bool KeyflowTool::OnMenuCommand(TM_MENU_DATA* record) {
     case Command::kTieOverBarlines:
         options.tieOverBarlines = !options.tieOverBarlines;
         return true;
+    case Command::kContinuousData:
+        RunModalDialog(ContData::kTemplate, ContinuousDataProc, main, nullptr, ResourceLibraryHandle);
+        return true;
     default:
         return false;
     }
@@ -462,6 +541,8 @@ int KeyflowTool::MenuCheck(int commandId) const {
         return options.standby ? 1 : 0;
     case Command::kTieOverBarlines:
         return options.tieOverBarlines ? 1 : 0;
+    case Command::kContinuousData:
+        return GetTapContDataFilter().IsEnabled() ? 1 : 0;
     case Command::kTapBeats:
         return GetKeyflowBeatSource(options) == BeatSourceKind::kTap ? 1 : 0;
     case Command::kOneStaff:
