@@ -39,6 +39,9 @@ final class ScoreBuilder {
     static final int TIED_NEXT = 0x40000000;
     static final int TIED_PREVIOUS = 0x20000000;
     static final int MOST_LAYERS = 4;
+    static final int FORWARD_REPEAT = 0x0008;
+    static final int BACKWARD_REPEAT = 0x0004;
+    static final int BACKWARD_REPEAT_AUX = 0x8000;
     static final int MINOR = 1;
 
     private final ScoreModel score;
@@ -195,10 +198,13 @@ final class ScoreBuilder {
             Pdk.deleteMeasures((short) (wanted + 1), (short) (have - wanted), false);
         int fifths = 0, mode = 0, beats = 4, beatType = 4;
         for (int m = 0; m < wanted; ++m) {
+            boolean forward = false, backward = false;
             for (ScoreModel.Part part : score.parts) {
                 if (m >= part.bars.size())
                     continue;
                 ScoreModel.Bar bar = part.bars.get(m);
+                forward = bar.repeatForward;
+                backward = bar.repeatBackward;
                 if (bar.fifths != null) {
                     fifths = bar.fifths;
                     mode = bar.mode;
@@ -218,6 +224,10 @@ final class ScoreBuilder {
             spec.divBeat = (short) (4 * ScoreModel.QUARTER / beatType);
             spec.dispBeats = spec.beats;
             spec.dispDivBeat = spec.divBeat;
+            // The repeat bar lines that open and close the measure.
+            spec.meflag = (short) ((spec.meflag & ~(FORWARD_REPEAT | BACKWARD_REPEAT)) | (forward ? FORWARD_REPEAT : 0) |
+                                   (backward ? BACKWARD_REPEAT : 0));
+            spec.auxflag = (short) (backward ? spec.auxflag | BACKWARD_REPEAT_AUX : spec.auxflag & ~BACKWARD_REPEAT_AUX);
             Pdk.saveOther(spec);
         }
     }

@@ -25,12 +25,14 @@ final class ScoreReader {
         int staves = Math.max(0, Pdk.countInstruments((short) ScoreBuilder.SCORE_LIST));
         int layers = Math.max(1, Math.min(ScoreBuilder.MOST_LAYERS, Pdk.getPdkMaxLayers()));
         int[] keys = new int[measures + 1];
+        int[] flags = new int[measures + 1];
         int[][] meters = new int[measures + 1][];
         for (int m = 1; m <= measures; ++m) {
             MeasureSpec spec = new MeasureSpec();
             spec.tagValue = ScoreBuilder.MEASURE_SPEC;
             if (Pdk.loadOther(spec, (short) m, (short) 0, 0)) {
                 keys[m] = spec.key & 0xFFFF;
+                flags[m] = spec.meflag & 0xFFFF;
                 meters[m] = meter(spec.beats, spec.divBeat);
             } else {
                 meters[m] = new int[] {4, 4};
@@ -55,6 +57,8 @@ final class ScoreReader {
                 bar.mode = Keys.modeOf(keys[m]) == ScoreBuilder.MINOR ? 1 : 0;
                 bar.beats = meters[m][0];
                 bar.beatType = meters[m][1];
+                bar.repeatForward = (flags[m] & ScoreBuilder.FORWARD_REPEAT) != 0;
+                bar.repeatBackward = (flags[m] & ScoreBuilder.BACKWARD_REPEAT) != 0;
                 clef = clefAt(staff, m, clef);
                 bar.clefs.put(1, Clefs.of(clef));
                 for (int layer = 0; layer < layers; ++layer)
