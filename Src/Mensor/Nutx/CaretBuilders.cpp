@@ -8,6 +8,7 @@
 #include "Mensor/Nutx/TextStyle.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/BoundedCopy.h"
+#include "Mensor/Util/CaretBinaryCodes.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/Checks.h"
@@ -186,6 +187,74 @@ int FormatEfxCaret(uint16_t effects, char* buffer, int size) {
     if (units > 0 && written == 0)
         ReportBufferOverrun(units);
     return written;
+}
+
+namespace {
+
+// The command word of a binary command with its value; 0 when it cannot be written.
+int SpellOutCommand(CaretToken token, uint32_t value, const uint32_t (&color)[3], WCHAR* buffer, int size) {
+    const CaretWord* word = FindCaretWord(token);
+    if (!word)
+        return 0;
+    switch (word->argument) {
+    case CaretArgument::Font:
+        return FormatFontCaret(static_cast<int16_t>(value), buffer, size, FontCategoryOfToken(token));
+    case CaretArgument::Size:
+        return FormatSizeCaret(static_cast<int16_t>(value), buffer, size);
+    case CaretArgument::Unsigned:
+        return FormatEfxCaret(static_cast<uint16_t>(value), buffer, size);
+    case CaretArgument::Color:
+        return FormatCommand(CaretTemplate(token), 3 * kCommandRoom, buffer, size, static_cast<unsigned>(color[0] >> 8),
+                             static_cast<unsigned>(color[1] >> 8), static_cast<unsigned>(color[2] >> 8));
+    case CaretArgument::Signed32:
+        return FormatCommand(CaretTemplate(token), 2 * kCommandRoom, buffer, size,
+                             static_cast<long>(static_cast<int32_t>(value)));
+    case CaretArgument::TimeFlag:
+        return FormatCommand(CaretTemplate(token), kCommandRoom, buffer, size, value != 0 ? 1 : 0);
+    case CaretArgument::None:
+        return FormatCommand(CaretTemplate(token), 0, buffer, size);
+    default:
+        return FormatCommand(CaretTemplate(token), kCommandRoom, buffer, size,
+                             static_cast<int>(static_cast<int16_t>(value)));
+    }
+}
+
+} // namespace
+
+std::u16string SpellOutBinaryCarets(std::u16string_view text) {
+    const std::u16string whole(text);
+    const WCHAR* const start = whole.c_str();
+    const WCHAR* const end = start + whole.size();
+    std::u16string out;
+    out.reserve(whole.size());
+    constexpr int kComponentDigits = 4;
+    for (const WCHAR* p = start; p < end;) {
+        const bool binary = p[0] == '^' && p + 1 < end && IsBinaryCaretCode(CaretUnit(p[1]));
+        const WCHAR* after = binary ? proc_caret(p) : p;
+        if (after == p) {
+            out += *p++;
+            continue;
+        }
+        const auto code = static_cast<uint16_t>(CaretUnit(p[1]));
+        const CaretToken token = BinaryCodeToToken(code);
+        uint32_t value = 0;
+        uint32_t color[3] = {};
+        if (token == tts_color) {
+            const WCHAR* digits = p + 2;
+            for (uint32_t& component : color)
+                digits = ReadCaretDigits(digits, kComponentDigits, component);
+        } else {
+            ReadCaretDigits(p + 2, BinaryCaretDigits(code), value);
+        }
+        WCHAR buffer[kLongestCommand];
+        const int written = SpellOutCommand(token, value, color, buffer, kLongestCommand);
+        if (written > 0)
+            out.append(buffer, static_cast<size_t>(written));
+        else
+            out.append(p, after);
+        p = after;
+    }
+    return out;
 }
 
 int FormatEffectNamesCaret(uint16_t effects, char* buffer, int size) {

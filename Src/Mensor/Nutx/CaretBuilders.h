@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 constexpr int kCaretTemplateLength = 25; // units kept of a template
 
@@ -29,6 +30,11 @@ int FormatEfxCaret(uint16_t effects, WCHAR* buffer, int size);
 int FormatEfxCaret(uint16_t effects, char* buffer, int size);
 // "^efx(plain)" and one "^efx(name)" per named effect bit, as far as they fit.
 int FormatEffectNamesCaret(uint16_t effects, char* buffer, int size);
+
+// The text with every binary caret command written out as its command word with its value ("^fontTxt(Times New
+// Roman,0)", "^size(12)", "^nfx(0)"), for readers that know only the words; a command whose digits are cut short or
+// whose font has no name stays as it is, and so does everything else.
+std::u16string SpellOutBinaryCarets(std::u16string_view text);
 
 // The 1-based position of the first '#' that is not doubled, 0 when there is none; every "##" before it is
 // collapsed in place to one '#' and length shrinks with it. Surrogate pairs are stepped over whole.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -77,6 +78,26 @@ TEST_F(CaretBuildersTest, FontCommandNamesTheDocumentsFontRecord) {
     EXPECT_EQ(FormatFontCaret(font, bytes, 27, 0), 0);
     EXPECT_EQ(FormatFontCaret(9, bytes, 64, 0), 0); // no record
     EXPECT_STREQ(bytes, "");
+}
+
+TEST_F(CaretBuildersTest, BinaryCommandsAreWrittenOutAsTheirWords) {
+    ASSERT_EQ(TextFontNames::FindOrAddFontName(0x2000, "Times New Roman", 1), 1);
+    // The binary form: the caret, the code, the value's nibbles each + 1.
+    const std::u16string fontTxt1 = u"^\u00A4\u0001\u0001\u0001\u0002", size12 = u"^\u0086\u0001\u0001\u0001\u000D",
+                         nfx0 = u"^\u0084\u0001\u0001\u0001\u0001", unnamedFont = u"^\u0085\u0001\u0001\u0001\u000A";
+    const struct {
+        std::u16string text;
+        std::u16string expected;
+    } cases[] = {
+        {fontTxt1 + size12 + nfx0 + u"Soprano", u"^fontTxt(Times New Roman,8192)^size(12)^nfx(0)Soprano"},
+        {u"plain ^size(9) and ^^", u"plain ^size(9) and ^^"},
+        {u"Title: ^\u0099 by ^\u008A", u"Title: ^title() by ^composer()"},
+        {unnamedFont + u"x", unnamedFont + u"x"},
+        {u"cut ^\u0086\u0001\u0001", u"cut ^\u0086\u0001\u0001"},
+        {u"", u""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SpellOutBinaryCarets(c.text), c.expected) << Narrow(c.expected.c_str());
 }
 
 TEST_F(CaretBuildersTest, EffectNamesCommandListsTheNamedBits) {

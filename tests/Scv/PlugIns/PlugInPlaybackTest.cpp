@@ -42,6 +42,21 @@ TEST_F(PlugInPlaybackTest, TheProgramHasOnePlaybackSystemAndNoSamplerSlots) {
     EXPECT_EQ(library, 0);
     EXPECT_EQ(channel, 0);
     EXPECT_EQ(name[0], 0) << "a name of size 1 is empty";
+    int32_t result = 7, bus = 7, bank = 7, product = 7;
+    channel = 7;
+    char category[64] = "x", player[64] = "x", vendor[64] = "x", program[512] = "x";
+    EXPECT_EQ(SX_QueryVespoSlot_2010(1, 0, &result, &channel, &bus, &bank, &product, category, 64, player, 64, vendor,
+                                     64, program, 512, kPlugInHostVersion),
+              0);
+    EXPECT_EQ(result + channel + bus + bank + product, 0) << "every output cleared";
+    EXPECT_EQ(category[0] + player[0] + vendor[0] + program[0], 0);
+    result = 7;
+    program[0] = 'x';
+    EXPECT_EQ(SX_QueryVespoSlot(1, 0, &result, &channel, &bus, 0, &product, 0, 0, 0, 0, category, 64, player, 64,
+                                vendor, 64, program, 512, 0x0E000000),
+              0);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(program[0], 0);
 }
 
 TEST_F(PlugInPlaybackTest, AMapFileBecomesAPercussionMapReferenceOfTheDocument) {

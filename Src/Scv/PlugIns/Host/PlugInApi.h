@@ -183,6 +183,16 @@ SX_EXPORT int32_t SX_GetPlaybackSystem(uint32_t version);
 SX_EXPORT void SX_SetPlaybackSystem(int16_t system, int16_t flag, uint32_t version);
 SX_EXPORT int16_t SX_QueryK2Slot(int32_t bank, int32_t slot, int32_t* library, int32_t* channel, char* name,
                                  int32_t size, uint32_t version);
+// The sample-player slot queries: no slot holds a player here, so every output is cleared and the answer is 0.
+SX_EXPORT int16_t SX_QueryVespoSlot_2010(int32_t bank, int32_t slot, int32_t* result, int32_t* channel, int32_t* bus,
+                                         int32_t* bankId, int32_t* product, char* category, int32_t categorySize,
+                                         char* name, int32_t nameSize, char* vendor, int32_t vendorSize, char* program,
+                                         int32_t programSize, uint32_t version);
+SX_EXPORT int16_t SX_QueryVespoSlot(int32_t bank, int32_t slot, int32_t* result, int32_t* channel, int32_t* bus,
+                                    int32_t unused1, int32_t* product, int32_t unused2, int32_t unused3,
+                                    int32_t unused4, int32_t unused5, char* category, int32_t categorySize, char* name,
+                                    int32_t nameSize, char* vendor, int32_t vendorSize, char* program,
+                                    int32_t programSize, uint32_t version);
 // Percussion-map references: the map of the name read from the map file at the path (UTF-16 from layout 0x11000000
 // on, else 8-bit) joins the program's maps and the current document refers to it; the reference's number, 0 when
 // the file holds no such map.

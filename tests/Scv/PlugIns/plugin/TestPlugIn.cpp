@@ -5,7 +5,9 @@
 //   1 "Count the Measures": only reads records;
 //   2 "Needs a Selection": runs only on a selection, and changes nothing;
 //   3 "Name the Chord": has the notes of the selection named as a chord and writes that chord symbol at the
-//     selection's start.
+//     selection's start;
+//   4 "Copy the Off-Beats": picks the notes of every second entry of the selection's first measure and has the note
+//     mover copy only them into the next measure.
 // Every call into it is noted in a log the tests read through its export TestPlugInLog. It binds the host's
 // functions by name on first use, as plug-ins do.
 
@@ -57,6 +59,8 @@ constexpr Item kItems[] = {
     {u"Count the Measures", u"Counts the measures of the score", u"", 0, 1},
     {u"Needs a Selection", u"Runs on the selected music", u"", 1, 0},
     {u"Name the Chord", u"Writes the chord of the selected notes as a chord symbol", u"Name the Chord", 1, 0},
+    {u"Copy the Off-Beats", u"Copies the notes of every second entry into the next measure", u"Copy the Off-Beats", 1,
+     0},
 };
 constexpr int kItemCount = sizeof kItems / sizeof kItems[0];
 
@@ -153,6 +157,36 @@ int16_t NameTheChord(const PlugInRegion* selection) {
     return create(Code('S', 'D', 'C', 'h'), key, words, sizeof words, kVersion) ? 1 : -1;
 }
 
+int16_t CopyOffBeats(const PlugInRegion* selection) {
+    using LoadFrameProc = EXTGF2005a* (*)(int16_t, int16_t, int16_t, int16_t, int16_t, uint32_t);
+    using FrameProc = int16_t (*)(EXTGF2005a*, uint32_t);
+    using SelectProc = void (*)(const EXENTRY*, int16_t, uint32_t);
+    using MoverProc = void (*)(const PlugInMusicPoint*, const PlugInMusicPoint*, int16_t, int16_t, int16_t, uint32_t);
+    static const auto loadFrame = Host<LoadFrameProc>("SX_LoadTGF");
+    static const auto release = Host<FrameProc>("SX_FreeTGF");
+    static const auto pick = Host<SelectProc>("SX_SelectNote");
+    static const auto mover = Host<MoverProc>("SX_NoteMover");
+    if (!selection || !loadFrame || !release || !pick || !mover)
+        return -1;
+    const PlugInMusicPoint& from = selection->start;
+    EXTGF2005a* frame = loadFrame(from.iuList, from.iuSlot, from.meas, 0, 0, kVersion);
+    if (!frame)
+        return 0;
+    auto* block = reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(frame->entries));
+    if (const auto* bytes = static_cast<const unsigned char*>(GlobalLock(block))) {
+        int32_t count = 0;
+        std::memcpy(&count, bytes, sizeof count);
+        const auto* entries = reinterpret_cast<const EXENTRY*>(bytes + sizeof(int32_t));
+        for (int32_t i = 1; i < count && i < frame->entryCount; i += 2)
+            pick(&entries[i], -1, kVersion);
+        GlobalUnlock(block);
+    }
+    release(frame, kVersion);
+    const PlugInMusicPoint to{from.iuList, from.iuSlot, static_cast<int16_t>(from.meas + 1), 0};
+    mover(&from, &to, 1, 0, 0, kVersion);
+    return 1;
+}
+
 int16_t CountMeasures() {
     using StepProc = int16_t (*)(uint32_t, void*, void*, int32_t, uint32_t);
     static const auto next = Host<StepProc>("SX_NextEData");
@@ -218,6 +252,8 @@ PLUGIN_EXPORT int16_t ScorvoExtensionInvoke(HWND, uint32_t item, const PlugInReg
         return CountMeasures();
     case 3:
         return NameTheChord(selection);
+    case 4:
+        return CopyOffBeats(selection);
     default:
         return 0;
     }

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -146,6 +147,29 @@ SX_EXPORT int16_t SX_QueryK2Slot(int32_t, int32_t, int32_t* library, int32_t* ch
     if (name && size > 0)
         name[0] = 0;
     return 0;
+}
+
+SX_EXPORT int16_t SX_QueryVespoSlot_2010(int32_t, int32_t, int32_t* result, int32_t* channel, int32_t* bus,
+                                         int32_t* bankId, int32_t* product, char* category, int32_t categorySize,
+                                         char* name, int32_t nameSize, char* vendor, int32_t vendorSize, char* program,
+                                         int32_t programSize, uint32_t) {
+    for (int32_t* out : {result, channel, bus, bankId, product})
+        if (out)
+            *out = 0;
+    const std::pair<char*, int32_t> texts[] = {
+        {category, categorySize}, {name, nameSize}, {vendor, vendorSize}, {program, programSize}};
+    for (const auto& [text, size] : texts)
+        if (text && size > 0)
+            text[0] = 0;
+    return 0;
+}
+
+SX_EXPORT int16_t SX_QueryVespoSlot(int32_t bank, int32_t slot, int32_t* result, int32_t* channel, int32_t* bus,
+                                    int32_t, int32_t* product, int32_t, int32_t, int32_t, int32_t, char* category,
+                                    int32_t categorySize, char* name, int32_t nameSize, char* vendor,
+                                    int32_t vendorSize, char* program, int32_t programSize, uint32_t version) {
+    return SX_QueryVespoSlot_2010(bank, slot, result, channel, bus, nullptr, product, category, categorySize, name,
+                                  nameSize, vendor, vendorSize, program, programSize, version);
 }
 
 SX_EXPORT int16_t SX_NoteToMidi(const PlugInNote* note, uint16_t keyWord, uint32_t) {

@@ -7,6 +7,7 @@
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
+#include "Mensor/Nutx/CaretBuilders.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/BoundedCopy.h"
 #include "Mensor/Util/FontTexts.h"
@@ -77,12 +78,15 @@ bool TextData::Fetch(uint16_t number, EDataBuf& scratch) const {
     ScvUString text;
     if (tag == kNoTag || !LoadTextUString(static_cast<uint16_t>(tag), number, text))
         return false;
+    // Plug-ins read caret commands by their words: the stored binary forms are written out.
+    const std::u16string spelled =
+        SpellOutBinaryCarets(std::u16string_view(text.GetText(), static_cast<size_t>(text.GetStrLength())));
     if (version >= kUnicodeVersion) {
-        std::vector<char16_t> units(text.GetText(), text.GetText() + text.GetStrLength());
+        std::vector<char16_t> units(spelled.begin(), spelled.end());
         units.push_back(0);
         return CopyOut(scratch, units.data(), static_cast<int32_t>(units.size() * sizeof(char16_t)));
     }
-    std::string narrow = WideToAnsi(std::u16string_view(text.GetText(), static_cast<size_t>(text.GetStrLength())));
+    std::string narrow = WideToAnsi(spelled);
     if (version < kOlderEffectsVersion)
         narrow = OlderEffectCommands(narrow);
     return CopyOut(scratch, narrow.c_str(), static_cast<int32_t>(narrow.size() + 1));
