@@ -1,8 +1,10 @@
 #include "Mensor/Util/DataFiles.h"
 
+#include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Mensor/Util/ScvString.h"
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/Files.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Tutorio/kvFile.h"
 
@@ -20,7 +22,37 @@ kvLib::kvFile& OpenDataFile(kvLib::kvFile& file, const ScvString& name, int fold
     return file;
 }
 
-void CreateDataFileFromDefault(int, kvLib::kvFile& file) {
-    if (file.Create())
+bool CopyDefaultConfigFile(int folderKind, kvLib::kvFile& file) {
+    if (folderKind != kFolderConfigFiles)
+        return false;
+    const std::u16string target = AnsiToWide(file.GetPath().GetText());
+    const WCHAR* name = FindPathFileName(target.c_str());
+    const std::u16string factory = JoinPath(GetProgramFolderPath(kFolderConfigFiles, 1), name);
+    // A user folder that is the common folder itself has nothing to copy.
+    if (!*name || factory == target || !kvLib::kvFile(WideToAnsi(factory).c_str()).Exists(true))
+        return false;
+    const std::u16string folder = target.substr(0, size_t(name - target.c_str()));
+    SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+    return CopyFileW(factory.c_str(), target.c_str(), TRUE) && file.Exists(true);
+}
+
+void CreateDataFileFromDefault(int folderKind, kvLib::kvFile& file) {
+    if (!CopyDefaultConfigFile(folderKind, file) && file.Create())
         file.Close();
+}
+
+ConfigFile::ConfigFile(const char* fileName, int folderKind, bool createIfMissing) : file(""), name(fileName) {
+    OpenDataFile(file, name, folderKind, true, false, 0, false);
+    if (!file.Exists(true))
+        CopyDefaultConfigFile(folderKind, file);
+    if (createIfMissing && !file.Exists(true) && file.Create())
+        file.Close();
+}
+
+bool ConfigFile::VerifyConfigFile(bool report, UINT messageId) const {
+    if (file.Exists(true))
+        return true;
+    if (report)
+        AlertBoxA(nullptr, MB_ICONERROR | MB_OK, messageId, file.GetPath().GetText());
+    return false;
 }

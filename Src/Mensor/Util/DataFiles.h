@@ -1,10 +1,10 @@
 #pragma once
-// Data files in the program's folders.
+// Data files in the program's folders, and the configuration files of the user's configuration folder, which a
+// user who has none yet gets from the program's factory copies.
 
-class ScvString;
-namespace kvLib {
-class kvFile;
-}
+#include "Mensor/Util/ScvString.h"
+#include "Platform/Win32/WinTypes.h"
+#include "Tutorio/kvFile.h"
 
 // Makes file name the file of that name in the program folder of folderKind (variant for the kinds that have
 // one). With noDefault or createMissing its existence is tested; a missing configuration file (kinds
@@ -13,6 +13,24 @@ class kvFile;
 kvLib::kvFile& OpenDataFile(kvLib::kvFile& file, const ScvString& name, int folderKind, bool noDefault,
                             bool createMissing, int reserved, bool folderVariant);
 
-// Writes the default content of a configuration file of folder kind kFolderConfigFiles or kFolderKind21 into
-// the file. (The wizards own the defaults; until they exist the file is created empty.)
+// A missing configuration file of folder kind kFolderConfigFiles gets the factory copy of that name from the
+// common configuration folder (the folder's variant), its own folder made first when missing; without a factory copy
+// (and for kFolderKind21) it is created empty.
 void CreateDataFileFromDefault(int folderKind, kvLib::kvFile& file);
+// The factory copy alone: true when the file exists afterwards.
+bool CopyDefaultConfigFile(int folderKind, kvLib::kvFile& file);
+
+// A configuration file of a folder kind, opened by its name: a file the user does not have yet is first copied
+// from its factory copy; with createIfMissing one that is still missing is created empty.
+class ConfigFile {
+public:
+    ConfigFile(const char* name, int folderKind, bool createIfMissing);
+    // Whether the file exists; when it does not and report is set, message messageId names its path in an error box.
+    bool VerifyConfigFile(bool report, UINT messageId) const;
+    kvLib::kvFile& File() { return file; }
+    const ScvString& Name() const { return name; }
+
+private:
+    kvLib::kvFile file;
+    ScvString name;
+};

@@ -107,6 +107,8 @@ public:
     // The playback route of a record's staves: the one on the first channel its tracks use, or a new one there with
     // the first track's initial patch.
     int16_t InstrumentRoute(const MidiStaffSetup& setup);
+    // The new document's start: the default score without its staves, else a blank one.
+    void StartFromDefaultDocument();
     virtual bool AcceptsStaffRecord(int) const { return true; }
     virtual bool IsNewDocument() const { return true; }
 
@@ -288,6 +290,10 @@ bool MidiLyricSyllable(std::string_view bytes, std::string& text);
 // when the user confirmed the file's staff set-up records.
 using TrackSetupDialogRunner = bool (*)(MidiFile& file, int trackCount);
 void SetTrackSetupDialogRunner(TrackSetupDialogRunner runner);
+// The program's default score file read into the new document that a MIDI file becomes (the program registers it):
+// false leaves the document empty with a new document's options.
+using DefaultDocumentLoader = bool (*)();
+void SetDefaultDocumentLoader(DefaultDocumentLoader loader);
 // The question of the key mode that asks: whether the analysed key (which the user may change) is taken for the
 // measure, the first measure asking differently from a later one; false ends the import.
 using KeyQuestionRunner = bool (*)(uint16_t& keyWord, int measure, bool firstMeasure);

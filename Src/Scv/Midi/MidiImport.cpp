@@ -10,6 +10,7 @@
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffRemoval.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Play/PlaySpec.h"
@@ -26,6 +27,7 @@ namespace {
 
 bool importRunning = false;
 TrackSetupDialogRunner trackSetupDialog = nullptr;
+DefaultDocumentLoader defaultDocument = nullptr;
 
 constexpr MENSORFONT kStaffNameFont{1, 12, 0};
 constexpr int16_t kHighestStaff = 32767;
@@ -128,6 +130,24 @@ void SetTrackSetupDialogRunner(TrackSetupDialogRunner runner) {
     trackSetupDialog = runner;
 }
 
+void SetDefaultDocumentLoader(DefaultDocumentLoader loader) {
+    defaultDocument = loader;
+}
+
+void MidiFile::StartFromDefaultDocument() {
+    // The default score gives the new score its page, options, fonts and measures; its staves and their music go.
+    if (defaultDocument && defaultDocument())
+        ClearStaves();
+    else
+        // A blank score spaces its music by the room each duration gets, as a new document does.
+        CreateDefaultDurationAllotment();
+    // The file's programs make the instruments.
+    if (GetMidiImportOptions().setInstruments)
+        for (int route = 0; route < kRouteCount; ++route)
+            if (RouteExists(route))
+                DeleteRoute(route);
+}
+
 int16_t MidiFile::InstrumentRoute(const MidiStaffSetup& setup) {
     MidiTrackChannelSweeper channels;
     int16_t channel = -1;
@@ -221,9 +241,8 @@ bool MidiFile::Import() {
     scale = kMidiDefaultScale;
     if (!ReadHeader())
         return false;
-    // A new score spaces its music by the room each duration gets, as a new document does.
     if (IsNewDocument())
-        CreateDefaultDurationAllotment();
+        StartFromDefaultDocument();
     const MidiImportOptions& options = GetMidiImportOptions();
     // The dialog starts from the set-up by track; when it is cancelled the import keeps that set-up.
     const bool asked = options.trackSetupMode >= kMidiDialogSetupMode && trackSetupDialog;

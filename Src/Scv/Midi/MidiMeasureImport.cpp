@@ -839,6 +839,7 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
     keyPending = false;
     trackKeys.clear();
     handLines.clear();
+    int16_t lastWritten = 0;
     while (!AllTracksEnded() && measure > 0 && (firstMeasure || notatedAfter(measureStart))) {
         // A score ends at its last measure: a note held past it is cut there, and the user is told.
         if (measure > kLastMeasure) {
@@ -907,6 +908,7 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
             CollectNotes(j, *setup, list, measureLength, overlap, last || beforeSilence);
             TranscribeStaffSetup(j, *setup, list, number, measureLength, ts, StaffSetupKey(*setup, number, keyWord));
         }
+        lastWritten = number;
         measureStart = measureEnd;
         if (beforeSilence) {
             // Nothing starts after the silence: the music has ended. Else it goes on in the measure of its next event.
@@ -928,6 +930,10 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
     }
     ui.CloseProgressWindow(progress);
     lyricList.clear();
+    // A new score ends where its music ends: the measures of the default score that the music did not reach go.
+    if (IsNewDocument() && lastWritten > 0)
+        for (int m = MSPEC::CountMeasures(); m > lastWritten; --m)
+            DeleteMeasureSpec(m);
     RespellAtBarlines(static_cast<int16_t>(GetFirstMeasure()),
                       static_cast<int16_t>(std::min(measure, int{kLastMeasure})));
     // The imported measures are spaced by their music, as automatic music spacing spaces edited ones.

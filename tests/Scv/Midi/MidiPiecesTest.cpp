@@ -8,6 +8,7 @@
 
 #include "Mensor/Edit/Entr/FrameRebeam.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageFormat.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
@@ -17,12 +18,14 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Play/PlaybackRoute.h"
 #include "Platform/Gdi/GdiDevice.h"
 
 #include "MidiImportFixture.h"
@@ -483,6 +486,79 @@ TEST_F(MidiPiecesTest, ASplitByVoicesWritesEachVoiceOntoItsStaff) {
     };
     EXPECT_EQ(keys(staves[0]), (std::vector<int>{72, 72, 71, 72}));
     EXPECT_EQ(keys(staves[1]), (std::vector<int>{48, 55, 64, 53, 57, 65, 55, 59, 62, 48, 55, 64}));
+}
+
+// The program's default score as a test makes it: three staves named "Old" in a group over twelve measures of 3/4,
+// an A4 page, and an instrument of its own on channel 6.
+constexpr int32_t kA4Width = 2381, kA4Height = 3368;
+bool LoadOwnDefaultScore() {
+    ScoreBuilder b;
+    b.Measures(12, 3).Staff(1).Staff(2).Staff(3);
+    b.Layer(2, 1, 0, {Note(HALF), Note(QUARTER)});
+    for (int16_t staff : {1, 2, 3}) {
+        StaffSpec spec(staff);
+        spec.fullName = CreateStaffNameBlock(u"Old", false);
+        spec.Save(staff);
+    }
+    GroupSpec group;
+    group.startInst = 1;
+    group.endInst = 3;
+    group.Save(1, kScoreIUList);
+    PlaybackRoute route;
+    route.channel = 5;
+    SaveRoute(0, route);
+    SaveRouteName(0, u"Old");
+    GetDocOptions().pageFormat.width = kA4Width;
+    GetDocOptions().pageFormat.height = kA4Height;
+    SaveDocumentOptions();
+    return true;
+}
+
+TEST_F(MidiPiecesTest, TheDefaultScoreGivesTheImportItsPageButNotItsStavesNorSpareMeasures) {
+    struct Case {
+        const char* name;
+        DefaultDocumentLoader loader;
+        int32_t pageWidth;
+    } cases[] = {
+        {"none", [] { return false; }, ScorePageFormat{}.width},
+        {"own default score", LoadOwnDefaultScore, kA4Width},
+    };
+    const midi_pieces::Piece piece = midi_pieces::PianoOneTrack();
+    int pieceMeasures = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        SetDefaultDocumentLoader(c.loader);
+        const bool imported = Import(piece.bytes);
+        SetDefaultDocumentLoader(nullptr);
+        ASSERT_TRUE(imported);
+        const int importedMeasures = MSPEC::CountMeasures();
+        pieceMeasures = pieceMeasures ? pieceMeasures : importedMeasures;
+        ASSERT_LT(pieceMeasures, 12) << "the default score is to be longer than the piece";
+        // The score ends where the music ends: the default score's measures beyond it go.
+        EXPECT_EQ(importedMeasures, pieceMeasures);
+        // The piano's two staves and its brace alone, on the page of the default score.
+        const std::vector<int16_t> staves = ScoreStaves();
+        ASSERT_EQ(staves.size(), 2u);
+        EXPECT_EQ(StaffName(staves[0]), "Piano");
+        EXPECT_FALSE(StaffSpec::Exists(3));
+        int groups = 0;
+        for (int16_t group = 0; GetNextGroupId(group, kScoreIUList);)
+            ++groups;
+        EXPECT_EQ(groups, 1);
+        for (int route = 0; route < kRouteCount; ++route) {
+            std::u16string name;
+            EXPECT_FALSE(LoadRouteName(route, name) && name == u"Old") << "route " << route;
+        }
+        EXPECT_EQ(GetDocOptions().pageFormat.width, c.pageWidth);
+        // The old staves' music went with them; the score lays out on its new page.
+        ASSERT_TRUE(UpdateLayout(true, 1, kToLastPage, true, false));
+        ASSERT_FALSE(SystemMeasures().empty());
+        EXPECT_EQ(SystemMeasures().back().second, importedMeasures);
+        EXPECT_EQ(PageSpec(1).width, c.pageWidth);
+        EXPECT_EQ(BeamsAcrossBeats(), std::vector<std::string>{});
+    }
 }
 
 } // namespace

@@ -61,6 +61,7 @@ constexpr double kStandardStaffHiRes = 6144;
 
 struct PageFormatData {
     LayoutPageFormat format;
+    PageSizeList sizes;
     bool forParts = false;
     int unit = MeasurementUnit::Inches;
     bool updating = false;
@@ -80,7 +81,7 @@ struct PageFormatData {
     }
     void SelectSize(HWND dialog, int32_t height, int32_t width) {
         CheckRadioButton(dialog, Item::Portrait, Item::Landscape, height >= width ? Item::Portrait : Item::Landscape);
-        SetDlgComboSelection(dialog, Item::List, MatchingPageSizeEntry(height, width) + 1);
+        SetDlgComboSelection(dialog, Item::List, sizes.MatchingEntry(height, width) + 1);
     }
     void Enable(HWND dialog) {
         const bool facing = IsDlgButtonChecked(dialog, Item::Facing) == BST_CHECKED;
@@ -155,7 +156,8 @@ struct PageFormatData {
     }
 
     void Init(HWND dialog) {
-        FillPageSizeCombo(dialog, Item::List);
+        sizes.Load();
+        sizes.FillCombo(dialog, Item::List);
         FillComboFromResource(dialog, Item::Unit, kUnitNames);
         SetDlgComboSelection(dialog, Item::Unit, unit);
         Write(dialog, format);
@@ -187,7 +189,7 @@ struct PageFormatData {
         case Item::List:
             if (code == CBN_SELCHANGE) {
                 int32_t height = 0, width = 0;
-                if (GetPageSizeEntry(GetDlgComboSelection(dialog, Item::List) - 1, height, width)) {
+                if (sizes.GetEntrySize(GetDlgComboSelection(dialog, Item::List) - 1, height, width)) {
                     const bool landscape = IsDlgButtonChecked(dialog, Item::Landscape) == BST_CHECKED;
                     updating = true;
                     SetDlgItemLong(dialog, Item::Height, landscape ? width : height);

@@ -631,8 +631,9 @@ constexpr int OnePage = 1061, AllPages = 1062, PageRange = 1065, Page = 1066, Fi
 
 struct PageSizeData {
     bool updating = false;
+    PageSizeList sizes;
     void SelectMatchingEntry(HWND dialog, int32_t height, int32_t width) {
-        SetDlgComboSelection(dialog, SizeItem::List, MatchingPageSizeEntry(height, width) + 1);
+        SetDlgComboSelection(dialog, SizeItem::List, sizes.MatchingEntry(height, width) + 1);
     }
     void SetSize(HWND dialog, int32_t height, int32_t width) {
         updating = true;
@@ -644,7 +645,8 @@ struct PageSizeData {
         updating = false;
     }
     void Init(HWND dialog) {
-        FillPageSizeCombo(dialog, SizeItem::List);
+        sizes.Load();
+        sizes.FillCombo(dialog, SizeItem::List);
         const int16_t page = ShownPage();
         PageSpec spec;
         spec.Load(page);
@@ -698,7 +700,7 @@ struct PageSizeData {
         case SizeItem::List:
             if (code == CBN_SELCHANGE) {
                 int32_t entryHeight = 0, entryWidth = 0;
-                if (GetPageSizeEntry(GetDlgComboSelection(dialog, SizeItem::List) - 1, entryHeight, entryWidth)) {
+                if (sizes.GetEntrySize(GetDlgComboSelection(dialog, SizeItem::List) - 1, entryHeight, entryWidth)) {
                     const bool landscape = IsDlgButtonChecked(dialog, SizeItem::Landscape) == BST_CHECKED;
                     SetSize(dialog, landscape ? entryWidth : entryHeight, landscape ? entryHeight : entryWidth);
                 }

@@ -221,6 +221,12 @@ void InitUserDataFolders() {
     GetFolderSetting(Setting::NoSetting, f.percussionMaps, kFolderLength, LibraryString::PercussionFolderName,
                      userData.c_str(), false);
     PublishFolders();
+    // The factory copies of the configuration files: the folder every user shares, else the one beside the program.
+    const std::u16string name = Text(LibraryString::ConfigurationFilesFolderName);
+    std::u16string common = JoinPath(GetUserAppDataFolder(true), name);
+    if (!IsFolder(common))
+        common = JoinPath(GetKnownFolderPath(KnownFolder::Program), name);
+    SetProgramFolderPath(kFolderConfigFiles, 1, common.c_str());
 }
 
 void CreateUserFolders() {

@@ -26,6 +26,7 @@
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Prefs/Settings.h"
+#include "Scv/Win/Scv1/SCVFILE/DefaultPaths.h"
 #include "Scv/Win/Shell/MidiSetupDialog.h"
 #include "Scv/Win/Shell/PitchInputDialog.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
@@ -36,8 +37,13 @@
 
 namespace {
 
-// Opening a Standard MIDI File imports it through the MIDI subsystem, driver or not.
-const GlobalReset midiFilesRegistered(RegisterMidiFileServices, ResetRound::StartUp);
+// Opening a Standard MIDI File imports it through the MIDI subsystem, driver or not, into the default score.
+const GlobalReset midiFilesRegistered(
+    [] {
+        RegisterMidiFileServices();
+        SetDefaultDocumentLoader(LoadDefaultDocument);
+    },
+    ResetRound::StartUp);
 // The driver's ports slot shows the program's MIDI Setup dialog as its set-up.
 [[maybe_unused]] const bool midiSetupInstalled = (SetMidiSetupDialog(RunMidiSetupDialog), true);
 // The pitch-input slot shows the program's pitch settings dialog.

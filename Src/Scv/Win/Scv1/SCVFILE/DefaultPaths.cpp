@@ -1,6 +1,10 @@
 #include "Scv/Win/Scv1/SCVFILE/DefaultPaths.h"
 
+#include "Mensor/File/Fonts/DefaultFontRecords.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/ScoreFiles/ScoreFile.h"
+#include "Mensor/File/Stores/DocumentDatabase.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/BoundedCopy.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -71,6 +75,28 @@ bool OpenDefaultScoreFile() {
         return false;
     int32_t kind = 0;
     return OpenScoreFile(nullptr, file, &kind, false, false, false) == 0;
+}
+
+bool LoadDefaultDocument() {
+    MENSORFILE file;
+    if (!SetFileContextPath(file, nullptr, kFolderData))
+        return false;
+    // Only a score starts a document: a MIDI file there would start an import inside the import.
+    int32_t kind = FileKind::Unknown;
+    if (file.Open(0) != 0)
+        return false;
+    const int status = DetermineFileType(file, kind);
+    file.Close();
+    if (status != 0 || kind == FileKind::MidiFile)
+        return false;
+    if (OpenDefaultScoreFile())
+        return true;
+    // A file that could not be read whole leaves nothing of itself behind.
+    ClearCurrentDocument();
+    LoadDocumentOptions();
+    LoadDefaultFontsFromSettings();
+    SaveDocumentOptions();
+    return false;
 }
 
 bool OpenFileByPath(const WCHAR* path, HWND owner) {

@@ -18,6 +18,9 @@ bool GetDefaultFilePath(WCHAR* buffer, int size);
 bool SetFileContextPath(MENSORFILE& file, const WCHAR* name, int folderKind);
 // Reads the default score file into the current document through the engine's open; true on success.
 bool OpenDefaultScoreFile();
+// The default score file as the current document's start: false when it is missing, is no score or cannot be read,
+// the document then left empty with a new document's options and fonts.
+bool LoadDefaultDocument();
 // Opens an existing file as a document of its own; a missing one is named in an information box. True when
 // opened.
 bool OpenFileByPath(const WCHAR* path, HWND owner);

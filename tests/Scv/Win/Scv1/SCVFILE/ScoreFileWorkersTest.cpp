@@ -23,6 +23,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/UndoState.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Scv/Midi/MidiFileWriter.h"
 #include "support/CleanState.h"
 #include "support/FileFaults.h"
@@ -747,6 +748,37 @@ TEST_F(DefaultPathsTest, TheDefaultScoreFileOpensIntoTheCurrentDocument) {
     EXPECT_TRUE(OpenDefaultScoreFile());
     EXPECT_EQ(GetCurrentDocumentNumber(), fresh);
     EXPECT_EQ(ScoreBuilder::Dump(), before);
+}
+
+TEST_F(DefaultPathsTest, TheDefaultDocumentStartsADocumentOnlyWhenItIsAWholeScore) {
+    DefaultFileSetting("Start.STM");
+    ASSERT_TRUE(SaveTo("data/Start.STM"));
+    const std::string score = folder.Read("data/Start.STM");
+    const std::string whole = ScoreBuilder::Dump();
+    struct Case {
+        const char* name;
+        std::string bytes; // empty: no file
+        bool loads;
+    } cases[] = {
+        {"missing", "", false},
+        {"a score", score, true},
+        {"a score cut short", score.substr(0, score.size() * 3 / 4), false},
+        {"a MIDI file", std::string("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\4\0\xFF\x2F\0", 26), false},
+    };
+    for (const Case& c : cases) {
+        fs::remove(folder.Path() / "data/Start.STM");
+        if (!c.bytes.empty())
+            folder.Write("data/Start.STM", c.bytes);
+        ASSERT_GT(CreateDocumentSlot(), 0);
+        EXPECT_EQ(LoadDefaultDocument(), c.loads) << c.name;
+        if (c.loads) {
+            EXPECT_EQ(ScoreBuilder::Dump(), whole) << c.name;
+            continue;
+        }
+        // Nothing of a file that was not read stays in the document.
+        EXPECT_FALSE(StaffSpec::Exists(1)) << c.name;
+        EXPECT_EQ(MSPEC::CountMeasures(), 0) << c.name;
+    }
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "Mensor/Edit/Entr/FrameDelete.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 
 #include <vector>
@@ -40,4 +42,24 @@ bool RemoveStaffWithMusic(int16_t staff) {
                 break;
     }
     return true;
+}
+
+void ClearStaves() {
+    // Collected first: each removal changes the walk.
+    std::vector<int16_t> staves;
+    for (int16_t staff = 0; StaffSpec::GetNextStaff(staff) && staff != kBeatStaff;)
+        staves.push_back(staff);
+    for (int16_t staff : staves)
+        RemoveStaffWithMusic(staff);
+    DeleteAllGroups();
+    std::vector<int16_t> systems;
+    for (int16_t system = 0; StaffSystemSpec::StepNext(system) && system > 0;)
+        systems.push_back(system);
+    for (int16_t system : systems)
+        StaffSystemSpec::Delete(system);
+    std::vector<int16_t> pages;
+    for (int16_t page = 0; PageSpec::StepNext(page);)
+        pages.push_back(page);
+    for (int16_t page : pages)
+        PageSpec::Delete(page);
 }

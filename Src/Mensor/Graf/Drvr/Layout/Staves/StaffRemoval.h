@@ -11,3 +11,6 @@ void DeleteFrameHolderWithFrames(int16_t staff, int16_t measure);
 bool DeleteStaffRecords(int16_t staff);
 // DeleteStaffRecords, and the staff taken out of every instrument-use list (the staves below move up).
 bool RemoveStaffWithMusic(int16_t staff);
+// Every staff out of the document with its music and the groups; the measures stay. The staff systems and pages
+// listed the staves that went: they go too, and the layout makes them again from the page format.
+void ClearStaves();

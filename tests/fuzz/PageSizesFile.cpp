@@ -1,0 +1,38 @@
+// The paper sizes of the page size dialogs ("pagesizes.txt"): every paper read gives a page the page records can
+// hold, in either orientation, and the entry that matches its size is found no later than the paper itself.
+
+#include "FuzzSupport.h"
+
+#include "Scv/Tools/PageLayout/PageSizes.h"
+#include "Tutorio/kvINIFile.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr int32_t kLargestDistance = 32767;
+
+bool Holdable(int32_t distance) {
+    return std::abs(distance) <= kLargestDistance;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const kvLib::kvINIFile file(MemoryFileOf(data, size, "pagesizes.txt"));
+    PageSizeList list;
+    list.Read(file);
+    for (int n = 1; n <= list.Count(); ++n)
+        for (bool landscape : {false, true}) {
+            PageSizeEntry entry;
+            FUZZ_CHECK(list.GetPageSize(n, landscape, entry));
+            FUZZ_CHECK(entry.width > 0 && entry.height > 0 && Holdable(entry.width) && Holdable(entry.height));
+            FUZZ_CHECK(Holdable(entry.top) && Holdable(entry.bottom) && Holdable(entry.left) && Holdable(entry.right) &&
+                       Holdable(entry.singleStaffLeft));
+            FUZZ_CHECK(list.MatchingEntry(entry.height, entry.width) <= n - 1);
+        }
+    PageSizeEntry beyond;
+    FUZZ_CHECK(!list.GetPageSize(list.Count() + 1, false, beyond) && !list.GetPageSize(0, false, beyond));
+    return 0;
+}
