@@ -16,6 +16,7 @@
 #include <mutex>
 #include <unistd.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
 
 namespace {
@@ -244,8 +245,10 @@ int GdiFace::Advance(uint32_t codePoint) const {
     int32_t* known = glyph < advances.size() ? &advances[glyph] : nullptr;
     if (known && *known != Impl::kAdvanceNotLoaded)
         return *known;
-    const int advance = FT_Load_Glyph(impl->face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0
-                            ? static_cast<int>(impl->face->glyph->advance.x)
+    // Unscaled advances come from the font's metrics table without loading the glyph's outline.
+    FT_Fixed unscaled = 0;
+    const int advance = FT_Get_Advance(impl->face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &unscaled) == 0
+                            ? static_cast<int>(unscaled)
                             : 0;
     if (known)
         *known = advance;

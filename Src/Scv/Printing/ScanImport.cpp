@@ -151,10 +151,16 @@ bool ImportInterchangeScoreFile(MENSORFILE* file) {
     return InvokeInternalPlugin(InternalPluginKind::XmlBridge, file ? kImportGivenFile : kImportAsking, 0, file);
 }
 
-bool ImportIfInterchangeScore(MENSORFILE& file) {
+bool IsInterchangeScore(MENSORFILE& file) {
     if (CheckFileKind(file, true, FileKind::XmlBridge) != 0)
         return false;
     file.fileType = FileKind::XmlBridge;
+    return true;
+}
+
+bool ImportIfInterchangeScore(MENSORFILE& file) {
+    if (!IsInterchangeScore(file))
+        return false;
     ImportInterchangeScoreFile(&file);
     return true;
 }

@@ -16,6 +16,8 @@ void ScanAndImport(bool settingsOnly);
 bool RunScanner(const WCHAR* resultPath, bool settingsOnly);
 // The plug-in's import of the file (null: its own import command, which asks for the file); its answer.
 bool ImportInterchangeScoreFile(MENSORFILE* file);
+// Whether the file is of the interchange kind (its type field then says so).
+bool IsInterchangeScore(MENSORFILE& file);
 // The document open's hand-over after the kind test: true when the file was an interchange file and went to the
 // plug-in.
 bool ImportIfInterchangeScore(MENSORFILE& file);

@@ -33,6 +33,7 @@ constexpr const char16_t* kCurrentSimpleToolKey = u"Current Simple Tool";
 // The palettes that belong to the palette tools.
 constexpr int kTextToolId = 33015;
 constexpr int kStaffToolId = 33001;
+constexpr int kKeyflowToolId = 33007;
 constexpr int kRepeatToolId = 33012;
 constexpr int kGraphicsToolOwnerId = 33076;
 constexpr int kMeasureToolId = 33005;
@@ -77,7 +78,8 @@ int ToolOfMenuCommand(UINT id) {
         {29000, 29499, 33070}, {29500, 29599, 33076}, {29600, 29749, 33015}, {29750, 29799, 33012},
         {29800, 30000, 33005}, {53190, 53191, 33011}, {53152, 53153, 33074}, {58522, 58523, 33011},
         {53110, 53113, 33014}, {53193, 53193, 33014}, {58545, 58547, 33014}, {58501, 58504, 33072},
-        {58549, 58551, 33072}, {58553, 58554, 33072}, {58556, 58560, 33072}, {58562, 58564, 33072}};
+        {58549, 58551, 33072}, {58553, 58554, 33072}, {58556, 58560, 33072}, {58562, 58564, 33072},
+        {53126, 53126, 33007}};
     for (const MenuRange& r : ranges)
         if (InRange(id, r.first, r.last))
             return r.tool;
@@ -522,6 +524,14 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
     // The MIDI tool's menu: what the selection allows, the data view and the click mode checked.
     if (ToolOfMenuCommand(id) == kMIDIToolID) {
         MIDITool& tool = GetToolTable().m_MIDITool;
+        ui->Enable(tool.IsToolCommandEnabled(static_cast<int>(id)));
+        if (const int checked = tool.MenuCheck(static_cast<int>(id)); checked >= 0)
+            ui->SetCheck(checked);
+        return true;
+    }
+    // The transcription tool's menu: greyed in standby, its settings checked.
+    if (ToolOfMenuCommand(id) == kKeyflowToolId) {
+        KeyflowTool& tool = GetToolTable().m_KeyflowTool;
         ui->Enable(tool.IsToolCommandEnabled(static_cast<int>(id)));
         if (const int checked = tool.MenuCheck(static_cast<int>(id)); checked >= 0)
             ui->SetCheck(checked);

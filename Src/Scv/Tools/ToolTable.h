@@ -172,6 +172,19 @@ public:
 private:
     bool UndoOrRedoInWindow(void* data, bool redo);
 };
+// Real-time transcription (KeyflowTool.cpp): a click on a staff-measure starts a take there, which the recording
+// window runs until Esc or a click; the menu sets the beat source, the staves recorded and the ties over bar lines.
+class KeyflowTool : public ScorvoTool {
+public:
+    bool Activate(int mode) override;
+    bool Deactivate(int mode) override;
+    bool OnMouseDown(TM_MOUSECLICK_DATA* record) override;
+    bool OnMenuCommand(TM_MENU_DATA* record) override;
+    // Esc reaches the recording window, which may lie out of sight.
+    bool PreTranslateMessage(MSG* message) override;
+    bool IsToolCommandEnabled(int commandId) override;
+    int MenuCheck(int commandId) const;
+};
 // Finds the item under the mouse and hands it to the tool that owns it (SelectionTool.cpp).
 class SelectionTool : public EditSelectTool {
 public:
@@ -358,7 +371,7 @@ public:
     X(ExpressionTool, , 33011, 26000, None)                                                                            \
     X(GraphicsTool, ScorvoTool, 33076, 29500, None)                                                                    \
     X(HandGrabberTool, , 33060, 0, KU)                                                                                 \
-    X(TapscribeTool, ScorvoTool, 33007, 22000, None)                                                                   \
+    X(KeyflowTool, , 33007, 22000, None)                                                                               \
     X(KeySignatureTool, , 33002, 0, K)                                                                                 \
     X(LyricTool, , 33014, 18000, K)                                                                                    \
     X(MeasureTool, , 33005, 29800, K)                                                                                  \

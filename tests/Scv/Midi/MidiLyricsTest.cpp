@@ -23,7 +23,7 @@
 namespace {
 
 using Track = SmfBuilder::Track;
-constexpr uint16_t kDivision = 96;
+constexpr uint16_t kLyricsDivision = 96;
 
 // Two sung tracks over a conductor track: each note has its syllable at its start.
 SmfBuilder::Bytes Song() {
@@ -32,13 +32,13 @@ SmfBuilder::Bytes Song() {
     auto sing = [](Track& t, uint8_t key, std::initializer_list<std::string> syllables) {
         for (const std::string& syllable : syllables) {
             t.Text(0, MidiMeta::kLyric, syllable);
-            t.Event(0, {0x90, key, 64}).Event(kDivision, {0x80, key, 64});
+            t.Event(0, {0x90, key, 64}).Event(kLyricsDivision, {0x80, key, 64});
         }
         t.End();
     };
     sing(soprano, 72, {"Hal", "le", "lu ", "jah "});
     sing(alto, 67, {"Ah ", "", "men "});
-    return SmfBuilder::File(1, kDivision, {conductor, soprano, alto});
+    return SmfBuilder::File(1, kLyricsDivision, {conductor, soprano, alto});
 }
 
 std::string Verse(uint16_t number) {
@@ -123,20 +123,23 @@ TEST_F(MidiLyricsTest, SyllablesGoToTheirTracksNotesOnce) {
     Track conductor, voice, piano;
     conductor.Meta(0, MidiMeta::kTimeSignature, {4, 2, 24, 8}).End();
     voice.Text(0, MidiMeta::kLyric, "Glo");
-    voice.Event(0, {0x90, 72, 64}).Event(0, {0x90, 76, 64}).Event(2 * kDivision, {0x80, 72, 0}).Event(0, {0x80, 76, 0});
+    voice.Event(0, {0x90, 72, 64})
+        .Event(0, {0x90, 76, 64})
+        .Event(2 * kLyricsDivision, {0x80, 72, 0})
+        .Event(0, {0x80, 76, 0});
     voice.Text(0, MidiMeta::kLyric, "ri ");
-    voice.Event(kDivision, {0x90, 74, 64}).Event(3 * kDivision, {0x80, 74, 0});
+    voice.Event(kLyricsDivision, {0x90, 74, 64}).Event(3 * kLyricsDivision, {0x80, 74, 0});
     voice.Text(0, MidiMeta::kLyric, "a");
-    voice.Event(0, {0x90, 72, 64}).Event(kDivision, {0x80, 72, 0});
+    voice.Event(0, {0x90, 72, 64}).Event(kLyricsDivision, {0x80, 72, 0});
     voice.Text(0, MidiMeta::kLyric, "men ");
-    voice.Event(0, {0x90, 71, 64}).Event(kDivision, {0x80, 71, 0});
-    voice.Event(0, {0x90, 72, 64}).Event(kDivision, {0x80, 72, 0});
+    voice.Event(0, {0x90, 71, 64}).Event(kLyricsDivision, {0x80, 71, 0});
+    voice.Event(0, {0x90, 72, 64}).Event(kLyricsDivision, {0x80, 72, 0});
     // Sung three ticks before the fourth barline: the note and its syllable belong to the next measure.
-    voice.Text(3 * kDivision - 3, MidiMeta::kLyric, "Day ");
-    voice.Event(0, {0x90, 74, 64}).Event(kDivision, {0x80, 74, 0}).End();
-    piano.Event(0, {0x91, 60, 64}).Event(8 * kDivision, {0x81, 60, 0}).End();
+    voice.Text(3 * kLyricsDivision - 3, MidiMeta::kLyric, "Day ");
+    voice.Event(0, {0x90, 74, 64}).Event(kLyricsDivision, {0x80, 74, 0}).End();
+    piano.Event(0, {0x91, 60, 64}).Event(8 * kLyricsDivision, {0x81, 60, 0}).End();
     MidiLyricImport() = true;
-    ASSERT_TRUE(Import(SmfBuilder::File(1, kDivision, {conductor, voice, piano})));
+    ASSERT_TRUE(Import(SmfBuilder::File(1, kLyricsDivision, {conductor, voice, piano})));
     EXPECT_EQ(Verse(1), "Glo-ri a men Day ");
     // "ri" falls on a rest: no note carries it.
     EXPECT_EQ(SungNotes(), "staff 1: 1.1 - ~ 1.3 1.4 - 1.5\nstaff 2: - ~\n");

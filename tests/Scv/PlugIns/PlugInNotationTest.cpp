@@ -1,9 +1,10 @@
 // The notation services of the plug-in API on a region: measures of every staff deleted (for plug-ins from layout 11
 // on), the rebar and rebeam of the program run on the region a plug-in names, and whole layers copied from one
-// staff-measure to another by the note mover.
+// staff-measure to another by the note mover, or only the notes a plug-in picked.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Scv/PlugIns/Host/PlugInApi.h"
+#include "Scv/PlugIns/PlugInRecords.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,45 @@ TEST_F(PlugInNotationTest, TheNoteMoverCopiesWholeLayersOfTheFlaggedLayers) {
     EXPECT_EQ(Tones(2, 2, 0), melody) << "the copy replaces the target's layer";
     EXPECT_EQ(Tones(1, 2, 0), melody) << "a copy leaves the source";
     EXPECT_EQ(Tones(2, 3, 0), bass) << "other measures stay";
+}
+
+// The plug-in's record of the frame entry at the index, with its first note.
+EXENTRY PluginEntry(int16_t staff, int16_t measure, int index) {
+    const TGRAF frame = LoadedLayer(staff, measure, 0);
+    EXENTRY entry{};
+    entry.entryNumber = frame.entries[index].entnum;
+    entry.noteCount = 1;
+    entry.notes[0].noteId = static_cast<int16_t>(frame.entries[index].notes[0].GetNoteID());
+    return entry;
+}
+
+TEST_F(PlugInNotationTest, OnlyThePickedNotesMoveWhenNotAllAreAsked) {
+    const std::vector<int16_t> melody = Tones(1, 2, 0), bass = Tones(2, 2, 0);
+    const PlugInMusicPoint source{0, 1, 2, 0}, target{0, 2, 2, 0}, later{0, 2, 3, 0};
+    const EXENTRY second = PluginEntry(1, 2, 1);
+    EXENTRY fresh = second;
+    fresh.entryNumber = 0;
+    struct Picks {
+        const char* what;
+        std::vector<std::pair<const EXENTRY*, int16_t>> calls;
+    };
+    const Picks nothing[] = {
+        {"picks forgotten by a null entry", {{&second, 0}, {nullptr, 0}}},
+        {"an entry not in the document", {{&fresh, -1}}},
+        {"an index past the entry's notes", {{&second, 1}}},
+    };
+    for (const Picks& picks : nothing) {
+        for (const auto& [entry, note] : picks.calls)
+            SX_SelectNote(entry, note, kPlugInHostVersion);
+        SX_NoteMover(&source, &target, 1, 0, 0, kPlugInHostVersion);
+        EXPECT_EQ(Tones(2, 2, 0), bass) << picks.what;
+    }
+    SX_SelectNote(&second, -1, kPlugInHostVersion);
+    SX_NoteMover(&source, &target, 1, 0, 0, kPlugInHostVersion);
+    EXPECT_EQ(Tones(2, 2, 0), std::vector<int16_t>{melody[1]}) << "the unpicked first half becomes a rest";
+    EXPECT_EQ(Tones(1, 2, 0), melody);
+    SX_NoteMover(&source, &later, 1, 0, 0, kPlugInHostVersion);
+    EXPECT_EQ(Tones(2, 3, 0), bass) << "the picks are gone after a run";
 }
 
 } // namespace

@@ -1,11 +1,15 @@
-// The playback and printing services of the plug-in API: one playback system and no sampler slots, the MIDI key of
-// a note in a key, the tempo changes of one measure or of all of them removed, and the print settings.
+// The playback and printing services of the plug-in API: one playback system and no sampler slots, percussion-map
+// references made from a map file and read back, the MIDI key of a note in a key, the tempo changes of one measure or
+// of all of them removed, and the print settings.
 
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
+#include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/Printing/PrintSettings.h"
 #include "support/Mensor/ScoreBuilder.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +42,39 @@ TEST_F(PlugInPlaybackTest, TheProgramHasOnePlaybackSystemAndNoSamplerSlots) {
     EXPECT_EQ(library, 0);
     EXPECT_EQ(channel, 0);
     EXPECT_EQ(name[0], 0) << "a name of size 1 is empty";
+}
+
+TEST_F(PlugInPlaybackTest, AMapFileBecomesAPercussionMapReferenceOfTheDocument) {
+    InitPercMidiMaps();
+    ScratchFolder folder;
+    folder.Write("Kit.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ScorvoNameDocument>\n"
+                            "<NoteNameList Name=\"Studio Kit\"><Note Number=\"38\" PercNoteType=\"4\" "
+                            "Name=\"Snare\"/></NoteNameList>\n</ScorvoNameDocument>\n");
+    const std::string path = folder.File("Kit.xml");
+    const std::u16string widePath = Utf8ToUtf16(path);
+    constexpr uint32_t kNarrow = 0x10000000;
+    EXPECT_EQ(SX_CreatePercMapRefData(path.c_str(), "Other Kit", kNarrow), 0) << "the file has no map of the name";
+    EXPECT_EQ(SX_CreatePercMapRefData(folder.File("Missing.xml").c_str(), "Studio Kit", kNarrow), 0);
+    const size_t maps = PercMidiMapTable().size();
+    const int16_t reference = SX_CreatePercMapRefData(path.c_str(), "Studio Kit", kNarrow);
+    ASSERT_GT(reference, 0);
+    EXPECT_EQ(SX_CreatePercMapRefData_UTF16(widePath.c_str(), u"Studio Kit", kPlugInHostVersion), reference)
+        << "the same map keeps its reference";
+    EXPECT_EQ(PercMidiMapTable().size(), maps + 1) << "the map joins the program's maps once";
+    EXPECT_EQ(GetKeyOfTypeForRef(reference, 4), 38) << "the reference plays the file's map";
+
+    char file[260] = {};
+    char name[1024] = {};
+    ASSERT_EQ(SX_GetPercMapRefData(reference, file, name, 1024, kNarrow), 1);
+    EXPECT_EQ(std::string(file), path);
+    EXPECT_STREQ(name, "Studio Kit");
+    char16_t wideFile[260] = {};
+    char16_t wideName[4] = {};
+    ASSERT_EQ(SX_GetPercMapRefData_UTF16(reference, wideFile, wideName, 4, kPlugInHostVersion), 1);
+    EXPECT_EQ(std::u16string(wideFile), widePath);
+    EXPECT_EQ(std::u16string(wideName), u"Stu") << "cut to the capacity, terminated";
+    EXPECT_EQ(SX_GetPercMapRefData(static_cast<int16_t>(reference + 1), file, name, 1024, kNarrow), 0);
+    EXPECT_EQ(SX_GetPercMapRefData(0, file, name, 1024, kNarrow), 0) << "the default map has no reference record";
 }
 
 TEST_F(PlugInPlaybackTest, ANoteIsItsMidiKeyInTheKey) {

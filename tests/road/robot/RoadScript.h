@@ -40,6 +40,9 @@
 //                                   a dialog it opens takes the next answer-dialog, and the click ends with it
 //   midi-in chord 60 64 67         the MIDI keys (0-127) struck together on the MIDI input and let go, as a keyboard
 //                                   plays them; the program's timers then run until it has read them
+//   midi-in play 0 176 64 127 ...  a played passage: groups of four numbers, the time in milliseconds from now, the
+//                                   status (its low four bits the channel) and the two data bytes, all put on the
+//                                   MIDI input at once with their own time stamps; the timers then run as above
 //   expect title "x.mus"           the title of the active document window (the main window's without one)
 //   expect message "text"          the last message box shown holds the text
 //   expect documents 1             how many documents are open
@@ -221,6 +224,8 @@ struct RoadStep {
     // expect simple-caret: staff, number (measure), x (position); expect simple-selection: staff, number (measure),
     // x (the entry's place in its frame from 1, 0: no selection), y (the selection bits).
     std::vector<int> midiKeys; // midi-in: the keys of the chord
+    // midi-in play: milliseconds from the first, status, data 1 and data 2 of each message, in groups of four.
+    std::vector<int> midiPlay;
     // expect midi-thru: x (the input channel, from 0) and y (the output channel its echo plays on).
     // expect-pdf-ink: number (the page), x and y (the area's top left corner in points from the page's top left)
     // and the area's size in points.

@@ -812,6 +812,19 @@ std::string Robot::MidiIn(const RoadStep& step) {
         send(DriverStatus::kNoteOn, key, kVelocity);
     for (int key : step.midiKeys)
         send(DriverStatus::kNoteOff, key, 0);
+    // A played passage arrives at once, each message stamped with its own time from now on, so that what the
+    // program makes of it does not hang on the machine's speed.
+    const int32_t now = static_cast<int32_t>(timeGetTime());
+    for (size_t i = 0; i + 3 < step.midiPlay.size(); i += 4) {
+        MIDIPACKET packet{};
+        packet.time = now + step.midiPlay[i];
+        packet.status = static_cast<uint8_t>(step.midiPlay[i + 1] & 0xF0);
+        packet.virtChannel = static_cast<int16_t>(step.midiPlay[i + 1] & 0x0F);
+        packet.dataBytes = 2;
+        packet.data[0] = static_cast<uint8_t>(step.midiPlay[i + 2]);
+        packet.data[1] = static_cast<uint8_t>(step.midiPlay[i + 3]);
+        ProcessMIDIInput(packet, kInputFromMidi);
+    }
     // The program reads its input on a timer of the score view: the timers run until the input is read.
     constexpr auto kLongestWait = std::chrono::seconds(3);
     const auto limit = std::chrono::steady_clock::now() + kLongestWait;

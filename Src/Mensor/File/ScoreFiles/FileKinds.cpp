@@ -105,7 +105,9 @@ int DetermineFileType(MENSORFILE& file, int32_t& kind) {
             status = MensorError::Damaged;
     } else if (kind == FileKind::Unknown) {
         kind = SniffGraphicKind(file, bytes, count);
-        if (kind == FileKind::Unknown && StartsWith(bytes, count, "<?xm", 4))
+        // An XML file, with or without the byte-order mark of UTF-8 before its declaration.
+        if (kind == FileKind::Unknown &&
+            (StartsWith(bytes, count, "<?xm", 4) || StartsWith(bytes, count, "\xEF\xBB\xBF<?xm", 7)))
             kind = FileKind::XmlBridge;
         if (kind == FileKind::Unknown)
             KindFromExtension(file, kind);

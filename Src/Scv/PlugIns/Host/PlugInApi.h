@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+struct EXENTRY;
 struct EXTGF2005a;
 struct MENSORFONT;
 struct SCVREGION;
@@ -158,9 +159,14 @@ SX_EXPORT int16_t SX_RebarRegion(const PlugInRegion* region, int32_t options, in
                                  int16_t regroupRests, uint32_t version);
 SX_EXPORT int16_t SX_DeleteMeasures(int16_t first, int16_t count, int16_t flag, uint32_t version);
 // The note mover from one staff-measure to another: the layers of the flags (bit 15 every layer, else the one
-// numbered), with the whole layer when the all-notes flag is set; nothing when either slot holds no staff.
+// numbered), with the whole layer when the all-notes flag is set, else the notes picked with SX_SelectNote (the
+// cross-staff mode 5 takes the picked notes either way); nothing when either slot holds no staff. The picked notes
+// are forgotten after each run.
 SX_EXPORT void SX_NoteMover(const PlugInMusicPoint* source, const PlugInMusicPoint* target, int16_t mode,
                             int16_t layers, int16_t allNotes, uint32_t version);
+// Picks the entry's note of the index (every note for a negative index) for the next SX_NoteMover; a null entry
+// forgets the notes picked so far, an entry not yet in the document (number 0) picks nothing.
+SX_EXPORT void SX_SelectNote(const EXENTRY* entry, int16_t note, uint32_t version);
 
 // Placed graphics (PlugInGraphics.cpp). A picture file of a graphic kind (13-15, 17, 64-68) copied into the
 // document and placed with a 36-byte placement record as the page, shape or measure graphic of the code at the key
@@ -177,6 +183,17 @@ SX_EXPORT int32_t SX_GetPlaybackSystem(uint32_t version);
 SX_EXPORT void SX_SetPlaybackSystem(int16_t system, int16_t flag, uint32_t version);
 SX_EXPORT int16_t SX_QueryK2Slot(int32_t bank, int32_t slot, int32_t* library, int32_t* channel, char* name,
                                  int32_t size, uint32_t version);
+// Percussion-map references: the map of the name read from the map file at the path (UTF-16 from layout 0x11000000
+// on, else 8-bit) joins the program's maps and the current document refers to it; the reference's number, 0 when
+// the file holds no such map.
+SX_EXPORT int16_t SX_CreatePercMapRefData(const void* path, const char* name, uint32_t version);
+SX_EXPORT int16_t SX_CreatePercMapRefData_UTF16(const void* path, const char16_t* name, uint32_t version);
+// The reference's map file (260 UTF-16 units above layout 0x10FFFFFF, else 260 8-bit bytes; empty when it names no
+// loaded map) and its map name (UTF-8, or UTF-16 units, cut to the capacity with its terminator); 0 when the
+// document holds no such reference.
+SX_EXPORT int16_t SX_GetPercMapRefData(int16_t reference, void* path, char* name, int16_t capacity, uint32_t version);
+SX_EXPORT int16_t SX_GetPercMapRefData_UTF16(int16_t reference, void* path, char16_t* name, int16_t capacity,
+                                             uint32_t version);
 // The MIDI key of the note in the key of the key word.
 SX_EXPORT int16_t SX_NoteToMidi(const PlugInNote* note, uint16_t keyWord, uint32_t version);
 SX_EXPORT int16_t SX_DeleteMidiExpressions(int16_t cmper1, int16_t cmper2, uint32_t version);

@@ -33,6 +33,7 @@ PDK_FORWARD_VOID(SX_NoteMover,
                  (const PlugInMusicPoint* source, const PlugInMusicPoint* target, int16_t mode, int16_t layers,
                   int16_t allNotes, uint32_t version),
                  (source, target, mode, layers, allNotes, version))
+PDK_FORWARD_VOID(SX_SelectNote, (const EXENTRY* entry, int16_t note, uint32_t version), (entry, note, version))
 PDK_FORWARD(int16_t, SX_RebarRegion, 0,
             (const PlugInRegion* region, int32_t options, int16_t rebeamAfter, int16_t fillEmpty, int16_t regroupRests,
              uint32_t version),
@@ -105,6 +106,11 @@ PDK_FORWARD_VOID(SX_MidiNoteToString, (int32_t key, char* buffer, int16_t size, 
 PDK_FORWARD(int16_t, SX_StringToMidiNote, 0, (const char* name, uint32_t version), (name, version))
 PDK_FORWARD(int16_t, SX_NoteToMidi, 0, (const PlugInNote* note, uint16_t keyWord, uint32_t version),
             (note, keyWord, version))
+PDK_FORWARD(int16_t, SX_CreatePercMapRefData, 0, (const void* path, const char* name, uint32_t version),
+            (path, name, version))
+PDK_FORWARD(int16_t, SX_GetPercMapRefData, 0,
+            (int16_t reference, void* path, char* name, int16_t capacity, uint32_t version),
+            (reference, path, name, capacity, version))
 PDK_FORWARD(int16_t, SX_DeleteMidiExpressions, 0, (int16_t cmper1, int16_t cmper2, uint32_t version),
             (cmper1, cmper2, version))
 PDK_FORWARD(int16_t, SX_DeleteTempoRecords, 0, (int16_t measure, uint32_t version), (measure, version))

@@ -45,6 +45,7 @@ int32_t SX_GetTGFDuration(EXTGF2005a* frame, uint32_t version);                 
 int16_t SX_RebeamRegion(const PlugInRegion* region, const PlugInBeamPattern* pattern, uint32_t version); // 0
 void SX_NoteMover(const PlugInMusicPoint* source, const PlugInMusicPoint* target, int16_t mode, int16_t layers,
                   int16_t allNotes, uint32_t version);
+void SX_SelectNote(const EXENTRY* entry, int16_t note, uint32_t version);
 int16_t SX_RebarRegion(const PlugInRegion* region, int32_t options, int16_t rebeamAfter, int16_t fillEmpty,
                        int16_t regroupRests, uint32_t version);                                            // 0
 int32_t SX_GetCurERegions(int32_t* owner, PlugInRegion* selection, PlugInRegion* whole, uint32_t version); // 0
@@ -86,14 +87,16 @@ const char* SX_ParseCaretCommand(const char* text, int16_t* literal, int32_t kin
 int16_t SX_SetDefaultMusicFont(int16_t font, int16_t size, int32_t effects, uint32_t version); // 0
 int32_t SX_GetTextEncoding(uint32_t version);                                                  // -2
 void SX_MidiNoteToString(int32_t key, char* buffer, int16_t size, int16_t nameFlag, uint32_t version);
-int16_t SX_StringToMidiNote(const char* name, uint32_t version);                        // 0
-int16_t SX_NoteToMidi(const PlugInNote* note, uint16_t keyWord, uint32_t version);      // 0
-int16_t SX_DeleteMidiExpressions(int16_t cmper1, int16_t cmper2, uint32_t version);     // 0
-int16_t SX_DeleteTempoRecords(int16_t measure, uint32_t version);                       // 0
-int32_t SX_ProcessMidiData(const void* data, uint32_t version);                         // -1
-int32_t SX_ProcessMidiDataNoSplit(const void* data, uint32_t version);                  // -1
-int32_t SX_GetPlaybackSystem(uint32_t version);                                         // -1
-uint32_t SX_StartMassEdit(const PlugInRegion* region, int32_t total, uint32_t version); // 0
+int16_t SX_StringToMidiNote(const char* name, uint32_t version);                                             // 0
+int16_t SX_NoteToMidi(const PlugInNote* note, uint16_t keyWord, uint32_t version);                           // 0
+int16_t SX_CreatePercMapRefData(const void* path, const char* name, uint32_t version);                       // 0
+int16_t SX_GetPercMapRefData(int16_t reference, void* path, char* name, int16_t capacity, uint32_t version); // 0
+int16_t SX_DeleteMidiExpressions(int16_t cmper1, int16_t cmper2, uint32_t version);                          // 0
+int16_t SX_DeleteTempoRecords(int16_t measure, uint32_t version);                                            // 0
+int32_t SX_ProcessMidiData(const void* data, uint32_t version);                                              // -1
+int32_t SX_ProcessMidiDataNoSplit(const void* data, uint32_t version);                                       // -1
+int32_t SX_GetPlaybackSystem(uint32_t version);                                                              // -1
+uint32_t SX_StartMassEdit(const PlugInRegion* region, int32_t total, uint32_t version);                      // 0
 void SX_EndMassEdit(uint32_t state, int16_t cancelled, uint32_t version);
 int16_t SX_MassEditProgress(uint32_t state, int16_t measure, int32_t value, int32_t index, int32_t increment,
                             uint32_t version);                                       // 0

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace vzp {
 namespace {
@@ -33,6 +34,16 @@ bool SameBytes(const std::string& text, size_t at, const std::string& find, bool
 }
 
 } // namespace
+
+std::string Lowered(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(Lower(static_cast<uint8_t>(c)));
+    return text;
+}
+
+bool ContainsNoCase(const std::string& text, const std::string& part) {
+    return !part.empty() && Lowered(text).find(Lowered(part)) != std::string::npos;
+}
 
 uint8_t FoldAccent(uint8_t c) {
     switch (c) {
@@ -136,6 +147,16 @@ void DynString::LinesToSpaces() {
 void DynString::ToLower() {
     for (char& c : text_)
         c = static_cast<char>(Lower(static_cast<uint8_t>(c)));
+}
+
+void DynString::SqueezePunctuation(bool keepCase) {
+    std::string squeezed;
+    for (char c : text_) {
+        if (c == ' ' || c == '.' || c == '-' || c == ':')
+            continue;
+        squeezed += c == ';' ? ',' : keepCase ? c : static_cast<char>(Lower(static_cast<uint8_t>(c)));
+    }
+    text_ = std::move(squeezed);
 }
 
 void DynString::NormalizeKeywordText() {

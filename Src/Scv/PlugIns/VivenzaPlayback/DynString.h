@@ -39,6 +39,8 @@ public:
     // Carriage returns and line feeds become blanks.
     void LinesToSpaces();
     void ToLower();
+    // Blanks, dots, hyphens and colons removed, ';' read as ',', lower case unless `keepCase` (device names).
+    void SqueezePunctuation(bool keepCase = false);
     // Lower case, punctuation as blanks, Western accents folded, "ß" as "ss" (keyword text).
     void NormalizeKeywordText();
     // Staff names in their compact keyword form ("Horn in F II" -> "horninf2").
@@ -49,6 +51,10 @@ public:
 private:
     std::string text_;
 };
+
+// True when `text` holds `part` (not empty), letter case aside.
+bool ContainsNoCase(const std::string& text, const std::string& part);
+std::string Lowered(std::string text);
 
 // Accented Western lower-case letters folded to their base letters; other bytes as they are.
 uint8_t FoldAccent(uint8_t c);

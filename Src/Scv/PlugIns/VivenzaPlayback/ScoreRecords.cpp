@@ -176,4 +176,33 @@ bool AppendMidiExpression(int16_t staff, int16_t measure, const MidiExpressionRe
     return pdk::SX_CreateEData(kMidiExpressionTag, key, &record, sizeof record, kVersion) != 0;
 }
 
+bool LayerFrames(int16_t staff, int16_t measure) {
+    // The layout before 0x09000000 holds the four frame numbers in the record itself.
+    constexpr uint32_t kFrameHolderTag = pdk::FourCC('S', 'D', 'G', 'F'), kInlineFramesLayout = 0x08000000;
+    constexpr int kFirstFrameWord = 2, kFrameWords = 4;
+    int16_t key[kKeyWords] = {staff, measure};
+    int16_t words[kFirstFrameWord + kFrameWords] = {};
+    int32_t size = sizeof words;
+    if (!pdk::SX_LoadEData(kFrameHolderTag, key, words, &size, kInlineFramesLayout) || size < int32_t{sizeof words})
+        return false;
+    for (int layer = 0; layer < kFrameWords; ++layer)
+        if (words[kFirstFrameWord + layer] != 0)
+            return true;
+    return false;
+}
+
+int16_t WordAt(const uint8_t* bytes, size_t at) {
+    int16_t value;
+    std::memcpy(&value, bytes + at, sizeof value);
+    return value;
+}
+
+std::u16string HostFolder(uint32_t kind) {
+    constexpr int kPathUnits = 1024;
+    char16_t path[kPathUnits] = {};
+    if (!pdk::SX_GetScorvoPath(kind, path, kVersion))
+        return {};
+    return std::u16string(path);
+}
+
 } // namespace vzp

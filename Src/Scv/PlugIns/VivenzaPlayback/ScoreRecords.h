@@ -4,6 +4,7 @@
 // the document's playback values and swing.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vzp {
@@ -64,5 +65,19 @@ void SetDocumentSwing(int16_t swing);
 bool LoadDocumentPlaybackRecord(int16_t (&words)[52]);
 // The value word of a note's detail record; 0 without one.
 int16_t LoadNoteDetail(int32_t entry, int16_t chordIndex);
+
+// True when any of the first four layers of the staff's measure has a frame.
+bool LayerFrames(int16_t staff, int16_t measure);
+
+// The little-endian 16-bit word at the byte offset of a record.
+int16_t WordAt(const uint8_t* bytes, size_t at);
+
+// Folder kinds of the host's paths.
+namespace HostPath {
+inline constexpr uint32_t kProgramFile = 12;
+inline constexpr uint32_t kUserData = 15;
+} // namespace HostPath
+// The host's path of the kind; empty when the host gives none.
+std::u16string HostFolder(uint32_t kind);
 
 } // namespace vzp

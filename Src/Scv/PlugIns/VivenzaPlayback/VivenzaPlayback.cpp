@@ -32,7 +32,6 @@ enum Action : uint16_t {
     kApplyForPlayback = 6,
 };
 
-uint32_t sharedChannelChecks = 0;
 intptr_t hostContext = 0;
 
 std::string Title(unsigned table, int item) {
@@ -110,7 +109,7 @@ PDK_ENTRY uint32_t ScorvoExtensionVersion(uint32_t host) {
 PDK_ENTRY int16_t ScorvoExtensionInit(HWND, uint32_t* flags) {
     if (flags)
         *flags = 0;
-    vzp::sharedChannelChecks = 0xFFFF;
+    vzp::SharedChannelChecks() = 0xFFFF;
     vzp::LoadInstrumentNames();
     return 1;
 }

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -99,6 +100,16 @@ void ResetOptionValues() {
                      OptionSlot::SimpleEntryClickKeepsSelection, OptionSlot::SimpleEntryTabClickKeepsSelection,
                      OptionSlot::SimpleEntryCaretFollow, OptionSlot::SimpleEntryFillGaps})
         state.kept[static_cast<size_t>(slot)] = 1;
+    // Real-time entry: the beat from the program, played along, 96 beats a minute, a quarter in sixteenths, started at
+    // once, splitting at middle C, following the take.
+    const std::pair<int, int32_t> keyflowDefaults[] = {
+        {OptionSlot::KeyflowBeatFromClick, 1},      {OptionSlot::KeyflowPlayWhileRecording, 1},
+        {OptionSlot::KeyflowSplitPoint, 60},        {OptionSlot::KeyflowTempo, 96},
+        {OptionSlot::KeyflowTapBeatDuration, 1024}, {OptionSlot::KeyflowTapSubdivision, 256},
+        {OptionSlot::KeyflowWorkingSubdivision, 2}, {OptionSlot::KeyflowStartEventKind, 3},
+        {OptionSlot::KeyflowFollowTake, 1}};
+    for (const auto& [slot, value] : keyflowDefaults)
+        state.kept[static_cast<size_t>(slot)] = value;
     for (int c = 0; c < kEchoTableSize; ++c)
         state.echoTable[static_cast<size_t>(c)] = static_cast<uint8_t>(c);
     state.echoMode = kDefaultEchoMode;

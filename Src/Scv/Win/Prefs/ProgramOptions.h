@@ -114,6 +114,25 @@ constexpr int ExpressionDragKeepsMeasure = 456;
 // New graphics attach to measures rather than pages; the graphic export format, which loading leaves as it is.
 constexpr int AttachGraphicsToMeasures = 432;
 constexpr int GraphicExportFormat = 445;
+// The real-time entry settings: the beat source (from the click, played along, the sync mode), the staves a take
+// records into and the split key, the click's tempo and whether it is used, the beat and its subdivisions (EDU),
+// what starts a take, the input channel, following the take, ties over bar lines and the recording window shown.
+constexpr int KeyflowBeatFromClick = 11;
+constexpr int KeyflowPlayWhileRecording = 195;
+constexpr int KeyflowBeatSyncMode = 12;
+constexpr int KeyflowStaffMode = 183;
+constexpr int KeyflowSplitPoint = 89;
+constexpr int KeyflowTempo = 60;
+constexpr int KeyflowUseTempo = 435;
+constexpr int KeyflowTapBeatDuration = 66;
+constexpr int KeyflowTapSubdivision = 8;
+constexpr int KeyflowWorkingSubdivision = 67;
+constexpr int KeyflowTriggerSet = 262;
+constexpr int KeyflowStartEventKind = 53;
+constexpr int KeyflowInputChannel = 44;
+constexpr int KeyflowFollowTake = 42;
+constexpr int KeyflowTieOverBarlines = 43;
+constexpr int KeyflowShowRecordingWindow = 263;
 } // namespace OptionSlot
 inline constexpr int32_t kDefaultGraphicExportFormat = 66;
 // One MVPU, the nudge distance until the settings give another.

@@ -85,9 +85,13 @@ CDocument* SVScvMultiDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL addToRecen
         WCHAR defaultPath[MAX_PATH] = {};
         return OpenDefaultDocument(defaultPath, false, AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
     }
-    // An interchange file becomes a document through its plug-in.
-    if (MENSORFILE file(path); ImportIfInterchangeScore(file))
-        return nullptr;
+    // An interchange file becomes a new document through its plug-in: the document it made, when it made one.
+    if (MENSORFILE file(path); IsInterchangeScore(file)) {
+        CScorvoDoc* before = GetActiveScoreDocument();
+        const bool imported = ImportInterchangeScoreFile(&file);
+        CScorvoDoc* made = GetActiveScoreDocument();
+        return imported && made != before ? made : nullptr;
+    }
     int16_t key = 0;
     lastError = OpenWithWorker(nullptr, path, false, key);
     if (key < 1)

@@ -419,7 +419,7 @@ void SVScorvoApp::OpenCommandLineFiles() {
             printFailure_ = ExitCode::FileFailed;
             return false;
         }
-        const std::string pdf = PrintDocumentToPdf(document);
+        const std::string pdf = PrintDocumentToPdf(document, path);
         if (pdf.empty()) {
             std::fprintf(stderr, "scorvo: %s: the score could not be printed\n", Utf8Of(path).c_str());
             printFailure_ = ExitCode::FileFailed;
@@ -461,14 +461,15 @@ void SVScorvoApp::OpenFilesOf(const SVCommandLineInfo& info) {
         OpenNamedFile(info.files[i].path, true);
 }
 
-std::string PrintDocumentToPdf(CDocument* document) {
+std::string PrintDocumentToPdf(CDocument* document, std::u16string_view importedFrom) {
     auto* score = dynamic_cast<CScorvoDoc*>(document);
     if (!score)
         return {};
     const int16_t previous = GetCurrentDocumentNumber();
     SetCurrentDocument(score->GetDocumentKey());
     // Beside the score's file, else in the temporary folder.
-    std::filesystem::path pdf(Utf8Of(score->GetPathName().Str()));
+    std::string own = Utf8Of(score->GetPathName().Str());
+    std::filesystem::path pdf(own.empty() ? Utf8Of(importedFrom) : own);
     pdf.replace_extension(".pdf");
     bool ok = PrintScorePagesToPdf(pdf.string());
     if (!ok) {

@@ -109,6 +109,6 @@ private:
 SVScorvoApp* GetScorvoApp();
 // Whether this run only prints the files of its command line: it shows no window, so it makes none it can spare.
 bool IsPrintRun();
-// Prints the open document of the active window into a PDF beside its file (the print switch); its path, empty when
-// it could not be printed.
-std::string PrintDocumentToPdf(CDocument* document);
+// Prints the open document of the active window into a PDF beside its file (the print switch), or beside the file
+// it was imported from when it has none of its own; its path, empty when it could not be printed.
+std::string PrintDocumentToPdf(CDocument* document, std::u16string_view importedFrom = {});

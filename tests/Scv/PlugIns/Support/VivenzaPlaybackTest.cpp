@@ -10,18 +10,26 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/Keywords.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteLoaders.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/PhraseDynamics.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/RegionPasses.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/SavePerformance.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ScoreItems.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/StaffSections.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
+#include "Scv/PlugIns/VivenzaPlayback/instruments/DeviceDetection.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 #include "Scv/PlugIns/VivenzaPlayback/preferences/PreferenceSets.h"
+#include "Scv/PlugIns/VivenzaPlayback/preferences/Techniques.h"
 #include "Scv/PlugIns/VivenzaPlayback/preferences/VzpSettings.h"
 
 #include "Platform/Win32/WinMessages.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -330,7 +338,8 @@ std::vector<uint8_t> Reversed(std::vector<uint8_t> bytes) {
 TEST(PreferenceSets, ListsReadInEveryByteOrderAndRefuseShortBytes) {
     const PreferenceSetList list = TwoSets();
     const std::vector<uint8_t> native = SerializeSetList(list);
-    ASSERT_EQ(native.size(), size_t(kListHeaderBytes + 2 * kSetFixedBytes + 2 * kTechniqueBytes));
+    const size_t techniques = list.sets[0].techniques.size() + list.sets[1].techniques.size();
+    ASSERT_EQ(native.size(), size_t(kListHeaderBytes + 2 * kSetFixedBytes) + techniques * kTechniqueBytes);
     for (const std::vector<uint8_t>& bytes : {native, Reversed(native)}) {
         PreferenceSetList read;
         ASSERT_TRUE(ParseSetList(read, bytes.data(), bytes.size()));
@@ -436,7 +445,7 @@ TEST(Markings, HairpinRisesToItsGoal) {
     EXPECT_EQ(MarkingLevelAt(score, 2, 1, 3 * kQuarter), 49);
     EXPECT_EQ(MarkingLevelAt(score, 3, 1, 0), 88);
     EXPECT_EQ(MarkingLevelAt(score, 1, 2, 0), -1) << "another slot has no mark";
-    ResolveHairpinVelocities(score, 1);
+    ApplyStaffDynamics(score, 1);
     const int16_t expected[] = {0, 0, 0, 0, 0, 9, 19, 29, 0, 0, 0, 0, 0, 0, 0, 0};
     for (int32_t i = 1; i < score.NoteCount(); ++i)
         EXPECT_EQ(score.GetNote(i).velocityShift, expected[i - 1]) << i;
@@ -643,6 +652,467 @@ TEST(RegionPasses, StartVolumesFollowRolesAndLevels) {
         EXPECT_EQ(e.kind, ContinuousKind::kVolume);
         EXPECT_EQ(e.position, 0) << "the start event keeps the region's very start";
         EXPECT_EQ(e.value, c.expected) << c.detectSolo << " " << c.markingFlags;
+    }
+}
+
+// A technique record of the class and technique kind with its first action and filter.
+TechniqueRecord Technique(int16_t instrumentClass, int16_t kind, TechniqueAction action1 = {},
+                          int16_t filterKind = FilterKind::kNone, const char* filter = "") {
+    TechniqueRecord r = NewTechnique();
+    r.instrumentClass = instrumentClass;
+    r.technique = kind;
+    r.action1 = action1;
+    r.filterKind = filterKind;
+    SetFilterText(r, filter);
+    return r;
+}
+
+UniversalInstrumentProperty Instrument(uint32_t family) {
+    UniversalInstrumentProperty i;
+    i.familyWord = family;
+    return i;
+}
+
+TechniqueRecord Unused(TechniqueRecord r) {
+    SetUsed(r, false);
+    return r;
+}
+
+constexpr uint32_t kViolinFamily = 0x115B, kTrumpetFamily = 0xB16, kPianoFamily = 0x4050, kVoiceFamily = 0x20146;
+
+TEST(Techniques, BuiltInTableOfANewSet) {
+    const PreferenceSet set = DefaultSetList(0x11000000).sets.front();
+    ASSERT_EQ(set.techniques.size(), 107u);
+    std::vector<std::string> folders, unused;
+    for (const TechniqueBytes& bytes : set.techniques) {
+        const TechniqueRecord r = ReadTechnique(bytes);
+        if (IsFolder(r))
+            folders.push_back(r.name);
+        else if (!IsUsed(r))
+            unused.push_back(r.name);
+    }
+    EXPECT_EQ(folders,
+              (std::vector<std::string>{"General controls", "Bellacore: Strings", "Bellacore: Amarelli Violin",
+                                        "Bellacore: Corvanti Cello", "Bellacore: Winds", "Bellacore: Harp",
+                                        "Bellacore: Percussion", "Bellacore: Jazz, Big Band & Marching Band",
+                                        "Bellacore: GM instruments", "Drumline Samples", "SoftSynth (General MIDI)"}));
+    EXPECT_EQ(unused, (std::vector<std::string>{"Down bow (section, BCO)", "1/2 tone trill", "Whole tone trill"}));
+    // Rows as the lists show them: class, technique kind, actions by kind and stored value, filter.
+    const struct {
+        size_t index;
+        const char* name;
+        int16_t instrumentClass, kind, a1, a1v1, a1v2, a2, a2v1, a2v2, a3, a3v, filterKind;
+        const char* filter;
+    } rows[] = {
+        {1, "Solo", 3, 8, 20, 35, 0, 1, 0, 0, 1, 0, 1, ""},
+        {2, "Tutti (default)", 3, 9, 20, 20, 0, 1, 0, 0, 1, 0, 1, ""},
+        {3, "Legato", 3, 2, 3, 68, 127, 1, 0, 0, 1, 0, 9, "Bellacore"},
+        {9, "Trem. (solo, BCO)", 4, 26, 2, 7, 0, 14, 0, 0, 1, 0, 13, "#lib#BCO #patch#Solo KS"},
+        {26, "Harmonics", 5, 23, 2, 47, 0, 12, 0, 0, 17, 0, 11, "Amarelli"},
+        {53, "Bass Drum Rolls", 22, 2, 19, 37, 0, 13, 35, 36, 14, 1, 11, "Basic Orch, Bass Drum"},
+        {102, "Strings: Arco (GM)", 4, 1, 7, 0, 0, 1, 0, 0, 1, 0, 7, ""},
+        {103, "Strings: Pizz. (GM)", 4, 10, 8, 45, 0, 1, 0, 0, 1, 0, 7, ""},
+        {106, "Trp: Mute (GM)", 14, 7, 8, 59, 0, 1, 0, 0, 1, 0, 7, ""},
+    };
+    for (const auto& row : rows) {
+        const TechniqueRecord r = ReadTechnique(set.techniques[row.index]);
+        EXPECT_STREQ(r.name, row.name) << row.index;
+        EXPECT_EQ(r.instrumentClass, row.instrumentClass) << row.name;
+        EXPECT_EQ(r.technique, row.kind) << row.name;
+        EXPECT_EQ((std::vector<int>{r.action1.kind, r.action1.value1, r.action1.value2, r.action2.kind,
+                                    r.action2.value1, r.action2.value2, r.action3Kind, r.action3Value}),
+                  (std::vector<int>{row.a1, row.a1v1, row.a1v2, row.a2, row.a2v1, row.a2v2, row.a3, row.a3v}))
+            << row.name;
+        EXPECT_EQ(r.filterKind, row.filterKind) << row.name;
+        EXPECT_STREQ(r.filterText, row.filter) << row.name;
+    }
+}
+
+TEST(Techniques, CodesSpecificityAndPrecedence) {
+    const struct {
+        int16_t instrumentClass, kind, code, specificity;
+        bool customText;
+    } cases[] = {
+        {5, 10, 106, 30, false}, {14, 16, 0, 30, false},  {14, 17, 50, 30, false}, {2, 1, 0, 0, true},
+        {25, 4, 1000, 25, true}, {11, 8, 1000, 30, true}, {3, 8, 50, 10, false},   {19, 10, 50, 20, false},
+        {30, 1, 1000, 30, true}, {40, 1, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        TechniqueRecord r = Technique(c.instrumentClass, c.kind);
+        EXPECT_EQ(TechniqueCode(r), c.code) << c.instrumentClass << "/" << c.kind;
+        EXPECT_EQ(r.cachedCode, c.code) << "the code is cached";
+        EXPECT_EQ(ClassSpecificity(r), c.specificity) << c.instrumentClass;
+        EXPECT_EQ(IsCustomTextTechnique(r), c.customText) << c.instrumentClass << "/" << c.kind;
+    }
+    TechniqueRecord cached = Technique(5, 10);
+    cached.cachedCode = 300;
+    EXPECT_EQ(TechniqueCode(cached), 300) << "a cached code stands";
+    EXPECT_EQ(TechniqueCode(cached, true), 106) << "until it is recomputed";
+
+    // Precedence by hundreds group, with its exceptions.
+    const struct {
+        int16_t classA, kindA, classB, kindB;
+        bool overrides;
+    } pairs[] = {
+        {5, 10, 5, 1, false},   // pizzicato over standard: both group 1
+        {5, 17, 5, 1, false},   // ponticello never over standard
+        {14, 11, 14, 1, false}, // 600 never overrides
+        {5, 25, 5, 10, false},  // custom text not over pizzicato
+        {5, 25, 5, 1, true},    // custom text over standard
+        {17, 2, 17, 1, false},  // harp harmonics not over standard
+        {5, 1, 3, 8, false},    // nothing over a solo passage
+    };
+    for (const auto& p : pairs) {
+        TechniqueRecord a = Technique(p.classA, p.kindA), b = Technique(p.classB, p.kindB);
+        EXPECT_EQ(OverridesTechnique(a, b), p.overrides) << TechniqueCode(a) << " over " << TechniqueCode(b);
+    }
+}
+
+TEST(Techniques, FitsInstrumentsAndKeysAndTellsActions) {
+    EXPECT_TRUE(FitsInstrument(Technique(3, 1), Instrument(kViolinFamily), 0)) << "strings sustain";
+    EXPECT_FALSE(FitsInstrument(Technique(3, 1), Instrument(kPianoFamily), 0));
+    EXPECT_TRUE(FitsInstrument(Technique(4, 1), Instrument(kViolinFamily), 0));
+    EXPECT_FALSE(FitsInstrument(Technique(5, 1), Instrument(0x115C), 0)) << "a violin record is not a viola's";
+    EXPECT_TRUE(FitsInstrument(Technique(2, 1), Instrument(kTrumpetFamily), 0));
+    EXPECT_FALSE(FitsInstrument(Technique(2, 1), Instrument(kPianoFamily), 0)) << "no family bit the class asks";
+    TechniqueRecord notes = Technique(3, 1, {ActionKind::kTheseNotesOnly, 60, 62});
+    EXPECT_FALSE(FitsInstrument(notes, Instrument(kViolinFamily), 64));
+    EXPECT_TRUE(FitsInstrument(notes, Instrument(kViolinFamily), 62));
+    EXPECT_TRUE(FitsInstrument(notes, Instrument(kViolinFamily), 0));
+
+    int16_t value = -1;
+    EXPECT_EQ(DynamicApproachOf(Technique(3, 1, {ActionKind::kDynamicModulation, 5, 0}), &value), 3);
+    EXPECT_EQ(value, 5);
+    TechniqueRecord third = Technique(3, 1);
+    third.action3Kind = ActionKind::kDynamicVelocity;
+    EXPECT_EQ(DynamicApproachOf(third, &value), 5);
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(DynamicApproachOf(Technique(3, 1)), 0);
+    EXPECT_TRUE(HasValuedController(Technique(3, 2, {ActionKind::kController, 68, 127})));
+    EXPECT_FALSE(HasValuedController(Technique(3, 2, {ActionKind::kController, 68, 0})));
+    EXPECT_TRUE(ControllerWithDynamics(Technique(3, 2, {ActionKind::kController, 68, 127})));
+    EXPECT_TRUE(ChangesChannel(Technique(3, 1, {ActionKind::kStaffRelativeChannel, 17, 0})));
+    EXPECT_TRUE(IsSectionTechnique(Technique(3, 8)));
+    EXPECT_FALSE(IsSectionTechnique(Technique(3, 1)));
+
+    PreferenceSet set;
+    set.techniques = {WriteTechnique(Technique(5, 23, {ActionKind::kAddPitch, 0, 0})),
+                      WriteTechnique(Technique(22, 2, {ActionKind::kAbsolutePitch, 37, 0}))};
+    EXPECT_EQ(PitchOffsetOf(set, 0, 60), -12);
+    EXPECT_EQ(PitchOffsetOf(set, 1, 35), 2);
+    EXPECT_EQ(PitchOffsetOf(set, 2, 35), 0);
+    EXPECT_EQ(TechniqueCodeAt(set, 0), 127);
+    EXPECT_EQ(TechniqueCodeAt(set, -1), 0);
+}
+
+TEST(Techniques, RulesChosenByOutputFilterAndSpecificity) {
+    PerformanceScore score;
+    FillQuarters(score, 1);
+    MeasureCell cell = score.GetCell(1, 1);
+    cell.instrument = Instrument(kViolinFamily);
+    cell.instrument.channel = 3; // channel 4 as the filters count
+    cell.instrument.deviceName = "Studio Port";
+    cell.instrument.libraryName = "Orch";
+    cell.instrument.patchName = "Violins";
+    score.StoreCell(cell);
+    const int16_t kind109 = 3; // staccato in the strings' list
+    const struct {
+        std::vector<TechniqueRecord> records;
+        int16_t expected;
+        const char* why;
+    } cases[] = {
+        {{Technique(4, kind109, {}, FilterKind::kDeviceContains, "studio"), Technique(5, kind109)},
+         1,
+         "the narrower class wins"},
+        {{Technique(5, kind109), Technique(5, kind109, {}, FilterKind::kDeviceContains, "port")},
+         1,
+         "a matching filter wins at equal class"},
+        {{Unused(Technique(5, kind109))}, -1, "a technique switched off"},
+        {{Technique(5, kind109, {}, FilterKind::kChannelIs, "1, 3-5")}, 0, "channel 4 lies in 3-5"},
+        {{Technique(5, kind109, {}, FilterKind::kChannelIs, "5-3")}, 0, "reversed bounds"},
+        {{Technique(5, kind109, {}, FilterKind::kChannelIs, "7")}, -1, "only channel 7"},
+        {{Technique(5, kind109, {}, FilterKind::kMultiple, "#lib#Orch #!pat#Solo")}, 0, "not a solo patch"},
+        {{Technique(5, kind109, {}, FilterKind::kMultiple, "#lib#Orch #pat#Solo")}, -1, "no solo patch"},
+        {{Technique(5, kind109, {}, FilterKind::kPatchContains, "cello, violin")}, 0, "the second item"},
+        {{Technique(5, kind109, {}, FilterKind::kDeviceLacks, "port")}, -1, "the device names it"},
+    };
+    for (const auto& c : cases) {
+        score.prefSet.techniques.clear();
+        for (const TechniqueRecord& r : c.records)
+            score.prefSet.techniques.push_back(WriteTechnique(r));
+        EXPECT_EQ(SelectTechniqueRule(score, 109, 1, 0), c.expected) << c.why;
+    }
+    EXPECT_EQ(SelectTechniqueRule(score, 1003, 1, 0), 3) << "a direct reference";
+    EXPECT_EQ(SelectTechniqueRule(score, 0, 1, 0), -1);
+}
+
+TEST(Techniques, TextTechniquesFoundByTheirNormalisedFilter) {
+    PreferenceSet set;
+    TechniqueRecord text = Technique(4, 25, {}, FilterKind::kDeviceContains, "Senza Vib;Molto Vibrato");
+    set.techniques = {WriteTechnique(Technique(4, 1)), WriteTechnique(text)};
+    RefreshTechniques(set);
+    const TechniqueRecord refreshed = ReadTechnique(set.techniques[1]);
+    EXPECT_STREQ(refreshed.filterText, "senza vib,molto vibrato");
+    EXPECT_EQ(refreshed.cachedCode, 1000);
+    EXPECT_EQ(FindTextTechnique(set, "MOLTO VIBRATO sempre", nullptr), 1);
+    EXPECT_EQ(FindTextTechnique(set, "ordinario", nullptr), -1);
+    const UniversalInstrumentProperty trumpet = Instrument(kTrumpetFamily);
+    EXPECT_EQ(FindTextTechnique(set, "molto vibrato", &trumpet), -1) << "a strings technique";
+}
+
+TEST(Techniques, OlderRecordsUpgraded) {
+    PreferenceSet set;
+    set.block.formatVersion = 1;
+    TechniqueRecord first = Technique(3, 1, {9, 3, 0}, FilterKind::kDeviceContains, "Orch");
+    first.action2.kind = 7;
+    first.action3Kind = 2;
+    TechniqueRecord clamped =
+        Technique(3, 1, {ActionKind::kDynamicExpressionOnly, 40, 0}, FilterKind::kPatchContains, "Basic Orch Perc");
+    set.techniques = {WriteTechnique(first), WriteTechnique(clamped)};
+    ASSERT_TRUE(UpgradePreferenceSet(set));
+    const TechniqueRecord a = ReadTechnique(set.techniques[0]);
+    EXPECT_EQ(a.action1.kind, ActionKind::kStaffRelativeChannel);
+    EXPECT_EQ(a.action1.value1, 5);
+    EXPECT_EQ(a.action2.kind, ActionKind::kDynamicVelocity);
+    EXPECT_EQ(a.action3Kind, ActionKind::kDynamicModulation);
+    EXPECT_EQ(a.filterKind, FilterKind::kDeviceOrLibraryContains);
+    EXPECT_STREQ(a.filterText, "Orch");
+    const TechniqueRecord b = ReadTechnique(set.techniques[1]);
+    EXPECT_EQ(b.action1.value1, 0);
+    EXPECT_STREQ(b.filterText, "Basic Orch");
+
+    // A folder of the old form is read as a folder.
+    PreferenceSet old;
+    TechniqueRecord folder = NewFolder("Old");
+    folder.instrumentClass = InstrumentClass::kOldFolder;
+    old.techniques = {WriteTechnique(folder)};
+    const std::vector<uint8_t> bytes = SerializePreferenceSet(old);
+    PreferenceSet read;
+    ASSERT_EQ(ParsePreferenceSet(read, bytes.data(), bytes.size()), bytes.size());
+    EXPECT_TRUE(IsFolder(ReadTechnique(read.techniques[0])));
+}
+
+TEST(Markings, SoloStavesRiseByTheSoloTechniquesBaseVolume) {
+    // The set's solo-passage technique for sustaining instruments gives a solo staff its rise (+15 built in).
+    const struct {
+        uint32_t family;
+        int16_t storedChange;
+        bool withTechnique;
+        int16_t expected;
+    } cases[] = {
+        {kVoiceFamily, 35, true, 110}, {kVoiceFamily, 30, true, 105}, {kVoiceFamily, 10, true, 85},
+        {kVoiceFamily, 0, false, 110}, {kPianoFamily, 30, true, 110},
+    };
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        FillQuarters(score, 1);
+        MeasureCell cell = score.GetCell(1, 1);
+        cell.instrument = Instrument(c.family);
+        cell.instrument.staffFlags = StaffRole::kSolo;
+        score.StoreCell(cell);
+        if (c.withTechnique)
+            score.prefSet.techniques = {WriteTechnique(Technique(3, 8, {ActionKind::kBaseVolume, c.storedChange, 0}))};
+        EXPECT_EQ(StartLevel(score, 1), c.expected) << c.family << " " << c.storedChange;
+    }
+    PerformanceScore section;
+    FillQuarters(section, 1);
+    MeasureCell cell = section.GetCell(1, 1);
+    cell.instrument = Instrument(kVoiceFamily);
+    cell.instrument.staffFlags = StaffRole::kSection;
+    section.StoreCell(cell);
+    section.prefSet = DefaultSetList(0x11000000).sets.front();
+    EXPECT_EQ(StartLevel(section, 1), 95 + 7) << "a section staff rises by half";
+}
+
+// One slot of 4/4 measures, each a text of quarters: 'n' a note, 't' a note tied into the next, 'r' a rest, 'g' a
+// grace note before the next quarter.
+void FillMeasures(PerformanceScore& score, const std::vector<std::string>& measures) {
+    const auto count = static_cast<int16_t>(measures.size());
+    score.ResetScore(1);
+    score.region = RunRegion{0, 1, 1, 1, count};
+    score.SetRange(count, 1, 1);
+    for (int16_t m = 1; m <= count; ++m) {
+        MeasureCell cell;
+        cell.slot = 1;
+        cell.measure = m;
+        cell.measureDuration = 4 * kQuarter;
+        cell.layers[0].firstNote = score.NoteCount();
+        int32_t position = 0;
+        for (char kind : measures[static_cast<size_t>(m - 1)]) {
+            PerfNote note;
+            note.slot = 1;
+            note.measure = m;
+            note.position = position;
+            note.duration = kind == 'g' ? 0 : kQuarter;
+            note.entryFlags =
+                EntryBit::kValid | (kind == 'r' ? 0 : EntryBit::kNote) | (kind == 'g' ? EntryBit::kGrace : 0);
+            note.noteFlags = kind == 'r' ? 0 : NoteFlag::kSounds;
+            if (kind == 't')
+                note.noteFlags |= NoteFlag::kTiedForward;
+            score.AppendNote(note);
+            position += note.duration;
+        }
+        cell.layers[0].lastNote = score.NoteCount() - 1;
+        score.StoreCell(cell);
+    }
+}
+
+std::vector<std::pair<int16_t, int32_t>> VolumeEvents(const PerformanceScore& score) {
+    std::vector<std::pair<int16_t, int32_t>> points;
+    for (int32_t k = 0; k < ContinuousEventCount(score); ++k) {
+        const PerfEvent& e = *ContinuousEventInOrder(score, k);
+        EXPECT_EQ(e.kind, ContinuousKind::kVolume);
+        EXPECT_EQ(e.value, 95) << "the base volume in force at both edges";
+        points.emplace_back(e.measure, e.position);
+    }
+    return points;
+}
+
+TEST(PhraseDynamics, PhrasesCutAtRestsAndMarkedAtTheirEdges) {
+    using Points = std::vector<std::pair<int16_t, int32_t>>;
+    // Two phrases around a whole measure's rest: the first ends at it (its tail half the rest's first 512 MDUR),
+    // the second starts after it (its lead-in 23 MDUR before the start, in the measure of the rest).
+    PerformanceScore score;
+    FillMeasures(score, {"nnnn", "nnnn", "rrrr", "nnnn"});
+    Marking ph;
+    ph.slot = 1;
+    ph.measure = 1;
+    PhraseSpan(score, ph);
+    EXPECT_TRUE(ph.flags & MarkingFlag::kPhraseHasNotes);
+    EXPECT_EQ((std::vector<int32_t>{ph.measure, ph.position, ph.endMeasure, ph.endPosition, ph.leadIn, ph.tail}),
+              (std::vector<int32_t>{1, 0, 2, 4 * kQuarter, 0, 255}));
+    EXPECT_EQ(ph.span, 8 * kQuarter) << "the rest does not sound";
+    ph.measure = 3;
+    ph.position = 0;
+    PhraseSpan(score, ph);
+    EXPECT_EQ((std::vector<int32_t>{ph.measure, ph.position, ph.endMeasure, ph.endPosition, ph.leadIn, ph.tail}),
+              (std::vector<int32_t>{4, 0, 4, 4 * kQuarter, 23, 0}));
+    ph.measure = 5;
+    PhraseSpan(score, ph);
+    EXPECT_FALSE(ph.flags & MarkingFlag::kPhraseHasNotes) << "no notes are left";
+
+    ApplyStaffDynamics(score, 1);
+    EXPECT_EQ(VolumeEvents(score), (Points{{1, 10}, {3, 255}, {3, 4 * kQuarter - 24}, {4, 4 * kQuarter}}));
+
+    // A quarter rest inside a measure does not cut the phrase; a note the passes mark does.
+    PerformanceScore inner;
+    FillMeasures(inner, {"nnrn", "nnnn"});
+    ApplyStaffDynamics(inner, 1);
+    EXPECT_EQ(VolumeEvents(inner), (Points{{1, 10}, {2, 4 * kQuarter}}));
+    PerformanceScore marked;
+    FillMeasures(marked, {"nnnn", "nnnn"});
+    marked.NoteAt(3).passFlags |= 0x80000000;
+    ApplyStaffDynamics(marked, 1);
+    EXPECT_EQ(VolumeEvents(marked), (Points{{1, 10}, {1, 3 * kQuarter - 1}, {1, 3 * kQuarter}, {2, 4 * kQuarter}}));
+
+    // A hairpin that reaches past the rest keeps the phrase going; its notes rise in key velocity.
+    PerformanceScore held;
+    FillMeasures(held, {"nnnn", "nnnn", "rrrr", "nnnn"});
+    Marking hairpin;
+    hairpin.slot = 1;
+    hairpin.measure = 2;
+    hairpin.endMeasure = 4;
+    hairpin.endPosition = 2 * kQuarter;
+    hairpin.flags = MarkingFlag::kSpan | MarkingFlag::kCrescendo;
+    InsertMarkingRecord(held, hairpin);
+    ApplyStaffDynamics(held, 1);
+    EXPECT_EQ(VolumeEvents(held), (Points{{1, 10}, {4, 4 * kQuarter}}));
+    EXPECT_GT(held.GetNote(held.GetCell(1, 4).layers[0].firstNote + 1).velocityShift, 0);
+}
+
+TEST(NoteQueries, TiesRestsGracesAndLayers) {
+    PerformanceScore score;
+    FillMeasures(score, {"tnrr", "gnnn"});
+    const int32_t first = score.GetCell(1, 1).layers[0].firstNote;
+    EXPECT_TRUE(ChordTiedForward(score, first));
+    EXPECT_FALSE(ChordTiedForward(score, first + 1));
+    int32_t p = first + 2;
+    EXPECT_EQ(PrecedingRestTime(score, p), 2 * kQuarter);
+    EXPECT_EQ(p, first + 3) << "left on the last rest summed";
+    p = first;
+    EXPECT_EQ(PrecedingRestTime(score, p), 0) << "a note has no rests before it";
+    const int32_t second = score.GetCell(1, 2).layers[0].firstNote;
+    EXPECT_EQ(GraceCountBefore(score, second + 1), 1);
+    EXPECT_EQ(GraceCountBefore(score, second + 2), 0);
+    EXPECT_EQ(EarliestLayer(score, 1, 2), 0);
+    EXPECT_EQ(NextLayerOverhang(score, first), 0) << "no second layer";
+}
+
+TEST(DeviceDetection, HostsPortsAndDeviceNames) {
+    const struct {
+        const char* file;
+        int kind;
+    } hosts[] = {{"Scorvo Jotter Plus.exe", 9},
+                 {"briskodemo.exe", 4},
+                 {"viewerqcore.dll", 12},
+                 {"notation.exe", 0},
+                 {"scorvo", 1}};
+    for (const auto& h : hosts)
+        EXPECT_EQ(HostKind(h.file), h.kind) << h.file;
+
+    // Ports by their first channels (1-based), the built-in synthesizer and outside ports by name.
+    ScratchFolder folder;
+    folder.Write("SCVMIDI.INI", "[MMEDRVR]\nOutName1=Tutorio SoftSynth 1\nOutBase1=1\nOutName2=USB MIDI-Out\n"
+                                "OutBase2=17\n");
+    const std::u16string file = folder.WideFile("SCVMIDI.INI");
+    EXPECT_EQ(PortDeviceName(file, 0), "softsynth");
+    EXPECT_EQ(PortDeviceName(file, 16), "externalusbmidiout") << "channel 17 is port 2's first";
+    EXPECT_EQ(PortDeviceName(file, 40), "softsynth") << "no port serves it";
+    EXPECT_EQ(PortDeviceName(folder.WideFile("missing.ini"), 0), "softsynth");
+
+    EXPECT_EQ(CanonicalDeviceName("bellacoreorvantis"), "bcobellacoreorvantis");
+    EXPECT_EQ(CanonicalDeviceName("myscorvobcodevice"), "scorvobellacore");
+    EXPECT_EQ(CanonicalDeviceName("external"), "external");
+    DynString squeezed("Bellacore Orvantis: 2.0;A-B");
+    squeezed.SqueezePunctuation();
+    EXPECT_EQ(squeezed.Text(), "bellacoreorvantis20,ab");
+
+    uint8_t spec[kPlaySpecBytes] = {};
+    for (size_t at = 16; at < 48; at += 8) {
+        const int16_t route = -1, flags = 3;
+        std::memcpy(spec + at, &route, 2);
+        std::memcpy(spec + at + 6, &flags, 2);
+    }
+    EXPECT_TRUE(PlaySpecRoutesNoLayer(spec)) << "flags set but no route";
+    const int16_t route = 2;
+    std::memcpy(spec + 24, &route, 2);
+    EXPECT_FALSE(PlaySpecRoutesNoLayer(spec));
+
+    UniversalInstrumentProperty i;
+    i.deviceName = "externalusbmidiout";
+    EXPECT_FALSE(IsBellacoreSound(i));
+    EXPECT_FALSE(IsSoftSynth(i));
+    i.libraryName = "scorvobellacore";
+    EXPECT_TRUE(IsBellacoreSound(i));
+    i.patchName = "tessandocello";
+    EXPECT_TRUE(IsSoloStringPatch(i));
+}
+
+// Which (slot, measure) cells have music, for the shared-channel cases.
+std::vector<std::pair<int16_t, int16_t>> playingCells;
+bool CellPlays(int16_t slot, int16_t measure) {
+    return std::find(playingCells.begin(), playingCells.end(), std::make_pair(slot, measure)) != playingCells.end();
+}
+
+TEST(StaffSections, SharedChannelsConflictOnlyWhereTheStavesPlayTogether) {
+    using Cells = std::vector<std::pair<int16_t, int16_t>>;
+    const struct {
+        std::vector<int16_t> channels;
+        std::vector<uint32_t> families;
+        Cells cells;
+        bool conflict;
+        const char* why;
+    } cases[] = {
+        {{3, 3}, {kVoiceFamily, kVoiceFamily}, {{1, 1}, {2, 2}}, false, "never in one measure"},
+        {{3, 3}, {kVoiceFamily, kVoiceFamily}, {{1, 1}, {2, 2}, {1, 3}, {2, 3}}, true, "measure 3 together"},
+        {{3, 4}, {kVoiceFamily, kVoiceFamily}, {{1, 1}, {2, 1}}, false, "channels apart"},
+        {{0, 0}, {kVoiceFamily, kVoiceFamily}, {{1, 1}, {2, 1}}, false, "channels unknown"},
+        {{5, 5}, {kPianoFamily, kVoiceFamily}, {{1, 1}, {2, 1}}, false, "a piano's staves may share one"},
+        {{5, 2, 5}, {kViolinFamily, kPianoFamily, kPianoFamily}, {{1, 4}, {3, 4}}, true, "slots 1 and 3"},
+    };
+    for (const auto& c : cases) {
+        playingCells = c.cells;
+        EXPECT_EQ(SharedChannelConflict(c.channels, c.families, 1, 4, CellPlays), c.conflict) << c.why;
     }
 }
 

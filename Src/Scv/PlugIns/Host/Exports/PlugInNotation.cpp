@@ -3,8 +3,10 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Util/Durations.h"
 #include "Platform/Win32/ExportGuard.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
 #include "Scv/Edits/NoteMover.h"
 #include "Scv/Edits/Rebarring.h"
@@ -12,6 +14,10 @@
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
+#include "Scv/PlugIns/PlugInRecords.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -19,6 +25,45 @@ namespace {
 constexpr uint32_t kDeleteMeasuresVersion = 0x0B000000;
 constexpr int16_t kEveryLayer = static_cast<int16_t>(0x8000);
 constexpr int kMoverLayers = 4;
+
+// A note picked by a plug-in for the note mover: its entry and its id within the entry.
+struct PickedNote {
+    int32_t entry;
+    int16_t noteId;
+    bool operator==(const PickedNote&) const = default;
+};
+
+std::vector<PickedNote>& PickedNotes() {
+    static std::vector<PickedNote> picked;
+    return picked;
+}
+
+const GlobalReset pickedNotesReset([] { PickedNotes().clear(); });
+
+bool IsPicked(const TENTRY& entry, int note) {
+    const PickedNote item{entry.entnum, static_cast<int16_t>(entry.notes[note].GetNoteID())};
+    const std::vector<PickedNote>& picked = PickedNotes();
+    return std::find(picked.begin(), picked.end(), item) != picked.end();
+}
+
+// The note mover's handles for the layer's notes (chosen: every note, or the picked ones) made current while it runs.
+class MoverHandles {
+public:
+    MoverHandles(const SCVMUSICPOINT& source, int layer, bool allNotes) : previous(GetHandleList()) {
+        TGRAF frame;
+        const int16_t staff = SX_SlotToInst(source.iuSlot, source.iuList, kPlugInHostVersion);
+        if (frame.LoadFrame(staff, source.meas, static_cast<int16_t>(layer), false, nullptr, false, false, nullptr))
+            PutNoteHandles(handles, frame, [&](const TENTRY& entry, int n) { return allNotes || IsPicked(entry, n); });
+        SetHandleList(&handles);
+    }
+    ~MoverHandles() { SetHandleList(previous); }
+    MoverHandles(const MoverHandles&) = delete;
+    MoverHandles& operator=(const MoverHandles&) = delete;
+
+private:
+    SelectionHandleList handles;
+    SelectionHandleList* previous;
+};
 
 SCVMUSICPOINT ToScvPoint(const PlugInMusicPoint& point) {
     SCVMUSICPOINT scv;
@@ -88,14 +133,39 @@ SX_EXPORT void SX_NoteMover(const PlugInMusicPoint* source, const PlugInMusicPoi
             return 0;
         PlugInExportFrame frame(true);
         const SCVMUSICPOINT from = ToScvPoint(*source), to = ToScvPoint(*target);
+        const bool picked = !PickedNotes().empty();
         for (int layer = 0; layer < kMoverLayers; ++layer) {
             if (!(layers & kEveryLayer) && layer != layers)
                 continue;
-            // No notes are picked by plug-ins here, so only the whole layer or the cross-staff mode moves anything.
-            if (mode == NoteMoverMode::CrossStaff)
+            if (mode == NoteMoverMode::CrossStaff) {
+                const MoverHandles handles(from, layer, allNotes != 0);
                 SetCrossStaffNotes(from, to, layer);
-            else if (allNotes)
+            } else if (allNotes) {
                 MoveNotes(from, to, mode, true, layer);
+            } else if (picked) {
+                const MoverHandles handles(from, layer, false);
+                MoveNotes(from, to, mode, false, layer);
+            }
+        }
+        PickedNotes().clear();
+        return 0;
+    });
+}
+
+SX_EXPORT void SX_SelectNote(const EXENTRY* entry, int16_t note, uint32_t) {
+    GuardExport("SX_SelectNote", 0, [&] {
+        if (!entry) {
+            PickedNotes().clear();
+            return 0;
+        }
+        const int count = std::clamp<int>(entry->noteCount, 0, kExEntryNotes);
+        if (entry->entryNumber == 0 || note >= count)
+            return 0;
+        PlugInExportFrame frame(true);
+        for (int n = note < 0 ? 0 : note; n < (note < 0 ? count : note + 1); ++n) {
+            const PickedNote item{entry->entryNumber, entry->notes[n].noteId};
+            if (std::find(PickedNotes().begin(), PickedNotes().end(), item) == PickedNotes().end())
+                PickedNotes().push_back(item);
         }
         return 0;
     });

@@ -1,5 +1,6 @@
 // Playback, MIDI data and the playback system for plug-ins: the playback system asked and chosen, the sampler
-// slots (none here), the MIDI key of a note in a key, and the tempo changes and MIDI expressions removed.
+// slots (none here), percussion-map references, the MIDI key of a note in a key, and the tempo changes and MIDI
+// expressions removed.
 
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DetailAccess.h"
@@ -7,13 +8,19 @@
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/ExportGuard.h"
+#include "Platform/Win32/Utf8Utf16.h"
+#include "Scv/Midi/MidiNameDocuments.h"
 #include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -25,7 +32,102 @@ constexpr int32_t kOwnPlaybackSystem = 5;
 std::unique_ptr<KeySigInfo> evaluatedKey;
 uint16_t evaluatedKeyWord = 0;
 
+// Paths cross in UTF-16 from this layout on, 8-bit before it.
+constexpr uint32_t kWidePathVersion = 0x11000000;
+// The path buffer of a reference: 260 characters of either width.
+constexpr int kPercMapPathUnits = 260;
+
+// A caller's path as the program's UTF-8 path.
+ScvString CallerPath(const void* path, uint32_t version) {
+    if (version >= kWidePathVersion)
+        return ScvString(Utf16ToUtf8(static_cast<const char16_t*>(path)).c_str());
+    return ScvString(Utf16ToUtf8(AnsiToWide(static_cast<const char*>(path))).c_str());
+}
+
+// The map of the name in the map file joined to the program's maps unless one of that name is there already; the
+// current document's reference to it, 0 when the file holds no such map.
+int16_t CreatePercMapRef(const ScvString& path, const std::u16string& name) {
+    std::vector<PercMidiMap> maps;
+    LoadPercMIDIMapsFromNameDocument(path, maps);
+    const auto found = std::find_if(maps.begin(), maps.end(), [&](const PercMidiMap& map) { return map.name == name; });
+    if (name.empty() || found == maps.end())
+        return 0;
+    // Entry 0 of the program's maps is the default map, also before the start-up has read any.
+    if (PercMidiMapTable().empty())
+        BuildDefaultPercMidiMap();
+    int index = FindPercMidiMapByName(name);
+    if (index < 0) {
+        found->path = path;
+        PercMidiMapTable().push_back(std::move(*found));
+        index = static_cast<int>(PercMidiMapTable().size()) - 1;
+    }
+    return std::max<int16_t>(StorePercMapRef(index), 0);
+}
+
+// Units cut to the capacity, terminated; nothing for a capacity below 1.
+template <class Unit> void PutCut(Unit* out, int capacity, const std::basic_string<Unit>& text) {
+    if (!out || capacity < 1)
+        return;
+    const size_t count = std::min(text.size(), static_cast<size_t>(capacity - 1));
+    std::copy_n(text.begin(), count, out);
+    out[count] = 0;
+}
+
+// The reference's map name and file; the path written in the caller's width.
+bool GetPercMapRef(int16_t reference, void* path, std::u16string& name, uint32_t version) {
+    ScvString file;
+    if (!LoadPercMapRef(reference, name, file))
+        return false;
+    const std::u16string wide = Utf8ToUtf16(file.GetText() ? file.GetText() : "");
+    if (path && version >= kWidePathVersion)
+        PutCut(static_cast<char16_t*>(path), kPercMapPathUnits, wide);
+    else if (path)
+        PutCut(static_cast<char*>(path), kPercMapPathUnits, WideToAnsi(wide));
+    return true;
+}
+
 } // namespace
+
+SX_EXPORT int16_t SX_CreatePercMapRefData(const void* path, const char* name, uint32_t version) {
+    return GuardExport("SX_CreatePercMapRefData", int16_t{0}, [&]() -> int16_t {
+        if (!path || !name)
+            return 0;
+        PlugInExportFrame frame(true);
+        return CreatePercMapRef(CallerPath(path, version), AnsiToWide(name));
+    });
+}
+
+SX_EXPORT int16_t SX_CreatePercMapRefData_UTF16(const void* path, const char16_t* name, uint32_t version) {
+    return GuardExport("SX_CreatePercMapRefData_UTF16", int16_t{0}, [&]() -> int16_t {
+        if (!path || !name)
+            return 0;
+        PlugInExportFrame frame(true);
+        return CreatePercMapRef(CallerPath(path, version), std::u16string(name));
+    });
+}
+
+SX_EXPORT int16_t SX_GetPercMapRefData(int16_t reference, void* path, char* name, int16_t capacity, uint32_t version) {
+    return GuardExport("SX_GetPercMapRefData", int16_t{0}, [&]() -> int16_t {
+        PlugInExportFrame frame(false);
+        std::u16string text;
+        if (!GetPercMapRef(reference, path, text, version))
+            return 0;
+        PutCut(name, capacity, Utf16ToUtf8(text));
+        return 1;
+    });
+}
+
+SX_EXPORT int16_t SX_GetPercMapRefData_UTF16(int16_t reference, void* path, char16_t* name, int16_t capacity,
+                                             uint32_t version) {
+    return GuardExport("SX_GetPercMapRefData_UTF16", int16_t{0}, [&]() -> int16_t {
+        PlugInExportFrame frame(false);
+        std::u16string text;
+        if (!GetPercMapRef(reference, path, text, version))
+            return 0;
+        PutCut(name, capacity, text);
+        return 1;
+    });
+}
 
 SX_EXPORT int32_t SX_GetPlaybackSystem(uint32_t) {
     return kOwnPlaybackSystem;

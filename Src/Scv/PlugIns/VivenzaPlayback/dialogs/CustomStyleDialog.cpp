@@ -115,17 +115,9 @@ bool IsStyleSlider(int32_t id) {
 }
 
 int CustomStyleEvent(Uevent* event) {
+    if (const int answer = DialogEventPreamble(event, OpenStyleWindow); answer != kGoOnWithHit)
+        return answer;
     Uwindow& window = *event->window;
-    if (event->eventClass == EventClass::kWindow) {
-        if (event->kind == EventKind::kCreated) {
-            window.SetHandle(event->hwnd);
-            OpenStyleWindow(window);
-            return 1;
-        }
-        return 0;
-    }
-    if (event->eventClass != EventClass::kControl || event->kind != EventKind::kHit)
-        return 0;
     const int32_t id = event->TargetControlId();
     switch (id) {
     case IDOK:

@@ -428,17 +428,9 @@ bool IsPreferenceSlider(int32_t id) {
 }
 
 int PreferencesDialogEvent(Uevent* event) {
+    if (const int answer = DialogEventPreamble(event, OpenPreferencesWindow); answer != kGoOnWithHit)
+        return answer;
     Uwindow& window = *event->window;
-    if (event->eventClass == EventClass::kWindow) {
-        if (event->kind == EventKind::kCreated) {
-            window.SetHandle(event->hwnd);
-            OpenPreferencesWindow(window);
-            return 1;
-        }
-        return 0;
-    }
-    if (event->eventClass != EventClass::kControl || event->kind != EventKind::kHit)
-        return 0;
     const int32_t id = event->TargetControlId();
     switch (id) {
     case IDOK:
@@ -497,18 +489,11 @@ int PreferencesDialogEvent(Uevent* event) {
 }
 
 int AboutEvent(Uevent* event) {
-    Uwindow& window = *event->window;
-    if (event->eventClass == EventClass::kWindow && event->kind == EventKind::kCreated) {
-        window.SetHandle(event->hwnd);
-        window.Show();
-        return 1;
-    }
+    if (const int answer = DialogEventPreamble(event, [](Uwindow& window) { window.Show(); }); answer != kGoOnWithHit)
+        return answer;
     // Any button closes it.
-    if (event->eventClass == EventClass::kControl && event->kind == EventKind::kHit) {
-        window.Close(false);
-        return 1;
-    }
-    return 0;
+    event->window->Close(false);
+    return 1;
 }
 
 } // namespace

@@ -90,6 +90,19 @@ int32_t Uevent::TargetControlId() const {
     return target ? GetDlgCtrlID(target) : 0;
 }
 
+int DialogEventPreamble(Uevent* event, void (*open)(Uwindow& window)) {
+    if (event->eventClass == EventClass::kWindow) {
+        if (event->kind != EventKind::kCreated)
+            return 0;
+        event->window->SetHandle(event->hwnd);
+        open(*event->window);
+        return 1;
+    }
+    if (event->eventClass != EventClass::kControl || event->kind != EventKind::kHit)
+        return 0;
+    return kGoOnWithHit;
+}
+
 intptr_t DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     // The window that runs is handed over at creation: the first message that names it registers it.
     if (message == WM_INITDIALOG)

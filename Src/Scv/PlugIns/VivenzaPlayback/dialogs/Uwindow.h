@@ -61,6 +61,12 @@ struct Uevent {
 // The owner's handler: non-zero when it handled the event (what the dialog procedure answers).
 using UeventHandler = int (*)(Uevent* event);
 
+inline constexpr int kGoOnWithHit = -1;
+// The start every dialog handler shares: at the window's creation the window takes its handle and `open` fills it
+// (answer 1); any other window event, and a control event other than a hit, answer 0. kGoOnWithHit: a control was
+// hit, which the handler goes on with.
+int DialogEventPreamble(Uevent* event, void (*open)(Uwindow& window));
+
 class Uwindow {
 public:
     Uwindow() = default;

@@ -4,13 +4,17 @@
 #include "Scv/PlugIns/Support/PdkApi.h"
 #include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
+#include "Scv/PlugIns/VivenzaPlayback/dialogs/QuestionDialog.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteLoaders.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/PhraseDynamics.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/RegionPasses.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/SavePerformance.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ScoreItems.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/StaffSections.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 
@@ -200,16 +204,43 @@ bool ReadNotes(PerformanceScore& score) {
     return true;
 }
 
+// The shared-channel question, when staves that play together share a channel; false when the user declined the
+// run. Ticking "Don't show" silences it for good: the preference list keeps that.
+bool AskAboutSharedChannels(const PerformanceScore& score, HWND owner) {
+    uint16_t& checks = SharedChannelChecks();
+    if (!(checks & kAskSharedChannels))
+        return true;
+    PreferenceSetList list;
+    LoadPreferenceFile(list);
+    if ((list.listFlags & kListNeverAsks) || !SharedChannelConflict(score))
+        return true;
+    const int answer = AskQuestion(owner, QuestionFlag::kSharedChannel);
+    if (answer < 0) {
+        checks = static_cast<uint16_t>(checks & ~kAskSharedChannels);
+        LoadPreferenceFile(list);
+        list.listFlags |= kListNeverAsks;
+        SavePreferenceFile(list);
+        DeriveRunConstants();
+    }
+    return answer != kAnswerNo && answer != -kAnswerNo;
+}
+
 void DynamicsPass(PerformanceScore& score) {
     ShowPassText(kHairpinsText);
     for (int16_t slot = score.region.startSlot; slot <= score.region.endSlot; ++slot)
-        ResolveHairpinVelocities(score, slot);
+        ApplyStaffDynamics(score, slot);
 }
 
 } // namespace
 
+uint16_t& SharedChannelChecks() {
+    static uint16_t checks = 0;
+    return checks;
+}
+
 void DeriveRunConstants() {
     PerformanceScore& score = Score();
+    RefreshTechniques(score.prefSet);
     // The document's grace-note time and grace option; kept as they were when the record does not load.
     int16_t playback[52] = {};
     if (LoadDocumentPlaybackRecord(playback)) {
@@ -254,6 +285,11 @@ bool RunApply(HWND owner) {
         score.StoreCell(cell);
     }
     BuildInstrumentTable(score, InstrumentNames());
+    if (!AskAboutSharedChannels(score, owner)) {
+        // The user keeps the playback as it is: nothing is read or written.
+        score.ResetScore(1);
+        return true;
+    }
     score.ReserveNotes(kFewestNotes);
     bool goOn = ReadNotes(score);
     if (goOn) {

@@ -10,4 +10,9 @@ namespace vzp {
 bool RunApply(HWND owner);
 void DeriveRunConstants();
 
+// The plug-in's shared-channel check flags: while kAskSharedChannels is set, a run asks before it plays staves that
+// share a MIDI channel.
+inline constexpr uint16_t kAskSharedChannels = 0x1;
+uint16_t& SharedChannelChecks();
+
 } // namespace vzp

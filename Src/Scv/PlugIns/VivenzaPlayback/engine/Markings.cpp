@@ -1,5 +1,9 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 
+#include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
+#include "Scv/PlugIns/VivenzaPlayback/instruments/DeviceDetection.h"
+#include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,8 +11,11 @@ namespace vzp {
 namespace {
 
 constexpr int16_t kLowestLevel = 1, kHighestLevel = 127;
-// What a solo staff's level rises by (half of it for a section's staves).
+// What a solo staff's level rises by (half of it for a section's staves), unless the solo-passage technique of
+// the preference set gives a base volume of its own.
 constexpr int32_t kSoloBoost = 15;
+// Unpitched percussion of that sample library plays a little softer.
+constexpr int32_t kLibraryPercussionCut = 5;
 // How far after a hairpin's end a dynamic mark still counts as its goal.
 constexpr int32_t kGoalReach = kQuarter;
 
@@ -66,65 +73,82 @@ int16_t MarkingLevelAt(const PerformanceScore& score, int16_t measure, int16_t s
     return level;
 }
 
-void ResolveHairpinVelocities(PerformanceScore& score, int16_t slot) {
-    for (const Marking& span : score.markings) {
-        if (span.slot != slot || !(span.flags & MarkingFlag::kSpan))
+void ResolveSpanVelocities(PerformanceScore& score, int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= score.markings.size())
+        return;
+    const Marking span = score.markings[static_cast<size_t>(index)];
+    const int16_t slot = span.slot;
+    if (!(span.flags & MarkingFlag::kSpan))
+        return;
+    const bool rising = (span.flags & MarkingFlag::kCrescendo) != 0;
+    int32_t startMark = 0;
+    int16_t start = MarkingLevelAt(score, span.measure, slot, span.position, &startMark);
+    if (start < 0)
+        start = kUnmarkedLevel;
+    // The goal: a dynamic mark at the hairpin's end (or just after it), else a step up or down.
+    int16_t goal = static_cast<int16_t>(start + (rising ? kHairpinStep : -kHairpinStep));
+    bool goalMarked = false;
+    for (const Marking& m : score.markings) {
+        if (m.slot != slot || !(m.flags & MarkingFlag::kDynamicMask) ||
+            AtOrBefore(m.measure, m.position, span.measure, span.position))
             continue;
-        const bool rising = (span.flags & MarkingFlag::kCrescendo) != 0;
-        int32_t startMark = 0;
-        int16_t start = MarkingLevelAt(score, span.measure, slot, span.position, &startMark);
-        if (start < 0)
-            start = kUnmarkedLevel;
-        // The goal: a dynamic mark at the hairpin's end (or just after it), else a step up or down.
-        int16_t goal = static_cast<int16_t>(start + (rising ? kHairpinStep : -kHairpinStep));
-        bool goalMarked = false;
-        for (const Marking& m : score.markings) {
-            if (m.slot != slot || !(m.flags & MarkingFlag::kDynamicMask) ||
-                AtOrBefore(m.measure, m.position, span.measure, span.position))
-                continue;
-            if (score.Distance(span.endMeasure, span.endPosition, m.measure, m.position) <= kGoalReach) {
-                goal = m.level;
-                goalMarked = true;
-            }
-            break;
+        if (score.Distance(span.endMeasure, span.endPosition, m.measure, m.position) <= kGoalReach) {
+            goal = m.level;
+            goalMarked = true;
         }
-        goal = std::clamp(goal, kLowestLevel, kHighestLevel);
-        const int32_t length = score.Distance(span.measure, span.position, span.endMeasure, span.endPosition);
-        if (length <= 0)
-            continue;
-        for (int32_t i = 1; i < score.NoteCount(); ++i) {
-            PerfNote& note = score.NoteAt(i);
-            if (note.slot != slot || !(note.noteFlags & NoteFlag::kSounds) ||
-                !AtOrBefore(span.measure, span.position, note.measure, note.position))
-                continue;
-            // Where a later dynamic mark is in force, it sets the level.
-            int32_t mark = 0;
-            MarkingLevelAt(score, note.measure, slot, note.position, &mark);
-            if (mark != startMark)
-                continue;
-            const int32_t into = score.Distance(span.measure, span.position, note.measure, note.position);
-            int32_t shift;
-            if (into <= length) {
-                shift = static_cast<int32_t>(std::trunc(static_cast<float>(goal - start) * static_cast<float>(into) /
-                                                        static_cast<float>(length)));
-            } else {
-                // Past its end the hairpin's level holds until the next dynamic mark takes over.
-                if (goalMarked)
-                    continue;
-                shift = goal - start;
-            }
-            note.velocityShift = static_cast<int16_t>(note.velocityShift + shift);
-        }
+        break;
     }
+    goal = std::clamp(goal, kLowestLevel, kHighestLevel);
+    const int32_t length = score.Distance(span.measure, span.position, span.endMeasure, span.endPosition);
+    if (length <= 0)
+        return;
+    for (int32_t i = 1; i < score.NoteCount(); ++i) {
+        PerfNote& note = score.NoteAt(i);
+        if (note.slot != slot || !(note.noteFlags & NoteFlag::kSounds) ||
+            !AtOrBefore(span.measure, span.position, note.measure, note.position))
+            continue;
+        // Where a later dynamic mark is in force, it sets the level.
+        int32_t mark = 0;
+        MarkingLevelAt(score, note.measure, slot, note.position, &mark);
+        if (mark != startMark)
+            continue;
+        const int32_t into = score.Distance(span.measure, span.position, note.measure, note.position);
+        int32_t shift;
+        if (into <= length) {
+            shift = static_cast<int32_t>(
+                std::trunc(static_cast<float>(goal - start) * static_cast<float>(into) / static_cast<float>(length)));
+        } else {
+            // Past its end the hairpin's level holds until the next dynamic mark takes over.
+            if (goalMarked)
+                continue;
+            shift = goal - start;
+        }
+        note.velocityShift = static_cast<int16_t>(note.velocityShift + shift);
+    }
+}
+
+int32_t SoloBoost(const PerformanceScore& score, int16_t slot) {
+    const int16_t solo = SelectTechniqueRule(score, TechniqueCodeOf::kSoloPassage, slot, 0);
+    if (solo < 0)
+        return kSoloBoost;
+    const TechniqueRecord r = ReadTechnique(score.prefSet.techniques[static_cast<size_t>(solo)]);
+    if (r.action1.kind == ActionKind::kBaseVolume)
+        return r.action1.value1 - kBaseVolumeZero;
+    if (r.action2.kind == ActionKind::kBaseVolume)
+        return r.action2.value1 - kBaseVolumeZero;
+    return kSoloBoost;
 }
 
 int16_t DynamicLevelAt(const PerformanceScore& score, int16_t slot, int16_t measure, int32_t position, int32_t* out) {
     int32_t base = score.prefSet.block.baseInstrumentVolume * kHighestLevel / 100;
-    const uint32_t roles = score.SlotInstrument(slot).staffFlags;
+    const UniversalInstrumentProperty& instrument = score.SlotInstrument(slot);
+    const uint32_t roles = instrument.staffFlags;
     if (roles & StaffRole::kSolo)
-        base += kSoloBoost;
+        base += SoloBoost(score, slot);
     else if (roles & StaffRole::kSection)
-        base += kSoloBoost / 2;
+        base += SoloBoost(score, slot) / 2;
+    else if ((instrument.familyWord & Family::kUnpitchedPercussion) && IsBellacoreSound(instrument))
+        base -= kLibraryPercussionCut;
     int32_t level = base, used = 0;
     for (const Marking& m : score.markings) {
         if (m.slot < slot || !(m.flags & MarkingFlag::kVolume))

@@ -12,15 +12,18 @@ int32_t InsertMarkingRecord(PerformanceScore& score, Marking marking);
 // The level of the latest dynamic mark of the slot at or before the point; -1 before the first (out 0).
 int16_t MarkingLevelAt(const PerformanceScore& score, int16_t measure, int16_t slot, int32_t position,
                        int32_t* out = nullptr);
-// Every hairpin of the slot rises (or falls) from the level in force at its start to the level of the dynamic
-// mark that ends it (a step of kHairpinStep without one) over the notes it covers, in key velocity.
-void ResolveHairpinVelocities(PerformanceScore& score, int16_t slot);
+// The hairpin at `index` of the marking list rises (or falls) from the level in force at its start to the level of
+// the dynamic mark that ends it (a step of kHairpinStep without one) over the notes it covers, in key velocity.
+void ResolveSpanVelocities(PerformanceScore& score, int32_t index);
 
 // The volume level in force for the slot: the preference set's base volume (raised for a solo or section role)
 // until a volume value or relative level of the marking list; `out` gets the index of the last one used, 0 for none.
 int16_t DynamicLevelAt(const PerformanceScore& score, int16_t slot, int16_t measure, int32_t position,
                        int32_t* out = nullptr);
 int16_t StartLevel(const PerformanceScore& score, int16_t slot);
+// What a solo staff's base volume rises by: the base volume of the set's solo-passage technique for the slot, else
+// the usual boost.
+int32_t SoloBoost(const PerformanceScore& score, int16_t slot);
 
 inline constexpr int16_t kHairpinStep = 20;
 inline constexpr int16_t kUnmarkedLevel = 80;

@@ -39,6 +39,8 @@ inline constexpr uint32_t kNotPlayed = 0x00008000;
 // (family bits over the instrument's index in the low byte) and role flags, and its keyboard and bracket groups.
 struct UniversalInstrumentProperty {
     std::string staffName;
+    // The output's device, patch and sample library (none are known on this platform).
+    std::string deviceName, patchName, libraryName;
     int16_t staff = 0;
     int16_t channel = 0;
     int16_t clef = 0;
@@ -48,6 +50,11 @@ struct UniversalInstrumentProperty {
     uint32_t familyWord = 0;
     uint32_t staffFlags = 0;
 };
+
+namespace CellFlag {
+// The user's data sets the levels of more than one point of the cell.
+inline constexpr uint32_t kUserLevels = 0x20000000;
+} // namespace CellFlag
 
 struct LayerRange {
     int32_t firstNote = 0;
@@ -132,18 +139,29 @@ inline constexpr uint32_t kKeyboardFirst = 0x80;
 inline constexpr uint32_t kKeyboardLast = 0x100;
 } // namespace StaffRole
 
-// A marking: a dynamic mark, or a span (hairpin) with its levels.
+// A marking: a dynamic mark, a span (hairpin) with its levels, or a phrase of the phrase driver.
 struct Marking {
     int32_t index = 0;
     int16_t slot = 0;
     int16_t measure = 0;
     int32_t position = 0;
+    // Phrases: half of the rest before the phrase, less 1.
+    int16_t leadIn = 0;
     int16_t endMeasure = 0;
     int32_t endPosition = 0;
+    // Phrases: half of the rest after the phrase, less 1.
+    int16_t tail = 0;
     int16_t level = 0;
     uint32_t flags = 0;
     int16_t startLevel = 0;
+    // Phrases: the technique's curve number.
     int16_t endLevel = 0;
+    // Phrases: the sounding length.
+    int32_t span = 0;
+    // Phrases: the mean tempo.
+    int16_t levelDiff = 0;
+    // The dynamic approach.
+    int16_t mode = 0;
 };
 
 namespace MarkingFlag {
@@ -152,6 +170,13 @@ inline constexpr uint32_t kDynamicMask = 0x0F;
 inline constexpr uint32_t kVolume = 0x10;
 inline constexpr uint32_t kRelative = 0x20;
 inline constexpr uint32_t kSpan = 0x10000;
+inline constexpr uint32_t kSpanFlags = 0xFFFF0000;
+// Flags of a phrase.
+inline constexpr uint32_t kPhraseMeetsSpan = 0x200;
+inline constexpr uint32_t kPhraseLongTie = 0x800;
+inline constexpr uint32_t kPhraseShortSounds = 0x1000;
+inline constexpr uint32_t kPhraseHasNotes = 0x2000;
+inline constexpr uint32_t kPhraseUserLevels = 0x4000;
 inline constexpr uint32_t kCrescendo = 0x100000;
 inline constexpr uint32_t kDiminuendo = 0x200000;
 } // namespace MarkingFlag

@@ -14,7 +14,6 @@ namespace vzp {
 namespace {
 
 constexpr uint32_t kSeveralTempoRecords = 0x1000000;
-constexpr uint32_t kSeveralLevelRecords = 0x20000000;
 constexpr int16_t kControllerStatus = 0xB0;
 constexpr int16_t kVolumeController = 7, kModulationController = 1;
 constexpr int kMostSlotsWithKeyboardSolo = 6, kMostSlotsWithSections = 5;
@@ -75,7 +74,7 @@ void ReadHostMidiData(PerformanceScore& score) {
                 }
             }
             if (levels >= 2)
-                score.MarkCell(m, slot, kSeveralLevelRecords);
+                score.MarkCell(m, slot, CellFlag::kUserLevels);
             else if (levels == 1)
                 AddMarking(score, m, slot, last.position, last.data2, MarkingFlag::kVolume);
         }

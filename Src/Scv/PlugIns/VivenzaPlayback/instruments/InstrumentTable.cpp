@@ -1,7 +1,10 @@
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 
+#include "Scv/PlugIns/VivenzaPlayback/instruments/DeviceDetection.h"
+
 #include "Scv/PlugIns/Support/PdkApi.h"
 #include "Scv/PlugIns/Support/PdkTyped.h"
+#include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 
 #include <algorithm>
@@ -57,12 +60,6 @@ const KeyFamily kKeyFamilies[] = {
     {"Strg", 0x1100, false},  {"Vlin", 0x115B, false},  {"Vla_", 0x115C, false},  {"Vclo", 0x115D, false},
     {"Cbas", 0x115E, false},
 };
-
-int16_t WordAt(const uint8_t* bytes, size_t at) {
-    int16_t value;
-    std::memcpy(&value, bytes + at, sizeof value);
-    return value;
-}
 
 std::string BlockText(int16_t block) {
     if (block <= 0)
@@ -263,6 +260,7 @@ void BuildInstrumentTable(PerformanceScore& score, const DynStringArray& diction
         UniversalInstrumentProperty r = IdentifyInstrument(facts, dictionary, n);
         r.staff = staff;
         r.keyboardFirst = r.keyboardLast = slot;
+        DetectSlotOutput(slot, r);
         at(slot) = r;
     }
     for (int16_t k = first; k <= region.endSlot;) {

@@ -25,10 +25,13 @@ uint32_t KeyCode(const std::string& text);
 // Family bits of an instrument's family code; its low byte is the instrument's index.
 namespace Family {
 inline constexpr uint32_t kSustaining = 0x100;
+inline constexpr uint32_t kWind = 0x200;
 inline constexpr uint32_t kWoodwind = 0x400;
 inline constexpr uint32_t kBrass = 0x800;
 inline constexpr uint32_t kBowedStrings = 0x1000;
 inline constexpr uint32_t kKeyboard = 0x4000;
+inline constexpr uint32_t kUnpitchedPercussion = 0x8000;
+inline constexpr uint32_t kPitchedPercussion = 0x10000;
 inline constexpr uint32_t kVoice = 0x20000;
 inline constexpr uint32_t kIndex = 0xFF;
 } // namespace Family

@@ -2,8 +2,10 @@
 
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/PlugIns/Support/PdkApi.h"
+#include "Scv/PlugIns/VivenzaPlayback/DynString.h"
 #include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
+#include "Scv/PlugIns/VivenzaPlayback/preferences/Techniques.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,8 +23,6 @@ constexpr uint32_t kReversedMagic = 0x11EE00FF;
 constexpr uint32_t kHalfSwappedMagic = 0xEE11FF00;
 constexpr int16_t kReversedMarker = 0x00FF;
 constexpr int16_t kAttachedSetKey = 2;
-constexpr uint32_t kUserDataPath = 15;
-constexpr int kPathUnits = 1024;
 constexpr int32_t kTechniqueNumericBytes = 30;
 constexpr int32_t kTechniqueTextStart = 30;
 constexpr char kFolderName[] = "Vivenza Playback";
@@ -76,10 +76,10 @@ std::string CutName(const char* bytes, size_t room) {
 }
 
 std::string FolderPath() {
-    char16_t path[kPathUnits] = {};
-    if (!pdk::SX_GetScorvoPath(kUserDataPath, path, kVersion) || !path[0])
+    const std::u16string path = HostFolder(HostPath::kUserData);
+    if (path.empty())
         return {};
-    return Utf16ToUtf8(std::u16string_view(path)) + "/" + kFolderName;
+    return Utf16ToUtf8(path) + "/" + kFolderName;
 }
 
 bool ReadFile(const std::filesystem::path& file, std::vector<uint8_t>& bytes) {
@@ -161,6 +161,12 @@ size_t ParsePreferenceSet(PreferenceSet& set, const uint8_t* bytes, size_t lengt
             SwapWordsAt(technique.data(), 0, kTechniqueNumericBytes);
         else if (order == Order::kHalfSwapped)
             SwapWordsAt(technique.data(), kTechniqueTextStart, kTechniqueBytes);
+        // Older files mark a folder with class 1.
+        TechniqueRecord record = ReadTechnique(technique);
+        if (record.instrumentClass == InstrumentClass::kOldFolder) {
+            record.instrumentClass = InstrumentClass::kFolder;
+            technique = WriteTechnique(record);
+        }
     }
     return kSetFixedBytes + static_cast<size_t>(count) * kTechniqueBytes;
 }
@@ -218,8 +224,53 @@ bool ParseSetList(PreferenceSetList& list, const uint8_t* bytes, size_t length) 
     return true;
 }
 
+namespace {
+
+// The action kinds of the first format, renumbered (index = old kind; 0 keeps it).
+constexpr int16_t kFirstFormatAction1[] = {0, 0, 0, 0, 14, 15, 16, 4, 5, 6, 7, 8, 9, 10, 11};
+constexpr int16_t kFirstFormatAction2[] = {0, 0, 0, 0, 14, 15, 16, 18};
+constexpr int16_t kFirstFormatAction3[] = {0, 0, 14, 15, 16, 18};
+constexpr int16_t kHighestPpBase = 31;
+constexpr int16_t kFirstFormatChannelRaise = 2;
+
+template <size_t N> int16_t Renumbered(const int16_t (&table)[N], int16_t kind) {
+    return kind >= 0 && static_cast<size_t>(kind) < N && table[kind] != 0 ? table[kind] : kind;
+}
+
+void ClampPpBase(int16_t kind, int16_t& value) {
+    if ((kind == ActionKind::kDynamicModulation || kind == ActionKind::kDynamicExpressionOnly) &&
+        (value < 0 || value > kHighestPpBase))
+        value = 0;
+}
+
+void UpgradeTechnique(TechniqueBytes& bytes, int16_t version) {
+    TechniqueRecord r = ReadTechnique(bytes);
+    if (version == 1) {
+        if (r.filterKind == FilterKind::kDeviceContains)
+            r.filterKind = FilterKind::kDeviceOrLibraryContains;
+        r.action1.kind = Renumbered(kFirstFormatAction1, r.action1.kind);
+        r.action2.kind = Renumbered(kFirstFormatAction2, r.action2.kind);
+        r.action3Kind = Renumbered(kFirstFormatAction3, r.action3Kind);
+        if (r.action1.kind == ActionKind::kStaffRelativeChannel)
+            r.action1.value1 = static_cast<int16_t>(r.action1.value1 + kFirstFormatChannelRaise);
+    }
+    ClampPpBase(r.action1.kind, r.action1.value1);
+    ClampPpBase(r.action2.kind, r.action2.value1);
+    ClampPpBase(r.action3Kind, r.action3Value);
+    if (r.filterKind == FilterKind::kPatchContains) {
+        DynString filter(r.filterText);
+        filter.Replace("basic orch perc", "Basic Orch", SearchFlag::kAll);
+        SetFilterText(r, filter.Text());
+    }
+    bytes = WriteTechnique(r);
+}
+
+} // namespace
+
 bool UpgradePreferenceSet(PreferenceSet& set) {
     const int16_t version = set.block.formatVersion;
+    for (TechniqueBytes& technique : set.techniques)
+        UpgradeTechnique(technique, version);
     if (version == 1)
         set.block.playbackOptions |= 0x4808;
     if (version < 5 || set.block.baseInstrumentVolume > 99)
@@ -235,6 +286,7 @@ PreferenceSetList DefaultSetList(uint32_t hostStamp) {
     PreferenceSetList list;
     PreferenceSet set;
     set.name = kDefaultName;
+    set.techniques = BuiltInTechniques();
     list.sets.push_back(set);
     StampSets(list, hostStamp);
     return list;

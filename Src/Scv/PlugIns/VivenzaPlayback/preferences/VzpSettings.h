@@ -32,6 +32,7 @@ inline constexpr uint16_t kFinalBars = 1 << 9;
 } // namespace Interpret
 
 namespace Option {
+inline constexpr uint16_t kAutomaticExpression = 1 << 7;
 inline constexpr uint16_t kDetectSolo = 1 << 11;
 } // namespace Option
 

@@ -203,6 +203,17 @@ int16_t StorePercMapRef(int index) {
     return int16_t(reference);
 }
 
+bool LoadPercMapRef(int16_t reference, std::u16string& name, ScvString& path) {
+    name.clear();
+    path = ScvString("");
+    if (reference < int16_t(kFirstPercMapRef) || !OtherInciExists(OtherTag::PercussionMidiMap, uint16_t(reference), 0))
+        return false;
+    name = StoredPercMapRefName(uint16_t(reference));
+    if (const PercMidiMap* map = PercMidiMapAt(GetPercMidiMapIndex(reference)))
+        path = map->path;
+    return true;
+}
+
 void RebuildPercMapRefTable() {
     PercMidiMapIndex() = {{0, 0}};
     const SCVLIST<short> references = StoredPercMapRefs();

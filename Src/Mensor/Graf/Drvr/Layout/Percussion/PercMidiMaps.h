@@ -59,6 +59,9 @@ void IndexPercMidiMapRef(uint16_t reference, int index);
 // The document's stored reference (Others PercussionMidiMap, the map's name from incident 1) for a loaded map,
 // made when the document has none: 0 for the default map, -1 for an index outside the table.
 int16_t StorePercMapRef(int index);
+// The stored reference's map name and the file of the loaded map it resolves to (empty when it resolves to none);
+// false when the document holds no such reference.
+bool LoadPercMapRef(int16_t reference, std::u16string& name, ScvString& path);
 // Ties every stored reference of the document to the loaded map of its name; references naming no loaded map
 // stay unresolved.
 void RebuildPercMapRefTable();

@@ -1,0 +1,491 @@
+#include "Scv/Midi/KeyflowTake.h"
+
+#include "Mensor/Edit/Entr/FrameDelete.h"
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/StaffTimeSig.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Play/ScrbNotation.h"
+#include "Mensor/Play/SplitStaves.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr uint8_t kStatusKindMask = 0xF0;
+constexpr uint8_t kProgramChange = 0xC0;
+constexpr uint8_t kSustainPedal = 64;
+constexpr uint8_t kPedalDown = 127;
+// The beat map holds this many beats before its closing entry.
+constexpr int kMostTakeBeats = 126;
+constexpr int32_t kTicksPerMinute = 60;
+
+bool IsController(uint8_t status) {
+    return (status & kStatusKindMask) == DriverStatus::kController;
+}
+
+bool IsProgramChange(uint8_t status) {
+    return (status & kStatusKindMask) == kProgramChange;
+}
+
+bool IsNoteOnEvent(const MIDIPACKET& event) {
+    return (event.status & kStatusKindMask) == DriverStatus::kNoteOn && event.data[1] > 0;
+}
+
+int ChannelOf(const MIDIPACKET& event) {
+    return event.virtChannel >= 0 && event.virtChannel < kTakeChannels ? event.virtChannel : 0;
+}
+
+void ClearNoteList(ScrbList& list) {
+    list.SetSize(kTakeNoteSlots);
+    for (int i = 0; i < kTakeNoteSlots; ++i)
+        list[i].Clear();
+    list[0].attack = list[0].release = kNoTime;
+}
+
+} // namespace
+
+KeyflowOptions& GetKeyflowOptions() {
+    static KeyflowOptions options;
+    return options;
+}
+
+int GetKeyflowBeatSource(const KeyflowOptions& options) {
+    if (!options.beatFromClick)
+        return BeatSourceKind::kTap;
+    if (options.beatSyncMode == 1)
+        return BeatSourceKind::kExternalSync;
+    if (options.beatSyncMode == 2)
+        return BeatSourceKind::kTempoRecording;
+    return BeatSourceKind::kClick;
+}
+
+void SetKeyflowBeatSource(KeyflowOptions& options, int kind, bool play) {
+    switch (kind) {
+    case BeatSourceKind::kTap:
+        options.beatFromClick = false;
+        options.playWhileRecording = false;
+        options.beatSyncMode = 0;
+        break;
+    case BeatSourceKind::kExternalSync:
+        options.beatFromClick = true;
+        options.playWhileRecording = false;
+        options.beatSyncMode = 1;
+        break;
+    case BeatSourceKind::kTempoRecording:
+        options.beatFromClick = true;
+        options.playWhileRecording = true;
+        options.beatSyncMode = 2;
+        break;
+    default:
+        options.beatFromClick = true;
+        options.playWhileRecording = play;
+        options.beatSyncMode = 0;
+        break;
+    }
+}
+
+bool MatchEventPattern(const TapEventPattern& pattern, const MIDIPACKET& event, bool exact) {
+    const uint8_t data1 = event.data[0], data2 = event.data[1];
+    if (!exact)
+        return event.status == pattern.status &&
+               (!(IsController(pattern.status) || IsProgramChange(pattern.status)) || data1 == pattern.data1);
+    if (event.status != pattern.status || data1 != pattern.data1)
+        return false;
+    if (IsProgramChange(pattern.status))
+        return true;
+    if (pattern.onFlag == 0)
+        return data2 == 0;
+    if (data2 == 0)
+        return false;
+    // A pedal counts as pressed only when fully down.
+    return !(IsController(pattern.status) && pattern.data1 == kSustainPedal) || data2 == kPedalDown;
+}
+
+bool IsNoteOffEvent(const MIDIPACKET& event) {
+    const uint8_t kind = event.status & kStatusKindMask;
+    return kind == DriverStatus::kNoteOff || (kind == DriverStatus::kNoteOn && event.data[1] == 0);
+}
+
+void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff, int16_t secondStaff, int16_t measure,
+                        Score score) {
+    options_ = options;
+    score_ = std::move(score);
+    source_ = source;
+    staff_ = staff;
+    secondStaff_ = options.staffMode == KeyflowStaffMode::kSplit ? secondStaff : 0;
+    firstMeasure_ = currentMeasure_ = measure;
+
+    beats_.fill(BeatRecord{kNoTime, kNoTime, 0});
+    beatWrite_ = beatRead_ = 0;
+    events_.fill(MIDIPACKET{});
+    eventWrite_ = eventRead_ = 0;
+    events_[0].time = kNoTime;
+    sounding_.fill(-1);
+    soundingCount_.fill(0);
+    // Channel n of the setting is virtual channel n - 1; 0 takes every channel.
+    channelFilter_.fill(options.inputChannel == 0 ? 1 : 0);
+    if (options.inputChannel != 0) {
+        const int n = options.inputChannel - 1;
+        channelFilter_[n >= 0 && n < kTakeChannels ? n : 0] = 1;
+    }
+    ClearNoteList(notes_);
+    ClearNoteList(split_);
+    noteCount_ = 0;
+    heldCount_ = carriedCount_ = toInsertCount_ = 0;
+
+    beatStarted_ = false;
+    takeOrigin_ = 0;
+    nextBeatTime_ = 0;
+    lastTapTime_ = lastTapPosition_ = 0;
+    slopeTicks_ = slopeMdur_ = 0;
+    if (options_.tapBeatDuration < 1)
+        options_.tapBeatDuration = QUARTER;
+    if (options_.tapSubdivision < 1)
+        options_.tapSubdivision = options_.tapBeatDuration;
+    if (!options_.triggerSet)
+        options_.workingSubdivision = static_cast<int16_t>(options_.tapSubdivision);
+    const int32_t tempo = std::max<int32_t>(1, options_.tempo);
+    beatInterval_ = kDriverClockResolution * kTicksPerMinute / tempo;
+    halfSubdivisionTicks_ = beatInterval_ * options_.tapSubdivision / options_.tapBeatDuration / 2;
+
+    measureDuration_ = score_.measureDuration ? score_.measureDuration(measure) : WHOLE;
+    measureStart_ = 0;
+    measureEnd_ = measureDuration_;
+}
+
+void KeyflowTake::StartBeat(int32_t time) {
+    beatStarted_ = true;
+    takeOrigin_ = time;
+}
+
+bool KeyflowTake::Receive(const MIDIPACKET& packet) {
+    const int32_t t = packet.time;
+    const bool clockSource = options_.beatFromClick || options_.playWhileRecording;
+    if (clockSource && !beatStarted_) {
+        const bool any = options_.startEventKind == 2 || options_.startEventKind == 3;
+        if (any || MatchEventPattern(options_.startPattern, packet, true)) {
+            StartBeat(t);
+            ScheduleBeats(t);
+        }
+        return false;
+    }
+    if (source_ == BeatSourceKind::kTap && MatchEventPattern(options_.tapPattern, packet, true)) {
+        if (!beatStarted_)
+            StartBeat(t);
+        AddTapBeats(t - takeOrigin_, t == takeOrigin_);
+        return true;
+    }
+    const bool noteEvent = IsNoteOnEvent(packet) || IsNoteOffEvent(packet);
+    if (!noteEvent || !beatStarted_ || !channelFilter_[ChannelOf(packet)])
+        return false;
+    // Notes before the first beat count only within half a subdivision of it.
+    if (t - takeOrigin_ < -halfSubdivisionTicks_)
+        return false;
+    MIDIPACKET& slot = events_[eventWrite_];
+    slot = packet;
+    slot.time = t - takeOrigin_;
+    eventWrite_ = Next(eventWrite_);
+    events_[eventWrite_].time = kNoTime;
+    // A full ring loses its oldest waiting event.
+    if (eventWrite_ == eventRead_)
+        eventRead_ = Next(eventRead_);
+    return true;
+}
+
+void KeyflowTake::ScheduleBeats(int32_t now) {
+    if (!beatStarted_ || source_ == BeatSourceKind::kTap)
+        return;
+    // Beats a second ahead of the clock: an event waits only for the beat after it.
+    while (nextBeatTime_ <= now - takeOrigin_ + kDriverClockResolution) {
+        if (!AddTapBeats(nextBeatTime_, nextBeatTime_ == 0))
+            return;
+        nextBeatTime_ += beatInterval_;
+    }
+}
+
+bool KeyflowTake::AddTapBeats(int32_t time, bool first) {
+    const int32_t d = options_.tapBeatDuration;
+    const int32_t e = std::max<int32_t>(1, d / std::max<int32_t>(1, options_.workingSubdivision));
+    const int start = beatWrite_;
+    if (first) {
+        if (Next(start) == beatRead_)
+            return false;
+        beats_[start] = {time, 0, 1};
+        lastTapPosition_ = 0;
+        beatWrite_ = Next(start);
+    } else {
+        const int32_t f = (time - lastTapTime_) / e;
+        int at = start;
+        beats_[at] = {time - f * (e - 1) - f / 2, lastTapPosition_ + d - (d / e) * (e - 1), 0};
+        for (int32_t k = 1; k < e; ++k) {
+            const int previous = at;
+            at = Next(at);
+            if (at == beatRead_) {
+                beats_[start] = {kNoTime, kNoTime, 0};
+                return false;
+            }
+            beats_[at] = {beats_[previous].time + f, beats_[previous].position + d / e,
+                          static_cast<uint8_t>(k == e - 1 ? 1 : 0)};
+        }
+        if (e == 1)
+            beats_[at].tapFlag = 1;
+        beatWrite_ = Next(at);
+        if (beatWrite_ == beatRead_) {
+            beats_[start] = {kNoTime, kNoTime, 0};
+            beatWrite_ = start;
+            return false;
+        }
+        lastTapPosition_ += d;
+    }
+    beats_[beatWrite_] = {kNoTime, kNoTime, 0};
+    lastTapTime_ = time;
+    return true;
+}
+
+int KeyflowTake::WaitingEvents() const {
+    return (eventWrite_ - eventRead_ + kTakeRingSize) % kTakeRingSize;
+}
+
+int KeyflowTake::WaitingBeats() const {
+    return (beatWrite_ - beatRead_ + kTakeRingSize) % kTakeRingSize;
+}
+
+bool KeyflowTake::ProcessNextEvent(bool extrapolate) {
+    if (slopeTicks_ == 0 || slopeMdur_ == 0)
+        extrapolate = false;
+    if (IsTerminator(beatRead_))
+        return false;
+    const MIDIPACKET& event = events_[eventRead_];
+    int q = beatRead_;
+    while (beats_[q].time <= event.time) {
+        if (q != beatRead_)
+            beatRead_ = q;
+        q = Next(q);
+        if (!IsTerminator(q)) {
+            slopeTicks_ = beats_[q].time - beats_[beatRead_].time;
+            slopeMdur_ = beats_[q].position - beats_[beatRead_].position;
+        } else if (extrapolate && Next(q) != beatRead_) {
+            beats_[q] = {beats_[beatRead_].time + slopeTicks_, beats_[beatRead_].position + slopeMdur_, 1};
+            beatWrite_ = Next(q);
+            beats_[beatWrite_] = {kNoTime, kNoTime, 0};
+        } else {
+            break;
+        }
+    }
+    if (IsTerminator(q))
+        return false;
+    const BeatRecord s = beats_[beatRead_];
+    const bool noteOff = IsNoteOffEvent(event);
+    if (!noteOff)
+        while (s.position >= measureEnd_)
+            Commit(false);
+
+    const int32_t dT = beats_[q].time - s.time, dP = beats_[q].position - s.position;
+    const int32_t g = dT == 0 ? 0 : static_cast<int32_t>(int64_t(dP) * (event.time - s.time) / dT) - dP / 2;
+    const int32_t position = s.position - measureStart_ + g;
+    const int channel = ChannelOf(event);
+    const int key = event.data[0] & 0x7F;
+    int16_t& entry = sounding_[channel * kTakeKeys + key];
+    if (!noteOff && IsNoteOnEvent(event)) {
+        if (noteCount_ < kTakeNoteSlots - 1) {
+            entry = static_cast<int16_t>(noteCount_);
+            ++soundingCount_[channel];
+            SCRBRECORD& r = notes_[noteCount_];
+            r.Clear();
+            r.attack = std::max(position, 0);
+            r.performedAttack = position;
+            r.key = static_cast<uint8_t>(key);
+            r.notationKey = static_cast<int16_t>(key);
+            r.flags = ScrbFlag::kInUse;
+            r.channel = static_cast<uint8_t>(channel);
+            r.velocity = event.data[1];
+            ++noteCount_;
+            SetEndMarker();
+        }
+    } else if (noteOff && entry >= 0) {
+        int32_t b = s.position - measureStart_;
+        if (b > measureDuration_) {
+            CarryNoteOver(b, entry, measureDuration_);
+            b = measureDuration_;
+        }
+        const int32_t r = b + g;
+        SCRBRECORD& note = notes_[entry];
+        note.release = std::max(r > measureDuration_ ? b : r, 0);
+        note.performedRelease = r;
+        entry = -1;
+        --soundingCount_[channel];
+    }
+    eventRead_ = Next(eventRead_);
+    return true;
+}
+
+void KeyflowTake::SetEndMarker() {
+    SCRBRECORD& end = notes_[noteCount_];
+    end.Clear();
+    end.attack = end.release = kNoTime;
+}
+
+void KeyflowTake::CarryNoteOver(int32_t position, int note, int32_t duration) {
+    if (!options_.tieOverBarlines || carriedCount_ >= kTakeCarryLimit)
+        return;
+    SCRBRECORD& carried = carried_[carriedCount_++];
+    carried = notes_[note];
+    carried.release = position - duration;
+    carried.flags = (carried.flags | ScrbFlag::kTiedFromPrevious) & ~ScrbFlag::kTiedToNext;
+    notes_[note].flags |= ScrbFlag::kTiedToNext;
+}
+
+void KeyflowTake::FillBeatList(int32_t duration) const {
+    if (GetQuantiseOptions().fqMode == 0)
+        return;
+    FQ_BEATS* map = BeatMap();
+    const int32_t d = options_.tapBeatDuration;
+    int n = 0;
+    map[n++] = {0, d, 0, 0, 0};
+    while (map[n - 1].start < duration && n < kMostTakeBeats) {
+        map[n] = {map[n - 1].start + d, d, 0, 0, 0};
+        ++n;
+    }
+    if (map[n - 1].start > duration) {
+        map[n - 1].start = duration;
+        if (n > 1)
+            map[n - 2].length = duration - map[n - 2].start;
+    } else if (map[n - 1].start < duration) {
+        // More beats than the map holds: it closes at the measure's end.
+        map[n++] = {duration, 0, 0, 0, 0};
+    }
+    map[n - 1].length = kNoTime;
+    map[n] = {kNoTime, kNoTime, 0, 0, 0};
+}
+
+void KeyflowTake::Commit(bool partial) {
+    std::copy_n(carried_.begin(), carriedCount_, toInsert_.begin());
+    toInsertCount_ = carriedCount_;
+    carriedCount_ = 0;
+
+    if (noteCount_ > 0) {
+        // Notes still sounding end at the bar line, and go on tied in the next measure when asked.
+        for (int c = 0; c < kTakeChannels; ++c) {
+            for (int k = 0; soundingCount_[c] > 0 && k < kTakeKeys; ++k) {
+                int16_t& entry = sounding_[c * kTakeKeys + k];
+                if (entry < 0)
+                    continue;
+                SCRBRECORD& note = notes_[entry];
+                note.release = note.performedRelease = measureDuration_;
+                entry = -1;
+                --soundingCount_[c];
+                if (options_.tieOverBarlines && heldCount_ < kTakeCarryLimit) {
+                    held_[heldCount_++] = {static_cast<uint8_t>(k), static_cast<uint8_t>(c)};
+                    note.flags |= ScrbFlag::kTiedToNext;
+                }
+            }
+        }
+        notes_.SortByTime(0);
+        if (secondStaff_ > 0)
+            SplitScrbList(SplitMethod::kAtKey, options_.splitPoint, notes_, split_, 0, false);
+        FillBeatList(measureDuration_);
+        if (score_.writeMeasure && notes_.EndIndex() > 0)
+            score_.writeMeasure(staff_, currentMeasure_, notes_, measureDuration_);
+        if (secondStaff_ > 0 && split_.EndIndex() > 0 && score_.writeMeasure) {
+            FillBeatList(measureDuration_);
+            score_.writeMeasure(secondStaff_, currentMeasure_, split_, measureDuration_);
+        }
+    }
+    ClearNoteList(notes_);
+    ClearNoteList(split_);
+    noteCount_ = 0;
+    if (partial)
+        return;
+
+    ++currentMeasure_;
+    measureDuration_ = score_.measureDuration ? score_.measureDuration(currentMeasure_) : measureDuration_;
+    if (measureDuration_ < 1)
+        measureDuration_ = WHOLE;
+    measureStart_ = measureEnd_;
+    measureEnd_ += measureDuration_;
+    if (score_.measureStarted)
+        score_.measureStarted(currentMeasure_);
+
+    // Held notes go on from the bar line, the last stored first.
+    while (heldCount_ > 0 && noteCount_ < kTakeNoteSlots - 1) {
+        const HeldPair pair = held_[--heldCount_];
+        SCRBRECORD& r = notes_[noteCount_];
+        r.Clear();
+        r.key = pair.key;
+        r.notationKey = pair.key;
+        r.channel = pair.channel;
+        r.flags = ScrbFlag::kInUse | ScrbFlag::kTiedFromPrevious;
+        sounding_[pair.channel * kTakeKeys + pair.key] = static_cast<int16_t>(noteCount_);
+        ++soundingCount_[pair.channel];
+        ++noteCount_;
+    }
+    heldCount_ = 0;
+    // Notes released after the bar line are carried on by what is left of them.
+    while (toInsertCount_ > 0 && noteCount_ < kTakeNoteSlots - 1) {
+        const SCRBRECORD carried = toInsert_[--toInsertCount_];
+        SCRBRECORD& r = notes_[noteCount_];
+        r = carried;
+        r.attack = r.performedAttack = 0;
+        if (carried.release > measureDuration_) {
+            CarryNoteOver(carried.release, noteCount_, measureDuration_);
+            r.release = measureDuration_;
+        } else {
+            r.release = carried.release;
+        }
+        r.performedRelease = r.release;
+        ++noteCount_;
+    }
+    toInsertCount_ = 0;
+    SetEndMarker();
+}
+
+void KeyflowTake::Process(bool final) {
+    bool extrapolate = final;
+    while (eventRead_ != eventWrite_) {
+        if (ProcessNextEvent(extrapolate))
+            continue;
+        if (!extrapolate)
+            break;
+        extrapolate = false;
+    }
+    if (!final)
+        return;
+    while (!IsTerminator(beatRead_) && beats_[beatRead_].position >= measureEnd_)
+        Commit(false);
+    if (!IsTerminator(beatRead_))
+        Commit(true);
+}
+
+void QuantiseTakeMeasure(ScrbList& notes, int16_t measure, int32_t duration, const TimeSig& ts) {
+    const QuantiseOptions& options = GetQuantiseOptions();
+    if (options.fqMode == 0 || !BeatMapInUse() || BeatMap()[0].start == kNoTime) {
+        // Without the take's beats the notes keep to the grid of the smallest note value.
+        Quantise(notes, measure, duration, {ts.beats, ts.beatDuration});
+        return;
+    }
+    RemoveLateStarts(notes, duration);
+    RemoveGhostNotes(notes);
+    QuantiseWithBeats(notes, duration);
+    if (options.xpandMins == 1)
+        DropShortNotes(notes);
+    else if (options.xpandMins == 2)
+        ExpandShortNotes(notes);
+}
+
+void WriteTakeMeasure(int16_t staff, int16_t measure, int layer, ScrbList& notes, int32_t duration) {
+    StaffTimeSig ts;
+    ts.SetForStaff(staff, measure);
+    QuantiseTakeMeasure(notes, measure, duration, ts);
+    if (notes.EndIndex() == 0)
+        return;
+    KeySigInfo key;
+    key.LoadForMeasure(staff, measure);
+    const int16_t clef = GetClefAtPoint(staff, measure);
+    TGRAF frame;
+    NotateScrbList(notes, frame, clef, duration, ts, key);
+    DeleteLayerFrame(staff, measure, layer);
+    WriteScrbFrame(frame, staff, measure, layer, clef);
+}

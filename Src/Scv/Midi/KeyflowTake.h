@@ -1,0 +1,166 @@
+#pragma once
+// One real-time transcription take: MIDI input read from the driver's input queue is placed on a beat grid (taps on
+// the tap event, or beats generated at a fixed tempo), note-ons and note-offs become the performed notes of the
+// measure being recorded, and each measure the grid passes is handed to its writer, which quantises it and saves it.
+// Notes held over a bar line end there, or continue tied into the next measure; a split take sends the keys below
+// the split point to a second staff.
+
+#include "Mensor/MidiDriver/MidiPacket.h"
+#include "Mensor/Play/Quantise.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+// The MIDI event that starts a take, marks a tap or triggers a tempo change.
+struct TapEventPattern {
+    uint8_t status;
+    uint8_t data1;
+    uint8_t onFlag;
+};
+
+namespace KeyflowStaffMode {
+inline constexpr int32_t kOneStaff = 0;
+inline constexpr int32_t kSplit = 1;
+inline constexpr int32_t kPerChannel = 6;
+} // namespace KeyflowStaffMode
+
+namespace BeatSourceKind {
+inline constexpr int kTap = 0;
+inline constexpr int kClick = 1;
+inline constexpr int kExternalSync = 2;
+inline constexpr int kTempoRecording = 3;
+} // namespace BeatSourceKind
+
+// The transcription settings (the program options keep them from run to run).
+struct KeyflowOptions {
+    bool beatFromClick = true;
+    bool playWhileRecording = true;
+    int32_t beatSyncMode = 0;
+    int32_t staffMode = KeyflowStaffMode::kOneStaff;
+    int16_t splitPoint = 60;
+    int16_t tempo = 96;
+    int16_t useTempo = 0;
+    int16_t tapBeatDuration = QUARTER;
+    int32_t tapSubdivision = SIXTEENTH;
+    int16_t workingSubdivision = 2;
+    int16_t triggerSet = 0;
+    int32_t startEventKind = 3;
+    int16_t inputChannel = 0;
+    bool followTake = true;
+    bool tieOverBarlines = false;
+    bool showRecordingWindow = false;
+    bool standby = false;
+    TapEventPattern startPattern{DriverStatus::kController, 64, 127};
+    TapEventPattern tapPattern{DriverStatus::kController, 64, 127};
+};
+KeyflowOptions& GetKeyflowOptions();
+
+// The beat source the three settings make together (BeatSourceKind).
+int GetKeyflowBeatSource(const KeyflowOptions& options);
+void SetKeyflowBeatSource(KeyflowOptions& options, int kind, bool play);
+
+// exact: status and data1 equal, the on flag telling key down (a pedal: exactly 127) from key up; otherwise the
+// status, and data1 for controllers and program changes.
+bool MatchEventPattern(const TapEventPattern& pattern, const MIDIPACKET& event, bool exact);
+// A note-off, or a note-on of velocity 0.
+bool IsNoteOffEvent(const MIDIPACKET& event);
+
+#pragma pack(push, 1)
+struct BeatRecord {
+    int32_t time;     // the start of the beat's capture window (half a subdivision early)
+    int32_t position; // MDUR on the take's beat grid
+    uint8_t tapFlag;
+};
+#pragma pack(pop)
+
+inline constexpr int kTakeRingSize = 512;
+inline constexpr int kTakeNoteSlots = 128;
+inline constexpr int kTakeCarryLimit = 16;
+inline constexpr int kTakeChannels = 128;
+inline constexpr int kTakeKeys = 128;
+
+class KeyflowTake {
+public:
+    // What the take records into and how it follows the score.
+    struct Score {
+        // The duration (MDUR) of a measure; the take's writer appends the measure first when it is missing.
+        std::function<int32_t(int16_t measure)> measureDuration;
+        // The performed notes of one staff's measure (sorted, ended by the end marker) quantised and saved.
+        std::function<void(int16_t staff, int16_t measure, ScrbList& notes, int32_t duration)> writeMeasure;
+        // The measure the take has just moved to.
+        std::function<void(int16_t measure)> measureStarted;
+    };
+
+    // A take that records from the measure into the staff (and the lower staff of a split take); the source is a
+    // BeatSourceKind; the tempo is the click's in beats per minute.
+    void Begin(const KeyflowOptions& options, int source, int16_t staff, int16_t secondStaff, int16_t measure,
+               Score score);
+    // One packet of the input queue (time in driver ticks); false when the packet is not used.
+    bool Receive(const MIDIPACKET& packet);
+    // Beats of the click source generated up to the driver time now.
+    void ScheduleBeats(int32_t now);
+    // Places the waiting events; with final, the measures the beats passed are committed and the unfinished one
+    // written up to the last beat.
+    void Process(bool final);
+
+    bool BeatStarted() const { return beatStarted_; }
+    int16_t CurrentMeasure() const { return currentMeasure_; }
+    int16_t FirstMeasure() const { return firstMeasure_; }
+    int32_t BeatDuration() const { return options_.tapBeatDuration; }
+    int32_t Subdivision() const { return options_.tapSubdivision; }
+    // The ring entries waiting (the recording window's indicators).
+    int WaitingEvents() const;
+    int WaitingBeats() const;
+
+private:
+    bool AddTapBeats(int32_t time, bool first);
+    bool ProcessNextEvent(bool extrapolate);
+    void Commit(bool partial);
+    void CarryNoteOver(int32_t position, int note, int32_t duration);
+    void FillBeatList(int32_t duration) const;
+    void SetEndMarker();
+    void StartBeat(int32_t time);
+    bool IsTerminator(int i) const { return beats_[i].time == kNoTime; }
+    static int Next(int i) { return (i + 1) % kTakeRingSize; }
+
+    KeyflowOptions options_;
+    Score score_;
+    int source_ = BeatSourceKind::kTap;
+    int16_t staff_ = 0, secondStaff_ = 0;
+    int16_t firstMeasure_ = 0, currentMeasure_ = 0;
+
+    std::array<BeatRecord, kTakeRingSize> beats_{};
+    int beatWrite_ = 0, beatRead_ = 0;
+    std::array<MIDIPACKET, kTakeRingSize> events_{};
+    int eventWrite_ = 0, eventRead_ = 0;
+
+    std::array<int16_t, kTakeChannels * kTakeKeys> sounding_{};
+    std::array<int16_t, kTakeChannels> soundingCount_{};
+    std::array<uint8_t, kTakeChannels> channelFilter_{};
+    ScrbList notes_, split_;
+    int noteCount_ = 0;
+
+    struct HeldPair {
+        uint8_t key, channel;
+    };
+    std::array<HeldPair, kTakeCarryLimit> held_{};
+    int heldCount_ = 0;
+    std::array<SCRBRECORD, kTakeCarryLimit> carried_{}, toInsert_{};
+    int carriedCount_ = 0, toInsertCount_ = 0;
+
+    bool beatStarted_ = false;
+    int32_t takeOrigin_ = 0;
+    int32_t nextBeatTime_ = 0, beatInterval_ = 0;
+    int32_t lastTapTime_ = 0, lastTapPosition_ = 0;
+    int32_t slopeTicks_ = 0, slopeMdur_ = 0;
+    int32_t measureStart_ = 0, measureEnd_ = 0, measureDuration_ = 0;
+    int32_t halfSubdivisionTicks_ = 0;
+};
+
+struct TimeSig;
+// The real-time order of the quantisation over one measure of a take (the beat map as the take filled it).
+void QuantiseTakeMeasure(ScrbList& notes, int16_t measure, int32_t duration, const TimeSig& ts);
+// The measure's notes quantised, notated in the staff's clef, key and time signature, and saved as the layer of the
+// staff and measure in place of what it held.
+void WriteTakeMeasure(int16_t staff, int16_t measure, int layer, ScrbList& notes, int32_t duration);

@@ -1,0 +1,77 @@
+<!-- The elements of a MusicXML score that the program's converter writes, shared by the partwise and the timewise
+     document types. Written for the program; it describes the converter's own output. -->
+<!ENTITY % step-names "C | D | E | F | G | A | B">
+<!ELEMENT work (work-title?)>
+<!ELEMENT work-title (#PCDATA)>
+<!ELEMENT movement-title (#PCDATA)>
+<!ELEMENT identification (creator*, encoding?)>
+<!ELEMENT creator (#PCDATA)>
+<!ATTLIST creator type CDATA #IMPLIED>
+<!ELEMENT encoding (software*)>
+<!ELEMENT software (#PCDATA)>
+<!ELEMENT part-list (score-part+)>
+<!ELEMENT score-part (part-name)>
+<!ATTLIST score-part id ID #REQUIRED>
+<!ELEMENT part-name (#PCDATA)>
+<!ENTITY % music-data "(attributes | note | backup | forward | barline)*">
+<!ELEMENT attributes (divisions?, key?, time?, staves?, clef*)>
+<!ELEMENT divisions (#PCDATA)>
+<!ELEMENT key (fifths, mode?)>
+<!ELEMENT fifths (#PCDATA)>
+<!ELEMENT mode (#PCDATA)>
+<!ELEMENT time (beats, beat-type)>
+<!ELEMENT beats (#PCDATA)>
+<!ELEMENT beat-type (#PCDATA)>
+<!ELEMENT staves (#PCDATA)>
+<!ELEMENT clef (sign, line?, clef-octave-change?)>
+<!ATTLIST clef number CDATA #IMPLIED>
+<!ELEMENT sign (#PCDATA)>
+<!ELEMENT line (#PCDATA)>
+<!ELEMENT clef-octave-change (#PCDATA)>
+<!ELEMENT note (grace?, chord?, (pitch | unpitched | rest), duration?, tie*, voice?, type?, dot*, accidental?,
+                time-modification?, staff?, notations*, lyric*)>
+<!ATTLIST note print-object (yes | no) #IMPLIED>
+<!ELEMENT grace EMPTY>
+<!ATTLIST grace slash (yes | no) #IMPLIED>
+<!ELEMENT chord EMPTY>
+<!ELEMENT pitch (step, alter?, octave)>
+<!ELEMENT unpitched (display-step, display-octave)>
+<!ELEMENT display-step (#PCDATA)>
+<!ELEMENT display-octave (#PCDATA)>
+<!ELEMENT step (#PCDATA)>
+<!ELEMENT alter (#PCDATA)>
+<!ELEMENT octave (#PCDATA)>
+<!ELEMENT rest EMPTY>
+<!ATTLIST rest measure (yes | no) #IMPLIED>
+<!ELEMENT duration (#PCDATA)>
+<!ELEMENT tie EMPTY>
+<!ATTLIST tie type (start | stop) #REQUIRED>
+<!ELEMENT voice (#PCDATA)>
+<!ELEMENT type (#PCDATA)>
+<!ELEMENT dot EMPTY>
+<!ELEMENT accidental (#PCDATA)>
+<!ELEMENT time-modification (actual-notes, normal-notes)>
+<!ELEMENT actual-notes (#PCDATA)>
+<!ELEMENT normal-notes (#PCDATA)>
+<!ELEMENT staff (#PCDATA)>
+<!ELEMENT notations (tied | tuplet)*>
+<!ELEMENT tied EMPTY>
+<!ATTLIST tied type (start | stop) #REQUIRED>
+<!ELEMENT tuplet EMPTY>
+<!ATTLIST tuplet type (start | stop) #REQUIRED>
+<!ELEMENT lyric (syllabic?, text)>
+<!ATTLIST lyric number CDATA #IMPLIED>
+<!ELEMENT syllabic (#PCDATA)>
+<!ELEMENT text (#PCDATA)>
+<!ELEMENT backup (duration)>
+<!ELEMENT forward (duration, voice?, staff?)>
+<!ELEMENT barline (bar-style?, ending?, repeat?)>
+<!ATTLIST barline location (left | right | middle) "right">
+<!ELEMENT bar-style (#PCDATA)>
+<!ELEMENT ending (#PCDATA)>
+<!ATTLIST ending number CDATA #REQUIRED type (start | stop | discontinue) #REQUIRED>
+<!ELEMENT repeat EMPTY>
+<!ATTLIST repeat direction (backward | forward) #REQUIRED>
+<!ELEMENT credit (credit-words*)>
+<!ATTLIST credit page CDATA #IMPLIED>
+<!ELEMENT credit-words (#PCDATA)>

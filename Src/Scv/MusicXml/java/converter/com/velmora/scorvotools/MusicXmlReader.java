@@ -1,0 +1,399 @@
+package com.velmora.scorvotools;
+
+import java.util.ArrayList;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
+import org.w3c.dom.Document;
+import org.w3c.dom.Element;
+import org.w3c.dom.Node;
+
+// Reads a MusicXML document (partwise or timewise) into a score model. Every number is checked against the range
+// the program can hold; a file outside them is refused with a message that says where.
+final class MusicXmlReader {
+    static final int MOST_PARTS = 64;
+    static final int MOST_STAVES_IN_PART = 4;
+    static final int MOST_MEASURES = 9999;
+    static final int MOST_NOTES_IN_CHORD = 12;
+    static final int MOST_VERSES = 16;
+    // The longest note the entries hold (a breve with dots stays below it).
+    static final int MOST_NOTATED = 16383;
+    static final int MOST_DIVISIONS = 1 << 20;
+    static final int MOST_MEASURE_LENGTH = 64 * ScoreModel.QUARTER;
+
+    private static final String[] TYPES = {"1024th", "512th", "256th", "128th", "64th", "32nd", "16th", "eighth",
+                                           "quarter", "half", "whole", "breve"};
+    private static final String STEPS = "CDEFGAB";
+
+    private final ScoreModel score = new ScoreModel();
+
+    private MusicXmlReader() {
+    }
+
+    static ScoreModel read(Document document) throws ConversionException {
+        MusicXmlReader reader = new MusicXmlReader();
+        reader.readRoot(document.getDocumentElement());
+        return reader.score;
+    }
+
+    private void readRoot(Element root) throws ConversionException {
+        boolean timewise = root.getTagName().equals("score-timewise");
+        if (!timewise && !root.getTagName().equals("score-partwise"))
+            throw new ConversionException("The file is no MusicXML score (its root is <" + root.getTagName() + ">).");
+        readHeading(root);
+        Map<String, ScoreModel.Part> byId = new LinkedHashMap<>();
+        Element partList = child(root, "part-list");
+        for (Element scorePart : children(partList, "score-part")) {
+            ScoreModel.Part part = new ScoreModel.Part();
+            part.id = scorePart.getAttribute("id");
+            part.name = text(child(scorePart, "part-name"));
+            byId.putIfAbsent(part.id, part);
+        }
+        // The measures of each part, in the order of the file.
+        Map<String, List<Element>> measures = new LinkedHashMap<>();
+        if (timewise) {
+            for (Element measure : children(root, "measure"))
+                for (Element part : children(measure, "part")) {
+                    Element copy = (Element) part.cloneNode(true);
+                    copy.setAttribute("number", measure.getAttribute("number"));
+                    measures.computeIfAbsent(part.getAttribute("id"), id -> new ArrayList<>()).add(copy);
+                }
+        } else {
+            for (Element part : children(root, "part"))
+                measures.computeIfAbsent(part.getAttribute("id"), id -> new ArrayList<>())
+                    .addAll(children(part, "measure"));
+        }
+        for (Map.Entry<String, List<Element>> entry : measures.entrySet()) {
+            ScoreModel.Part part = byId.get(entry.getKey());
+            if (part == null) {
+                part = new ScoreModel.Part();
+                part.id = entry.getKey();
+                byId.put(part.id, part);
+            }
+            if (score.parts.size() >= MOST_PARTS)
+                throw new ConversionException("The score has more than " + MOST_PARTS + " parts.");
+            if (entry.getValue().size() > MOST_MEASURES)
+                throw new ConversionException("Part " + part.id + " has more than " + MOST_MEASURES + " measures.");
+            readPart(part, entry.getValue());
+            score.parts.add(part);
+        }
+        if (score.measureCount() == 0)
+            throw new ConversionException("The score holds no measure.");
+    }
+
+    private void readHeading(Element root) {
+        Element work = child(root, "work");
+        score.title = text(child(work, "work-title"));
+        if (score.title.isEmpty())
+            score.title = text(child(root, "movement-title"));
+        for (Element creator : children(child(root, "identification"), "creator"))
+            if (creator.getAttribute("type").equals("composer"))
+                score.composer = text(creator);
+        if (score.title.isEmpty())
+            for (Element credit : children(root, "credit"))
+                for (Element words : children(credit, "credit-words"))
+                    if (score.title.isEmpty() && !text(words).isEmpty())
+                        score.title = text(words);
+    }
+
+    // The state that carries from one measure of a part to the next.
+    private static final class PartState {
+        int divisions = 1;
+    }
+
+    private void readPart(ScoreModel.Part part, List<Element> measures) throws ConversionException {
+        PartState state = new PartState();
+        for (Element measure : measures) {
+            ScoreModel.Bar bar = new ScoreModel.Bar();
+            bar.number = measure.getAttribute("number");
+            readMeasure(part, bar, measure, state);
+            part.bars.add(bar);
+        }
+    }
+
+    private void readMeasure(ScoreModel.Part part, ScoreModel.Bar bar, Element measure, PartState state)
+        throws ConversionException {
+        String where = "part " + part.id + ", measure " + bar.number;
+        // The position in the part's divisions: each note's start and end are scaled from it, so that the notes of
+        // a tuplet that the program's units cannot divide evenly still end where the next begins.
+        long cursor = 0;
+        ScoreModel.Event last = null;
+        for (Node node = measure.getFirstChild(); node != null; node = node.getNextSibling()) {
+            if (!(node instanceof Element))
+                continue;
+            Element element = (Element) node;
+            switch (element.getTagName()) {
+            case "attributes":
+                readAttributes(part, bar, element, state, cursor == 0, where);
+                break;
+            case "backup":
+                cursor -= number(child(element, "duration"), 0, MOST_DIVISIONS * 64L, where);
+                if (cursor < 0)
+                    throw new ConversionException("A backup goes before the start of " + where + ".");
+                break;
+            case "forward":
+                cursor += number(child(element, "duration"), 0, MOST_DIVISIONS * 64L, where);
+                break;
+            case "note": {
+                ScoreModel.Event event = readNote(element, state, where);
+                boolean chord = child(element, "chord") != null;
+                if (chord && last != null && !event.rest) {
+                    if (last.pitches.size() >= MOST_NOTES_IN_CHORD)
+                        throw new ConversionException("A chord of " + where + " has more than " +
+                                                      MOST_NOTES_IN_CHORD + " notes.");
+                    last.pitches.addAll(event.pitches);
+                    mergeLyrics(last, event);
+                    break;
+                }
+                event.start = units(cursor, state, where);
+                if (!event.grace) {
+                    cursor += event.actual;
+                    event.actual = units(cursor, state, where) - event.start;
+                }
+                bar.events.add(event);
+                last = event;
+                break;
+            }
+            case "barline":
+                readBarline(bar, element);
+                break;
+            default:
+                break;
+            }
+            if (units(cursor, state, where) > MOST_MEASURE_LENGTH)
+                throw new ConversionException("Measure " + where + " is longer than the program holds.");
+        }
+    }
+
+    private static void mergeLyrics(ScoreModel.Event into, ScoreModel.Event from) {
+        for (Map.Entry<Integer, ScoreModel.Syllable> syllable : from.lyrics.entrySet())
+            into.lyrics.putIfAbsent(syllable.getKey(), syllable.getValue());
+    }
+
+    private void readAttributes(ScoreModel.Part part, ScoreModel.Bar bar, Element attributes, PartState state,
+                                boolean atStart, String where) throws ConversionException {
+        Element divisions = child(attributes, "divisions");
+        if (divisions != null)
+            state.divisions = (int) number(divisions, 1, MOST_DIVISIONS, where);
+        Element staves = child(attributes, "staves");
+        if (staves != null)
+            part.staves = Math.max(part.staves, (int) number(staves, 1, MOST_STAVES_IN_PART, where));
+        Element key = child(attributes, "key");
+        if (key != null && child(key, "fifths") != null) {
+            bar.fifths = (int) number(child(key, "fifths"), -7, 7, where);
+            bar.mode = text(child(key, "mode")).equals("minor") ? 1 : 0;
+        }
+        Element time = child(attributes, "time");
+        if (time != null && child(time, "beats") != null) {
+            int beats = 0;
+            for (String term : text(child(time, "beats")).split("\\+"))
+                beats += (int) number(term.trim(), 1, 99, where);
+            int beatType = (int) number(child(time, "beat-type"), 1, 64, where);
+            if (Integer.bitCount(beatType) != 1)
+                throw new ConversionException("The meter of " + where + " has a beat of 1/" + beatType + ".");
+            bar.beats = Math.min(beats, 99);
+            bar.beatType = beatType;
+        }
+        for (Element clef : children(attributes, "clef")) {
+            int staff = clef.hasAttribute("number") ? (int) number(clef.getAttribute("number"), 1,
+                                                                   MOST_STAVES_IN_PART, where)
+                                                    : 1;
+            ScoreModel.Clef read = new ScoreModel.Clef();
+            read.sign = text(child(clef, "sign"));
+            Element line = child(clef, "line");
+            read.line = line != null ? (int) number(line, 1, 5, where) : defaultLine(read.sign);
+            Element octave = child(clef, "clef-octave-change");
+            read.octaveChange = octave != null ? (int) number(octave, -2, 2, where) : 0;
+            // A change inside the measure counts from the measure's start.
+            if (atStart || !bar.clefs.containsKey(staff))
+                bar.clefs.put(staff, read);
+            part.staves = Math.max(part.staves, staff);
+        }
+    }
+
+    private static int defaultLine(String sign) {
+        return sign.equals("F") ? 4 : sign.equals("C") ? 3 : 2;
+    }
+
+    private ScoreModel.Event readNote(Element note, PartState state, String where) throws ConversionException {
+        ScoreModel.Event event = new ScoreModel.Event();
+        event.grace = child(note, "grace") != null;
+        event.rest = child(note, "rest") != null;
+        event.hidden = note.getAttribute("print-object").equals("no");
+        Element voice = child(note, "voice");
+        if (voice != null)
+            event.voice = text(voice);
+        Element staff = child(note, "staff");
+        if (staff != null)
+            event.staff = (int) number(staff, 1, MOST_STAVES_IN_PART, where);
+        // In the part's divisions until the measure places the note.
+        Element duration = child(note, "duration");
+        event.actual = event.grace || duration == null ? 0 : (int) number(duration, 0, MOST_DIVISIONS * 64L, where);
+        int actualNotes = 1, normalNotes = 1;
+        Element modification = child(note, "time-modification");
+        if (modification != null) {
+            actualNotes = (int) number(child(modification, "actual-notes"), 1, 64, where);
+            normalNotes = (int) number(child(modification, "normal-notes"), 1, 64, where);
+        }
+        event.notated = notated(note, event, state, actualNotes, normalNotes, where);
+        event.tupletActual = actualNotes;
+        event.tupletNormal = normalNotes;
+        for (Element notations : children(note, "notations"))
+            for (Element tuplet : children(notations, "tuplet")) {
+                event.tupletStart |= tuplet.getAttribute("type").equals("start");
+                event.tupletStop |= tuplet.getAttribute("type").equals("stop");
+            }
+        if (!event.rest) {
+            ScoreModel.Pitch pitch = readPitch(note, where);
+            if (pitch != null)
+                event.pitches.add(pitch);
+            else
+                event.rest = true;
+        }
+        for (Element lyric : children(note, "lyric")) {
+            int verse = lyric.hasAttribute("number") ? (int) number(lyric.getAttribute("number"), 1, MOST_VERSES,
+                                                                    where)
+                                                     : 1;
+            ScoreModel.Syllable syllable = new ScoreModel.Syllable();
+            syllable.text = text(child(lyric, "text"));
+            String syllabic = text(child(lyric, "syllabic"));
+            if (!syllabic.isEmpty())
+                syllable.syllabic = syllabic;
+            if (!syllable.text.isEmpty())
+                event.lyrics.putIfAbsent(verse, syllable);
+        }
+        return event;
+    }
+
+    private int notated(Element note, ScoreModel.Event event, PartState state, int actualNotes, int normalNotes,
+                        String where)
+        throws ConversionException {
+        String type = text(child(note, "type"));
+        int base = 0;
+        for (int i = 0; i < TYPES.length; ++i)
+            if (TYPES[i].equals(type))
+                base = 1 << (i + 2);
+        int value;
+        if (base > 0) {
+            value = base;
+            int dots = children(note, "dot").size();
+            for (int dot = 1; dot <= dots && dot <= 4; ++dot)
+                value += base >> dot;
+        } else {
+            // Without a type the sounding length, back from the tuplet, gives the written one.
+            value = (int) ((long) units(event.actual, state, where) * actualNotes / normalNotes);
+            if (event.grace)
+                value = ScoreModel.QUARTER / 2;
+        }
+        if (value <= 0 && !event.rest)
+            throw new ConversionException("A note of " + where + " has no length.");
+        if (value > MOST_NOTATED)
+            throw new ConversionException("A note of " + where + " is longer than the program holds.");
+        return value;
+    }
+
+    private ScoreModel.Pitch readPitch(Element note, String where) throws ConversionException {
+        Element pitch = child(note, "pitch");
+        String stepName, octaveName = null;
+        ScoreModel.Pitch read = new ScoreModel.Pitch();
+        if (pitch != null) {
+            stepName = text(child(pitch, "step"));
+            Element alter = child(pitch, "alter");
+            if (alter != null)
+                read.alter = (int) Math.round(decimal(alter, -3, 3, where));
+            read.octave = (int) number(child(pitch, "octave"), 0, 9, where);
+        } else {
+            Element unpitched = child(note, "unpitched");
+            if (unpitched == null)
+                return null;
+            stepName = text(child(unpitched, "display-step"));
+            read.octave = (int) number(child(unpitched, "display-octave"), 0, 9, where);
+        }
+        read.step = stepName.length() == 1 ? STEPS.indexOf(stepName.charAt(0)) : -1;
+        if (read.step < 0)
+            throw new ConversionException("A note of " + where + " has the step \"" + stepName + "\".");
+        for (Element tie : children(note, "tie")) {
+            read.tieStart |= tie.getAttribute("type").equals("start");
+            read.tieStop |= tie.getAttribute("type").equals("stop");
+        }
+        for (Element notations : children(note, "notations"))
+            for (Element tied : children(notations, "tied")) {
+                read.tieStart |= tied.getAttribute("type").equals("start");
+                read.tieStop |= tied.getAttribute("type").equals("stop");
+            }
+        return read;
+    }
+
+    private static void readBarline(ScoreModel.Bar bar, Element barline) {
+        Element repeat = child(barline, "repeat");
+        if (repeat != null) {
+            bar.repeatForward |= repeat.getAttribute("direction").equals("forward");
+            bar.repeatBackward |= repeat.getAttribute("direction").equals("backward");
+        }
+        Element ending = child(barline, "ending");
+        if (ending != null && ending.getAttribute("type").equals("start"))
+            bar.ending = ending.getAttribute("number");
+    }
+
+    // A duration in the part's divisions as the program's units.
+    private static int units(long duration, PartState state, String where) throws ConversionException {
+        long value = (duration * ScoreModel.QUARTER + state.divisions / 2) / state.divisions;
+        if (value > MOST_MEASURE_LENGTH)
+            throw new ConversionException("A duration of " + where + " is longer than the program holds.");
+        return (int) value;
+    }
+
+    private static long number(Element element, long least, long most, String where) throws ConversionException {
+        if (element == null)
+            throw new ConversionException("A number is missing in " + where + ".");
+        return number(text(element), least, most, where);
+    }
+
+    private static long number(String text, long least, long most, String where) throws ConversionException {
+        long value;
+        try {
+            value = text.contains(".") ? Math.round(Double.parseDouble(text)) : Long.parseLong(text.trim());
+        } catch (NumberFormatException e) {
+            throw new ConversionException("\"" + text + "\" in " + where + " is no number.");
+        }
+        if (value < least || value > most)
+            throw new ConversionException(value + " in " + where + " lies outside " + least + " to " + most + ".");
+        return value;
+    }
+
+    private static double decimal(Element element, double least, double most, String where)
+        throws ConversionException {
+        double value;
+        try {
+            value = Double.parseDouble(text(element));
+        } catch (NumberFormatException e) {
+            throw new ConversionException("\"" + text(element) + "\" in " + where + " is no number.");
+        }
+        if (!(value >= least && value <= most))
+            throw new ConversionException(value + " in " + where + " lies outside " + least + " to " + most + ".");
+        return value;
+    }
+
+    static Element child(Element parent, String name) {
+        if (parent == null)
+            return null;
+        for (Node node = parent.getFirstChild(); node != null; node = node.getNextSibling())
+            if (node instanceof Element && ((Element) node).getTagName().equals(name))
+                return (Element) node;
+        return null;
+    }
+
+    static List<Element> children(Element parent, String name) {
+        List<Element> found = new ArrayList<>();
+        if (parent == null)
+            return found;
+        for (Node node = parent.getFirstChild(); node != null; node = node.getNextSibling())
+            if (node instanceof Element && ((Element) node).getTagName().equals(name))
+                found.add((Element) node);
+        return found;
+    }
+
+    static String text(Element element) {
+        return element == null ? "" : element.getTextContent().trim();
+    }
+}

@@ -1,0 +1,287 @@
+package com.velmora.scorvotools;
+
+import java.io.ByteArrayOutputStream;
+import java.io.IOException;
+import java.io.OutputStream;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.nio.file.StandardCopyOption;
+import java.util.List;
+import java.util.Map;
+import java.util.zip.ZipEntry;
+import java.util.zip.ZipOutputStream;
+import javax.xml.XMLConstants;
+import javax.xml.parsers.ParserConfigurationException;
+import javax.xml.transform.OutputKeys;
+import javax.xml.transform.Transformer;
+import javax.xml.transform.TransformerException;
+import javax.xml.transform.TransformerFactory;
+import javax.xml.transform.dom.DOMSource;
+import javax.xml.transform.stream.StreamResult;
+import javax.xml.transform.stream.StreamSource;
+import org.w3c.dom.Document;
+import org.w3c.dom.Element;
+
+// Writes a score model as a MusicXML partwise score (version 3.0, or the older versions an export asks for, of
+// the elements they share), plain or compressed. The file is written beside its place and renamed over it, so a
+// failed export leaves what stood there before.
+final class MusicXmlWriter {
+    // Durations are written in the program's own units: a quarter note is this many divisions.
+    static final int DIVISIONS = ScoreModel.QUARTER;
+    private static final String[] TYPES = {"1024th", "512th", "256th", "128th", "64th", "32nd", "16th", "eighth",
+                                           "quarter", "half", "whole", "breve"};
+    private static final String STEPS = "CDEFGAB";
+    static final String SCORE_ENTRY = "score.musicxml";
+    // The oldest version written without the down-conversion.
+    static final int OLDEST_OWN_VERSION = 11;
+
+    private final Document document;
+
+    private MusicXmlWriter(Document document) {
+        this.document = document;
+    }
+
+    // Version 1.0 goes through the down-conversion style sheet (toVersion10, the bridge's to10.xsl).
+    static void write(ScoreModel score, String path, int version, boolean compressed, String toVersion10)
+        throws ConversionException {
+        try {
+            Document document = MusicXmlSource.builderFactory().newDocumentBuilder().newDocument();
+            new MusicXmlWriter(document).fill(score, version);
+            byte[] text = serialize(document, version < OLDEST_OWN_VERSION ? toVersion10 : null);
+            Path target = Paths.get(path).toAbsolutePath();
+            Path temporary = Files.createTempFile(target.getParent(), ".export-", ".part");
+            try {
+                try (OutputStream out = Files.newOutputStream(temporary)) {
+                    if (compressed)
+                        writeArchive(out, text);
+                    else
+                        out.write(text);
+                }
+                Files.move(temporary, target, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
+            } finally {
+                Files.deleteIfExists(temporary);
+            }
+        } catch (IOException | ParserConfigurationException | TransformerException e) {
+            throw new ConversionException("The file could not be written: " + e.getMessage());
+        }
+    }
+
+    // The score's text as a file holds it.
+    static byte[] text(ScoreModel score, int version) throws ConversionException {
+        try {
+            Document document = MusicXmlSource.builderFactory().newDocumentBuilder().newDocument();
+            new MusicXmlWriter(document).fill(score, version);
+            return serialize(document, null);
+        } catch (ParserConfigurationException | TransformerException e) {
+            throw new ConversionException("The score could not be written: " + e.getMessage());
+        }
+    }
+
+    private static byte[] serialize(Document document, String styleSheet)
+        throws TransformerException, ConversionException {
+        TransformerFactory factory = TransformerFactory.newInstance();
+        factory.setFeature(XMLConstants.FEATURE_SECURE_PROCESSING, true);
+        Transformer transformer;
+        if (styleSheet == null) {
+            transformer = factory.newTransformer();
+        } else {
+            if (styleSheet.isEmpty() || !Files.isRegularFile(Paths.get(styleSheet)))
+                throw new ConversionException("The style sheet of MusicXML 1.0 is missing: " + styleSheet);
+            transformer = factory.newTransformer(new StreamSource(Paths.get(styleSheet).toFile()));
+        }
+        transformer.setOutputProperty(OutputKeys.ENCODING, "UTF-8");
+        transformer.setOutputProperty(OutputKeys.INDENT, "yes");
+        transformer.setOutputProperty("{http://xml.apache.org/xslt}indent-amount", "2");
+        ByteArrayOutputStream out = new ByteArrayOutputStream();
+        transformer.transform(new DOMSource(document), new StreamResult(out));
+        return out.toByteArray();
+    }
+
+    // A compressed score: the container that names the score, then the score.
+    private static void writeArchive(OutputStream out, byte[] score) throws IOException {
+        String container = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<container>\n  <rootfiles>\n" +
+                           "    <rootfile full-path=\"" + SCORE_ENTRY + "\"/>\n  </rootfiles>\n</container>\n";
+        try (ZipOutputStream zip = new ZipOutputStream(out)) {
+            zip.putNextEntry(new ZipEntry("META-INF/container.xml"));
+            zip.write(container.getBytes(StandardCharsets.UTF_8));
+            zip.closeEntry();
+            zip.putNextEntry(new ZipEntry(SCORE_ENTRY));
+            zip.write(score);
+            zip.closeEntry();
+        }
+    }
+
+    private Element add(Element parent, String name) {
+        Element element = document.createElement(name);
+        parent.appendChild(element);
+        return element;
+    }
+
+    private Element add(Element parent, String name, String text) {
+        Element element = add(parent, name);
+        element.setTextContent(text);
+        return element;
+    }
+
+    private void fill(ScoreModel score, int version) {
+        Element root = document.createElement("score-partwise");
+        root.setAttribute("version", version >= 30 ? "3.0" : version >= 20 ? "2.0" : version >= 11 ? "1.1" : "1.0");
+        document.appendChild(root);
+        if (!score.title.isEmpty())
+            add(add(root, "work"), "work-title", score.title);
+        Element identification = add(root, "identification");
+        if (!score.composer.isEmpty())
+            add(identification, "creator", score.composer).setAttribute("type", "composer");
+        add(add(identification, "encoding"), "software", "scorvo");
+        Element partList = add(root, "part-list");
+        for (ScoreModel.Part part : score.parts) {
+            Element scorePart = add(partList, "score-part");
+            scorePart.setAttribute("id", part.id);
+            add(scorePart, "part-name", part.name);
+        }
+        for (ScoreModel.Part part : score.parts) {
+            Element partElement = add(root, "part");
+            partElement.setAttribute("id", part.id);
+            ScoreModel.Bar before = null;
+            for (ScoreModel.Bar bar : part.bars) {
+                writeBar(add(partElement, "measure"), bar, before);
+                before = bar;
+            }
+        }
+    }
+
+    private void writeBar(Element measure, ScoreModel.Bar bar, ScoreModel.Bar before) {
+        measure.setAttribute("number", bar.number);
+        boolean first = before == null;
+        boolean key = bar.fifths != null && (first || !bar.fifths.equals(before.fifths) || bar.mode != before.mode);
+        boolean time = bar.beats != null &&
+                       (first || !bar.beats.equals(before.beats) || !bar.beatType.equals(before.beatType));
+        ScoreModel.Clef clef = bar.clefs.get(1);
+        boolean clefChange = clef != null && (first || !clef.equals(before.clefs.get(1)));
+        if (first || key || time || clefChange) {
+            Element attributes = add(measure, "attributes");
+            if (first)
+                add(attributes, "divisions", Integer.toString(DIVISIONS));
+            if (key) {
+                Element keyElement = add(attributes, "key");
+                add(keyElement, "fifths", Integer.toString(bar.fifths));
+                add(keyElement, "mode", bar.mode == 1 ? "minor" : "major");
+            }
+            if (time) {
+                Element timeElement = add(attributes, "time");
+                add(timeElement, "beats", Integer.toString(bar.beats));
+                add(timeElement, "beat-type", Integer.toString(bar.beatType));
+            }
+            if (clefChange) {
+                Element clefElement = add(attributes, "clef");
+                add(clefElement, "sign", clef.sign);
+                if (!clef.sign.equals("percussion") && !clef.sign.equals("none"))
+                    add(clefElement, "line", Integer.toString(clef.line));
+                if (clef.octaveChange != 0)
+                    add(clefElement, "clef-octave-change", Integer.toString(clef.octaveChange));
+            }
+        }
+        if (bar.repeatForward || !bar.ending.isEmpty()) {
+            Element barline = add(measure, "barline");
+            barline.setAttribute("location", "left");
+            if (!bar.ending.isEmpty()) {
+                Element ending = add(barline, "ending");
+                ending.setAttribute("number", bar.ending);
+                ending.setAttribute("type", "start");
+            }
+            if (bar.repeatForward)
+                add(barline, "repeat").setAttribute("direction", "forward");
+        }
+        int cursor = 0;
+        String voice = null;
+        List<int[]> tuplets = ScoreBuilder.tupletsOf(bar.events);
+        for (int i = 0; i < bar.events.size(); ++i) {
+            ScoreModel.Event event = bar.events.get(i);
+            for (int[] run : tuplets) {
+                event.tupletStart |= run[0] == i;
+                event.tupletStop |= run[1] == i;
+            }
+            if (voice != null && !voice.equals(event.voice) && cursor > 0) {
+                add(add(measure, "backup"), "duration", Integer.toString(cursor));
+                cursor = 0;
+            }
+            voice = event.voice;
+            if (event.start > cursor) {
+                add(add(measure, "forward"), "duration", Integer.toString(event.start - cursor));
+                cursor = event.start;
+            }
+            writeEvent(measure, event);
+            if (!event.grace)
+                cursor += event.actual;
+        }
+        if (bar.repeatBackward) {
+            Element barline = add(measure, "barline");
+            barline.setAttribute("location", "right");
+            add(barline, "bar-style", "light-heavy");
+            add(barline, "repeat").setAttribute("direction", "backward");
+        }
+    }
+
+    private void writeEvent(Element measure, ScoreModel.Event event) {
+        int count = event.rest ? 1 : event.pitches.size();
+        for (int n = 0; n < count; ++n) {
+            Element note = add(measure, "note");
+            if (event.hidden)
+                note.setAttribute("print-object", "no");
+            if (event.grace)
+                add(note, "grace");
+            if (n > 0)
+                add(note, "chord");
+            ScoreModel.Pitch pitch = event.rest ? null : event.pitches.get(n);
+            if (pitch == null) {
+                add(note, "rest");
+            } else {
+                Element pitchElement = add(note, "pitch");
+                add(pitchElement, "step", String.valueOf(STEPS.charAt(pitch.step)));
+                if (pitch.alter != 0)
+                    add(pitchElement, "alter", Integer.toString(pitch.alter));
+                add(pitchElement, "octave", Integer.toString(pitch.octave));
+            }
+            if (!event.grace)
+                add(note, "duration", Integer.toString(Math.max(0, event.actual)));
+            if (pitch != null && pitch.tieStop)
+                add(note, "tie").setAttribute("type", "stop");
+            if (pitch != null && pitch.tieStart)
+                add(note, "tie").setAttribute("type", "start");
+            add(note, "voice", event.voice);
+            int base = Integer.highestOneBit(Math.max(1, event.notated));
+            int type = Integer.numberOfTrailingZeros(base) - 2;
+            if (type >= 0 && type < TYPES.length)
+                add(note, "type", TYPES[type]);
+            for (int rest = event.notated - base, dot = base >> 1; rest > 0 && dot > 0; rest -= dot, dot >>= 1)
+                add(note, "dot");
+            if (event.tupletActual != event.tupletNormal) {
+                Element modification = add(note, "time-modification");
+                add(modification, "actual-notes", Integer.toString(event.tupletActual));
+                add(modification, "normal-notes", Integer.toString(event.tupletNormal));
+            }
+            boolean tied = pitch != null && (pitch.tieStart || pitch.tieStop);
+            boolean tupletMark = n == 0 && (event.tupletStart || event.tupletStop);
+            if (tied || tupletMark) {
+                Element notations = add(note, "notations");
+                if (tied && pitch.tieStop)
+                    add(notations, "tied").setAttribute("type", "stop");
+                if (tied && pitch.tieStart)
+                    add(notations, "tied").setAttribute("type", "start");
+                if (tupletMark && event.tupletStart)
+                    add(notations, "tuplet").setAttribute("type", "start");
+                if (tupletMark && event.tupletStop)
+                    add(notations, "tuplet").setAttribute("type", "stop");
+            }
+            if (n == 0)
+                for (Map.Entry<Integer, ScoreModel.Syllable> lyric : event.lyrics.entrySet()) {
+                    Element lyricElement = add(note, "lyric");
+                    lyricElement.setAttribute("number", Integer.toString(lyric.getKey()));
+                    add(lyricElement, "syllabic", lyric.getValue().syllabic);
+                    add(lyricElement, "text", lyric.getValue().text);
+                }
+        }
+    }
+}

@@ -1,0 +1,483 @@
+package com.velmora.scorvotools;
+
+import java.util.ArrayList;
+import java.util.HashMap;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
+
+// Writes a score model into the program's current document through the natives, in dependency order: staves and
+// their first clefs, measures with their keys and meters, verse texts, then each staff measure's layers with their
+// entries, notes, ties, tuplets and syllables, and last the clef changes of the frame holders.
+final class ScoreBuilder {
+    static final int MEASURE_SPEC = 0x534F4D53;
+    static final int STAFF_SPEC = 0x534F4953;
+    static final int FRAME_HOLDER = 0x53444746;
+    static final int VERSE_TEXT = 0x74787665;
+    static final int VERSE_SYLLABLE = 0x53647645;
+    static final int TUPLET = 0x45035450;
+    static final int TUPLET_PREFS = 0x70665450;
+    static final int MEASURES = 1;
+    static final int SCORE_LIST = 0;
+
+    static final int VALID = 0x80000000;
+    static final int NOTE = 0x40000000;
+    static final int FLOATING_REST = 0x01000000;
+    static final int GRACE = 0x00800000;
+    static final int TUPLET_START = 0x00080000;
+    static final int HIDDEN = 0x00008000;
+    static final int PRESENT = 0x80000000;
+    static final int TIED_NEXT = 0x40000000;
+    static final int TIED_PREVIOUS = 0x20000000;
+    static final int MOST_LAYERS = 4;
+    static final int MINOR = 1;
+
+    private final ScoreModel score;
+    // Each part's first staff slot, and the layer of each voice of each part staff.
+    private final Map<ScoreModel.Part, Integer> firstSlot = new HashMap<>();
+    private final Map<String, Integer> layers = new HashMap<>();
+    // Each verse text of a staff: its text number and its syllables in the order they are assigned.
+    private final Map<String, Verse> verses = new LinkedHashMap<>();
+    private short nextText = 1;
+    private TupletPrefs tupletLook;
+
+    private static final class Verse {
+        short number;
+        final StringBuilder text = new StringBuilder();
+        short syllables;
+    }
+
+    ScoreBuilder(ScoreModel score) {
+        this.score = score;
+    }
+
+    void build() throws ConversionException {
+        if (Pdk.startScorvoEdit("Import MusicXML") == 0)
+            throw new ConversionException("The document cannot be changed now.");
+        boolean done = false;
+        try {
+            makeStaves();
+            makeMeasures();
+            assignLayers();
+            makeVerses();
+            for (ScoreModel.Part part : score.parts)
+                for (int m = 0; m < part.bars.size(); ++m)
+                    writeBar(part, m);
+            writeClefChanges();
+            done = true;
+        } finally {
+            if (done)
+                Pdk.endScorvoEdit();
+            else
+                Pdk.cancelScorvoEdit();
+        }
+        Pdk.updateLayout((short) 1, false);
+    }
+
+    private static short slotStaff(int slot) {
+        return Pdk.slotToInst((short) slot, (short) SCORE_LIST);
+    }
+
+    private void makeStaves() throws ConversionException {
+        int slot = 1;
+        for (ScoreModel.Part part : score.parts) {
+            firstSlot.put(part, slot);
+            slot += part.staves;
+        }
+        int wanted = score.staffCount();
+        int have = Pdk.countInstruments((short) SCORE_LIST);
+        StaffSpec model = new StaffSpec();
+        model.tagValue = STAFF_SPEC;
+        boolean modelLoaded = have > 0 && Pdk.loadOther(model, slotStaff(1), (short) 0, 0);
+        for (; have < wanted; ++have) {
+            StaffSpec spec = new StaffSpec();
+            if (modelLoaded)
+                copyStaff(model, spec);
+            spec.tagValue = STAFF_SPEC;
+            if (!Pdk.createOther(spec, (short) 0, (short) 0))
+                throw new ConversionException("The staves of the score could not be made.");
+        }
+        for (; have > wanted; --have) {
+            StaffSpec extra = new StaffSpec();
+            extra.tagValue = STAFF_SPEC;
+            extra.cmper = slotStaff(have);
+            Pdk.deleteOther(extra);
+        }
+        for (ScoreModel.Part part : score.parts)
+            for (int staff = 1; staff <= part.staves; ++staff) {
+                ScoreModel.Clef clef = firstClef(part, staff);
+                StaffSpec spec = new StaffSpec();
+                spec.tagValue = STAFF_SPEC;
+                if (Pdk.loadOther(spec, slotStaff(firstSlot.get(part) + staff - 1), (short) 0, 0)) {
+                    spec.clefs = (short) ((spec.clefs & 0xFF00) | Clefs.index(clef));
+                    Pdk.saveOther(spec);
+                }
+            }
+    }
+
+    private static void copyStaff(StaffSpec from, StaffSpec to) {
+        to.botLines = from.botLines;
+        to.topLines = from.topLines;
+        to.lineSpace = from.lineSpace;
+        to.altFlag = from.altFlag;
+        to.moreFlags = from.moreFlags;
+        to.altFlag2 = from.altFlag2;
+        to.dwWholeRest = from.dwWholeRest;
+        to.halfOtherRest = from.halfOtherRest;
+        to.stemReversal = from.stemReversal;
+        to.repeatDotsOff = from.repeatDotsOff;
+        to.vertTabNumOff = from.vertTabNumOff;
+    }
+
+    private static ScoreModel.Clef firstClef(ScoreModel.Part part, int staff) {
+        for (ScoreModel.Bar bar : part.bars)
+            if (bar.clefs.containsKey(staff))
+                return bar.clefs.get(staff);
+        return new ScoreModel.Clef();
+    }
+
+    // Every measure holds its key and meter; the first part's changes give them (parts share the measures).
+    private void makeMeasures() throws ConversionException {
+        int wanted = score.measureCount();
+        int have = Pdk.countItems((short) MEASURES);
+        if (have < wanted && !Pdk.insertMeasures((short) 0, (short) (wanted - have), false))
+            throw new ConversionException("The measures of the score could not be made.");
+        if (have > wanted)
+            Pdk.deleteMeasures((short) (wanted + 1), (short) (have - wanted), false);
+        int fifths = 0, mode = 0, beats = 4, beatType = 4;
+        for (int m = 0; m < wanted; ++m) {
+            for (ScoreModel.Part part : score.parts) {
+                if (m >= part.bars.size())
+                    continue;
+                ScoreModel.Bar bar = part.bars.get(m);
+                if (bar.fifths != null) {
+                    fifths = bar.fifths;
+                    mode = bar.mode;
+                }
+                if (bar.beats != null) {
+                    beats = bar.beats;
+                    beatType = bar.beatType;
+                }
+                break;
+            }
+            MeasureSpec spec = new MeasureSpec();
+            spec.tagValue = MEASURE_SPEC;
+            if (!Pdk.loadOther(spec, (short) (m + 1), (short) 0, 0))
+                continue;
+            spec.key = Keys.word(fifths, mode);
+            spec.beats = (short) beats;
+            spec.divBeat = (short) (4 * ScoreModel.QUARTER / beatType);
+            spec.dispBeats = spec.beats;
+            spec.dispDivBeat = spec.divBeat;
+            Pdk.saveOther(spec);
+        }
+    }
+
+    // The voices of each part staff in the order they first sound take the layers; a voice past the last layer is
+    // left out.
+    private void assignLayers() {
+        for (ScoreModel.Part part : score.parts) {
+            Map<Integer, Integer> used = new HashMap<>();
+            for (ScoreModel.Bar bar : part.bars)
+                for (ScoreModel.Event event : bar.events) {
+                    String key = layerKey(part, event);
+                    if (layers.containsKey(key))
+                        continue;
+                    int count = used.getOrDefault(event.staff, 0);
+                    if (count < MOST_LAYERS) {
+                        layers.put(key, count);
+                        used.put(event.staff, count + 1);
+                    } else {
+                        layers.put(key, -1);
+                    }
+                }
+        }
+    }
+
+    private static String layerKey(ScoreModel.Part part, ScoreModel.Event event) {
+        return part.id + "/" + event.staff + "/" + event.voice;
+    }
+
+    private static String verseKey(int slot, int verse) {
+        return slot + "/" + verse;
+    }
+
+    // The verse texts first: a syllable assignment names its text and its syllable's place in it. The syllables
+    // are numbered in the order the layers are written below.
+    private void makeVerses() {
+        for (ScoreModel.Part part : score.parts)
+            for (int m = 0; m < part.bars.size(); ++m)
+                for (Layer layer : layersOf(part, part.bars.get(m)))
+                    for (ScoreModel.Event event : layer.events)
+                        for (Map.Entry<Integer, ScoreModel.Syllable> lyric : event.lyrics.entrySet()) {
+                            Verse verse = verses.computeIfAbsent(verseKey(layer.slot, lyric.getKey()),
+                                                                 key -> new Verse());
+                            ScoreModel.Syllable syllable = lyric.getValue();
+                            // A syllable's own spaces and hyphens would split it in two.
+                            verse.text.append(syllable.text.replace(' ', '\u00A0').replace('-', '\u2010'));
+                            boolean joined = syllable.syllabic.equals("begin") || syllable.syllabic.equals("middle");
+                            verse.text.append(joined ? "-" : " ");
+                        }
+        for (Verse verse : verses.values()) {
+            RawText text = new RawText();
+            text.tagValue = VERSE_TEXT;
+            text.text = verse.text.toString().trim();
+            verse.number = nextText++;
+            Pdk.createRawText(text, verse.number);
+        }
+    }
+
+    // One layer of a staff measure: its events in time order, without overlaps.
+    private static final class Layer {
+        int slot;
+        int layer;
+        final List<ScoreModel.Event> events = new ArrayList<>();
+    }
+
+    private List<Layer> layersOf(ScoreModel.Part part, ScoreModel.Bar bar) {
+        Map<String, Layer> found = new LinkedHashMap<>();
+        for (int staff = 1; staff <= part.staves; ++staff)
+            for (int l = 0; l < MOST_LAYERS; ++l) {
+                Layer layer = new Layer();
+                layer.slot = firstSlot.get(part) + staff - 1;
+                layer.layer = l;
+                found.put(staff + "/" + l, layer);
+            }
+        for (ScoreModel.Event event : bar.events) {
+            Integer l = layers.get(layerKey(part, event));
+            Layer layer = l == null || l < 0 ? null : found.get(event.staff + "/" + l);
+            if (layer != null)
+                layer.events.add(event);
+        }
+        List<Layer> kept = new ArrayList<>();
+        for (Layer layer : found.values()) {
+            layer.events.sort((a, b) -> Integer.compare(a.start, b.start));
+            if (!layer.events.isEmpty())
+                kept.add(layer);
+        }
+        return kept;
+    }
+
+    private void writeBar(ScoreModel.Part part, int m) throws ConversionException {
+        short measure = (short) (m + 1);
+        int fifths = keyAt(part, m), mode = modeAt(part, m);
+        for (Layer layer : layersOf(part, part.bars.get(m))) {
+            List<ScoreModel.Event> entries = withGaps(layer.events);
+            Tgf frame = new Tgf();
+            frame.ptr = Pdk.loadTgf(frame, (short) SCORE_LIST, (short) layer.slot, measure, (short) layer.layer, true);
+            if (frame.ptr == 0)
+                throw new ConversionException("Measure " + measure + " of a staff could not be written.");
+            if (!Pdk.insertExentry(frame, (short) 0, (short) entries.size())) {
+                Pdk.freeTgf(frame);
+                throw new ConversionException("Measure " + measure + " of a staff could not take its notes.");
+            }
+            List<int[]> tuplets = tupletsOf(entries);
+            for (int i = 0; i < entries.size(); ++i)
+                writeEntry(frame, i, entries.get(i), fifths, mode, startsTuplet(tuplets, i));
+            Pdk.saveTgf(frame);
+            Pdk.freeTgf(frame);
+            attachDetails(layer, measure, entries, tuplets);
+        }
+    }
+
+    // Hidden rests fill what a voice leaves open before its notes (a forward, or a voice that starts late).
+    private static List<ScoreModel.Event> withGaps(List<ScoreModel.Event> events) {
+        List<ScoreModel.Event> filled = new ArrayList<>();
+        int cursor = 0;
+        for (ScoreModel.Event event : events) {
+            if (event.start < cursor)
+                continue;
+            if (event.start > cursor) {
+                ScoreModel.Event gap = new ScoreModel.Event();
+                gap.rest = gap.hidden = true;
+                gap.start = cursor;
+                gap.actual = gap.notated = Math.min(event.start - cursor, MusicXmlReader.MOST_NOTATED);
+                filled.add(gap);
+            }
+            filled.add(event);
+            cursor = event.start + event.actual;
+        }
+        return filled;
+    }
+
+    // Runs of tuplet entries of one voice: {first, last, tuplet notes, normal notes, note value}. A run ends where
+    // the file marks its end, where its notes fill the tuplet, or where another voice or ratio begins.
+    static List<int[]> tupletsOf(List<ScoreModel.Event> entries) {
+        List<int[]> found = new ArrayList<>();
+        int[] open = null;
+        int filled = 0;
+        for (int i = 0; i < entries.size(); ++i) {
+            ScoreModel.Event event = entries.get(i);
+            boolean inTuplet = !event.grace && event.tupletActual != event.tupletNormal;
+            if (open != null && (!inTuplet || event.tupletStart || event.tupletActual != open[2] ||
+                                 !event.voice.equals(entries.get(open[0]).voice))) {
+                found.add(open);
+                open = null;
+            }
+            if (!inTuplet)
+                continue;
+            if (open == null) {
+                open = new int[] {i, i, event.tupletActual, event.tupletNormal, plainValue(event.notated)};
+                filled = 0;
+            }
+            open[1] = i;
+            filled += event.notated;
+            if (event.tupletStop || filled >= open[2] * open[4]) {
+                found.add(open);
+                open = null;
+            }
+        }
+        if (open != null)
+            found.add(open);
+        return found;
+    }
+
+    // The undotted value of a length.
+    private static int plainValue(int notated) {
+        return Integer.highestOneBit(Math.max(1, notated));
+    }
+
+    private static boolean startsTuplet(List<int[]> tuplets, int index) {
+        for (int[] tuplet : tuplets)
+            if (tuplet[0] == index)
+                return true;
+        return false;
+    }
+
+    private static void writeEntry(Tgf frame, int index, ScoreModel.Event event, int fifths, int mode,
+                                   boolean tupletStart) throws ConversionException {
+        Entry entry = new Entry();
+        if (!Pdk.getEntry(entry, frame, (short) index))
+            throw new ConversionException("An entry could not be written.");
+        entry.dura = (short) event.notated;
+        int flags = VALID | (event.rest ? FLOATING_REST : NOTE);
+        if (event.grace)
+            flags |= GRACE;
+        if (event.hidden)
+            flags |= HIDDEN;
+        if (tupletStart)
+            flags |= TUPLET_START;
+        entry.ef = flags;
+        entry.numNotes = (short) (event.rest ? 0 : event.pitches.size());
+        Pdk.setEntry(entry);
+        event.pitches.sort((a, b) -> Integer.compare(a.fromMiddleC(), b.fromMiddleC()));
+        for (int n = 0; n < entry.numNotes; ++n) {
+            ScoreModel.Pitch pitch = event.pitches.get(n);
+            Note note = new Note();
+            note.tcd = (short) (pitch.fromMiddleC() - Keys.tonic(fifths, mode));
+            note.alteration = (short) (pitch.alter - Keys.alteration(pitch.step, fifths));
+            note.noteID = (short) (n + 1);
+            note.flag = PRESENT | (pitch.tieStart ? TIED_NEXT : 0) | (pitch.tieStop ? TIED_PREVIOUS : 0);
+            Pdk.setNote(note, entry.exentry, (short) n);
+        }
+    }
+
+    // The details name the entries by their numbers, which the frame has once it is stored.
+    private void attachDetails(Layer layer, short measure, List<ScoreModel.Event> entries, List<int[]> tuplets) {
+        boolean anyLyric = false;
+        for (ScoreModel.Event event : entries)
+            anyLyric |= !event.lyrics.isEmpty();
+        if (!anyLyric && tuplets.isEmpty())
+            return;
+        Tgf frame = new Tgf();
+        frame.ptr = Pdk.loadTgf(frame, (short) SCORE_LIST, (short) layer.slot, measure, (short) layer.layer, true);
+        if (frame.ptr == 0)
+            return;
+        Entry entry = new Entry();
+        for (int[] run : tuplets) {
+            if (!Pdk.getEntry(entry, frame, (short) run[0]))
+                continue;
+            Tuplet tuplet = defaultTuplet();
+            tuplet.tagValue = TUPLET;
+            tuplet.tupNum = (short) run[2];
+            tuplet.tupSymDur = (short) run[4];
+            tuplet.refNum = (short) run[3];
+            tuplet.refDur = (short) run[4];
+            Pdk.createEntryDetail(tuplet, entry.entnum, (short) 0);
+        }
+        for (int i = 0; i < entries.size(); ++i) {
+            ScoreModel.Event event = entries.get(i);
+            if (event.lyrics.isEmpty() || !Pdk.getEntry(entry, frame, (short) i))
+                continue;
+            for (Integer number : event.lyrics.keySet()) {
+                Verse verse = verses.get(verseKey(layer.slot, number));
+                if (verse == null)
+                    continue;
+                Lyric syllable = new Lyric();
+                syllable.tagValue = VERSE_SYLLABLE;
+                syllable.rawTextNum = verse.number;
+                syllable.syll = ++verse.syllables;
+                Pdk.createEntryDetail(syllable, entry.entnum, (short) 0);
+            }
+        }
+        Pdk.freeTgf(frame);
+    }
+
+    // A tuplet as the document's default tuplet shows it (its number, bracket and placement).
+    private Tuplet defaultTuplet() {
+        Tuplet tuplet = new Tuplet();
+        if (tupletLook == null) {
+            tupletLook = new TupletPrefs();
+            tupletLook.tagValue = TUPLET_PREFS;
+            if (!Pdk.loadPrefs(tupletLook, (short) 0))
+                tupletLook.versionValue = 0;
+        }
+        if (tupletLook.versionValue != 0) {
+            tuplet.tuplFlag = tupletLook.tuplFlag;
+            tuplet.flag = tupletLook.flag;
+            tuplet.tupOffX = tupletLook.tupOffX;
+            tuplet.tupOffY = tupletLook.tupOffY;
+            tuplet.brackOffX = tupletLook.brackOffX;
+            tuplet.brackOffY = tupletLook.brackOffY;
+            tuplet.leftHookLen = tupletLook.leftHookLen;
+            tuplet.leftHookExt = tupletLook.leftHookExt;
+            tuplet.rightHookLen = tupletLook.rightHookLen;
+            tuplet.rightHookExt = tupletLook.rightHookExt;
+            tuplet.slope = tupletLook.slope;
+        }
+        return tuplet;
+    }
+
+    private static int keyAt(ScoreModel.Part part, int m) {
+        for (int i = m; i >= 0; --i)
+            if (part.bars.get(i).fifths != null)
+                return part.bars.get(i).fifths;
+        return 0;
+    }
+
+    private static int modeAt(ScoreModel.Part part, int m) {
+        for (int i = m; i >= 0; --i)
+            if (part.bars.get(i).fifths != null)
+                return part.bars.get(i).mode;
+        return 0;
+    }
+
+    // The clef in effect at each staff measure goes into its frame holder, which the staff's measures with music
+    // have and which decides their clef; a measure where the clef changes gets a holder when it has none.
+    private void writeClefChanges() {
+        for (ScoreModel.Part part : score.parts)
+            for (int staff = 1; staff <= part.staves; ++staff) {
+                ScoreModel.Clef current = firstClef(part, staff);
+                short id = slotStaff(firstSlot.get(part) + staff - 1);
+                for (int m = 0; m < part.bars.size(); ++m) {
+                    ScoreModel.Clef clef = part.bars.get(m).clefs.get(staff);
+                    boolean changes = m == 0 || (clef != null && !clef.equals(current));
+                    if (clef != null)
+                        current = clef;
+                    short index = Clefs.index(current);
+                    Gfhold holder = new Gfhold();
+                    holder.tagValue = FRAME_HOLDER;
+                    short measure = (short) (m + 1);
+                    if (Pdk.loadDetail(holder, id, measure, (short) 0, 0)) {
+                        if (holder.clef != index) {
+                            holder.clef = index;
+                            Pdk.saveDetail(holder);
+                        }
+                    } else if (changes) {
+                        holder.clef = index;
+                        Pdk.createDetail(holder, id, measure, (short) 0);
+                    }
+                }
+            }
+    }
+}

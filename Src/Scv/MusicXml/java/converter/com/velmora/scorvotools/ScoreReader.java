@@ -1,0 +1,191 @@
+package com.velmora.scorvotools;
+
+import java.util.TreeMap;
+
+// Reads the program's current document through the natives into a score model: one part a staff, each measure's
+// key and meter, each staff's clefs, and the entries of every layer with their notes, ties, tuplets and syllables.
+final class ScoreReader {
+    static final int LYRICS = 0x00100000;
+    // A layer's notes stop here whatever the frame says.
+    static final int MOST_TUPLET_NOTES = 16;
+
+    private ScoreReader() {
+    }
+
+    static ScoreModel read() {
+        HYPHENS.clear();
+        ScoreModel score = new ScoreModel();
+        int measures = Math.max(0, Pdk.countItems((short) ScoreBuilder.MEASURES));
+        int staves = Math.max(0, Pdk.countInstruments((short) ScoreBuilder.SCORE_LIST));
+        int layers = Math.max(1, Math.min(ScoreBuilder.MOST_LAYERS, Pdk.getPdkMaxLayers()));
+        int[] keys = new int[measures + 1];
+        int[][] meters = new int[measures + 1][];
+        for (int m = 1; m <= measures; ++m) {
+            MeasureSpec spec = new MeasureSpec();
+            spec.tagValue = ScoreBuilder.MEASURE_SPEC;
+            if (Pdk.loadOther(spec, (short) m, (short) 0, 0)) {
+                keys[m] = spec.key & 0xFFFF;
+                meters[m] = meter(spec.beats, spec.divBeat);
+            } else {
+                meters[m] = new int[] {4, 4};
+            }
+        }
+        for (int slot = 1; slot <= staves; ++slot) {
+            ScoreModel.Part part = new ScoreModel.Part();
+            part.id = "P" + slot;
+            part.name = "Staff " + slot;
+            short staff = Pdk.slotToInst((short) slot, (short) ScoreBuilder.SCORE_LIST);
+            int clef = firstClef(staff);
+            // Whether each layer's verse ended on a hyphen: a word goes on across the bar line.
+            java.util.List<TreeMap<Integer, Boolean>> hyphenated = new java.util.ArrayList<>();
+            for (int layer = 0; layer < layers; ++layer)
+                hyphenated.add(new TreeMap<>());
+            // The staff's verse texts, numbered as its verses in the order they first appear.
+            TreeMap<Integer, Integer> verses = new TreeMap<>();
+            for (int m = 1; m <= measures; ++m) {
+                ScoreModel.Bar bar = new ScoreModel.Bar();
+                bar.number = Integer.toString(m);
+                bar.fifths = Keys.fifthsOf(keys[m]);
+                bar.mode = Keys.modeOf(keys[m]) == ScoreBuilder.MINOR ? 1 : 0;
+                bar.beats = meters[m][0];
+                bar.beatType = meters[m][1];
+                clef = clefAt(staff, m, clef);
+                bar.clefs.put(1, Clefs.of(clef));
+                for (int layer = 0; layer < layers; ++layer)
+                    readLayer(bar, slot, m, layer, bar.fifths, bar.mode, hyphenated.get(layer), verses);
+                part.bars.add(bar);
+            }
+            score.parts.add(part);
+        }
+        return score;
+    }
+
+    // Beats of a dotted value are read as the compound meter they make (two dotted quarters: 6/8).
+    static int[] meter(int beats, int divBeat) {
+        int whole = 4 * ScoreModel.QUARTER;
+        if (divBeat > 0 && whole % divBeat == 0)
+            return new int[] {beats, whole / divBeat};
+        if (divBeat > 0 && divBeat % 3 == 0 && whole % (divBeat / 3) == 0)
+            return new int[] {beats * 3, whole / (divBeat / 3)};
+        return new int[] {4, 4};
+    }
+
+    private static int firstClef(short staff) {
+        StaffSpec spec = new StaffSpec();
+        spec.tagValue = ScoreBuilder.STAFF_SPEC;
+        return Pdk.loadOther(spec, staff, (short) 0, 0) ? spec.clefs & 0xFF : 0;
+    }
+
+    private static int clefAt(short staff, int m, int current) {
+        Gfhold holder = new Gfhold();
+        holder.tagValue = ScoreBuilder.FRAME_HOLDER;
+        return Pdk.loadDetail(holder, staff, (short) m, (short) 0, 0) ? holder.clef : current;
+    }
+
+    private static void readLayer(ScoreModel.Bar bar, int slot, int m, int layer, int fifths, int mode,
+                                  TreeMap<Integer, Boolean> hyphenated, TreeMap<Integer, Integer> verses) {
+        Tgf frame = new Tgf();
+        frame.ptr = Pdk.loadTgf(frame, (short) ScoreBuilder.SCORE_LIST, (short) slot, (short) m, (short) layer,
+                                true);
+        if (frame.ptr == 0)
+            return;
+        for (short i = 0; i < frame.numEntries; ++i) {
+            Entry entry = new Entry();
+            if (!Pdk.getEntry(entry, frame, i))
+                continue;
+            ScoreModel.Event event = new ScoreModel.Event();
+            event.voice = Integer.toString(layer + 1);
+            event.start = entry.elldur;
+            event.notated = entry.dura;
+            event.actual = entry.actdur;
+            event.grace = (entry.ef & ScoreBuilder.GRACE) != 0;
+            event.hidden = (entry.ef & ScoreBuilder.HIDDEN) != 0;
+            event.rest = (entry.ef & ScoreBuilder.NOTE) == 0;
+            if (!event.grace && event.actual != event.notated && event.actual > 0)
+                tupletRatio(event);
+            for (short n = 0; !event.rest && n < entry.numNotes && n < MusicXmlReader.MOST_NOTES_IN_CHORD; ++n) {
+                Note note = new Note();
+                if (!Pdk.getNote(note, entry.exentry, n))
+                    continue;
+                ScoreModel.Pitch pitch = new ScoreModel.Pitch();
+                int steps = note.tcd + Keys.tonic(fifths, mode);
+                pitch.step = Math.floorMod(steps, 7);
+                pitch.octave = 4 + Math.floorDiv(steps, 7);
+                pitch.alter = note.alteration + Keys.alteration(pitch.step, fifths);
+                pitch.tieStart = (note.flag & ScoreBuilder.TIED_NEXT) != 0;
+                pitch.tieStop = (note.flag & ScoreBuilder.TIED_PREVIOUS) != 0;
+                event.pitches.add(pitch);
+            }
+            if (!event.rest && event.pitches.isEmpty())
+                event.rest = true;
+            if ((entry.ef & LYRICS) != 0)
+                readSyllables(event, entry.entnum, hyphenated, verses);
+            bar.events.add(event);
+        }
+        Pdk.freeTgf(frame);
+    }
+
+    // Whether each syllable of each verse text is followed by a hyphen: the text's syllables stand apart by blanks
+    // or hyphens, as the verse's own syllables do.
+    private static final java.util.Map<Integer, java.util.List<Boolean>> HYPHENS = new java.util.HashMap<>();
+
+    private static boolean hyphenAfter(int text, int syllable) {
+        java.util.List<Boolean> hyphens = HYPHENS.computeIfAbsent(text, number -> {
+            java.util.List<Boolean> found = new java.util.ArrayList<>();
+            RawText verse = new RawText();
+            verse.tagValue = ScoreBuilder.VERSE_TEXT;
+            if (!Pdk.loadRawText(verse, (short) (int) number, 0) || verse.text == null)
+                return found;
+            String words = verse.text.trim();
+            for (int i = 0; i < words.length();) {
+                int end = i;
+                while (end < words.length() && words.charAt(end) != '-' && !Character.isWhitespace(words.charAt(end)))
+                    ++end;
+                int next = end;
+                boolean hyphen = false;
+                while (next < words.length() &&
+                       (words.charAt(next) == '-' || Character.isWhitespace(words.charAt(next))))
+                    hyphen |= words.charAt(next++) == '-';
+                if (end > i)
+                    found.add(hyphen);
+                i = Math.max(next, i + 1);
+            }
+            return found;
+        });
+        return syllable >= 1 && syllable <= hyphens.size() && hyphens.get(syllable - 1);
+    }
+
+    // The tuplet a shortened entry belongs to: the smallest count of its notes that fills a whole count of its
+    // written value.
+    private static void tupletRatio(ScoreModel.Event event) {
+        for (int notes = 2; notes <= MOST_TUPLET_NOTES; ++notes) {
+            long sounding = (long) notes * event.actual;
+            long normal = Math.round((double) sounding / event.notated);
+            if (normal >= 1 && normal != notes && Math.abs(sounding - normal * event.notated) <= notes) {
+                event.tupletActual = notes;
+                event.tupletNormal = (int) normal;
+                return;
+            }
+        }
+    }
+
+    private static void readSyllables(ScoreModel.Event event, int entryNumber, TreeMap<Integer, Boolean> hyphenated,
+                                      TreeMap<Integer, Integer> verses) {
+        for (short inci = 0; inci < MusicXmlReader.MOST_VERSES; ++inci) {
+            Lyric syllable = new Lyric();
+            syllable.tagValue = ScoreBuilder.VERSE_SYLLABLE;
+            if (!Pdk.loadEntryDetail(syllable, entryNumber, inci, 0))
+                break;
+            if (syllable.syllStr == null || syllable.syllStr.isEmpty())
+                continue;
+            int verse = verses.computeIfAbsent((int) syllable.rawTextNum, text -> verses.size() + 1);
+            boolean before = hyphenated.getOrDefault(verse, false);
+            boolean after = hyphenAfter(syllable.rawTextNum, syllable.syll);
+            ScoreModel.Syllable read = new ScoreModel.Syllable();
+            read.text = syllable.syllStr;
+            read.syllabic = before ? (after ? "middle" : "end") : (after ? "begin" : "single");
+            hyphenated.put(verse, after);
+            event.lyrics.putIfAbsent(verse, read);
+        }
+    }
+}

@@ -1,0 +1,141 @@
+#include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace vzp {
+namespace {
+
+constexpr int32_t kLongestRestRun = 4095;
+
+bool SameVoice(const PerfNote& a, const PerfNote& b) {
+    return a.slot == b.slot && a.layer == b.layer;
+}
+
+// The first note of i's chord.
+int32_t ChordStart(const PerformanceScore& score, int32_t i) {
+    return i - score.GetNote(i).chordIndex;
+}
+
+} // namespace
+
+bool IsNoteEntry(const PerfNote& note) {
+    return note.index > 0 && (note.entryFlags & EntryBit::kNote) != 0;
+}
+
+bool IsGraceNote(const PerfNote& note) {
+    return IsNoteEntry(note) && (note.entryFlags & EntryBit::kGrace) != 0;
+}
+
+int32_t NextEntry(const PerformanceScore& score, int32_t i) {
+    const PerfNote& note = score.GetNote(i);
+    return i - note.chordIndex + std::max<int16_t>(note.chordSize, 1);
+}
+
+bool ChordTiedForward(const PerformanceScore& score, int32_t i) {
+    const int32_t first = ChordStart(score, i);
+    for (int32_t k = first; k < NextEntry(score, i); ++k)
+        if (score.GetNote(k).noteFlags & NoteFlag::kTiedForward)
+            return true;
+    return false;
+}
+
+bool ChordTiedBack(const PerformanceScore& score, int32_t i) {
+    const int32_t first = ChordStart(score, i);
+    for (int32_t k = first; k < NextEntry(score, i); ++k)
+        if (score.GetNote(k).noteFlags & NoteFlag::kTiedBack)
+            return true;
+    return false;
+}
+
+int32_t PrecedingRestTime(const PerformanceScore& score, int32_t& p) {
+    const PerfNote& first = score.GetNote(p);
+    if (p <= 0 || p >= score.NoteCount() || IsNoteEntry(first))
+        return 0;
+    int32_t sum = 0;
+    for (int32_t k = p; k > 0 && k < score.NoteCount(); k = NextEntry(score, k)) {
+        const PerfNote& rest = score.GetNote(k);
+        if (IsNoteEntry(rest) || !SameVoice(rest, first))
+            break;
+        sum += rest.duration;
+        p = k;
+        if (sum > kLongestRestRun)
+            break;
+    }
+    return sum;
+}
+
+int32_t NextLayerOverhang(const PerformanceScore& score, int32_t p) {
+    const PerfNote& note = score.GetNote(p);
+    if (p <= 0 || note.layer >= kLayers - 1)
+        return 0;
+    const LayerRange& next = score.GetCell(note.slot, note.measure).layers[note.layer + 1];
+    if (next.firstNote <= 0 || next.lastNote < next.firstNote || (next.layerFlags & 1))
+        return 0;
+    const int32_t end = note.position + note.duration;
+    int32_t sum = 0;
+    for (int32_t k = next.firstNote; k <= next.lastNote; k = NextEntry(score, k)) {
+        const PerfNote& e = score.GetNote(k);
+        if (!IsNoteEntry(e) && (sum > 0 || e.position > end))
+            break;
+        if (e.position >= end)
+            sum += e.duration;
+        else if (e.position + e.duration > end)
+            sum += e.position + e.duration - end;
+    }
+    return sum;
+}
+
+int32_t GraceCountBefore(const PerformanceScore& score, int32_t i) {
+    const PerfNote& note = score.GetNote(i);
+    int32_t count = 0;
+    for (int32_t k = ChordStart(score, i) - 1; k > 0; k = ChordStart(score, k) - 1) {
+        const PerfNote& before = score.GetNote(k);
+        if (before.slot != note.slot || !IsGraceNote(before))
+            break;
+        ++count;
+    }
+    return count;
+}
+
+int EarliestLayer(const PerformanceScore& score, int16_t slot, int16_t measure) {
+    const MeasureCell& cell = score.GetCell(slot, measure);
+    int best = 0;
+    int32_t earliest = std::numeric_limits<int32_t>::max();
+    for (int layer = 0; layer < kLayers && cell.layers[layer].firstNote > 0; ++layer) {
+        const LayerRange& range = cell.layers[layer];
+        for (int32_t k = range.firstNote; k <= range.lastNote; k = NextEntry(score, k)) {
+            if (!IsNoteEntry(score.GetNote(k)))
+                continue;
+            if (score.GetNote(k).position < earliest) {
+                earliest = score.GetNote(k).position;
+                best = layer;
+            }
+            break;
+        }
+    }
+    return best;
+}
+
+int LatestEndingLayer(const PerformanceScore& score, int16_t slot, int16_t measure) {
+    const MeasureCell& cell = score.GetCell(slot, measure);
+    int best = 0;
+    int32_t latest = std::numeric_limits<int32_t>::min();
+    for (int layer = 0; layer < kLayers && cell.layers[layer].firstNote > 0; ++layer) {
+        const LayerRange& range = cell.layers[layer];
+        int32_t last = 0;
+        for (int32_t k = range.firstNote; k <= range.lastNote; k = NextEntry(score, k))
+            if (IsNoteEntry(score.GetNote(k)))
+                last = k;
+        if (last == 0)
+            continue;
+        const PerfNote& note = score.GetNote(last);
+        if (note.position + note.duration > latest) {
+            latest = note.position + note.duration;
+            best = layer;
+        }
+    }
+    return best;
+}
+
+} // namespace vzp

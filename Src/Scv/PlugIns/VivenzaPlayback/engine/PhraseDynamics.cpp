@@ -1,0 +1,289 @@
+#include "Scv/PlugIns/VivenzaPlayback/engine/PhraseDynamics.h"
+
+#include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
+#include "Scv/PlugIns/VivenzaPlayback/instruments/DeviceDetection.h"
+#include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace vzp {
+namespace {
+
+constexpr uint32_t kEndsPhrase = 0x80000000;
+// A rest of a whole quarter ends a phrase of a measure and a half; a longer one a phrase of a measure.
+constexpr int32_t kPhraseRest = kQuarter;
+constexpr int32_t kZeroDurationCount = 32;
+constexpr int32_t kLongTie = 2048;
+constexpr int16_t kLeadIn = 23;
+constexpr int32_t kLongestTail = 512;
+// Sounds shorter than this many hundredths of a second make a phrase of short sounds.
+constexpr int32_t kShortSound = 15;
+
+struct Point {
+    int16_t measure;
+    int32_t position;
+};
+
+bool Less(Point a, Point b) {
+    return a.measure < b.measure || (a.measure == b.measure && a.position < b.position);
+}
+
+// The walk of the slot's markings that decides whether the phrase may end before `end`: a hairpin that reaches
+// past it keeps it going. Sets kPhraseMeetsSpan when the phrase meets a span.
+bool MarkingsLetEnd(const PerformanceScore& score, int16_t slot, Point start, Point end, size_t& cursor, bool& pending,
+                    bool notesRemain, bool byFlag, uint32_t& flags) {
+    bool seen = false;
+    for (size_t k = cursor; k < score.markings.size(); ++k) {
+        const Marking& m = score.markings[k];
+        if (m.slot != slot) {
+            if (seen)
+                break;
+            continue;
+        }
+        seen = true;
+        const bool hasEnd = m.endMeasure != 0;
+        const Point mEnd = hasEnd ? Point{m.endMeasure, m.endPosition} : Point{m.measure, m.position};
+        if (Less(mEnd, start))
+            continue;
+        if (pending) {
+            if (!hasEnd)
+                continue;
+            if (Less(mEnd, end)) {
+                pending = false;
+                continue;
+            }
+            return false;
+        }
+        if (!Less(Point{m.measure, m.position}, end))
+            break;
+        if (m.flags & MarkingFlag::kSpanFlags)
+            flags |= MarkingFlag::kPhraseMeetsSpan;
+        if (!(m.flags & MarkingFlag::kSpan) || (hasEnd && Less(mEnd, end)))
+            continue;
+        flags |= MarkingFlag::kPhraseMeetsSpan;
+        cursor = k;
+        if (notesRemain && !byFlag) {
+            if (!hasEnd) {
+                pending = true;
+                continue;
+            }
+            return false;
+        }
+        break;
+    }
+    return !pending;
+}
+
+// The spans of the slot that start inside the phrase, each played once in key velocity (or only taken, where the
+// user's own levels rule the phrase).
+void ResolveVelocitySpans(PerformanceScore& score, const Marking& phrase, std::vector<bool>& resolved, bool play) {
+    const Point start{phrase.measure, phrase.position}, end{phrase.endMeasure, phrase.endPosition};
+    for (size_t k = 0; k < score.markings.size() && k < resolved.size(); ++k) {
+        const Marking& m = score.markings[k];
+        if (resolved[k] || m.slot != phrase.slot || !(m.flags & MarkingFlag::kSpan) ||
+            Less(Point{m.measure, m.position}, start) || !Less(Point{m.measure, m.position}, end))
+            continue;
+        resolved[k] = true;
+        if (play)
+            ResolveSpanVelocities(score, static_cast<int32_t>(k));
+    }
+}
+
+} // namespace
+
+int16_t DynamicApproachAt(const PerformanceScore& score, int16_t slot, int16_t, int32_t, int16_t* value) {
+    if (value)
+        *value = 0;
+    const UniversalInstrumentProperty& instrument = score.SlotInstrument(slot);
+    const uint32_t family = instrument.familyWord;
+    // Technique items would decide here; without them a sustaining instrument takes the set's approach.
+    if (!(family & Family::kSustaining))
+        return Approach::kVelocityOnly;
+    const int16_t approach = score.prefSet.block.dynamicApproach;
+    if (approach != Approach::kAutomatic)
+        return approach;
+    return IsBellacoreSound(instrument) ? Approach::kModulation : Approach::kVolume;
+}
+
+void PhraseSpan(PerformanceScore& score, Marking& ph) {
+    const RunRegion& region = score.region;
+    ph.flags = 0;
+    ph.leadIn = ph.tail = 0;
+    Point earliest{static_cast<int16_t>(region.endMeasure + 1), 0}, latest{-1, 0};
+    bool started = false, finished = false, pending = false;
+    int32_t restRun = 0, leadingRest = 0, trailingRest = 0, sounding = 0, longest = 0;
+    int32_t tieRun = 0, lastTieRun = 0, firstCounted = 0;
+    bool clearTie = false;
+    size_t cursor = 0;
+    for (int16_t c = ph.measure; c <= region.endMeasure && !finished; ++c) {
+        const int layer = started ? LatestEndingLayer(score, ph.slot, c) : EarliestLayer(score, ph.slot, c);
+        if (started && (score.CellFlags(c, ph.slot) & CellFlag::kUserLevels))
+            ph.flags |= MarkingFlag::kPhraseUserLevels;
+        const LayerRange range = score.GetCell(ph.slot, c).layers[layer];
+        const int32_t measureDuration = score.MeasureDuration(c);
+        for (int32_t i = range.firstNote; i > 0 && i <= range.lastNote; i = NextEntry(score, i)) {
+            const PerfNote& note = score.GetNote(i);
+            const bool isNote = IsNoteEntry(note);
+            if ((c == ph.measure && note.position < ph.position) || (isNote && !score.ChordSounds(i)) ||
+                (!isNote && (note.entryFlags & EntryBit::kNotPlayed)))
+                continue;
+            const int32_t counted = note.duration == 0 ? kZeroDurationCount : note.duration;
+            if (!started) {
+                if (!isNote || IsGraceNote(note)) {
+                    restRun += note.duration;
+                    continue;
+                }
+                started = true;
+                leadingRest = restRun;
+                restRun = 0;
+                ph.flags |= MarkingFlag::kPhraseHasNotes;
+                earliest = {c, note.position};
+                firstCounted = i;
+            }
+            sounding += counted;
+            if (isNote) {
+                if (tieRun != 0)
+                    lastTieRun = tieRun;
+                if (clearTie) {
+                    tieRun = 0;
+                    clearTie = false;
+                }
+                if (ChordTiedForward(score, i)) {
+                    tieRun = note.duration;
+                } else if (ChordTiedBack(score, i)) {
+                    tieRun += note.duration;
+                    clearTie = true;
+                } else {
+                    longest = std::max(longest, note.duration);
+                }
+                longest = std::max(longest, tieRun);
+                if (Less(latest, Point{c, note.position + note.duration}))
+                    latest = {c, note.position + note.duration};
+            }
+            int32_t p = i;
+            const int32_t rests = PrecedingRestTime(score, p);
+            const bool byFlag = (note.passFlags & kEndsPhrase) != 0;
+            if (byFlag || (rests > kPhraseRest && sounding >= measureDuration) ||
+                (rests == kPhraseRest && sounding >= measureDuration * 3 / 2)) {
+                if (!byFlag && sounding != 0)
+                    sounding -= counted;
+                const bool notesRemain = NextEntry(score, p) <= range.lastNote || c < region.endMeasure;
+                if (MarkingsLetEnd(score, ph.slot, earliest, latest, cursor, pending, notesRemain, byFlag, ph.flags)) {
+                    const int32_t overhang = NextLayerOverhang(score, i);
+                    trailingRest = rests - overhang;
+                    latest.position += overhang;
+                    finished = true;
+                    break;
+                }
+                if (!byFlag)
+                    sounding += counted;
+            }
+            i = p;
+        }
+    }
+    // A phrase that runs to the end of the music meets the spans inside it as well.
+    if (started && !finished)
+        MarkingsLetEnd(score, ph.slot, earliest, latest, cursor, pending, false, false, ph.flags);
+    if (lastTieRun >= kLongTie)
+        ph.flags |= MarkingFlag::kPhraseLongTie;
+    earliest.position -= GraceCountBefore(score, firstCounted) * score.hostPrefValue;
+    ph.measure = earliest.measure;
+    ph.position = earliest.position;
+    ph.endMeasure = latest.measure;
+    ph.endPosition = latest.position;
+    if (!Less(earliest, latest))
+        ph.flags &= ~MarkingFlag::kPhraseHasNotes;
+    ph.leadIn = leadingRest > 0 ? kLeadIn : 0;
+    ph.tail = trailingRest > 0 ? static_cast<int16_t>(std::min(trailingRest, kLongestTail) / 2 - 1) : 0;
+    if (ph.flags & MarkingFlag::kPhraseHasNotes) {
+        ph.span = sounding;
+        const int32_t tempo =
+            (TempoAt(score, ph.measure, ph.position, false) + TempoAt(score, ph.endMeasure, ph.endPosition, false)) / 2;
+        if (tempo > 0 && std::floor(static_cast<double>(longest) * 6000 / (tempo * kTempoUnit) + 0.5) < kShortSound)
+            ph.flags |= MarkingFlag::kPhraseShortSounds;
+        ph.levelDiff = static_cast<int16_t>(tempo);
+    }
+}
+
+int32_t PhraseBoundaryEvents(PerformanceScore& score, const Marking& ph, int16_t level) {
+    const RunRegion& region = score.region;
+    PerfEvent e;
+    e.kind = ContinuousKind::kVolume;
+    e.slot = ph.slot;
+    e.measure = ph.measure;
+    e.position = ph.position - ph.leadIn - 1;
+    if (e.position < 0 && e.measure > region.startMeasure) {
+        --e.measure;
+        e.position += score.MeasureDuration(e.measure);
+    }
+    e.value = level;
+    InsertContinuousEvent(score, e, 0);
+
+    e.measure = ph.endMeasure;
+    e.position = ph.endPosition + std::max<int16_t>(ph.tail, 0);
+    const int32_t duration = score.MeasureDuration(e.measure);
+    if (e.position >= duration) {
+        if (e.measure >= region.endMeasure) {
+            // Nothing follows the region: the level stays at the end of its last measure.
+            e.position = duration;
+        } else {
+            const int32_t over = e.position - duration;
+            ++e.measure;
+            const int32_t next = score.MeasureDuration(e.measure);
+            e.position = next < over ? next / 2 : over;
+        }
+    }
+    e.value = DynamicLevelAt(score, ph.slot, ph.endMeasure, ph.endPosition);
+    return InsertContinuousEvent(score, e, 0);
+}
+
+void ApplyStaffDynamics(PerformanceScore& score, int16_t slot) {
+    const RunRegion& region = score.region;
+    const PreferenceBlock& prefs = score.prefSet.block;
+    std::vector<bool> resolved(score.markings.size(), false);
+    Point from{region.startMeasure, 0};
+    while (from.measure <= region.endMeasure) {
+        Marking ph;
+        ph.slot = slot;
+        ph.measure = from.measure;
+        ph.position = from.position;
+        PhraseSpan(score, ph);
+        if (!(ph.flags & MarkingFlag::kPhraseHasNotes))
+            break;
+        int16_t value = 0;
+        ph.mode = DynamicApproachAt(score, slot, ph.measure, ph.position, &value);
+        ph.endLevel = value;
+        const bool meetsSpan = (ph.flags & MarkingFlag::kPhraseMeetsSpan) != 0;
+        const bool velocityOnly =
+            meetsSpan && (ph.mode == Approach::kVelocityOnly ||
+                          (ph.mode == Approach::kVolume &&
+                           ((ph.flags & MarkingFlag::kPhraseShortSounds) || prefs.crescendoType == kKeyVelocityOnly)));
+        const bool curve = !velocityOnly && !(ph.flags & MarkingFlag::kPhraseUserLevels) &&
+                           ph.mode != Approach::kVelocityOnly &&
+                           (meetsSpan || (score.settings.optionFlags & Option::kAutomaticExpression) ||
+                            ph.mode == Approach::kModulation || ph.mode == Approach::kExpressionOnly);
+        const int16_t level = DynamicLevelAt(score, slot, ph.measure, ph.position);
+        // The spans of a phrase that asks for a controller curve are played in key velocity as well, and its edges
+        // carry the volume in force, until such curves are drawn.
+        ResolveVelocitySpans(score, ph, resolved, velocityOnly || curve);
+        PhraseBoundaryEvents(score, ph, level);
+        if (!Less(from, Point{ph.endMeasure, ph.endPosition}))
+            break;
+        from = {ph.endMeasure, ph.endPosition};
+        while (from.measure <= region.endMeasure && from.position >= score.MeasureDuration(from.measure)) {
+            from.position -= score.MeasureDuration(from.measure);
+            ++from.measure;
+        }
+    }
+    // A span that no phrase met keeps its effect on the notes.
+    for (size_t k = 0; k < resolved.size(); ++k)
+        if (!resolved[k] && score.markings[k].slot == slot && (score.markings[k].flags & MarkingFlag::kSpan))
+            ResolveSpanVelocities(score, static_cast<int32_t>(k));
+}
+
+} // namespace vzp

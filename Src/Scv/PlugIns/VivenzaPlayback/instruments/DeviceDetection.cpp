@@ -1,0 +1,183 @@
+#include "Scv/PlugIns/VivenzaPlayback/instruments/DeviceDetection.h"
+
+#include "Platform/Win32/IniProfile.h"
+#include "Platform/Win32/Utf8Utf16.h"
+#include "Scv/PlugIns/Support/PdkApi.h"
+#include "Scv/PlugIns/VivenzaPlayback/DynString.h"
+#include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
+#include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
+
+#include <cstring>
+#include <filesystem>
+
+namespace vzp {
+namespace {
+
+constexpr uint32_t kVirtualInstrumentsTag = 0x6F745649;
+constexpr uint32_t kDeviceTag = 0x4F2D5669;
+constexpr uint32_t kPlaySpecTag = 0x4F04504C;
+constexpr uint32_t kChannelDefinitionTag = 0x6F744F43;
+constexpr uint32_t kRouteLayout = 0x0B000000;
+constexpr int32_t kDeviceBytes = 276, kDeviceNameAt = 20;
+constexpr int32_t kRecordWords = 6;
+constexpr size_t kFirstRouteAt = 16, kRouteBytes = 8;
+constexpr int kRoutedLayers = 4;
+constexpr uint16_t kRouteFlags = 0x3;
+constexpr int kPorts = 8;
+constexpr int kPathUnits = 1024;
+constexpr char16_t kSettingsFile[] = u"SCVMIDI.INI";
+constexpr char16_t kPortSection[] = u"MMEDRVR";
+constexpr char kSoftSynth[] = "softsynth";
+constexpr char kExternal[] = "external";
+
+std::string Normalized(const std::string& text) {
+    DynString s(text);
+    s.SqueezePunctuation();
+    return s.Text();
+}
+
+} // namespace
+
+int HostKind(const std::string& programFileName) {
+    static const struct {
+        const char* text;
+        int kind;
+    } kKinds[] = {{"scvdemo", 2},          {"reader", 14},       {"briskodemo", 4},  {"brisko", 3},
+                  {"printavodemo", 6},     {"printavo", 5},      {"lyrettedemo", 8}, {"lyrette", 7},
+                  {"scorvojotterplus", 9}, {"scorvojotter", 10}, {"scorvo", 1},      {"viewerqcore", 12},
+                  {"worksheetsqcore", 13}, {"qcore", 11}};
+    const std::string name = Normalized(programFileName);
+    for (const auto& k : kKinds)
+        if (name.find(k.text) != std::string::npos)
+            return k.kind;
+    return 0;
+}
+
+int HostKind() {
+    const std::u16string path = HostFolder(HostPath::kProgramFile);
+    return HostKind(std::filesystem::path(Utf16ToUtf8(path)).filename().string());
+}
+
+bool VirtualInstrumentsPresent() {
+    int16_t key[kKeyWords] = {0, 0};
+    int16_t words[kRecordWords] = {};
+    int32_t size = sizeof words;
+    return pdk::SX_LoadEData(kVirtualInstrumentsTag, key, words, &size, kVersion) && size >= 2 && words[0] > 0;
+}
+
+bool PlaySpecRoutesNoLayer(const uint8_t (&spec)[kPlaySpecBytes]) {
+    for (int layer = 0; layer < kRoutedLayers; ++layer) {
+        const size_t at = kFirstRouteAt + static_cast<size_t>(layer) * kRouteBytes;
+        const auto flags = static_cast<uint16_t>(WordAt(spec, at + 6));
+        if ((flags & kRouteFlags) != 0 && WordAt(spec, at) != -1)
+            return false;
+    }
+    return true;
+}
+
+int16_t SlotChannel(int16_t slot, int16_t* patch1, int16_t* patch2, bool* routesNoLayer) {
+    int16_t staff[kKeyWords] = {pdk::SX_SlotToInst(slot, 0, kVersion), 0};
+    uint8_t spec[kPlaySpecBytes] = {};
+    int32_t size = kPlaySpecBytes;
+    if (!pdk::SX_LoadEData(kPlaySpecTag, staff, spec, &size, kRouteLayout) || size < kPlaySpecBytes)
+        return -1;
+    if (routesNoLayer)
+        *routesNoLayer = PlaySpecRoutesNoLayer(spec);
+    int16_t key[kKeyWords] = {static_cast<int16_t>(WordAt(spec, kFirstRouteAt) + 1), 0};
+    int16_t words[kRecordWords] = {};
+    size = sizeof words;
+    if (!pdk::SX_LoadEData(kChannelDefinitionTag, key, words, &size, kRouteLayout) || size < 6)
+        return -1;
+    if (patch1)
+        *patch1 = words[1];
+    if (patch2)
+        *patch2 = words[2];
+    return words[0];
+}
+
+std::string PortDeviceName(const std::u16string& settingsFile, int16_t channel) {
+    for (int n = 1; n <= kPorts; ++n) {
+        const std::u16string number(1, static_cast<char16_t>(u'0' + n));
+        const std::u16string baseKey = u"OutBase" + number, nameKey = u"OutName" + number;
+        const int base =
+            static_cast<int>(GetPrivateProfileIntW(kPortSection, baseKey.c_str(), -1000, settingsFile.c_str()));
+        if (base > channel + 1 || channel + 1 >= base + kChannelsPerDevice)
+            continue;
+        char16_t text[kPathUnits] = {};
+        GetPrivateProfileStringW(kPortSection, nameKey.c_str(), u"", text, kPathUnits, settingsFile.c_str());
+        const std::string name = Normalized(Utf16ToUtf8(text));
+        return name.find("tutoriosoftsynth") != std::string::npos ? kSoftSynth : kExternal + name;
+    }
+    return kSoftSynth;
+}
+
+std::string CanonicalDeviceName(std::string name) {
+    if (name.find("scorvobco") != std::string::npos)
+        return "scorvobellacore";
+    if (name.find("bellacoreorvantis") != std::string::npos)
+        return "bcobellacoreorvantis";
+    if (name.find("bellacorezuvello") != std::string::npos)
+        return "bellacorezuvellotrax";
+    return name;
+}
+
+bool DeviceRecordName(int16_t device, std::string& name) {
+    name = kSoftSynth;
+    int16_t key[kKeyWords] = {device, 0};
+    char record[kDeviceBytes] = {};
+    int32_t size = kDeviceBytes;
+    if (!pdk::SX_LoadEData(kDeviceTag, key, record, &size, kVersion) || size <= kDeviceNameAt)
+        return false;
+    name = CanonicalDeviceName(
+        Normalized(std::string(record + kDeviceNameAt, strnlen(record + kDeviceNameAt, size_t(size - kDeviceNameAt)))));
+    return true;
+}
+
+bool ChannelDeviceName(int16_t channel, std::string& name) {
+    name = kSoftSynth;
+    const int kind = HostKind();
+    if (kind >= 10 && kind <= 14)
+        return true;
+    if (VirtualInstrumentsPresent() && kind != 7 && kind != 10)
+        return DeviceRecordName(static_cast<int16_t>(channel / kChannelsPerDevice + 1), name);
+    const std::u16string folder = HostFolder(HostPath::kUserData);
+    if (!folder.empty())
+        name = PortDeviceName(folder + u"/" + kSettingsFile, channel);
+    return false;
+}
+
+bool VirtualInstrumentLibrary(int16_t, std::string& library, std::string& patch) {
+    library.clear();
+    patch.clear();
+    // The player slots are asked only where the host has virtual-instrument devices; this host reports none.
+    return false;
+}
+
+bool ChannelHasDevice(int16_t channel) {
+    if (!VirtualInstrumentsPresent())
+        return true;
+    std::string name;
+    ChannelDeviceName(channel, name);
+    return !name.empty();
+}
+
+void DetectSlotOutput(int16_t slot, UniversalInstrumentProperty& instrument) {
+    const int16_t channel = SlotChannel(slot);
+    instrument.channel = channel < 0 ? int16_t{0} : static_cast<int16_t>(channel % kChannelsPerDevice);
+    ChannelDeviceName(channel, instrument.deviceName);
+    VirtualInstrumentLibrary(channel, instrument.libraryName, instrument.patchName);
+}
+
+bool IsSoftSynth(const UniversalInstrumentProperty& i) {
+    return i.deviceName.find(kSoftSynth) != std::string::npos;
+}
+
+bool IsBellacoreSound(const UniversalInstrumentProperty& i) {
+    return ContainsNoCase(i.deviceName, "bellacore") || ContainsNoCase(i.libraryName, "bellacore");
+}
+
+bool IsSoloStringPatch(const UniversalInstrumentProperty& i) {
+    return i.patchName.find("thebrevanti") != std::string::npos || i.patchName.find("tessando") != std::string::npos;
+}
+
+} // namespace vzp

@@ -1,0 +1,42 @@
+#pragma once
+// What sounds a staff slot: its playback channel, the device that serves the channel (the built-in soft synth, a
+// MIDI output port of the driver's settings file, a virtual-instrument device) and, for sampled instruments, the
+// library and patch; and which edition of the host the plug-in runs in.
+
+#include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
+
+#include <cstdint>
+#include <string>
+
+namespace vzp {
+
+inline constexpr int16_t kChannelsPerDevice = 16;
+inline constexpr int32_t kPlaySpecBytes = 48;
+
+// The host edition told by its program file's name (0: none known).
+int HostKind(const std::string& programFileName);
+int HostKind();
+bool VirtualInstrumentsPresent();
+// True when no layer of the staff's play spec is routed for playback.
+bool PlaySpecRoutesNoLayer(const uint8_t (&spec)[kPlaySpecBytes]);
+// The slot's playback channel (0-based across devices), -1 when unknown; its patch values.
+int16_t SlotChannel(int16_t slot, int16_t* patch1 = nullptr, int16_t* patch2 = nullptr, bool* routesNoLayer = nullptr);
+// The output port of the driver's settings file that serves the channel: "softsynth" for the built-in synthesizer
+// (and when no port or file answers), else "external" and the port's normalised name.
+std::string PortDeviceName(const std::u16string& settingsFile, int16_t channel);
+// The device of the channel; true when a virtual-instrument device record named it.
+bool ChannelDeviceName(int16_t channel, std::string& name);
+// A virtual-instrument device's name, normalised and made canonical; "softsynth" when the record is missing.
+bool DeviceRecordName(int16_t device, std::string& name);
+std::string CanonicalDeviceName(std::string name);
+// The sample library and patch of the channel's player slot; false when the host has no virtual instruments.
+bool VirtualInstrumentLibrary(int16_t channel, std::string& library, std::string& patch);
+bool ChannelHasDevice(int16_t channel);
+// The slot's channel, device, library and patch into its instrument.
+void DetectSlotOutput(int16_t slot, UniversalInstrumentProperty& instrument);
+
+bool IsSoftSynth(const UniversalInstrumentProperty& instrument);
+bool IsBellacoreSound(const UniversalInstrumentProperty& instrument);
+bool IsSoloStringPatch(const UniversalInstrumentProperty& instrument);
+
+} // namespace vzp

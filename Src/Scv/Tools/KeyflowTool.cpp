@@ -1,0 +1,438 @@
+// The real-time transcription tool: a click on a staff-measure starts a take there. The small recording window owns
+// the take: its 50 ms timer moves the MIDI input into the take, which writes each measure as the beats pass it; Esc
+// or a click ends the take (Ctrl held: without the unfinished measure). The whole take is one undoable step.
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/StaffTimeSig.h"
+#include "Mensor/Graf/Drvr/Notation/IMTracker.h"
+#include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/WinUser.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/UiService.h"
+#include "Platform/Win32/UserInterface.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Dialogs/DialogItemValues.h"
+#include "Scv/Edits/InsertDeleteMeasures.h"
+#include "Scv/Midi/KeyflowTake.h"
+#include "Scv/Midi/MidiNoteNames.h"
+#include "Scv/MidiSetup/MidiListenDialogs.h"
+#include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Tools/ToolTable.h"
+#include "Scv/Views/ScoreViews.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
+
+namespace {
+
+constexpr WORD kRecordingWindow = 158;
+constexpr WORD kSplitPointDialog = 160;
+constexpr WORD kOptionsDialog = 194;
+constexpr UINT_PTR kTakeTimer = 10;
+constexpr UINT kTakeTimerPeriod = 50;
+constexpr int16_t kTakeQueueEntries = 512;
+// The recording window's items: the beat duration, the subdivision, the waiting events and the waiting beats.
+constexpr int kBeatItem = 10, kSubdivisionItem = 20, kEventsItem = 30, kBeatsItem = 40;
+// The split-point dialog's note name and listen button; the options dialog's tempo, the tempo choice and the beat.
+constexpr int kSplitNameItem = 6, kSplitListenItem = 7;
+constexpr int kTempoItem = 6, kOwnTempoItem = 4, kPlaybackTempoItem = 3;
+constexpr int kNoteNameSize = 16;
+constexpr int16_t kMiddleC = 60;
+
+namespace Command {
+constexpr int kTapBeats = 22001;
+constexpr int kOptions = 22002;
+constexpr int kOneStaff = 22005;
+constexpr int kSplit = 22006;
+constexpr int kTieOverBarlines = 22010;
+constexpr int kStandby = 53126;
+} // namespace Command
+
+// The beat values of the options dialog's buttons: plain 31-35, dotted 39-43.
+constexpr int kPlainBeatButton = 31, kDottedBeatButton = 39;
+constexpr int32_t kBeatValues[] = {WHOLE, HALF, QUARTER, EIGHTH, SIXTEENTH};
+
+struct TakeState {
+    bool busy = false;
+    HWND window = nullptr;
+    int16_t staff = 0, secondStaff = 0, layer = 0, measure = 0;
+    bool editOpen = false;
+    bool wroteMeasure = false;
+    KeyflowTake take;
+};
+TakeState state;
+// The settings last from run to run with the program's options.
+void BindKeyflowOptions() {
+    KeyflowOptions& o = GetKeyflowOptions();
+    BindProgramOption(OptionSlot::KeyflowBeatFromClick, OptionEncoding::Flag, &o.beatFromClick);
+    BindProgramOption(OptionSlot::KeyflowPlayWhileRecording, OptionEncoding::Flag, &o.playWhileRecording);
+    BindProgramOption(OptionSlot::KeyflowBeatSyncMode, OptionEncoding::Int32, &o.beatSyncMode);
+    BindProgramOption(OptionSlot::KeyflowStaffMode, OptionEncoding::Int32, &o.staffMode);
+    BindProgramOption(OptionSlot::KeyflowSplitPoint, OptionEncoding::Int16, &o.splitPoint);
+    BindProgramOption(OptionSlot::KeyflowTempo, OptionEncoding::Int16, &o.tempo);
+    BindProgramOption(OptionSlot::KeyflowUseTempo, OptionEncoding::Int16, &o.useTempo);
+    BindProgramOption(OptionSlot::KeyflowTapBeatDuration, OptionEncoding::Int16, &o.tapBeatDuration);
+    BindProgramOption(OptionSlot::KeyflowTapSubdivision, OptionEncoding::Int32, &o.tapSubdivision);
+    BindProgramOption(OptionSlot::KeyflowWorkingSubdivision, OptionEncoding::Int16, &o.workingSubdivision);
+    BindProgramOption(OptionSlot::KeyflowTriggerSet, OptionEncoding::Int16, &o.triggerSet);
+    BindProgramOption(OptionSlot::KeyflowStartEventKind, OptionEncoding::Int32, &o.startEventKind);
+    BindProgramOption(OptionSlot::KeyflowInputChannel, OptionEncoding::Int16, &o.inputChannel);
+    BindProgramOption(OptionSlot::KeyflowFollowTake, OptionEncoding::Flag, &o.followTake);
+    BindProgramOption(OptionSlot::KeyflowTieOverBarlines, OptionEncoding::Flag, &o.tieOverBarlines);
+    BindProgramOption(OptionSlot::KeyflowShowRecordingWindow, OptionEncoding::Flag, &o.showRecordingWindow);
+}
+const GlobalReset keyflowOptionsBound(BindKeyflowOptions, ResetRound::StartUp);
+
+const GlobalReset takeReset([] {
+    state.busy = false;
+    state.window = nullptr;
+    state.editOpen = false;
+    GetKeyflowOptions() = KeyflowOptions{};
+});
+
+int32_t TakeMeasureDuration(int16_t staff, int16_t measure) {
+    // A take that runs past the last measure appends measures as it goes.
+    if (measure > MSPEC::CountMeasures())
+        AppendMeasuresUpTo(measure);
+    StaffTimeSig ts;
+    ts.SetForStaff(staff, measure);
+    return ts.GetDuration();
+}
+
+void SetItemNumber(HWND dialog, int item, int32_t value) {
+    SetDlgItemInt(dialog, item, static_cast<UINT>(value), TRUE);
+}
+
+void ShowRingCounts() {
+    if (!state.window)
+        return;
+    SetItemNumber(state.window, kEventsItem, state.take.WaitingEvents());
+    SetItemNumber(state.window, kBeatsItem, state.take.WaitingBeats());
+}
+
+void ReadTakeInput() {
+    MIDIPACKET packet{};
+    while (ScvRcv(&packet, false))
+        state.take.Receive(packet);
+    state.take.ScheduleBeats(ScvTimeMIDI(false));
+}
+
+void StopTake() {
+    StopMidiListening(false);
+    ResetQuantiseMaps();
+    if (state.editOpen) {
+        if (state.wroteMeasure)
+            EndEditTransaction(true, true);
+        else
+            CancelEditTransaction();
+    }
+    state.editOpen = false;
+    state.busy = false;
+    UpdateScoreViews(ViewUpdateHint::Full);
+}
+
+void CloseRecordingWindow() {
+    if (!state.window)
+        return;
+    HWND window = state.window;
+    state.window = nullptr;
+    KillTimer(window, kTakeTimer);
+    if (HWND main = GetUiService().MainWindow())
+        EnableWindow(main, TRUE);
+    ReleaseCapture();
+    CloseModelessWindow(window);
+}
+
+void EndTake(bool finalPass) {
+    if (!state.busy)
+        return;
+    if (finalPass) {
+        ReadTakeInput();
+        state.take.Process(true);
+    }
+    StopTake();
+    CloseRecordingWindow();
+}
+
+// The take's measures: appended when missing, quantised and written into the staff's layer.
+KeyflowTake::Score TakeScore() {
+    KeyflowTake::Score score;
+    score.measureDuration = [](int16_t measure) { return TakeMeasureDuration(state.staff, measure); };
+    score.writeMeasure = [](int16_t staff, int16_t measure, ScrbList& notes, int32_t duration) {
+        WriteTakeMeasure(staff, measure, state.layer, notes, duration);
+        state.wroteMeasure = true;
+        UpdateScoreViews(ViewUpdateHint::Full);
+    };
+    return score;
+}
+
+bool BeginTake(HWND window) {
+    KeyflowOptions& options = GetKeyflowOptions();
+    if (!StartMidiListening(kTakeQueueEntries, false))
+        return false;
+    if (StartEditTransaction(LibraryString::KeyflowTakeCaption, false, 0, nullptr, nullptr) == 0) {
+        StopMidiListening(false);
+        return false;
+    }
+    state.editOpen = true;
+    state.wroteMeasure = false;
+    // The take's beat map and grid, in use until it ends.
+    if (GetQuantiseOptions().fqMode != 0)
+        InitQuantiseMaps();
+    state.take.Begin(options, GetKeyflowBeatSource(options), state.staff, state.secondStaff, state.measure,
+                     TakeScore());
+    SetItemNumber(window, kBeatItem, state.take.BeatDuration());
+    SetItemNumber(window, kSubdivisionItem, state.take.Subdivision());
+    // A take that starts at once is started by an empty event of its own.
+    if (options.startEventKind == 3 && GetKeyflowBeatSource(options) == BeatSourceKind::kClick) {
+        MIDIPACKET empty{};
+        empty.time = ScvTimeMIDI(false);
+        ScvXmit(kInputQueue, &empty);
+    }
+    return true;
+}
+
+int RecordingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM, void*) {
+    switch (message) {
+    case WM_INITDIALOG:
+        state.window = window;
+        if (!SetTimer(window, kTakeTimer, kTakeTimerPeriod, nullptr) || !BeginTake(window)) {
+            state.busy = false;
+            return 1;
+        }
+        SetCapture(window);
+        return 1;
+    case WM_TIMER:
+        if (wParam == kTakeTimer && state.busy) {
+            ReadTakeInput();
+            state.take.Process(false);
+            ShowRingCounts();
+        }
+        return 1;
+    case WM_COMMAND:
+        if (LOWORD(wParam) != IDCANCEL)
+            return 0;
+        EndTake(!(GetKeyState(VK_CONTROL) & 0x8000));
+        return 1;
+    case WM_LBUTTONDOWN:
+        EndTake(!(GetKeyState(VK_CONTROL) & 0x8000));
+        return 0;
+    case WM_ACTIVATEAPP:
+        if (!wParam)
+            EndTake(false);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void StartTake(int16_t staff, int16_t measure, int16_t nextStaff) {
+    if (state.busy)
+        return;
+    state.busy = true;
+    KeyflowOptions& options = GetKeyflowOptions();
+    state.staff = staff;
+    state.measure = measure;
+    state.layer = GetCurrentLayer();
+    state.secondStaff = 0;
+    if (options.staffMode == KeyflowStaffMode::kSplit && nextStaff > 0) {
+        if (TakeMeasureDuration(staff, measure) != TakeMeasureDuration(nextStaff, measure)) {
+            AlertBox(GetUiService().MainWindow(), MB_OK | MB_ICONEXCLAMATION, LibraryString::KeyflowMeterMismatch);
+            state.busy = false;
+            return;
+        }
+        state.secondStaff = nextStaff;
+    }
+    HWND main = GetUiService().MainWindow();
+    HWND window = CreateModelessDialog(main, kRecordingWindow, RecordingWindowProc, nullptr, ResourceLibraryHandle);
+    if (!window || !state.busy) {
+        if (window)
+            CloseModelessWindow(window);
+        state.window = nullptr;
+        StopMidiListening(false);
+        if (state.editOpen)
+            CancelEditTransaction();
+        state.editOpen = false;
+        state.busy = false;
+        return;
+    }
+    // The score takes no other input while the take runs.
+    if (main)
+        EnableWindow(main, FALSE);
+    // The window stays out of sight unless asked for; it still takes Esc and the click that end the take.
+    if (!options.showRecordingWindow)
+        SetWindowPos(window, nullptr, -20, -20, 5, 5, SWP_NOZORDER | SWP_NOREDRAW);
+    ShowWindow(window, SW_SHOW);
+    SetFocus(window);
+}
+
+int SplitPointProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
+    KeyflowOptions& options = GetKeyflowOptions();
+    WCHAR text[kNoteNameSize] = {};
+    switch (message) {
+    case WM_INITDIALOG:
+        MidiNoteToText(options.splitPoint, text, kNoteNameSize, 1);
+        SetDlgItemTextW(dialog, kSplitNameItem, text);
+        return 1;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK: {
+            GetDlgItemTextW(dialog, kSplitNameItem, text, kNoteNameSize);
+            const int key = static_cast<int16_t>(TextToMidiNote(text));
+            // An unreadable name or a key outside the keyboard splits at middle C.
+            options.splitPoint = key < 0 || key > 127 ? kMiddleC : static_cast<int16_t>(key);
+            options.staffMode = KeyflowStaffMode::kSplit;
+            EndDialog(dialog, IDOK);
+            return 1;
+        }
+        case IDCANCEL:
+            EndDialog(dialog, 0);
+            return 1;
+        case kSplitListenItem:
+            ListenForNote(dialog, 0, kSplitNameItem, nullptr, nullptr, 0, nullptr);
+            return 1;
+        default:
+            return 0;
+        }
+    default:
+        return 0;
+    }
+}
+
+int OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
+    KeyflowOptions& options = GetKeyflowOptions();
+    switch (message) {
+    case WM_INITDIALOG: {
+        SetDlgItemInt(dialog, kTempoItem, static_cast<UINT>(options.tempo), FALSE);
+        CheckDlgButton(dialog, options.useTempo ? kOwnTempoItem : kPlaybackTempoItem, BST_CHECKED);
+        for (int i = 0; i < 5; ++i) {
+            if (options.tapBeatDuration == kBeatValues[i])
+                CheckDlgButton(dialog, kPlainBeatButton + i, BST_CHECKED);
+            if (options.tapBeatDuration == kBeatValues[i] + kBeatValues[i] / 2)
+                CheckDlgButton(dialog, kDottedBeatButton + i, BST_CHECKED);
+        }
+        return 1;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dialog, 0);
+            return 1;
+        }
+        if (LOWORD(wParam) != IDOK)
+            return 0;
+        {
+            BOOL read = FALSE;
+            const UINT tempo = GetDlgItemInt(dialog, kTempoItem, &read, FALSE);
+            if (!read || tempo < 1 || tempo > 65535) {
+                SendDlgItemMessageW(dialog, kTempoItem, EM_SETSEL, 0, -1);
+                MessageBeep(MB_ICONEXCLAMATION);
+                return 1;
+            }
+            for (int i = 0; i < 5; ++i) {
+                if (IsDlgButtonChecked(dialog, kPlainBeatButton + i) == BST_CHECKED)
+                    options.tapBeatDuration = static_cast<int16_t>(kBeatValues[i]);
+                if (IsDlgButtonChecked(dialog, kDottedBeatButton + i) == BST_CHECKED && i > 0)
+                    options.tapBeatDuration = static_cast<int16_t>(kBeatValues[i] + kBeatValues[i] / 2);
+            }
+            options.tempo = static_cast<int16_t>(tempo);
+            options.useTempo = 1;
+            SetKeyflowBeatSource(options, BeatSourceKind::kClick, options.playWhileRecording);
+            EndDialog(dialog, IDOK);
+        }
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+bool KeyflowTool::Activate(int mode) {
+    if (mode != ToolMode::Temporary)
+        state.busy = state.busy && state.window != nullptr;
+    return true;
+}
+
+bool KeyflowTool::Deactivate(int mode) {
+    if (mode != ToolMode::Temporary)
+        EndTake(false);
+    return true;
+}
+
+bool KeyflowTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
+    if (!record || GetKeyflowOptions().standby || state.busy)
+        return true;
+    IMTRACKER frame;
+    const int32_t index = FindReportAtPoint(POINT{record->x, record->y}, &frame, 0, false, false, false, false);
+    if (index < 0 || frame.staff == 0 || frame.measure <= 0)
+        return true;
+    // The lower staff of a split take is the next staff drawn at the same measure.
+    IMTRACKER below;
+    int16_t nextStaff = 0;
+    if (GetIMTReport(index + 1, &below) && below.measure == frame.measure && below.staff != frame.staff)
+        nextStaff = static_cast<int16_t>(below.staff);
+    StartTake(static_cast<int16_t>(frame.staff), frame.measure, nextStaff);
+    return true;
+}
+
+bool KeyflowTool::OnMenuCommand(TM_MENU_DATA* record) {
+    if (!record)
+        return false;
+    KeyflowOptions& options = GetKeyflowOptions();
+    HWND main = GetUiService().MainWindow();
+    switch (record->commandId) {
+    case Command::kStandby:
+        options.standby = !options.standby;
+        return true;
+    case Command::kTapBeats:
+        SetKeyflowBeatSource(options, BeatSourceKind::kTap, false);
+        return true;
+    case Command::kOptions:
+        RunModalDialog(kOptionsDialog, OptionsProc, main, nullptr, ResourceLibraryHandle);
+        return true;
+    case Command::kOneStaff:
+        options.staffMode = KeyflowStaffMode::kOneStaff;
+        return true;
+    case Command::kSplit:
+        options.staffMode = KeyflowStaffMode::kSplit;
+        RunModalDialog(kSplitPointDialog, SplitPointProc, main, nullptr, ResourceLibraryHandle);
+        return true;
+    case Command::kTieOverBarlines:
+        options.tieOverBarlines = !options.tieOverBarlines;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool KeyflowTool::PreTranslateMessage(MSG* message) {
+    return state.window && message && IsDialogMessageW(state.window, message);
+}
+
+bool KeyflowTool::IsToolCommandEnabled(int commandId) {
+    return commandId == Command::kStandby || commandId == Command::kTieOverBarlines || !GetKeyflowOptions().standby;
+}
+
+int KeyflowTool::MenuCheck(int commandId) const {
+    const KeyflowOptions& options = GetKeyflowOptions();
+    switch (commandId) {
+    case Command::kStandby:
+        return options.standby ? 1 : 0;
+    case Command::kTieOverBarlines:
+        return options.tieOverBarlines ? 1 : 0;
+    case Command::kTapBeats:
+        return GetKeyflowBeatSource(options) == BeatSourceKind::kTap ? 1 : 0;
+    case Command::kOneStaff:
+        return options.staffMode == KeyflowStaffMode::kOneStaff ? 1 : 0;
+    case Command::kSplit:
+        return options.staffMode == KeyflowStaffMode::kSplit ? 1 : 0;
+    default:
+        return -1;
+    }
+}

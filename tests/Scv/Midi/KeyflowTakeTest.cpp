@@ -1,0 +1,317 @@
+// A real-time take: taps and a click as the beat, notes placed on the beat grid, measures handed to the writer as
+// the beats pass their bar lines, ties over bar lines, the split between two staves, the input channel, the final
+// pass, the event patterns, and a measure written into a score.
+#include "Scv/Midi/KeyflowTake.h"
+
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr uint8_t kNoteOn = 0x90, kNoteOff = 0x80, kController = 0xB0;
+constexpr int kTapMs = 500; // a beat a half second apart: 120 beats per minute
+// Beat-grid positions come from integer arithmetic on milliseconds: a few EDU off the exact beat.
+constexpr int32_t kSlack = 4;
+
+struct Played {
+    int32_t time;
+    uint8_t status, data1, data2;
+    int16_t channel = 0;
+};
+
+struct Written {
+    int32_t attack, release;
+    int key;
+    uint32_t flags;
+};
+
+class KeyflowTakeTest : public ::testing::Test {
+protected:
+    void Begin(KeyflowOptions options, int source, int16_t secondStaff = 0) {
+        KeyflowTake::Score score;
+        score.measureDuration = [](int16_t) { return int32_t{WHOLE}; };
+        score.writeMeasure = [this](int16_t staff, int16_t measure, ScrbList& notes, int32_t) {
+            std::vector<Written>& out = written[{staff, measure}];
+            for (int i = 0; i < notes.EndIndex(); ++i)
+                out.push_back({notes[i].attack, notes[i].release, notes[i].notationKey, notes[i].flags});
+        };
+        take.Begin(options, source, 1, secondStaff, 1, score);
+    }
+    void Play(const std::vector<Played>& events, bool final = true) {
+        for (const Played& p : events) {
+            MIDIPACKET packet{};
+            packet.time = p.time;
+            packet.status = p.status;
+            packet.data[0] = p.data1;
+            packet.data[1] = p.data2;
+            packet.virtChannel = p.channel;
+            take.Receive(packet);
+        }
+        take.Process(final);
+    }
+    static std::vector<Played> Taps(int count) {
+        std::vector<Played> taps;
+        for (int i = 0; i < count; ++i)
+            taps.push_back({i * kTapMs, kController, 64, 127});
+        return taps;
+    }
+    static KeyflowOptions TapOptions() {
+        KeyflowOptions options;
+        SetKeyflowBeatSource(options, BeatSourceKind::kTap, false);
+        return options;
+    }
+    // The events in time order, as the input queue delivers them.
+    static std::vector<Played> Merge(std::vector<Played> a, const std::vector<Played>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        std::stable_sort(a.begin(), a.end(), [](const Played& x, const Played& y) { return x.time < y.time; });
+        return a;
+    }
+    const std::vector<Written>& At(int16_t staff, int16_t measure) { return written[{staff, measure}]; }
+
+    KeyflowTake take;
+    std::map<std::pair<int16_t, int16_t>, std::vector<Written>> written;
+};
+
+void ExpectNear(int32_t expected, int32_t actual, const char* what) {
+    EXPECT_LE(std::abs(expected - actual), kSlack) << what << ": expected about " << expected << ", got " << actual;
+}
+
+TEST_F(KeyflowTakeTest, TappedBeatsPlaceNotesOnTheGrid) {
+    Begin(TapOptions(), BeatSourceKind::kTap);
+    // Quarters C5 D5 E5 F5, each let go after 0.8 of a beat; the taps run on into measure 2.
+    std::vector<Played> notes;
+    const uint8_t keys[] = {72, 74, 76, 77};
+    for (int i = 0; i < 4; ++i) {
+        notes.push_back({i * kTapMs + 10, kNoteOn, keys[i], 90});
+        notes.push_back({i * kTapMs + 410, kNoteOff, keys[i], 0});
+    }
+    Play(Merge(Taps(6), notes));
+    const std::vector<Written>& m1 = At(1, 1);
+    ASSERT_EQ(m1.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(m1[static_cast<size_t>(i)].key, keys[i]);
+        // 10 ms late of a 500 ms beat is 20 EDU; 410 ms is 0.82 of a beat. The first beat's window opens at the
+        // tap itself, so that a note just after it starts on it.
+        ExpectNear(i == 0 ? 0 : i * QUARTER + 20, m1[static_cast<size_t>(i)].attack, "attack");
+        ExpectNear(i * QUARTER + 840, m1[static_cast<size_t>(i)].release, "release");
+    }
+    EXPECT_TRUE(At(1, 2).empty());
+}
+
+TEST_F(KeyflowTakeTest, NoteJustBeforeABeatBelongsToIt) {
+    Begin(TapOptions(), BeatSourceKind::kTap);
+    // 20 ms before beat 2 (less than half a sixteenth of 125 ms): measured from beat 2, slightly early.
+    Play(Merge(Taps(6), {{kTapMs - 20, kNoteOn, 60, 80}, {kTapMs + 200, kNoteOff, 60, 0}}));
+    ASSERT_EQ(At(1, 1).size(), 1u);
+    ExpectNear(QUARTER - 41, At(1, 1)[0].attack, "attack");
+}
+
+TEST_F(KeyflowTakeTest, NotesHeldOverABarLine) {
+    struct Case {
+        const char* what;
+        bool tie;
+        std::vector<Played> notes;
+        int32_t tiedRelease;
+    };
+    // F5 struck on beat 4 and let go 0.8 beat into measure 2, then G5 on beat 2 of measure 2; in the second case G5
+    // comes on the bar line itself while F5 is still down.
+    const Case cases[] = {
+        {"released after the bar line",
+         true,
+         {{1500, kNoteOn, 77, 90}, {2400, kNoteOff, 77, 0}, {2500, kNoteOn, 79, 90}, {2900, kNoteOff, 79, 0}},
+         768},
+        {"held at the next measure's first note",
+         true,
+         {{1500, kNoteOn, 77, 90}, {2000, kNoteOn, 79, 90}, {2400, kNoteOff, 77, 0}, {2400, kNoteOff, 79, 0}},
+         818},
+        {"without ties",
+         false,
+         {{1500, kNoteOn, 77, 90}, {2400, kNoteOff, 77, 0}, {2500, kNoteOn, 79, 90}, {2900, kNoteOff, 79, 0}},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        written.clear();
+        KeyflowOptions options = TapOptions();
+        options.tieOverBarlines = c.tie;
+        Begin(options, BeatSourceKind::kTap);
+        Play(Merge(Taps(10), c.notes));
+        ASSERT_EQ(At(1, 1).size(), 1u);
+        const Written& first = At(1, 1)[0];
+        EXPECT_EQ(first.key, 77);
+        EXPECT_EQ(first.release, WHOLE);
+        EXPECT_EQ((first.flags & ScrbFlag::kTiedToNext) != 0, c.tie);
+        const std::vector<Written>& m2 = At(1, 2);
+        const auto tied = std::find_if(m2.begin(), m2.end(), [](const Written& w) { return w.key == 77; });
+        ASSERT_EQ(tied != m2.end(), c.tie);
+        if (c.tie) {
+            EXPECT_EQ(tied->attack, 0);
+            EXPECT_NE(tied->flags & ScrbFlag::kTiedFromPrevious, 0u);
+            // A note let go after the bar line is carried on by the subdivisions it passed; one still held there
+            // goes on until it is let go.
+            ExpectNear(c.tiedRelease, tied->release, "tied release");
+        }
+        EXPECT_EQ(std::count_if(m2.begin(), m2.end(), [](const Written& w) { return w.key == 79; }), 1);
+    }
+}
+
+TEST_F(KeyflowTakeTest, SplitTakeSendsLowKeysToTheSecondStaff) {
+    KeyflowOptions options = TapOptions();
+    options.staffMode = KeyflowStaffMode::kSplit;
+    options.splitPoint = 60;
+    Begin(options, BeatSourceKind::kTap, 2);
+    Play(Merge(Taps(6), {{0, kNoteOn, 48, 90},
+                         {0, kNoteOn, 60, 90},
+                         {0, kNoteOn, 72, 90},
+                         {400, kNoteOff, 48, 0},
+                         {400, kNoteOff, 60, 0},
+                         {400, kNoteOff, 72, 0}}));
+    ASSERT_EQ(At(1, 1).size(), 2u);
+    EXPECT_EQ(At(1, 1)[0].key + At(1, 1)[1].key, 60 + 72);
+    ASSERT_EQ(At(2, 1).size(), 1u);
+    EXPECT_EQ(At(2, 1)[0].key, 48);
+}
+
+TEST_F(KeyflowTakeTest, OnlyTheChosenInputChannelIsRecorded) {
+    KeyflowOptions options = TapOptions();
+    options.inputChannel = 3;
+    Begin(options, BeatSourceKind::kTap);
+    Play(Merge(
+        Taps(6),
+        {{0, kNoteOn, 60, 90, 0}, {0, kNoteOn, 64, 90, 2}, {400, kNoteOff, 60, 0, 0}, {400, kNoteOff, 64, 0, 2}}));
+    ASSERT_EQ(At(1, 1).size(), 1u);
+    EXPECT_EQ(At(1, 1)[0].key, 64);
+}
+
+TEST_F(KeyflowTakeTest, FinalPassWritesTheUnfinishedMeasure) {
+    Begin(TapOptions(), BeatSourceKind::kTap);
+    const std::vector<Played> played = Merge(Taps(3), {{0, kNoteOn, 60, 90}, {400, kNoteOff, 60, 0}});
+    // A pass that is not the last leaves the measure open (Esc with Ctrl ends the take so).
+    Play(played, false);
+    EXPECT_TRUE(written.empty());
+    take.Process(true);
+    ASSERT_EQ(At(1, 1).size(), 1u);
+    EXPECT_EQ(take.CurrentMeasure(), 1);
+}
+
+TEST_F(KeyflowTakeTest, NothingBeforeTheFirstTap) {
+    Begin(TapOptions(), BeatSourceKind::kTap);
+    // Notes before the first tap are not recorded: the beat has not started.
+    std::vector<Played> played = {{0, kNoteOn, 55, 90}, {100, kNoteOff, 55, 0}};
+    for (Played tap : Taps(6)) {
+        tap.time += 1000;
+        played.push_back(tap);
+    }
+    played.push_back({1000, kNoteOn, 60, 90});
+    played.push_back({1400, kNoteOff, 60, 0});
+    Play(Merge({}, played));
+    ASSERT_EQ(At(1, 1).size(), 1u);
+    EXPECT_EQ(At(1, 1)[0].key, 60);
+}
+
+TEST_F(KeyflowTakeTest, ClickSourceStartsAtOnceAndKeepsItsTempo) {
+    KeyflowOptions options;
+    SetKeyflowBeatSource(options, BeatSourceKind::kClick, false);
+    options.tempo = 120;
+    Begin(options, BeatSourceKind::kClick);
+    // The take's own empty event starts the beat; the clock then runs past the notes.
+    Play({{0, 0, 0, 0}}, false);
+    take.ScheduleBeats(3000);
+    Play({{1000, kNoteOn, 67, 90}, {1250, kNoteOff, 67, 0}, {2600, kNoteOn, 69, 90}, {2700, kNoteOff, 69, 0}});
+    ASSERT_EQ(At(1, 1).size(), 1u);
+    ExpectNear(HALF, At(1, 1)[0].attack, "attack on beat 3");
+    ExpectNear(HALF + EIGHTH, At(1, 1)[0].release, "release half a beat later");
+    ASSERT_EQ(At(1, 2).size(), 1u);
+    // 2600 ms is beat 5.2: measure 2, 0.2 of a beat after its second beat.
+    ExpectNear(QUARTER + QUARTER / 5, At(1, 2)[0].attack, "beat 2.2 of measure 2");
+}
+
+TEST(KeyflowPatterns, MatchEventPattern) {
+    struct Case {
+        TapEventPattern pattern;
+        uint8_t status, data1, data2;
+        bool exact, matches;
+    };
+    const Case cases[] = {
+        // The sustain pedal counts only fully down.
+        {{0xB0, 64, 127}, 0xB0, 64, 127, true, true},
+        {{0xB0, 64, 127}, 0xB0, 64, 100, true, false},
+        {{0xB0, 64, 127}, 0xB0, 65, 127, true, false},
+        // Another controller counts with any value but 0.
+        {{0xB0, 67, 127}, 0xB0, 67, 30, true, true},
+        // An on flag of 0 asks for a release.
+        {{0x90, 60, 0}, 0x90, 60, 0, true, true},
+        {{0x90, 60, 0}, 0x90, 60, 64, true, false},
+        // A program change, whatever its second byte.
+        {{0xC0, 5, 1}, 0xC0, 5, 0, true, true},
+        // Loosely: the status, and data 1 for controllers and program changes only.
+        {{0x90, 60, 1}, 0x90, 61, 0, false, true},
+        {{0xB0, 64, 127}, 0xB0, 65, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        MIDIPACKET event{};
+        event.status = c.status;
+        event.data[0] = c.data1;
+        event.data[1] = c.data2;
+        EXPECT_EQ(MatchEventPattern(c.pattern, event, c.exact), c.matches)
+            << int(c.status) << " " << int(c.data1) << " " << int(c.data2) << (c.exact ? " exact" : " loose");
+    }
+}
+
+TEST(KeyflowPatterns, BeatSourceKinds) {
+    KeyflowOptions options;
+    EXPECT_EQ(GetKeyflowBeatSource(options), BeatSourceKind::kClick);
+    for (int kind : {BeatSourceKind::kTap, BeatSourceKind::kClick, BeatSourceKind::kExternalSync,
+                     BeatSourceKind::kTempoRecording}) {
+        SetKeyflowBeatSource(options, kind, true);
+        EXPECT_EQ(GetKeyflowBeatSource(options), kind);
+    }
+}
+
+class KeyflowWriteTest : public ScoreTest {};
+
+TEST_F(KeyflowWriteTest, MeasureIsQuantisedAndReplacesTheLayer) {
+    ScoreBuilder b;
+    b.Measures(2).Staff(1);
+    b.Layer(1, 1, 0, {Note(WHOLE, {0})});
+    // Four notes played a little off the beats and short.
+    ScrbList notes;
+    notes.SetSize(kTakeNoteSlots);
+    const int32_t starts[] = {12, QUARTER - 30, HALF + 25, HALF + QUARTER + 8};
+    for (int i = 0; i < 4; ++i) {
+        SCRBRECORD& r = notes[i];
+        r.Clear();
+        r.attack = r.performedAttack = starts[i];
+        r.release = r.performedRelease = starts[i] + 800;
+        r.key = r.notationKey = static_cast<int16_t>(72 + 2 * i);
+        r.velocity = 90;
+        r.flags = ScrbFlag::kInUse;
+    }
+    notes[4].Clear();
+    notes[4].attack = notes[4].release = kNoTime;
+    InitQuantiseMaps();
+    FQ_BEATS* map = BeatMap();
+    for (int i = 0; i < 4; ++i)
+        map[i] = {i * QUARTER, QUARTER, 0, 0, 0};
+    map[4] = {WHOLE, kNoTime, 0, 0, 0};
+    map[5] = {kNoTime, kNoTime, 0, 0, 0};
+    WriteTakeMeasure(1, 1, 0, notes, WHOLE);
+    ResetQuantiseMaps();
+    const TGRAF frame = LoadedLayer(1, 1, 0);
+    ASSERT_EQ(frame.GetEntryCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(frame.GetEntry(i)->elldur, i * QUARTER);
+        EXPECT_EQ(frame.GetEntry(i)->dura, QUARTER);
+        EXPECT_EQ(frame.GetEntry(i)->numNotes, 1);
+    }
+}
+
+} // namespace

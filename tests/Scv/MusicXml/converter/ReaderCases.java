@@ -1,0 +1,173 @@
+package com.velmora.scorvotools;
+
+import java.io.ByteArrayOutputStream;
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Map;
+import java.util.stream.Stream;
+import java.util.zip.ZipEntry;
+import java.util.zip.ZipOutputStream;
+
+// The converter's MusicXML reader on the tests' own scores, one feature each: each score's model (or the message
+// that refuses it) as text, against expected/NAME.txt beside the scores (SCV_UPDATE_EXPECTED=1 writes them). The
+// compressed cases are archives the test packs from the plain scores.
+public final class ReaderCases {
+    private ReaderCases() {
+    }
+
+    public static void main(String[] arguments) throws IOException {
+        Path scores = Paths.get(arguments[0]);
+        Path expected = scores.resolve("expected");
+        boolean update = "1".equals(System.getenv("SCV_UPDATE_EXPECTED"));
+        List<String> failures = new ArrayList<>();
+        List<Path> files = new ArrayList<>();
+        try (Stream<Path> listing = Files.list(scores)) {
+            listing.filter(p -> p.toString().endsWith(".musicxml")).sorted().forEach(files::add);
+        }
+        for (Path file : files) {
+            String name = file.getFileName().toString().replace(".musicxml", "");
+            check(name, dump(Files.readAllBytes(file)), expected, update, failures);
+        }
+        // Compressed: the container names the score; without a container the first score counts; a container
+        // that names no file present, and an archive that unpacks past the bound, are refused.
+        byte[] plain = Files.readAllBytes(scores.resolve("notes.musicxml"));
+        String container = "<?xml version=\"1.0\"?><container><rootfiles><rootfile full-path=\"music/a.xml\"/>" +
+                           "</rootfiles></container>";
+        check("archive-container", dump(zip("META-INF/container.xml", container.getBytes(StandardCharsets.UTF_8),
+                                           "music/a.xml", plain)),
+              expected, update, failures);
+        check("archive-plain", dump(zip("readme.txt", new byte[] {1, 2}, "song.xml", plain)), expected, update,
+              failures);
+        check("archive-missing", dump(zip("META-INF/container.xml", container.getBytes(StandardCharsets.UTF_8))),
+              expected, update, failures);
+        check("archive-damaged", dump(new byte[] {'P', 'K', 3, 4, 9, 9, 9}), expected, update, failures);
+        check("archive-too-large",
+              dump(zip("score.xml", new byte[MusicXmlSource.MOST_BYTES + 1])), expected, update, failures);
+        // Each score of one staff a part, written by the converter's writer and read again, gives its model again;
+        // the written files go to the folder of the second argument, for the document type's check.
+        Path written = Paths.get(arguments[1]);
+        Files.createDirectories(written);
+        for (Path file : files) {
+            String name = file.getFileName().toString();
+            try {
+                ScoreModel score = MusicXmlReader.read(MusicXmlSource.fromBytes(Files.readAllBytes(file)));
+                boolean oneStaff = true;
+                for (ScoreModel.Part part : score.parts)
+                    oneStaff &= part.staves == 1;
+                if (!oneStaff)
+                    continue;
+                byte[] text = MusicXmlWriter.text(score, 30);
+                Files.write(written.resolve(name), text);
+                // The writer marks every tuplet's first and last note, where the file may have marked none.
+                String again = dump(text).replaceAll(" start| stop", "");
+                if (!again.equals(dump(score).replaceAll(" start| stop", ""))) {
+                    failures.add(name + " written and read again");
+                    System.out.println("--- " + name + " read again:\n" + again);
+                }
+            } catch (ConversionException e) {
+                // A refused score has nothing to write.
+            }
+        }
+        for (String failure : failures)
+            System.out.println("FAILED " + failure);
+        System.out.println(files.size() + 5 - failures.size() + " of " + (files.size() + 5) + " scores read as expected");
+        System.exit(failures.isEmpty() ? 0 : 1);
+    }
+
+    private static void check(String name, String text, Path expected, boolean update, List<String> failures)
+        throws IOException {
+        Path file = expected.resolve(name + ".txt");
+        if (update) {
+            Files.createDirectories(expected);
+            Files.write(file, text.getBytes(StandardCharsets.UTF_8));
+            return;
+        }
+        String want = Files.exists(file) ? new String(Files.readAllBytes(file), StandardCharsets.UTF_8) : "";
+        if (!want.equals(text)) {
+            failures.add(name);
+            System.out.println("--- " + name + " expected:\n" + want + "--- found:\n" + text);
+        }
+    }
+
+    private static byte[] zip(Object... entries) throws IOException {
+        ByteArrayOutputStream bytes = new ByteArrayOutputStream();
+        try (ZipOutputStream zip = new ZipOutputStream(bytes)) {
+            for (int i = 0; i + 1 < entries.length; i += 2) {
+                zip.putNextEntry(new ZipEntry((String) entries[i]));
+                zip.write((byte[]) entries[i + 1]);
+                zip.closeEntry();
+            }
+        }
+        return bytes.toByteArray();
+    }
+
+    static String dump(byte[] bytes) {
+        try {
+            return dump(MusicXmlReader.read(MusicXmlSource.fromBytes(bytes)));
+        } catch (ConversionException e) {
+            return "refused: " + e.getMessage() + "\n";
+        }
+    }
+
+    static String dump(ScoreModel score) {
+        StringBuilder out = new StringBuilder();
+        out.append("title \"").append(score.title).append("\" composer \"").append(score.composer).append("\"\n");
+        for (ScoreModel.Part part : score.parts) {
+            out.append("part ").append(part.id).append(" \"").append(part.name).append("\" staves ")
+                .append(part.staves).append('\n');
+            for (ScoreModel.Bar bar : part.bars) {
+                out.append("  measure ").append(bar.number);
+                if (bar.fifths != null)
+                    out.append(" key ").append(bar.fifths).append(bar.mode == 1 ? " minor" : " major");
+                if (bar.beats != null)
+                    out.append(" time ").append(bar.beats).append('/').append(bar.beatType);
+                for (Map.Entry<Integer, ScoreModel.Clef> clef : bar.clefs.entrySet())
+                    out.append(" clef ").append(clef.getKey()).append('=').append(clef.getValue().sign)
+                        .append(clef.getValue().line).append(clef.getValue().octaveChange != 0
+                                                             ? "^" + clef.getValue().octaveChange : "")
+                        .append(" (").append(Clefs.index(clef.getValue())).append(')');
+                if (bar.repeatForward)
+                    out.append(" repeat-forward");
+                if (bar.repeatBackward)
+                    out.append(" repeat-backward");
+                if (!bar.ending.isEmpty())
+                    out.append(" ending ").append(bar.ending);
+                out.append('\n');
+                for (ScoreModel.Event event : bar.events) {
+                    out.append("    staff ").append(event.staff).append(" voice ").append(event.voice).append(" at ")
+                        .append(event.start).append(" lasts ").append(event.actual).append(" written ")
+                        .append(event.notated);
+                    if (event.grace)
+                        out.append(" grace");
+                    if (event.hidden)
+                        out.append(" hidden");
+                    if (event.tupletActual != event.tupletNormal)
+                        out.append(" tuplet ").append(event.tupletActual).append(':').append(event.tupletNormal)
+                            .append(event.tupletStart ? " start" : "").append(event.tupletStop ? " stop" : "");
+                    if (event.rest)
+                        out.append(" rest");
+                    for (ScoreModel.Pitch pitch : event.pitches) {
+                        out.append(' ').append("CDEFGAB".charAt(pitch.step));
+                        for (int a = 0; a < Math.abs(pitch.alter); ++a)
+                            out.append(pitch.alter > 0 ? '#' : 'b');
+                        out.append(pitch.octave);
+                        if (pitch.tieStop)
+                            out.append("<");
+                        if (pitch.tieStart)
+                            out.append(">");
+                    }
+                    for (Map.Entry<Integer, ScoreModel.Syllable> lyric : event.lyrics.entrySet())
+                        out.append(" verse ").append(lyric.getKey()).append(" \"").append(lyric.getValue().text)
+                            .append("\" ").append(lyric.getValue().syllabic);
+                    out.append('\n');
+                }
+            }
+        }
+        return out.toString();
+    }
+}

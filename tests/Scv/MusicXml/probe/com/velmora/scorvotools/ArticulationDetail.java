@@ -1,6 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's entry detail: an articulation assigned to an entry.
-public class ArticulationDetail extends EntryDetail {
-    public short imrkdef, posadd, posadder, noteadd, lonoadd;
-}

@@ -1,6 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's item attached to an entry, a note or a measure.
-public class Attachment {
-    public int tagValue, id, flags, x, y, cpx, cpy;
-}

@@ -1,6 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's entry detail: an extended beam.
-public class BeamExtMods extends EntryDetail {
-    public short leftAdjust, rightAdjust, beams;
-}

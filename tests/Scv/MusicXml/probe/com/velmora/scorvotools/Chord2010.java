@@ -1,8 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's chord symbol of a staff measure.
-public class Chord2010 extends Detail {
-    public short showPlay, altBass, suffix, posadd, lineadd, fbPosadd, fbLineadd, fbStyleID, fbData, capoData;
-    public int horzMdur;
-    public short chPercent, fbPercent;
-}

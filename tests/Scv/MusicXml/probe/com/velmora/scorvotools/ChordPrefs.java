@@ -1,8 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's preference record: chord symbol settings.
-public class ChordPrefs extends Prefs {
-    public short chordStyle;
-    public boolean useSimpleChordSpelling;
-    public short defChordAlignment, sharpLift, flatLift, naturalLift;
-}

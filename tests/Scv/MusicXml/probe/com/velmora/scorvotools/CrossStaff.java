@@ -1,6 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's entry detail: a note crossed to another staff.
-public class CrossStaff extends EntryDetail {
-    public short noteID, instrument;
-}

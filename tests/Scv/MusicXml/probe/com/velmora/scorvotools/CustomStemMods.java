@@ -1,6 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's entry detail: an entry's custom stem shape.
-public class CustomStemMods extends EntryDetail {
-    public short shapeID, horizAdjust, vertAdjust;
-}

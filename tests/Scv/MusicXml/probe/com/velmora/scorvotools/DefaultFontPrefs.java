@@ -1,6 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's preference record: a default font.
-public class DefaultFontPrefs extends Prefs {
-    public short font, size, efx;
-}

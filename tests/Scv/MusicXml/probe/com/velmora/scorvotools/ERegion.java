@@ -1,6 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's ERegion record: the fields the natives copy.
-public class ERegion {
-    public EMusicPoint start = new EMusicPoint(), end = new EMusicPoint();
-}

@@ -1,9 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's EntryDetail record: the fields the natives copy.
-public class EntryDetail {
-    public int entryNumber;
-    public short inci;
-    public int tagValue;
-    public int versionValue = 0x11000000;
-}

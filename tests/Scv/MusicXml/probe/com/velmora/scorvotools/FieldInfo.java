@@ -1,6 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's Others record of raw values.
-public class FieldInfo extends Other {
-    public short[] values = new short[0];
-}

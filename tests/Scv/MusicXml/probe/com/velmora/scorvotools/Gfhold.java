@@ -1,8 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's frame holder of a staff measure.
-public class Gfhold extends Detail {
-    public short clef, flag, clefPercent;
-    public short[] frames = new short[4];
-    public int framePtr;
-}

@@ -1,8 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's numbered document-wide record.
-public class Globals {
-    public short globalsNumber;
-    public int tagValue;
-    public int versionValue = 0x11000000;
-}

@@ -1,9 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's K2 bank slot.
-public class K2Slot {
-    public int bank, slotIndex;
-    public int libraryID, midiChannel;
-    public String fileName;
-    public int versionValue = 0x11000000;
-}

@@ -1,6 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's key symbol list: a short string in its charset.
-public class KeySymbolList extends Detail {
-    public String string, encoding;
-}

@@ -1,6 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's preference record: a layer's settings.
-public class LayerPrefs extends Prefs {
-    public short restOffset, flag;
-}

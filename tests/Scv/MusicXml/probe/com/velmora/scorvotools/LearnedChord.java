@@ -1,6 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's learned chord.
-public class LearnedChord extends Detail {
-    public short reg, altBass, suffix, posadd, lineadd, fbPosadd, fbLineadd, fbStyleID, fbData, capoData;
-}

@@ -1,6 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's lyric baseline: an offset and the lyric it belongs to.
-public class LyricBaseline extends Baseline {
-    public short lyricNumber;
-}

@@ -1,6 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's entry detail: the lyric information of an entry.
-public class LyricEntryInfo extends EntryDetail {
-    public short flag;
-}

@@ -1,6 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's ossia assignment of a staff measure.
-public class MeasOssiaAssign extends Detail {
-    public short arbnum, topadd, leftadd, flags;
-}

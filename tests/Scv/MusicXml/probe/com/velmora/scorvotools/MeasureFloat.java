@@ -1,6 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's floating key and time signature of a staff measure.
-public class MeasureFloat extends Detail {
-    public short key, beats, divBeat, flag, dispBeats, dispDivBeat;
-}

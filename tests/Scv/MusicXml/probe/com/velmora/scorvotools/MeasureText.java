@@ -1,6 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's text block of a staff measure.
-public class MeasureText extends Detail {
-    public short block, xdisp, ydisp, flag;
-}

@@ -1,7 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's MIDI expression.
-public class MidiExpression extends Detail {
-    public int eldur;
-    public short status, data1, data2;
-}

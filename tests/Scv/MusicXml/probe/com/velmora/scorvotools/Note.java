@@ -1,8 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's Note record: the fields the natives copy.
-public class Note {
-    public int exnote;
-    public short tcd, alteration, noteID;
-    public int flag;
-}

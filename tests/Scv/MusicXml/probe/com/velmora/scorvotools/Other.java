@@ -1,8 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's Other record: the fields the natives copy.
-public class Other {
-    public short cmper, inci;
-    public int tagValue;
-    public int versionValue = 0x11000000;
-}

@@ -1,7 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's text-bearing Others record.
-public class OtherString extends Other {
-    public String text = "";
-    public String encoding = "";
-}

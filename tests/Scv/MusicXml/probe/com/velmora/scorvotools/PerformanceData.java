@@ -1,6 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's entry detail: a note's playback offsets and velocity.
-public class PerformanceData extends EntryDetail {
-    public short noteID, startAdd, endAdd, keyAdd, velocity;
-}

@@ -1,6 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's entry detail: the breaks of an entry's secondary beams.
-public class SecondaryBeamBreakMods extends EntryDetail {
-    public boolean[] breaks = new boolean[9];
-}

@@ -1,7 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's settings incident.
-public class Settings {
-    public int tagValue;
-    public short[] values = new short[6];
-}

@@ -1,6 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's entry detail: a smart shape attached to an entry's lyric.
-public class SmartShapeLyrMark extends EntryDetail {
-    public short shapeNum;
-}

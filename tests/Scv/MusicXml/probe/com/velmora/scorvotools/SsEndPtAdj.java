@@ -1,6 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's smart-shape end-point adjustment.
-public class SsEndPtAdj {
-    public short xoffset, yoffset, flag;
-}

@@ -1,6 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's staff percent of a system.
-public class StaffEnduction extends Detail {
-    public short staffPercent;
-}

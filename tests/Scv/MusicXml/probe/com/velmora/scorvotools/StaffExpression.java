@@ -1,6 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's entry detail: an expression assigned to an entry.
-public class StaffExpression extends EntryDetail {
-    public short dynumber, posadd, lineadd, current, flag;
-}

@@ -1,6 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's entry detail: a note's tablature string.
-public class TablatureMods extends EntryDetail {
-    public short noteID, stringNumber;
-}

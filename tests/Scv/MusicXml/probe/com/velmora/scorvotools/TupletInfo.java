@@ -1,8 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's TupletInfo record: the fields the natives copy.
-public class TupletInfo {
-    public short stoff, enoff, logInci;
-    public int tupPeriod;
-    public Tuplet tpDef = new Tuplet();
-}

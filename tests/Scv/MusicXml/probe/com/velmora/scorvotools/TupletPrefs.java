@@ -1,7 +1,0 @@
-package com.velmora.scorvotools;
-
-// The probe's preference record: the default tuplet.
-public class TupletPrefs extends Prefs {
-    public short tupNum, tupSymDur, refNum, refDur, tuplFlag, endEnt, tupOffX, tupOffY, brackOffX, brackOffY, flag,
-        leftHookLen, leftHookExt, rightHookLen, rightHookExt, slope;
-}
