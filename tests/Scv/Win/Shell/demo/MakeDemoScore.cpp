@@ -14,6 +14,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/BracketShapes.h"
 #include "Mensor/Graf/Drvr/Notation/PageTexts.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
@@ -231,6 +232,10 @@ void BuildDemonstration() {
         b.Staff(staff);
     SetKeyAndTime(1, kMinuetMeasures, 1, 3);
     SetKeyAndTime(kMinuetMeasures + 1, kMinuetMeasures + kChoraleMeasures, 2, 4);
+    // The minuet ends with a double barline before the chorale's new key and meter.
+    MSPEC minuetEnd(kMinuetMeasures);
+    minuetEnd.meflag = static_cast<uint16_t>((minuetEnd.meflag & ~BarlineStyle::Mask) | BarlineStyle::Double);
+    minuetEnd.Save();
     for (int16_t m = 1; m <= kMinuetMeasures; ++m) {
         for (int16_t voice = kSoprano; voice <= kBass; ++voice)
             Layer(voice, m, "rw");
