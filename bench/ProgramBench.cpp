@@ -5,8 +5,12 @@
 // PDF: microseconds and bytes of peak memory (/usr/bin/time) per note, and the cost per note at 1,000 measures
 // against 200. Each of the project's MIDI pieces imported and printed to PDF. Where MuseScore 3 is installed
 // (tools/packages-bench.txt, a yardstick only) it prints the same music side by side: the MIDI pieces, and the
-// 24-staff scores as the program's own MIDI files of them; the ratios are its times over the program's.
+// 24-staff scores as the program's own MIDI files of them; the ratios are its times over the program's. MusicXML
+// files of 150 to 900 notes imported through the bridge's Java converter and printed, side by side with the yardstick
+// on the same files; the share of the Java VM is the print of a MusicXML file of one measure over the print of the
+// native one-page score.
 
+#include "BenchMusicXml.h"
 #include "BenchScores.h"
 #include "support/Midi/MidiPieces.h"
 
@@ -57,7 +61,9 @@ struct PrintCase {
     double ours = kUnmeasured, peer = kUnmeasured;
     long peakKilobytes = 0;
 };
-std::vector<PrintCase> scoreCases, midiCases;
+std::vector<PrintCase> scoreCases, midiCases, xmlCases;
+constexpr int64_t kMusicXmlNotes[] = {150, 450, 900};
+double smallXmlSeconds = kUnmeasured;
 
 bool Save(const fs::path& path) {
     MENSORFILE file(path.u16string().c_str());
@@ -164,7 +170,16 @@ bool BuildScores() {
             return false;
         midiCases.push_back(c);
     }
-    return true;
+    for (int64_t wanted : kMusicXmlNotes) {
+        PrintCase c;
+        c.name = "musicxml-" + std::to_string(wanted);
+        c.score = c.peerFile = folder / (c.name + ".musicxml");
+        c.notes = WriteBenchMusicXml(c.score, wanted);
+        if (c.notes == 0)
+            return false;
+        xmlCases.push_back(c);
+    }
+    return WriteBenchMusicXml(folder / "OneMeasure.musicxml", 1) > 0;
 }
 
 void Report(long onePagePeakKilobytes) {
@@ -202,6 +217,21 @@ void Report(long onePagePeakKilobytes) {
             std::printf(" %10.3f %6.2f%s", c.peer, c.peer / c.ours, c.peer / c.ours < 3 ? "  below 3" : "");
         std::printf("\n");
     }
+    std::printf("\nMusicXML file -> PDF, whole process with the Java VM's start%s:\n",
+                peerInstalled ? "; MuseScore 3's time over the program's (target 3)" : "");
+    for (const PrintCase& c : xmlCases) {
+        if (c.ours >= kUnmeasured)
+            continue;
+        std::printf("  %-20s %6lld %9.3f %12.1f", c.name.c_str(), static_cast<long long>(c.notes), c.ours,
+                    PerNote(c.ours, c.notes));
+        if (peerInstalled && c.peer < kUnmeasured)
+            std::printf(" %10.3f %6.2f%s", c.peer, c.peer / c.ours, c.peer / c.ours < 3 ? "  below 3" : "");
+        std::printf("\n");
+    }
+    if (smallXmlSeconds < kUnmeasured && firstPageSeconds < kUnmeasured)
+        std::printf("  the Java VM's share: a one-measure MusicXML file prints in %.3f s, the native one-page score "
+                    "in %.3f s: %.3f s for the VM's start and the converter\n",
+                    smallXmlSeconds, firstPageSeconds, smallXmlSeconds - firstPageSeconds);
     if (!peerInstalled)
         std::printf("  (MuseScore 3 is not installed: tools/packages-bench.txt; no side-by-side figures)\n");
 }
@@ -225,6 +255,8 @@ int main(int argc, char** argv) {
     Register("startup/first-page", PrintCommand(folder / "OnePage.mus"), firstPageSeconds);
     RegisterCases("print", scoreCases);
     RegisterCases("midi", midiCases);
+    Register("musicxml/one-measure", PrintCommand(folder / "OneMeasure.musicxml"), smallXmlSeconds);
+    RegisterCases("musicxml", xmlCases);
     benchmark::RunSpecifiedBenchmarks();
     for (PrintCase& c : scoreCases)
         c.peakKilobytes = PeakKilobytes(c.score);

@@ -166,7 +166,11 @@ int16_t ClickChannel(int entry, int set) {
     return GetUseBuiltInClick() ? kBuiltInClickChannel : e.clickChannel;
 }
 
-bool ClickNow(int32_t time, int32_t beatSpan, int16_t beatKind) {
+namespace {
+
+// The click of a beat at driver time t, its note-off (when the set sends them) after the click's duration or after
+// longest, whichever is shorter. False when the click queue has no room.
+bool QueueClick(int32_t time, int16_t beatKind, int32_t longest) {
     int16_t capacity = 0, count = 0;
     if (!ScvReportMQ(PlayerQueue::kClicks, &capacity, &count) || capacity - count <= kClickQueueReserve)
         return false;
@@ -182,11 +186,20 @@ bool ClickNow(int32_t time, int32_t beatSpan, int16_t beatKind) {
     if (!ScvXmit(PlayerQueue::kClicks, &on))
         return false;
     if (v.set == 0 || v.sendNoteOff) {
-        const int32_t duration = std::min<int32_t>(MulFixed(HeldPlayerClock().playRate, beatSpan), e.clickDuration);
-        const MIDIPACKET off = ClickEvent(time + duration, channel, e.noteOff);
+        const MIDIPACKET off = ClickEvent(time + std::min<int32_t>(longest, e.clickDuration), channel, e.noteOff);
         return ScvXmit(PlayerQueue::kClicks, &off);
     }
     return true;
+}
+
+} // namespace
+
+bool ClickNow(int32_t time, int32_t beatSpan, int16_t beatKind) {
+    return QueueClick(time, beatKind, MulFixed(HeldPlayerClock().playRate, beatSpan));
+}
+
+bool SendClick(int32_t time, int32_t nextTime, int16_t beatKind) {
+    return time >= nextTime || QueueClick(time, beatKind, nextTime - time);
 }
 
 void CountOffCallback(int32_t time, int32_t beatSpan, int16_t beatKind) {

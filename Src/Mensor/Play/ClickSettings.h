@@ -52,6 +52,10 @@ int16_t ClickChannel(int entry, int set);
 // after the entry's duration or the beat's span, whichever is shorter. False when the queue has no room. The
 // caller holds the player's lock.
 bool ClickNow(int32_t time, int32_t beatSpan, int16_t beatKind);
+// The click of a beat at driver time t sent outside a run (a real-time take's click): the downbeat's sound for
+// beat kind 1, the other beats' for any other; its note-off (when the set sends them) after the click's duration or
+// at nextTime, whichever comes first. Nothing is sent for a t not before nextTime. False when the queue has no room.
+bool SendClick(int32_t time, int32_t nextTime, int16_t beatKind);
 // The play-position callback of a run with a count-off: a click while count-off clicks remain or the run clicks
 // always; each beat counts one count-off click down.
 void CountOffCallback(int32_t time, int32_t beatSpan, int16_t beatKind);

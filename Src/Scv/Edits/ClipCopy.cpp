@@ -83,8 +83,6 @@ private:
     int WriteStaffFloats(int16_t staff, int16_t measure);
     // The ossias above the staff in the measure, each with its music, header and bounds records.
     int WriteOssias(int16_t staff, int16_t measure);
-    // Every incident of the Details of that tag and cmper pair (a staff and a measure, or a key format and a clef).
-    int WriteDetailIncidents(int16_t tag, uint16_t cmper1, uint16_t cmper2);
     // The records of a key other than major and minor, each format once.
     int WriteKeyFormat(uint16_t key);
     // The shapes its barlines are drawn with, each once.
@@ -248,7 +246,7 @@ int ClipWriter::WriteKeyFormat(uint16_t key) {
     }
     for (int16_t tag : kKeyFormatDetailTags)
         for (uint16_t clef = 0; error == 0 && clef < kKeySigClefSlots; ++clef)
-            error = WriteDetailIncidents(tag, id, clef);
+            error = WriteDetailRun(file, tag, id, clef);
     return error;
 }
 
@@ -346,8 +344,8 @@ int ClipWriter::WriteMeasureItems(int16_t measure, int32_t offset) {
             return written;
         if (const int written = WriteOssias(staff, measure); written != 0)
             return written;
-        if (const int written = WriteDetailIncidents(DetailTag::MeasNumbPosition, static_cast<uint16_t>(staff),
-                                                     static_cast<uint16_t>(measure));
+        if (const int written = WriteDetailRun(file, DetailTag::MeasNumbPosition, static_cast<uint16_t>(staff),
+                                               static_cast<uint16_t>(measure));
             written != 0)
             return written;
         const auto s = static_cast<uint16_t>(staff), m = static_cast<uint16_t>(measure);
@@ -387,8 +385,8 @@ int ClipWriter::WriteStaffFloats(int16_t staff, int16_t measure) {
     FLOATS floats;
     if ((StaffSpec(staff, MeasPoint{measure, 0}).instflag & kOwnSignatures) == 0 || !floats.Load(staff, measure))
         return 0;
-    int error = WriteDetailIncidents(DetailTag::IndependentTimeSig, static_cast<uint16_t>(staff),
-                                     static_cast<uint16_t>(measure));
+    int error = WriteDetailRun(file, DetailTag::IndependentTimeSig, static_cast<uint16_t>(staff),
+                               static_cast<uint16_t>(measure));
     if (error == 0 && (floats.flag & FloatsFlag::OwnKey) != 0)
         error = WriteKeyFormat(static_cast<uint16_t>(floats.key));
     return error != 0 ? error : WriteComposites(floats.GetTimeSig(), floats.GetDisplayTimeSig());
@@ -413,19 +411,6 @@ int ClipWriter::WriteOssias(int16_t staff, int16_t measure) {
             at += kOtherInciSize;
         }
         if (!complete)
-            continue;
-        if (int error = packet.Write(file))
-            return error;
-    }
-    return 0;
-}
-
-int ClipWriter::WriteDetailIncidents(int16_t tag, uint16_t cmper1, uint16_t cmper2) {
-    for (int16_t i = 0; i < CountDetailIncis(tag, cmper1, cmper2); ++i) {
-        RECORDLIB packet = MakeDTLIB(tag);
-        packet.cmper1 = cmper1;
-        packet.cmper2 = cmper2;
-        if (!LoadDetailInci(tag, cmper1, cmper2, i, packet.data.data()))
             continue;
         if (int error = packet.Write(file))
             return error;

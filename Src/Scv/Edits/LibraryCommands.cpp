@@ -7,14 +7,97 @@
 #include "Mensor/Util/FileChoosers.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorErrors.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Views/ScoreViews.h"
+#include "Scv/Win/Mfc/DialogItems.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
 
-void SaveLibraryFile(HWND owner, int) {
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+namespace Kinds = LibraryKindsDialog;
+
+struct KindBox {
+    int box;
+    int16_t kind;
+};
+constexpr KindBox kKindBoxes[] = {{Kinds::kChordSuffixesBox, LibraryKind::ChordSuffixes},
+                                  {Kinds::kClefDefinitionsBox, LibraryKind::ClefDefinitions},
+                                  {Kinds::kArticulationsBox, LibraryKind::Articulations},
+                                  {Kinds::kTextExpressionsBox, LibraryKind::TextExpressions},
+                                  {Kinds::kFretboardStylesBox, LibraryKind::FretboardStyles},
+                                  {Kinds::kPercussionMapsBox, LibraryKind::PercussionMaps}};
+
+// The kinds confirmed last, for as long as the program runs.
+std::vector<int16_t>& KeptKinds() {
+    static std::vector<int16_t> kinds;
+    return kinds;
+}
+const GlobalReset keptKindsReset([] { KeptKinds().clear(); });
+
+// The kind of a box; 0 for a box of no kind.
+int16_t KindOfBox(int box) {
+    const auto* found =
+        std::find_if(std::begin(kKindBoxes), std::end(kKindBoxes), [box](const KindBox& k) { return k.box == box; });
+    return found != std::end(kKindBoxes) ? found->kind : int16_t{0};
+}
+
+int LibraryKindsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
+    auto* kinds = static_cast<std::vector<int16_t>*>(userData);
+    if (!kinds)
+        return 0;
+    if (message == WM_INITDIALOG) {
+        for (const KindBox& k : kKindBoxes)
+            if (std::find(kinds->begin(), kinds->end(), k.kind) != kinds->end())
+                CheckDlgButton(dialog, k.box, BST_CHECKED);
+        return 1;
+    }
+    if (message != WM_COMMAND)
+        return 0;
+    switch (LOWORD(wParam)) {
+    case IDOK:
+        kinds->clear();
+        for (int box = Kinds::kFirstBox; box <= Kinds::kLastBox; ++box)
+            if (const int16_t kind = KindOfBox(box); kind != 0 && IsDlgItemChecked(dialog, box))
+                kinds->push_back(kind);
+        EndDialogBool(dialog, kinds->empty() ? FALSE : TRUE);
+        return 1;
+    case IDCANCEL:
+        EndDialogBool(dialog, FALSE);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+bool ChooseLibraryKinds(HWND owner, int preset, std::vector<int16_t>& kinds) {
+    std::vector<int16_t> working = KeptKinds();
+    // The sheet's library holds the document options, which no box stands for.
+    if (preset == kDocumentOptionsLibraryPreset)
+        working = {LibraryKind::DocumentOptions};
+    if (!RunModalDialogBool(Kinds::kTemplate, LibraryKindsDialogProc, owner, &working, ResourceLibraryHandle))
+        return false;
+    KeptKinds() = working;
+    kinds = working;
+    return true;
+}
+
+void SaveLibraryFile(HWND owner, int preset) {
     if (GetCurrentDocumentNumber() <= 0)
+        return;
+    std::vector<int16_t> kinds;
+    if (!ChooseLibraryKinds(owner, preset, kinds))
         return;
     MENSORFILE file;
     if (!ChooseFileToSave(owner, file, DialogKind::SaveLibrary, 1))
         return;
-    if (const int error = SaveDocumentLibrary(file))
+    if (const int error = SaveDocumentLibrary(file, kinds))
         ReportMensorError(error, &file);
 }
 
@@ -30,5 +113,8 @@ bool LoadLibraryCommand(HWND owner) {
     EndEditTransaction(error == 0, true);
     if (error != 0)
         ReportMensorError(error, &file);
+    else
+        // Clef definitions and maps change how the music is drawn.
+        UpdateScoreViews(0);
     return error == 0;
 }

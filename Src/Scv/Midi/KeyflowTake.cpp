@@ -16,6 +16,8 @@ namespace {
 
 constexpr uint8_t kStatusKindMask = 0xF0;
 constexpr uint8_t kProgramChange = 0xC0;
+constexpr uint8_t kChannelPressure = 0xD0;
+constexpr uint8_t kBankSelect = 0, kBankSelectFine = 32;
 constexpr uint8_t kSustainPedal = 64;
 constexpr uint8_t kPedalDown = 127;
 // The beat map holds this many beats before its closing entry.
@@ -46,6 +48,87 @@ void ClearNoteList(ScrbList& list) {
 }
 
 } // namespace
+
+namespace {
+
+uint16_t TypeBit(uint8_t kind) {
+    switch (kind & kStatusKindMask) {
+    case DriverStatus::kController:
+        return TapContDataFilter::kControllerBit;
+    case kProgramChange:
+        return TapContDataFilter::kPatchBit;
+    case kChannelPressure:
+        return TapContDataFilter::kPressureBit;
+    case DriverStatus::kPitchBend:
+        return TapContDataFilter::kPitchWheelBit;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+bool TapContDataFilter::IsTypeOn(uint8_t kind) const {
+    const uint16_t bit = TypeBit(kind);
+    return bit != 0 && (flags & bit) != 0;
+}
+
+void TapContDataFilter::SetTypeOn(uint8_t kind, bool on) {
+    if (const uint16_t bit = TypeBit(kind))
+        SetBit(bit, on);
+}
+
+void TapContDataFilter::SetController(int i, int n) {
+    if (i >= 0 && i < kSlots)
+        controllers[i] = n < 0 || n > 127 ? kEmpty : static_cast<uint8_t>(n);
+}
+
+bool TapContDataFilter::IsListed(int n) const {
+    return std::find(std::begin(controllers), std::end(controllers), n) != std::end(controllers);
+}
+
+int TapContDataFilter::CountControllers() const {
+    return static_cast<int>(
+        std::count_if(std::begin(controllers), std::end(controllers), [](uint8_t c) { return c != kEmpty; }));
+}
+
+void TapContDataFilter::Clear() {
+    flags = 0;
+    std::fill(std::begin(controllers), std::end(controllers), kEmpty);
+}
+
+void TapContDataFilter::Compact() {
+    uint8_t packed[kSlots] = {kEmpty, kEmpty, kEmpty, kEmpty};
+    int n = 0;
+    for (uint8_t c : controllers)
+        if (c != kEmpty && std::find(packed, packed + n, c) == packed + n)
+            packed[n++] = c;
+    std::copy(std::begin(packed), std::end(packed), std::begin(controllers));
+}
+
+bool TapContDataFilter::Covers(uint8_t kind, uint8_t data1) const {
+    if (!IsEnabled())
+        return false;
+    switch (kind & kStatusKindMask) {
+    case kChannelPressure:
+    case DriverStatus::kPitchBend:
+    case kProgramChange:
+        return IsTypeOn(kind);
+    case DriverStatus::kController: {
+        const bool controllers = (flags & kControllerBit) != 0;
+        if (data1 == kBankSelect || data1 == kBankSelectFine)
+            return (flags & kPatchBit) != 0 || (controllers && !AllControllers() && IsListed(data1));
+        return controllers && (AllControllers() || IsListed(data1));
+    }
+    default:
+        return false;
+    }
+}
+
+TapContDataFilter& GetTapContDataFilter() {
+    static TapContDataFilter filter;
+    return filter;
+}
 
 KeyflowOptions& GetKeyflowOptions() {
     static KeyflowOptions options;
@@ -110,7 +193,7 @@ bool IsNoteOffEvent(const MIDIPACKET& event) {
 }
 
 void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff, int16_t secondStaff, int16_t measure,
-                        Score score) {
+                        Score score, int16_t countInMeasures) {
     options_ = options;
     score_ = std::move(score);
     source_ = source;
@@ -133,12 +216,13 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
     }
     ClearNoteList(notes_);
     ClearNoteList(split_);
+    continuousData_.clear();
     noteCount_ = 0;
     heldCount_ = carriedCount_ = toInsertCount_ = 0;
 
     beatStarted_ = false;
     takeOrigin_ = 0;
-    nextBeatTime_ = 0;
+    nextBeatTime_ = nextClickTime_ = 0;
     lastTapTime_ = lastTapPosition_ = 0;
     slopeTicks_ = slopeMdur_ = 0;
     if (options_.tapBeatDuration < 1)
@@ -152,8 +236,12 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
     halfSubdivisionTicks_ = beatInterval_ * options_.tapSubdivision / options_.tapBeatDuration / 2;
 
     measureDuration_ = score_.measureDuration ? score_.measureDuration(measure) : WHOLE;
-    measureStart_ = 0;
-    measureEnd_ = measureDuration_;
+    // A count-off of the click source: the first recorded measure starts after it on the beat grid, and what is
+    // played during it is dropped but for the last half subdivision.
+    const int32_t countIn = source == BeatSourceKind::kClick ? std::max<int16_t>(countInMeasures, 0) : 0;
+    measureStart_ = countIn * measureDuration_;
+    measureEnd_ = measureStart_ + measureDuration_;
+    countOffTicks_ = measureDuration_ / std::max<int32_t>(1, options_.tapBeatDuration) * countIn * beatInterval_;
 }
 
 void KeyflowTake::StartBeat(int32_t time) {
@@ -179,10 +267,12 @@ bool KeyflowTake::Receive(const MIDIPACKET& packet) {
         return true;
     }
     const bool noteEvent = IsNoteOnEvent(packet) || IsNoteOffEvent(packet);
-    if (!noteEvent || !beatStarted_ || !channelFilter_[ChannelOf(packet)])
+    if (!noteEvent && !AcceptsContinuousData(packet))
         return false;
-    // Notes before the first beat count only within half a subdivision of it.
-    if (t - takeOrigin_ < -halfSubdivisionTicks_)
+    if (!beatStarted_ || !channelFilter_[ChannelOf(packet)])
+        return false;
+    // Notes before the first recorded beat count only within half a subdivision of it.
+    if (t - takeOrigin_ < countOffTicks_ - halfSubdivisionTicks_)
         return false;
     MIDIPACKET& slot = events_[eventWrite_];
     slot = packet;
@@ -195,14 +285,34 @@ bool KeyflowTake::Receive(const MIDIPACKET& packet) {
     return true;
 }
 
+bool KeyflowTake::AcceptsContinuousData(const MIDIPACKET& packet) const {
+    const TapContDataFilter& filter = GetTapContDataFilter();
+    if (!filter.IsEnabled())
+        return false;
+    // The taps are the beat, never recorded.
+    if (source_ == BeatSourceKind::kTap) {
+        const TapEventPattern& tap = options_.tapPattern;
+        const bool keyed = IsController(tap.status) || IsProgramChange(tap.status);
+        if (packet.status == tap.status && (!keyed || packet.data[0] == tap.data1))
+            return false;
+    }
+    return filter.Covers(packet.status, packet.data[0]);
+}
+
 void KeyflowTake::ScheduleBeats(int32_t now) {
     if (!beatStarted_ || source_ == BeatSourceKind::kTap)
         return;
     // Beats a second ahead of the clock: an event waits only for the beat after it.
     while (nextBeatTime_ <= now - takeOrigin_ + kDriverClockResolution) {
         if (!AddTapBeats(nextBeatTime_, nextBeatTime_ == 0))
-            return;
+            break;
         nextBeatTime_ += beatInterval_;
+    }
+    // A click that found the queue full goes out on a later pass.
+    while (score_.sendClick && nextClickTime_ < nextBeatTime_) {
+        if (!score_.sendClick(nextClickTime_ + takeOrigin_, nextClickTime_ + beatInterval_ + takeOrigin_))
+            break;
+        nextClickTime_ += beatInterval_;
     }
 }
 
@@ -289,7 +399,11 @@ bool KeyflowTake::ProcessNextEvent(bool extrapolate) {
     const int channel = ChannelOf(event);
     const int key = event.data[0] & 0x7F;
     int16_t& entry = sounding_[channel * kTakeKeys + key];
-    if (!noteOff && IsNoteOnEvent(event)) {
+    if (!noteOff && !IsNoteOnEvent(event)) {
+        MIDIPACKET datum = event;
+        datum.time = std::max(position, 0);
+        continuousData_.push_back(datum);
+    } else if (!noteOff) {
         if (noteCount_ < kTakeNoteSlots - 1) {
             entry = static_cast<int16_t>(noteCount_);
             ++soundingCount_[channel];
@@ -365,6 +479,9 @@ void KeyflowTake::Commit(bool partial) {
     std::copy_n(carried_.begin(), carriedCount_, toInsert_.begin());
     toInsertCount_ = carriedCount_;
     carriedCount_ = 0;
+    if (GetTapContDataFilter().IsEnabled() && score_.writeContinuousData && !continuousData_.empty())
+        score_.writeContinuousData(staff_, currentMeasure_, continuousData_);
+    continuousData_.clear();
 
     if (noteCount_ > 0) {
         // Notes still sounding end at the bar line, and go on tied in the next measure when asked.

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // The MIDI event that starts a take, marks a tap or triggers a tempo change.
 struct TapEventPattern {
@@ -56,6 +57,40 @@ struct KeyflowOptions {
 };
 KeyflowOptions& GetKeyflowOptions();
 
+// Which non-note events a take records as continuous data: channel pressure, the pitch wheel, program changes (with
+// their bank selects) and controllers, all of them or up to four listed ones (255 an empty slot).
+struct TapContDataFilter {
+    static constexpr uint16_t kEnableBit = 0x0001, kPressureBit = 0x0002, kPitchWheelBit = 0x0004, kPatchBit = 0x0008,
+                              kControllerBit = 0x0010, kAllControllersBit = 0x0020;
+    static constexpr uint8_t kEmpty = 255;
+    static constexpr int kSlots = 4;
+    int16_t flags = 0;
+    uint8_t controllers[kSlots] = {kEmpty, kEmpty, kEmpty, kEmpty};
+
+    bool IsEnabled() const { return (flags & kEnableBit) != 0; }
+    void SetEnabled(bool on) { SetBit(kEnableBit, on); }
+    // The kind by a status's high nibble: 0xB0 controllers, 0xC0 program changes, 0xD0 pressure, 0xE0 the wheel.
+    bool IsTypeOn(uint8_t kind) const;
+    void SetTypeOn(uint8_t kind, bool on);
+    bool AllControllers() const { return (flags & kAllControllersBit) != 0; }
+    void SetAllControllers(bool on) { SetBit(kAllControllersBit, on); }
+    uint8_t GetController(int i) const { return i >= 0 && i < kSlots ? controllers[i] : kEmpty; }
+    // Numbers from 128 on empty the slot.
+    void SetController(int i, int n);
+    bool IsListed(int n) const;
+    int CountControllers() const;
+    void Clear();
+    // Each listed number once, in order, packed at the front.
+    void Compact();
+    // Whether an event of the kind and first data byte is recorded (bank selects go with program changes, or as
+    // listed controllers).
+    bool Covers(uint8_t kind, uint8_t data1) const;
+
+private:
+    void SetBit(uint16_t bit, bool on) { flags = static_cast<int16_t>(on ? (flags | bit) : (flags & ~bit)); }
+};
+TapContDataFilter& GetTapContDataFilter();
+
 // The beat source the three settings make together (BeatSourceKind).
 int GetKeyflowBeatSource(const KeyflowOptions& options);
 void SetKeyflowBeatSource(KeyflowOptions& options, int kind, bool play);
@@ -90,15 +125,19 @@ public:
         std::function<void(int16_t staff, int16_t measure, ScrbList& notes, int32_t duration)> writeMeasure;
         // The measure the take has just moved to.
         std::function<void(int16_t measure)> measureStarted;
+        // The continuous data played in a measure (positions in EDU from its start), written into the staff.
+        std::function<void(int16_t staff, int16_t measure, const std::vector<MIDIPACKET>& data)> writeContinuousData;
+        // The click of the beat at driver time t, up to the next beat's; false when it cannot go out now.
+        std::function<bool(int32_t time, int32_t nextTime)> sendClick;
     };
 
     // A take that records from the measure into the staff (and the lower staff of a split take); the source is a
-    // BeatSourceKind; the tempo is the click's in beats per minute.
+    // BeatSourceKind; a take of the click source counts off the measures asked for first.
     void Begin(const KeyflowOptions& options, int source, int16_t staff, int16_t secondStaff, int16_t measure,
-               Score score);
+               Score score, int16_t countInMeasures = 0);
     // One packet of the input queue (time in driver ticks); false when the packet is not used.
     bool Receive(const MIDIPACKET& packet);
-    // Beats of the click source generated up to the driver time now.
+    // Beats of the click source generated (and their clicks sent) up to a second past the driver time now.
     void ScheduleBeats(int32_t now);
     // Places the waiting events; with final, the measures the beats passed are committed and the unfinished one
     // written up to the last beat.
@@ -115,6 +154,7 @@ public:
 
 private:
     bool AddTapBeats(int32_t time, bool first);
+    bool AcceptsContinuousData(const MIDIPACKET& packet) const;
     bool ProcessNextEvent(bool extrapolate);
     void Commit(bool partial);
     void CarryNoteOver(int32_t position, int note, int32_t duration);
@@ -139,6 +179,7 @@ private:
     std::array<int16_t, kTakeChannels> soundingCount_{};
     std::array<uint8_t, kTakeChannels> channelFilter_{};
     ScrbList notes_, split_;
+    std::vector<MIDIPACKET> continuousData_;
     int noteCount_ = 0;
 
     struct HeldPair {
@@ -151,11 +192,11 @@ private:
 
     bool beatStarted_ = false;
     int32_t takeOrigin_ = 0;
-    int32_t nextBeatTime_ = 0, beatInterval_ = 0;
+    int32_t nextBeatTime_ = 0, beatInterval_ = 0, nextClickTime_ = 0;
     int32_t lastTapTime_ = 0, lastTapPosition_ = 0;
     int32_t slopeTicks_ = 0, slopeMdur_ = 0;
     int32_t measureStart_ = 0, measureEnd_ = 0, measureDuration_ = 0;
-    int32_t halfSubdivisionTicks_ = 0;
+    int32_t halfSubdivisionTicks_ = 0, countOffTicks_ = 0;
 };
 
 struct TimeSig;

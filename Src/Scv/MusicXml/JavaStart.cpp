@@ -35,6 +35,7 @@ constexpr char16_t kRuntimeLibValue[] = u"RuntimeLib";
 constexpr const char* kArchives[] = {"java/Trellum6.jar", "java/xercesImpl.jar", "java/xml-apis.jar",
                                      "java/jai_imageio.jar"};
 constexpr char kClassPathSeparator = ':';
+constexpr const char* kClassArchive = "java/Trellum6.jsa";
 constexpr const char* kConverterFiles[] = {"DTD/partwise.dtd", "DTD/timewise.dtd", "DTD/timepart.xsl", "DTD/to10.xsl"};
 // The heap sizes tried while the VM answers that it is out of memory.
 constexpr const char* kHeapOptions[] = {"-Xmx256m", "-Xmx192m", "-Xmx128m"};
@@ -173,8 +174,18 @@ bool Start() {
     std::string classPath = "-Djava.class.path=";
     for (size_t i = 0; i < std::size(kArchives); ++i)
         classPath += (i ? std::string(1, kClassPathSeparator) : std::string()) + programFolder + kArchives[i];
-    // The VM leaves the process's own signals (interrupt, termination) to the program.
-    std::string options[] = {classPath, "-Xms32m", kHeapOptions[0], "-Djava.awt.headless=true", "-Xrs"};
+    // The VM leaves the process's own signals (interrupt, termination) to the program. It starts from the
+    // converter's class-data archive where the build made one for this runtime and folder (else it loads the
+    // classes itself), compiles with the quick compiler alone and collects on one thread: a conversion is short.
+    std::string options[] = {classPath,
+                             "-Xms32m",
+                             kHeapOptions[0],
+                             "-Djava.awt.headless=true",
+                             "-Xrs",
+                             "-Xshare:auto",
+                             "-XX:SharedArchiveFile=" + programFolder + kClassArchive,
+                             "-XX:TieredStopAtLevel=1",
+                             "-XX:+UseSerialGC"};
     constexpr int kHeapOption = 2;
     CreateVmProc create = FindCreateVm(programFolder + kOwnRuntime);
     if (!create)

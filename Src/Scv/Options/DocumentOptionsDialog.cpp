@@ -24,8 +24,6 @@ constexpr int kUnitNames = 1004;
 constexpr uint32_t kApplyHint = 8;
 // The library warnings' turn-off box.
 constexpr int kWarningOffBox = 5;
-// The document-options kind of library files.
-constexpr int kDocumentOptionsLibrary = 9;
 constexpr SettingID kLoadLibWarning =
     MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyDOShowLoadLibMessage);
 constexpr SettingID kSaveLibWarning =
@@ -205,7 +203,7 @@ void SVDocumentOptionsDlg::OnSaveLibrary() {
         if (answer != IDOK && answer != IDYES)
             return;
     }
-    SaveLibraryFile(m_hWnd, kDocumentOptionsLibrary);
+    SaveLibraryFile(m_hWnd, kDocumentOptionsLibraryPreset);
 }
 
 void SVDocumentOptionsDlg::OnApplyNow() {

@@ -3,12 +3,19 @@
 // or a click ends the take (Ctrl held: without the unfinished measure). The whole take is one undoable step.
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SelectionRegion.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/StaffTimeSig.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/IMTracker.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Play/ClickSettings.h"
+#include "Mensor/Play/MeasureEvents.h"
+#include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -20,14 +27,18 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DialogItemValues.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
+#include "Scv/Edits/MidiToolFunctions.h"
 #include "Scv/Midi/KeyflowTake.h"
 #include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/MidiSetup/MidiListenDialogs.h"
+#include "Scv/Tools/MeasureInView.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolTable.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +48,7 @@ constexpr WORD kOptionsDialog = 194;
 constexpr UINT_PTR kTakeTimer = 10;
 constexpr UINT kTakeTimerPeriod = 50;
 constexpr int16_t kTakeQueueEntries = 512;
+constexpr int16_t kClickQueueEntries = 256;
 // The recording window's items: the beat duration, the subdivision, the waiting events and the waiting beats.
 constexpr int kBeatItem = 10, kSubdivisionItem = 20, kEventsItem = 30, kBeatsItem = 40;
 // The split-point dialog's note name and listen button; the options dialog's tempo, the tempo choice and the beat.
@@ -51,8 +63,16 @@ constexpr int kOptions = 22002;
 constexpr int kOneStaff = 22005;
 constexpr int kSplit = 22006;
 constexpr int kTieOverBarlines = 22010;
+constexpr int kContinuousData = 22011;
 constexpr int kStandby = 53126;
 } // namespace Command
+
+// The continuous-data dialog: recording on, the four kinds, all controllers or the listed ones, the four numbers.
+namespace ContData {
+constexpr WORD kTemplate = 57333;
+constexpr int kEnable = 57214, kPressure = 57199, kControllers = 57200, kPitchWheel = 57213, kPatch = 57212;
+constexpr int kAll = 57205, kListed = 57210, kFirstNumber = 57201;
+} // namespace ContData
 
 // The beat values of the options dialog's buttons: plain 31-35, dotted 39-43.
 constexpr int kPlainBeatButton = 31, kDottedBeatButton = 39;
@@ -86,6 +106,10 @@ void BindKeyflowOptions() {
     BindProgramOption(OptionSlot::KeyflowFollowTake, OptionEncoding::Flag, &o.followTake);
     BindProgramOption(OptionSlot::KeyflowTieOverBarlines, OptionEncoding::Flag, &o.tieOverBarlines);
     BindProgramOption(OptionSlot::KeyflowShowRecordingWindow, OptionEncoding::Flag, &o.showRecordingWindow);
+    TapContDataFilter& filter = GetTapContDataFilter();
+    BindProgramOption(OptionSlot::KeyflowContinuousData, OptionEncoding::Int16, &filter.flags);
+    for (int i = 0; i < TapContDataFilter::kSlots; ++i)
+        BindProgramOption(OptionSlot::KeyflowContinuousData + 1 + i, OptionEncoding::UInt8, &filter.controllers[i]);
 }
 const GlobalReset keyflowOptionsBound(BindKeyflowOptions, ResetRound::StartUp);
 
@@ -94,6 +118,7 @@ const GlobalReset takeReset([] {
     state.window = nullptr;
     state.editOpen = false;
     GetKeyflowOptions() = KeyflowOptions{};
+    GetTapContDataFilter() = TapContDataFilter{};
 });
 
 int32_t TakeMeasureDuration(int16_t staff, int16_t measure) {
@@ -125,6 +150,7 @@ void ReadTakeInput() {
 
 void StopTake() {
     StopMidiListening(false);
+    ScvFreeMIDI(PlayerQueue::kClicks);
     ResetQuantiseMaps();
     if (state.editOpen) {
         if (state.wroteMeasure)
@@ -169,6 +195,29 @@ KeyflowTake::Score TakeScore() {
         state.wroteMeasure = true;
         UpdateScoreViews(ViewUpdateHint::Full);
     };
+    // What the filter records replaces the measure's data of those kinds.
+    score.writeContinuousData = [](int16_t staff, int16_t measure, const std::vector<MIDIPACKET>& data) {
+        const TapContDataFilter& filter = GetTapContDataFilter();
+        const auto c1 = static_cast<uint16_t>(staff), c2 = static_cast<uint16_t>(measure);
+        for (int i = CountDetailIncis(DetailTag::MidiExpression, c1, c2) - 1; i >= 0; --i) {
+            MidiExprs item;
+            if (LoadDetailInci(DetailTag::MidiExpression, c1, c2, static_cast<int16_t>(i), &item) &&
+                filter.Covers(static_cast<uint8_t>(item.status), static_cast<uint8_t>(item.data1)))
+                DeleteDetailInci(DetailTag::MidiExpression, c1, c2, static_cast<int16_t>(i));
+        }
+        for (const MIDIPACKET& p : data)
+            InsertMidiExpression(MidiExprs{p.time, static_cast<int16_t>(p.status & 0xF0), p.data[0], p.data[1]}, staff,
+                                 measure);
+        state.wroteMeasure = true;
+    };
+    // Following the take, the view keeps the measure being recorded in sight.
+    if (GetKeyflowOptions().followTake)
+        score.measureStarted = [](int16_t measure) {
+            LocateMeasureReport(state.staff, measure, LocateMode::Measure, nullptr, true, false, -1);
+        };
+    // The click source is heard: each beat's click goes to the driver's click queue.
+    if (GetKeyflowBeatSource(GetKeyflowOptions()) == BeatSourceKind::kClick)
+        score.sendClick = [](int32_t time, int32_t nextTime) { return SendClick(time, nextTime, 0); };
     return score;
 }
 
@@ -176,6 +225,7 @@ bool BeginTake(HWND window) {
     KeyflowOptions& options = GetKeyflowOptions();
     if (!StartMidiListening(kTakeQueueEntries, false))
         return false;
+    ScvAllocMIDI(PlayerQueue::kClicks, kClickQueueEntries);
     if (StartEditTransaction(LibraryString::KeyflowTakeCaption, false, 0, nullptr, nullptr) == 0) {
         StopMidiListening(false);
         return false;
@@ -185,8 +235,9 @@ bool BeginTake(HWND window) {
     // The take's beat map and grid, in use until it ends.
     if (GetQuantiseOptions().fqMode != 0)
         InitQuantiseMaps();
-    state.take.Begin(options, GetKeyflowBeatSource(options), state.staff, state.secondStaff, state.measure,
-                     TakeScore());
+    // The count-off of recording (MIDI > Count Off and the click settings' measures).
+    state.take.Begin(options, GetKeyflowBeatSource(options), state.staff, state.secondStaff, state.measure, TakeScore(),
+                     GetCountOff(false));
     SetItemNumber(window, kBeatItem, state.take.BeatDuration());
     SetItemNumber(window, kSubdivisionItem, state.take.Subdivision());
     // A take that starts at once is started by an empty event of its own.
@@ -330,6 +381,8 @@ int OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
             BOOL read = FALSE;
             const UINT tempo = GetDlgItemInt(dialog, kTempoItem, &read, FALSE);
             if (!read || tempo < 1 || tempo > 65535) {
+                // The field keeps the focus with its text selected, so that the next number typed replaces it.
+                SetFocus(GetDlgItem(dialog, kTempoItem));
                 SendDlgItemMessageW(dialog, kTempoItem, EM_SETSEL, 0, -1);
                 MessageBeep(MB_ICONEXCLAMATION);
                 return 1;
@@ -345,6 +398,50 @@ int OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
             SetKeyflowBeatSource(options, BeatSourceKind::kClick, options.playWhileRecording);
             EndDialog(dialog, IDOK);
         }
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int ContinuousDataProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
+    TapContDataFilter& filter = GetTapContDataFilter();
+    const struct {
+        int item;
+        uint8_t kind;
+    } kinds[] = {{ContData::kPressure, 0xD0},
+                 {ContData::kControllers, 0xB0},
+                 {ContData::kPitchWheel, 0xE0},
+                 {ContData::kPatch, 0xC0}};
+    switch (message) {
+    case WM_INITDIALOG:
+        CheckDlgButton(dialog, ContData::kEnable, filter.IsEnabled() ? BST_CHECKED : BST_UNCHECKED);
+        for (const auto& k : kinds)
+            CheckDlgButton(dialog, k.item, filter.IsTypeOn(k.kind) ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, filter.AllControllers() ? ContData::kAll : ContData::kListed, BST_CHECKED);
+        for (int i = 0; i < TapContDataFilter::kSlots; ++i) {
+            if (filter.GetController(i) != TapContDataFilter::kEmpty)
+                SetDlgItemInt(dialog, ContData::kFirstNumber + i, filter.GetController(i), FALSE);
+        }
+        return 1;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dialog, 0);
+            return 1;
+        }
+        if (LOWORD(wParam) != IDOK)
+            return 0;
+        filter.SetEnabled(IsDlgButtonChecked(dialog, ContData::kEnable) == BST_CHECKED);
+        for (const auto& k : kinds)
+            filter.SetTypeOn(k.kind, IsDlgButtonChecked(dialog, k.item) == BST_CHECKED);
+        filter.SetAllControllers(IsDlgButtonChecked(dialog, ContData::kAll) == BST_CHECKED);
+        for (int i = 0; i < TapContDataFilter::kSlots; ++i) {
+            BOOL read = FALSE;
+            const UINT n = GetDlgItemInt(dialog, ContData::kFirstNumber + i, &read, FALSE);
+            filter.SetController(i, read ? static_cast<int>(n) : -1);
+        }
+        filter.Compact();
+        EndDialog(dialog, IDOK);
         return 1;
     default:
         return 0;
@@ -406,9 +503,27 @@ bool KeyflowTool::OnMenuCommand(TM_MENU_DATA* record) {
     case Command::kTieOverBarlines:
         options.tieOverBarlines = !options.tieOverBarlines;
         return true;
+    case Command::kContinuousData:
+        RunModalDialog(ContData::kTemplate, ContinuousDataProc, main, nullptr, ResourceLibraryHandle);
+        return true;
     default:
         return false;
     }
+}
+
+bool KeyflowTool::StartFromControls(int16_t measure, const SCVREGION& region) {
+    if (state.busy || GetKeyflowOptions().standby)
+        return false;
+    const auto list = static_cast<uint16_t>(region.start.iuList);
+    const int16_t staff = region.IsEmpty() ? 0 : SlotToInst(list, region.start.iuSlot, kIUPlainStaff);
+    if (staff <= 0) {
+        AlertBox(GetUiService().MainWindow(), MB_OK | MB_ICONEXCLAMATION, LibraryString::KeyflowNoStaffSelected);
+        return false;
+    }
+    // The lower staff of a split take is the next staff of the score.
+    const int16_t next = SlotToInst(list, region.start.iuSlot + 1, kIUPlainStaff);
+    StartTake(staff, std::max<int16_t>(measure, 1), next > 0 ? next : 0);
+    return state.busy;
 }
 
 bool KeyflowTool::PreTranslateMessage(MSG* message) {
@@ -426,6 +541,8 @@ int KeyflowTool::MenuCheck(int commandId) const {
         return options.standby ? 1 : 0;
     case Command::kTieOverBarlines:
         return options.tieOverBarlines ? 1 : 0;
+    case Command::kContinuousData:
+        return GetTapContDataFilter().IsEnabled() ? 1 : 0;
     case Command::kTapBeats:
         return GetKeyflowBeatSource(options) == BeatSourceKind::kTap ? 1 : 0;
     case Command::kOneStaff:

@@ -10,6 +10,8 @@
 #include <array>
 #include <cstddef>
 
+struct SCVREGION;
+
 namespace ToolFlags {
 inline constexpr ScorvoTool::Flags None{};
 inline constexpr ScorvoTool::Flags K{false, false, false, true, false};
@@ -184,6 +186,10 @@ public:
     bool PreTranslateMessage(MSG* message) override;
     bool IsToolCommandEnabled(int commandId) override;
     int MenuCheck(int commandId) const;
+    // MIDI > Record: a take on the first staff of the selection (as it stood before the tool became current) from
+    // the measure (the playback controls' start); false, after a message when no staff is selected, when no take
+    // started.
+    bool StartFromControls(int16_t measure, const SCVREGION& selection);
 };
 // Finds the item under the mouse and hands it to the tool that owns it (SelectionTool.cpp).
 class SelectionTool : public EditSelectTool {

@@ -1,9 +1,12 @@
-// The library commands: Save Library writes the document's articulation definitions to the chosen file, Load
-// Library merges a library into the current document, and a file that is no library is reported and changes
+// The library commands: Save Library writes the kinds of definitions the user checks to the chosen file, Load
+// Library merges a library into the current document (percussion maps and text expressions it has already are not
+// added twice, clef definitions replace the document's), and a file that is no library is reported and changes
 // nothing.
 #include "Scv/Edits/LibraryCommands.h"
 
 #include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/File/Options/ClefDef.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Records/ExprDefCopies.h"
 #include "Mensor/File/ScoreFiles/LibraryFiles.h"
@@ -11,7 +14,16 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordSuffixes.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
 #include "Mensor/Util/FileChoosers.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Win/Mfc/DialogItems.h"
 #include "support/FileFaults.h"
 #include "support/Mensor/File/ScoreRecords.h"
 #include "support/Mensor/Graf/Dyna/ExpressionScores.h"
@@ -25,9 +37,43 @@
 
 namespace {
 
+namespace Kinds = LibraryKindsDialog;
+
 class LibraryCommandsTest : public ScoreTest {
 protected:
+    void TearDown() override {
+        WindowCore::SetDialogRobot(nullptr);
+        ScoreTest::TearDown();
+    }
+    // The kinds dialog: the boxes it showed checked are kept; these boxes are checked, others cleared, then OK (or
+    // Cancel).
+    void AnswerKinds(std::vector<int> boxes, bool ok = true) {
+        WindowCore::SetDialogRobot([this, boxes, ok](HWND dialog, int templateId) {
+            if (templateId != Kinds::kTemplate)
+                return;
+            shownChecked.clear();
+            for (int box = Kinds::kFirstBox; box <= Kinds::kLastBox; ++box)
+                if (IsDlgItemChecked(dialog, box))
+                    shownChecked.push_back(box);
+            for (int box = Kinds::kFirstBox; box <= Kinds::kLastBox; ++box)
+                CheckDlgButton(dialog, box, BST_UNCHECKED);
+            for (int box : boxes)
+                CheckDlgButton(dialog, box, BST_CHECKED);
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(ok ? IDOK : IDCANCEL, 0), 0);
+        });
+    }
+    void SaveAs(const std::string& name, std::vector<int> boxes) {
+        AnswerKinds(std::move(boxes));
+        ui->AnswerFile(folder.WideFile(name));
+        SaveLibraryFile(nullptr, 0);
+    }
+    void LoadFrom(const std::string& name) {
+        ui->AnswerFile(folder.WideFile(name));
+        ASSERT_TRUE(LoadLibraryCommand(nullptr)) << (ui->messages.empty() ? "" : WideToAnsi(ui->messages.back().text));
+    }
+
     ScratchFolder folder;
+    std::vector<int> shownChecked;
 };
 
 TEST_F(LibraryCommandsTest, SavedArticulationsLoadBackIntoTheDocument) {
@@ -38,6 +84,7 @@ TEST_F(LibraryCommandsTest, SavedArticulationsLoadBackIntoTheDocument) {
     def.sizeMain = 24;
     def.flags = ArticDef::kOutsideStaff;
     ASSERT_TRUE(def.Save(1));
+    AnswerKinds({Kinds::kArticulationsBox});
     ui->AnswerFile(folder.WideFile("marks.lib"));
     ui->AnswerFile(folder.WideFile("marks.lib"));
     SaveLibraryFile(nullptr, 0);
@@ -71,8 +118,7 @@ TEST_F(LibraryCommandsTest, SavedExpressionsLoadIntoAnotherDocumentOnce) {
     ASSERT_GT(AddTextExpression(u"pp"), 0);
     const std::string mf = DefinitionText(1), pp = DefinitionText(2);
     ASSERT_FALSE(mf.empty());
-    ui->AnswerFile(folder.WideFile("dynamics.lib"));
-    SaveLibraryFile(nullptr, 0);
+    SaveAs("dynamics.lib", {Kinds::kTextExpressionsBox});
 
     const int16_t other = CreateDocumentSlot();
     ASSERT_EQ(SetCurrentDocument(other), other);
@@ -92,8 +138,7 @@ TEST_F(LibraryCommandsTest, AFileThatCannotBeReadIsReportedAndChangesNothing) {
     ArticDef def;
     def.SetMainChar(0x41);
     ASSERT_TRUE(def.Save(1));
-    ui->AnswerFile(folder.WideFile("whole.lib"));
-    SaveLibraryFile(nullptr, 0);
+    SaveAs("whole.lib", {Kinds::kArticulationsBox});
     const std::string whole = folder.Read("whole.lib");
     ASSERT_GT(whole.size(), 8u);
     ASSERT_TRUE(DeleteArticDef(1));
@@ -116,12 +161,267 @@ TEST_F(LibraryCommandsTest, AFailedSaveLeavesTheLibraryThatHadTheName) {
     MENSORFILE file(folder.WideFile("marks.lib").c_str());
     {
         FileFaults faults({{FileOperation::Write, 0, ENOSPC}});
-        EXPECT_NE(SaveDocumentLibrary(file), 0);
+        EXPECT_NE(SaveDocumentLibrary(file, {LibraryKind::Articulations}), 0);
     }
     EXPECT_EQ(folder.Read("marks.lib"), "the earlier library");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
-    ASSERT_EQ(SaveDocumentLibrary(file), 0);
+    ASSERT_EQ(SaveDocumentLibrary(file, {LibraryKind::Articulations}), 0);
     EXPECT_NE(folder.Read("marks.lib"), "the earlier library");
+}
+
+// The choice starts from the boxes confirmed last (the Document Options sheet's from none); Cancel, or OK with no
+// box checked, writes nothing.
+TEST_F(LibraryCommandsTest, TheChoiceOfKindsIsKeptAndGivesTheSectionsInOrder) {
+    std::vector<int16_t> kinds;
+    AnswerKinds({Kinds::kPercussionMapsBox, Kinds::kClefDefinitionsBox, Kinds::kTextExpressionsBox});
+    ASSERT_TRUE(ChooseLibraryKinds(nullptr, 0, kinds));
+    EXPECT_TRUE(shownChecked.empty());
+    EXPECT_EQ(kinds, (std::vector<int16_t>{LibraryKind::ClefDefinitions, LibraryKind::TextExpressions,
+                                           LibraryKind::PercussionMaps}))
+        << "sections in the order of the boxes' ids";
+    AnswerKinds({Kinds::kArticulationsBox});
+    ASSERT_TRUE(ChooseLibraryKinds(nullptr, 0, kinds));
+    EXPECT_EQ(shownChecked,
+              (std::vector<int>{Kinds::kClefDefinitionsBox, Kinds::kTextExpressionsBox, Kinds::kPercussionMapsBox}));
+    AnswerKinds({Kinds::kArticulationsBox});
+    ASSERT_TRUE(ChooseLibraryKinds(nullptr, kDocumentOptionsLibraryPreset, kinds));
+    EXPECT_TRUE(shownChecked.empty());
+    EXPECT_EQ(kinds, (std::vector<int16_t>{LibraryKind::Articulations}));
+
+    for (const bool ok : {false, true}) {
+        AnswerKinds(ok ? std::vector<int>{} : std::vector<int>{Kinds::kArticulationsBox}, ok);
+        ui->fileQuestions.clear();
+        SaveLibraryFile(nullptr, 0);
+        EXPECT_TRUE(ui->fileQuestions.empty()) << (ok ? "OK with no box" : "Cancel");
+    }
+}
+
+PercussionNoteInfo MapNote(uint16_t type, int16_t position, uint32_t head) {
+    PercussionNoteInfo entry;
+    entry.noteType = type;
+    entry.staffPosition = position;
+    for (uint32_t& h : entry.noteheads)
+        h = head;
+    entry.noteheads[3] = 0x1D15F;
+    return entry;
+}
+
+int CountLibraryPercussionMaps() {
+    int count = 0;
+    for (int16_t id = 0; GetNextPercussionMapId(id);)
+        ++count;
+    return count;
+}
+
+// Maps with notes come into another document under ids of its own; one it has already, by its notes, does not
+// come twice, and a map without notes does not come at all.
+TEST_F(LibraryCommandsTest, PercussionMapsLoadIntoAnotherDocumentOnce) {
+    PercussionMap kit, hands, empty;
+    kit.SetName(ScvUString("Kit"));
+    kit.AddEntry(MapNote(35, -4, 0xE0A4));
+    kit.AddEntry(MapNote(38, 2, 0xE0A9));
+    kit.Save(1);
+    hands.SetName(ScvUString("Hands"));
+    hands.AddEntry(MapNote(60, 0, 0xE0B3));
+    hands.Save(2);
+    empty.SetName(ScvUString("Nothing yet"));
+    empty.Save(3);
+    SaveAs("maps.lib", {Kinds::kPercussionMapsBox});
+
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    PercussionMap own;
+    own.SetName(ScvUString("My hands"));
+    own.AddEntry(MapNote(60, 0, 0xE0B3));
+    own.Save(1);
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        LoadFrom("maps.lib");
+        EXPECT_EQ(CountLibraryPercussionMaps(), 2) << "the hands are this document's map 1";
+        PercussionMap loaded;
+        loaded.Load(2);
+        EXPECT_TRUE(loaded == kit);
+        EXPECT_EQ(std::u16string(loaded.GetName().GetText()), u"Kit");
+        PercussionNoteInfo second;
+        ASSERT_TRUE(loaded.GetEntry(1, second));
+        EXPECT_EQ(second.staffPosition, 2);
+        EXPECT_EQ(second.noteheads[3], 0x1D15Fu);
+    }
+    EXPECT_TRUE(ui->messages.empty());
+}
+
+// The clef definitions replace the document's: a clef drawn from a font names this document's number for that
+// font, one drawn from a shape the shape stored here; the standard key formats' clef octaves come with them.
+TEST_F(LibraryCommandsTest, ClefDefinitionsReplaceTheDocumentsWithTheirFontsAndShapes) {
+    ASSERT_TRUE(CreateFontName(40, "Clef Face"));
+    PutShape(5, 71);
+    ClefDef table[kClefCount];
+    for (int i = 0; i < kClefCount; ++i)
+        table[i] = GetClefDef(i);
+    table[1].flag = 0x02;
+    table[1].font.font = 40;
+    table[1].clefChar = 0xE050;
+    table[2].flag = 0x01;
+    table[2].shapeID = 5;
+    table[3].adjust = -9;
+    ASSERT_TRUE(ClefDefs::Save(table, kClefCount));
+    LoadDocumentOptions();
+    const int16_t octaves[kDetailInciWords] = {3, 4, 5};
+    ASSERT_GE(AppendDetailInci(DetailTag::KeyClefOctavesSharp, 0, 2, octaves), 0);
+    SaveAs("clefs.lib", {Kinds::kClefDefinitionsBox});
+
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    ASSERT_TRUE(CreateFontName(40, "Another Face"));
+    PutShape(5, 12);
+    LoadFrom("clefs.lib");
+    const ClefDef& fromFont = GetClefDef(1);
+    const uint32_t character = fromFont.clefChar;
+    EXPECT_EQ(character, 0xE050u);
+    EXPECT_NE(fromFont.font.font, 40) << "font 40 of this document is another";
+    char name[64] = {};
+    ASSERT_TRUE(FontNumToName(fromFont.font.font, name, sizeof name));
+    EXPECT_STREQ(name, "Clef Face");
+    EXPECT_NE(GetClefDef(2).shapeID, 5) << "shape 5 of this document is another";
+    EXPECT_EQ(ShapeContent(GetClefDef(2).shapeID), 71);
+    EXPECT_EQ(GetClefDef(3).adjust, -9);
+    ClefDef stored[kClefCount];
+    ASSERT_EQ(ClefDefs::Load(stored, kClefCount), kClefCount);
+    EXPECT_EQ(stored[3].adjust, -9) << "the document's records hold the table too";
+    int16_t loadedOctaves[kDetailInciWords] = {};
+    ASSERT_EQ(CountDetailIncis(DetailTag::KeyClefOctavesSharp, 0, 2), 1);
+    ASSERT_TRUE(LoadDetailInci(DetailTag::KeyClefOctavesSharp, 0, 2, 0, loadedOctaves));
+    EXPECT_EQ(loadedOctaves[2], 5);
+    EXPECT_TRUE(ui->messages.empty());
+}
+
+int CountLibraryFretStyles() {
+    int count = 0;
+    for (int16_t id = 0; NextFretStyle(id);)
+        ++count;
+    return count;
+}
+
+// A fretboard style comes into another document with its number font by name and its barre shape stored there; a
+// second load finds the style and adds none.
+TEST_F(LibraryCommandsTest, FretboardStylesBringTheirFontsAndShapesOnce) {
+    ASSERT_TRUE(CreateFontName(30, "Fret Numbers"));
+    PutShape(4, 66);
+    FretStyle style;
+    style.SetName("Wide");
+    style.SetFretNumFont(MENSORFONT{30, 11, 0});
+    style.barreShapeID = 4;
+    style.defNumFrets = 5;
+    ASSERT_TRUE(style.SaveAs(1, false));
+    SaveAs("frets.lib", {Kinds::kFretboardStylesBox});
+
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    ASSERT_TRUE(CreateFontName(30, "Other Numbers"));
+    PutShape(4, 9);
+    const int before = CountLibraryFretStyles();
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        LoadFrom("frets.lib");
+        EXPECT_EQ(CountLibraryFretStyles(), before + 1);
+    }
+    int16_t loaded = 0;
+    for (int16_t id = 0; NextFretStyle(id);)
+        if (std::string(FretStyle(id).name) == "Wide")
+            loaded = id;
+    ASSERT_GT(loaded, 0);
+    const FretStyle read(loaded);
+    EXPECT_EQ(read.defNumFrets, 5);
+    char name[64] = {};
+    ASSERT_TRUE(FontNumToName(read.fretNumFontID, name, sizeof name));
+    EXPECT_STREQ(name, "Fret Numbers");
+    EXPECT_EQ(read.fretNumFontSize, 11);
+    EXPECT_NE(read.barreShapeID, 4) << "shape 4 of this document is another";
+    EXPECT_EQ(ShapeContent(read.barreShapeID), 66);
+    EXPECT_TRUE(ui->messages.empty());
+}
+
+ChordSuffix SuffixElement(int32_t character, int16_t font) {
+    ChordSuffix element;
+    element.SetCharacter(character);
+    element.font = font;
+    element.size = 12;
+    element.xOffset = 8;
+    return element;
+}
+
+int CountLibrarySuffixes() {
+    int count = 0;
+    for (int16_t id = 0; NextSuffixID(id);)
+        ++count;
+    return count;
+}
+
+int CountLearnedChords(uint16_t c1, uint16_t c2) {
+    return CountDetailIncis(DetailTag::LearnedChord, c1, c2) / LearnedChordRecord::kIncis;
+}
+
+// A chord suffix comes into another document under a new number with its font by name, its playback notes, its
+// fretboard (the fretted instrument and the diagram) and the learned chord that names it; loaded again, the suffix
+// is found there and nothing is added.
+TEST_F(LibraryCommandsTest, ChordSuffixesBringTheirFretboardsAndLearnedChordsOnce) {
+    ASSERT_TRUE(CreateFontName(35, "Chord Face"));
+    ASSERT_GE(AppendSuffixElement(SuffixElement('m', 35), 1), 0);
+    ASSERT_GE(AppendSuffixElement(SuffixElement('7', 35), 1), 0);
+    const int16_t notes[] = {3, 7, 10};
+    ASSERT_TRUE(SaveSuffixPlaybackNotes(1, notes, 3));
+    FretInst uke;
+    uke.SetStringCount(4);
+    for (int string = 1; string <= 4; ++string)
+        uke.SetStringPitch(string, 70 - 3 * string);
+    uke.SetName("Uke");
+    ASSERT_TRUE(uke.Save(true));
+    FretItem item;
+    item.record.fretInstID = uke.id;
+    item.SetName(u"Open");
+    item.Diagram(0).AddCell(2, 3, 1, SVFretCell::kDot);
+    ASSERT_TRUE(item.SaveAs(1, 0, true));
+    LearnedChord learned;
+    learned.suffix = 1;
+    learned.intervals = 0x0244;
+    learned.cmp1 = 5;
+    learned.cmp2 = 6;
+    ASSERT_TRUE(learned.Save());
+    SaveAs("chords.lib", {Kinds::kChordSuffixesBox});
+
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    ASSERT_TRUE(CreateFontName(35, "Another Face"));
+    ASSERT_GE(AppendSuffixElement(SuffixElement('X', 35), 1), 0);
+    const int suffixesBefore = CountLibrarySuffixes();
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        LoadFrom("chords.lib");
+        EXPECT_EQ(CountLibrarySuffixes(), suffixesBefore + 1);
+        EXPECT_EQ(CountFretGroupItems(2), 1);
+        EXPECT_EQ(CountLearnedChords(5, 6), 1);
+    }
+    ChordSuffix element;
+    ASSERT_TRUE(LoadSuffixElement(element, 2, 1));
+    EXPECT_EQ(element.Character(), '7');
+    EXPECT_EQ(element.xOffset, 8);
+    char name[64] = {};
+    ASSERT_TRUE(FontNumToName(element.font, name, sizeof name));
+    EXPECT_STREQ(name, "Chord Face");
+    int16_t loadedNotes[8] = {};
+    EXPECT_EQ(LoadSuffixPlaybackNotes(2, loadedNotes, 8), 3);
+    EXPECT_EQ(loadedNotes[2], 10);
+    FretItem loaded;
+    ASSERT_TRUE(loaded.Load(2, 0, true));
+    EXPECT_EQ(std::u16string(loaded.record.name), u"Open");
+    EXPECT_EQ(loaded.Instrument().GetStringCount(), 4);
+    EXPECT_EQ(loaded.Instrument().StringPitch(4), 58);
+    EXPECT_GE(loaded.Diagram(0).FindCell(2, 3, false), 0) << "the diagram came with the item";
+    LearnedChord loadedChord;
+    ASSERT_TRUE(loadedChord.Load(5, 6, 0));
+    EXPECT_EQ(loadedChord.suffix, 2);
+    EXPECT_EQ(loadedChord.intervals, 0x0244);
+    EXPECT_TRUE(ui->messages.empty());
 }
 
 } // namespace

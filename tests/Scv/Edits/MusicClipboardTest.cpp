@@ -717,26 +717,6 @@ TEST_F(MusicClipboardTest, TextRepeatsBringTheirDefinitionOnceIntoAnotherDocumen
     EXPECT_EQ(TextRepeatAssign(6, 0).target(), 5);
 }
 
-// A shape whose instruction and operand lists (numbered as the shape) hold one incident naming content.
-void PutShape(uint16_t number, int16_t content) {
-    const int16_t instruction[kOtherInciWords] = {content};
-    const int16_t operand[kOtherInciWords] = {static_cast<int16_t>(content + 1)};
-    const int16_t header[kOtherInciWords] = {static_cast<int16_t>(number), static_cast<int16_t>(number), 9};
-    ASSERT_GE(AppendOtherInci(OtherTag::ShapeInstructions, number, instruction), 0);
-    ASSERT_GE(AppendOtherInci(OtherTag::ShapeData, number, operand), 0);
-    ASSERT_GE(AppendOtherInci(OtherTag::Shape, number, header), 0);
-}
-
-// The content the shape's instruction list names; -1 without one.
-int16_t ShapeContent(int16_t shape) {
-    ShapeHeader header;
-    int16_t words[kOtherInciWords] = {};
-    if (!Shape::LoadHeader(static_cast<uint16_t>(shape), header) ||
-        !LoadOtherInci(OtherTag::ShapeInstructions, static_cast<uint16_t>(header.instructionList), 0, words))
-        return -1;
-    return words[0];
-}
-
 int CountShapes() {
     int count = 0;
     for (uint16_t n = 0; Shape::GetNextNumber(n);)

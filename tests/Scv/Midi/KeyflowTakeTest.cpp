@@ -35,15 +35,26 @@ struct Written {
 
 class KeyflowTakeTest : public ::testing::Test {
 protected:
-    void Begin(KeyflowOptions options, int source, int16_t secondStaff = 0) {
+    void Begin(KeyflowOptions options, int source, int16_t secondStaff = 0, int16_t countIn = 0) {
         KeyflowTake::Score score;
+        score.sendClick = [this](int32_t time, int32_t nextTime) {
+            if (clickRoom == 0)
+                return false;
+            --clickRoom;
+            clicks.push_back({time, nextTime});
+            return true;
+        };
         score.measureDuration = [](int16_t) { return int32_t{WHOLE}; };
+        score.writeContinuousData = [this](int16_t staff, int16_t measure, const std::vector<MIDIPACKET>& data) {
+            for (const MIDIPACKET& p : data)
+                continuous[{staff, measure}].push_back({p.time, p.status, p.data[0], p.data[1]});
+        };
         score.writeMeasure = [this](int16_t staff, int16_t measure, ScrbList& notes, int32_t) {
             std::vector<Written>& out = written[{staff, measure}];
             for (int i = 0; i < notes.EndIndex(); ++i)
                 out.push_back({notes[i].attack, notes[i].release, notes[i].notationKey, notes[i].flags});
         };
-        take.Begin(options, source, 1, secondStaff, 1, score);
+        take.Begin(options, source, 1, secondStaff, 1, score, countIn);
     }
     void Play(const std::vector<Played>& events, bool final = true) {
         for (const Played& p : events) {
@@ -77,7 +88,10 @@ protected:
     const std::vector<Written>& At(int16_t staff, int16_t measure) { return written[{staff, measure}]; }
 
     KeyflowTake take;
+    std::vector<std::pair<int32_t, int32_t>> clicks;
+    int clickRoom = 1000;
     std::map<std::pair<int16_t, int16_t>, std::vector<Written>> written;
+    std::map<std::pair<int16_t, int16_t>, std::vector<Played>> continuous;
 };
 
 void ExpectNear(int32_t expected, int32_t actual, const char* what) {
@@ -222,16 +236,123 @@ TEST_F(KeyflowTakeTest, ClickSourceStartsAtOnceAndKeepsItsTempo) {
     SetKeyflowBeatSource(options, BeatSourceKind::kClick, false);
     options.tempo = 120;
     Begin(options, BeatSourceKind::kClick);
-    // The take's own empty event starts the beat; the clock then runs past the notes.
-    Play({{0, 0, 0, 0}}, false);
-    take.ScheduleBeats(3000);
-    Play({{1000, kNoteOn, 67, 90}, {1250, kNoteOff, 67, 0}, {2600, kNoteOn, 69, 90}, {2700, kNoteOff, 69, 0}});
+    // The take's own empty event (at driver time 7000) starts the beat; the clock then runs past the notes.
+    clickRoom = 2;
+    Play({{7000, 0, 0, 0}}, false);
+    // The beats a second ahead come at once; their clicks as the queue has room, the rest on later passes.
+    ASSERT_EQ(clicks.size(), 2u);
+    clickRoom = 1000;
+    take.ScheduleBeats(7000 + 3000);
+    ASSERT_EQ(clicks.size(), 9u);
+    for (size_t i = 0; i < clicks.size(); ++i) {
+        EXPECT_EQ(clicks[i].first, 7000 + 500 * static_cast<int32_t>(i));
+        EXPECT_EQ(clicks[i].second, clicks[i].first + 500);
+    }
+    for (Played p : std::vector<Played>{
+             {1000, kNoteOn, 67, 90}, {1250, kNoteOff, 67, 0}, {2600, kNoteOn, 69, 90}, {2700, kNoteOff, 69, 0}}) {
+        p.time += 7000;
+        Play({p}, false);
+    }
+    take.Process(true);
     ASSERT_EQ(At(1, 1).size(), 1u);
     ExpectNear(HALF, At(1, 1)[0].attack, "attack on beat 3");
     ExpectNear(HALF + EIGHTH, At(1, 1)[0].release, "release half a beat later");
     ASSERT_EQ(At(1, 2).size(), 1u);
     // 2600 ms is beat 5.2: measure 2, 0.2 of a beat after its second beat.
     ExpectNear(QUARTER + QUARTER / 5, At(1, 2)[0].attack, "beat 2.2 of measure 2");
+}
+
+TEST_F(KeyflowTakeTest, ClickSourceCountsOffFirst) {
+    KeyflowOptions options;
+    SetKeyflowBeatSource(options, BeatSourceKind::kClick, false);
+    options.tempo = 120;
+    Begin(options, BeatSourceKind::kClick, 0, 1);
+    Play({{0, 0, 0, 0}}, false);
+    take.ScheduleBeats(5000);
+    // A measure of 4/4 at 120 counts off for two seconds: a note during it is dropped, one 30 ms early (less than
+    // half a sixteenth) starts the first measure, and the next beat is beat 2.
+    Play({{1000, kNoteOn, 60, 90},
+          {1200, kNoteOff, 60, 0},
+          {1970, kNoteOn, 62, 90},
+          {2400, kNoteOff, 62, 0},
+          {2500, kNoteOn, 64, 90},
+          {2900, kNoteOff, 64, 0}});
+    // Every beat of the count-off is clicked.
+    EXPECT_EQ(clicks.front().first, 0);
+    ASSERT_EQ(At(1, 1).size(), 2u);
+    EXPECT_EQ(At(1, 1)[0].key, 62);
+    EXPECT_EQ(At(1, 1)[0].attack, 0);
+    EXPECT_EQ(At(1, 1)[1].key, 64);
+    ExpectNear(QUARTER, At(1, 1)[1].attack, "beat 2");
+}
+
+TEST_F(KeyflowTakeTest, ContinuousDataIsRecordedButNeverTheTaps) {
+    TapContDataFilter& filter = GetTapContDataFilter();
+    filter.Clear();
+    filter.SetEnabled(true);
+    filter.SetTypeOn(0xB0, true);
+    filter.SetAllControllers(true);
+    Begin(TapOptions(), BeatSourceKind::kTap);
+    // The pedal taps (64) and their releases stay out; the modulation wheel (1) on beat 2 of each measure goes in.
+    std::vector<Played> played = {{kTapMs, kController, 1, 40}, {5 * kTapMs, kController, 1, 90}};
+    for (int i = 0; i < 10; ++i)
+        played.push_back({i * kTapMs + 100, kController, 64, 0});
+    Play(Merge(Taps(10), played));
+    filter.Clear();
+    const std::vector<Played>& m1 = continuous[std::make_pair(int16_t{1}, int16_t{1})];
+    const std::vector<Played>& m2 = continuous[std::make_pair(int16_t{1}, int16_t{2})];
+    ASSERT_EQ(m1.size(), 1u);
+    EXPECT_EQ(m1[0].data1, 1);
+    EXPECT_EQ(m1[0].data2, 40);
+    ExpectNear(QUARTER, m1[0].time, "beat 2");
+    ASSERT_EQ(m2.size(), 1u);
+    ExpectNear(QUARTER, m2[0].time, "beat 2 of measure 2");
+}
+
+TEST(KeyflowFilter, Covers) {
+    struct Case {
+        const char* what;
+        int16_t flags;
+        std::vector<int> listed;
+        uint8_t kind, data1;
+        bool covered;
+    };
+    constexpr int16_t on = TapContDataFilter::kEnableBit, cc = TapContDataFilter::kControllerBit,
+                      all = TapContDataFilter::kAllControllersBit, patch = TapContDataFilter::kPatchBit;
+    const Case cases[] = {
+        {"off", cc | all, {}, 0xB0, 7, false},
+        {"all controllers", on | cc | all, {}, 0xB0, 7, true},
+        {"all controllers leave bank select", on | cc | all, {}, 0xB0, 0, false},
+        {"bank select with program changes", on | patch, {}, 0xB0, 32, true},
+        {"bank select listed", on | cc, {0}, 0xB0, 0, true},
+        {"a listed controller", on | cc, {64, 11}, 0xB0, 11, true},
+        {"an unlisted controller", on | cc, {64, 11}, 0xB0, 10, false},
+        {"program change", on | patch, {}, 0xC0, 5, true},
+        {"pressure off", on | cc | all, {}, 0xD0, 0, false},
+        {"pitch wheel", on | TapContDataFilter::kPitchWheelBit, {}, 0xE0, 0, true},
+    };
+    for (const Case& c : cases) {
+        TapContDataFilter filter;
+        filter.flags = c.flags;
+        for (size_t i = 0; i < c.listed.size(); ++i)
+            filter.SetController(static_cast<int>(i), c.listed[i]);
+        EXPECT_EQ(filter.Covers(c.kind, c.data1), c.covered) << c.what;
+    }
+}
+
+TEST(KeyflowFilter, CompactKeepsEachNumberOnceAtTheFront) {
+    TapContDataFilter filter;
+    filter.SetController(1, 11);
+    filter.SetController(2, 11);
+    filter.SetController(3, 200);
+    filter.SetController(0, 255);
+    filter.SetController(3, 7);
+    filter.Compact();
+    EXPECT_EQ(filter.GetController(0), 11);
+    EXPECT_EQ(filter.GetController(1), 7);
+    EXPECT_EQ(filter.GetController(2), TapContDataFilter::kEmpty);
+    EXPECT_EQ(filter.GetController(4), TapContDataFilter::kEmpty);
+    EXPECT_EQ(filter.CountControllers(), 2);
 }
 
 TEST(KeyflowPatterns, MatchEventPattern) {

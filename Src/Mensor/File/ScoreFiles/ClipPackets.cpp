@@ -3,6 +3,7 @@
 #include "Mensor/File/ScoreFiles/ExprDefLib.h"
 #include "Mensor/File/ScoreFiles/StaffStyleLib.h"
 #include "Mensor/File/ScoreFiles/TextRepeatLib.h"
+#include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/FieldLayout.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Util/MensorErrors.h"
@@ -296,6 +297,19 @@ void RECORDLIB::SwapRecord(LIBFILE& file) {
 
 RECORDLIB MakeDTLIB(int16_t tag) {
     return RECORDLIB(tag, LibPacketForm::DetailIncident, kDetailInciSize, false);
+}
+
+int WriteDetailRun(LIBFILE& file, int16_t tag, uint16_t cmper1, uint16_t cmper2) {
+    for (int16_t i = 0; i < CountDetailIncis(tag, cmper1, cmper2); ++i) {
+        RECORDLIB packet = MakeDTLIB(tag);
+        packet.cmper1 = cmper1;
+        packet.cmper2 = cmper2;
+        if (!LoadDetailInci(tag, cmper1, cmper2, i, packet.data.data()))
+            continue;
+        if (int error = packet.Write(file))
+            return error;
+    }
+    return 0;
 }
 
 RECORDLIB MakeSmartShapeLib() {

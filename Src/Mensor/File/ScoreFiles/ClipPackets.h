@@ -187,6 +187,9 @@ private:
 
 // One Details incident of a tag without a kind of its own.
 RECORDLIB MakeDTLIB(int16_t tag);
+// Every incident of the Details record (tag, cmper1, cmper2) as generic packets, in order; 0 or the first write
+// error.
+int WriteDetailRun(LIBFILE& file, int16_t tag, uint16_t cmper1, uint16_t cmper2);
 // A smart shape: the 92-byte record, the loaded byte and the number it had.
 RECORDLIB MakeSmartShapeLib();
 // A measure expression (cmper: the measure) and its offset from the region's start in MDUR.

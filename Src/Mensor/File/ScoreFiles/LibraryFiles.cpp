@@ -2,6 +2,7 @@
 
 #include "Mensor/File/Records/ExprDefCopies.h"
 #include "Mensor/File/ScoreFiles/ArticDefLib.h"
+#include "Mensor/File/ScoreFiles/ClefDefLib.h"
 #include "Mensor/File/ScoreFiles/ExprDefLib.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
@@ -9,7 +10,10 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Util/MensorErrors.h"
 
+#include "Platform/Win32/GlobalResets.h"
+
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -34,11 +38,38 @@ int ReadTextExpressionsSection(LIBFILE& library) {
     return CurrentPacketTag(library) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
 }
 
-int WriteLibrary(LIBFILE& library) {
-    return WritePacketFile(library, FileKind::Library, kLibraryChunkId, [](LIBFILE& out) {
-        int error = WriteLibraryArticulations(out);
-        return error != 0 ? error : WriteTextExpressionsSection(out);
+struct RegisteredSections {
+    std::map<int16_t, LibrarySectionWriter> writers;
+    std::map<int16_t, LibrarySectionReader> readers;
+};
+RegisteredSections& Sections() {
+    static RegisteredSections sections;
+    return sections;
+}
+const GlobalReset sectionsReset([] { Sections() = RegisteredSections{}; });
+
+int WriteLibrary(LIBFILE& library, const std::vector<int16_t>& kinds) {
+    return WritePacketFile(library, FileKind::Library, kLibraryChunkId, [&kinds](LIBFILE& out) {
+        for (int16_t kind : kinds)
+            if (int error = WriteLibraryKind(kind, out))
+                return error;
+        return 0;
     });
+}
+
+// The section whose first packet is current, by that packet's type.
+int ReadSection(LIBFILE& library, std::vector<int16_t>* articulations) {
+    const int16_t type = CurrentPacketTag(library);
+    if (type == LibPacketType::Null)
+        return 0;
+    if (type == OtherTag::ArticDef)
+        return ReadArticulationsSection(library, true, articulations);
+    if (type == OtherTag::TextExprDef)
+        return ReadTextExpressionsSection(library);
+    if (type == LibraryKind::ClefDefinitions)
+        return ReadClefDefinitionsSection(library);
+    const auto reader = Sections().readers.find(type);
+    return reader != Sections().readers.end() ? reader->second(library) : MensorError::LibraryUnreadable;
 }
 
 int ReadLibrary(LIBFILE& library, std::vector<int16_t>* articulations) {
@@ -54,12 +85,8 @@ int ReadLibrary(LIBFILE& library, std::vector<int16_t>* articulations) {
         if (file.AtEnd())
             return 0;
         int error = ReadNextPacket(library);
-        if (error == 0 && CurrentPacketTag(library) == OtherTag::ArticDef)
-            error = ReadArticulationsSection(library, true, articulations);
-        else if (error == 0 && CurrentPacketTag(library) == OtherTag::TextExprDef)
-            error = ReadTextExpressionsSection(library);
-        else if (error == 0 && CurrentPacketTag(library) != LibPacketType::Null)
-            error = MensorError::LibraryUnreadable;
+        if (error == 0)
+            error = ReadSection(library, articulations);
         if (error != 0)
             return error;
     }
@@ -111,10 +138,37 @@ int OpenPacketFile(LIBFILE& library, int32_t kind) {
     return 0;
 }
 
-int SaveDocumentLibrary(MENSORFILE& file) {
+void RegisterLibrarySection(int16_t kind, int16_t firstPacket, LibrarySectionWriter writer,
+                            LibrarySectionReader reader) {
+    Sections().writers[kind] = writer;
+    Sections().readers[firstPacket] = reader;
+}
+
+bool CanWriteLibraryKind(int16_t kind) {
+    return kind == LibraryKind::ClefDefinitions || kind == LibraryKind::Articulations ||
+           kind == LibraryKind::TextExpressions || Sections().writers.count(kind) != 0;
+}
+
+int WriteLibraryKind(int16_t kind, LIBFILE& file) {
+    switch (kind) {
+    case LibraryKind::ClefDefinitions:
+        return WriteClefDefinitionsSection(file);
+    case LibraryKind::Articulations:
+        return WriteLibraryArticulations(file);
+    case LibraryKind::TextExpressions:
+        return WriteTextExpressionsSection(file);
+    default: {
+        const auto writer = Sections().writers.find(kind);
+        return writer != Sections().writers.end() ? writer->second(file) : 0;
+    }
+    }
+}
+
+int SaveDocumentLibrary(MENSORFILE& file, const std::vector<int16_t>& kinds) {
     LIBFILE library;
     library.file = file;
-    const int error = WriteThroughTemporary(library.file, file, [&](MENSORFILE&) { return WriteLibrary(library); });
+    const int error =
+        WriteThroughTemporary(library.file, file, [&](MENSORFILE&) { return WriteLibrary(library, kinds); });
     file.lastError = error;
     return error;
 }

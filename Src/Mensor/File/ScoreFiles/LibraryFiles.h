@@ -22,10 +22,35 @@ int WritePacketFile(LIBFILE& file, int32_t kind, uint16_t chunk, const std::func
 // error.
 int OpenPacketFile(LIBFILE& file, int32_t kind);
 
-// Writes a library of the current document's articulation and text expression definitions to the file's path,
-// a section each. 0 or the error.
-int SaveDocumentLibrary(MENSORFILE& file);
+// The kinds of library sections: the Others tag of what a section holds.
+namespace LibraryKind {
+inline constexpr int16_t DocumentOptions = 15;
+inline constexpr int16_t ClefDefinitions = 109;
+inline constexpr int16_t Articulations = 121;
+inline constexpr int16_t ChordSuffixes = 125;
+inline constexpr int16_t PercussionMaps = 131;
+inline constexpr int16_t FretboardStyles = 151;
+inline constexpr int16_t TextExpressions = 241;
+} // namespace LibraryKind
+
+// A section of a kind the subsystems above the files own: its writer writes the section with its null packet; its
+// reader, with the section's first packet current, reads up to the null packet. Each returns 0 or the error.
+using LibrarySectionWriter = int (*)(LIBFILE& file);
+using LibrarySectionReader = int (*)(LIBFILE& file);
+// Registered at start-up: the kind's writer, and its reader for a section whose first packet has that type.
+void RegisterLibrarySection(int16_t kind, int16_t firstPacket, LibrarySectionWriter writer,
+                            LibrarySectionReader reader);
+// Whether a section of the kind can be written.
+bool CanWriteLibraryKind(int16_t kind);
+
+// The section of one kind of the current document, ended by its null packet; nothing for a kind without a writer.
+// 0 or the first write error.
+int WriteLibraryKind(int16_t kind, LIBFILE& file);
+// Writes a library of the current document to the file's path: a section of each kind, in the order given.
+// 0 or the error.
+int SaveDocumentLibrary(MENSORFILE& file, const std::vector<int16_t>& kinds);
 // Reads the library at the file's path into the current document; the articulation definitions stored go to
-// articulations; a text expression definition equal to one the document has is not added again. 0, NewerVersion,
-// WrongKind, LibraryUnreadable for a section of a kind not read here, or the first error.
+// articulations; a text expression definition equal to one the document has is not added again, nor is a
+// percussion map equal to one it has. 0, NewerVersion, WrongKind, LibraryUnreadable for a section of a kind not
+// read here, or the first error.
 int LoadLibraryFile(MENSORFILE& file, std::vector<int16_t>* articulations = nullptr);

@@ -3,7 +3,10 @@
 #include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Records/ShapeRecords.h"
 #include "Mensor/File/ScoreFiles/ArticDefLib.h"
+#include "Mensor/File/ScoreFiles/ChordLibPackets.h"
+#include "Mensor/File/ScoreFiles/ClefDefLib.h"
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
+#include "Mensor/File/ScoreFiles/DrumMapLib.h"
 #include "Mensor/File/Stores/FieldLayout.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -157,6 +160,8 @@ std::unique_ptr<LIBPACKET> MakeNextPacket(LIBFILE& file, int& error) {
         packet = std::make_unique<NULLPACKET>();
     else if (type == LibPacketType::FontName)
         packet = std::make_unique<FONTNAMELIB>();
+    else if (type == LibPacketType::DrumMap)
+        packet = std::make_unique<DRUMMAPLIB>();
     else if ((packet = MakeClipPacket(type)) != nullptr)
         packet->type = type;
     else if (file.Version() <= LibraryVersion::LastOldTags)
@@ -165,6 +170,14 @@ std::unique_ptr<LIBPACKET> MakeNextPacket(LIBFILE& file, int& error) {
         packet = std::make_unique<ArticDefLib>();
     else if (type == OtherTag::ArticDef)
         packet = std::make_unique<ArticDefLib_Pre2k7b5>();
+    else if (type == OtherTag::OptionBlock95)
+        packet = std::make_unique<ClefDefListLib>();
+    else if (type == OtherTag::ChordSuffix && file.Version() >= kFirstChordLibPacketVersion)
+        packet = std::make_unique<ChordSuffixLib>();
+    else if (type == OtherTag::FretGroup && file.Version() >= kFirstChordLibPacketVersion)
+        packet = std::make_unique<FretGroupLib>();
+    else if (type == LibPacketType::FretInstrument && file.Version() >= kFirstChordLibPacketVersion)
+        packet = std::make_unique<FretInstLib>();
     else if ((packet = MakeRecordPacket(type)) != nullptr)
         packet->type = type;
     else if (type >= kFirstOtherTag && type <= kLastOtherTag)

@@ -54,7 +54,9 @@
 <!ELEMENT actual-notes (#PCDATA)>
 <!ELEMENT normal-notes (#PCDATA)>
 <!ELEMENT staff (#PCDATA)>
-<!ELEMENT notations (tied | tuplet)*>
+<!ELEMENT notations (tied | slur | tuplet)*>
+<!ELEMENT slur EMPTY>
+<!ATTLIST slur type (start | stop | continue) #REQUIRED number CDATA #IMPLIED>
 <!ELEMENT tied EMPTY>
 <!ATTLIST tied type (start | stop) #REQUIRED>
 <!ELEMENT tuplet EMPTY>

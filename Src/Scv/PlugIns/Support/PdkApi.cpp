@@ -132,6 +132,10 @@ PDK_FORWARD(int16_t, SX_IsMensorDocumentDirty, 0, (int16_t document, uint32_t ve
 PDK_FORWARD(int32_t, SX_SetMensorDocumentDirty, 0, (int16_t document, int16_t flag, uint32_t version),
             (document, flag, version))
 PDK_FORWARD(int16_t, SX_CloseCurrentDocumentWindow, 0, (uint32_t version), (version))
+PDK_FORWARD(int16_t, SX_OpenDocument, 0,
+            (const void* path, int16_t untitledOlder, int16_t untitledTemplates, int16_t open,
+             int16_t confirmConversion, int16_t withWindow, uint32_t version),
+            (path, untitledOlder, untitledTemplates, open, confirmConversion, withWindow, version))
 PDK_FORWARD(int16_t, SX_GetDocumentPath, 0, (int16_t document, void* buffer, uint32_t version),
             (document, buffer, version))
 PDK_FORWARD(int16_t, SX_GetScorvoPath, 0, (uint32_t kind, void* buffer, uint32_t version), (kind, buffer, version))

@@ -108,13 +108,15 @@ int16_t SX_CloseMensorDocument(int16_t document, uint32_t version);             
 int16_t SX_IsMensorDocumentDirty(int16_t document, uint32_t version);                // 0
 int32_t SX_SetMensorDocumentDirty(int16_t document, int16_t flag, uint32_t version); // 0
 int16_t SX_CloseCurrentDocumentWindow(uint32_t version);                             // 0
-int16_t SX_GetDocumentPath(int16_t document, void* buffer, uint32_t version);        // 0
-int16_t SX_GetScorvoPath(uint32_t kind, void* buffer, uint32_t version);             // 0
-int16_t SX_GetWindowCount(uint32_t version);                                         // 0
-int16_t SX_GetCurrentWindowInfo(void* record, uint32_t version);                     // 0
-HWND SX_GetCurrentWindow(uint32_t version);                                          // nullptr
-int32_t SX_SetCurrentWindow(HWND window, uint32_t version);                          // 0
-int16_t SX_ExecuteMenuItem(int32_t command, uint32_t version);                       // 0
+int16_t SX_OpenDocument(const void* path, int16_t untitledOlder, int16_t untitledTemplates, int16_t open,
+                        int16_t confirmConversion, int16_t withWindow, uint32_t version); // 0
+int16_t SX_GetDocumentPath(int16_t document, void* buffer, uint32_t version);             // 0
+int16_t SX_GetScorvoPath(uint32_t kind, void* buffer, uint32_t version);                  // 0
+int16_t SX_GetWindowCount(uint32_t version);                                              // 0
+int16_t SX_GetCurrentWindowInfo(void* record, uint32_t version);                          // 0
+HWND SX_GetCurrentWindow(uint32_t version);                                               // nullptr
+int32_t SX_SetCurrentWindow(HWND window, uint32_t version);                               // 0
+int16_t SX_ExecuteMenuItem(int32_t command, uint32_t version);                            // 0
 void SX_OpenHelpItem(const char* topic, uint32_t version);
 int16_t SX_GetCurrentPartID(uint32_t version);                   // -1
 int16_t SX_SetCurrentPartID(int16_t part, uint32_t version);     // 0

@@ -110,6 +110,8 @@ void ResetOptionValues() {
         {OptionSlot::KeyflowFollowTake, 1}};
     for (const auto& [slot, value] : keyflowDefaults)
         state.kept[static_cast<size_t>(slot)] = value;
+    for (int i = 1; i <= 4; ++i)
+        state.kept[static_cast<size_t>(OptionSlot::KeyflowContinuousData + i)] = 255;
     for (int c = 0; c < kEchoTableSize; ++c)
         state.echoTable[static_cast<size_t>(c)] = static_cast<uint8_t>(c);
     state.echoMode = kDefaultEchoMode;

@@ -133,6 +133,8 @@ constexpr int KeyflowInputChannel = 44;
 constexpr int KeyflowFollowTake = 42;
 constexpr int KeyflowTieOverBarlines = 43;
 constexpr int KeyflowShowRecordingWindow = 263;
+// The continuous data a take records: the flags, then the four controller numbers (255 none).
+constexpr int KeyflowContinuousData = 376;
 } // namespace OptionSlot
 inline constexpr int32_t kDefaultGraphicExportFormat = 66;
 // One MVPU, the nudge distance until the settings give another.

@@ -15,6 +15,7 @@
 #include "Platform/Win32/WideFormat.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Edits/LibraryCommands.h"
+#include "Scv/Edits/ScvRegion.h"
 #include "Scv/MidiSetup/InstrumentList.h"
 #include "Scv/Options/AutoSave.h"
 #include "Scv/Options/ProgramOptionsDialog.h"
@@ -23,6 +24,7 @@
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Tools/ToolTable.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Prefs/CommandLine.h"
 #include "Scv/Win/Prefs/InterfaceStyle.h"
@@ -54,6 +56,8 @@ namespace {
 
 // The main title's room, and how it names the program's release.
 constexpr int kTitleLength = 100;
+// MIDI > Record takes with the real-time entry tool.
+constexpr int kRealTimeEntryTool = 33007;
 constexpr int kVersionPlatform = 1;
 constexpr int kVersionProduct = 14;
 // The progress control's id in the status bar.
@@ -847,10 +851,19 @@ void CMainFrame::OnTransport(UINT id) {
         playbackControls_.Pause();
         inPlaybackLoop_ = false;
         break;
-    case Transport::Record:
-        // Recording arrives with the playback engine as playing does.
-        AlertBox(m_hWnd, MB_OK | MB_ICONINFORMATION, LibraryString::PlaybackUnavailableAlert);
+    case Transport::Record: {
+        // A take with the real-time entry tool, from the controls' start measure on the selected staff.
+        if (playbackControls_.IsBusy())
+            playbackControls_.Stop();
+        MeasurePos start;
+        int16_t pass = 1;
+        playbackControls_.GetStartPosition(start, pass);
+        // The selection as it stands before the tool change, which may take it away.
+        const SCVREGION selection = GetCurrentRegion(false);
+        toolManager_.SelectTool(kRealTimeEntryTool);
+        GetToolTable().m_KeyflowTool.StartFromControls(start.measure, selection);
         break;
+    }
     case kPlayStopToggle:
         if (playbackControls_.IsBusy())
             playbackControls_.Stop();

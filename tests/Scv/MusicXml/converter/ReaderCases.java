@@ -161,6 +161,10 @@ public final class ReaderCases {
                         if (pitch.tieStart)
                             out.append(">");
                     }
+                    for (Integer slur : event.slurStops)
+                        out.append(" slur-stop ").append(slur);
+                    for (Integer slur : event.slurStarts)
+                        out.append(" slur-start ").append(slur);
                     for (Map.Entry<Integer, ScoreModel.Syllable> lyric : event.lyrics.entrySet())
                         out.append(" verse ").append(lyric.getKey()).append(" \"").append(lyric.getValue().text)
                             .append("\" ").append(lyric.getValue().syllabic);

@@ -20,6 +20,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/DeviceDetection.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
+#include "Scv/PlugIns/VivenzaPlayback/preferences/ImportSets.h"
 #include "Scv/PlugIns/VivenzaPlayback/preferences/PreferenceSets.h"
 #include "Scv/PlugIns/VivenzaPlayback/preferences/Techniques.h"
 #include "Scv/PlugIns/VivenzaPlayback/preferences/VzpSettings.h"
@@ -1114,6 +1115,44 @@ TEST(StaffSections, SharedChannelsConflictOnlyWhereTheStavesPlayTogether) {
         playingCells = c.cells;
         EXPECT_EQ(SharedChannelConflict(c.channels, c.families, 1, 4, CellPlays), c.conflict) << c.why;
     }
+}
+
+TEST(PreferenceSets, ImportAddsOnlyTheSetsTheListLacks) {
+    PreferenceSetList own = DefaultSetList(0x11000000);
+    // A file with the same default set under another name and a set of its own.
+    PreferenceSetList file = DefaultSetList(0x11000000);
+    file.sets[0].name = "My defaults";
+    PreferenceSet loud = file.sets[0];
+    loud.name = "Loud";
+    loud.block.baseValue = 64;
+    loud.block.baseInstrumentVolume = 90;
+    loud.block.formatVersion = 4;
+    file.sets.push_back(loud);
+    const std::vector<uint8_t> bytes = SerializeSetList(file);
+    ASSERT_EQ(ImportSetList(own, bytes.data(), bytes.size(), " (imported)"), 1) << "names do not count";
+    ASSERT_EQ(own.sets.size(), 2u);
+    EXPECT_EQ(own.sets[1].name, "Loud (imported)");
+    EXPECT_EQ(own.sets[1].block.formatVersion, kCurrentSetFormat) << "raised to the current format";
+    EXPECT_EQ(own.sets[1].block.baseInstrumentVolume, 75);
+    EXPECT_EQ(ImportSetList(own, bytes.data(), bytes.size() - 1, " (imported)"), -1);
+    EXPECT_EQ(own.sets.size(), 2u) << "a damaged file adds nothing";
+
+    // A score's set: appended once, no longer marked as attached; a changed technique makes another set.
+    PreferenceSet attached = own.sets[0];
+    attached.name = "From the score";
+    attached.block.setFlags |= SetFlag::kAttached;
+    TechniqueRecord solo = ReadTechnique(attached.techniques[1]);
+    solo.action1.value1 = 30;
+    attached.techniques[1] = WriteTechnique(solo);
+    const std::vector<uint8_t> piece = SerializePreferenceSet(attached);
+    EXPECT_FALSE(SetsEqual(attached, own.sets[0]));
+    ASSERT_TRUE(ImportAttachedSet(own, piece, " (imported)"));
+    ASSERT_EQ(own.sets.size(), 3u);
+    EXPECT_EQ(own.sets[2].name, "From the score (imported)");
+    EXPECT_FALSE(own.sets[2].block.setFlags & SetFlag::kAttached);
+    EXPECT_TRUE(ImportAttachedSet(own, SerializePreferenceSet(own.sets[2]), " (imported)"));
+    EXPECT_EQ(own.sets.size(), 3u) << "an equal set is not added again";
+    EXPECT_FALSE(ImportAttachedSet(own, {}, " (imported)")) << "no set attached";
 }
 
 } // namespace

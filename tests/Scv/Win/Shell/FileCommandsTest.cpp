@@ -158,8 +158,16 @@ TEST_F(FileCommandsTest, ExportGraphicAsksAFileForEachPageOfItsFormat) {
 
 TEST_F(FileCommandsTest, TheLibraryCommandsAskForLibraryFiles) {
     ASSERT_NE(Open(score), nullptr);
+    // The choice of what the library holds comes first: the articulations.
+    WindowCore::SetDialogRobot([](HWND dialog, int id) {
+        if (id != LibraryKindsDialog::kTemplate)
+            return;
+        CheckDlgButton(dialog, LibraryKindsDialog::kArticulationsBox, BST_CHECKED);
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
     ui->AnswerFile(folder.WideFile("marks.lib"));
     Command(kSaveLibraryCommand);
+    WindowCore::SetDialogRobot(nullptr);
     EXPECT_EQ(AskedKind(), DialogKind::SaveLibrary);
     ASSERT_TRUE(fs::exists(folder.File("marks.lib")));
     ui->AnswerFile(folder.WideFile("marks.lib"));

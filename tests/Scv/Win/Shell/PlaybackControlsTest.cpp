@@ -421,10 +421,10 @@ TEST_F(PlaybackOutputTest, AMidiOutputPortThatIsThereGetsTheMusic) {
     EXPECT_TRUE(noteOn) << "the first C went to the port";
 }
 
-TEST_F(PlaybackControlsTest, RecordSaysItIsNotAvailable) {
+TEST_F(PlaybackControlsTest, RecordWithoutASelectedStaffAsksForOne) {
     Command(Transport::Record);
     ASSERT_EQ(ui->messages.size(), 1u);
-    EXPECT_EQ(ui->messages[0].text, u"Playback is not available yet.");
+    EXPECT_EQ(ui->messages[0].text, u"Select a measure of the staff to record into, then choose Record again.");
     EXPECT_EQ(Controls().GetPlayState(), PlaybackState::Stopped);
 }
 

@@ -1,6 +1,12 @@
 #include "support/Mensor/File/ScoreRecords.h"
 
+#include "Mensor/File/Records/Shape.h"
+#include "Mensor/File/Records/ShapeRecords.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -28,4 +34,22 @@ void ExpectMatchesFile(const std::string& text, const std::string& path) {
     std::stringstream expected;
     expected << in.rdbuf();
     EXPECT_EQ(text, expected.str()) << "differs from " << full;
+}
+
+void PutShape(uint16_t number, int16_t content) {
+    const int16_t instruction[kOtherInciWords] = {content};
+    const int16_t operand[kOtherInciWords] = {static_cast<int16_t>(content + 1)};
+    const int16_t header[kOtherInciWords] = {static_cast<int16_t>(number), static_cast<int16_t>(number), 9};
+    ASSERT_GE(AppendOtherInci(OtherTag::ShapeInstructions, number, instruction), 0);
+    ASSERT_GE(AppendOtherInci(OtherTag::ShapeData, number, operand), 0);
+    ASSERT_GE(AppendOtherInci(OtherTag::Shape, number, header), 0);
+}
+
+int16_t ShapeContent(int16_t shape) {
+    ShapeHeader header;
+    int16_t words[kOtherInciWords] = {};
+    if (!Shape::LoadHeader(static_cast<uint16_t>(shape), header) ||
+        !LoadOtherInci(OtherTag::ShapeInstructions, static_cast<uint16_t>(header.instructionList), 0, words))
+        return -1;
+    return words[0];
 }

@@ -304,3 +304,8 @@ protected:
 
 // Compares text with the expected file (a path below tests/); with SCV_WRITE_EXPECTED set, writes it instead.
 void ExpectMatchesFile(const std::string& text, const std::string& path);
+
+// A shape whose instruction and operand lists (numbered as the shape) hold one incident naming content.
+void PutShape(uint16_t number, int16_t content);
+// The content the shape's instruction list names; -1 without one.
+int16_t ShapeContent(int16_t shape);

@@ -9,6 +9,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/DialogControls.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/Uwindow.h"
+#include "Scv/PlugIns/VivenzaPlayback/preferences/ImportSets.h"
 
 #include <algorithm>
 #include <array>
@@ -343,6 +344,14 @@ void DeleteSet(Uwindow& window) {
     FillControls(window);
 }
 
+// Sets of another preference file or of a score appended to the list; the list and the controls follow.
+void Import(Uwindow& window) {
+    ReadAllControls(window);
+    StoreCurrentSet(state.list, state.editing);
+    if (ImportPreferenceSets(state.list, window.Handle()))
+        FillControls(window);
+}
+
 bool ScoreCarriesSet() {
     PreferenceSet stored;
     return LoadAttachedSet(stored);
@@ -460,6 +469,9 @@ int PreferencesDialogEvent(Uevent* event) {
         return 1;
     case PrefItem::kDefault:
         ResetToDefaults(window);
+        return 1;
+    case PrefItem::kImport:
+        Import(window);
         return 1;
     case PrefItem::kDelete:
         DeleteSet(window);

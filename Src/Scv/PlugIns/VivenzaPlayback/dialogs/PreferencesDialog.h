@@ -17,7 +17,7 @@ inline constexpr int16_t kDialog = 109;
 inline constexpr int16_t kFirstPageDialog = 127;
 inline constexpr int32_t kPageList = 1141;
 inline constexpr int32_t kSetList = 1302, kName = 1304, kAttach = 1305, kDocumentName = 1306;
-inline constexpr int32_t kDuplicate = 1307, kDefault = 1308, kDelete = 1309, kLocked = 1310;
+inline constexpr int32_t kDuplicate = 1307, kDefault = 1308, kDelete = 1309, kLocked = 1310, kImport = 1311;
 inline constexpr int32_t kAllowAdjustments = 1119, kNeverShowMessages = 1121;
 inline constexpr int32_t kAbout = 1110, kHelp = 1109;
 inline constexpr int16_t kAboutDialog = 103;

@@ -22,7 +22,6 @@ namespace {
 constexpr uint32_t kReversedMagic = 0x11EE00FF;
 constexpr uint32_t kHalfSwappedMagic = 0xEE11FF00;
 constexpr int16_t kReversedMarker = 0x00FF;
-constexpr int16_t kAttachedSetKey = 2;
 constexpr int32_t kTechniqueNumericBytes = 30;
 constexpr int32_t kTechniqueTextStart = 30;
 constexpr char kFolderName[] = "Vivenza Playback";

@@ -17,6 +17,8 @@ inline constexpr int32_t kTechniqueBytes = 350;
 inline constexpr int32_t kListHeaderBytes = 14;
 inline constexpr int32_t kSetNameBytes = 64;
 inline constexpr int16_t kCurrentSetFormat = 8;
+// The key of the pieces of a set attached to a score.
+inline constexpr int16_t kAttachedSetKey = 2;
 inline constexpr uint16_t kListAllowsAdjustments = 0x0010;
 inline constexpr uint16_t kListNeverAsks = 0x0020;
 

@@ -16,6 +16,7 @@ final class MusicXmlReader {
     static final int MOST_MEASURES = 9999;
     static final int MOST_NOTES_IN_CHORD = 12;
     static final int MOST_VERSES = 16;
+    static final int MOST_SLURS = 16;
     // The longest note the entries hold (a breve with dots stays below it).
     static final int MOST_NOTATED = 16383;
     static final int MOST_DIVISIONS = 1 << 20;
@@ -143,6 +144,12 @@ final class MusicXmlReader {
                                                       MOST_NOTES_IN_CHORD + " notes.");
                     last.pitches.addAll(event.pitches);
                     mergeLyrics(last, event);
+                    for (Integer slur : event.slurStarts)
+                        if (!last.slurStarts.contains(slur))
+                            last.slurStarts.add(slur);
+                    for (Integer slur : event.slurStops)
+                        if (!last.slurStops.contains(slur))
+                            last.slurStops.add(slur);
                     break;
                 }
                 event.start = units(cursor, state, where);
@@ -238,11 +245,21 @@ final class MusicXmlReader {
         event.notated = notated(note, event, state, actualNotes, normalNotes, where);
         event.tupletActual = actualNotes;
         event.tupletNormal = normalNotes;
-        for (Element notations : children(note, "notations"))
+        for (Element notations : children(note, "notations")) {
             for (Element tuplet : children(notations, "tuplet")) {
                 event.tupletStart |= tuplet.getAttribute("type").equals("start");
                 event.tupletStop |= tuplet.getAttribute("type").equals("stop");
             }
+            for (Element slur : children(notations, "slur")) {
+                int number = slur.hasAttribute("number") ? (int) number(slur.getAttribute("number"), 1, MOST_SLURS,
+                                                                        where)
+                                                         : 1;
+                if (slur.getAttribute("type").equals("start") && event.slurStarts.size() < MOST_SLURS)
+                    event.slurStarts.add(number);
+                else if (slur.getAttribute("type").equals("stop") && event.slurStops.size() < MOST_SLURS)
+                    event.slurStops.add(number);
+            }
+        }
         if (!event.rest) {
             ScoreModel.Pitch pitch = readPitch(note, where);
             if (pitch != null)

@@ -264,7 +264,8 @@ final class MusicXmlWriter {
             }
             boolean tied = pitch != null && (pitch.tieStart || pitch.tieStop);
             boolean tupletMark = n == 0 && (event.tupletStart || event.tupletStop);
-            if (tied || tupletMark) {
+            boolean slurs = n == 0 && (!event.slurStarts.isEmpty() || !event.slurStops.isEmpty());
+            if (tied || tupletMark || slurs) {
                 Element notations = add(note, "notations");
                 if (tied && pitch.tieStop)
                     add(notations, "tied").setAttribute("type", "stop");
@@ -274,6 +275,16 @@ final class MusicXmlWriter {
                     add(notations, "tuplet").setAttribute("type", "start");
                 if (tupletMark && event.tupletStop)
                     add(notations, "tuplet").setAttribute("type", "stop");
+                for (int k = 0; slurs && k < event.slurStops.size(); ++k) {
+                    Element slur = add(notations, "slur");
+                    slur.setAttribute("type", "stop");
+                    slur.setAttribute("number", Integer.toString(event.slurStops.get(k)));
+                }
+                for (int k = 0; slurs && k < event.slurStarts.size(); ++k) {
+                    Element slur = add(notations, "slur");
+                    slur.setAttribute("type", "start");
+                    slur.setAttribute("number", Integer.toString(event.slurStarts.get(k)));
+                }
             }
             if (n == 0)
                 for (Map.Entry<Integer, ScoreModel.Syllable> lyric : event.lyrics.entrySet()) {

@@ -17,6 +17,15 @@ final class ScoreBuilder {
     static final int VERSE_SYLLABLE = 0x53647645;
     static final int TUPLET = 0x45035450;
     static final int TUPLET_PREFS = 0x70665450;
+    static final int SMART_SHAPE = 0x4F085378;
+    static final int SHAPE_MEASURE_MARK = 0x6F744D78;
+    static final int SHAPE_ENTRY_MARK = 0x65644578;
+    static final short SLUR_AUTO = 15;
+    static final int SHAPE_ON_ENTRIES = 0x40008000;
+    static final int BLOCK_TEXT = 0x7478626C;
+    static final int TEXT_BLOCK = 0x534F5458;
+    static final short BLOCK_TEXT_KIND = 0x626C;
+    static final short CHOOSE_NUMBER = -1;
     static final int MEASURES = 1;
     static final int SCORE_LIST = 0;
 
@@ -40,6 +49,8 @@ final class ScoreBuilder {
     private final Map<String, Verse> verses = new LinkedHashMap<>();
     private short nextText = 1;
     private TupletPrefs tupletLook;
+    // The slurs begun and not yet ended, by part and slur number: {staff, measure, entry number}.
+    private final Map<String, int[]> openSlurs = new HashMap<>();
 
     private static final class Verse {
         short number;
@@ -57,6 +68,7 @@ final class ScoreBuilder {
         boolean done = false;
         try {
             makeStaves();
+            nameStaves();
             makeMeasures();
             assignLayers();
             makeVerses();
@@ -64,6 +76,7 @@ final class ScoreBuilder {
                 for (int m = 0; m < part.bars.size(); ++m)
                     writeBar(part, m);
             writeClefChanges();
+            writeTitle();
             done = true;
         } finally {
             if (done)
@@ -72,6 +85,18 @@ final class ScoreBuilder {
                 Pdk.cancelScorvoEdit();
         }
         Pdk.updateLayout((short) 1, false);
+    }
+
+    // The work's title and composer go into the document's file information (a new document has none yet: the
+    // header is then made).
+    private void writeTitle() {
+        if (score.title.isEmpty() && score.composer.isEmpty())
+            return;
+        Header header = new Header();
+        Pdk.loadHeader(header);
+        header.title = score.title;
+        header.composer = score.composer;
+        Pdk.saveHeader(header);
     }
 
     private static short slotStaff(int slot) {
@@ -113,6 +138,30 @@ final class ScoreBuilder {
                     Pdk.saveOther(spec);
                 }
             }
+    }
+
+    // Each part's name names its first staff: a text block of its own over a block text.
+    private void nameStaves() {
+        for (ScoreModel.Part part : score.parts) {
+            if (part.name.isEmpty())
+                continue;
+            RawText text = new RawText();
+            text.tagValue = BLOCK_TEXT;
+            text.text = part.name;
+            if (!Pdk.createRawText(text, CHOOSE_NUMBER))
+                continue;
+            TextBlock block = new TextBlock();
+            block.tagValue = TEXT_BLOCK;
+            block.textID = text.rawTextNumber;
+            block.textTag = BLOCK_TEXT_KIND;
+            StaffSpec spec = new StaffSpec();
+            spec.tagValue = STAFF_SPEC;
+            if (Pdk.createOther(block, CHOOSE_NUMBER, (short) 0) &&
+                Pdk.loadOther(spec, slotStaff(firstSlot.get(part)), (short) 0, 0)) {
+                spec.fullName = block.cmper;
+                Pdk.saveOther(spec);
+            }
+        }
     }
 
     private static void copyStaff(StaffSpec from, StaffSpec to) {
@@ -229,6 +278,7 @@ final class ScoreBuilder {
 
     // One layer of a staff measure: its events in time order, without overlaps.
     private static final class Layer {
+        String part;
         int slot;
         int layer;
         final List<ScoreModel.Event> events = new ArrayList<>();
@@ -239,6 +289,7 @@ final class ScoreBuilder {
         for (int staff = 1; staff <= part.staves; ++staff)
             for (int l = 0; l < MOST_LAYERS; ++l) {
                 Layer layer = new Layer();
+                layer.part = part.id;
                 layer.slot = firstSlot.get(part) + staff - 1;
                 layer.layer = l;
                 found.put(staff + "/" + l, layer);
@@ -374,10 +425,10 @@ final class ScoreBuilder {
 
     // The details name the entries by their numbers, which the frame has once it is stored.
     private void attachDetails(Layer layer, short measure, List<ScoreModel.Event> entries, List<int[]> tuplets) {
-        boolean anyLyric = false;
+        boolean anyDetail = !tuplets.isEmpty();
         for (ScoreModel.Event event : entries)
-            anyLyric |= !event.lyrics.isEmpty();
-        if (!anyLyric && tuplets.isEmpty())
+            anyDetail |= !event.lyrics.isEmpty() || !event.slurStarts.isEmpty() || !event.slurStops.isEmpty();
+        if (!anyDetail)
             return;
         Tgf frame = new Tgf();
         frame.ptr = Pdk.loadTgf(frame, (short) SCORE_LIST, (short) layer.slot, measure, (short) layer.layer, true);
@@ -397,8 +448,17 @@ final class ScoreBuilder {
         }
         for (int i = 0; i < entries.size(); ++i) {
             ScoreModel.Event event = entries.get(i);
-            if (event.lyrics.isEmpty() || !Pdk.getEntry(entry, frame, (short) i))
+            boolean slurs = !event.slurStarts.isEmpty() || !event.slurStops.isEmpty();
+            if ((event.lyrics.isEmpty() && !slurs) || !Pdk.getEntry(entry, frame, (short) i))
                 continue;
+            short staff = slotStaff(layer.slot);
+            for (Integer number : event.slurStops) {
+                int[] start = openSlurs.remove(layer.part + "/" + number);
+                if (start != null)
+                    makeSlur(start, new int[] {staff, measure, entry.entnum});
+            }
+            for (Integer number : event.slurStarts)
+                openSlurs.put(layer.part + "/" + number, new int[] {staff, measure, entry.entnum});
             for (Integer number : event.lyrics.keySet()) {
                 Verse verse = verses.get(verseKey(layer.slot, number));
                 if (verse == null)
@@ -411,6 +471,43 @@ final class ScoreBuilder {
             }
         }
         Pdk.freeTgf(frame);
+    }
+
+    // A slur from entry to entry: the shape, the mark of each measure it crosses and the marks of its two entries.
+    private static void makeSlur(int[] start, int[] end) {
+        SmartShape slur = new SmartShape();
+        slur.tagValue = SMART_SHAPE;
+        slur.shapeType = SLUR_AUTO;
+        slur.flag = SHAPE_ON_ENTRIES;
+        slur.startTermSeg = term(start);
+        slur.endTermSeg = term(end);
+        slur.fullCtlPtAdj = new SsCtlPtAdj();
+        if (!Pdk.createOther(slur, CHOOSE_NUMBER, (short) 0))
+            return;
+        for (int measure = start[1]; measure <= end[1]; ++measure) {
+            SmartShapeMeasMark mark = new SmartShapeMeasMark();
+            mark.tagValue = SHAPE_MEASURE_MARK;
+            mark.shapeNum = slur.cmper;
+            Pdk.createOther(mark, (short) measure, (short) 0);
+        }
+        for (int[] at : new int[][] {start, end}) {
+            SmartShapeEntMark mark = new SmartShapeEntMark();
+            mark.tagValue = SHAPE_ENTRY_MARK;
+            mark.shapeNum = slur.cmper;
+            Pdk.createEntryDetail(mark, at[2], (short) 0);
+        }
+    }
+
+    private static SsTermSeg term(int[] at) {
+        SsTermSeg term = new SsTermSeg();
+        term.endPt = new SsEndPt();
+        term.endPt.inst = (short) at[0];
+        term.endPt.meas = (short) at[1];
+        term.endPt.mdurOrEntry = at[2];
+        term.endPtAdj = new SsEndPtAdj();
+        term.ctlPtAdj = new SsCtlPtAdj();
+        term.breakAdj = new SsEndPtAdj();
+        return term;
     }
 
     // A tuplet as the document's default tuplet shows it (its number, bracket and placement).

@@ -90,6 +90,9 @@ final class ScoreModel {
         final List<Pitch> pitches = new ArrayList<>();
         // Syllables by verse number.
         final TreeMap<Integer, Syllable> lyrics = new TreeMap<>();
+        // The numbers of the slurs that start and that stop here.
+        final List<Integer> slurStarts = new ArrayList<>();
+        final List<Integer> slurStops = new ArrayList<>();
     }
 
     // A pitch: step 0-6 from C, the octave (4 holds middle C) and the alteration in semitones.

@@ -14,7 +14,13 @@ final class ScoreReader {
 
     static ScoreModel read() {
         HYPHENS.clear();
+        ENTRIES.clear();
         ScoreModel score = new ScoreModel();
+        Header header = new Header();
+        if (Pdk.loadHeader(header)) {
+            score.title = header.title == null ? "" : header.title;
+            score.composer = header.composer == null ? "" : header.composer;
+        }
         int measures = Math.max(0, Pdk.countItems((short) ScoreBuilder.MEASURES));
         int staves = Math.max(0, Pdk.countInstruments((short) ScoreBuilder.SCORE_LIST));
         int layers = Math.max(1, Math.min(ScoreBuilder.MOST_LAYERS, Pdk.getPdkMaxLayers()));
@@ -33,8 +39,8 @@ final class ScoreReader {
         for (int slot = 1; slot <= staves; ++slot) {
             ScoreModel.Part part = new ScoreModel.Part();
             part.id = "P" + slot;
-            part.name = "Staff " + slot;
             short staff = Pdk.slotToInst((short) slot, (short) ScoreBuilder.SCORE_LIST);
+            part.name = staffName(staff);
             int clef = firstClef(staff);
             // Whether each layer's verse ended on a hyphen: a word goes on across the bar line.
             java.util.List<TreeMap<Integer, Boolean>> hyphenated = new java.util.ArrayList<>();
@@ -57,7 +63,40 @@ final class ScoreReader {
             }
             score.parts.add(part);
         }
+        readSlurs();
         return score;
+    }
+
+    // The read entries by their numbers, for the shapes that hang on them.
+    private static final java.util.Map<Integer, ScoreModel.Event> ENTRIES = new java.util.HashMap<>();
+    // A walk of the shapes stops here whatever the program answers.
+    static final int MOST_SHAPES = 32767;
+    // The slur kinds among the shapes (solid and dashed, down, up and automatic).
+    private static final java.util.Set<Integer> SLURS = java.util.Set.of(0, 1, 8, 9, 15, 16);
+    // MusicXML tells overlapping slurs apart by numbers 1-6.
+    static final int SLUR_NUMBERS = 6;
+
+    private static void readSlurs() {
+        short at = 0;
+        int count = 0;
+        for (int walked = 0; walked < MOST_SHAPES; ++walked) {
+            SmartShape shape = new SmartShape();
+            shape.tagValue = ScoreBuilder.SMART_SHAPE;
+            if (!Pdk.loadOther(shape, at, (short) 0, 1) || shape.cmper <= at)
+                return;
+            at = shape.cmper;
+            if ((shape.flag & ScoreBuilder.SHAPE_ON_ENTRIES) != ScoreBuilder.SHAPE_ON_ENTRIES ||
+                !SLURS.contains((int) shape.shapeType) || shape.startTermSeg == null || shape.endTermSeg == null ||
+                shape.startTermSeg.endPt == null || shape.endTermSeg.endPt == null)
+                continue;
+            ScoreModel.Event start = ENTRIES.get(shape.startTermSeg.endPt.mdurOrEntry);
+            ScoreModel.Event end = ENTRIES.get(shape.endTermSeg.endPt.mdurOrEntry);
+            if (start == null || end == null || start == end)
+                continue;
+            int number = count++ % SLUR_NUMBERS + 1;
+            start.slurStarts.add(number);
+            end.slurStops.add(number);
+        }
     }
 
     // Beats of a dotted value are read as the compound meter they make (two dotted quarters: 6/8).
@@ -68,6 +107,24 @@ final class ScoreReader {
         if (divBeat > 0 && divBeat % 3 == 0 && whole % (divBeat / 3) == 0)
             return new int[] {beats * 3, whole / (divBeat / 3)};
         return new int[] {4, 4};
+    }
+
+    // The staff's full name as its text block holds it, without the text's style commands; else none.
+    private static String staffName(short staff) {
+        StaffSpec spec = new StaffSpec();
+        spec.tagValue = ScoreBuilder.STAFF_SPEC;
+        TextBlock block = new TextBlock();
+        block.tagValue = ScoreBuilder.TEXT_BLOCK;
+        RawText text = new RawText();
+        text.tagValue = ScoreBuilder.BLOCK_TEXT;
+        if (Pdk.loadOther(spec, staff, (short) 0, 0) && spec.fullName > 0 &&
+            Pdk.loadOther(block, spec.fullName, (short) 0, 0) && block.textID > 0 &&
+            Pdk.loadRawText(text, block.textID, 0) && text.text != null) {
+            String name = text.text.replaceAll("\\^[A-Za-z]+\\([^)]*\\)", "").trim();
+            if (!name.isEmpty())
+                return name;
+        }
+        return "";
     }
 
     private static int firstClef(short staff) {
@@ -121,6 +178,7 @@ final class ScoreReader {
             if ((entry.ef & LYRICS) != 0)
                 readSyllables(event, entry.entnum, hyphenated, verses);
             bar.events.add(event);
+            ENTRIES.put(entry.entnum, event);
         }
         Pdk.freeTgf(frame);
     }

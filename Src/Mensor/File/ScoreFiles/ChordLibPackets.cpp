@@ -1,0 +1,107 @@
+#include "Mensor/File/ScoreFiles/ChordLibPackets.h"
+
+#include "Mensor/Util/MensorErrors.h"
+
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// The header's word of the string count, and the words that are numbers.
+constexpr int kStringCountWord = 3;
+constexpr int kHeaderNumberWords = 5;
+
+} // namespace
+
+int ChordSuffixLib::Read(LIBFILE& file) {
+    int error = file.file.ReadInt16(suffix);
+    for (int16_t& word : element)
+        if (error == 0)
+            error = file.file.ReadInt16(word);
+    return error;
+}
+
+int ChordSuffixLib::Write(LIBFILE& file) {
+    int error = LIBPACKET::Write(file);
+    if (error == 0)
+        error = file.file.Write(&suffix, sizeof suffix);
+    if (error == 0)
+        error = file.file.Write(element.data(), sizeof element);
+    return error;
+}
+
+int FretGroupLib::Read(LIBFILE& file) {
+    uint16_t length = 0;
+    int error = file.file.ReadInt16(group);
+    if (error == 0)
+        error = file.file.ReadInt16(instrument);
+    if (error == 0)
+        error = file.file.ReadUInt16(length);
+    if (error != 0)
+        return error;
+    if (length > kFretItemNameMaxBytes || length % 2 != 0)
+        return MensorError::LibraryUnreadable;
+    name.assign(length / 2, u'\0');
+    for (char16_t& unit : name) {
+        uint16_t value = 0;
+        if ((error = file.file.ReadUInt16(value)) != 0)
+            return error;
+        unit = static_cast<char16_t>(value);
+    }
+    return 0;
+}
+
+int FretGroupLib::Write(LIBFILE& file) {
+    const auto length = static_cast<uint16_t>(2 * name.size());
+    int error = LIBPACKET::Write(file);
+    if (error == 0)
+        error = file.file.Write(&group, sizeof group);
+    if (error == 0)
+        error = file.file.Write(&instrument, sizeof instrument);
+    if (error == 0)
+        error = file.file.Write(&length, sizeof length);
+    if (error == 0 && length != 0)
+        error = file.file.Write(name.data(), length);
+    return error;
+}
+
+int16_t FretInstLib::StringCount() const {
+    int16_t count = 0;
+    std::memcpy(&count, header.data() + 2 * kStringCountWord, sizeof count);
+    return count;
+}
+
+int FretInstLib::Read(LIBFILE& file) {
+    int error = file.file.ReadInt16(id);
+    if (error == 0)
+        error = file.file.Read(header.data(), kFretInstHeaderBytes);
+    if (error != 0)
+        return error;
+    if (file.Swapped())
+        ByteSwap();
+    const int16_t count = StringCount();
+    if (count < 0 || count > kFretInstMaxStrings)
+        return MensorError::LibraryUnreadable;
+    strings.assign(static_cast<size_t>(count), {});
+    for (auto& string : strings)
+        if ((error = file.file.Read(string.data(), 2)) != 0)
+            return error;
+    return 0;
+}
+
+int FretInstLib::Write(LIBFILE& file) {
+    int error = LIBPACKET::Write(file);
+    if (error == 0)
+        error = file.file.Write(&id, sizeof id);
+    if (error == 0)
+        error = file.file.Write(header.data(), kFretInstHeaderBytes);
+    for (const auto& string : strings)
+        if (error == 0)
+            error = file.file.Write(string.data(), 2);
+    return error;
+}
+
+void FretInstLib::ByteSwap() {
+    for (int k = 0; k < kHeaderNumberWords; ++k)
+        std::swap(header[2 * k], header[2 * k + 1]);
+}

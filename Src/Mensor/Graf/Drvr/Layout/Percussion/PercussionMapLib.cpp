@@ -1,0 +1,82 @@
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapLib.h"
+
+#include "Mensor/File/ScoreFiles/LibraryFiles.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
+#include "Mensor/Util/MensorErrors.h"
+#include "Platform/Win32/GlobalResets.h"
+
+#include <cstring>
+
+namespace {
+
+// The id of an existing map with the same notes; 0 when there is none.
+int16_t FindEqualPercussionMap(const PercussionMap& map) {
+    for (int16_t id = 0; GetNextPercussionMapId(id);) {
+        PercussionMap existing;
+        existing.Load(id);
+        if (existing == map)
+            return id;
+    }
+    return 0;
+}
+
+const GlobalReset percussionSectionRegistered(
+    [] {
+        RegisterLibrarySection(LibraryKind::PercussionMaps, LibPacketType::DrumMap, WritePercussionMapsSection,
+                               ReadPercussionMapsSection);
+    },
+    ResetRound::StartUp);
+
+} // namespace
+
+DRUMMAPLIB MakeDrumMapPacket(const PercussionMap& map) {
+    DRUMMAPLIB packet;
+    packet.mapId = map.GetId();
+    packet.name.assign(map.GetName().GetText(), static_cast<size_t>(map.GetName().GetStrLength()));
+    PercussionNoteInfo entry;
+    for (int i = 0; map.GetEntry(i, entry); ++i) {
+        DRUMMAPLIB::Entry& bytes = packet.entries.emplace_back();
+        std::memcpy(bytes.data(), &entry, kDrumEntryBytes);
+    }
+    return packet;
+}
+
+PercussionMap MapOfDrumMapPacket(const DRUMMAPLIB& packet) {
+    PercussionMap map;
+    map.SetName(ScvUString(packet.name.c_str(), static_cast<int>(packet.name.size())));
+    for (const DRUMMAPLIB::Entry& bytes : packet.entries) {
+        PercussionNoteInfo entry;
+        std::memcpy(static_cast<void*>(&entry), bytes.data(), kDrumEntryBytes);
+        map.AddEntry(entry);
+    }
+    return map;
+}
+
+int WritePercussionMapsSection(LIBFILE& file) {
+    for (int16_t id = 0; GetNextPercussionMapId(id);) {
+        PercussionMap map;
+        map.Load(id);
+        if (int error = MakeDrumMapPacket(map).Write(file))
+            return error;
+    }
+    return NULLPACKET().Write(file);
+}
+
+int ReadPercussionMapsSection(LIBFILE& file) {
+    while (CurrentPacketTag(file) == LibPacketType::DrumMap) {
+        const auto* packet = dynamic_cast<const DRUMMAPLIB*>(file.current.get());
+        if (!packet)
+            return MensorError::LibraryUnreadable;
+        const PercussionMap map = MapOfDrumMapPacket(*packet);
+        // A map without notes is not kept, and one the document has already is not added twice.
+        if (map.GetEntryCount() > 0 && FindEqualPercussionMap(map) == 0) {
+            const int16_t id = GetNewPercussionMapId();
+            if (id <= 0)
+                return MensorError::RecordRefused;
+            map.Save(id);
+        }
+        if (int error = ReadNextPacket(file))
+            return error;
+    }
+    return CurrentPacketTag(file) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
+}
