@@ -96,6 +96,9 @@ bool XQD_InsertSymbols(HWND owner, int32_t* count) {
                 return false;
             if (next.leftMargin > 0 && next.negatedGap < 0) {
                 ++s;
+                // A system beside the page's last one has no system below it on this page: no divider.
+                if (s >= last)
+                    break;
                 if (!Info(static_cast<int16_t>(s + 1), next))
                     return false;
             }
