@@ -59,15 +59,12 @@ int TakeClefFont(LIBFILE& file, ClefSection& section) {
 }
 
 int TakeClefShape(LIBFILE& file, ClefSection& section) {
-    ShapeGroup group;
-    if (int error = ReadShapeGroup(file, group))
+    uint16_t libraryShape = 0, shape = 0;
+    if (int error = ReadAndStoreShapeGroup(file, libraryShape, shape))
         return error;
-    const uint16_t shape = StoreShapeGroup(group);
-    if (shape == 0)
-        return MensorError::RecordRefused;
     for (int i = 0; i < kClefCount; ++i)
         if ((section.loaded[i].flag & kClefFromShape) &&
-            static_cast<uint16_t>(section.loaded[i].shapeID) == group.header.cmper)
+            static_cast<uint16_t>(section.loaded[i].shapeID) == libraryShape)
             section.working[i].shapeID = static_cast<int16_t>(shape);
     return 0;
 }

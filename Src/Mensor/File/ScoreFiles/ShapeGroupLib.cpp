@@ -56,3 +56,12 @@ uint16_t StoreShapeGroup(const ShapeGroup& group) {
         }
     return number;
 }
+
+int ReadAndStoreShapeGroup(LIBFILE& file, uint16_t& libraryShape, uint16_t& storedShape) {
+    ShapeGroup group;
+    if (int error = ReadShapeGroup(file, group))
+        return error;
+    libraryShape = group.header.cmper;
+    storedShape = StoreShapeGroup(group);
+    return storedShape == 0 ? MensorError::RecordRefused : 0;
+}

@@ -20,3 +20,6 @@ int ReadShapeGroup(LIBFILE& file, ShapeGroup& group);
 // The shape stored under a new number with its lists under new numbers, or, when the document has an equal shape,
 // that one's number. 0 when nothing could be stored.
 uint16_t StoreShapeGroup(const ShapeGroup& group);
+// With a shape header current: the shape read and stored (StoreShapeGroup); libraryShape is its number in the
+// library, storedShape its number here. 0, the read's error, or RecordRefused when it could not be stored.
+int ReadAndStoreShapeGroup(LIBFILE& file, uint16_t& libraryShape, uint16_t& storedShape);

@@ -51,14 +51,11 @@ int TakeStyleFont(LIBFILE& file, StyleRead& style) {
 }
 
 int TakeStyleShape(LIBFILE& file, StyleRead& style) {
-    ShapeGroup group;
-    if (int error = ReadShapeGroup(file, group))
+    uint16_t libraryShape = 0, shape = 0;
+    if (int error = ReadAndStoreShapeGroup(file, libraryShape, shape))
         return error;
-    const uint16_t shape = StoreShapeGroup(group);
-    if (shape == 0)
-        return MensorError::RecordRefused;
     for (const auto field : kStyleShapes)
-        if (static_cast<uint16_t>(style.loaded.*field) == group.header.cmper)
+        if (static_cast<uint16_t>(style.loaded.*field) == libraryShape)
             style.working.*field = static_cast<int16_t>(shape);
     return 0;
 }
