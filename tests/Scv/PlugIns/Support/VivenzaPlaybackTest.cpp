@@ -11,10 +11,12 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteLoaders.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/PedalPasses.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PhraseDynamics.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/RegionPasses.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/SavePerformance.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ScoreItems.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/SpanLevels.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/StaffSections.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
@@ -408,7 +410,7 @@ TEST(TempoMap, RitardandoWithoutTargetRampsToTheEnd) {
     PerformanceScore score;
     FillQuarters(score, 4);
     score.prefSet.block.playbackOptions |= PlaybackOption::kExactTiming;
-    ScoreItem rit = ClassifyTempoWord("rit.");
+    ScoreItem rit = ClassifyExpressionWord("rit.");
     ASSERT_EQ(rit.code, 0) << "no dictionary outside the plug-in";
     rit.code = ItemCode::kRitardando;
     rit.slot = 1;
@@ -1019,6 +1021,215 @@ TEST(PhraseDynamics, PhrasesCutAtRestsAndMarkedAtTheirEdges) {
     ApplyStaffDynamics(held, 1);
     EXPECT_EQ(VolumeEvents(held), (Points{{1, 10}, {4, 4 * kQuarter}}));
     EXPECT_GT(held.GetNote(held.GetCell(1, 4).layers[0].firstNote + 1).velocityShift, 0);
+}
+
+TEST(ContinuousEvents, RampsFollowTheirCurves) {
+    // A measure at 120 a minute takes two seconds: about forty steps, from the start value to the end value.
+    const struct {
+        uint32_t flags;
+        int32_t from, to;
+        int32_t middle;
+    } cases[] = {{0, 40, 100, 70},
+                 {RampFlag::kCubic, 40, 100, 70},
+                 {RampFlag::kQuadratic, 0, 100, 25},
+                 {RampFlag::kReturnToZero, 20, 60, 40}};
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        FillQuarters(score, 3);
+        PerfEvent r;
+        r.kind = ContinuousKind::kExpression;
+        r.slot = 1;
+        r.measure = 2;
+        r.endMeasure = 3;
+        r.value = c.from;
+        r.endValue = c.to;
+        r.flags = c.flags;
+        ContinuousRamp(score, r);
+        const int32_t n = ContinuousEventCount(score);
+        ASSERT_GT(n, 20) << c.flags;
+        const PerfEvent& first = *ContinuousEventInOrder(score, 0);
+        EXPECT_EQ((std::vector<int32_t>{first.measure, first.position, first.value}),
+                  (std::vector<int32_t>{2, 0, c.from}));
+        int32_t previous = c.from, middle = -1;
+        for (int32_t k = 1; k < n; ++k) {
+            const PerfEvent& e = *ContinuousEventInOrder(score, k);
+            EXPECT_EQ(e.kind, ContinuousKind::kExpression);
+            const bool last = k == n - 1;
+            if (last && (c.flags & RampFlag::kReturnToZero)) {
+                EXPECT_EQ(e.value, 0) << "the extra step returns to 0";
+                continue;
+            }
+            EXPECT_GT(e.value, previous) << c.flags << " at " << k;
+            previous = e.value;
+            if (middle < 0 && (e.measure > 2 || e.position >= 2 * kQuarter))
+                middle = e.value;
+        }
+        EXPECT_NEAR(middle, c.middle, 3) << c.flags;
+        EXPECT_EQ(previous, c.to) << c.flags;
+    }
+    PerformanceScore flat;
+    FillQuarters(flat, 2);
+    PerfEvent same;
+    same.kind = ContinuousKind::kVolume;
+    same.measure = same.endMeasure = 1;
+    same.endPosition = kQuarter;
+    same.value = same.endValue = 64;
+    ContinuousRamp(flat, same);
+    EXPECT_EQ(ContinuousEventCount(flat), 0) << "no ramp between equal values";
+}
+
+TEST(SpanLevels, CurvesAndSteps) {
+    Marking ph;
+    ph.mode = Approach::kModulation;
+    ph.endLevel = 16;
+    EXPECT_EQ(LevelCurve(127, 127, 95, ph), 127);
+    EXPECT_EQ(LevelCurve(9, 127, 95, ph), 0);
+    EXPECT_EQ(LevelCurve(0, 127, 95, ph), 64) << "no level";
+    ph.mode = Approach::kVolume;
+    EXPECT_EQ(LevelCurve(88, 88, 95, ph), 95) << "the loudest mark plays at the base volume";
+    EXPECT_EQ(LevelCurve(49, 88, 95, ph), 51);
+    PerformanceScore score;
+    FillQuarters(score, 1);
+    score.prefSet.block.hairpinPairEmphasis = 40;
+    EXPECT_EQ(StepLevel(score, 64, 0), 63) << "no step: one lower";
+    const uint32_t pair = MarkingFlag::kPair | MarkingFlag::kCrescendo;
+    EXPECT_GT(StepLevel(score, 64, pair), 64);
+    EXPECT_EQ(StepLevel(score, 127, pair), 126);
+    EXPECT_LT(StepLevel(score, 64, MarkingFlag::kDiminuendo), 64);
+    EXPECT_GT(StepLevel(score, 64, MarkingFlag::kStepLarger), 64);
+}
+
+void MakeSustaining(PerformanceScore& score) {
+    score.CellAt(1, 1).instrument.familyWord = Family::kSustaining;
+}
+
+std::vector<std::vector<int32_t>> EventsOfKind(const PerformanceScore& score, int16_t kind) {
+    std::vector<std::vector<int32_t>> events;
+    for (int32_t k = 0; k < ContinuousEventCount(score); ++k) {
+        const PerfEvent& e = *ContinuousEventInOrder(score, k);
+        if (e.kind == kind)
+            events.push_back({e.measure, e.position, e.value});
+    }
+    return events;
+}
+
+TEST(SpanLevels, SustainedHairpinBecomesAVolumeCurve) {
+    // "p", a crescendo over measure 2, "f" at measure 3, on a sustaining staff: the volume rises from the level
+    // of "p" to the staff's base volume at "f" in small steps; key velocity is shaped, not ramped.
+    PerformanceScore score;
+    FillMeasures(score, {"nnnn", "nnnn", "nnnn", "nnnn"});
+    MakeSustaining(score);
+    AddMarking(score, 1, 1, 0, 49, MarkingFlag::kDynamic);
+    AddMarking(score, 3, 1, 0, 88, MarkingFlag::kDynamic);
+    Marking hairpin;
+    hairpin.slot = 1;
+    hairpin.measure = 2;
+    hairpin.endMeasure = 2;
+    hairpin.endPosition = 4 * kQuarter;
+    hairpin.flags = MarkingFlag::kSpan | MarkingFlag::kCrescendo;
+    InsertMarkingRecord(score, hairpin);
+    ApplyStaffDynamics(score, 1);
+    const auto volume = EventsOfKind(score, ContinuousKind::kVolume);
+    ASSERT_GT(volume.size(), 30u);
+    EXPECT_EQ(volume[0], (std::vector<int32_t>{1, 10, 51})) << "the phrase opens at the level of p";
+    EXPECT_EQ(volume[1], (std::vector<int32_t>{2, 0, 51})) << "the ramp starts with the hairpin";
+    int32_t previous = 51;
+    for (size_t k = 2; k < volume.size(); ++k) {
+        EXPECT_GE(volume[k][2], previous) << k;
+        previous = volume[k][2];
+        if (volume[k][0] == 3 && volume[k][1] == 0)
+            EXPECT_EQ(volume[k][2], 95) << "f plays at the base volume";
+    }
+    EXPECT_EQ(previous, 95);
+    EXPECT_TRUE(score.markings[1].flags & MarkingFlag::kCurveMade);
+    EXPECT_EQ((std::vector<int32_t>{score.markings[1].startLevel, score.markings[1].endLevel}),
+              (std::vector<int32_t>{49, 88}));
+    // Velocity under "p" rises a little to keep the attack, under "f" it stays.
+    for (int32_t i = 1; i < score.NoteCount(); ++i) {
+        const PerfNote& note = score.GetNote(i);
+        EXPECT_EQ(note.velocityShift, note.measure < 3 ? 34 : 0) << i;
+    }
+
+    // Without a mark before the phrase no curve is drawn: the hairpin plays in key velocity, the edges get the
+    // volume in force.
+    PerformanceScore unmarked;
+    FillMeasures(unmarked, {"nnnn", "nnnn"});
+    MakeSustaining(unmarked);
+    hairpin.measure = hairpin.endMeasure = 1;
+    InsertMarkingRecord(unmarked, hairpin);
+    ApplyStaffDynamics(unmarked, 1);
+    EXPECT_EQ(EventsOfKind(unmarked, ContinuousKind::kVolume),
+              (std::vector<std::vector<int32_t>>{{1, 10, 95}, {2, 4 * kQuarter, 95}}));
+    EXPECT_GT(unmarked.GetNote(4).velocityShift, 0);
+}
+
+TEST(SpanLevels, CrescendoMeetingADiminuendoMakesAPair) {
+    PerformanceScore score;
+    FillMeasures(score, {"nnnn", "nnnn", "nnnn"});
+    MakeSustaining(score);
+    score.prefSet.block.dynamicApproach = Approach::kExpressionOnly;
+    AddMarking(score, 1, 1, 0, 62, MarkingFlag::kDynamic);
+    Marking rise;
+    rise.slot = 1;
+    rise.measure = rise.endMeasure = 2;
+    rise.endPosition = 2 * kQuarter;
+    rise.flags = MarkingFlag::kSpan | MarkingFlag::kCrescendo;
+    InsertMarkingRecord(score, rise);
+    Marking fall = rise;
+    fall.position = 2 * kQuarter;
+    fall.endMeasure = 3;
+    fall.endPosition = 0;
+    fall.flags = MarkingFlag::kSpan | MarkingFlag::kDiminuendo;
+    InsertMarkingRecord(score, fall);
+    ApplyStaffDynamics(score, 1);
+    const Marking& a = score.markings[1];
+    const Marking& b = score.markings[2];
+    EXPECT_TRUE((a.flags & MarkingFlag::kPair) && (b.flags & MarkingFlag::kPair));
+    EXPECT_EQ(a.endPosition, 2 * kQuarter - 16) << "the crescendo stops just before the diminuendo";
+    EXPECT_GT(a.endLevel, a.startLevel);
+    EXPECT_LT(b.endLevel, b.startLevel);
+    const auto expression = EventsOfKind(score, ContinuousKind::kExpression);
+    ASSERT_FALSE(expression.empty());
+    const auto peak = std::max_element(expression.begin(), expression.end(),
+                                       [](const auto& x, const auto& y) { return x[2] < y[2]; });
+    EXPECT_EQ((*peak)[0], 2) << "the swell peaks in measure 2";
+    EXPECT_NEAR((*peak)[1], 2 * kQuarter, 64);
+    EXPECT_LT(expression.back()[2], (*peak)[2]);
+    EXPECT_EQ(EventsOfKind(score, ContinuousKind::kVolume).size(), 1u) << "the base volume before the phrase";
+}
+
+TEST(PedalPasses, WordsAndLinesBecomeSustainPedalEvents) {
+    PerformanceScore score;
+    FillQuarters(score, 4);
+    const auto item = [&](int16_t code, int16_t measure, int32_t position, int16_t endMeasure = 0,
+                          int32_t endPosition = 0) {
+        ScoreItem i;
+        i.code = code;
+        i.slot = 1;
+        i.measure = measure;
+        i.position = position;
+        i.endMeasure = endMeasure;
+        i.endPosition = endPosition;
+        InsertScoreItem(score, i);
+    };
+    item(ItemCode::kPedalWord, 1, 0);
+    item(ItemCode::kPedalWord, 1, 2 * kQuarter);
+    item(ItemCode::kPedalRelease, 2, kQuarter);
+    item(ItemCode::kPedalLine, 3, 512, 4, kQuarter);
+    PedalMarkingsPass(score);
+    EXPECT_TRUE(EventsOfKind(score, ContinuousKind::kSustainPedal).empty()) << "pedal markings not interpreted";
+    score.settings.interpretFlags |= Interpret::kPedalMarkings;
+    PedalMarkingsPass(score);
+    EXPECT_EQ(EventsOfKind(score, ContinuousKind::kSustainPedal),
+              (std::vector<std::vector<int32_t>>{{1, 128, kPedalDown},
+                                                 {1, 2 * kQuarter - 256, kPedalUp},
+                                                 {1, 2 * kQuarter, kPedalDown},
+                                                 {2, kQuarter - 200, kPedalUp},
+                                                 {3, 512, kPedalDown},
+                                                 {4, kQuarter - 200, kPedalUp}}));
+    const int16_t counted[] = {2, 1, 1, 1};
+    for (int16_t m = 1; m <= 4; ++m)
+        EXPECT_EQ(score.GetCell(1, m).counter, counted[m - 1]) << m;
 }
 
 TEST(NoteQueries, TiesRestsGracesAndLayers) {

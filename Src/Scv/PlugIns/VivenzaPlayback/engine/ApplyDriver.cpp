@@ -7,6 +7,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/QuestionDialog.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteLoaders.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/PedalPasses.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PhraseDynamics.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
@@ -27,7 +28,6 @@ constexpr int16_t kWholeDocument = 0x7FFF;
 constexpr float kReadingShare = 300;
 constexpr int32_t kFewestNotes = 2048;
 constexpr int32_t kEmptyFrameDuration = 4096;
-constexpr uint16_t kPlaceholder = 0x0001;
 constexpr uint32_t kRunSeed = 1;
 constexpr uint32_t kClearOnMarkedEntries = 0x02000000;
 constexpr uint16_t kClearedSecondFlag = 0x0400;
@@ -196,7 +196,7 @@ bool ReadNotes(PerformanceScore& score) {
                     pdk::SX_FreeTGF(frame, kVersion);
                 }
                 if (range.firstNote == 0 || placeholder)
-                    range.layerFlags |= kPlaceholder;
+                    range.layerFlags |= kPlaceholderLayer;
                 score.SetLayerRange(measure, slot, layer, range);
             }
         }
@@ -314,6 +314,7 @@ bool RunApply(HWND owner) {
         }
         if (goOn) {
             BuildTempoIndex(score);
+            PedalMarkingsPass(score);
             StepProgress(15);
             if (settings.interpretFlags & Interpret::kHairpinsAndDynamics)
                 DynamicsPass(score);

@@ -1,6 +1,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace vzp {
@@ -70,7 +71,7 @@ int32_t NextLayerOverhang(const PerformanceScore& score, int32_t p) {
     if (p <= 0 || note.layer >= kLayers - 1)
         return 0;
     const LayerRange& next = score.GetCell(note.slot, note.measure).layers[note.layer + 1];
-    if (next.firstNote <= 0 || next.lastNote < next.firstNote || (next.layerFlags & 1))
+    if (next.firstNote <= 0 || next.lastNote < next.firstNote || (next.layerFlags & kPlaceholderLayer))
         return 0;
     const int32_t end = note.position + note.duration;
     int32_t sum = 0;
@@ -96,6 +97,28 @@ int32_t GraceCountBefore(const PerformanceScore& score, int32_t i) {
         ++count;
     }
     return count;
+}
+
+int32_t NearestSoundingNote(const PerformanceScore& score, int16_t slot, int16_t measure, int32_t position,
+                            bool notAfter) {
+    position = std::max(position, 0);
+    const MeasureCell& cell = score.GetCell(slot, measure);
+    int32_t best = 0, bestDistance = std::numeric_limits<int32_t>::max();
+    for (const LayerRange& range : cell.layers) {
+        if (range.firstNote <= 0 || range.lastNote < range.firstNote || (range.layerFlags & kPlaceholderLayer))
+            continue;
+        for (int32_t i = range.firstNote; i <= range.lastNote; ++i) {
+            const PerfNote& note = score.GetNote(i);
+            if (!(note.noteFlags & NoteFlag::kSounds) || (notAfter && note.position > position))
+                continue;
+            const int32_t distance = std::abs(note.position - position);
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = ChordStart(score, i);
+            }
+        }
+    }
+    return best;
 }
 
 int EarliestLayer(const PerformanceScore& score, int16_t slot, int16_t measure) {

@@ -25,6 +25,10 @@ int32_t NextLayerOverhang(const PerformanceScore& score, int32_t p);
 int32_t GraceCountBefore(const PerformanceScore& score, int32_t i);
 // Of the cell's layers (up to the first without notes), the one whose first note entry starts earliest, and the one
 // whose last note entry ends latest; 0 when none has one.
+// The first note of the chord that sounds nearest the point in the slot's cell (with `notAfter`, of those that do
+// not start after it); 0 when none.
+int32_t NearestSoundingNote(const PerformanceScore& score, int16_t slot, int16_t measure, int32_t position,
+                            bool notAfter);
 int EarliestLayer(const PerformanceScore& score, int16_t slot, int16_t measure);
 int LatestEndingLayer(const PerformanceScore& score, int16_t slot, int16_t measure);
 

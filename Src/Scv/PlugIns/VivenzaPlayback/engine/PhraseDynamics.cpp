@@ -3,6 +3,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/SpanLevels.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/DeviceDetection.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
@@ -24,14 +25,8 @@ constexpr int32_t kLongestTail = 512;
 // Sounds shorter than this many hundredths of a second make a phrase of short sounds.
 constexpr int32_t kShortSound = 15;
 
-struct Point {
-    int16_t measure;
-    int32_t position;
-};
-
-bool Less(Point a, Point b) {
-    return a.measure < b.measure || (a.measure == b.measure && a.position < b.position);
-}
+using Point = ScorePoint;
+constexpr auto Less = PointBefore;
 
 // The walk of the slot's markings that decides whether the phrase may end before `end`: a hairpin that reaches
 // past it keeps it going. Sets kPhraseMeetsSpan when the phrase meets a span.
@@ -246,6 +241,10 @@ void ApplyStaffDynamics(PerformanceScore& score, int16_t slot) {
     const RunRegion& region = score.region;
     const PreferenceBlock& prefs = score.prefSet.block;
     std::vector<bool> resolved(score.markings.size(), false);
+    const uint32_t family = score.SlotInstrument(slot).familyWord;
+    const bool useController = ((family & Family::kSustaining) || IsDrum(family)) &&
+                               prefs.crescendoType != kKeyVelocityOnly &&
+                               prefs.continuousDataMode != DataMode::kNoEffect;
     Point from{region.startMeasure, 0};
     while (from.measure <= region.endMeasure) {
         Marking ph;
@@ -268,10 +267,11 @@ void ApplyStaffDynamics(PerformanceScore& score, int16_t slot) {
                            (meetsSpan || (score.settings.optionFlags & Option::kAutomaticExpression) ||
                             ph.mode == Approach::kModulation || ph.mode == Approach::kExpressionOnly);
         const int16_t level = DynamicLevelAt(score, slot, ph.measure, ph.position);
-        // The spans of a phrase that asks for a controller curve are played in key velocity as well, and its edges
-        // carry the volume in force, until such curves are drawn.
-        ResolveVelocitySpans(score, ph, resolved, velocityOnly || curve);
-        PhraseBoundaryEvents(score, ph, level);
+        const int32_t made = curve && !velocityOnly ? PhraseCurve(score, ph) : 0;
+        // A phrase whose curve could not be drawn (no mark before it) still plays its hairpins, in key velocity.
+        ResolveVelocitySpans(score, ph, resolved, velocityOnly || (curve && made == 0));
+        if (!(useController && curve && !velocityOnly && made != 0))
+            PhraseBoundaryEvents(score, ph, level);
         if (!Less(from, Point{ph.endMeasure, ph.endPosition}))
             break;
         from = {ph.endMeasure, ph.endPosition};

@@ -79,7 +79,7 @@ void ReadMeasureExpressions(PerformanceScore& score, int16_t measure) {
         const std::vector<int16_t> slots = AssignedSlots(score, words[4]);
         if (slots.empty())
             continue;
-        ScoreItem item = ClassifyTempoWord(definition.text);
+        ScoreItem item = ClassifyExpressionWord(definition.text);
         if (item.code != 0) {
             item.slot = slots.front();
             item.measure = measure;
@@ -159,14 +159,16 @@ int16_t DynamicLevelOfText(const std::string& text) {
     return -1;
 }
 
-ScoreItem ClassifyTempoWord(const std::string& text) {
+ScoreItem ClassifyExpressionWord(const std::string& text) {
     ScoreItem item;
     static const struct {
         int16_t row;
         int16_t code;
     } kWords[] = {{KeywordRow::kRitardando, ItemCode::kRitardando},
                   {KeywordRow::kAccelerando, ItemCode::kAccelerando},
-                  {KeywordRow::kATempo, ItemCode::kATempo}};
+                  {KeywordRow::kATempo, ItemCode::kATempo},
+                  {KeywordRow::kPedal, ItemCode::kPedalWord},
+                  {KeywordRow::kPedalRelease, ItemCode::kPedalRelease}};
     for (const auto& word : kWords) {
         DynString probe(text);
         if (!MatchKeywordRow(probe, word.row, MatchFlag::kExpressionWord))

@@ -34,7 +34,14 @@ inline constexpr uint32_t kUnpitchedPercussion = 0x8000;
 inline constexpr uint32_t kPitchedPercussion = 0x10000;
 inline constexpr uint32_t kVoice = 0x20000;
 inline constexpr uint32_t kIndex = 0xFF;
+// The family code of the timpani.
+inline constexpr uint32_t kTimpani = 'A';
 } // namespace Family
+
+// Timpani and unpitched percussion.
+inline bool IsDrum(uint32_t family) {
+    return (family & Family::kUnpitchedPercussion) || (family & Family::kIndex) == Family::kTimpani;
+}
 
 // The family code of an instrument key ("Flte", "Pian"...); keyboard and harp keys make the flags the keyboard
 // type alone.
