@@ -9,8 +9,10 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Keywords.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/MetricAccent.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteLoaders.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/NoteShaping.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PedalPasses.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PhraseDynamics.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/RegionPasses.h"
@@ -1163,6 +1165,45 @@ TEST(SpanLevels, SustainedHairpinBecomesAVolumeCurve) {
     EXPECT_GT(unmarked.GetNote(4).velocityShift, 0);
 }
 
+TEST(SpanLevels, LongSoundsSwellWithAutomaticExpression) {
+    // Two whole notes after "p": each gets a swell (a crescendo and a diminuendo, a pair) drawn as a volume curve.
+    for (const bool automatic : {false, true}) {
+        PerformanceScore score;
+        FillMeasures(score, {"n", "n"});
+        MakeSustaining(score);
+        for (int32_t i = 1; i < score.NoteCount(); ++i)
+            score.NoteAt(i).duration = 4 * kQuarter;
+        if (automatic)
+            score.settings.optionFlags |= Option::kAutomaticExpression;
+        AddMarking(score, 1, 1, 0, 49, MarkingFlag::kDynamic);
+        ApplyStaffDynamics(score, 1);
+        int32_t swells = 0;
+        for (const Marking& m : score.markings)
+            if ((m.flags & MarkingFlag::kAutomatic) && (m.flags & MarkingFlag::kPair))
+                ++swells;
+        EXPECT_EQ(swells, automatic ? 4 : 0);
+        const auto volume = EventsOfKind(score, ContinuousKind::kVolume);
+        int32_t loudest = 0, peakAt = -1, lastInFirst = 0;
+        for (const auto& e : volume)
+            if (e[0] == 1) {
+                if (e[2] > loudest) {
+                    loudest = e[2];
+                    peakAt = e[1];
+                }
+                lastInFirst = e[2];
+            }
+        if (!automatic) {
+            EXPECT_EQ(volume.front()[2], 95) << "no swell: the phrase opens at the volume in force";
+            continue;
+        }
+        EXPECT_EQ(volume.front(), (std::vector<int32_t>{1, 10, 95})) << "p is the phrase's loudest mark";
+        EXPECT_GT(loudest, 105);
+        EXPECT_GT(peakAt, 4 * kQuarter * 40 / 100);
+        EXPECT_LT(peakAt, 4 * kQuarter * 55 / 100);
+        EXPECT_LE(lastInFirst, 96) << "the swell dies back by the end of the note";
+    }
+}
+
 TEST(SpanLevels, CrescendoMeetingADiminuendoMakesAPair) {
     PerformanceScore score;
     FillMeasures(score, {"nnnn", "nnnn", "nnnn"});
@@ -1230,6 +1271,109 @@ TEST(PedalPasses, WordsAndLinesBecomeSustainPedalEvents) {
     const int16_t counted[] = {2, 1, 1, 1};
     for (int16_t m = 1; m <= 4; ++m)
         EXPECT_EQ(score.GetCell(1, m).counter, counted[m - 1]) << m;
+}
+
+void SetMeter(PerformanceScore& score, int16_t beats, int16_t beatDuration) {
+    for (int16_t m = score.region.startMeasure; m <= score.region.endMeasure; ++m) {
+        MeasureCell& cell = score.CellAt(score.region.startSlot, m);
+        PlainBeatGroups(beats, beatDuration, cell.beatGroups);
+        cell.measureDuration = beats * beatDuration;
+    }
+}
+
+TEST(MetricAccent, CurveRisesAtTheBeats) {
+    PerformanceScore score;
+    FillQuarters(score, 2);
+    SetMeter(score, 4, 1024);
+    score.settings.rhythmicFeel = 60;
+    EXPECT_EQ(AccentCurve(score, 1, 0), 10) << "just at the beat, on the way up";
+    EXPECT_EQ(AccentCurve(score, 1, 64), 105) << "just after the beat";
+    EXPECT_EQ(AccentCurve(score, 1, 960), 60) << "shortly before the next beat";
+    EXPECT_EQ(AccentCurve(score, 2, -960), AccentCurve(score, 1, 4 * kQuarter - 960)) << "into the previous measure";
+    score.settings.rhythmicFeel = 30;
+    EXPECT_EQ(AccentCurve(score, 1, 64), 52);
+    score.prefSet.block.startStopMode = DataMode::kNoEffect;
+    EXPECT_EQ(AccentCurve(score, 1, 64), 0) << "start and stop times left alone";
+    PerformanceScore waltz;
+    FillQuarters(waltz, 1);
+    SetMeter(waltz, 3, 1024);
+    waltz.settings.rhythmicFeel = 60;
+    EXPECT_EQ(AccentCurve(waltz, 1, 64), 105);
+    waltz.settings.optionFlags |= 1 << 12;
+    EXPECT_EQ(AccentCurve(waltz, 1, 64), -85) << "the waltz feel leans on the second beat";
+}
+
+TEST(MetricAccent, StrongBeatsLouderAndNotesOnTheCurve) {
+    const struct {
+        int16_t beats, beatDuration;
+        int32_t position;
+        int16_t accents;
+        uint16_t options;
+        int16_t shift;
+    } cases[] = {
+        {4, 1024, 0, 60, 0, 12}, {4, 1024, 2 * kQuarter, 30, 0, 4}, {4, 1024, kQuarter, 60, 0, 4},
+        {4, 1024, 0, 60, 1, 4},  {2, 2048, 2048, 60, 0, 8},         {4, 1024, 512, 60, 0, 0},
+    };
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        FillQuarters(score, 1);
+        SetMeter(score, c.beats, c.beatDuration);
+        score.settings.rhythmicAccents = c.accents;
+        score.settings.optionFlags = c.options;
+        PerfNote& note = score.NoteAt(1);
+        note.position = c.position;
+        note.duration = 512;
+        ApplyMetricAccent(score, 1, MetricMode::kVelocity, score.SlotInstrument(1));
+        EXPECT_EQ(score.GetNote(1).velocityShift, c.shift) << c.beats << "/" << c.beatDuration << " at " << c.position;
+        EXPECT_EQ(score.GetNote(1).startShift, 0) << "velocity mode leaves the timing";
+    }
+    PerformanceScore timed;
+    FillQuarters(timed, 1);
+    SetMeter(timed, 4, 1024);
+    timed.settings.rhythmicFeel = 60;
+    timed.settings.rhythmicAccents = 60;
+    for (int32_t i = 1; i < timed.NoteCount(); ++i)
+        timed.NoteAt(i).midiKey = static_cast<int16_t>(60 + i);
+    ApplyMetricAccent(timed, 2, 0, timed.SlotInstrument(1));
+    EXPECT_EQ(
+        (std::vector<int32_t>{timed.GetNote(2).startShift, timed.GetNote(2).stopShift, timed.GetNote(2).velocityShift}),
+        (std::vector<int32_t>{0, 0, 0}))
+        << "mode 0 changes nothing";
+    ApplyMetricAccent(timed, 2, MetricMode::kTiming, timed.SlotInstrument(1));
+    EXPECT_EQ(timed.GetNote(2).startShift, AccentCurve(timed, 1, kQuarter));
+    EXPECT_EQ(timed.GetNote(2).stopShift, AccentCurve(timed, 1, 2 * kQuarter) - 1);
+    timed.NoteAt(3).midiKey = timed.GetNote(2).midiKey;
+    ApplyMetricAccent(timed, 2, MetricMode::kTiming, timed.SlotInstrument(1));
+    EXPECT_EQ(timed.GetNote(2).stopShift, AccentCurve(timed, 1, 2 * kQuarter) - 2)
+        << "a note the same key continues keeps its end on the beat";
+    EXPECT_TRUE(timed.GetNote(3).passFlags & 0x80000000u) << "the continuation is marked";
+}
+
+TEST(NoteShaping, InstrumentRulesOnKeyVelocity) {
+    const struct {
+        uint32_t family;
+        int16_t key;
+        uint16_t options;
+        int16_t before, after;
+    } cases[] = {
+        {Family::kOrgan | Family::kSustaining | 'T', 60, 0, 25, 0},
+        {Family::kHarpsichord | 'R', 60, 0, 20, 6},
+        {Family::kKeyboard | 'P', 24, 1 << 10, 0, -6},
+        {Family::kKeyboard | 'P', 48, 1 << 10, 0, 0},
+        {Family::kKeyboard | 'P', 24, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        FillQuarters(score, 1);
+        SetMeter(score, 4, 1024);
+        score.CellAt(1, 1).instrument.familyWord = c.family;
+        score.settings.optionFlags = c.options;
+        PerfNote& note = score.NoteAt(2);
+        note.midiKey = c.key;
+        note.velocityShift = c.before;
+        ShapeNotes(score);
+        EXPECT_EQ(score.GetNote(2).velocityShift, c.after) << std::hex << c.family << std::dec << " key " << c.key;
+    }
 }
 
 TEST(NoteQueries, TiesRestsGracesAndLayers) {

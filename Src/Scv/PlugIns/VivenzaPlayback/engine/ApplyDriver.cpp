@@ -7,6 +7,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/QuestionDialog.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteLoaders.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/NoteShaping.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PedalPasses.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PhraseDynamics.h"
@@ -318,6 +319,7 @@ bool RunApply(HWND owner) {
             StepProgress(15);
             if (settings.interpretFlags & Interpret::kHairpinsAndDynamics)
                 DynamicsPass(score);
+            ShapeNotes(score);
             ShowPassText(kInterpretingText);
             goOn = StepProgress(30);
         }

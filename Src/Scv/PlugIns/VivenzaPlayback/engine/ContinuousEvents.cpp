@@ -1,5 +1,6 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 
+#include "Scv/PlugIns/VivenzaPlayback/engine/MetricAccent.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
 
 #include <algorithm>
@@ -71,9 +72,10 @@ int32_t ContinuousEventCount(const PerformanceScore& score) {
 void ContinuousRamp(PerformanceScore& score, const PerfEvent& r) {
     if (r.value == r.endValue)
         return;
-    // The beat accent curve would move both ends here; without it they stay where they are written.
+    // Both ends follow the beat's timing.
     const int16_t m1 = r.measure, m2 = r.endMeasure;
-    const int32_t p1 = r.position, p2 = r.endPosition;
+    const int32_t p1 = r.position + AccentCurve(score, m1, r.position);
+    const int32_t p2 = r.endPosition + AccentCurve(score, m2, r.endPosition);
     double d = score.Distance(m1, p1, m2, p2);
     const int32_t tempo = (TempoAt(score, m1, p1, false) + TempoAt(score, m2, p2, false)) / 2;
     if (d <= 0 || tempo <= 0)

@@ -8,6 +8,9 @@ namespace vzp {
 namespace {
 
 constexpr int32_t kLongestRestRun = 4095;
+constexpr uint32_t kContinuation = 0x80000000;
+constexpr uint32_t kGeneratedNote = 0x2000;
+constexpr int32_t kSixteenth = 256, kEighth = 512;
 
 bool SameVoice(const PerfNote& a, const PerfNote& b) {
     return a.slot == b.slot && a.layer == b.layer;
@@ -97,6 +100,70 @@ int32_t GraceCountBefore(const PerformanceScore& score, int32_t i) {
         ++count;
     }
     return count;
+}
+
+bool FollowedBySamePitch(PerformanceScore& score, int32_t i, bool generatedOnly) {
+    const PerfNote& note = score.GetNote(i);
+    if (i <= 0)
+        return false;
+    // The search starts at the next chord, for every note of a chord alike.
+    int32_t n = NextEntry(score, i);
+    while (n < score.NoteCount() && !(score.GetNote(n).noteFlags & NoteFlag::kSounds))
+        ++n;
+    if (n >= score.NoteCount() || score.GetNote(n).slot != note.slot)
+        return false;
+    const PerfNote& next = score.GetNote(n);
+    const int32_t end = note.position + note.duration;
+    const bool starts =
+        (next.measure == note.measure && next.position <= end && next.position >= note.position) ||
+        (next.measure == note.measure + 1 && next.position == 0 && end >= score.MeasureDuration(note.measure));
+    if (!starts)
+        return false;
+    const int32_t first = n - next.chordIndex;
+    for (int32_t k = first; k < NextEntry(score, first) && k < score.NoteCount(); ++k) {
+        PerfNote& candidate = score.NoteAt(k);
+        if (candidate.midiKey == note.midiKey && (!generatedOnly || (candidate.noteFlags & kGeneratedNote))) {
+            candidate.passFlags |= kContinuation;
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t RestBeforePosition(const PerformanceScore& score, int16_t slot, int16_t measure, int32_t position) {
+    if (position == 0 && measure > score.region.startMeasure) {
+        --measure;
+        position = score.MeasureDuration(measure);
+    }
+    int32_t least = kNoLayerRange;
+    for (const LayerRange& range : score.GetCell(slot, measure).layers) {
+        if (range.firstNote == 0 || range.lastNote < range.firstNote)
+            continue;
+        int32_t sum = 0;
+        for (int32_t k = range.lastNote; k >= range.firstNote; --k) {
+            const PerfNote& note = score.GetNote(k);
+            if (note.position + note.duration > position)
+                continue;
+            if (IsNoteEntry(note))
+                break;
+            sum += note.duration;
+        }
+        least = std::min(least, sum);
+    }
+    return least;
+}
+
+bool NextEntryIsGrace(const PerformanceScore& score, int32_t i) {
+    const int32_t n = NextEntry(score, i);
+    if (i <= 0 || n >= score.NoteCount())
+        return false;
+    const PerfNote& next = score.GetNote(n);
+    return next.slot == score.GetNote(i).slot && (next.noteFlags & NoteFlag::kSounds) && IsGraceNote(next);
+}
+
+bool OnOffbeatEighth(const PerfNote& note) {
+    return (note.duration > kSixteenth || note.duration == 0) && note.position % kQuarter == kEighth &&
+           note.position < 4 * kQuarter;
 }
 
 int32_t NearestSoundingNote(const PerformanceScore& score, int16_t slot, int16_t measure, int32_t position,

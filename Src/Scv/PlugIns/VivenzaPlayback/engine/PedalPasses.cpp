@@ -1,6 +1,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/PedalPasses.h"
 
 #include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/MetricAccent.h"
 
 #include <algorithm>
 #include <map>
@@ -20,8 +21,8 @@ void PedalEvent(PerformanceScore& score, int16_t slot, int16_t measure, int32_t 
     e.kind = ContinuousKind::kSustainPedal;
     e.slot = slot;
     e.measure = measure;
-    // The beat accent curve would move the point here; without it the pedal sits where it is written.
-    e.position = position;
+    // The pedal follows the beat's timing.
+    e.position = position + AccentCurve(score, measure, position);
     e.value = value;
     InsertContinuousEvent(score, e, 0);
 }

@@ -181,6 +181,8 @@ struct Marking {
     // The dynamic approach.
     int16_t mode = 0;
     float slope = 1;
+    // A phrase has taken the span: it is played (or left to the user's levels) there.
+    bool metByPhrase = false;
 };
 
 namespace MarkingFlag {

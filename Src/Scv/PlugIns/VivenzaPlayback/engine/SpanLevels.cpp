@@ -2,9 +2,11 @@
 
 #include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/MetricAccent.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PhraseDynamics.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
+#include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,10 +40,20 @@ constexpr int32_t kReleaseBase = 192, kReleaseScale = 98304;
 constexpr int16_t kCutDifference = 20;
 constexpr int16_t kAccentPeak = 109;
 constexpr int32_t kVolumeLead = 16;
+// A mark's event moves at most this far into the rest before it.
+constexpr int32_t kLongestLead = 64;
 // The opening level is placed where it is written, not anticipated.
 constexpr uint32_t kNotAnticipated = 0x08;
 constexpr int16_t kExpressionOnlyBase = 40;
 constexpr int32_t kRampLongest = 4095;
+// A cell a span covers: no automatic swell starts there.
+constexpr uint32_t kSpanCovered = 0x10000000;
+// Sounds this long (MDUR), or a note the passes marked, swell when they last over a second.
+constexpr int32_t kSwellLength = 1535;
+constexpr int32_t kSwellTenths = 10;
+constexpr uint32_t kMarkedNote = 0x800, kOrnamentedNote = 0x1000, kGeneratedNote = 0x2000;
+constexpr uint16_t kLongEndingDiminuendo = 1 << 3;
+constexpr int32_t kSwellTail = 16;
 constexpr int32_t kWideRamp = 39;
 constexpr uint32_t kArcSpan = 0x40000;
 // The phrase's technique curve: how quickly the controller level follows the mark level.
@@ -95,6 +107,27 @@ ScorePoint Before(const PerformanceScore& score, ScorePoint p, int32_t amount) {
         return {p.measure, std::max(p.position - amount, 0)};
     const auto previous = static_cast<int16_t>(p.measure - 1);
     return {previous, score.MeasureDuration(previous) - amount};
+}
+
+// `amount` after the point, moved on into the measures that follow.
+ScorePoint After(const PerformanceScore& score, ScorePoint p, int32_t amount) {
+    p.position += amount;
+    while (p.measure < score.region.endMeasure && p.position >= score.MeasureDuration(p.measure) &&
+           score.MeasureDuration(p.measure) > 0) {
+        p.position -= score.MeasureDuration(p.measure);
+        ++p.measure;
+    }
+    return p;
+}
+
+void AddSpan(PerformanceScore& score, int16_t slot, ScorePoint from, ScorePoint to, uint32_t flags) {
+    Marking span;
+    span.slot = slot;
+    span.measure = from.measure;
+    span.position = from.position;
+    SetEnd(span, to);
+    span.flags = flags | MarkingFlag::kSpan;
+    InsertMarkingRecord(score, span);
 }
 
 // The long note sounding at the point is let go earlier, so that the level change that follows is heard clearly.
@@ -274,7 +307,7 @@ int32_t ResolveSpanEnd(PerformanceScore& score, int32_t s, const Marking& ph, ui
     const ScorePoint phEnd{ph.endMeasure, ph.endPosition};
     Marking* span = &list[static_cast<size_t>(s)];
     const bool open = (span->flags & MarkingFlag::kOpen) != 0;
-    int32_t follower = -1, stop = s;
+    int32_t follower = -1, stop;
     size_t k = static_cast<size_t>(s) + 1;
     for (; k < list.size(); ++k) {
         Marking& m = list[k];
@@ -331,6 +364,8 @@ int32_t ResolveSpanEnd(PerformanceScore& score, int32_t s, const Marking& ph, ui
         if (Distance(score, EndOf(*span), StartOf(m)) <= kCloseGap)
             out |= SpanEnd::kFollowerClose;
     }
+    if (k >= list.size())
+        out |= SpanEnd::kNothingFollows;
     stop = static_cast<int32_t>(std::min(k, list.size() - 1));
     span = &list[static_cast<size_t>(s)];
     if ((span->flags & MarkingFlag::kCrescendo) && s > 0) {
@@ -338,27 +373,130 @@ int32_t ResolveSpanEnd(PerformanceScore& score, int32_t s, const Marking& ph, ui
         if (before.slot == span->slot && (before.flags & MarkingFlag::kAccentFallback))
             span->flags |= MarkingFlag::kAccentFallback;
     }
-    const bool followed = k < list.size() && list[k].slot == span->slot && PointBefore(StartOf(list[k]), phEnd);
-    if (!followed || open) {
+    // What followed within the phrase: the first span after this one, else the dynamic mark the walk stopped at.
+    int32_t next = follower;
+    if (next < 0 && k < list.size() && list[k].slot == span->slot && PointBefore(StartOf(list[k]), phEnd))
+        next = static_cast<int32_t>(k);
+    if (next < 0 || open) {
         if (!HasEnd(*span) || !PointBefore(EndOf(*span), phEnd)) {
             out |= SpanEnd::kNothingFollows;
             SetEnd(*span, phEnd);
             span->flags |= MarkingFlag::kToPhraseEnd;
         }
     } else {
-        const int32_t gap = Distance(score, EndOf(*span), StartOf(list[k]));
+        const ScorePoint following = StartOf(list[static_cast<size_t>(next)]);
+        const int32_t gap = Distance(score, EndOf(*span), following);
         if (gap >= kCloseGap)
             out |= SpanEnd::kNothingFollows;
         if (gap <= kShortGap && !(out & SpanEnd::kFollowerReaches))
-            SetEnd(*span, Before(score, StartOf(list[k]), kBarMargin));
+            SetEnd(*span, Before(score, following, kBarMargin));
     }
     span->span = Distance(score, StartOf(*span), EndOf(*span));
     return stop;
 }
 
+bool AutoSwell(PerformanceScore& score, Marking& ph) {
+    const ScorePoint phStart = StartOf(ph), phEnd{ph.endMeasure, ph.endPosition};
+    const int32_t tempo = std::max<int32_t>(
+        (TempoAt(score, ph.measure, ph.position, false) + TempoAt(score, ph.endMeasure, ph.endPosition, false)) / 2, 1);
+    struct Run {
+        ScorePoint start, end;
+        int32_t length = 0;
+        bool marked = false, ornamented = false;
+    };
+    Run run;
+    bool running = false, made = false;
+    auto finish = [&] {
+        if (!running)
+            return;
+        running = false;
+        const auto tenths = static_cast<int32_t>(std::floor(run.length * 600.0 / (tempo * kTempoUnit) + 0.5));
+        if (tenths <= kSwellTenths && !run.marked)
+            return;
+        const bool dying = !PointBefore(run.end, phEnd) && !PointBefore(phEnd, run.end) &&
+                           run.start.measure == ph.measure &&
+                           (score.prefSet.block.playbackOptions & kLongEndingDiminuendo);
+        if (dying) {
+            AddSpan(score, ph.slot, run.start, Before(score, run.end, 1),
+                    MarkingFlag::kAutomatic | MarkingFlag::kDiminuendo);
+        } else {
+            int32_t q;
+            if (score.settings.swing > 511)
+                q = run.length * (62 + score.Random(-7)) / 100;
+            else if (run.length < 3 * kQuarter)
+                q = run.length / 2;
+            else
+                q = run.length * (38 + score.Random(-5)) / 100;
+            const uint32_t kind =
+                MarkingFlag::kPair | MarkingFlag::kAutomatic | (run.ornamented ? MarkingFlag::kStepHalf : 0);
+            const ScorePoint peak = After(score, run.start, q);
+            AddSpan(score, ph.slot, run.start, peak, kind | MarkingFlag::kCrescendo);
+            AddSpan(score, ph.slot, peak, After(score, run.start, run.length - kSwellTail),
+                    kind | MarkingFlag::kDiminuendo);
+            made = true;
+        }
+        ph.flags |= MarkingFlag::kPhraseMeetsSpan;
+    };
+    for (int16_t m = ph.measure; m <= ph.endMeasure && m <= score.region.endMeasure; ++m) {
+        const bool covered = (score.CellFlags(m, ph.slot) & kSpanCovered) != 0;
+        if (covered)
+            finish();
+        const LayerRange range = score.GetCell(ph.slot, m).layers[0];
+        for (int32_t i = range.firstNote; i > 0 && i <= range.lastNote; i = NextEntry(score, i)) {
+            const PerfNote& note = score.GetNote(i);
+            const ScorePoint at{m, note.position};
+            if (PointBefore(at, phStart) || !PointBefore(at, phEnd))
+                continue;
+            if (note.noteFlags & kGeneratedNote)
+                continue;
+            if (!IsNoteEntry(note) || !score.ChordSounds(i)) {
+                finish();
+                continue;
+            }
+            const bool forward = ChordTiedForward(score, i);
+            const ScorePoint end{m, note.position + note.duration};
+            if (running && ChordTiedBack(score, i)) {
+                run.length += note.duration;
+                run.end = end;
+                if (!forward)
+                    finish();
+                continue;
+            }
+            finish();
+            if (covered || !(note.duration > kSwellLength || (note.noteFlags & kMarkedNote) || forward))
+                continue;
+            run = Run{at, end, note.duration, (note.noteFlags & kMarkedNote) != 0,
+                      (note.noteFlags & kOrnamentedNote) != 0};
+            running = true;
+            if (!forward)
+                finish();
+        }
+    }
+    finish();
+    return made;
+}
+
 int16_t ResolveSpanLevels(PerformanceScore& score, Marking& ph) {
     auto& list = score.markings;
     const ScorePoint phStart = StartOf(ph), phEnd{ph.endMeasure, ph.endPosition};
+    const bool sustaining = (score.SlotInstrument(ph.slot).familyWord & Family::kSustaining) != 0;
+    // Swells are drawn where a curve can carry them: after a mark, or through the controller approaches.
+    if ((score.settings.optionFlags & Option::kAutomaticExpression) && sustaining &&
+        (MarkingLevelAt(score, ph.measure, ph.slot, ph.position) >= 0 || ControllerMode(ph.mode))) {
+        for (const Marking& m : list) {
+            if (m.slot != ph.slot || !(m.flags & MarkingFlag::kSpanFlags) || !HasEnd(m))
+                continue;
+            if (!PointBefore(StartOf(m), phEnd))
+                break;
+            for (int16_t c = m.measure; c <= m.endMeasure; ++c)
+                score.MarkCell(c, ph.slot, kSpanCovered);
+        }
+        bool uncovered = ph.measure >= ph.endMeasure - 1;
+        for (int16_t c = ph.measure; c <= ph.endMeasure && !uncovered; ++c)
+            uncovered = !(score.CellFlags(c, ph.slot) & kSpanCovered);
+        if (uncovered)
+            AutoSwell(score, ph);
+    }
     int32_t v = kMiddleLevel, top = -1, lastMark = -1, handled = 0;
     int16_t lastEndLevel = -1;
     for (size_t k = 0; k < list.size(); ++k) {
@@ -437,6 +575,8 @@ int16_t ResolveSpanLevels(PerformanceScore& score, Marking& ph) {
                     span.endLevel = static_cast<int16_t>(h);
                     if (previous && (span.flags & MarkingFlag::kPair))
                         span.endLevel = std::min(span.endLevel, previous->startLevel);
+                    // What follows starts where the diminuendo arrived.
+                    v = span.endLevel;
                 }
                 if (span.endLevel >= span.startLevel) {
                     span.endLevel = StepLevel(score, v, MarkingFlag::kDiminuendo);
@@ -559,8 +699,15 @@ int32_t PhraseCurve(PerformanceScore& score, Marking& ph) {
             PerfEvent e;
             e.kind = kind;
             e.slot = ph.slot;
-            e.measure = list[k].measure;
-            e.position = list[k].position;
+            ScorePoint at = StartOf(list[k]);
+            // A mark after a rest is placed into the rest; one on a note follows the beat's timing.
+            const int32_t rest = RestBeforePosition(score, ph.slot, at.measure, at.position);
+            if (rest > 0 && rest != kNoLayerRange)
+                at = Before(score, at, std::min(rest / 2, kLongestLead));
+            else
+                at.position += AccentCurve(score, at.measure, at.position);
+            e.measure = at.measure;
+            e.position = std::max(at.position, 0);
             e.value = ValueOf(prev, list[k].level, top, base, ph);
             InsertContinuousEvent(score, e, 0);
             lastEventMark = index;

@@ -21,6 +21,9 @@ int32_t ResolveSpanEnd(PerformanceScore& score, int32_t s, const Marking& phrase
 // The start and end levels of every span of the phrase; the phrase learns the mark in force before it and its first
 // span. The highest level met, -1 when the phrase has no mark before it or no span.
 int16_t ResolveSpanLevels(PerformanceScore& score, Marking& phrase);
+// Swells (a crescendo and a diminuendo, a pair) on the phrase's long sustained sounds, or a dying diminuendo on a
+// long last note; whether a swell was made.
+bool AutoSwell(PerformanceScore& score, Marking& phrase);
 // The span's controller ramp from `curveFrom` to `curveTo`.
 void SpanCurve(PerformanceScore& score, const Marking& span);
 void ShapeVelocityToLevels(PerformanceScore& score, const Marking& phrase, int16_t top, int32_t mark);

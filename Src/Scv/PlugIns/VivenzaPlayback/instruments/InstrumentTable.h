@@ -33,9 +33,12 @@ inline constexpr uint32_t kKeyboard = 0x4000;
 inline constexpr uint32_t kUnpitchedPercussion = 0x8000;
 inline constexpr uint32_t kPitchedPercussion = 0x10000;
 inline constexpr uint32_t kVoice = 0x20000;
+inline constexpr uint32_t kOrgan = 0x100000;
+inline constexpr uint32_t kHarpsichord = 0x200000;
 inline constexpr uint32_t kIndex = 0xFF;
-// The family code of the timpani.
+// The family codes of the timpani and the harp.
 inline constexpr uint32_t kTimpani = 'A';
+inline constexpr uint32_t kHarp = 83;
 } // namespace Family
 
 // Timpani and unpitched percussion.
