@@ -6,6 +6,8 @@
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/DialogControls.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/PreferencesDialog.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/Uwindow.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/AccompanimentFigures.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/Cadences.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Keywords.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
@@ -1374,6 +1376,123 @@ TEST(NoteShaping, InstrumentRulesOnKeyVelocity) {
         ShapeNotes(score);
         EXPECT_EQ(score.GetNote(2).velocityShift, c.after) << std::hex << c.family << std::dec << " key " << c.key;
     }
+}
+
+// Staves of 4/4 measures, each slot's notes given as (duration, key) in order (key 0: a rest), layer 0.
+void FillStaves(PerformanceScore& score, int16_t measures,
+                const std::vector<std::vector<std::pair<int32_t, int16_t>>>& staves) {
+    const auto slots = static_cast<int16_t>(staves.size());
+    score.ResetScore(1);
+    score.region = RunRegion{0, 1, slots, 1, measures};
+    score.SetRange(measures, slots, 1);
+    for (int16_t slot = 1; slot <= slots; ++slot) {
+        size_t next = 0;
+        for (int16_t m = 1; m <= measures; ++m) {
+            MeasureCell cell;
+            cell.slot = slot;
+            cell.measure = m;
+            cell.measureDuration = 4 * kQuarter;
+            PlainBeatGroups(4, 1024, cell.beatGroups);
+            cell.layers[0].firstNote = score.NoteCount();
+            for (int32_t position = 0; position < 4 * kQuarter && next < staves[slot - 1].size(); ++next) {
+                const auto [duration, key] = staves[slot - 1][next];
+                PerfNote note;
+                note.slot = slot;
+                note.measure = m;
+                note.position = position;
+                note.duration = duration;
+                note.midiKey = key;
+                note.entryFlags = EntryBit::kValid | (key != 0 ? EntryBit::kNote : 0);
+                note.noteFlags = key != 0 ? NoteFlag::kSounds : 0;
+                score.AppendNote(note);
+                position += duration;
+            }
+            cell.layers[0].lastNote = score.NoteCount() - 1;
+            score.StoreCell(cell);
+        }
+    }
+}
+
+TEST(AccompanimentFigures, BrokenChordsAndRepeatedNotes) {
+    using Notes = std::vector<std::pair<int32_t, int16_t>>;
+    const auto times = [](int n, Notes pattern) {
+        Notes notes;
+        for (int i = 0; i < n; ++i)
+            notes.insert(notes.end(), pattern.begin(), pattern.end());
+        return notes;
+    };
+    Notes changed = times(8, {{512, 60}});
+    changed[4].second = 64;
+    const struct {
+        const char* what;
+        int16_t measures;
+        Notes notes;
+        bool figure;
+    } cases[] = {
+        {"a broken chord in eighths over two measures", 2, times(4, {{512, 48}, {512, 55}, {512, 64}, {512, 55}}),
+         true},
+        {"eight repeated eighths", 1, times(8, {{512, 60}}), true},
+        {"the fifth on another key", 1, changed, false},
+        {"leaping half notes", 2, times(2, {{2048, 48}, {2048, 60}}), false},
+    };
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        FillStaves(score, c.measures, {c.notes});
+        AccompanimentFigurePass(score);
+        EXPECT_EQ(score.figures.size(), c.figure ? 2u : 1u) << c.what;
+        for (int32_t i = 1; i < score.NoteCount(); ++i)
+            EXPECT_EQ((score.GetNote(i).noteFlags & kAccompanimentNote) != 0, c.figure) << c.what << " note " << i;
+    }
+    // A dotted note breaks a run: each side is tested alone.
+    Notes broken = times(2, {{512, 48}, {512, 55}, {512, 64}, {512, 55}});
+    broken.push_back({1536, 60});
+    Notes after = times(2, {{512, 48}, {512, 55}, {512, 64}, {512, 55}});
+    broken.insert(broken.end(), after.begin(), after.end());
+    PerformanceScore score;
+    FillStaves(score, 4, {broken});
+    AccompanimentFigurePass(score);
+    EXPECT_EQ(score.figures.size(), 3u) << "two figures around the dotted note";
+    EXPECT_FALSE(score.GetNote(9).noteFlags & kAccompanimentNote);
+}
+
+TEST(Cadences, BassStepsIntoAMeasureSlowDownBeforeIt) {
+    using Notes = std::vector<std::pair<int32_t, int16_t>>;
+    // Whole notes over a bass on E2; into measure 8 the bass steps a fourth up or a fifth down (authentic: the tempo
+    // comes back 256 into the measure), a fifth up or a fourth down (plagal: at its start), or a second (nothing).
+    const struct {
+        int16_t from, to;
+        int32_t cadences;
+        int32_t restoreAt;
+    } cases[] = {{43, 48, 1, 256}, {55, 48, 1, 256}, {48, 55, 1, 0}, {53, 48, 1, 0}, {48, 50, 0, -1}};
+    for (const auto& c : cases) {
+        Notes bass(10, {4096, 40}), melody(10, {4096, 72});
+        bass[6].second = c.from;
+        bass[7].second = c.to;
+        PerformanceScore score;
+        FillStaves(score, 10, {melody, bass});
+        score.settings.rubato = 10;
+        const int32_t found = CadencePass(score);
+        EXPECT_EQ(found, c.cadences) << c.from << " -> " << c.to;
+        if (c.cadences == 0) {
+            EXPECT_TRUE(score.tempoEvents.empty());
+            continue;
+        }
+        ASSERT_GE(score.tempoEvents.size(), 3u);
+        EXPECT_EQ((std::vector<int32_t>{score.tempoEvents.front().measure, score.tempoEvents.front().position}),
+                  (std::vector<int32_t>{7, 2048}))
+            << "the ramp starts half-way through the measure before";
+        const PerfEvent& restore = score.tempoEvents.back();
+        EXPECT_EQ((std::vector<int32_t>{restore.measure, restore.position, restore.value}),
+                  (std::vector<int32_t>{8, c.restoreAt, 120}));
+        for (size_t k = 1; k + 1 < score.tempoEvents.size(); ++k)
+            EXPECT_LE(score.tempoEvents[k].value, score.tempoEvents[k - 1].value) << k;
+    }
+    PerformanceScore five;
+    std::vector<Notes> staves(5, Notes(10, {4096, 40}));
+    staves[4][6].second = 43;
+    staves[4][7].second = 48;
+    FillStaves(five, 10, staves);
+    EXPECT_EQ(CadencePass(five), 0) << "more than four staves: no cadences";
 }
 
 TEST(NoteQueries, TiesRestsGracesAndLayers) {

@@ -5,6 +5,8 @@
 #include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/QuestionDialog.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/AccompanimentFigures.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/Cadences.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteLoaders.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteShaping.h"
@@ -309,14 +311,25 @@ bool RunApply(HWND owner) {
             if (tempo && (settings.interpretFlags & Interpret::kTempoChanges)) {
                 ApplyTempoWords(score);
                 goOn = StepProgress(5);
-            } else {
-                goOn = StepProgress(20);
             }
+            if (goOn && tempo && (settings.optionFlags & Option::kHarmonicCadences)) {
+                CadencePass(score);
+                goOn = StepProgress(5);
+            }
+            if (!tempo)
+                goOn = StepProgress(20);
         }
         if (goOn) {
             BuildTempoIndex(score);
-            PedalMarkingsPass(score);
             StepProgress(15);
+            if ((settings.optionFlags & Option::kSoftenAccompaniments) &&
+                score.region.endSlot > score.region.startSlot) {
+                AccompanimentFigurePass(score);
+                goOn = StepProgress(25);
+            }
+        }
+        if (goOn) {
+            PedalMarkingsPass(score);
             if (settings.interpretFlags & Interpret::kHairpinsAndDynamics)
                 DynamicsPass(score);
             ShapeNotes(score);

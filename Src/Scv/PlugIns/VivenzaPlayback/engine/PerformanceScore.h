@@ -55,6 +55,8 @@ struct UniversalInstrumentProperty {
 namespace CellFlag {
 // The user's data sets the levels of more than one point of the cell.
 inline constexpr uint32_t kUserLevels = 0x20000000;
+// A tempo ramp runs through the measure.
+inline constexpr uint32_t kTempoRamp = 0x1000000;
 } // namespace CellFlag
 
 // A layer range standing for a missing frame or an empty layer.
@@ -213,6 +215,16 @@ inline constexpr uint32_t kStepSmaller = 0x40000000;
 inline constexpr uint32_t kPair = 0x80000000;
 } // namespace MarkingFlag
 
+// An accompaniment figure: a run of equal note values in one layer of a slot.
+struct FigureRecord {
+    int32_t index = 0;
+    int16_t noteValue = 0;
+    int16_t layer = 0;
+    int16_t firstMeasure = 0, lastMeasure = 0;
+    int32_t entries = 0;
+    int32_t startNote = 0, endNote = 0;
+};
+
 // A score item of the span list: a classified marking of the score with its place.
 struct ScoreItem {
     int32_t index = 0;
@@ -304,6 +316,8 @@ public:
     int16_t KeptTempoRecords(int16_t measure) const;
     std::vector<Marking> markings;
     std::vector<ScoreItem> spans;
+    // The accompaniment figures found; record 0 is blank.
+    std::vector<FigureRecord> figures;
 
 private:
     int32_t CellIndex(int16_t slot, int16_t measure) const;

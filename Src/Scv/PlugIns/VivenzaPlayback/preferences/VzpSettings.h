@@ -33,6 +33,8 @@ inline constexpr uint16_t kFinalBars = 1 << 9;
 
 namespace Option {
 inline constexpr uint16_t kAutomaticExpression = 1 << 7;
+inline constexpr uint16_t kSoftenAccompaniments = 1 << 8;
+inline constexpr uint16_t kHarmonicCadences = 1 << 13;
 inline constexpr uint16_t kDetectSolo = 1 << 11;
 } // namespace Option
 
