@@ -1141,8 +1141,9 @@ TEST(SpanLevels, SustainedHairpinBecomesAVolumeCurve) {
     for (size_t k = 2; k < volume.size(); ++k) {
         EXPECT_GE(volume[k][2], previous) << k;
         previous = volume[k][2];
-        if (volume[k][0] == 3 && volume[k][1] == 0)
+        if (volume[k][0] == 3 && volume[k][1] == 0) {
             EXPECT_EQ(volume[k][2], 95) << "f plays at the base volume";
+        }
     }
     EXPECT_EQ(previous, 95);
     EXPECT_TRUE(score.markings[1].flags & MarkingFlag::kCurveMade);

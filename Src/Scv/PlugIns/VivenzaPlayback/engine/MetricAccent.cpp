@@ -39,9 +39,13 @@ const int16_t* BeatGroups(const PerformanceScore& score, int16_t measure) {
 int32_t SimpleMeterAccent(int16_t beats, int32_t m, bool syncopations) {
     static const int32_t kPlain[5][4] = {{0}, {8}, {12, 8}, {12, 4, 8}, {12, 4, 8, 4}};
     static const int32_t kSyncopated[5][4] = {{0}, {8}, {12, 8}, {4, 4, 8}, {4, 8, 4, 8}};
-    if (beats < 1 || beats > kLongestSimpleMeter || m < 0 || m % kBeatUnit != 0 || m / kBeatUnit >= beats)
+    if (beats < 1 || beats > kLongestSimpleMeter || m < 0 || m % kBeatUnit != 0)
         return 0;
-    return (syncopations ? kSyncopated : kPlain)[beats][m / kBeatUnit];
+    const int32_t beat = m / kBeatUnit;
+    if (beat >= beats)
+        return 0;
+    const auto& table = syncopations ? kSyncopated : kPlain;
+    return table[static_cast<size_t>(beats)][static_cast<size_t>(beat)];
 }
 
 // The note right before i in its slot, layer and measure is a grace note that leads straight into it.

@@ -221,9 +221,10 @@ int16_t LevelCurve(int32_t x, int32_t top, int32_t base, const Marking& ph) {
         if (x < kSilentMark)
             return 0;
         const int16_t d = ph.endLevel <= 0 || ph.endLevel > 31 ? kStraightCurve : ph.endLevel;
-        const double t = (x - kSilentMark) / 117.0;
-        const double e = kCurveExponents[d - 1];
-        r = std::max(1.0, (std::sin((std::pow(t, e) - 0.5) * kPi) + 1) * kTopLevel / 2);
+        // In single precision, as the curve's own pi.
+        const float t = static_cast<float>(x - kSilentMark) / 117.0f;
+        const auto e = static_cast<float>(kCurveExponents[d - 1]);
+        r = std::max(1.0f, (std::sin((std::pow(t, e) - 0.5f) * kPi) + 1) * kTopLevel / 2);
     } else {
         r = (base - kLowestLevelCurve) / std::pow(top, 1.5) * std::pow(x, 1.5) + kLowestLevelCurve;
     }
