@@ -1494,6 +1494,11 @@ TEST(Cadences, BassStepsIntoAMeasureSlowDownBeforeIt) {
     staves[4][7].second = 48;
     FillStaves(five, 10, staves);
     EXPECT_EQ(CadencePass(five), 0) << "more than four staves: no cadences";
+    PerformanceScore tune;
+    Notes line(10, {4096, 72});
+    line[6].second = 67;
+    FillStaves(tune, 10, {line});
+    EXPECT_EQ(CadencePass(tune), 0) << "a lone staff's tune has no bass";
 }
 
 TEST(NoteQueries, TiesRestsGracesAndLayers) {

@@ -68,7 +68,8 @@ void CadenceRitardando(PerformanceScore& score, int16_t m, int16_t kind) {
 
 int32_t CadencePass(PerformanceScore& score) {
     const RunRegion& region = score.region;
-    if (region.endSlot - region.startSlot >= kMostSlotsApart)
+    // A lone staff has no bass under its tune: its leaps are no cadences.
+    if (region.endSlot - region.startSlot >= kMostSlotsApart || region.endSlot == region.startSlot)
         return 0;
     int32_t count = 0;
     int16_t previousCadence = 0;
