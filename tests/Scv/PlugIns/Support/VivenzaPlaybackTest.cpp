@@ -24,6 +24,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/StaffSections.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/TimingPasses.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/DeviceDetection.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 #include "Scv/PlugIns/VivenzaPlayback/preferences/ImportSets.h"
@@ -1412,6 +1413,67 @@ void FillStaves(PerformanceScore& score, int16_t measures,
             score.StoreCell(cell);
         }
     }
+}
+
+TEST(PedalPasses, ThePianoPedalChangesWithTheHarmony) {
+    using Notes = std::vector<std::pair<int32_t, int16_t>>;
+    // A piano's two staves: one harmony in measure 1; in measure 2 the upper staff's G4 rises to G#4 at the half
+    // (a semitone against it): the pedal changes there. Measure 3 has a pedal mark: left alone.
+    PerformanceScore score;
+    FillStaves(score, 3,
+               {Notes{{4096, 67}, {2048, 67}, {2048, 68}, {4096, 67}}, Notes{{4096, 48}, {4096, 48}, {4096, 48}}});
+    score.CellAt(1, 1).instrument.staffFlags = StaffRole::kKeyboardFirst;
+    score.CellAt(2, 1).instrument.familyWord = Family::kKeyboard | 'P';
+    score.CellAt(2, 1).instrument.staffFlags = StaffRole::kKeyboardLast;
+    score.CellAt(2, 3).counter = 1;
+    int32_t end = 0;
+    EXPECT_TRUE(PedalReach(score, 2, 2, 0, end));
+    EXPECT_EQ(end, 2048) << "up to the clash";
+    EXPECT_TRUE(PedalReach(score, 2, 2, 2048, end));
+    EXPECT_EQ(end, 4096) << "the new harmony holds to the bar line";
+    AutoPedalPass(score);
+    EXPECT_EQ(EventsOfKind(score, ContinuousKind::kSustainPedal),
+              (std::vector<std::vector<int32_t>>{{1, 150, kPedalDown},
+                                                 {1, 3946, kPedalUp},
+                                                 {2, 150, kPedalDown},
+                                                 {2, 1898, kPedalUp},
+                                                 {2, 2198, kPedalDown},
+                                                 {2, 3946, kPedalUp}}));
+    PerformanceScore lone;
+    FillStaves(lone, 1, {Notes{{4096, 48}}});
+    lone.CellAt(1, 1).instrument.familyWord = Family::kKeyboard | 'P';
+    AutoPedalPass(lone);
+    EXPECT_TRUE(EventsOfKind(lone, ContinuousKind::kSustainPedal).empty()) << "a staff that is no piano's lower staff";
+}
+
+TEST(TimingPasses, SixteenthAgainstATripletAndTheTempoAtARepeat) {
+    using Notes = std::vector<std::pair<int32_t, int16_t>>;
+    const struct {
+        Notes triplet;
+        uint16_t options;
+        uint32_t flag;
+    } cases[] = {{{{341, 72}, {342, 74}, {341, 76}}, 0, 0x200},
+                 {{{341, 72}, {342, 74}, {341, 76}}, 1 << 5, 0x100},
+                 {{{342, 72}, {341, 74}, {341, 76}}, 0, 0},
+                 {{{341, 72}, {342, 0}, {341, 76}}, 0, 0}};
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        Notes upper = c.triplet;
+        upper.push_back({3072, 79});
+        FillStaves(score, 1, {upper, Notes{{768, 48}, {256, 55}, {3072, 52}}});
+        score.settings.optionFlags = c.options;
+        TripletAlignmentPass(score);
+        const int32_t sixteenth = score.GetCell(2, 1).layers[0].firstNote + 1;
+        EXPECT_EQ(score.GetNote(sixteenth).noteFlags & 0x300, c.flag) << c.triplet[0].first << " " << c.options;
+    }
+    PerformanceScore repeated;
+    FillQuarters(repeated, 3);
+    repeated.CellAt(1, 2).repeatMark = -1;
+    RepeatStartTempoPass(repeated);
+    ASSERT_EQ(repeated.tempoEvents.size(), 1u);
+    EXPECT_EQ((std::vector<int32_t>{repeated.tempoEvents[0].measure, repeated.tempoEvents[0].position,
+                                    repeated.tempoEvents[0].value}),
+              (std::vector<int32_t>{2, 0, 120}));
 }
 
 TEST(AccompanimentFigures, BrokenChordsAndRepeatedNotes) {

@@ -12,10 +12,6 @@ constexpr uint32_t kSkippedEntries = 0x10000000 | EntryBit::kGrace;
 constexpr float kLeapShare = 0.75f, kRepeatShare = 0.8f;
 constexpr int16_t kLongestFigureValue = 1024;
 
-bool IsPercussion(uint32_t family) {
-    return IsDrum(family) || (family & Family::kPitchedPercussion);
-}
-
 } // namespace
 
 bool IsAccompanimentFigure(FigureRun& run, int32_t measureDuration) {

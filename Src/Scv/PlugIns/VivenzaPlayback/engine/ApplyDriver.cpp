@@ -20,6 +20,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/StaffSections.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/TimingPasses.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 
 #include <algorithm>
@@ -307,6 +308,7 @@ bool RunApply(HWND owner) {
         SetSectionFlagsAndStartVolumes(score);
         goOn = RetrieveScoreItems(score);
         if (goOn) {
+            RepeatStartTempoPass(score);
             ShowPassText(kInterpretingText);
             if (tempo && (settings.interpretFlags & Interpret::kTempoChanges)) {
                 ApplyTempoWords(score);
@@ -330,8 +332,12 @@ bool RunApply(HWND owner) {
         }
         if (goOn) {
             PedalMarkingsPass(score);
+            if (settings.optionFlags & Option::kAutoPianoPedaling)
+                AutoPedalPass(score);
             if (settings.interpretFlags & Interpret::kHairpinsAndDynamics)
                 DynamicsPass(score);
+            if (settings.optionFlags & Option::kTripletAlignment)
+                TripletAlignmentPass(score);
             ShapeNotes(score);
             ShowPassText(kInterpretingText);
             goOn = StepProgress(30);

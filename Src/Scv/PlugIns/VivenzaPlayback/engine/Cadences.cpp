@@ -12,7 +12,6 @@ constexpr int16_t kNoBass = 128;
 constexpr int32_t kMostSlotsApart = 3;
 constexpr int32_t kRampLead = 256;
 constexpr uint32_t kRampFlags = 0x110;
-constexpr uint32_t kGeneratedNote = 0x2000;
 
 // The lowest key among the first notes of every layer of every slot in the measure.
 int16_t BassAtStart(const PerformanceScore& score, int16_t measure) {
@@ -36,7 +35,7 @@ int16_t BassAtEnd(const PerformanceScore& score, int16_t measure) {
                 continue;
             for (int32_t i = range.firstNote; i <= range.lastNote; ++i) {
                 const PerfNote& note = score.GetNote(i);
-                if (IsNoteEntry(note) && !(note.noteFlags & kGeneratedNote) && note.midiKey > 0 &&
+                if (IsNoteEntry(note) && !(note.noteFlags & NoteFlag::kGenerated) && note.midiKey > 0 &&
                     note.position + note.duration >= end)
                     bass = std::min(bass, note.midiKey);
             }

@@ -9,7 +9,6 @@ namespace {
 
 constexpr int32_t kLongestRestRun = 4095;
 constexpr uint32_t kContinuation = 0x80000000;
-constexpr uint32_t kGeneratedNote = 0x2000;
 constexpr int32_t kSixteenth = 256, kEighth = 512;
 
 bool SameVoice(const PerfNote& a, const PerfNote& b) {
@@ -122,7 +121,7 @@ bool FollowedBySamePitch(PerformanceScore& score, int32_t i, bool generatedOnly)
     const int32_t first = n - next.chordIndex;
     for (int32_t k = first; k < NextEntry(score, first) && k < score.NoteCount(); ++k) {
         PerfNote& candidate = score.NoteAt(k);
-        if (candidate.midiKey == note.midiKey && (!generatedOnly || (candidate.noteFlags & kGeneratedNote))) {
+        if (candidate.midiKey == note.midiKey && (!generatedOnly || (candidate.noteFlags & NoteFlag::kGenerated))) {
             candidate.passFlags |= kContinuation;
             return true;
         }

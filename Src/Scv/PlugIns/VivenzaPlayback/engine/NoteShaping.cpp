@@ -18,28 +18,18 @@ namespace {
 constexpr uint32_t kSlurEnd = 0x8, kSlurred = 0x4;
 constexpr uint32_t kStaccatoLike = 0x18, kAccentless = 0x20, kHeld = 0x10, kTenuto = 0x80;
 constexpr uint32_t kPlayedLater = 0x200, kPlayedEarlier = 0x100, kFermataHold = 0x400;
-constexpr uint32_t kGenerated = 0x2000, kSoftened = 0x8000, kLetRing = 0x10000, kDetached = 0x80000;
+constexpr uint32_t kGenerated = NoteFlag::kGenerated, kSoftened = 0x8000, kLetRing = 0x10000, kDetached = 0x80000;
 constexpr uint32_t kNoCut = 0x48000004;
 // Pass flags.
-constexpr uint32_t kPassSoft = 0x1, kPassSofter = 0x2, kShortenedByOwnData = 0x100000, kPassDetached = 0x800000;
+constexpr uint32_t kPassSoft = 0x1, kPassSofter = 0x2, kPassDetached = 0x800000;
 constexpr uint32_t kLongFermataMeasure = 0x8000000;
 // Settings bits.
 constexpr uint16_t kInterpretSlurs = 1 << 3, kInterpretOrnaments = 1 << 15;
 constexpr uint16_t kSoftenBasses = 1 << 10;
 constexpr uint16_t kHumaniseRolls = 1 << 4;
-constexpr uint32_t kPianoCode = 'P', kElectricPianoCode = 'd';
 constexpr int16_t kLowestSoftenedKey = 49;
 constexpr int32_t kShortGrace = 193, kGraceLead = 64;
 constexpr int32_t kShortNote = 768;
-
-bool IsPianoFamily(uint32_t family) {
-    const uint32_t code = family & Family::kIndex;
-    return code == kPianoCode || code == kElectricPianoCode;
-}
-
-bool IsPercussion(uint32_t family) {
-    return IsDrum(family) || (family & Family::kPitchedPercussion);
-}
 
 // Lifts values below `a` smoothly towards the floor `b`, with slope 1 at `a`.
 float SoftFloor(float x, float a, float b) {
@@ -99,7 +89,7 @@ void ShapeNotes(PerformanceScore& score) {
         const uint32_t family = instrument.familyWord;
         const bool sustaining = (family & Family::kSustaining) != 0;
         const bool library = IsBellacoreSound(instrument);
-        const bool shortened = (note.passFlags & kShortenedByOwnData) != 0;
+        const bool shortened = (note.passFlags & PassFlag::kShortenedByOwnData) != 0;
         const bool tied = FollowedBySamePitch(score, i, false);
         const int32_t tempo = std::max<int32_t>(TempoAt(score, note.measure, note.position, false), 1);
         const int32_t hundredths = note.duration * 6000 / (tempo * kTempoUnit);

@@ -21,6 +21,8 @@ inline constexpr int16_t kTempoUnit = 512;
 namespace NoteFlag {
 inline constexpr uint32_t kSounds = 0x1;
 inline constexpr uint32_t kLegatoMiddle = 0x4;
+// A note the run made (an ornament's); neighbour searches pass over it.
+inline constexpr uint32_t kGenerated = 0x2000;
 inline constexpr uint32_t kTiedForward = 0x40000000;
 inline constexpr uint32_t kTiedBack = 0x20000000;
 } // namespace NoteFlag
@@ -117,6 +119,11 @@ struct PerfNote {
 };
 
 // A tempo event, a ramp request or a continuous event.
+namespace PassFlag {
+// The user's own data shortens the note.
+inline constexpr uint32_t kShortenedByOwnData = 0x100000;
+} // namespace PassFlag
+
 struct PerfEvent {
     int32_t index = 0;
     int16_t kind = 0;

@@ -51,7 +51,7 @@ constexpr uint32_t kSpanCovered = 0x10000000;
 // Sounds this long (MDUR), or a note the passes marked, swell when they last over a second.
 constexpr int32_t kSwellLength = 1535;
 constexpr int32_t kSwellTenths = 10;
-constexpr uint32_t kMarkedNote = 0x800, kOrnamentedNote = 0x1000, kGeneratedNote = 0x2000;
+constexpr uint32_t kMarkedNote = 0x800, kOrnamentedNote = 0x1000;
 constexpr uint16_t kLongEndingDiminuendo = 1 << 3;
 constexpr int32_t kSwellTail = 16;
 constexpr int32_t kWideRamp = 39;
@@ -448,7 +448,7 @@ bool AutoSwell(PerformanceScore& score, Marking& ph) {
             const ScorePoint at{m, note.position};
             if (PointBefore(at, phStart) || !PointBefore(at, phEnd))
                 continue;
-            if (note.noteFlags & kGeneratedNote)
+            if (note.noteFlags & NoteFlag::kGenerated)
                 continue;
             if (!IsNoteEntry(note) || !score.ChordSounds(i)) {
                 finish();

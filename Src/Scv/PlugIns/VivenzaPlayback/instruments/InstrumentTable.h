@@ -46,6 +46,16 @@ inline bool IsDrum(uint32_t family) {
     return (family & Family::kUnpitchedPercussion) || (family & Family::kIndex) == Family::kTimpani;
 }
 
+inline bool IsPercussion(uint32_t family) {
+    return IsDrum(family) || (family & Family::kPitchedPercussion);
+}
+
+// A piano or an electric piano, by its family code.
+inline bool IsPianoFamily(uint32_t family) {
+    const uint32_t code = family & Family::kIndex;
+    return code == 'P' || code == 'd';
+}
+
 // The family code of an instrument key ("Flte", "Pian"...); keyboard and harp keys make the flags the keyboard
 // type alone.
 void SetFromKey(UniversalInstrumentProperty& instrument, uint32_t key);
