@@ -437,18 +437,25 @@ TEST(TempoMap, RitardandoWithoutTargetRampsToTheEnd) {
     EXPECT_EQ(TempoAt(score, 1, 0, false), 120) << "before the ramp the first tempo holds";
 }
 
+// A hairpin of slot 1 from (measure, position) to (end measure, end position).
+void AddHairpin(PerformanceScore& score, uint32_t kind, int16_t measure, int32_t position, int16_t endMeasure,
+                int32_t endPosition) {
+    Marking hairpin;
+    hairpin.slot = 1;
+    hairpin.measure = measure;
+    hairpin.position = position;
+    hairpin.endMeasure = endMeasure;
+    hairpin.endPosition = endPosition;
+    hairpin.flags = MarkingFlag::kSpan | kind;
+    InsertMarkingRecord(score, hairpin);
+}
+
 TEST(Markings, HairpinRisesToItsGoal) {
     PerformanceScore score;
     FillQuarters(score, 4);
     AddMarking(score, 1, 1, 0, 49, MarkingFlag::kDynamic);
     AddMarking(score, 3, 1, 0, 88, MarkingFlag::kDynamic);
-    Marking hairpin;
-    hairpin.slot = 1;
-    hairpin.measure = 2;
-    hairpin.endMeasure = 2;
-    hairpin.endPosition = 4 * kQuarter;
-    hairpin.flags = MarkingFlag::kSpan | MarkingFlag::kCrescendo;
-    InsertMarkingRecord(score, hairpin);
+    AddHairpin(score, MarkingFlag::kCrescendo, 2, 0, 2, 4 * kQuarter);
     EXPECT_EQ(MarkingLevelAt(score, 1, 1, 0), 49);
     EXPECT_EQ(MarkingLevelAt(score, 2, 1, 3 * kQuarter), 49);
     EXPECT_EQ(MarkingLevelAt(score, 3, 1, 0), 88);
@@ -1016,13 +1023,7 @@ TEST(PhraseDynamics, PhrasesCutAtRestsAndMarkedAtTheirEdges) {
     // A hairpin that reaches past the rest keeps the phrase going; its notes rise in key velocity.
     PerformanceScore held;
     FillMeasures(held, {"nnnn", "nnnn", "rrrr", "nnnn"});
-    Marking hairpin;
-    hairpin.slot = 1;
-    hairpin.measure = 2;
-    hairpin.endMeasure = 4;
-    hairpin.endPosition = 2 * kQuarter;
-    hairpin.flags = MarkingFlag::kSpan | MarkingFlag::kCrescendo;
-    InsertMarkingRecord(held, hairpin);
+    AddHairpin(held, MarkingFlag::kCrescendo, 2, 0, 4, 2 * kQuarter);
     ApplyStaffDynamics(held, 1);
     EXPECT_EQ(VolumeEvents(held), (Points{{1, 10}, {4, 4 * kQuarter}}));
     EXPECT_GT(held.GetNote(held.GetCell(1, 4).layers[0].firstNote + 1).velocityShift, 0);
@@ -1126,13 +1127,7 @@ TEST(SpanLevels, SustainedHairpinBecomesAVolumeCurve) {
     MakeSustaining(score);
     AddMarking(score, 1, 1, 0, 49, MarkingFlag::kDynamic);
     AddMarking(score, 3, 1, 0, 88, MarkingFlag::kDynamic);
-    Marking hairpin;
-    hairpin.slot = 1;
-    hairpin.measure = 2;
-    hairpin.endMeasure = 2;
-    hairpin.endPosition = 4 * kQuarter;
-    hairpin.flags = MarkingFlag::kSpan | MarkingFlag::kCrescendo;
-    InsertMarkingRecord(score, hairpin);
+    AddHairpin(score, MarkingFlag::kCrescendo, 2, 0, 2, 4 * kQuarter);
     ApplyStaffDynamics(score, 1);
     const auto volume = EventsOfKind(score, ContinuousKind::kVolume);
     ASSERT_GT(volume.size(), 30u);
@@ -1161,8 +1156,7 @@ TEST(SpanLevels, SustainedHairpinBecomesAVolumeCurve) {
     PerformanceScore unmarked;
     FillMeasures(unmarked, {"nnnn", "nnnn"});
     MakeSustaining(unmarked);
-    hairpin.measure = hairpin.endMeasure = 1;
-    InsertMarkingRecord(unmarked, hairpin);
+    AddHairpin(unmarked, MarkingFlag::kCrescendo, 1, 0, 1, 4 * kQuarter);
     ApplyStaffDynamics(unmarked, 1);
     EXPECT_EQ(EventsOfKind(unmarked, ContinuousKind::kVolume),
               (std::vector<std::vector<int32_t>>{{1, 10, 95}, {2, 4 * kQuarter, 95}}));
@@ -1214,18 +1208,8 @@ TEST(SpanLevels, CrescendoMeetingADiminuendoMakesAPair) {
     MakeSustaining(score);
     score.prefSet.block.dynamicApproach = Approach::kExpressionOnly;
     AddMarking(score, 1, 1, 0, 62, MarkingFlag::kDynamic);
-    Marking rise;
-    rise.slot = 1;
-    rise.measure = rise.endMeasure = 2;
-    rise.endPosition = 2 * kQuarter;
-    rise.flags = MarkingFlag::kSpan | MarkingFlag::kCrescendo;
-    InsertMarkingRecord(score, rise);
-    Marking fall = rise;
-    fall.position = 2 * kQuarter;
-    fall.endMeasure = 3;
-    fall.endPosition = 0;
-    fall.flags = MarkingFlag::kSpan | MarkingFlag::kDiminuendo;
-    InsertMarkingRecord(score, fall);
+    AddHairpin(score, MarkingFlag::kCrescendo, 2, 0, 2, 2 * kQuarter);
+    AddHairpin(score, MarkingFlag::kDiminuendo, 2, 2 * kQuarter, 3, 0);
     ApplyStaffDynamics(score, 1);
     const Marking& a = score.markings[1];
     const Marking& b = score.markings[2];
