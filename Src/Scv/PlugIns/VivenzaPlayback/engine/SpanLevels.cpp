@@ -181,14 +181,20 @@ template <typename Visit> void WalkStretches(PerformanceScore& score, const Mark
         const bool last = next >= list.size() || list[next].slot != ph.slot;
         const ScorePoint to =
             last ? ScorePoint{static_cast<int16_t>(score.region.endMeasure + 1), 0} : StartOf(list[next]);
-        for (int32_t i = 1; i < score.NoteCount(); ++i) {
-            PerfNote& note = score.NoteAt(i);
-            const ScorePoint at{note.measure, note.position};
-            if (note.slot != ph.slot || note.layer >= kLayers || !IsNoteEntry(note) || PointBefore(at, StartOf(from)) ||
-                !PointBefore(at, to) || PointBefore(at, phStart) || !PointBefore(at, phEnd))
-                continue;
-            visit(note, from.level);
-        }
+        // Only the phrase's own cells hold its notes.
+        for (int16_t m = ph.measure; m <= ph.endMeasure && m <= score.region.endMeasure; ++m)
+            for (const LayerRange& range : score.GetCell(ph.slot, m).layers) {
+                if (range.firstNote <= 0 || range.lastNote < range.firstNote)
+                    continue;
+                for (int32_t i = range.firstNote; i <= range.lastNote; ++i) {
+                    PerfNote& note = score.NoteAt(i);
+                    const ScorePoint at{note.measure, note.position};
+                    if (note.slot != ph.slot || !IsNoteEntry(note) || PointBefore(at, StartOf(from)) ||
+                        !PointBefore(at, to) || PointBefore(at, phStart) || !PointBefore(at, phEnd))
+                        continue;
+                    visit(note, from.level);
+                }
+            }
         if (last)
             return;
         k = next;
