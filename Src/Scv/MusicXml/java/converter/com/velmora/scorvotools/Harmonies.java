@@ -11,7 +11,7 @@ final class Harmonies {
     // The root is played and shown, the chord played and its suffix shown; the bass played and shown.
     static final int SHOWN_AND_PLAYED = 0x20E0 | 0x0040, BASS_SHOWN_AND_PLAYED = 0x0060;
     static final int NO_CHORD = 0x0100;
-    static final short POSITION_ABOVE = 12, LINE_ABOVE = 144, FULL_SIZE = 100;
+    static final short POSITION_ABOVE = 12, LINE_ABOVE = 0, FULL_SIZE = 100;
     // The most chord symbols a measure's staff keeps.
     static final int MOST_IN_MEASURE = 64;
 
