@@ -34,7 +34,9 @@
 <!ELEMENT line (#PCDATA)>
 <!ELEMENT clef-octave-change (#PCDATA)>
 <!ELEMENT note (grace?, chord?, (pitch | unpitched | rest), duration?, tie*, voice?, type?, dot*, accidental?,
-                time-modification?, staff?, notations*, lyric*)>
+                time-modification?, staff?, beam*, notations*, lyric*)>
+<!ELEMENT beam (#PCDATA)>
+<!ATTLIST beam number CDATA #IMPLIED>
 <!ATTLIST note print-object (yes | no) #IMPLIED>
 <!ELEMENT grace EMPTY>
 <!ATTLIST grace slash (yes | no) #IMPLIED>

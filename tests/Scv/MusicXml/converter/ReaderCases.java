@@ -183,6 +183,8 @@ public final class ReaderCases {
                             .append(event.tupletStart ? " start" : "").append(event.tupletStop ? " stop" : "");
                     if (event.rest)
                         out.append(" rest");
+                    else if (event.notated < ScoreModel.QUARTER && event.beamStart)
+                        out.append(" beam");
                     for (ScoreModel.Pitch pitch : event.pitches) {
                         out.append(' ').append("CDEFGAB".charAt(pitch.step));
                         for (int a = 0; a < Math.abs(pitch.alter); ++a)

@@ -149,6 +149,8 @@ final class MusicXmlReader {
         // The sounding notes stand this far from the written ones (the file's transpose).
         int steps, semitones;
         boolean transposed;
+        // The file gives the part's beams.
+        boolean beamed;
     }
 
     private void readPart(ScoreModel.Part part, List<Element> measures) throws ConversionException {
@@ -158,6 +160,32 @@ final class MusicXmlReader {
             bar.number = measure.getAttribute("number");
             readMeasure(part, bar, measure, state);
             part.bars.add(bar);
+        }
+        if (!state.beamed)
+            beamByBeats(part);
+    }
+
+    // A part whose file gives no beams is beamed by the beats of its meters: a beam starts at each beat (a
+    // compound meter's beat is three of its notes).
+    static void beamByBeats(ScoreModel.Part part) {
+        int beats = 4, beatType = 4;
+        for (ScoreModel.Bar bar : part.bars) {
+            if (bar.beats != null) {
+                beats = bar.beats;
+                beatType = bar.beatType;
+            }
+            int beat = 4 * ScoreModel.QUARTER / beatType;
+            if (beatType >= 8 && beats % 3 == 0 && beats > 3)
+                beat *= 3;
+            // A rest or a longer note between breaks the beam too.
+            Map<String, Boolean> lastWasMember = new java.util.HashMap<>();
+            for (ScoreModel.Event event : bar.events) {
+                boolean member = !event.rest && !event.grace && event.notated < ScoreModel.QUARTER;
+                String voice = event.staff + "/" + event.voice;
+                event.beamStart = !member || event.start % beat == 0 || !lastWasMember.getOrDefault(voice, false);
+                if (!event.grace)
+                    lastWasMember.put(voice, member);
+            }
         }
     }
 
@@ -327,6 +355,15 @@ final class MusicXmlReader {
             normalNotes = (int) number(child(modification, "normal-notes"), 1, 64, where);
         }
         event.notated = notated(note, event, state, actualNotes, normalNotes, where);
+        // The first beam's edge: a note that neither continues nor ends a beam starts one.
+        for (Element beam : children(note, "beam"))
+            if (!beam.hasAttribute("number") || beam.getAttribute("number").equals("1")) {
+                state.beamed = true;
+                String edge = text(beam);
+                event.beamStart = !edge.equals("continue") && !edge.equals("end");
+            }
+        if (children(note, "beam").isEmpty())
+            event.beamStart = true;
         event.tupletActual = actualNotes;
         event.tupletNormal = normalNotes;
         for (Element notations : children(note, "notations")) {

@@ -221,8 +221,10 @@ final class MusicXmlWriter {
         List<ScoreModel.Harmony> harmonies = new java.util.ArrayList<>(bar.harmonies);
         harmonies.sort((a, b) -> Integer.compare(a.start, b.start));
         String firstVoice = bar.events.isEmpty() ? null : bar.events.get(0).voice;
+        String[] beams = beamEdges(bar.events);
         for (int i = 0; i < bar.events.size(); ++i) {
             ScoreModel.Event event = bar.events.get(i);
+            currentBeam = beams[i];
             if (event.voice.equals(firstVoice) && !event.grace) {
                 for (; written < directions.size() && directions.get(written).start <= event.start; ++written)
                     writeDirection(measure, directions.get(written), cursor);
@@ -354,6 +356,32 @@ final class MusicXmlWriter {
         }
     }
 
+    // The beam of the note being written: begin, continue or end; null for none.
+    private String currentBeam;
+
+    // The beams of a measure: runs of short notes of one voice (graces apart), each beginning where an entry
+    // starts a beam or the run breaks.
+    static String[] beamEdges(List<ScoreModel.Event> events) {
+        String[] edges = new String[events.size()];
+        int first = -1;
+        for (int i = 0; i <= events.size(); ++i) {
+            ScoreModel.Event event = i < events.size() ? events.get(i) : null;
+            boolean member = event != null && !event.rest && event.notated < ScoreModel.QUARTER;
+            boolean joins = member && first >= 0 && !event.beamStart && event.voice.equals(events.get(first).voice) &&
+                            event.grace == events.get(first).grace;
+            if (!joins) {
+                if (first >= 0 && i - 1 > first) {
+                    edges[first] = "begin";
+                    for (int k = first + 1; k < i - 1; ++k)
+                        edges[k] = "continue";
+                    edges[i - 1] = "end";
+                }
+                first = member ? i : -1;
+            }
+        }
+        return edges;
+    }
+
     // A sounding pitch as the part's instrument reads it.
     private static ScoreModel.Pitch written(ScoreModel.Pitch sounding, ScoreModel.Part part) {
         if (part.transposeSteps == 0 && part.transposeSemitones == 0)
@@ -406,6 +434,8 @@ final class MusicXmlWriter {
                 add(modification, "actual-notes", Integer.toString(event.tupletActual));
                 add(modification, "normal-notes", Integer.toString(event.tupletNormal));
             }
+            if (currentBeam != null)
+                add(note, "beam", currentBeam).setAttribute("number", "1");
             boolean tied = pitch != null && (pitch.tieStart || pitch.tieStop);
             boolean tupletMark = n == 0 && (event.tupletStart || event.tupletStop);
             boolean slurs = n == 0 && (!event.slurStarts.isEmpty() || !event.slurStops.isEmpty());

@@ -37,6 +37,7 @@ final class ScoreBuilder {
     static final int GRACE = 0x00800000;
     static final int TUPLET_START = 0x00080000;
     static final int HIDDEN = 0x00008000;
+    static final int BEAM_START = 0x00000800;
     static final int PRESENT = 0x80000000;
     static final int TIED_NEXT = 0x40000000;
     static final int TIED_PREVIOUS = 0x20000000;
@@ -389,7 +390,7 @@ final class ScoreBuilder {
                 continue;
             if (event.start > cursor) {
                 ScoreModel.Event gap = new ScoreModel.Event();
-                gap.rest = gap.hidden = true;
+                gap.rest = gap.hidden = gap.beamStart = true;
                 gap.start = cursor;
                 gap.actual = gap.notated = Math.min(event.start - cursor, MusicXmlReader.MOST_NOTATED);
                 filled.add(gap);
@@ -457,6 +458,8 @@ final class ScoreBuilder {
             flags |= HIDDEN;
         if (tupletStart)
             flags |= TUPLET_START;
+        if (event.beamStart)
+            flags |= BEAM_START;
         entry.ef = flags;
         entry.numNotes = (short) (event.rest ? 0 : event.pitches.size());
         Pdk.setEntry(entry);

@@ -164,6 +164,8 @@ final class ScoreModel {
         final List<Integer> slurStops = new ArrayList<>();
         // The marks on the notes by their MusicXML names (staccato, accent, fermata ...).
         final List<String> articulations = new ArrayList<>();
+        // A beam of short notes starts here (the file's beams, else the beats of the meter).
+        boolean beamStart;
     }
 
     // A pitch: step 0-6 from C, the octave (4 holds middle C) and the alteration in semitones.

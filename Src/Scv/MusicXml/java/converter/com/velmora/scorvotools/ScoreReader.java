@@ -184,6 +184,7 @@ final class ScoreReader {
             event.grace = (entry.ef & ScoreBuilder.GRACE) != 0;
             event.hidden = (entry.ef & ScoreBuilder.HIDDEN) != 0;
             event.rest = (entry.ef & ScoreBuilder.NOTE) == 0;
+            event.beamStart = (entry.ef & ScoreBuilder.BEAM_START) != 0;
             if (!event.grace && event.actual != event.notated && event.actual > 0)
                 tupletRatio(event);
             for (short n = 0; !event.rest && n < entry.numNotes && n < MusicXmlReader.MOST_NOTES_IN_CHORD; ++n) {
