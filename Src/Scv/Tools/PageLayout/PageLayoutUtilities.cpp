@@ -6,12 +6,17 @@
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Graf/Drvr/Notation/OptimizedStaffServices.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Scv/Tools/StaffSystemOptimisation.h"
 
 #include <algorithm>
 #include <utility>
@@ -60,7 +65,75 @@ int SlotOf(const IULIST& list, int16_t staff) {
     return list.FindStaff(staff, -1);
 }
 
+// The staff leaves the slot and the staves below move up into its room.
+void RemoveSlotClosingGap(IULIST& list, int slot) {
+    const int32_t below = list.GetSeparationBelow(slot);
+    list.RemoveAt(slot - 1);
+    list.ShiftDistances(-below, slot, list.GetSize());
+}
+
+// The first group of the score's list bound to go only whole that holds the staff and overlaps the measures; its
+// slots in the score's list. False when none does.
+bool FindOptimisedGroupOfStaff(int16_t staff, int16_t firstMeasure, int16_t lastMeasure, int& firstSlot,
+                               int& lastSlot) {
+    const int slot = InstToSlot(kScoreIUList, staff, -1);
+    for (int16_t id = 0; GetNextGroupId(id, kScoreIUList);) {
+        GroupSpec group;
+        if (!group.Load(id, kScoreIUList) || group.GetGroupOptMode() != OptimisationKind::AllTogether ||
+            group.startMeas > lastMeasure || (group.endMeas != 0 && group.endMeas < firstMeasure))
+            continue;
+        firstSlot = InstToSlot(kScoreIUList, group.startInst, -1);
+        lastSlot = InstToSlot(kScoreIUList, group.endInst, -1);
+        if (firstSlot > lastSlot)
+            std::swap(firstSlot, lastSlot);
+        if (slot >= firstSlot && slot <= lastSlot)
+            return true;
+    }
+    return false;
+}
+
+// The staves of the score's list in the slot range that the system's list leaves out and must show over the
+// measures (with force, every one not hidden throughout them) put back below the staves they follow in the score,
+// their room made again; with wholeGroups a group bound to go only whole comes back with all its staves. The
+// number of staves put back.
+int PutStavesBack(IULIST& system, int16_t firstMeasure, int16_t lastMeasure, bool force, int16_t firstSlot,
+                  int16_t lastSlot, bool wholeGroups) {
+    const IULIST score(kScoreIUList);
+    if (system.GetSize() == score.GetSize())
+        return 0;
+    int inserted = 0;
+    for (int j = 1; j <= score.GetSize(); ++j) {
+        const int16_t staff = score.GetEntry(j, -1);
+        if (staff == 0 || SlotOf(system, staff) != 0 || j < firstSlot || j > lastSlot ||
+            StaffHiddenThroughout(firstMeasure, staff, lastMeasure))
+            continue;
+        if (!StaffExemptFromHiding(staff, firstMeasure, lastMeasure) && !force &&
+            IsStaffEmpty(staff, firstMeasure, lastMeasure))
+            continue;
+        int groupFirst = 0, groupLast = 0;
+        if (wholeGroups && FindOptimisedGroupOfStaff(staff, firstMeasure, lastMeasure, groupFirst, groupLast)) {
+            for (int k = groupFirst; k <= groupLast; ++k)
+                if (const int16_t member = score.GetEntry(k, -1); member != 0 && system.AddStaffAsInScore(member, 0))
+                    ++inserted;
+            j = std::max(j, groupLast);
+        } else if (system.AddStaffAsInScore(staff, 0)) {
+            ++inserted;
+        }
+    }
+    return inserted;
+}
+
 } // namespace
+
+// The measures a laid-out system spans, its split record reaching further as in the stored form; false before it
+// has measures.
+bool DrawnSystemSpan(const StaffSystemInfo& info, int16_t& firstMeasure, int16_t& lastMeasure) {
+    firstMeasure = info.spec.mestart;
+    lastMeasure = static_cast<int16_t>(info.spec.mend - 1);
+    if ((info.spec.staveflag & kSystemSplitSpan) && info.split.preSplitMeas - 1 > lastMeasure)
+        lastMeasure = static_cast<int16_t>(info.split.preSplitMeas - 1);
+    return firstMeasure > 0 && lastMeasure >= firstMeasure;
+}
 
 bool GetSystemMeasureSpan(int16_t system, int16_t& firstMeasure, int16_t& lastMeasure) {
     StaffSystemSpec spec;
@@ -92,29 +165,28 @@ bool IsStaffEmpty(int16_t staff, int16_t firstMeasure, int16_t lastMeasure) {
 }
 
 bool StaffExemptFromHiding(int16_t staff, int16_t firstMeasure, int16_t lastMeasure) {
-    const std::vector<MeasPointRange> ranges = StyleRanges(staff);
-    if (ranges.empty())
-        return IsExempt(StaffSpec(staff, MeasPoint{firstMeasure, kMeasureStart}));
-    for (const MeasPointRange& r : ranges)
+    // The staff as it stands at the start of the range (with its staff styles there), or a style over the range.
+    if (IsExempt(StaffSpec(staff, MeasPoint{firstMeasure, kMeasureStart})))
+        return true;
+    for (const MeasPointRange& r : StyleRanges(staff))
         if (r.end.meas >= firstMeasure && r.start.meas <= lastMeasure && IsExempt(StaffSpec(staff, r.start)))
             return true;
     return false;
 }
 
 bool StaffHiddenThroughout(int16_t firstMeasure, int16_t staff, int16_t lastMeasure) {
-    const std::vector<MeasPointRange> ranges = StyleRanges(staff);
-    if (ranges.empty())
-        return CountsAsHidden(StaffSpec(staff, MeasPoint{firstMeasure, kMeasureStart}));
-    const int32_t pickupStart = GetMeasureStartPos(1);
-    for (const MeasPointRange& r : ranges) {
-        if (r.end.meas < firstMeasure)
-            continue;
-        // A range that ends in measure 1's pickup holds no music.
-        if (r.end.meas == 1 && r.end.pos < pickupStart)
-            continue;
-        if (r.start.meas > lastMeasure)
-            break;
-        if (!CountsAsHidden(StaffSpec(staff, r.start)))
+    // Hidden at the start of the range (the music's start in measure 1, after its pickup) and wherever a staff
+    // style begins inside the range or ends before its end: the stretches between them take the staff's own
+    // record, which hides it too.
+    const MeasPoint start{firstMeasure, firstMeasure == 1 ? GetMeasureStartPos(1) : kMeasureStart};
+    const MeasPoint end{lastMeasure, kEndOfMeasure};
+    if (!CountsAsHidden(StaffSpec(staff, start)))
+        return false;
+    for (const MeasPointRange& r : StyleRanges(staff)) {
+        if (start < r.start && r.start <= end && !CountsAsHidden(StaffSpec(staff, r.start)))
+            return false;
+        MeasPoint after = r.end;
+        if (after.Increment() && start < after && after <= end && !CountsAsHidden(StaffSpec(staff, after)))
             return false;
     }
     return true;
@@ -202,7 +274,7 @@ bool OptimizeSystem(uint16_t list, int16_t firstMeasure, int16_t lastMeasure, in
     if (slots.GetSize() == 0)
         return false;
     for (int i = slots.GetSize() - 1; i >= 0; --i)
-        system.RemoveAt(slots[i].slot - 1);
+        RemoveSlotClosingGap(system, slots[i].slot);
     system.SaveAll(list, false);
     return true;
 }
@@ -223,37 +295,81 @@ bool OptimizeSystems(int16_t firstSystem, int16_t lastSystem, int16_t firstSlot,
     return changed;
 }
 
-void RestoreStaves(int16_t firstSystem, int16_t lastSystem, bool force, int16_t firstSlot, int16_t lastSlot) {
+bool RestoreStaves(int16_t firstSystem, int16_t lastSystem, bool force, int16_t firstSlot, int16_t lastSlot) {
+    bool changed = false;
     if (lastSystem == 0)
         lastSystem = kLastSystem;
-    const IULIST score(kScoreIUList);
     for (int16_t n = std::max<int16_t>(firstSystem, 1); n <= lastSystem && StaffSystemSpec::Exists(n); ++n) {
         int16_t first = 0, last = 0;
         if (!GetSystemMeasureSpan(n, first, last) || !IUListExists(static_cast<uint16_t>(n)))
             continue;
         IULIST system(static_cast<uint16_t>(n));
-        if (system.GetSize() == score.GetSize())
-            continue;
-        bool inserted = false;
-        int position = 1;
-        for (int j = 1; j <= score.GetSize(); ++j) {
-            INSTUSED entry;
-            const int16_t staff = score.GetEntry(j, -1, &entry);
-            if (staff == 0 || SlotOf(system, staff) != 0) {
-                ++position;
-                continue;
-            }
-            if (j < firstSlot || j > lastSlot)
-                continue;
-            if (StaffHiddenThroughout(first, staff, last))
-                continue;
-            if (!StaffExemptFromHiding(staff, first, last) && !force && IsStaffEmpty(staff, first, last))
-                continue;
-            system.InsertAt(std::min(position - 1, system.GetSize()), 1, &entry);
-            ++position;
-            inserted = true;
-        }
-        if (inserted)
+        if (PutStavesBack(system, first, last, force, firstSlot, lastSlot, false) > 0) {
             system.SaveAll(static_cast<uint16_t>(n), false);
+            changed = true;
+        }
     }
+    return changed;
 }
+
+bool DropHiddenStaves(StaffSystemInfo& info) {
+    int16_t first = 0, last = 0;
+    if (!DrawnSystemSpan(info, first, last))
+        return false;
+    bool dropped = false;
+    // A system keeps one staff, hidden or not.
+    for (int slot = info.iuList.GetSize(); slot >= 1 && info.iuList.GetSize() > 1; --slot) {
+        const int16_t staff = info.iuList.GetEntry(slot, kIUPlainStaff);
+        if (staff != 0 && StaffHiddenThroughout(first, staff, last)) {
+            RemoveSlotClosingGap(info.iuList, slot);
+            dropped = true;
+        }
+    }
+    if (dropped)
+        info.iuList.SaveAll(info.iuList.id, false);
+    return dropped;
+}
+
+int ShowStavesAgain(StaffSystemInfo& info, bool force, int16_t firstSlot, int16_t lastSlot) {
+    int16_t first = 0, last = 0;
+    if (!DrawnSystemSpan(info, first, last))
+        return 0;
+    const int count = PutStavesBack(info.iuList, first, last, force, firstSlot, lastSlot, true);
+    if (count > 0)
+        info.iuList.SaveAll(info.iuList.id, false);
+    return count;
+}
+
+namespace {
+
+// Laying out a system looks again at the staves it leaves out.
+class OptimizedStaves : public OptimizedStaffServices {
+public:
+    bool RecheckOptimizedStaves(StaffSystemInfo& system, bool dropHidden) override {
+        const bool dropped = dropHidden && DropHiddenStaves(system);
+        return ShowStavesAgain(system, false, 1, kAllSlots) > 0 || dropped;
+    }
+};
+
+// The staff tool's commands leave staves out of systems and take them back.
+class ToolOptimisation : public StaffSystemOptimisation {
+public:
+    bool OptimizeSystems(int16_t firstSystem, int16_t lastSystem, int16_t firstSlot, int16_t lastSlot) override {
+        return ::OptimizeSystems(firstSystem, lastSystem, firstSlot, lastSlot);
+    }
+    bool RestoreStaves(int16_t firstSystem, int16_t lastSystem, bool force, int16_t firstSlot,
+                       int16_t lastSlot) override {
+        return ::RestoreStaves(firstSystem, lastSystem, force, firstSlot, lastSlot);
+    }
+};
+
+const GlobalReset optimisationRegistered(
+    [] {
+        static OptimizedStaves staves;
+        RegisterSubsystem<OptimizedStaffServices>(&staves);
+        static ToolOptimisation tools;
+        RegisterSubsystem<StaffSystemOptimisation>(&tools);
+    },
+    ResetRound::StartUp);
+
+} // namespace

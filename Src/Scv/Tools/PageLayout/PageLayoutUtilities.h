@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class StaffSystemInfo;
+
 // A slot of a system's list that optimisation may remove, bound to a staff group when the group goes only whole.
 struct DeleteSlot {
     int16_t slot = 0;
@@ -53,12 +55,21 @@ void ProcessOptGroupList(SCVLIST<DeleteSlot>& slots, const SCVLIST<GroupTrack>& 
 // its group.
 void ProcessOptStaffList(int count, SCVLIST<DeleteSlot>& slots);
 
-// The empty staves of the system's list removed; true when a staff was removed.
+// The empty staves of the system's list removed, the staves below moving up into their room; true when a staff was
+// removed.
 bool OptimizeSystem(uint16_t list, int16_t firstMeasure, int16_t lastMeasure, int16_t firstSlot, int16_t lastSlot);
 // Every existing system of the range (last 0: to the end) optimised over its measures; true when any changed.
 bool OptimizeSystems(int16_t firstSystem, int16_t lastSystem, int16_t firstSlot, int16_t lastSlot);
 // The staves of the score's list that the systems of the range left out put back where they must show (with force,
-// every one that is not hidden throughout the system).
-void RestoreStaves(int16_t firstSystem, int16_t lastSystem, bool force, int16_t firstSlot, int16_t lastSlot);
+// every one that is not hidden throughout the system); true when any came back.
+bool RestoreStaves(int16_t firstSystem, int16_t lastSystem, bool force, int16_t firstSlot, int16_t lastSlot);
 // The measures a system spans: its first through the one before its end measure.
 bool GetSystemMeasureSpan(int16_t system, int16_t& firstMeasure, int16_t& lastMeasure);
+
+// While a system is laid out: the staves hidden throughout its measures leave its list (stored and in the system;
+// the staves below move up, one staff always stays); true when any left.
+bool DropHiddenStaves(StaffSystemInfo& system);
+// While a system is laid out: the staves of the slot range that its list leaves out and that must show (with
+// force, every one not hidden throughout it) come back, a group that goes only whole with all its staves; the
+// number that came back.
+int ShowStavesAgain(StaffSystemInfo& system, bool force, int16_t firstSlot, int16_t lastSlot);

@@ -32,8 +32,8 @@ namespace {
 constexpr int kStaffMenu = 35, kPercussionStaffMenu = 36, kGroupFullNameMenu = 37, kGroupAbbrvNameMenu = 38,
               kBracketMenu = 39, kFullNameMenu = 40, kAbbrvNameMenu = 41;
 // The commands the tool takes without acting.
-constexpr int32_t kIgnoredCommands[] = {28006, 28011, 28022, 53114, 53115, 53123, 53124, 53145,
-                                        54001, 54002, 54003, 54037, 54038, 58518, 58521};
+constexpr int32_t kIgnoredCommands[] = {28006, 28011, 28022, 53123, 53124, 53145, 54001,
+                                        54002, 54003, 54037, 54038, 58518, 58521};
 constexpr uint16_t kPercussionFlag = 0x2000;
 // The overlay's menus, and the style flag that lists a style in the score's menu.
 constexpr int kStyleBandMenu = 42, kScoreStyleMenu = 43;
@@ -214,6 +214,11 @@ bool StaffTool::IsToolCommandEnabled(int commandId) {
     }
     case StaffToolCommand::ScoreManager:
         return false;
+    case StaffToolCommand::HideEmptyStaves:
+    case StaffToolCommand::ShowAllStaves: {
+        ToolHost* host = GetToolHost();
+        return host && host->CurrentViewMode() == ViewMode::Page && !GetStoredCurrentRegion().IsEmpty();
+    }
     case StaffToolCommand::ShowStyles:
         return true;
     case StaffToolCommand::ShowStyleNames:
@@ -324,6 +329,10 @@ bool StaffTool::OnMenuCommand(TM_MENU_DATA* record) {
         EditGroupAtSelection();
         return true;
     case StaffToolCommand::ScoreManager:
+        return true;
+    case StaffToolCommand::HideEmptyStaves:
+    case StaffToolCommand::ShowAllStaves:
+        ShowOrHideEmptyStavesOfRegion(command == StaffToolCommand::HideEmptyStaves);
         return true;
     default:
         if (RunStyleMenuCommand(command))

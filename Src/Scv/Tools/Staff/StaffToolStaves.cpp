@@ -10,15 +10,18 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffOperations.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/VirtualKeys.h"
+#include "Scv/Edits/ScvRegion.h"
 #include "Scv/ScoreDialogs/StaffAttributesDialog.h"
 #include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/EditSelectCommands.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
+#include "Scv/Tools/StaffSystemOptimisation.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/TrackMouse.h"
@@ -26,6 +29,7 @@
 #include "Scv/Views/ScoreViews.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 namespace {
@@ -250,4 +254,39 @@ bool OpenStaffAttributes(int slot) {
 bool OpenStaffAttributesOfSelection() {
     const std::vector<SELECTIONS*> staves = SelectedStaffToolHandles(StaffHandleKind::Staff);
     return OpenStaffAttributes(staves.empty() ? 1 : ScoreSlotOfHandle(*staves.front()));
+}
+
+bool ShowOrHideEmptyStavesOfRegion(bool hide) {
+    const SCVREGION region = GetCurrentRegion(false);
+    if (region.IsEmpty() || region.start.meas <= 0)
+        return false;
+    const int16_t firstSystem = StaffSystemSpec::FindSystemOfMeasure(std::min(region.start.meas, region.end.meas));
+    const int16_t lastSystem = StaffSystemSpec::FindSystemOfMeasure(std::max(region.start.meas, region.end.meas));
+    if (firstSystem == 0 || lastSystem == 0)
+        return false;
+    // The region's staves as slots of the score's list.
+    int16_t firstSlot = std::numeric_limits<int16_t>::max(), lastSlot = 0;
+    const auto list = static_cast<uint16_t>(region.start.iuList);
+    for (int slot = std::min(region.start.iuSlot, region.end.iuSlot);
+         slot <= std::max(region.start.iuSlot, region.end.iuSlot); ++slot)
+        if (const int16_t staff = SlotToInst(list, slot, kIUPlainStaff); staff != 0) {
+            const auto scoreSlot = static_cast<int16_t>(InstToSlot(kScoreIUList, staff, -1));
+            firstSlot = std::min(firstSlot, scoreSlot);
+            lastSlot = std::max(lastSlot, scoreSlot);
+        }
+    if (lastSlot == 0)
+        return false;
+    if (StartEditTransaction(hide ? LibraryString::HideEmptyStavesCaption : LibraryString::ShowStavesCaption, false, 0,
+                             nullptr, nullptr) == 0)
+        return false;
+    StaffSystemOptimisation& systems = Subsystem<StaffSystemOptimisation>();
+    const bool changed = hide ? systems.OptimizeSystems(firstSystem, lastSystem, firstSlot, lastSlot)
+                              : systems.RestoreStaves(firstSystem, lastSystem, true, firstSlot, lastSlot);
+    // The systems' new heights move systems between pages from the first one's page on.
+    if (changed)
+        UpdateLayout(false, std::max<int16_t>(PageSpec::FindPageOfSystem(firstSystem), 1), kToLastPage, false, true);
+    EndEditTransaction(changed, true);
+    if (changed)
+        AfterStaffToolChange();
+    return changed;
 }

@@ -44,7 +44,8 @@ namespace StaffToolCommand {
 inline constexpr int32_t DeleteItems = 28001, DeleteStaves = 28003, Attributes = 28005, NewGroup = 28007,
                          DeleteGroups = 28008, EditGroup = 28009, ClearStyles = 28023, ApplyStyle = 28024,
                          ScoreManager = 28027, ClearStylesScore = 53105, ClearStylesParts = 53106,
-                         ApplyStylePart = 53107, CopyStylesToParts = 53125, ShowStyles = 28025, ShowStyleNames = 28029;
+                         ApplyStylePart = 53107, CopyStylesToParts = 53125, ShowStyles = 28025, ShowStyleNames = 28029,
+                         HideEmptyStaves = 53114, ShowAllStaves = 53115;
 // The overlay's context menus: a band's, and the one of the score beside the bands with a style for each item
 // from the first style item up.
 inline constexpr int32_t BandDelete = 15133, BandApply = 15135, BandClear = 15136, BandTitle = 15084,
@@ -101,6 +102,10 @@ bool NudgeStaffToolItems(int32_t key);
 bool MoveSelectedStaves(int32_t delta, bool withStavesBelow);
 bool OpenStaffAttributes(int slot);
 bool OpenStaffAttributesOfSelection();
+// The staff systems that hold the region's measures: their staves of the region that are empty there leave them
+// (hide), or every staff of the region comes back into them; one undo step with the layout brought up to date.
+// False when nothing changed.
+bool ShowOrHideEmptyStavesOfRegion(bool hide);
 
 // 13.212: groups.
 bool AddGroupFromSelection();

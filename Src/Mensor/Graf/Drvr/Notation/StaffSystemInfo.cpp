@@ -21,6 +21,7 @@
 #include "Mensor/Graf/Drvr/Notation/MeasureItems.h"
 #include "Mensor/Graf/Drvr/Notation/MeasureOssias.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/Notation/OptimizedStaffServices.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeList.h"
 #include "Mensor/Graf/Drvr/Notation/StaffMeasureEdit.h"
 #include "Mensor/Graf/Drvr/Notation/SystemDrawingAids.h"
@@ -86,29 +87,10 @@ void SetStaffToolActive(bool active) {
     staffToolActive = active;
 }
 
-bool StaffSystemInfo::LayOutSystem(int16_t n, int16_t& measure, int32_t y, int32_t& newY, const RECT& margin,
-                                   RECT& systemRect, int32_t listOption, int32_t layoutMode, bool firstOnPage) {
-    system = laidOutSystem = n;
-    this->firstOnPage = firstOnPage;
-    (void)listOption; // the list a new system copies is the default list until the second page-view list exists
-    if (spec.Load(n)) {
-        if (spec.mestart == 0) {
-            spec.mestart = measure;
-            spec.Save(n);
-        } else {
-            measure = spec.mestart;
-        }
-    } else {
-        spec.InitFromFormat(n, measure, 0, GetCurrentPageFormat());
-        spec.Save(n);
-    }
-    firstMeasure = lastMeasure = measure;
-    const int32_t pageTop = y + spec.betweenSystems + spec.top;
+int32_t StaffSystemInfo::PlaceSystem(int32_t pageTop, const RECT& margin, bool firstOnPage) {
     topY = pageTop;
     leftX = margin.left + spec.left;
     rightX = std::max<int32_t>(margin.right + spec.right, leftX);
-    iuList.Load(spec.GetIUListId());
-    staffSpecs.Build(spec.GetIUListId(), MeasPoint{measure, 0});
     int32_t depth = 0;
     for (int i = 0; i < iuList.GetSize(); ++i)
         if (IsStaffShown(i))
@@ -142,6 +124,32 @@ bool StaffSystemInfo::LayOutSystem(int16_t n, int16_t& measure, int32_t y, int32
     // The system starts where its staves' and groups' names leave room: no name starts left of the page's margin.
     const int32_t printableLeft = MulDivRound(margin.left, 100, r);
     leftX = std::min(rightX, leftX + RoomForNames(leftX, printableLeft, !ShowsFullStaffNames()));
+    return pageBottom;
+}
+
+bool StaffSystemInfo::LayOutSystem(int16_t n, int16_t& measure, int32_t y, int32_t& newY, const RECT& margin,
+                                   RECT& systemRect, int32_t listOption, int32_t layoutMode, bool firstOnPage) {
+    system = laidOutSystem = n;
+    this->firstOnPage = firstOnPage;
+    (void)listOption; // the list a new system copies is the default list until the second page-view list exists
+    if (spec.Load(n)) {
+        if (spec.mestart == 0) {
+            spec.mestart = measure;
+            spec.Save(n);
+        } else {
+            measure = spec.mestart;
+        }
+    } else {
+        spec.InitFromFormat(n, measure, 0, GetCurrentPageFormat());
+        spec.Save(n);
+    }
+    firstMeasure = lastMeasure = measure;
+    const int32_t pageTop = y + spec.betweenSystems + spec.top;
+    iuList.Load(spec.GetIUListId());
+    staffSpecs.Build(spec.GetIUListId(), MeasPoint{measure, 0});
+    const GState& state = GetGState();
+    const float pageZoom = state.uniformZoom, pageFontScaling = state.fontScaling;
+    int32_t pageBottom = PlaceSystem(pageTop, margin, firstOnPage);
 
     if (spec.mend != 0 && layoutMode != 2) {
         // The piece's last system is fitted every time: where it ends depends on its stretch.
@@ -150,6 +158,18 @@ bool StaffSystemInfo::LayOutSystem(int16_t n, int16_t& measure, int32_t y, int32
         else if (spec.staveflag & SystemFlagMore::Split)
             split.Load(n);
     } else {
+        FitMeasuresIntoSystem(spec.mestart, spec.mend, leftX, rightX);
+    }
+    // A system with a staff list of its own takes back the staves it left out that hold music in the measures it
+    // now holds, and inside an edit lets go of those hidden throughout them; when its staves change it is placed
+    // again at the page's scale, keeping its measures.
+    if (spec.HasIUList() &&
+        Notify<OptimizedStaffServices>().RecheckOptimizedStaves(*this, UndoRecordingState == kUndoRecordingOn)) {
+        staffSpecs.Build(spec.GetIUListId(), MeasPoint{spec.mestart, 0});
+        GState& g = GetGState();
+        g.SetUniformScale(pageZoom, false, true);
+        g.SetFontScale(pageFontScaling, false);
+        pageBottom = PlaceSystem(pageTop, margin, firstOnPage);
         FitMeasuresIntoSystem(spec.mestart, spec.mend, leftX, rightX);
     }
 

@@ -73,6 +73,10 @@ public:
     bool LayOutSystem(int16_t system, int16_t& measure, int32_t topY, int32_t& newY, const RECT& margin,
                       RECT& systemRect, int32_t listOption, int32_t layoutMode, bool firstOnPage);
     bool DrawSystem(bool draw, bool firstOnPage);
+    // The system's place on the page under pageTop from its staff list: its top, sides and bottom in its own
+    // units, the reduction of a first system that would not fit, the drawing scale of its reduction and the room
+    // of its names; its bottom on the page.
+    int32_t PlaceSystem(int32_t pageTop, const RECT& margin, bool firstOnPage);
     // The measures from the first that fit between left and right (or up to the forced end), with the stretch of
     // their music and the split state, into the system's record (MeasureFit.cpp).
     void FitMeasuresIntoSystem(int16_t firstMeasure, int16_t forcedEnd, int32_t left, int32_t right);

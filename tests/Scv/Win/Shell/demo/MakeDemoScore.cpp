@@ -16,6 +16,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/BracketShapes.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/PageTexts.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Nutx/CaretTokens.h"
@@ -23,6 +24,7 @@
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Util/ScvString.h"
+#include "Scv/Tools/PageLayout/PageLayoutUtilities.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "support/CleanState.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
@@ -307,11 +309,19 @@ int main(int argc, char** argv) {
     if (document <= 0)
         return 1;
     SetUpPageLayoutDocument();
-    if (argc > 2 && std::strcmp(argv[2], "one-page") == 0)
+    const bool onePage = argc > 2 && std::strcmp(argv[2], "one-page") == 0;
+    if (onePage)
         BuildOnePage();
     else
         BuildDemonstration();
     RespaceDocument();
+    if (!onePage) {
+        // The minuet's systems leave out the voices, which rest there, so that page 1 holds the title and several
+        // of them; the chorale's systems keep every staff.
+        ReflowLayout();
+        OptimizeSystems(1, 0, 1, kAllSlots);
+        ReflowLayout();
+    }
     // Every staff plays on a channel of its own, as the staves of a new score do.
     AssignDefaultRoutes(kFirstSpecialIUList);
     std::u16string path;
