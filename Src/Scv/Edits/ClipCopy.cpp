@@ -195,7 +195,21 @@ int ClipWriter::WriteStaffStyles(int16_t staff) {
 }
 
 int ClipWriter::WriteFirstClefs() {
+    uint16_t slot = 0;
     for (int16_t staff : staves) {
+        // How the staff is notated where the copy starts: a paste onto tablature asks how to fret other music.
+        RECORDLIB source = MakeInstUsedLib();
+        source.cmper1 = ++slot;
+        INSTUSED entry;
+        entry.inst = staff;
+        static_assert(sizeof entry == kInstUsedEntryBytes);
+        std::memcpy(source.data.data(), &entry, sizeof entry);
+        const StaffSpec spec(staff, MeasPoint{region.GetStartMeas(), region.GetStartDuraPos()});
+        SetClipStaffStyle(source, spec.IsPercussion()  ? ClipStaffStyle::Percussion
+                                  : spec.IsTablature() ? ClipStaffStyle::Tablature
+                                                       : ClipStaffStyle::Standard);
+        if (int error = source.Write(file))
+            return error;
         if (int error = WriteStaffStyles(staff))
             return error;
         FIRSTCLEFCLIP packet;

@@ -28,16 +28,21 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeyFormats.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StringAssignments.h"
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/OssiaCreation.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Play/MeasureEvents.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/WinMessages.h"
 #include "ScoreRegion.h"
 #include "Scv/Edits/EditFilter.h"
 #include "Scv/Edits/RegionCommandDialogs.h"
+#include "Scv/Win/Mfc/DialogItems.h"
 #include "support/Mensor/Graf/Dyna/ExpressionScores.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
@@ -154,6 +159,7 @@ protected:
         ASSERT_TRUE(CreateClipFileNames());
     }
     void TearDown() override {
+        WindowCore::SetDialogRobot(nullptr);
         DeleteClipFiles();
         ScoreTest::TearDown();
     }
@@ -1025,6 +1031,74 @@ TEST_F(MusicClipboardTest, AKeyOfAnotherFormatBringsItsFormatOnce) {
     PasteAt(5);
     EXPECT_EQ(MSPEC(6).key, MSPEC(4).key);
     EXPECT_EQ(ListUsedKeyFormatIds(), (std::vector<uint16_t>{kOtherFormat, pasted}));
+}
+
+// Music of one staff pasted onto a tablature staff first asks from which fret it is set: OK puts the pasted notes
+// on the strings that fret gives, Cancel pastes nothing. Music copied from the tablature staff, or pasted onto an
+// ordinary staff, asks nothing.
+TEST_F(MusicClipboardTest, OntoTablatureTheUserSaysFromWhichFretThePastedNotesAreSet) {
+    constexpr int16_t kTab = 2, kG4 = 4 * 16;
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    {
+        ScoreBuilder b;
+        b.Measures(4).Staff(kStaff).Staff(kTab);
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        b.Layer(kStaff, 1, 0, {Note(WHOLE, {kG4})});
+        for (int16_t m = 1; m <= 4; ++m)
+            b.Layer(kTab, m, 0, {Rest(WHOLE)});
+        FretInst guitar;
+        ASSERT_TRUE(guitar.Save(true));
+        StaffSpec tab(kTab);
+        tab.flag |= StaffFlag::Tablature;
+        tab.SetLineCount(6);
+        tab.fretInstID = guitar.id;
+        ASSERT_TRUE(tab.Save(kTab));
+    }
+    int asked = 0;
+    int16_t lowestFret = 5;
+    bool ok = false;
+    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+        if (templateId != NumberOrAllDialog::kTemplate)
+            return;
+        ++asked;
+        CheckDlgButton(dialog, NumberOrAllDialog::kAll, BST_UNCHECKED);
+        CheckDlgButton(dialog, NumberOrAllDialog::kNumber, BST_CHECKED);
+        SetDlgItemInt(dialog, NumberOrAllDialog::kValue, static_cast<UINT>(lowestFret), TRUE);
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(ok ? IDOK : IDCANCEL, 0), 0);
+    });
+    const auto pasteOnto = [](int16_t slot, int16_t measure) {
+        SCVREGION region = ScoreRegion(slot, measure, 0, slot, measure, kEndOfMeasure);
+        PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
+    };
+    // The string of the first note of the tablature staff's measure; -1 for a rest.
+    const auto stringOf = [](int16_t measure) {
+        const TGRAF graph = LoadedLayer(kTab, measure, 0);
+        const TENTRY* entry = graph.GetEntry(0);
+        return entry && entry->IsNote()
+                   ? GetNoteString(entry->entnum, static_cast<int16_t>(entry->notes[0].GetNoteID()))
+                   : int16_t{-1};
+    };
+
+    CopySelectionToClip(ScoreRegion(1, 1, 0, 1, 1, kEndOfMeasure), false, 0, kClipboardSlot);
+    pasteOnto(kTab, 2);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(stringOf(2), -1) << "Cancel pastes nothing";
+    ok = true;
+    pasteOnto(kTab, 2);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(stringOf(2), 2) << "G4 from the fifth fret up: the eighth fret of the second string";
+    lowestFret = 0;
+    pasteOnto(kTab, 3);
+    EXPECT_EQ(stringOf(3), 1) << "from the open strings up: the first string's third fret";
+
+    EXPECT_EQ(asked, 3);
+    pasteOnto(kStaff, 4);
+    EXPECT_EQ(asked, 3) << "onto the ordinary staff";
+    CopySelectionToClip(ScoreRegion(kTab, 2, 0, kTab, 2, kEndOfMeasure), false, 0, kClipboardSlot);
+    pasteOnto(kTab, 4);
+    EXPECT_EQ(asked, 3) << "from tablature";
+    EXPECT_NE(stringOf(4), -1);
 }
 
 } // namespace music_clipboard_test

@@ -172,6 +172,8 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
         } else if (const auto* record = CurrentAs<RECORDLIB>(file)) {
             if (type == OtherTag::SmartShape) {
                 clip.shapes.push_back(*record);
+            } else if (type == OtherTag::InstrumentUseList) {
+                clip.sourceStaves.push_back(*record);
             } else if (type == OtherTag::MeasureExpression || type == OtherTag::MeasureSpec ||
                        type == OtherTag::TempoChange || type == OtherTag::RepeatBack ||
                        type == OtherTag::RepeatEndingStart || type == OtherTag::TextRepeatAssign) {

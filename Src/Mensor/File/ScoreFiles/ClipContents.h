@@ -57,6 +57,8 @@ struct ClipKeyFormat {
 
 struct ClipContents {
     CCPIHEADER header;
+    // The copied staves in clip-slot order, with how each is notated (none in clips of older copies).
+    std::vector<RECORDLIB> sourceStaves;
     std::vector<FIRSTCLEFCLIP> firstClefs;
     std::vector<LYRCLIP> lyrics;
     std::vector<RECORDLIB> shapes;

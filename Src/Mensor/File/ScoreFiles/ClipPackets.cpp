@@ -369,7 +369,26 @@ void UnpackRepeatWords(const RECORDLIB& packet, int16_t (&words)[kRepeatRecordWo
     }
 }
 
+RECORDLIB MakeInstUsedLib() {
+    RECORDLIB packet(OtherTag::InstrumentUseList, LibPacketForm::OtherIncident,
+                     kInstUsedEntryBytes + static_cast<int>(sizeof(int16_t)), false);
+    SetClipStaffStyle(packet, ClipStaffStyle::Standard);
+    return packet;
+}
+
+int16_t ClipStaffStyleOf(const RECORDLIB& packet) {
+    int16_t style = 0;
+    std::memcpy(&style, packet.data.data() + kInstUsedEntryBytes, sizeof style);
+    return style;
+}
+
+void SetClipStaffStyle(RECORDLIB& packet, int16_t style) {
+    std::memcpy(packet.data.data() + kInstUsedEntryBytes, &style, sizeof style);
+}
+
 std::unique_ptr<LIBPACKET> MakeRecordPacket(int16_t tag) {
+    if (tag == OtherTag::InstrumentUseList)
+        return std::make_unique<RECORDLIB>(MakeInstUsedLib());
     if (tag == OtherTag::TextExprDef)
         return std::make_unique<TEXTEXPRLIB>();
     if (tag == OtherTag::TextBlock)

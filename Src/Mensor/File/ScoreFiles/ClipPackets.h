@@ -215,6 +215,16 @@ std::span<const int> RepeatPacketWords(int16_t tag);
 void PackRepeatWords(RECORDLIB& packet, const int16_t (&words)[kRepeatRecordWords]);
 // The words the packet does not carry are left as they are.
 void UnpackRepeatWords(const RECORDLIB& packet, int16_t (&words)[kRepeatRecordWords]);
+// A copied staff (cmper: its clip slot): its staff-list entry, then how the staff is notated where the copy starts.
+RECORDLIB MakeInstUsedLib();
+inline constexpr int kInstUsedEntryBytes = 24;
+namespace ClipStaffStyle {
+inline constexpr int16_t Standard = 1;
+inline constexpr int16_t Percussion = 2;
+inline constexpr int16_t Tablature = 3;
+} // namespace ClipStaffStyle
+int16_t ClipStaffStyleOf(const RECORDLIB& packet);
+void SetClipStaffStyle(RECORDLIB& packet, int16_t style);
 // The record packet of a Details tag, or of the Others tags that have a kind of their own; null for any other.
 std::unique_ptr<LIBPACKET> MakeRecordPacket(int16_t tag);
 // The clip packet of a special type; null for a type that is none of them.
