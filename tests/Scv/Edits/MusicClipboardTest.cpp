@@ -12,8 +12,10 @@
 #include "Mensor/File/Records/ExprDefCopies.h"
 #include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Records/ShapeRecords.h"
+#include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/GraphicList.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
@@ -33,9 +35,11 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StringAssignments.h"
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
+#include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
 #include "Mensor/Graf/Drvr/Notation/OssiaCreation.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Output/FileReference.h"
 #include "Mensor/Play/MeasureEvents.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
@@ -49,6 +53,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -1099,6 +1104,65 @@ TEST_F(MusicClipboardTest, OntoTablatureTheUserSaysFromWhichFretThePastedNotesAr
     pasteOnto(kTab, 4);
     EXPECT_EQ(asked, 3) << "from tablature";
     EXPECT_NE(stringOf(4), -1);
+}
+
+// The bytes of the picture a measure graphic shows; empty when it shows none.
+std::string PictureOf(const GraphicRecord& record) {
+    std::unique_ptr<XFile> picture =
+        XFile::ForGraphic(static_cast<uint16_t>(record.fDescID), static_cast<uint16_t>(record.graphicCmper));
+    if (!picture || !picture->OpenIfPresent())
+        return {};
+    std::string bytes(static_cast<size_t>(picture->GetLength()), '\0');
+    const bool read = picture->Read(static_cast<int32_t>(bytes.size()), bytes.data());
+    picture->CloseIfOpen();
+    return read ? bytes : std::string();
+}
+
+// A graphic placed in a copied measure comes with its picture into another document: the pasted graphic stands
+// where the source's stood and shows a file of that document's own with the same bytes; Undo takes both away.
+TEST_F(MusicClipboardTest, AGraphicComesWithItsPictureIntoAnotherDocument) {
+    ScratchFolder folder;
+    const std::string bytes = "BM the picture of measure one";
+    const uint16_t embedded = [&] {
+        const std::string path = folder.File("picture.bmp");
+        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        MENSORFILE file(path.c_str());
+        file.fileType = FileKind::Bitmap;
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        return ImportGraphicFile(file, false);
+    }();
+    ASSERT_NE(embedded, 0);
+    GraphicRecord placed;
+    placed.tgraphicVersion = kSizedGraphicVersion;
+    placed.left = 24;
+    placed.bottom = 48;
+    placed.width = placed.origWidth = 300;
+    placed.height = placed.origHeight = 200;
+    placed.fDescID = static_cast<int16_t>(kNoDescriptor);
+    placed.graphicCmper = static_cast<int16_t>(embedded);
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        ASSERT_GE(SaveGraphicRecord(DetailTag::MeasureGraphic, kStaff, 1, kAppendGraphic, placed), 0);
+    }
+    ASSERT_EQ(PictureOf(placed), bytes);
+    CopyMeasures(1, 1);
+
+    OpenOtherScore(4, [] {});
+    const int graphicsBefore = CountGraphics();
+    PasteAt(3);
+    ASSERT_EQ(CountGraphicRecords(DetailTag::MeasureGraphic, kStaff, 3), 1);
+    GraphicRecord pasted;
+    ASSERT_TRUE(LoadGraphicRecord(DetailTag::MeasureGraphic, kStaff, 3, 0, pasted));
+    EXPECT_EQ(pasted.left, 24);
+    EXPECT_EQ(pasted.bottom, 48);
+    EXPECT_EQ(pasted.width, 300);
+    EXPECT_EQ(pasted.height, 200);
+    EXPECT_EQ(PictureOf(pasted), bytes);
+    EXPECT_EQ(CountGraphics(), graphicsBefore + 1);
+
+    UndoStep();
+    EXPECT_EQ(CountGraphicRecords(DetailTag::MeasureGraphic, kStaff, 3), 0);
+    EXPECT_EQ(CountGraphics(), graphicsBefore);
 }
 
 } // namespace music_clipboard_test
