@@ -1,7 +1,8 @@
 // The packets of a clip file as a damaged or foreign clip may hold them: any types and bodies, in either byte order.
 // Reading ends with 0 or an error, never past the file; every entry read holds at most twelve notes and every
 // detail belongs to the entry before it; a text-repeat definition's text and enclosure are its own; a shape's lists
-// and a measure's composite-meter records are of their own kinds; a staff style is kept under its own number.
+// and a measure's composite-meter records are of their own kinds; a staff style is kept under its own number; a
+// measure's graphic is its own and its picture no longer than the file.
 // Input: a byte whose low bit says the other byte order, then the chunk's packets.
 
 #include "FuzzDocuments.h"
@@ -51,9 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (articulation.hasAltShape)
             checkShape(articulation.altShape);
     }
-    for (const auto& [number, measure] : clip.measures)
+    for (const auto& [number, measure] : clip.measures) {
         for (const OTLIB& incident : measure.composites)
             FUZZ_CHECK(incident.type == OtherTag::CompositeTimeUpper || incident.type == OtherTag::CompositeTimeLower);
+        for (const MEASGRAPHICASSIGNLIB& graphic : measure.graphics)
+            FUZZ_CHECK(static_cast<int16_t>(graphic.head.cmper2) == number &&
+                       graphic.picture.size() <= static_cast<size_t>(length));
+    }
+    for (const RECORDLIB& staff : clip.sourceStaves)
+        FUZZ_CHECK(staff.type == OtherTag::InstrumentUseList);
     for (const auto& [number, measure] : clip.measures)
         for (const ClipStaffMeasure& staff : measure.staves)
             for (const auto& layer : staff.layers)

@@ -1,6 +1,6 @@
 // A library file as a damaged or foreign file may hold it: its header, its chunk and sections of clef definitions,
-// articulations, text expressions and percussion maps, in either byte order. Loading ends with 0 or an error; every
-// percussion map it added has notes, and the clef table stays whole.
+// articulations, text expressions, percussion maps and document options, in either byte order. Loading ends with 0
+// or an error; every percussion map it added has notes, and the clef table stays whole.
 // Input: the file.
 
 #include "FuzzDocuments.h"

@@ -31,7 +31,9 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
+#include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Output/FileReference.h"
 #include "Mensor/Play/MeasureEvents.h"
 #include "Scv/Edits/ScvRegion.h"
 
@@ -83,6 +85,7 @@ private:
     int WriteStaffFloats(int16_t staff, int16_t measure);
     // The ossias above the staff in the measure, each with its music, header and bounds records.
     int WriteOssias(int16_t staff, int16_t measure);
+    int WriteGraphics(int16_t staff, int16_t measure);
     // The records of a key other than major and minor, each format once.
     int WriteKeyFormat(uint16_t key);
     // The shapes its barlines are drawn with, each once.
@@ -195,7 +198,21 @@ int ClipWriter::WriteStaffStyles(int16_t staff) {
 }
 
 int ClipWriter::WriteFirstClefs() {
+    uint16_t slot = 0;
     for (int16_t staff : staves) {
+        // How the staff is notated where the copy starts: a paste onto tablature asks how to fret other music.
+        RECORDLIB source = MakeInstUsedLib();
+        source.cmper1 = ++slot;
+        INSTUSED entry;
+        entry.inst = staff;
+        static_assert(sizeof entry == kInstUsedEntryBytes);
+        std::memcpy(source.data.data(), &entry, sizeof entry);
+        const StaffSpec spec(staff, MeasPoint{region.GetStartMeas(), region.GetStartDuraPos()});
+        SetClipStaffStyle(source, spec.IsPercussion()  ? ClipStaffStyle::Percussion
+                                  : spec.IsTablature() ? ClipStaffStyle::Tablature
+                                                       : ClipStaffStyle::Standard);
+        if (int error = source.Write(file))
+            return error;
         if (int error = WriteStaffStyles(staff))
             return error;
         FIRSTCLEFCLIP packet;
@@ -344,6 +361,8 @@ int ClipWriter::WriteMeasureItems(int16_t measure, int32_t offset) {
             return written;
         if (const int written = WriteOssias(staff, measure); written != 0)
             return written;
+        if (const int written = WriteGraphics(staff, measure); written != 0)
+            return written;
         if (const int written = WriteDetailRun(file, DetailTag::MeasNumbPosition, static_cast<uint16_t>(staff),
                                                static_cast<uint16_t>(measure));
             written != 0)
@@ -411,6 +430,37 @@ int ClipWriter::WriteOssias(int16_t staff, int16_t measure) {
             at += kOtherInciSize;
         }
         if (!complete)
+            continue;
+        if (int error = packet.Write(file))
+            return error;
+    }
+    return 0;
+}
+
+int ClipWriter::WriteGraphics(int16_t staff, int16_t measure) {
+    for (int16_t i = 0; i < CountGraphicRecords(DetailTag::MeasureGraphic, staff, measure); ++i) {
+        GraphicRecord record;
+        if (!LoadGraphicRecord(DetailTag::MeasureGraphic, staff, measure, i, record))
+            continue;
+        MEASGRAPHICASSIGNLIB packet;
+        packet.head.cmper1 = static_cast<uint16_t>(staff);
+        packet.head.cmper2 = static_cast<uint16_t>(measure);
+        static_assert(sizeof record == MEASGRAPHICASSIGNLIB::kRecordBytes);
+        std::memcpy(packet.head.data.data(), &record, sizeof record);
+        // The picture goes along as bytes: the document it is pasted into may not reach the file it was placed from.
+        std::unique_ptr<XFile> picture =
+            XFile::ForGraphic(static_cast<uint16_t>(record.fDescID), static_cast<uint16_t>(record.graphicCmper));
+        if (!picture || !picture->OpenIfPresent())
+            continue;
+        const int32_t length = picture->GetLength();
+        bool read = length > 0 && length <= MEASGRAPHICASSIGNLIB::kMaxPictureBytes;
+        if (read) {
+            packet.picture.resize(static_cast<size_t>(length));
+            read = picture->Read(length, packet.picture.data());
+        }
+        packet.fileKind = static_cast<int16_t>(picture->FileType());
+        picture->CloseIfOpen();
+        if (!read)
             continue;
         if (int error = packet.Write(file))
             return error;

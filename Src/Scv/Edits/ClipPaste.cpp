@@ -10,6 +10,8 @@
 #include "Mensor/File/Records/KeyFormatRecords.h"
 #include "Mensor/File/Records/OssiaRecords.h"
 #include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/DrawingServices.h"
+#include "Mensor/File/Stores/GraphicList.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -32,11 +34,13 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
+#include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/OssiaCreation.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Output/FileReference.h"
 #include "Mensor/Play/MeasureEvents.h"
 #include "Mensor/Util/Durations.h"
 #include "Scv/Edits/EditFilter.h"
@@ -261,6 +265,7 @@ private:
     void PlaceStaffFloats(const ClipMeasure& source, int16_t measure);
     // The ossias above the staves, each under a new number; one whose shown staff this document lacks stays behind.
     void PlaceOssias(const ClipMeasure& source, int16_t measure);
+    void PlaceGraphics(const ClipMeasure& source, int16_t measure);
     // The staves' adjustments of the measure numbers.
     void PlaceMeasureNumberPositions(const ClipMeasure& source, int16_t measure);
     // The clip's staff-style assignments laid over the destination from the same place in the music, each as long
@@ -374,6 +379,7 @@ bool ClipPlacer::PlaceWholeMeasures(int16_t lastSlot) {
         PlaceStaffFloats(contents, to);
         PlaceMeasureNumberPositions(contents, to);
         PlaceOssias(contents, to);
+        PlaceGraphics(contents, to);
     }
     PlaceShapes(true);
     PlaceShapes(false);
@@ -594,10 +600,10 @@ bool ClipPlacer::ClearDestination(const SCVREGION& region) {
         ClearRegionEntries(region, false, true, true);
     else if (const EntryDetailKind* rows = choice.ChosenRows(); rows[0].entryMask != 0 || rows[0].extraMask != 0)
         ClearEntryDetailsByKinds(region, rows);
-    MassEditOption items[5];
+    MassEditOption items[6];
     int n = 0;
-    for (int32_t kind :
-         {MeasureItem::SmartShapes, MeasureItem::ChordAssignments, MeasureItem::Texts, MeasureItem::PlaybackData})
+    for (int32_t kind : {MeasureItem::SmartShapes, MeasureItem::ChordAssignments, MeasureItem::Texts,
+                         MeasureItem::PlaybackData, MeasureItem::Graphics})
         if (choice.ItemChosen(kind))
             items[n++] = MassEditOption{kind, 1};
     items[n] = MassEditOption{kMassEditOptionEnd, 0};
@@ -925,6 +931,42 @@ void ClipPlacer::PlaceOssias(const ClipMeasure& source, int16_t measure) {
         if (number->second > 0)
             AddMeasureOssia(staff, measure, number->second, definition, assign.topadd, assign.leftadd);
     }
+}
+
+void ClipPlacer::PlaceGraphics(const ClipMeasure& source, int16_t measure) {
+    if (!choice.ItemChosen(MeasureItem::Graphics))
+        return;
+    bool placed = false;
+    for (const MEASGRAPHICASSIGNLIB& item : source.graphics) {
+        const int16_t staff = DestinationStaff(static_cast<int16_t>(item.head.cmper1));
+        if (staff == 0 || item.picture.empty())
+            continue;
+        // The picture becomes a file of this document's own, which the graphic shows.
+        MENSORFILE picture;
+        if (picture.MakeTempName() != 0)
+            continue;
+        uint16_t stored = 0;
+        if (picture.Open(1) == 0) {
+            const bool written = picture.Write(item.picture.data(), static_cast<int32_t>(item.picture.size())) == 0;
+            picture.Close();
+            picture.fileType = item.fileKind;
+            if (written)
+                stored = ImportGraphicFile(picture, false);
+        }
+        picture.Delete();
+        if (stored == 0)
+            continue;
+        GraphicRecord record;
+        std::memcpy(&record, item.head.data.data(), sizeof record);
+        record.fDescID = static_cast<int16_t>(kNoDescriptor);
+        record.graphicCmper = static_cast<int16_t>(stored);
+        if (SaveGraphicRecord(DetailTag::MeasureGraphic, staff, measure, kAppendGraphic, record) < 0)
+            DeleteGraphic(stored);
+        else
+            placed = true;
+    }
+    if (placed)
+        Notify<DrawingServices>().RefreshPlacedGraphics();
 }
 
 std::optional<int16_t> ClipPlacer::PastedKey(int16_t key) {

@@ -25,7 +25,8 @@ struct KindBox {
     int box;
     int16_t kind;
 };
-constexpr KindBox kKindBoxes[] = {{Kinds::kChordSuffixesBox, LibraryKind::ChordSuffixes},
+constexpr KindBox kKindBoxes[] = {{Kinds::kDocumentOptionsBox, LibraryKind::DocumentOptions},
+                                  {Kinds::kChordSuffixesBox, LibraryKind::ChordSuffixes},
                                   {Kinds::kClefDefinitionsBox, LibraryKind::ClefDefinitions},
                                   {Kinds::kArticulationsBox, LibraryKind::Articulations},
                                   {Kinds::kTextExpressionsBox, LibraryKind::TextExpressions},
@@ -78,7 +79,7 @@ int LibraryKindsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, voi
 
 bool ChooseLibraryKinds(HWND owner, int preset, std::vector<int16_t>& kinds) {
     std::vector<int16_t> working = KeptKinds();
-    // The sheet's library holds the document options, which no box stands for.
+    // The sheet's library holds the document options.
     if (preset == kDocumentOptionsLibraryPreset)
         working = {LibraryKind::DocumentOptions};
     if (!RunModalDialogBool(Kinds::kTemplate, LibraryKindsDialogProc, owner, &working, ResourceLibraryHandle))

@@ -13,6 +13,7 @@ inline constexpr unsigned kLoadLibraryCommand = 8187;
 // The choice of what a library holds: one check box per kind.
 namespace LibraryKindsDialog {
 inline constexpr int kTemplate = 57341;
+inline constexpr int kDocumentOptionsBox = 5;
 inline constexpr int kChordSuffixesBox = 6;
 inline constexpr int kClefDefinitionsBox = 7;
 inline constexpr int kArticulationsBox = 8;
@@ -24,10 +25,10 @@ inline constexpr int kFirstBox = 5;
 inline constexpr int kLastBox = 24;
 } // namespace LibraryKindsDialog
 
-// The preset of the Document Options sheet: the choice starts with no box checked.
+// The preset of the Document Options sheet: the choice starts with the document options alone.
 inline constexpr int kDocumentOptionsLibraryPreset = 9;
 
-// Runs the choice, starting from the kinds chosen last (or none, with the sheet's preset); true with the kinds
+// Runs the choice, starting from the kinds chosen last (or the sheet's preset); true with the kinds
 // when the user confirmed a choice of at least one.
 bool ChooseLibraryKinds(HWND owner, int preset, std::vector<int16_t>& kinds);
 void SaveLibraryFile(HWND owner, int preset);

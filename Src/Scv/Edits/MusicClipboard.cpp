@@ -18,6 +18,7 @@
 #include "Scv/Edits/InsertDeleteMeasures.h"
 #include "Scv/Edits/RegionCommandDialogs.h"
 #include "Scv/Edits/RegionEdits.h"
+#include "Scv/Edits/RegionEntryOperations.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Views/ScoreViews.h"
 
@@ -163,10 +164,24 @@ int PasteClipFile(SCVREGION& region, bool paste, bool report, EditFilter* filter
     }
     if (IsMensorRegionEmpty(region))
         return MensorError::NothingToPaste;
+    // Music of one staff that is not tablature, pasted onto tablature: the user says from which fret it is set.
+    int16_t lowestFret = 0;
+    const bool refret = report && clip.sourceStaves.size() == 1 &&
+                        ClipStaffStyleOf(clip.sourceStaves.front()) != ClipStaffStyle::Tablature &&
+                        IsTablatureStaffAt(region.start);
+    if (refret && !RunNumberOrAllDialog(nullptr, &lowestFret, false))
+        return 0;
     const WaitCursorScope wait;
     SCVREGION destination = region;
     const int32_t caption = paste ? LibraryString::PasteMusicCaption : LibraryString::InsertMusicCaption;
-    if (RunMassEdit(caption, [&] { return PlaceClip(clip, destination, paste, filter); })) {
+    const auto place = [&] {
+        if (!PlaceClip(clip, destination, paste, filter))
+            return false;
+        if (refret)
+            RefretRegionEntries(destination, lowestFret);
+        return true;
+    };
+    if (RunMassEdit(caption, place)) {
         region = destination;
         FollowPaste(region);
     }

@@ -34,7 +34,8 @@ void CopySelectionToClipFile(const SCVREGION& region, bool cut, LIBFILE& file);
 int CopyRegionToClipFile(const SCVREGION& region, CutMode mode, LIBFILE& file);
 
 // Paste (paste true) or Insert from the slot at the region's start; the region becomes what the clip filled.
-// Errors other than an empty clip are reported when report is set.
+// Errors other than an empty clip are reported when report is set; then music of one staff that is not tablature,
+// pasted onto a tablature staff, first asks from which fret it is set (Cancel pastes nothing).
 void PasteFromClipSlot(SCVREGION& region, bool paste, bool report, int unused, int slot);
 // The same on a clip file; 0, NothingToPaste, ClipVersion or the read error.
 int PasteClipFile(SCVREGION& region, bool paste, bool report, EditFilter* filter, LIBFILE& file);

@@ -86,6 +86,8 @@ bool ResetSmartShapesOfEntry(int32_t entry);
 // The notes of tablature staves in the region put on strings again: value is the lowest fret to use, -1 the
 // staff's own. One undoable edit.
 void RefretTablatureRegion(SCVREGION* region, int16_t value, bool redraw);
+// The same inside the edit that is open.
+void RefretRegionEntries(const SCVREGION& region, int16_t value);
 void RefretEntry(TENTRY* entry, int16_t staff, int16_t measure, int16_t value);
 bool IsTablatureStaffAt(const SCVMUSICPOINT& point);
 

@@ -7,6 +7,7 @@
 #include "Mensor/File/Fonts/FontNames.h"
 #include "Mensor/File/Options/ClefDef.h"
 #include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Options/SymbolOptionTables.h"
 #include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Records/ExprDefCopies.h"
 #include "Mensor/File/ScoreFiles/LibraryFiles.h"
@@ -19,6 +20,7 @@
 #include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
+#include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/FileChoosers.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/CodePages.h"
@@ -169,8 +171,8 @@ TEST_F(LibraryCommandsTest, AFailedSaveLeavesTheLibraryThatHadTheName) {
     EXPECT_NE(folder.Read("marks.lib"), "the earlier library");
 }
 
-// The choice starts from the boxes confirmed last (the Document Options sheet's from none); Cancel, or OK with no
-// box checked, writes nothing.
+// The choice starts from the boxes confirmed last (the Document Options sheet's from the document options alone);
+// Cancel, or OK with no box checked, writes nothing.
 TEST_F(LibraryCommandsTest, TheChoiceOfKindsIsKeptAndGivesTheSectionsInOrder) {
     std::vector<int16_t> kinds;
     AnswerKinds({Kinds::kPercussionMapsBox, Kinds::kClefDefinitionsBox, Kinds::kTextExpressionsBox});
@@ -185,8 +187,11 @@ TEST_F(LibraryCommandsTest, TheChoiceOfKindsIsKeptAndGivesTheSectionsInOrder) {
               (std::vector<int>{Kinds::kClefDefinitionsBox, Kinds::kTextExpressionsBox, Kinds::kPercussionMapsBox}));
     AnswerKinds({Kinds::kArticulationsBox});
     ASSERT_TRUE(ChooseLibraryKinds(nullptr, kDocumentOptionsLibraryPreset, kinds));
-    EXPECT_TRUE(shownChecked.empty());
+    EXPECT_EQ(shownChecked, (std::vector<int>{Kinds::kDocumentOptionsBox}));
     EXPECT_EQ(kinds, (std::vector<int16_t>{LibraryKind::Articulations}));
+    AnswerKinds({Kinds::kClefDefinitionsBox, Kinds::kDocumentOptionsBox});
+    ASSERT_TRUE(ChooseLibraryKinds(nullptr, 0, kinds));
+    EXPECT_EQ(kinds, (std::vector<int16_t>{LibraryKind::DocumentOptions, LibraryKind::ClefDefinitions}));
 
     for (const bool ok : {false, true}) {
         AnswerKinds(ok ? std::vector<int>{} : std::vector<int>{Kinds::kArticulationsBox}, ok);
@@ -292,6 +297,70 @@ TEST_F(LibraryCommandsTest, ClefDefinitionsReplaceTheDocumentsWithTheirFontsAndS
     ASSERT_EQ(CountDetailIncis(DetailTag::KeyClefOctavesSharp, 0, 2), 1);
     ASSERT_TRUE(LoadDetailInci(DetailTag::KeyClefOctavesSharp, 0, 2, 0, loadedOctaves));
     EXPECT_EQ(loadedOctaves[2], 5);
+    EXPECT_TRUE(ui->messages.empty());
+}
+
+std::string FontNameOf(int16_t font) {
+    char name[64] = {};
+    return FontNumToName(font, name, sizeof name) ? std::string(name) : std::string();
+}
+
+// The document options replace the document's: the option values, the default fonts and stem connections by font
+// name (each place renumbered from the library's own number, never twice), the multimeasure rest's shape and a clef
+// drawn from a font, the layers' attributes; a second load changes nothing more.
+TEST_F(LibraryCommandsTest, DocumentOptionsReplaceTheDocumentsWithTheirFontsAndShapes) {
+    ASSERT_TRUE(CreateFontName(40, "Option Face"));
+    ASSERT_TRUE(CreateFontName(41, "Second Face"));
+    PutShape(5, 71);
+    LoadDocumentOptions();
+    ASSERT_TRUE(SetDefaultFont(FontKind::Kind3, 40, 14, 1));
+    ASSERT_TRUE(SetDefaultFont(FontKind::Kind3 + 1, 41, 9, 0));
+    ASSERT_TRUE(StemConnectList::SetItem(0, StemConnection{41, 0xE0A4, {11, -12, 13, -14}}));
+    GetDocOptions().multimeasureRest[0] = 500;
+    GetDocOptions().multimeasureRest[3] = 5;
+    GetDocOptions().clefDefs[1].flag = 0x02;
+    GetDocOptions().clefDefs[1].font.font = 40;
+    SaveDocumentOptions();
+    const int16_t layer[6] = {7, 6, 5, 4, 3, 2};
+    ASSERT_TRUE(SaveOtherInci(OtherTag::LayerAttributes, 2, 0, layer));
+    SaveAs("options.lib", {Kinds::kDocumentOptionsBox});
+
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    ASSERT_TRUE(CreateFontName(40, "Another Face"));
+    ASSERT_TRUE(CreateFontName(41, "Option Face"));
+    PutShape(5, 12);
+    LoadDocumentOptions();
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        LoadFrom("options.lib");
+        MENSORFONT font;
+        ASSERT_TRUE(GetDefaultFont(FontKind::Kind3, font));
+        EXPECT_EQ(font.font, 41) << "this document's number of the face";
+        EXPECT_EQ(font.size, 14);
+        ASSERT_TRUE(GetDefaultFont(FontKind::Kind3 + 1, font));
+        EXPECT_EQ(FontNameOf(font.font), "Second Face") << "not renumbered by way of the other font";
+        StemConnection stem;
+        ASSERT_TRUE(StemConnectList::GetItem(0, stem));
+        EXPECT_EQ(FontNameOf(stem.font), "Second Face");
+        EXPECT_EQ(stem.offsets[3], -14);
+        EXPECT_EQ(GetDocOptions().multimeasureRest[0], 500);
+        EXPECT_NE(GetDocOptions().multimeasureRest[3], 5) << "shape 5 of this document is another";
+        EXPECT_EQ(ShapeContent(GetDocOptions().multimeasureRest[3]), 71);
+        EXPECT_EQ(GetClefDef(1).font.font, 41);
+        int16_t loadedLayer[6] = {};
+        ASSERT_TRUE(LoadOtherInci(OtherTag::LayerAttributes, 2, 0, loadedLayer));
+        EXPECT_EQ(loadedLayer[0], 7);
+        EXPECT_EQ(loadedLayer[5], 2);
+        SaveDocumentOptions();
+        LoadDocumentOptions();
+        EXPECT_EQ(GetDocOptions().multimeasureRest[0], 500) << "the records hold the options too";
+    }
+    int16_t second = 0;
+    for (int16_t font = 1; font < 256; ++font)
+        if (FontNameOf(font) == "Second Face")
+            ++second;
+    EXPECT_EQ(second, 1) << "the second load found the face it added";
     EXPECT_TRUE(ui->messages.empty());
 }
 

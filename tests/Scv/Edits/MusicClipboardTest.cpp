@@ -12,8 +12,10 @@
 #include "Mensor/File/Records/ExprDefCopies.h"
 #include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Records/ShapeRecords.h"
+#include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/GraphicList.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
@@ -28,22 +30,30 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeyFormats.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StringAssignments.h"
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
+#include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
 #include "Mensor/Graf/Drvr/Notation/OssiaCreation.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Output/FileReference.h"
 #include "Mensor/Play/MeasureEvents.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/WinMessages.h"
 #include "ScoreRegion.h"
 #include "Scv/Edits/EditFilter.h"
 #include "Scv/Edits/RegionCommandDialogs.h"
+#include "Scv/Win/Mfc/DialogItems.h"
 #include "support/Mensor/Graf/Dyna/ExpressionScores.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -154,6 +164,7 @@ protected:
         ASSERT_TRUE(CreateClipFileNames());
     }
     void TearDown() override {
+        WindowCore::SetDialogRobot(nullptr);
         DeleteClipFiles();
         ScoreTest::TearDown();
     }
@@ -1025,6 +1036,133 @@ TEST_F(MusicClipboardTest, AKeyOfAnotherFormatBringsItsFormatOnce) {
     PasteAt(5);
     EXPECT_EQ(MSPEC(6).key, MSPEC(4).key);
     EXPECT_EQ(ListUsedKeyFormatIds(), (std::vector<uint16_t>{kOtherFormat, pasted}));
+}
+
+// Music of one staff pasted onto a tablature staff first asks from which fret it is set: OK puts the pasted notes
+// on the strings that fret gives, Cancel pastes nothing. Music copied from the tablature staff, or pasted onto an
+// ordinary staff, asks nothing.
+TEST_F(MusicClipboardTest, OntoTablatureTheUserSaysFromWhichFretThePastedNotesAreSet) {
+    constexpr int16_t kTab = 2, kG4 = 4 * 16;
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    {
+        ScoreBuilder b;
+        b.Measures(4).Staff(kStaff).Staff(kTab);
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        b.Layer(kStaff, 1, 0, {Note(WHOLE, {kG4})});
+        for (int16_t m = 1; m <= 4; ++m)
+            b.Layer(kTab, m, 0, {Rest(WHOLE)});
+        FretInst guitar;
+        ASSERT_TRUE(guitar.Save(true));
+        StaffSpec tab(kTab);
+        tab.flag |= StaffFlag::Tablature;
+        tab.SetLineCount(6);
+        tab.fretInstID = guitar.id;
+        ASSERT_TRUE(tab.Save(kTab));
+    }
+    int asked = 0;
+    int16_t lowestFret = 5;
+    bool ok = false;
+    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+        if (templateId != NumberOrAllDialog::kTemplate)
+            return;
+        ++asked;
+        CheckDlgButton(dialog, NumberOrAllDialog::kAll, BST_UNCHECKED);
+        CheckDlgButton(dialog, NumberOrAllDialog::kNumber, BST_CHECKED);
+        SetDlgItemInt(dialog, NumberOrAllDialog::kValue, static_cast<UINT>(lowestFret), TRUE);
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(ok ? IDOK : IDCANCEL, 0), 0);
+    });
+    const auto pasteOnto = [](int16_t slot, int16_t measure) {
+        SCVREGION region = ScoreRegion(slot, measure, 0, slot, measure, kEndOfMeasure);
+        PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
+    };
+    // The string of the first note of the tablature staff's measure; -1 for a rest.
+    const auto stringOf = [](int16_t measure) {
+        const TGRAF graph = LoadedLayer(kTab, measure, 0);
+        const TENTRY* entry = graph.GetEntry(0);
+        return entry && entry->IsNote()
+                   ? GetNoteString(entry->entnum, static_cast<int16_t>(entry->notes[0].GetNoteID()))
+                   : int16_t{-1};
+    };
+
+    CopySelectionToClip(ScoreRegion(1, 1, 0, 1, 1, kEndOfMeasure), false, 0, kClipboardSlot);
+    pasteOnto(kTab, 2);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(stringOf(2), -1) << "Cancel pastes nothing";
+    ok = true;
+    pasteOnto(kTab, 2);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(stringOf(2), 2) << "G4 from the fifth fret up: the eighth fret of the second string";
+    lowestFret = 0;
+    pasteOnto(kTab, 3);
+    EXPECT_EQ(stringOf(3), 1) << "from the open strings up: the first string's third fret";
+
+    EXPECT_EQ(asked, 3);
+    pasteOnto(kStaff, 4);
+    EXPECT_EQ(asked, 3) << "onto the ordinary staff";
+    CopySelectionToClip(ScoreRegion(kTab, 2, 0, kTab, 2, kEndOfMeasure), false, 0, kClipboardSlot);
+    pasteOnto(kTab, 4);
+    EXPECT_EQ(asked, 3) << "from tablature";
+    EXPECT_NE(stringOf(4), -1);
+}
+
+// The bytes of the picture a measure graphic shows; empty when it shows none.
+std::string PictureOf(const GraphicRecord& record) {
+    std::unique_ptr<XFile> picture =
+        XFile::ForGraphic(static_cast<uint16_t>(record.fDescID), static_cast<uint16_t>(record.graphicCmper));
+    if (!picture || !picture->OpenIfPresent())
+        return {};
+    std::string bytes(static_cast<size_t>(picture->GetLength()), '\0');
+    const bool read = picture->Read(static_cast<int32_t>(bytes.size()), bytes.data());
+    picture->CloseIfOpen();
+    return read ? bytes : std::string();
+}
+
+// A graphic placed in a copied measure comes with its picture into another document: the pasted graphic stands
+// where the source's stood and shows a file of that document's own with the same bytes; Undo takes both away.
+TEST_F(MusicClipboardTest, AGraphicComesWithItsPictureIntoAnotherDocument) {
+    ScratchFolder folder;
+    const std::string bytes = "BM the picture of measure one";
+    const uint16_t embedded = [&] {
+        const std::string path = folder.File("picture.bmp");
+        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        MENSORFILE file(path.c_str());
+        file.fileType = FileKind::Bitmap;
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        return ImportGraphicFile(file, false);
+    }();
+    ASSERT_NE(embedded, 0);
+    GraphicRecord placed;
+    placed.tgraphicVersion = kSizedGraphicVersion;
+    placed.left = 24;
+    placed.bottom = 48;
+    placed.width = placed.origWidth = 300;
+    placed.height = placed.origHeight = 200;
+    placed.fDescID = static_cast<int16_t>(kNoDescriptor);
+    placed.graphicCmper = static_cast<int16_t>(embedded);
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        ASSERT_GE(SaveGraphicRecord(DetailTag::MeasureGraphic, kStaff, 1, kAppendGraphic, placed), 0);
+    }
+    ASSERT_EQ(PictureOf(placed), bytes);
+    CopyMeasures(1, 1);
+
+    OpenOtherScore(4, [] {});
+    const int graphicsBefore = CountGraphics();
+    PasteAt(3);
+    ASSERT_EQ(CountGraphicRecords(DetailTag::MeasureGraphic, kStaff, 3), 1);
+    GraphicRecord pasted;
+    ASSERT_TRUE(LoadGraphicRecord(DetailTag::MeasureGraphic, kStaff, 3, 0, pasted));
+    EXPECT_EQ(pasted.left, 24);
+    EXPECT_EQ(pasted.bottom, 48);
+    EXPECT_EQ(pasted.width, 300);
+    EXPECT_EQ(pasted.height, 200);
+    EXPECT_EQ(PictureOf(pasted), bytes);
+    EXPECT_EQ(CountGraphics(), graphicsBefore + 1);
+
+    UndoStep();
+    EXPECT_EQ(CountGraphicRecords(DetailTag::MeasureGraphic, kStaff, 3), 0);
+    EXPECT_EQ(CountGraphics(), graphicsBefore);
 }
 
 } // namespace music_clipboard_test

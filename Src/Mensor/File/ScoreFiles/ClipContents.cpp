@@ -142,6 +142,8 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
         } else if (const auto* duration = CurrentAs<FRAMEDURA>(file)) {
             if (duration->staff == 0)
                 clip.measures[duration->measure].duration = duration->duration;
+        } else if (const auto* graphic = CurrentAs<MEASGRAPHICASSIGNLIB>(file)) {
+            clip.measures[static_cast<int16_t>(graphic->head.cmper2)].graphics.push_back(*graphic);
         } else if (const auto* clef = CurrentAs<FIRSTCLEFCLIP>(file)) {
             clip.firstClefs.push_back(*clef);
         } else if (const auto* lyric = CurrentAs<LYRCLIP>(file)) {
@@ -172,6 +174,8 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
         } else if (const auto* record = CurrentAs<RECORDLIB>(file)) {
             if (type == OtherTag::SmartShape) {
                 clip.shapes.push_back(*record);
+            } else if (type == OtherTag::InstrumentUseList) {
+                clip.sourceStaves.push_back(*record);
             } else if (type == OtherTag::MeasureExpression || type == OtherTag::MeasureSpec ||
                        type == OtherTag::TempoChange || type == OtherTag::RepeatBack ||
                        type == OtherTag::RepeatEndingStart || type == OtherTag::TextRepeatAssign) {

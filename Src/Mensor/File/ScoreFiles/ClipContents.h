@@ -43,6 +43,8 @@ struct ClipMeasure {
     // The composite-meter records its time signatures name.
     std::vector<OTLIB> composites;
     std::vector<ClipMeasureText> texts;
+    // The graphics placed in the measure on the copied staves, with their pictures.
+    std::vector<MEASGRAPHICASSIGNLIB> graphics;
     // By source staff, in the order of the file.
     std::vector<ClipStaffMeasure> staves;
 };
@@ -57,6 +59,8 @@ struct ClipKeyFormat {
 
 struct ClipContents {
     CCPIHEADER header;
+    // The copied staves in clip-slot order, with how each is notated (none in clips of older copies).
+    std::vector<RECORDLIB> sourceStaves;
     std::vector<FIRSTCLEFCLIP> firstClefs;
     std::vector<LYRCLIP> lyrics;
     std::vector<RECORDLIB> shapes;

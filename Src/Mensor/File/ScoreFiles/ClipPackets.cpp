@@ -8,6 +8,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Util/MensorErrors.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -369,7 +370,76 @@ void UnpackRepeatWords(const RECORDLIB& packet, int16_t (&words)[kRepeatRecordWo
     }
 }
 
+MEASGRAPHICASSIGNLIB::MEASGRAPHICASSIGNLIB()
+    : LIBPACKET(DetailTag::MeasureGraphic, LibPacketForm::OwnLayout),
+      head(DetailTag::MeasureGraphic, LibPacketForm::DetailIncident, kRecordBytes, false) {}
+
+int MEASGRAPHICASSIGNLIB::Read(LIBFILE& file) {
+    int32_t sizes[2] = {};
+    int error = head.Read(file);
+    if (error == 0)
+        error = ReadValue(file, fileKind);
+    for (int32_t& size : sizes)
+        if (error == 0)
+            error = ReadValue(file, size);
+    if (error == 0 && file.Swapped()) {
+        SwapBytes16(fileKind);
+        for (int32_t& size : sizes)
+            SwapBytes32(size);
+    }
+    int32_t at = 0, length = 0;
+    if (error == 0)
+        error = file.file.Tell(at);
+    if (error == 0)
+        error = file.file.GetLength(length);
+    if (error != 0)
+        return error;
+    // A size of 0 or less carries no bytes; more than the file holds is damage.
+    const int32_t first = std::max(sizes[0], 0), second = std::max(sizes[1], 0);
+    if (first > kMaxPictureBytes || second > kMaxPictureBytes || first > length - at || second > length - at - first)
+        return MensorError::LibraryUnreadable;
+    picture.assign(static_cast<size_t>(first), 0);
+    if (first > 0 && (error = file.file.Read(picture.data(), first)) != 0)
+        return error;
+    // The second part has no use here; it is passed over.
+    return second > 0 ? file.file.Seek(at + first + second) : 0;
+}
+
+int MEASGRAPHICASSIGNLIB::Write(LIBFILE& file) {
+    const int32_t sizes[2] = {static_cast<int32_t>(picture.size()), 0};
+    int error = head.Write(file);
+    if (error == 0)
+        error = WriteValue(file, fileKind);
+    for (const int32_t size : sizes)
+        if (error == 0)
+            error = WriteValue(file, size);
+    if (error == 0 && !picture.empty())
+        error = file.file.Write(picture.data(), sizes[0]);
+    return error;
+}
+
+RECORDLIB MakeInstUsedLib() {
+    RECORDLIB packet(OtherTag::InstrumentUseList, LibPacketForm::OtherIncident,
+                     kInstUsedEntryBytes + static_cast<int>(sizeof(int16_t)), false);
+    SetClipStaffStyle(packet, ClipStaffStyle::Standard);
+    return packet;
+}
+
+int16_t ClipStaffStyleOf(const RECORDLIB& packet) {
+    int16_t style = 0;
+    std::memcpy(&style, packet.data.data() + kInstUsedEntryBytes, sizeof style);
+    return style;
+}
+
+void SetClipStaffStyle(RECORDLIB& packet, int16_t style) {
+    std::memcpy(packet.data.data() + kInstUsedEntryBytes, &style, sizeof style);
+}
+
 std::unique_ptr<LIBPACKET> MakeRecordPacket(int16_t tag) {
+    if (tag == OtherTag::InstrumentUseList)
+        return std::make_unique<RECORDLIB>(MakeInstUsedLib());
+    if (tag == DetailTag::MeasureGraphic)
+        return std::make_unique<MEASGRAPHICASSIGNLIB>();
     if (tag == OtherTag::TextExprDef)
         return std::make_unique<TEXTEXPRLIB>();
     if (tag == OtherTag::TextBlock)

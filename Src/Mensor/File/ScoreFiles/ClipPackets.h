@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 // Special packet types of clip files.
 namespace ClipPacketType {
@@ -215,6 +216,35 @@ std::span<const int> RepeatPacketWords(int16_t tag);
 void PackRepeatWords(RECORDLIB& packet, const int16_t (&words)[kRepeatRecordWords]);
 // The words the packet does not carry are left as they are.
 void UnpackRepeatWords(const RECORDLIB& packet, int16_t (&words)[kRepeatRecordWords]);
+// A graphic placed in a staff's measure (cmper pair: staff, measure): its 40-byte record, then the picture file it
+// shows as bytes with the file's kind, so that it can be placed in another document.
+class MEASGRAPHICASSIGNLIB : public LIBPACKET {
+public:
+    static constexpr int kRecordBytes = 40;
+    // Larger pictures are refused as damage.
+    static constexpr int32_t kMaxPictureBytes = 64 * 1024 * 1024;
+
+    MEASGRAPHICASSIGNLIB();
+    int Read(LIBFILE& file) override;
+    int Write(LIBFILE& file) override;
+    std::unique_ptr<LIBPACKET> Clone() const override { return std::make_unique<MEASGRAPHICASSIGNLIB>(*this); }
+    void ByteSwap() override {}
+
+    RECORDLIB head;
+    int16_t fileKind = 0;
+    std::vector<unsigned char> picture;
+};
+
+// A copied staff (cmper: its clip slot): its staff-list entry, then how the staff is notated where the copy starts.
+RECORDLIB MakeInstUsedLib();
+inline constexpr int kInstUsedEntryBytes = 24;
+namespace ClipStaffStyle {
+inline constexpr int16_t Standard = 1;
+inline constexpr int16_t Percussion = 2;
+inline constexpr int16_t Tablature = 3;
+} // namespace ClipStaffStyle
+int16_t ClipStaffStyleOf(const RECORDLIB& packet);
+void SetClipStaffStyle(RECORDLIB& packet, int16_t style);
 // The record packet of a Details tag, or of the Others tags that have a kind of their own; null for any other.
 std::unique_ptr<LIBPACKET> MakeRecordPacket(int16_t tag);
 // The clip packet of a special type; null for a type that is none of them.

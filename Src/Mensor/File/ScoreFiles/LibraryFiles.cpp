@@ -1,8 +1,10 @@
 #include "Mensor/File/ScoreFiles/LibraryFiles.h"
 
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Records/ExprDefCopies.h"
 #include "Mensor/File/ScoreFiles/ArticDefLib.h"
 #include "Mensor/File/ScoreFiles/ClefDefLib.h"
+#include "Mensor/File/ScoreFiles/DocOptionsLib.h"
 #include "Mensor/File/ScoreFiles/ExprDefLib.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
@@ -68,6 +70,9 @@ int ReadSection(LIBFILE& library, std::vector<int16_t>* articulations) {
         return ReadTextExpressionsSection(library);
     if (type == LibraryKind::ClefDefinitions)
         return ReadClefDefinitionsSection(library);
+    // Option records, also a section of the default fonts or the stem connections alone.
+    if (IsDocumentOptionTag(type))
+        return ReadDocumentOptionsSection(library);
     const auto reader = Sections().readers.find(type);
     return reader != Sections().readers.end() ? reader->second(library) : MensorError::LibraryUnreadable;
 }
@@ -145,12 +150,15 @@ void RegisterLibrarySection(int16_t kind, int16_t firstPacket, LibrarySectionWri
 }
 
 bool CanWriteLibraryKind(int16_t kind) {
-    return kind == LibraryKind::ClefDefinitions || kind == LibraryKind::Articulations ||
-           kind == LibraryKind::TextExpressions || Sections().writers.count(kind) != 0;
+    return kind == LibraryKind::DocumentOptions || kind == LibraryKind::ClefDefinitions ||
+           kind == LibraryKind::Articulations || kind == LibraryKind::TextExpressions ||
+           Sections().writers.count(kind) != 0;
 }
 
 int WriteLibraryKind(int16_t kind, LIBFILE& file) {
     switch (kind) {
+    case LibraryKind::DocumentOptions:
+        return WriteDocumentOptionsSection(file);
     case LibraryKind::ClefDefinitions:
         return WriteClefDefinitionsSection(file);
     case LibraryKind::Articulations:

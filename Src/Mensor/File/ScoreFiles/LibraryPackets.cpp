@@ -6,6 +6,7 @@
 #include "Mensor/File/ScoreFiles/ChordLibPackets.h"
 #include "Mensor/File/ScoreFiles/ClefDefLib.h"
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
+#include "Mensor/File/ScoreFiles/DocOptionsLib.h"
 #include "Mensor/File/ScoreFiles/DrumMapLib.h"
 #include "Mensor/File/Stores/FieldLayout.h"
 #include "Mensor/File/Stores/OtherAccess.h"
@@ -172,6 +173,8 @@ std::unique_ptr<LIBPACKET> MakeNextPacket(LIBFILE& file, int& error) {
         packet = std::make_unique<ArticDefLib_Pre2k7b5>();
     else if (type == OtherTag::OptionBlock95)
         packet = std::make_unique<ClefDefListLib>();
+    else if (file.Version() >= kFirstOptionTableVersion && (packet = MakeOptionTablePacket(type)) != nullptr)
+        packet->type = type;
     else if (type == OtherTag::ChordSuffix && file.Version() >= kFirstChordLibPacketVersion)
         packet = std::make_unique<ChordSuffixLib>();
     else if (type == OtherTag::FretGroup && file.Version() >= kFirstChordLibPacketVersion)
