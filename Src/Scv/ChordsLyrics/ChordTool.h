@@ -27,6 +27,7 @@ inline constexpr int Playback = 23022;
 inline constexpr int MidiInput = 23057;
 inline constexpr int FretboardScale = 23111;
 inline constexpr int Capo = 23113;
+inline constexpr int FretInstruments = 23116, FretStyles = 23117;
 // The context menu of a chord: delete, reset, edit the fretboard.
 inline constexpr int ContextMenu = 47;
 inline constexpr int ContextDelete = 15036;
