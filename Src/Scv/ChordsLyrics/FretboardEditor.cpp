@@ -17,7 +17,6 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvString.h"
-#include "Mensor/Util/ScvUString.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -46,8 +45,8 @@ inline constexpr int kName = 3, kInstrument = 4, kEditInstrument = 5, kFretCount
 
 // The tool of each button from 1061 on.
 constexpr int kToolOfButton[] = {FretTool::Pan,
-                                 FretTool::Dot,
                                  FretTool::Open,
+                                 FretTool::Dot,
                                  FretTool::Muted,
                                  FretTool::Custom,
                                  FretTool::FirstFinger,
@@ -280,8 +279,8 @@ int16_t SelectedComboId(HWND dialog, int id) {
 void InitFretEditor(FretEditor& e, HWND dialog) {
     e.dialog = dialog;
     e.loading = true;
-    const ScvUString name = e.item.GetDisplayName();
-    SetDlgItemTextW(dialog, FretEditItem::kName, name.GetText() ? name.GetText() : u"");
+    // The item's own name: the instrument's shows in its own box, and typing here renames the item only.
+    SetDlgItemTextW(dialog, FretEditItem::kName, e.item.record.name);
     FillFretInstCombo(dialog, FretEditItem::kInstrument, e.item.record.fretInstID);
     FillStyles(e);
     for (const int zoom : kFretboardZooms)

@@ -290,9 +290,11 @@ bool DeleteFretInst(int16_t d, bool confirm) {
         later.SaveAs(static_cast<int16_t>(f - 1), false);
         DeleteOtherRecords(OtherTag::FretInstrument, static_cast<uint16_t>(f));
     }
-    // Inside the caller's edit: one undo step brings both back.
+    // Inside the caller's edit: one undo step brings both back. A later default follows its instrument down.
     if (GetDefaultFretInst() == d)
         SetDefaultFretInst(1, false);
+    else if (GetDefaultFretInst() > d)
+        SetDefaultFretInst(static_cast<int16_t>(GetDefaultFretInst() - 1), false);
     const int16_t fallback = GetDefaultFretInst();
     MapFretInstRefs(
         [&](int16_t& id) {
@@ -345,10 +347,14 @@ bool DeleteFretStyle(int16_t d, int16_t replacement, bool confirm) {
         later.SaveAs(static_cast<int16_t>(i - 1), false);
         DeleteOtherRecords(OtherTag::FretStyle, static_cast<uint16_t>(i));
     }
+    // The replacement and the default follow their styles down, so that each still names the style it named.
+    const auto moved = [d](int16_t style) { return style > d ? static_cast<int16_t>(style - 1) : style; };
+    if (GetDefaultFretStyle() > d)
+        SetDefaultFretStyle(moved(GetDefaultFretStyle()), false);
     VisitChords([&](ChordAssign& chord) {
         if (chord.fbStyleID < d)
             return false;
-        chord.fbStyleID = chord.fbStyleID == d ? replacement : static_cast<int16_t>(chord.fbStyleID - 1);
+        chord.fbStyleID = chord.fbStyleID == d ? moved(replacement) : moved(chord.fbStyleID);
         return true;
     });
     return deleted;

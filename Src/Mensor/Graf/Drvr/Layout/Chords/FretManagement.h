@@ -18,14 +18,16 @@ bool IsFretInstUsed(int16_t instrument);
 bool ReplaceFretInstRefs(int16_t a, int16_t b);
 bool ShiftFretInstRefs(int16_t a, int16_t delta);
 bool ClearFretInstRefs(int16_t a);
-// Instrument d goes, later ones move down; its users take the default instrument (1 when d was the default).
+// Instrument d goes, later ones move down (a later default with them); its users take the default instrument (1
+// when d was the default).
 bool DeleteFretInst(int16_t d, bool confirm);
 
 bool IsFretStyleUsedByChords(int16_t style);
 bool ReplaceChordFretStyle(int16_t a, int16_t b);
 bool ShiftChordFretStyles(int16_t a, int16_t delta);
 bool ClearChordFretStyle(int16_t a);
-// Style d goes, later ones move down; its chords take the replacement (as passed).
+// Style d goes, later ones move down (the replacement and a later default with them); its chords take the
+// replacement.
 bool DeleteFretStyle(int16_t d, int16_t replacement, bool confirm);
 // The styles from first on that equal an earlier style go, their chords taking the earlier one.
 void MergeDuplicateFretStyles(int16_t first);

@@ -155,7 +155,16 @@ TEST_F(FretManagementTest, DeletingAnInstrumentRenumbersTheLaterOnesAndTheirUser
     EXPECT_EQ(tab.fretInstID, 3);
     EXPECT_FALSE(IsFretInstUsed(4));
 
-    // Deleting the default makes 1 the default before its users take it.
+    // A later default follows its instrument down; deleting the default makes 1 the default before its users
+    // take it.
+    SetDefaultFretInst(3, false);
+    ASSERT_TRUE(DeleteFretInst(1, false));
+    EXPECT_EQ(GetDefaultFretInst(), 2);
+    ASSERT_TRUE(tab.LoadRecord(2));
+    EXPECT_EQ(tab.fretInstID, 2);
+    AddInstruments(3);
+    tab.fretInstID = 3;
+    ASSERT_TRUE(tab.Save(2));
     SetDefaultFretInst(3, false);
     ASSERT_TRUE(DeleteFretInst(3, false));
     EXPECT_EQ(GetDefaultFretInst(), 1);
@@ -189,10 +198,16 @@ TEST_F(FretManagementTest, DeletingAStyleRenumbersTheLaterOnesAndTheirChords) {
     EXPECT_EQ(FretStyle(2).defNumFrets, 3);
     EXPECT_EQ(ChordValues(true), (std::vector<int>{1, 1, 2, 3, 4, 5}));
 
+    // A replacement and a default above the deleted style follow it down.
+    SetDefaultFretStyle(4, false);
+    ASSERT_TRUE(DeleteFretStyle(1, 3, false));
+    EXPECT_EQ(ChordValues(true), (std::vector<int>{2, 2, 1, 2, 3, 4}));
+    EXPECT_EQ(GetDefaultFretStyle(), 3);
+
     ui->answers = {IDNO};
     EXPECT_FALSE(DeleteFretStyle(3, 1, true));
     EXPECT_EQ(ui->messages.size(), 1u);
-    EXPECT_TRUE(FretStyleExists(5));
+    EXPECT_TRUE(FretStyleExists(4));
 }
 
 TEST_F(FretManagementTest, DuplicateStylesFoldIntoTheFirstEqualOne) {
