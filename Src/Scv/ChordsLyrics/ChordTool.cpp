@@ -22,6 +22,7 @@
 #include "Scv/ChordsLyrics/FretInstrumentDialog.h"
 #include "Scv/ChordsLyrics/FretStyleDialog.h"
 #include "Scv/ChordsLyrics/FretboardDialogs.h"
+#include "Scv/ChordsLyrics/SuffixFontsDialog.h"
 #include "Scv/Tools/AttachedItemProc.h"
 #include "Scv/Tools/BaseLineWindow.h"
 #include "Scv/Tools/ItemRecords.h"
@@ -355,6 +356,12 @@ bool DoChordMenuCommand(int command) {
         int16_t style = GetDefaultFretStyle();
         RunFretStyleDialog(host ? host->MainWindow() : nullptr, style);
         AfterChordOptionChange(ViewUpdateHint::Full);
+        return true;
+    }
+    case ChordCommand::ChangeSuffixFonts: {
+        ToolHost* host = GetToolHost();
+        if (RunChangeSuffixFontsDialog(host ? host->MainWindow() : nullptr))
+            AfterChordOptionChange(ViewUpdateHint::Full);
         return true;
     }
     case ChordCommand::Capo:
