@@ -17,6 +17,7 @@
 #include "Platform/Mfc/Menus.h"
 #include "Scv/ChordsLyrics/ChordTool.h"
 #include "Scv/ChordsLyrics/FretboardEditor.h"
+#include "Scv/ChordsLyrics/SuffixElementEditor.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/RubberBands.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
@@ -348,10 +349,13 @@ int32_t ChooseChordContextCommand(HWND window, POINT point) {
     if (!h || !chord.Load(h->keyLow, h->keyHigh, h->subKey))
         return kNoMenuCommand;
     const bool fontFretboard = chord.UsesFontFretboard();
-    return TrackContextSubmenu(window, point, ChordCommand::ContextMenu, kNoMenuCommand, [fontFretboard](HMENU menu) {
-        EnableMenuItem(menu, ChordCommand::ContextEditFretboard,
-                       MF_BYCOMMAND | (fontFretboard ? MF_GRAYED : MF_ENABLED));
-    });
+    const bool suffix = chord.suffix > 0;
+    return TrackContextSubmenu(
+        window, point, ChordCommand::ContextMenu, kNoMenuCommand, [fontFretboard, suffix](HMENU menu) {
+            EnableMenuItem(menu, ChordCommand::ContextEditFretboard,
+                           MF_BYCOMMAND | (fontFretboard ? MF_GRAYED : MF_ENABLED));
+            EnableMenuItem(menu, ChordCommand::ContextEditSuffix, MF_BYCOMMAND | (suffix ? MF_ENABLED : MF_GRAYED));
+        });
 }
 
 bool DoChordContextCommand(int command) {
@@ -369,6 +373,16 @@ bool DoChordContextCommand(int command) {
         ToolHost* host = GetToolHost();
         if (EditChordFretboard(host ? host->MainWindow() : nullptr, chords.front().staff, chords.front().measure,
                                chords.front().index))
+            AfterChordEdit(ViewUpdateHint::Full);
+        return true;
+    }
+    case ChordCommand::ContextEditSuffix: {
+        const std::vector<SelectedChord> chords = SelectedChords();
+        ChordAssign chord;
+        if (chords.empty() || !chord.Load(chords.front().staff, chords.front().measure, chords.front().index))
+            return true;
+        ToolHost* host = GetToolHost();
+        if (EditChordSuffix(host ? host->MainWindow() : nullptr, chord.suffix))
             AfterChordEdit(ViewUpdateHint::Full);
         return true;
     }

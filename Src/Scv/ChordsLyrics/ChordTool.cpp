@@ -19,7 +19,10 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/ChordsLyrics/ChordMidiInput.h"
+#include "Scv/ChordsLyrics/FretInstrumentDialog.h"
+#include "Scv/ChordsLyrics/FretStyleDialog.h"
 #include "Scv/ChordsLyrics/FretboardDialogs.h"
+#include "Scv/ChordsLyrics/SuffixFontsDialog.h"
 #include "Scv/Tools/AttachedItemProc.h"
 #include "Scv/Tools/BaseLineWindow.h"
 #include "Scv/Tools/ItemRecords.h"
@@ -337,6 +340,27 @@ bool DoChordMenuCommand(int command) {
     case ChordCommand::FretboardScale: {
         ToolHost* host = GetToolHost();
         if (RunFretboardScaleDialog(host ? host->MainWindow() : nullptr))
+            AfterChordOptionChange(ViewUpdateHint::Full);
+        return true;
+    }
+    case ChordCommand::FretInstruments: {
+        ToolHost* host = GetToolHost();
+        int16_t instrument = GetDefaultFretInst();
+        RunFretInstDialog(host ? host->MainWindow() : nullptr, instrument);
+        // Deletions and trims change diagrams already drawn, also after Cancel.
+        AfterChordOptionChange(ViewUpdateHint::Full);
+        return true;
+    }
+    case ChordCommand::FretStyles: {
+        ToolHost* host = GetToolHost();
+        int16_t style = GetDefaultFretStyle();
+        RunFretStyleDialog(host ? host->MainWindow() : nullptr, style);
+        AfterChordOptionChange(ViewUpdateHint::Full);
+        return true;
+    }
+    case ChordCommand::ChangeSuffixFonts: {
+        ToolHost* host = GetToolHost();
+        if (RunChangeSuffixFontsDialog(host ? host->MainWindow() : nullptr))
             AfterChordOptionChange(ViewUpdateHint::Full);
         return true;
     }

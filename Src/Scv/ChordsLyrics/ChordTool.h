@@ -27,11 +27,13 @@ inline constexpr int Playback = 23022;
 inline constexpr int MidiInput = 23057;
 inline constexpr int FretboardScale = 23111;
 inline constexpr int Capo = 23113;
+inline constexpr int FretInstruments = 23116, FretStyles = 23117, ChangeSuffixFonts = 23118;
 // The context menu of a chord: delete, reset, edit the fretboard.
 inline constexpr int ContextMenu = 47;
 inline constexpr int ContextDelete = 15036;
 inline constexpr int ContextReset = 35390;
 inline constexpr int ContextEditFretboard = 35288;
+inline constexpr int ContextEditSuffix = 35287;
 } // namespace ChordCommand
 
 // The edit commands.

@@ -17,12 +17,12 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvString.h"
-#include "Mensor/Util/ScvUString.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/ChordsLyrics/ChordTool.h"
+#include "Scv/ChordsLyrics/FretInstrumentDialog.h"
 #include "Scv/Dialogs/DialogItemValues.h"
 #include "Scv/Tools/TrackMouse.h"
 #include "Scv/Views/PreviewPaint.h"
@@ -37,15 +37,16 @@ namespace {
 
 namespace FretEditItem {
 inline constexpr WORD kTemplate = 23106;
-inline constexpr int kName = 3, kInstrument = 4, kFretCount = 8, kAboveNut = 10, kFretNumber = 11, kZoom = 12,
-                     kStyle = 13, kClearRoot = 14, kMultipleMarks = 15, kClearGenerated = 16, kFillMissing = 17,
-                     kFlagAll = 18, kFlagNone = 19, kArea = 50, kFirstFlag = 60, kFirstPreview = 72, kFirstTool = 1061;
+inline constexpr int kName = 3, kInstrument = 4, kEditInstrument = 5, kFretCount = 8, kAboveNut = 10, kFretNumber = 11,
+                     kZoom = 12, kStyle = 13, kClearRoot = 14, kMultipleMarks = 15, kClearGenerated = 16,
+                     kFillMissing = 17, kFlagAll = 18, kFlagNone = 19, kArea = 50, kFirstFlag = 60, kFirstPreview = 72,
+                     kFirstTool = 1061;
 } // namespace FretEditItem
 
 // The tool of each button from 1061 on.
 constexpr int kToolOfButton[] = {FretTool::Pan,
-                                 FretTool::Dot,
                                  FretTool::Open,
+                                 FretTool::Dot,
                                  FretTool::Muted,
                                  FretTool::Custom,
                                  FretTool::FirstFinger,
@@ -56,7 +57,6 @@ constexpr int kToolOfButton[] = {FretTool::Pan,
                                  FretTool::Barre,
                                  FretTool::Erase};
 constexpr int kToolButtons = 12;
-constexpr int kZooms[] = {100, 200, 300, 400, 600};
 
 // What outlives one opening for the program's run.
 struct FretEditorMemory {
@@ -258,20 +258,6 @@ int PreviewProc(HWND window, UINT message, WPARAM, LPARAM, void*) {
     }
 }
 
-void FillInstruments(FretEditor& e) {
-    SendDlgItemMessageW(e.dialog, FretEditItem::kInstrument, CB_RESETCONTENT, 0, 0);
-    int selected = 1;
-    int index = 0;
-    for (int16_t id = 0; NextFretInst(id);) {
-        const FretInst instrument(id);
-        AddComboEntry(e.dialog, FretEditItem::kInstrument, ScvString(instrument.GetName()), id);
-        ++index;
-        if (id == e.item.record.fretInstID)
-            selected = index;
-    }
-    SetDlgComboSelection(e.dialog, FretEditItem::kInstrument, selected);
-}
-
 void FillStyles(FretEditor& e) {
     int selected = 1, index = 0;
     for (int16_t id = 0; NextFretStyle(id);) {
@@ -293,14 +279,14 @@ int16_t SelectedComboId(HWND dialog, int id) {
 void InitFretEditor(FretEditor& e, HWND dialog) {
     e.dialog = dialog;
     e.loading = true;
-    const ScvUString name = e.item.GetDisplayName();
-    SetDlgItemTextW(dialog, FretEditItem::kName, name.GetText() ? name.GetText() : u"");
-    FillInstruments(e);
+    // The item's own name: the instrument's shows in its own box, and typing here renames the item only.
+    SetDlgItemTextW(dialog, FretEditItem::kName, e.item.record.name);
+    FillFretInstCombo(dialog, FretEditItem::kInstrument, e.item.record.fretInstID);
     FillStyles(e);
-    for (const int zoom : kZooms)
+    for (const int zoom : kFretboardZooms)
         AddComboEntry(dialog, FretEditItem::kZoom, ScvString((std::to_string(zoom) + "%").c_str()), zoom);
-    for (int i = 0; i < static_cast<int>(std::size(kZooms)); ++i)
-        if (kZooms[i] == fretEditorMemory.zoom)
+    for (int i = 0; i < static_cast<int>(std::size(kFretboardZooms)); ++i)
+        if (kFretboardZooms[i] == fretEditorMemory.zoom)
             SetDlgComboSelection(dialog, FretEditItem::kZoom, i + 1);
     for (int i = 0; i < kToolButtons; ++i)
         if (kToolOfButton[i] == fretEditorMemory.tool)
@@ -330,10 +316,22 @@ bool FretEditorCommand(FretEditor& e, int id, int code) {
         return true;
     case FretEditItem::kInstrument:
         if (code == CBN_SELCHANGE) {
-            ChangeFretItemInstrument(e.item, SelectedComboId(dialog, id), true);
+            ChangeFretItemInstrument(e.item, SelectedFretInst(dialog, id), true);
             RepaintFretEditor(e, true);
         }
         return true;
+    case FretEditItem::kEditInstrument: {
+        int16_t instrument = SelectedFretInst(dialog, FretEditItem::kInstrument);
+        if (!RunFretInstDialog(dialog, instrument))
+            // What the dialog stored before Cancel stays: the list and the item's instrument follow it.
+            instrument = FretInstExists(e.item.record.fretInstID) ? e.item.record.fretInstID : GetDefaultFretInst();
+        e.loading = true;
+        FillFretInstCombo(dialog, FretEditItem::kInstrument, instrument);
+        e.loading = false;
+        ChangeFretItemInstrument(e.item, instrument, true);
+        RepaintFretEditor(e, true);
+        return true;
+    }
     case FretEditItem::kFretCount:
         if (code == EN_CHANGE) {
             d.numFrets = static_cast<int16_t>(static_cast<uint16_t>(GetDlgItemShort(dialog, id)));

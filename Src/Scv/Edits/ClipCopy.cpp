@@ -18,6 +18,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordLibrary.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
@@ -104,6 +105,8 @@ private:
     std::vector<int16_t> detailTags;
     std::set<std::pair<int16_t, int16_t>> lyricBlocks;
     std::set<int16_t> definitions;
+    // The chord suffixes (and fretboard groups of chords without one) written, each before its first chord.
+    std::set<int16_t> chordSuffixes;
     std::set<int16_t> textRepeats;
     std::set<int16_t> articulations;
     std::set<int16_t> barShapes;
@@ -355,6 +358,10 @@ int ClipWriter::WriteMeasureItems(int16_t measure, int32_t offset) {
             std::memcpy(packet.data.data(), &chord, sizeof chord);
             if (int error = packet.Write(file))
                 return error;
+            if (const auto suffix = static_cast<int16_t>(chord.suffix != 0 ? chord.suffix : chord.GetFretGroupID());
+                chordSuffixes.insert(suffix).second)
+                if (int error = WriteChordSuffixPackets(file, suffix))
+                    return error;
         }
     for (int16_t staff : staves) {
         if (const int written = WriteStaffFloats(staff, measure); written != 0)

@@ -18,6 +18,7 @@
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordLibrary.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbIndivPos.h"
@@ -303,6 +304,7 @@ private:
     std::map<int16_t, int16_t> staffStyles;
     std::map<uint16_t, uint16_t> keyFormats;
     std::map<int16_t, int16_t> ossias;
+    std::map<int16_t, int16_t> chordSuffixes;
 };
 
 bool ClipPlacer::Place() {
@@ -329,6 +331,12 @@ bool ClipPlacer::Place() {
     for (const TextExpressionGroup& group : clip.definitions)
         if (const uint16_t stored = StoreTextExpression(group))
             definitions[group.definition.number] = static_cast<int16_t>(stored);
+    if (choice.ItemChosen(MeasureItem::ChordAssignments))
+        for (const ChordSuffixGroup& group : clip.chordSuffixes) {
+            int16_t stored = 0;
+            if (StoreChordSuffixGroup(group, stored, false) == 0)
+                chordSuffixes[group.suffix] = stored;
+        }
     if (choice.DetailChosen(DetailTag::ArticAssign))
         for (const ArticulationGroup& group : clip.articulations)
             if (const int16_t stored = StoreArticulation(group))
@@ -343,6 +351,10 @@ bool ClipPlacer::Place() {
                 textRepeats[group.number] = static_cast<int16_t>(stored);
     if (span ? !PlaceSpan(lastSlot) : !PlaceWholeMeasures(lastSlot))
         return false;
+    // The suffixes the clip brought that equal older ones go, their chords following.
+    for (const auto& [old, stored] : chordSuffixes)
+        if (stored != 0)
+            FoldChordSuffix(stored);
     // Staff styles change how the pasted notes show: they come with the entries.
     if (choice.Entries())
         PlaceStaffStyles();
@@ -712,6 +724,8 @@ void ClipPlacer::PlaceItems(const ClipMeasure& source, int16_t sourceMeasure) {
         } else if (item.type == DetailTag::ChordAssign && choice.ItemChosen(MeasureItem::ChordAssignments)) {
             ChordAssign chord;
             std::memcpy(&chord, item.data.data(), sizeof chord);
+            if (const auto at = chordSuffixes.find(chord.suffix); chord.suffix != 0 && at != chordSuffixes.end())
+                chord.suffix = at->second;
             const int16_t staff = DestinationStaff(static_cast<int16_t>(item.cmper1));
             const MeasPoint to = ShiftedPoint(sourceMeasure, chord.horzEdu);
             chord.horzEdu = to.pos;

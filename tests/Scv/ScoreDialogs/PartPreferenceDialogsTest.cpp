@@ -116,7 +116,7 @@ int pageFormats = 0;
 TEST_F(PartPreferenceDialogsTest, TheOptionButtonsOpenTheDocumentOptionsAndThePartsPageFormat) {
     using namespace NewPartPrefsItem;
     SetNewPartPrefsLinks(NewPartPrefsLinks{});
-    Robot({{kTemplate, [](HWND d) {
+    Robot({{NewPartPrefsItem::kTemplate, [](HWND d) {
                 EXPECT_FALSE(Enabled(d, SpacingOptions)) << "no document options to open";
                 EXPECT_FALSE(Enabled(d, PartsPageFormatButton));
                 return false;
@@ -126,7 +126,7 @@ TEST_F(PartPreferenceDialogsTest, TheOptionButtonsOpenTheDocumentOptionsAndThePa
     links.documentOptions = [](UINT page) { return (openedPage = page) != 0; };
     links.partsPageFormat = [](HWND) { return ++pageFormats > 0; };
     SetNewPartPrefsLinks(links);
-    Robot({{kTemplate, [](HWND d) {
+    Robot({{NewPartPrefsItem::kTemplate, [](HWND d) {
                 Press(d, LayoutOptions);
                 EXPECT_EQ(openedPage, kLayoutOptionsPage);
                 Press(d, SpacingOptions);

@@ -35,7 +35,8 @@
 //                                   position, an edit's number
 //   ... 29~ "Links repaired: 2"    before the items are set: the item's text holds the text
 //   ... 5=Flute 60="A text"        before the button: an edit's text, in double quotes when it has blanks; a
-//                                   combo box's entry of that text
+//                                   combo box's entry of that text (typed into a combo box that takes typing
+//                                   when it has no such entry)
 //   ... 4!                         before the button, in its turn among the items: the dialog's button 4 clicked;
 //                                   a dialog it opens takes the next answer-dialog, and the click ends with it
 //   midi-in chord 60 64 67         the MIDI keys (0-127) struck together on the MIDI input and let go, as a keyboard

@@ -162,6 +162,12 @@ void SetDialogItem(HWND sheet, const RoadDialogItem& answer) {
         const std::u16string text = Utf8ToUtf16(answer.text);
         const LRESULT entry =
             SendMessageW(item, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+        if (entry == CB_ERR && (GetWindowLongW(item, GWL_STYLE) & 0x3) == CBS_DROPDOWN) {
+            // A combo box that takes typing: the text typed into it.
+            SetWindowTextW(item, text.c_str());
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_EDITCHANGE), control);
+            return;
+        }
         SendMessageW(item, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), control);
     } else if (answer.isText) {

@@ -10,6 +10,38 @@ namespace {
 // The header's word of the string count, and the words that are numbers.
 constexpr int kStringCountWord = 3;
 constexpr int kHeaderNumberWords = 5;
+// A suffix holds at most this many elements, a group this many items (seventeen incidents each).
+constexpr size_t kMaxGroupElements = 0x7FFF;
+constexpr size_t kMaxGroupItems = 0x7FFF / 17;
+
+const ChordSuffixLib* CurrentSuffixPacket(const LIBFILE& file) {
+    return dynamic_cast<const ChordSuffixLib*>(file.current.get());
+}
+
+// With an item's packet current: it, its instrument and its diagrams.
+int ReadFretItemGroup(LIBFILE& file, FretItemGroup& group) {
+    const auto* item = dynamic_cast<const FretGroupLib*>(file.current.get());
+    if (!item)
+        return MensorError::LibraryUnreadable;
+    group.item = *item;
+    int error = ReadNextPacket(file);
+    if (error == 0 && CurrentPacketTag(file) == LibPacketType::FretInstrument) {
+        const auto* instrument = dynamic_cast<const FretInstLib*>(file.current.get());
+        if (!instrument)
+            return MensorError::LibraryUnreadable;
+        group.hasInstrument = true;
+        group.instrument = *instrument;
+        error = ReadNextPacket(file);
+    }
+    while (error == 0 && CurrentPacketTag(file) == DetailTag::FretboardDiagram) {
+        const auto* diagram = dynamic_cast<const RECORDLIB*>(file.current.get());
+        if (!diagram || group.diagrams.size() >= kMaxGroupElements)
+            return MensorError::LibraryUnreadable;
+        group.diagrams.push_back(*diagram);
+        error = ReadNextPacket(file);
+    }
+    return error;
+}
 
 } // namespace
 
@@ -104,4 +136,35 @@ int FretInstLib::Write(LIBFILE& file) {
 void FretInstLib::ByteSwap() {
     for (int k = 0; k < kHeaderNumberWords; ++k)
         std::swap(header[2 * k], header[2 * k + 1]);
+}
+
+int ReadChordSuffixGroup(LIBFILE& file, ChordSuffixGroup& group) {
+    const ChordSuffixLib* first = CurrentSuffixPacket(file);
+    if (!first)
+        return MensorError::LibraryUnreadable;
+    group.suffix = first->suffix;
+    int error = 0;
+    while (error == 0 && CurrentSuffixPacket(file) && CurrentSuffixPacket(file)->suffix == group.suffix) {
+        if (group.elements.size() >= kMaxGroupElements)
+            return MensorError::LibraryUnreadable;
+        group.elements.push_back(ChordSuffixElementPacket{*CurrentSuffixPacket(file), false, {}});
+        error = ReadNextPacket(file);
+        if (error == 0 && CurrentPacketTag(file) == LibPacketType::FontName) {
+            const auto* font = dynamic_cast<const FONTNAMELIB*>(file.current.get());
+            if (!font)
+                return MensorError::LibraryUnreadable;
+            group.elements.back().hasFont = true;
+            group.elements.back().font = *font;
+            error = ReadNextPacket(file);
+        }
+    }
+    if (error == 0)
+        error = ReadOtherRun(file, OtherTag::ChordSuffixPlayback, group.playback);
+    while (error == 0 && CurrentPacketTag(file) == OtherTag::FretGroup) {
+        if (group.items.size() >= kMaxGroupItems)
+            return MensorError::LibraryUnreadable;
+        group.items.emplace_back();
+        error = ReadFretItemGroup(file, group.items.back());
+    }
+    return error;
 }

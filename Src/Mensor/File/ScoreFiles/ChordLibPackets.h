@@ -3,6 +3,7 @@
 // group, instrument and name) and the fretted instrument an item follows with. The chord subsystem stores them; this
 // layer only reads and writes them.
 
+#include "Mensor/File/ScoreFiles/ClipPackets.h"
 #include "Mensor/File/ScoreFiles/LibraryPackets.h"
 #include "Mensor/File/Stores/RecordTags.h"
 
@@ -67,3 +68,30 @@ public:
     // Two bytes a string: the open string's MIDI key, a spare byte.
     std::vector<std::array<unsigned char, 2>> strings;
 };
+
+// A fretboard group item as it travels: the item, its instrument and the incidents of its diagrams.
+struct FretItemGroup {
+    FretGroupLib item;
+    bool hasInstrument = false;
+    FretInstLib instrument;
+    std::vector<RECORDLIB> diagrams;
+};
+
+// A chord suffix as it travels: its elements (each with the name of its font when it has one), its playback notes
+// and its fretboard group. The groups of chords without a suffix travel under their group number, with one empty
+// element.
+struct ChordSuffixElementPacket {
+    ChordSuffixLib element;
+    bool hasFont = false;
+    FONTNAMELIB font;
+};
+struct ChordSuffixGroup {
+    int16_t suffix = 0;
+    std::vector<ChordSuffixElementPacket> elements;
+    std::vector<OTLIB> playback;
+    std::vector<FretItemGroup> items;
+};
+
+// With a suffix's first element packet current: the suffix and what follows it read; the packet after them is
+// current afterwards. 0 or the error.
+int ReadChordSuffixGroup(LIBFILE& file, ChordSuffixGroup& group);

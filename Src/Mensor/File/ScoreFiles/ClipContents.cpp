@@ -103,6 +103,14 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
             current = true;
             continue;
         }
+        if (CurrentAs<ChordSuffixLib>(file)) {
+            // The suffix (or group) of the chord before it.
+            clip.chordSuffixes.emplace_back();
+            if (int error = ReadChordSuffixGroup(file, clip.chordSuffixes.back()))
+                return error;
+            current = true;
+            continue;
+        }
         if (type == OtherTag::ArticDef) {
             clip.articulations.emplace_back();
             if (int error = ReadArticulationGroup(file, clip.articulations.back()))

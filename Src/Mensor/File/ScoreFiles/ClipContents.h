@@ -7,6 +7,7 @@
 // entry.
 
 #include "Mensor/File/ScoreFiles/ArticDefLib.h"
+#include "Mensor/File/ScoreFiles/ChordLibPackets.h"
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
 #include "Mensor/File/ScoreFiles/ExprDefLib.h"
 #include "Mensor/File/ScoreFiles/StaffStyleLib.h"
@@ -74,6 +75,8 @@ struct ClipContents {
     std::map<int16_t, StaffStyleGroup> staffStyleDefinitions;
     // The key formats the measures and the staves' own keys use, by their id in the clip.
     std::map<uint16_t, ClipKeyFormat> keyFormats;
+    // The chord suffixes and fretboard groups the chords use.
+    std::vector<ChordSuffixGroup> chordSuffixes;
     std::map<int16_t, ClipMeasure> measures;
 };
 

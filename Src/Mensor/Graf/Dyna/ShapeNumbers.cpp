@@ -9,6 +9,7 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/FretManagement.h"
 #include "Mensor/Graf/Dyna/ShapeExpression.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -301,12 +302,13 @@ bool ChangeShapeNumber(int16_t from, int16_t to) {
     any = ReplaceShapeRefsInExecShapes(from, to) || any;
     any = RenumberShapeInExprDefs(from, to) || any;
     any = RenumberArrowheadShape(from, to) || any;
+    any = ReplaceFretStyleShape(from, to) || any;
     return any;
 }
 
 bool IsShapeUsed(int16_t n) {
     return ArticDefsUseShape(n) || IsBarShapeUsed(n) || IsShapeUsedByLineStyles(n) || IsShapeUsedByExecShapes(n) ||
-           IsShapeUsedByExprDefs(n) || IsShapeUsedAsArrowhead(n);
+           IsShapeUsedByExprDefs(n) || IsShapeUsedAsArrowhead(n) || IsShapeUsedByFretStyles(n);
 }
 
 bool ShiftShapeNumbers(int16_t from, int16_t delta) {
@@ -317,6 +319,7 @@ bool ShiftShapeNumbers(int16_t from, int16_t delta) {
     any = ShiftShapeRefsInExecShapes(from, delta) || any;
     any = ShiftShapesInExprDefs(from, delta) || any;
     any = ShiftArrowheadShapes(from, delta) || any;
+    any = ShiftFretStyleShapes(from, delta) || any;
     return any;
 }
 
@@ -327,6 +330,7 @@ bool ClearShapeNumber(int16_t n) {
     any = ClearShapeRefsInLineStyles(n) || any;
     any = ClearShapeRefsInExecShapes(n) || any;
     any = ClearShapeInExprDefs(n) || any;
+    any = ClearFretStyleShape(n) || any;
     return any;
 }
 

@@ -11,6 +11,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordSuffixes.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/FretManagement.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
 #include "Mensor/Util/MensorErrors.h"
@@ -110,48 +111,32 @@ int16_t StoreFretInstrument(const FretInstLib& packet) {
     return instrument.Save(true) ? instrument.id : int16_t{0};
 }
 
-// With an item's packet current: it, its instrument and its diagrams, stored as the next item of the group.
-int StoreFretItem(LIBFILE& file, int16_t group) {
-    const auto* packet = dynamic_cast<const FretGroupLib*>(file.current.get());
-    if (!packet)
-        return MensorError::LibraryUnreadable;
+// An item with its instrument and its diagrams stored as the next item of the group; false when refused.
+bool StoreFretItem(const FretItemGroup& packet, int16_t group) {
     FretItem item;
-    item.SetName(packet->name.c_str());
-    int error = ReadNextPacket(file);
-    if (error == 0 && CurrentPacketTag(file) == LibPacketType::FretInstrument) {
-        const auto* instrument = dynamic_cast<const FretInstLib*>(file.current.get());
-        if (!instrument)
-            return MensorError::LibraryUnreadable;
-        if ((item.record.fretInstID = StoreFretInstrument(*instrument)) == 0)
-            return MensorError::RecordRefused;
-        error = ReadNextPacket(file);
-    }
+    item.SetName(packet.item.name.c_str());
+    if (packet.hasInstrument && (item.record.fretInstID = StoreFretInstrument(packet.instrument)) == 0)
+        return false;
     const auto n = static_cast<int16_t>(CountFretGroupItems(static_cast<uint16_t>(group)));
-    if (error == 0 && !item.SaveAs(group, n, false))
-        return MensorError::RecordRefused;
-    while (error == 0 && CurrentPacketTag(file) == DetailTag::FretboardDiagram) {
-        const auto* diagram = dynamic_cast<const RECORDLIB*>(file.current.get());
-        if (!diagram)
-            return MensorError::LibraryUnreadable;
-        const auto cmper2 = static_cast<uint16_t>(n * kRootsPerItem + diagram->cmper2 % kRootsPerItem);
-        if (AppendDetailInci(DetailTag::FretboardDiagram, static_cast<uint16_t>(group), cmper2, diagram->data.data()) <
+    if (!item.SaveAs(group, n, false))
+        return false;
+    for (const RECORDLIB& diagram : packet.diagrams) {
+        const auto cmper2 = static_cast<uint16_t>(n * kRootsPerItem + diagram.cmper2 % kRootsPerItem);
+        if (AppendDetailInci(DetailTag::FretboardDiagram, static_cast<uint16_t>(group), cmper2, diagram.data.data()) <
             0)
-            return MensorError::RecordRefused;
-        error = ReadNextPacket(file);
+            return false;
     }
-    return error;
+    return true;
 }
 
-// A suffix just stored that equals an older one goes; its fretboard items join the older one's group when that
-// group has none (else the document's own diagrams stay). The number its chords are to use.
-int16_t FoldSuffix(int16_t suffix) {
+} // namespace
+
+int16_t FoldChordSuffix(int16_t suffix) {
     for (int16_t older = 0; NextSuffixID(older) && older < suffix;) {
         if (!SuffixesEqual(older, suffix))
             continue;
-        if (CountFretGroupItems(static_cast<uint16_t>(older)) == 0)
-            MoveFretGroup(suffix, older);
-        else
-            DeleteFretGroup(static_cast<uint16_t>(suffix));
+        MergeFretGroups(static_cast<uint16_t>(older), static_cast<uint16_t>(suffix), true);
+        ReplaceSuffixInChords(suffix, older);
         DeleteSuffixElements(suffix);
         DeleteOtherRecords(OtherTag::ChordSuffixPlayback, static_cast<uint16_t>(suffix));
         return older;
@@ -159,51 +144,7 @@ int16_t FoldSuffix(int16_t suffix) {
     return suffix;
 }
 
-// With a suffix's first element packet current: the suffix, its playback notes and its group; the number its
-// chords use in this document in mapped.
-int ReadSuffix(LIBFILE& file, int16_t& mapped) {
-    const int16_t old = CurrentSuffixPacket(file)->suffix;
-    const bool noSuffix = IsNoSuffixGroup(old);
-    // The groups of chords without a suffix come only into a document that has none of its own there.
-    const bool keepGroup = !noSuffix || CountFretGroupItems(static_cast<uint16_t>(old)) == 0;
-    const int16_t suffix = noSuffix ? old : NewSuffixID();
-    if (suffix == 0)
-        return MensorError::RecordRefused;
-    int error = 0;
-    while (error == 0 && CurrentSuffixPacket(file) && CurrentSuffixPacket(file)->suffix == old) {
-        ChordSuffix element;
-        std::memcpy(static_cast<void*>(&element), CurrentSuffixPacket(file)->element.data(),
-                    sizeof(int16_t) * kSuffixElementWords);
-        error = ReadNextPacket(file);
-        if (error == 0 && CurrentPacketTag(file) == LibPacketType::FontName) {
-            const auto* font = dynamic_cast<const FONTNAMELIB*>(file.current.get());
-            if (!font || font->font != element.font || !MapLibraryFontName(*font, element.font))
-                return MensorError::RecordRefused;
-            error = ReadNextPacket(file);
-        }
-        if (error == 0 && !noSuffix && AppendSuffixElement(element, suffix) < 0)
-            return MensorError::RecordRefused;
-    }
-    std::vector<OTLIB> playback;
-    if (error == 0)
-        error = ReadOtherRun(file, OtherTag::ChordSuffixPlayback, playback);
-    if (error == 0 && !noSuffix &&
-        !StoreOtherRun(OtherTag::ChordSuffixPlayback, static_cast<uint16_t>(suffix), playback))
-        return MensorError::RecordRefused;
-    while (error == 0 && CurrentPacketTag(file) == OtherTag::FretGroup) {
-        if (keepGroup)
-            error = StoreFretItem(file, suffix);
-        else
-            // Passed over: the item, its instrument and its diagrams.
-            do
-                error = ReadNextPacket(file);
-            while (error == 0 && (CurrentPacketTag(file) == LibPacketType::FretInstrument ||
-                                  CurrentPacketTag(file) == DetailTag::FretboardDiagram));
-    }
-    if (error == 0)
-        mapped = noSuffix ? int16_t{0} : FoldSuffix(suffix);
-    return error;
-}
+namespace {
 
 // With a learned chord's first incident current: the chord (two incidents) under its own key with the suffix this
 // document gives the library's, unless the document has learned that chord already.
@@ -242,19 +183,51 @@ const GlobalReset chordSectionRegistered(
 
 } // namespace
 
+int WriteChordSuffixPackets(LIBFILE& file, int16_t suffix) {
+    if (!IsNoSuffixGroup(suffix))
+        return WriteSuffix(file, suffix);
+    // The groups of chords without a suffix: a suffix packet of their number with an empty element leads them.
+    if (CountFretGroupItems(static_cast<uint16_t>(suffix)) == 0)
+        return 0;
+    ChordSuffixLib packet;
+    packet.suffix = suffix;
+    const int error = packet.Write(file);
+    return error == 0 ? WriteFretGroup(file, suffix) : error;
+}
+
+int StoreChordSuffixGroup(const ChordSuffixGroup& group, int16_t& mapped, bool fold) {
+    const bool noSuffix = IsNoSuffixGroup(group.suffix);
+    // The groups of chords without a suffix come only into a document that has none of its own there.
+    const bool keepGroup = !noSuffix || CountFretGroupItems(static_cast<uint16_t>(group.suffix)) == 0;
+    const int16_t suffix = noSuffix ? group.suffix : NewSuffixID();
+    if (suffix == 0)
+        return MensorError::RecordRefused;
+    for (const ChordSuffixElementPacket& packet : group.elements) {
+        if (noSuffix)
+            break;
+        ChordSuffix element;
+        std::memcpy(static_cast<void*>(&element), packet.element.element.data(), sizeof(int16_t) * kSuffixElementWords);
+        if (packet.hasFont && (packet.font.font != element.font || !MapLibraryFontName(packet.font, element.font)))
+            return MensorError::RecordRefused;
+        if (AppendSuffixElement(element, suffix) < 0)
+            return MensorError::RecordRefused;
+    }
+    if (!noSuffix && !StoreOtherRun(OtherTag::ChordSuffixPlayback, static_cast<uint16_t>(suffix), group.playback))
+        return MensorError::RecordRefused;
+    for (const FretItemGroup& item : group.items)
+        if (keepGroup && !StoreFretItem(item, suffix))
+            return MensorError::RecordRefused;
+    mapped = noSuffix ? int16_t{0} : fold ? FoldChordSuffix(suffix) : suffix;
+    return 0;
+}
+
 int WriteChordLibrarySection(LIBFILE& file) {
     int error = 0;
     for (int16_t suffix = 0; error == 0 && NextSuffixID(suffix);)
         error = WriteSuffix(file, suffix);
-    // The groups of chords without a suffix: a suffix packet of their number with an empty element leads them.
     for (int16_t group : kNoSuffixGroups)
-        if (error == 0 && CountFretGroupItems(static_cast<uint16_t>(group)) > 0) {
-            ChordSuffixLib packet;
-            packet.suffix = group;
-            error = packet.Write(file);
-            if (error == 0)
-                error = WriteFretGroup(file, group);
-        }
+        if (error == 0)
+            error = WriteChordSuffixPackets(file, group);
     if (error == 0)
         error = WriteLearnedChords(file);
     return error != 0 ? error : NULLPACKET().Write(file);
@@ -264,10 +237,9 @@ int ReadChordLibrarySection(LIBFILE& file) {
     std::map<int16_t, int16_t> suffixes;
     int error = 0;
     while (error == 0 && CurrentSuffixPacket(file)) {
-        const int16_t old = CurrentSuffixPacket(file)->suffix;
-        int16_t mapped = 0;
-        error = ReadSuffix(file, mapped);
-        suffixes[old] = mapped;
+        ChordSuffixGroup group;
+        if ((error = ReadChordSuffixGroup(file, group)) == 0)
+            error = StoreChordSuffixGroup(group, suffixes[group.suffix], true);
     }
     while (error == 0 && CurrentPacketTag(file) == DetailTag::LearnedChord)
         error = ReadLearnedChord(file, suffixes);

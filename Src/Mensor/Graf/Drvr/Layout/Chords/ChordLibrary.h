@@ -4,9 +4,21 @@
 // without a suffix, and the learned chords. Loading adds each suffix under a new number and folds it into an equal
 // suffix the document has; fretted instruments fold into equal ones; learned chords follow their suffixes.
 
+#include "Mensor/File/ScoreFiles/ChordLibPackets.h"
 #include "Mensor/File/ScoreFiles/LibraryPackets.h"
 
 // 0 or the first write error.
 int WriteChordLibrarySection(LIBFILE& file);
 // With the section's first packet current: the section up to its null packet stored; 0 or the error.
 int ReadChordLibrarySection(LIBFILE& file);
+
+// One suffix with its elements, playback notes and fretboard group (or a group of chords without a suffix, by its
+// group number), as clips carry what their chords use. 0 or the first write error.
+int WriteChordSuffixPackets(LIBFILE& file, int16_t suffix);
+// The suffix stored under a new number, with fold folded into an equal one of the document at once (a group of
+// chords without a suffix comes only into a document without one); the number its chords are to use (0 for those
+// without a suffix) in mapped. 0 or the error.
+int StoreChordSuffixGroup(const ChordSuffixGroup& group, int16_t& mapped, bool fold);
+// A suffix that equals an older one goes: its fretboard items join the older one's group (each unless the group
+// has an equal item) and its chords take the older suffix and items. The number its chords use now.
+int16_t FoldChordSuffix(int16_t suffix);

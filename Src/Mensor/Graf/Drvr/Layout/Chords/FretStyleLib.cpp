@@ -13,10 +13,6 @@
 
 namespace {
 
-// The shapes a style draws with.
-constexpr int16_t FretStyleRecord::*kStyleShapes[] = {
-    &FretStyleRecord::fingStrShapeID, &FretStyleRecord::openStrShapeID, &FretStyleRecord::muteStrShapeID,
-    &FretStyleRecord::barreShapeID, &FretStyleRecord::customShapeID};
 // The fonts of its numbers.
 constexpr int16_t FretStyleRecord::*kStyleFonts[] = {&FretStyleRecord::fretNumFontID, &FretStyleRecord::fingNumFontID};
 
@@ -27,7 +23,7 @@ int WriteFretStyle(LIBFILE& file, int16_t number) {
     for (const auto font : kStyleFonts)
         if (error == 0 && FontNameExists(style.*font))
             error = WriteFontPacket(file, style.*font);
-    for (const auto shape : kStyleShapes)
+    for (const auto shape : kFretStyleShapes)
         if (error == 0)
             error = WriteShapePackets(file, style.*shape);
     return error;
@@ -54,7 +50,7 @@ int TakeStyleShape(LIBFILE& file, StyleRead& style) {
     uint16_t libraryShape = 0, shape = 0;
     if (int error = ReadAndStoreShapeGroup(file, libraryShape, shape))
         return error;
-    for (const auto field : kStyleShapes)
+    for (const auto field : kFretStyleShapes)
         if (static_cast<uint16_t>(style.loaded.*field) == libraryShape)
             style.working.*field = static_cast<int16_t>(shape);
     return 0;

@@ -52,6 +52,10 @@ struct FretStyleRecord {
 };
 #pragma pack(pop)
 static_assert(sizeof(FretStyleRecord) == 156, "thirteen incidents");
+// The shapes a style draws with.
+inline constexpr int16_t FretStyleRecord::*kFretStyleShapes[] = {
+    &FretStyleRecord::fingStrShapeID, &FretStyleRecord::openStrShapeID, &FretStyleRecord::muteStrShapeID,
+    &FretStyleRecord::barreShapeID, &FretStyleRecord::customShapeID};
 
 class FretStyle : public FretStyleRecord {
 public:

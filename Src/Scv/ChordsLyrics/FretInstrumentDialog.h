@@ -1,0 +1,19 @@
+#pragma once
+// The fretted instruments of the document: their list in a combo box of another dialog, and the dialog that edits
+// and manages them (name, string and fret counts, the open pitch of every string, the diatonic fret layout, the
+// default instrument).
+
+#include "Platform/Mfc/WinUser.h"
+
+#include <cstdint>
+
+// Every stored instrument in id order (the id as each entry's value), the selected one chosen; the combo box is
+// hidden while it fills.
+void FillFretInstCombo(HWND dialog, int id, int16_t selected);
+// The id of the combo box's chosen entry, 0 for none.
+int16_t SelectedFretInst(HWND dialog, int id);
+
+// Edits the instruments, starting on instrument (the default one when it does not exist). Every switch, new
+// instrument, deletion and default change is stored as it is made (each an undoable step); OK stores the last
+// edits and gives the instrument the dialog ended on. True on OK.
+bool RunFretInstDialog(HWND parent, int16_t& instrument);

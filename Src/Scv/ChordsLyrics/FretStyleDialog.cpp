@@ -1,0 +1,415 @@
+#include "Scv/ChordsLyrics/FretStyleDialog.h"
+
+#include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/FretManagement.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
+#include "Mensor/Graf/Drvr/Notation/Chords/FretboardDrawing.h"
+#include "Mensor/Output/GState.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Mensor/Util/ScvString.h"
+#include "Mensor/Util/ScvUString.h"
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/ChordsLyrics/FretboardEditor.h"
+#include "Scv/Dialogs/DialogItemValues.h"
+#include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
+#include "Scv/Text/FontDialogs.h"
+#include "Scv/Views/PreviewPaint.h"
+#include "Scv/Win/Mfc/DialogItems.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace StyleItem {
+inline constexpr WORD kTemplate = 23102;
+inline constexpr int kPopup = 3, kNew = 4, kDuplicate = 5, kDelete = 6, kPreview = 8, kDefNumFrets = 11,
+                     kShowLastFret = 12, kZoom = 13, kFontsAndShapes = 14, kUnit = 22, kMakeDefault = 1031,
+                     kFretNumText = 1063;
+inline constexpr UINT kUnitList = 1004;
+} // namespace StyleItem
+
+namespace MarksItem {
+inline constexpr WORD kTemplate = 23103;
+inline constexpr int kFingerFontText = 3, kFingerFont = 4, kFingerWhite = 5, kFretFontText = 6, kFretFont = 7,
+                     kBarreShape = 9, kDotShape = 11, kOpenShape = 13, kMutedShape = 15, kCustomShape = 16;
+} // namespace MarksItem
+
+constexpr int kFontTextBytes = 96;
+
+// The length fields: the item and the style's length.
+using StyleLength = HiLoLength FretStyleRecord::*;
+constexpr std::pair<int, StyleLength> kLengthFields[] = {
+    {15, &FretStyleRecord::stringGap},     {16, &FretStyleRecord::fretGap},
+    {17, &FretStyleRecord::stringWidth},   {18, &FretStyleRecord::fretWidth},
+    {19, &FretStyleRecord::nutWidth},      {20, &FretStyleRecord::horzTextOff},
+    {21, &FretStyleRecord::vertTextOff},   {23, &FretStyleRecord::vertHandleOff},
+    {24, &FretStyleRecord::horzHandleOff}, {25, &FretStyleRecord::vertFingNumOff},
+    {26, &FretStyleRecord::whiteout},      {27, &FretStyleRecord::horzFingNumOff},
+};
+
+// The preview's zoom for the program's run.
+int rememberedZoom = 300;
+const GlobalReset fretStyleZoomReset([] { rememberedZoom = 300; });
+
+struct FretStyleDialog {
+    HWND dialog = nullptr;
+    HWND preview = nullptr;
+    int16_t current = 0;
+    FretStyle working;
+    int unit = MeasurementUnit::Inches;
+    bool loading = false;
+    bool initialised = false;
+};
+
+std::string StyleName(const FretStyle& style) {
+    return std::string(style.name, strnlen(style.name, FretStyle::kNameBytes - 1));
+}
+
+void RepaintPreview(FretStyleDialog& d) {
+    if (d.initialised && d.preview)
+        InvalidateRect(d.preview, nullptr, FALSE);
+}
+
+void ShowLengths(FretStyleDialog& d) {
+    d.loading = true;
+    for (const auto& [item, length] : kLengthFields)
+        SetDlgItemHiResUnits(d.dialog, item, (d.working.*length).Get(), d.unit);
+    d.loading = false;
+}
+
+void LoadFields(FretStyleDialog& d) {
+    d.working.Load(d.current);
+    d.working.id = d.current;
+    d.loading = true;
+    SetDlgItemTextA(
+        d.dialog, StyleItem::kFretNumText,
+        std::string(d.working.fretNumText, strnlen(d.working.fretNumText, FretStyle::kFretNumTextBytes - 1)).c_str());
+    SetDlgItemShort(d.dialog, StyleItem::kDefNumFrets, d.working.defNumFrets);
+    SetDlgItemCheckState(d.dialog, StyleItem::kShowLastFret, d.working.showLastFret ? 1 : 0);
+    d.loading = false;
+    ShowLengths(d);
+    RepaintPreview(d);
+}
+
+void FillPopup(FretStyleDialog& d) {
+    d.loading = true;
+    SendDlgItemMessageW(d.dialog, StyleItem::kPopup, CB_RESETCONTENT, 0, 0);
+    std::vector<std::pair<std::string, int16_t>> styles;
+    for (int16_t id = 0; NextFretStyle(id);)
+        styles.emplace_back(StyleName(FretStyle(id)), id);
+    std::stable_sort(styles.begin(), styles.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    int chosen = 1;
+    for (size_t k = 0; k < styles.size(); ++k) {
+        AddComboEntry(d.dialog, StyleItem::kPopup, styles[k].first.c_str(), styles[k].second);
+        if (styles[k].second == d.current)
+            chosen = static_cast<int>(k) + 1;
+    }
+    if (styles.empty()) {
+        char name[FretStyle::kNameBytes] = {};
+        LoadStringResourceA(LibraryString::DefaultFretStyleName, name, FretStyle::kNameBytes);
+        AddComboEntry(d.dialog, StyleItem::kPopup, name, 0);
+        d.current = 0;
+    }
+    SetDlgComboSelection(d.dialog, StyleItem::kPopup, chosen);
+    d.loading = false;
+}
+
+void AddUnstoredEntry(FretStyleDialog& d, const std::string& name) {
+    d.loading = true;
+    const int position = AddComboEntry(d.dialog, StyleItem::kPopup, name.c_str(), 0);
+    SetDlgComboSelection(d.dialog, StyleItem::kPopup, position + 1);
+    d.loading = false;
+    d.current = 0;
+}
+
+void StoreWorking(FretStyleDialog& d) {
+    if (d.current == 0)
+        d.current = GetFreeFretStyleID();
+    const KeptEdit edit(LibraryString::FretStyleCaption);
+    d.working.SaveAs(d.current, true);
+}
+
+int16_t SelectedStyle(HWND dialog) {
+    const int position = GetDlgComboSelection(dialog, StyleItem::kPopup);
+    return position > 0 ? static_cast<int16_t>(
+                              SendDlgItemMessageW(dialog, StyleItem::kPopup, CB_GETITEMDATA, WPARAM(position - 1), 0))
+                        : int16_t{0};
+}
+
+int ChosenZoom(HWND dialog) {
+    const int position = GetDlgComboSelection(dialog, StyleItem::kZoom);
+    return position > 0 && position <= static_cast<int>(std::size(kFretboardZooms)) ? kFretboardZooms[position - 1]
+                                                                                    : rememberedZoom;
+}
+
+void PaintStylePreview(FretStyleDialog& d, HWND window) {
+    PaintPreviewWindow(window, static_cast<float>(ChosenZoom(d.dialog)), [&](const RECT& client) {
+        GState& g = GetGState();
+        g.SetOrigin((client.left + client.right) / 2, (client.bottom - client.top) / 6);
+        g.SetPageHeight(0);
+        // The sample stands off its handle (the origin) as a chord's diagram does.
+        DrawFretboardStylePreview(d.working.horzHandleOff.Get(), d.working.vertHandleOff.Get(), d.working);
+    });
+}
+
+int StylePreviewProc(HWND window, UINT message, WPARAM, LPARAM, void*) {
+    auto* d = static_cast<FretStyleDialog*>(GetDispWindowUserData(window));
+    if (!d || message != WM_PAINT)
+        return 0;
+    PaintStylePreview(*d, window);
+    return 1;
+}
+
+// ---- The fonts and mark shapes of a style ----
+
+void DescribeFont(HWND dialog, int item, const MENSORFONT& font) {
+    char text[kFontTextBytes] = {};
+    FontDescriptionText(font, text, kFontTextBytes, true, true);
+    SetDlgItemTextA(dialog, item, text);
+}
+
+void ChooseShape(HWND dialog, int16_t& shape, UINT title) {
+    auto number = static_cast<uint16_t>(shape);
+    if (RunShapeSelectDialog(dialog, static_cast<int32_t>(title), 0, number, nullptr, true))
+        shape = static_cast<int16_t>(number);
+}
+
+int MarksDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
+    auto* style = static_cast<FretStyle*>(data);
+    if (message == WM_INITDIALOG) {
+        DescribeFont(dialog, MarksItem::kFingerFontText, style->FingNumFont());
+        DescribeFont(dialog, MarksItem::kFretFontText, style->FretNumFont());
+        SetDlgItemCheckState(dialog, MarksItem::kFingerWhite, style->fingNumWhite ? 1 : 0);
+        return 1;
+    }
+    if (message != WM_COMMAND)
+        return 0;
+    switch (LOWORD(wParam)) {
+    case MarksItem::kFingerFont: {
+        MENSORFONT font = style->FingNumFont();
+        if (RunFontDialog(dialog, font, ScvUString(u"1 2 3 4 T"), true, true)) {
+            style->SetFingNumFont(font);
+            DescribeFont(dialog, MarksItem::kFingerFontText, font);
+        }
+        return 1;
+    }
+    case MarksItem::kFretFont: {
+        MENSORFONT font = style->FretNumFont();
+        const std::string sample(style->fretNumText, strnlen(style->fretNumText, FretStyle::kFretNumTextBytes - 1));
+        if (RunFontDialog(dialog, font, ScvUString(("3" + sample).c_str()), true, true)) {
+            style->SetFretNumFont(font);
+            DescribeFont(dialog, MarksItem::kFretFontText, font);
+        }
+        return 1;
+    }
+    case MarksItem::kBarreShape:
+        ChooseShape(dialog, style->barreShapeID, LibraryString::BarreShapeTitle);
+        return 1;
+    case MarksItem::kDotShape:
+        ChooseShape(dialog, style->fingStrShapeID, LibraryString::FingerShapeTitle);
+        return 1;
+    case MarksItem::kOpenShape:
+        ChooseShape(dialog, style->openStrShapeID, LibraryString::OpenStringShapeTitle);
+        return 1;
+    case MarksItem::kMutedShape:
+        ChooseShape(dialog, style->muteStrShapeID, LibraryString::MutedStringShapeTitle);
+        return 1;
+    case MarksItem::kCustomShape:
+        ChooseShape(dialog, style->customShapeID, LibraryString::CustomMarkShapeTitle);
+        return 1;
+    case IDOK:
+        style->fingNumWhite = IsDlgItemChecked(dialog, MarksItem::kFingerWhite) ? 1 : 0;
+        EndDialogBool(dialog, TRUE);
+        return 1;
+    case IDCANCEL:
+        EndDialogBool(dialog, FALSE);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// ---- The style dialog ----
+
+void InitDialog(FretStyleDialog& d, HWND dialog) {
+    d.dialog = dialog;
+    if (!FretStyleExists(d.current))
+        d.current = GetDefaultFretStyle();
+    d.unit = CurrentMeasurementUnit;
+    FillComboFromResource(dialog, StyleItem::kUnit, StyleItem::kUnitList);
+    SetDlgComboSelection(dialog, StyleItem::kUnit, d.unit);
+    FillPopup(d);
+    for (const int zoom : kFretboardZooms)
+        AddComboEntry(dialog, StyleItem::kZoom, (std::to_string(zoom) + "%").c_str(), zoom);
+    for (int k = 0; k < static_cast<int>(std::size(kFretboardZooms)); ++k)
+        if (kFretboardZooms[k] == rememberedZoom)
+            SetDlgComboSelection(dialog, StyleItem::kZoom, k + 1);
+    d.preview = ReplaceDlgItemWithDispWindow(&dialog, StyleItem::kPreview, StylePreviewProc, &d);
+    LoadFields(d);
+    d.initialised = true;
+}
+
+std::string CopyName(const FretStyle& style) {
+    char added[FretStyle::kNameBytes] = {};
+    LoadStringResourceA(LibraryString::CopyNameSuffix, added, FretStyle::kNameBytes);
+    const std::string suffix(added);
+    const std::string name = StyleName(style);
+    // The added text stays whole: the name gives way.
+    const size_t room = FretStyle::kNameBytes - 1 > suffix.size() ? FretStyle::kNameBytes - 1 - suffix.size() : 0;
+    return name.substr(0, std::min(name.size(), room)) + suffix;
+}
+
+bool StyleCommand(FretStyleDialog& d, int id, int code) {
+    HWND dialog = d.dialog;
+    for (const auto& [item, length] : kLengthFields)
+        if (id == item) {
+            if (code == EN_CHANGE) {
+                (d.working.*length).Set(GetDlgItemHiResUnits(dialog, item, d.unit));
+                RepaintPreview(d);
+            }
+            return true;
+        }
+    switch (id) {
+    case StyleItem::kPopup:
+        if (code == CBN_SELCHANGE) {
+            const int16_t chosen = SelectedStyle(dialog);
+            if (chosen != 0 && chosen != d.current) {
+                StoreWorking(d);
+                d.current = chosen;
+                FillPopup(d);
+                LoadFields(d);
+            }
+        } else if (code == CBN_EDITCHANGE) {
+            char name[FretStyle::kNameBytes] = {};
+            GetDlgItemTextA(dialog, id, name, FretStyle::kNameBytes);
+            d.working.SetName(name);
+        }
+        return true;
+    case StyleItem::kNew: {
+        StoreWorking(d);
+        FillPopup(d);
+        char name[FretStyle::kNameBytes] = {};
+        LoadStringResourceA(LibraryString::DefaultFretStyleName, name, FretStyle::kNameBytes);
+        AddUnstoredEntry(d, name);
+        LoadFields(d);
+        return true;
+    }
+    case StyleItem::kDuplicate: {
+        StoreWorking(d);
+        FillPopup(d);
+        const std::string name = CopyName(d.working);
+        AddUnstoredEntry(d, name);
+        d.working.SetName(name.c_str());
+        d.working.id = 0;
+        return true;
+    }
+    case StyleItem::kDelete:
+        if (d.current != 0) {
+            const KeptEdit edit(LibraryString::FretStyleCaption);
+            DeleteFretStyle(d.current, GetDefaultFretStyle(), true);
+        }
+        if (FretStyleExists(GetDefaultFretStyle())) {
+            d.current = GetDefaultFretStyle();
+        } else {
+            SetDefaultFretStyle(1, true);
+            d.current = 1;
+        }
+        FillPopup(d);
+        LoadFields(d);
+        return true;
+    case StyleItem::kMakeDefault:
+        StoreWorking(d);
+        SetDefaultFretStyle(d.current, true);
+        FillPopup(d);
+        return true;
+    case StyleItem::kDefNumFrets:
+        if (code == EN_CHANGE) {
+            d.working.SetDefNumFrets(GetDlgItemUnsigned(dialog, id));
+            RepaintPreview(d);
+        }
+        return true;
+    case StyleItem::kShowLastFret:
+        d.working.showLastFret = IsDlgItemChecked(dialog, id) ? 1 : 0;
+        RepaintPreview(d);
+        return true;
+    case StyleItem::kFretNumText:
+        if (code == EN_CHANGE) {
+            char text[FretStyle::kFretNumTextBytes] = {};
+            GetDlgItemTextA(dialog, id, text, FretStyle::kFretNumTextBytes);
+            d.working.SetFretNumText(text);
+            RepaintPreview(d);
+        }
+        return true;
+    case StyleItem::kUnit:
+        if (code == CBN_SELCHANGE && GetDlgComboSelection(dialog, id) > 0) {
+            d.unit = GetDlgComboSelection(dialog, id);
+            ShowLengths(d);
+        }
+        return true;
+    case StyleItem::kZoom:
+        if (code == CBN_SELCHANGE)
+            RepaintPreview(d);
+        return true;
+    case StyleItem::kFontsAndShapes: {
+        FretStyle copy(d.working);
+        copy.id = d.working.id;
+        if (RunModalDialogBool(MarksItem::kTemplate, MarksDialogProc, dialog, &copy, ResourceLibraryHandle)) {
+            const int16_t keep = d.working.id;
+            d.working = copy;
+            d.working.id = keep;
+            RepaintPreview(d);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+int FretStyleDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
+    auto* d = static_cast<FretStyleDialog*>(data);
+    if (!d)
+        return 0;
+    if (message == WM_INITDIALOG) {
+        InitDialog(*d, dialog);
+        return 1;
+    }
+    if (message != WM_COMMAND)
+        return 0;
+    const int id = LOWORD(wParam), code = HIWORD(wParam);
+    if (id == IDOK || id == IDCANCEL) {
+        rememberedZoom = ChosenZoom(dialog);
+        if (id == IDOK)
+            StoreWorking(*d);
+        EndDialogBool(dialog, id == IDOK ? TRUE : FALSE);
+        return 1;
+    }
+    return !d->loading && StyleCommand(*d, id, code) ? 1 : 0;
+}
+
+} // namespace
+
+bool RunFretStyleDialog(HWND parent, int16_t& style) {
+    FretStyleDialog d;
+    d.current = style;
+    GState& g = GetGState();
+    const int32_t savedX = g.originX, savedY = g.originY, savedHeight = g.pageHeight;
+    const bool ok = RunModalDialogBool(StyleItem::kTemplate, FretStyleDialogProc, parent, &d, ResourceLibraryHandle);
+    g.SetOrigin(savedX, savedY);
+    g.SetPageHeight(savedHeight);
+    if (ok)
+        style = d.current;
+    return ok;
+}

@@ -1,0 +1,118 @@
+#include "Scv/ChordsLyrics/SuffixFontsDialog.h"
+
+#include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Notation/Chords/DefaultChordLibrary.h"
+#include "Mensor/Graf/Drvr/Notation/Chords/SuffixFontChanges.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Mensor/Util/ScvUString.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Dialogs/DialogItemValues.h"
+#include "Scv/Text/FontDialogs.h"
+#include "Scv/Win/Mfc/DialogItems.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
+
+namespace {
+
+namespace FontsItem {
+inline constexpr WORD kTemplate = 119;
+inline constexpr int kAll = 10, kMatching = 20, kMatchFont = 30, kFindText = 40, kMatchSize = 50, kMatchStyle = 70,
+                     kFindFont = 90, kChangeFont = 100, kReplaceText = 110, kChangeSize = 120, kChangeStyle = 140,
+                     kReplaceFont = 160, kRespace = 170, kAlign = 180;
+} // namespace FontsItem
+
+constexpr int kSuffixFontTextBytes = 96;
+constexpr int kSuffixCriteria[] = {FontsItem::kMatchFont, FontsItem::kMatchSize, FontsItem::kMatchStyle};
+
+void DescribeSuffixFont(HWND dialog, int item, const MENSORFONT& font) {
+    char text[kSuffixFontTextBytes] = {};
+    FontDescriptionText(font, text, kSuffixFontTextBytes, true, true);
+    SetDlgItemTextA(dialog, item, text);
+}
+
+void CheckSuffixItem(HWND dialog, int item, bool on) {
+    SetDlgItemCheckState(dialog, item, on ? 1 : 0);
+}
+
+void ChooseSuffixFont(HWND dialog, MENSORFONT& font, int item) {
+    MENSORFONT chosen = font;
+    if (RunFontDialog(dialog, chosen, ScvUString("m7b5"), true, true)) {
+        font = chosen;
+        DescribeSuffixFont(dialog, item, font);
+    }
+}
+
+int SuffixFontsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
+    auto& change = *static_cast<SuffixFontChange*>(data);
+    if (message == WM_INITDIALOG) {
+        change.find = change.replace = DefaultSuffixFont();
+        DescribeSuffixFont(dialog, FontsItem::kFindText, change.find);
+        DescribeSuffixFont(dialog, FontsItem::kReplaceText, change.replace);
+        for (const int item : {FontsItem::kAll, FontsItem::kChangeFont, FontsItem::kRespace})
+            CheckSuffixItem(dialog, item, true);
+        return 1;
+    }
+    if (message != WM_COMMAND)
+        return 0;
+    const int id = LOWORD(wParam);
+    switch (id) {
+    case FontsItem::kMatchFont:
+    case FontsItem::kMatchSize:
+    case FontsItem::kMatchStyle:
+        if (IsDlgItemChecked(dialog, id)) {
+            CheckSuffixItem(dialog, FontsItem::kAll, false);
+            CheckSuffixItem(dialog, FontsItem::kMatching, true);
+        }
+        return 1;
+    case FontsItem::kAll:
+        for (const int item : kSuffixCriteria)
+            CheckSuffixItem(dialog, item, false);
+        CheckSuffixItem(dialog, FontsItem::kMatching, false);
+        return 1;
+    case FontsItem::kMatching: {
+        CheckSuffixItem(dialog, FontsItem::kAll, false);
+        bool any = false;
+        for (const int item : kSuffixCriteria)
+            any = any || IsDlgItemChecked(dialog, item);
+        if (!any)
+            CheckSuffixItem(dialog, FontsItem::kMatchFont, true);
+        return 1;
+    }
+    case FontsItem::kFindFont:
+        ChooseSuffixFont(dialog, change.find, FontsItem::kFindText);
+        return 1;
+    case FontsItem::kReplaceFont:
+        ChooseSuffixFont(dialog, change.replace, FontsItem::kReplaceText);
+        return 1;
+    case IDOK: {
+        const bool matching = IsDlgItemChecked(dialog, FontsItem::kMatching) != 0;
+        change.matchFont = matching && IsDlgItemChecked(dialog, FontsItem::kMatchFont);
+        change.matchSize = matching && IsDlgItemChecked(dialog, FontsItem::kMatchSize);
+        change.matchStyle = matching && IsDlgItemChecked(dialog, FontsItem::kMatchStyle);
+        change.changeFont = IsDlgItemChecked(dialog, FontsItem::kChangeFont) != 0;
+        change.changeSize = IsDlgItemChecked(dialog, FontsItem::kChangeSize) != 0;
+        change.changeStyle = IsDlgItemChecked(dialog, FontsItem::kChangeStyle) != 0;
+        change.respace = IsDlgItemChecked(dialog, FontsItem::kRespace) != 0;
+        change.alignVertically = IsDlgItemChecked(dialog, FontsItem::kAlign) != 0;
+        EndDialogBool(dialog, TRUE);
+        return 1;
+    }
+    case IDCANCEL:
+        EndDialogBool(dialog, FALSE);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+bool RunChangeSuffixFontsDialog(HWND parent) {
+    SuffixFontChange change;
+    if (!RunModalDialogBool(FontsItem::kTemplate, SuffixFontsProc, parent, &change, ResourceLibraryHandle))
+        return false;
+    const KeptEdit edit(LibraryString::ChangeSuffixFontsCaption);
+    return ReplaceSuffixFonts(change);
+}
