@@ -107,6 +107,7 @@ private:
     void OnProgramOptions();
     void OnProgramOptionsView();
     void OnLaunchWindow();
+    void OnSetupWizard();
     void OnTipOfTheDay();
     void OnExit();
     void OnMeasurementUnit(UINT id);
