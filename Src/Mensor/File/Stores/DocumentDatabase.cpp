@@ -51,6 +51,7 @@ void ClearDocRec(eDocRec& doc) {
     doc.texts.Clear();
     doc.graphics.ClearGraphics();
     doc.presets.DeleteAll();
+    doc.undoList.DeleteOwnedFiles();
     doc.undoList.Clear();
 }
 

@@ -36,6 +36,8 @@ public:
 class eDocRec : public eDatabaseObject {
 public:
     eDocRec() = default;
+    // The undo history's own file copies go with the document.
+    ~eDocRec() override { undoList.DeleteOwnedFiles(); }
     eDocRec(const eDocRec&) = delete;
     eDocRec& operator=(const eDocRec&) = delete;
 

@@ -105,6 +105,23 @@ bool UndoTransactionList::RecordFileChange(bool preset, const FileUndoRecord& re
     });
 }
 
+void UndoTransactionList::DeleteOwnedFiles() const {
+    auto drop = [](MENSORFILE file) {
+        if (file.ownedCopy && file.PathLength() > 0 && file.Exists())
+            file.Delete();
+    };
+    auto dropAll = [&](const auto& list) {
+        for (int k = 0; k < list.GetSize(); ++k) {
+            drop(list.GetPointer(k)->first);
+            drop(list.GetPointer(k)->second);
+        }
+    };
+    for (int i = 0; i < GetSize(); ++i) {
+        dropAll(GetPointer(i)->graphics);
+        dropAll(GetPointer(i)->presets);
+    }
+}
+
 bool UndoTransactionList::RecordGraphicChange(const GraphicUndoRecord& record) {
     return RecordFileChange(false, record);
 }

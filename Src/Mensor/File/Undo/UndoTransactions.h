@@ -404,6 +404,9 @@ public:
     uint32_t NextNumber();
     // Empties the list and sets both positions to 0.
     void Clear();
+    // Deletes the document's own file copies that its graphic and preset records name: for a document being
+    // cleared, whose list has already let go of the copies it held.
+    void DeleteOwnedFiles() const;
 
     // True while recording is on and a step of another document is open: a change to a recorded tag would
     // then be refused.

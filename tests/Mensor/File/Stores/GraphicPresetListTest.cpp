@@ -293,6 +293,11 @@ TEST_F(GraphicPresetListTest, ADroppedDocumentListTakesItsCopiesWithIt) {
     ASSERT_NE(ImportPresetFile(preset, false), 0);
     SetGraphic(7, Outside("users", "u"));
     ASSERT_EQ(TempFiles().size(), 2u);
+    // A copy that only the undo history still names (a deleted preset) goes with the document too.
+    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    ASSERT_TRUE(Doc().DeletePreset(3, true));
+    ASSERT_TRUE(EndEditTransaction(false, true));
+    ASSERT_EQ(TempFiles().size(), 2u);
     ResetDocumentList();
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_TRUE(std::filesystem::exists(scratch.File("users")));
