@@ -16,6 +16,8 @@
 namespace SetupWizardIds {
 inline constexpr UINT kTemplatePage = 6099, kInstrumentsPage = 1569, kScoreSettingsPage = 6101;
 inline constexpr UINT kCommand = 32921;
+// A template opened, then the title and score-settings pages (10002 is a Simple Entry command here).
+inline constexpr UINT kTemplateCommand = 32922;
 // The first page.
 inline constexpr int kEnsembles = 1542, kStyles = 1543, kDescription = 1194, kKeepStyle = 1547;
 inline constexpr int kScoreSize = 11, kScorePortrait = 12, kScoreLandscape = 13;

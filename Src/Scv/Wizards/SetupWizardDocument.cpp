@@ -23,15 +23,14 @@
 #include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/ScoreManager/ScoreManagerInstruments.h"
+#include "Scv/Tools/PageLayout/PageLayoutState.h"
 #include "Scv/Tools/PageLayout/StaffSystemOperations.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Wizards/SetupWizard.h"
-
-#include <cstdlib>
+#include "Scv/Wizards/SystemFitting.h"
 
 namespace {
 
-constexpr int16_t kLastPageNumber = 0x7FFF;
 constexpr int kPageTextHAlignShift = 2, kPageTextHAlignOddShift = 4, kPageTextVAlignShift = 8;
 
 // A page text of page 1 showing a file-information insert: its size, where it hangs from the margins and how far
@@ -115,8 +114,8 @@ std::vector<std::u16string> AddChosenInstruments(const std::vector<int32_t>& ids
         }
         AddInstrumentRequest request;
         request.instrumentId = ids[i];
-        // A blank staff leaves the room of a staff above the instrument after it.
-        request.distanceAdjustment = blanks * std::abs(GetDefaultStaffSeparation());
+        // Each blank staff before the instrument adds the group separation above it.
+        request.distanceAdjustment = blanks * GetDocOptions().groupStaffSeparation;
         blanks = 0;
         if (controller->Instruments().AddInstrument(request) == 0) {
             const SVInstrumentData* instrument = GetInstrumentDatabase()->GetInstrument(ids[i]);
@@ -153,7 +152,7 @@ void ApplyWizardPageSize(bool singleStaff, const WizardPageSize& choice) {
         StoreScorePageFormat(f);
     }
     SaveDocumentOptions();
-    RedefinePages(PageChoice::AllPages, 1, kLastPageNumber, true);
+    RedefinePages(PageChoice::AllPages, 1, kThroughLastPage, true);
     if (choice.PartsChoice().changed &&
         papers.GetPageSize(choice.PartsChoice().entry, choice.PartsChoice().landscape, paper)) {
         // The parts keep equal margins left and right.
@@ -164,6 +163,7 @@ void ApplyWizardPageSize(bool singleStaff, const WizardPageSize& choice) {
         SaveDocumentOptions();
     }
     UpdateLayout(false, 1, kToLastPage, true, true);
+    FitSystems();
 }
 
 void ApplyWizardFileInfo(const WizardFileInfoPage& page, bool full) {
@@ -201,20 +201,24 @@ void DeleteWizardExpressions(bool tempoReplaced, bool all) {
     }
 }
 
+void ApplyWizardSettings(const SetupWizardDialog& sheet, bool full) {
+    const SetupWizardScoreSettings& settings = sheet.scoreSettingsPage;
+    ApplyWizardFileInfo(sheet.fileInfoPage, full);
+    WizardTimeSig timeSig = settings.timeSig;
+    timeSig.ApplyToDocument();
+    settings.keySig.ApplyToDocument();
+    DeleteWizardExpressions(settings.tempo.addMarking, full);
+    settings.tempo.ApplyToDocument();
+    settings.pickup.ApplyToDocument();
+}
+
 void MakeDocumentFromWizard(const SetupWizardDialog& sheet) {
     ClearStaves();
     const std::vector<int32_t>& ids = sheet.instrumentsPage.chosenIds;
     AddChosenInstruments(ids);
-    const SetupWizardScoreSettings& settings = sheet.scoreSettingsPage;
-    SetMeasureCount(settings.measureCount);
+    SetMeasureCount(sheet.scoreSettingsPage.measureCount);
     ApplyWizardPageSize(CountChosenInstruments(ids) == 1, sheet.templatePage.pageSizes);
-    ApplyWizardFileInfo(sheet.fileInfoPage, true);
-    WizardTimeSig timeSig = settings.timeSig;
-    timeSig.ApplyToDocument();
-    settings.keySig.ApplyToDocument();
-    DeleteWizardExpressions(settings.tempo.addMarking, true);
-    settings.tempo.ApplyToDocument();
-    settings.pickup.ApplyToDocument();
+    ApplyWizardSettings(sheet, true);
     GetDocOptions().scoreOrderChoice = static_cast<int16_t>(sheet.instrumentsPage.scoreOrder);
     SaveDocumentOptions();
     Notify<PlaybackServices>().RefreshPlaybackModelAndMixer(true);

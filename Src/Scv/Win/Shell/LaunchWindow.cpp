@@ -28,6 +28,7 @@ struct ChoiceButton {
 };
 constexpr ChoiceButton kChoiceButtons[] = {
     {Launch::kNewWithWizard, LaunchChoice::SetupWizard},
+    {Launch::kNewFromTemplate, LaunchChoice::TemplateWithWizard},
     {Launch::kNewDefault, LaunchChoice::DefaultDocument},
     {Launch::kNothing, LaunchChoice::Nothing},
     {Launch::kScan, LaunchChoice::Scan},
@@ -175,6 +176,9 @@ void ShowLaunchWindow() {
     case LaunchChoice::SetupWizard:
         RouteToMainWindow(SetupWizardIds::kCommand);
         break;
+    case LaunchChoice::TemplateWithWizard:
+        RouteToMainWindow(SetupWizardIds::kTemplateCommand);
+        break;
     case LaunchChoice::DefaultDocument:
         RouteToMainWindow(kDefaultDocumentCommand);
         break;
@@ -196,10 +200,12 @@ void ShowLaunchWindow() {
 }
 
 void RunStartAction() {
-    // The start action of the template with the wizard (3) shows the launch window, which offers the other ways.
     switch (GetProgramOptionSlot(OptionSlot::StartAction)) {
     case 1:
         RouteToMainWindow(SetupWizardIds::kCommand);
+        break;
+    case 3:
+        RouteToMainWindow(SetupWizardIds::kTemplateCommand);
         break;
     case 2:
         RouteToMainWindow(kDefaultDocumentCommand);

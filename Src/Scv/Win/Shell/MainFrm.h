@@ -108,6 +108,7 @@ private:
     void OnProgramOptionsView();
     void OnLaunchWindow();
     void OnSetupWizard();
+    void OnTemplateWizard();
     void OnTipOfTheDay();
     void OnExit();
     void OnMeasurementUnit(UINT id);

@@ -61,6 +61,10 @@ void CMainFrame::OnSetupWizard() {
     ToolBracket([] { NewDocumentWithSetupWizard(); });
 }
 
+void CMainFrame::OnTemplateWizard() {
+    ToolBracket([] { NewDocumentFromTemplateWithWizard(); });
+}
+
 void CMainFrame::OnRestartMidiDriver() {
     const WaitCursorScope wait;
     StopMIDIDriver();

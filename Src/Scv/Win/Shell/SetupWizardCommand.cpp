@@ -3,13 +3,18 @@
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Undo/UndoState.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Util/DataFiles.h"
+#include "Mensor/Util/FileChoosers.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/MensorFile.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Tools/NewDocumentDefaults.h"
 #include "Scv/Tools/PageLayout/PageSizes.h"
+#include "Scv/Views/ScoreViews.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "Scv/Win/Shell/DocTemplate.h"
@@ -49,6 +54,34 @@ void NewDocumentWithSetupWizard() {
             MakeDocumentFromWizard(sheet);
             WriteSettingBool(Setting::SeparateChannelEachStaff, sheet.instrumentsPage.separateChannels);
         }
+        ShowScoreManager(shown, false);
+    } else if (wasVisible) {
+        ShowScoreManager(true, false);
+    }
+    SetScoreManagerShown(shown);
+}
+
+void NewDocumentFromTemplateWithWizard() {
+    SVScorvoApp* app = GetScorvoApp();
+    HWND owner = AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr;
+    MENSORFILE file;
+    if (!app || !app->GetDocTemplate() || !ChooseFileToOpen(owner, file, DialogKind::OpenTemplate, 0))
+        return;
+    if (!app->GetDocTemplate()->OpenDefaultDocument(file.path, true, owner) ||
+        !GetProgramOptionSlot(OptionSlot::TemplateWizard))
+        return;
+    const bool shown = IsScoreManagerShown();
+    SetScoreManagerShown(false);
+    const bool wasVisible = ShowScoreManager(false, false);
+    SetupWizardDialog sheet(nullptr, {}, true);
+    if (sheet.DoModal() == WizardButton::kFinish) {
+        {
+            const UndoRecordingScope unrecorded(kUndoRecordingPaused);
+            SetMeasureCount(sheet.scoreSettingsPage.measureCount);
+            ApplyWizardSettings(sheet, false);
+        }
+        UpdateLayout(false, 1, kToLastPage, true, true);
+        UpdateScoreViews(ViewUpdateHint::Full);
         ShowScoreManager(shown, false);
     } else if (wasVisible) {
         ShowScoreManager(true, false);

@@ -10,6 +10,7 @@
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageFormat.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
@@ -23,6 +24,7 @@
 #include "Scv/Win/Shell/LaunchWindow.h"
 #include "Scv/Wizards/Ensembles.h"
 #include "Scv/Wizards/SetupWizard.h"
+#include "Scv/Wizards/SystemFitting.h"
 #include "Tutorio/kvINIFile.h"
 #include "support/RecordingUiService.h"
 
@@ -158,6 +160,58 @@ TEST_F(SetupWizardTest, FinishMakesTheQuartetWithItsTitleMeterKeyPickupAndTempo)
     EXPECT_GE(ScoreExpression::Count(1), 1) << "the tempo marking stands on measure 1";
     EXPECT_EQ(GetDocOptions().playbackT53W3, 120);
     EXPECT_TRUE(PageTextAssignExists(1, 0)) << "the title shows on page 1";
+    EXPECT_GE(PageSpec(2).stavestr, 3) << "the systems were fitted: page 1 holds two of them under the title";
+}
+
+TEST_F(SetupWizardTest, TheFittingLeversNarrowTheStavesAndShrinkTheSystems) {
+    ASSERT_TRUE(Start());
+    Answer([](HWND sheet) {
+        ChooseQuartet(sheet);
+        PostMessageW(sheet, WM_COMMAND, WizardButton::kFinish, 0);
+    });
+    Command(Ids::kCommand);
+    ASSERT_EQ(CountDocumentSlots(true), 1);
+    const int32_t gap = INSTUSED(kScoreIUList, 1).separ;
+    GetDocOptions().autoAdjustStaffSeparation = false;
+    EXPECT_TRUE(AdjustStaffSpace()) << "the option off: no staff moves";
+    EXPECT_EQ(INSTUSED(kScoreIUList, 1).separ, gap);
+    GetDocOptions().autoAdjustStaffSeparation = true;
+    EXPECT_FALSE(AdjustStaffSpace()) << "four staves are far from the least gap";
+    EXPECT_EQ(INSTUSED(kScoreIUList, 1).separ, gap + 4);
+    LayoutPageFormat format = GetScorePageFormat();
+    format.sysPercent = 26;
+    format.staffHeight = 1536;
+    StoreScorePageFormat(format);
+    EXPECT_TRUE(ReduceSystemScaling(1)) << "25 percent is the floor";
+    EXPECT_EQ(GetScorePageFormat().sysPercent, 25);
+    EXPECT_EQ(GetScorePageFormat().staffHeight, 1521) << "one percent smaller on a grid of quarter units";
+}
+
+TEST_F(SetupWizardTest, TheTemplateRunKeepsTheTemplatesStavesAndAppliesTheTitleAndSettings) {
+    ASSERT_TRUE(Start());
+    const std::u16string path = WriteTwoPageScore("template.mus");
+    dynamic_cast<RecordingUiService&>(GetUiService()).AnswerFile(path);
+    bool titleFirst = false;
+    Answer([&](HWND sheet) {
+        titleFirst = Item(sheet, WizardFileInfo::kTitle) != nullptr;
+        Type(sheet, WizardFileInfo::kTitle, u"From a Template");
+        Press(sheet, WizardButton::kNext);
+        Check(sheet, 1157); // 3/4
+        Type(sheet, Ids::kMeasureCount, u"12");
+        PostMessageW(sheet, WM_COMMAND, WizardButton::kFinish, 0);
+    });
+    Command(Ids::kTemplateCommand);
+    ASSERT_EQ(sheets, 1);
+    EXPECT_TRUE(titleFirst) << "the template run starts on the title page";
+    ASSERT_EQ(CountDocumentSlots(true), 1);
+    EXPECT_EQ(StaffNames().size(), 1u) << "the template keeps its staff";
+    EXPECT_EQ(MSPEC::CountMeasures(), 12);
+    TimeSig meter;
+    ASSERT_TRUE(meter.LoadFromMeasure(12));
+    EXPECT_EQ(meter.beats, 3);
+    ScvUString title;
+    GetFileInfoStringU(title, tti_title);
+    EXPECT_EQ(std::u16string(title.GetText()), u"From a Template");
 }
 
 TEST_F(SetupWizardTest, CancelMakesNoDocument) {
