@@ -14,17 +14,6 @@ constexpr int kFilterIndex = 0;
 int rememberedFamily = 0;
 const GlobalReset rememberedFamilyReset([] { rememberedFamily = 0; });
 
-// A catalogue name as the lists show it: plain text, cut to 1000 characters.
-ScvUString MakeListItemText(const ScvStringUTF8& name) {
-    STRIPPED_TEXT_STREAM stream;
-    const ScvUString styled(name);
-    stream.SetTextW(styled.GetText());
-    ScvUString plain;
-    stream.CopyRangeAsLine(plain, 0, stream.GetSize());
-    plain.Truncate(kMostItemCharacters);
-    return plain;
-}
-
 void FillControl(HWND dialog, int control, const std::vector<ScvUString>& texts, int selection) {
     HWND item = GetDlgItem(dialog, control);
     if (item)
@@ -47,6 +36,16 @@ int ListSelection(HWND dialog, int control) {
 }
 
 } // namespace
+
+ScvUString MakeListItemText(const ScvStringUTF8& name) {
+    STRIPPED_TEXT_STREAM stream;
+    const ScvUString styled(name);
+    stream.SetTextW(styled.GetText());
+    ScvUString plain;
+    stream.CopyRangeAsLine(plain, 0, stream.GetSize());
+    plain.Truncate(kMostItemCharacters);
+    return plain;
+}
 
 int& RememberedInstrumentFamily() {
     return rememberedFamily;

@@ -9,12 +9,17 @@
 
 class InstrumentFamily;
 class InstrumentFilter;
+class ScvStringUTF8;
+class ScvUString;
 class SVInstrumentData;
 
 namespace InstrumentPopupIds {
 inline constexpr UINT kTemplate = 6017;
 inline constexpr int kFilters = 50195, kFamilies = 1774, kInstruments = 1775;
 } // namespace InstrumentPopupIds
+
+// A catalogue name as the lists show it: plain text, cut to 1000 characters.
+ScvUString MakeListItemText(const ScvStringUTF8& name);
 
 class SVInstrumentPopupBase {
 public:

@@ -39,6 +39,10 @@ inline constexpr int16_t Miscellaneous = 7;
 
 // Playback kinds the rules below name.
 namespace ExprPlaybackKind {
+inline constexpr int None = 0;
+inline constexpr int Tempo = 1;
+// A change of tempo over a span (ritardando, accelerando).
+inline constexpr int TempoChange = 10;
 inline constexpr int Program = 5;
 inline constexpr int LinkedItem = 19;
 inline constexpr int Patch = 192;

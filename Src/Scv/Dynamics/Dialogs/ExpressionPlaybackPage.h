@@ -26,12 +26,6 @@ inline constexpr int PatchKind = 20, PatchKindLabel = 19, PatchMsb = 27, PatchMs
 inline constexpr int PatchLsbLabel = 22, PatchProgram = 29, PatchProgramLabel = 23, PatchGeneralMidi = 40;
 } // namespace PlaybackPageItem
 
-// Playback kinds the page names.
-namespace ExprPlaybackKind {
-inline constexpr int None = 0;
-inline constexpr int Tempo = 1;
-} // namespace ExprPlaybackKind
-
 // The tag of executable shapes handed to their select dialog.
 inline constexpr int16_t kExecShapeSelectTag = 136;
 

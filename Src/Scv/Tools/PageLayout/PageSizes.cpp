@@ -99,7 +99,7 @@ bool PageSizeList::GetPageSize(int n, bool landscape, PageSizeEntry& out) const 
     return true;
 }
 
-void PageSizeList::FillCombo(HWND dialog, int id) const {
+void PageSizeList::FillCombo(HWND dialog, int id, bool withOther) const {
     for (const PageSizeEntry& entry : entries) {
         ScvString width, height;
         MvpuDoubleToUserUnitString(MeasurementUnit::Current, width, entry.width, kShownDecimals, false);
@@ -107,9 +107,26 @@ void PageSizeList::FillCombo(HWND dialog, int id) const {
         const std::string line = entry.name + " (" + width.GetText() + " x " + height.GetText() + ")";
         AddComboEntry(dialog, id, AnsiToWide(line).c_str());
     }
+    if (!withOther)
+        return;
     WCHAR other[kOtherEntryLength] = {};
     LoadStringResource(LibraryString::OtherPageSizeEntry, other, kOtherEntryLength);
     AddComboEntry(dialog, id, other);
+}
+
+int PageSizeList::FindSize(int32_t width, int32_t height, bool& landscape) const {
+    for (int i = 0; i < Count(); ++i) {
+        const PageSizeEntry& e = entries[size_t(i)];
+        if (e.width == width && e.height == height) {
+            landscape = false;
+            return i;
+        }
+        if (e.width == height && e.height == width) {
+            landscape = true;
+            return i;
+        }
+    }
+    return -1;
 }
 
 bool PageSizeList::GetEntrySize(int index, int32_t& height, int32_t& width) const {

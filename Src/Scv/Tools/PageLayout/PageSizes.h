@@ -38,13 +38,16 @@ public:
     // Paper n (1-based) with width and height exchanged for landscape; false, the entry untouched, beyond the list.
     bool GetPageSize(int n, bool landscape, PageSizeEntry& out) const;
 
-    // The list of a combo box: "name (width x height)" per paper in the current unit, then the entry of string 7903.
-    void FillCombo(HWND dialog, int id) const;
+    // The list of a combo box: "name (width x height)" per paper in the current unit, then (unless left out) the
+    // entry of string 7903.
+    void FillCombo(HWND dialog, int id, bool withOther = true) const;
     // The portrait size of entry i (from 0); false for the entry of a size of its own and beyond.
     bool GetEntrySize(int index, int32_t& height, int32_t& width) const;
     // The entry of a size: the first whose width is the smaller and height the larger dimension, else the first the
     // other way round, else the entry of a size of its own.
     int MatchingEntry(int32_t height, int32_t width) const;
+    // The first paper of the size in portrait (landscape false) or turned (true); -1 for none.
+    int FindSize(int32_t width, int32_t height, bool& landscape) const;
 
 private:
     std::vector<PageSizeEntry> entries;

@@ -75,6 +75,7 @@ void ResetOptionValues() {
     state.kept[OptionSlot::AutoSaveInterval] = kDefaultAutoSaveInterval;
     state.kept[OptionSlot::BackupOnSave] = 1;
     state.kept[OptionSlot::SaveFlag] = 1;
+    state.kept[OptionSlot::TemplateWizard] = 1;
     state.kept[OptionSlot::ShortcutTable] = 1;
     state.kept[OptionSlot::AutoMusicSpacing] = 1;
     state.kept[OptionSlot::ConvertTextOnOpen] = 1;

@@ -54,6 +54,8 @@ constexpr int PercussionPasteModeB = 452;
 // What the start does when no file is named: 0 the launch window, 1 the setup wizard, 2 the default file, 3 a
 // template with the wizard's remaining pages, 4 the open dialog.
 constexpr int StartAction = 268;
+// The template command shows the setup wizard's title and score-settings pages after the template opened.
+constexpr int TemplateWizard = 433;
 constexpr int TrackScaling = 286;             // a fraction kept times 10000
 constexpr int NoteNameMode = 210;             // 0 or 1
 constexpr int OctaveOffset = 211;             // 0, 12 or -12

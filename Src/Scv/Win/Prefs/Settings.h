@@ -44,6 +44,9 @@ constexpr SettingID OpenOlderDocsAsUntitled =
     MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyOpenOlderDocsAsUntitled);
 constexpr SettingID OpenTemplatesAsUntitled =
     MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyOpenTemplatesAsUntitled);
+// The setup wizard gives each staff a playback channel of its own.
+constexpr SettingID SeparateChannelEachStaff =
+    MakeSettingID(ProgramString::SectionSettings, ProgramString::KeySeparateChannelEachStaff);
 constexpr SettingID ConfirmConversion =
     MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyConfirmConversion);
 constexpr SettingID DBCS = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyDBCS);

@@ -11,6 +11,7 @@
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 #include "Scv/Win/Shell/ScorvoApp.h"
+#include "Scv/Wizards/SetupWizard.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ struct ChoiceButton {
     LaunchChoice choice;
 };
 constexpr ChoiceButton kChoiceButtons[] = {
+    {Launch::kNewWithWizard, LaunchChoice::SetupWizard},
+    {Launch::kNewFromTemplate, LaunchChoice::TemplateWithWizard},
     {Launch::kNewDefault, LaunchChoice::DefaultDocument},
     {Launch::kNothing, LaunchChoice::Nothing},
     {Launch::kScan, LaunchChoice::Scan},
@@ -170,6 +173,12 @@ void ShowLaunchWindow() {
         recentIndex = window.recentIndex;
     }
     switch (choice) {
+    case LaunchChoice::SetupWizard:
+        RouteToMainWindow(SetupWizardIds::kCommand);
+        break;
+    case LaunchChoice::TemplateWithWizard:
+        RouteToMainWindow(SetupWizardIds::kTemplateCommand);
+        break;
     case LaunchChoice::DefaultDocument:
         RouteToMainWindow(kDefaultDocumentCommand);
         break;
@@ -191,8 +200,13 @@ void ShowLaunchWindow() {
 }
 
 void RunStartAction() {
-    // The start actions of the setup wizard (1 and 3) show the launch window, which offers the other ways.
     switch (GetProgramOptionSlot(OptionSlot::StartAction)) {
+    case 1:
+        RouteToMainWindow(SetupWizardIds::kCommand);
+        break;
+    case 3:
+        RouteToMainWindow(SetupWizardIds::kTemplateCommand);
+        break;
     case 2:
         RouteToMainWindow(kDefaultDocumentCommand);
         break;

@@ -1,9 +1,9 @@
 #pragma once
 // The launch window: the panel that greets the user when the program starts without a file (and whenever the user
-// asks for it, Window > Launch Window). Its buttons choose a way to begin: the default document, a scan, an open
-// dialog, a recent file, an XML score file. The window only records the choice and closes, so that the dialog that
-// follows runs with the window gone; it also opens the Program Options over itself and the help topics, and shows
-// the tip of the day.
+// asks for it, Window > Launch Window). Its buttons choose a way to begin: the setup wizard, the default document, a
+// template with the wizard's remaining pages, a scan, an open dialog, a recent file, an XML score file. The window only
+// records the choice and closes, so that the dialog that follows runs with the window gone; it also opens the Program
+// Options over itself and the help topics, and shows the tip of the day.
 
 #include "Scv/Dialogs/ScorvoDialog.h"
 #include "Scv/Win/Shell/TipOfTheDay.h"

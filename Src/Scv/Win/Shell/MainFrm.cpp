@@ -46,6 +46,7 @@
 #include "Scv/Win/Shell/ShellExtensions.h"
 #include "Scv/Win/Shell/SoundmapPriorityDialog.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
+#include "Scv/Wizards/SetupWizard.h"
 
 #include <algorithm>
 #include <iterator>
@@ -207,6 +208,8 @@ ON_COMMAND(34019, &CMainFrame::OnAutoMusicSpacing)
 ON_COMMAND(ProgramOptionsSheet::kCommand, &CMainFrame::OnProgramOptions)
 ON_COMMAND(ProgramOptionsSheet::kViewCommand, &CMainFrame::OnProgramOptionsView)
 ON_COMMAND(LaunchWindow::kCommand, &CMainFrame::OnLaunchWindow)
+ON_COMMAND(SetupWizardIds::kCommand, &CMainFrame::OnSetupWizard)
+ON_COMMAND(SetupWizardIds::kTemplateCommand, &CMainFrame::OnTemplateWizard)
 ON_COMMAND(TipOfTheDay::kCommand, &CMainFrame::OnTipOfTheDay)
 ON_COMMAND(ScanCommand::kScanAndImport, &CMainFrame::OnScanAndImport)
 ON_COMMAND(ScanCommand::kScannerSettings, &CMainFrame::OnScannerSettings)

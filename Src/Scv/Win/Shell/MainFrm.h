@@ -107,6 +107,8 @@ private:
     void OnProgramOptions();
     void OnProgramOptionsView();
     void OnLaunchWindow();
+    void OnSetupWizard();
+    void OnTemplateWizard();
     void OnTipOfTheDay();
     void OnExit();
     void OnMeasurementUnit(UINT id);

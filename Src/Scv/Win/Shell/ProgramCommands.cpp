@@ -1,5 +1,5 @@
-// The main frame's commands of the MIDI driver, the echo, colour display and music spacing, and the palettes'
-// images after a change of look.
+// The main frame's commands of the MIDI driver, the echo, colour display and music spacing, the palettes' images
+// after a change of look, and the setup wizard.
 
 #include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
@@ -24,6 +24,7 @@
 #include "Scv/Win/Shell/MidiDriverStartup.h"
 #include "Scv/Win/Shell/PercussionInputMapsDialog.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
+#include "Scv/Win/Shell/SetupWizardCommand.h"
 #include "Scv/Win/Shell/VirtInstPluginListDialog.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
@@ -55,6 +56,14 @@ void RedrawCurrentDocument() {
 }
 
 } // namespace
+
+void CMainFrame::OnSetupWizard() {
+    ToolBracket([] { NewDocumentWithSetupWizard(); });
+}
+
+void CMainFrame::OnTemplateWizard() {
+    ToolBracket([] { NewDocumentFromTemplateWithWizard(); });
+}
 
 void CMainFrame::OnRestartMidiDriver() {
     const WaitCursorScope wait;

@@ -1,0 +1,90 @@
+#include "Scv/Win/Shell/SetupWizardCommand.h"
+
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Undo/UndoState.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Util/DataFiles.h"
+#include "Mensor/Util/FileChoosers.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/MensorFile.h"
+#include "Mensor/Util/ProgramFolders.h"
+#include "Platform/Mfc/AfxWin.h"
+#include "Scv/ScoreManager/ScoreManagerController.h"
+#include "Scv/Tools/NewDocumentDefaults.h"
+#include "Scv/Tools/PageLayout/PageSizes.h"
+#include "Scv/Views/ScoreViews.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
+#include "Scv/Win/Prefs/Settings.h"
+#include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
+#include "Scv/Win/Shell/DocTemplate.h"
+#include "Scv/Win/Shell/ScorvoApp.h"
+#include "Scv/Wizards/Ensembles.h"
+#include "Scv/Wizards/SetupWizard.h"
+#include "Scv/Wizards/SetupWizardDocument.h"
+#include "Tutorio/kvINIFile.h"
+
+void NewDocumentWithSetupWizard() {
+    ConfigFile papers(kPageSizesFileName, kFolderConfigFiles, false);
+    ConfigFile ensembles(kEnsemblesFileName, kFolderConfigFiles, false);
+    if (!papers.VerifyConfigFile(true, LibraryString::ConfigFileMissingAlert) ||
+        !ensembles.VerifyConfigFile(true, LibraryString::ConfigFileMissingAlert))
+        return;
+    // The Score Manager stays out of the way while the wizard runs.
+    const bool shown = IsScoreManagerShown();
+    SetScoreManagerShown(false);
+    const bool wasVisible = ShowScoreManager(false, false);
+    // The pages read page formats and instruments of a current document: one serves them when none is open.
+    int16_t serving = 0;
+    if (GetCurrentDocumentNumber() < 1 && (serving = NewEmptyDocument(true, false)) > 0)
+        InitNewDocumentRecords();
+    bool finished = false;
+    std::u16string style;
+    kvLib::kvINIFile ensembleFile(ensembles.File());
+    SetupWizardDialog sheet(&ensembleFile, ListDocumentStyles(GetProgramFolderPath(kFolderDocStyles)));
+    finished = sheet.DoModal() == WizardButton::kFinish;
+    if (serving > 0)
+        CloseDocumentRecord(serving);
+    SVScorvoApp* app = GetScorvoApp();
+    if (finished && app && app->GetDocTemplate()) {
+        style = sheet.templatePage.GetChosenStylePath();
+        HWND owner = AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr;
+        if (app->GetDocTemplate()->OpenDefaultDocument(style.c_str(), !style.empty(), owner)) {
+            const UndoRecordingScope unrecorded(kUndoRecordingPaused);
+            MakeDocumentFromWizard(sheet);
+            WriteSettingBool(Setting::SeparateChannelEachStaff, sheet.instrumentsPage.separateChannels);
+        }
+        ShowScoreManager(shown, false);
+    } else if (wasVisible) {
+        ShowScoreManager(true, false);
+    }
+    SetScoreManagerShown(shown);
+}
+
+void NewDocumentFromTemplateWithWizard() {
+    SVScorvoApp* app = GetScorvoApp();
+    HWND owner = AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr;
+    MENSORFILE file;
+    if (!app || !app->GetDocTemplate() || !ChooseFileToOpen(owner, file, DialogKind::OpenTemplate, 0))
+        return;
+    if (!app->GetDocTemplate()->OpenDefaultDocument(file.path, true, owner) ||
+        !GetProgramOptionSlot(OptionSlot::TemplateWizard))
+        return;
+    const bool shown = IsScoreManagerShown();
+    SetScoreManagerShown(false);
+    const bool wasVisible = ShowScoreManager(false, false);
+    SetupWizardDialog sheet(nullptr, {}, true);
+    if (sheet.DoModal() == WizardButton::kFinish) {
+        {
+            const UndoRecordingScope unrecorded(kUndoRecordingPaused);
+            SetMeasureCount(sheet.scoreSettingsPage.measureCount);
+            ApplyWizardSettings(sheet, false);
+        }
+        UpdateLayout(false, 1, kToLastPage, true, true);
+        UpdateScoreViews(ViewUpdateHint::Full);
+        ShowScoreManager(shown, false);
+    } else if (wasVisible) {
+        ShowScoreManager(true, false);
+    }
+    SetScoreManagerShown(shown);
+}

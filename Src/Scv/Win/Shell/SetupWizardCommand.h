@@ -1,0 +1,10 @@
+#pragma once
+// File > New > Document With Setup Wizard (and the launch window's Setup Wizard): the setup wizard runs, and on
+// Finish the document style it chose opens as a new untitled document that becomes the wizard's score.
+
+// The wizard and the score it makes; nothing when a configuration file it needs is missing or it is cancelled.
+void NewDocumentWithSetupWizard();
+// File > New > Document From Template: a template chosen in the open dialog opens as a new untitled document; then
+// (unless the program option says not to) the wizard's title and score-settings pages, whose Finish gives it the
+// number of measures, the title texts and the score settings.
+void NewDocumentFromTemplateWithWizard();

@@ -1,0 +1,229 @@
+#include "Scv/Wizards/SetupWizardDocument.h"
+
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/PlaybackServices.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/FrameResave.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageFormat.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffRemoval.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Graf/Dyna/ScoreExpression.h"
+#include "Mensor/Graf/Dyna/TextExpression.h"
+#include "Mensor/Nutx/AlignedTextBlock.h"
+#include "Mensor/Nutx/DefaultFontCarets.h"
+#include "Mensor/Nutx/FileInfoTexts.h"
+#include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Nutx/TextStreams.h"
+#include "Mensor/Util/MensorFont.h"
+#include "Mensor/Util/ScvUString.h"
+#include "Scv/Edits/InsertDeleteMeasures.h"
+#include "Scv/Instruments/InstrumentDatabase.h"
+#include "Scv/ScoreManager/ScoreManagerController.h"
+#include "Scv/ScoreManager/ScoreManagerInstruments.h"
+#include "Scv/Tools/PageLayout/PageLayoutState.h"
+#include "Scv/Tools/PageLayout/StaffSystemOperations.h"
+#include "Scv/Views/ScoreViews.h"
+#include "Scv/Wizards/SetupWizard.h"
+#include "Scv/Wizards/SystemFitting.h"
+
+namespace {
+
+constexpr int kPageTextHAlignShift = 2, kPageTextHAlignOddShift = 4, kPageTextVAlignShift = 8;
+
+// A page text of page 1 showing a file-information insert: its size, where it hangs from the margins and how far
+// down (page units).
+struct TitleText {
+    const char* insert;
+    std::u16string WizardFileInfoPage::*field;
+    int16_t size;
+    int32_t horizontal;
+    int32_t vertical;
+    int16_t down;
+};
+const TitleText kTitleTexts[] = {
+    {"^title()", &WizardFileInfoPage::title, 24, TextAlign::Center, TextAlign::LeftOrTop, 0},
+    {"^subtitle()", &WizardFileInfoPage::subtitle, 14, TextAlign::Center, TextAlign::LeftOrTop, -100},
+    {"^composer()", &WizardFileInfoPage::composer, 12, TextAlign::RightOrBottom, TextAlign::LeftOrTop, -150},
+    {"^lyricist()", &WizardFileInfoPage::lyricist, 12, TextAlign::LeftOrTop, TextAlign::LeftOrTop, -150},
+    {"^copyright()", &WizardFileInfoPage::copyright, 10, TextAlign::Center, TextAlign::RightOrBottom, 0},
+};
+
+bool HasPageTexts() {
+    int16_t page = 0, index = -1;
+    PageTextAssign text;
+    return text.LoadNext(page, index);
+}
+
+void AddTitleText(const TitleText& t) {
+    MENSORFONT font = MENSORFONT::OfKind(kExpressionFontKind);
+    font.size = t.size;
+    TextBlockDef definition;
+    definition.SetTextTag(TextTag::Block);
+    definition.flag |= TextBlockFlag::FirstLineFromAscent;
+    const uint16_t block = definition.Save(0);
+    if (block == 0)
+        return;
+    RAW_TEXT_STREAM stream;
+    stream.SetText8((FontCaretCommands(font) + t.insert).c_str());
+    if (!stream.SaveBlockText(block))
+        return;
+    PageTextAssign text;
+    text.block = static_cast<int16_t>(block);
+    text.startPage = text.endPage = 1;
+    text.flag = static_cast<uint16_t>((t.horizontal << kPageTextHAlignShift) |
+                                      (t.horizontal << kPageTextHAlignOddShift) | (t.vertical << kPageTextVAlignShift));
+    text.ydisp = text.rightpgYdisp = t.down;
+    const int16_t index = PageTextAssign::Append(1);
+    if (index >= 0)
+        text.Save(1, index, true, 0);
+}
+
+// The paper of a choice as the page format takes it: size and both margin sets; left margin of one staff when
+// asked.
+void StorePaper(LayoutPageFormat& f, const PageSizeEntry& e, bool singleStaff) {
+    f.pageHeight = e.height;
+    f.pageWidth = e.width;
+    const auto left = static_cast<int16_t>(singleStaff ? e.singleStaffLeft : e.left);
+    f.margTopA = f.margTopB = static_cast<int16_t>(e.top);
+    f.margLeftA = f.margLeftB = left;
+    f.margBottomA = f.margBottomB = static_cast<int16_t>(e.bottom);
+    f.margRightA = f.margRightB = static_cast<int16_t>(e.right);
+    f.facingPages = 0;
+}
+
+} // namespace
+
+int16_t CountChosenInstruments(const std::vector<int32_t>& ids) {
+    int16_t count = 0;
+    for (const int32_t id : ids)
+        count = static_cast<int16_t>(count + (id >= 0 ? 1 : 0));
+    return count;
+}
+
+std::vector<std::u16string> AddChosenInstruments(const std::vector<int32_t>& ids) {
+    std::vector<std::u16string> failed;
+    ScoreManagerController* controller = GetScoreManagerController();
+    int blanks = 0;
+    for (size_t i = 0; i < ids.size() && controller; ++i) {
+        if (ids[i] < 0) {
+            ++blanks;
+            continue;
+        }
+        AddInstrumentRequest request;
+        request.instrumentId = ids[i];
+        // Each blank staff before the instrument adds the group separation above it.
+        request.distanceAdjustment = blanks * GetDocOptions().groupStaffSeparation;
+        blanks = 0;
+        if (controller->Instruments().AddInstrument(request) == 0) {
+            const SVInstrumentData* instrument = GetInstrumentDatabase()->GetInstrument(ids[i]);
+            failed.push_back(instrument ? std::u16string(MakeListItemText(instrument->instrumentName).GetText())
+                                        : std::u16string());
+        }
+    }
+    if (controller)
+        controller->OnDocumentChanged(0, false);
+    return failed;
+}
+
+void SetMeasureCount(int16_t n) {
+    const int count = MSPEC::CountMeasures();
+    if (n < 1 || count == n)
+        return;
+    if (count < n) {
+        AppendMeasuresUpTo(n);
+        return;
+    }
+    SCVREGION surplus = WholeDocumentRegion();
+    surplus.start.meas = static_cast<int16_t>(n + 1);
+    surplus.start.duraPos = 0;
+    RemoveMeasures(surplus, nullptr, false);
+}
+
+void ApplyWizardPageSize(bool singleStaff, const WizardPageSize& choice) {
+    const PageSizeList& papers = choice.Papers();
+    PageSizeEntry paper;
+    if (choice.ScoreChoice().changed &&
+        papers.GetPageSize(choice.ScoreChoice().entry, choice.ScoreChoice().landscape, paper)) {
+        LayoutPageFormat f = GetScorePageFormat();
+        StorePaper(f, paper, singleStaff);
+        StoreScorePageFormat(f);
+    }
+    SaveDocumentOptions();
+    RedefinePages(PageChoice::AllPages, 1, kThroughLastPage, true);
+    if (choice.PartsChoice().changed &&
+        papers.GetPageSize(choice.PartsChoice().entry, choice.PartsChoice().landscape, paper)) {
+        // The parts keep equal margins left and right.
+        paper.left = paper.singleStaffLeft = -paper.right;
+        LayoutPageFormat f = GetPartsPageFormat();
+        StorePaper(f, paper, singleStaff);
+        StorePartsPageFormat(f);
+        SaveDocumentOptions();
+    }
+    UpdateLayout(false, 1, kToLastPage, true, true);
+    FitSystems();
+}
+
+void ApplyWizardFileInfo(const WizardFileInfoPage& page, bool full) {
+    const auto u = [](const std::u16string& text) { return ScvUString(text.c_str(), static_cast<int>(text.size())); };
+    SetFileInfoStrings(u(page.title), u(page.composer), u(page.copyright), u(page.subtitle), u(page.lyricist),
+                       u(page.arranger), ScvUString());
+    // A style without page texts would not show the title: the made score shows what was typed.
+    if (!full || HasPageTexts())
+        return;
+    for (const TitleText& t : kTitleTexts)
+        if (!(page.*t.field).empty())
+            AddTitleText(t);
+}
+
+void DeleteWizardExpressions(bool tempoReplaced, bool all) {
+    int16_t measure = 0;
+    int n = 0;
+    while (ScoreExpression::GetNext(measure, n)) {
+        ScoreExpression assignment;
+        if (!assignment.Load(measure, n))
+            continue;
+        bool remove = all;
+        // Tempo markings (kinds 1 and 10) go when the new one replaces them.
+        if (TextExpression definition;
+            !(assignment.flag & ScoreExpressionFlag::Shape) && definition.LoadDefinitionOnly(assignment.dynumber)) {
+            const int kind = definition.flag & TextExprFlag::KindMask;
+            if (kind == ExprPlaybackKind::Tempo || kind == ExprPlaybackKind::TempoChange)
+                remove = remove || tempoReplaced;
+        }
+        if (remove) {
+            ScoreExpression::DeleteAndMark(measure, n);
+            // The walk goes on at the same place.
+            --n;
+        }
+    }
+}
+
+void ApplyWizardSettings(const SetupWizardDialog& sheet, bool full) {
+    const SetupWizardScoreSettings& settings = sheet.scoreSettingsPage;
+    ApplyWizardFileInfo(sheet.fileInfoPage, full);
+    WizardTimeSig timeSig = settings.timeSig;
+    timeSig.ApplyToDocument();
+    settings.keySig.ApplyToDocument();
+    DeleteWizardExpressions(settings.tempo.addMarking, full);
+    settings.tempo.ApplyToDocument();
+    settings.pickup.ApplyToDocument();
+}
+
+void MakeDocumentFromWizard(const SetupWizardDialog& sheet) {
+    ClearStaves();
+    const std::vector<int32_t>& ids = sheet.instrumentsPage.chosenIds;
+    AddChosenInstruments(ids);
+    SetMeasureCount(sheet.scoreSettingsPage.measureCount);
+    ApplyWizardPageSize(CountChosenInstruments(ids) == 1, sheet.templatePage.pageSizes);
+    ApplyWizardSettings(sheet, true);
+    GetDocOptions().scoreOrderChoice = static_cast<int16_t>(sheet.instrumentsPage.scoreOrder);
+    SaveDocumentOptions();
+    Notify<PlaybackServices>().RefreshPlaybackModelAndMixer(true);
+    UpdateLayout(false, 1, kToLastPage, true, true);
+    UpdateScoreViews(ViewUpdateHint::Full);
+    if (ScoreManagerController* controller = GetScoreManagerController())
+        controller->OnDocumentChanged(0, false);
+}

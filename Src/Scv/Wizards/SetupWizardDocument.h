@@ -1,0 +1,36 @@
+#pragma once
+// The score a finished setup wizard makes: the document style opened as a new document (by the caller) loses its
+// staves, takes the chosen instruments, the number of measures, the paper, the title texts (and, when the style
+// shows none, page texts that show them) and the score settings.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class SetupWizardDialog;
+class WizardFileInfoPage;
+class WizardPageSize;
+
+// The current document made into the wizard's score.
+void MakeDocumentFromWizard(const SetupWizardDialog& sheet);
+// The title texts and the score settings of the sheet's pages; full for the whole wizard (page texts for the title
+// when the document has none, every measure expression replaced), else the template run (only tempo markings make
+// room for a new one).
+void ApplyWizardSettings(const SetupWizardDialog& sheet, bool full);
+
+// The instruments as staves after the last one (a blank staff adds the group separation above the next instrument);
+// the names of those that could not be added.
+std::vector<std::u16string> AddChosenInstruments(const std::vector<int32_t>& ids);
+// Staves the instruments take (blank staves none).
+int16_t CountChosenInstruments(const std::vector<int32_t>& ids);
+// Measures appended or removed from the end until the document has n.
+void SetMeasureCount(int16_t n);
+// The papers chosen for the score and the parts; the pages made again from the score's page format and the systems
+// fitted to them.
+void ApplyWizardPageSize(bool singleStaff, const WizardPageSize& choice);
+// The title texts into the document's file information; with full, page texts that show the title, subtitle,
+// composer and copyright when the document has no page texts at all.
+void ApplyWizardFileInfo(const WizardFileInfoPage& page, bool full);
+// The measure expressions of the document deleted: all of them, or (without all) the tempo marks when a new
+// marking replaces them.
+void DeleteWizardExpressions(bool tempoReplaced, bool all);

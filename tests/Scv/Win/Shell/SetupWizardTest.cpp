@@ -1,0 +1,381 @@
+// The setup wizard: File > New > Document With Setup Wizard makes the score its four pages chose (instruments of an
+// ensemble, title texts, meter, key, pickup, tempo marking, number of measures, paper); Cancel makes none; the pages
+// refuse what cannot make a score; the wizard's values and the ensemble file's lists.
+
+#include "ProgramFixture.h"
+
+#include "Mensor/Edit/Entr/EntryOptions.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/TimeSig.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageFormat.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
+#include "Mensor/Graf/Dyna/ScoreExpression.h"
+#include "Mensor/Nutx/FileInfoTexts.h"
+#include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Util/ScvUString.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
+#include "Scv/Win/Shell/LaunchWindow.h"
+#include "Scv/Wizards/Ensembles.h"
+#include "Scv/Wizards/SetupWizard.h"
+#include "Scv/Wizards/SystemFitting.h"
+#include "Tutorio/kvINIFile.h"
+#include "support/RecordingUiService.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace Ids = SetupWizardIds;
+
+class SetupWizardTest : public ProgramTest {
+protected:
+    void TearDown() override {
+        WindowCore::SetDialogRobot(nullptr);
+        ProgramTest::TearDown();
+    }
+    // The wizard's sheet is driven by the action; every other dialog is cancelled.
+    void Answer(std::function<void(HWND)> onSheet) {
+        WindowCore::SetDialogRobot([this, onSheet](HWND dialog, int id) {
+            if (id == CPropertySheet::kSheetTemplateId) {
+                ++sheets;
+                onSheet(dialog);
+            } else {
+                PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            }
+        });
+    }
+    // An item of the page shown.
+    static HWND Item(HWND sheet, int id) {
+        for (HWND page = GetWindow(sheet, GW_CHILD); page; page = GetWindow(page, GW_HWNDNEXT))
+            if (IsWindowVisible(page))
+                if (HWND item = GetDlgItem(page, id))
+                    return item;
+        return GetDlgItem(sheet, id);
+    }
+    static void Notify(HWND item, int code) {
+        SendMessageW(GetParent(item), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(item), code), reinterpret_cast<LPARAM>(item));
+    }
+    static void Press(HWND sheet, int button) { SendMessageW(sheet, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0); }
+    static void ChooseRow(HWND sheet, int id, int row) {
+        HWND list = Item(sheet, id);
+        SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+        Notify(list, LBN_SELCHANGE);
+    }
+    static void Check(HWND sheet, int id) {
+        HWND button = Item(sheet, id);
+        SendMessageW(button, BM_SETCHECK, BST_CHECKED, 0);
+        Notify(button, BN_CLICKED);
+    }
+    static void Type(HWND sheet, int id, const std::u16string& text) {
+        HWND edit = Item(sheet, id);
+        SetWindowTextW(edit, text.c_str());
+        Notify(edit, EN_CHANGE);
+    }
+    static std::vector<std::u16string> Rows(HWND sheet, int id) {
+        std::vector<std::u16string> rows;
+        HWND list = Item(sheet, id);
+        for (int i = 0; i < static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0)); ++i) {
+            WCHAR text[256] = {};
+            SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            rows.emplace_back(text);
+        }
+        return rows;
+    }
+    static bool Shown(HWND sheet, int button) {
+        HWND item = GetDlgItem(sheet, button);
+        return IsWindowVisible(item) && IsWindowEnabled(item);
+    }
+    // The Quartet ensemble on the first page, the rest of the pages as they come.
+    static void ChooseQuartet(HWND sheet) {
+        ChooseRow(sheet, Ids::kEnsembles, 2);
+        Press(sheet, WizardButton::kNext);
+    }
+    std::vector<std::u16string> Messages() const {
+        std::vector<std::u16string> texts;
+        for (const auto& shown : dynamic_cast<RecordingUiService&>(GetUiService()).messages)
+            texts.push_back(shown.text);
+        return texts;
+    }
+    int sheets = 0;
+};
+
+std::vector<std::u16string> StaffNames() {
+    std::vector<std::u16string> names;
+    for (int slot = 1; int16_t staff = SlotToInst(kScoreIUList, slot, -1); ++slot)
+        names.push_back(GetStaffNameText(staff, false));
+    return names;
+}
+
+TEST_F(SetupWizardTest, FinishMakesTheQuartetWithItsTitleMeterKeyPickupAndTempo) {
+    ASSERT_TRUE(Start());
+    std::vector<std::u16string> chosen;
+    bool firstOffersBack = true;
+    Answer([&](HWND sheet) {
+        firstOffersBack = IsWindowEnabled(GetDlgItem(sheet, WizardButton::kBack)) != FALSE;
+        ChooseQuartet(sheet);
+        chosen = Rows(sheet, ChooseInstruments::kChosen);
+        Press(sheet, WizardButton::kNext);
+        Type(sheet, WizardFileInfo::kTitle, u"Test");
+        Type(sheet, WizardFileInfo::kComposer, u"A. Composer");
+        Press(sheet, WizardButton::kNext);
+        Check(sheet, 1157); // 3/4
+        HWND key = Item(sheet, Ids::kKeyScrollBar);
+        SendMessageW(GetParent(key), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<uint16_t>(-1)),
+                     reinterpret_cast<LPARAM>(key));
+        Check(sheet, Ids::kPickup);
+        Check(sheet, Ids::kFirstPlainPickup + 1); // a quarter
+        Type(sheet, Ids::kTempoText, u"Allegro");
+        PostMessageW(sheet, WM_COMMAND, WizardButton::kFinish, 0);
+    });
+    Command(Ids::kCommand);
+    ASSERT_EQ(sheets, 1);
+    EXPECT_FALSE(firstOffersBack) << "the first page offers Next alone";
+    EXPECT_EQ(chosen, (std::vector<std::u16string>{u"Flute", u"Oboe", u"Violin", u"Violoncello"}));
+    ASSERT_EQ(CountDocumentSlots(true), 1) << "the serving document went, the score stays";
+    EXPECT_EQ(StaffNames(), (std::vector<std::u16string>{u"Flute", u"Oboe", u"Violin", u"Violoncello"}));
+    ScvUString title, composer;
+    GetFileInfoStringU(title, tti_title);
+    GetFileInfoStringU(composer, tti_composer);
+    EXPECT_EQ(std::u16string(title.GetText()), u"Test");
+    EXPECT_EQ(std::u16string(composer.GetText()), u"A. Composer");
+    // 31 measures and the pickup's.
+    EXPECT_EQ(MSPEC::CountMeasures(), 32);
+    TimeSig meter;
+    ASSERT_TRUE(meter.LoadFromMeasure(2));
+    EXPECT_EQ(meter.beats, 3);
+    EXPECT_EQ(meter.beatDuration, 1024);
+    EXPECT_EQ(MSPEC(5).key & 0xFF, 1) << "G major";
+    EXPECT_EQ(GetDocOptions().pickupValue, 1024);
+    EXPECT_GE(ScoreExpression::Count(1), 1) << "the tempo marking stands on measure 1";
+    EXPECT_EQ(GetDocOptions().playbackT53W3, 120);
+    EXPECT_TRUE(PageTextAssignExists(1, 0)) << "the title shows on page 1";
+    EXPECT_GE(PageSpec(2).stavestr, 3) << "the systems were fitted: page 1 holds two of them under the title";
+}
+
+TEST_F(SetupWizardTest, TheFittingLeversNarrowTheStavesAndShrinkTheSystems) {
+    ASSERT_TRUE(Start());
+    Answer([](HWND sheet) {
+        ChooseQuartet(sheet);
+        PostMessageW(sheet, WM_COMMAND, WizardButton::kFinish, 0);
+    });
+    Command(Ids::kCommand);
+    ASSERT_EQ(CountDocumentSlots(true), 1);
+    const int32_t gap = INSTUSED(kScoreIUList, 1).separ;
+    GetDocOptions().autoAdjustStaffSeparation = false;
+    EXPECT_TRUE(AdjustStaffSpace()) << "the option off: no staff moves";
+    EXPECT_EQ(INSTUSED(kScoreIUList, 1).separ, gap);
+    GetDocOptions().autoAdjustStaffSeparation = true;
+    EXPECT_FALSE(AdjustStaffSpace()) << "four staves are far from the least gap";
+    EXPECT_EQ(INSTUSED(kScoreIUList, 1).separ, gap + 4);
+    LayoutPageFormat format = GetScorePageFormat();
+    format.sysPercent = 26;
+    format.staffHeight = 1536;
+    StoreScorePageFormat(format);
+    EXPECT_TRUE(ReduceSystemScaling(1)) << "25 percent is the floor";
+    EXPECT_EQ(GetScorePageFormat().sysPercent, 25);
+    EXPECT_EQ(GetScorePageFormat().staffHeight, 1521) << "one percent smaller on a grid of quarter units";
+}
+
+TEST_F(SetupWizardTest, TheTemplateRunKeepsTheTemplatesStavesAndAppliesTheTitleAndSettings) {
+    ASSERT_TRUE(Start());
+    const std::u16string path = WriteTwoPageScore("template.mus");
+    dynamic_cast<RecordingUiService&>(GetUiService()).AnswerFile(path);
+    bool titleFirst = false;
+    Answer([&](HWND sheet) {
+        titleFirst = Item(sheet, WizardFileInfo::kTitle) != nullptr;
+        Type(sheet, WizardFileInfo::kTitle, u"From a Template");
+        Press(sheet, WizardButton::kNext);
+        Check(sheet, 1157); // 3/4
+        Type(sheet, Ids::kMeasureCount, u"12");
+        PostMessageW(sheet, WM_COMMAND, WizardButton::kFinish, 0);
+    });
+    Command(Ids::kTemplateCommand);
+    ASSERT_EQ(sheets, 1);
+    EXPECT_TRUE(titleFirst) << "the template run starts on the title page";
+    ASSERT_EQ(CountDocumentSlots(true), 1);
+    EXPECT_EQ(StaffNames().size(), 1u) << "the template keeps its staff";
+    EXPECT_EQ(MSPEC::CountMeasures(), 12);
+    TimeSig meter;
+    ASSERT_TRUE(meter.LoadFromMeasure(12));
+    EXPECT_EQ(meter.beats, 3);
+    ScvUString title;
+    GetFileInfoStringU(title, tti_title);
+    EXPECT_EQ(std::u16string(title.GetText()), u"From a Template");
+}
+
+TEST_F(SetupWizardTest, CancelMakesNoDocument) {
+    ASSERT_TRUE(Start());
+    Answer([](HWND sheet) {
+        ChooseQuartet(sheet);
+        PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
+    });
+    Command(Ids::kCommand);
+    EXPECT_EQ(sheets, 1);
+    EXPECT_EQ(CountDocumentSlots(true), 0);
+}
+
+TEST_F(SetupWizardTest, ThePagesRefuseWhatMakesNoScore) {
+    ASSERT_TRUE(Start());
+    struct Refusal {
+        const char* what;
+        std::function<void(HWND)> onLastPage;
+        const char16_t* message;
+    };
+    bool stayed = false;
+    int messagesBefore = 0;
+    // No instrument: Next stays on the instruments page.
+    Answer([&](HWND sheet) {
+        Press(sheet, WizardButton::kNext);
+        messagesBefore = static_cast<int>(Messages().size());
+        Press(sheet, WizardButton::kNext);
+        stayed = IsWindowVisible(Item(sheet, ChooseInstruments::kChosen)) != FALSE;
+        PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
+    });
+    Command(Ids::kCommand);
+    EXPECT_TRUE(stayed);
+    ASSERT_GT(static_cast<int>(Messages().size()), messagesBefore);
+    EXPECT_NE(Messages().back().find(u"at least one instrument"), std::u16string::npos);
+    const Refusal refusals[] = {
+        {"no measures", [](HWND sheet) { Type(sheet, Ids::kMeasureCount, u"0"); }, u"from 1 to 1000"},
+        {"1001 measures", [](HWND sheet) { Type(sheet, Ids::kMeasureCount, u"1001"); }, u"from 1 to 1000"},
+        {"tempo 19",
+         [](HWND sheet) {
+             Check(sheet, Ids::kTempoMarking);
+             Type(sheet, Ids::kBeatsPerMinute, u"19");
+         },
+         u"from 20 to 1000"},
+    };
+    for (const Refusal& r : refusals) {
+        bool finishShown = false;
+        stayed = false;
+        Answer([&](HWND sheet) {
+            ChooseQuartet(sheet);
+            Press(sheet, WizardButton::kNext);
+            Press(sheet, WizardButton::kNext);
+            Pump();
+            finishShown =
+                Shown(sheet, WizardButton::kFinish) && !IsWindowVisible(GetDlgItem(sheet, WizardButton::kNext));
+            r.onLastPage(sheet);
+            Press(sheet, WizardButton::kFinish);
+            stayed = IsWindowVisible(Item(sheet, Ids::kMeasureCount)) != FALSE;
+            PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
+        });
+        Command(Ids::kCommand);
+        EXPECT_TRUE(finishShown) << r.what << ": the last page offers Finish";
+        EXPECT_TRUE(stayed) << r.what;
+        EXPECT_NE(Messages().back().find(r.message), std::u16string::npos) << r.what;
+        EXPECT_EQ(CountDocumentSlots(true), 0) << r.what;
+    }
+}
+
+TEST_F(SetupWizardTest, StartActionOneAndTheLaunchWindowOpenTheWizard) {
+    folder.Write("scorvo.INI", "[Program Options]\nMaxProgOpts=465\ng260=0 0 0 0 0 0 0 0 1 0\n");
+    Answer([](HWND sheet) { PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0); });
+    ASSERT_TRUE(Start({}, true));
+    EXPECT_EQ(sheets, 1) << "start action 1 runs the wizard";
+    WindowCore::SetDialogRobot([this](HWND dialog, int id) {
+        if (id == static_cast<int>(LaunchWindow::kTemplate))
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(LaunchWindow::kNewWithWizard, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, LaunchWindow::kNewWithWizard)));
+        else if (id == CPropertySheet::kSheetTemplateId) {
+            ++sheets;
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        }
+    });
+    Command(LaunchWindow::kCommand);
+    EXPECT_EQ(sheets, 2) << "the launch window's Setup Wizard";
+}
+
+TEST(SetupWizardValues, TheWizardButtonsFollowThePagesPlace) {
+    const struct {
+        int index, count;
+        LPARAM flags;
+    } cases[] = {
+        {0, 1, WizardButton::kOfferFinish},
+        {0, 4, WizardButton::kOfferNext},
+        {1, 4, WizardButton::kOfferBack | WizardButton::kOfferNext},
+        {3, 4, WizardButton::kOfferBack | WizardButton::kOfferFinish},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SVWizardPage::ButtonsOfPlace(c.index, c.count), c.flags) << c.index << " of " << c.count;
+}
+
+TEST(SetupWizardValues, TimeSignatureButtonsAndPresets) {
+    const struct {
+        int button, preset;
+    } cases[] = {{1160, 0}, {1157, 3}, {1155, 5}, {1154, 7}, {1151, 14}, {1161, 4}, {1162, 17}};
+    for (const auto& c : cases)
+        EXPECT_EQ(WizardTimeSig::PresetFromButton(c.button, true), c.preset) << c.button;
+    EXPECT_EQ(WizardTimeSig::PresetFromButton(1162, false), 4) << "no custom meter without custom allowed";
+    WizardTimeSig choice;
+    EXPECT_EQ(choice.GetPresetButton(), 1155) << "nothing chosen yet";
+    choice.ResolveUnchosen();
+    EXPECT_EQ(choice.GetPresetButton(), 1156);
+    choice.SelectButton(1157);
+    EXPECT_EQ(choice.GetMeasureDuration(), 3 * 1024);
+}
+
+TEST(SetupWizardValues, KeysStayWithinSevenAccidentalsAndKeepTheirCountInMinor) {
+    WizardKeySig key;
+    EXPECT_EQ(key.Resolve(), WizardKeySig::kMajorMode);
+    EXPECT_EQ(key.key, 0);
+    key.SetFromScrollPosition(-9);
+    EXPECT_EQ(key.Accidentals(), 7);
+    key.SetFromScrollPosition(3);
+    EXPECT_EQ(key.Accidentals(), -3);
+    key.SetMode(WizardKeySig::kMinorMode);
+    EXPECT_EQ(key.key, 0x01FD) << "three flats, minor";
+}
+
+TEST(SetupWizardValues, TempoBoundsAndTheBeatsNote) {
+    const struct {
+        bool marking;
+        int bpm;
+        bool valid;
+    } cases[] = {{true, 20, true}, {true, 1000, true}, {true, 19, false}, {true, 1001, false}, {false, 5, true}};
+    for (const auto& c : cases) {
+        WizardTempo tempo;
+        tempo.addMarking = c.marking;
+        tempo.beatsPerMinute = c.bpm;
+        EXPECT_EQ(tempo.IsValid(), c.valid) << c.bpm;
+    }
+    const struct {
+        int32_t beat;
+        int glyph;
+        bool dotted;
+    } notes[] = {{1024, 113, false}, {3072, 104, true}, {4096, 119, false}, {6144, 119, true}, {1000, 0, false}};
+    for (const auto& n : notes) {
+        WizardTempo tempo;
+        tempo.beatDuration = n.beat;
+        bool dotted = !n.dotted;
+        EXPECT_EQ(tempo.GetNoteGlyph(dotted), n.glyph) << n.beat;
+        EXPECT_EQ(dotted, n.dotted) << n.beat;
+    }
+}
+
+TEST(SetupWizardValues, CommaListsAndOlderInstrumentNames) {
+    EXPECT_EQ(SplitCommaList(",,"), (std::vector<std::string>{"", "", ""})) << "three blank staves";
+    EXPECT_EQ(SplitCommaList("Flute,  Oboe"), (std::vector<std::string>{"Flute", "Oboe"}));
+    const struct {
+        const char* given;
+        const char* known;
+    } names[] = {{"Clarinet in Bb", "Clarinet in B%"},
+                 {"Alto Sax in Eb", "Alto Sax in E%"},
+                 {"Vln.", "Vln"},
+                 {"Piano MIDI", "Piano "}};
+    for (const auto& n : names)
+        EXPECT_EQ(NormalizeEnsembleInstrumentName(n.given), n.known) << n.given;
+}
+
+} // namespace
