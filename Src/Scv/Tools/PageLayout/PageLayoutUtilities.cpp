@@ -123,8 +123,6 @@ int PutStavesBack(IULIST& system, int16_t firstMeasure, int16_t lastMeasure, boo
     return inserted;
 }
 
-} // namespace
-
 // The measures a laid-out system spans, its split record reaching further as in the stored form; false before it
 // has measures.
 bool DrawnSystemSpan(const StaffSystemInfo& info, int16_t& firstMeasure, int16_t& lastMeasure) {
@@ -134,6 +132,8 @@ bool DrawnSystemSpan(const StaffSystemInfo& info, int16_t& firstMeasure, int16_t
         lastMeasure = static_cast<int16_t>(info.split.preSplitMeas - 1);
     return firstMeasure > 0 && lastMeasure >= firstMeasure;
 }
+
+} // namespace
 
 bool GetSystemMeasureSpan(int16_t system, int16_t& firstMeasure, int16_t& lastMeasure) {
     StaffSystemSpec spec;
