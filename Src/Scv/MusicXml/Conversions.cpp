@@ -189,9 +189,22 @@ bool RunImportCommand() {
     Dialogs().openCompressed = filter == kCompressedFilter;
     Dialogs().importFilter = filter;
     api::SX_RedrawMusic(kBridgeVersion);
-    if (HostReleaseYear() >= 2004 && api::SX_ExecuteMenuItem(kNewDocumentCommand, kBridgeVersion) == 0)
-        ShowBridgeMessage(kNoNewDocument, kInformationStyle);
-    return ImportFile(path.c_str(), 1);
+    const int16_t before = api::SX_GetCurrentMensorDocument(kBridgeVersion);
+    int16_t made = 0;
+    if (HostReleaseYear() >= 2004) {
+        if (api::SX_ExecuteMenuItem(kNewDocumentCommand, kBridgeVersion) == 0)
+            ShowBridgeMessage(kNoNewDocument, kInformationStyle);
+        else if (const int16_t now = api::SX_GetCurrentMensorDocument(kBridgeVersion); now != before)
+            made = now;
+    }
+    if (ImportFile(path.c_str(), 1))
+        return true;
+    // The reason has been shown; the empty document made for the import closes, the others stay open.
+    if (made != 0 && api::SX_GetCurrentMensorDocument(kBridgeVersion) == made) {
+        api::SX_SetMensorDocumentDirty(made, 0, kBridgeVersion);
+        api::SX_CloseCurrentDocumentWindow(kBridgeVersion);
+    }
+    return false;
 }
 
 std::u16string DefaultExportName(std::u16string path) {

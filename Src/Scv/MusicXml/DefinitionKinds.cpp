@@ -3,6 +3,7 @@
 // record that holds their tuning) and the playback definitions of instruments.
 
 #include "Scv/MusicXml/BridgeApi.h"
+#include "Scv/MusicXml/JavaStrings.h"
 #include "Scv/MusicXml/OtherCopies.h"
 
 #include <algorithm>
@@ -189,8 +190,9 @@ bool ReadFretTuning(JNIEnv* env, jobject record, const OtherLayout& layout, Othe
 constexpr OtherHooks kFretHooks{nullptr, nullptr, ReadFretTuning, FretWriteTag};
 constexpr OtherLayout kFretInstrumentLayouts[] = {Layout(0, 0x4F066649, kVersion2004, 108, kFretInstrument)};
 
-// ---- Instrument playback definitions; the percussion map's file and name are not known to this program's
-// plug-in interface, so they load empty.
+// ---- Instrument playback definitions; a load of the current layout names the percussion map the definition refers
+// to by the program's lookup (the cells leave both texts empty for a reference of 0, the older layouts and a
+// failed lookup).
 
 constexpr OtherCell kInstrument[] = {I16(0, F::InstDefinition_virtChannel),
                                      I16(2, F::InstDefinition_patchAndPatchType),
@@ -213,6 +215,48 @@ constexpr OtherCell kInstrument2005[] = {LoadZero16(F::InstDefinition_virtChanne
                                          I16(0, F::InstDefinition_virtualChanInfo),
                                          LoadEmptyText(F::InstDefinition_percMapRefXmlFile),
                                          LoadEmptyText(F::InstDefinition_percMapRefMapName)};
+constexpr size_t kPercussionMapPathUnits = 260;
+constexpr int16_t kPercussionMapNameUnits = 1024;
+constexpr uint32_t kPercussionMapBytesVersion = 0x10000000;
+
+bool ReadPercussionMap(JNIEnv* env, jobject record, const OtherLayout& layout, OthersKey&, uint8_t* bytes) {
+    int16_t reference = 0;
+    std::memcpy(&reference, bytes + 6, sizeof reference);
+    const uint32_t version = VersionValueOf(env, record);
+    if (layout.version != kBridgeVersion || reference == 0 || version < kVersion2010)
+        return true;
+    jstring file = nullptr, name = nullptr;
+    if (version >= kBridgeVersion) {
+        char16_t path[kPercussionMapPathUnits] = {};
+        char16_t text[kPercussionMapNameUnits] = {};
+        if (api::SX_GetPercMapRefData_UTF16(reference, path, text, kPercussionMapNameUnits, kBridgeVersion) != 0) {
+            file = NewJavaStringFromUtf16(env, path, kPercussionMapPathUnits);
+            name = NewJavaStringFromUtf16(env, text, kPercussionMapNameUnits);
+        }
+    } else {
+        char path[kPercussionMapPathUnits] = {};
+        char text[kPercussionMapNameUnits] = {};
+        if (api::SX_GetPercMapRefData(reference, path, text, kPercussionMapNameUnits, kPercussionMapBytesVersion) !=
+            0) {
+            file = NewJavaString(env, path, kPercussionMapPathUnits);
+            // The name comes as UTF-8; it is decoded as such, whatever its bytes.
+            const jstring utf8 = env->NewStringUTF("UTF-8");
+            name = NewJavaStringEncoded(env, text, kPercussionMapNameUnits, utf8);
+            if (utf8)
+                env->DeleteLocalRef(utf8);
+        }
+    }
+    if (file && name) {
+        env->SetObjectField(record, OtherFieldId(F::InstDefinition_percMapRefXmlFile), file);
+        env->SetObjectField(record, OtherFieldId(F::InstDefinition_percMapRefMapName), name);
+    }
+    for (jstring made : {file, name})
+        if (made)
+            env->DeleteLocalRef(made);
+    return true;
+}
+
+constexpr OtherHooks kInstrumentHooks{nullptr, nullptr, ReadPercussionMap, nullptr};
 constexpr uint32_t kInstrumentTags[] = {0x6F744F43};
 constexpr OtherLayout kInstrumentLayouts[] = {Layout(kVersion2010, 0x6F744F43, kBridgeVersion, 12, kInstrument),
                                               Layout(kVersion2006, 0x6F744F43, kVersion2009, 12, kInstrument2009),
@@ -221,7 +265,7 @@ constexpr OtherLayout kInstrumentLayouts[] = {Layout(kVersion2010, 0x6F744F43, k
 constexpr OtherKind kKinds[] = {
     {kLineTags, kLineLayouts, OwnDelete, &kLineHooks},
     {kFretInstrumentTags, kFretInstrumentLayouts, 0, &kFretHooks},
-    {kInstrumentTags, kInstrumentLayouts, 0},
+    {kInstrumentTags, kInstrumentLayouts, 0, &kInstrumentHooks},
 };
 
 const OtherKindsRegistration kRegistration(kKinds);

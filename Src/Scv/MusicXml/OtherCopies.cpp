@@ -420,4 +420,8 @@ OtherKindsRegistration::OtherKindsRegistration(std::span<const OtherKind> kinds)
         }
 }
 
+uint32_t VersionValueOf(JNIEnv* env, jobject record) {
+    return static_cast<uint32_t>(env->GetIntField(record, OtherFieldId(OtherField::Other_versionValue)));
+}
+
 } // namespace xmlbridge

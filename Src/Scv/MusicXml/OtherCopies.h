@@ -216,6 +216,8 @@ inline constexpr OtherLayout kNotExchanged{0, 0, 0, 0, {}, 0, 0};
 // their own use them for their fixed parts).
 void WriteOtherCells(JNIEnv* env, jobject record, std::span<const OtherCell> cells, uint8_t* bytes);
 void ReadOtherCells(JNIEnv* env, jobject record, std::span<const OtherCell> cells, const uint8_t* bytes);
+// The object's versionValue, which picks its layout.
+uint32_t VersionValueOf(JNIEnv* env, jobject record);
 // The object's key block {cmper, inci}.
 OthersKey OthersKeyOf(JNIEnv* env, jobject record);
 // The key block written back into the object's cmper and inci.

@@ -88,10 +88,6 @@ constexpr OtherLayout kGraphicLayouts[] = {Layout(0, 0, kBridgeVersion, 36, kGra
 // older version before; below the older version no path travels at all.
 constexpr uint32_t kWideGraphicPathFrom = kVersion2010;
 
-uint32_t VersionValueOf(JNIEnv* env, jobject record) {
-    return static_cast<uint32_t>(env->GetIntField(record, OtherFieldId(F::Other_versionValue)));
-}
-
 bool CreateWithPicture(JNIEnv* env, jobject record, const uint8_t* bytes, const OtherLayout& layout, uint32_t tag,
                        OthersKey& key, bool& created) {
     const uint32_t version = VersionValueOf(env, record);

@@ -22,10 +22,6 @@ using F = OtherField;
 // A record the host reports larger than this is not read.
 constexpr int32_t kLargestTextRecord = 1 << 20;
 
-uint32_t VersionValueOf(JNIEnv* env, jobject record) {
-    return static_cast<uint32_t>(env->GetIntField(record, OtherFieldId(F::Other_versionValue)));
-}
-
 jstring TextField(JNIEnv* env, jobject record, OtherField field) {
     return static_cast<jstring>(env->GetObjectField(record, OtherFieldId(field)));
 }

@@ -6,6 +6,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Stores/GraphicList.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
 #include "Mensor/Nutx/LyricTexts.h"
 #include "Mensor/Nutx/TextScratch.h"
@@ -161,6 +162,22 @@ TEST_F(BridgeTest, TheOthersRoutinesCopyPassesShapesTextsAndRegions) {
 // file descriptors with their paths, and the playback records.
 TEST_F(BridgeTest, TheOthersRoutinesCopyDefinitionsPagesAndPlayback) {
     ExpectMatchesFile(RunScript("definitions.probe"), "Scv/MusicXml/expected/definitions.txt");
+}
+
+// A definition's percussion map as the program names it: a map loaded beside the default one, with a file and a name
+// of more than ASCII, referred to by the document.
+TEST_F(BridgeTest, AnInstrumentDefinitionNamesItsPercussionMap) {
+    if (PercMidiMapTable().empty())
+        BuildDefaultPercMidiMap();
+    PercMidiMap map;
+    map.name = u"Hand Drums \u00E9";
+    map.path = ScvString("/maps/hand-drums.xml");
+    PercMidiMapTable().push_back(map);
+    const int16_t reference = StorePercMapRef(static_cast<int>(PercMidiMapTable().size()) - 1);
+    ASSERT_GT(reference, 0);
+    const std::string transcript = RunScript("instruments.probe", {{"@REF@", std::to_string(reference)}});
+    PercMidiMapTable().pop_back();
+    ExpectMatchesFile(transcript, "Scv/MusicXml/expected/instruments.txt");
 }
 
 // The stored copy of a measure graphic's picture as the host names it to plug-ins.

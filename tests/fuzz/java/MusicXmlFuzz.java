@@ -22,7 +22,11 @@ public final class MusicXmlFuzz {
                                            "</duration>", "<divisions>0</divisions>", "<voice>", "<staff>9</staff>",
                                            "<alter>-99</alter>", "<octave>", "&amp;", "<!DOCTYPE x [<!ENTITY e 'e'>]>",
                                            "<time-modification><actual-notes>64</actual-notes>", "<grace/>",
-                                           "<measure number=\"\">", "<part id=\"P1\">", "99999999999", "-1", "\u0000"};
+                                           "<measure number=\"\">", "<part id=\"P1\">", "99999999999", "-1", "\u0000",
+                                           "<direction><direction-type>", "<offset>-99999</offset>",
+                                           "<wedge type=\"stop\" number=\"99\"/>", "<per-minute>", "<sound tempo=\"",
+                                           "<articulations>", "<other-dynamics>", "<chromatic>99</chromatic>",
+                                           "<diatonic>-14</diatonic>", "<root-step>"};
     private static final int CHANGES_PER_INPUT = 200;
 
     private MusicXmlFuzz() {
@@ -70,8 +74,19 @@ public final class MusicXmlFuzz {
         for (ScoreModel.Part part : score.parts) {
             if (part.staves < 1 || part.staves > MusicXmlReader.MOST_STAVES_IN_PART)
                 fail(name, "a part of " + part.staves + " staves");
-            for (ScoreModel.Bar bar : part.bars)
+            for (ScoreModel.Bar bar : part.bars) {
+                if (bar.directions.size() > MusicXmlReader.MOST_DIRECTIONS)
+                    fail(name, "a measure of " + bar.directions.size() + " directions");
+                for (ScoreModel.Direction direction : bar.directions)
+                    if (direction.start < 0 || direction.start > MusicXmlReader.MOST_MEASURE_LENGTH ||
+                        direction.text.length() > MusicXmlReader.MOST_TEXT ||
+                        direction.perMinute > MusicXmlReader.MOST_PER_MINUTE ||
+                        direction.soundTempo > MusicXmlReader.MOST_PER_MINUTE || direction.number < 1 ||
+                        direction.number > MusicXmlReader.MOST_WEDGES)
+                        fail(name, "a direction at " + direction.start + " of \"" + direction.text + "\"");
                 for (ScoreModel.Event event : bar.events) {
+                    if (event.articulations.size() > Articulations.MOST_ON_NOTE)
+                        fail(name, "a note of " + event.articulations.size() + " marks");
                     if (event.pitches.size() > MusicXmlReader.MOST_NOTES_IN_CHORD)
                         fail(name, "a chord of " + event.pitches.size() + " notes");
                     if (event.start < 0 || event.actual < 0 || event.start > MusicXmlReader.MOST_MEASURE_LENGTH)
@@ -84,6 +99,7 @@ public final class MusicXmlFuzz {
                         if (pitch.step < 0 || pitch.step > 6 || Math.abs(pitch.alter) > 3)
                             fail(name, "a pitch of step " + pitch.step + " altered " + pitch.alter);
                 }
+            }
         }
     }
 

@@ -4,7 +4,8 @@
 <!ELEMENT work (work-title?)>
 <!ELEMENT work-title (#PCDATA)>
 <!ELEMENT movement-title (#PCDATA)>
-<!ELEMENT identification (creator*, encoding?)>
+<!ELEMENT identification (creator*, rights*, encoding?)>
+<!ELEMENT rights (#PCDATA)>
 <!ELEMENT creator (#PCDATA)>
 <!ATTLIST creator type CDATA #IMPLIED>
 <!ELEMENT encoding (software*)>
@@ -13,8 +14,12 @@
 <!ELEMENT score-part (part-name)>
 <!ATTLIST score-part id ID #REQUIRED>
 <!ELEMENT part-name (#PCDATA)>
-<!ENTITY % music-data "(attributes | note | backup | forward | barline)*">
-<!ELEMENT attributes (divisions?, key?, time?, staves?, clef*)>
+<!ENTITY % music-data "(attributes | note | backup | forward | direction | harmony | barline)*">
+<!ELEMENT attributes (divisions?, key?, time?, staves?, clef*, transpose?)>
+<!ELEMENT transpose (diatonic?, chromatic, octave-change?)>
+<!ELEMENT diatonic (#PCDATA)>
+<!ELEMENT chromatic (#PCDATA)>
+<!ELEMENT octave-change (#PCDATA)>
 <!ELEMENT divisions (#PCDATA)>
 <!ELEMENT key (fifths, mode?)>
 <!ELEMENT fifths (#PCDATA)>
@@ -29,7 +34,9 @@
 <!ELEMENT line (#PCDATA)>
 <!ELEMENT clef-octave-change (#PCDATA)>
 <!ELEMENT note (grace?, chord?, (pitch | unpitched | rest), duration?, tie*, voice?, type?, dot*, accidental?,
-                time-modification?, staff?, notations*, lyric*)>
+                time-modification?, staff?, beam*, notations*, lyric*)>
+<!ELEMENT beam (#PCDATA)>
+<!ATTLIST beam number CDATA #IMPLIED>
 <!ATTLIST note print-object (yes | no) #IMPLIED>
 <!ELEMENT grace EMPTY>
 <!ATTLIST grace slash (yes | no) #IMPLIED>
@@ -54,19 +61,60 @@
 <!ELEMENT actual-notes (#PCDATA)>
 <!ELEMENT normal-notes (#PCDATA)>
 <!ELEMENT staff (#PCDATA)>
-<!ELEMENT notations (tied | slur | tuplet)*>
+<!ELEMENT notations (tied | slur | tuplet | articulations | fermata | ornaments)*>
 <!ELEMENT slur EMPTY>
 <!ATTLIST slur type (start | stop | continue) #REQUIRED number CDATA #IMPLIED>
 <!ELEMENT tied EMPTY>
 <!ATTLIST tied type (start | stop) #REQUIRED>
 <!ELEMENT tuplet EMPTY>
 <!ATTLIST tuplet type (start | stop) #REQUIRED>
+<!ELEMENT articulations (accent | strong-accent | staccato | tenuto)*>
+<!ELEMENT accent EMPTY>
+<!ELEMENT strong-accent EMPTY>
+<!ELEMENT staccato EMPTY>
+<!ELEMENT tenuto EMPTY>
+<!ELEMENT fermata EMPTY>
+<!ATTLIST fermata type (upright | inverted) #IMPLIED>
+<!ELEMENT ornaments (trill-mark | mordent | turn)*>
+<!ELEMENT trill-mark EMPTY>
+<!ELEMENT mordent EMPTY>
+<!ELEMENT turn EMPTY>
 <!ELEMENT lyric (syllabic?, text)>
 <!ATTLIST lyric number CDATA #IMPLIED>
 <!ELEMENT syllabic (#PCDATA)>
 <!ELEMENT text (#PCDATA)>
 <!ELEMENT backup (duration)>
 <!ELEMENT forward (duration, voice?, staff?)>
+<!ELEMENT direction (direction-type+, offset?, staff?, sound?)>
+<!ATTLIST direction placement (above | below) #IMPLIED>
+<!ELEMENT direction-type (dynamics | words | metronome | wedge)+>
+<!ENTITY % dynamic-marks "p | pp | ppp | pppp | ppppp | pppppp | f | ff | fff | ffff | fffff | ffffff | mp | mf | sf |
+                          sfp | sfpp | fp | rf | rfz | sfz | sffz | fz | other-dynamics">
+<!ELEMENT dynamics (%dynamic-marks;)*>
+<!ELEMENT p EMPTY> <!ELEMENT pp EMPTY> <!ELEMENT ppp EMPTY> <!ELEMENT pppp EMPTY> <!ELEMENT ppppp EMPTY>
+<!ELEMENT pppppp EMPTY> <!ELEMENT f EMPTY> <!ELEMENT ff EMPTY> <!ELEMENT fff EMPTY> <!ELEMENT ffff EMPTY>
+<!ELEMENT fffff EMPTY> <!ELEMENT ffffff EMPTY> <!ELEMENT mp EMPTY> <!ELEMENT mf EMPTY> <!ELEMENT sf EMPTY>
+<!ELEMENT sfp EMPTY> <!ELEMENT sfpp EMPTY> <!ELEMENT fp EMPTY> <!ELEMENT rf EMPTY> <!ELEMENT rfz EMPTY>
+<!ELEMENT sfz EMPTY> <!ELEMENT sffz EMPTY> <!ELEMENT fz EMPTY>
+<!ELEMENT other-dynamics (#PCDATA)>
+<!ELEMENT words (#PCDATA)>
+<!ELEMENT metronome (beat-unit, beat-unit-dot*, per-minute)>
+<!ELEMENT beat-unit (#PCDATA)>
+<!ELEMENT beat-unit-dot EMPTY>
+<!ELEMENT per-minute (#PCDATA)>
+<!ELEMENT wedge EMPTY>
+<!ATTLIST wedge type (crescendo | diminuendo | stop) #REQUIRED number CDATA #IMPLIED>
+<!ELEMENT offset (#PCDATA)>
+<!ELEMENT harmony (root?, kind, bass?, offset?, staff?)>
+<!ELEMENT root (root-step, root-alter?)>
+<!ELEMENT root-step (#PCDATA)>
+<!ELEMENT root-alter (#PCDATA)>
+<!ELEMENT kind (#PCDATA)>
+<!ELEMENT bass (bass-step, bass-alter?)>
+<!ELEMENT bass-step (#PCDATA)>
+<!ELEMENT bass-alter (#PCDATA)>
+<!ELEMENT sound EMPTY>
+<!ATTLIST sound tempo CDATA #IMPLIED>
 <!ELEMENT barline (bar-style?, ending?, repeat?)>
 <!ATTLIST barline location (left | right | middle) "right">
 <!ELEMENT bar-style (#PCDATA)>
@@ -74,6 +122,7 @@
 <!ATTLIST ending number CDATA #REQUIRED type (start | stop | discontinue) #REQUIRED>
 <!ELEMENT repeat EMPTY>
 <!ATTLIST repeat direction (backward | forward) #REQUIRED>
-<!ELEMENT credit (credit-words*)>
+<!ELEMENT credit (credit-type*, credit-words*)>
+<!ELEMENT credit-type (#PCDATA)>
 <!ATTLIST credit page CDATA #IMPLIED>
 <!ELEMENT credit-words (#PCDATA)>

@@ -529,12 +529,17 @@ void SVPlaybackControls::SetCounter(MeasurePos position, int16_t pass) {
 
 void SVPlaybackControls::WriteTimeField() {
     HWND field = GetDlgItem(m_hWnd, static_cast<int>(Transport::TimeField));
-    // The time of the counter's position; while the music plays the timing walk is the run's own.
-    if (!field || GetCurrentDocumentNumber() <= 0 || IsPlaybackRunActive())
+    // The time of the counter's position. While the music plays the timing walk is the run's own: the time comes
+    // from the performance's map alone, and without one the field keeps its text.
+    if (!field || GetCurrentDocumentNumber() <= 0)
         return;
+    const bool playing = IsPlaybackRunActive();
     int32_t ms = 0;
-    if (!MusicPointToRealTime(MusicPoint{counter_.measure, counter_.offset}, counterPass_, &ms))
+    if (!MusicPointToRealTime(MusicPoint{counter_.measure, counter_.offset}, counterPass_, &ms, !playing)) {
+        if (playing)
+            return;
         ms = 0;
+    }
     PlaybackSettings settings;
     LoadPlaybackSettings(settings);
     SetWindowTextW(field, TimeText(ms, timeCode_, settings.RateType()).c_str());

@@ -117,9 +117,17 @@ public final class ReaderCases {
     static String dump(ScoreModel score) {
         StringBuilder out = new StringBuilder();
         out.append("title \"").append(score.title).append("\" composer \"").append(score.composer).append("\"\n");
+        if (!(score.subtitle + score.lyricist + score.arranger + score.rights).isEmpty())
+            out.append("subtitle \"").append(score.subtitle).append("\" lyricist \"").append(score.lyricist)
+                .append("\" arranger \"").append(score.arranger).append("\" rights \"").append(score.rights)
+                .append("\"\n");
         for (ScoreModel.Part part : score.parts) {
             out.append("part ").append(part.id).append(" \"").append(part.name).append("\" staves ")
-                .append(part.staves).append('\n');
+                .append(part.staves);
+            if (part.transposeSteps != 0 || part.transposeSemitones != 0)
+                out.append(" written ").append(part.transposeSteps).append(" steps ").append(part.transposeSemitones)
+                    .append(" semitones from sounding");
+            out.append('\n');
             for (ScoreModel.Bar bar : part.bars) {
                 out.append("  measure ").append(bar.number);
                 if (bar.fifths != null)
@@ -137,7 +145,31 @@ public final class ReaderCases {
                     out.append(" repeat-backward");
                 if (!bar.ending.isEmpty())
                     out.append(" ending ").append(bar.ending);
+                if (!bar.barStyle.isEmpty())
+                    out.append(" bar ").append(bar.barStyle);
                 out.append('\n');
+                for (ScoreModel.Direction direction : bar.directions) {
+                    out.append("    ").append(direction.kind).append(" staff ").append(direction.staff).append(" at ")
+                        .append(direction.start).append(direction.below ? " below" : " above");
+                    if (!direction.text.isEmpty())
+                        out.append(" \"").append(direction.text).append('"');
+                    if (direction.perMinute > 0)
+                        out.append(" beat ").append(direction.beat).append(" = ").append(direction.perMinute);
+                    if (direction.soundTempo > 0)
+                        out.append(" plays ").append(direction.soundTempo);
+                    if (!direction.wedge.isEmpty())
+                        out.append(' ').append(direction.wedge).append(' ').append(direction.number);
+                    out.append('\n');
+                }
+                for (ScoreModel.Harmony chord : bar.harmonies) {
+                    out.append("    chord staff ").append(chord.staff).append(" at ").append(chord.start).append(' ');
+                    if (!chord.kind.equals(Harmonies.NONE))
+                        out.append("CDEFGAB".charAt(chord.rootStep)).append(chord.rootAlter).append(' ');
+                    out.append(chord.kind);
+                    if (chord.bassStep >= 0)
+                        out.append(" bass ").append("CDEFGAB".charAt(chord.bassStep)).append(chord.bassAlter);
+                    out.append('\n');
+                }
                 for (ScoreModel.Event event : bar.events) {
                     out.append("    staff ").append(event.staff).append(" voice ").append(event.voice).append(" at ")
                         .append(event.start).append(" lasts ").append(event.actual).append(" written ")
@@ -151,6 +183,8 @@ public final class ReaderCases {
                             .append(event.tupletStart ? " start" : "").append(event.tupletStop ? " stop" : "");
                     if (event.rest)
                         out.append(" rest");
+                    else if (event.notated < ScoreModel.QUARTER && event.beamStart)
+                        out.append(" beam");
                     for (ScoreModel.Pitch pitch : event.pitches) {
                         out.append(' ').append("CDEFGAB".charAt(pitch.step));
                         for (int a = 0; a < Math.abs(pitch.alter); ++a)
@@ -165,6 +199,8 @@ public final class ReaderCases {
                         out.append(" slur-stop ").append(slur);
                     for (Integer slur : event.slurStarts)
                         out.append(" slur-start ").append(slur);
+                    for (String mark : event.articulations)
+                        out.append(' ').append(mark);
                     for (Map.Entry<Integer, ScoreModel.Syllable> lyric : event.lyrics.entrySet())
                         out.append(" verse ").append(lyric.getKey()).append(" \"").append(lyric.getValue().text)
                             .append("\" ").append(lyric.getValue().syllabic);

@@ -6,18 +6,25 @@
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/DialogControls.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/PreferencesDialog.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/Uwindow.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/AccompanimentFigures.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/Cadences.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Keywords.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/MetricAccent.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteLoaders.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/NoteShaping.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/PedalPasses.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PhraseDynamics.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/RegionPasses.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/SavePerformance.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ScoreItems.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/SpanLevels.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/StaffSections.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/TimingPasses.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/DeviceDetection.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 #include "Scv/PlugIns/VivenzaPlayback/preferences/ImportSets.h"
@@ -408,7 +415,7 @@ TEST(TempoMap, RitardandoWithoutTargetRampsToTheEnd) {
     PerformanceScore score;
     FillQuarters(score, 4);
     score.prefSet.block.playbackOptions |= PlaybackOption::kExactTiming;
-    ScoreItem rit = ClassifyTempoWord("rit.");
+    ScoreItem rit = ClassifyExpressionWord("rit.");
     ASSERT_EQ(rit.code, 0) << "no dictionary outside the plug-in";
     rit.code = ItemCode::kRitardando;
     rit.slot = 1;
@@ -430,18 +437,25 @@ TEST(TempoMap, RitardandoWithoutTargetRampsToTheEnd) {
     EXPECT_EQ(TempoAt(score, 1, 0, false), 120) << "before the ramp the first tempo holds";
 }
 
+// A hairpin of slot 1 from (measure, position) to (end measure, end position).
+void AddHairpin(PerformanceScore& score, uint32_t kind, int16_t measure, int32_t position, int16_t endMeasure,
+                int32_t endPosition) {
+    Marking hairpin;
+    hairpin.slot = 1;
+    hairpin.measure = measure;
+    hairpin.position = position;
+    hairpin.endMeasure = endMeasure;
+    hairpin.endPosition = endPosition;
+    hairpin.flags = MarkingFlag::kSpan | kind;
+    InsertMarkingRecord(score, hairpin);
+}
+
 TEST(Markings, HairpinRisesToItsGoal) {
     PerformanceScore score;
     FillQuarters(score, 4);
     AddMarking(score, 1, 1, 0, 49, MarkingFlag::kDynamic);
     AddMarking(score, 3, 1, 0, 88, MarkingFlag::kDynamic);
-    Marking hairpin;
-    hairpin.slot = 1;
-    hairpin.measure = 2;
-    hairpin.endMeasure = 2;
-    hairpin.endPosition = 4 * kQuarter;
-    hairpin.flags = MarkingFlag::kSpan | MarkingFlag::kCrescendo;
-    InsertMarkingRecord(score, hairpin);
+    AddHairpin(score, MarkingFlag::kCrescendo, 2, 0, 2, 4 * kQuarter);
     EXPECT_EQ(MarkingLevelAt(score, 1, 1, 0), 49);
     EXPECT_EQ(MarkingLevelAt(score, 2, 1, 3 * kQuarter), 49);
     EXPECT_EQ(MarkingLevelAt(score, 3, 1, 0), 88);
@@ -1009,16 +1023,528 @@ TEST(PhraseDynamics, PhrasesCutAtRestsAndMarkedAtTheirEdges) {
     // A hairpin that reaches past the rest keeps the phrase going; its notes rise in key velocity.
     PerformanceScore held;
     FillMeasures(held, {"nnnn", "nnnn", "rrrr", "nnnn"});
-    Marking hairpin;
-    hairpin.slot = 1;
-    hairpin.measure = 2;
-    hairpin.endMeasure = 4;
-    hairpin.endPosition = 2 * kQuarter;
-    hairpin.flags = MarkingFlag::kSpan | MarkingFlag::kCrescendo;
-    InsertMarkingRecord(held, hairpin);
+    AddHairpin(held, MarkingFlag::kCrescendo, 2, 0, 4, 2 * kQuarter);
     ApplyStaffDynamics(held, 1);
     EXPECT_EQ(VolumeEvents(held), (Points{{1, 10}, {4, 4 * kQuarter}}));
     EXPECT_GT(held.GetNote(held.GetCell(1, 4).layers[0].firstNote + 1).velocityShift, 0);
+}
+
+TEST(ContinuousEvents, RampsFollowTheirCurves) {
+    // A measure at 120 a minute takes two seconds: about forty steps, from the start value to the end value.
+    const struct {
+        uint32_t flags;
+        int32_t from, to;
+        int32_t middle;
+    } cases[] = {{0, 40, 100, 70},
+                 {RampFlag::kCubic, 40, 100, 70},
+                 {RampFlag::kQuadratic, 0, 100, 25},
+                 {RampFlag::kReturnToZero, 20, 60, 40}};
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        FillQuarters(score, 3);
+        PerfEvent r;
+        r.kind = ContinuousKind::kExpression;
+        r.slot = 1;
+        r.measure = 2;
+        r.endMeasure = 3;
+        r.value = c.from;
+        r.endValue = c.to;
+        r.flags = c.flags;
+        ContinuousRamp(score, r);
+        const int32_t n = ContinuousEventCount(score);
+        ASSERT_GT(n, 20) << c.flags;
+        const PerfEvent& first = *ContinuousEventInOrder(score, 0);
+        EXPECT_EQ((std::vector<int32_t>{first.measure, first.position, first.value}),
+                  (std::vector<int32_t>{2, 0, c.from}));
+        int32_t previous = c.from, middle = -1;
+        for (int32_t k = 1; k < n; ++k) {
+            const PerfEvent& e = *ContinuousEventInOrder(score, k);
+            EXPECT_EQ(e.kind, ContinuousKind::kExpression);
+            const bool last = k == n - 1;
+            if (last && (c.flags & RampFlag::kReturnToZero)) {
+                EXPECT_EQ(e.value, 0) << "the extra step returns to 0";
+                continue;
+            }
+            EXPECT_GT(e.value, previous) << c.flags << " at " << k;
+            previous = e.value;
+            if (middle < 0 && (e.measure > 2 || e.position >= 2 * kQuarter))
+                middle = e.value;
+        }
+        EXPECT_NEAR(middle, c.middle, 3) << c.flags;
+        EXPECT_EQ(previous, c.to) << c.flags;
+    }
+    PerformanceScore flat;
+    FillQuarters(flat, 2);
+    PerfEvent same;
+    same.kind = ContinuousKind::kVolume;
+    same.measure = same.endMeasure = 1;
+    same.endPosition = kQuarter;
+    same.value = same.endValue = 64;
+    ContinuousRamp(flat, same);
+    EXPECT_EQ(ContinuousEventCount(flat), 0) << "no ramp between equal values";
+}
+
+TEST(SpanLevels, CurvesAndSteps) {
+    Marking ph;
+    ph.mode = Approach::kModulation;
+    ph.endLevel = 16;
+    EXPECT_EQ(LevelCurve(127, 127, 95, ph), 127);
+    EXPECT_EQ(LevelCurve(9, 127, 95, ph), 0);
+    EXPECT_EQ(LevelCurve(0, 127, 95, ph), 64) << "no level";
+    ph.mode = Approach::kVolume;
+    EXPECT_EQ(LevelCurve(88, 88, 95, ph), 95) << "the loudest mark plays at the base volume";
+    EXPECT_EQ(LevelCurve(49, 88, 95, ph), 51);
+    PerformanceScore score;
+    FillQuarters(score, 1);
+    score.prefSet.block.hairpinPairEmphasis = 40;
+    EXPECT_EQ(StepLevel(score, 64, 0), 63) << "no step: one lower";
+    const uint32_t pair = MarkingFlag::kPair | MarkingFlag::kCrescendo;
+    EXPECT_GT(StepLevel(score, 64, pair), 64);
+    EXPECT_EQ(StepLevel(score, 127, pair), 126);
+    EXPECT_LT(StepLevel(score, 64, MarkingFlag::kDiminuendo), 64);
+    EXPECT_GT(StepLevel(score, 64, MarkingFlag::kStepLarger), 64);
+}
+
+void MakeSustaining(PerformanceScore& score) {
+    score.CellAt(1, 1).instrument.familyWord = Family::kSustaining;
+}
+
+std::vector<std::vector<int32_t>> EventsOfKind(const PerformanceScore& score, int16_t kind) {
+    std::vector<std::vector<int32_t>> events;
+    for (int32_t k = 0; k < ContinuousEventCount(score); ++k) {
+        const PerfEvent& e = *ContinuousEventInOrder(score, k);
+        if (e.kind == kind)
+            events.push_back({e.measure, e.position, e.value});
+    }
+    return events;
+}
+
+TEST(SpanLevels, SustainedHairpinBecomesAVolumeCurve) {
+    // "p", a crescendo over measure 2, "f" at measure 3, on a sustaining staff: the volume rises from the level
+    // of "p" to the staff's base volume at "f" in small steps; key velocity is shaped, not ramped.
+    PerformanceScore score;
+    FillMeasures(score, {"nnnn", "nnnn", "nnnn", "nnnn"});
+    MakeSustaining(score);
+    AddMarking(score, 1, 1, 0, 49, MarkingFlag::kDynamic);
+    AddMarking(score, 3, 1, 0, 88, MarkingFlag::kDynamic);
+    AddHairpin(score, MarkingFlag::kCrescendo, 2, 0, 2, 4 * kQuarter);
+    ApplyStaffDynamics(score, 1);
+    const auto volume = EventsOfKind(score, ContinuousKind::kVolume);
+    ASSERT_GT(volume.size(), 30u);
+    EXPECT_EQ(volume[0], (std::vector<int32_t>{1, 10, 51})) << "the phrase opens at the level of p";
+    EXPECT_EQ(volume[1], (std::vector<int32_t>{2, 0, 51})) << "the ramp starts with the hairpin";
+    int32_t previous = 51;
+    for (size_t k = 2; k < volume.size(); ++k) {
+        EXPECT_GE(volume[k][2], previous) << k;
+        previous = volume[k][2];
+        if (volume[k][0] == 3 && volume[k][1] == 0) {
+            EXPECT_EQ(volume[k][2], 95) << "f plays at the base volume";
+        }
+    }
+    EXPECT_EQ(previous, 95);
+    EXPECT_TRUE(score.markings[1].flags & MarkingFlag::kCurveMade);
+    EXPECT_EQ((std::vector<int32_t>{score.markings[1].startLevel, score.markings[1].endLevel}),
+              (std::vector<int32_t>{49, 88}));
+    // Velocity under "p" rises a little to keep the attack, under "f" it stays.
+    for (int32_t i = 1; i < score.NoteCount(); ++i) {
+        const PerfNote& note = score.GetNote(i);
+        EXPECT_EQ(note.velocityShift, note.measure < 3 ? 34 : 0) << i;
+    }
+
+    // Without a mark before the phrase no curve is drawn: the hairpin plays in key velocity, the edges get the
+    // volume in force.
+    PerformanceScore unmarked;
+    FillMeasures(unmarked, {"nnnn", "nnnn"});
+    MakeSustaining(unmarked);
+    AddHairpin(unmarked, MarkingFlag::kCrescendo, 1, 0, 1, 4 * kQuarter);
+    ApplyStaffDynamics(unmarked, 1);
+    EXPECT_EQ(EventsOfKind(unmarked, ContinuousKind::kVolume),
+              (std::vector<std::vector<int32_t>>{{1, 10, 95}, {2, 4 * kQuarter, 95}}));
+    EXPECT_GT(unmarked.GetNote(4).velocityShift, 0);
+}
+
+TEST(SpanLevels, LongSoundsSwellWithAutomaticExpression) {
+    // Two whole notes after "p": each gets a swell (a crescendo and a diminuendo, a pair) drawn as a volume curve.
+    for (const bool automatic : {false, true}) {
+        PerformanceScore score;
+        FillMeasures(score, {"n", "n"});
+        MakeSustaining(score);
+        for (int32_t i = 1; i < score.NoteCount(); ++i)
+            score.NoteAt(i).duration = 4 * kQuarter;
+        if (automatic)
+            score.settings.optionFlags |= Option::kAutomaticExpression;
+        AddMarking(score, 1, 1, 0, 49, MarkingFlag::kDynamic);
+        ApplyStaffDynamics(score, 1);
+        int32_t swells = 0;
+        for (const Marking& m : score.markings)
+            if ((m.flags & MarkingFlag::kAutomatic) && (m.flags & MarkingFlag::kPair))
+                ++swells;
+        EXPECT_EQ(swells, automatic ? 4 : 0);
+        const auto volume = EventsOfKind(score, ContinuousKind::kVolume);
+        int32_t loudest = 0, peakAt = -1, lastInFirst = 0;
+        for (const auto& e : volume)
+            if (e[0] == 1) {
+                if (e[2] > loudest) {
+                    loudest = e[2];
+                    peakAt = e[1];
+                }
+                lastInFirst = e[2];
+            }
+        if (!automatic) {
+            EXPECT_EQ(volume.front()[2], 95) << "no swell: the phrase opens at the volume in force";
+            continue;
+        }
+        EXPECT_EQ(volume.front(), (std::vector<int32_t>{1, 10, 95})) << "p is the phrase's loudest mark";
+        EXPECT_GT(loudest, 105);
+        EXPECT_GT(peakAt, 4 * kQuarter * 40 / 100);
+        EXPECT_LT(peakAt, 4 * kQuarter * 55 / 100);
+        EXPECT_LE(lastInFirst, 96) << "the swell dies back by the end of the note";
+    }
+}
+
+TEST(SpanLevels, CrescendoMeetingADiminuendoMakesAPair) {
+    PerformanceScore score;
+    FillMeasures(score, {"nnnn", "nnnn", "nnnn"});
+    MakeSustaining(score);
+    score.prefSet.block.dynamicApproach = Approach::kExpressionOnly;
+    AddMarking(score, 1, 1, 0, 62, MarkingFlag::kDynamic);
+    AddHairpin(score, MarkingFlag::kCrescendo, 2, 0, 2, 2 * kQuarter);
+    AddHairpin(score, MarkingFlag::kDiminuendo, 2, 2 * kQuarter, 3, 0);
+    ApplyStaffDynamics(score, 1);
+    const Marking& a = score.markings[1];
+    const Marking& b = score.markings[2];
+    EXPECT_TRUE((a.flags & MarkingFlag::kPair) && (b.flags & MarkingFlag::kPair));
+    EXPECT_EQ(a.endPosition, 2 * kQuarter - 16) << "the crescendo stops just before the diminuendo";
+    EXPECT_GT(a.endLevel, a.startLevel);
+    EXPECT_LT(b.endLevel, b.startLevel);
+    const auto expression = EventsOfKind(score, ContinuousKind::kExpression);
+    ASSERT_FALSE(expression.empty());
+    const auto peak = std::max_element(expression.begin(), expression.end(),
+                                       [](const auto& x, const auto& y) { return x[2] < y[2]; });
+    EXPECT_EQ((*peak)[0], 2) << "the swell peaks in measure 2";
+    EXPECT_NEAR((*peak)[1], 2 * kQuarter, 64);
+    EXPECT_LT(expression.back()[2], (*peak)[2]);
+    EXPECT_EQ(EventsOfKind(score, ContinuousKind::kVolume).size(), 1u) << "the base volume before the phrase";
+}
+
+TEST(PedalPasses, WordsAndLinesBecomeSustainPedalEvents) {
+    PerformanceScore score;
+    FillQuarters(score, 4);
+    const auto item = [&](int16_t code, int16_t measure, int32_t position, int16_t endMeasure = 0,
+                          int32_t endPosition = 0) {
+        ScoreItem i;
+        i.code = code;
+        i.slot = 1;
+        i.measure = measure;
+        i.position = position;
+        i.endMeasure = endMeasure;
+        i.endPosition = endPosition;
+        InsertScoreItem(score, i);
+    };
+    item(ItemCode::kPedalWord, 1, 0);
+    item(ItemCode::kPedalWord, 1, 2 * kQuarter);
+    item(ItemCode::kPedalRelease, 2, kQuarter);
+    item(ItemCode::kPedalLine, 3, 512, 4, kQuarter);
+    PedalMarkingsPass(score);
+    EXPECT_TRUE(EventsOfKind(score, ContinuousKind::kSustainPedal).empty()) << "pedal markings not interpreted";
+    score.settings.interpretFlags |= Interpret::kPedalMarkings;
+    PedalMarkingsPass(score);
+    EXPECT_EQ(EventsOfKind(score, ContinuousKind::kSustainPedal),
+              (std::vector<std::vector<int32_t>>{{1, 128, kPedalDown},
+                                                 {1, 2 * kQuarter - 256, kPedalUp},
+                                                 {1, 2 * kQuarter, kPedalDown},
+                                                 {2, kQuarter - 200, kPedalUp},
+                                                 {3, 512, kPedalDown},
+                                                 {4, kQuarter - 200, kPedalUp}}));
+    const int16_t counted[] = {2, 1, 1, 1};
+    for (int16_t m = 1; m <= 4; ++m)
+        EXPECT_EQ(score.GetCell(1, m).counter, counted[m - 1]) << m;
+}
+
+void SetMeter(PerformanceScore& score, int16_t beats, int16_t beatDuration) {
+    for (int16_t m = score.region.startMeasure; m <= score.region.endMeasure; ++m) {
+        MeasureCell& cell = score.CellAt(score.region.startSlot, m);
+        PlainBeatGroups(beats, beatDuration, cell.beatGroups);
+        cell.measureDuration = beats * beatDuration;
+    }
+}
+
+TEST(MetricAccent, CurveRisesAtTheBeats) {
+    PerformanceScore score;
+    FillQuarters(score, 2);
+    SetMeter(score, 4, 1024);
+    score.settings.rhythmicFeel = 60;
+    EXPECT_EQ(AccentCurve(score, 1, 0), 10) << "just at the beat, on the way up";
+    EXPECT_EQ(AccentCurve(score, 1, 64), 105) << "just after the beat";
+    EXPECT_EQ(AccentCurve(score, 1, 960), 60) << "shortly before the next beat";
+    EXPECT_EQ(AccentCurve(score, 2, -960), AccentCurve(score, 1, 4 * kQuarter - 960)) << "into the previous measure";
+    score.settings.rhythmicFeel = 30;
+    EXPECT_EQ(AccentCurve(score, 1, 64), 52);
+    score.prefSet.block.startStopMode = DataMode::kNoEffect;
+    EXPECT_EQ(AccentCurve(score, 1, 64), 0) << "start and stop times left alone";
+    PerformanceScore waltz;
+    FillQuarters(waltz, 1);
+    SetMeter(waltz, 3, 1024);
+    waltz.settings.rhythmicFeel = 60;
+    EXPECT_EQ(AccentCurve(waltz, 1, 64), 105);
+    waltz.settings.optionFlags |= 1 << 12;
+    EXPECT_EQ(AccentCurve(waltz, 1, 64), -85) << "the waltz feel leans on the second beat";
+}
+
+TEST(MetricAccent, StrongBeatsLouderAndNotesOnTheCurve) {
+    const struct {
+        int16_t beats, beatDuration;
+        int32_t position;
+        int16_t accents;
+        uint16_t options;
+        int16_t shift;
+    } cases[] = {
+        {4, 1024, 0, 60, 0, 12}, {4, 1024, 2 * kQuarter, 30, 0, 4}, {4, 1024, kQuarter, 60, 0, 4},
+        {4, 1024, 0, 60, 1, 4},  {2, 2048, 2048, 60, 0, 8},         {4, 1024, 512, 60, 0, 0},
+    };
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        FillQuarters(score, 1);
+        SetMeter(score, c.beats, c.beatDuration);
+        score.settings.rhythmicAccents = c.accents;
+        score.settings.optionFlags = c.options;
+        PerfNote& note = score.NoteAt(1);
+        note.position = c.position;
+        note.duration = 512;
+        ApplyMetricAccent(score, 1, MetricMode::kVelocity, score.SlotInstrument(1));
+        EXPECT_EQ(score.GetNote(1).velocityShift, c.shift) << c.beats << "/" << c.beatDuration << " at " << c.position;
+        EXPECT_EQ(score.GetNote(1).startShift, 0) << "velocity mode leaves the timing";
+    }
+    PerformanceScore timed;
+    FillQuarters(timed, 1);
+    SetMeter(timed, 4, 1024);
+    timed.settings.rhythmicFeel = 60;
+    timed.settings.rhythmicAccents = 60;
+    for (int32_t i = 1; i < timed.NoteCount(); ++i)
+        timed.NoteAt(i).midiKey = static_cast<int16_t>(60 + i);
+    ApplyMetricAccent(timed, 2, 0, timed.SlotInstrument(1));
+    EXPECT_EQ(
+        (std::vector<int32_t>{timed.GetNote(2).startShift, timed.GetNote(2).stopShift, timed.GetNote(2).velocityShift}),
+        (std::vector<int32_t>{0, 0, 0}))
+        << "mode 0 changes nothing";
+    ApplyMetricAccent(timed, 2, MetricMode::kTiming, timed.SlotInstrument(1));
+    EXPECT_EQ(timed.GetNote(2).startShift, AccentCurve(timed, 1, kQuarter));
+    EXPECT_EQ(timed.GetNote(2).stopShift, AccentCurve(timed, 1, 2 * kQuarter) - 1);
+    timed.NoteAt(3).midiKey = timed.GetNote(2).midiKey;
+    ApplyMetricAccent(timed, 2, MetricMode::kTiming, timed.SlotInstrument(1));
+    EXPECT_EQ(timed.GetNote(2).stopShift, AccentCurve(timed, 1, 2 * kQuarter) - 2)
+        << "a note the same key continues keeps its end on the beat";
+    EXPECT_TRUE(timed.GetNote(3).passFlags & 0x80000000u) << "the continuation is marked";
+}
+
+TEST(NoteShaping, InstrumentRulesOnKeyVelocity) {
+    const struct {
+        uint32_t family;
+        int16_t key;
+        uint16_t options;
+        int16_t before, after;
+    } cases[] = {
+        {Family::kOrgan | Family::kSustaining | 'T', 60, 0, 25, 0},
+        {Family::kHarpsichord | 'R', 60, 0, 20, 6},
+        {Family::kKeyboard | 'P', 24, 1 << 10, 0, -6},
+        {Family::kKeyboard | 'P', 48, 1 << 10, 0, 0},
+        {Family::kKeyboard | 'P', 24, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        FillQuarters(score, 1);
+        SetMeter(score, 4, 1024);
+        score.CellAt(1, 1).instrument.familyWord = c.family;
+        score.settings.optionFlags = c.options;
+        PerfNote& note = score.NoteAt(2);
+        note.midiKey = c.key;
+        note.velocityShift = c.before;
+        ShapeNotes(score);
+        EXPECT_EQ(score.GetNote(2).velocityShift, c.after) << std::hex << c.family << std::dec << " key " << c.key;
+    }
+}
+
+// Staves of 4/4 measures, each slot's notes given as (duration, key) in order (key 0: a rest), layer 0.
+void FillStaves(PerformanceScore& score, int16_t measures,
+                const std::vector<std::vector<std::pair<int32_t, int16_t>>>& staves) {
+    const auto slots = static_cast<int16_t>(staves.size());
+    score.ResetScore(1);
+    score.region = RunRegion{0, 1, slots, 1, measures};
+    score.SetRange(measures, slots, 1);
+    for (int16_t slot = 1; slot <= slots; ++slot) {
+        size_t next = 0;
+        for (int16_t m = 1; m <= measures; ++m) {
+            MeasureCell cell;
+            cell.slot = slot;
+            cell.measure = m;
+            cell.measureDuration = 4 * kQuarter;
+            PlainBeatGroups(4, 1024, cell.beatGroups);
+            cell.layers[0].firstNote = score.NoteCount();
+            for (int32_t position = 0; position < 4 * kQuarter && next < staves[slot - 1].size(); ++next) {
+                const auto [duration, key] = staves[slot - 1][next];
+                PerfNote note;
+                note.slot = slot;
+                note.measure = m;
+                note.position = position;
+                note.duration = duration;
+                note.midiKey = key;
+                note.entryFlags = EntryBit::kValid | (key != 0 ? EntryBit::kNote : 0);
+                note.noteFlags = key != 0 ? NoteFlag::kSounds : 0;
+                score.AppendNote(note);
+                position += duration;
+            }
+            cell.layers[0].lastNote = score.NoteCount() - 1;
+            score.StoreCell(cell);
+        }
+    }
+}
+
+TEST(PedalPasses, ThePianoPedalChangesWithTheHarmony) {
+    using Notes = std::vector<std::pair<int32_t, int16_t>>;
+    // A piano's two staves: one harmony in measure 1; in measure 2 the upper staff's G4 rises to G#4 at the half
+    // (a semitone against it): the pedal changes there. Measure 3 has a pedal mark: left alone.
+    PerformanceScore score;
+    FillStaves(score, 3,
+               {Notes{{4096, 67}, {2048, 67}, {2048, 68}, {4096, 67}}, Notes{{4096, 48}, {4096, 48}, {4096, 48}}});
+    score.CellAt(1, 1).instrument.staffFlags = StaffRole::kKeyboardFirst;
+    score.CellAt(2, 1).instrument.familyWord = Family::kKeyboard | 'P';
+    score.CellAt(2, 1).instrument.staffFlags = StaffRole::kKeyboardLast;
+    score.CellAt(2, 3).counter = 1;
+    int32_t end = 0;
+    EXPECT_TRUE(PedalReach(score, 2, 2, 0, end));
+    EXPECT_EQ(end, 2048) << "up to the clash";
+    EXPECT_TRUE(PedalReach(score, 2, 2, 2048, end));
+    EXPECT_EQ(end, 4096) << "the new harmony holds to the bar line";
+    AutoPedalPass(score);
+    EXPECT_EQ(EventsOfKind(score, ContinuousKind::kSustainPedal),
+              (std::vector<std::vector<int32_t>>{{1, 150, kPedalDown},
+                                                 {1, 3946, kPedalUp},
+                                                 {2, 150, kPedalDown},
+                                                 {2, 1898, kPedalUp},
+                                                 {2, 2198, kPedalDown},
+                                                 {2, 3946, kPedalUp}}));
+    PerformanceScore lone;
+    FillStaves(lone, 1, {Notes{{4096, 48}}});
+    lone.CellAt(1, 1).instrument.familyWord = Family::kKeyboard | 'P';
+    AutoPedalPass(lone);
+    EXPECT_TRUE(EventsOfKind(lone, ContinuousKind::kSustainPedal).empty()) << "a staff that is no piano's lower staff";
+}
+
+TEST(TimingPasses, SixteenthAgainstATripletAndTheTempoAtARepeat) {
+    using Notes = std::vector<std::pair<int32_t, int16_t>>;
+    const struct {
+        Notes triplet;
+        uint16_t options;
+        uint32_t flag;
+    } cases[] = {{{{341, 72}, {342, 74}, {341, 76}}, 0, 0x200},
+                 {{{341, 72}, {342, 74}, {341, 76}}, 1 << 5, 0x100},
+                 {{{342, 72}, {341, 74}, {341, 76}}, 0, 0},
+                 {{{341, 72}, {342, 0}, {341, 76}}, 0, 0}};
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        Notes upper = c.triplet;
+        upper.push_back({3072, 79});
+        FillStaves(score, 1, {upper, Notes{{768, 48}, {256, 55}, {3072, 52}}});
+        score.settings.optionFlags = c.options;
+        TripletAlignmentPass(score);
+        const int32_t sixteenth = score.GetCell(2, 1).layers[0].firstNote + 1;
+        EXPECT_EQ(score.GetNote(sixteenth).noteFlags & 0x300, c.flag) << c.triplet[0].first << " " << c.options;
+    }
+    PerformanceScore repeated;
+    FillQuarters(repeated, 3);
+    repeated.CellAt(1, 2).repeatMark = -1;
+    RepeatStartTempoPass(repeated);
+    ASSERT_EQ(repeated.tempoEvents.size(), 1u);
+    EXPECT_EQ((std::vector<int32_t>{repeated.tempoEvents[0].measure, repeated.tempoEvents[0].position,
+                                    repeated.tempoEvents[0].value}),
+              (std::vector<int32_t>{2, 0, 120}));
+}
+
+TEST(AccompanimentFigures, BrokenChordsAndRepeatedNotes) {
+    using Notes = std::vector<std::pair<int32_t, int16_t>>;
+    const auto times = [](int n, Notes pattern) {
+        Notes notes;
+        for (int i = 0; i < n; ++i)
+            notes.insert(notes.end(), pattern.begin(), pattern.end());
+        return notes;
+    };
+    Notes changed = times(8, {{512, 60}});
+    changed[4].second = 64;
+    const struct {
+        const char* what;
+        int16_t measures;
+        Notes notes;
+        bool figure;
+    } cases[] = {
+        {"a broken chord in eighths over two measures", 2, times(4, {{512, 48}, {512, 55}, {512, 64}, {512, 55}}),
+         true},
+        {"eight repeated eighths", 1, times(8, {{512, 60}}), true},
+        {"the fifth on another key", 1, changed, false},
+        {"leaping half notes", 2, times(2, {{2048, 48}, {2048, 60}}), false},
+    };
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        FillStaves(score, c.measures, {c.notes});
+        AccompanimentFigurePass(score);
+        EXPECT_EQ(score.figures.size(), c.figure ? 2u : 1u) << c.what;
+        for (int32_t i = 1; i < score.NoteCount(); ++i)
+            EXPECT_EQ((score.GetNote(i).noteFlags & kAccompanimentNote) != 0, c.figure) << c.what << " note " << i;
+    }
+    // A dotted note breaks a run: each side is tested alone.
+    Notes broken = times(2, {{512, 48}, {512, 55}, {512, 64}, {512, 55}});
+    broken.push_back({1536, 60});
+    Notes after = times(2, {{512, 48}, {512, 55}, {512, 64}, {512, 55}});
+    broken.insert(broken.end(), after.begin(), after.end());
+    PerformanceScore score;
+    FillStaves(score, 4, {broken});
+    AccompanimentFigurePass(score);
+    EXPECT_EQ(score.figures.size(), 3u) << "two figures around the dotted note";
+    EXPECT_FALSE(score.GetNote(9).noteFlags & kAccompanimentNote);
+}
+
+TEST(Cadences, BassStepsIntoAMeasureSlowDownBeforeIt) {
+    using Notes = std::vector<std::pair<int32_t, int16_t>>;
+    // Whole notes over a bass on E2; into measure 8 the bass steps a fourth up or a fifth down (authentic: the tempo
+    // comes back 256 into the measure), a fifth up or a fourth down (plagal: at its start), or a second (nothing).
+    const struct {
+        int16_t from, to;
+        int32_t cadences;
+        int32_t restoreAt;
+    } cases[] = {{43, 48, 1, 256}, {55, 48, 1, 256}, {48, 55, 1, 0}, {53, 48, 1, 0}, {48, 50, 0, -1}};
+    for (const auto& c : cases) {
+        Notes bass(10, {4096, 40}), melody(10, {4096, 72});
+        bass[6].second = c.from;
+        bass[7].second = c.to;
+        PerformanceScore score;
+        FillStaves(score, 10, {melody, bass});
+        score.settings.rubato = 10;
+        const int32_t found = CadencePass(score);
+        EXPECT_EQ(found, c.cadences) << c.from << " -> " << c.to;
+        if (c.cadences == 0) {
+            EXPECT_TRUE(score.tempoEvents.empty());
+            continue;
+        }
+        ASSERT_GE(score.tempoEvents.size(), 3u);
+        EXPECT_EQ((std::vector<int32_t>{score.tempoEvents.front().measure, score.tempoEvents.front().position}),
+                  (std::vector<int32_t>{7, 2048}))
+            << "the ramp starts half-way through the measure before";
+        const PerfEvent& restore = score.tempoEvents.back();
+        EXPECT_EQ((std::vector<int32_t>{restore.measure, restore.position, restore.value}),
+                  (std::vector<int32_t>{8, c.restoreAt, 120}));
+        for (size_t k = 1; k + 1 < score.tempoEvents.size(); ++k)
+            EXPECT_LE(score.tempoEvents[k].value, score.tempoEvents[k - 1].value) << k;
+    }
+    PerformanceScore five;
+    std::vector<Notes> staves(5, Notes(10, {4096, 40}));
+    staves[4][6].second = 43;
+    staves[4][7].second = 48;
+    FillStaves(five, 10, staves);
+    EXPECT_EQ(CadencePass(five), 0) << "more than four staves: no cadences";
+    PerformanceScore tune;
+    Notes line(10, {4096, 72});
+    line[6].second = 67;
+    FillStaves(tune, 10, {line});
+    EXPECT_EQ(CadencePass(tune), 0) << "a lone staff's tune has no bass";
 }
 
 TEST(NoteQueries, TiesRestsGracesAndLayers) {

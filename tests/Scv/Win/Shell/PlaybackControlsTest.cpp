@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -81,6 +82,7 @@ namespace play_button {
 HWND stopBar = nullptr;
 int16_t followedMeasure = 0;
 bool selectionAside = false;
+std::string timeWhilePlaying;
 RECT cursor{};
 LoopbackMidi midi;
 
@@ -491,6 +493,7 @@ TEST_F(PlaybackControlsTest, AJumpWhilePlayingGoesOnPlayingFromThere) {
             SVPlaybackControls& controls = GetMainFrame()->PlaybackControls();
             followedMeasure = controls.Follower().CurrentMeasure();
             controls.FollowPlayback(true);
+            timeWhilePlaying = ControlItemText(play_button::stopBar, static_cast<int>(Transport::TimeField));
             Click(::GetDlgItem(play_button::stopBar, static_cast<int>(Transport::Stop)));
         });
     });
@@ -502,6 +505,12 @@ TEST_F(PlaybackControlsTest, AJumpWhilePlayingGoesOnPlayingFromThere) {
     EXPECT_FALSE(IsCurrentRegionEmpty());
     EXPECT_EQ(Controls().CounterPosition().measure, 3) << "the counter followed the music from the jump on";
     EXPECT_GT(int32_t{Controls().CounterPosition().offset}, 0);
+    // The time beside the counter follows the music: past the jump's 5 s, inside measure 3.
+    int minutes = -1, seconds = -1, tenths = -1;
+    ASSERT_EQ(std::sscanf(timeWhilePlaying.c_str(), "%d:%d.%d", &minutes, &seconds, &tenths), 3) << timeWhilePlaying;
+    const int playedTenths = (minutes * 60 + seconds) * 10 + tenths;
+    EXPECT_GT(playedTenths, 50) << timeWhilePlaying;
+    EXPECT_LT(playedTenths, 75) << timeWhilePlaying;
     EXPECT_EQ(Controls().GetPlayState(), PlaybackState::Stopped);
     EXPECT_EQ(Controls().LastAction(), Transport::Stop);
     StopMIDIDriver();

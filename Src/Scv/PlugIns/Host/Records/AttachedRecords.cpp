@@ -1,11 +1,14 @@
 // The dedicated handlers of the records attached to entries and key pairs: tuplet definitions (the older layout
-// without word 4), note performance data, and the MIDI expression details kept in time order.
+// without word 4), note performance data, articulation assignments, and the MIDI expression details kept in time
+// order.
 
 #include "Mensor/Edit/Entr/TupletDef.h"
+#include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Scv/PlugIns/Host/Records/EDataKinds.h"
 #include "Scv/PlugIns/Host/Records/RecordCodes.h"
 #include "Scv/PlugIns/Host/Records/RecordHandlers.h"
 
@@ -130,6 +133,64 @@ template <bool Forward> bool StepPerformance(RecordCall& call) {
 constexpr RecordHandler kPerformanceHandler{LoadPerformance,   WritePerformance,       WritePerformance,
                                             DeletePerformance, StepPerformance<false>, StepPerformance<true>};
 
+// ---- Articulation assignments ("edIM"; Details 1009, key entry number and assignment): a plug-in's five words
+// are the first of the assignment's two incidents; the second (its flags) stays the program's. A create appends.
+
+constexpr int32_t kArticulationSize = 10;
+static_assert(kArticulationSize <= static_cast<int32_t>(sizeof(ArticAssign)));
+
+bool LoadArticulation(RecordCall& call) {
+    call.ReportSize(kArticulationSize);
+    ArticAssign assign;
+    const bool found = call.K(2) >= 0 && LoadArticulationAssign(assign, call.Entry(), call.K(2));
+    if (!call.buffer || !found)
+        return found;
+    if (!call.Holds(kArticulationSize))
+        return false;
+    std::memcpy(call.buffer, &assign, kArticulationSize);
+    return true;
+}
+
+bool SaveArticulation(RecordCall& call) {
+    ArticAssign assign;
+    if (!call.buffer || !call.Holds(kArticulationSize) || call.K(2) < 0 ||
+        !LoadArticulationAssign(assign, call.Entry(), call.K(2)))
+        return false;
+    std::memcpy(static_cast<void*>(&assign), call.buffer, kArticulationSize);
+    return SaveArticulationAssign(call.Entry(), call.K(2), assign);
+}
+
+bool CreateArticulation(RecordCall& call) {
+    if (call.Entry() == 0 || !call.buffer || !call.Holds(kArticulationSize))
+        return false;
+    ArticAssign assign;
+    std::memcpy(static_cast<void*>(&assign), call.buffer, kArticulationSize);
+    const int index = AppendArticulationAssign(call.Entry(), assign);
+    if (index < 0)
+        return false;
+    call.SetK(2, static_cast<int16_t>(index));
+    // The entry draws its articulations only when it says it has some.
+    PlugInData::MarkEntryDetailFlag(DetailTag::ArticAssign, call.Entry(), true);
+    return true;
+}
+
+bool DeleteArticulation(RecordCall& call) {
+    if (call.K(2) < 0 || !DeleteArticulationAssign(call.Entry(), call.K(2)))
+        return false;
+    ArticAssign first;
+    if (!LoadArticulationAssign(first, call.Entry(), 0))
+        PlugInData::MarkEntryDetailFlag(DetailTag::ArticAssign, call.Entry(), false);
+    return true;
+}
+
+template <bool Forward> bool StepArticulation(RecordCall& call) {
+    return StepEntryKeyed(call, DetailTag::ArticAssign, ArticAssign::kIncis, Forward) &&
+           (!call.buffer || LoadArticulation(call));
+}
+
+constexpr RecordHandler kArticulationHandler{LoadArticulation,   SaveArticulation,        CreateArticulation,
+                                             DeleteArticulation, StepArticulation<false>, StepArticulation<true>};
+
 // ---- MIDI expression details ("dtME"; Details 1054, key cmper1, cmper2 and incident): a create at an incident
 // keeps the pair's incidents in time order.
 
@@ -219,6 +280,8 @@ const RecordHandler* FindAttachedHandler(uint32_t code) {
         return &kTupletHandler;
     case MakeRecordCode('e', 'd', 'a', 'c'):
         return &kPerformanceHandler;
+    case MakeRecordCode('e', 'd', 'I', 'M'):
+        return &kArticulationHandler;
     case MakeRecordCode('d', 't', 'M', 'E'):
         return &kMidiExpressionHandler;
     default:

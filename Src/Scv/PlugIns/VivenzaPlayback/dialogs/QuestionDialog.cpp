@@ -35,6 +35,7 @@ void OpenQuestionWindow(Uwindow& window) {
     window.ShowControl(QuestionItem::kOk, false);
     SendMessageW(window.Handle(), DM_SETDEFID, QuestionItem::kYes, 0);
     window.SetText(QuestionItem::kText, DynString(TableItem(kPassTexts, QuestionText(questionFlags))));
+    window.CentreOverParent();
     window.Show();
 }
 

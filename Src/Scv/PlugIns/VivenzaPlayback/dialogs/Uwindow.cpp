@@ -6,6 +6,7 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/DialogControls.h"
 
+#include <algorithm>
 #include <map>
 
 namespace vzp {
@@ -173,6 +174,23 @@ Uwindow& Uwindow::Show() {
         ShowWindow(handle_, SW_SHOW);
     flags_ |= WindowFlag::kShown;
     return *this;
+}
+
+void Uwindow::CentreOverParent() {
+    if (!handle_)
+        return;
+    RECT over{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, self{};
+    const HWND top = parent_ ? GetAncestor(parent_, GA_ROOT) : nullptr;
+    RECT owner{};
+    if (top && IsWindowVisible(top) && GetWindowRect(top, &owner) && owner.right > owner.left)
+        over = owner;
+    GetWindowRect(handle_, &self);
+    const LONG width = self.right - self.left, height = self.bottom - self.top;
+    const LONG x = std::clamp<LONG>((over.left + over.right - width) / 2, 0,
+                                    std::max<LONG>(GetSystemMetrics(SM_CXSCREEN) - width, 0));
+    const LONG y = std::clamp<LONG>((over.top + over.bottom - height) / 2, 0,
+                                    std::max<LONG>(GetSystemMetrics(SM_CYSCREEN) - height, 0));
+    SetWindowPos(handle_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 Uwindow& Uwindow::SetUpdating(bool on) {

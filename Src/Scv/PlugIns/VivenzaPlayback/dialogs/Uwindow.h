@@ -87,6 +87,8 @@ public:
     uint32_t Flags() const { return flags_; }
     UeventHandler Handler() const { return handler_; }
     Uwindow& Show();
+    // Moves the window to the middle of its parent's top window (of the screen without one), kept on the screen.
+    void CentreOverParent();
     Uwindow& SetUpdating(bool on);
     void SetTitle(const DynString& title);
     // The timer that Close stops; its owner starts it.

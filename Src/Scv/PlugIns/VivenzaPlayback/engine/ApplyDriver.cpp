@@ -5,8 +5,12 @@
 #include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/QuestionDialog.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/AccompanimentFigures.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/Cadences.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteLoaders.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/NoteShaping.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/PedalPasses.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PhraseDynamics.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
@@ -16,6 +20,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/StaffSections.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/TimingPasses.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 
 #include <algorithm>
@@ -27,7 +32,6 @@ constexpr int16_t kWholeDocument = 0x7FFF;
 constexpr float kReadingShare = 300;
 constexpr int32_t kFewestNotes = 2048;
 constexpr int32_t kEmptyFrameDuration = 4096;
-constexpr uint16_t kPlaceholder = 0x0001;
 constexpr uint32_t kRunSeed = 1;
 constexpr uint32_t kClearOnMarkedEntries = 0x02000000;
 constexpr uint16_t kClearedSecondFlag = 0x0400;
@@ -196,7 +200,7 @@ bool ReadNotes(PerformanceScore& score) {
                     pdk::SX_FreeTGF(frame, kVersion);
                 }
                 if (range.firstNote == 0 || placeholder)
-                    range.layerFlags |= kPlaceholder;
+                    range.layerFlags |= kPlaceholderLayer;
                 score.SetLayerRange(measure, slot, layer, range);
             }
         }
@@ -304,19 +308,37 @@ bool RunApply(HWND owner) {
         SetSectionFlagsAndStartVolumes(score);
         goOn = RetrieveScoreItems(score);
         if (goOn) {
+            RepeatStartTempoPass(score);
             ShowPassText(kInterpretingText);
             if (tempo && (settings.interpretFlags & Interpret::kTempoChanges)) {
                 ApplyTempoWords(score);
                 goOn = StepProgress(5);
-            } else {
-                goOn = StepProgress(20);
             }
+            if (goOn && tempo && (settings.optionFlags & Option::kHarmonicCadences)) {
+                CadencePass(score);
+                goOn = StepProgress(5);
+            }
+            if (!tempo)
+                goOn = StepProgress(20);
         }
         if (goOn) {
             BuildTempoIndex(score);
             StepProgress(15);
+            if ((settings.optionFlags & Option::kSoftenAccompaniments) &&
+                score.region.endSlot > score.region.startSlot) {
+                AccompanimentFigurePass(score);
+                goOn = StepProgress(25);
+            }
+        }
+        if (goOn) {
+            PedalMarkingsPass(score);
+            if (settings.optionFlags & Option::kAutoPianoPedaling)
+                AutoPedalPass(score);
             if (settings.interpretFlags & Interpret::kHairpinsAndDynamics)
                 DynamicsPass(score);
+            if (settings.optionFlags & Option::kTripletAlignment)
+                TripletAlignmentPass(score);
+            ShapeNotes(score);
             ShowPassText(kInterpretingText);
             goOn = StepProgress(30);
         }

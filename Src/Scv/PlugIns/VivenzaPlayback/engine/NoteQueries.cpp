@@ -1,12 +1,15 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace vzp {
 namespace {
 
 constexpr int32_t kLongestRestRun = 4095;
+constexpr uint32_t kContinuation = 0x80000000;
+constexpr int32_t kSixteenth = 256, kEighth = 512;
 
 bool SameVoice(const PerfNote& a, const PerfNote& b) {
     return a.slot == b.slot && a.layer == b.layer;
@@ -70,7 +73,7 @@ int32_t NextLayerOverhang(const PerformanceScore& score, int32_t p) {
     if (p <= 0 || note.layer >= kLayers - 1)
         return 0;
     const LayerRange& next = score.GetCell(note.slot, note.measure).layers[note.layer + 1];
-    if (next.firstNote <= 0 || next.lastNote < next.firstNote || (next.layerFlags & 1))
+    if (next.firstNote <= 0 || next.lastNote < next.firstNote || (next.layerFlags & kPlaceholderLayer))
         return 0;
     const int32_t end = note.position + note.duration;
     int32_t sum = 0;
@@ -96,6 +99,92 @@ int32_t GraceCountBefore(const PerformanceScore& score, int32_t i) {
         ++count;
     }
     return count;
+}
+
+bool FollowedBySamePitch(PerformanceScore& score, int32_t i, bool generatedOnly) {
+    const PerfNote& note = score.GetNote(i);
+    if (i <= 0)
+        return false;
+    // The search starts at the next chord, for every note of a chord alike.
+    int32_t n = NextEntry(score, i);
+    while (n < score.NoteCount() && !(score.GetNote(n).noteFlags & NoteFlag::kSounds))
+        ++n;
+    if (n >= score.NoteCount() || score.GetNote(n).slot != note.slot)
+        return false;
+    const PerfNote& next = score.GetNote(n);
+    const int32_t end = note.position + note.duration;
+    const bool starts =
+        (next.measure == note.measure && next.position <= end && next.position >= note.position) ||
+        (next.measure == note.measure + 1 && next.position == 0 && end >= score.MeasureDuration(note.measure));
+    if (!starts)
+        return false;
+    const int32_t first = n - next.chordIndex;
+    for (int32_t k = first; k < NextEntry(score, first) && k < score.NoteCount(); ++k) {
+        PerfNote& candidate = score.NoteAt(k);
+        if (candidate.midiKey == note.midiKey && (!generatedOnly || (candidate.noteFlags & NoteFlag::kGenerated))) {
+            candidate.passFlags |= kContinuation;
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t RestBeforePosition(const PerformanceScore& score, int16_t slot, int16_t measure, int32_t position) {
+    if (position == 0 && measure > score.region.startMeasure) {
+        --measure;
+        position = score.MeasureDuration(measure);
+    }
+    int32_t least = kNoLayerRange;
+    for (const LayerRange& range : score.GetCell(slot, measure).layers) {
+        if (range.firstNote == 0 || range.lastNote < range.firstNote)
+            continue;
+        int32_t sum = 0;
+        for (int32_t k = range.lastNote; k >= range.firstNote; --k) {
+            const PerfNote& note = score.GetNote(k);
+            if (note.position + note.duration > position)
+                continue;
+            if (IsNoteEntry(note))
+                break;
+            sum += note.duration;
+        }
+        least = std::min(least, sum);
+    }
+    return least;
+}
+
+bool NextEntryIsGrace(const PerformanceScore& score, int32_t i) {
+    const int32_t n = NextEntry(score, i);
+    if (i <= 0 || n >= score.NoteCount())
+        return false;
+    const PerfNote& next = score.GetNote(n);
+    return next.slot == score.GetNote(i).slot && (next.noteFlags & NoteFlag::kSounds) && IsGraceNote(next);
+}
+
+bool OnOffbeatEighth(const PerfNote& note) {
+    return (note.duration > kSixteenth || note.duration == 0) && note.position % kQuarter == kEighth &&
+           note.position < 4 * kQuarter;
+}
+
+int32_t NearestSoundingNote(const PerformanceScore& score, int16_t slot, int16_t measure, int32_t position,
+                            bool notAfter) {
+    position = std::max(position, 0);
+    const MeasureCell& cell = score.GetCell(slot, measure);
+    int32_t best = 0, bestDistance = std::numeric_limits<int32_t>::max();
+    for (const LayerRange& range : cell.layers) {
+        if (range.firstNote <= 0 || range.lastNote < range.firstNote || (range.layerFlags & kPlaceholderLayer))
+            continue;
+        for (int32_t i = range.firstNote; i <= range.lastNote; ++i) {
+            const PerfNote& note = score.GetNote(i);
+            if (!(note.noteFlags & NoteFlag::kSounds) || (notAfter && note.position > position))
+                continue;
+            const int32_t distance = std::abs(note.position - position);
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = ChordStart(score, i);
+            }
+        }
+    }
+    return best;
 }
 
 int EarliestLayer(const PerformanceScore& score, int16_t slot, int16_t measure) {

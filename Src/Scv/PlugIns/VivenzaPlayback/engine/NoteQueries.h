@@ -25,6 +25,22 @@ int32_t NextLayerOverhang(const PerformanceScore& score, int32_t p);
 int32_t GraceCountBefore(const PerformanceScore& score, int32_t i);
 // Of the cell's layers (up to the first without notes), the one whose first note entry starts earliest, and the one
 // whose last note entry ends latest; 0 when none has one.
+// Whether the next sounding entry of the slot starts where note i ends and holds its key (with `generatedOnly`, in
+// a note the run made); that note is marked as the continuation (pass flag bit 31).
+bool FollowedBySamePitch(PerformanceScore& score, int32_t i, bool generatedOnly);
+// The next entry is a sounding grace note of the same slot.
+bool NextEntryIsGrace(const PerformanceScore& score, int32_t i);
+// A note (longer than a sixteenth, or of no length) on the second half of a beat of quarters.
+bool OnOffbeatEighth(const PerfNote& note);
+// The rests that lead up to the point in the slot's cell: the smallest sum over its layers of the rests between the
+// last note ending at or before the point and the point (the previous measure's end for position 0);
+// kNoLayerRange when no layer has notes.
+int32_t RestBeforePosition(const PerformanceScore& score, int16_t slot, int16_t measure, int32_t position);
+inline constexpr int32_t kNoLayerRange = 0xFFFF;
+// The first note of the chord that sounds nearest the point in the slot's cell (with `notAfter`, of those that do
+// not start after it); 0 when none.
+int32_t NearestSoundingNote(const PerformanceScore& score, int16_t slot, int16_t measure, int32_t position,
+                            bool notAfter);
 int EarliestLayer(const PerformanceScore& score, int16_t slot, int16_t measure);
 int LatestEndingLayer(const PerformanceScore& score, int16_t slot, int16_t measure);
 

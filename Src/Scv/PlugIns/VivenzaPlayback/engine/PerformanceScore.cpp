@@ -29,6 +29,7 @@ void PerformanceScore::ResetScore(int flags) {
     keptTempo_.clear();
     markings.clear();
     spans.assign(1, ScoreItem{});
+    figures.assign(1, FigureRecord{});
 }
 
 void PerformanceScore::SetRange(int16_t measures, int16_t slots, int16_t first) {

@@ -20,6 +20,9 @@ inline constexpr int16_t kTempoUnit = 512;
 
 namespace NoteFlag {
 inline constexpr uint32_t kSounds = 0x1;
+inline constexpr uint32_t kLegatoMiddle = 0x4;
+// A note the run made (an ornament's); neighbour searches pass over it.
+inline constexpr uint32_t kGenerated = 0x2000;
 inline constexpr uint32_t kTiedForward = 0x40000000;
 inline constexpr uint32_t kTiedBack = 0x20000000;
 } // namespace NoteFlag
@@ -54,7 +57,12 @@ struct UniversalInstrumentProperty {
 namespace CellFlag {
 // The user's data sets the levels of more than one point of the cell.
 inline constexpr uint32_t kUserLevels = 0x20000000;
+// A tempo ramp runs through the measure.
+inline constexpr uint32_t kTempoRamp = 0x1000000;
 } // namespace CellFlag
+
+// A layer range standing for a missing frame or an empty layer.
+inline constexpr int16_t kPlaceholderLayer = 0x0001;
 
 struct LayerRange {
     int32_t firstNote = 0;
@@ -75,6 +83,16 @@ struct MeasureCell {
     uint32_t cellFlags = 0;
     int16_t counter = 0;
 };
+
+// A point of the score: a measure and a position in it (MDUR).
+struct ScorePoint {
+    int16_t measure = 0;
+    int32_t position = 0;
+};
+
+inline bool PointBefore(ScorePoint a, ScorePoint b) {
+    return a.measure < b.measure || (a.measure == b.measure && a.position < b.position);
+}
 
 struct PerfNote {
     int32_t index = 0;
@@ -101,6 +119,11 @@ struct PerfNote {
 };
 
 // A tempo event, a ramp request or a continuous event.
+namespace PassFlag {
+// The user's own data shortens the note.
+inline constexpr uint32_t kShortenedByOwnData = 0x100000;
+} // namespace PassFlag
+
 struct PerfEvent {
     int32_t index = 0;
     int16_t kind = 0;
@@ -153,7 +176,11 @@ struct Marking {
     int16_t tail = 0;
     int16_t level = 0;
     uint32_t flags = 0;
+    // Controller values at the start and end of a span's curve.
+    int16_t curveFrom = 0, curveTo = 0;
     int16_t startLevel = 0;
+    // The dynamic mark in force before a span (phrases: before the phrase), -1 for none; the marking that ends it.
+    int32_t prevMark = -1, nextMark = -1;
     // Phrases: the technique's curve number.
     int16_t endLevel = 0;
     // Phrases: the sounding length.
@@ -162,6 +189,9 @@ struct Marking {
     int16_t levelDiff = 0;
     // The dynamic approach.
     int16_t mode = 0;
+    float slope = 1;
+    // A phrase has taken the span: it is played (or left to the user's levels) there.
+    bool metByPhrase = false;
 };
 
 namespace MarkingFlag {
@@ -170,6 +200,7 @@ inline constexpr uint32_t kDynamicMask = 0x0F;
 inline constexpr uint32_t kVolume = 0x10;
 inline constexpr uint32_t kRelative = 0x20;
 inline constexpr uint32_t kSpan = 0x10000;
+inline constexpr uint32_t kCurveMade = 0x20000;
 inline constexpr uint32_t kSpanFlags = 0xFFFF0000;
 // Flags of a phrase.
 inline constexpr uint32_t kPhraseMeetsSpan = 0x200;
@@ -177,9 +208,29 @@ inline constexpr uint32_t kPhraseLongTie = 0x800;
 inline constexpr uint32_t kPhraseShortSounds = 0x1000;
 inline constexpr uint32_t kPhraseHasNotes = 0x2000;
 inline constexpr uint32_t kPhraseUserLevels = 0x4000;
-inline constexpr uint32_t kCrescendo = 0x100000;
-inline constexpr uint32_t kDiminuendo = 0x200000;
+// Span kinds and variants.
+inline constexpr uint32_t kInsidePrevious = 0x100000;
+inline constexpr uint32_t kToPhraseEnd = 0x200000;
+inline constexpr uint32_t kAccentFallback = 0x800000;
+inline constexpr uint32_t kAutomatic = 0x1000000;
+inline constexpr uint32_t kCrescendo = 0x2000000;
+inline constexpr uint32_t kDiminuendo = 0x4000000;
+inline constexpr uint32_t kOpen = 0x8000000;
+inline constexpr uint32_t kStepHalf = 0x20000000;
+inline constexpr uint32_t kStepLarger = 0x10000000;
+inline constexpr uint32_t kStepSmaller = 0x40000000;
+inline constexpr uint32_t kPair = 0x80000000;
 } // namespace MarkingFlag
+
+// An accompaniment figure: a run of equal note values in one layer of a slot.
+struct FigureRecord {
+    int32_t index = 0;
+    int16_t noteValue = 0;
+    int16_t layer = 0;
+    int16_t firstMeasure = 0, lastMeasure = 0;
+    int32_t entries = 0;
+    int32_t startNote = 0, endNote = 0;
+};
 
 // A score item of the span list: a classified marking of the score with its place.
 struct ScoreItem {
@@ -197,8 +248,11 @@ struct ScoreItem {
 };
 
 namespace ItemCode {
+inline constexpr int16_t kPedalLine = 50;
 inline constexpr int16_t kAccelerando = 63;
 inline constexpr int16_t kRitardando = 64;
+inline constexpr int16_t kPedalWord = 70;
+inline constexpr int16_t kPedalRelease = 71;
 inline constexpr int16_t kATempo = 73;
 } // namespace ItemCode
 
@@ -269,6 +323,8 @@ public:
     int16_t KeptTempoRecords(int16_t measure) const;
     std::vector<Marking> markings;
     std::vector<ScoreItem> spans;
+    // The accompaniment figures found; record 0 is blank.
+    std::vector<FigureRecord> figures;
 
 private:
     int32_t CellIndex(int16_t slot, int16_t measure) const;

@@ -3,6 +3,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/SpanLevels.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/DeviceDetection.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
@@ -24,14 +25,8 @@ constexpr int32_t kLongestTail = 512;
 // Sounds shorter than this many hundredths of a second make a phrase of short sounds.
 constexpr int32_t kShortSound = 15;
 
-struct Point {
-    int16_t measure;
-    int32_t position;
-};
-
-bool Less(Point a, Point b) {
-    return a.measure < b.measure || (a.measure == b.measure && a.position < b.position);
-}
+using Point = ScorePoint;
+constexpr auto Less = PointBefore;
 
 // The walk of the slot's markings that decides whether the phrase may end before `end`: a hairpin that reaches
 // past it keeps it going. Sets kPhraseMeetsSpan when the phrase meets a span.
@@ -81,14 +76,14 @@ bool MarkingsLetEnd(const PerformanceScore& score, int16_t slot, Point start, Po
 
 // The spans of the slot that start inside the phrase, each played once in key velocity (or only taken, where the
 // user's own levels rule the phrase).
-void ResolveVelocitySpans(PerformanceScore& score, const Marking& phrase, std::vector<bool>& resolved, bool play) {
+void ResolveVelocitySpans(PerformanceScore& score, const Marking& phrase, bool play) {
     const Point start{phrase.measure, phrase.position}, end{phrase.endMeasure, phrase.endPosition};
-    for (size_t k = 0; k < score.markings.size() && k < resolved.size(); ++k) {
+    for (size_t k = 0; k < score.markings.size(); ++k) {
         const Marking& m = score.markings[k];
-        if (resolved[k] || m.slot != phrase.slot || !(m.flags & MarkingFlag::kSpan) ||
+        if (m.metByPhrase || m.slot != phrase.slot || !(m.flags & MarkingFlag::kSpan) ||
             Less(Point{m.measure, m.position}, start) || !Less(Point{m.measure, m.position}, end))
             continue;
-        resolved[k] = true;
+        score.markings[k].metByPhrase = true;
         if (play)
             ResolveSpanVelocities(score, static_cast<int32_t>(k));
     }
@@ -245,7 +240,10 @@ int32_t PhraseBoundaryEvents(PerformanceScore& score, const Marking& ph, int16_t
 void ApplyStaffDynamics(PerformanceScore& score, int16_t slot) {
     const RunRegion& region = score.region;
     const PreferenceBlock& prefs = score.prefSet.block;
-    std::vector<bool> resolved(score.markings.size(), false);
+    const uint32_t family = score.SlotInstrument(slot).familyWord;
+    const bool useController = ((family & Family::kSustaining) || IsDrum(family)) &&
+                               prefs.crescendoType != kKeyVelocityOnly &&
+                               prefs.continuousDataMode != DataMode::kNoEffect;
     Point from{region.startMeasure, 0};
     while (from.measure <= region.endMeasure) {
         Marking ph;
@@ -268,10 +266,11 @@ void ApplyStaffDynamics(PerformanceScore& score, int16_t slot) {
                            (meetsSpan || (score.settings.optionFlags & Option::kAutomaticExpression) ||
                             ph.mode == Approach::kModulation || ph.mode == Approach::kExpressionOnly);
         const int16_t level = DynamicLevelAt(score, slot, ph.measure, ph.position);
-        // The spans of a phrase that asks for a controller curve are played in key velocity as well, and its edges
-        // carry the volume in force, until such curves are drawn.
-        ResolveVelocitySpans(score, ph, resolved, velocityOnly || curve);
-        PhraseBoundaryEvents(score, ph, level);
+        const int32_t made = curve && !velocityOnly ? PhraseCurve(score, ph) : 0;
+        // A phrase whose curve could not be drawn (no mark before it) still plays its hairpins, in key velocity.
+        ResolveVelocitySpans(score, ph, velocityOnly || (curve && made == 0));
+        if (!(useController && curve && !velocityOnly && made != 0))
+            PhraseBoundaryEvents(score, ph, level);
         if (!Less(from, Point{ph.endMeasure, ph.endPosition}))
             break;
         from = {ph.endMeasure, ph.endPosition};
@@ -281,8 +280,9 @@ void ApplyStaffDynamics(PerformanceScore& score, int16_t slot) {
         }
     }
     // A span that no phrase met keeps its effect on the notes.
-    for (size_t k = 0; k < resolved.size(); ++k)
-        if (!resolved[k] && score.markings[k].slot == slot && (score.markings[k].flags & MarkingFlag::kSpan))
+    for (size_t k = 0; k < score.markings.size(); ++k)
+        if (!score.markings[k].metByPhrase && score.markings[k].slot == slot &&
+            (score.markings[k].flags & MarkingFlag::kSpan))
             ResolveSpanVelocities(score, static_cast<int32_t>(k));
 }
 

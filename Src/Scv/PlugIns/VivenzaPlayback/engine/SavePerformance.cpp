@@ -6,6 +6,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
+#include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -170,7 +171,7 @@ bool ContinuousMessage(const PerformanceScore& score, const PerfEvent& e, MidiMe
         if (score.prefSet.block.continuousDataMode == DataMode::kNoEffect)
             return false;
         const uint32_t family = score.SlotInstrument(e.slot).familyWord;
-        const bool drum = (family & 0x8000) || (family & 0xFF) == 'A';
+        const bool drum = IsDrum(family);
         m = {0xB0, 7, static_cast<int16_t>(drum ? value * 110 / 127 : value)};
         return true;
     }

@@ -79,7 +79,7 @@ void ReadMeasureExpressions(PerformanceScore& score, int16_t measure) {
         const std::vector<int16_t> slots = AssignedSlots(score, words[4]);
         if (slots.empty())
             continue;
-        ScoreItem item = ClassifyTempoWord(definition.text);
+        ScoreItem item = ClassifyExpressionWord(definition.text);
         if (item.code != 0) {
             item.slot = slots.front();
             item.measure = measure;
@@ -159,17 +159,23 @@ int16_t DynamicLevelOfText(const std::string& text) {
     return -1;
 }
 
-ScoreItem ClassifyTempoWord(const std::string& text) {
+ScoreItem ClassifyExpressionWord(const std::string& text) {
     ScoreItem item;
+    // The release sign is matched as it stands: the normalisation would blank it.
+    constexpr uint32_t kPedalWord =
+        MatchFlag::kExact | MatchFlag::kNoBlanks | MatchFlag::kNoDots | MatchFlag::kNoBrackets;
     static const struct {
         int16_t row;
         int16_t code;
-    } kWords[] = {{KeywordRow::kRitardando, ItemCode::kRitardando},
-                  {KeywordRow::kAccelerando, ItemCode::kAccelerando},
-                  {KeywordRow::kATempo, ItemCode::kATempo}};
+        uint32_t flags;
+    } kWords[] = {{KeywordRow::kRitardando, ItemCode::kRitardando, MatchFlag::kExpressionWord},
+                  {KeywordRow::kAccelerando, ItemCode::kAccelerando, MatchFlag::kExpressionWord},
+                  {KeywordRow::kATempo, ItemCode::kATempo, MatchFlag::kExpressionWord},
+                  {KeywordRow::kPedal, ItemCode::kPedalWord, kPedalWord},
+                  {KeywordRow::kPedalRelease, ItemCode::kPedalRelease, MatchFlag::kCaseSensitive}};
     for (const auto& word : kWords) {
         DynString probe(text);
-        if (!MatchKeywordRow(probe, word.row, MatchFlag::kExpressionWord))
+        if (!MatchKeywordRow(probe, word.row, word.flags))
             continue;
         item.code = word.code;
         if (probe.Equals("molto"))

@@ -10,8 +10,9 @@ namespace vzp {
 
 // The level of a dynamic text ("p", "mf", "fff"...); -1 for any other text.
 int16_t DynamicLevelOfText(const std::string& text);
-// The tempo-word item of a text (ritardando, accelerando, a tempo), with its poco or molto flag; code 0 for none.
-ScoreItem ClassifyTempoWord(const std::string& text);
+// The item of a tempo word (ritardando, accelerando, a tempo, with its poco or molto flag) or a pedal word (pedal
+// down, release); code 0 for any other text.
+ScoreItem ClassifyExpressionWord(const std::string& text);
 // The span list (sorted by point) and the marking list filled from the score's expressions and hairpins.
 bool RetrieveScoreItems(PerformanceScore& score);
 void InsertScoreItem(PerformanceScore& score, ScoreItem item);

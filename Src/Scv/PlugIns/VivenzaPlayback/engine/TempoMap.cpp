@@ -11,7 +11,6 @@ constexpr int32_t kRampStep = 900;
 constexpr int32_t kFewestSteps = 7;
 constexpr int32_t kTargetLead = 64;
 constexpr uint32_t kWordCellFlag = 0x4000000;
-constexpr uint32_t kRampMeasureFlag = 0x1000000;
 constexpr int32_t kPerMille = 1000;
 // The host's absolute tempo: units of 2^25 / 60000 a beat unit a minute.
 constexpr double kHostTempoScale = 33554432.0;
@@ -144,7 +143,7 @@ void TempoRamp(PerformanceScore& score, const PerfEvent& r) {
     }
     int32_t measureLength = score.MeasureDuration(measure);
     for (int32_t j = 0; j <= steps; ++j) {
-        score.MarkMeasure(measure, kRampMeasureFlag);
+        score.MarkMeasure(measure, CellFlag::kTempoRamp);
         const auto t = static_cast<int32_t>(static_cast<float>(r.value) + static_cast<float>(j) * stepTempo);
         AddTempoChange(score, measure, position, t, 0, r.extra);
         position += stepLength;

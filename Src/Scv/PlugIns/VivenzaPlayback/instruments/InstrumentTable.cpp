@@ -34,7 +34,7 @@ constexpr int16_t kFewSlots = 8;
 constexpr uint32_t kPianoInSmallScore = 0x4064;
 constexpr uint32_t kViola = 0x115C, kPercussion = 0x803C, kPitchedPercussion = 0x10000, kTransposingWind = 0xD00,
                    kGuitar = 0x201F, kOrganPedal = 0x104054;
-constexpr uint32_t kOrganIndex = 84, kHarpsichordIndex = 82, kHarpIndex = 83;
+constexpr uint32_t kOrganIndex = 84, kHarpsichordIndex = 82;
 constexpr int16_t kLowBassClef = 6;
 // Transpositions are in diatonic steps: an octave is seven of them.
 constexpr int16_t kOctaveSteps = 7;
@@ -137,7 +137,7 @@ StaffFacts ReadStaffFacts(int16_t staff) {
 
 bool HasKeyboardSound(const UniversalInstrumentProperty& r) {
     const uint32_t index = r.familyWord & Family::kIndex;
-    return IsPiano(r) || index == kOrganIndex || index == kHarpsichordIndex || index == kHarpIndex;
+    return IsPiano(r) || index == kOrganIndex || index == kHarpsichordIndex || index == Family::kHarp;
 }
 
 } // namespace

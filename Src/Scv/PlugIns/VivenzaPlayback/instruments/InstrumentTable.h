@@ -33,8 +33,28 @@ inline constexpr uint32_t kKeyboard = 0x4000;
 inline constexpr uint32_t kUnpitchedPercussion = 0x8000;
 inline constexpr uint32_t kPitchedPercussion = 0x10000;
 inline constexpr uint32_t kVoice = 0x20000;
+inline constexpr uint32_t kOrgan = 0x100000;
+inline constexpr uint32_t kHarpsichord = 0x200000;
 inline constexpr uint32_t kIndex = 0xFF;
+// The family codes of the timpani and the harp.
+inline constexpr uint32_t kTimpani = 'A';
+inline constexpr uint32_t kHarp = 83;
 } // namespace Family
+
+// Timpani and unpitched percussion.
+inline bool IsDrum(uint32_t family) {
+    return (family & Family::kUnpitchedPercussion) || (family & Family::kIndex) == Family::kTimpani;
+}
+
+inline bool IsPercussion(uint32_t family) {
+    return IsDrum(family) || (family & Family::kPitchedPercussion);
+}
+
+// A piano or an electric piano, by its family code.
+inline bool IsPianoFamily(uint32_t family) {
+    const uint32_t code = family & Family::kIndex;
+    return code == 'P' || code == 'd';
+}
 
 // The family code of an instrument key ("Flte", "Pian"...); keyboard and harp keys make the flags the keyboard
 // type alone.

@@ -30,6 +30,7 @@ inline constexpr int16_t kNoEffect = 3;
 } // namespace DataMode
 
 namespace PlaybackOption {
+inline constexpr uint16_t kOptimizeAttacks = 1 << 2;
 inline constexpr uint16_t kExactTiming = 1 << 10;
 inline constexpr uint16_t kRitardandoBeforeFermata = 1 << 13;
 } // namespace PlaybackOption

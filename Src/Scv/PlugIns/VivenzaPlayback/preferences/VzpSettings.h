@@ -32,7 +32,11 @@ inline constexpr uint16_t kFinalBars = 1 << 9;
 } // namespace Interpret
 
 namespace Option {
+inline constexpr uint16_t kAutoPianoPedaling = 1 << 1;
+inline constexpr uint16_t kTripletAlignment = 1 << 4;
 inline constexpr uint16_t kAutomaticExpression = 1 << 7;
+inline constexpr uint16_t kSoftenAccompaniments = 1 << 8;
+inline constexpr uint16_t kHarmonicCadences = 1 << 13;
 inline constexpr uint16_t kDetectSolo = 1 << 11;
 } // namespace Option
 

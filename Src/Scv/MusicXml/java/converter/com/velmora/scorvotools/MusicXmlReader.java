@@ -21,6 +21,11 @@ final class MusicXmlReader {
     static final int MOST_NOTATED = 16383;
     static final int MOST_DIVISIONS = 1 << 20;
     static final int MOST_MEASURE_LENGTH = 64 * ScoreModel.QUARTER;
+    static final int MOST_DIRECTIONS = 256;
+    static final int MOST_TRANSPOSE_STEPS = 14, MOST_TRANSPOSE_SEMITONES = 24;
+    static final int MOST_WEDGES = 16;
+    static final int MOST_TEXT = 255;
+    static final int MOST_PER_MINUTE = 999;
 
     private static final String[] TYPES = {"1024th", "512th", "256th", "128th", "64th", "32nd", "16th", "eighth",
                                            "quarter", "half", "whole", "breve"};
@@ -84,22 +89,68 @@ final class MusicXmlReader {
 
     private void readHeading(Element root) {
         Element work = child(root, "work");
-        score.title = text(child(work, "work-title"));
+        score.title = bounded(text(child(work, "work-title")));
+        String movement = bounded(text(child(root, "movement-title")));
         if (score.title.isEmpty())
-            score.title = text(child(root, "movement-title"));
-        for (Element creator : children(child(root, "identification"), "creator"))
-            if (creator.getAttribute("type").equals("composer"))
-                score.composer = text(creator);
-        if (score.title.isEmpty())
-            for (Element credit : children(root, "credit"))
-                for (Element words : children(credit, "credit-words"))
-                    if (score.title.isEmpty() && !text(words).isEmpty())
-                        score.title = text(words);
+            score.title = movement;
+        else if (!movement.equals(score.title))
+            score.subtitle = movement;
+        Element identification = child(root, "identification");
+        for (Element creator : children(identification, "creator"))
+            switch (creator.getAttribute("type")) {
+            case "composer":
+                score.composer = bounded(text(creator));
+                break;
+            case "lyricist":
+            case "poet":
+                score.lyricist = bounded(text(creator));
+                break;
+            case "arranger":
+                score.arranger = bounded(text(creator));
+                break;
+            default:
+                break;
+            }
+        for (Element rights : children(identification, "rights"))
+            if (score.rights.isEmpty())
+                score.rights = bounded(text(rights));
+        // The credits of the first page name what the heading lacks; the first untyped words are the title.
+        for (Element credit : children(root, "credit")) {
+            String type = text(child(credit, "credit-type"));
+            StringBuilder said = new StringBuilder();
+            for (Element words : children(credit, "credit-words"))
+                if (!text(words).isEmpty())
+                    said.append(said.length() > 0 ? " " : "").append(text(words));
+            String words = bounded(said.toString());
+            if (words.isEmpty())
+                continue;
+            if ((type.equals("title") || type.isEmpty()) && score.title.isEmpty())
+                score.title = words;
+            else if (type.equals("subtitle") && score.subtitle.isEmpty())
+                score.subtitle = words;
+            else if (type.equals("composer") && score.composer.isEmpty())
+                score.composer = words;
+            else if (type.equals("lyricist") && score.lyricist.isEmpty())
+                score.lyricist = words;
+            else if (type.equals("arranger") && score.arranger.isEmpty())
+                score.arranger = words;
+            else if (type.equals("rights") && score.rights.isEmpty())
+                score.rights = words;
+        }
+    }
+
+    private static String bounded(String text) {
+        return text.length() > MOST_TEXT ? text.substring(0, MOST_TEXT) : text;
     }
 
     // The state that carries from one measure of a part to the next.
     private static final class PartState {
         int divisions = 1;
+        // The sounding notes stand this far from the written ones (the file's transpose).
+        int steps, semitones;
+        boolean transposed;
+        // The file gives the part's beams.
+        boolean beamed;
     }
 
     private void readPart(ScoreModel.Part part, List<Element> measures) throws ConversionException {
@@ -110,6 +161,32 @@ final class MusicXmlReader {
             readMeasure(part, bar, measure, state);
             part.bars.add(bar);
         }
+        if (!state.beamed)
+            beamByBeats(part);
+    }
+
+    // A part whose file gives no beams is beamed by the beats of its meters: a beam starts at each beat (a
+    // compound meter's beat is three of its notes).
+    static void beamByBeats(ScoreModel.Part part) {
+        int beats = 4, beatType = 4;
+        for (ScoreModel.Bar bar : part.bars) {
+            if (bar.beats != null) {
+                beats = bar.beats;
+                beatType = bar.beatType;
+            }
+            int beat = 4 * ScoreModel.QUARTER / beatType;
+            if (beatType >= 8 && beats % 3 == 0 && beats > 3)
+                beat *= 3;
+            // A rest or a longer note between breaks the beam too.
+            Map<String, Boolean> lastWasMember = new java.util.HashMap<>();
+            for (ScoreModel.Event event : bar.events) {
+                boolean member = !event.rest && !event.grace && event.notated < ScoreModel.QUARTER;
+                String voice = event.staff + "/" + event.voice;
+                event.beamStart = !member || event.start % beat == 0 || !lastWasMember.getOrDefault(voice, false);
+                if (!event.grace)
+                    lastWasMember.put(voice, member);
+            }
+        }
     }
 
     private void readMeasure(ScoreModel.Part part, ScoreModel.Bar bar, Element measure, PartState state)
@@ -117,7 +194,7 @@ final class MusicXmlReader {
         String where = "part " + part.id + ", measure " + bar.number;
         // The position in the part's divisions: each note's start and end are scaled from it, so that the notes of
         // a tuplet that the program's units cannot divide evenly still end where the next begins.
-        long cursor = 0;
+        long cursor = 0, reached = 0;
         ScoreModel.Event last = null;
         for (Node node = measure.getFirstChild(); node != null; node = node.getNextSibling()) {
             if (!(node instanceof Element))
@@ -150,6 +227,8 @@ final class MusicXmlReader {
                     for (Integer slur : event.slurStops)
                         if (!last.slurStops.contains(slur))
                             last.slurStops.add(slur);
+                    for (String mark : event.articulations)
+                        addMark(last, mark);
                     break;
                 }
                 event.start = units(cursor, state, where);
@@ -164,12 +243,26 @@ final class MusicXmlReader {
             case "barline":
                 readBarline(bar, element);
                 break;
+            case "direction":
+                readDirection(bar, element, cursor, state, where);
+                break;
+            case "harmony":
+                readHarmony(bar, element, cursor, state, where);
+                break;
             default:
                 break;
             }
             if (units(cursor, state, where) > MOST_MEASURE_LENGTH)
                 throw new ConversionException("Measure " + where + " is longer than the program holds.");
+            reached = Math.max(reached, cursor);
         }
+        // A direction placed past the measure's last note stands at its end; they are kept in time order.
+        int end = units(reached, state, where);
+        for (ScoreModel.Direction direction : bar.directions)
+            direction.start = Math.min(direction.start, end);
+        for (ScoreModel.Harmony chord : bar.harmonies)
+            chord.start = Math.min(chord.start, end);
+        bar.directions.sort((a, b) -> Integer.compare(a.start, b.start));
     }
 
     private static void mergeLyrics(ScoreModel.Event into, ScoreModel.Event from) {
@@ -185,9 +278,28 @@ final class MusicXmlReader {
         Element staves = child(attributes, "staves");
         if (staves != null)
             part.staves = Math.max(part.staves, (int) number(staves, 1, MOST_STAVES_IN_PART, where));
+        Element transpose = child(attributes, "transpose");
+        if (transpose != null) {
+            Element octave = child(transpose, "octave-change");
+            state.steps = (int) number(child(transpose, "diatonic") == null ? "0" : text(child(transpose, "diatonic")),
+                                       -MOST_TRANSPOSE_STEPS, MOST_TRANSPOSE_STEPS, where) +
+                          7 * (octave == null ? 0 : (int) number(octave, -2, 2, where));
+            state.semitones = (int) number(child(transpose, "chromatic"), -MOST_TRANSPOSE_SEMITONES,
+                                           MOST_TRANSPOSE_SEMITONES, where) +
+                              12 * (octave == null ? 0 : (int) number(octave, -2, 2, where));
+            if (Math.abs(state.semitones - ScoreModel.naturalSemitones(state.steps)) > 2)
+                throw new ConversionException("The transposition of " + where + " is no interval the program holds.");
+            // The staff keeps the first transposition of its part.
+            if (!state.transposed) {
+                part.transposeSteps = -state.steps;
+                part.transposeSemitones = -state.semitones;
+                state.transposed = true;
+            }
+        }
         Element key = child(attributes, "key");
         if (key != null && child(key, "fifths") != null) {
-            bar.fifths = (int) number(child(key, "fifths"), -7, 7, where);
+            int written = (int) number(child(key, "fifths"), -7, 7, where);
+            bar.fifths = ScoreModel.movedKey(written, 7 * state.semitones - 12 * state.steps);
             bar.mode = text(child(key, "mode")).equals("minor") ? 1 : 0;
         }
         Element time = child(attributes, "time");
@@ -243,6 +355,15 @@ final class MusicXmlReader {
             normalNotes = (int) number(child(modification, "normal-notes"), 1, 64, where);
         }
         event.notated = notated(note, event, state, actualNotes, normalNotes, where);
+        // The first beam's edge: a note that neither continues nor ends a beam starts one.
+        for (Element beam : children(note, "beam"))
+            if (!beam.hasAttribute("number") || beam.getAttribute("number").equals("1")) {
+                state.beamed = true;
+                String edge = text(beam);
+                event.beamStart = !edge.equals("continue") && !edge.equals("end");
+            }
+        if (children(note, "beam").isEmpty())
+            event.beamStart = true;
         event.tupletActual = actualNotes;
         event.tupletNormal = normalNotes;
         for (Element notations : children(note, "notations")) {
@@ -250,6 +371,19 @@ final class MusicXmlReader {
                 event.tupletStart |= tuplet.getAttribute("type").equals("start");
                 event.tupletStop |= tuplet.getAttribute("type").equals("stop");
             }
+            for (Element group : children(notations, Articulations.ARTICULATIONS))
+                for (Element mark : elements(group))
+                    if (mark.getTagName().equals("detached-legato")) {
+                        addMark(event, "tenuto");
+                        addMark(event, "staccato");
+                    } else {
+                        addMark(event, mark.getTagName());
+                    }
+            for (Element group : children(notations, Articulations.ORNAMENTS))
+                for (Element mark : elements(group))
+                    addMark(event, mark.getTagName());
+            for (Element fermata : children(notations, Articulations.FERMATA))
+                addMark(event, fermata.getAttribute("type").equals("inverted") ? "fermata-inverted" : "fermata");
             for (Element slur : children(notations, "slur")) {
                 int number = slur.hasAttribute("number") ? (int) number(slur.getAttribute("number"), 1, MOST_SLURS,
                                                                         where)
@@ -262,6 +396,12 @@ final class MusicXmlReader {
         }
         if (!event.rest) {
             ScoreModel.Pitch pitch = readPitch(note, where);
+            // A transposing instrument's written note as it sounds.
+            if (pitch != null && child(note, "pitch") != null && (state.steps != 0 || state.semitones != 0)) {
+                ScoreModel.movePitch(pitch, state.steps, state.semitones);
+                if (Math.abs(pitch.alter) > 3)
+                    throw new ConversionException("A transposed note of " + where + " has no name the program holds.");
+            }
             if (pitch != null)
                 event.pitches.add(pitch);
             else
@@ -286,10 +426,7 @@ final class MusicXmlReader {
                         String where)
         throws ConversionException {
         String type = text(child(note, "type"));
-        int base = 0;
-        for (int i = 0; i < TYPES.length; ++i)
-            if (TYPES[i].equals(type))
-                base = 1 << (i + 2);
+        int base = typeValue(type);
         int value;
         if (base > 0) {
             value = base;
@@ -341,12 +478,193 @@ final class MusicXmlReader {
         return read;
     }
 
+    // A mark the program draws, once a note; the others are passed over.
+    private static void addMark(ScoreModel.Event event, String name) {
+        if (Articulations.byName(name) != null && !event.articulations.contains(name) &&
+            event.articulations.size() < Articulations.MOST_ON_NOTE)
+            event.articulations.add(name);
+    }
+
+    private static final java.util.Set<String> DYNAMIC_LETTERS = java.util.Set.of("p", "m", "f", "s", "z", "r", "n");
+
+    // Dynamics, words, metronome marks and wedges of one direction, at the place the measure has reached (and
+    // its offset). A mark past the measure's end stands at its end; one before its start at its start.
+    private void readDirection(ScoreModel.Bar bar, Element direction, long cursor, PartState state, String where)
+        throws ConversionException {
+        long at = cursor;
+        Element offset = child(direction, "offset");
+        if (offset != null)
+            at += number(offset, -MOST_DIVISIONS * 64L, MOST_DIVISIONS * 64L, where);
+        at = Math.max(0, Math.min(at, (long) MOST_MEASURE_LENGTH * state.divisions / ScoreModel.QUARTER));
+        int start = units(at, state, where);
+        Element staffElement = child(direction, "staff");
+        int staff = staffElement != null ? (int) number(staffElement, 1, MOST_STAVES_IN_PART, where) : 1;
+        String placement = direction.getAttribute("placement");
+        StringBuilder words = new StringBuilder();
+        ScoreModel.Direction tempo = null;
+        List<ScoreModel.Direction> found = new ArrayList<>();
+        for (Element type : children(direction, "direction-type"))
+            for (Element item : elements(type))
+                switch (item.getTagName()) {
+                case "dynamics":
+                    for (Element mark : elements(item)) {
+                        String name = mark.getTagName().equals("other-dynamics") ? text(mark) : mark.getTagName();
+                        // Other words among the dynamics are shown as words.
+                        if (!isDynamic(name)) {
+                            if (!name.isEmpty())
+                                words.append(words.length() > 0 ? " " : "").append(name);
+                            continue;
+                        }
+                        ScoreModel.Direction dynamic = direction(ScoreModel.Direction.DYNAMICS, staff, start);
+                        dynamic.text = name;
+                        dynamic.below = !placement.equals("above");
+                        found.add(dynamic);
+                    }
+                    break;
+                case "words":
+                    if (!text(item).isEmpty())
+                        words.append(words.length() > 0 ? " " : "").append(text(item));
+                    break;
+                case "metronome":
+                    tempo = direction(ScoreModel.Direction.TEMPO, staff, start);
+                    int beat = typeValue(text(child(item, "beat-unit")));
+                    if (beat > 0) {
+                        int dots = Math.min(children(item, "beat-unit-dot").size(), 2);
+                        tempo.beat = beat;
+                        for (int dot = 1; dot <= dots; ++dot)
+                            tempo.beat += beat >> dot;
+                    }
+                    tempo.perMinute = perMinute(text(child(item, "per-minute")));
+                    break;
+                case "wedge": {
+                    String kind = item.getAttribute("type");
+                    if (!kind.equals("crescendo") && !kind.equals("diminuendo") && !kind.equals("stop"))
+                        break;
+                    ScoreModel.Direction wedge = direction(ScoreModel.Direction.WEDGE, staff, start);
+                    wedge.wedge = kind;
+                    wedge.number = item.hasAttribute("number")
+                                       ? (int) number(item.getAttribute("number"), 1, MOST_WEDGES, where)
+                                       : 1;
+                    wedge.below = !placement.equals("above");
+                    found.add(wedge);
+                    break;
+                }
+                default:
+                    break;
+                }
+        String said = words.length() > MOST_TEXT ? words.substring(0, MOST_TEXT) : words.toString();
+        Element sound = child(direction, "sound");
+        int soundTempo = sound != null && sound.hasAttribute("tempo")
+                             ? (int) Math.round(decimal(sound.getAttribute("tempo"), 0, MOST_PER_MINUTE, where))
+                             : 0;
+        if (tempo == null && !said.isEmpty() && soundTempo > 0)
+            tempo = direction(ScoreModel.Direction.TEMPO, staff, start);
+        if (tempo != null)
+            tempo.soundTempo = soundTempo;
+        if (tempo != null && tempo.perMinute == 0 && said.isEmpty())
+            tempo = null;
+        if (tempo != null) {
+            tempo.text = said;
+            found.add(0, tempo);
+        } else if (!said.isEmpty()) {
+            ScoreModel.Direction text = direction(ScoreModel.Direction.WORDS, staff, start);
+            text.text = said;
+            text.below = placement.equals("below");
+            found.add(0, text);
+        }
+        for (ScoreModel.Direction item : found)
+            if (bar.directions.size() < MOST_DIRECTIONS)
+                bar.directions.add(item);
+    }
+
+    // A chord symbol at the place the measure has reached (and its offset); a kind the program's library lacks
+    // shows its root alone.
+    private void readHarmony(ScoreModel.Bar bar, Element harmony, long cursor, PartState state, String where)
+        throws ConversionException {
+        ScoreModel.Harmony chord = new ScoreModel.Harmony();
+        chord.kind = text(child(harmony, "kind"));
+        if (!Harmonies.known(chord.kind))
+            chord.kind = Harmonies.MAJOR;
+        Element root = child(harmony, "root");
+        if (root == null && !chord.kind.equals(Harmonies.NONE))
+            return;
+        if (root != null) {
+            int[] note = harmonyNote(child(root, "root-step"), child(root, "root-alter"), where);
+            chord.rootStep = note[0];
+            chord.rootAlter = note[1];
+        }
+        Element bass = child(harmony, "bass");
+        if (bass != null) {
+            int[] note = harmonyNote(child(bass, "bass-step"), child(bass, "bass-alter"), where);
+            chord.bassStep = note[0];
+            chord.bassAlter = note[1];
+        }
+        long at = cursor;
+        Element offset = child(harmony, "offset");
+        if (offset != null)
+            at += number(offset, -MOST_DIVISIONS * 64L, MOST_DIVISIONS * 64L, where);
+        at = Math.max(0, Math.min(at, (long) MOST_MEASURE_LENGTH * state.divisions / ScoreModel.QUARTER));
+        chord.start = units(at, state, where);
+        Element staff = child(harmony, "staff");
+        chord.staff = staff != null ? (int) number(staff, 1, MOST_STAVES_IN_PART, where) : 1;
+        if (bar.harmonies.size() < Harmonies.MOST_IN_MEASURE)
+            bar.harmonies.add(chord);
+    }
+
+    private static int[] harmonyNote(Element step, Element alter, String where) throws ConversionException {
+        String name = text(step);
+        int index = name.length() == 1 ? STEPS.indexOf(name.charAt(0)) : -1;
+        if (index < 0)
+            throw new ConversionException("A chord symbol of " + where + " has the root \"" + name + "\".");
+        return new int[] {index, alter == null ? 0 : (int) Math.round(decimal(alter, -2, 2, where))};
+    }
+
+    private static ScoreModel.Direction direction(String kind, int staff, int start) {
+        ScoreModel.Direction direction = new ScoreModel.Direction();
+        direction.kind = kind;
+        direction.staff = staff;
+        direction.start = start;
+        return direction;
+    }
+
+    // A dynamics mark of the usual letters (p, mf, sfz, rfz, n ...).
+    static boolean isDynamic(String name) {
+        if (name.isEmpty() || name.length() > 8)
+            return false;
+        for (int i = 0; i < name.length(); ++i)
+            if (!DYNAMIC_LETTERS.contains(name.substring(i, i + 1)))
+                return false;
+        return true;
+    }
+
+    // The first whole number of a metronome's count ("c. 120", "132-144"); 0 when it names none the program holds.
+    private static int perMinute(String text) {
+        java.util.regex.Matcher digits = java.util.regex.Pattern.compile("[0-9]{1,4}").matcher(text);
+        if (!digits.find())
+            return 0;
+        int value = Integer.parseInt(digits.group());
+        return value >= 1 && value <= MOST_PER_MINUTE ? value : 0;
+    }
+
+    // A note type's written value; 0 for a name of no type.
+    static int typeValue(String type) {
+        for (int i = 0; i < TYPES.length; ++i)
+            if (TYPES[i].equals(type))
+                return 1 << (i + 2);
+        return 0;
+    }
+
     private static void readBarline(ScoreModel.Bar bar, Element barline) {
         Element repeat = child(barline, "repeat");
         if (repeat != null) {
             bar.repeatForward |= repeat.getAttribute("direction").equals("forward");
             bar.repeatBackward |= repeat.getAttribute("direction").equals("backward");
         }
+        // The closing bar line's style; a backward repeat draws its own.
+        String location = barline.getAttribute("location");
+        String style = text(child(barline, "bar-style"));
+        if ((location.isEmpty() || location.equals("right")) && repeat == null && BarStyles.byName(style) != 0)
+            bar.barStyle = style;
         Element ending = child(barline, "ending");
         if (ending != null && ending.getAttribute("type").equals("start"))
             bar.ending = ending.getAttribute("number");
@@ -380,11 +698,15 @@ final class MusicXmlReader {
 
     private static double decimal(Element element, double least, double most, String where)
         throws ConversionException {
+        return decimal(text(element), least, most, where);
+    }
+
+    private static double decimal(String text, double least, double most, String where) throws ConversionException {
         double value;
         try {
-            value = Double.parseDouble(text(element));
+            value = Double.parseDouble(text.trim());
         } catch (NumberFormatException e) {
-            throw new ConversionException("\"" + text(element) + "\" in " + where + " is no number.");
+            throw new ConversionException("\"" + text + "\" in " + where + " is no number.");
         }
         if (!(value >= least && value <= most))
             throw new ConversionException(value + " in " + where + " lies outside " + least + " to " + most + ".");
@@ -406,6 +728,14 @@ final class MusicXmlReader {
             return found;
         for (Node node = parent.getFirstChild(); node != null; node = node.getNextSibling())
             if (node instanceof Element && ((Element) node).getTagName().equals(name))
+                found.add((Element) node);
+        return found;
+    }
+
+    static List<Element> elements(Element parent) {
+        List<Element> found = new ArrayList<>();
+        for (Node node = parent == null ? null : parent.getFirstChild(); node != null; node = node.getNextSibling())
+            if (node instanceof Element)
                 found.add((Element) node);
         return found;
     }

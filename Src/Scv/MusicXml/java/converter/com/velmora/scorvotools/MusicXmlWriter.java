@@ -131,9 +131,17 @@ final class MusicXmlWriter {
         document.appendChild(root);
         if (!score.title.isEmpty())
             add(add(root, "work"), "work-title", score.title);
+        if (!score.subtitle.isEmpty())
+            add(root, "movement-title", score.subtitle);
         Element identification = add(root, "identification");
         if (!score.composer.isEmpty())
             add(identification, "creator", score.composer).setAttribute("type", "composer");
+        if (!score.lyricist.isEmpty())
+            add(identification, "creator", score.lyricist).setAttribute("type", "lyricist");
+        if (!score.arranger.isEmpty())
+            add(identification, "creator", score.arranger).setAttribute("type", "arranger");
+        if (!score.rights.isEmpty())
+            add(identification, "rights", score.rights);
         add(add(identification, "encoding"), "software", "scorvo");
         Element partList = add(root, "part-list");
         for (ScoreModel.Part part : score.parts) {
@@ -146,13 +154,13 @@ final class MusicXmlWriter {
             partElement.setAttribute("id", part.id);
             ScoreModel.Bar before = null;
             for (ScoreModel.Bar bar : part.bars) {
-                writeBar(add(partElement, "measure"), bar, before);
+                writeBar(add(partElement, "measure"), part, bar, before);
                 before = bar;
             }
         }
     }
 
-    private void writeBar(Element measure, ScoreModel.Bar bar, ScoreModel.Bar before) {
+    private void writeBar(Element measure, ScoreModel.Part part, ScoreModel.Bar bar, ScoreModel.Bar before) {
         measure.setAttribute("number", bar.number);
         boolean first = before == null;
         boolean key = bar.fifths != null && (first || !bar.fifths.equals(before.fifths) || bar.mode != before.mode);
@@ -166,7 +174,7 @@ final class MusicXmlWriter {
                 add(attributes, "divisions", Integer.toString(DIVISIONS));
             if (key) {
                 Element keyElement = add(attributes, "key");
-                add(keyElement, "fifths", Integer.toString(bar.fifths));
+                add(keyElement, "fifths", Integer.toString(ScoreModel.movedKey(bar.fifths, part.transposeFifths())));
                 add(keyElement, "mode", bar.mode == 1 ? "minor" : "major");
             }
             if (time) {
@@ -181,6 +189,15 @@ final class MusicXmlWriter {
                     add(clefElement, "line", Integer.toString(clef.line));
                 if (clef.octaveChange != 0)
                     add(clefElement, "clef-octave-change", Integer.toString(clef.octaveChange));
+            }
+            // The written notes of a transposing instrument, and how they sound.
+            if (first && (part.transposeSteps != 0 || part.transposeSemitones != 0)) {
+                Element transpose = add(attributes, "transpose");
+                int octaves = -part.transposeSteps / 7;
+                add(transpose, "diatonic", Integer.toString(-part.transposeSteps - 7 * octaves));
+                add(transpose, "chromatic", Integer.toString(-part.transposeSemitones - 12 * octaves));
+                if (octaves != 0)
+                    add(transpose, "octave-change", Integer.toString(octaves));
             }
         }
         if (bar.repeatForward || !bar.ending.isEmpty()) {
@@ -197,8 +214,23 @@ final class MusicXmlWriter {
         int cursor = 0;
         String voice = null;
         List<int[]> tuplets = ScoreBuilder.tupletsOf(bar.events);
+        // The directions stand before the first voice's note at their place (with the offset of a place between).
+        List<ScoreModel.Direction> directions = new java.util.ArrayList<>(bar.directions);
+        directions.sort((a, b) -> Integer.compare(a.start, b.start));
+        int written = 0, chords = 0;
+        List<ScoreModel.Harmony> harmonies = new java.util.ArrayList<>(bar.harmonies);
+        harmonies.sort((a, b) -> Integer.compare(a.start, b.start));
+        String firstVoice = bar.events.isEmpty() ? null : bar.events.get(0).voice;
+        String[] beams = beamEdges(bar.events);
         for (int i = 0; i < bar.events.size(); ++i) {
             ScoreModel.Event event = bar.events.get(i);
+            currentBeam = beams[i];
+            if (event.voice.equals(firstVoice) && !event.grace) {
+                for (; written < directions.size() && directions.get(written).start <= event.start; ++written)
+                    writeDirection(measure, directions.get(written), cursor);
+                for (; chords < harmonies.size() && harmonies.get(chords).start <= event.start; ++chords)
+                    writeHarmony(measure, harmonies.get(chords), cursor);
+            }
             for (int[] run : tuplets) {
                 event.tupletStart |= run[0] == i;
                 event.tupletStop |= run[1] == i;
@@ -212,19 +244,159 @@ final class MusicXmlWriter {
                 add(add(measure, "forward"), "duration", Integer.toString(event.start - cursor));
                 cursor = event.start;
             }
-            writeEvent(measure, event);
+            writeEvent(measure, event, part);
             if (!event.grace)
                 cursor += event.actual;
         }
-        if (bar.repeatBackward) {
+        for (; written < directions.size(); ++written)
+            writeDirection(measure, directions.get(written), cursor);
+        for (; chords < harmonies.size(); ++chords)
+            writeHarmony(measure, harmonies.get(chords), cursor);
+        if (bar.repeatBackward || !bar.barStyle.isEmpty()) {
             Element barline = add(measure, "barline");
             barline.setAttribute("location", "right");
-            add(barline, "bar-style", "light-heavy");
-            add(barline, "repeat").setAttribute("direction", "backward");
+            add(barline, "bar-style", bar.repeatBackward ? "light-heavy" : bar.barStyle);
+            if (bar.repeatBackward)
+                add(barline, "repeat").setAttribute("direction", "backward");
         }
     }
 
-    private void writeEvent(Element measure, ScoreModel.Event event) {
+    // The dynamics marks MusicXML names by elements of their own; the others go in other-dynamics.
+    private static final java.util.Set<String> DYNAMIC_ELEMENTS = java.util.Set.of(
+        "p", "pp", "ppp", "pppp", "ppppp", "pppppp", "f", "ff", "fff", "ffff", "fffff", "ffffff", "mp", "mf", "sf", "sfp",
+        "sfpp", "fp", "rf", "rfz", "sfz", "sffz", "fz");
+
+    private void writeDirection(Element measure, ScoreModel.Direction direction, int cursor) {
+        Element element = add(measure, "direction");
+        Element type = add(element, "direction-type");
+        switch (direction.kind) {
+        case ScoreModel.Direction.DYNAMICS: {
+            Element dynamics = add(type, "dynamics");
+            if (DYNAMIC_ELEMENTS.contains(direction.text))
+                add(dynamics, direction.text);
+            else
+                add(dynamics, "other-dynamics", direction.text);
+            break;
+        }
+        case ScoreModel.Direction.WEDGE: {
+            Element wedge = add(type, "wedge");
+            wedge.setAttribute("type", direction.wedge);
+            wedge.setAttribute("number", Integer.toString(direction.number));
+            break;
+        }
+        case ScoreModel.Direction.TEMPO:
+            if (!direction.text.isEmpty())
+                add(type, "words", direction.text);
+            if (direction.perMinute > 0) {
+                Element metronome = add(type.getFirstChild() == null ? type : add(element, "direction-type"),
+                                        "metronome");
+                int plain = Integer.highestOneBit(Math.max(1, direction.beat));
+                int index = Integer.numberOfTrailingZeros(plain) - 2;
+                add(metronome, "beat-unit", index >= 0 && index < TYPES.length ? TYPES[index] : "quarter");
+                for (int rest = direction.beat - plain, dot = plain >> 1; rest > 0 && dot > 0; rest -= dot, dot >>= 1)
+                    add(metronome, "beat-unit-dot");
+                add(metronome, "per-minute", Integer.toString(direction.perMinute));
+            }
+            if (type.getFirstChild() == null)
+                add(type, "words", "");
+            break;
+        default:
+            add(type, "words", direction.text);
+            break;
+        }
+        element.setAttribute("placement", direction.below ? "below" : "above");
+        if (direction.start != cursor)
+            add(element, "offset", Integer.toString(direction.start - cursor));
+        long tempo = direction.soundTempo > 0 ? direction.soundTempo
+                     : Math.round((double) direction.perMinute * direction.beat / ScoreModel.QUARTER);
+        if (direction.kind.equals(ScoreModel.Direction.TEMPO) && tempo > 0)
+            add(element, "sound").setAttribute("tempo", Long.toString(tempo));
+    }
+
+    private void writeHarmony(Element measure, ScoreModel.Harmony harmony, int cursor) {
+        Element element = add(measure, "harmony");
+        if (!harmony.kind.equals(Harmonies.NONE)) {
+            Element root = add(element, "root");
+            add(root, "root-step", String.valueOf(STEPS.charAt(harmony.rootStep)));
+            if (harmony.rootAlter != 0)
+                add(root, "root-alter", Integer.toString(harmony.rootAlter));
+        }
+        add(element, "kind", harmony.kind);
+        if (harmony.bassStep >= 0) {
+            Element bass = add(element, "bass");
+            add(bass, "bass-step", String.valueOf(STEPS.charAt(harmony.bassStep)));
+            if (harmony.bassAlter != 0)
+                add(bass, "bass-alter", Integer.toString(harmony.bassAlter));
+        }
+        if (harmony.start != cursor)
+            add(element, "offset", Integer.toString(harmony.start - cursor));
+    }
+
+    // The marks of a note, each in its group of the notations.
+    private void writeMarks(Element notations, List<String> marks) {
+        Element articulations = null, ornaments = null;
+        for (String name : marks) {
+            switch (Articulations.group(name)) {
+            case Articulations.FERMATA: {
+                Element fermata = add(notations, Articulations.FERMATA);
+                fermata.setAttribute("type", name.equals("fermata-inverted") ? "inverted" : "upright");
+                break;
+            }
+            case Articulations.ORNAMENTS:
+                if (ornaments == null)
+                    ornaments = add(notations, Articulations.ORNAMENTS);
+                add(ornaments, name);
+                break;
+            default:
+                if (articulations == null)
+                    articulations = add(notations, Articulations.ARTICULATIONS);
+                add(articulations, name);
+                break;
+            }
+        }
+    }
+
+    // The beam of the note being written: begin, continue or end; null for none.
+    private String currentBeam;
+
+    // The beams of a measure: runs of short notes of one voice (graces apart), each beginning where an entry
+    // starts a beam or the run breaks.
+    static String[] beamEdges(List<ScoreModel.Event> events) {
+        String[] edges = new String[events.size()];
+        int first = -1;
+        for (int i = 0; i <= events.size(); ++i) {
+            ScoreModel.Event event = i < events.size() ? events.get(i) : null;
+            boolean member = event != null && !event.rest && event.notated < ScoreModel.QUARTER;
+            boolean joins = member && first >= 0 && !event.beamStart && event.voice.equals(events.get(first).voice) &&
+                            event.grace == events.get(first).grace;
+            if (!joins) {
+                if (first >= 0 && i - 1 > first) {
+                    edges[first] = "begin";
+                    for (int k = first + 1; k < i - 1; ++k)
+                        edges[k] = "continue";
+                    edges[i - 1] = "end";
+                }
+                first = member ? i : -1;
+            }
+        }
+        return edges;
+    }
+
+    // A sounding pitch as the part's instrument reads it.
+    private static ScoreModel.Pitch written(ScoreModel.Pitch sounding, ScoreModel.Part part) {
+        if (part.transposeSteps == 0 && part.transposeSemitones == 0)
+            return sounding;
+        ScoreModel.Pitch pitch = new ScoreModel.Pitch();
+        pitch.step = sounding.step;
+        pitch.octave = sounding.octave;
+        pitch.alter = sounding.alter;
+        pitch.tieStart = sounding.tieStart;
+        pitch.tieStop = sounding.tieStop;
+        ScoreModel.movePitch(pitch, part.transposeSteps, part.transposeSemitones);
+        return pitch;
+    }
+
+    private void writeEvent(Element measure, ScoreModel.Event event, ScoreModel.Part part) {
         int count = event.rest ? 1 : event.pitches.size();
         for (int n = 0; n < count; ++n) {
             Element note = add(measure, "note");
@@ -234,7 +406,7 @@ final class MusicXmlWriter {
                 add(note, "grace");
             if (n > 0)
                 add(note, "chord");
-            ScoreModel.Pitch pitch = event.rest ? null : event.pitches.get(n);
+            ScoreModel.Pitch pitch = event.rest ? null : written(event.pitches.get(n), part);
             if (pitch == null) {
                 add(note, "rest");
             } else {
@@ -262,10 +434,13 @@ final class MusicXmlWriter {
                 add(modification, "actual-notes", Integer.toString(event.tupletActual));
                 add(modification, "normal-notes", Integer.toString(event.tupletNormal));
             }
+            if (currentBeam != null)
+                add(note, "beam", currentBeam).setAttribute("number", "1");
             boolean tied = pitch != null && (pitch.tieStart || pitch.tieStop);
             boolean tupletMark = n == 0 && (event.tupletStart || event.tupletStop);
             boolean slurs = n == 0 && (!event.slurStarts.isEmpty() || !event.slurStops.isEmpty());
-            if (tied || tupletMark || slurs) {
+            boolean marks = n == 0 && !event.articulations.isEmpty();
+            if (tied || tupletMark || slurs || marks) {
                 Element notations = add(note, "notations");
                 if (tied && pitch.tieStop)
                     add(notations, "tied").setAttribute("type", "stop");
@@ -285,6 +460,8 @@ final class MusicXmlWriter {
                     slur.setAttribute("type", "start");
                     slur.setAttribute("number", Integer.toString(event.slurStarts.get(k)));
                 }
+                if (marks)
+                    writeMarks(notations, event.articulations);
             }
             if (n == 0)
                 for (Map.Entry<Integer, ScoreModel.Syllable> lyric : event.lyrics.entrySet()) {

@@ -23,6 +23,8 @@ final class ScoreBuilder {
     static final short SLUR_AUTO = 15;
     static final int SHAPE_ON_ENTRIES = 0x40008000;
     static final int BLOCK_TEXT = 0x7478626C;
+    static final int FILE_INFO = 0x74786669;
+    static final short COPYRIGHT = 3, LYRICIST = 5, ARRANGER = 6, SUBTITLE = 7;
     static final int TEXT_BLOCK = 0x534F5458;
     static final short BLOCK_TEXT_KIND = 0x626C;
     static final short CHOOSE_NUMBER = -1;
@@ -35,6 +37,7 @@ final class ScoreBuilder {
     static final int GRACE = 0x00800000;
     static final int TUPLET_START = 0x00080000;
     static final int HIDDEN = 0x00008000;
+    static final int BEAM_START = 0x00000800;
     static final int PRESENT = 0x80000000;
     static final int TIED_NEXT = 0x40000000;
     static final int TIED_PREVIOUS = 0x20000000;
@@ -54,6 +57,7 @@ final class ScoreBuilder {
     private TupletPrefs tupletLook;
     // The slurs begun and not yet ended, by part and slur number: {staff, measure, entry number}.
     private final Map<String, int[]> openSlurs = new HashMap<>();
+    private final MarkingBuilder markings = new MarkingBuilder();
 
     private static final class Verse {
         short number;
@@ -75,9 +79,16 @@ final class ScoreBuilder {
             makeMeasures();
             assignLayers();
             makeVerses();
-            for (ScoreModel.Part part : score.parts)
-                for (int m = 0; m < part.bars.size(); ++m)
+            for (ScoreModel.Part part : score.parts) {
+                short[] staves = new short[part.staves];
+                for (int staff = 1; staff <= part.staves; ++staff)
+                    staves[staff - 1] = slotStaff(firstSlot.get(part) + staff - 1);
+                for (int m = 0; m < part.bars.size(); ++m) {
                     writeBar(part, m);
+                    markings.writeDirections(part, m, staves);
+                    MarkingBuilder.writeHarmonies(part, m, staves, keyAt(part, m), modeAt(part, m));
+                }
+            }
             writeClefChanges();
             writeTitle();
             done = true;
@@ -93,13 +104,38 @@ final class ScoreBuilder {
     // The work's title and composer go into the document's file information (a new document has none yet: the
     // header is then made).
     private void writeTitle() {
-        if (score.title.isEmpty() && score.composer.isEmpty())
+        if (!score.title.isEmpty() || !score.composer.isEmpty()) {
+            Header header = new Header();
+            Pdk.loadHeader(header);
+            header.title = score.title;
+            header.composer = score.composer;
+            Pdk.saveHeader(header);
+        }
+        writeFileInfo(SUBTITLE, score.subtitle);
+        writeFileInfo(LYRICIST, score.lyricist);
+        writeFileInfo(ARRANGER, score.arranger);
+        writeFileInfo(COPYRIGHT, score.rights);
+    }
+
+    // A text of the file information, made or replaced.
+    private static void writeFileInfo(short number, String value) {
+        if (value.isEmpty())
             return;
-        Header header = new Header();
-        Pdk.loadHeader(header);
-        header.title = score.title;
-        header.composer = score.composer;
-        Pdk.saveHeader(header);
+        RawText text = new RawText();
+        text.tagValue = FILE_INFO;
+        if (Pdk.loadRawText(text, number, 0)) {
+            text.text = value;
+            Pdk.saveRawText(text);
+        } else {
+            text.text = value;
+            Pdk.createRawText(text, number);
+        }
+    }
+
+    static String fileInfo(short number) {
+        RawText text = new RawText();
+        text.tagValue = FILE_INFO;
+        return Pdk.loadRawText(text, number, 0) && text.text != null ? MarkingReader.plain(text.text) : "";
     }
 
     private static short slotStaff(int slot) {
@@ -138,6 +174,7 @@ final class ScoreBuilder {
                 spec.tagValue = STAFF_SPEC;
                 if (Pdk.loadOther(spec, slotStaff(firstSlot.get(part) + staff - 1), (short) 0, 0)) {
                     spec.clefs = (short) ((spec.clefs & 0xFF00) | Clefs.index(clef));
+                    spec.transposition = Transpositions.word(part.transposeSteps, part.transposeFifths());
                     Pdk.saveOther(spec);
                 }
             }
@@ -199,12 +236,14 @@ final class ScoreBuilder {
         int fifths = 0, mode = 0, beats = 4, beatType = 4;
         for (int m = 0; m < wanted; ++m) {
             boolean forward = false, backward = false;
+            String barStyle = "";
             for (ScoreModel.Part part : score.parts) {
                 if (m >= part.bars.size())
                     continue;
                 ScoreModel.Bar bar = part.bars.get(m);
                 forward = bar.repeatForward;
                 backward = bar.repeatBackward;
+                barStyle = bar.barStyle;
                 if (bar.fifths != null) {
                     fifths = bar.fifths;
                     mode = bar.mode;
@@ -225,8 +264,9 @@ final class ScoreBuilder {
             spec.dispBeats = spec.beats;
             spec.dispDivBeat = spec.divBeat;
             // The repeat bar lines that open and close the measure.
-            spec.meflag = (short) ((spec.meflag & ~(FORWARD_REPEAT | BACKWARD_REPEAT)) | (forward ? FORWARD_REPEAT : 0) |
-                                   (backward ? BACKWARD_REPEAT : 0));
+            spec.meflag = (short) ((spec.meflag & ~(FORWARD_REPEAT | BACKWARD_REPEAT | BarStyles.MASK)) |
+                                   (forward ? FORWARD_REPEAT : 0) | (backward ? BACKWARD_REPEAT : 0) |
+                                   BarStyles.flagBits(barStyle));
             spec.auxflag = (short) (backward ? spec.auxflag | BACKWARD_REPEAT_AUX : spec.auxflag & ~BACKWARD_REPEAT_AUX);
             Pdk.saveOther(spec);
         }
@@ -350,7 +390,7 @@ final class ScoreBuilder {
                 continue;
             if (event.start > cursor) {
                 ScoreModel.Event gap = new ScoreModel.Event();
-                gap.rest = gap.hidden = true;
+                gap.rest = gap.hidden = gap.beamStart = true;
                 gap.start = cursor;
                 gap.actual = gap.notated = Math.min(event.start - cursor, MusicXmlReader.MOST_NOTATED);
                 filled.add(gap);
@@ -418,6 +458,8 @@ final class ScoreBuilder {
             flags |= HIDDEN;
         if (tupletStart)
             flags |= TUPLET_START;
+        if (event.beamStart)
+            flags |= BEAM_START;
         entry.ef = flags;
         entry.numNotes = (short) (event.rest ? 0 : event.pitches.size());
         Pdk.setEntry(entry);
@@ -437,7 +479,8 @@ final class ScoreBuilder {
     private void attachDetails(Layer layer, short measure, List<ScoreModel.Event> entries, List<int[]> tuplets) {
         boolean anyDetail = !tuplets.isEmpty();
         for (ScoreModel.Event event : entries)
-            anyDetail |= !event.lyrics.isEmpty() || !event.slurStarts.isEmpty() || !event.slurStops.isEmpty();
+            anyDetail |= !event.lyrics.isEmpty() || !event.slurStarts.isEmpty() || !event.slurStops.isEmpty() ||
+                         !event.articulations.isEmpty();
         if (!anyDetail)
             return;
         Tgf frame = new Tgf();
@@ -459,8 +502,10 @@ final class ScoreBuilder {
         for (int i = 0; i < entries.size(); ++i) {
             ScoreModel.Event event = entries.get(i);
             boolean slurs = !event.slurStarts.isEmpty() || !event.slurStops.isEmpty();
-            if ((event.lyrics.isEmpty() && !slurs) || !Pdk.getEntry(entry, frame, (short) i))
+            if ((event.lyrics.isEmpty() && !slurs && event.articulations.isEmpty()) ||
+                !Pdk.getEntry(entry, frame, (short) i))
                 continue;
+            markings.attachMarks(event, entry.entnum);
             short staff = slotStaff(layer.slot);
             for (Integer number : event.slurStops) {
                 int[] start = openSlurs.remove(layer.part + "/" + number);
@@ -494,12 +539,7 @@ final class ScoreBuilder {
         slur.fullCtlPtAdj = new SsCtlPtAdj();
         if (!Pdk.createOther(slur, CHOOSE_NUMBER, (short) 0))
             return;
-        for (int measure = start[1]; measure <= end[1]; ++measure) {
-            SmartShapeMeasMark mark = new SmartShapeMeasMark();
-            mark.tagValue = SHAPE_MEASURE_MARK;
-            mark.shapeNum = slur.cmper;
-            Pdk.createOther(mark, (short) measure, (short) 0);
-        }
+        markMeasures(slur.cmper, start[1], end[1]);
         for (int[] at : new int[][] {start, end}) {
             SmartShapeEntMark mark = new SmartShapeEntMark();
             mark.tagValue = SHAPE_ENTRY_MARK;
@@ -508,7 +548,17 @@ final class ScoreBuilder {
         }
     }
 
-    private static SsTermSeg term(int[] at) {
+    // A shape is found through the mark of each measure it crosses.
+    static void markMeasures(short shape, int first, int last) {
+        for (int measure = first; measure <= last; ++measure) {
+            SmartShapeMeasMark mark = new SmartShapeMeasMark();
+            mark.tagValue = SHAPE_MEASURE_MARK;
+            mark.shapeNum = shape;
+            Pdk.createOther(mark, (short) measure, (short) 0);
+        }
+    }
+
+    static SsTermSeg term(int[] at) {
         SsTermSeg term = new SsTermSeg();
         term.endPt = new SsEndPt();
         term.endPt.inst = (short) at[0];

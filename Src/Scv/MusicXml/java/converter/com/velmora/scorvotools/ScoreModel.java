@@ -11,6 +11,8 @@ final class ScoreModel {
 
     String title = "";
     String composer = "";
+    // The other texts of the file information.
+    String subtitle = "", lyricist = "", arranger = "", rights = "";
     final List<Part> parts = new ArrayList<>();
 
     int measureCount() {
@@ -31,7 +33,38 @@ final class ScoreModel {
         String id = "";
         String name = "";
         int staves = 1;
+        // A transposing instrument's written notes stand this far from the sounding ones (the model holds the
+        // sounding pitches and keys): diatonic steps and semitones, the octave included; 0 and 0 for none.
+        int transposeSteps, transposeSemitones;
         final List<Bar> bars = new ArrayList<>();
+
+        // The fifths the written key adds to the sounding one.
+        int transposeFifths() {
+            return 7 * transposeSemitones - 12 * transposeSteps;
+        }
+    }
+
+    // A key of fifths moved by fifths, its enharmonic twin where it passes seven.
+    static int movedKey(int fifths, int by) {
+        int moved = fifths + by;
+        return moved > 7 ? moved - 12 : moved < -7 ? moved + 12 : moved;
+    }
+
+    private static final int[] NATURALS = {0, 2, 4, 5, 7, 9, 11};
+
+    // The semitones of a natural note the steps above middle C.
+    static int naturalSemitones(int steps) {
+        return 12 * Math.floorDiv(steps, 7) + NATURALS[Math.floorMod(steps, 7)];
+    }
+
+    // A pitch moved by steps and semitones.
+    static void movePitch(Pitch pitch, int steps, int semitones) {
+        int from = pitch.fromMiddleC();
+        int semitone = naturalSemitones(from) + pitch.alter + semitones;
+        int to = from + steps;
+        pitch.step = Math.floorMod(to, 7);
+        pitch.octave = 4 + Math.floorDiv(to, 7);
+        pitch.alter = semitone - naturalSemitones(to);
     }
 
     static final class Bar {
@@ -45,6 +78,42 @@ final class ScoreModel {
         final List<Event> events = new ArrayList<>();
         boolean repeatForward, repeatBackward;
         String ending = "";
+        // The style of the bar line that closes the measure as MusicXML names it (light-light, light-heavy, dashed
+        // ...); empty for the plain one.
+        String barStyle = "";
+        // Dynamics, words, tempo marks and hairpins, in the order of the file.
+        final List<Direction> directions = new ArrayList<>();
+        final List<Harmony> harmonies = new ArrayList<>();
+    }
+
+    // A chord symbol: its root and bass (step 0-6 from C and alteration; a bass step of -1 for none) and MusicXML's
+    // kind of chord (major, minor, dominant ...; none for the no-chord symbol).
+    static final class Harmony {
+        int staff = 1;
+        int start;
+        int rootStep, rootAlter;
+        int bassStep = -1, bassAlter;
+        String kind = "major";
+    }
+
+    // A marking of a staff at a place in the measure.
+    static final class Direction {
+        static final String DYNAMICS = "dynamics", WORDS = "words", TEMPO = "tempo", WEDGE = "wedge";
+
+        String kind = WORDS;
+        int staff = 1;
+        int start;
+        boolean below;
+        // The dynamics mark (p, mf, sfz ...) or the words; a tempo mark's words before its metronome mark.
+        String text = "";
+        // A tempo mark's beat as a written value and its beats a minute (0: none given).
+        int beat = QUARTER;
+        int perMinute;
+        // The tempo the file plays from here, in quarters a minute (0: none given).
+        int soundTempo;
+        // A hairpin's edge: crescendo, diminuendo or stop, and the number that pairs the edges.
+        String wedge = "";
+        int number = 1;
     }
 
     static final class Clef {
@@ -93,6 +162,10 @@ final class ScoreModel {
         // The numbers of the slurs that start and that stop here.
         final List<Integer> slurStarts = new ArrayList<>();
         final List<Integer> slurStops = new ArrayList<>();
+        // The marks on the notes by their MusicXML names (staccato, accent, fermata ...).
+        final List<String> articulations = new ArrayList<>();
+        // A beam of short notes starts here (the file's beams, else the beats of the meter).
+        boolean beamStart;
     }
 
     // A pitch: step 0-6 from C, the octave (4 holds middle C) and the alteration in semitones.

@@ -6,6 +6,7 @@ import java.util.TreeMap;
 // key and meter, each staff's clefs, and the entries of every layer with their notes, ties, tuplets and syllables.
 final class ScoreReader {
     static final int LYRICS = 0x00100000;
+    static final int ARTICULATED = 0x00200000;
     // A layer's notes stop here whatever the frame says.
     static final int MOST_TUPLET_NOTES = 16;
 
@@ -15,12 +16,17 @@ final class ScoreReader {
     static ScoreModel read() {
         HYPHENS.clear();
         ENTRIES.clear();
+        MarkingReader.forget();
         ScoreModel score = new ScoreModel();
         Header header = new Header();
         if (Pdk.loadHeader(header)) {
             score.title = header.title == null ? "" : header.title;
             score.composer = header.composer == null ? "" : header.composer;
         }
+        score.subtitle = ScoreBuilder.fileInfo(ScoreBuilder.SUBTITLE);
+        score.lyricist = ScoreBuilder.fileInfo(ScoreBuilder.LYRICIST);
+        score.arranger = ScoreBuilder.fileInfo(ScoreBuilder.ARRANGER);
+        score.rights = ScoreBuilder.fileInfo(ScoreBuilder.COPYRIGHT);
         int measures = Math.max(0, Pdk.countItems((short) ScoreBuilder.MEASURES));
         int staves = Math.max(0, Pdk.countInstruments((short) ScoreBuilder.SCORE_LIST));
         int layers = Math.max(1, Math.min(ScoreBuilder.MOST_LAYERS, Pdk.getPdkMaxLayers()));
@@ -38,11 +44,16 @@ final class ScoreReader {
                 meters[m] = new int[] {4, 4};
             }
         }
+        MarkingReader markings = new MarkingReader();
         for (int slot = 1; slot <= staves; ++slot) {
             ScoreModel.Part part = new ScoreModel.Part();
             part.id = "P" + slot;
             short staff = Pdk.slotToInst((short) slot, (short) ScoreBuilder.SCORE_LIST);
+            markings.staffParts.put(staff, part);
             part.name = staffName(staff);
+            int[] transposition = Transpositions.interval(transpositionOf(staff));
+            part.transposeSteps = transposition[0];
+            part.transposeSemitones = transposition[1];
             int clef = firstClef(staff);
             // Whether each layer's verse ended on a hyphen: a word goes on across the bar line.
             java.util.List<TreeMap<Integer, Boolean>> hyphenated = new java.util.ArrayList<>();
@@ -59,15 +70,19 @@ final class ScoreReader {
                 bar.beatType = meters[m][1];
                 bar.repeatForward = (flags[m] & ScoreBuilder.FORWARD_REPEAT) != 0;
                 bar.repeatBackward = (flags[m] & ScoreBuilder.BACKWARD_REPEAT) != 0;
+                if (!bar.repeatBackward)
+                    bar.barStyle = BarStyles.nameOf(flags[m]);
                 clef = clefAt(staff, m, clef);
                 bar.clefs.put(1, Clefs.of(clef));
                 for (int layer = 0; layer < layers; ++layer)
                     readLayer(bar, slot, m, layer, bar.fifths, bar.mode, hyphenated.get(layer), verses);
+                MarkingReader.readHarmonies(bar, staff, m, bar.fifths, bar.mode);
                 part.bars.add(bar);
             }
             score.parts.add(part);
         }
-        readSlurs();
+        readSlurs(markings);
+        markings.readDirections(measures);
         return score;
     }
 
@@ -80,7 +95,7 @@ final class ScoreReader {
     // MusicXML tells overlapping slurs apart by numbers 1-6.
     static final int SLUR_NUMBERS = 6;
 
-    private static void readSlurs() {
+    private static void readSlurs(MarkingReader markings) {
         short at = 0;
         int count = 0;
         for (int walked = 0; walked < MOST_SHAPES; ++walked) {
@@ -89,6 +104,7 @@ final class ScoreReader {
             if (!Pdk.loadOther(shape, at, (short) 0, 1) || shape.cmper <= at)
                 return;
             at = shape.cmper;
+            markings.readHairpin(shape);
             if ((shape.flag & ScoreBuilder.SHAPE_ON_ENTRIES) != ScoreBuilder.SHAPE_ON_ENTRIES ||
                 !SLURS.contains((int) shape.shapeType) || shape.startTermSeg == null || shape.endTermSeg == null ||
                 shape.startTermSeg.endPt == null || shape.endTermSeg.endPt == null)
@@ -131,6 +147,12 @@ final class ScoreReader {
         return "";
     }
 
+    private static int transpositionOf(short staff) {
+        StaffSpec spec = new StaffSpec();
+        spec.tagValue = ScoreBuilder.STAFF_SPEC;
+        return Pdk.loadOther(spec, staff, (short) 0, 0) ? spec.transposition & 0xFFFF : 0;
+    }
+
     private static int firstClef(short staff) {
         StaffSpec spec = new StaffSpec();
         spec.tagValue = ScoreBuilder.STAFF_SPEC;
@@ -162,6 +184,7 @@ final class ScoreReader {
             event.grace = (entry.ef & ScoreBuilder.GRACE) != 0;
             event.hidden = (entry.ef & ScoreBuilder.HIDDEN) != 0;
             event.rest = (entry.ef & ScoreBuilder.NOTE) == 0;
+            event.beamStart = (entry.ef & ScoreBuilder.BEAM_START) != 0;
             if (!event.grace && event.actual != event.notated && event.actual > 0)
                 tupletRatio(event);
             for (short n = 0; !event.rest && n < entry.numNotes && n < MusicXmlReader.MOST_NOTES_IN_CHORD; ++n) {
@@ -181,6 +204,8 @@ final class ScoreReader {
                 event.rest = true;
             if ((entry.ef & LYRICS) != 0)
                 readSyllables(event, entry.entnum, hyphenated, verses);
+            if ((entry.ef & ARTICULATED) != 0)
+                MarkingReader.readMarks(event, entry.entnum);
             bar.events.add(event);
             ENTRIES.put(entry.entnum, event);
         }

@@ -1,0 +1,84 @@
+package com.velmora.scorvotools;
+
+import java.util.List;
+
+// The marks on notes the converter exchanges: each by its MusicXML name, with the music font's character that
+// draws it and where it stands (beside the note head, above or below the entry). The document gets one
+// articulation definition for each mark it uses.
+final class Articulations {
+    static final int ARTICULATION_DEFINITION = 0x4F044958;
+    static final int ARTICULATION = 0x6564494D;
+    // Placement words of the definition's flags: beside the note head, or above or below the entry and outside the
+    // staff.
+    static final short NOTE_SIDE = 0x0008, ABOVE = 0x000A | 0x1000, BELOW = 0x000B | 0x1000;
+    static final short ALTERNATE_BELOW = 0x4000;
+    static final short SNAP_TO_SPACE = 0x0001;
+    static final String MUSIC_FONT_NAME = "Cadenzo";
+    static final short SIZE = 24;
+    // A note keeps at most this many marks.
+    static final int MOST_ON_NOTE = 8;
+
+    static final class Mark {
+        final String name;
+        final int character;
+        final short flags, flags2, xOffset, yOffsetAlternate;
+        // How far from the note (or the entry's edge) the mark stands.
+        final short distance;
+
+        Mark(String name, int character, int flags, int flags2, int xOffset, int yOffsetAlternate, int distance) {
+            this.name = name;
+            this.character = character;
+            this.flags = (short) flags;
+            this.flags2 = (short) flags2;
+            this.xOffset = (short) xOffset;
+            this.yOffsetAlternate = (short) yOffsetAlternate;
+            this.distance = (short) distance;
+        }
+    }
+
+    static final List<Mark> MARKS = List.of(new Mark("staccato", '.', NOTE_SIDE, SNAP_TO_SPACE, 9, 0, 14),
+                                            new Mark("accent", '>', NOTE_SIDE | ALTERNATE_BELOW, 0, -2, -12, 18),
+                                            new Mark("tenuto", '-', NOTE_SIDE, 0, -2, 0, 14),
+                                            new Mark("strong-accent", '^', ABOVE, 0, -4, 0, 16),
+                                            new Mark("fermata", 'U', ABOVE, 0, -14, 0, 12),
+                                            new Mark("fermata-inverted", 'u', BELOW, 0, -14, 0, 12),
+                                            new Mark("trill-mark", 217, ABOVE, 0, -8, 0, 16),
+                                            new Mark("mordent", 'M', ABOVE, 0, -8, 0, 16),
+                                            new Mark("turn", 'T', ABOVE, 0, -10, 0, 16));
+
+    // Where each mark stands in MusicXML's notations.
+    static final String ARTICULATIONS = "articulations", ORNAMENTS = "ornaments", FERMATA = "fermata";
+
+    private Articulations() {
+    }
+
+    static Mark byName(String name) {
+        for (Mark mark : MARKS)
+            if (mark.name.equals(name))
+                return mark;
+        return null;
+    }
+
+    // The mark a definition draws: by its character, the fermata's side by its placement.
+    static Mark byCharacter(int character) {
+        int code = character >= SYMBOL_PAGE && character < SYMBOL_PAGE + 0x100 ? character - SYMBOL_PAGE : character;
+        for (Mark mark : MARKS)
+            if (mark.character == code)
+                return mark;
+        return null;
+    }
+
+    // The music font's 8-bit codes stand at this page of its symbol map, where the definitions name them.
+    static final int SYMBOL_PAGE = 0xF000;
+
+    static int codePoint(Mark mark) {
+        return SYMBOL_PAGE + mark.character;
+    }
+
+    static String group(String name) {
+        return name.startsWith(FERMATA) ? FERMATA
+                                        : name.equals("trill-mark") || name.equals("mordent") || name.equals("turn")
+                                              ? ORNAMENTS
+                                              : ARTICULATIONS;
+    }
+}

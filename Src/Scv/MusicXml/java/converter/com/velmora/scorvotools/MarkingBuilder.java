@@ -1,0 +1,238 @@
+package com.velmora.scorvotools;
+
+import java.util.HashMap;
+import java.util.Map;
+
+// Writes the marks of a score model into the current document: an articulation definition for each kind of mark the
+// notes carry and its assignment on each entry; a text expression for each distinct dynamics mark, words and tempo
+// mark, in the marking category of its kind, assigned at its place in the measure; and each hairpin as a shape from
+// its opening edge to its closing one.
+final class MarkingBuilder {
+    static final int TEXT_EXPRESSION = 0x534F4454;
+    static final int EXPRESSION_ASSIGNMENT = 0x534F4459;
+    // The category word: the category's fonts and positioning apply, and its number.
+    static final int CATEGORY_RULES = 0xC000;
+    static final int DYNAMICS = 1, TEMPO_MARKS = 2, EXPRESSIVE_TEXT = 4;
+    static final int MARKING_CATEGORY = 0x534F4D43;
+    // A definition's modes as the program's new definitions have them, and the vertical modes above and below the
+    // staff.
+    static final short MEASURE_ALIGN = 3, NOTE_ALIGN = 1, VERTICAL_NOTE_ALIGN = 3;
+    static final short ABOVE_STAFF = 0, BELOW_STAFF = 1;
+    static final String MUSIC_FONT = "^fontMus(" + Articulations.MUSIC_FONT_NAME + ",0)^size(24)^nfx(0)";
+    static final String TEXT_FONT = "^fontTxt(Times New Roman,0)^size(12)";
+    static final int ITALIC = 2, BOLD = 1;
+    // The letters of dynamics the music font draws; the others are set in italics.
+    static final String MUSIC_DYNAMIC_LETTERS = "pmfsz";
+    // The metronome's notes in the music font, by written value; the augmentation dot.
+    static final Map<Integer, Character> METRONOME_NOTES = Map.of(ScoreModel.QUARTER * 2, 'h', ScoreModel.QUARTER, 'q',
+                                                                  ScoreModel.QUARTER / 2, 'e', ScoreModel.QUARTER / 4,
+                                                                  'x');
+    static final char METRONOME_DOT = 'k';
+    static final short CRESCENDO = 3, DECRESCENDO = 2;
+    static final int HAIRPIN_FLAGS = 0x8600;
+    // A hairpin below the staff: its ends this far under the top line.
+    static final short HAIRPIN_BELOW = -165;
+    static final short HAIRPIN_ABOVE = 30;
+
+    // The definitions made so far: articulations by mark, expressions by category and text.
+    private final Map<String, Short> articulations = new HashMap<>();
+    private final Map<String, Short> expressions = new HashMap<>();
+    private final Map<Integer, MarkingCategory> categories = new HashMap<>();
+    // The music font's number in the document.
+    private short musicFont = -1;
+    // The hairpins begun and not yet closed, by part and number: {staff, measure, position, type, below}.
+    private final Map<String, int[]> openWedges = new HashMap<>();
+
+    // The marks of one stored entry.
+    void attachMarks(ScoreModel.Event event, int entryNumber) {
+        short inci = 0;
+        for (String name : event.articulations) {
+            short definition = articulation(name);
+            if (definition == 0)
+                continue;
+            ArticulationDetail mark = new ArticulationDetail();
+            mark.tagValue = Articulations.ARTICULATION;
+            mark.imrkdef = definition;
+            mark.noteadd = Articulations.byName(name).distance;
+            if (Pdk.createEntryDetail(mark, entryNumber, inci))
+                ++inci;
+        }
+    }
+
+    private short articulation(String name) {
+        Short known = articulations.get(name);
+        if (known != null)
+            return known;
+        Articulations.Mark mark = Articulations.byName(name);
+        short number = 0;
+        if (mark != null) {
+            ArticulationDefinition definition = new ArticulationDefinition();
+            definition.tagValue = Articulations.ARTICULATION_DEFINITION;
+            definition.charMain = definition.charAlt = Articulations.codePoint(mark);
+            if (musicFont < 0)
+                musicFont = (short) Math.max(0, Pdk.fontNameToNum(Articulations.MUSIC_FONT_NAME));
+            definition.fontMain = definition.fontAlt = musicFont;
+            definition.sizeMain = definition.sizeAlt = Articulations.SIZE;
+            definition.flag1 = mark.flags;
+            definition.flag2 = mark.flags2;
+            definition.xOffsetMain = definition.xOffsetAlt = mark.xOffset;
+            definition.yOffsetAlt = mark.yOffsetAlternate;
+            if (Pdk.createOther(definition, ScoreBuilder.CHOOSE_NUMBER, (short) 0))
+                number = definition.cmper;
+        }
+        articulations.put(name, number);
+        return number;
+    }
+
+    // The directions of one measure of a part; staves gives the staff of each staff number of the part.
+    void writeDirections(ScoreModel.Part part, int m, short[] staves) {
+        short measure = (short) (m + 1);
+        for (ScoreModel.Direction direction : part.bars.get(m).directions) {
+            short staff = staves[Math.min(direction.staff, staves.length) - 1];
+            if (direction.kind.equals(ScoreModel.Direction.WEDGE)) {
+                wedge(part, direction, staff, measure);
+                continue;
+            }
+            short definition = expression(direction);
+            if (definition == 0)
+                continue;
+            ScoreExpression assignment = new ScoreExpression();
+            assignment.tagValue = EXPRESSION_ASSIGNMENT;
+            assignment.dynumber = definition;
+            assignment.horzMdurOffLo = (short) (direction.start & 0xFFFF);
+            assignment.horzMdurOffHi = (short) (direction.start >>> 16);
+            assignment.staffAssign = staff;
+            Pdk.createOther(assignment, measure, ScoreBuilder.CHOOSE_NUMBER);
+        }
+    }
+
+    // The chord symbols of one measure of a part, above the staff, in the measure's key.
+    static void writeHarmonies(ScoreModel.Part part, int m, short[] staves, int fifths, int mode) {
+        short measure = (short) (m + 1);
+        for (ScoreModel.Harmony harmony : part.bars.get(m).harmonies) {
+            Chord2010 chord = new Chord2010();
+            chord.tagValue = Harmonies.CHORD;
+            boolean none = harmony.kind.equals(Harmonies.NONE);
+            chord.showPlay = (short) (none ? 0
+                                           : Harmonies.SHOWN_AND_PLAYED |
+                                                 Harmonies.word(harmony.rootStep, harmony.rootAlter, fifths, mode));
+            chord.capoData = (short) (none ? Harmonies.NO_CHORD : 0);
+            if (harmony.bassStep >= 0 && !none)
+                chord.altBass = (short) (Harmonies.BASS_SHOWN_AND_PLAYED |
+                                         Harmonies.word(harmony.bassStep, harmony.bassAlter, fifths, mode));
+            chord.suffix = Harmonies.suffix(harmony.kind);
+            chord.posadd = Harmonies.POSITION_ABOVE;
+            chord.lineadd = Harmonies.LINE_ABOVE;
+            chord.chPercent = chord.fbPercent = Harmonies.FULL_SIZE;
+            chord.horzMdur = harmony.start;
+            Pdk.createDetail(chord, staves[Math.min(harmony.staff, staves.length) - 1], measure,
+                             ScoreBuilder.CHOOSE_NUMBER);
+        }
+    }
+
+    // The expression's text with its font commands, and its category.
+    static String expressionText(ScoreModel.Direction direction) {
+        switch (direction.kind) {
+        case ScoreModel.Direction.DYNAMICS: {
+            boolean drawn = true;
+            for (char letter : direction.text.toCharArray())
+                drawn &= MUSIC_DYNAMIC_LETTERS.indexOf(letter) >= 0;
+            return drawn ? MUSIC_FONT + direction.text
+                         : TEXT_FONT + "^nfx(" + (ITALIC | BOLD) + ")" + direction.text;
+        }
+        case ScoreModel.Direction.TEMPO: {
+            StringBuilder text = new StringBuilder(direction.text);
+            if (direction.perMinute > 0) {
+                int plain = Integer.highestOneBit(Math.max(1, direction.beat));
+                Character note = METRONOME_NOTES.getOrDefault(plain, 'q');
+                text.append(text.length() > 0 ? " (" : "").append(MUSIC_FONT).append(note);
+                for (int rest = direction.beat - plain, dot = plain >> 1; rest > 0 && dot > 0; rest -= dot, dot >>= 1)
+                    text.append(METRONOME_DOT);
+                text.append(TEXT_FONT).append(" = ").append(direction.perMinute);
+                if (direction.text.length() > 0)
+                    text.append(')');
+            }
+            return text.toString();
+        }
+        default:
+            return direction.text;
+        }
+    }
+
+    static int category(ScoreModel.Direction direction) {
+        return direction.kind.equals(ScoreModel.Direction.DYNAMICS) ? DYNAMICS
+               : direction.kind.equals(ScoreModel.Direction.TEMPO)  ? TEMPO_MARKS
+                                                                    : EXPRESSIVE_TEXT;
+    }
+
+    private short expression(ScoreModel.Direction direction) {
+        String text = expressionText(direction);
+        if (text.isEmpty())
+            return 0;
+        int category = category(direction);
+        String key = category + "/" + text;
+        Short known = expressions.get(key);
+        if (known != null)
+            return known;
+        TextExpression definition = new TextExpression();
+        definition.tagValue = TEXT_EXPRESSION;
+        definition.descText = text;
+        place(definition, category, direction);
+        definition.category = (short) (CATEGORY_RULES | category);
+        short number = Pdk.createOther(definition, ScoreBuilder.CHOOSE_NUMBER, (short) 0) ? definition.cmper : 0;
+        expressions.put(key, number);
+        return number;
+    }
+
+    // The category's positioning, as the program gives a definition made in it; words stand where the file puts
+    // them, above or below the staff.
+    private void place(TextExpression definition, int number, ScoreModel.Direction direction) {
+        MarkingCategory category = categories.computeIfAbsent(number, n -> {
+            MarkingCategory loaded = new MarkingCategory();
+            loaded.tagValue = MARKING_CATEGORY;
+            return Pdk.loadOther(loaded, (short) (int) n, (short) 0, 0) ? loaded : null;
+        });
+        definition.measAlign = MEASURE_ALIGN;
+        definition.noteAlign = NOTE_ALIGN;
+        definition.vertMeasAlign = direction.below ? BELOW_STAFF : ABOVE_STAFF;
+        definition.vertNoteAlign = VERTICAL_NOTE_ALIGN;
+        if (category != null) {
+            definition.measAlign = category.horzAlign;
+            definition.measExprAlign = category.justification;
+            definition.measXadjust = category.horzOffset;
+            definition.vertMeasAlign = category.vertAlign;
+            definition.noteYadjustBaseline = category.vertOffsetBaseline;
+            definition.noteYadjustEntry = category.vertOffsetEntry;
+        }
+        if (direction.kind.equals(ScoreModel.Direction.WORDS))
+            definition.vertMeasAlign = direction.below ? BELOW_STAFF : ABOVE_STAFF;
+    }
+
+    // A hairpin opens at a crescendo or diminuendo edge and closes at the stop of the same number.
+    private void wedge(ScoreModel.Part part, ScoreModel.Direction edge, short staff, short measure) {
+        String key = part.id + "/" + edge.number;
+        if (!edge.wedge.equals("stop")) {
+            openWedges.put(key, new int[] {staff, measure, edge.start,
+                                           edge.wedge.equals("crescendo") ? CRESCENDO : DECRESCENDO,
+                                           edge.below ? 1 : 0});
+            return;
+        }
+        int[] start = openWedges.remove(key);
+        if (start == null || (start[1] == measure && start[2] >= edge.start))
+            return;
+        SmartShape hairpin = new SmartShape();
+        hairpin.tagValue = ScoreBuilder.SMART_SHAPE;
+        hairpin.shapeType = (short) start[3];
+        hairpin.flag = HAIRPIN_FLAGS;
+        short height = start[4] != 0 ? HAIRPIN_BELOW : HAIRPIN_ABOVE;
+        hairpin.startTermSeg = ScoreBuilder.term(new int[] {start[0], start[1], start[2]});
+        hairpin.endTermSeg = ScoreBuilder.term(new int[] {start[0], measure, edge.start});
+        hairpin.startTermSeg.endPtAdj.yoffset = height;
+        hairpin.endTermSeg.endPtAdj.yoffset = height;
+        hairpin.fullCtlPtAdj = new SsCtlPtAdj();
+        if (!Pdk.createOther(hairpin, ScoreBuilder.CHOOSE_NUMBER, (short) 0))
+            return;
+        ScoreBuilder.markMeasures(hairpin.cmper, start[1], measure);
+    }
+
+}

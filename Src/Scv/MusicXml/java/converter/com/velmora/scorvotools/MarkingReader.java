@@ -1,0 +1,253 @@
+package com.velmora.scorvotools;
+
+import java.util.HashMap;
+import java.util.Map;
+
+// Reads the marks of the current document back into a score model: the articulations of each entry by the
+// character their definition draws, each measure's expression assignments by their definitions' category and text
+// (dynamics, tempo marks with their metronome mark, words), and the hairpins among the shapes.
+final class MarkingReader {
+    // The part of each staff (one part a staff).
+    final Map<Short, ScoreModel.Part> staffParts = new HashMap<>();
+    private final Map<Short, ScoreModel.Direction> definitions = new HashMap<>();
+    private int hairpins;
+    // MusicXML tells overlapping hairpins apart by numbers 1-6.
+    static final int WEDGE_NUMBERS = 6;
+    private static final Map<Short, String> ARTICULATION_NAMES = new HashMap<>();
+
+    static void readMarks(ScoreModel.Event event, int entryNumber) {
+        for (short inci = 0; inci < Articulations.MOST_ON_NOTE; ++inci) {
+            ArticulationDetail mark = new ArticulationDetail();
+            mark.tagValue = Articulations.ARTICULATION;
+            if (!Pdk.loadEntryDetail(mark, entryNumber, inci, 0))
+                break;
+            String name = ARTICULATION_NAMES.computeIfAbsent(mark.imrkdef, number -> {
+                ArticulationDefinition definition = new ArticulationDefinition();
+                definition.tagValue = Articulations.ARTICULATION_DEFINITION;
+                if (!Pdk.loadOther(definition, number, (short) 0, 0))
+                    return "";
+                Articulations.Mark known = Articulations.byCharacter(definition.charMain);
+                return known == null ? "" : known.name;
+            });
+            if (!name.isEmpty() && !event.articulations.contains(name))
+                event.articulations.add(name);
+        }
+    }
+
+    // The chord symbols of a staff measure, in the measure's key.
+    static void readHarmonies(ScoreModel.Bar bar, short staff, int m, int fifths, int mode) {
+        for (short n = 0; n < Harmonies.MOST_IN_MEASURE; ++n) {
+            Chord2010 chord = new Chord2010();
+            chord.tagValue = Harmonies.CHORD;
+            if (!Pdk.loadDetail(chord, staff, (short) m, n, 0))
+                break;
+            ScoreModel.Harmony harmony = new ScoreModel.Harmony();
+            harmony.start = Math.max(0, chord.horzMdur);
+            if ((chord.capoData & Harmonies.NO_CHORD) != 0) {
+                harmony.kind = Harmonies.NONE;
+            } else {
+                int[] root = Harmonies.note(chord.showPlay, fifths, mode);
+                harmony.rootStep = root[0];
+                harmony.rootAlter = root[1];
+                harmony.kind = Harmonies.kind(chord.suffix);
+                if ((chord.altBass & Harmonies.BASS_SHOWN_AND_PLAYED) != 0) {
+                    int[] bass = Harmonies.note(chord.altBass, fifths, mode);
+                    harmony.bassStep = bass[0];
+                    harmony.bassAlter = bass[1];
+                }
+            }
+            bar.harmonies.add(harmony);
+        }
+    }
+
+    // A new export reads the definitions of its own document.
+    static void forget() {
+        ARTICULATION_NAMES.clear();
+    }
+
+    void readDirections(int measures) {
+        for (int m = 1; m <= measures; ++m)
+            for (short inci = 0; inci < MusicXmlReader.MOST_DIRECTIONS; ++inci) {
+                ScoreExpression assignment = new ScoreExpression();
+                assignment.tagValue = MarkingBuilder.EXPRESSION_ASSIGNMENT;
+                if (!Pdk.loadOther(assignment, (short) m, inci, 0))
+                    break;
+                ScoreModel.Part part = staffParts.get(assignment.staffAssign);
+                ScoreModel.Direction shown = definition(assignment.dynumber);
+                if (part == null || shown == null || m > part.bars.size())
+                    continue;
+                ScoreModel.Direction direction = copy(shown);
+                direction.start = Math.max(0, (assignment.horzMdurOffHi << 16) | (assignment.horzMdurOffLo & 0xFFFF));
+                part.bars.get(m - 1).directions.add(direction);
+            }
+    }
+
+    private static ScoreModel.Direction copy(ScoreModel.Direction from) {
+        ScoreModel.Direction to = new ScoreModel.Direction();
+        to.kind = from.kind;
+        to.text = from.text;
+        to.below = from.below;
+        to.beat = from.beat;
+        to.perMinute = from.perMinute;
+        return to;
+    }
+
+    // What a text expression shows; null for an expression with nothing to write.
+    private ScoreModel.Direction definition(short number) {
+        if (definitions.containsKey(number))
+            return definitions.get(number);
+        TextExpression definition = new TextExpression();
+        definition.tagValue = MarkingBuilder.TEXT_EXPRESSION;
+        ScoreModel.Direction shown = null;
+        if (Pdk.loadOther(definition, number, (short) 0, 0) && definition.descText != null)
+            shown = parse(definition.descText, definition.category & 0x3FFF);
+        definitions.put(number, shown);
+        return shown;
+    }
+
+    // A text's runs by font: the program keeps its style commands in their binary form (a caret, the command's
+    // code and the digits of its values); the written form ^word(...) is read too. Each run is {music font?, text}.
+    static java.util.List<String[]> runs(String text) {
+        java.util.List<String[]> found = new java.util.ArrayList<>();
+        boolean music = false;
+        StringBuilder run = new StringBuilder();
+        for (int i = 0; i < text.length();) {
+            char c = text.charAt(i);
+            if (c != '^' || i + 1 >= text.length()) {
+                run.append(c);
+                ++i;
+                continue;
+            }
+            char code = text.charAt(i + 1);
+            if (code == '^') {
+                run.append('^');
+                i += 2;
+                continue;
+            }
+            boolean fontChange = false, toMusic = false;
+            int next;
+            if (Character.isLetter(code)) {
+                int open = text.indexOf('(', i), close = text.indexOf(')', i);
+                if (open < 0 || close < open) {
+                    run.append(c);
+                    ++i;
+                    continue;
+                }
+                String word = text.substring(i + 1, open);
+                fontChange = word.startsWith("font");
+                toMusic = word.equals("fontMus");
+                next = close + 1;
+            } else {
+                fontChange = code == FONT || code == TEXT_FONT || code == MUSIC_FONT || code == NUMBER_FONT;
+                toMusic = code == MUSIC_FONT;
+                next = Math.min(text.length(), i + 2 + binaryDigits(code));
+            }
+            if (fontChange && toMusic != music) {
+                if (run.length() > 0)
+                    found.add(new String[] {music ? "music" : "text", run.toString()});
+                run.setLength(0);
+                music = toMusic;
+            }
+            i = next;
+        }
+        if (run.length() > 0)
+            found.add(new String[] {music ? "music" : "text", run.toString()});
+        return found;
+    }
+
+    // The codes of the binary commands, and the digits of the values that follow each.
+    static final char FONT = 0x85, TEXT_FONT = 0xA4, MUSIC_FONT = 0xA5, NUMBER_FONT = 0xA6;
+    private static final String FOUR_DIGITS = "\u0084\u0085\u0086\u00A4\u00A5\u00A6\u00A8\u008C\u008D\u009B";
+    private static final String EIGHT_DIGITS = "\u0081\u0087\u0088\u0095\u0098";
+    private static final char COLOR = 0x82;
+
+    private static int binaryDigits(char code) {
+        return code == COLOR ? 12 : FOUR_DIGITS.indexOf(code) >= 0 ? 4 : EIGHT_DIGITS.indexOf(code) >= 0 ? 8 : 0;
+    }
+
+    static String plain(String text) {
+        StringBuilder out = new StringBuilder();
+        for (String[] run : runs(text))
+            out.append(run[1]);
+        return out.toString().replaceAll("\\s+", " ").trim();
+    }
+
+    // A tempo mark's words, then its metronome mark in the music font: the note, its dots, " = " and the count.
+    static ScoreModel.Direction parse(String text, int category) {
+        ScoreModel.Direction direction = new ScoreModel.Direction();
+        String words = plain(text);
+        if (words.isEmpty())
+            return null;
+        if (category == MarkingBuilder.DYNAMICS && MusicXmlReader.isDynamic(words)) {
+            direction.kind = ScoreModel.Direction.DYNAMICS;
+            direction.text = words;
+            direction.below = true;
+            return direction;
+        }
+        // The words before the music font, the metronome's note and dots in it, its count after it.
+        java.util.List<String[]> runs = runs(text);
+        int music = -1;
+        for (int r = 0; r < runs.size() && music < 0; ++r)
+            if (runs.get(r)[0].equals("music"))
+                music = r;
+        StringBuilder before = new StringBuilder(), after = new StringBuilder();
+        for (int r = 0; r < runs.size(); ++r)
+            if (r < music || music < 0)
+                before.append(runs.get(r)[1]);
+            else if (r > music)
+                after.append(runs.get(r)[1]);
+        java.util.regex.Matcher note = java.util.regex.Pattern.compile("^\\s*([hqex])(k*)\\s*$")
+                                           .matcher(music < 0 ? "" : runs.get(music)[1]);
+        java.util.regex.Matcher count =
+            java.util.regex.Pattern.compile("^\\s*=\\s*([0-9]{1,3})\\s*\\)?\\s*$").matcher(after);
+        boolean metronome = note.matches() && count.matches();
+        if (category == MarkingBuilder.TEMPO_MARKS || metronome) {
+            direction.kind = ScoreModel.Direction.TEMPO;
+            direction.text = words;
+            if (metronome) {
+                direction.text = before.toString().replaceAll("\\s+", " ").trim().replaceAll("\\s*\\($", "");
+                int beat = ScoreModel.QUARTER;
+                for (Map.Entry<Integer, Character> value : MarkingBuilder.METRONOME_NOTES.entrySet())
+                    if (value.getValue() == note.group(1).charAt(0))
+                        beat = value.getKey();
+                direction.beat = beat;
+                for (int dot = 1; dot <= note.group(2).length(); ++dot)
+                    direction.beat += beat >> dot;
+                direction.perMinute = Integer.parseInt(count.group(1));
+            }
+            return direction;
+        }
+        direction.kind = ScoreModel.Direction.WORDS;
+        direction.text = words;
+        return direction;
+    }
+
+    // A hairpin of the measures becomes its two edges.
+    void readHairpin(SmartShape shape) {
+        boolean crescendo = shape.shapeType == MarkingBuilder.CRESCENDO;
+        if ((!crescendo && shape.shapeType != MarkingBuilder.DECRESCENDO) ||
+            (shape.flag & ScoreBuilder.SHAPE_ON_ENTRIES) == ScoreBuilder.SHAPE_ON_ENTRIES ||
+            shape.startTermSeg == null || shape.endTermSeg == null || shape.startTermSeg.endPt == null ||
+            shape.endTermSeg.endPt == null)
+            return;
+        ScoreModel.Part part = staffParts.get(shape.startTermSeg.endPt.inst);
+        SsEndPt start = shape.startTermSeg.endPt, end = shape.endTermSeg.endPt;
+        if (part == null || start.meas < 1 || end.meas < start.meas || end.meas > part.bars.size())
+            return;
+        int number = hairpins++ % WEDGE_NUMBERS + 1;
+        boolean below = shape.startTermSeg.endPtAdj == null || shape.startTermSeg.endPtAdj.yoffset < 0;
+        part.bars.get(start.meas - 1).directions.add(edge(crescendo ? "crescendo" : "diminuendo", number,
+                                                          Math.max(0, start.mdurOrEntry), below));
+        part.bars.get(end.meas - 1).directions.add(edge("stop", number, Math.max(0, end.mdurOrEntry), below));
+    }
+
+    private static ScoreModel.Direction edge(String kind, int number, int start, boolean below) {
+        ScoreModel.Direction edge = new ScoreModel.Direction();
+        edge.kind = ScoreModel.Direction.WEDGE;
+        edge.wedge = kind;
+        edge.number = number;
+        edge.start = start;
+        edge.below = below;
+        return edge;
+    }
+}
