@@ -125,11 +125,9 @@ void FillPopup(FretInstDialog& d) {
     d.loading = false;
 }
 
-// A new entry at the end of the popup, chosen, for an instrument not yet stored.
 void AddUnstoredEntry(FretInstDialog& d, const std::string& name) {
     d.loading = true;
-    const int position = AddComboEntry(d.dialog, InstItem::kPopup, name.c_str(), 0);
-    SetDlgComboSelection(d.dialog, InstItem::kPopup, position + 1);
+    AddUnstoredComboEntry(d.dialog, InstItem::kPopup, name);
     d.loading = false;
     d.current = 0;
 }
@@ -250,13 +248,7 @@ bool InstrumentCommand(FretInstDialog& d, int id, int code) {
     case InstItem::kDuplicate: {
         StoreWorking(d);
         FillPopup(d);
-        char added[FretInst::kNameBytes] = {};
-        LoadStringResourceA(LibraryString::CopyNameSuffix, added, FretInst::kNameBytes);
-        const std::string suffix(added);
-        std::string name = InstrumentName(d.working);
-        // The added text stays whole: the name gives way.
-        const size_t room = FretInst::kNameBytes - 1 > suffix.size() ? FretInst::kNameBytes - 1 - suffix.size() : 0;
-        name = name.substr(0, std::min(name.size(), room)) + suffix;
+        const std::string name = FretCopyName(InstrumentName(d.working), FretInst::kNameBytes);
         AddUnstoredEntry(d, name);
         d.working.SetName(name.c_str());
         d.working.id = 0;
@@ -380,6 +372,21 @@ int16_t SelectedFretInst(HWND dialog, int id) {
     const int position = GetDlgComboSelection(dialog, id);
     return position > 0 ? static_cast<int16_t>(SendDlgItemMessageW(dialog, id, CB_GETITEMDATA, WPARAM(position - 1), 0))
                         : int16_t{0};
+}
+
+std::string FretCopyName(const std::string& name, int bytes) {
+    char added[kLabelBytes] = {};
+    LoadStringResourceA(LibraryString::CopyNameSuffix, added, kLabelBytes);
+    const std::string suffix(added);
+    // The added text stays whole: the name gives way.
+    const size_t limit = bytes > 0 ? static_cast<size_t>(bytes - 1) : 0;
+    const size_t room = limit > suffix.size() ? limit - suffix.size() : 0;
+    return name.substr(0, std::min(name.size(), room)) + suffix;
+}
+
+void AddUnstoredComboEntry(HWND dialog, int id, const std::string& name) {
+    const int position = AddComboEntry(dialog, id, name.c_str(), 0);
+    SetDlgComboSelection(dialog, id, position + 1);
 }
 
 bool RunFretInstDialog(HWND parent, int16_t& instrument) {

@@ -6,12 +6,18 @@
 #include "Platform/Mfc/WinUser.h"
 
 #include <cstdint>
+#include <string>
 
 // Every stored instrument in id order (the id as each entry's value), the selected one chosen; the combo box is
 // hidden while it fills.
 void FillFretInstCombo(HWND dialog, int id, int16_t selected);
 // The id of the combo box's chosen entry, 0 for none.
 int16_t SelectedFretInst(HWND dialog, int id);
+
+// The name of a copy: the name shortened so that the copy text (string 23025) stays whole within bytes - 1.
+std::string FretCopyName(const std::string& name, int bytes);
+// A new entry (value 0) at the end of a combo box, chosen: a record not yet stored.
+void AddUnstoredComboEntry(HWND dialog, int id, const std::string& name);
 
 // Edits the instruments, starting on instrument (the default one when it does not exist). Every switch, new
 // instrument, deletion and default change is stored as it is made (each an undoable step); OK stores the last

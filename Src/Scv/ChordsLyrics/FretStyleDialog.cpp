@@ -14,6 +14,7 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/ChordsLyrics/FretInstrumentDialog.h"
 #include "Scv/ChordsLyrics/FretboardEditor.h"
 #include "Scv/Dialogs/DialogItemValues.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
@@ -128,8 +129,7 @@ void FillPopup(FretStyleDialog& d) {
 
 void AddUnstoredEntry(FretStyleDialog& d, const std::string& name) {
     d.loading = true;
-    const int position = AddComboEntry(d.dialog, StyleItem::kPopup, name.c_str(), 0);
-    SetDlgComboSelection(d.dialog, StyleItem::kPopup, position + 1);
+    AddUnstoredComboEntry(d.dialog, StyleItem::kPopup, name);
     d.loading = false;
     d.current = 0;
 }
@@ -261,16 +261,6 @@ void InitDialog(FretStyleDialog& d, HWND dialog) {
     d.initialised = true;
 }
 
-std::string CopyName(const FretStyle& style) {
-    char added[FretStyle::kNameBytes] = {};
-    LoadStringResourceA(LibraryString::CopyNameSuffix, added, FretStyle::kNameBytes);
-    const std::string suffix(added);
-    const std::string name = StyleName(style);
-    // The added text stays whole: the name gives way.
-    const size_t room = FretStyle::kNameBytes - 1 > suffix.size() ? FretStyle::kNameBytes - 1 - suffix.size() : 0;
-    return name.substr(0, std::min(name.size(), room)) + suffix;
-}
-
 bool StyleCommand(FretStyleDialog& d, int id, int code) {
     HWND dialog = d.dialog;
     for (const auto& [item, length] : kLengthFields)
@@ -309,7 +299,7 @@ bool StyleCommand(FretStyleDialog& d, int id, int code) {
     case StyleItem::kDuplicate: {
         StoreWorking(d);
         FillPopup(d);
-        const std::string name = CopyName(d.working);
+        const std::string name = FretCopyName(StyleName(d.working), FretStyle::kNameBytes);
         AddUnstoredEntry(d, name);
         d.working.SetName(name.c_str());
         d.working.id = 0;
