@@ -182,14 +182,8 @@ final class MusicXmlWriter {
                 add(timeElement, "beats", Integer.toString(bar.beats));
                 add(timeElement, "beat-type", Integer.toString(bar.beatType));
             }
-            if (clefChange) {
-                Element clefElement = add(attributes, "clef");
-                add(clefElement, "sign", clef.sign);
-                if (!clef.sign.equals("percussion") && !clef.sign.equals("none"))
-                    add(clefElement, "line", Integer.toString(clef.line));
-                if (clef.octaveChange != 0)
-                    add(clefElement, "clef-octave-change", Integer.toString(clef.octaveChange));
-            }
+            if (clefChange)
+                writeClef(attributes, clef);
             // The written notes of a transposing instrument, and how they sound.
             if (first && (part.transposeSteps != 0 || part.transposeSemitones != 0)) {
                 Element transpose = add(attributes, "transpose");
@@ -217,7 +211,7 @@ final class MusicXmlWriter {
         // The directions stand before the first voice's note at their place (with the offset of a place between).
         List<ScoreModel.Direction> directions = new java.util.ArrayList<>(bar.directions);
         directions.sort((a, b) -> Integer.compare(a.start, b.start));
-        int written = 0, chords = 0;
+        int written = 0, chords = 0, changes = 0;
         List<ScoreModel.Harmony> harmonies = new java.util.ArrayList<>(bar.harmonies);
         harmonies.sort((a, b) -> Integer.compare(a.start, b.start));
         String firstVoice = bar.events.isEmpty() ? null : bar.events.get(0).voice;
@@ -230,6 +224,10 @@ final class MusicXmlWriter {
                     writeDirection(measure, directions.get(written), cursor);
                 for (; chords < harmonies.size() && harmonies.get(chords).start <= event.start; ++chords)
                     writeHarmony(measure, harmonies.get(chords), cursor);
+                // A clef change inside the measure stands before the note at its place.
+                for (; changes < bar.clefChanges.size() && bar.clefChanges.get(changes).start <= event.start;
+                     ++changes)
+                    writeClef(add(measure, "attributes"), bar.clefChanges.get(changes).clef);
             }
             for (int[] run : tuplets) {
                 event.tupletStart |= run[0] == i;
@@ -252,13 +250,47 @@ final class MusicXmlWriter {
             writeDirection(measure, directions.get(written), cursor);
         for (; chords < harmonies.size(); ++chords)
             writeHarmony(measure, harmonies.get(chords), cursor);
-        if (bar.repeatBackward || !bar.barStyle.isEmpty()) {
+        for (; changes < bar.clefChanges.size(); ++changes)
+            writeClef(add(measure, "attributes"), bar.clefChanges.get(changes).clef);
+        if (bar.repeatBackward || !bar.barStyle.isEmpty() || !bar.endingClose.isEmpty()) {
             Element barline = add(measure, "barline");
             barline.setAttribute("location", "right");
-            add(barline, "bar-style", bar.repeatBackward ? "light-heavy" : bar.barStyle);
-            if (bar.repeatBackward)
-                add(barline, "repeat").setAttribute("direction", "backward");
+            String style = bar.repeatBackward ? "light-heavy" : bar.barStyle;
+            if (!style.isEmpty())
+                add(barline, "bar-style", style);
+            if (!bar.endingClose.isEmpty()) {
+                Element ending = add(barline, "ending");
+                ending.setAttribute("number", closingNumber(part, bar));
+                ending.setAttribute("type", bar.endingClose);
+            }
+            if (bar.repeatBackward) {
+                Element repeat = add(barline, "repeat");
+                repeat.setAttribute("direction", "backward");
+                if (bar.repeatTimes > 0)
+                    repeat.setAttribute("times", Integer.toString(bar.repeatTimes));
+            }
         }
+    }
+
+    private void writeClef(Element attributes, ScoreModel.Clef clef) {
+        Element clefElement = add(attributes, "clef");
+        add(clefElement, "sign", clef.sign);
+        if (!clef.sign.equals("percussion") && !clef.sign.equals("none"))
+            add(clefElement, "line", Integer.toString(clef.line));
+        if (clef.octaveChange != 0)
+            add(clefElement, "clef-octave-change", Integer.toString(clef.octaveChange));
+    }
+
+    // The number of the ending a bar closes: that of the last ending started at or before it.
+    private static String closingNumber(ScoreModel.Part part, ScoreModel.Bar bar) {
+        String number = "";
+        for (ScoreModel.Bar each : part.bars) {
+            if (!each.ending.isEmpty())
+                number = each.ending;
+            if (each == bar)
+                break;
+        }
+        return number.isEmpty() ? "1" : number;
     }
 
     // The dynamics marks MusicXML names by elements of their own; the others go in other-dynamics.
@@ -311,6 +343,8 @@ final class MusicXmlWriter {
                      : Math.round((double) direction.perMinute * direction.beat / ScoreModel.QUARTER);
         if (direction.kind.equals(ScoreModel.Direction.TEMPO) && tempo > 0)
             add(element, "sound").setAttribute("tempo", Long.toString(tempo));
+        if (direction.kind.equals(ScoreModel.Direction.DYNAMICS) && direction.velocity > 0)
+            add(element, "sound").setAttribute("dynamics", Playbacks.percentOf(direction.velocity));
     }
 
     private void writeHarmony(Element measure, ScoreModel.Harmony harmony, int cursor) {

@@ -58,6 +58,7 @@ final class ScoreBuilder {
     // The slurs begun and not yet ended, by part and slur number: {staff, measure, entry number}.
     private final Map<String, int[]> openSlurs = new HashMap<>();
     private final MarkingBuilder markings = new MarkingBuilder();
+    private final ClefLists clefLists = new ClefLists();
 
     private static final class Verse {
         short number;
@@ -225,7 +226,7 @@ final class ScoreBuilder {
         return new ScoreModel.Clef();
     }
 
-    // Every measure holds its key and meter; the first part's changes give them (parts share the measures).
+    // Every measure holds its key, meter and repeats; the first part's give them (parts share the measures).
     private void makeMeasures() throws ConversionException {
         int wanted = score.measureCount();
         int have = Pdk.countItems((short) MEASURES);
@@ -234,25 +235,18 @@ final class ScoreBuilder {
         if (have > wanted)
             Pdk.deleteMeasures((short) (wanted + 1), (short) (have - wanted), false);
         int fifths = 0, mode = 0, beats = 4, beatType = 4;
+        List<ScoreModel.Bar> lead = leadBars();
         for (int m = 0; m < wanted; ++m) {
-            boolean forward = false, backward = false;
-            String barStyle = "";
-            for (ScoreModel.Part part : score.parts) {
-                if (m >= part.bars.size())
-                    continue;
-                ScoreModel.Bar bar = part.bars.get(m);
-                forward = bar.repeatForward;
-                backward = bar.repeatBackward;
-                barStyle = bar.barStyle;
-                if (bar.fifths != null) {
-                    fifths = bar.fifths;
-                    mode = bar.mode;
-                }
-                if (bar.beats != null) {
-                    beats = bar.beats;
-                    beatType = bar.beatType;
-                }
-                break;
+            ScoreModel.Bar bar = lead.get(m);
+            boolean forward = bar.repeatForward, backward = bar.repeatBackward;
+            String barStyle = bar.barStyle;
+            if (bar.fifths != null) {
+                fifths = bar.fifths;
+                mode = bar.mode;
+            }
+            if (bar.beats != null) {
+                beats = bar.beats;
+                beatType = bar.beatType;
             }
             MeasureSpec spec = new MeasureSpec();
             spec.tagValue = MEASURE_SPEC;
@@ -270,6 +264,20 @@ final class ScoreBuilder {
             spec.auxflag = (short) (backward ? spec.auxflag | BACKWARD_REPEAT_AUX : spec.auxflag & ~BACKWARD_REPEAT_AUX);
             Pdk.saveOther(spec);
         }
+        RepeatBuilder.write(lead);
+    }
+
+    // The bar of each measure that gives its key, meter and repeats: the first part's that has it (parts share the
+    // measures).
+    private List<ScoreModel.Bar> leadBars() {
+        List<ScoreModel.Bar> lead = new ArrayList<>();
+        for (int m = 0; m < score.measureCount(); ++m)
+            for (ScoreModel.Part part : score.parts)
+                if (m < part.bars.size()) {
+                    lead.add(part.bars.get(m));
+                    break;
+                }
+        return lead;
     }
 
     // The voices of each part staff in the order they first sound take the layers; a voice past the last layer is
@@ -610,28 +618,46 @@ final class ScoreBuilder {
     }
 
     // The clef in effect at each staff measure goes into its frame holder, which the staff's measures with music
-    // have and which decides their clef; a measure where the clef changes gets a holder when it has none.
+    // have and which decides their clef; a measure where the clef changes gets a holder when it has none, and one
+    // whose clef changes inside it a clef list.
     private void writeClefChanges() {
         for (ScoreModel.Part part : score.parts)
             for (int staff = 1; staff <= part.staves; ++staff) {
                 ScoreModel.Clef current = firstClef(part, staff);
                 short id = slotStaff(firstSlot.get(part) + staff - 1);
                 for (int m = 0; m < part.bars.size(); ++m) {
-                    ScoreModel.Clef clef = part.bars.get(m).clefs.get(staff);
+                    ScoreModel.Bar bar = part.bars.get(m);
+                    ScoreModel.Clef clef = bar.clefs.get(staff);
                     boolean changes = m == 0 || (clef != null && !clef.equals(current));
                     if (clef != null)
                         current = clef;
                     short index = Clefs.index(current);
+                    short flag = 0;
+                    List<ScoreModel.ClefChange> inside = new ArrayList<>();
+                    for (ScoreModel.ClefChange change : bar.clefChanges)
+                        if (change.staff == staff)
+                            inside.add(change);
+                    if (!inside.isEmpty()) {
+                        short list = clefLists.write(current, inside);
+                        if (list != 0) {
+                            index = list;
+                            flag = ClefLists.HOLDER_CLEF_LIST;
+                            changes = true;
+                        }
+                        current = inside.get(inside.size() - 1).clef;
+                    }
                     Gfhold holder = new Gfhold();
                     holder.tagValue = FRAME_HOLDER;
                     short measure = (short) (m + 1);
                     if (Pdk.loadDetail(holder, id, measure, (short) 0, 0)) {
-                        if (holder.clef != index) {
+                        if (holder.clef != index || (holder.flag & ClefLists.HOLDER_CLEF_LIST) != flag) {
                             holder.clef = index;
+                            holder.flag = (short) ((holder.flag & ~ClefLists.HOLDER_CLEF_LIST) | flag);
                             Pdk.saveDetail(holder);
                         }
                     } else if (changes) {
                         holder.clef = index;
+                        holder.flag = flag;
                         Pdk.createDetail(holder, id, measure, (short) 0);
                     }
                 }
