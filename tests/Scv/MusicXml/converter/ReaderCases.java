@@ -195,6 +195,8 @@ public final class ReaderCases {
                         out.append(" rest");
                     else if (event.notated < ScoreModel.QUARTER && event.beamStart)
                         out.append(" beam");
+                    if (event.beamBreaks != 0)
+                        out.append(" breaks ").append(Integer.toBinaryString(event.beamBreaks));
                     for (ScoreModel.Pitch pitch : event.pitches) {
                         out.append(' ').append("CDEFGAB".charAt(pitch.step));
                         for (int a = 0; a < Math.abs(pitch.alter); ++a)

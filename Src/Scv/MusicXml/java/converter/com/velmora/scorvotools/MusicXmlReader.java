@@ -158,6 +158,8 @@ final class MusicXmlReader {
         boolean transposed;
         // The file gives the part's beams.
         boolean beamed;
+        // The secondary beam levels (bit 0 the sixteenths') of each voice's last note, and the voice of each.
+        final Map<String, Integer> beamLevels = new java.util.HashMap<>();
     }
 
     private void readPart(ScoreModel.Part part, List<Element> measures) throws ConversionException {
@@ -382,6 +384,21 @@ final class MusicXmlReader {
             }
         if (children(note, "beam").isEmpty())
             event.beamStart = true;
+        // A secondary beam that the voice's last note had and that begins again here, inside the first beam's run,
+        // breaks there, and the shorter ones with it.
+        int levels = 0, before = state.beamLevels.getOrDefault(event.voice, 0);
+        for (Element beam : children(note, "beam")) {
+            int level = beamLevel(beam.getAttribute("number"));
+            if (level < 2 || level - 2 >= ScoreModel.BEAM_LEVELS)
+                continue;
+            levels |= 1 << (level - 2);
+            String edge = text(beam);
+            if (!event.beamStart && (before & (1 << (level - 2))) != 0 &&
+                (edge.equals("begin") || edge.equals("forward hook")))
+                event.beamBreaks |= ScoreModel.ALL_BEAM_BREAKS & ~((1 << (level - 2)) - 1);
+        }
+        if (!event.grace)
+            state.beamLevels.put(event.voice, levels);
         event.tupletActual = actualNotes;
         event.tupletNormal = normalNotes;
         for (Element notations : children(note, "notations")) {
@@ -705,6 +722,11 @@ final class MusicXmlReader {
         } else if (type.equals("stop") || type.equals("discontinue")) {
             bar.endingClose = type;
         }
+    }
+
+    // A beam's number 1-8; 0 for a number of no beam.
+    static int beamLevel(String number) {
+        return number.matches("[1-8]") ? Integer.parseInt(number) : number.isEmpty() ? 1 : 0;
     }
 
     // The passes an ending's number names ("1", "1, 2", "1 2", and ranges "1-3"), in order without repeats; names

@@ -216,9 +216,11 @@ final class MusicXmlWriter {
         harmonies.sort((a, b) -> Integer.compare(a.start, b.start));
         String firstVoice = bar.events.isEmpty() ? null : bar.events.get(0).voice;
         String[] beams = beamEdges(bar.events);
+        String[][] secondary = secondaryEdges(bar.events, beams);
         for (int i = 0; i < bar.events.size(); ++i) {
             ScoreModel.Event event = bar.events.get(i);
             currentBeam = beams[i];
+            currentSecondary = secondary[i];
             if (event.voice.equals(firstVoice) && !event.grace) {
                 for (; written < directions.size() && directions.get(written).start <= event.start; ++written)
                     writeDirection(measure, directions.get(written), cursor);
@@ -392,6 +394,7 @@ final class MusicXmlWriter {
 
     // The beam of the note being written: begin, continue or end; null for none.
     private String currentBeam;
+    private String[] currentSecondary;
 
     // The beams of a measure: runs of short notes of one voice (graces apart), each beginning where an entry
     // starts a beam or the run breaks.
@@ -414,6 +417,45 @@ final class MusicXmlWriter {
             }
         }
         return edges;
+    }
+
+    // The secondary beams of the beamed notes (MusicXML numbers them from 2, the sixteenths' beam): each level
+    // joins the run's notes short enough for it, starting again where a note breaks it; a note alone on its level
+    // has a hook, forward at the run's start, else backward.
+    static String[][] secondaryEdges(List<ScoreModel.Event> events, String[] edges) {
+        String[][] found = new String[events.size()][];
+        int first = -1;
+        for (int i = 0; i < events.size(); ++i) {
+            if ("begin".equals(edges[i]))
+                first = i;
+            else if ("end".equals(edges[i]) && first >= 0)
+                secondaryLevels(events, first, i, found);
+        }
+        return found;
+    }
+
+    private static void secondaryLevels(List<ScoreModel.Event> events, int first, int last, String[][] found) {
+        for (int level = 0; level < ScoreModel.BEAM_LEVELS; ++level) {
+            int longest = ScoreModel.QUARTER >> (level + 2);
+            int run = -1;
+            for (int i = first; i <= last + 1; ++i) {
+                boolean has = i <= last && Integer.highestOneBit(Math.max(1, events.get(i).notated)) <= longest;
+                boolean breaks = has && run >= 0 && (events.get(i).beamBreaks & (1 << level)) != 0;
+                if (has && !breaks && run >= 0)
+                    continue;
+                if (run >= 0)
+                    for (int k = run; k < i; ++k) {
+                        if (found[k] == null)
+                            found[k] = new String[ScoreModel.BEAM_LEVELS];
+                        boolean broken = (events.get(run).beamBreaks & (1 << level)) != 0;
+                        found[k][level] = run == i - 1 ? (run == first || broken ? "forward hook" : "backward hook")
+                                          : k == run   ? "begin"
+                                          : k == i - 1 ? "end"
+                                                       : "continue";
+                    }
+                run = has ? i : -1;
+            }
+        }
     }
 
     // A sounding pitch as the part's instrument reads it.
@@ -470,6 +512,10 @@ final class MusicXmlWriter {
             }
             if (currentBeam != null)
                 add(note, "beam", currentBeam).setAttribute("number", "1");
+            for (int level = 0; currentBeam != null && currentSecondary != null && level < currentSecondary.length;
+                 ++level)
+                if (currentSecondary[level] != null)
+                    add(note, "beam", currentSecondary[level]).setAttribute("number", Integer.toString(level + 2));
             boolean tied = pitch != null && (pitch.tieStart || pitch.tieStop);
             boolean tupletMark = n == 0 && (event.tupletStart || event.tupletStop);
             boolean slurs = n == 0 && (!event.slurStarts.isEmpty() || !event.slurStops.isEmpty());

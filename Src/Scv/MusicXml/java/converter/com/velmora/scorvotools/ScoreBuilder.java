@@ -38,6 +38,8 @@ final class ScoreBuilder {
     static final int TUPLET_START = 0x00080000;
     static final int HIDDEN = 0x00008000;
     static final int BEAM_START = 0x00000800;
+    static final int SECONDARY_BREAKS = 0x00000400;
+    static final int BEAM_BREAKS = 0x65647342;
     static final int PRESENT = 0x80000000;
     static final int TIED_NEXT = 0x40000000;
     static final int TIED_PREVIOUS = 0x20000000;
@@ -468,6 +470,8 @@ final class ScoreBuilder {
             flags |= TUPLET_START;
         if (event.beamStart)
             flags |= BEAM_START;
+        if (event.beamBreaks != 0)
+            flags |= SECONDARY_BREAKS;
         entry.ef = flags;
         entry.numNotes = (short) (event.rest ? 0 : event.pitches.size());
         Pdk.setEntry(entry);
@@ -488,7 +492,7 @@ final class ScoreBuilder {
         boolean anyDetail = !tuplets.isEmpty();
         for (ScoreModel.Event event : entries)
             anyDetail |= !event.lyrics.isEmpty() || !event.slurStarts.isEmpty() || !event.slurStops.isEmpty() ||
-                         !event.articulations.isEmpty();
+                         !event.articulations.isEmpty() || event.beamBreaks != 0;
         if (!anyDetail)
             return;
         Tgf frame = new Tgf();
@@ -510,10 +514,17 @@ final class ScoreBuilder {
         for (int i = 0; i < entries.size(); ++i) {
             ScoreModel.Event event = entries.get(i);
             boolean slurs = !event.slurStarts.isEmpty() || !event.slurStops.isEmpty();
-            if ((event.lyrics.isEmpty() && !slurs && event.articulations.isEmpty()) ||
+            if ((event.lyrics.isEmpty() && !slurs && event.articulations.isEmpty() && event.beamBreaks == 0) ||
                 !Pdk.getEntry(entry, frame, (short) i))
                 continue;
             markings.attachMarks(event, entry.entnum);
+            if (event.beamBreaks != 0) {
+                SecondaryBeamBreakMods breaks = new SecondaryBeamBreakMods();
+                breaks.tagValue = BEAM_BREAKS;
+                for (int level = 0; level < breaks.breaks.length && level < ScoreModel.BEAM_LEVELS; ++level)
+                    breaks.breaks[level] = (event.beamBreaks & (1 << level)) != 0;
+                Pdk.createEntryDetail(breaks, entry.entnum, (short) 0);
+            }
             short staff = slotStaff(layer.slot);
             for (Integer number : event.slurStops) {
                 int[] start = openSlurs.remove(layer.part + "/" + number);

@@ -8,6 +8,8 @@ import java.util.TreeMap;
 // quarter note is 1024), measured from the start of the measure.
 final class ScoreModel {
     static final int QUARTER = 1024;
+    // The secondary beams a note's breaks name (sixteenths to the shortest).
+    static final int BEAM_LEVELS = 9, ALL_BEAM_BREAKS = (1 << BEAM_LEVELS) - 1;
 
     String title = "";
     String composer = "";
@@ -182,6 +184,9 @@ final class ScoreModel {
         final List<String> articulations = new ArrayList<>();
         // A beam of short notes starts here (the file's beams, else the beats of the meter).
         boolean beamStart;
+        // The secondary beams that break before this note inside its beam: bit 0 the sixteenths' beam, bit 1 the
+        // thirty-seconds' and so on.
+        int beamBreaks;
     }
 
     // A pitch: step 0-6 from C, the octave (4 holds middle C) and the alteration in semitones.

@@ -160,6 +160,17 @@ final class ScoreReader {
     }
 
     // The staff measure's clefs into the bar (its holder's, else the one in effect); the clef in effect at its end.
+    private static int beamBreaks(int entry) {
+        SecondaryBeamBreakMods breaks = new SecondaryBeamBreakMods();
+        breaks.tagValue = ScoreBuilder.BEAM_BREAKS;
+        int found = 0;
+        if (Pdk.loadEntryDetail(breaks, entry, (short) 0, 0) && breaks.breaks != null)
+            for (int level = 0; level < breaks.breaks.length && level < ScoreModel.BEAM_LEVELS; ++level)
+                if (breaks.breaks[level])
+                    found |= 1 << level;
+        return found;
+    }
+
     private static int clefsOf(short staff, int m, int current, ScoreModel.Bar bar) {
         Gfhold holder = new Gfhold();
         holder.tagValue = ScoreBuilder.FRAME_HOLDER;
@@ -217,6 +228,8 @@ final class ScoreReader {
                 readSyllables(event, entry.entnum, hyphenated, verses);
             if ((entry.ef & ARTICULATED) != 0)
                 MarkingReader.readMarks(event, entry.entnum);
+            if ((entry.ef & ScoreBuilder.SECONDARY_BREAKS) != 0)
+                event.beamBreaks = beamBreaks(entry.entnum);
             bar.events.add(event);
             ENTRIES.put(entry.entnum, event);
         }
