@@ -154,7 +154,8 @@ void ScanAndImport(bool settingsOnly) {
 
 bool ImportInterchangeScoreFile(MENSORFILE* file) {
     const int16_t before = GetCurrentDocumentNumber();
-    const bool ran = InvokeInternalPlugin(InternalPluginKind::XmlBridge, file ? kImportGivenFile : kImportAsking, 0, file);
+    const bool ran =
+        InvokeInternalPlugin(InternalPluginKind::XmlBridge, file ? kImportGivenFile : kImportAsking, 0, file);
     // A score made by the import shows its heading, as a file of its own would, when the file brings no page texts;
     // that heading is where the score's undo starts, like the import itself.
     if (ran && GetCurrentDocumentNumber() > 0 && GetCurrentDocumentNumber() != before && !HasPageTexts()) {
