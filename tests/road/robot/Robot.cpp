@@ -1657,7 +1657,7 @@ std::string Robot::ExpectMidiCapture(const RoadStep& step) {
 }
 
 // The tracks of the MIDI file the export writes; with expect-midi-events each track's tempo changes (microseconds a
-// quarter) and note starts (key, velocity) by tick too.
+// quarter), note starts (key, velocity), later controllers and pitch bends by tick too.
 std::string Robot::ExpectMidiExport(const RoadStep& step) {
     const bool events = step.kind == RoadStep::Kind::ExpectMidiEvents;
     CScorvoDoc* document = GetActiveScoreDocument();
@@ -1755,6 +1755,11 @@ std::string Robot::ExpectMidiExport(const RoadStep& step) {
                     "  " + std::to_string(tick) + " CC" + std::to_string(d[0]) + "=" + std::to_string(d[1]) + "\n";
             if (tick == 0 && kind == MidiStatus::kProgram)
                 setup += " program " + std::to_string(d[0] + 1);
+            // A pitch bend as its signed distance from the centre.
+            constexpr int kBendCentre = 8192;
+            if (events && kind == MidiStatus::kPitchBend)
+                timeline +=
+                    "  " + std::to_string(tick) + " bend " + std::to_string((d[1] << 7 | d[0]) - kBendCentre) + "\n";
         }
         dump += "track " + std::to_string(track) + " \"" + name + "\"";
         if (channel > 0)

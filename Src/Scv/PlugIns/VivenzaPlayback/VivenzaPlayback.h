@@ -54,6 +54,7 @@ enum PassText : int16_t {
     kInterpretingText = 8,
     kOrnamentsText = 9,
     kHairpinsText = 11,
+    kGlissandiText = 12,
     kSavingNotesText = 13,
     kSavingContinuousText = 14,
     kSharedChannelQuestion = 15,

@@ -8,6 +8,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/AccompanimentFigures.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Articulations.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Cadences.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/Glissandi.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteLoaders.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteShaping.h"
@@ -325,6 +326,7 @@ bool RunApply(HWND owner) {
         SetSectionFlagsAndStartVolumes(score);
         goOn = RetrieveScoreItems(score);
         if (goOn) {
+            SendPitchBendRange(score);
             RepeatStartTempoPass(score);
             ShowPassText(kInterpretingText);
             if (tempo && (settings.interpretFlags & Interpret::kTempoChanges)) {
@@ -352,6 +354,7 @@ bool RunApply(HWND owner) {
             if (settings.optionFlags & Option::kAutoPianoPedaling)
                 AutoPedalPass(score);
             OrnamentsPass(score);
+            GlissandoPass(score);
             if (settings.interpretFlags & Interpret::kHairpinsAndDynamics)
                 DynamicsPass(score);
             if (settings.optionFlags & Option::kTripletAlignment)

@@ -14,7 +14,8 @@ namespace {
 // written entry that launches it, a silenced note.
 constexpr uint32_t kGeneratedEntry = 0xD8028000;
 constexpr uint16_t kGeneratedEntry2 = 2048;
-constexpr uint32_t kLaunchingEntry = 0x02000000 | 0x20000000;
+constexpr uint32_t kMarkedEntry = 0x02000000;
+constexpr uint32_t kLaunchingEntry = kMarkedEntry | 0x20000000;
 constexpr uint32_t kMutedNote = 0x00400000 | 0x80;
 constexpr uint32_t kUsedNote = 0x80000000;
 
@@ -99,6 +100,24 @@ bool WriteEntries(const PerformanceScore& score, const PerfNote& first, const st
 }
 
 } // namespace
+
+bool MuteWrittenEntry(const PerformanceScore& score, int32_t first) {
+    const PerfNote& written = score.GetNote(first);
+    EXTGF2005a* frame = pdk::SX_LoadTGF(score.region.list, written.slot, written.measure, written.layer, 0, kVersion);
+    if (!frame)
+        return false;
+    bool saved = false;
+    const int16_t e = FindEntry(frame, written.entryNumber);
+    if (EXENTRY* entries = e >= 0 ? LockEntries(frame) : nullptr) {
+        entries[e].flags |= kMarkedEntry;
+        for (int k = 0; k < entries[e].noteCount && k < kExEntryNotes; ++k)
+            entries[e].notes[k].flags |= kMutedNote;
+        UnlockEntries(frame);
+        saved = pdk::SX_SaveTGF(frame, kVersion) != 0;
+    }
+    pdk::SX_FreeTGF(frame, kVersion);
+    return saved;
+}
 
 int16_t KeyOf(int16_t step, int16_t alteration, int16_t keySignature) {
     const PlugInNote note{step, alteration, 0, 0};

@@ -29,6 +29,10 @@ struct GeneratedEntry {
 int32_t InsertGeneratedEntries(PerformanceScore& score, int32_t first, const std::vector<GeneratedEntry>& entries,
                                uint32_t muted);
 
+// The entry of note `first` silenced in its frame (every note), marked so that a later run lets it sound again;
+// false when the frame does not take it.
+bool MuteWrittenEntry(const PerformanceScore& score, int32_t first);
+
 // The MIDI key of a staff step and alteration in the key.
 int16_t KeyOf(int16_t step, int16_t alteration, int16_t keySignature);
 

@@ -26,6 +26,7 @@ static_assert(sizeof(VzpSettings) == 36);
 namespace Interpret {
 inline constexpr uint16_t kPedalMarkings = 1 << 2;
 inline constexpr uint16_t kHairpinsAndDynamics = 1 << 4;
+inline constexpr uint16_t kGlissandi = 1 << 5;
 inline constexpr uint16_t kTempoChanges = 1 << 6;
 inline constexpr uint16_t kFermatas = 1 << 7;
 inline constexpr uint16_t kFinalBars = 1 << 9;
