@@ -2,7 +2,6 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
-#include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
