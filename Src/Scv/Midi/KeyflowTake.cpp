@@ -132,9 +132,10 @@ void TapContDataFilter::Hear(const MIDIPACKET& event) {
     SetTypeOn(kind, true);
     if (kind != DriverStatus::kController || AllControllers() || IsListed(event.data[0]))
         return;
-    const int free = CountControllers();
-    if (free < kSlots)
-        SetController(free, event.data[0]);
+    // The slots fill from the front.
+    const int used = CountControllers();
+    if (used < kSlots)
+        SetController(used, event.data[0]);
     else
         SetAllControllers(true);
 }
@@ -291,7 +292,7 @@ bool KeyflowTake::Receive(const MIDIPACKET& packet) {
     if (playAlong_ && !beatStarted_)
         return false;
     const bool clockSource = options_.beatFromClick || options_.playWhileRecording;
-    if (clockSource && !beatStarted_ && !playAlong_) {
+    if (clockSource && !beatStarted_) {
         const bool any = options_.startEventKind == 2 || options_.startEventKind == 3;
         if (any || MatchEventPattern(options_.startPattern, packet, true)) {
             StartBeat(t);

@@ -2,7 +2,6 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
-#include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
@@ -10,7 +9,6 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
 #include "Scv/Midi/KeyflowTake.h"
-#include "Scv/Tools/ToolHost.h"
 
 #include <algorithm>
 #include <vector>
@@ -69,10 +67,6 @@ void QueueNextPass(void* context, MusicPoint point, int16_t pass) {
 bool StartTakePlayback(KeyflowTake& take, const KeyflowOptions& options, int16_t measure, int16_t staff,
                        int16_t secondStaff, int layer) {
     EndTakePlayback();
-    // The score is heard through the driver, which playback starts when it does not run.
-    ToolHost* host = GetToolHost();
-    if (!host || !host->StartMidiDriver())
-        return false;
     MuteForTake(staff, layer);
     MuteForTake(secondStaff, layer);
     AssignDefaultRoutes(kFirstSpecialIUList);

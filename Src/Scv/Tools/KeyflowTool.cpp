@@ -37,6 +37,7 @@
 #include "Scv/MidiSetup/MidiListenDialogs.h"
 #include "Scv/Tools/KeyflowPlayAlong.h"
 #include "Scv/Tools/MeasureInView.h"
+#include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolTable.h"
 #include "Scv/Views/ScoreViews.h"
@@ -282,6 +283,12 @@ bool BeginTake(HWND window) {
     // Without a tempo of its own the click keeps the playback's.
     if (!options.useTempo)
         options.tempo = PlaybackTempoInBeats(options.tapBeatDuration);
+    // The click and the music run on the driver's clock: the tool starts the driver as playback does.
+    if (GetKeyflowBeatSource(options) == BeatSourceKind::kClick) {
+        ToolHost* host = GetToolHost();
+        if (!host || !host->StartMidiDriver())
+            return false;
+    }
     if (!StartMidiListening(kTakeQueueEntries, false))
         return false;
     ScvAllocMIDI(PlayerQueue::kClicks, kClickQueueEntries);
