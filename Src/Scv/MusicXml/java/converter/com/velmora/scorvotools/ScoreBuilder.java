@@ -24,7 +24,7 @@ final class ScoreBuilder {
     static final int SHAPE_ON_ENTRIES = 0x40008000;
     static final int BLOCK_TEXT = 0x7478626C;
     static final int FILE_INFO = 0x74786669;
-    static final short COPYRIGHT = 3, LYRICIST = 5, ARRANGER = 6, SUBTITLE = 7;
+    static final short TITLE = 1, COMPOSER = 2, COPYRIGHT = 3, LYRICIST = 5, ARRANGER = 6, SUBTITLE = 7;
     static final int TEXT_BLOCK = 0x534F5458;
     static final short BLOCK_TEXT_KIND = 0x626C;
     static final short CHOOSE_NUMBER = -1;
@@ -101,8 +101,8 @@ final class ScoreBuilder {
         Pdk.updateLayout((short) 1, false);
     }
 
-    // The work's title and composer go into the document's file information (a new document has none yet: the
-    // header is then made).
+    // The work's title and composer go into the document's file information, where File Info and the page texts'
+    // inserts read them, and into its header (a new document has none yet: the header is then made).
     private void writeTitle() {
         if (!score.title.isEmpty() || !score.composer.isEmpty()) {
             Header header = new Header();
@@ -111,6 +111,8 @@ final class ScoreBuilder {
             header.composer = score.composer;
             Pdk.saveHeader(header);
         }
+        writeFileInfo(TITLE, score.title);
+        writeFileInfo(COMPOSER, score.composer);
         writeFileInfo(SUBTITLE, score.subtitle);
         writeFileInfo(LYRICIST, score.lyricist);
         writeFileInfo(ARRANGER, score.arranger);

@@ -18,10 +18,15 @@ final class ScoreReader {
         ENTRIES.clear();
         MarkingReader.forget();
         ScoreModel score = new ScoreModel();
+        // The file information as File Info shows it; the header's for a document that has none.
+        score.title = ScoreBuilder.fileInfo(ScoreBuilder.TITLE);
+        score.composer = ScoreBuilder.fileInfo(ScoreBuilder.COMPOSER);
         Header header = new Header();
-        if (Pdk.loadHeader(header)) {
-            score.title = header.title == null ? "" : header.title;
-            score.composer = header.composer == null ? "" : header.composer;
+        if ((score.title.isEmpty() || score.composer.isEmpty()) && Pdk.loadHeader(header)) {
+            if (score.title.isEmpty())
+                score.title = header.title == null ? "" : header.title;
+            if (score.composer.isEmpty())
+                score.composer = header.composer == null ? "" : header.composer;
         }
         score.subtitle = ScoreBuilder.fileInfo(ScoreBuilder.SUBTITLE);
         score.lyricist = ScoreBuilder.fileInfo(ScoreBuilder.LYRICIST);
