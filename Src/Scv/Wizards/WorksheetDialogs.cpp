@@ -93,11 +93,17 @@ void SVWorksheetsOptionsPage::ShowOptions() {
     SetFieldText(m_hWnd, Ids::kQuestion, data.question);
     SetFieldText(m_hWnd, Ids::kComment, data.comment);
     SetItemCheck(Ids::kTempo, data.tempo ? BST_CHECKED : BST_UNCHECKED);
-    for (int id = Ids::kFirstControl; id <= Ids::kLastControl; ++id)
-        EnableItem(id, worksheet);
+    EnableWorksheetControls(worksheet);
     if (worksheet)
         OnTypeChange();
     filled = true;
+}
+
+void SVWorksheetsOptionsPage::EnableWorksheetControls(bool on) {
+    // The worksheet box itself lies in the range and stays enabled.
+    for (int id = Ids::kFirstControl; id <= Ids::kLastControl; ++id)
+        if (id != Ids::kWorksheet)
+            EnableItem(id, on);
 }
 
 void SVWorksheetsOptionsPage::ReadControls() {
@@ -162,8 +168,7 @@ bool SVWorksheetsOptionsPage::HandleCommand(int id, int code) {
 
 void SVWorksheetsOptionsPage::OnWorksheetFlag() {
     const bool on = IsItemChecked(Ids::kWorksheet);
-    for (int id = Ids::kFirstControl; id <= Ids::kLastControl; ++id)
-        EnableItem(id, on);
+    EnableWorksheetControls(on);
     if (on) {
         OnTypeChange();
         if (live)

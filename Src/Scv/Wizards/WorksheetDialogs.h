@@ -52,6 +52,7 @@ public:
     WorksheetData data;
 
 private:
+    void EnableWorksheetControls(bool on);
     void OnWorksheetFlag();
     void OnTypeChange();
     void FillAnswerCombo(int32_t type);

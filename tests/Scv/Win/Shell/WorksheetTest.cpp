@@ -313,6 +313,8 @@ TEST_F(WorksheetTest, QuestionMadeInDocumentOptionsSurvivesSaveAndOpen) {
         if (id == CPropertySheet::kSheetTemplateId) {
             ++sheets;
             HWND box = Item(dialog, Ids::kWorksheet);
+            EXPECT_TRUE(IsWindowEnabled(box));
+            EXPECT_FALSE(IsWindowEnabled(Item(dialog, Ids::kQuestion)));
             SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
             Notify(box, BN_CLICKED);
             SetWindowTextW(Item(dialog, Ids::kQuestion), u"Write the missing note.");
