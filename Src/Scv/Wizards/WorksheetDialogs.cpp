@@ -183,12 +183,15 @@ void SVWorksheetsOptionsPage::OnTypeChange() {
     EnableItem(Ids::kEditLists, on && s == kMultChoiceEntry);
     EnableItem(Ids::kAnswer, on && s != kFirstEntry);
     EnableItem(Ids::kAnswerLabel, on && s != kFirstEntry);
-    if (s == kMultChoiceEntry && !worksheet)
+    // A document that is no worksheet yet starts from an empty list, once: the list made on this page stays.
+    if (s == kMultChoiceEntry && !worksheet && !listStarted) {
         ResetCurrentMultChoice();
+        listStarted = true;
+    }
     const int32_t stored = data.type;
     data.type = s - 1;
     FillAnswerCombo(data.type);
-    if (data.type == WorksheetData::MultChoice && CurrentMultChoice().answers.empty()) {
+    if (live && data.type == WorksheetData::MultChoice && CurrentMultChoice().answers.empty()) {
         // The lists were not confirmed: the question keeps its former kind.
         data.type = stored == WorksheetData::MultChoice ? WorksheetData::NotationType : stored;
         SetDlgComboSelection(m_hWnd, Ids::kType, data.type + 1);

@@ -59,6 +59,7 @@ private:
     void OnAnswerChange();
     void OnEditLists();
     bool filled = false;
+    bool listStarted = false;
 };
 
 // The answer lists of the answers file, the chosen one's answers edited in a table whose last row adds one.

@@ -377,6 +377,53 @@ TEST_F(WorksheetTest, QuestionMadeInDocumentOptionsSurvivesSaveAndOpen) {
     EXPECT_FALSE(HasWorksheetText());
 }
 
+TEST_F(WorksheetTest, ThePageShowsTheStoredKindAndKeepsTheListMadeOnIt) {
+    MakeWorksheetScore({Note(QUARTER, {kC5})}, {});
+    WorksheetData data;
+    data.type = WorksheetData::MultChoice;
+    SaveWorksheetText(MakeWorksheetXML(data));
+    int lists = 0;
+    WindowCore::SetDialogRobot([&](HWND dialog, int id) {
+        if (id == CPropertySheet::kSheetTemplateId) {
+            // A multiple-choice worksheet whose list is empty still shows its kind.
+            EXPECT_EQ(SendMessageW(Item(dialog, Ids::kType), CB_GETCURSEL, 0, 0), WorksheetData::MultChoice);
+            EXPECT_EQ(SendMessageW(Item(dialog, Ids::kAnswer), CB_GETCOUNT, 0, 0), 0);
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        } else if (id == static_cast<int>(Ids::kMultChoiceTemplate)) {
+            ++lists;
+        }
+    });
+    Command(Ids::kOptionsCommand);
+    EXPECT_EQ(lists, 0);
+
+    // On a document that is no worksheet yet, the list made on the page survives choosing the kind again.
+    SaveWorksheetText("");
+    WindowCore::SetDialogRobot([&](HWND dialog, int id) {
+        if (id == CPropertySheet::kSheetTemplateId) {
+            HWND box = Item(dialog, Ids::kWorksheet);
+            SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
+            Notify(box, BN_CLICKED);
+            Choose(dialog, Ids::kType, WorksheetData::MultChoice + 1);
+            EXPECT_EQ(SendMessageW(Item(dialog, Ids::kAnswer), CB_GETCOUNT, 0, 0), 2);
+            Choose(dialog, Ids::kType, WorksheetData::MultChoice + 1);
+            EXPECT_EQ(SendMessageW(Item(dialog, Ids::kAnswer), CB_GETCOUNT, 0, 0), 2);
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        } else if (id == static_cast<int>(Ids::kMultChoiceTemplate)) {
+            ++lists;
+            // The list the user makes: two answers, the second one correct.
+            CurrentMultChoice() = WorksheetAnswerList{"", "no", {"yes", "no"}, true};
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        } else if (id == static_cast<int>(Ids::kMenuOfferTemplate)) {
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        }
+    });
+    Command(Ids::kOptionsCommand);
+    EXPECT_EQ(lists, 1);
+    ParseWorksheetXML(LoadWorksheetText());
+    EXPECT_EQ(CurrentMultChoice().answers, (std::vector<std::string>{"yes", "no"}));
+    EXPECT_EQ(CurrentMultChoice().correct, "no");
+}
+
 TEST_F(WorksheetTest, OpeningAWorksheetWithoutAnswerKeySaysSo) {
     const int16_t slot = MakeWorksheetScore({}, {Note(QUARTER, {0})});
     SaveWorksheetText(MakeWorksheetXML(WorksheetData{}));
