@@ -52,6 +52,7 @@ enum PassText : int16_t {
     kRetrievingNotesText = 3,
     kRetrievingItemsText = 7,
     kInterpretingText = 8,
+    kOrnamentsText = 9,
     kHairpinsText = 11,
     kSavingNotesText = 13,
     kSavingContinuousText = 14,
