@@ -198,6 +198,10 @@ void PlacePrintPage(const PrintSettingsRecord& s, double pageWidthPoints, double
             else
                 dy = (usableH - RoundToInt(Hm * px / 100.0)) / 2;
         }
+        // The page stands inside the room kept for its marks, as the pages of a shared sheet do: else the marks
+        // above and left of it fall off the sheet.
+        dx += PercentOf(percent, ox);
+        dy += PercentOf(percent, oy);
     } else if (n == 2 || n == 4) {
         const int32_t across = RoundedRatio(usableW, 2.0 * Wm);
         const int32_t down = n == 2 ? py : RoundedRatio(usableH, 2.0 * Hm);

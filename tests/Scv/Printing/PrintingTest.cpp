@@ -207,6 +207,15 @@ TEST(PrintSettingsTest, TwoAndFourPagesShareASheetInTheirOrderNeverEnlarged) {
     two.pagesPerSheet = 2;
     PlacePrintPage(two, 100, 100, sheet, tile, slot, percent, x, y);
     EXPECT_EQ(percent, 100);
+    // A letter page fitted to letter paper with its marks shrinks into the paper less the marks' room (45 points
+    // each side at 72 dpi), and stands inside that room: its marks above and left of it stay on the sheet.
+    PrintSettingsRecord marked;
+    marked.fitToSheet = 1;
+    marked.registrationMarks = 1;
+    x = 0, y = 0;
+    PlacePrintPage(marked, 612, 792, sheet, tile, slot, percent, x, y);
+    EXPECT_EQ(percent, 87);
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(int32_t{39}, int32_t{51})) << "centred down the paper";
 }
 
 class PrintingTest : public ScoreTest {
