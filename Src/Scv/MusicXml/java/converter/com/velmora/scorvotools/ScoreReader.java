@@ -201,7 +201,8 @@ final class ScoreReader {
             return;
         for (short i = 0; i < frame.numEntries; ++i) {
             Entry entry = new Entry();
-            if (!Pdk.getEntry(entry, frame, i))
+            if (!Pdk.getEntry(entry, frame, i) ||
+                (entry.ef & ScoreBuilder.PLAYBACK_FIGURE) == ScoreBuilder.PLAYBACK_FIGURE)
                 continue;
             ScoreModel.Event event = new ScoreModel.Event();
             event.voice = Integer.toString(layer + 1);
