@@ -60,6 +60,7 @@
 #include "Scv/Win/Shell/UndoHooks.h"
 #include "Scv/Win/Shell/WarningDialogs.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
+#include "Scv/Wizards/WorksheetDialogs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -328,6 +329,7 @@ bool SVScorvoApp::SetUpEngineAndDrawing() {
     RegisterInstrumentServices();
     RegisterDatabaseRouteSounds();
     RegisterInstrumentCellServices();
+    RegisterWorksheetsOptionsPage();
     if (!CheckInstrumentDatabase(nullptr))
         return false;
     ApplySavedSoundmapPriorities();
@@ -341,6 +343,8 @@ void SVScorvoApp::LateSetUp(CMainFrame& frame) {
     // run shows no window and makes none.
     if (!commandLine_->printAndClose)
         GetScoreManagerController();
+    if (IsWorksheetsMenuOn())
+        frame.InsertToolMenu(WorksheetIds::kMenu);
     if (TavikOption)
         if (HMENU debug = frame.InsertToolMenu(kDebugMenu))
             Notify<DebugMenuServices>().DebugMenuInserted(debug);
