@@ -1,8 +1,12 @@
 // The measure-number regions the converter exchanges: the newer records with the score's and the parts' own
-// styles, the older ones with a single style; the oldest generation (a region spread over eight incidents) is not
-// exchanged.
+// styles, the older ones with a single style, and the oldest generation, the older record spread over eight
+// incidents of its own tag.
 
+#include "Scv/MusicXml/BridgeApi.h"
 #include "Scv/MusicXml/OtherCopies.h"
+
+#include <array>
+#include <cstring>
 
 namespace xmlbridge {
 namespace {
@@ -95,6 +99,127 @@ constexpr OtherLayout kRegionLayouts[] = {Layout(kBridgeVersion, kRegionTag, kBr
 constexpr OtherKind kKinds[] = {{kRegionTags, kRegionLayouts, OwnDelete}};
 
 const OtherKindsRegistration kRegistration(kKinds);
+
+// ---- The oldest generation: the 88-byte record spread over eight incidents of six words at the region's number.
+
+constexpr uint32_t kIncidentTag = 0x6F744D4E;
+constexpr uint32_t kIncidentVersion = 0x05000005;
+constexpr int kIncidents = 8, kIncidentWords = 6;
+constexpr int32_t kIncidentBytes = 2 * kIncidentWords;
+constexpr uint16_t kOldestRecord = 88;
+// The byte of the 88-byte record each incident word holds (-1: a word kept 0). The texts are not kept.
+constexpr int16_t kSpread[kIncidents][kIncidentWords] = {
+    {0, 2, 4, 6, 8, 10},      {12, 14, 16, 18, 20, -1}, {-1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1},
+    {-1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, 70}, {72, 74, 76, 78, 80, 82}, {84, 86, -1, -1, -1, -1}};
+using Incidents = std::array<std::array<int16_t, kIncidentWords>, kIncidents>;
+
+// The newer generations' routines, which the oldest one's stand in front of.
+const RecordRoutines kNewer = *FindRecordRoutines(RecordFamily::Other, kRegionTag);
+
+bool Oldest(JNIEnv* env, jobject record) {
+    return VersionValueOf(env, record) < kVersion2001;
+}
+
+Incidents Spread(JNIEnv* env, jobject record) {
+    uint8_t bytes[kOldestRecord] = {};
+    WriteOtherCells(env, record, kRegion2001, bytes);
+    Incidents incidents{};
+    for (int i = 0; i < kIncidents; ++i)
+        for (int w = 0; w < kIncidentWords; ++w)
+            if (kSpread[i][w] >= 0)
+                std::memcpy(&incidents[i][w], bytes + kSpread[i][w], 2);
+    return incidents;
+}
+
+void Gather(JNIEnv* env, jobject record, const Incidents& incidents) {
+    uint8_t bytes[kOldestRecord] = {};
+    for (int i = 0; i < kIncidents; ++i)
+        for (int w = 0; w < kIncidentWords; ++w)
+            if (kSpread[i][w] >= 0)
+                std::memcpy(bytes + kSpread[i][w], &incidents[i][w], 2);
+    ReadOtherCells(env, record, kRegion2001, bytes);
+}
+
+bool CreateRegion(JNIEnv* env, jobject record, const RecordKey& at, uint32_t tag) {
+    if (!Oldest(env, record))
+        return kNewer.create(env, record, at, tag);
+    if (at.second != 0)
+        return false;
+    const Incidents incidents = Spread(env, record);
+    OthersKey key{static_cast<int16_t>(at.first), 0, 0};
+    const bool first =
+        api::SX_CreateEData(kIncidentTag, &key, incidents[0].data(), kIncidentBytes, kIncidentVersion) != 0;
+    KeepOthersKey(env, record, key);
+    if (!first)
+        return false;
+    for (int16_t i = 1; i < kIncidents; ++i) {
+        OthersKey next{key.cmper, i, 0};
+        if (api::SX_CreateEData(kIncidentTag, &next, incidents[i].data(), kIncidentBytes, kIncidentVersion) == 0)
+            return false;
+    }
+    return true;
+}
+
+bool LoadRegion(JNIEnv* env, jobject record, const RecordKey& at, int32_t direction, uint32_t tag) {
+    if (!Oldest(env, record))
+        return kNewer.load(env, record, at, direction, tag);
+    if (at.second != 0 || direction < -1 || direction > 1)
+        return false;
+    Incidents incidents{};
+    OthersKey key{static_cast<int16_t>(at.first), 0, 0};
+    if (direction == 1) {
+        key.inci = kIncidents - 1;
+        if (api::SX_NextEData(kIncidentTag, &key, incidents[0].data(), kIncidentBytes, kIncidentVersion) == 0 ||
+            key.inci != 0)
+            return false;
+    } else if (direction == -1) {
+        if (api::SX_PreviousEData(kIncidentTag, &key, incidents[0].data(), kIncidentBytes, kIncidentVersion) == 0)
+            return false;
+        key.inci = 0;
+    }
+    int32_t size = kIncidentBytes;
+    if (api::SX_LoadEData(kIncidentTag, &key, incidents[0].data(), &size, kIncidentVersion) == 0)
+        return false;
+    for (const int16_t i : std::array<int16_t, 4>{1, 5, 6, 7}) {
+        OthersKey part{key.cmper, i, 0};
+        size = kIncidentBytes;
+        if (api::SX_LoadEData(kIncidentTag, &part, incidents[i].data(), &size, kBridgeVersion) == 0)
+            return false;
+    }
+    Gather(env, record, incidents);
+    KeepOthersKey(env, record, OthersKey{key.cmper, 0, 0});
+    return true;
+}
+
+bool SaveRegion(JNIEnv* env, jobject record, uint32_t tag) {
+    if (!Oldest(env, record))
+        return kNewer.save(env, record, tag);
+    const OthersKey key = OthersKeyOf(env, record);
+    if (key.inci != 0)
+        return false;
+    const Incidents incidents = Spread(env, record);
+    for (int16_t i = 0; i < kIncidents; ++i) {
+        OthersKey part{key.cmper, i, 0};
+        if (api::SX_SaveEData(kIncidentTag, &part, incidents[i].data(), kIncidentBytes, kIncidentVersion) == 0)
+            return false;
+    }
+    return true;
+}
+
+bool DeleteRegion(JNIEnv* env, jobject record, uint32_t tag) {
+    if (!Oldest(env, record))
+        return kNewer.remove && kNewer.remove(env, record, tag);
+    const OthersKey key = OthersKeyOf(env, record);
+    for (int16_t i = kIncidents - 1; i >= 0; --i) {
+        OthersKey part{key.cmper, i, 0};
+        if (api::SX_DeleteEData(kIncidentTag, &part, kIncidentVersion) == 0)
+            return false;
+    }
+    return true;
+}
+
+const RecordRoutinesRegistration kOldestRegistration(RecordFamily::Other,
+                                                     {kRegionTag, CreateRegion, LoadRegion, SaveRegion, DeleteRegion});
 
 } // namespace
 } // namespace xmlbridge

@@ -1,13 +1,23 @@
 package com.velmora.scorvotools;
 
-// Run by the build, not by the bridge: writes a small score as MusicXML, plain and compressed, and reads both back,
-// so that the VM's list of loaded classes names what an import or export loads; the build makes the class-data
-// archive (java/Trellum6.jsa) of that list, which the bridge's VM maps at its start instead of loading each class.
+// Run by the build, not by the bridge: loads every class of the converter's archive (the record classes the bridge's
+// caches look up among them), writes a small score as MusicXML, plain and compressed, and reads both back, so that
+// the VM's list of loaded classes names what an import or export loads; the build makes the class-data archive
+// (java/Trellum6.jsa) of that list, which the bridge's VM maps at its start instead of loading each class.
 public final class ArchiveWarmUp {
     private ArchiveWarmUp() {
     }
 
     public static void main(String[] arguments) throws Exception {
+        java.net.URL archive = ArchiveWarmUp.class.getProtectionDomain().getCodeSource().getLocation();
+        try (java.util.jar.JarFile jar = new java.util.jar.JarFile(new java.io.File(archive.toURI()))) {
+            ClassLoader loader = ArchiveWarmUp.class.getClassLoader();
+            for (java.util.Enumeration<java.util.jar.JarEntry> entries = jar.entries(); entries.hasMoreElements();) {
+                String name = entries.nextElement().getName();
+                if (name.endsWith(".class"))
+                    Class.forName(name.substring(0, name.length() - 6).replace('/', '.'), false, loader);
+            }
+        }
         ScoreModel score = new ScoreModel();
         score.title = "Warm-up";
         ScoreModel.Part part = new ScoreModel.Part();

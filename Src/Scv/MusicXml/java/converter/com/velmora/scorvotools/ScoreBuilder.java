@@ -495,8 +495,7 @@ final class ScoreBuilder {
     private void attachDetails(Layer layer, short measure, List<ScoreModel.Event> entries, List<int[]> tuplets) {
         boolean anyDetail = !tuplets.isEmpty();
         for (ScoreModel.Event event : entries)
-            anyDetail |= !event.lyrics.isEmpty() || !event.slurStarts.isEmpty() || !event.slurStops.isEmpty() ||
-                         !event.articulations.isEmpty() || event.beamBreaks != 0;
+            anyDetail |= hasDetails(event);
         if (!anyDetail)
             return;
         Tgf frame = new Tgf();
@@ -517,9 +516,7 @@ final class ScoreBuilder {
         }
         for (int i = 0; i < entries.size(); ++i) {
             ScoreModel.Event event = entries.get(i);
-            boolean slurs = !event.slurStarts.isEmpty() || !event.slurStops.isEmpty();
-            if ((event.lyrics.isEmpty() && !slurs && event.articulations.isEmpty() && event.beamBreaks == 0) ||
-                !Pdk.getEntry(entry, frame, (short) i))
+            if (!hasDetails(event) || !Pdk.getEntry(entry, frame, (short) i))
                 continue;
             markings.attachMarks(event, entry.entnum);
             if (event.beamBreaks != 0) {
@@ -549,6 +546,12 @@ final class ScoreBuilder {
             }
         }
         Pdk.freeTgf(frame);
+    }
+
+    // What an entry carries besides its notes: syllables, slur ends, marks and secondary beam breaks.
+    private static boolean hasDetails(ScoreModel.Event event) {
+        return !event.lyrics.isEmpty() || !event.slurStarts.isEmpty() || !event.slurStops.isEmpty() ||
+               !event.articulations.isEmpty() || event.beamBreaks != 0;
     }
 
     // A slur from entry to entry: the shape, the mark of each measure it crosses and the marks of its two entries.
