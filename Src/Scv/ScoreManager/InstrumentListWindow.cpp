@@ -80,7 +80,7 @@ UInstrumentListWindow::~UInstrumentListWindow() {
 bool UInstrumentListWindow::CreateWindowOnce() {
     if (m_hWnd)
         return true;
-    if (!CDialog::Create(kInstrumentListDialog, AfxGetMainWnd()) || !m_hWnd)
+    if (!CDialog::Create(kInstrumentListDialog, nullptr) || !m_hWnd)
         return false;
     shown_ = ReadSettingInt(Setting::InstrumentListShow, 0) != 0;
     RestoreWindowPosition(m_hWnd, Setting::InstrumentListWindowPos, false);
@@ -93,6 +93,9 @@ bool UInstrumentListWindow::CreateWindowOnce() {
 
 BOOL UInstrumentListWindow::OnInitDialog() {
     CDialog::OnInitDialog();
+    // The lower band only measures the buttons' place: shown, it would lie over them and take their clicks.
+    if (HWND band = ::GetDlgItem(m_hWnd, WindowItem::kLowerBand))
+        ::ShowWindow(band, SW_HIDE);
     rows_.Create(m_hWnd);
     created_ = true;
     UpdateControls();
