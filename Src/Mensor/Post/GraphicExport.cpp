@@ -23,6 +23,7 @@
 #include "Platform/Win32/Checks.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/LocaleInfo.h"
+#include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/TimeFormats.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/UserInterface.h"
@@ -159,6 +160,21 @@ bool ExportGraphic::BuildPageFileName(MENSORFILE& file, int16_t page) const {
     return true;
 }
 
+bool ExportGraphic::AskOutputFile(MENSORFILE& file) const {
+    const int32_t dialog = kind == GraphicKind::Pdf ? DialogKind::SavePdf : SaveDialogKindOf(kind);
+    if (dialog == 0)
+        return false;
+    EDOCREC record(GetCurrentDocumentNumber());
+    std::u16string name = record.file.PathLength() > 0 ? FindPathFileName(record.file.GetPathPointer()) : record.title;
+    if (const size_t dot = name.rfind(u'.'); dot != std::u16string::npos && dot > 0)
+        name.resize(dot);
+    if (name.empty())
+        return ChooseFileToSave(nullptr, file, dialog, 0);
+    file = MENSORFILE((name + u"." + GetExportExtension(kind)).c_str());
+    file.fileType = kind;
+    return ChooseFileToSave(nullptr, file, dialog, 1);
+}
+
 void ExportGraphic::WarnMissingFonts() {
     if (!firstPass || !messages || !SCV_CHECK(missingFonts != nullptr))
         return;
@@ -280,9 +296,7 @@ bool ExportEPS::BeginDocument() {
     EGraphicsContextPostScript& c = PostScriptContext();
     c.ResetState();
     MENSORFILE file;
-    bool named = BuildPageFileName(file, firstPage);
-    if (!named)
-        named = ChooseFileToSave(nullptr, file, SaveDialogKindOf(kind), 1);
+    const bool named = BuildPageFileName(file, firstPage) || AskOutputFile(file);
     if (named) {
         c.OutputFile() = file;
         PSDocumentRequest request;
@@ -344,11 +358,8 @@ ExportPDF::~ExportPDF() {
 
 bool ExportPDF::BeginDocument() {
     WarnMissingFonts();
-    if (!BuildPageFileName(output, firstPage)) {
-        output.fileType = GraphicKind::Pdf;
-        if (!ChooseFileToSave(nullptr, output, DialogKind::SavePdf, 1))
-            return false;
-    }
+    if (!BuildPageFileName(output, firstPage) && !AskOutputFile(output))
+        return false;
     GState& g = GetGState();
     if (!g.BeginDrawing(100, OutputType::Pdf, 0)) {
         AlertBox(nullptr, MB_ICONEXCLAMATION, LibraryString::PrinterMetricsUnavailableAlert);
@@ -471,10 +482,7 @@ ExportNativeGraphic::~ExportNativeGraphic() = default;
 
 bool ExportNativeGraphic::BeginDocument() {
     failed = false;
-    if (BuildPageFileName(path, firstPage))
-        return true;
-    const int32_t dialog = SaveDialogKindOf(kind);
-    return dialog != 0 && ChooseFileToSave(nullptr, path, dialog, 0);
+    return BuildPageFileName(path, firstPage) || AskOutputFile(path);
 }
 
 bool ExportNativeGraphic::BeginPage() {

@@ -88,6 +88,8 @@ public:
     bool RunExport();
     // The page's file from the pattern; false without a pattern.
     bool BuildPageFileName(MENSORFILE& file, int16_t page) const;
+    // Without a pattern: the user chooses the file, proposed under the document's name with the kind's extension.
+    bool AskOutputFile(MENSORFILE& file) const;
     // Before the first document of an EPS or PDF export: the fonts that cannot be embedded, named in a message.
     void WarnMissingFonts();
     // Off: no message of the export's own (missing fonts, a file that could not be written); the caller reports.

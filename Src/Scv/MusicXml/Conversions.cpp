@@ -103,16 +103,17 @@ bool SetBooleanField(JNIEnv* env, jclass cls, jobject object, const char* name, 
     return true;
 }
 
-bool Convert(const Conversion& conversion, const char* path, int32_t flags, bool importing) {
+// 1 converted; 0 not, the converter or the start of Java having said why; -1 the converter could not be reached.
+int Convert(const Conversion& conversion, const char* path, int32_t flags, bool importing) {
     KeepFloatingPointDefaults();
     if (!JavaEnvironment() && !StartJava())
-        return false;
+        return 0;
     JNIEnv* env = JavaEnvironment();
     if (env->PushLocalFrame(kLocalReferences) < 0) {
         env->ExceptionClear();
-        return false;
+        return -1;
     }
-    bool done = false;
+    int done = -1;
     if (jclass cls = env->FindClass(conversion.className)) {
         jmethodID make = env->GetMethodID(cls, "<init>", "()V");
         jobject object = make ? env->NewObject(cls, make) : nullptr;
@@ -137,12 +138,16 @@ bool Convert(const Conversion& conversion, const char* path, int32_t flags, bool
             // The path as the Java side's own UTF-16, so that every character of it arrives.
             const std::u16string wide = Utf8ToUtf16(path ? path : "");
             jstring file = NewJavaStringFromUtf16(env, wide.c_str(), wide.size());
-            done = file && env->CallBooleanMethod(object, run, file) == JNI_TRUE;
+            if (file)
+                done = env->CallBooleanMethod(object, run, file) == JNI_TRUE ? 1 : 0;
         }
     }
-    // What the converter left pending ends with its conversion.
-    if (env->ExceptionCheck())
+    // What the converter left pending ends with its conversion; an exception it let through said nothing.
+    if (env->ExceptionCheck()) {
         env->ExceptionClear();
+        if (done == 0)
+            done = -1;
+    }
     env->PopLocalFrame(nullptr);
     return done;
 }
@@ -158,9 +163,9 @@ void KeepFloatingPointDefaults() {
     std::fesetenv(FE_DFL_ENV);
 }
 
-// A native failure (out of memory) shows the conversion's error.
+// A native failure (out of memory) or a converter out of reach shows the conversion's error.
 bool Run(const Conversion& conversion, const char* path, int32_t flags, bool importing, int error) {
-    const int done = Guarded<int>(-1, [&] { return Convert(conversion, path, flags, importing) ? 1 : 0; });
+    const int done = Guarded<int>(-1, [&] { return Convert(conversion, path, flags, importing); });
     if (done < 0)
         ShowBridgeMessage(error);
     return done == 1;

@@ -1,8 +1,11 @@
 #include "Scv/Printing/ScanImport.h"
 
 #include "Mensor/File/ScoreFiles/FileKinds.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Undo/UndoState.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
@@ -16,6 +19,8 @@
 #include "Platform/Win32/PrivateTempFolder.h"
 #include "Platform/Win32/UiService.h"
 #include "Scv/PlugIns/InternalPlugins.h"
+#include "Scv/Text/TitlePageTexts.h"
+#include "Scv/Views/ScoreViews.h"
 
 #include <array>
 #include <cstring>
@@ -148,7 +153,21 @@ void ScanAndImport(bool settingsOnly) {
 }
 
 bool ImportInterchangeScoreFile(MENSORFILE* file) {
-    return InvokeInternalPlugin(InternalPluginKind::XmlBridge, file ? kImportGivenFile : kImportAsking, 0, file);
+    const int16_t before = GetCurrentDocumentNumber();
+    const bool ran =
+        InvokeInternalPlugin(InternalPluginKind::XmlBridge, file ? kImportGivenFile : kImportAsking, 0, file);
+    // A score made by the import shows its heading, as a file of its own would, when the file brings no page texts;
+    // that heading is where the score's undo starts, like the import itself.
+    if (ran && GetCurrentDocumentNumber() > 0 && GetCurrentDocumentNumber() != before && !HasPageTexts()) {
+        const int32_t dirty = GetDocumentDirtyValue(GetCurrentDocumentNumber());
+        {
+            const UndoRecordingScope unrecorded(kUndoRecordingPaused);
+            AddTitlePageTexts();
+        }
+        SetDocumentDirtyValue(GetCurrentDocumentNumber(), dirty);
+        UpdateScoreViews(0);
+    }
+    return ran;
 }
 
 bool IsInterchangeScore(MENSORFILE& file) {

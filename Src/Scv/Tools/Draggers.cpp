@@ -5,12 +5,7 @@
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/GState.h"
 #include "Platform/Mfc/WindowPaint.h"
-
-namespace {
-
-constexpr COLORREF kPaper = RGBColor(255, 255, 255);
-
-} // namespace
+#include "Scv/Views/PageView.h"
 
 ScvDragger::ScvDragger(HWND trackedWindow, float viewZoom)
     : ScvTrackMouse(trackedWindow), zoom(viewZoom != 0 ? viewZoom : GetCurrentReportTable().drawZoom) {}
@@ -32,7 +27,7 @@ void ScvDragger::AddUpdateRects(const UpdateRectList& rects) {
 void ScvDragger::DrawCleanCopy(int32_t playMode) {
     if (!clean)
         return;
-    clean->FillRect(0, 0, clean->Width(), clean->Height(), kPaper);
+    PaintViewPaper(*clean);
     IMTReportTable& table = GetCurrentReportTable();
     GState& g = GetGState();
     if (!g.BeginDrawingOn(clean.get(), zoom, OutputType::Screen, 0))

@@ -12,17 +12,13 @@
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Graf/Dyna/TextExpression.h"
-#include "Mensor/Nutx/AlignedTextBlock.h"
-#include "Mensor/Nutx/DefaultFontCarets.h"
 #include "Mensor/Nutx/FileInfoTexts.h"
-#include "Mensor/Nutx/TextBlockRecords.h"
-#include "Mensor/Nutx/TextStreams.h"
-#include "Mensor/Util/MensorFont.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/ScoreManager/ScoreManagerInstruments.h"
+#include "Scv/Text/TitlePageTexts.h"
 #include "Scv/Tools/PageLayout/PageLayoutState.h"
 #include "Scv/Tools/PageLayout/StaffSystemOperations.h"
 #include "Scv/Views/ScoreViews.h"
@@ -30,56 +26,6 @@
 #include "Scv/Wizards/SystemFitting.h"
 
 namespace {
-
-constexpr int kPageTextHAlignShift = 2, kPageTextHAlignOddShift = 4, kPageTextVAlignShift = 8;
-
-// A page text of page 1 showing a file-information insert: its size, where it hangs from the margins and how far
-// down (page units).
-struct TitleText {
-    const char* insert;
-    std::u16string WizardFileInfoPage::*field;
-    int16_t size;
-    int32_t horizontal;
-    int32_t vertical;
-    int16_t down;
-};
-const TitleText kTitleTexts[] = {
-    {"^title()", &WizardFileInfoPage::title, 24, TextAlign::Center, TextAlign::LeftOrTop, 0},
-    {"^subtitle()", &WizardFileInfoPage::subtitle, 14, TextAlign::Center, TextAlign::LeftOrTop, -100},
-    {"^composer()", &WizardFileInfoPage::composer, 12, TextAlign::RightOrBottom, TextAlign::LeftOrTop, -150},
-    {"^lyricist()", &WizardFileInfoPage::lyricist, 12, TextAlign::LeftOrTop, TextAlign::LeftOrTop, -150},
-    {"^copyright()", &WizardFileInfoPage::copyright, 10, TextAlign::Center, TextAlign::RightOrBottom, 0},
-};
-
-bool HasPageTexts() {
-    int16_t page = 0, index = -1;
-    PageTextAssign text;
-    return text.LoadNext(page, index);
-}
-
-void AddTitleText(const TitleText& t) {
-    MENSORFONT font = MENSORFONT::OfKind(kExpressionFontKind);
-    font.size = t.size;
-    TextBlockDef definition;
-    definition.SetTextTag(TextTag::Block);
-    definition.flag |= TextBlockFlag::FirstLineFromAscent;
-    const uint16_t block = definition.Save(0);
-    if (block == 0)
-        return;
-    RAW_TEXT_STREAM stream;
-    stream.SetText8((FontCaretCommands(font) + t.insert).c_str());
-    if (!stream.SaveBlockText(block))
-        return;
-    PageTextAssign text;
-    text.block = static_cast<int16_t>(block);
-    text.startPage = text.endPage = 1;
-    text.flag = static_cast<uint16_t>((t.horizontal << kPageTextHAlignShift) |
-                                      (t.horizontal << kPageTextHAlignOddShift) | (t.vertical << kPageTextVAlignShift));
-    text.ydisp = text.rightpgYdisp = t.down;
-    const int16_t index = PageTextAssign::Append(1);
-    if (index >= 0)
-        text.Save(1, index, true, 0);
-}
 
 // The paper of a choice as the page format takes it: size and both margin sets; left margin of one staff when
 // asked.
@@ -171,11 +117,8 @@ void ApplyWizardFileInfo(const WizardFileInfoPage& page, bool full) {
     SetFileInfoStrings(u(page.title), u(page.composer), u(page.copyright), u(page.subtitle), u(page.lyricist),
                        u(page.arranger), ScvUString());
     // A style without page texts would not show the title: the made score shows what was typed.
-    if (!full || HasPageTexts())
-        return;
-    for (const TitleText& t : kTitleTexts)
-        if (!(page.*t.field).empty())
-            AddTitleText(t);
+    if (full)
+        AddTitlePageTexts();
 }
 
 void DeleteWizardExpressions(bool tempoReplaced, bool all) {

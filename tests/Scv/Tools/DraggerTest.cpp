@@ -8,6 +8,7 @@
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/ItemRecords.h"
+#include "Scv/Views/PageView.h"
 
 #include <gtest/gtest.h>
 
@@ -83,3 +84,18 @@ TEST_F(DraggerTest, ANudgeMovesAtLeastOneMVPU) {
 }
 
 } // namespace
+
+TEST_F(DraggerTest, TheCleanCopyOfAPageViewKeepsItsDesk) {
+    ScoreView view;
+    view.viewMode = ViewMode::Page;
+    view.paintDesk = [](GdiDC& target, const RECT& area) {
+        target.FillRect(area.left, area.top, area.right, area.bottom, kGrey);
+    };
+    ScoreView* previous = GetCurrentViewState();
+    SetCurrentViewState(&view);
+    ScvDragger dragger(host->view, 100);
+    dragger.PrepareDrawing();
+    SetCurrentViewState(previous);
+    ASSERT_NE(dragger.CleanCopy(), nullptr);
+    EXPECT_EQ(dragger.CleanCopy()->GetPixel(200, 200) & 0xFFFFFF, kGrey) << "the desk, not paper, outside the pages";
+}

@@ -339,6 +339,10 @@ TEST_F(TimeSignatureToolTest, TheRegionToolsKeysBecomeCommandsOfTheMainWindow) {
     EXPECT_EQ(commands, (std::vector<UINT>{35421, 35424}));
     WindowCore::SetKeyDown(VK_SHIFT, false);
     EXPECT_FALSE(GetCurrentTool().PreTranslateMessage(&press)) << "Ctrl+Delete is not a key of the table";
+    press.wParam = 'A';
+    EXPECT_TRUE(GetCurrentTool().PreTranslateMessage(&press));
+    EXPECT_EQ(commands.back(), 10515u) << "Ctrl+A selects all";
+    WindowCore::SetKeyDown(VK_CONTROL, false);
 }
 
 TEST(TimeSigDialogSteps, TheUnitStepsThroughPlainAndDottedValues) {

@@ -26,7 +26,9 @@ public final class MusicXmlFuzz {
                                            "<direction><direction-type>", "<offset>-99999</offset>",
                                            "<wedge type=\"stop\" number=\"99\"/>", "<per-minute>", "<sound tempo=\"",
                                            "<articulations>", "<other-dynamics>", "<chromatic>99</chromatic>",
-                                           "<diatonic>-14</diatonic>", "<root-step>"};
+                                           "<diatonic>-14</diatonic>", "<root-step>",
+                                           "<ending number=\"1-999\" type=\"start\"/>", "<repeat times=\"",
+                                           "<sound dynamics=\"", "<attributes><clef number=\"4\"><sign>F</sign>"};
     private static final int CHANGES_PER_INPUT = 200;
 
     private MusicXmlFuzz() {
@@ -77,12 +79,25 @@ public final class MusicXmlFuzz {
             for (ScoreModel.Bar bar : part.bars) {
                 if (bar.directions.size() > MusicXmlReader.MOST_DIRECTIONS)
                     fail(name, "a measure of " + bar.directions.size() + " directions");
+                if (bar.clefChanges.size() > MusicXmlReader.MOST_CLEF_CHANGES)
+                    fail(name, "a measure of " + bar.clefChanges.size() + " clef changes");
+                for (ScoreModel.ClefChange change : bar.clefChanges)
+                    if (change.start <= 0 || change.start > MusicXmlReader.MOST_MEASURE_LENGTH || change.staff < 1 ||
+                        change.staff > part.staves)
+                        fail(name, "a clef change at " + change.start + " on staff " + change.staff);
+                if (bar.repeatTimes < 0 || bar.repeatTimes > MusicXmlReader.MOST_PASSES ||
+                    bar.endingPasses.size() > MusicXmlReader.MOST_PASSES)
+                    fail(name, "a repeat of " + bar.repeatTimes + " times or " + bar.endingPasses.size() + " passes");
+                for (Integer pass : bar.endingPasses)
+                    if (pass < 1 || pass > MusicXmlReader.MOST_PASSES)
+                        fail(name, "an ending of pass " + pass);
                 for (ScoreModel.Direction direction : bar.directions)
                     if (direction.start < 0 || direction.start > MusicXmlReader.MOST_MEASURE_LENGTH ||
                         direction.text.length() > MusicXmlReader.MOST_TEXT ||
                         direction.perMinute > MusicXmlReader.MOST_PER_MINUTE ||
                         direction.soundTempo > MusicXmlReader.MOST_PER_MINUTE || direction.number < 1 ||
-                        direction.number > MusicXmlReader.MOST_WEDGES)
+                        direction.number > MusicXmlReader.MOST_WEDGES || direction.velocity < 0 ||
+                        direction.velocity > 127)
                         fail(name, "a direction at " + direction.start + " of \"" + direction.text + "\"");
                 for (ScoreModel.Event event : bar.events) {
                     if (event.articulations.size() > Articulations.MOST_ON_NOTE)

@@ -114,14 +114,14 @@
 <!ELEMENT bass-step (#PCDATA)>
 <!ELEMENT bass-alter (#PCDATA)>
 <!ELEMENT sound EMPTY>
-<!ATTLIST sound tempo CDATA #IMPLIED>
+<!ATTLIST sound tempo CDATA #IMPLIED dynamics CDATA #IMPLIED>
 <!ELEMENT barline (bar-style?, ending?, repeat?)>
 <!ATTLIST barline location (left | right | middle) "right">
 <!ELEMENT bar-style (#PCDATA)>
 <!ELEMENT ending (#PCDATA)>
 <!ATTLIST ending number CDATA #REQUIRED type (start | stop | discontinue) #REQUIRED>
 <!ELEMENT repeat EMPTY>
-<!ATTLIST repeat direction (backward | forward) #REQUIRED>
+<!ATTLIST repeat direction (backward | forward) #REQUIRED times CDATA #IMPLIED>
 <!ELEMENT credit (credit-type*, credit-words*)>
 <!ELEMENT credit-type (#PCDATA)>
 <!ATTLIST credit page CDATA #IMPLIED>

@@ -305,8 +305,10 @@ bool ScvPlugIn::ImportXml(MENSORFILE* file) {
     }
     if (imported)
         return true;
-    ReportMensorError(MensorError::CannotRead, file);
+    // A conversion that ran has shown its reason; only one that could not start is reported here.
     if (made)
         SX_CloseCurrentDocumentWindow(kPlugInHostVersion);
+    else
+        ReportMensorError(MensorError::CannotRead, file);
     return false;
 }

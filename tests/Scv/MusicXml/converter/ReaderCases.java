@@ -143,10 +143,18 @@ public final class ReaderCases {
                     out.append(" repeat-forward");
                 if (bar.repeatBackward)
                     out.append(" repeat-backward");
+                if (bar.repeatTimes > 0)
+                    out.append(" times ").append(bar.repeatTimes);
                 if (!bar.ending.isEmpty())
-                    out.append(" ending ").append(bar.ending);
+                    out.append(" ending ").append(bar.ending).append(" passes ").append(bar.endingPasses);
+                if (!bar.endingClose.isEmpty())
+                    out.append(" ending-").append(bar.endingClose);
                 if (!bar.barStyle.isEmpty())
                     out.append(" bar ").append(bar.barStyle);
+                for (ScoreModel.ClefChange change : bar.clefChanges)
+                    out.append(" clef ").append(change.staff).append('=').append(change.clef.sign)
+                        .append(change.clef.line).append(" at ").append(change.start).append(" (")
+                        .append(Clefs.index(change.clef)).append(')');
                 out.append('\n');
                 for (ScoreModel.Direction direction : bar.directions) {
                     out.append("    ").append(direction.kind).append(" staff ").append(direction.staff).append(" at ")
@@ -157,6 +165,8 @@ public final class ReaderCases {
                         out.append(" beat ").append(direction.beat).append(" = ").append(direction.perMinute);
                     if (direction.soundTempo > 0)
                         out.append(" plays ").append(direction.soundTempo);
+                    if (direction.velocity > 0)
+                        out.append(" velocity ").append(direction.velocity);
                     if (!direction.wedge.isEmpty())
                         out.append(' ').append(direction.wedge).append(' ').append(direction.number);
                     out.append('\n');
@@ -185,6 +195,8 @@ public final class ReaderCases {
                         out.append(" rest");
                     else if (event.notated < ScoreModel.QUARTER && event.beamStart)
                         out.append(" beam");
+                    if (event.beamBreaks != 0)
+                        out.append(" breaks ").append(Integer.toBinaryString(event.beamBreaks));
                     for (ScoreModel.Pitch pitch : event.pitches) {
                         out.append(' ').append("CDEFGAB".charAt(pitch.step));
                         for (int a = 0; a < Math.abs(pitch.alter); ++a)

@@ -272,3 +272,38 @@ TEST_F(GraphicExportTest, SettingsStartFromTheExportOptions) {
     EXPECT_EQ(ps.epsFlags, kEpsEncapsulated | kEpsTiffPreview);
     EXPECT_TRUE(std::regex_match(ps.creation, std::regex(R"(\(.+\) \(.+\))"))) << ps.creation;
 }
+
+TEST_F(GraphicExportTest, WithoutAPatternTheFileIsAskedUnderTheDocumentsName) {
+    auto& ui = dynamic_cast<RecordingUiService&>(GetUiService());
+    const int16_t document = GetCurrentDocumentNumber();
+    EDOCREC record(document);
+    record.file.SetPath(folder.WideFile("Nocturne.mus").c_str());
+    record.StoreAt(document);
+    struct Case {
+        int32_t kind;
+        const char16_t* proposed;
+    };
+    for (const Case& c : {Case{GraphicKind::Pdf, u"Nocturne.pdf"}, Case{GraphicKind::Eps, u"Nocturne.eps"},
+                          Case{GraphicKind::Png, u"Nocturne.png"}}) {
+        SCOPED_TRACE(c.kind);
+        ui.fileQuestions.clear();
+        const std::string target = folder.File(Utf16ToUtf8(c.proposed));
+        ui.AnswerFile(Utf8ToUtf16(target));
+        ExportPageSettings settings;
+        settings.InitDefaults(1);
+        settings.firstPage = settings.lastPage = 0;
+        std::unique_ptr<ExportGraphic> exporter;
+        PostScriptExportOptions ps;
+        ps.InitDefaults();
+        if (c.kind == GraphicKind::Pdf)
+            exporter = std::make_unique<ExportPDF>(settings, ps);
+        else if (c.kind == GraphicKind::Eps)
+            exporter = std::make_unique<ExportEPS>(settings, ps);
+        else
+            exporter = std::make_unique<ExportNativeGraphic>(c.kind, settings);
+        Export(*exporter);
+        ASSERT_EQ(ui.fileQuestions.size(), 1u);
+        EXPECT_EQ(ui.fileQuestions[0].name, c.proposed);
+        EXPECT_TRUE(std::filesystem::exists(target));
+    }
+}

@@ -102,6 +102,8 @@ final class MarkingBuilder {
             assignment.horzMdurOffLo = (short) (direction.start & 0xFFFF);
             assignment.horzMdurOffHi = (short) (direction.start >>> 16);
             assignment.staffAssign = staff;
+            // A text expression plays from its place in the measure, as one placed with the expression tool.
+            assignment.flag = Playbacks.AT_PLACE;
             Pdk.createOther(assignment, measure, ScoreBuilder.CHOOSE_NUMBER);
         }
     }
@@ -170,13 +172,14 @@ final class MarkingBuilder {
         if (text.isEmpty())
             return 0;
         int category = category(direction);
-        String key = category + "/" + text;
-        Short known = expressions.get(key);
-        if (known != null)
-            return known;
         TextExpression definition = new TextExpression();
         definition.tagValue = TEXT_EXPRESSION;
         definition.descText = text;
+        Playbacks.set(definition, direction);
+        String key = category + "/" + definition.flag + "/" + definition.value + "/" + definition.auxdata1 + "/" + text;
+        Short known = expressions.get(key);
+        if (known != null)
+            return known;
         place(definition, category, direction);
         definition.category = (short) (CATEGORY_RULES | category);
         short number = Pdk.createOther(definition, ScoreBuilder.CHOOSE_NUMBER, (short) 0) ? definition.cmper : 0;

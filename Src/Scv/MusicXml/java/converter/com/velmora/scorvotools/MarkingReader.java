@@ -89,6 +89,8 @@ final class MarkingReader {
         to.below = from.below;
         to.beat = from.beat;
         to.perMinute = from.perMinute;
+        to.soundTempo = from.soundTempo;
+        to.velocity = from.velocity;
         return to;
     }
 
@@ -101,6 +103,8 @@ final class MarkingReader {
         ScoreModel.Direction shown = null;
         if (Pdk.loadOther(definition, number, (short) 0, 0) && definition.descText != null)
             shown = parse(definition.descText, definition.category & 0x3FFF);
+        if (shown != null)
+            Playbacks.read(definition, shown);
         definitions.put(number, shown);
         return shown;
     }

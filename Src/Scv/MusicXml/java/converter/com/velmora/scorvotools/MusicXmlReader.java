@@ -26,6 +26,13 @@ final class MusicXmlReader {
     static final int MOST_WEDGES = 16;
     static final int MOST_TEXT = 255;
     static final int MOST_PER_MINUTE = 999;
+    // The passes a repeat counts: the program keeps at most this many in an ending's list.
+    static final int MOST_PASSES = 256;
+    // The clef changes a measure holds.
+    static final int MOST_CLEF_CHANGES = 32;
+    // A sound's dynamics are percents of this velocity; they go up to the loudest velocity.
+    static final int FORTE_VELOCITY = 90;
+    static final double MOST_DYNAMICS_PERCENT = 1000;
 
     private static final String[] TYPES = {"1024th", "512th", "256th", "128th", "64th", "32nd", "16th", "eighth",
                                            "quarter", "half", "whole", "breve"};
@@ -151,6 +158,8 @@ final class MusicXmlReader {
         boolean transposed;
         // The file gives the part's beams.
         boolean beamed;
+        // The secondary beam levels (bit 0 the sixteenths') of each voice's last note, and the voice of each.
+        final Map<String, Integer> beamLevels = new java.util.HashMap<>();
     }
 
     private void readPart(ScoreModel.Part part, List<Element> measures) throws ConversionException {
@@ -202,7 +211,7 @@ final class MusicXmlReader {
             Element element = (Element) node;
             switch (element.getTagName()) {
             case "attributes":
-                readAttributes(part, bar, element, state, cursor == 0, where);
+                readAttributes(part, bar, element, state, cursor, where);
                 break;
             case "backup":
                 cursor -= number(child(element, "duration"), 0, MOST_DIVISIONS * 64L, where);
@@ -241,7 +250,7 @@ final class MusicXmlReader {
                 break;
             }
             case "barline":
-                readBarline(bar, element);
+                readBarline(bar, element, where);
                 break;
             case "direction":
                 readDirection(bar, element, cursor, state, where);
@@ -271,7 +280,7 @@ final class MusicXmlReader {
     }
 
     private void readAttributes(ScoreModel.Part part, ScoreModel.Bar bar, Element attributes, PartState state,
-                                boolean atStart, String where) throws ConversionException {
+                                long cursor, String where) throws ConversionException {
         Element divisions = child(attributes, "divisions");
         if (divisions != null)
             state.divisions = (int) number(divisions, 1, MOST_DIVISIONS, where);
@@ -323,10 +332,21 @@ final class MusicXmlReader {
             read.line = line != null ? (int) number(line, 1, 5, where) : defaultLine(read.sign);
             Element octave = child(clef, "clef-octave-change");
             read.octaveChange = octave != null ? (int) number(octave, -2, 2, where) : 0;
-            // A change inside the measure counts from the measure's start.
-            if (atStart || !bar.clefs.containsKey(staff))
-                bar.clefs.put(staff, read);
             part.staves = Math.max(part.staves, staff);
+            if (cursor == 0) {
+                bar.clefs.put(staff, read);
+                bar.clefChanges.removeIf(change -> change.staff == staff);
+                continue;
+            }
+            // A change inside the measure takes over at its place; a later one at the same place replaces it.
+            ScoreModel.ClefChange change = new ScoreModel.ClefChange();
+            change.staff = staff;
+            change.start = units(cursor, state, where);
+            change.clef = read;
+            bar.clefChanges.removeIf(other -> other.staff == staff && other.start == change.start);
+            if (bar.clefChanges.size() < MOST_CLEF_CHANGES)
+                bar.clefChanges.add(change);
+            bar.clefChanges.sort((a, b) -> Integer.compare(a.start, b.start));
         }
     }
 
@@ -364,6 +384,21 @@ final class MusicXmlReader {
             }
         if (children(note, "beam").isEmpty())
             event.beamStart = true;
+        // A secondary beam that the voice's last note had and that begins again here, inside the first beam's run,
+        // breaks there, and the shorter ones with it.
+        int levels = 0, before = state.beamLevels.getOrDefault(event.voice, 0);
+        for (Element beam : children(note, "beam")) {
+            int level = beamLevel(beam.getAttribute("number"));
+            if (level < 2 || level - 2 >= ScoreModel.BEAM_LEVELS)
+                continue;
+            levels |= 1 << (level - 2);
+            String edge = text(beam);
+            if (!event.beamStart && (before & (1 << (level - 2))) != 0 &&
+                (edge.equals("begin") || edge.equals("forward hook")))
+                event.beamBreaks |= ScoreModel.ALL_BEAM_BREAKS & ~((1 << (level - 2)) - 1);
+        }
+        if (!event.grace)
+            state.beamLevels.put(event.voice, levels);
         event.tupletActual = actualNotes;
         event.tupletNormal = normalNotes;
         for (Element notations : children(note, "notations")) {
@@ -557,6 +592,14 @@ final class MusicXmlReader {
         int soundTempo = sound != null && sound.hasAttribute("tempo")
                              ? (int) Math.round(decimal(sound.getAttribute("tempo"), 0, MOST_PER_MINUTE, where))
                              : 0;
+        // The file's loudness, in percent of a forte of velocity 90, plays the dynamics of the direction.
+        if (sound != null && sound.hasAttribute("dynamics")) {
+            double percent = decimal(sound.getAttribute("dynamics"), 0, MOST_DYNAMICS_PERCENT, where);
+            int velocity = (int) Math.max(1, Math.min(127, Math.round(percent * FORTE_VELOCITY / 100)));
+            for (ScoreModel.Direction item : found)
+                if (item.kind.equals(ScoreModel.Direction.DYNAMICS))
+                    item.velocity = velocity;
+        }
         if (tempo == null && !said.isEmpty() && soundTempo > 0)
             tempo = direction(ScoreModel.Direction.TEMPO, staff, start);
         if (tempo != null)
@@ -654,11 +697,14 @@ final class MusicXmlReader {
         return 0;
     }
 
-    private static void readBarline(ScoreModel.Bar bar, Element barline) {
+    private static void readBarline(ScoreModel.Bar bar, Element barline, String where) throws ConversionException {
         Element repeat = child(barline, "repeat");
         if (repeat != null) {
             bar.repeatForward |= repeat.getAttribute("direction").equals("forward");
-            bar.repeatBackward |= repeat.getAttribute("direction").equals("backward");
+            boolean backward = repeat.getAttribute("direction").equals("backward");
+            bar.repeatBackward |= backward;
+            if (backward && repeat.hasAttribute("times"))
+                bar.repeatTimes = (int) number(repeat.getAttribute("times"), 1, MOST_PASSES, where);
         }
         // The closing bar line's style; a backward repeat draws its own.
         String location = barline.getAttribute("location");
@@ -666,8 +712,38 @@ final class MusicXmlReader {
         if ((location.isEmpty() || location.equals("right")) && repeat == null && BarStyles.byName(style) != 0)
             bar.barStyle = style;
         Element ending = child(barline, "ending");
-        if (ending != null && ending.getAttribute("type").equals("start"))
-            bar.ending = ending.getAttribute("number");
+        if (ending == null)
+            return;
+        String type = ending.getAttribute("type");
+        if (type.equals("start")) {
+            bar.endingPasses.clear();
+            bar.endingPasses.addAll(passes(ending.getAttribute("number")));
+            bar.ending = bar.endingPasses.isEmpty() ? "" : ending.getAttribute("number");
+        } else if (type.equals("stop") || type.equals("discontinue")) {
+            bar.endingClose = type;
+        }
+    }
+
+    // A beam's number 1-8; 0 for a number of no beam.
+    static int beamLevel(String number) {
+        return number.matches("[1-8]") ? Integer.parseInt(number) : number.isEmpty() ? 1 : 0;
+    }
+
+    // The passes an ending's number names ("1", "1, 2", "1 2", and ranges "1-3"), in order without repeats; names
+    // of no pass the program holds are passed over.
+    static List<Integer> passes(String number) {
+        java.util.TreeSet<Integer> found = new java.util.TreeSet<>();
+        for (String item : number.split("[,\\s]+")) {
+            java.util.regex.Matcher range = java.util.regex.Pattern.compile("([0-9]{1,3})(?:-([0-9]{1,3}))?")
+                                                .matcher(item);
+            if (!range.matches())
+                continue;
+            int first = Integer.parseInt(range.group(1));
+            int last = range.group(2) != null ? Integer.parseInt(range.group(2)) : first;
+            for (int pass = Math.max(1, first); pass <= Math.min(last, MOST_PASSES); ++pass)
+                found.add(pass);
+        }
+        return new ArrayList<>(found);
     }
 
     // A duration in the part's divisions as the program's units.

@@ -182,14 +182,8 @@ final class MusicXmlWriter {
                 add(timeElement, "beats", Integer.toString(bar.beats));
                 add(timeElement, "beat-type", Integer.toString(bar.beatType));
             }
-            if (clefChange) {
-                Element clefElement = add(attributes, "clef");
-                add(clefElement, "sign", clef.sign);
-                if (!clef.sign.equals("percussion") && !clef.sign.equals("none"))
-                    add(clefElement, "line", Integer.toString(clef.line));
-                if (clef.octaveChange != 0)
-                    add(clefElement, "clef-octave-change", Integer.toString(clef.octaveChange));
-            }
+            if (clefChange)
+                writeClef(attributes, clef);
             // The written notes of a transposing instrument, and how they sound.
             if (first && (part.transposeSteps != 0 || part.transposeSemitones != 0)) {
                 Element transpose = add(attributes, "transpose");
@@ -217,19 +211,25 @@ final class MusicXmlWriter {
         // The directions stand before the first voice's note at their place (with the offset of a place between).
         List<ScoreModel.Direction> directions = new java.util.ArrayList<>(bar.directions);
         directions.sort((a, b) -> Integer.compare(a.start, b.start));
-        int written = 0, chords = 0;
+        int written = 0, chords = 0, changes = 0;
         List<ScoreModel.Harmony> harmonies = new java.util.ArrayList<>(bar.harmonies);
         harmonies.sort((a, b) -> Integer.compare(a.start, b.start));
         String firstVoice = bar.events.isEmpty() ? null : bar.events.get(0).voice;
         String[] beams = beamEdges(bar.events);
+        String[][] secondary = secondaryEdges(bar.events, beams);
         for (int i = 0; i < bar.events.size(); ++i) {
             ScoreModel.Event event = bar.events.get(i);
             currentBeam = beams[i];
+            currentSecondary = secondary[i];
             if (event.voice.equals(firstVoice) && !event.grace) {
                 for (; written < directions.size() && directions.get(written).start <= event.start; ++written)
                     writeDirection(measure, directions.get(written), cursor);
                 for (; chords < harmonies.size() && harmonies.get(chords).start <= event.start; ++chords)
                     writeHarmony(measure, harmonies.get(chords), cursor);
+                // A clef change inside the measure stands before the note at its place.
+                for (; changes < bar.clefChanges.size() && bar.clefChanges.get(changes).start <= event.start;
+                     ++changes)
+                    writeClef(add(measure, "attributes"), bar.clefChanges.get(changes).clef);
             }
             for (int[] run : tuplets) {
                 event.tupletStart |= run[0] == i;
@@ -252,13 +252,47 @@ final class MusicXmlWriter {
             writeDirection(measure, directions.get(written), cursor);
         for (; chords < harmonies.size(); ++chords)
             writeHarmony(measure, harmonies.get(chords), cursor);
-        if (bar.repeatBackward || !bar.barStyle.isEmpty()) {
+        for (; changes < bar.clefChanges.size(); ++changes)
+            writeClef(add(measure, "attributes"), bar.clefChanges.get(changes).clef);
+        if (bar.repeatBackward || !bar.barStyle.isEmpty() || !bar.endingClose.isEmpty()) {
             Element barline = add(measure, "barline");
             barline.setAttribute("location", "right");
-            add(barline, "bar-style", bar.repeatBackward ? "light-heavy" : bar.barStyle);
-            if (bar.repeatBackward)
-                add(barline, "repeat").setAttribute("direction", "backward");
+            String style = bar.repeatBackward ? "light-heavy" : bar.barStyle;
+            if (!style.isEmpty())
+                add(barline, "bar-style", style);
+            if (!bar.endingClose.isEmpty()) {
+                Element ending = add(barline, "ending");
+                ending.setAttribute("number", closingNumber(part, bar));
+                ending.setAttribute("type", bar.endingClose);
+            }
+            if (bar.repeatBackward) {
+                Element repeat = add(barline, "repeat");
+                repeat.setAttribute("direction", "backward");
+                if (bar.repeatTimes > 0)
+                    repeat.setAttribute("times", Integer.toString(bar.repeatTimes));
+            }
         }
+    }
+
+    private void writeClef(Element attributes, ScoreModel.Clef clef) {
+        Element clefElement = add(attributes, "clef");
+        add(clefElement, "sign", clef.sign);
+        if (!clef.sign.equals("percussion") && !clef.sign.equals("none"))
+            add(clefElement, "line", Integer.toString(clef.line));
+        if (clef.octaveChange != 0)
+            add(clefElement, "clef-octave-change", Integer.toString(clef.octaveChange));
+    }
+
+    // The number of the ending a bar closes: that of the last ending started at or before it.
+    private static String closingNumber(ScoreModel.Part part, ScoreModel.Bar bar) {
+        String number = "";
+        for (ScoreModel.Bar each : part.bars) {
+            if (!each.ending.isEmpty())
+                number = each.ending;
+            if (each == bar)
+                break;
+        }
+        return number.isEmpty() ? "1" : number;
     }
 
     // The dynamics marks MusicXML names by elements of their own; the others go in other-dynamics.
@@ -311,6 +345,8 @@ final class MusicXmlWriter {
                      : Math.round((double) direction.perMinute * direction.beat / ScoreModel.QUARTER);
         if (direction.kind.equals(ScoreModel.Direction.TEMPO) && tempo > 0)
             add(element, "sound").setAttribute("tempo", Long.toString(tempo));
+        if (direction.kind.equals(ScoreModel.Direction.DYNAMICS) && direction.velocity > 0)
+            add(element, "sound").setAttribute("dynamics", Playbacks.percentOf(direction.velocity));
     }
 
     private void writeHarmony(Element measure, ScoreModel.Harmony harmony, int cursor) {
@@ -358,6 +394,7 @@ final class MusicXmlWriter {
 
     // The beam of the note being written: begin, continue or end; null for none.
     private String currentBeam;
+    private String[] currentSecondary;
 
     // The beams of a measure: runs of short notes of one voice (graces apart), each beginning where an entry
     // starts a beam or the run breaks.
@@ -380,6 +417,45 @@ final class MusicXmlWriter {
             }
         }
         return edges;
+    }
+
+    // The secondary beams of the beamed notes (MusicXML numbers them from 2, the sixteenths' beam): each level
+    // joins the run's notes short enough for it, starting again where a note breaks it; a note alone on its level
+    // has a hook, forward at the run's start, else backward.
+    static String[][] secondaryEdges(List<ScoreModel.Event> events, String[] edges) {
+        String[][] found = new String[events.size()][];
+        int first = -1;
+        for (int i = 0; i < events.size(); ++i) {
+            if ("begin".equals(edges[i]))
+                first = i;
+            else if ("end".equals(edges[i]) && first >= 0)
+                secondaryLevels(events, first, i, found);
+        }
+        return found;
+    }
+
+    private static void secondaryLevels(List<ScoreModel.Event> events, int first, int last, String[][] found) {
+        for (int level = 0; level < ScoreModel.BEAM_LEVELS; ++level) {
+            int longest = ScoreModel.QUARTER >> (level + 2);
+            int run = -1;
+            for (int i = first; i <= last + 1; ++i) {
+                boolean has = i <= last && Integer.highestOneBit(Math.max(1, events.get(i).notated)) <= longest;
+                boolean breaks = has && run >= 0 && (events.get(i).beamBreaks & (1 << level)) != 0;
+                if (has && !breaks && run >= 0)
+                    continue;
+                if (run >= 0)
+                    for (int k = run; k < i; ++k) {
+                        if (found[k] == null)
+                            found[k] = new String[ScoreModel.BEAM_LEVELS];
+                        boolean broken = (events.get(run).beamBreaks & (1 << level)) != 0;
+                        found[k][level] = run == i - 1 ? (run == first || broken ? "forward hook" : "backward hook")
+                                          : k == run   ? "begin"
+                                          : k == i - 1 ? "end"
+                                                       : "continue";
+                    }
+                run = has ? i : -1;
+            }
+        }
     }
 
     // A sounding pitch as the part's instrument reads it.
@@ -436,6 +512,10 @@ final class MusicXmlWriter {
             }
             if (currentBeam != null)
                 add(note, "beam", currentBeam).setAttribute("number", "1");
+            for (int level = 0; currentBeam != null && currentSecondary != null && level < currentSecondary.length;
+                 ++level)
+                if (currentSecondary[level] != null)
+                    add(note, "beam", currentSecondary[level]).setAttribute("number", Integer.toString(level + 2));
             boolean tied = pitch != null && (pitch.tieStart || pitch.tieStop);
             boolean tupletMark = n == 0 && (event.tupletStart || event.tupletStop);
             boolean slurs = n == 0 && (!event.slurStarts.isEmpty() || !event.slurStops.isEmpty());

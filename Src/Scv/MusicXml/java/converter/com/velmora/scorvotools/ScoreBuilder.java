@@ -24,7 +24,7 @@ final class ScoreBuilder {
     static final int SHAPE_ON_ENTRIES = 0x40008000;
     static final int BLOCK_TEXT = 0x7478626C;
     static final int FILE_INFO = 0x74786669;
-    static final short COPYRIGHT = 3, LYRICIST = 5, ARRANGER = 6, SUBTITLE = 7;
+    static final short TITLE = 1, COMPOSER = 2, COPYRIGHT = 3, LYRICIST = 5, ARRANGER = 6, SUBTITLE = 7;
     static final int TEXT_BLOCK = 0x534F5458;
     static final short BLOCK_TEXT_KIND = 0x626C;
     static final short CHOOSE_NUMBER = -1;
@@ -38,6 +38,8 @@ final class ScoreBuilder {
     static final int TUPLET_START = 0x00080000;
     static final int HIDDEN = 0x00008000;
     static final int BEAM_START = 0x00000800;
+    static final int SECONDARY_BREAKS = 0x00000400;
+    static final int BEAM_BREAKS = 0x65647342;
     static final int PRESENT = 0x80000000;
     static final int TIED_NEXT = 0x40000000;
     static final int TIED_PREVIOUS = 0x20000000;
@@ -58,6 +60,7 @@ final class ScoreBuilder {
     // The slurs begun and not yet ended, by part and slur number: {staff, measure, entry number}.
     private final Map<String, int[]> openSlurs = new HashMap<>();
     private final MarkingBuilder markings = new MarkingBuilder();
+    private final ClefLists clefLists = new ClefLists();
 
     private static final class Verse {
         short number;
@@ -101,8 +104,8 @@ final class ScoreBuilder {
         Pdk.updateLayout((short) 1, false);
     }
 
-    // The work's title and composer go into the document's file information (a new document has none yet: the
-    // header is then made).
+    // The work's title and composer go into the document's file information, where File Info and the page texts'
+    // inserts read them, and into its header (a new document has none yet: the header is then made).
     private void writeTitle() {
         if (!score.title.isEmpty() || !score.composer.isEmpty()) {
             Header header = new Header();
@@ -111,6 +114,8 @@ final class ScoreBuilder {
             header.composer = score.composer;
             Pdk.saveHeader(header);
         }
+        writeFileInfo(TITLE, score.title);
+        writeFileInfo(COMPOSER, score.composer);
         writeFileInfo(SUBTITLE, score.subtitle);
         writeFileInfo(LYRICIST, score.lyricist);
         writeFileInfo(ARRANGER, score.arranger);
@@ -225,7 +230,7 @@ final class ScoreBuilder {
         return new ScoreModel.Clef();
     }
 
-    // Every measure holds its key and meter; the first part's changes give them (parts share the measures).
+    // Every measure holds its key, meter and repeats; the first part's give them (parts share the measures).
     private void makeMeasures() throws ConversionException {
         int wanted = score.measureCount();
         int have = Pdk.countItems((short) MEASURES);
@@ -234,25 +239,18 @@ final class ScoreBuilder {
         if (have > wanted)
             Pdk.deleteMeasures((short) (wanted + 1), (short) (have - wanted), false);
         int fifths = 0, mode = 0, beats = 4, beatType = 4;
+        List<ScoreModel.Bar> lead = leadBars();
         for (int m = 0; m < wanted; ++m) {
-            boolean forward = false, backward = false;
-            String barStyle = "";
-            for (ScoreModel.Part part : score.parts) {
-                if (m >= part.bars.size())
-                    continue;
-                ScoreModel.Bar bar = part.bars.get(m);
-                forward = bar.repeatForward;
-                backward = bar.repeatBackward;
-                barStyle = bar.barStyle;
-                if (bar.fifths != null) {
-                    fifths = bar.fifths;
-                    mode = bar.mode;
-                }
-                if (bar.beats != null) {
-                    beats = bar.beats;
-                    beatType = bar.beatType;
-                }
-                break;
+            ScoreModel.Bar bar = lead.get(m);
+            boolean forward = bar.repeatForward, backward = bar.repeatBackward;
+            String barStyle = bar.barStyle;
+            if (bar.fifths != null) {
+                fifths = bar.fifths;
+                mode = bar.mode;
+            }
+            if (bar.beats != null) {
+                beats = bar.beats;
+                beatType = bar.beatType;
             }
             MeasureSpec spec = new MeasureSpec();
             spec.tagValue = MEASURE_SPEC;
@@ -270,6 +268,20 @@ final class ScoreBuilder {
             spec.auxflag = (short) (backward ? spec.auxflag | BACKWARD_REPEAT_AUX : spec.auxflag & ~BACKWARD_REPEAT_AUX);
             Pdk.saveOther(spec);
         }
+        RepeatBuilder.write(lead);
+    }
+
+    // The bar of each measure that gives its key, meter and repeats: the first part's that has it (parts share the
+    // measures).
+    private List<ScoreModel.Bar> leadBars() {
+        List<ScoreModel.Bar> lead = new ArrayList<>();
+        for (int m = 0; m < score.measureCount(); ++m)
+            for (ScoreModel.Part part : score.parts)
+                if (m < part.bars.size()) {
+                    lead.add(part.bars.get(m));
+                    break;
+                }
+        return lead;
     }
 
     // The voices of each part staff in the order they first sound take the layers; a voice past the last layer is
@@ -460,6 +472,8 @@ final class ScoreBuilder {
             flags |= TUPLET_START;
         if (event.beamStart)
             flags |= BEAM_START;
+        if (event.beamBreaks != 0)
+            flags |= SECONDARY_BREAKS;
         entry.ef = flags;
         entry.numNotes = (short) (event.rest ? 0 : event.pitches.size());
         Pdk.setEntry(entry);
@@ -480,7 +494,7 @@ final class ScoreBuilder {
         boolean anyDetail = !tuplets.isEmpty();
         for (ScoreModel.Event event : entries)
             anyDetail |= !event.lyrics.isEmpty() || !event.slurStarts.isEmpty() || !event.slurStops.isEmpty() ||
-                         !event.articulations.isEmpty();
+                         !event.articulations.isEmpty() || event.beamBreaks != 0;
         if (!anyDetail)
             return;
         Tgf frame = new Tgf();
@@ -502,10 +516,17 @@ final class ScoreBuilder {
         for (int i = 0; i < entries.size(); ++i) {
             ScoreModel.Event event = entries.get(i);
             boolean slurs = !event.slurStarts.isEmpty() || !event.slurStops.isEmpty();
-            if ((event.lyrics.isEmpty() && !slurs && event.articulations.isEmpty()) ||
+            if ((event.lyrics.isEmpty() && !slurs && event.articulations.isEmpty() && event.beamBreaks == 0) ||
                 !Pdk.getEntry(entry, frame, (short) i))
                 continue;
             markings.attachMarks(event, entry.entnum);
+            if (event.beamBreaks != 0) {
+                SecondaryBeamBreakMods breaks = new SecondaryBeamBreakMods();
+                breaks.tagValue = BEAM_BREAKS;
+                for (int level = 0; level < breaks.breaks.length && level < ScoreModel.BEAM_LEVELS; ++level)
+                    breaks.breaks[level] = (event.beamBreaks & (1 << level)) != 0;
+                Pdk.createEntryDetail(breaks, entry.entnum, (short) 0);
+            }
             short staff = slotStaff(layer.slot);
             for (Integer number : event.slurStops) {
                 int[] start = openSlurs.remove(layer.part + "/" + number);
@@ -610,28 +631,46 @@ final class ScoreBuilder {
     }
 
     // The clef in effect at each staff measure goes into its frame holder, which the staff's measures with music
-    // have and which decides their clef; a measure where the clef changes gets a holder when it has none.
+    // have and which decides their clef; a measure where the clef changes gets a holder when it has none, and one
+    // whose clef changes inside it a clef list.
     private void writeClefChanges() {
         for (ScoreModel.Part part : score.parts)
             for (int staff = 1; staff <= part.staves; ++staff) {
                 ScoreModel.Clef current = firstClef(part, staff);
                 short id = slotStaff(firstSlot.get(part) + staff - 1);
                 for (int m = 0; m < part.bars.size(); ++m) {
-                    ScoreModel.Clef clef = part.bars.get(m).clefs.get(staff);
+                    ScoreModel.Bar bar = part.bars.get(m);
+                    ScoreModel.Clef clef = bar.clefs.get(staff);
                     boolean changes = m == 0 || (clef != null && !clef.equals(current));
                     if (clef != null)
                         current = clef;
                     short index = Clefs.index(current);
+                    short flag = 0;
+                    List<ScoreModel.ClefChange> inside = new ArrayList<>();
+                    for (ScoreModel.ClefChange change : bar.clefChanges)
+                        if (change.staff == staff)
+                            inside.add(change);
+                    if (!inside.isEmpty()) {
+                        short list = clefLists.write(current, inside);
+                        if (list != 0) {
+                            index = list;
+                            flag = ClefLists.HOLDER_CLEF_LIST;
+                            changes = true;
+                        }
+                        current = inside.get(inside.size() - 1).clef;
+                    }
                     Gfhold holder = new Gfhold();
                     holder.tagValue = FRAME_HOLDER;
                     short measure = (short) (m + 1);
                     if (Pdk.loadDetail(holder, id, measure, (short) 0, 0)) {
-                        if (holder.clef != index) {
+                        if (holder.clef != index || (holder.flag & ClefLists.HOLDER_CLEF_LIST) != flag) {
                             holder.clef = index;
+                            holder.flag = (short) ((holder.flag & ~ClefLists.HOLDER_CLEF_LIST) | flag);
                             Pdk.saveDetail(holder);
                         }
                     } else if (changes) {
                         holder.clef = index;
+                        holder.flag = flag;
                         Pdk.createDetail(holder, id, measure, (short) 0);
                     }
                 }

@@ -8,6 +8,8 @@ import java.util.TreeMap;
 // quarter note is 1024), measured from the start of the measure.
 final class ScoreModel {
     static final int QUARTER = 1024;
+    // The secondary beams a note's breaks name (sixteenths to the shortest).
+    static final int BEAM_LEVELS = 9, ALL_BEAM_BREAKS = (1 << BEAM_LEVELS) - 1;
 
     String title = "";
     String composer = "";
@@ -73,11 +75,18 @@ final class ScoreModel {
         Integer fifths;
         int mode;
         Integer beats, beatType;
-        // The clefs that start the bar, by staff of the part (1 up).
+        // The clefs that start the bar, by staff of the part (1 up), and those that change inside it in time order.
         final TreeMap<Integer, Clef> clefs = new TreeMap<>();
+        final List<ClefChange> clefChanges = new ArrayList<>();
         final List<Event> events = new ArrayList<>();
         boolean repeatForward, repeatBackward;
+        // How often a backward repeat plays its section (0: not given, twice).
+        int repeatTimes;
+        // An ending that starts here: its number as the file writes it and the passes it names.
         String ending = "";
+        final List<Integer> endingPasses = new ArrayList<>();
+        // An ending closes with this measure: "stop" (with a hook down) or "discontinue"; empty for none.
+        String endingClose = "";
         // The style of the bar line that closes the measure as MusicXML names it (light-light, light-heavy, dashed
         // ...); empty for the plain one.
         String barStyle = "";
@@ -111,6 +120,8 @@ final class ScoreModel {
         int perMinute;
         // The tempo the file plays from here, in quarters a minute (0: none given).
         int soundTempo;
+        // The key velocity a dynamics mark plays (0: none given).
+        int velocity;
         // A hairpin's edge: crescendo, diminuendo or stop, and the number that pairs the edges.
         String wedge = "";
         int number = 1;
@@ -144,6 +155,13 @@ final class ScoreModel {
         }
     }
 
+    // A clef that takes over inside a measure: its staff of the part and its place.
+    static final class ClefChange {
+        int staff = 1;
+        int start;
+        Clef clef = new Clef();
+    }
+
     // A note, chord or rest of one voice.
     static final class Event {
         int staff = 1;
@@ -166,6 +184,9 @@ final class ScoreModel {
         final List<String> articulations = new ArrayList<>();
         // A beam of short notes starts here (the file's beams, else the beats of the meter).
         boolean beamStart;
+        // The secondary beams that break before this note inside its beam: bit 0 the sixteenths' beam, bit 1 the
+        // thirty-seconds' and so on.
+        int beamBreaks;
     }
 
     // A pitch: step 0-6 from C, the octave (4 holds middle C) and the alteration in semitones.

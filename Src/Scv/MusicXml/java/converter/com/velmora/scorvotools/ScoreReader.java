@@ -18,10 +18,15 @@ final class ScoreReader {
         ENTRIES.clear();
         MarkingReader.forget();
         ScoreModel score = new ScoreModel();
+        // The file information as File Info shows it; the header's for a document that has none.
+        score.title = ScoreBuilder.fileInfo(ScoreBuilder.TITLE);
+        score.composer = ScoreBuilder.fileInfo(ScoreBuilder.COMPOSER);
         Header header = new Header();
-        if (Pdk.loadHeader(header)) {
-            score.title = header.title == null ? "" : header.title;
-            score.composer = header.composer == null ? "" : header.composer;
+        if ((score.title.isEmpty() || score.composer.isEmpty()) && Pdk.loadHeader(header)) {
+            if (score.title.isEmpty())
+                score.title = header.title == null ? "" : header.title;
+            if (score.composer.isEmpty())
+                score.composer = header.composer == null ? "" : header.composer;
         }
         score.subtitle = ScoreBuilder.fileInfo(ScoreBuilder.SUBTITLE);
         score.lyricist = ScoreBuilder.fileInfo(ScoreBuilder.LYRICIST);
@@ -72,13 +77,13 @@ final class ScoreReader {
                 bar.repeatBackward = (flags[m] & ScoreBuilder.BACKWARD_REPEAT) != 0;
                 if (!bar.repeatBackward)
                     bar.barStyle = BarStyles.nameOf(flags[m]);
-                clef = clefAt(staff, m, clef);
-                bar.clefs.put(1, Clefs.of(clef));
+                clef = clefsOf(staff, m, clef, bar);
                 for (int layer = 0; layer < layers; ++layer)
                     readLayer(bar, slot, m, layer, bar.fifths, bar.mode, hyphenated.get(layer), verses);
                 MarkingReader.readHarmonies(bar, staff, m, bar.fifths, bar.mode);
                 part.bars.add(bar);
             }
+            RepeatBuilder.read(part.bars, flags);
             score.parts.add(part);
         }
         readSlurs(markings);
@@ -159,10 +164,32 @@ final class ScoreReader {
         return Pdk.loadOther(spec, staff, (short) 0, 0) ? spec.clefs & 0xFF : 0;
     }
 
-    private static int clefAt(short staff, int m, int current) {
+    // The staff measure's clefs into the bar (its holder's, else the one in effect); the clef in effect at its end.
+    private static int beamBreaks(int entry) {
+        SecondaryBeamBreakMods breaks = new SecondaryBeamBreakMods();
+        breaks.tagValue = ScoreBuilder.BEAM_BREAKS;
+        int found = 0;
+        if (Pdk.loadEntryDetail(breaks, entry, (short) 0, 0) && breaks.breaks != null)
+            for (int level = 0; level < breaks.breaks.length && level < ScoreModel.BEAM_LEVELS; ++level)
+                if (breaks.breaks[level])
+                    found |= 1 << level;
+        return found;
+    }
+
+    private static int clefsOf(short staff, int m, int current, ScoreModel.Bar bar) {
         Gfhold holder = new Gfhold();
         holder.tagValue = ScoreBuilder.FRAME_HOLDER;
-        return Pdk.loadDetail(holder, staff, (short) m, (short) 0, 0) ? holder.clef : current;
+        if (Pdk.loadDetail(holder, staff, (short) m, (short) 0, 0)) {
+            if ((holder.flag & ClefLists.HOLDER_CLEF_LIST) == 0) {
+                current = holder.clef;
+            } else {
+                int last = ClefLists.read(holder, bar);
+                if (last >= 0)
+                    return last;
+            }
+        }
+        bar.clefs.put(1, Clefs.of(current));
+        return current;
     }
 
     private static void readLayer(ScoreModel.Bar bar, int slot, int m, int layer, int fifths, int mode,
@@ -206,6 +233,8 @@ final class ScoreReader {
                 readSyllables(event, entry.entnum, hyphenated, verses);
             if ((entry.ef & ARTICULATED) != 0)
                 MarkingReader.readMarks(event, entry.entnum);
+            if ((entry.ef & ScoreBuilder.SECONDARY_BREAKS) != 0)
+                event.beamBreaks = beamBreaks(entry.entnum);
             bar.events.add(event);
             ENTRIES.put(entry.entnum, event);
         }
