@@ -86,8 +86,6 @@ bool UInstrumentListWindow::CreateWindowOnce() {
     RestoreWindowPosition(m_hWnd, Setting::InstrumentListWindowPos, false);
     PlaceControls();
     OnPlaybackModelRebuilt();
-    if (shown_)
-        ::ShowWindow(m_hWnd, SW_SHOW);
     return true;
 }
 
@@ -118,6 +116,7 @@ void UInstrumentListWindow::SaveSettings() const {
 
 void UInstrumentListWindow::Show(bool show) {
     shown_ = show;
+    restored_ = true;
     if (!m_hWnd)
         return;
     if (!show)
@@ -141,6 +140,11 @@ void UInstrumentListWindow::OnPlaybackModelRebuilt() {
         return;
     Clear();
     Rebuild();
+    // Shown at the last exit, the window comes back with the first score.
+    if (shown_ && !restored_ && GetCurrentDocumentNumber() > 0) {
+        restored_ = true;
+        ::ShowWindow(m_hWnd, SW_SHOW);
+    }
 }
 
 void UInstrumentListWindow::Clear() {
@@ -475,6 +479,20 @@ BOOL UInstrumentListWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
     default:
         return CDialog::OnCommand(wParam, lParam);
     }
+}
+
+BOOL UInstrumentListWindow::PreTranslateMessage(MSG* msg) {
+    if (!editor_ || !msg || msg->hwnd != editor_ || msg->message != WM_KEYDOWN)
+        return FALSE;
+    if (msg->wParam == VK_RETURN) {
+        EndCellEdit(false, true);
+        return TRUE;
+    }
+    if (msg->wParam == VK_ESCAPE) {
+        EndCellEdit(true, false);
+        return TRUE;
+    }
+    return FALSE;
 }
 
 BOOL UInstrumentListWindow::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {

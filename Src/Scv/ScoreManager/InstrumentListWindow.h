@@ -99,6 +99,8 @@ public:
     void OnCancel() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    // Enter in a cell's editor writes the value, Escape drops it.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     void Show(bool show);
     bool IsVisible() const;
@@ -183,6 +185,7 @@ private:
     int slotCount_ = 0;
     int topRow_ = 0;
     bool shown_ = false;
+    bool restored_ = false;
     bool locked_ = false;
     bool created_ = false;
     // The cell being edited.

@@ -13,14 +13,18 @@
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Menus.h"
+#include "Platform/Win32/VirtualKeys.h"
 #include "Scv/MidiSetup/PercussionMenus.h"
 #include "Scv/Playback/InstrumentPlaybackModel.h"
 #include "Scv/ScoreDialogs/WinMenu.h"
+#include "Scv/Win/Prefs/Settings.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/RecordingUiService.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -150,6 +154,54 @@ TEST_F(InstrumentListWindowTest, TypedValuesOutsideTheirRangeAreRefusedWithTheRa
     EXPECT_EQ(patch.GetProgram(), 40);
     EXPECT_EQ(InstrumentPlaybackModel::GetChannelPan(127), 20);
     EXPECT_EQ(window->CellText(1, Window::kProgramNameColumn).find(u"Violin") != std::u16string::npos, true);
+}
+
+TEST_F(InstrumentListWindowTest, AWindowShownAtExitComesBackShownWithTheScore) {
+    // A settings file of the test's own.
+    ScratchFolder folder;
+    const std::u16string kept(SettingsFilePath);
+    const std::u16string file = folder.WideFile("scorvo.INI");
+    std::copy_n(file.c_str(), file.size() + 1, SettingsFilePath);
+    struct Restore {
+        const std::u16string& path;
+        ~Restore() { std::copy_n(path.c_str(), path.size() + 1, SettingsFilePath); }
+    } restore{kept};
+    EXPECT_FALSE(window->IsVisible());
+    window->Show(true);
+    DestroyInstrumentListWindow();
+    EXPECT_EQ(ReadSettingInt(Setting::InstrumentListShow, 0), 1);
+    ASSERT_TRUE(CreateInstrumentListWindow());
+    window = GetInstrumentListWindow();
+    EXPECT_TRUE(window->IsShownFlag());
+    window->OnPlaybackModelRebuilt();
+    EXPECT_TRUE(window->IsVisible());
+    // Closed with its Close box, it stays closed at the next start.
+    SendMessageW(window->m_hWnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(window->IsVisible());
+    DestroyInstrumentListWindow();
+    EXPECT_EQ(ReadSettingInt(Setting::InstrumentListShow, 1), 0);
+    ASSERT_TRUE(CreateInstrumentListWindow());
+    window = GetInstrumentListWindow();
+    window->OnPlaybackModelRebuilt();
+    EXPECT_FALSE(window->IsVisible());
+}
+
+TEST_F(InstrumentListWindowTest, EnterInTheEditorWritesTheValueAndEscapeDropsIt) {
+    const auto press = [&](WPARAM key) {
+        MSG message{window->Editor(), WM_KEYDOWN, key, 0, 0, {}, 0};
+        return window->PreTranslateMessage(&message);
+    };
+    Click(0, Window::kChannelColumn);
+    ASSERT_NE(window->Editor(), nullptr);
+    SetWindowTextW(window->Editor(), u"9");
+    EXPECT_TRUE(press(VK_ESCAPE));
+    EXPECT_EQ(window->Editor(), nullptr);
+    EXPECT_EQ(InstrumentPlaybackModel::RouteChannel(0), 0);
+    Click(0, Window::kChannelColumn);
+    SetWindowTextW(window->Editor(), u"9");
+    EXPECT_TRUE(press(VK_RETURN));
+    EXPECT_EQ(window->Editor(), nullptr);
+    EXPECT_EQ(InstrumentPlaybackModel::RouteChannel(0), 8);
 }
 
 TEST_F(InstrumentListWindowTest, TheInstrumentCellGivesTheStaffAnotherInstrumentAndTheInstrumentViewGroupsIt) {
