@@ -1,9 +1,10 @@
 #pragma once
 // Picture files made byte by byte from their layouts, for the readers' limits: PNG (grey, 1 or 8 bits, rows
-// deflated), TIFF (8-bit grey, uncompressed, one strip, its resolution as a fraction) and a JPEG header's declared
-// size changed in place.
+// deflated), TIFF (8-bit grey, uncompressed, one strip, its resolution as a fraction), a JPEG header's declared
+// size changed in place, and Windows metafiles of records given word by word.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <zlib.h>
 
@@ -117,6 +118,64 @@ inline std::string WithJpegSize(std::string jpeg, uint16_t width, uint16_t heigh
     Put16(size, width, true);
     jpeg.replace(frame + 5, 4, size);
     return jpeg;
+}
+
+// The metafile records the fixtures draw with.
+namespace MetafileFunction {
+inline constexpr uint16_t CreateBrush = 0x02FC, CreatePen = 0x02FA, Select = 0x012D, Delete = 0x01F0;
+inline constexpr uint16_t Rectangle = 0x041B, Ellipse = 0x0418, Polyline = 0x0325, WindowExt = 0x020C;
+inline constexpr int16_t NullPen = 5;
+} // namespace MetafileFunction
+
+// A red brush and no pen selected, a red square 100..500, then a black pen 20 units wide and a line from 600, 600 to
+// 900, 900: in a box of 1000 units, a square over its top left tenth to half and a wide line down its diagonal.
+inline std::string RedSquareAndLine();
+
+// One metafile record: its length in words, the function and the parameter words.
+inline std::string MetafileRecord(uint16_t function, std::initializer_list<int16_t> words) {
+    std::string record;
+    Put32(record, static_cast<uint32_t>(3 + words.size()), false);
+    Put16(record, function, false);
+    for (int16_t w : words)
+        Put16(record, static_cast<uint16_t>(w), false);
+    return record;
+}
+
+// A metafile of the records and the closing record, after the placeable header of a box 0, 0 .. right, bottom at
+// perInch units an inch when perInch is not 0; objects: the size of its object table.
+inline std::string Metafile(const std::string& records, uint16_t perInch, int16_t right, int16_t bottom,
+                            uint16_t objects) {
+    std::string out;
+    if (perInch != 0) {
+        std::string head = "\xD7\xCD\xC6\x9A";
+        for (uint16_t w : {uint16_t{0}, uint16_t{0}, uint16_t{0}, static_cast<uint16_t>(right),
+                           static_cast<uint16_t>(bottom), perInch, uint16_t{0}, uint16_t{0}})
+            Put16(head, w, false);
+        uint16_t sum = 0;
+        for (size_t i = 0; i < head.size(); i += 2)
+            sum ^= static_cast<uint16_t>(static_cast<unsigned char>(head[i]) | static_cast<unsigned char>(head[i + 1])
+                                                                                   << 8);
+        Put16(head, sum, false);
+        out += head;
+    }
+    const std::string body = records + MetafileRecord(0, {});
+    for (uint16_t w : {uint16_t{1}, uint16_t{9}, uint16_t{0x0300}})
+        Put16(out, w, false);
+    Put32(out, static_cast<uint32_t>(9 + body.size() / 2), false);
+    Put16(out, objects, false);
+    Put32(out, 0, false);
+    Put16(out, 0, false);
+    return out + body;
+}
+
+inline std::string RedSquareAndLine() {
+    using namespace MetafileFunction;
+    constexpr int16_t kRed = 0x00FF;
+    return MetafileRecord(CreateBrush, {0, kRed, 0, 0}) + MetafileRecord(Select, {0}) +
+           MetafileRecord(CreatePen, {NullPen, 0, 0, 0, 0}) + MetafileRecord(Select, {1}) +
+           MetafileRecord(Rectangle, {500, 500, 100, 100}) + MetafileRecord(Delete, {1}) +
+           MetafileRecord(CreatePen, {0, 20, 0, 0, 0}) + MetafileRecord(Select, {1}) +
+           MetafileRecord(Polyline, {2, 600, 600, 900, 900});
 }
 
 } // namespace picture_bytes

@@ -24,6 +24,8 @@ namespace {
 constexpr int16_t kFullVelocityPercent = 100;
 constexpr uint8_t kNoteOnValues = 4;
 constexpr int kHighestRoute = kRouteCount - 1;
+// Playback passes over a note with this flag: hidden entries after it play it in its place (an ornament's notes).
+constexpr uint32_t kPlaybackMutedNote = 0x00400000;
 
 PLAYPACKET NotePacket(const NoteSource& source, int32_t time, uint8_t kind, uint8_t count, int16_t key) {
     PLAYPACKET p;
@@ -133,6 +135,8 @@ bool ScheduleEntryNotes(const TENTRY* entries, int count, const PLAYDELTA* delta
         int n = resuming && e == resume.entry ? resume.note : 0;
         for (; n < notes; ++n) {
             const NoteRec& note = entry.notes[n];
+            if (note.flags & kPlaybackMutedNote)
+                continue;
             const PLAYDELTA& delta = deltas[e * kMaxEntryNotes + n];
             const int midiKey = delta.percussionMap >= 0
                                     ? PercussionNoteKey(note, entry.entnum, delta.percussionMap)

@@ -26,7 +26,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <iterator>
+#include <mutex>
 
 namespace {
 
@@ -41,12 +43,15 @@ bool countOffBeats = false;
 std::atomic<bool> runActive{false};
 // An offline rendering names every measure in the status bar before it renders it.
 bool measureStatus = false;
+// A stepped run generates without waiting for the player: its caller asks for measures as the music goes.
+bool stepped = false;
 const GlobalReset runReset([] {
     elapsed = countOffLength = 0;
     countOffMeasures = -1;
     countOffBeats = false;
     runActive = false;
     measureStatus = false;
+    stepped = false;
 });
 
 void ShowMeasureStatus(int16_t measure) {
@@ -202,6 +207,8 @@ bool PreparePlaybackRun(MusicPoint start, int16_t pass, const RunRequest& reques
     }
     if (tempoFound)
         SetTempoForRun(request.runType, false, true, tempo, rate);
+    if (request.fixedTempo > 0)
+        SetTempoForRun(request.runType, false, true, request.fixedTempo, RateFromTempo(request.fixedTempo));
     int16_t channels[kRouteCount];
     ScvPatch patches[kRouteCount];
     LoadRouteTables(channels, patches);
@@ -308,7 +315,7 @@ bool PlayOneMeasure(MusicPoint& point, int16_t& pass, const RunRequest& request,
             return false;
     } else if (Live(request)) {
         StartClock();
-        if (!WaitForFrontier(elapsed - length))
+        if (!stepped && !WaitForFrontier(elapsed - length))
             return false;
     }
     point.measure = last ? int16_t{0} : NextMeasure(point.measure);
@@ -532,4 +539,99 @@ OfflineRender RenderPlaybackOffline(MusicPoint start, int16_t pass, const RunReq
 
 bool IsPlaybackRunActive() {
     return runActive;
+}
+
+namespace {
+
+struct SteppedRun {
+    RunRequest request;
+    MusicPoint point;
+    int16_t pass = 1;
+    AppendMeasureHook append = nullptr;
+    // Past the last measure of the play order the measures follow one another.
+    bool pastEnd = false;
+    bool active = false;
+};
+SteppedRun steppedRun;
+
+// The beats reach the queue on the driver's thread (the player's lock held) and leave it on the caller's.
+constexpr size_t kMostWaitingBeats = 1024;
+std::mutex beatLock;
+std::deque<PlaybackBeat> waitingBeats;
+
+void SteppedBeatCallback(int32_t time, int32_t length, int16_t beat) {
+    // The click of the beat, as in any run that counts off or clicks.
+    CountOffCallback(time, length, beat);
+    const std::lock_guard lock(beatLock);
+    if (waitingBeats.size() >= kMostWaitingBeats)
+        waitingBeats.pop_front();
+    waitingBeats.push_back(PlaybackBeat{time, length, beat});
+}
+
+void ClearWaitingBeats() {
+    const std::lock_guard lock(beatLock);
+    waitingBeats.clear();
+}
+
+} // namespace
+
+bool BeginSteppedPlayback(MusicPoint start, int16_t pass, const RunRequest& request, AppendMeasureHook append) {
+    if (steppedRun.active || runActive || !Live(request))
+        return false;
+    ClearWaitingBeats();
+    ScvFlushSoftSynthMIDIQueue();
+    stepped = true;
+    if (!PreparePlaybackRun(start, pass, request)) {
+        stepped = false;
+        return false;
+    }
+    SetPlayPositionCallback(SteppedBeatCallback);
+    steppedRun = SteppedRun{request, start, pass < 1 ? int16_t{1} : pass, append, false, true};
+    steppedRun.request.end = MusicPoint{kPastLastMeasure, 0};
+    return true;
+}
+
+bool StepPlayback(int32_t ahead, void (*next)(void* context, MusicPoint point, int16_t pass), void* context) {
+    SteppedRun& run = steppedRun;
+    while (run.active && elapsed - GetPlayerClock().placedUpTo < ahead) {
+        const bool countingOff = countOffMeasures >= 1;
+        const int16_t measure = run.point.measure;
+        if (!PlayOneMeasure(run.point, run.pass, run.request, run.request.end, Walk::kPlay)) {
+            run.active = false;
+            break;
+        }
+        if (countingOff)
+            continue;
+        if (run.pastEnd || run.point.measure == 0) {
+            const auto after = static_cast<int16_t>(run.pastEnd ? measure + 1 : MSPEC::CountMeasures() + 1);
+            if (!MSPEC::MeasureExists(after) && (!run.append || !run.append(after) || !MSPEC::MeasureExists(after))) {
+                run.active = false;
+                break;
+            }
+            run.pastEnd = true;
+            run.point = MusicPoint{after, 0};
+            run.pass = 1;
+        }
+        if (next)
+            next(context, run.point, run.pass);
+    }
+    return run.active;
+}
+
+bool TakePlaybackBeat(PlaybackBeat& beat) {
+    const std::lock_guard lock(beatLock);
+    if (waitingBeats.empty())
+        return false;
+    beat = waitingBeats.front();
+    waitingBeats.pop_front();
+    return true;
+}
+
+void EndSteppedPlayback() {
+    if (!stepped)
+        return;
+    FinishPlaybackRun(true, steppedRun.request);
+    steppedRun = SteppedRun{};
+    stepped = false;
+    ClearWaitingBeats();
 }

@@ -57,6 +57,8 @@ struct RunRequest {
     // Capture runs (types 1-3) generate every packet into this list, with no driver and no waiting; the list ends
     // with a measure marker at the end point.
     PLAYPACKET_LIST* capture = nullptr;
+    // Nonzero: the run plays at this tempo (MDUR per driver tick x 65536) in place of the document's.
+    int32_t fixedTempo = 0;
 };
 
 // What the current document's playback settings ask of a run: repeats, tempo changes, MIDI data, channel set-up
@@ -71,6 +73,26 @@ enum class OfflineRender { kDone, kCancelled, kFailed };
 OfflineRender RenderPlaybackOffline(MusicPoint start, int16_t pass, const RunRequest& request);
 // Whether a run is preparing, generating or waiting.
 bool IsPlaybackRunActive();
+
+// A live run that its caller drives without waiting (a real-time take playing along with the score): each step
+// generates measures until the music is far enough ahead of the player, and the beats of every measure (the
+// request's count-off asks for them) wait in a queue as the player reaches them. Past the last measure the music
+// goes on in the measures the hook appends (none: the run ends there).
+struct PlaybackBeat {
+    int32_t driverTime = 0;
+    // MDUR; the beat's number in its measure (1 the downbeat).
+    int32_t length = 0;
+    int16_t beat = 0;
+};
+using AppendMeasureHook = bool (*)(int16_t measure);
+bool BeginSteppedPlayback(MusicPoint start, int16_t pass, const RunRequest& request, AppendMeasureHook append);
+// Generates while the music is less than ahead (MDUR) past what the player has placed; each measure past the
+// count-off tells next the point and pass that follow it in play order. False once the run has ended or failed.
+bool StepPlayback(int32_t ahead, void (*next)(void* context, MusicPoint point, int16_t pass), void* context);
+// The oldest beat the player has reached; false when none waits.
+bool TakePlaybackBeat(PlaybackBeat& beat);
+// Stops the music at once.
+void EndSteppedPlayback();
 
 // Silent walks that only time the music, from measure 1 in pass 1: the real times (ms of performance) at which
 // the walk reaches the start point and then the end point (an end past the last measure is the piece's end).

@@ -1,6 +1,7 @@
 #include "GdiImages.h"
 
 #include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Gdi/GdiMetafile.h"
 #include "Platform/Win32/Files.h"
 #include "Platform/Win32/Modules.h"
 
@@ -25,6 +26,11 @@ constexpr int kBytesPerPixel = 4;
 // Deflate gives at most about 1032 bytes for one byte of input: a PNG file shorter than its pixels over this
 // cannot hold them.
 constexpr int64_t kDeflateLargestRatio = 1032;
+// Enough of a file's start to tell a metafile (its placeable header and its own header); a metafile's bytes are read
+// in blocks up to the cap.
+constexpr size_t kMetafileProbe = 40;
+constexpr size_t kReadBlock = 65536;
+constexpr size_t kLargestMetafileBytes = size_t{64} << 20;
 
 cairo_surface_t* ImageSurface(void* p) {
     return static_cast<cairo_surface_t*>(p);
@@ -452,9 +458,20 @@ std::unique_ptr<GdiImage> GdiImage::Load(const std::string& path) {
     File file(std::fopen(path.c_str(), "rb"));
     if (!file)
         return nullptr;
-    unsigned char magic[4] = {};
+    unsigned char magic[kMetafileProbe] = {};
     const size_t got = std::fread(magic, 1, sizeof magic, file.get());
     std::rewind(file.get());
+    if (LooksLikeMetafile(magic, got)) {
+        // A metafile is played into the picture from its bytes, read whole up to the cap.
+        std::vector<uint8_t> bytes;
+        uint8_t block[kReadBlock];
+        for (size_t n; (n = std::fread(block, 1, sizeof block, file.get())) > 0;) {
+            if (bytes.size() + n > kLargestMetafileBytes)
+                return nullptr;
+            bytes.insert(bytes.end(), block, block + n);
+        }
+        return PlayMetafile(bytes.data(), bytes.size());
+    }
     Decoded decoded;
     bool read = false;
     if (got >= 4 && magic[0] == 0x89 && magic[1] == 'P' && magic[2] == 'N' && magic[3] == 'G')

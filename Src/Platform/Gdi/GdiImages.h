@@ -1,7 +1,8 @@
 #pragma once
-// Pictures: raster images read from PNG, JPEG and TIFF files (libpng, libjpeg-turbo, libtiff) or made from
-// pixels, pages of PDF files (poppler), and bitmaps written as PNG, JPEG and TIFF files at a resolution. Every
-// file is read through its own well-kept library; a file that cannot be read gives no image.
+// Pictures: raster images read from PNG, JPEG and TIFF files (libpng, libjpeg-turbo, libtiff), played from Windows
+// metafiles (GdiMetafile) or made from pixels, pages of PDF files (poppler), and bitmaps written as PNG, JPEG and
+// TIFF files at a resolution. Every file is read through its own well-kept library or checked reader; a file that
+// cannot be read gives no image.
 
 #include <cstdint>
 #include <memory>

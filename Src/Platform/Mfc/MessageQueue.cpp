@@ -73,9 +73,15 @@ private:
     std::atomic<uint64_t> bits{0};
 };
 
+// An input message with the keys as they were when it was made.
+struct InputMessage {
+    MSG msg;
+    KeyStates keys;
+};
+
 struct Queue {
     uint64_t postsSeen = 0;
-    std::deque<MSG> input;
+    std::deque<InputMessage> input;
     // The Qt events of the input messages waiting, by the handle each message carries.
     EventRegistry events;
     // The event of the input message retrieved last: its default handling may need it at dispatch.
@@ -130,12 +136,19 @@ bool TakePosted(MSG* msg, HWND window, UINT first, UINT last, bool remove) {
     return TakeFrom(p.messages, msg, window, first, last, remove);
 }
 
-// An input message taken keeps its Qt event as the current one.
+// An input message taken keeps its Qt event as the current one, and its keys become what GetKeyState tells.
 bool TakeInput(MSG* msg, HWND window, UINT first, UINT last, bool remove) {
     Queue& q = Q();
-    if (!TakeFrom(q.input, msg, window, first, last, remove))
+    const auto it = std::find_if(q.input.begin(), q.input.end(),
+                                 [&](const InputMessage& m) { return Matches(m.msg, window, first, last); });
+    if (it == q.input.end())
         return false;
-    if (remove && msg->lPrivate) {
+    *msg = it->msg;
+    if (!remove)
+        return true;
+    SetMessageKeyStates(it->keys);
+    q.input.erase(it);
+    if (msg->lPrivate) {
         q.current = q.events.Free(msg->lPrivate).value_or(nullptr);
         q.currentEvent = msg->lPrivate;
     }
@@ -305,10 +318,10 @@ void RemoveMessagesOf(HWND window) {
         std::erase_if(p.messages, [&](const MSG& m) { return m.hwnd == window; });
     }
     Queue& q = Q();
-    std::erase_if(q.input, [&](const MSG& m) {
-        if (m.hwnd != window)
+    std::erase_if(q.input, [&](const InputMessage& m) {
+        if (m.msg.hwnd != window)
             return false;
-        q.events.Free(m.lPrivate);
+        q.events.Free(m.msg.lPrivate);
         return true;
     });
     std::erase(paintWaiting, window);
@@ -323,7 +336,7 @@ void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, QEvent* 
     MSG m{window, message, wParam, lParam, Now(), q.lastPos.load(), 0};
     if (event)
         m.lPrivate = q.events.Register(std::unique_ptr<QEvent>(event));
-    q.input.push_back(m);
+    q.input.push_back({m, CurrentKeyStates()});
 }
 
 QEvent* CurrentInputEvent(const MSG* msg) {

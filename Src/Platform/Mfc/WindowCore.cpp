@@ -27,7 +27,9 @@ struct State {
     HWND focus = nullptr;
     HWND capture = nullptr;
     HWND active = nullptr;
-    std::array<BYTE, 256> keys{};
+    // What GetKeyState tells (the keys of the input message retrieved last) and the keys now.
+    KeyStates keys{};
+    KeyStates liveKeys{};
     bool systemClassesRegistered = false;
 };
 
@@ -209,14 +211,24 @@ void RegisterSystemClasses() {
 }
 
 void SetKeyDown(int key, bool down) {
-    BYTE& k = S().keys[key & 0xFF];
+    BYTE& k = S().liveKeys[key & 0xFF];
     if (down && !(k & 0x80))
         k ^= 0x01; // the toggle bit flips on each press
     k = static_cast<BYTE>(down ? (k | 0x80) : (k & ~0x80));
+    S().keys[key & 0xFF] = k;
 }
 
 void ResetKeyState() {
     S().keys.fill(0);
+    S().liveKeys.fill(0);
+}
+
+const KeyStates& CurrentKeyStates() {
+    return S().liveKeys;
+}
+
+void SetMessageKeyStates(const KeyStates& keys) {
+    S().keys = keys;
 }
 
 int WindowCount() {
@@ -914,7 +926,7 @@ SHORT GetKeyState(int key) {
 }
 
 SHORT GetAsyncKeyState(int key) {
-    return static_cast<SHORT>((S().keys[key & 0xFF] & 0x80) ? 0x8000 : 0);
+    return static_cast<SHORT>((S().liveKeys[key & 0xFF] & 0x80) ? 0x8000 : 0);
 }
 
 HWND SetCapture(HWND window) {

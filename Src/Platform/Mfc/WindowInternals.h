@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -224,7 +225,13 @@ void ResetQueue();
 void AcceptPostsFor(HWND window);
 void RemoveMessagesOf(HWND window);
 void KillTimersOf(HWND window);
-// Posts an input message made from a Qt event, keeping the event for the control's default handling.
+// The keys as they are now, and the keys as GetKeyState tells them: as they were when the input message retrieved
+// last was made, so that a key pressed and let go before its message is read still has its modifiers.
+using KeyStates = std::array<BYTE, 256>;
+const KeyStates& CurrentKeyStates();
+void SetMessageKeyStates(const KeyStates& keys);
+// Posts an input message made from a Qt event, keeping the event for the control's default handling and the keys of
+// that moment.
 void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, QEvent* event);
 // The Qt event behind a retrieved input message (null: behind the message now dispatched), or null.
 QEvent* CurrentInputEvent(const MSG* msg);

@@ -4,6 +4,7 @@
 #include "Mensor/Edit/Entr/FrameDelete.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/FrameRecord.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DataCheckServices.h"
@@ -11,10 +12,15 @@
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/EntryStore.h"
 #include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Nutx/TextStreams.h"
@@ -25,6 +31,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -388,19 +396,113 @@ void RemoveOrphanEntryDetails(DataCheckResults& results) {
         CheckDetailTag(tag, results);
 }
 
+namespace {
+
+// A staff of the score's list or of the lists of special staves.
+bool StaffInAnyList(int16_t staff) {
+    if (InstToSlot(kScoreIUList, staff, -1) > 0)
+        return true;
+    for (uint16_t list = kFirstExtraIUList; list < kLastExtraIUList; ++list)
+        if (InstToSlot(list, staff, -1) > 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+int RemoveEmptyExpressionAssignments() {
+    int removed = 0;
+    const auto measures = static_cast<int16_t>(MSPEC::CountMeasures());
+    for (int16_t m = 1; m <= measures; ++m)
+        for (int i = CountMeasureExpressions(m) - 1; i >= 0; --i) {
+            ScoreExpressionRecord record;
+            if (LoadMeasureExpression(m, i, record) && record.dynumber == 0 && DeleteMeasureExpression(m, i))
+                ++removed;
+        }
+    if (removed > 0)
+        Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
+    return removed;
+}
+
+int RemoveOrphanFrameHolders() {
+    const auto measures = static_cast<int16_t>(MSPEC::CountMeasures());
+    std::vector<std::pair<int16_t, int16_t>> orphans;
+    int16_t staff = 0, measure = 0;
+    while (GFHOLD::FindNext(staff, measure))
+        if (measure < 1 || measure > measures || !StaffInAnyList(staff))
+            orphans.emplace_back(staff, measure);
+    for (const auto& [s, m] : orphans) {
+        for (int layer = 0; layer < kLayerCount; ++layer)
+            DeleteLayerFrame(s, m, layer);
+        GFHOLD holder;
+        if (holder.Load(s, m))
+            DeleteFrameHolder(s, m, holder);
+    }
+    return static_cast<int>(orphans.size());
+}
+
+int RemoveUnusedFrames() {
+    std::set<int16_t> named;
+    int16_t staff = 0, measure = 0;
+    while (GFHOLD::FindNext(staff, measure)) {
+        GFHOLD holder;
+        if (holder.Load(staff, measure))
+            for (int layer = 0; layer < kLayerCount; ++layer)
+                named.insert(holder.GetFrame(layer));
+    }
+    std::vector<int16_t> unused;
+    for (int16_t frame = 0; NextOtherCmper(OtherTag::Frame, frame);)
+        if (!named.count(frame))
+            unused.push_back(frame);
+    // Only the records go: the entries that no frame claims go with the frame check, after the chains are
+    // repaired, so that an entry a used frame reaches is kept.
+    for (int16_t frame : unused)
+        DeleteFrameRecords(frame);
+    return static_cast<int>(unused.size());
+}
+
+int RepairEmptyStaffLists() {
+    std::vector<uint16_t> broken;
+    for (int32_t id = -1; GetNextListId(id);) {
+        const IULIST list(static_cast<uint16_t>(id));
+        if (list.GetSize() > 0 && list[0].inst == 0)
+            broken.push_back(static_cast<uint16_t>(id));
+    }
+    int repaired = 0;
+    for (uint16_t id : broken) {
+        // A partner list went with list 0 (or 65400) already.
+        if (!IUListExists(id))
+            continue;
+        DeleteIUList(id);
+        ++repaired;
+        // A staff system gets the staves of the system before it, or of the scroll view.
+        const auto system = static_cast<int16_t>(id);
+        if (system < 1 || !StaffSystemSpec::Exists(system))
+            continue;
+        const auto before = static_cast<uint16_t>(system - 1);
+        const bool fromBefore = StaffSystemSpec::Exists(static_cast<int16_t>(before)) && IUListExists(before);
+        CopyIUList(id, fromBefore ? before : GetScrollViewListID(), false);
+    }
+    return repaired;
+}
+
 bool RunFileMaintenanceCheck(const std::u16string& owner, bool reportAlways, bool showReport) {
     const InScore score;
     DataCheckResults results;
     results.owner = owner;
+    results.expressionAssignmentsRemoved = RemoveEmptyExpressionAssignments();
+    RemoveOrphanFrameHolders();
     int separated = 0;
     CheckSharedClefLists(false, true, separated);
     results.clefListsSeparated = separated;
+    RemoveUnusedFrames();
     // The chains set the bit of every entry they keep: free for the frames to claim.
     std::vector<bool> visited = EntryBits();
     results.CheckEntryChains(visited);
     std::vector<bool> mirrorFree = visited;
     CheckFrames(mirrorFree, results, visited);
     RemoveOrphanEntryDetails(results);
+    results.staffListsRepaired = RepairEmptyStaffLists();
     results.fontRecordsCreated = CreateMissingFontRecords();
     const bool found = results.AnythingFound();
     if ((found && showReport) || (!found && reportAlways))

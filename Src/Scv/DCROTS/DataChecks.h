@@ -63,6 +63,17 @@ void CheckFrames(std::vector<bool>& mirrorFree, DataCheckResults& results, std::
 // hold.
 void RemoveOrphanEntryDetails(DataCheckResults& results);
 
+// Expression assignments of the measures that name no definition are deleted; how many.
+int RemoveEmptyExpressionAssignments();
+// Frame holders outside the piece's measures or of staves in no staff list are deleted with their frames, entries
+// and clef lists; how many.
+int RemoveOrphanFrameHolders();
+// Frame records that no frame holder names are deleted; how many.
+int RemoveUnusedFrames();
+// Staff lists whose first slot names no staff are deleted; a staff system whose list it was gets the list of the
+// system before it (or of the scroll view) again. The number of lists deleted.
+int RepairEmptyStaffLists();
+
 // The file maintenance check; true when it found nothing. With showReport its report opens when it found
 // something, with reportAlways also when it found nothing.
 bool RunFileMaintenanceCheck(const std::u16string& owner, bool reportAlways, bool showReport);

@@ -125,6 +125,26 @@ bool TapContDataFilter::Covers(uint8_t kind, uint8_t data1) const {
     }
 }
 
+void TapContDataFilter::Hear(const MIDIPACKET& event) {
+    const uint8_t kind = event.status & kStatusKindMask;
+    if (kind < DriverStatus::kController || kind > DriverStatus::kPitchBend)
+        return;
+    SetTypeOn(kind, true);
+    if (kind != DriverStatus::kController || AllControllers() || IsListed(event.data[0]))
+        return;
+    // The slots fill from the front.
+    const int used = CountControllers();
+    if (used < kSlots)
+        SetController(used, event.data[0]);
+    else
+        SetAllControllers(true);
+}
+
+void TapContDataFilter::EndHearing() {
+    if (!AllControllers() && CountControllers() == 0)
+        SetAllControllers(true);
+}
+
 TapContDataFilter& GetTapContDataFilter() {
     static TapContDataFilter filter;
     return filter;
@@ -197,6 +217,9 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
     options_ = options;
     score_ = std::move(score);
     source_ = source;
+    playAlong_ = source == BeatSourceKind::kClick && options.playWhileRecording;
+    lastBeatLength_ = 0;
+    passes_.clear();
     staff_ = staff;
     secondStaff_ = options.staffMode == KeyflowStaffMode::kSplit ? secondStaff : 0;
     firstMeasure_ = currentMeasure_ = measure;
@@ -242,6 +265,20 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
     measureStart_ = countIn * measureDuration_;
     measureEnd_ = measureStart_ + measureDuration_;
     countOffTicks_ = measureDuration_ / std::max<int32_t>(1, options_.tapBeatDuration) * countIn * beatInterval_;
+    // Played along, the count-off is measured on the playback's beats (ProcessNextEvent).
+    if (playAlong_)
+        countOffTicks_ = 0;
+}
+
+void KeyflowTake::OnPlaybackBeat(int32_t time, int32_t length) {
+    if (!playAlong_)
+        return;
+    const bool first = !beatStarted_;
+    if (first)
+        StartBeat(time);
+    // Each playback beat has the length of its time signature's beat.
+    AddTapBeats(time - takeOrigin_, first, lastBeatLength_);
+    lastBeatLength_ = length > 0 ? length : options_.tapBeatDuration;
 }
 
 void KeyflowTake::StartBeat(int32_t time) {
@@ -251,6 +288,9 @@ void KeyflowTake::StartBeat(int32_t time) {
 
 bool KeyflowTake::Receive(const MIDIPACKET& packet) {
     const int32_t t = packet.time;
+    // Played along, the first playback beat starts the take; what comes before it is not recorded.
+    if (playAlong_ && !beatStarted_)
+        return false;
     const bool clockSource = options_.beatFromClick || options_.playWhileRecording;
     if (clockSource && !beatStarted_) {
         const bool any = options_.startEventKind == 2 || options_.startEventKind == 3;
@@ -300,7 +340,7 @@ bool KeyflowTake::AcceptsContinuousData(const MIDIPACKET& packet) const {
 }
 
 void KeyflowTake::ScheduleBeats(int32_t now) {
-    if (!beatStarted_ || source_ == BeatSourceKind::kTap)
+    if (!beatStarted_ || source_ == BeatSourceKind::kTap || playAlong_)
         return;
     // Beats a second ahead of the clock: an event waits only for the beat after it.
     while (nextBeatTime_ <= now - takeOrigin_ + kDriverClockResolution) {
@@ -316,8 +356,9 @@ void KeyflowTake::ScheduleBeats(int32_t now) {
     }
 }
 
-bool KeyflowTake::AddTapBeats(int32_t time, bool first) {
-    const int32_t d = options_.tapBeatDuration;
+bool KeyflowTake::AddTapBeats(int32_t time, bool first, int32_t d) {
+    if (d <= 0)
+        d = options_.tapBeatDuration;
     const int32_t e = std::max<int32_t>(1, d / std::max<int32_t>(1, options_.workingSubdivision));
     const int start = beatWrite_;
     if (first) {
@@ -396,6 +437,12 @@ bool KeyflowTake::ProcessNextEvent(bool extrapolate) {
     const int32_t dT = beats_[q].time - s.time, dP = beats_[q].position - s.position;
     const int32_t g = dT == 0 ? 0 : static_cast<int32_t>(int64_t(dP) * (event.time - s.time) / dT) - dP / 2;
     const int32_t position = s.position - measureStart_ + g;
+    // Played along, what comes during the count-off is dropped but for the last half subdivision before the first
+    // recorded beat.
+    if (playAlong_ && currentMeasure_ == firstMeasure_ && position < -(options_.workingSubdivision / 2)) {
+        eventRead_ = Next(eventRead_);
+        return true;
+    }
     const int channel = ChannelOf(event);
     const int key = event.data[0] & 0x7F;
     int16_t& entry = sounding_[channel * kTakeKeys + key];
@@ -517,7 +564,13 @@ void KeyflowTake::Commit(bool partial) {
     if (partial)
         return;
 
-    ++currentMeasure_;
+    // Played along, the next measure is the one the playback plays next (repeats bring measures back).
+    if (playAlong_ && !passes_.empty()) {
+        currentMeasure_ = passes_.front().meas;
+        passes_.pop_front();
+    } else {
+        ++currentMeasure_;
+    }
     measureDuration_ = score_.measureDuration ? score_.measureDuration(currentMeasure_) : measureDuration_;
     if (measureDuration_ < 1)
         measureDuration_ = WHOLE;

@@ -5,11 +5,13 @@
 // Notes held over a bar line end there, or continue tied into the next measure; a split take sends the keys below
 // the split point to a second staff.
 
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
 #include "Mensor/MidiDriver/MidiPacket.h"
 #include "Mensor/Play/Quantise.h"
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -85,6 +87,11 @@ struct TapContDataFilter {
     // Whether an event of the kind and first data byte is recorded (bank selects go with program changes, or as
     // listed controllers).
     bool Covers(uint8_t kind, uint8_t data1) const;
+    // Listening to what the user plays: an event of a kind turns that kind on; a controller not yet listed takes
+    // the next slot, and one more than the slots hold turns every controller on.
+    void Hear(const MIDIPACKET& event);
+    // The end of listening: controllers heard without a number listed are all of them.
+    void EndHearing();
 
 private:
     void SetBit(uint16_t bit, bool on) { flags = static_cast<int16_t>(on ? (flags | bit) : (flags & ~bit)); }
@@ -108,6 +115,11 @@ struct BeatRecord {
     uint8_t tapFlag;
 };
 #pragma pack(pop)
+
+// A point of the score in its pass of the play order: the measure a take that plays along records next.
+struct MeasPointAndPass : MeasPoint {
+    int16_t passes = 1;
+};
 
 inline constexpr int kTakeRingSize = 512;
 inline constexpr int kTakeNoteSlots = 128;
@@ -139,6 +151,12 @@ public:
     bool Receive(const MIDIPACKET& packet);
     // Beats of the click source generated (and their clicks sent) up to a second past the driver time now.
     void ScheduleBeats(int32_t now);
+    // A take of the click source that plays the score along takes its beats from the playback: a beat of the
+    // given length (MDUR) at driver time t; the first one starts the take.
+    bool PlaysAlong() const { return playAlong_; }
+    void OnPlaybackBeat(int32_t time, int32_t length);
+    // The measure the playback plays after the ones queued before, which the take records next.
+    void QueuePass(const MeasPointAndPass& pass) { passes_.push_back(pass); }
     // Places the waiting events; with final, the measures the beats passed are committed and the unfinished one
     // written up to the last beat.
     void Process(bool final);
@@ -153,7 +171,8 @@ public:
     int WaitingBeats() const;
 
 private:
-    bool AddTapBeats(int32_t time, bool first);
+    // A beat of duration d (MDUR) since the one before; 0 the tap beat.
+    bool AddTapBeats(int32_t time, bool first, int32_t d = 0);
     bool AcceptsContinuousData(const MIDIPACKET& packet) const;
     bool ProcessNextEvent(bool extrapolate);
     void Commit(bool partial);
@@ -167,6 +186,9 @@ private:
     KeyflowOptions options_;
     Score score_;
     int source_ = BeatSourceKind::kTap;
+    bool playAlong_ = false;
+    int32_t lastBeatLength_ = 0;
+    std::deque<MeasPointAndPass> passes_;
     int16_t staff_ = 0, secondStaff_ = 0;
     int16_t firstMeasure_ = 0, currentMeasure_ = 0;
 

@@ -2,6 +2,7 @@
 // the take: its 50 ms timer moves the MIDI input into the take, which writes each measure as the beats pass it; Esc
 // or a click ends the take (Ctrl held: without the unfinished measure). The whole take is one undoable step.
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -10,6 +11,7 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/StaffTimeSig.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/IMTracker.h"
+#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
@@ -28,13 +30,18 @@
 #include "Scv/Dialogs/DialogItemValues.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
 #include "Scv/Edits/MidiToolFunctions.h"
+#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Midi/KeyflowTake.h"
+#include "Scv/Midi/MidiEcho.h"
 #include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/MidiSetup/MidiListenDialogs.h"
+#include "Scv/Tools/KeyflowPlayAlong.h"
 #include "Scv/Tools/MeasureInView.h"
+#include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolTable.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 
@@ -54,6 +61,10 @@ constexpr int kBeatItem = 10, kSubdivisionItem = 20, kEventsItem = 30, kBeatsIte
 // The split-point dialog's note name and listen button; the options dialog's tempo, the tempo choice and the beat.
 constexpr int kSplitNameItem = 6, kSplitListenItem = 7;
 constexpr int kTempoItem = 6, kOwnTempoItem = 4, kPlaybackTempoItem = 3;
+// The options dialog's beat source: the score played along (the first entry) or the click alone.
+constexpr int kBeatSourceItem = 9;
+constexpr UINT kBeatSourceList = 1022;
+constexpr int kPlayAlongEntry = 1, kClickOnlyEntry = 2;
 constexpr int kNoteNameSize = 16;
 constexpr int16_t kMiddleC = 60;
 
@@ -72,6 +83,9 @@ namespace ContData {
 constexpr WORD kTemplate = 57333;
 constexpr int kEnable = 57214, kPressure = 57199, kControllers = 57200, kPitchWheel = 57213, kPatch = 57212;
 constexpr int kAll = 57205, kListed = 57210, kFirstNumber = 57201;
+// The listen button, and the window that is open while the user plays the data to record.
+constexpr int kListen = 57211;
+constexpr int kListenWindow = 5087;
 } // namespace ContData
 
 // The beat values of the options dialog's buttons: plain 31-35, dotted 39-43.
@@ -84,6 +98,10 @@ struct TakeState {
     int16_t staff = 0, secondStaff = 0, layer = 0, measure = 0;
     bool editOpen = false;
     bool wroteMeasure = false;
+    // The measures the take wrote (a take played along may come back to earlier ones).
+    int16_t firstWritten = 0, lastWritten = 0;
+    // The score's measures before the take: those it appended and left empty go again at its end.
+    int16_t measuresBefore = 0;
     KeyflowTake take;
 };
 TakeState state;
@@ -148,11 +166,40 @@ void ReadTakeInput() {
     state.take.ScheduleBeats(ScvTimeMIDI(false));
 }
 
+void NoteWritten(int16_t measure) {
+    state.wroteMeasure = true;
+    state.firstWritten = state.firstWritten > 0 ? std::min(state.firstWritten, measure) : measure;
+    state.lastWritten = std::max(state.lastWritten, measure);
+}
+
+// A take played along generates the music ahead and so appends measures before they are recorded.
+void RemoveUnusedAppendedMeasures() {
+    const auto count = static_cast<int16_t>(MSPEC::CountMeasures());
+    const auto first = static_cast<int16_t>(std::max(state.measuresBefore, state.lastWritten) + 1);
+    if (state.measuresBefore < 1 || first > count)
+        return;
+    ScvRegion region;
+    region.SetFullDocument(kScoreIUList, false);
+    region.SetStartMeas(first);
+    region.SetStartDuraPos(0);
+    region.SetEndMeas(count);
+    region.SetEndDuraPos(kEndOfMeasure);
+    RemoveMeasures(region.region, nullptr, false);
+}
+
 void StopTake() {
+    EndTakePlayback();
     StopMidiListening(false);
     ScvFreeMIDI(PlayerQueue::kClicks);
     ResetQuantiseMaps();
     if (state.editOpen) {
+        RemoveUnusedAppendedMeasures();
+        // The written measures are spaced anew in the score and its parts, where automatic spacing is on.
+        if (state.firstWritten > 0) {
+            RespaceMeasuresInAllParts(state.firstWritten, state.lastWritten, state.staff);
+            if (state.secondStaff > 0)
+                RespaceMeasuresInAllParts(state.firstWritten, state.lastWritten, state.secondStaff);
+        }
         if (state.wroteMeasure)
             EndEditTransaction(true, true);
         else
@@ -179,6 +226,7 @@ void EndTake(bool finalPass) {
     if (!state.busy)
         return;
     if (finalPass) {
+        FollowTakePlayback(state.take);
         ReadTakeInput();
         state.take.Process(true);
     }
@@ -192,7 +240,7 @@ KeyflowTake::Score TakeScore() {
     score.measureDuration = [](int16_t measure) { return TakeMeasureDuration(state.staff, measure); };
     score.writeMeasure = [](int16_t staff, int16_t measure, ScrbList& notes, int32_t duration) {
         WriteTakeMeasure(staff, measure, state.layer, notes, duration);
-        state.wroteMeasure = true;
+        NoteWritten(measure);
         UpdateScoreViews(ViewUpdateHint::Full);
     };
     // What the filter records replaces the measure's data of those kinds.
@@ -208,21 +256,39 @@ KeyflowTake::Score TakeScore() {
         for (const MIDIPACKET& p : data)
             InsertMidiExpression(MidiExprs{p.time, static_cast<int16_t>(p.status & 0xF0), p.data[0], p.data[1]}, staff,
                                  measure);
-        state.wroteMeasure = true;
+        NoteWritten(measure);
     };
     // Following the take, the view keeps the measure being recorded in sight.
     if (GetKeyflowOptions().followTake)
         score.measureStarted = [](int16_t measure) {
             LocateMeasureReport(state.staff, measure, LocateMode::Measure, nullptr, true, false, -1);
         };
-    // The click source is heard: each beat's click goes to the driver's click queue.
-    if (GetKeyflowBeatSource(GetKeyflowOptions()) == BeatSourceKind::kClick)
+    // The click source is heard: each beat's click goes to the driver's click queue (played along, the playback
+    // clicks as the recording's click settings ask).
+    if (GetKeyflowBeatSource(GetKeyflowOptions()) == BeatSourceKind::kClick && !GetKeyflowOptions().playWhileRecording)
         score.sendClick = [](int32_t time, int32_t nextTime) { return SendClick(time, nextTime, 0); };
     return score;
 }
 
+// Beats of the beat's value a minute at the document's playback tempo.
+int16_t PlaybackTempoInBeats(int32_t beatDuration) {
+    const DOCOPTIONBLOCK& doc = GetDocOptions();
+    const int64_t unit = doc.playbackT27W1 > 0 ? doc.playbackT27W1 : QUARTER;
+    const int64_t beats = (int64_t{doc.playbackT53W3} * unit + beatDuration / 2) / std::max<int32_t>(beatDuration, 1);
+    return static_cast<int16_t>(std::clamp<int64_t>(beats, 1, INT16_MAX));
+}
+
 bool BeginTake(HWND window) {
-    KeyflowOptions& options = GetKeyflowOptions();
+    KeyflowOptions options = GetKeyflowOptions();
+    // Without a tempo of its own the click keeps the playback's.
+    if (!options.useTempo)
+        options.tempo = PlaybackTempoInBeats(options.tapBeatDuration);
+    // The click and the music run on the driver's clock: the tool starts the driver as playback does.
+    if (GetKeyflowBeatSource(options) == BeatSourceKind::kClick) {
+        ToolHost* host = GetToolHost();
+        if (!host || !host->StartMidiDriver())
+            return false;
+    }
     if (!StartMidiListening(kTakeQueueEntries, false))
         return false;
     ScvAllocMIDI(PlayerQueue::kClicks, kClickQueueEntries);
@@ -232,14 +298,28 @@ bool BeginTake(HWND window) {
     }
     state.editOpen = true;
     state.wroteMeasure = false;
+    state.firstWritten = state.lastWritten = 0;
+    state.measuresBefore = static_cast<int16_t>(MSPEC::CountMeasures());
     // The take's beat map and grid, in use until it ends.
     if (GetQuantiseOptions().fqMode != 0)
         InitQuantiseMaps();
+    // What is played is heard through the recorded staff's layer (every input port follows it).
+    constexpr int kEveryEchoInput = -1;
+    FollowStaffForEcho(state.staff, state.measure, state.layer, kEveryEchoInput);
     // The count-off of recording (MIDI > Count Off and the click settings' measures).
     state.take.Begin(options, GetKeyflowBeatSource(options), state.staff, state.secondStaff, state.measure, TakeScore(),
                      GetCountOff(false));
     SetItemNumber(window, kBeatItem, state.take.BeatDuration());
     SetItemNumber(window, kSubdivisionItem, state.take.Subdivision());
+    if (state.take.PlaysAlong()) {
+        if (StartTakePlayback(state.take, options, state.measure, state.staff, state.secondStaff, state.layer))
+            return true;
+        ResetQuantiseMaps();
+        CancelEditTransaction();
+        state.editOpen = false;
+        StopMidiListening(false);
+        return false;
+    }
     // A take that starts at once is started by an empty event of its own.
     if (options.startEventKind == 3 && GetKeyflowBeatSource(options) == BeatSourceKind::kClick) {
         MIDIPACKET empty{};
@@ -261,6 +341,7 @@ int RecordingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM, void*)
         return 1;
     case WM_TIMER:
         if (wParam == kTakeTimer && state.busy) {
+            FollowTakePlayback(state.take);
             ReadTakeInput();
             state.take.Process(false);
             ShowRingCounts();
@@ -361,6 +442,12 @@ int OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
     switch (message) {
     case WM_INITDIALOG: {
         SetDlgItemInt(dialog, kTempoItem, static_cast<UINT>(options.tempo), FALSE);
+        FillComboFromResource(dialog, kBeatSourceItem, kBeatSourceList);
+        // Another beat source chosen before plays along when it becomes the click.
+        SetDlgComboSelection(dialog, kBeatSourceItem,
+                             GetKeyflowBeatSource(options) != BeatSourceKind::kClick || options.playWhileRecording
+                                 ? kPlayAlongEntry
+                                 : kClickOnlyEntry);
         CheckDlgButton(dialog, options.useTempo ? kOwnTempoItem : kPlaybackTempoItem, BST_CHECKED);
         for (int i = 0; i < 5; ++i) {
             if (options.tapBeatDuration == kBeatValues[i])
@@ -394,8 +481,10 @@ int OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
                     options.tapBeatDuration = static_cast<int16_t>(kBeatValues[i] + kBeatValues[i] / 2);
             }
             options.tempo = static_cast<int16_t>(tempo);
-            options.useTempo = 1;
-            SetKeyflowBeatSource(options, BeatSourceKind::kClick, options.playWhileRecording);
+            // The radio pair chooses between the playback's tempo and the one typed.
+            options.useTempo = IsDlgButtonChecked(dialog, kOwnTempoItem) == BST_CHECKED ? 1 : 0;
+            SetKeyflowBeatSource(options, BeatSourceKind::kClick,
+                                 GetDlgComboSelection(dialog, kBeatSourceItem) != kClickOnlyEntry);
             EndDialog(dialog, IDOK);
         }
         return 1;
@@ -404,29 +493,74 @@ int OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
     }
 }
 
+struct ContDataKind {
+    int item;
+    uint8_t kind;
+};
+constexpr ContDataKind kContDataKinds[] = {{ContData::kPressure, 0xD0},
+                                           {ContData::kControllers, 0xB0},
+                                           {ContData::kPitchWheel, 0xE0},
+                                           {ContData::kPatch, 0xC0}};
+
+void ShowContDataFilter(HWND dialog, const TapContDataFilter& filter) {
+    CheckDlgButton(dialog, ContData::kEnable, filter.IsEnabled() ? BST_CHECKED : BST_UNCHECKED);
+    for (const auto& k : kContDataKinds)
+        CheckDlgButton(dialog, k.item, filter.IsTypeOn(k.kind) ? BST_CHECKED : BST_UNCHECKED);
+    CheckRadioButton(dialog, ContData::kAll, ContData::kListed,
+                     filter.AllControllers() ? ContData::kAll : ContData::kListed);
+    for (int i = 0; i < TapContDataFilter::kSlots; ++i) {
+        if (filter.GetController(i) != TapContDataFilter::kEmpty)
+            SetDlgItemInt(dialog, ContData::kFirstNumber + i, filter.GetController(i), FALSE);
+        else
+            SetDlgItemTextW(dialog, ContData::kFirstNumber + i, u"");
+    }
+}
+
+struct HeardData {
+    TapContDataFilter filter;
+    bool confirmed = false;
+};
+
+// While the listen window is open every event played shapes the filter; OK keeps what was heard.
+int HearContData(HWND, UINT message, WPARAM wParam, LPARAM, void* data) {
+    auto& heard = *static_cast<HeardData*>(data);
+    if (message == WM_COMMAND) {
+        heard.confirmed = LOWORD(wParam) == IDOK;
+        return LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL;
+    }
+    if (message != WM_TIMER)
+        return 0;
+    MIDIPACKET packet{};
+    while (ScvRcv(&packet, false))
+        heard.filter.Hear(packet);
+    return 0;
+}
+
+void ListenForContData(HWND dialog) {
+    HeardData heard;
+    heard.filter.Clear();
+    heard.filter.SetEnabled(true);
+    RunMidiListenDialog(ContData::kListenWindow, HearContData, dialog, &heard);
+    if (!heard.confirmed)
+        return;
+    heard.filter.EndHearing();
+    ShowContDataFilter(dialog, heard.filter);
+}
+
 int ContinuousDataProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
     TapContDataFilter& filter = GetTapContDataFilter();
-    const struct {
-        int item;
-        uint8_t kind;
-    } kinds[] = {{ContData::kPressure, 0xD0},
-                 {ContData::kControllers, 0xB0},
-                 {ContData::kPitchWheel, 0xE0},
-                 {ContData::kPatch, 0xC0}};
+    const auto& kinds = kContDataKinds;
     switch (message) {
     case WM_INITDIALOG:
-        CheckDlgButton(dialog, ContData::kEnable, filter.IsEnabled() ? BST_CHECKED : BST_UNCHECKED);
-        for (const auto& k : kinds)
-            CheckDlgButton(dialog, k.item, filter.IsTypeOn(k.kind) ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(dialog, filter.AllControllers() ? ContData::kAll : ContData::kListed, BST_CHECKED);
-        for (int i = 0; i < TapContDataFilter::kSlots; ++i) {
-            if (filter.GetController(i) != TapContDataFilter::kEmpty)
-                SetDlgItemInt(dialog, ContData::kFirstNumber + i, filter.GetController(i), FALSE);
-        }
+        ShowContDataFilter(dialog, filter);
         return 1;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDCANCEL) {
             EndDialog(dialog, 0);
+            return 1;
+        }
+        if (LOWORD(wParam) == ContData::kListen) {
+            ListenForContData(dialog);
             return 1;
         }
         if (LOWORD(wParam) != IDOK)

@@ -9,7 +9,6 @@
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
-#include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
@@ -85,9 +84,7 @@ TimeSig TimeSigBefore(int16_t staff, int16_t measure) {
 
 // Multimeasure rests that run across the boundary before measure `after` are made again.
 void RebuildRestsAcross(int16_t before, int16_t after) {
-    int16_t first = -1, last = -1;
-    if (DeleteMultimeasureRests(before, after, first, last))
-        CreateMultimeasureRests(GetPageDrawOptions(), first, last);
+    RebuildMultimeasureRests(GetPageDrawOptions(), before, after, false, nullptr);
 }
 
 // The measures' respacing in the score and every part, the layout from the page shown and the views.

@@ -63,6 +63,8 @@ public:
     virtual HWND OtherScoreViewAt(POINT /*screen*/) { return nullptr; }
     // The score view becomes the active one and is drawn, so that the report table holds what it shows.
     virtual bool MakeScoreViewCurrent(HWND /*view*/) { return false; }
+    // The MIDI driver started (as playback starts it) unless it runs; whether it runs.
+    virtual bool StartMidiDriver() { return false; }
 };
 
 ToolHost* GetToolHost();

@@ -172,6 +172,23 @@ TEST_F(WindowCoreTest, KeyStateIsOurOwnAndTestsCanSetIt) {
     EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 1) << "Caps Lock toggled on";
 }
 
+TEST_F(WindowCoreTest, AKeyReadLateStillHasTheModifiersItWasPressedWith) {
+    HWND w = MakeWindow(0, 0, 100, 100);
+    SetFocus(w);
+    Pump();
+    // Ctrl+S pressed and Ctrl let go before the program reads the key.
+    QtKey(w, Qt::Key_S, "\x13", Qt::ControlModifier);
+    WindowCore::SetKeyDown(VK_CONTROL, false);
+    WindowCore::SetKeyDown('S', false);
+    EXPECT_GE(GetAsyncKeyState(VK_CONTROL), 0);
+    MSG msg;
+    ASSERT_TRUE(GetMessageW(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN));
+    EXPECT_EQ(msg.wParam, static_cast<WPARAM>('S'));
+    EXPECT_LT(GetKeyState(VK_CONTROL), 0) << "the key's own moment";
+    EXPECT_GE(GetAsyncKeyState(VK_CONTROL), 0) << "the keys now";
+    Pump();
+}
+
 TEST_F(WindowCoreTest, TimersArriveOnceWhileWaitingAndStopWhenKilled) {
     HWND w = MakeWindow(0, 0, 10, 10);
     // Timed from before the timer is set, so that a pause of the test between the two cannot make it look early.

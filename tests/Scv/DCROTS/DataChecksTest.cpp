@@ -9,6 +9,9 @@
 #include "Mensor/File/Stores/EntryStore.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "support/Mensor/File/ScoreRecords.h"
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -134,6 +137,56 @@ TEST_F(DataChecksTest, AFrameThatStartsInAnotherFramesEntriesIsDeleted) {
     const std::u16string report = DataCheckReportText(results);
     EXPECT_NE(report.find(u"Frames repaired: 1"), std::u16string::npos);
     EXPECT_NE(report.find(u"Measure 2, "), std::u16string::npos);
+}
+
+TEST_F(DataChecksTest, RecordsThatNothingReachesGoAndTheMusicStays) {
+    // Two expressions of measure 1, one naming no definition.
+    ScoreExpressionRecord expression;
+    ASSERT_GE(AppendMeasureExpression(1, expression), 0);
+    expression.dynumber = 1;
+    ASSERT_GE(AppendMeasureExpression(1, expression), 0);
+    // Music of measure 5, which the piece does not reach, and of staff 9, which no staff list holds.
+    const std::vector<EntrySpec> half{Note(HALF, {kC5}), Note(HALF, {kC5})};
+    ASSERT_GT(StoreLayer(1, 5, 0, half), 0);
+    ASSERT_GT(StoreLayer(9, 1, 0, half), 0);
+    // A frame record that no holder names, over entries of measure 1.
+    const int16_t used = GFHOLD(1, 1).GetFrame(0);
+    FRAMEREC unused;
+    ASSERT_TRUE(unused.Load(used, 0));
+    ASSERT_TRUE(unused.Save(300, 0));
+
+    EXPECT_EQ(RemoveEmptyExpressionAssignments(), 1);
+    EXPECT_EQ(CountMeasureExpressions(1), 1);
+    EXPECT_EQ(RemoveOrphanFrameHolders(), 2);
+    EXPECT_FALSE(GFHOLD::Exists(1, 5));
+    EXPECT_FALSE(GFHOLD::Exists(9, 1));
+    EXPECT_EQ(Entries().size(), 8u) << "the orphans' entries went with them";
+    EXPECT_EQ(RemoveUnusedFrames(), 1);
+    EXPECT_FALSE(FRAMEREC::Exists(300));
+    EXPECT_TRUE(FRAMEREC::Exists(used));
+    EXPECT_EQ(Entries().size(), 8u) << "entries a used frame holds stay";
+    EXPECT_FALSE(Check().AnythingFound());
+    EXPECT_EQ(RemoveEmptyExpressionAssignments() + RemoveOrphanFrameHolders() + RemoveUnusedFrames(), 0);
+}
+
+TEST_F(DataChecksTest, AStaffListWhoseFirstSlotNamesNoStaffIsReplaced) {
+    builder.Staff(2);
+    StaffSystemSpec system;
+    ASSERT_TRUE(system.Save(1));
+    ASSERT_TRUE(system.Save(2));
+    ASSERT_EQ(IULIST(1).Count(kIUPlainStaff), 2);
+    IULIST broken;
+    ASSERT_TRUE(broken.SetSize(2, true));
+    broken[1].inst = 1;
+    for (uint16_t list : {uint16_t{2}, uint16_t{7}})
+        ASSERT_TRUE(broken.SaveAll(list, false));
+    EXPECT_EQ(RepairEmptyStaffLists(), 2);
+    const IULIST repaired(2);
+    ASSERT_EQ(repaired.GetSize(), 2) << "the staves of system 1";
+    EXPECT_EQ(repaired[0].inst, IULIST(1)[0].inst);
+    EXPECT_EQ(repaired[1].inst, IULIST(1)[1].inst);
+    EXPECT_FALSE(IUListExists(7)) << "no system of its own";
+    EXPECT_EQ(RepairEmptyStaffLists(), 0);
 }
 
 TEST_F(DataChecksTest, FixedFramesAreOrderedByMeasureStaffAndLayer) {

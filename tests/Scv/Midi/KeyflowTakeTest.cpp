@@ -44,7 +44,7 @@ protected:
             clicks.push_back({time, nextTime});
             return true;
         };
-        score.measureDuration = [](int16_t) { return int32_t{WHOLE}; };
+        score.measureDuration = [this](int16_t) { return measureLength; };
         score.writeContinuousData = [this](int16_t staff, int16_t measure, const std::vector<MIDIPACKET>& data) {
             for (const MIDIPACKET& p : data)
                 continuous[{staff, measure}].push_back({p.time, p.status, p.data[0], p.data[1]});
@@ -87,7 +87,14 @@ protected:
     }
     const std::vector<Written>& At(int16_t staff, int16_t measure) { return written[{staff, measure}]; }
 
+    // Played along: the playback's beats, each of the beat's length, from the driver time on.
+    void Beats(int32_t from, int count, int32_t interval, int32_t length) {
+        for (int i = 0; i < count; ++i)
+            take.OnPlaybackBeat(from + i * interval, length);
+    }
+
     KeyflowTake take;
+    int32_t measureLength = WHOLE;
     std::vector<std::pair<int32_t, int32_t>> clicks;
     int clickRoom = 1000;
     std::map<std::pair<int16_t, int16_t>, std::vector<Written>> written;
@@ -286,6 +293,71 @@ TEST_F(KeyflowTakeTest, ClickSourceCountsOffFirst) {
     ExpectNear(QUARTER, At(1, 1)[1].attack, "beat 2");
 }
 
+TEST_F(KeyflowTakeTest, PlayedAlongTheMeasuresFollowThePlayback) {
+    KeyflowOptions options;
+    SetKeyflowBeatSource(options, BeatSourceKind::kClick, true);
+    Begin(options, BeatSourceKind::kClick);
+    ASSERT_TRUE(take.PlaysAlong());
+    // Before the music starts nothing is recorded, and the take makes no beats of its own.
+    Play({{100, kNoteOn, 60, 90}, {200, kNoteOff, 60, 0}}, false);
+    take.ScheduleBeats(5000);
+    EXPECT_EQ(take.WaitingBeats(), 0);
+    // The playback plays measure 1, then 2, then 1 again (a repeat): three measures of quarter beats at 500 ms.
+    take.QueuePass({{2, 0}, 1});
+    take.QueuePass({{1, 0}, 2});
+    Beats(1000, 13, kTapMs, QUARTER);
+    EXPECT_TRUE(clicks.empty());
+    Play({{1010, kNoteOn, 67, 90},
+          {1400, kNoteOff, 67, 0},
+          {3000, kNoteOn, 69, 90},
+          {3400, kNoteOff, 69, 0},
+          {5500, kNoteOn, 71, 90},
+          {5900, kNoteOff, 71, 0}});
+    ASSERT_EQ(At(1, 1).size(), 2u);
+    EXPECT_EQ(At(1, 1)[0].key, 67);
+    // The first beat's window opens at the beat itself.
+    EXPECT_EQ(At(1, 1)[0].attack, 0);
+    // The third measure played is measure 1 in its second pass.
+    EXPECT_EQ(At(1, 1)[1].key, 71);
+    ExpectNear(QUARTER, At(1, 1)[1].attack, "beat 2 of the repeat");
+    ASSERT_EQ(At(1, 2).size(), 1u);
+    ExpectNear(0, At(1, 2)[0].attack, "measure 2's downbeat");
+    EXPECT_EQ(take.CurrentMeasure(), 1);
+}
+
+TEST_F(KeyflowTakeTest, PlayedAlongTheBeatsKeepTheirLength) {
+    // A 6/8 measure of two dotted-quarter beats (600 ms each), and 4/4 in quarters; the note comes on the last beat.
+    const struct {
+        int32_t length, measure;
+        int beats;
+    } cases[] = {{QUARTER + EIGHTH, 2 * (QUARTER + EIGHTH), 2}, {QUARTER, WHOLE, 4}};
+    for (const auto& c : cases) {
+        written.clear();
+        measureLength = c.measure;
+        KeyflowOptions options;
+        SetKeyflowBeatSource(options, BeatSourceKind::kClick, true);
+        Begin(options, BeatSourceKind::kClick);
+        Beats(0, c.beats + 1, 600, c.length);
+        Play({{(c.beats - 1) * 600, kNoteOn, 72, 90}, {(c.beats - 1) * 600 + 300, kNoteOff, 72, 0}});
+        ASSERT_EQ(At(1, 1).size(), 1u) << c.length;
+        ExpectNear((c.beats - 1) * c.length, At(1, 1)[0].attack, "the last beat");
+        ExpectNear((c.beats - 1) * c.length + c.length / 2, At(1, 1)[0].release, "half a beat later");
+    }
+}
+
+TEST_F(KeyflowTakeTest, PlayedAlongTheCountOffIsNotRecorded) {
+    KeyflowOptions options;
+    SetKeyflowBeatSource(options, BeatSourceKind::kClick, true);
+    Begin(options, BeatSourceKind::kClick, 0, 1);
+    // A measure of count-off beats, then the first measure: a note in the count-off is dropped, one 40 ms before
+    // the first recorded beat (less than half a sixteenth of 500 ms) starts it.
+    Beats(0, 9, kTapMs, QUARTER);
+    Play({{900, kNoteOn, 60, 90}, {1100, kNoteOff, 60, 0}, {1960, kNoteOn, 62, 90}, {2400, kNoteOff, 62, 0}});
+    ASSERT_EQ(At(1, 1).size(), 1u);
+    EXPECT_EQ(At(1, 1)[0].key, 62);
+    EXPECT_EQ(At(1, 1)[0].attack, 0);
+}
+
 TEST_F(KeyflowTakeTest, ContinuousDataIsRecordedButNeverTheTaps) {
     TapContDataFilter& filter = GetTapContDataFilter();
     filter.Clear();
@@ -353,6 +425,50 @@ TEST(KeyflowFilter, CompactKeepsEachNumberOnceAtTheFront) {
     EXPECT_EQ(filter.GetController(2), TapContDataFilter::kEmpty);
     EXPECT_EQ(filter.GetController(4), TapContDataFilter::kEmpty);
     EXPECT_EQ(filter.CountControllers(), 2);
+}
+
+TEST(KeyflowFilter, ListeningTakesWhatIsPlayed) {
+    // Events heard one after the other (status, data 1); what the filter holds after them.
+    struct Case {
+        std::vector<std::pair<uint8_t, uint8_t>> heard;
+        uint16_t kinds; // the type bits turned on
+        bool all;
+        std::vector<int> listed;
+    };
+    const uint16_t controllers = TapContDataFilter::kControllerBit;
+    const Case cases[] = {
+        // Notes are no continuous data; a modulation wheel moved twice is listed once.
+        {{{0x90, 60}, {0xB1, 1}, {0xB1, 1}}, controllers, false, {1}},
+        {{{0xE0, 0}, {0xD3, 40}, {0xC0, 5}},
+         TapContDataFilter::kPitchWheelBit | TapContDataFilter::kPressureBit | TapContDataFilter::kPatchBit,
+         true,
+         {}},
+        // A fifth controller is one more than the slots hold: every controller.
+        {{{0xB0, 1}, {0xB0, 7}, {0xB0, 10}, {0xB0, 11}, {0xB0, 64}}, controllers, true, {1, 7, 10, 11}},
+        // Nothing heard: every controller.
+        {{}, 0, true, {}},
+    };
+    for (const Case& c : cases) {
+        TapContDataFilter filter;
+        filter.Clear();
+        filter.SetEnabled(true);
+        for (const auto& [status, data1] : c.heard) {
+            MIDIPACKET event{};
+            event.status = status;
+            event.data[0] = data1;
+            event.data[1] = 64;
+            filter.Hear(event);
+        }
+        filter.EndHearing();
+        const uint16_t types = TapContDataFilter::kPressureBit | TapContDataFilter::kPitchWheelBit |
+                               TapContDataFilter::kPatchBit | TapContDataFilter::kControllerBit;
+        EXPECT_EQ(filter.flags & types, c.kinds) << c.heard.size();
+        EXPECT_EQ(filter.AllControllers(), c.all) << c.heard.size();
+        EXPECT_TRUE(filter.IsEnabled());
+        ASSERT_EQ(filter.CountControllers(), static_cast<int>(c.listed.size()));
+        for (size_t i = 0; i < c.listed.size(); ++i)
+            EXPECT_EQ(filter.GetController(static_cast<int>(i)), c.listed[i]);
+    }
 }
 
 TEST(KeyflowPatterns, MatchEventPattern) {

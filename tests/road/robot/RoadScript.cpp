@@ -1011,14 +1011,16 @@ private:
 
     std::string MidiIn() {
         step_.kind = RoadStep::Kind::MidiIn;
-        if (More() && Peek() == "play") {
+        if (More() && (Peek() == "play" || Peek() == "along")) {
+            step_.midiAlong = Peek() == "along";
+            const std::string verb = step_.midiAlong ? "midi-in along" : "midi-in play";
             ++next_;
             int value = 0;
             while (TakeNumber(value, 0, 600000))
                 step_.midiPlay.push_back(value);
             if (step_.midiPlay.empty() || step_.midiPlay.size() % 4 != 0)
-                return "midi-in play: expected groups of time (ms), status, data 1 and data 2, found " + Found();
-            return Done("midi-in play");
+                return verb + ": expected groups of time (ms), status, data 1 and data 2, found " + Found();
+            return Done(verb);
         }
         if (!More() || Peek() != "chord")
             return "midi-in: expected \"chord\" and its keys, as in \"midi-in chord 60 64 67\", found " + Found();

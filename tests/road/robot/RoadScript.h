@@ -44,6 +44,8 @@
 //   midi-in play 0 176 64 127 ...  a played passage: groups of four numbers, the time in milliseconds from now, the
 //                                   status (its low four bits the channel) and the two data bytes, all put on the
 //                                   MIDI input at once with their own time stamps; the timers then run as above
+//   midi-in along 0 144 60 96 ...  the same, the times counted from the start of the music the program plays (the
+//                                   robot first waits, up to three seconds, for the player to start)
 //   expect title "x.mus"           the title of the active document window (the main window's without one)
 //   expect message "text"          the last message box shown holds the text
 //   expect documents 1             how many documents are open
@@ -227,6 +229,8 @@ struct RoadStep {
     std::vector<int> midiKeys; // midi-in: the keys of the chord
     // midi-in play: milliseconds from the first, status, data 1 and data 2 of each message, in groups of four.
     std::vector<int> midiPlay;
+    // midi-in along: the times count from the start of the music the program plays.
+    bool midiAlong = false;
     // expect midi-thru: x (the input channel, from 0) and y (the output channel its echo plays on).
     // expect-pdf-ink: number (the page), x and y (the area's top left corner in points from the page's top left)
     // and the area's size in points.

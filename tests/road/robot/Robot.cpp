@@ -820,7 +820,19 @@ std::string Robot::MidiIn(const RoadStep& step) {
         send(DriverStatus::kNoteOff, key, 0);
     // A played passage arrives at once, each message stamped with its own time from now on, so that what the
     // program makes of it does not hang on the machine's speed.
-    const int32_t now = static_cast<int32_t>(timeGetTime());
+    int32_t now = static_cast<int32_t>(timeGetTime());
+    if (step.midiAlong) {
+        // Played along, the times count from the moment the player's clock started (its driver time 0).
+        constexpr auto kLongestStart = std::chrono::seconds(3);
+        const auto deadline = std::chrono::steady_clock::now() + kLongestStart;
+        while (!GetPlayerClock().playRunning && std::chrono::steady_clock::now() < deadline) {
+            Settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!GetPlayerClock().playRunning)
+            return "the program plays no music to play along with";
+        now = static_cast<int32_t>(timeGetTime()) - ScvTimeMIDI(false);
+    }
     for (size_t i = 0; i + 3 < step.midiPlay.size(); i += 4) {
         MIDIPACKET packet{};
         packet.time = now + step.midiPlay[i];
@@ -837,6 +849,17 @@ std::string Robot::MidiIn(const RoadStep& step) {
     while (ScvReportMQ(kInputQueue, &capacity, &waiting) && waiting > 0 && std::chrono::steady_clock::now() < limit) {
         Settle();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // Played along, the beats come with the music: the timers run until it has passed the last message.
+    if (step.midiAlong && !step.midiPlay.empty()) {
+        constexpr int32_t kPastLast = 300;
+        const int32_t until = step.midiPlay[step.midiPlay.size() - 4] + kPastLast;
+        const auto latest = std::chrono::steady_clock::now() + std::chrono::milliseconds(until) + kLongestWait;
+        while (GetPlayerClock().playRunning && ScvTimeMIDI(false) < until &&
+               std::chrono::steady_clock::now() < latest) {
+            Settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
     Settle();
     return waiting == 0 ? std::string() : "the program left " + std::to_string(waiting) + " MIDI messages unread";
@@ -1634,7 +1657,7 @@ std::string Robot::ExpectMidiCapture(const RoadStep& step) {
 }
 
 // The tracks of the MIDI file the export writes; with expect-midi-events each track's tempo changes (microseconds a
-// quarter) and note starts (key, velocity) by tick too.
+// quarter), note starts (key, velocity), later controllers and pitch bends by tick too.
 std::string Robot::ExpectMidiExport(const RoadStep& step) {
     const bool events = step.kind == RoadStep::Kind::ExpectMidiEvents;
     CScorvoDoc* document = GetActiveScoreDocument();
@@ -1732,6 +1755,11 @@ std::string Robot::ExpectMidiExport(const RoadStep& step) {
                     "  " + std::to_string(tick) + " CC" + std::to_string(d[0]) + "=" + std::to_string(d[1]) + "\n";
             if (tick == 0 && kind == MidiStatus::kProgram)
                 setup += " program " + std::to_string(d[0] + 1);
+            // A pitch bend as its signed distance from the centre.
+            constexpr int kBendCentre = 8192;
+            if (events && kind == MidiStatus::kPitchBend)
+                timeline +=
+                    "  " + std::to_string(tick) + " bend " + std::to_string((d[1] << 7 | d[0]) - kBendCentre) + "\n";
         }
         dump += "track " + std::to_string(track) + " \"" + name + "\"";
         if (channel > 0)

@@ -10,6 +10,8 @@
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/FretManagement.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
+#include "Mensor/Graf/Drvr/Notation/StemDrawing.h"
 #include "Mensor/Graf/Dyna/ShapeExpression.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -303,12 +305,15 @@ bool ChangeShapeNumber(int16_t from, int16_t to) {
     any = RenumberShapeInExprDefs(from, to) || any;
     any = RenumberArrowheadShape(from, to) || any;
     any = ReplaceFretStyleShape(from, to) || any;
+    any = ShapeRenumbered(from, to) || any;
+    any = ReplaceStemShape(from, to) || any;
     return any;
 }
 
 bool IsShapeUsed(int16_t n) {
     return ArticDefsUseShape(n) || IsBarShapeUsed(n) || IsShapeUsedByLineStyles(n) || IsShapeUsedByExecShapes(n) ||
-           IsShapeUsedByExprDefs(n) || IsShapeUsedAsArrowhead(n) || IsShapeUsedByFretStyles(n);
+           IsShapeUsedByExprDefs(n) || IsShapeUsedAsArrowhead(n) || IsShapeUsedByFretStyles(n) ||
+           IsShapeUsedByMultimeasureRests(n) || IsStemShapeUsed(n);
 }
 
 bool ShiftShapeNumbers(int16_t from, int16_t delta) {
@@ -320,6 +325,8 @@ bool ShiftShapeNumbers(int16_t from, int16_t delta) {
     any = ShiftShapesInExprDefs(from, delta) || any;
     any = ShiftArrowheadShapes(from, delta) || any;
     any = ShiftFretStyleShapes(from, delta) || any;
+    any = ShapesShifted(from, delta) || any;
+    any = ShiftStemShapes(from, delta) || any;
     return any;
 }
 
@@ -331,6 +338,8 @@ bool ClearShapeNumber(int16_t n) {
     any = ClearShapeRefsInExecShapes(n) || any;
     any = ClearShapeInExprDefs(n) || any;
     any = ClearFretStyleShape(n) || any;
+    any = ShapeDeleted(n) || any;
+    any = ClearStemShape(n) || any;
     return any;
 }
 

@@ -7,6 +7,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageFormat.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
@@ -344,6 +345,8 @@ void InsertSystems(int16_t before, int16_t count, int16_t measuresPerSystem, boo
         }
     }
     RelayoutWholeDocument();
+    // Word extensions and hyphens follow the syllables to their new systems (when the lyric option asks).
+    UpdateLyricsAfterEdit(true, true, 0, false);
     if (spaceEvenly)
         SpaceSystemsEvenly(0, 0, 0, true, true, true, false);
     RedrawLayout();
@@ -379,6 +382,7 @@ bool DeleteSystems(int16_t first, int16_t last, bool deleteMusic, bool update) {
     if (update) {
         UpdateLayout(false, 1, kToLastPage, false, true);
         RedrawLayout();
+        UpdateLyricsAfterEdit(true, true, 0, false);
     }
     EndEditTransaction(false, true);
     return true;

@@ -19,6 +19,7 @@
 #include "Scv/Win/Shell/ScoreDocuments.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ScorvoView.h"
+#include "Scv/Wizards/WorksheetDialogs.h"
 
 namespace {
 
@@ -121,6 +122,8 @@ CDocument* SVScvMultiDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL addToRecen
     InitialUpdateFrame(frame, document, makeVisible);
     if (auto* child = dynamic_cast<CScorvoChildFrame*>(frame))
         child->RecalcScrollRanges();
+    if (makeVisible)
+        CheckWorksheetOnOpen();
     return document;
 }
 

@@ -8,6 +8,7 @@
 #include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Win/Shell/ChildFrm.h"
 #include "Scv/Win/Shell/MainFrm.h"
+#include "Scv/Win/Shell/MidiDriverStartup.h"
 #include "Scv/Win/Shell/PlayCommand.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ScorvoView.h"
@@ -153,6 +154,10 @@ void MainFrameToolHost::PlayFromPoint(HWND, POINT point, bool oneStaff) {
     PlayFromClickPoint(
         PlayClickHit{kFirstSpecialIUList, oneStaff ? static_cast<int16_t>(frame.staff) : int16_t{0}, frame.measure},
         true);
+}
+
+bool MainFrameToolHost::StartMidiDriver() {
+    return IsMIDIDriverRunning() || StartMIDIDriver(true);
 }
 
 void MainFrameToolHost::PlayStaffMeasures(int16_t staff, int16_t startMeasure, int16_t endMeasure, uint16_t list) {

@@ -47,6 +47,7 @@
 #include "Scv/Win/Shell/SoundmapPriorityDialog.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 #include "Scv/Wizards/SetupWizard.h"
+#include "Scv/Wizards/WorksheetDialogs.h"
 
 #include <algorithm>
 #include <iterator>
@@ -210,6 +211,10 @@ ON_COMMAND(ProgramOptionsSheet::kViewCommand, &CMainFrame::OnProgramOptionsView)
 ON_COMMAND(LaunchWindow::kCommand, &CMainFrame::OnLaunchWindow)
 ON_COMMAND(SetupWizardIds::kCommand, &CMainFrame::OnSetupWizard)
 ON_COMMAND(SetupWizardIds::kTemplateCommand, &CMainFrame::OnTemplateWizard)
+ON_COMMAND(WorksheetIds::kOptionsCommand, &CMainFrame::OnWorksheetOptions)
+ON_COMMAND(WorksheetIds::kGradeCommand, &CMainFrame::OnGradeWorksheet)
+ON_COMMAND(WorksheetIds::kGivenNotesCommand, &CMainFrame::OnRecordGivenNotes)
+ON_COMMAND(WorksheetIds::kClearColoursCommand, &CMainFrame::OnClearGradingColours)
 ON_COMMAND(TipOfTheDay::kCommand, &CMainFrame::OnTipOfTheDay)
 ON_COMMAND(ScanCommand::kScanAndImport, &CMainFrame::OnScanAndImport)
 ON_COMMAND(ScanCommand::kScannerSettings, &CMainFrame::OnScannerSettings)

@@ -109,6 +109,10 @@ private:
     void OnLaunchWindow();
     void OnSetupWizard();
     void OnTemplateWizard();
+    void OnWorksheetOptions();
+    void OnGradeWorksheet();
+    void OnRecordGivenNotes();
+    void OnClearGradingColours();
     void OnTipOfTheDay();
     void OnExit();
     void OnMeasurementUnit(UINT id);

@@ -494,7 +494,13 @@ void SVPlaybackControls::RefreshFromDocument() {
         PlaybackSettings settings;
         LoadPlaybackSettings(settings);
         timeCode_ = settings.ShowsTimeCode();
-        transportSettings.baseVelocity = GetDocOptions().playbackT50W5;
+        const DOCOPTIONBLOCK& options = GetDocOptions();
+        transportSettings.baseVelocity = options.playbackT50W5;
+        // The tempo and its beat unit are the document's: the field shows what the document plays at.
+        if (options.playbackT53W3 > 0)
+            transportSettings.tempo = std::clamp(options.playbackT53W3, kSlowestTempo, kFastestTempo);
+        if (options.playbackT27W1 > 0)
+            transportSettings.tempoUnit = options.playbackT27W1;
     }
     const bool counterMode = transportSettings.startMode == PlaybackStartMode::Counter;
     MeasurePos start{1, 0};

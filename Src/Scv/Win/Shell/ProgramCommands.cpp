@@ -27,6 +27,7 @@
 #include "Scv/Win/Shell/SetupWizardCommand.h"
 #include "Scv/Win/Shell/VirtInstPluginListDialog.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
+#include "Scv/Wizards/WorksheetDialogs.h"
 
 namespace {
 
@@ -63,6 +64,26 @@ void CMainFrame::OnSetupWizard() {
 
 void CMainFrame::OnTemplateWizard() {
     ToolBracket([] { NewDocumentFromTemplateWithWizard(); });
+}
+
+void CMainFrame::OnWorksheetOptions() {
+    ToolBracket([] { RunWorksheetOptions(); });
+}
+
+void CMainFrame::OnGradeWorksheet() {
+    bool graded = false;
+    ToolBracket([&graded] { graded = RunGradeWorksheet(); });
+    // The grade is shown in colours: the display turns to colours for it.
+    if (graded && !GetColorDisplay())
+        OnColorDisplay();
+}
+
+void CMainFrame::OnRecordGivenNotes() {
+    ToolBracket([] { RunRecordGivenNotes(); });
+}
+
+void CMainFrame::OnClearGradingColours() {
+    ToolBracket([] { RunClearGradingColours(); });
 }
 
 void CMainFrame::OnRestartMidiDriver() {

@@ -61,6 +61,7 @@
 #include "Scv/Win/Shell/UndoHooks.h"
 #include "Scv/Win/Shell/WarningDialogs.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
+#include "Scv/Wizards/WorksheetDialogs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -329,6 +330,7 @@ bool SVScorvoApp::SetUpEngineAndDrawing() {
     RegisterInstrumentServices();
     RegisterDatabaseRouteSounds();
     RegisterInstrumentCellServices();
+    RegisterWorksheetsOptionsPage();
     if (!CheckInstrumentDatabase(nullptr))
         return false;
     ApplySavedSoundmapPriorities();
@@ -344,6 +346,8 @@ void SVScorvoApp::LateSetUp(CMainFrame& frame) {
         CreateInstrumentListWindow();
         GetScoreManagerController();
     }
+    if (IsWorksheetsMenuOn())
+        frame.InsertToolMenu(WorksheetIds::kMenu);
     if (TavikOption)
         if (HMENU debug = frame.InsertToolMenu(kDebugMenu))
             Notify<DebugMenuServices>().DebugMenuInserted(debug);

@@ -18,11 +18,22 @@
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "Scv/Win/Shell/DocTemplate.h"
+#include "Scv/Win/Shell/MainFrm.h"
 #include "Scv/Win/Shell/ScorvoApp.h"
 #include "Scv/Wizards/Ensembles.h"
 #include "Scv/Wizards/SetupWizard.h"
 #include "Scv/Wizards/SetupWizardDocument.h"
 #include "Tutorio/kvINIFile.h"
+
+namespace {
+
+// The wizard set the score's tempo after the window opened: the transport shows it.
+void RefreshTransportFromDocument() {
+    if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+        main->PlaybackControls().RefreshFromDocument();
+}
+
+} // namespace
 
 void NewDocumentWithSetupWizard() {
     ConfigFile papers(kPageSizesFileName, kFolderConfigFiles, false);
@@ -54,6 +65,7 @@ void NewDocumentWithSetupWizard() {
             MakeDocumentFromWizard(sheet);
             WriteSettingBool(Setting::SeparateChannelEachStaff, sheet.instrumentsPage.separateChannels);
         }
+        RefreshTransportFromDocument();
         ShowScoreManager(shown, false);
     } else if (wasVisible) {
         ShowScoreManager(true, false);
@@ -82,6 +94,7 @@ void NewDocumentFromTemplateWithWizard() {
         }
         UpdateLayout(false, 1, kToLastPage, true, true);
         UpdateScoreViews(ViewUpdateHint::Full);
+        RefreshTransportFromDocument();
         ShowScoreManager(shown, false);
     } else if (wasVisible) {
         ShowScoreManager(true, false);

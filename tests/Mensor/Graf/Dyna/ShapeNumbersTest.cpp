@@ -2,7 +2,12 @@
 // numbers of shape-expression definitions, and swapping and deleting shapes with their references following.
 #include "Mensor/Graf/Dyna/ShapeNumbers.h"
 #include "Mensor/File/Fonts/FontReferences.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Records/Shape.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
+#include "Mensor/Graf/Drvr/Notation/StemDrawing.h"
 #include "Mensor/Graf/Dyna/ShapeExpression.h"
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -127,6 +132,55 @@ TEST_F(ShapeNumbersTest, DeletingAShapeClosesTheGapAndTheReferencesFollow) {
     EXPECT_EQ(ShapeExprDef(int16_t{2}).shapedef, 3);
     EXPECT_TRUE(ClearShapeNumber(3));
     EXPECT_EQ(ShapeExprDef(int16_t{2}).shapedef, 0);
+}
+
+TEST_F(ShapeNumbersTest, MultimeasureRestsAndCustomStemsKeepTheirShapesWhenTheListChanges) {
+    for (uint16_t n = 1; n <= 5; ++n)
+        ASSERT_EQ(SaveFontShape(n, static_cast<int16_t>(n), 12), n);
+    ScoreBuilder().Measures(8).Staff(1);
+    const int32_t entry = StoreEntryRun({Note(WHOLE, {0})}).front();
+    auto restShape = [](int16_t measure) {
+        MultimeasureRest rest;
+        return rest.Load(measure) ? rest.shape : int16_t{-1};
+    };
+    auto defaultShape = [] { return MultimeasureRest::DocumentDefaults().shape; };
+    auto stemShape = [&] {
+        StemShapeRecord r;
+        return LoadEntryDetailInci(DetailTag::TagSU, entry, 0, &r) ? r.shape : int16_t{-1};
+    };
+    auto reset = [&] {
+        MultimeasureRest rest = MultimeasureRest::DocumentDefaults();
+        rest.shape = 4;
+        rest.stopBefore = 6;
+        ASSERT_TRUE(rest.Save(2));
+        GetDocOptions().multimeasureRest[3] = 3;
+        StemShapeRecord stem;
+        stem.shape = 5;
+        ASSERT_TRUE(SaveEntryDetailInci(DetailTag::TagSU, entry, 0, &stem));
+    };
+    reset();
+    EXPECT_TRUE(IsShapeUsed(3)) << "the defaults";
+    EXPECT_TRUE(IsShapeUsed(4)) << "a rest";
+    EXPECT_TRUE(IsShapeUsed(5)) << "a stem";
+    EXPECT_FALSE(IsShapeUsed(2));
+
+    DeleteShapeAndCloseGap(2);
+    EXPECT_EQ(defaultShape(), 2);
+    EXPECT_EQ(restShape(2), 3);
+    EXPECT_EQ(stemShape(), 4);
+    int16_t saved[12] = {};
+    LoadOptionBlock(OtherTag::OptionBlock25, saved, sizeof saved);
+    EXPECT_EQ(saved[3], 2) << "the defaults are saved with the options";
+
+    SwapShapes(3, 4);
+    EXPECT_EQ(restShape(2), 4);
+    EXPECT_EQ(stemShape(), 3);
+    EXPECT_TRUE(ClearShapeNumber(4));
+    EXPECT_EQ(restShape(2), 0);
+    EXPECT_EQ(defaultShape(), 2) << "a shape the defaults do not use";
+    EXPECT_FALSE(ShapeRenumbered(2, 2));
+    EXPECT_FALSE(ShapesShifted(1, 0));
+    EXPECT_FALSE(ShapeDeleted(0));
 }
 
 } // namespace

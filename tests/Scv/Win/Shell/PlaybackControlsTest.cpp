@@ -586,8 +586,9 @@ TEST_F(PlaybackControlsTest, TheTempoIsClampedAndItsNoteValueChosenFromTheMenu) 
 TEST_F(PlaybackControlsTest, TheStartModeDecidesWhatTheCounterShowsAndWhichButtonsMoveIt) {
     GetTransportSettings().startMode = PlaybackStartMode::StoredStart;
     GetTransportSettings().storedStart = MeasurePos{4, 0};
-    GetTransportSettings().tempo = 70;
-    GetTransportSettings().tempoUnit = 512;
+    // The tempo and its beat unit shown are the document's.
+    GetDocOptions().playbackT53W3 = 70;
+    GetDocOptions().playbackT27W1 = 512;
     Controls().RefreshFromDocument();
     EXPECT_EQ(Controls().CounterPosition(), (MeasurePos{4, 0}));
     EXPECT_FALSE(Enabled(Transport::CounterField));

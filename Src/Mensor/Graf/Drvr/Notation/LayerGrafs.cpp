@@ -626,7 +626,15 @@ void LAYERGRAFS::DrawEntry(int16_t i, bool visible, const StaffMeasureContext& c
             DrawEntryAccidentals(i, left, RoundToInt(MusicGlyphWidth(ReferenceMusicCharacter())), nullptr, nullptr);
         }
     } else {
+        // A rest given a colour of its own (a graded answer) is drawn in it.
+        const COLORREF before = GetDrawColor();
+        COLORREF own = 0;
+        const bool coloured = !faded && FindEntryColor(e.entnum, kWholeEntryColor, own);
+        if (coloured)
+            SetDrawColor(own);
         DrawRest(e, g, ctx, g.restY);
+        if (coloured)
+            SetDrawColor(before);
     }
     body.Stop(true);
     if (visible)
@@ -700,9 +708,16 @@ void LAYERGRAFS::DrawNote(int16_t i, int n, const StaffMeasureContext& ctx) {
         const COLORREF color = GetDisplayColor(kHighlightColor, false, false, layerIndex);
         SetDrawColor((e.display & EntryDrawFlag::Faded) ? LightenColor(color, GetFadedLayerPercent()) : color);
     }
+    // A note given a colour of its own (a graded answer) is drawn in it.
+    COLORREF own = 0;
+    const bool ownColor =
+        !highlighted && !(e.display & EntryDrawFlag::Faded) && FindEntryColor(e.entnum, e.notes[n].GetNoteID(), own);
+    if (ownColor)
+        SetDrawColor(own);
     // A coloured notehead: the glyph drawn again, smaller each pass, the last pass in its pitch class's colour.
     const NoteheadColorTable& colors = GetNoteheadColorTable();
-    const bool coloured = !highlighted && (e.layout.flags & SecondFlag::ColouredNoteheads) && colors.IsOn();
+    const bool coloured =
+        !highlighted && !ownColor && (e.layout.flags & SecondFlag::ColouredNoteheads) && colors.IsOn();
     const int passes = NoteheadColorPassCount(coloured, h.glyph);
     for (int pass = 1; pass <= passes; ++pass) {
         if (pass == 1) {
@@ -726,7 +741,7 @@ void LAYERGRAFS::DrawNote(int16_t i, int n, const StaffMeasureContext& ctx) {
     }
     if (passes > 1 || h.size != kFullSize)
         gs.SetFontScale(saved, false);
-    if (highlighted)
+    if (highlighted || ownColor)
         SetDrawColor(savedColor);
     RegisterNoteTies(Current(), i, n, g, ctx);
 }

@@ -9,18 +9,21 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Upgrade/UpgradeExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/FrameLayers.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/AltNotation.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/AltNotationLayout.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpecRanges.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/MeasureNumbers.h"
 #include "Mensor/Graf/Drvr/Notation/RepeatItemsDraw.h"
 #include "Mensor/Util/Durations.h"
@@ -110,6 +113,14 @@ namespace {
 bool MeasureBlocksMultimeasureRest(int16_t staff, int16_t measure) {
     return StaffMeasureHasMusic(staff, measure, nullptr) || StaffStyleBlocksMultimeasureRest(measure, staff) ||
            DetailInciExists(DetailTag::ChordAssign, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure), 0);
+}
+
+// No staff of the list (special staves aside) holds a frame in any layer of the measure.
+bool MeasureHoldsNoFrames(const IULIST& staves, int16_t measure) {
+    for (int slot = 0; slot < staves.GetSize() && staves[slot].inst != 0; ++slot)
+        if (!staves[slot].IsSpecialStaff() && GetFrameLayerMask(staves[slot].inst, measure, 0) != 0)
+            return false;
+    return true;
 }
 
 // Any staff of the list with something in the measure (special staves aside).
@@ -229,4 +240,28 @@ bool CreateMultimeasureRests(int mode, int16_t first, int16_t last) {
         i = stop;
     }
     return changed;
+}
+
+int RebuildMultimeasureRests(int mode, int16_t first, int16_t last, bool update, int16_t* page) {
+    int16_t from = -1, to = -1;
+    if (!DeleteMultimeasureRests(first, last, from, to)) {
+        if (mode != 1)
+            return 0;
+        const IULIST staves(kPartPageList);
+        const auto count = static_cast<int16_t>(MSPEC::CountMeasures());
+        from = std::max<int16_t>(first, 1);
+        to = std::min(last, count);
+        while (from > 1 && MeasureHoldsNoFrames(staves, static_cast<int16_t>(from - 1)))
+            --from;
+        while (to < count && MeasureHoldsNoFrames(staves, static_cast<int16_t>(to + 1)))
+            ++to;
+    }
+    if (!CreateMultimeasureRests(mode, from, to))
+        return 1;
+    const int16_t at = PageSpec::FindPageOfMeasure(from);
+    if (update)
+        UpdateLayoutFromPage(mode, at, {});
+    if (page)
+        *page = at;
+    return 1;
 }

@@ -14,3 +14,8 @@ bool MultimeasureRestContinues(int16_t measure, uint16_t list);
 // The rests of first..last made again for the staves of the score (mode 0) or of the page view's second list (mode
 // 1, as the page draw options ask); whether any rest was deleted or made.
 bool CreateMultimeasureRests(int mode, int16_t first, int16_t last);
+// The rests that overlap first..last made again over the measures they covered; in the page view's second list
+// (mode 1) a range without rests is widened over the empty measures around it and rests are made there. With update,
+// the layout follows from the page of the range's first measure, which goes to page. 0 when nothing was deleted
+// (mode 0), else 1.
+int RebuildMultimeasureRests(int mode, int16_t first, int16_t last, bool update, int16_t* page);

@@ -19,6 +19,7 @@
 #include "Mensor/Util/Rounding.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Gdi/GdiImages.h"
+#include "Platform/Gdi/GdiMetafile.h"
 #include "Platform/Gdi/GdiPrinter.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/PrivateTempFolder.h"
@@ -47,9 +48,28 @@ constexpr int32_t kPlainMetafileSide = 576;
 constexpr uint8_t kPlaceableKey[4] = {0xD7, 0xCD, 0xC6, 0x9A};
 constexpr int32_t kPlaceableHeaderSize = 22;
 constexpr int16_t kExclamationIcon = 48;
+// The most bytes of a metafile that are played.
+constexpr int32_t kLargestMetafile = 64 << 20;
 
 GState& G() {
     return GetGState();
+}
+
+// A picture into the page rectangle on the current device: placed as a PNG file in PDF, as an image in PostScript,
+// drawn on the screen or a printer.
+void DrawImageOnDevice(const GdiImage& picture, int32_t left, int32_t bottom, int32_t width, int32_t height) {
+    const GState& g = G();
+    if (g.contextFlags & ContextFlag::Pdf) {
+        const PrivateTempFolder folder(TempFolderPath);
+        const std::string png = folder.FilePathUtf8(u"picture.png");
+        if (!png.empty() && picture.WritePng(png))
+            PdfContext().PlaceImage(png, left, bottom, width, height);
+    } else if (g.contextFlags & ContextFlag::PostScript) {
+        PostScriptContext().DrawImage(picture, static_cast<float>(left), static_cast<float>(bottom),
+                                      static_cast<float>(width), static_cast<float>(height));
+    } else {
+        ScreenPrinterContext().DrawImage(picture, left, bottom, width, height);
+    }
 }
 
 int32_t ReadLittle32(const uint8_t* p) {
@@ -498,12 +518,22 @@ void XGraphic::SetEmbeddedNumber(uint16_t number) {
     id->Save(record, false, 0);
 }
 
-// Metafiles: measured; drawn as placeholders (no metafile player here).
+// Metafiles: measured, and played into a picture.
+
+MetafileGraphic::~MetafileGraphic() = default;
 
 bool MetafileGraphic::Load(POINT insertion) {
     int32_t width = 0, height = 0, offset = 0;
     if (!file || !ReadMetafileSize(*file, width, height, offset))
         return false;
+    // The whole file, its placeable header too, for the player.
+    if (file->OpenIfPresent()) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(std::clamp(file->GetLength(), 0, kLargestMetafile)));
+        file->Seek(0);
+        if (!bytes.empty() && file->Read(static_cast<int32_t>(bytes.size()), bytes.data()))
+            image = PlayMetafile(bytes.data(), bytes.size());
+        file->CloseIfOpen();
+    }
     if (offset > 0)
         file = std::make_unique<XSubFile>(*file, offset, file->GetLength() - offset);
     SetNaturalSize(width, height, insertion);
@@ -589,36 +619,23 @@ std::unique_ptr<GdiImage> NativeGraphic::RenderPage(int32_t width, int32_t heigh
 void NativeGraphic::DrawOnDevice(int32_t left, int32_t bottom, int32_t width, int32_t height) {
     if (!image && !pdfPage)
         return;
-    GState& g = G();
-    if (g.contextFlags & ContextFlag::Pdf) {
-        std::unique_ptr<GdiImage> rendered;
-        const GdiImage* picture = image.get();
-        if (pdfPage) {
-            rendered = RenderPage(width, height);
-            picture = rendered.get();
-        }
-        const PrivateTempFolder folder(TempFolderPath);
-        const std::string png = folder.FilePathUtf8(u"picture.png");
-        if (picture && !png.empty() && picture->WritePng(png))
-            PdfContext().PlaceImage(png, left, bottom, width, height);
-        return;
-    }
-    if (g.contextFlags & ContextFlag::PostScript) {
-        std::unique_ptr<GdiImage> rendered;
-        const GdiImage* picture = image.get();
-        if (pdfPage) {
-            rendered = RenderPage(width, height);
-            picture = rendered.get();
-        }
-        if (picture)
-            PostScriptContext().DrawImage(*picture, static_cast<float>(left), static_cast<float>(bottom),
-                                          static_cast<float>(width), static_cast<float>(height));
-        return;
-    }
-    if (image)
-        ScreenPrinterContext().DrawImage(*image, left, bottom, width, height);
-    else
+    const GState& g = G();
+    if (pdfPage && !(g.contextFlags & (ContextFlag::Pdf | ContextFlag::PostScript))) {
         ScreenPrinterContext().DrawPDFPage(*pdfPage, left, bottom, width, height);
+        return;
+    }
+    std::unique_ptr<GdiImage> rendered;
+    if (pdfPage)
+        rendered = RenderPage(width, height);
+    if (const GdiImage* picture = pdfPage ? rendered.get() : image.get())
+        DrawImageOnDevice(*picture, left, bottom, width, height);
+}
+
+void MetafileGraphic::DrawOnDevice(int32_t left, int32_t bottom, int32_t width, int32_t height) {
+    if (image)
+        DrawImageOnDevice(*image, left, bottom, width, height);
+    else
+        Placeholder(left, bottom, width, height);
 }
 
 // EPS files: the bounding box, the preview for devices that take no PostScript.

@@ -115,7 +115,13 @@ protected:
 class MetafileGraphic : public XGraphic {
 public:
     using XGraphic::XGraphic;
+    ~MetafileGraphic() override;
     bool Load(POINT insertion) override;
+    // The metafile played into a picture; its placeholder when it could not be played.
+    void DrawOnDevice(int32_t left, int32_t bottom, int32_t width, int32_t height) override;
+
+private:
+    std::unique_ptr<GdiImage> image;
 };
 
 class PICTGraphic : public XGraphic {

@@ -6,10 +6,13 @@
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/QuestionDialog.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/AccompanimentFigures.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/Articulations.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Cadences.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/Glissandi.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteLoaders.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteShaping.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/Ornaments.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PedalPasses.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PhraseDynamics.h"
@@ -34,6 +37,7 @@ constexpr int32_t kFewestNotes = 2048;
 constexpr int32_t kEmptyFrameDuration = 4096;
 constexpr uint32_t kRunSeed = 1;
 constexpr uint32_t kClearOnMarkedEntries = 0x02000000;
+constexpr uint32_t kOrnamentVoiceLaunch = 0x20000000;
 constexpr uint16_t kClearedSecondFlag = 0x0400;
 constexpr uint32_t kNoteDetailFlag = 0x00400000;
 constexpr uint32_t kNoteKeepsDetail = 0x80;
@@ -93,6 +97,8 @@ void ReadFrame(PerformanceScore& score, EXTGF2005a* frame, PerfNote& scratch, La
             continue;
         }
         if (entry.flags & kClearOnMarkedEntries) {
+            // An ornament of a former run: its hidden voice goes with it.
+            entry.flags &= ~(kClearOnMarkedEntries | kOrnamentVoiceLaunch);
             entry.flags2 = static_cast<uint16_t>(entry.flags2 & ~kClearedSecondFlag);
             for (int k = 0; k < notes; ++k)
                 entry.notes[k].flags &= ~kNoteDetailFlag;
@@ -138,6 +144,11 @@ void ReadFrame(PerformanceScore& score, EXTGF2005a* frame, PerfNote& scratch, La
                     scratch.noteDetail = LoadNoteDetail(entry.entryNumber, k);
                 scratch.passFlags = 0;
                 scratch.lengthPercent = 0;
+                scratch.articVelocityPercent = 0;
+                if ((entry.flags & EntryBit::kArticulations) && k == 0)
+                    RecognizeArticulations(score, scratch);
+                else
+                    scratch.markCodes[0] = 0;
                 MarkShortenedByPerformanceData(score, scratch);
                 score.AppendNote(scratch);
             }
@@ -146,6 +157,8 @@ void ReadFrame(PerformanceScore& score, EXTGF2005a* frame, PerfNote& scratch, La
             scratch.chordSize = 1;
             scratch.chordIndex = 0;
             scratch.noteFlags = 0;
+            if (entry.flags & EntryBit::kArticulations)
+                RecognizeArticulations(score, scratch);
             score.AppendNote(scratch);
         }
         if (changed && (bytes = static_cast<unsigned char*>(GlobalLock(block)))) {
@@ -295,6 +308,11 @@ bool RunApply(HWND owner) {
         return true;
     }
     score.ReserveNotes(kFewestNotes);
+    {
+        PreferenceSetList list;
+        LoadPreferenceFile(list);
+        score.temporaryAdjustments = (list.listFlags & kListAllowsAdjustments) != 0;
+    }
     bool goOn = ReadNotes(score);
     if (goOn) {
         const PreferenceBlock& prefs = score.prefSet.block;
@@ -308,6 +326,7 @@ bool RunApply(HWND owner) {
         SetSectionFlagsAndStartVolumes(score);
         goOn = RetrieveScoreItems(score);
         if (goOn) {
+            SendPitchBendRange(score);
             RepeatStartTempoPass(score);
             ShowPassText(kInterpretingText);
             if (tempo && (settings.interpretFlags & Interpret::kTempoChanges)) {
@@ -334,6 +353,8 @@ bool RunApply(HWND owner) {
             PedalMarkingsPass(score);
             if (settings.optionFlags & Option::kAutoPianoPedaling)
                 AutoPedalPass(score);
+            OrnamentsPass(score);
+            GlissandoPass(score);
             if (settings.interpretFlags & Interpret::kHairpinsAndDynamics)
                 DynamicsPass(score);
             if (settings.optionFlags & Option::kTripletAlignment)

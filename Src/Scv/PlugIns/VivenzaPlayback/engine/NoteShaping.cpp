@@ -24,9 +24,8 @@ constexpr uint32_t kNoCut = 0x48000004;
 constexpr uint32_t kPassSoft = 0x1, kPassSofter = 0x2, kPassDetached = 0x800000;
 constexpr uint32_t kLongFermataMeasure = 0x8000000;
 // Settings bits.
-constexpr uint16_t kInterpretSlurs = 1 << 3, kInterpretOrnaments = 1 << 15;
+constexpr uint16_t kInterpretSlurs = 1 << 3;
 constexpr uint16_t kSoftenBasses = 1 << 10;
-constexpr uint16_t kHumaniseRolls = 1 << 4;
 constexpr int16_t kLowestSoftenedKey = 49;
 constexpr int32_t kShortGrace = 193, kGraceLead = 64;
 constexpr int32_t kShortNote = 768;
@@ -121,7 +120,7 @@ void ShapeNotes(PerformanceScore& score) {
                 add(static_cast<int32_t>(-0.00020399663f * k * k * k + 0.014993752f * k * k - 12));
             }
             // The attack shaping of sample libraries has no library to serve on this platform.
-            if ((prefs.playbackOptions & kHumaniseRolls) && IsDrum(family)) {
+            if ((prefs.playbackOptions & PlaybackOption::kHumanizeRollsAndTrills) && IsDrum(family)) {
                 const auto [a, b] = DrumFloor(family, note.midiKey);
                 ApplySoftFloor(score, note, DynamicLevelAt(score, slot, note.measure, note.position), a, b);
             }
@@ -131,7 +130,7 @@ void ShapeNotes(PerformanceScore& score) {
 
         // Timing of a grace note.
         if (IsGraceNote(note)) {
-            if ((settings.interpretFlags & kInterpretOrnaments) && note.measure == score.region.startMeasure &&
+            if ((settings.interpretFlags & Interpret::kOrnaments) && note.measure == score.region.startMeasure &&
                 note.position == 0) {
                 int32_t k = NextEntry(score, i);
                 while (k < score.NoteCount() && IsGraceNote(score.GetNote(k)) && score.GetNote(k).slot == slot)
@@ -152,7 +151,7 @@ void ShapeNotes(PerformanceScore& score) {
         // Timing of a note.
         if (!(note.noteFlags & kGenerated))
             ApplyMetricAccent(score, i, MetricMode::kTiming, instrument);
-        if ((prefs.playbackOptions & kHumaniseRolls) && IsPercussion(family)) {
+        if ((prefs.playbackOptions & PlaybackOption::kHumanizeRollsAndTrills) && IsPercussion(family)) {
             if (!(note.noteFlags & kGenerated) && tied)
                 note.startShift = static_cast<int16_t>(note.startShift + score.Random(library ? 18 : 30));
             continue;

@@ -30,6 +30,7 @@ void PerformanceScore::ResetScore(int flags) {
     markings.clear();
     spans.assign(1, ScoreItem{});
     figures.assign(1, FigureRecord{});
+    articulations.clear();
 }
 
 void PerformanceScore::SetRange(int16_t measures, int16_t slots, int16_t first) {
@@ -56,6 +57,31 @@ int32_t PerformanceScore::AppendNote(PerfNote& note) {
 void PerformanceScore::StoreNote(const PerfNote& note) {
     if (note.index > 0 && note.index < NoteCount())
         notes_[static_cast<size_t>(note.index)] = note;
+}
+
+void PerformanceScore::InsertNotes(int32_t at, int32_t n) {
+    if (n <= 0 || at < 1 || at > NoteCount())
+        return;
+    notes_.insert(notes_.begin() + at, static_cast<size_t>(n), PerfNote{});
+    for (size_t i = static_cast<size_t>(at); i < notes_.size(); ++i)
+        notes_[i].index = static_cast<int32_t>(i);
+    const auto shift = [&](int32_t& index) {
+        if (index >= at)
+            index += n;
+    };
+    for (MeasureCell& cell : cells_)
+        for (LayerRange& range : cell.layers) {
+            // A range that ends just before the insertion point holds the new notes too when it holds the note
+            // they follow.
+            const bool holdsBefore = range.firstNote > 0 && range.firstNote < at && range.lastNote >= at - 1;
+            shift(range.firstNote);
+            if (holdsBefore || range.lastNote >= at)
+                range.lastNote += n;
+        }
+    for (size_t i = 1; i < figures.size(); ++i) {
+        shift(figures[i].startNote);
+        shift(figures[i].endNote);
+    }
 }
 
 int32_t PerformanceScore::CellIndex(int16_t slot, int16_t measure) const {

@@ -23,8 +23,11 @@ inline constexpr uint32_t kSounds = 0x1;
 inline constexpr uint32_t kLegatoMiddle = 0x4;
 // A note the run made (an ornament's); neighbour searches pass over it.
 inline constexpr uint32_t kGenerated = 0x2000;
+// The note's ornament plays in its place.
+inline constexpr uint32_t kOrnamented = 0x1000;
 inline constexpr uint32_t kTiedForward = 0x40000000;
 inline constexpr uint32_t kTiedBack = 0x20000000;
+inline constexpr uint32_t kTies = kTiedForward | kTiedBack;
 } // namespace NoteFlag
 
 // Entry flags as the frames give them.
@@ -35,6 +38,7 @@ inline constexpr uint32_t kGenerated = 0x08000000 | 0x10000000;
 inline constexpr uint32_t kPerformanceData = 0x00020000;
 inline constexpr uint32_t kNoteDetail = 0x00400000;
 inline constexpr uint32_t kGrace = 0x00800000;
+inline constexpr uint32_t kArticulations = 0x00200000;
 inline constexpr uint32_t kNotPlayed = 0x00008000;
 } // namespace EntryBit
 
@@ -232,6 +236,19 @@ struct FigureRecord {
     int32_t startNote = 0, endNote = 0;
 };
 
+// An articulation definition as the recognition settled it, kept for the run.
+struct ArticulationFacts {
+    int16_t definition = 0;
+    int kind = 0;
+    uint8_t character = 0;
+    int16_t pointSize = 0;
+    // The definition's playback flags (duration and velocity changes) and its run flags.
+    uint16_t flags = 0;
+    int16_t runFlags = 0;
+    int16_t topValue = 0, bottomValue = 0;
+    int16_t durationPercent = 0, velocityPercent = 0;
+};
+
 // A score item of the span list: a classified marking of the score with its place.
 struct ScoreItem {
     int32_t index = 0;
@@ -279,6 +296,9 @@ public:
     void ReserveNotes(int32_t n);
     int32_t AppendNote(PerfNote& note);
     void StoreNote(const PerfNote& note);
+    // n blank notes at index `at`; the notes from there on, the layer ranges and the figures that hold their
+    // indices move up by n.
+    void InsertNotes(int32_t at, int32_t n);
     void StoreCell(const MeasureCell& cell);
     void SetLayerRange(int16_t measure, int16_t slot, int layer, const LayerRange& range);
     const MeasureCell& GetCellByIndex(int32_t i) const;
@@ -311,6 +331,8 @@ public:
     VzpSettings settings;
     PreferenceSet prefSet;
     int16_t hostPrefValue = 0;
+    // The preference list allows the run to adjust score items for its own playback (rolled chords).
+    bool temporaryAdjustments = true;
     uint16_t hostPrefFlags = 0;
 
     std::vector<PerfEvent> tempoEvents;
@@ -325,6 +347,8 @@ public:
     std::vector<ScoreItem> spans;
     // The accompaniment figures found; record 0 is blank.
     std::vector<FigureRecord> figures;
+    // The articulation definitions met in this run.
+    std::vector<ArticulationFacts> articulations;
 
 private:
     int32_t CellIndex(int16_t slot, int16_t measure) const;

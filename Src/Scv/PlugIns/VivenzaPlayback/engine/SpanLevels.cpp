@@ -51,7 +51,7 @@ constexpr uint32_t kSpanCovered = 0x10000000;
 // Sounds this long (MDUR), or a note the passes marked, swell when they last over a second.
 constexpr int32_t kSwellLength = 1535;
 constexpr int32_t kSwellTenths = 10;
-constexpr uint32_t kMarkedNote = 0x800, kOrnamentedNote = 0x1000;
+constexpr uint32_t kMarkedNote = 0x800;
 constexpr uint16_t kLongEndingDiminuendo = 1 << 3;
 constexpr int32_t kSwellTail = 16;
 constexpr int32_t kWideRamp = 39;
@@ -473,7 +473,7 @@ bool AutoSwell(PerformanceScore& score, Marking& ph) {
             if (covered || !(note.duration > kSwellLength || (note.noteFlags & kMarkedNote) || forward))
                 continue;
             run = Run{at, end, note.duration, (note.noteFlags & kMarkedNote) != 0,
-                      (note.noteFlags & kOrnamentedNote) != 0};
+                      (note.noteFlags & NoteFlag::kOrnamented) != 0};
             running = true;
             if (!forward)
                 finish();

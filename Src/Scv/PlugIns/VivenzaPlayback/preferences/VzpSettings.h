@@ -26,14 +26,18 @@ static_assert(sizeof(VzpSettings) == 36);
 namespace Interpret {
 inline constexpr uint16_t kPedalMarkings = 1 << 2;
 inline constexpr uint16_t kHairpinsAndDynamics = 1 << 4;
+inline constexpr uint16_t kGlissandi = 1 << 5;
 inline constexpr uint16_t kTempoChanges = 1 << 6;
 inline constexpr uint16_t kFermatas = 1 << 7;
 inline constexpr uint16_t kFinalBars = 1 << 9;
+inline constexpr uint16_t kOrnaments = 1 << 15;
 } // namespace Interpret
 
 namespace Option {
 inline constexpr uint16_t kAutoPianoPedaling = 1 << 1;
 inline constexpr uint16_t kTripletAlignment = 1 << 4;
+inline constexpr uint16_t kBaroqueOrnaments = 1 << 6;
+inline constexpr uint16_t kExactTremolos = 1 << 15;
 inline constexpr uint16_t kAutomaticExpression = 1 << 7;
 inline constexpr uint16_t kSoftenAccompaniments = 1 << 8;
 inline constexpr uint16_t kHarmonicCadences = 1 << 13;

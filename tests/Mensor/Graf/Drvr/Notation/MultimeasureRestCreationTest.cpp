@@ -9,7 +9,10 @@
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/AltNotation.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/MultimeasureRestCreation.h"
 
 #include <string>
@@ -209,6 +212,43 @@ TEST_F(MultimeasureRestCreationTest, TheRecordsOfARangeAreFoundAndDeleted) {
     EXPECT_EQ(Rests(), (std::vector<std::pair<int16_t, int16_t>>{{8, 14}}));
     EXPECT_FALSE(DeleteMultimeasureRests(1, 1, first, last));
     EXPECT_EQ(first, -1);
+}
+
+TEST_F(MultimeasureRestCreationTest, RebuildingMakesTheRestsOfTheRangeAgainOverTheMeasuresTheyCovered) {
+    using Rests_ = std::vector<std::pair<int16_t, int16_t>>;
+    struct Case {
+        const char* what;
+        int mode;
+        int16_t first, last;
+        bool dropRests;
+        int result;
+        Rests_ rests;
+    } cases[] = {
+        {"music entered in a rest's measure 5 splits it", 0, 5, 5, false, 1, {{2, 5}, {6, 8}, {9, 14}}},
+        {"a range without rests is left alone", 0, 8, 8, false, 0, {{2, 8}, {9, 14}}},
+        {"in the second list the empty measures around the range become a rest", 1, 10, 10, true, 1, {{9, 14}}},
+        {"from measure 1 on, only forwards", 1, 1, 1, true, 1, {{2, 8}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        ScoreBuilder b;
+        NotesIn(b, 14, {1, 8, 14});
+        IULIST(0).SaveAll(kPageViewSecondList, false);
+        ASSERT_TRUE(CreateMultimeasureRests(0, 1, 14));
+        EnsurePagesExist();
+        ASSERT_EQ(Rests(), (Rests_{{2, 8}, {9, 14}}));
+        int16_t first = 0, last = 0;
+        if (c.dropRests)
+            DeleteMultimeasureRests(1, 14, first, last);
+        if (c.mode == 0)
+            b.Layer(1, 5, 0, {Note(WHOLE, {0})});
+        int16_t page = 0;
+        EXPECT_EQ(RebuildMultimeasureRests(c.mode, c.first, c.last, true, &page), c.result);
+        EXPECT_EQ(Rests(), c.rests);
+        EXPECT_EQ(page, c.result == 1 && !c.rests.empty() ? 1 : 0);
+    }
 }
 
 } // namespace multimeasure_rest_creation_test

@@ -2,6 +2,9 @@
 
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/MusicCharacters.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/RecordKeys.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -119,4 +122,39 @@ int NoteheadColorPassScale(int pass, int32_t glyph) {
     if (pass == NoteheadColorPassCount(true, glyph))
         return kLastPassScale;
     return pass <= static_cast<int>(std::size(kPassScales)) ? kPassScales[pass - 1] : kFullScale;
+}
+
+namespace {
+
+constexpr int kEntryColorWords = 6;
+constexpr int kMostEntryColors = 32;
+
+int16_t ChannelWord(int byte) {
+    return static_cast<int16_t>(byte * 65535 / 255);
+}
+
+} // namespace
+
+void AddEntryColor(int32_t entry, int16_t noteIndex, COLORREF color) {
+    const int16_t words[kEntryColorWords] = {
+        noteIndex, ChannelWord(RedOf(color)), ChannelWord(GreenOf(color)), ChannelWord(BlueOf(color)), ChannelWord(255),
+        0};
+    AppendEntryDetailInci(DetailTag::EntryColor, entry, words);
+}
+
+bool FindEntryColor(int32_t entry, int noteId, COLORREF& color) {
+    if (entry == 0)
+        return false;
+    const int count =
+        std::min(CountDetailIncis(DetailTag::EntryColor, EntryHigh(entry), EntryLow(entry)), kMostEntryColors);
+    for (int16_t inci = 0; inci < count; ++inci) {
+        uint16_t words[kEntryColorWords] = {};
+        if (!LoadEntryDetailInci(DetailTag::EntryColor, entry, inci, words))
+            break;
+        if (words[0] != noteId && words[0] != kWholeEntryColor)
+            continue;
+        color = RGBColor(words[1] >> 8, words[2] >> 8, words[3] >> 8);
+        return true;
+    }
+    return false;
 }

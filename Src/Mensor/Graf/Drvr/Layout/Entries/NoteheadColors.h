@@ -41,3 +41,10 @@ void SaveNoteheadColorTable();
 int NoteheadColorPassCount(bool coloured, int32_t glyph);
 // The glyph size of a pass in percent.
 int NoteheadColorPassScale(int pass, int32_t glyph);
+
+// A colour given to one note of an entry (by its note id) or to the whole entry, kept as an entry detail of
+// 16-bit words: the note index, then red, green, blue and alpha channels (a byte x 65535 / 255).
+inline constexpr int16_t kWholeEntryColor = 31;
+void AddEntryColor(int32_t entry, int16_t noteIndex, COLORREF color);
+// The colour of the note (or, for a note id of kWholeEntryColor, of the entry); false when it has none.
+bool FindEntryColor(int32_t entry, int noteId, COLORREF& color);

@@ -4,13 +4,38 @@
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
 constexpr int16_t kIncidents = 2;
+
+// Gives the shape word of the defaults and of every rest of every part to change; true when any changed. The
+// defaults are saved with the option records, each changed rest as its record.
+bool VisitRestShapes(const std::function<bool(int16_t& shape)>& change) {
+    int16_t& defaultShape = GetDocOptions().multimeasureRest[offsetof(MultimeasureRestData, shape) / sizeof(int16_t)];
+    bool any = false;
+    if (change(defaultShape)) {
+        SaveOptionBlock(OtherTag::OptionBlock25, GetDocOptions().multimeasureRest,
+                        sizeof GetDocOptions().multimeasureRest);
+        any = true;
+    }
+    ForEachPart([&](uint16_t) {
+        MultimeasureRest rest;
+        for (int16_t first = 0; MultimeasureRest::Next(first);)
+            if (rest.Load(first) && change(rest.shape)) {
+                rest.Save(first);
+                any = true;
+            }
+        return true;
+    });
+    return any;
+}
 } // namespace
 
 bool MultimeasureRest::Load(int16_t measure) {
@@ -88,4 +113,46 @@ bool DeleteMultimeasureRests(int16_t first, int16_t last, int16_t& firstOut, int
     for (int16_t start : starts)
         deleted = MultimeasureRest::Delete(start) || deleted;
     return deleted;
+}
+
+bool ShapeRenumbered(int16_t oldShape, int16_t newShape) {
+    if (oldShape == newShape)
+        return false;
+    return VisitRestShapes([&](int16_t& shape) {
+        if (shape != oldShape)
+            return false;
+        shape = newShape;
+        return true;
+    });
+}
+
+bool IsShapeUsedByMultimeasureRests(int16_t n) {
+    bool used = false;
+    VisitRestShapes([&](int16_t& shape) {
+        used = used || shape == n;
+        return false;
+    });
+    return used;
+}
+
+bool ShapesShifted(int16_t from, int16_t delta) {
+    if (delta == 0)
+        return false;
+    return VisitRestShapes([&](int16_t& shape) {
+        if (shape < from)
+            return false;
+        shape = static_cast<int16_t>(shape + delta);
+        return true;
+    });
+}
+
+bool ShapeDeleted(int16_t n) {
+    if (n == 0)
+        return false;
+    return VisitRestShapes([&](int16_t& shape) {
+        if (shape != n)
+            return false;
+        shape = 0;
+        return true;
+    });
 }

@@ -47,3 +47,10 @@ bool IsMeasureInMultimeasureRest(int16_t measure);
 bool FindMultimeasureRests(int16_t first, int16_t last, int16_t& firstOut, int16_t& lastOut);
 // Deletes the rests that overlap first..last; the range they covered as FindMultimeasureRests gives it.
 bool DeleteMultimeasureRests(int16_t first, int16_t last, int16_t& firstOut, int16_t& lastOut);
+
+// The shape numbers that the rests and the document's defaults draw, in the score and every linked part, kept in
+// step when shapes are renumbered, moved up or down the list, or deleted; true when anything changed.
+bool ShapeRenumbered(int16_t oldShape, int16_t newShape);
+bool IsShapeUsedByMultimeasureRests(int16_t shape);
+bool ShapesShifted(int16_t from, int16_t delta);
+bool ShapeDeleted(int16_t shape);

@@ -1,0 +1,44 @@
+#pragma once
+// The articulations of an entry as the engine's facts: marking codes on the note and bits of its flag words,
+// recognised by the music font that draws each symbol, so that a symbol means the same whichever known font draws
+// it.
+
+#include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
+
+#include <string>
+
+namespace vzp {
+
+// The kinds of music font the recognition tells apart; every other font is kGeneric.
+namespace FontKind {
+inline constexpr int kGeneric = 0;
+inline constexpr int kNimbrelExtra = 1;
+inline constexpr int kNimbrel = 2;
+inline constexpr int kBopface = 7;
+inline constexpr int kBurinetText = 9;
+inline constexpr int kBurinetFontSet = 10;
+inline constexpr int kBurinetFontExtra = 11;
+inline constexpr int kArticulationsFont = 12;
+inline constexpr int kCadenzo = 13;
+} // namespace FontKind
+
+// Marking codes the ornament pass reads.
+namespace MarkCode {
+inline constexpr int16_t kBopfaceConsumed = -1;
+inline constexpr int16_t kTremolo1 = 33, kTremolo2 = 64, kTremolo3 = 190;
+inline constexpr int16_t kLowerMordent = 77, kUpperMordent = 109, kTurn = 84, kTrill = 217;
+} // namespace MarkCode
+
+int FontKindOf(const std::string& fontName);
+
+// The note facts of one settled definition (ArticulationFacts) placed with `offset`: the marking code for the note's
+// slot (0 when the definition leaves the slot free), its flag bits set. `previousChordKey` is the key of the last note
+// of the chord before (for the baroque '+'); `rollsAllowed` lets a definition roll the chord.
+int16_t RecognizeArticulation(const ArticulationFacts& facts, int16_t offset, PerfNote& note, bool baroque,
+                              int16_t previousChordKey, bool rollsAllowed);
+
+// Fills the marking codes of `note` (the first note of its entry, not yet appended) from the entry's articulations
+// in the score.
+void RecognizeArticulations(PerformanceScore& score, PerfNote& note);
+
+} // namespace vzp

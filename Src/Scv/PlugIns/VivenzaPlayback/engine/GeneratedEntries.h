@@ -1,0 +1,39 @@
+#pragma once
+// Notes a run adds to the score's frames to play a figure in place of a written note: hidden entries of their own
+// voice right after the written entry, whose notes stop sounding; a later run finds them by their flags and
+// replaces them.
+
+#include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
+
+#include <vector>
+
+namespace vzp {
+
+// One note of a generated entry: its staff step, alteration (relative to the key) and key, and the note of the
+// written chord it stands for (its index in the chord).
+struct GeneratedSlot {
+    int16_t step = 0, alteration = 0, key = 0;
+    int16_t source = 0;
+};
+
+struct GeneratedEntry {
+    int32_t position = 0, duration = 0;
+    // The model's note flags of its notes; their tie flags go to the frame too.
+    uint32_t noteFlags = 0;
+    std::vector<GeneratedSlot> notes;
+};
+
+// The entries written after the entry of note `first` (the first note of its chord), the chord notes whose bits
+// are in `muted` (bit k: chord note k) silenced in the frame, and the notes put into the model after the chord.
+// The number of notes inserted; 0 when the frame does not take them.
+int32_t InsertGeneratedEntries(PerformanceScore& score, int32_t first, const std::vector<GeneratedEntry>& entries,
+                               uint32_t muted);
+
+// The entry of note `first` silenced in its frame (every note), marked so that a later run lets it sound again;
+// false when the frame does not take it.
+bool MuteWrittenEntry(const PerformanceScore& score, int32_t first);
+
+// The MIDI key of a staff step and alteration in the key.
+int16_t KeyOf(int16_t step, int16_t alteration, int16_t keySignature);
+
+} // namespace vzp

@@ -1,0 +1,623 @@
+#include "Scv/PlugIns/VivenzaPlayback/engine/Ornaments.h"
+
+#include "Scv/PlugIns/Support/PdkApi.h"
+#include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/Articulations.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/GeneratedEntries.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
+#include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vzp {
+namespace {
+
+constexpr int32_t kNeighbourReach = 6;
+
+// Note flags the plan and the realisation read and write.
+constexpr uint32_t kLegatoStart = 0x2, kLegatoEnd = 0x8, kLegatoNone = 0x80, kFermataShort = 0x400;
+constexpr uint32_t kFontTrillNote = 0x800000, kShakeNote = 0x1000000, kNotReattacked = 0x2000000;
+constexpr uint32_t kTremoloNote = 0x8000000;
+constexpr uint32_t kKeptWhenOrnamented = 0xFFFE | 0x60700000;
+constexpr uint32_t kTurnFlag = 0x80000;
+
+// The entry flags of a note of the second voice or that launches it.
+constexpr uint32_t kSecondVoice = 0x10000000 | 0x20000000;
+
+bool HasCode(const PerfNote& note, std::initializer_list<int> codes) {
+    for (const int16_t c : note.markCodes) {
+        if (c == 0)
+            break;
+        if (std::find(codes.begin(), codes.end(), c) != codes.end())
+            return true;
+    }
+    return false;
+}
+
+// The accidental mark among the note's markings: 1 sharp, -1 flat, 0 natural, 2 / -2 double; kNoMark without.
+int AccidentalMark(const PerfNote& note) {
+    constexpr uint32_t kSharpBit = 1 << 5, kFlatBit = 1 << 6, kNaturalBit = 1 << 7, kDoubleSharpBit = 1 << 11,
+                       kDoubleFlatBit = 1 << 13;
+    if (note.passFlags & kSharpBit)
+        return 1;
+    if (note.passFlags & kFlatBit)
+        return -1;
+    if (note.passFlags & kNaturalBit)
+        return 0;
+    if (note.passFlags & kDoubleSharpBit)
+        return 2;
+    if (note.passFlags & kDoubleFlatBit)
+        return -2;
+    if (HasCode(note, {73, 35, 97, 91}))
+        return 1;
+    if (HasCode(note, {105, 98, 65, 123}))
+        return -1;
+    if (HasCode(note, {233, 110, 78, 210}))
+        return 0;
+    if (HasCode(note, {186, 140, 211}))
+        return -2;
+    if (HasCode(note, {220, 129, 93}))
+        return 2;
+    return kNoMark;
+}
+
+// The alterations of the nearest notes one step above and below note a (kNoMark when none), within n notes.
+void NeighbourAlterations(const PerformanceScore& score, int32_t a, int32_t n, int& upper, int& lower) {
+    upper = lower = kNoMark;
+    const PerfNote& at = score.GetNote(a);
+    const bool tiedBack = (at.noteFlags & NoteFlag::kTiedBack) != 0;
+    const auto offer = [&](const PerfNote& other) {
+        if (!IsNoteEntry(other))
+            return;
+        if (other.notePitch0 == at.notePitch0 + 1 && upper == kNoMark)
+            upper = other.notePitch1;
+        else if (other.notePitch0 == at.notePitch0 - 1 && lower == kNoMark)
+            lower = other.notePitch1;
+    };
+    for (int32_t d = 1; d <= n && (upper == kNoMark || lower == kNoMark); ++d) {
+        if (a - d > 0 && (!(score.GetNote(a - d).noteFlags & NoteFlag::kGenerated) || tiedBack))
+            offer(score.GetNote(a - d));
+        if (!tiedBack && a + d < score.NoteCount() && !(score.GetNote(a + d).noteFlags & NoteFlag::kGenerated))
+            offer(score.GetNote(a + d));
+    }
+    if (upper < -2 || upper > 2)
+        upper = kNoMark;
+    if (lower < -2 || lower > 2)
+        lower = kNoMark;
+}
+
+int32_t Rounded(double value) {
+    return static_cast<int32_t>(std::floor(value + 0.5));
+}
+
+// The grace notes of the slot right after note i's entry.
+int GraceRunAfter(const PerformanceScore& score, int32_t i) {
+    const PerfNote& at = score.GetNote(i);
+    int count = 0;
+    for (int32_t k = NextEntry(score, i); k < score.NoteCount(); k = NextEntry(score, k)) {
+        const PerfNote& n = score.GetNote(k);
+        if (n.slot != at.slot || n.layer != at.layer || !IsGraceNote(n))
+            break;
+        ++count;
+    }
+    return count;
+}
+
+// The trill, shake or tremolo plan of a drum: a roll of repeated strokes.
+bool PlanRoll(PerformanceScore& score, const PerfNote& cur, int32_t tempo, int32_t rate, OrnamentPlan& plan) {
+    const int32_t d = cur.duration;
+    plan.noteLength = tempo * kTempoUnit / std::max(rate, 1) + score.Random(-45) * score.settings.mood / 100;
+    if (plan.noteLength < 1)
+        plan.noteLength = d / 2;
+    plan.count = plan.noteLength > 0 ? d / plan.noteLength : 0;
+    if (plan.count == 0)
+        return false;
+    if (plan.count < 4)
+        plan.count = 3 + score.Random(2);
+    plan.noteLength = d / plan.count;
+    plan.kind = OrnamentKind::kTremolo | OrnamentKind::kGenerate;
+    return true;
+}
+
+bool PlanTrill(PerformanceScore& score, const PerfNote& cur, int32_t tempo, int32_t rate, bool drum,
+               OrnamentPlan& plan) {
+    if (drum)
+        return PlanRoll(score, cur, tempo, rate, plan);
+    plan.kind |= OrnamentKind::kPattern | OrnamentKind::kTrill | OrnamentKind::kGenerate;
+    plan.noteLength = tempo * kTempoUnit / std::max(rate, 1) + score.Random(-25) * score.settings.mood / 100;
+    plan.pattern = (score.settings.optionFlags & Option::kBaroqueOrnaments) ? "POPOPO" : "OPOPO";
+    return true;
+}
+
+// Single-note tremolos of one to three strokes.
+bool PlanTremolo(PerformanceScore& score, const PerfNote& cur, const UniversalInstrumentProperty& instrument,
+                 int32_t tempo, int32_t rate, const OrnamentRates& rates, OrnamentPlan& plan) {
+    const int strokes =
+        std::clamp(int{HasCode(cur, {MarkCode::kTremolo1})} + 2 * int{HasCode(cur, {MarkCode::kTremolo2})} +
+                       3 * int{HasCode(cur, {MarkCode::kTremolo3})},
+                   1, 3);
+    const bool exact = (score.settings.optionFlags & Option::kExactTremolos) != 0;
+    const uint32_t family = instrument.familyWord;
+    const bool bowed = (family & Family::kBowedStrings) != 0;
+    const bool percussion = IsPercussion(family);
+    const int32_t n = cur.notatedDuration, d = cur.duration;
+    const auto unmeasured = [&](int jitter) {
+        plan.kind |= OrnamentKind::kUnmeasured;
+        const int32_t r = IsDrum(family) ? rate : rates.tremolo;
+        plan.noteLength = tempo * kTempoUnit / std::max(r, 1) + score.Random(jitter) * score.settings.mood / 100;
+        if (plan.noteLength < 1)
+            plan.noteLength = d / 2;
+        plan.count = plan.noteLength > 0 ? d / plan.noteLength : 0;
+        if (plan.count == 0)
+            return false;
+        if (plan.count < 4 && percussion)
+            plan.count = 3 + score.Random(2);
+        plan.noteLength = d / plan.count;
+        return true;
+    };
+    const auto measured = [&] {
+        plan.count = n / ((1 << (3 - strokes)) * 128);
+        plan.noteLength = plan.count > 0 ? d / plan.count : 0;
+        return plan.count > 0;
+    };
+    bool made;
+    if (n < 4 * 256) {
+        if (n >= 512 && strokes == 1 && (tempo < 240 || !bowed)) {
+            plan.count = n / 256;
+            plan.noteLength = d / plan.count;
+            made = true;
+        } else if (!exact) {
+            made = unmeasured(-25);
+        } else {
+            plan.noteLength = d >> strokes;
+            plan.count = plan.noteLength > 0 ? d / plan.noteLength : 0;
+            made = plan.count > 0;
+        }
+    } else {
+        const bool two = HasCode(cur, {MarkCode::kTremolo2}), three = HasCode(cur, {MarkCode::kTremolo3});
+        made = (exact || (!three && !two) || (two && !three && tempo < 240)) ? measured() : unmeasured(-45);
+    }
+    if (made)
+        plan.kind |= OrnamentKind::kTremolo | OrnamentKind::kGenerate;
+    return made;
+}
+
+void PlanTurn(PerformanceScore& score, const PerfNote& cur, int32_t tempo, const OrnamentRates& rates,
+              OrnamentPlan& plan) {
+    const int32_t d = cur.duration;
+    plan.kind |= OrnamentKind::kPattern | OrnamentKind::kTurn | OrnamentKind::kGenerate;
+    plan.firstLength = 0;
+    const int32_t slow = tempo * kTempoUnit / std::max(rates.slow, 1);
+    if (HasCode(cur, {MarkCode::kLowerMordent, 364})) {
+        plan.noteLength = d / 7;
+        plan.pattern = "ONOPONO";
+    } else if (slow < d / 6) {
+        plan.noteLength = slow;
+        plan.pattern = "OPONO";
+        if (d % 3 == 0)
+            plan.firstLength = 2 * d / 3 - 3 * slow;
+        else
+            plan.kind |= OrnamentKind::kAtEnd;
+    } else if (score.settings.optionFlags & Option::kBaroqueOrnaments) {
+        plan.noteLength = d / 4;
+        plan.pattern = "PONO";
+    } else {
+        plan.noteLength = d / 5;
+        plan.pattern = "OPONO";
+    }
+}
+
+// The letter of generated note k (from 1) of a pattern: beyond the pattern its last two letters alternate.
+char PatternLetter(const std::string& pattern, size_t k) {
+    const size_t m = pattern.size();
+    if (m == 0)
+        return 'O';
+    if (k <= m)
+        return pattern[k - 1];
+    if (m < 2)
+        return pattern[m - 1];
+    return (k - m) % 2 == 1 ? pattern[m - 2] : pattern[m - 1];
+}
+
+} // namespace
+
+OrnamentRates RatesOf(const PreferenceBlock& prefs) {
+    OrnamentRates r;
+    r.trill = prefs.trillMinSpeed * 60 / 100;
+    r.slow = r.trill * 82 / 100;
+    r.tremolo = prefs.tremoloMinSpeed * 60 / 100;
+    return r;
+}
+
+int32_t TrillRateForNote(const PerfNote& note, const UniversalInstrumentProperty& instrument,
+                         const OrnamentRates& rates, uint16_t playbackOptions) {
+    int32_t rate = rates.trill;
+    double f = 1;
+    const uint32_t family = instrument.familyWord;
+    if ((family & Family::kSustaining) && (playbackOptions & PlaybackOption::kHumanizeRollsAndTrills)) {
+        if (note.midiKey <= 36)
+            f = 0.8;
+        else if (note.midiKey < 60)
+            f = 1 + (note.midiKey - 60) / 120.0;
+    }
+    if (IsDrum(family))
+        rate = rates.tremolo;
+    return Rounded(rate * f);
+}
+
+OrnamentPlan PlanOrnament(PerformanceScore& score, int32_t i, int32_t tempo, const OrnamentRates& rates) {
+    OrnamentPlan plan;
+    const PerfNote cur = score.GetNote(i);
+    const VzpSettings& settings = score.settings;
+    if (!(settings.interpretFlags & Interpret::kOrnaments))
+        return plan;
+    const UniversalInstrumentProperty& instrument = score.SlotInstrument(cur.slot);
+    const bool drum = IsDrum(instrument.familyWord);
+    const int32_t rate = TrillRateForNote(cur, instrument, rates, score.prefSet.block.playbackOptions);
+    const int32_t d = cur.duration;
+    const auto jitter = [&](int n) { return score.Random(n) * settings.mood / 100; };
+    const bool baroque = (settings.optionFlags & Option::kBaroqueOrnaments) != 0;
+    // The trill marks of the fonts.
+    if ((cur.noteFlags & kFontTrillNote) || ((cur.noteFlags & kShakeNote) && baroque)) {
+        if (!PlanTrill(score, cur, tempo, rate, drum, plan))
+            plan = OrnamentPlan{};
+        else if (drum)
+            plan.kind |= OrnamentKind::kUnmeasured;
+        return plan;
+    }
+    if (cur.markCodes[0] == 0 && !(cur.passFlags & kTurnFlag))
+        return plan;
+    if ((cur.passFlags & kTurnFlag) || HasCode(cur, {MarkCode::kTurn, 356, 359})) {
+        PlanTurn(score, cur, tempo, rates, plan);
+    } else if (HasCode(cur, {MarkCode::kTremolo1, MarkCode::kTremolo2, MarkCode::kTremolo3})) {
+        if (!PlanTremolo(score, cur, instrument, tempo, rate, rates, plan))
+            return OrnamentPlan{};
+    } else if (HasCode(cur, {MarkCode::kLowerMordent, 364, 371, 376, 377})) {
+        plan.kind |= OrnamentKind::kPattern | OrnamentKind::kGenerate;
+        plan.noteLength = tempo * kTempoUnit / std::max(rates.slow, 1) + jitter(-25);
+        if (d < 3 * plan.noteLength)
+            plan.noteLength = static_cast<int32_t>(d / 3.1);
+        plan.pattern = "ONO";
+        plan.lowerMark = true;
+    } else if (HasCode(cur, {MarkCode::kUpperMordent, 357, 363})) {
+        plan.kind |= OrnamentKind::kPattern | OrnamentKind::kGenerate;
+        plan.noteLength = tempo * kTempoUnit / std::max(rate, 1) + jitter(-25);
+        if (baroque) {
+            plan.pattern = "POPO";
+            if (d < 4 * plan.noteLength)
+                plan.noteLength = static_cast<int32_t>(d / 4.2);
+        } else {
+            plan.pattern = "OPO";
+            if (d < 3 * plan.noteLength)
+                plan.noteLength = static_cast<int32_t>(d / 3.1);
+        }
+    } else if (HasCode(cur, {365})) {
+        plan.kind |= OrnamentKind::kPattern | OrnamentKind::kGenerate;
+        plan.noteLength = tempo * kTempoUnit / std::max(rate, 1) + jitter(-35);
+        plan.pattern = "ONONO";
+        plan.lowerMark = true;
+        if (d < plan.firstLength + 4 * plan.noteLength) {
+            plan.noteLength = static_cast<int32_t>(d / 5.4);
+            plan.firstLength = 0;
+        }
+    } else if (HasCode(cur, {MarkCode::kTrill, 181, 358})) {
+        if (!PlanTrill(score, cur, tempo, rate, drum, plan))
+            return OrnamentPlan{};
+    } else if (HasCode(cur, {362})) {
+        plan.kind |= OrnamentKind::kPattern | OrnamentKind::kGenerate;
+        plan.noteLength = static_cast<int16_t>(tempo * kTempoUnit / std::max(rate, 1) + jitter(-25));
+        if (plan.noteLength <= 0)
+            return OrnamentPlan{};
+        plan.pattern = d / plan.noteLength >= 6 ? "PONOPO" : "PONO";
+        const int32_t k = (5 * d / (7 * plan.noteLength) - 6) / 2;
+        for (int32_t j = 0; k >= 0 && j <= k; ++j)
+            plan.pattern += "PO";
+    } else if (HasCode(cur, {370})) {
+        plan.kind |= OrnamentKind::kPattern | OrnamentKind::kGenerate;
+        plan.noteLength = tempo * kTempoUnit / std::max(rate, 1) + jitter(-25);
+        plan.pattern = "MNO";
+        if (d < 3 * plan.noteLength)
+            plan.noteLength = static_cast<int32_t>(d / 3.4);
+    }
+    return plan;
+}
+
+std::vector<OrnamentNote> LayOutOrnament(const OrnamentPlan& plan, const PerfNote& note, bool nextIsNote,
+                                         int nextStepsUp, int endingGraces, uint32_t staffFlags) {
+    std::vector<OrnamentNote> out;
+    const int32_t d = note.duration;
+    int32_t length = plan.noteLength;
+    if (!(plan.kind & OrnamentKind::kGenerate) || length <= 0 || d <= 0)
+        return out;
+    const bool tremolo = (plan.kind & OrnamentKind::kTremolo) != 0;
+    const bool pattern = (plan.kind & OrnamentKind::kPattern) != 0;
+    int32_t entries = 0;
+    double f = 1;
+    int32_t accelerated = 0, firstLength = length;
+    if (tremolo) {
+        entries = plan.count;
+    } else if (pattern && (plan.kind & OrnamentKind::kTrill)) {
+        const int32_t m = static_cast<int32_t>(plan.pattern.size());
+        const bool endsOnNote = !plan.pattern.empty() && plan.pattern.back() == 'O';
+        int32_t q = std::max<int32_t>(Rounded(static_cast<double>(d) / length), 3);
+        // An even count of notes after the pattern ends the trill on the note, unless the next note is its upper
+        // neighbour.
+        const auto parity = [&] {
+            int32_t total = m + q + (endsOnNote ? 0 : 1);
+            if (nextIsNote) {
+                if (note.noteFlags & kNotReattacked)
+                    total += total % 2 == 0 ? 1 : 0;
+                else if (nextStepsUp != 1)
+                    total += 1;
+            }
+            if (total % 2 == 1)
+                ++q;
+        };
+        parity();
+        length = d / q;
+        if (q >= 9 && plan.accelerate) {
+            f = (staffFlags & StaffRole::kSolo) ? 1.7 : (staffFlags & StaffRole::kSection) ? 1.5 : 1.4;
+            firstLength = length;
+            accelerated = static_cast<int32_t>(firstLength * (4 * f + 2 * (1 - f)));
+            if (accelerated >= d / 2) {
+                f = 1.3;
+                accelerated = static_cast<int32_t>(firstLength * 4.6);
+            }
+            if (accelerated >= d / 2) {
+                accelerated = 0;
+                f = 1;
+            } else {
+                q = Rounded(static_cast<double>(d - accelerated) / firstLength + 4);
+                parity();
+                length = (d - accelerated) / std::max(q - 4, 1);
+            }
+        }
+        if (note.noteFlags & kFermataShort) {
+            q = q * 5 / 7;
+            if (((q + m) % 2 == 1 && endsOnNote) || ((q + m) % 2 == 0 && !endsOnNote))
+                ++q;
+        }
+        if (endingGraces >= 1 && q >= 5)
+            q -= 2;
+        entries = q;
+    } else if (pattern) {
+        entries = static_cast<int32_t>(plan.pattern.size());
+    }
+    if (entries <= 0)
+        return out;
+    int32_t elapsed = 0;
+    for (int32_t k = 1; k <= entries; ++k) {
+        OrnamentNote g;
+        g.letter = pattern ? PatternLetter(plan.pattern, static_cast<size_t>(k)) : 'O';
+        const bool last = k == entries;
+        if (pattern && plan.firstLength >= 1) {
+            if (k == 1) {
+                g.position = note.position;
+                g.duration = plan.firstLength;
+            } else {
+                g.position = note.position + plan.firstLength + length * (k - 2);
+                g.duration = last ? d - plan.firstLength - length * (k - 2) : length;
+            }
+        } else if (pattern && (plan.kind & OrnamentKind::kAtEnd)) {
+            g.position = k == 1 ? note.position : note.position + d + length * (k - entries - 1);
+            g.duration = k == 1 ? d - length * (entries - 1) : length;
+        } else if (tremolo || !last) {
+            if (accelerated > 0) {
+                g.position = note.position + elapsed;
+                g.duration = k <= 4 ? static_cast<int32_t>(firstLength * (f + (1 - f) * (k - 1) / 3.0)) : length;
+                elapsed += g.duration;
+            } else {
+                g.position = note.position + length * (k - 1);
+                g.duration = length;
+            }
+        } else if (elapsed >= 1) {
+            g.position = note.position + elapsed;
+            g.duration = d - elapsed;
+        } else {
+            g.position = note.position + length * (k - 1);
+            g.duration = d - length * (k - 1);
+        }
+        if (g.duration <= 0)
+            return {};
+        out.push_back(g);
+    }
+    return out;
+}
+
+int KeySigAlteration(int step, int16_t keySignature) {
+    const int low = keySignature & 0xFF;
+    const int n = low <= 7 ? low : -(256 - low);
+    if (n == 0)
+        return 0;
+    const int e = step - (((keySignature >> 8) & 0xFF) == 1 ? 2 : 0) + 4 * n;
+    const int f = ((e % 7) + 7) % 7;
+    if (n > 0) {
+        constexpr int kSharpThreshold[7] = {1, 3, 5, 0, 2, 4, 6};
+        return n > kSharpThreshold[f] ? 1 : 0;
+    }
+    constexpr int kFlatThreshold[7] = {6, 4, 2, 7, 5, 3, 1};
+    return -n >= kFlatThreshold[f] ? -1 : 0;
+}
+
+Neighbours ResolveNeighbours(const OrnamentPlan& plan, int mainKey, int mainAlteration, int upperKey, int lowerKey,
+                             int keyUpper, int keyLower, int mark, int nearUpper, int nearLower) {
+    Neighbours n;
+    n.upper = nearUpper == kNoMark ? 0 : nearUpper;
+    n.lower = nearLower == kNoMark ? 0 : nearLower;
+    const bool turn = (plan.kind & OrnamentKind::kTurn) != 0;
+    if (!turn) {
+        if (mark != kNoMark) {
+            if (plan.lowerMark)
+                n.lower = mark - keyLower;
+            else
+                n.upper = mark - keyUpper;
+        }
+    } else if (mark != kNoMark) {
+        // A mark on a turn names its upper note.
+        n.upper = mark - keyUpper;
+    } else {
+        // A turn without marks: a semitone below a note a whole tone above its lower neighbour, no augmented
+        // second above.
+        const int kM = mainAlteration;
+        int up = keyUpper, lo = keyLower;
+        if (kM == 1 && keyLower < 0)
+            lo = 0;
+        if (mainKey == lowerKey)
+            lo = keyLower - 1;
+        if (mainKey == upperKey)
+            up = keyUpper + 1;
+        if (nearUpper != kNoMark)
+            up = nearUpper + keyUpper;
+        if (nearLower != kNoMark)
+            lo = nearLower + keyLower;
+        if (upperKey == mainKey + 2 && mainKey == lowerKey + 2) {
+            lo = keyLower + 1;
+            up = keyUpper;
+        } else if (upperKey == mainKey + 3) {
+            up = keyUpper - 1;
+            if (mainKey == lowerKey + 2)
+                lo = keyLower + 1;
+        } else if (mainKey == lowerKey + 3) {
+            lo = keyLower + 1;
+        }
+        n.upper = up - keyUpper;
+        n.lower = lo - keyLower;
+    }
+    // Never wider than a whole tone from the note.
+    if (upperKey + n.upper - mainKey >= 3)
+        n.upper = mainKey - upperKey + 2;
+    if (mainKey - (lowerKey + n.lower) >= 3)
+        n.lower = mainKey - lowerKey - 2;
+    return n;
+}
+
+namespace {
+
+// The plan realised on note i, the first note of its entry: the number of notes inserted after its chord.
+int32_t RealiseOrnament(PerformanceScore& score, int32_t i, OrnamentPlan plan) {
+    const PerfNote first = score.GetNote(i);
+    const bool tremolo = (plan.kind & OrnamentKind::kTremolo) != 0;
+    // A figure on a chord is played on its top note.
+    const int16_t ornamented = tremolo ? int16_t{0} : static_cast<int16_t>(first.chordSize - 1);
+    const PerfNote cur = score.GetNote(i + ornamented);
+    const int16_t keySig = score.GetCell(cur.slot, cur.measure).keySignature;
+    const UniversalInstrumentProperty& instrument = score.SlotInstrument(cur.slot);
+    const int32_t next = NextEntry(score, i);
+    const bool nextIsNote = next < score.NoteCount() && score.GetNote(next).slot == cur.slot &&
+                            score.GetNote(next).layer == cur.layer && IsNoteEntry(score.GetNote(next));
+    const int nextStepsUp = nextIsNote ? score.GetNote(next).notePitch0 - cur.notePitch0 : 0;
+    // The trill speeds up from a slower start only where the player would: humanized, on its own, not after an
+    // ornament.
+    const bool afterOrnament =
+        i > 1 && score.GetNote(i - 1).slot == cur.slot && (score.GetNote(i - 1).noteFlags & NoteFlag::kOrnamented);
+    plan.accelerate = (score.prefSet.block.playbackOptions & PlaybackOption::kHumanizeRollsAndTrills) &&
+                      !IsPercussion(instrument.familyWord) && (plan.kind & OrnamentKind::kTrill) && !tremolo &&
+                      !(cur.noteFlags & kNotReattacked) && !afterOrnament;
+    const std::vector<OrnamentNote> notes =
+        LayOutOrnament(plan, cur, nextIsNote, nextStepsUp, GraceRunAfter(score, i), instrument.staffFlags);
+    if (notes.empty())
+        return 0;
+    std::vector<GeneratedEntry> entries(notes.size());
+    const int16_t step = cur.notePitch0;
+    Neighbours nb;
+    if (!tremolo) {
+        int nearUpper = kNoMark, nearLower = kNoMark;
+        NeighbourAlterations(score, cur.index, kNeighbourReach, nearUpper, nearLower);
+        nb = ResolveNeighbours(plan, cur.midiKey, KeySigAlteration(step, keySig) + cur.notePitch1,
+                               KeyOf(static_cast<int16_t>(step + 1), 0, keySig),
+                               KeyOf(static_cast<int16_t>(step - 1), 0, keySig), KeySigAlteration(step + 1, keySig),
+                               KeySigAlteration(step - 1, keySig), AccidentalMark(first), nearUpper, nearLower);
+    }
+    const int thirdKey = KeyOf(static_cast<int16_t>(step + 2), 0, keySig);
+    int16_t previousAlteration = 0;
+    for (size_t k = 0; k < notes.size(); ++k) {
+        GeneratedEntry& entry = entries[k];
+        entry.position = notes[k].position;
+        entry.duration = notes[k].duration;
+        uint32_t flags =
+            (k == 0 ? cur.noteFlags : cur.noteFlags & ~kLegatoStart) | NoteFlag::kGenerated | NoteFlag::kSounds;
+        flags &= ~NoteFlag::kTies;
+        if (tremolo)
+            flags |= kLegatoNone | (cur.noteFlags & kTremoloNote);
+        if (!(flags & kLegatoNone)) {
+            if (k == 0)
+                flags |= kLegatoStart;
+            if (k + 1 == notes.size() && notes[k].duration > 2 * plan.noteLength)
+                flags |= kLegatoEnd;
+        }
+        // The last note of a figure holds the written note's ties.
+        if (k + 1 == notes.size() && !tremolo)
+            flags |= cur.noteFlags & NoteFlag::kTies;
+        entry.noteFlags = flags;
+        if (tremolo) {
+            for (int16_t j = 0; j < first.chordSize; ++j) {
+                const PerfNote& n = score.GetNote(i + j);
+                entry.notes.push_back({n.notePitch0, n.notePitch1, n.midiKey, j});
+            }
+            continue;
+        }
+        GeneratedSlot g;
+        g.source = ornamented;
+        const char letter = notes[k].letter;
+        g.step = static_cast<int16_t>(step + (letter - 'O'));
+        switch (letter) {
+        case 'O':
+            g.alteration = cur.notePitch1;
+            break;
+        case 'P':
+            g.alteration = static_cast<int16_t>(nb.upper);
+            break;
+        case 'N':
+            g.alteration = static_cast<int16_t>(nb.lower);
+            break;
+        case 'Q':
+            g.alteration = static_cast<int16_t>(cur.midiKey - thirdKey + 3);
+            break;
+        default:
+            g.alteration = previousAlteration;
+            break;
+        }
+        previousAlteration = g.alteration;
+        g.key = letter == 'O' ? cur.midiKey : KeyOf(g.step, g.alteration, keySig);
+        entry.notes.push_back(g);
+    }
+    const uint32_t muted = tremolo ? (1u << first.chordSize) - 1 : 1u << ornamented;
+    const int32_t inserted = InsertGeneratedEntries(score, i, entries, muted);
+    if (inserted == 0)
+        return 0;
+    // The ornamented notes sound no more.
+    for (int16_t j = 0; j < first.chordSize; ++j)
+        if (muted & (1u << j)) {
+            PerfNote& n = score.NoteAt(i + j);
+            n.noteFlags = (n.noteFlags & kKeptWhenOrnamented) | NoteFlag::kOrnamented;
+        }
+    return inserted;
+}
+
+} // namespace
+
+void OrnamentsPass(PerformanceScore& score) {
+    if (!(score.settings.interpretFlags & Interpret::kOrnaments))
+        return;
+    ShowPassText(kOrnamentsText);
+    const OrnamentRates rates = RatesOf(score.prefSet.block);
+    for (int32_t i = 1; i < score.NoteCount(); ++i) {
+        const PerfNote& note = score.GetNote(i);
+        // The first note of a sounding entry of the score, in a voice of its own and not held over from before.
+        if (!IsNoteEntry(note) || note.chordIndex != 0 || (note.noteFlags & NoteFlag::kGenerated) ||
+            !(note.noteFlags & NoteFlag::kSounds) || IsGraceNote(note) || (note.entryFlags & kSecondVoice) ||
+            (note.noteFlags & NoteFlag::kTiedBack) || note.entryNumber == 0)
+            continue;
+        const int32_t tempo = TempoAt(score, note.measure, note.position, false);
+        const OrnamentPlan plan = PlanOrnament(score, i, tempo, rates);
+        if (!(plan.kind & OrnamentKind::kGenerate))
+            continue;
+        const int32_t chord = std::max<int16_t>(note.chordSize, 1);
+        i += chord - 1 + RealiseOrnament(score, i, plan);
+    }
+}
+
+} // namespace vzp

@@ -1,0 +1,294 @@
+// The expressive playback's articulation recognition and its ornaments: marking codes and note facts by font,
+// the figures planned for marked notes, their notes laid out in time and the neighbour notes they use.
+
+#include "Scv/PlugIns/VivenzaPlayback/engine/Articulations.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/Ornaments.h"
+#include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace vzp;
+
+TEST(Articulations, FontKindsByName) {
+    const struct {
+        const char* name;
+        int kind;
+    } cases[] = {{"Cadenzo", FontKind::kCadenzo},
+                 {"Bopface", FontKind::kBopface},
+                 {"NimbrelExtra", FontKind::kNimbrelExtra},
+                 {"Nimbrel", FontKind::kNimbrel},
+                 {"Articulations", FontKind::kArticulationsFont},
+                 {"BurinetFontSet", FontKind::kBurinetFontSet},
+                 {"BurinetText Bold", FontKind::kBurinetText},
+                 {"BurinetFontExtra2", FontKind::kBurinetFontExtra},
+                 {"Nimbrel Text", FontKind::kGeneric},
+                 {"cadenzo", FontKind::kGeneric},
+                 {"", FontKind::kGeneric}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FontKindOf(c.name), c.kind) << c.name;
+}
+
+TEST(Articulations, CodesAndFlagsOfTheCharacters) {
+    const struct {
+        int kind;
+        uint8_t ch;
+        int16_t size, offset;
+        int16_t code;
+        uint32_t noteFlags, passFlags;
+    } cases[] = {
+        {FontKind::kGeneric, 85, 17, 0, 85, 0, 0},              // a small fermata: no flag
+        {FontKind::kGeneric, 85, 18, 0, 85, 0x800, 0},          // a fermata
+        {FontKind::kGeneric, 217, 24, 0, 217, 0, 0},            // a trill keeps its character
+        {FontKind::kGeneric, 43, 24, 0, 43, 0x4000, 0},         // '+' without baroque ornaments
+        {FontKind::kGeneric, 83, 24, 0, 83, 0x100000, 0},       // a strong accent
+        {FontKind::kCadenzo, 102, 24, 0, 102, 0, 0},            // the font's 'f' stays as it is
+        {FontKind::kCadenzo, 85, 24, 0, 85, 0x800, 0},          // its other characters as any font's
+        {FontKind::kNimbrelExtra, 133, 24, 0, 110, 0, 0},       // mapped to the common code
+        {FontKind::kNimbrelExtra, 50, 24, 0, 0x100 | 50, 0, 0}, // an unmapped character keeps its family
+        {FontKind::kNimbrel, 68, 24, 0, 217, 0, 0},             // the family's trill
+        {FontKind::kBopface, 150, 24, 0, -1, 0, 0x40000000},    // code 1942
+        {FontKind::kBopface, 150, 24, -31, -1, 0, 0x8000},      // placed far below: 1929
+        {FontKind::kBopface, 148, 24, 0, -1, 0x1000000, 0},     // code 1940: a shake
+        {FontKind::kBopface, 60, 24, 0, 60, 0, 0},              // not in the table
+        {FontKind::kArticulationsFont, 66, 24, 0, 0xB00 | 66, 0, 0x40000000},
+        {FontKind::kArticulationsFont, 67, 24, 0, 67, 0, 0}, // the family mark dropped
+        {FontKind::kBurinetText, 72, 24, 0, 0x900 | 72, 0, 0x4},
+        {FontKind::kBurinetFontExtra, 44, 24, 0, 0xA00 | 44, 0x800000, 0x20},
+    };
+    for (const auto& c : cases) {
+        ArticulationFacts facts;
+        facts.kind = c.kind;
+        facts.character = c.ch;
+        facts.pointSize = c.size;
+        PerfNote note;
+        EXPECT_EQ(RecognizeArticulation(facts, c.offset, note, false, 0, true), c.code) << c.kind << " " << int(c.ch);
+        EXPECT_EQ(note.noteFlags, c.noteFlags) << c.kind << " " << int(c.ch);
+        EXPECT_EQ(note.passFlags, c.passFlags) << c.kind << " " << int(c.ch);
+    }
+}
+
+TEST(Articulations, BaroquePlusAndPlaybackEffects) {
+    ArticulationFacts plus;
+    plus.character = '+';
+    PerfNote note;
+    note.midiKey = 60;
+    EXPECT_EQ(RecognizeArticulation(plus, 0, note, true, 62, true), MarkCode::kUpperMordent)
+        << "below the chord before";
+    EXPECT_EQ(RecognizeArticulation(plus, 0, note, true, 60, true), MarkCode::kLowerMordent) << "at it";
+    EXPECT_EQ(note.noteFlags, 0u);
+
+    ArticulationFacts shorter;
+    shorter.character = '.';
+    shorter.flags = 0x40 | 0x20;
+    shorter.durationPercent = 50;
+    shorter.velocityPercent = 100;
+    PerfNote staccato;
+    RecognizeArticulation(shorter, 0, staccato, false, 0, true);
+    EXPECT_EQ(staccato.lengthPercent, 50);
+    EXPECT_EQ(staccato.passFlags, 0x100000u);
+    shorter.durationPercent = 120;
+    shorter.velocityPercent = 130;
+    shorter.flags |= 0x08;
+    PerfNote longer;
+    RecognizeArticulation(shorter, 0, longer, false, 0, true);
+    EXPECT_EQ(longer.lengthPercent, 120);
+    EXPECT_EQ(longer.passFlags, 0x200000u) << "a louder articulation, not a shorter one";
+    EXPECT_EQ(longer.articVelocityPercent, -130) << "the definition reduces";
+
+    ArticulationFacts rolled;
+    rolled.character = 'g';
+    rolled.topValue = 10;
+    rolled.bottomValue = 30;
+    PerfNote chord;
+    RecognizeArticulation(rolled, 0, chord, false, 0, true);
+    EXPECT_EQ(chord.passFlags, 0x8u | 0x400000u) << "rolled upwards, spread";
+    PerfNote kept;
+    RecognizeArticulation(rolled, 0, kept, false, 0, false);
+    EXPECT_EQ(kept.passFlags, 0u) << "the preference list keeps the score's rolls";
+}
+
+TEST(Ornaments, RatesAndKeySignatures) {
+    PreferenceBlock prefs;
+    prefs.trillMinSpeed = 1300;
+    prefs.tremoloMinSpeed = 1200;
+    const OrnamentRates rates = RatesOf(prefs);
+    EXPECT_EQ(rates.trill, 780);
+    EXPECT_EQ(rates.slow, 639);
+    EXPECT_EQ(rates.tremolo, 720);
+    UniversalInstrumentProperty flute;
+    flute.familyWord = Family::kSustaining | Family::kWind;
+    PerfNote low;
+    low.midiKey = 48;
+    EXPECT_EQ(TrillRateForNote(low, flute, rates, 0x10), 702) << "humanized: 0.9 of the rate at key 48";
+    EXPECT_EQ(TrillRateForNote(low, flute, rates, 0), 780);
+    UniversalInstrumentProperty timpani;
+    timpani.familyWord = Family::kTimpani;
+    EXPECT_EQ(TrillRateForNote(low, timpani, rates, 0x10), 720) << "drums roll at the tremolo rate";
+
+    const struct {
+        int step;
+        int16_t key;
+        int alteration;
+    } keys[] = {{6, 1, 1}, {2, 1, 0}, {3, 255, -1}, {0, 255, 0}, {0, 2, 0},
+                {2, 2, 1}, {6, 0, 0}, {6, 254, 0},  {3, 254, -1}};
+    for (const auto& k : keys)
+        EXPECT_EQ(KeySigAlteration(k.step, k.key), k.alteration) << k.step << " in " << k.key;
+}
+
+TEST(Ornaments, TrillsEndOnTheNoteAndMaySpeedUp) {
+    OrnamentPlan trill;
+    trill.kind = OrnamentKind::kPattern | OrnamentKind::kTrill | OrnamentKind::kGenerate;
+    trill.pattern = "OPOPO";
+    trill.noteLength = 128;
+    trill.accelerate = false;
+    PerfNote half;
+    half.position = 1024;
+    half.duration = 2048;
+    std::vector<OrnamentNote> notes = LayOutOrnament(trill, half, true, 1, 0, 0);
+    ASSERT_EQ(notes.size(), 17u) << "an odd count that ends on the note before its upper neighbour";
+    EXPECT_EQ(notes[0].position, 1024);
+    EXPECT_EQ(notes[1].duration, 120);
+    EXPECT_EQ(notes[16].position, 1024 + 16 * 120);
+    EXPECT_EQ(notes[16].duration, 2048 - 16 * 120) << "the last note lasts the rest";
+    std::string letters;
+    for (const OrnamentNote& n : notes)
+        letters += n.letter;
+    EXPECT_EQ(letters, "OPOPOPOPOPOPOPOPO");
+    EXPECT_EQ(LayOutOrnament(trill, half, true, 2, 0, 0).size(), 16u) << "an even count before a note further away";
+    EXPECT_EQ(LayOutOrnament(trill, half, false, 0, 0, 0).size(), 17u) << "before a rest";
+
+    trill.accelerate = true;
+    notes = LayOutOrnament(trill, half, true, 1, 0, 0);
+    ASSERT_EQ(notes.size(), 17u);
+    const int32_t expected[] = {168, 152, 136, 120, 113};
+    for (size_t k = 0; k < 5; ++k)
+        EXPECT_EQ(notes[k].duration, expected[k]) << k;
+    EXPECT_EQ(notes[15].duration, 113);
+    EXPECT_EQ(notes[16].duration, 116);
+    EXPECT_EQ(notes[16].position + notes[16].duration, 1024 + 2048) << "it ends with the note";
+    EXPECT_EQ(LayOutOrnament(trill, half, true, 1, 2, 0).size(), 15u) << "room for a written ending";
+}
+
+TEST(Ornaments, PatternsTurnsAndTremolosInTime) {
+    PerfNote dotted;
+    dotted.duration = 768;
+    OrnamentPlan turn;
+    turn.kind = OrnamentKind::kPattern | OrnamentKind::kTurn | OrnamentKind::kGenerate;
+    turn.pattern = "OPONO";
+    turn.noteLength = 60;
+    turn.firstLength = 2 * 768 / 3 - 3 * 60;
+    const std::vector<OrnamentNote> notes = LayOutOrnament(turn, dotted, false, 0, 0, 0);
+    ASSERT_EQ(notes.size(), 5u);
+    const int32_t starts[] = {0, 332, 392, 452, 512}, lengths[] = {332, 60, 60, 60, 256};
+    for (size_t k = 0; k < 5; ++k) {
+        EXPECT_EQ(notes[k].position, starts[k]) << k;
+        EXPECT_EQ(notes[k].duration, lengths[k]) << k;
+    }
+
+    turn.firstLength = 0;
+    turn.kind |= OrnamentKind::kAtEnd;
+    PerfNote quarter;
+    quarter.duration = 1024;
+    const std::vector<OrnamentNote> atEnd = LayOutOrnament(turn, quarter, false, 0, 0, 0);
+    ASSERT_EQ(atEnd.size(), 5u);
+    EXPECT_EQ(atEnd[0].duration, 1024 - 4 * 60) << "the note is held, the turn closes it";
+    EXPECT_EQ(atEnd[4].position + atEnd[4].duration, 1024);
+
+    OrnamentPlan mordent;
+    mordent.kind = OrnamentKind::kPattern | OrnamentKind::kGenerate;
+    mordent.pattern = "ONO";
+    mordent.noteLength = 100;
+    const std::vector<OrnamentNote> three = LayOutOrnament(mordent, quarter, false, 0, 0, 0);
+    ASSERT_EQ(three.size(), 3u);
+    EXPECT_EQ(three[2].position, 200);
+    EXPECT_EQ(three[2].duration, 824);
+    EXPECT_EQ(three[1].letter, 'N');
+
+    OrnamentPlan tremolo;
+    tremolo.kind = OrnamentKind::kTremolo | OrnamentKind::kGenerate;
+    tremolo.count = 16;
+    tremolo.noteLength = 128;
+    PerfNote half;
+    half.duration = 2048;
+    const std::vector<OrnamentNote> strokes = LayOutOrnament(tremolo, half, false, 0, 0, 0);
+    ASSERT_EQ(strokes.size(), 16u);
+    EXPECT_EQ(strokes[15].position, 15 * 128);
+    EXPECT_EQ(strokes[15].duration, 128);
+
+    OrnamentPlan none = mordent;
+    none.kind = OrnamentKind::kPattern;
+    EXPECT_TRUE(LayOutOrnament(none, quarter, false, 0, 0, 0).empty()) << "a plan not to be generated";
+    none.kind |= OrnamentKind::kGenerate;
+    none.noteLength = 0;
+    EXPECT_TRUE(LayOutOrnament(none, quarter, false, 0, 0, 0).empty());
+}
+
+TEST(Ornaments, NeighbourNotesFromMarksContextAndKey) {
+    OrnamentPlan upper;
+    upper.kind = OrnamentKind::kPattern;
+    OrnamentPlan lower = upper;
+    lower.lowerMark = true;
+    OrnamentPlan turn = upper;
+    turn.kind |= OrnamentKind::kTurn;
+    const struct {
+        const OrnamentPlan* plan;
+        int main, mainAlt, upperKey, lowerKey, keyUpper, keyLower, mark, nearUpper, nearLower;
+        int up, lo;
+        const char* what;
+    } cases[] = {
+        {&upper, 64, 0, 65, 62, 0, 0, kNoMark, kNoMark, kNoMark, 0, 0, "E in C: the key's F"},
+        {&upper, 64, 0, 65, 62, 0, 0, 1, kNoMark, kNoMark, 1, 0, "a sharp over the mark: F sharp"},
+        {&upper, 64, 0, 65, 62, 0, 0, kNoMark, 1, kNoMark, 1, 0, "an F sharp nearby"},
+        {&lower, 64, 0, 65, 62, 0, 0, 1, kNoMark, kNoMark, 0, 1, "a sharp names the lower note"},
+        {&upper, 64, 0, 66, 62, 1, 0, 0, kNoMark, kNoMark, -1, 0, "a natural in G: the upper F natural"},
+        {&upper, 65, 0, 67, 64, 0, 0, kNoMark, 1, kNoMark, 0, 0, "no augmented second above F"},
+        {&lower, 64, 0, 65, 60, 0, 0, kNoMark, kNoMark, kNoMark, 0, 2, "no third below"},
+        {&turn, 62, 0, 64, 60, 0, 0, kNoMark, kNoMark, kNoMark, 0, 1, "a turn on D: C sharp below"},
+        {&turn, 64, 0, 65, 62, 0, 0, kNoMark, kNoMark, kNoMark, 0, 0, "a turn on E: F and D"},
+    };
+    for (const auto& c : cases) {
+        const Neighbours n = ResolveNeighbours(*c.plan, c.main, c.mainAlt, c.upperKey, c.lowerKey, c.keyUpper,
+                                               c.keyLower, c.mark, c.nearUpper, c.nearLower);
+        EXPECT_EQ(n.upper, c.up) << c.what;
+        EXPECT_EQ(n.lower, c.lo) << c.what;
+    }
+}
+
+TEST(Ornaments, InsertedNotesMoveTheRangesAndFigures) {
+    PerformanceScore score;
+    score.ResetScore(1);
+    score.region = RunRegion{0, 1, 2, 1, 1};
+    score.SetRange(1, 2, 1);
+    for (int16_t slot = 1; slot <= 2; ++slot) {
+        MeasureCell cell;
+        cell.slot = slot;
+        cell.measure = 1;
+        cell.layers[0].firstNote = score.NoteCount();
+        cell.layers[0].lastNote = score.NoteCount() + 1;
+        score.StoreCell(cell);
+        for (int k = 0; k < 2; ++k) {
+            PerfNote note;
+            note.slot = slot;
+            note.midiKey = static_cast<int16_t>(60 + 10 * slot + k);
+            score.AppendNote(note);
+        }
+    }
+    score.figures.push_back(FigureRecord{1, 0, 0, 1, 1, 2, 3, 4});
+    score.InsertNotes(3, 5);
+    EXPECT_EQ(score.NoteCount(), 10);
+    EXPECT_EQ(score.GetCell(1, 1).layers[0].firstNote, 1);
+    EXPECT_EQ(score.GetCell(1, 1).layers[0].lastNote, 7) << "the notes after the staff's last belong to it";
+    EXPECT_EQ(score.GetCell(2, 1).layers[0].firstNote, 8);
+    EXPECT_EQ(score.GetCell(2, 1).layers[0].lastNote, 9);
+    EXPECT_EQ(score.GetNote(8).midiKey, 80);
+    EXPECT_EQ(score.GetNote(8).index, 8);
+    EXPECT_EQ(score.figures[1].startNote, 8);
+    EXPECT_EQ(score.figures[1].endNote, 9);
+    score.InsertNotes(0, 3);
+    score.InsertNotes(11, 0);
+    EXPECT_EQ(score.NoteCount(), 10) << "no place and no notes: nothing";
+}
+
+} // namespace
