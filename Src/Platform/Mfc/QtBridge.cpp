@@ -250,6 +250,15 @@ protected:
             PostMessageW(handle_, WM_CHAR, unit.unicode(), 1);
         event->accept();
     }
+    // The window manager may place a window elsewhere than asked (a title bar kept on the screen): the rectangle
+    // follows it, so that screen points still map onto the window's client area.
+    void moveEvent(QMoveEvent*) override {
+        Window* w = Find(handle_);
+        if (!w || w->syncing || !isWindow())
+            return;
+        const QRect g = geometry();
+        w->rect = RECT{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
+    }
     void resizeEvent(QResizeEvent*) override {
         Window* w = Find(handle_);
         if (!w || w->syncing || !isWindow())

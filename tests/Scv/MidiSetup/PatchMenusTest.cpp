@@ -1,9 +1,8 @@
 // Patch choices: the software synthesizer's MIDI name document, the patch sub-menus of a name document, the cached
 // patch menus and names of the channels, the patch control group of the set-to-patch dialog, the menu cells of the
-// instrument list and the list itself, whose choices are stored in the routes as one undo step each.
+// instrument list.
 
 #include "Scv/MidiSetup/PatchMenus.h"
-#include "Scv/MidiSetup/InstrumentList.h"
 #include "Scv/MidiSetup/MenuCells.h"
 #include "Scv/MidiSetup/MidiPatchGroup.h"
 #include "Scv/MidiSetup/PercussionMenus.h"
@@ -456,48 +455,4 @@ TEST_F(PatchMenusTest, AMapIsStoredOnceAsAReferenceTheDocumentResolvesByName) {
     EXPECT_EQ(GetPercMidiMapIndex(reference), -1);
     RebuildPercMapRefTable();
     EXPECT_EQ(GetPercMidiMapIndex(reference), 1);
-}
-
-TEST_F(PatchMenusTest, TheInstrumentListStoresAChosenPatchAndMapInTheRouteAsOneUndoStepEach) {
-    InitPercMidiMaps();
-    PercMidiMap& jazz = PercMidiMapTable().emplace_back();
-    jazz.name = jazz.displayName = u"Jazz";
-    SVMenu& maps = *GetPercMIDIMapMenu();
-    ASSERT_TRUE(maps.Create());
-    maps.AppendItem(1, "General MIDI");
-    maps.AppendItem(2, "Jazz");
-    PlaybackRoute route;
-    route.channel = 2;
-    route.patch = Patch(PatchType::kProgramOnly, 0, 0, 0);
-    ASSERT_TRUE(SaveRoute(4, route));
-    ASSERT_GE(SaveOtherWString(OtherTag::ChannelName, 5, 0, u"Strings"), 0);
-    std::vector<std::u16string> before, after;
-    WindowCore::SetMenuRobot([&](HMENU shown) { return shown == maps.GetHMenu() ? 2u : 100u + 48u; });
-    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
-        if (templateId != kInstrumentListDialog)
-            return;
-        auto* rows = static_cast<SVInstrumentRows*>(CWnd::FromHandlePermanent(GetDlgItem(dialog, kInstrumentListRows)));
-        ASSERT_NE(rows, nullptr);
-        ASSERT_EQ(rows->RowCount(), 1);
-        for (int c = 0; c < SVInstrumentRows::kColumnCount; ++c)
-            before.push_back(rows->TextAt(0, SVInstrumentRows::Column(c)));
-        for (SVInstrumentRows::Column column : {SVInstrumentRows::kPatchColumn, SVInstrumentRows::kMapColumn}) {
-            const RECT cell = rows->CellRect(0, column);
-            SendMessageW(rows->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON,
-                         MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
-            after.push_back(rows->TextAt(0, column));
-        }
-        EndDialog(dialog, IDOK);
-    });
-    RunInstrumentListDialog();
-    EXPECT_EQ(before, (std::vector<std::u16string>{u"Strings", u"3", u"1 Acoustic Grand Piano", u"General MIDI"}));
-    EXPECT_EQ(after, (std::vector<std::u16string>{u"49 String Ensemble 1", u"Jazz"}));
-    EXPECT_EQ(LoadRoute(4).patch.GetProgram(), 48);
-    EXPECT_EQ(GetPercMidiMapIndex(LoadRoute(4).percussionMap), 1);
-    WCHAR undo[64] = {};
-    ASSERT_TRUE(GetUndoMenuText(undo, 64, false));
-    EXPECT_NE(std::u16string(undo).find(u"Instrument Sound"), std::u16string::npos);
-    ASSERT_TRUE(UndoToStep(0));
-    EXPECT_EQ(LoadRoute(4).percussionMap, 0);
-    EXPECT_EQ(LoadRoute(4).patch.GetProgram(), 48) << "the patch is a step of its own";
 }

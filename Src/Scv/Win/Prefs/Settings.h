@@ -70,6 +70,7 @@ constexpr SettingID ScoreManagerActivePage =
     MakeSettingID(ProgramString::SectionScoreManager, ProgramString::KeyActivePage);
 constexpr SettingID InstrumentListWindowPos =
     MakeSettingID(ProgramString::SectionInstrumentList, ProgramString::KeyWindowPos);
+constexpr SettingID InstrumentListShow = MakeSettingID(ProgramString::SectionInstrumentList, ProgramString::KeyShow);
 constexpr SettingID LyricWindowPos = MakeSettingID(ProgramString::SectionLyricTool, ProgramString::KeyWindowPos);
 // The region tools' questions: before a whole-measure command on part of a measure, and on a staff-style conflict.
 constexpr SettingID FullMeasWarning = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyFullMeasWarning);

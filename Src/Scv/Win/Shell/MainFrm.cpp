@@ -16,11 +16,11 @@
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Edits/LibraryCommands.h"
 #include "Scv/Edits/ScvRegion.h"
-#include "Scv/MidiSetup/InstrumentList.h"
 #include "Scv/Options/AutoSave.h"
 #include "Scv/Options/ProgramOptionsDialog.h"
 #include "Scv/Playback/AudioExport.h"
 #include "Scv/Printing/ScanImport.h"
+#include "Scv/ScoreManager/InstrumentListWindow.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/ScorvoTool.h"
@@ -181,7 +181,7 @@ ON_COMMAND(kInstrumentListCommand, &CMainFrame::OnInstrumentList)
 ON_COMMAND(kVirtInstPluginsCommand, &CMainFrame::OnVirtInstPlugins)
 ON_COMMAND(kVirtInstSetupCommand, &CMainFrame::OnVirtInstSetup)
 ON_UPDATE_COMMAND_UI(kVirtInstSetupCommand, &CMainFrame::OnUpdateWithDocument)
-ON_UPDATE_COMMAND_UI(kInstrumentListCommand, &CMainFrame::OnUpdateWithDocument)
+ON_UPDATE_COMMAND_UI(kInstrumentListCommand, &CMainFrame::OnUpdateInstrumentList)
 ON_COMMAND(11802, &CMainFrame::OnMidiEcho)
 ON_COMMAND(KeyboardShortcuts::kCommand, &CMainFrame::OnKeyboardShortcuts)
 ON_UPDATE_COMMAND_UI(11802, &CMainFrame::OnUpdateMidiEcho)
@@ -564,6 +564,7 @@ void CMainFrame::CloseMainFrame(bool forced) {
     ::KillTimer(m_hWnd, kHandOffTimer);
     StopMIDIDriver();
     DestroyScoreManagerController();
+    DestroyInstrumentListWindow();
     CMDIFrameWnd::OnClose();
 }
 

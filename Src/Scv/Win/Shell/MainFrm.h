@@ -140,6 +140,7 @@ private:
     void OnPercussionInputMaps();
     void OnSoundmapPriority();
     void OnInstrumentList();
+    void OnUpdateInstrumentList(CCmdUI* ui);
     static constexpr UINT kVirtInstPluginsCommand = 60030;
     void OnVirtInstPlugins();
     static constexpr UINT kVirtInstSetupCommand = 60031;

@@ -11,9 +11,9 @@
 #include "Scv/Midi/MidiEcho.h"
 #include "Scv/Midi/MidiStaffSetup.h"
 #include "Scv/MidiSetup/ClickDialog.h"
-#include "Scv/MidiSetup/InstrumentList.h"
 #include "Scv/MidiSetup/PatchMenus.h"
 #include "Scv/Printing/ScanImport.h"
+#include "Scv/ScoreManager/InstrumentListWindow.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Win/Prefs/KeyboardShortcutDialogs.h"
 #include "Scv/Win/Shell/MainFrm.h"
@@ -100,7 +100,13 @@ void CMainFrame::OnMidiSetup(UINT id) {
 }
 
 void CMainFrame::OnInstrumentList() {
-    ToolBracket([] { RunInstrumentListDialog(); });
+    ToggleInstrumentListWindow();
+}
+
+void CMainFrame::OnUpdateInstrumentList(CCmdUI* ui) {
+    ui->Enable(TRUE);
+    const UInstrumentListWindow* window = GetInstrumentListWindow();
+    ui->SetCheck(window && window->IsVisible() ? 1 : 0);
 }
 
 void CMainFrame::OnVirtInstPlugins() {

@@ -37,6 +37,7 @@
 #include "Scv/Playback/RouteHandlers.h"
 #include "Scv/Printing/PrintDialogs.h"
 #include "Scv/Printing/Printing.h"
+#include "Scv/ScoreManager/InstrumentListWindow.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Tools/MeasureWindows.h"
 #include "Scv/Tools/ScorvoTool.h"
@@ -339,10 +340,12 @@ bool SVScorvoApp::SetUpEngineAndDrawing() {
 void SVScorvoApp::LateSetUp(CMainFrame& frame) {
     const bool firstRun = ReadSettingInt(Setting::Init, 0) == 0;
     InstallMessageFilterHook();
-    // The Score Manager's window exists from here on, hidden until a document is open and the user shows it; a print
+    // The instrument list and Score Manager windows exist from here on, hidden until the user shows them; a print
     // run shows no window and makes none.
-    if (!commandLine_->printAndClose)
+    if (!commandLine_->printAndClose) {
+        CreateInstrumentListWindow();
         GetScoreManagerController();
+    }
     if (IsWorksheetsMenuOn())
         frame.InsertToolMenu(WorksheetIds::kMenu);
     if (TavikOption)

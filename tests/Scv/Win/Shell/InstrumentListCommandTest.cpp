@@ -1,41 +1,37 @@
-// MIDI > Instrument List in the program: the list of the open score's routes, where a patch is chosen from the
-// General MIDI document that lies beside the program.
+// MIDI > Instrument List in the program: it shows the instrument list window with the open score's instruments,
+// where a patch is chosen from the General MIDI document that lies beside the program, and hides it again.
 
 #include "ProgramFixture.h"
 
 #include "Mensor/Play/PlaybackRoute.h"
-#include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/Menus.h"
-#include "Scv/MidiSetup/InstrumentList.h"
+#include "Scv/ScoreManager/InstrumentListWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-TEST_F(ProgramTest, TheInstrumentListCommandShowsTheRoutesOfTheOpenScoreAndStoresAChosenPatch) {
+TEST_F(ProgramTest, TheInstrumentListCommandShowsTheInstrumentsOfTheOpenScoreAndStoresAChosenPatch) {
     ASSERT_TRUE(Start());
     ASSERT_NE(Open(WriteTwoPageScore("two.scv")), nullptr);
     PlaybackRoute route;
     route.channel = 0;
     ASSERT_TRUE(SaveRoute(0, route));
-    std::vector<std::u16string> patches;
-    WindowCore::SetMenuRobot([](HMENU) { return 100u + 40u; });
-    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
-        if (templateId != kInstrumentListDialog)
-            return;
-        auto* rows = static_cast<SVInstrumentRows*>(CWnd::FromHandlePermanent(GetDlgItem(dialog, kInstrumentListRows)));
-        ASSERT_NE(rows, nullptr);
-        patches.push_back(rows->TextAt(0, SVInstrumentRows::kPatchColumn));
-        const RECT cell = rows->CellRect(0, SVInstrumentRows::kPatchColumn);
-        SendMessageW(rows->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON,
-                     MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
-        patches.push_back(rows->TextAt(0, SVInstrumentRows::kPatchColumn));
-        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    });
     Command(kInstrumentListCommand);
-    WindowCore::SetDialogRobot(nullptr);
+    UInstrumentListWindow* window = GetInstrumentListWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsVisible());
+    window->SetViewMode(UInstrumentListWindow::kInstrumentView);
+    const int row = window->List()->FirstRowOf(window->List()->FindEntry(0));
+    std::vector<std::u16string> patches{window->CellText(row, UInstrumentListWindow::kProgramNameColumn)};
+    WindowCore::SetMenuRobot([](HMENU) { return 100u + 40u; });
+    const RECT cell = window->CellRect(row, UInstrumentListWindow::kProgramNameColumn);
+    window->OnListMouse(POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2}, 0, WM_LBUTTONDOWN);
     WindowCore::SetMenuRobot(nullptr);
+    patches.push_back(window->CellText(row, UInstrumentListWindow::kProgramNameColumn));
     EXPECT_EQ(patches, (std::vector<std::u16string>{u"1 Acoustic Grand Piano", u"41 Violin"}));
     EXPECT_EQ(LoadRoute(0).patch.GetProgram(), 40);
+    Command(kInstrumentListCommand);
+    EXPECT_FALSE(window->IsVisible());
 }

@@ -1,0 +1,508 @@
+#include "Scv/ScoreManager/InstrumentListWindow.h"
+
+#include "Mensor/File/Stores/DocumentDatabase.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
+#include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Mfc/WinUser.h"
+#include "Scv/Playback/InstrumentPlaybackModel.h"
+#include "Scv/Win/Prefs/WindowPositions.h"
+
+#include <algorithm>
+
+namespace {
+
+namespace WindowItem = InstrumentListItem;
+
+constexpr int kSlotEntries = 6;
+constexpr int kIconColumnWidth = 24, kFixedColumnWidth = 56;
+constexpr int kMinimumListRows = 4;
+constexpr int kColumnHeaders = UInstrumentListWindow::kColumns;
+// Columns 12-15 are laid out empty in both views.
+constexpr int kFirstUnusedColumn = 12, kLastUnusedColumn = 15;
+
+UInstrumentListWindow* theInstrumentListWindow = nullptr;
+// WM_SIZE's kind when the window was made an icon.
+constexpr WPARAM kMinimizedSize = 1;
+
+InstrumentPlaybackModel& WindowModel() {
+    return GetInstrumentPlaybackModel();
+}
+
+} // namespace
+
+bool CreateInstrumentListWindow() {
+    if (!theInstrumentListWindow)
+        theInstrumentListWindow = new UInstrumentListWindow;
+    return theInstrumentListWindow->CreateWindowOnce();
+}
+
+UInstrumentListWindow* GetInstrumentListWindow() {
+    return theInstrumentListWindow;
+}
+
+void DestroyInstrumentListWindow() {
+    delete theInstrumentListWindow;
+    theInstrumentListWindow = nullptr;
+}
+
+void ToggleInstrumentListWindow() {
+    if (!CreateInstrumentListWindow())
+        return;
+    theInstrumentListWindow->Show(!theInstrumentListWindow->IsVisible());
+}
+
+bool IsInstrumentListShown() {
+    return theInstrumentListWindow && theInstrumentListWindow->IsShownFlag();
+}
+
+void ShowRangeAlert(HWND owner, int low, int high, UINT labelId) {
+    AlertBox(owner, MB_OK | MB_ICONEXCLAMATION, LibraryString::RangeErrorAlert,
+             CachedStringResource(labelId ? labelId : LibraryString::RangeDefaultWhat).c_str(), low, high);
+}
+
+UInstrumentListWindow::UInstrumentListWindow() : rows_(*this) {
+    SetPlaybackListener(PlaybackListener::InstrumentList, this);
+}
+
+UInstrumentListWindow::~UInstrumentListWindow() {
+    SetPlaybackListener(PlaybackListener::InstrumentList, nullptr);
+    if (m_hWnd) {
+        Clear();
+        SaveSettings();
+        ::DestroyWindow(m_hWnd);
+    }
+    list_.reset();
+}
+
+bool UInstrumentListWindow::CreateWindowOnce() {
+    if (m_hWnd)
+        return true;
+    if (!CDialog::Create(kInstrumentListDialog, nullptr) || !m_hWnd)
+        return false;
+    shown_ = ReadSettingInt(Setting::InstrumentListShow, 0) != 0;
+    RestoreWindowPosition(m_hWnd, Setting::InstrumentListWindowPos, false);
+    PlaceControls();
+    OnPlaybackModelRebuilt();
+    return true;
+}
+
+BOOL UInstrumentListWindow::OnInitDialog() {
+    CDialog::OnInitDialog();
+    // The lower band only measures the buttons' place: shown, it would lie over them and take their clicks.
+    if (HWND band = ::GetDlgItem(m_hWnd, WindowItem::kLowerBand))
+        ::ShowWindow(band, SW_HIDE);
+    rows_.Create(m_hWnd);
+    created_ = true;
+    UpdateControls();
+    return TRUE;
+}
+
+void UInstrumentListWindow::OnCancel() {
+    if (editing_)
+        EndCellEdit(true, false);
+    else
+        Show(false);
+}
+
+void UInstrumentListWindow::SaveSettings() const {
+    if (!m_hWnd)
+        return;
+    SaveWindowPosition(m_hWnd, Setting::InstrumentListWindowPos);
+    WriteSettingInt(Setting::InstrumentListShow, shown_ ? 1 : 0);
+}
+
+void UInstrumentListWindow::Show(bool show) {
+    shown_ = show;
+    restored_ = true;
+    if (!m_hWnd)
+        return;
+    if (!show)
+        EndCellEdit(true, true);
+    else
+        OnPlaybackModelRebuilt();
+    ::ShowWindow(m_hWnd, show ? SW_SHOW : SW_HIDE);
+}
+
+bool UInstrumentListWindow::IsVisible() const {
+    return m_hWnd && ::IsWindowVisible(m_hWnd);
+}
+
+void UInstrumentListWindow::SetPlaybackLock(bool locked) {
+    locked_ = locked;
+    UpdateButtons();
+}
+
+void UInstrumentListWindow::OnPlaybackModelRebuilt() {
+    if (!m_hWnd)
+        return;
+    Clear();
+    Rebuild();
+    // Shown at the last exit, the window comes back with the first score.
+    if (shown_ && !restored_ && GetCurrentDocumentNumber() > 0) {
+        restored_ = true;
+        ::ShowWindow(m_hWnd, SW_SHOW);
+    }
+}
+
+void UInstrumentListWindow::Clear() {
+    EndCellEdit(true, true);
+    if (list_)
+        list_->ClearComboItems();
+    expanded_.clear();
+    percussion_.clear();
+    slotCount_ = 0;
+    InvalidateRows();
+}
+
+bool UInstrumentListWindow::Rebuild() {
+    if (!m_hWnd || !rows_.m_hWnd)
+        return false;
+    if (!list_)
+        list_ = DocumentInstrumentList::Create(rows_.m_hWnd, WindowItem::kCombo);
+    else if (!list_->Build(rows_.m_hWnd, WindowItem::kCombo))
+        list_.reset();
+    if (!list_) {
+        Clear();
+        return false;
+    }
+    RebuildPercMapRefTable();
+    const int slots = GetCurrentDocumentNumber() > 0 ? WindowModel().SlotCount() : 0;
+    if (slots != slotCount_) {
+        expanded_.assign(static_cast<size_t>(slots), false);
+        percussion_.assign(static_cast<size_t>(slots), false);
+    }
+    slotCount_ = slots;
+    for (int s = 0; s < slotCount_; ++s) {
+        int kind = 0;
+        const int16_t staff = WindowModel().GetSlotStaff(s, &kind);
+        percussion_[static_cast<size_t>(s)] = kind == 0 && staff > 0 && IsPercussionStaffAt(staff, 1, 0);
+    }
+    RecountInstrumentRows();
+    UpdateControls();
+    ComputeColumns();
+    topRow_ = std::clamp(topRow_, 0, std::max(0, CountRows() - 1));
+    PlaceColumnHeaders();
+    InvalidateRows();
+    return true;
+}
+
+void UInstrumentListWindow::RecountInstrumentRows() {
+    for (int i = 0; i < list_->GetCount(); ++i)
+        list_->SetRowCount(i, 0);
+    for (int s = 0; s < slotCount_; ++s) {
+        if (WindowModel().IsAudioTrack(s))
+            continue;
+        for (int e = 0; e < kSlotEntries; ++e) {
+            const int at = list_->FindEntry(WindowModel().GetEntryRoute(s, e));
+            if (at >= 0)
+                list_->SetRowCount(at, list_->GetRowCount(at) + 1);
+        }
+        // A staff that plays one instrument throughout counts once.
+        const int16_t common = WindowModel().GetSlotRoute(s);
+        if (const int at = common >= 0 ? list_->FindEntry(common) : -1; at >= 0)
+            list_->SetRowCount(at, list_->GetRowCount(at) - (kSlotEntries - 1));
+    }
+}
+
+int UInstrumentListWindow::RowHeight() const {
+    return GetSystemMetrics(SM_CYMENU) + 2;
+}
+
+int UInstrumentListWindow::VisibleRows() const {
+    RECT client{};
+    if (rows_.m_hWnd)
+        ::GetClientRect(rows_.m_hWnd, &client);
+    return std::max(1, (client.bottom - client.top) / RowHeight());
+}
+
+int UInstrumentListWindow::CountRows() const {
+    if (viewMode_ == kInstrumentView)
+        return list_ ? list_->TotalRows() : 0;
+    int rows = slotCount_;
+    for (int s = 0; s < slotCount_; ++s)
+        rows += expanded_[static_cast<size_t>(s)] ? kSlotEntries : 0;
+    return rows;
+}
+
+int UInstrumentListWindow::StaffViewRow(int slot) const {
+    int row = slot;
+    for (int s = 0; s < std::min(slot, slotCount_); ++s)
+        row += expanded_[static_cast<size_t>(s)] ? kSlotEntries : 0;
+    return row;
+}
+
+UInstrumentListWindow::RowRef UInstrumentListWindow::RowAt(int row) const {
+    RowRef ref;
+    if (row < 0 || row >= CountRows())
+        return ref;
+    if (viewMode_ == kStaffView) {
+        int start = 0;
+        for (int s = 0; s < slotCount_; ++s) {
+            const int span = expanded_[static_cast<size_t>(s)] ? 1 + kSlotEntries : 1;
+            if (row < start + span) {
+                ref.slot = s;
+                ref.entry = row - start - 1;
+                ref.audioTrack = WindowModel().IsAudioTrack(s);
+                break;
+            }
+            start += span;
+        }
+        return ref;
+    }
+    const auto [position, subRow] = list_->RowToEntry(row);
+    ref.position = position;
+    ref.subRow = subRow;
+    // The staff the row stands for: one row per staff that plays the instrument throughout, else one per entry.
+    const int16_t instrument = list_->GetInstrumentNumber(position);
+    int seen = 0;
+    for (int s = 0; s < slotCount_ && ref.slot < 0; ++s) {
+        if (WindowModel().IsAudioTrack(s))
+            continue;
+        if (WindowModel().GetSlotRoute(s) == instrument) {
+            if (seen++ == subRow)
+                ref.slot = s;
+            continue;
+        }
+        for (int e = 0; e < kSlotEntries && ref.slot < 0; ++e)
+            if (WindowModel().GetEntryRoute(s, e) == instrument && seen++ == subRow) {
+                ref.slot = s;
+                ref.entry = e;
+            }
+    }
+    return ref;
+}
+
+void UInstrumentListWindow::ComputeColumns() {
+    RECT client{};
+    if (rows_.m_hWnd)
+        ::GetClientRect(rows_.m_hWnd, &client);
+    const int width = client.right - client.left;
+    columns_.fill({0, 0});
+    std::vector<std::pair<int, int>> order;
+    if (viewMode_ == kStaffView) {
+        const bool perLayer = GetTranscriptionRecordMode() == kMultiStaffRecordMode;
+        const int fixed = perLayer ? 5 : 4;
+        const int flexible = std::max(0, (width - (4 * kIconColumnWidth + fixed * kFixedColumnWidth)) / 4);
+        order = {{kRecordColumn, kIconColumnWidth},
+                 {kRecordChannelColumn, perLayer ? kFixedColumnWidth : 0},
+                 {kNameColumn, flexible},
+                 {kMuteColumn, kIconColumnWidth},
+                 {kSoloColumn, kIconColumnWidth},
+                 {kVolumeColumn, kFixedColumnWidth},
+                 {kPanColumn, kFixedColumnWidth},
+                 {kInstrumentColumn, flexible},
+                 {kChannelColumn, kFixedColumnWidth},
+                 {kBankColumn, kIconColumnWidth},
+                 {kProgramColumn, kFixedColumnWidth},
+                 {kProgramNameColumn, flexible},
+                 {kPercussionMapColumn, flexible}};
+    } else {
+        const int flexible = std::max(0, (width - (3 * kIconColumnWidth + 4 * kFixedColumnWidth)) / 4);
+        order = {{kInstrumentColumn, flexible},   {kChannelColumn, kFixedColumnWidth},
+                 {kBankColumn, kIconColumnWidth}, {kProgramColumn, kFixedColumnWidth},
+                 {kProgramNameColumn, flexible},  {kPercussionMapColumn, flexible},
+                 {kNameColumn, flexible}};
+    }
+    int left = client.left;
+    for (const auto& [column, span] : order) {
+        columns_[static_cast<size_t>(column)] = {left, left + span};
+        left += span;
+    }
+    // The last column ends at the right edge.
+    columns_[static_cast<size_t>(order.back().first)].second = std::max(left, static_cast<int>(client.right));
+}
+
+RECT UInstrumentListWindow::CellRect(int row, int column) const {
+    if (column < 0 || column >= kColumns)
+        return RECT{};
+    const auto [left, right] = columns_[static_cast<size_t>(column)];
+    const int top = (row - topRow_) * RowHeight();
+    return RECT{left, top, right, top + RowHeight()};
+}
+
+void UInstrumentListWindow::PlaceColumnHeaders() {
+    if (!m_hWnd || !rows_.m_hWnd)
+        return;
+    RECT list{};
+    ::GetWindowRect(rows_.m_hWnd, &list);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&list), 2);
+    for (int i = 0; i < kColumnHeaders; ++i) {
+        HWND header = ::GetDlgItem(m_hWnd, WindowItem::kFirstHeader + i);
+        if (!header)
+            continue;
+        const auto [left, right] = columns_[static_cast<size_t>(i)];
+        const bool shown = left < right && (i < kFirstUnusedColumn || i > kLastUnusedColumn);
+        RECT place{};
+        ::GetWindowRect(header, &place);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&place), 2);
+        ::MoveWindow(header, list.left + left, place.top, std::max(0, right - left), place.bottom - place.top, FALSE);
+        ::ShowWindow(header, shown ? SW_SHOW : SW_HIDE);
+    }
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void UInstrumentListWindow::PlaceControls() {
+    if (!m_hWnd || !rows_.m_hWnd)
+        return;
+    RECT client{}, list{}, band{};
+    ::GetClientRect(m_hWnd, &client);
+    ::GetWindowRect(rows_.m_hWnd, &list);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&list), 2);
+    HWND lower = ::GetDlgItem(m_hWnd, WindowItem::kLowerBand);
+    if (lower) {
+        ::GetWindowRect(lower, &band);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&band), 2);
+    }
+    const int margin = std::max(0, static_cast<int>(list.left));
+    const int bandHeight = band.bottom - band.top;
+    int height = client.bottom - list.top - bandHeight - margin - 3;
+    height = std::max(height, kMinimumListRows * RowHeight());
+    height -= height % RowHeight();
+    ::MoveWindow(rows_.m_hWnd, margin, list.top, std::max(0, client.right - 2 * margin), height, TRUE);
+    // The lower band and its buttons follow the list's bottom.
+    const int shift = list.top + height + 3 - band.top;
+    if (lower && shift != 0)
+        for (int id = WindowItem::kMuteAll; id <= WindowItem::kLowerBand; ++id)
+            if (HWND control = ::GetDlgItem(m_hWnd, id); control && id != WindowItem::kRows) {
+                RECT r{};
+                ::GetWindowRect(control, &r);
+                ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+                ::MoveWindow(control, r.left, r.top + shift, r.right - r.left, r.bottom - r.top, TRUE);
+            }
+    if (editing_ && !editor_)
+        EndCellEdit(true, false);
+    ComputeColumns();
+    PlaceColumnHeaders();
+    if (editor_) {
+        const RECT cell = CellRect(editRow_, editColumn_);
+        ::MoveWindow(editor_, cell.left, cell.top, cell.right - cell.left - 1, cell.bottom - cell.top - 1, TRUE);
+    }
+    InvalidateRows();
+}
+
+void UInstrumentListWindow::InvalidateRows() {
+    if (rows_.m_hWnd)
+        ::InvalidateRect(rows_.m_hWnd, nullptr, FALSE);
+}
+
+void UInstrumentListWindow::ScrollRows(int delta) {
+    const int top = std::clamp(topRow_ + delta, 0, std::max(0, CountRows() - VisibleRows()));
+    if (top == topRow_)
+        return;
+    EndCellEdit(true, true);
+    topRow_ = top;
+    InvalidateRows();
+}
+
+void UInstrumentListWindow::SetViewMode(View mode) {
+    if (mode == viewMode_ || !EndCellEdit(false, true))
+        return;
+    viewMode_ = mode;
+    topRow_ = 0;
+    UpdateControls();
+    ComputeColumns();
+    PlaceColumnHeaders();
+    InvalidateRows();
+}
+
+void UInstrumentListWindow::UpdateButtons() {
+    if (!m_hWnd)
+        return;
+    const bool instrumentCell = editColumn_ == kInstrumentColumn || editColumn_ == kChannelColumn ||
+                                editColumn_ == kBankColumn || editColumn_ == kProgramColumn ||
+                                editColumn_ == kProgramNameColumn || editColumn_ == kPercussionMapColumn;
+    const RowRef ref = RowAt(editRow_);
+    ::EnableWindow(::GetDlgItem(m_hWnd, WindowItem::kEditInstrument),
+                   editing_ && instrumentCell && ref.slot >= 0 && !ref.audioTrack && !locked_);
+    ::EnableWindow(::GetDlgItem(m_hWnd, WindowItem::kDeleteInstrument), editing_ && viewMode_ == kInstrumentView &&
+                                                                            editColumn_ == kInstrumentColumn &&
+                                                                            editPosition_ >= 0 && !locked_);
+    ::EnableWindow(::GetDlgItem(m_hWnd, WindowItem::kNewInstrument), !locked_);
+    for (int id : {WindowItem::kMuteAll, WindowItem::kUnmuteAll, WindowItem::kSoloAll, WindowItem::kUnsoloAll})
+        ::EnableWindow(::GetDlgItem(m_hWnd, id), slotCount_ > 0);
+}
+
+void UInstrumentListWindow::UpdateControls() {
+    if (!m_hWnd)
+        return;
+    ::CheckDlgButton(m_hWnd, WindowItem::kStaffView, viewMode_ == kStaffView ? BST_CHECKED : BST_UNCHECKED);
+    ::CheckDlgButton(m_hWnd, WindowItem::kInstrumentView, viewMode_ == kInstrumentView ? BST_CHECKED : BST_UNCHECKED);
+    // New and Delete are reached through the instrument drop-down and its cells.
+    for (int id : {WindowItem::kNewInstrument, WindowItem::kDeleteInstrument})
+        if (HWND button = ::GetDlgItem(m_hWnd, id))
+            ::ShowWindow(button, SW_HIDE);
+    UpdateButtons();
+}
+
+BOOL UInstrumentListWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const int id = LOWORD(wParam);
+    const bool keepsEdit = id == WindowItem::kEditInstrument || id == WindowItem::kDeleteInstrument;
+    if (id >= WindowItem::kMuteAll && id <= WindowItem::kInstrumentView && !keepsEdit && !EndCellEdit(false, true))
+        return TRUE;
+    switch (id) {
+    case WindowItem::kMuteAll:
+    case WindowItem::kUnmuteAll:
+        WindowModel().SetAllPlays(id == WindowItem::kUnmuteAll);
+        return TRUE;
+    case WindowItem::kSoloAll:
+    case WindowItem::kUnsoloAll:
+        WindowModel().SetAllSolo(id == WindowItem::kSoloAll);
+        return TRUE;
+    case WindowItem::kEditInstrument:
+        if (editing_ && !locked_) {
+            const int16_t instrument = RowInstrument(RowAt(editRow_));
+            EndCellEdit(true, false);
+            if (instrument >= 0)
+                EditInstrument(instrument);
+        }
+        return TRUE;
+    case WindowItem::kNewInstrument:
+        if (!locked_ && NewInstrument() >= 0)
+            Rebuild();
+        return TRUE;
+    case WindowItem::kDeleteInstrument:
+        if (!locked_ && editing_ && viewMode_ == kInstrumentView && editColumn_ == kInstrumentColumn &&
+            editPosition_ >= 0) {
+            const int row = editRow_, position = editPosition_;
+            EndCellEdit(true, false);
+            DeleteInstrument(position);
+            BeginCellEdit(row, kInstrumentColumn);
+        }
+        return TRUE;
+    case WindowItem::kStaffView:
+    case WindowItem::kInstrumentView:
+        SetViewMode(id == WindowItem::kStaffView ? kStaffView : kInstrumentView);
+        return TRUE;
+    default:
+        return CDialog::OnCommand(wParam, lParam);
+    }
+}
+
+BOOL UInstrumentListWindow::PreTranslateMessage(MSG* msg) {
+    if (!editor_ || !msg || msg->hwnd != editor_ || msg->message != WM_KEYDOWN)
+        return FALSE;
+    if (msg->wParam == VK_RETURN) {
+        EndCellEdit(false, true);
+        return TRUE;
+    }
+    if (msg->wParam == VK_ESCAPE) {
+        EndCellEdit(true, false);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL UInstrumentListWindow::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (message == WM_SIZE && wParam != kMinimizedSize && created_) {
+        PlaceControls();
+        return TRUE;
+    }
+    if (message == WM_CLOSE) {
+        Show(false);
+        return TRUE;
+    }
+    return CDialog::OnWndMsg(message, wParam, lParam, result);
+}

@@ -1,0 +1,206 @@
+#pragma once
+// The instrument list window: a modeless tool window that shows how every staff and audio track of the current
+// document plays back, in two views of the same settings. The staff view has one row per slot of the playback
+// model (a staff's row opens into its layers, chords and expressions); the instrument view has one group of rows
+// per instrument of the document (a playback route), a row for every staff or staff entry that plays it. Cells
+// toggle mute, solo and the recording target, open the instrument, program and percussion-map choices, and edit the
+// channel, program, name, volume and pan in place; every change goes through the playback model or the document's
+// instrument list as an undoable edit, and the window repaints when the model reports a change.
+
+#include "Platform/Mfc/AfxWin.h"
+#include "Scv/Instruments/DocumentInstrumentList.h"
+#include "Scv/Playback/PlaySpecHandlerListener.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+inline constexpr int kInstrumentListDialog = 162;
+inline constexpr UINT kInstrumentListCommand = 49061;
+
+namespace InstrumentListItem {
+inline constexpr int kMuteAll = 101, kUnmuteAll = 102, kSoloAll = 103, kUnsoloAll = 104, kEditInstrument = 105,
+                     kNewInstrument = 106, kDeleteInstrument = 107, kStaffView = 108, kInstrumentView = 109,
+                     kRows = 116, kLowerBand = 117, kFirstHeader = 118, kCombo = 130, kEditor = 131;
+} // namespace InstrumentListItem
+
+// Audio-track volumes: hundredths of a decibel, kMinusInfinity for silence, at most kMaxDecibels.
+namespace Decibels {
+inline constexpr int16_t kMinusInfinity = INT16_MIN;
+inline constexpr int kLowest = -14400;
+inline constexpr int kMaxDecibels = 602;
+} // namespace Decibels
+
+// The text of a decibel value ("-inf" below the lowest), and a typed text read back; false (with its alert shown
+// when owner is given) for a value above 6.02 dB.
+std::u16string DecibelText(int value);
+bool ParseDecibels(HWND owner, const std::u16string& text, int16_t& value);
+// "<what> must be a number from <low> to <high>." with the label string (the general one for 0).
+void ShowRangeAlert(HWND owner, int low, int high, UINT labelId);
+
+class CDC;
+class UInstrumentListWindow;
+
+// The list area: rows drawn by the window, clicks handed to it.
+class SVInstrumentRows : public CWnd {
+public:
+    explicit SVInstrumentRows(UInstrumentListWindow& owner) : owner_(owner) {}
+    bool Create(HWND dialog);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void OnPaint(WPARAM, LPARAM);
+    void OnLButtonDown(WPARAM keys, LPARAM point);
+    void OnRButtonDown(WPARAM keys, LPARAM point);
+    void OnMouseWheel(WPARAM delta, LPARAM);
+    LRESULT OnCellNotify(WPARAM code, LPARAM value);
+    LRESULT OnGetCellRect(WPARAM row, LPARAM rect);
+    UInstrumentListWindow& owner_;
+};
+
+class UInstrumentListWindow : public CDialog, public SV_PlaySpecHandlerListener {
+public:
+    static constexpr int kColumns = 17;
+    enum View : int16_t { kStaffView = 0, kInstrumentView = 1 };
+    enum Column : int {
+        kNameColumn = 0,
+        kMuteColumn = 1,
+        kSoloColumn = 2,
+        kInstrumentColumn = 3,
+        kChannelColumn = 4,
+        kBankColumn = 5,
+        kProgramColumn = 6,
+        kRecordChannelColumn = 7,
+        kRecordColumn = 8,
+        kProgramNameColumn = 9,
+        kVolumeColumn = 10,
+        kPanColumn = 11,
+        kPercussionMapColumn = 16
+    };
+    // A row of the list: in the staff view a slot and its entry (-1: the slot's own row); in the instrument view an
+    // instrument-list position and the row inside its group, with the slot and entry the row stands for.
+    struct RowRef {
+        int slot = -1;
+        int entry = -1;
+        int position = -1;
+        int subRow = 0;
+        bool audioTrack = false;
+    };
+
+    UInstrumentListWindow();
+    ~UInstrumentListWindow() override;
+
+    bool CreateWindowOnce();
+    BOOL OnInitDialog() override;
+    // Enter ends the cell edit; Escape drops it, or hides the window when none is open.
+    void OnOK() override { EndCellEdit(false, true); }
+    void OnCancel() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    // Enter in a cell's editor writes the value, Escape drops it.
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    void Show(bool show);
+    bool IsVisible() const;
+    bool IsShownFlag() const { return shown_; }
+    void SetPlaybackLock(bool locked);
+    void OnPlaybackModelRebuilt();
+    bool Rebuild();
+    void Clear();
+    void SetViewMode(View mode);
+    View GetViewMode() const { return viewMode_; }
+    void SaveSettings() const;
+
+    // The rows as they stand (for the robot and the tests).
+    int CountRows() const;
+    RowRef RowAt(int row) const;
+    std::u16string CellText(int row, int column) const;
+    // The icon a state cell shows (29 blank, 30-37 the lights), 0 for none.
+    int CellIcon(int row, int column) const;
+    RECT CellRect(int row, int column) const;
+    DocumentInstrumentList* List() const { return list_.get(); }
+    HWND Editor() const { return editor_; }
+
+    // The cell input (mouse on the rows, the editor's end).
+    bool OnListMouse(POINT point, UINT keys, UINT message);
+    bool BeginCellEdit(int row, int column);
+    bool EndCellEdit(bool closeEvenIfInvalid, bool applyText);
+    void OnCellChosen(int code, int value);
+    void Paint(CDC& dc, const RECT& client);
+    void ScrollRows(int delta);
+
+    // The instrument dialog (new: the list position of the new instrument or -1; edit: whether OK was pressed).
+    int NewInstrument();
+    bool EditInstrument(int16_t instrument);
+    void DeleteInstrument(int position);
+
+    // The playback model's notices.
+    void OnRouteAssigned(int, int) override { Rebuild(); }
+    void OnRouteChanged(int, int) override { Rebuild(); }
+    void OnPatchChanged(int, int) override { InvalidateRows(); }
+    void OnControllerChanged(int, int, int) override { InvalidateRows(); }
+    void OnPlaysChanged(int, int) override { InvalidateRows(); }
+    void OnSoloChanged(int, int) override { InvalidateRows(); }
+    void OnRecordStateChanged(int, int) override { InvalidateRows(); }
+    void OnRecordChannelChanged(int, int) override { InvalidateRows(); }
+    void OnAllRecordStatesChanged() override { InvalidateRows(); }
+    void OnAllPlaysChanged() override { InvalidateRows(); }
+    void OnAllSoloChanged() override { InvalidateRows(); }
+    void OnPanChanged(int, int) override { InvalidateRows(); }
+    void OnChannelsChanged() override { OnPlaybackModelRebuilt(); }
+    void OnPatchesChanged() override { InvalidateRows(); }
+    void OnPercussionMapsChanged() override { InvalidateRows(); }
+    void OnPercussionMapChanged(int, int) override { InvalidateRows(); }
+
+private:
+    friend class SVInstrumentRows;
+    void InvalidateRows();
+    void RecountInstrumentRows();
+    void ComputeColumns();
+    void PlaceControls();
+    void PlaceColumnHeaders();
+    void UpdateControls();
+    void UpdateButtons();
+    int RowHeight() const;
+    int VisibleRows() const;
+    int16_t RowInstrument(const RowRef& ref) const;
+    int RowListPosition(const RowRef& ref) const;
+    int StaffViewRow(int slot) const;
+    void ToggleExpand(int row);
+    void ShowChannelMenu(int row);
+    void ShowPatchMenu(int row);
+    void ShowPercussionMapMenu(int row);
+    void DropInstrumentMenu(int row);
+    bool ValidateCellEdit(int16_t& value);
+    void CommitCellEdit(int16_t value);
+    void DrawRow(CDC& dc, int row, const RECT& line);
+
+    SVInstrumentRows rows_;
+    std::unique_ptr<DocumentInstrumentList> list_;
+    std::vector<bool> expanded_, percussion_;
+    std::array<std::pair<int, int>, kColumns> columns_{};
+    View viewMode_ = kStaffView;
+    int slotCount_ = 0;
+    int topRow_ = 0;
+    bool shown_ = false;
+    bool restored_ = false;
+    bool locked_ = false;
+    bool created_ = false;
+    // The cell being edited.
+    HWND editor_ = nullptr;
+    bool editing_ = false;
+    int editRow_ = -1, editColumn_ = -1, editPosition_ = -1;
+    // The cell whose choice (patch, map) is open.
+    int menuRow_ = -1, menuColumn_ = -1;
+    int16_t menuInstrument_ = -1;
+};
+
+// The one window of the program (null before start-up made it and after exit).
+bool CreateInstrumentListWindow();
+UInstrumentListWindow* GetInstrumentListWindow();
+void DestroyInstrumentListWindow();
+// MIDI > Instrument List: shows the window when it is hidden, else hides it.
+void ToggleInstrumentListWindow();
+bool IsInstrumentListShown();
