@@ -65,7 +65,7 @@ void RemoveOrphanEntryDetails(DataCheckResults& results);
 
 // Expression assignments of the measures that name no definition are deleted; how many.
 int RemoveEmptyExpressionAssignments();
-// Frame holders outside the piece's measures or of staves in no staff list are deleted with their frames, entries
+// Frame holders outside the score's measures or of staves in no staff list are deleted with their frames, entries
 // and clef lists; how many.
 int RemoveOrphanFrameHolders();
 // Frame records that no frame holder names are deleted; how many.
