@@ -116,10 +116,11 @@ int16_t RouteForChannel(int16_t channel, const ScvPatch& patch, bool named) {
             GetGMDrumKitName(patch.GetProgram(), name, 64);
         else
             GetGMProgramName(patch.GetProgram(), name, 64);
-        std::string narrow = WideToAnsi(name);
-        narrow.resize(std::min<size_t>(narrow.size(), kMostRouteNameChars));
-        if (!narrow.empty())
-            SaveOtherString(OtherTag::ChannelName, uint16_t(route + 1), 0, narrow.c_str());
+        // Route names are stored as the program's own texts, as every reader of them takes them.
+        std::u16string text = name;
+        text.resize(std::min<size_t>(text.size(), kMostRouteNameChars));
+        if (!text.empty())
+            SaveRouteName(route, text);
     }
     return route;
 }

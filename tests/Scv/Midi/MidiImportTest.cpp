@@ -308,14 +308,15 @@ TEST_F(MidiImportTest, StavesPlayThroughARoutePerChannelWithTheTracksFirstPatchA
     const PlaybackRoute strings = LoadRoute(routeOf(1));
     EXPECT_EQ(strings.channel, 3);
     EXPECT_EQ(strings.patch.GetProgram(), 40);
-    char name[64] = {};
-    LoadOtherString(OtherTag::ChannelName, uint16_t(routeOf(1) + 1), 0, name, sizeof name);
-    EXPECT_STREQ(name, "Violin");
+    // The names as the instrument list and the mixer read them.
+    std::u16string name;
+    ASSERT_TRUE(LoadRouteName(routeOf(1), name));
+    EXPECT_EQ(name, u"Violin");
     const PlaybackRoute kit = LoadRoute(routeOf(3));
     EXPECT_EQ(kit.channel, 9);
-    LoadOtherString(OtherTag::ChannelName, uint16_t(routeOf(3) + 1), 0, name, sizeof name);
-    EXPECT_STRNE(name, "");
-    EXPECT_STRNE(name, "Acoustic Grand Piano") << "channel 10 is named after its drum kit";
+    ASSERT_TRUE(LoadRouteName(routeOf(3), name));
+    EXPECT_NE(name, u"");
+    EXPECT_NE(name, u"Acoustic Grand Piano") << "channel 10 is named after its drum kit";
     EXPECT_EQ(LoadRoute(routeOf(4)).channel, 5);
     EXPECT_EQ(LoadRoute(routeOf(4)).patch.GetProgram(), 0);
 }
