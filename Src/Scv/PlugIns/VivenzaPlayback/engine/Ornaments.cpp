@@ -42,25 +42,25 @@ int AccidentalMark(const PerfNote& note) {
     constexpr uint32_t kSharpBit = 1 << 5, kFlatBit = 1 << 6, kNaturalBit = 1 << 7, kDoubleSharpBit = 1 << 11,
                        kDoubleFlatBit = 1 << 13;
     if (note.passFlags & kSharpBit)
-        return 1;
+        return Alteration::kSharp;
     if (note.passFlags & kFlatBit)
-        return -1;
+        return Alteration::kFlat;
     if (note.passFlags & kNaturalBit)
-        return 0;
+        return Alteration::kNatural;
     if (note.passFlags & kDoubleSharpBit)
-        return 2;
+        return Alteration::kDoubleSharp;
     if (note.passFlags & kDoubleFlatBit)
-        return -2;
+        return Alteration::kDoubleFlat;
     if (HasCode(note, {73, 35, 97, 91}))
-        return 1;
+        return Alteration::kSharp;
     if (HasCode(note, {105, 98, 65, 123}))
-        return -1;
+        return Alteration::kFlat;
     if (HasCode(note, {233, 110, 78, 210}))
-        return 0;
+        return Alteration::kNatural;
     if (HasCode(note, {186, 140, 211}))
-        return -2;
+        return Alteration::kDoubleFlat;
     if (HasCode(note, {220, 129, 93}))
-        return 2;
+        return Alteration::kDoubleSharp;
     return kNoMark;
 }
 
@@ -83,9 +83,12 @@ void NeighbourAlterations(const PerformanceScore& score, int32_t a, int32_t n, i
         if (!tiedBack && a + d < score.NoteCount() && !(score.GetNote(a + d).noteFlags & NoteFlag::kGenerated))
             offer(score.GetNote(a + d));
     }
-    if (upper < -2 || upper > 2)
+    const auto outside = [](int alteration) {
+        return alteration < Alteration::kDoubleFlat || alteration > Alteration::kDoubleSharp;
+    };
+    if (outside(upper))
         upper = kNoMark;
-    if (lower < -2 || lower > 2)
+    if (outside(lower))
         lower = kNoMark;
 }
 

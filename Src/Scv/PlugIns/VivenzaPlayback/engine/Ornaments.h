@@ -61,6 +61,10 @@ std::vector<OrnamentNote> LayOutOrnament(const OrnamentPlan& plan, const PerfNot
 // 2, -2 double; kNoMark without), from the alterations of nearby notes on those steps (kNoMark when none), and
 // never a step wider than a whole tone. `keyUpper`/`keyLower` are the key signature's alterations of those steps.
 inline constexpr int kNoMark = 0xFF;
+// The alterations an accidental mark gives, in semitones.
+namespace Alteration {
+inline constexpr int kDoubleFlat = -2, kFlat = -1, kNatural = 0, kSharp = 1, kDoubleSharp = 2;
+} // namespace Alteration
 struct Neighbours {
     int upper = 0, lower = 0;
 };
