@@ -151,6 +151,10 @@ public final class ReaderCases {
                     out.append(" ending-").append(bar.endingClose);
                 if (!bar.barStyle.isEmpty())
                     out.append(" bar ").append(bar.barStyle);
+                if (bar.newSystem)
+                    out.append(" new-system");
+                if (bar.newPage)
+                    out.append(" new-page");
                 for (ScoreModel.ClefChange change : bar.clefChanges)
                     out.append(" clef ").append(change.staff).append('=').append(change.clef.sign)
                         .append(change.clef.line).append(" at ").append(change.start).append(" (")
@@ -169,6 +173,14 @@ public final class ReaderCases {
                         out.append(" velocity ").append(direction.velocity);
                     if (!direction.wedge.isEmpty())
                         out.append(' ').append(direction.wedge).append(' ').append(direction.number);
+                    out.append('\n');
+                }
+                for (ScoreModel.Jump jump : bar.jumps) {
+                    out.append("    ").append(jump.kind);
+                    if (!jump.name.isEmpty())
+                        out.append(" name ").append(jump.name);
+                    if (!jump.text.isEmpty())
+                        out.append(" \"").append(jump.text).append('"');
                     out.append('\n');
                 }
                 for (ScoreModel.Harmony chord : bar.harmonies) {

@@ -162,6 +162,13 @@ final class MusicXmlWriter {
 
     private void writeBar(Element measure, ScoreModel.Part part, ScoreModel.Bar bar, ScoreModel.Bar before) {
         measure.setAttribute("number", bar.number);
+        if (bar.newSystem || bar.newPage) {
+            Element print = add(measure, "print");
+            if (bar.newSystem)
+                print.setAttribute("new-system", "yes");
+            if (bar.newPage)
+                print.setAttribute("new-page", "yes");
+        }
         boolean first = before == null;
         boolean key = bar.fifths != null && (first || !bar.fifths.equals(before.fifths) || bar.mode != before.mode);
         boolean time = bar.beats != null &&
@@ -205,6 +212,9 @@ final class MusicXmlWriter {
             if (bar.repeatForward)
                 add(barline, "repeat").setAttribute("direction", "forward");
         }
+        for (ScoreModel.Jump sign : bar.jumps)
+            if (sign.isSign())
+                writeJump(measure, sign);
         int cursor = 0;
         String voice = null;
         List<int[]> tuplets = ScoreBuilder.tupletsOf(bar.events);
@@ -254,6 +264,9 @@ final class MusicXmlWriter {
             writeHarmony(measure, harmonies.get(chords), cursor);
         for (; changes < bar.clefChanges.size(); ++changes)
             writeClef(add(measure, "attributes"), bar.clefChanges.get(changes).clef);
+        for (ScoreModel.Jump jump : bar.jumps)
+            if (!jump.isSign())
+                writeJump(measure, jump);
         if (bar.repeatBackward || !bar.barStyle.isEmpty() || !bar.endingClose.isEmpty()) {
             Element barline = add(measure, "barline");
             barline.setAttribute("location", "right");
@@ -347,6 +360,27 @@ final class MusicXmlWriter {
             add(element, "sound").setAttribute("tempo", Long.toString(tempo));
         if (direction.kind.equals(ScoreModel.Direction.DYNAMICS) && direction.velocity > 0)
             add(element, "sound").setAttribute("dynamics", Playbacks.percentOf(direction.velocity));
+    }
+
+    // A sign with its symbol, a jump with its words; the sound says what playback does there.
+    private void writeJump(Element measure, ScoreModel.Jump jump) {
+        Element element = add(measure, "direction");
+        element.setAttribute("placement", "above");
+        Element type = add(element, "direction-type");
+        if (jump.isSign())
+            add(type, jump.kind);
+        else
+            add(type, "words", jump.text);
+        Element sound = add(element, "sound");
+        switch (jump.kind) {
+        case ScoreModel.Jump.DA_CAPO:
+        case ScoreModel.Jump.FINE:
+            sound.setAttribute(jump.kind, "yes");
+            break;
+        default:
+            sound.setAttribute(jump.kind, jump.name.isEmpty() ? jump.signKind() : jump.name);
+            break;
+        }
     }
 
     private void writeHarmony(Element measure, ScoreModel.Harmony harmony, int cursor) {
