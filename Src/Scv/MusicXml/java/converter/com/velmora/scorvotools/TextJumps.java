@@ -21,7 +21,7 @@ final class TextJumps {
     static final int MODE_SHIFT = 4, MODE_MASK = 0x0070, PASS_SHIFT = 10, PASS_MASK = 0x0C00;
     static final int TO_MEASURE = 1, RELATIVE = 2, TO_TEXT_REPEAT = 3, STOP = 4, INACTIVE = 5;
     static final int ON_PASS = 1;
-    static final short FIRST_PASS = 1, SECOND_PASS = 2;
+    static final short FIRST_PASS = 1;
     // The definition's look: right-justified words, the signs at the measure's left in the music font.
     static final short LEFT = 0, RIGHT = 1;
     static final short SIGN_SIZE = 24, WORDS_SIZE = 12;
@@ -136,13 +136,13 @@ final class TextJumps {
                     if (target > 0) {
                         mode = TO_MEASURE;
                         assignment.target = (short) target;
-                        assignment.actuate = SECOND_PASS;
+                        assignment.actuate = (short) (arrivals(bars, m) + 1);
                     }
                     break;
                 }
                 case ScoreModel.Jump.FINE:
                     mode = STOP;
-                    assignment.actuate = SECOND_PASS;
+                    assignment.actuate = (short) (arrivals(bars, m) + 1);
                     break;
                 default:
                     break;
@@ -158,6 +158,21 @@ final class TextJumps {
             if (placed)
                 RepeatBuilder.addFlag(m, TEXT_REPEATS_FLAG);
         }
+    }
+
+    // How often the performance reaches the measure before a jump takes it back: as often as the repeated section
+    // it stands in plays (once in an ending, which one pass takes), else once.
+    static int arrivals(List<ScoreModel.Bar> bars, int measure) {
+        if (RepeatBuilder.spanOf(RepeatBuilder.endings(bars), measure) != null)
+            return 1;
+        for (int m = measure; m <= bars.size(); ++m) {
+            ScoreModel.Bar bar = bars.get(m - 1);
+            if (m > measure && bar.repeatForward)
+                return 1;
+            if (bar.repeatBackward)
+                return bar.repeatTimes > 0 ? bar.repeatTimes : RepeatBuilder.DEFAULT_TIMES;
+        }
+        return 1;
     }
 
     // The measure of the sign of that name; without one of the name, the nearest sign of the kind before the jump
