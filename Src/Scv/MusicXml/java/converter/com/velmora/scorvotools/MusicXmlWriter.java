@@ -85,7 +85,7 @@ final class MusicXmlWriter {
 
     private static byte[] serialize(Document document, String styleSheet)
         throws TransformerException, ConversionException {
-        TransformerFactory factory = TransformerFactory.newInstance();
+        TransformerFactory factory = TransformerFactory.newDefaultInstance();
         factory.setFeature(XMLConstants.FEATURE_SECURE_PROCESSING, true);
         Transformer transformer;
         if (styleSheet == null) {
