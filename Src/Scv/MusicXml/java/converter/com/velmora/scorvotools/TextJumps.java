@@ -18,7 +18,7 @@ final class TextJumps {
     // The assignment's flag word: shown on the top staff, the jump mode (bits 4-6), its target a measure, the pass
     // condition (bits 10-11).
     static final int TOP_STAFF_ONLY = 0x0002, TARGET_IS_MEASURE = 0x0080;
-    static final int MODE_SHIFT = 4, MODE_MASK = 0x0070, PASS_SHIFT = 10, PASS_MASK = 0x0C00;
+    static final int MODE_SHIFT = 4, MODE_MASK = 0x0070, PASS_SHIFT = 10;
     static final int TO_MEASURE = 1, RELATIVE = 2, TO_TEXT_REPEAT = 3, STOP = 4, INACTIVE = 5;
     static final int ON_PASS = 1;
     static final short FIRST_PASS = 1;
