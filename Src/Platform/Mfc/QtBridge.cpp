@@ -542,6 +542,7 @@ void CreateWidget(Window& w) {
     SyncGeometry(w);
     SyncEnabled(w);
     SyncText(w);
+    SyncToolTip(w);
     SyncFont(w);
     SyncControl(w);
     SyncMenuBar(w);
@@ -625,6 +626,11 @@ void SyncText(Window& w) {
     } else if (auto* c = qobject_cast<QComboBox*>(widget); c && c->isEditable())
         c->setEditText(text);
     w.syncing = false;
+}
+
+void SyncToolTip(Window& w) {
+    if (w.widget)
+        w.widget->setToolTip(ToQ(w.toolTip));
 }
 
 namespace {
