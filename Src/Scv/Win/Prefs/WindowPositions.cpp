@@ -83,9 +83,10 @@ bool ReadWindowPosition(SettingID id, const RECT& current, const RECT& desktop, 
 }
 
 void RestoreWindowPosition(HWND window, SettingID id, bool allowOversize) {
-    RECT current{}, desktop{}, placed{};
+    RECT current{}, placed{};
     GetWindowRect(window, &current);
-    GetWindowRect(GetDesktopWindow(), &desktop);
+    // The desktop window has no rectangle here: the screen's work area stands for it.
+    const RECT desktop = WindowCore::WorkArea();
     if (!ReadWindowPosition(id, current, desktop, allowOversize, placed))
         return;
     MoveWindow(window, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top, FALSE);
