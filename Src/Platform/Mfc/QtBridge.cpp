@@ -33,6 +33,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <cairo.h>
 
@@ -594,6 +595,14 @@ void SyncVisible(Window& w) {
     w.syncing = true;
     if ((w.style & WS_VISIBLE) && !w.menuBar)
         SyncMenuBar(w);
+    // An owned window stays in front of its owner, as the window system keeps it.
+    if ((w.style & WS_VISIBLE) && w.owner && w.widget->isWindow())
+        if (Window* owner = Find(w.owner); owner && owner->widget) {
+            w.widget->winId();
+            owner->widget->winId();
+            if (QWindow* own = w.widget->windowHandle())
+                own->setTransientParent(owner->widget->windowHandle());
+        }
     w.widget->setVisible((w.style & WS_VISIBLE) != 0);
     w.syncing = false;
 }
