@@ -83,10 +83,9 @@ bool ReadWindowPosition(SettingID id, const RECT& current, const RECT& desktop, 
 }
 
 void RestoreWindowPosition(HWND window, SettingID id, bool allowOversize) {
-    RECT current{}, placed{};
+    RECT current{}, desktop{}, placed{};
     GetWindowRect(window, &current);
-    // The desktop window has no rectangle here: the screen's work area stands for it.
-    const RECT desktop = WindowCore::WorkArea();
+    GetWindowRect(GetDesktopWindow(), &desktop);
     if (!ReadWindowPosition(id, current, desktop, allowOversize, placed))
         return;
     MoveWindow(window, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top, FALSE);
