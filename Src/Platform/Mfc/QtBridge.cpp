@@ -33,6 +33,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <cairo.h>
 
@@ -542,6 +543,7 @@ void CreateWidget(Window& w) {
     SyncGeometry(w);
     SyncEnabled(w);
     SyncText(w);
+    SyncToolTip(w);
     SyncFont(w);
     SyncControl(w);
     SyncMenuBar(w);
@@ -593,6 +595,14 @@ void SyncVisible(Window& w) {
     w.syncing = true;
     if ((w.style & WS_VISIBLE) && !w.menuBar)
         SyncMenuBar(w);
+    // An owned window stays in front of its owner, as the window system keeps it.
+    if ((w.style & WS_VISIBLE) && w.owner && w.widget->isWindow())
+        if (Window* owner = Find(w.owner); owner && owner->widget) {
+            w.widget->winId();
+            owner->widget->winId();
+            if (QWindow* own = w.widget->windowHandle())
+                own->setTransientParent(owner->widget->windowHandle());
+        }
     w.widget->setVisible((w.style & WS_VISIBLE) != 0);
     w.syncing = false;
 }
@@ -625,6 +635,11 @@ void SyncText(Window& w) {
     } else if (auto* c = qobject_cast<QComboBox*>(widget); c && c->isEditable())
         c->setEditText(text);
     w.syncing = false;
+}
+
+void SyncToolTip(Window& w) {
+    if (w.widget)
+        w.widget->setToolTip(ToQ(w.toolTip));
 }
 
 namespace {

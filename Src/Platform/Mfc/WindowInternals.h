@@ -35,7 +35,8 @@ enum class Kind {
     Trackbar,
     ListView,
     TreeView,
-    MenuPopup
+    MenuPopup,
+    ToolTip
 };
 
 struct ClassInfo {
@@ -129,6 +130,8 @@ struct ControlState {
     HWND buddy = nullptr;
     ListViewState listView;
     TreeViewState treeView;
+    // Tooltip windows: the tools registered.
+    std::vector<HWND> tools;
 };
 
 struct Window {
@@ -148,6 +151,8 @@ struct Window {
     HINSTANCE instance = nullptr;
     HMENU menu = nullptr;
     HFONT font = nullptr;
+    // The text a tooltip window shows while the mouse rests on this window.
+    std::u16string toolTip;
     // Top-level windows: shown maximized or minimized, with the rectangle a restore returns to.
     bool maximized = false;
     bool minimized = false;
@@ -200,6 +205,7 @@ void SyncVisible(Window& w);
 bool PlatformWorkArea(RECT& area);
 void SyncEnabled(Window& w);
 void SyncText(Window& w);
+void SyncToolTip(Window& w);
 void SyncControl(Window& w);
 // The row of a list box under a point of its client area, as its widget shows the rows; -1 for none.
 int ListRowAt(const Window& w, int x, int y);
@@ -266,6 +272,7 @@ LRESULT TreeViewProc(HWND, UINT, WPARAM, LPARAM);
 int TreeViewIndent();
 std::vector<std::pair<TreeItemHandle, int>> TreeViewRows(const Window& w);
 LRESULT MenuPopupProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ToolTipProc(HWND, UINT, WPARAM, LPARAM);
 // The class of the core's own popup menus.
 inline constexpr char16_t kMenuPopupClass[] = u"#32768";
 void RegisterSystemClasses();

@@ -317,6 +317,25 @@ struct NMUPDOWN {
     int iDelta;
 };
 
+// Tooltips: a tool is a window (TTF_IDISHWND) that shows its text while the mouse rests on it.
+constexpr UINT TTM_ADDTOOLW = WM_USER + 50;
+constexpr UINT TTM_DELTOOLW = WM_USER + 51;
+constexpr UINT TTM_GETTEXTW = WM_USER + 56;
+constexpr UINT TTF_IDISHWND = 0x0001;
+constexpr UINT TTF_SUBCLASS = 0x0010;
+constexpr DWORD TTS_ALWAYSTIP = 0x01;
+constexpr DWORD TTS_NOPREFIX = 0x02;
+struct TOOLINFOW {
+    UINT cbSize;
+    UINT uFlags;
+    HWND hwnd;
+    uintptr_t uId;
+    RECT rect;
+    HINSTANCE hinst;
+    LPWSTR lpszText;
+    LPARAM lParam;
+};
+
 // List views (report mode). The list answers the header messages itself: LVM_GETHEADER gives its own handle.
 constexpr UINT LVM_FIRST = 0x1000;
 constexpr UINT LVM_GETITEMCOUNT = LVM_FIRST + 4;
@@ -535,4 +554,5 @@ inline constexpr WCHAR PROGRESS_CLASS[] = u"msctls_progress32";
 inline constexpr WCHAR TRACKBAR_CLASS[] = u"msctls_trackbar32";
 inline constexpr WCHAR WC_LISTVIEW[] = u"SysListView32";
 inline constexpr WCHAR WC_TREEVIEW[] = u"SysTreeView32";
+inline constexpr WCHAR TOOLTIPS_CLASS[] = u"tooltips_class32";
 inline constexpr WCHAR WC_DIALOG[] = u"#32770";

@@ -1,10 +1,12 @@
 #include "Scv/ChordsLyrics/FretStyleDialog.h"
 
 #include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/FretManagement.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
 #include "Mensor/Graf/Drvr/Notation/Chords/FretboardDrawing.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -20,6 +22,8 @@
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
 #include "Scv/Text/FontDialogs.h"
+#include "Scv/Tools/SelectionHandleDrawing.h"
+#include "Scv/Tools/TrackMouse.h"
 #include "Scv/Views/PreviewPaint.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
@@ -72,6 +76,9 @@ struct FretStyleDialog {
     int unit = MeasurementUnit::Inches;
     bool loading = false;
     bool initialised = false;
+    // The preview: how far the user has panned it (device pixels), and the diagram's handle.
+    POINT pan{};
+    SelectionHandleList handle;
 };
 
 std::string StyleName(const FretStyle& style) {
@@ -155,21 +162,55 @@ int ChosenZoom(HWND dialog) {
 }
 
 void PaintStylePreview(FretStyleDialog& d, HWND window) {
-    PaintPreviewWindow(window, static_cast<float>(ChosenZoom(d.dialog)), [&](const RECT& client) {
-        GState& g = GetGState();
-        g.SetOrigin((client.left + client.right) / 2, (client.bottom - client.top) / 6);
-        g.SetPageHeight(0);
-        // The sample stands off its handle (the origin) as a chord's diagram does.
-        DrawFretboardStylePreview(d.working.horzHandleOff.Get(), d.working.vertHandleOff.Get(), d.working);
-    });
+    PaintPreviewWindow(
+        window, static_cast<float>(ChosenZoom(d.dialog)),
+        [&](const RECT& client) {
+            GState& g = GetGState();
+            const POINT at{(client.left + client.right) / 2 + d.pan.x, (client.bottom - client.top) / 6 + d.pan.y};
+            g.SetOrigin(at.x, at.y);
+            g.SetPageHeight(0);
+            // The sample stands off its handle (the origin) as a chord's diagram does.
+            DrawFretboardStylePreview(d.working.horzHandleOff.Get(), d.working.vertHandleOff.Get(), d.working);
+            d.handle.ClearHandles();
+            if (const int index = d.handle.AddHandle(0, 0, DetailTag::FretboardDiagram, 0, 0); index >= 0) {
+                d.handle[index].x = at.x;
+                d.handle[index].y = at.y;
+            }
+        },
+        [&](GdiDC& bitmap) {
+            if (d.handle.CountHandles(0, false) > 0)
+                DrawHandle(bitmap, d.handle[0], POINT{0, 0});
+        });
 }
 
-int StylePreviewProc(HWND window, UINT message, WPARAM, LPARAM, void*) {
+// A drag with either button pans the preview.
+bool PanStylePreview(HWND window, POINT&, POINT, int32_t dx, int32_t dy, int32_t, int32_t, int32_t, int32_t,
+                     const RECT&, void* data, int16_t) {
+    auto& d = *static_cast<FretStyleDialog*>(data);
+    if (dx == 0 && dy == 0)
+        return false;
+    d.pan.x += dx;
+    d.pan.y += dy;
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    return true;
+}
+
+int StylePreviewProc(HWND window, UINT message, WPARAM, LPARAM lParam, void*) {
     auto* d = static_cast<FretStyleDialog*>(GetDispWindowUserData(window));
-    if (!d || message != WM_PAINT)
+    if (!d)
         return 0;
-    PaintStylePreview(*d, window);
-    return 1;
+    switch (message) {
+    case WM_PAINT:
+        PaintStylePreview(*d, window);
+        return 1;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        TrackMouseDrag(window, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, PanStylePreview, d, TrackAxis::Free);
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 // ---- The fonts and mark shapes of a style ----

@@ -20,6 +20,7 @@
 #include "Scv/ChordsLyrics/LyricsExport.h"
 #include "Scv/Dialogs/DialogItemValues.h"
 #include "Scv/Edits/ScvRegion.h"
+#include "Scv/Text/TextMenus.h"
 #include "Scv/Tools/AttachedItems.h"
 #include "Scv/Tools/BaseLineWindow.h"
 #include "Scv/Tools/ItemRecords.h"
@@ -252,6 +253,8 @@ bool DoLyricMenuCommand(int command) {
     LyricToolState& s = lyricToolState;
     if (IsTypingLyrics() && DoLyricTextEditCommand(command))
         return true;
+    if (IsTextStyleCommand(static_cast<UINT>(command)))
+        return LyricTextStyleCommand(command);
     if (command != LyricCommand::CurrentLyric)
         EndTyping(0, true, false);
     DOCOPTIONBLOCK& o = GetDocOptions();
@@ -377,6 +380,8 @@ bool LyricMenuState(int commandId, bool& enabled, int& checked) {
     enabled = true;
     checked = -1;
     auto check = [&checked](bool on) { checked = on ? 1 : 0; };
+    if (IsTextStyleCommand(static_cast<UINT>(commandId)))
+        return LyricTextStyleItemState(commandId, enabled, checked);
     int alignment = -1, justification = -1;
     switch (commandId) {
     case LyricCommand::TypeIntoScore:

@@ -12,6 +12,7 @@
 
 struct HitList_Item;
 struct SELECTIONS;
+struct TextStyle;
 class TM_KEYDOWN_DATA;
 class TM_MOUSECLICK_DATA;
 
@@ -119,3 +120,10 @@ void LyricWindowTick();
 void CommitLyricWindowText(bool force);
 // The lyric kind's default font as the style commands that open a new lyric text.
 std::u16string DefaultLyricFontCommands(int16_t assignTag);
+// The style commands a lyric text opens with for the style.
+std::u16string LyricStyleCommands(const TextStyle& style);
+// The font, size and style commands of the lyric menu: while the lyric window shows the current lyric for editing
+// they change the style its whole text opens with (one undo step), else the document's default font of the lyric
+// kind. Their states checked from that style.
+bool LyricTextStyleCommand(int command);
+bool LyricTextStyleItemState(int command, bool& enabled, int& checked);

@@ -147,8 +147,14 @@ void ChangeLyricNumber(bool down) {
 } // namespace
 
 std::u16string DefaultLyricFontCommands(int16_t assignTag) {
+    TextStyle style;
+    style.font = TextFont(MENSORFONT::OfKind(LyricFontSlot(assignTag)));
+    return LyricStyleCommands(style);
+}
+
+std::u16string LyricStyleCommands(const TextStyle& style) {
     TEXTSTYLE_LISTELEM element;
-    element.style.font = TextFont(MENSORFONT::OfKind(LyricFontSlot(assignTag)));
+    element.style = style;
     SCVLIST<unsigned char> bytes;
     STYLED_TEXT_STREAM::WriteStyleCommands(element, bytes, 0, true, false);
     std::u16string out;

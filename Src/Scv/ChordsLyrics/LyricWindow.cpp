@@ -15,10 +15,12 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/ChordsLyrics/LyricSwitches.h"
 #include "Scv/ChordsLyrics/LyricTool.h"
+#include "Scv/Text/TextMenus.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
+#include "Scv/Win/Prefs/WindowPositions.h"
 
 #include <algorithm>
 
@@ -41,9 +43,16 @@ constexpr int kModeButtonCommands[] = {LyricCommand::TypeIntoScore,  LyricComman
                                        LyricCommand::WordExtensions, LyricCommand::AdjustSyllables,
                                        LyricCommand::ShiftLyrics,    LyricCommand::CloneLyrics};
 constexpr int kModeOfButton[] = {1, 0, 4, 3, 5, 2};
+constexpr UINT kModeButtonTips[] = {LibraryString::LyricTypingModeTip,    LibraryString::LyricClickModeTip,
+                                    LibraryString::LyricExtensionModeTip, LibraryString::LyricAdjustModeTip,
+                                    LibraryString::LyricShiftModeTip,     LibraryString::LyricCloneModeTip};
 
 struct LyricWindowState {
     HWND window = nullptr;
+    HWND tooltips = nullptr;
+    // The placement as last saved; the saved one is applied at the first showing in a run.
+    RECT savedPlacement{};
+    bool placementApplied = false;
     // The style commands that open the stored text, kept when the pane's text is written back.
     std::u16string prefix;
     // The plain text as last seen in the document.
@@ -52,10 +61,14 @@ struct LyricWindowState {
     bool loading = false;
 };
 LyricWindowState lyricWindow;
+// A reset saves no placement: the window goes with the state already cleared.
 const GlobalReset lyricWindowReset([] {
-    if (lyricWindow.window)
-        DestroyWindow(lyricWindow.window);
+    const HWND window = lyricWindow.window, tooltips = lyricWindow.tooltips;
     lyricWindow = LyricWindowState{};
+    if (tooltips)
+        DestroyWindow(tooltips);
+    if (window)
+        DestroyWindow(window);
 });
 
 // The pane reads and writes the document of the active score view; without one it waits.
@@ -109,6 +122,38 @@ void LoadPane() {
     w.changedAt = 0;
 }
 
+void MakeModeButtonTips(HWND dialog) {
+    LyricWindowState& w = lyricWindow;
+    w.tooltips = CreateWindowExW(0, TOOLTIPS_CLASS, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                                 dialog, nullptr, nullptr, nullptr);
+    if (!w.tooltips)
+        return;
+    for (int i = 0; i <= LyricWindowItem::kLastModeButton - LyricWindowItem::kFirstModeButton; ++i) {
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = dialog;
+        tool.uId = reinterpret_cast<uintptr_t>(GetDlgItem(dialog, LyricWindowItem::kFirstModeButton + i));
+        tool.hinst = ResourceLibraryHandle;
+        // A resource id in place of the text, as the tooltip control takes it.
+        tool.lpszText = const_cast<LPWSTR>(MAKEINTRESOURCEW(kModeButtonTips[i]));
+        SendMessageW(w.tooltips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+// The placement is written when it differs from what was written last, not at every tick.
+void SavePlacement() {
+    LyricWindowState& w = lyricWindow;
+    RECT now{};
+    if (!w.window || !GetWindowRect(w.window, &now))
+        return;
+    const RECT& saved = w.savedPlacement;
+    if (now.left == saved.left && now.top == saved.top && now.right == saved.right && now.bottom == saved.bottom)
+        return;
+    SaveWindowPosition(w.window, Setting::LyricWindowPos);
+    w.savedPlacement = now;
+}
+
 void UpdateModeButtons() {
     if (!lyricWindow.window)
         return;
@@ -129,6 +174,23 @@ std::u16string AsCaretText(const std::u16string& plain) {
     return out;
 }
 
+// The style the current lyric's whole text opens with, while the window shows it for editing.
+bool PaneStyle(TextStyle& style, std::u16string& plain) {
+    if (!IsLyricWindowShown() || !DocumentShown())
+        return false;
+    std::u16string prefix;
+    if (!SplitStoredLyric(prefix, plain) || prefix.empty())
+        return false;
+    style = TextStyle();
+    for (const WCHAR* at = prefix.c_str(); *at;) {
+        const WCHAR* next = ApplyNextCommand(at, &style);
+        if (next == at)
+            break;
+        at = next;
+    }
+    return true;
+}
+
 void ChangeWindowLyricNumber(int16_t number) {
     CommitLyricWindowText(true);
     number = static_cast<int16_t>(std::clamp<int>(number, 1, kHighestWindowLyricNumber));
@@ -142,6 +204,7 @@ int LyricWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, voi
     switch (message) {
     case WM_INITDIALOG:
         lyricWindow.window = dialog;
+        MakeModeButtonTips(dialog);
         FillComboFromStringTable(dialog, kKind, kFirstKindName);
         DisableDlgItem(dialog, kKind);
         SendDlgItemMessageW(dialog, kNumberSpin, UDM_SETRANGE32, 1, kHighestWindowLyricNumber);
@@ -154,6 +217,10 @@ int LyricWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, voi
         return 1;
     case WM_DESTROY:
         KillTimer(dialog, kWriteBackTimer);
+        SavePlacement();
+        if (lyricWindow.tooltips)
+            DestroyWindow(lyricWindow.tooltips);
+        lyricWindow.tooltips = nullptr;
         lyricWindow.window = nullptr;
         return 0;
     case WM_VSCROLL:
@@ -209,6 +276,11 @@ void ShowLyricWindow() {
         if (IsWindowVisible(w.window))
             ShowWindow(w.window, SW_HIDE);
     }
+    if (!w.placementApplied) {
+        w.placementApplied = true;
+        RestoreWindowPosition(w.window, Setting::LyricWindowPos, false);
+        GetWindowRect(w.window, &w.savedPlacement);
+    }
     ShowWindow(w.window, SW_SHOW);
     FocusDlgItem(w.window, LyricWindowItem::kText);
     UpdateModeButtons();
@@ -218,6 +290,7 @@ void HideLyricWindow() {
     if (!lyricWindow.window)
         return;
     CommitLyricWindowText(true);
+    SavePlacement();
     ShowWindow(lyricWindow.window, SW_HIDE);
 }
 
@@ -239,6 +312,7 @@ void LyricWindowTick() {
         CommitLyricWindowText(false);
         return;
     }
+    SavePlacement();
     // The text changed in the document (typed into the score, undone): the pane follows it.
     std::u16string prefix, plain;
     SplitStoredLyric(prefix, plain);
@@ -271,4 +345,46 @@ void CommitLyricWindowText(bool force) {
     if (w.prefix.empty())
         SplitStoredLyric(w.prefix, w.remembered);
     UpdateScoreViews(ViewUpdateHint::Full);
+}
+
+bool LyricTextStyleCommand(int command) {
+    EndTyping(0, true, false);
+    CommitLyricWindowText(true);
+    ToolHost* host = GetToolHost();
+    const HWND owner = lyricWindow.window && IsLyricWindowShown() ? lyricWindow.window
+                       : host                                     ? host->MainWindow()
+                                                                  : nullptr;
+    TextStyle style;
+    std::u16string plain;
+    if (!PaneStyle(style, plain))
+        return TextMenuCommand(owner, static_cast<UINT>(command), nullptr, LyricFontSlot(CurrentLyricTag()));
+    bool changed = false;
+    int32_t caption = 0;
+    if (!TextStyleCommand(owner, static_cast<UINT>(command), style, changed, caption))
+        return false;
+    if (!changed)
+        return true;
+    const std::u16string caret = LyricStyleCommands(style) + AsCaretText(plain);
+    StartEditTransaction(caption, false, 0, nullptr, nullptr);
+    SaveTextW(static_cast<uint16_t>(CurrentLyricTextTag()), static_cast<uint16_t>(CurrentLyricNumber()),
+              ScvUString(caret.c_str(), static_cast<int>(caret.size())));
+    EndEditTransaction(true, true);
+    LoadPane();
+    UpdateScoreViews(ViewUpdateHint::Full);
+    return true;
+}
+
+bool LyricTextStyleItemState(int command, bool& enabled, int& checked) {
+    TextStyle style;
+    std::u16string plain;
+    if (!PaneStyle(style, plain)) {
+        TEXT_STYLE_MASK valid;
+        GetCurrentTextStyle(nullptr, valid, style, LyricFontSlot(CurrentLyricTag()));
+    }
+    TextMenuItemState state;
+    if (!GetTextStyleMenuItemState(static_cast<UINT>(command), style, state))
+        return false;
+    enabled = true;
+    checked = state.checked;
+    return true;
 }

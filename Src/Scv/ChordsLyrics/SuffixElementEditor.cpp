@@ -1,10 +1,14 @@
 #include "Scv/ChordsLyrics/SuffixElementEditor.h"
 
 #include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordSuffixes.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/SuffixNoteListening.h"
 #include "Mensor/Graf/Drvr/Notation/ChordSuffixDraw.h"
 #include "Mensor/Graf/Drvr/Notation/Chords/DefaultChordLibrary.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -13,14 +17,18 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DialogItemValues.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/MidiSetup/MidiListenDialogs.h"
 #include "Scv/ScoreDialogs/SymbolSelectDialog.h"
 #include "Scv/Text/FontDialogs.h"
+#include "Scv/Tools/SelectionHandleDrawing.h"
+#include "Scv/Tools/TrackMouse.h"
 #include "Scv/Views/PreviewPaint.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -30,13 +38,15 @@ namespace ElementItem {
 inline constexpr WORD kTemplate = 57154;
 inline constexpr int kPreview = 10, kSymbolButton = 20, kText = 30, kNumber = 40, kPrefix = 50, kSharp = 60, kFlat = 70,
                      kPlus = 80, kMinus = 90, kX = 100, kY = 110, kPrevious = 120, kNext = 130, kPlayback = 160,
-                     kFontButton = 170, kFontText = 180;
+                     kShowHandle = 140, kLiveDrag = 150, kFontButton = 170, kFontText = 180;
 } // namespace ElementItem
 
 namespace NotesItem {
 inline constexpr WORD kTemplate = 57152;
-inline constexpr int kClear = 3, kFirstValue = 4, kUp = 8, kDown = 9, kFirstRow = 12;
+inline constexpr int kClear = 3, kFirstValue = 4, kUp = 8, kDown = 9, kListen = 11, kFirstRow = 12;
 inline constexpr int kShown = 4;
+// The listening dialogs: the root, then the notes above it.
+inline constexpr int kListenRoot = 57153, kListenNotes = 188;
 } // namespace NotesItem
 
 // The prefix radio buttons and their bits.
@@ -50,9 +60,12 @@ constexpr PrefixButton kPrefixButtons[] = {{ElementItem::kSharp, ChordSuffix::kS
                                            {ElementItem::kMinus, ChordSuffix::kMinusPrefix}};
 constexpr int kElementFontTextBytes = 96;
 constexpr int kElementTextSize = 16;
-constexpr int kPlaybackCapacity = 64;
+constexpr int kPlaybackCapacity = kSuffixPlaybackCapacity;
 // Room for elements the user adds in one opening.
 constexpr int kAddedElements = 8;
+
+// The preview draws at 100 per cent.
+constexpr float kPreviewZoom = 100;
 
 struct ElementEditor {
     HWND dialog = nullptr;
@@ -61,7 +74,19 @@ struct ElementEditor {
     std::vector<ChordSuffix>* elements = nullptr;
     int current = 0;
     bool loading = false;
+    // The current element's handle in the preview, and MVPU per preview pixel.
+    SelectionHandleList handles;
+    float mvpuPerPixel = 0;
+    // While a drag without live redraw runs, the elements stay drawn where the drag began and only the cross moves.
+    bool dragging = false;
+    std::vector<ChordSuffix> drawnElements;
     ChordSuffix& Element() { return (*elements)[static_cast<size_t>(current)]; }
+    void RepaintPreview() const {
+        if (preview) {
+            InvalidateRect(preview, nullptr, FALSE);
+            UpdateWindow(preview);
+        }
+    }
 };
 
 void DescribeElementFont(ElementEditor& e) {
@@ -142,8 +167,7 @@ void StoreFields(ElementEditor& e, bool clearEmpty) {
 void RefreshElement(ElementEditor& e) {
     SetDlgItemEnabled(e.dialog, ElementItem::kSymbolButton, !IsDlgItemChecked(e.dialog, ElementItem::kNumber));
     StoreFields(e, false);
-    if (e.preview)
-        InvalidateRect(e.preview, nullptr, FALSE);
+    e.RepaintPreview();
     FocusDlgItem(e.dialog, ElementItem::kText);
     SelectDlgItemText(e.dialog, ElementItem::kText, 0, -1);
     DescribeElementFont(e);
@@ -168,22 +192,94 @@ void StepElement(ElementEditor& e, int by) {
     if (by > 0 && e.Element().IsEmpty())
         e.Element().xOffset = SuffixRightEnd(*e.elements);
     FillFields(e);
-    if (e.preview)
-        InvalidateRect(e.preview, nullptr, FALSE);
+    e.RepaintPreview();
     SelectDlgItemText(e.dialog, ElementItem::kText, 0, -1);
 }
 
-int ElementPreviewProc(HWND window, UINT message, WPARAM, LPARAM, void*) {
+void PaintElementPreview(ElementEditor& e, HWND window) {
+    const bool frozen = e.dragging && !IsDlgItemChecked(e.dialog, ElementItem::kLiveDrag);
+    const std::vector<ChordSuffix>& shown = frozen ? e.drawnElements : *e.elements;
+    PaintPreviewWindow(
+        window, kPreviewZoom,
+        [&](const RECT& client) {
+            GState& g = GetGState();
+            g.SetOrigin(client.left + (client.right - client.left) / 4, (client.top + client.bottom) / 2);
+            g.SetPageHeight(0);
+            e.mvpuPerPixel = g.DeviceToMVPUXf(1);
+            DrawChordSuffixElements(shown.data(), static_cast<int>(shown.size()), 0, 0, true, nullptr, false);
+            // The handle and the cross stand at the current element's offsets.
+            e.handles.ClearHandles();
+            const int index = e.handles.AddHandle(0, static_cast<int16_t>(e.current), OtherTag::ChordSuffix, 0, 0);
+            if (index >= 0) {
+                SELECTIONS& handle = e.handles[index];
+                handle.x = static_cast<int32_t>(std::lround(g.PlaceX(e.Element().xOffset)));
+                handle.y = static_cast<int32_t>(std::lround(g.PlaceY(e.Element().yOffset)));
+                handle.showGuides = true;
+            }
+        },
+        [&](GdiDC& bitmap) {
+            DrawHandleGuideLines(bitmap, e.handles, POINT{0, 0});
+            if (IsDlgItemChecked(e.dialog, ElementItem::kShowHandle) && e.handles.CountHandles(0, false) > 0)
+                DrawHandle(bitmap, e.handles[0], POINT{0, 0});
+        });
+}
+
+// A preview pixel's distance as a whole number of MVPU, and an offset snapped to the preview's pixels.
+int32_t PixelsToMVPU(const ElementEditor& e, int32_t pixels) {
+    return static_cast<int32_t>(std::lround(static_cast<float>(pixels) * e.mvpuPerPixel));
+}
+
+int16_t SnapToPixels(const ElementEditor& e, int32_t mvpu) {
+    const int32_t snapped =
+        e.mvpuPerPixel > 0 ? PixelsToMVPU(e, static_cast<int32_t>(std::lround(mvpu / e.mvpuPerPixel))) : mvpu;
+    return static_cast<int16_t>(std::clamp<int32_t>(snapped, INT16_MIN, INT16_MAX));
+}
+
+bool ElementDragStep(HWND, POINT&, POINT, int32_t dx, int32_t dy, int32_t, int32_t, int32_t, int32_t, const RECT&,
+                     void* data, int16_t) {
+    auto& e = *static_cast<ElementEditor*>(data);
+    if (dx == 0 && dy == 0)
+        return false;
+    ChordSuffix& element = e.Element();
+    // The preview's y runs downward, the offsets' upward.
+    element.xOffset = SnapToPixels(e, element.xOffset + PixelsToMVPU(e, dx));
+    element.yOffset = SnapToPixels(e, element.yOffset - PixelsToMVPU(e, dy));
+    e.loading = true;
+    SetDlgItemUnits16(e.dialog, ElementItem::kX, element.xOffset, MeasurementUnit::Current);
+    SetDlgItemUnits16(e.dialog, ElementItem::kY, element.yOffset, MeasurementUnit::Current);
+    e.loading = false;
+    e.RepaintPreview();
+    return true;
+}
+
+void PressElementPreview(ElementEditor& e, HWND window, POINT point) {
+    // The handle stands where the last paint put it: painted now, it is where the fields say.
+    e.RepaintPreview();
+    if (!IsDlgItemChecked(e.dialog, ElementItem::kShowHandle) || !e.handles.FindHandleAtPoint(point, {0, 0}, false))
+        return;
+    StoreFields(e, false);
+    e.drawnElements = *e.elements;
+    e.dragging = true;
+    TrackMouseDrag(window, point, ElementDragStep, &e, TrackAxis::WithShift);
+    e.dragging = false;
+    e.drawnElements.clear();
+    e.RepaintPreview();
+}
+
+int ElementPreviewProc(HWND window, UINT message, WPARAM, LPARAM lParam, void*) {
     auto* e = static_cast<ElementEditor*>(GetDispWindowUserData(window));
-    if (!e || message != WM_PAINT)
+    if (!e)
         return 0;
-    PaintPreviewWindow(window, 100, [&](const RECT& client) {
-        GState& g = GetGState();
-        g.SetOrigin(client.left + (client.right - client.left) / 4, (client.top + client.bottom) / 2);
-        g.SetPageHeight(0);
-        DrawChordSuffixElements(e->elements->data(), static_cast<int>(e->elements->size()), 0, 0, true, nullptr, false);
-    });
-    return 1;
+    switch (message) {
+    case WM_PAINT:
+        PaintElementPreview(*e, window);
+        return 1;
+    case WM_LBUTTONDOWN:
+        PressElementPreview(*e, window, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 // ---- The playback notes of a suffix ----
@@ -207,6 +303,39 @@ void ReadNotes(HWND dialog, PlaybackNotes& n) {
         n.values[static_cast<size_t>(n.first + row)] = GetDlgItemShort(dialog, NotesItem::kFirstValue + row);
 }
 
+// Each tick takes what has come in; the notes struck together are over once the driver's resolution has passed.
+int ListenNotesHandler(HWND, UINT message, WPARAM wParam, LPARAM, void* data) {
+    auto& listening = *static_cast<SuffixNoteListening*>(data);
+    if (message == WM_COMMAND)
+        return LOWORD(wParam) == IDCANCEL;
+    if (message != WM_TIMER)
+        return 0;
+    MIDIPACKET packet{};
+    while (!listening.complete && ScvRcv(&packet, false)) {
+        const uint8_t status = packet.status & 0xF0;
+        if (status == DriverStatus::kNoteOn && packet.data[1] != 0)
+            listening.TakeNote(packet.data[0], packet.time);
+        else if (status == DriverStatus::kController || status == DriverStatus::kPitchBend)
+            listening.TakeEnding();
+    }
+    return listening.CheckTime(ScvTimeMIDI(false), ScvResoMIDI()) ? 1 : 0;
+}
+
+void ListenForPlaybackNotes(HWND dialog, PlaybackNotes& n) {
+    int16_t root = 0;
+    if (!ListenForNote(dialog, 0, 0, nullptr, &root, 0, nullptr, NotesItem::kListenRoot))
+        return;
+    SuffixNoteListening listening;
+    listening.Start(root);
+    RunMidiListenDialog(NotesItem::kListenNotes, ListenNotesHandler, dialog, &listening);
+    // Cancelled, or the input could not start: the values stay.
+    if (!listening.complete)
+        return;
+    n.values = listening.values;
+    n.first = 0;
+    ShowNotes(dialog, n);
+}
+
 int NotesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
     auto& n = *static_cast<PlaybackNotes*>(data);
     if (message == WM_INITDIALOG) {
@@ -222,6 +351,9 @@ int NotesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
         n.first =
             std::clamp(n.first + (LOWORD(wParam) == NotesItem::kUp ? -1 : 1), 0, kPlaybackCapacity - NotesItem::kShown);
         ShowNotes(dialog, n);
+        return 1;
+    case NotesItem::kListen:
+        ListenForPlaybackNotes(dialog, n);
         return 1;
     case NotesItem::kClear:
         n.values.fill(0);
@@ -261,8 +393,7 @@ bool ElementCommand(ElementEditor& e, int id, int code) {
     case ElementItem::kText:
         if (code == EN_CHANGE) {
             StoreFields(e, false);
-            if (e.preview)
-                InvalidateRect(e.preview, nullptr, FALSE);
+            e.RepaintPreview();
         }
         return true;
     case ElementItem::kNumber:
@@ -296,9 +427,12 @@ bool ElementCommand(ElementEditor& e, int id, int code) {
     case ElementItem::kY:
         if (code == EN_KILLFOCUS) {
             StoreFields(e, false);
-            if (e.preview)
-                InvalidateRect(e.preview, nullptr, FALSE);
+            e.RepaintPreview();
         }
+        return true;
+    case ElementItem::kShowHandle:
+    case ElementItem::kLiveDrag:
+        RefreshElement(e);
         return true;
     case ElementItem::kPrevious:
     case ElementItem::kNext:
@@ -329,6 +463,7 @@ int ElementEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* da
     if (message == WM_INITDIALOG) {
         e->dialog = dialog;
         e->preview = ReplaceDlgItemWithDispWindow(&dialog, ElementItem::kPreview, ElementPreviewProc, e);
+        SetDlgItemCheckState(dialog, ElementItem::kShowHandle, 1);
         FillFields(*e);
         return 1;
     }

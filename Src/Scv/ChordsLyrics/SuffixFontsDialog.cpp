@@ -4,6 +4,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Notation/Chords/DefaultChordLibrary.h"
 #include "Mensor/Graf/Drvr/Notation/Chords/SuffixFontChanges.h"
+#include "Mensor/Util/FontTexts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvUString.h"
@@ -18,25 +19,37 @@ namespace {
 
 namespace FontsItem {
 inline constexpr WORD kTemplate = 119;
-inline constexpr int kAll = 10, kMatching = 20, kMatchFont = 30, kFindText = 40, kMatchSize = 50, kMatchStyle = 70,
-                     kFindFont = 90, kChangeFont = 100, kReplaceText = 110, kChangeSize = 120, kChangeStyle = 140,
-                     kReplaceFont = 160, kRespace = 170, kAlign = 180;
+inline constexpr int kAll = 10, kMatching = 20, kMatchFont = 30, kFindName = 40, kMatchSize = 50, kFindSize = 60,
+                     kMatchStyle = 70, kFindStyle = 80, kFindFont = 90, kChangeFont = 100, kReplaceName = 110,
+                     kChangeSize = 120, kReplaceSize = 130, kChangeStyle = 140, kReplaceStyle = 150, kReplaceFont = 160,
+                     kRespace = 170, kAlign = 180;
 } // namespace FontsItem
+
+// Where a font is shown: its name, size and style apart.
+struct FontShownAt {
+    int name, size, style;
+};
+constexpr FontShownAt kFindShown{FontsItem::kFindName, FontsItem::kFindSize, FontsItem::kFindStyle};
+constexpr FontShownAt kReplaceShown{FontsItem::kReplaceName, FontsItem::kReplaceSize, FontsItem::kReplaceStyle};
 
 constexpr int kSuffixFontTextBytes = 96;
 constexpr int kSuffixCriteria[] = {FontsItem::kMatchFont, FontsItem::kMatchSize, FontsItem::kMatchStyle};
 
-void DescribeSuffixFont(HWND dialog, int item, const MENSORFONT& font) {
+void DescribeSuffixFont(HWND dialog, const FontShownAt& at, const MENSORFONT& font) {
     char text[kSuffixFontTextBytes] = {};
-    FontDescriptionText(font, text, kSuffixFontTextBytes, true, true);
-    SetDlgItemTextA(dialog, item, text);
+    FontDescriptionText(font, text, kSuffixFontTextBytes, false, false);
+    SetDlgItemTextA(dialog, at.name, text);
+    SizeText(font.size, font.efx, text, kSuffixFontTextBytes);
+    SetDlgItemTextA(dialog, at.size, text);
+    EffectsText(font.efx, text, kSuffixFontTextBytes);
+    SetDlgItemTextA(dialog, at.style, text);
 }
 
 void CheckSuffixItem(HWND dialog, int item, bool on) {
     SetDlgItemCheckState(dialog, item, on ? 1 : 0);
 }
 
-void ChooseSuffixFont(HWND dialog, MENSORFONT& font, int item) {
+void ChooseSuffixFont(HWND dialog, MENSORFONT& font, const FontShownAt& item) {
     MENSORFONT chosen = font;
     if (RunFontDialog(dialog, chosen, ScvUString("m7b5"), true, true)) {
         font = chosen;
@@ -48,8 +61,8 @@ int SuffixFontsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data
     auto& change = *static_cast<SuffixFontChange*>(data);
     if (message == WM_INITDIALOG) {
         change.find = change.replace = DefaultSuffixFont();
-        DescribeSuffixFont(dialog, FontsItem::kFindText, change.find);
-        DescribeSuffixFont(dialog, FontsItem::kReplaceText, change.replace);
+        DescribeSuffixFont(dialog, kFindShown, change.find);
+        DescribeSuffixFont(dialog, kReplaceShown, change.replace);
         for (const int item : {FontsItem::kAll, FontsItem::kChangeFont, FontsItem::kRespace})
             CheckSuffixItem(dialog, item, true);
         return 1;
@@ -81,10 +94,10 @@ int SuffixFontsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data
         return 1;
     }
     case FontsItem::kFindFont:
-        ChooseSuffixFont(dialog, change.find, FontsItem::kFindText);
+        ChooseSuffixFont(dialog, change.find, kFindShown);
         return 1;
     case FontsItem::kReplaceFont:
-        ChooseSuffixFont(dialog, change.replace, FontsItem::kReplaceText);
+        ChooseSuffixFont(dialog, change.replace, kReplaceShown);
         return 1;
     case IDOK: {
         const bool matching = IsDlgItemChecked(dialog, FontsItem::kMatching) != 0;

@@ -190,6 +190,63 @@ void FontDialogCommand(HWND owner, EDIT_TEXT_BLOCK_SESSION& block, const TextSty
     block.ApplyStyleCommand(TextEditCaption::Font, style, fixed, CopyMaskedAttributes);
 }
 
+// The font dialog, the size dialog and the size and style commands on a style: result is current with what the
+// user changed, changed whether anything was; false for any other command.
+bool StyleCommandResult(HWND owner, UINT command, const TextStyle& current, const TEXT_STYLE_MASK& valid,
+                        TextStyle& result, bool& changed, int32_t& caption) {
+    TextStyle style = current;
+    TEXT_STYLE_MASK mask;
+    int mode = CopyMaskedAttributes;
+    result = current;
+    changed = false;
+    if (command == TextMenuId::SizeDialog) {
+        caption = TextEditCaption::Size;
+        if (!RunSizeDialog(owner, style, valid, mask))
+            return true;
+    } else if (command == TextMenuId::FontDialog) {
+        caption = TextEditCaption::Font;
+        MENSORFONT font = current.font;
+        if (!RunMaskedFontDialog(owner, font, ScvUString(u""), valid, mask, false, true, true))
+            return true;
+        style.font = font;
+    } else if (StyleChange(command, current, valid, style, mask, mode)) {
+        caption = (command == TextMenuId::Plain || command >= TextMenuId::Bold) ? TextEditCaption::Style
+                                                                                : TextEditCaption::Size;
+    } else {
+        return false;
+    }
+    changed = mask.AnyIs(0, TextStyleBit::Count - 1, 1);
+    if (changed)
+        CopyMaskedStyle(result, style, mask, mode);
+    return true;
+}
+
+// The check marks of the size and style items from a style; false for any other item.
+bool StyleItemState(UINT command, const TextStyle& style, const TEXT_STYLE_MASK& valid, TextMenuItemState& state) {
+    auto check = [&](bool on) { state.checked = on ? 1 : 0; };
+    if (command >= TextMenuId::FirstSize && command <= TextMenuId::LastSize) {
+        check(valid.GetBit(TextStyleBit::Size) && style.font.size == kTextMenuSizes[command - TextMenuId::FirstSize]);
+    } else if (command == TextMenuId::SizeDialog) {
+        check(valid.GetBit(TextStyleBit::Size) && std::find(std::begin(kTextMenuSizes), std::end(kTextMenuSizes),
+                                                            style.font.size) == std::end(kTextMenuSizes));
+    } else if (command == TextMenuId::FixedSize) {
+        check(valid.GetBit(TextStyleBit::Absolute) && (style.font.efx & FontEffect::Absolute));
+    } else if (command == TextMenuId::Plain) {
+        check(IsStyleGroupSet(valid) && (style.font.efx & ~FontEffect::Absolute) == 0);
+    } else if (command == TextMenuId::Bold || command == TextMenuId::Italic || command == TextMenuId::Underline ||
+               command == TextMenuId::Strikeout || command == TextMenuId::Hidden) {
+        const uint16_t effect = command == TextMenuId::Italic      ? FontEffect::Italic
+                                : command == TextMenuId::Underline ? FontEffect::Underline
+                                : command == TextMenuId::Strikeout ? FontEffect::Strikeout
+                                : command == TextMenuId::Hidden    ? FontEffect::Hidden
+                                                                   : FontEffect::Bold;
+        check(IsStyleGroupSet(valid) && (style.font.efx & effect));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // The default alignment of new page texts, kept as a page text's flag word keeps its own: the horizontal alignment in
 // bits 2-3, the vertical one in bits 8-9 and the page-edge flags in bits 6 and 10, set and cleared together.
 constexpr uint16_t kDefaultHAlignShift = 2, kDefaultVAlignShift = 8;
@@ -221,47 +278,22 @@ template <class Change> void ChangeTextDefaults(int32_t caption, Change change) 
     EndEditTransaction(false, true);
 }
 
-// The masked attributes of the style given to the font kind's default font and the default spacing.
-void ApplyDefaultStyle(int fontKind, int32_t caption, const TextStyle& style, const TEXT_STYLE_MASK& mask, int mode) {
-    if (!mask.AnyIs(0, TextStyleBit::Count - 1, 1))
-        return;
-    TextStyle target;
-    TEXT_STYLE_MASK valid;
-    GetCurrentTextStyle(nullptr, valid, target, fontKind);
-    CopyMaskedStyle(target, style, mask, mode);
-    ChangeTextDefaults(caption, [&](DOCOPTIONBLOCK& options) {
-        SetDefaultFont(fontKind, target.font.font, target.font.size, target.font.efx);
-        options.defaultTextTracking = target.tracking;
-        options.defaultTextBaselineShift = target.baselineShiftMVPU;
-        options.defaultTextSuperscript = target.superscript;
-    });
-}
-
 // The commands on the defaults: true when the command is one of them.
 bool DefaultsCommand(HWND owner, UINT command, int fontKind) {
     TextStyle current, style;
-    TEXT_STYLE_MASK valid, mask;
+    TEXT_STYLE_MASK valid;
     GetCurrentTextStyle(nullptr, valid, current, fontKind);
-    int mode = CopyMaskedAttributes;
-    if (command == TextMenuId::SizeDialog) {
-        style = current;
-        if (RunSizeDialog(owner, style, valid, mask))
-            ApplyDefaultStyle(fontKind, TextEditCaption::Size, style, mask, mode);
-        return true;
-    }
-    if (command == TextMenuId::FontDialog) {
-        MENSORFONT font = current.font;
-        if (RunMaskedFontDialog(owner, font, ScvUString(u""), valid, mask, false, true, true)) {
-            style = current;
-            style.font = font;
-            ApplyDefaultStyle(fontKind, TextEditCaption::Font, style, mask, mode);
-        }
-        return true;
-    }
-    if (StyleChange(command, current, valid, style, mask, mode)) {
-        const int32_t caption = (command == TextMenuId::Plain || command >= TextMenuId::Bold) ? TextEditCaption::Style
-                                                                                              : TextEditCaption::Size;
-        ApplyDefaultStyle(fontKind, caption, style, mask, mode);
+    bool changed = false;
+    int32_t caption = 0;
+    if (StyleCommandResult(owner, command, current, valid, style, changed, caption)) {
+        // The style goes to the font kind's default font and the default spacing.
+        if (changed)
+            ChangeTextDefaults(caption, [&](DOCOPTIONBLOCK& options) {
+                SetDefaultFont(fontKind, style.font.font, style.font.size, style.font.efx);
+                options.defaultTextTracking = style.tracking;
+                options.defaultTextBaselineShift = style.baselineShiftMVPU;
+                options.defaultTextSuperscript = style.superscript;
+            });
         return true;
     }
     const DOCOPTIONBLOCK& options = GetDocOptions();
@@ -466,6 +498,27 @@ bool HasTextOfTag(int16_t tag) {
     return GetAdjacentTextNumber(static_cast<uint16_t>(tag), 0, true) != 0;
 }
 
+bool IsTextStyleCommand(UINT command) {
+    return command == TextMenuId::FontDialog ||
+           (command >= TextMenuId::FirstSize && command <= TextMenuId::Underline) || command == TextMenuId::Hidden;
+}
+
+bool TextStyleCommand(HWND owner, UINT command, TextStyle& style, bool& changed, int32_t& caption) {
+    TEXT_STYLE_MASK valid;
+    SetFontGroup(valid, true);
+    const TextStyle current = style;
+    return StyleCommandResult(owner, command, current, valid, style, changed, caption);
+}
+
+bool GetTextStyleMenuItemState(UINT command, const TextStyle& style, TextMenuItemState& state) {
+    TEXT_STYLE_MASK valid;
+    SetFontGroup(valid, true);
+    state = TextMenuItemState();
+    if (command == TextMenuId::FontDialog || command == TextMenuId::SizeLarger || command == TextMenuId::SizeSmaller)
+        return true;
+    return StyleItemState(command, style, valid, state);
+}
+
 bool GetTextMenuItemState(UINT command, EDIT_TEXT_BLOCK_SESSION* block, TextMenuItemState& state) {
     if (std::find(std::begin(kTextMenuItems), std::end(kTextMenuItems), command) == std::end(kTextMenuItems) &&
         !NeedsBlock(command))
@@ -490,23 +543,7 @@ bool GetTextMenuItemState(UINT command, EDIT_TEXT_BLOCK_SESSION* block, TextMenu
         check(withBlock ? block->GetWordWrap() : options.textBlockWordWrap);
     } else if (command == TextMenuId::PageInserts) {
         state.enabled = !withBlock || block->GetPageInsertValue(block->Anchor(), block->Caret()) != -1;
-    } else if (command >= TextMenuId::FirstSize && command <= TextMenuId::LastSize) {
-        check(valid.GetBit(TextStyleBit::Size) && style.font.size == kTextMenuSizes[command - TextMenuId::FirstSize]);
-    } else if (command == TextMenuId::SizeDialog) {
-        check(valid.GetBit(TextStyleBit::Size) && std::find(std::begin(kTextMenuSizes), std::end(kTextMenuSizes),
-                                                            style.font.size) == std::end(kTextMenuSizes));
-    } else if (command == TextMenuId::FixedSize) {
-        check(valid.GetBit(TextStyleBit::Absolute) && (style.font.efx & FontEffect::Absolute));
-    } else if (command == TextMenuId::Plain) {
-        check(IsStyleGroupSet(valid) && (style.font.efx & ~FontEffect::Absolute) == 0);
-    } else if (command == TextMenuId::Bold || command == TextMenuId::Italic || command == TextMenuId::Underline ||
-               command == TextMenuId::Strikeout || command == TextMenuId::Hidden) {
-        const uint16_t effect = command == TextMenuId::Italic      ? FontEffect::Italic
-                                : command == TextMenuId::Underline ? FontEffect::Underline
-                                : command == TextMenuId::Strikeout ? FontEffect::Strikeout
-                                : command == TextMenuId::Hidden    ? FontEffect::Hidden
-                                                                   : FontEffect::Bold;
-        check(IsStyleGroupSet(valid) && (style.font.efx & effect));
+    } else if (StyleItemState(command, style, valid, state)) {
     } else if (command >= TextMenuId::FirstFrameItem && command <= TextMenuId::LastFrameItem) {
         // Only for exactly one selected text handle.
         state.enabled = false;

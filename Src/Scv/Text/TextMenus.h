@@ -77,5 +77,13 @@ struct TextMenuItemState {
     int checked = -1;
 };
 bool GetTextMenuItemState(UINT command, EDIT_TEXT_BLOCK_SESSION* block, TextMenuItemState& state);
+// The font dialog, the sizes (29643-29654, larger, smaller, other, fixed) and the styles (plain, bold, italic,
+// underline, hidden).
+bool IsTextStyleCommand(UINT command);
+// The font, size and style commands on the one style of a whole text: true when the command is one of them; the
+// style then holds what the user changed (changed tells whether anything did) and caption the undo step's caption.
+bool TextStyleCommand(HWND owner, UINT command, TextStyle& style, bool& changed, int32_t& caption);
+// The state of a font, size or style item from such a style; false for any other item.
+bool GetTextStyleMenuItemState(UINT command, const TextStyle& style, TextMenuItemState& state);
 // Enables and checks every text menu item of the main menu.
 void UpdateTextMenus(EDIT_TEXT_BLOCK_SESSION* block);

@@ -447,7 +447,7 @@ bool SVScvToolManager::OnCommand(UINT id) {
         OnSpecialSubToolButton(id);
         return true;
     }
-    if (const int tool = ToolOfMenuCommand(id)) {
+    if (const int tool = MenuOwner(id)) {
         OnToolMenuCommand(id, tool);
         return true;
     }
@@ -553,7 +553,7 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
         return true;
     }
     // The text tool's menu shows the state of the text defaults.
-    if (ToolOfMenuCommand(id) == kTextToolId) {
+    if (MenuOwner(id) == kTextToolId) {
         TextMenuItemState state;
         if (!GetTextMenuItemState(id, GetTextEditSession(), state))
             return false;
@@ -606,7 +606,7 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
         return true;
     }
     // The chord and lyric tools' menus: their options' check marks and what their state allows.
-    if (const int owner = ToolOfMenuCommand(id); owner == kChordToolId || owner == kLyricToolId) {
+    if (const int owner = MenuOwner(id); owner == kChordToolId || owner == kLyricToolId) {
         bool enabled = false;
         int checked = -1;
         const bool known = owner == kChordToolId ? ChordMenuItemState(static_cast<int>(id), enabled, checked)
@@ -690,6 +690,13 @@ void SVScvToolManager::OnToolMenuCommand(UINT id, int toolId) {
     if (currentToolId_ != toolId)
         SelectTool(toolId);
     SendMenuCommand(id);
+}
+
+int SVScvToolManager::MenuOwner(UINT id) const {
+    // The lyric tool's menu carries the font, size and style commands for the lyric it edits.
+    if (currentToolId_ == kLyricToolId && IsTextStyleCommand(id))
+        return kLyricToolId;
+    return ToolOfMenuCommand(id);
 }
 
 bool SVScvToolManager::SendMenuCommand(UINT id) {

@@ -80,6 +80,8 @@ private:
     void OnSmartShapeSubToolButton(UINT id);
     // A special sub-tool chosen from the Tools menu: the special tools become current with it.
     void OnSpecialSubToolButton(UINT id);
+    // The tool a menu command belongs to (0 for none).
+    int MenuOwner(UINT id) const;
     void OnToolMenuCommand(UINT id, int toolId);
     bool SendMenuCommand(UINT id);
     // The idle prompt of a tool's string.

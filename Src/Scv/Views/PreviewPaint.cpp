@@ -8,6 +8,11 @@
 #include <memory>
 
 void PaintPreviewWindow(HWND window, float zoom, const std::function<void(const RECT& client)>& draw) {
+    PaintPreviewWindow(window, zoom, draw, nullptr);
+}
+
+void PaintPreviewWindow(HWND window, float zoom, const std::function<void(const RECT& client)>& draw,
+                        const std::function<void(GdiDC& bitmap)>& over) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
     RECT r;
@@ -19,6 +24,8 @@ void PaintPreviewWindow(HWND window, float zoom, const std::function<void(const 
         memory->FillRect(0, 0, width, height, GetSysColor(COLOR_WINDOW));
         draw(RECT{0, 0, width, height});
         g.EndDrawing();
+        if (over)
+            over(*memory);
         memory->PaintOnto(WindowCore::CairoOf(dc), 0, 0);
     }
     EndPaint(window, &ps);

@@ -6,5 +6,10 @@
 
 #include <functional>
 
+class GdiDC;
+
 // draw runs while the drawing state draws on the bitmap; it gets the client rectangle (from 0, 0).
 void PaintPreviewWindow(HWND window, float zoom, const std::function<void(const RECT& client)>& draw);
+// The same, then over draws on the bitmap itself (handles, guide lines) once the drawing state has let it go.
+void PaintPreviewWindow(HWND window, float zoom, const std::function<void(const RECT& client)>& draw,
+                        const std::function<void(GdiDC& bitmap)>& over);

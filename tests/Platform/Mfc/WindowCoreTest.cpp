@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QWindow>
 
 #include <cairo.h>
 
@@ -666,4 +667,17 @@ TEST_F(WindowCoreTest, ClicksOnAListBoxOfManySelectionsToggleOrExtendTheRowsTheU
         DestroyWindow(owner);
         Pump();
     }
+}
+
+TEST_F(WindowCoreTest, AnOwnedWindowIsShownInFrontOfItsOwner) {
+    HWND owner = MakeWindow(0, 0, 400, 300);
+    HWND owned = CreateWindowExW(0, u"ScvTestRecorder", u"owned", WS_POPUP | WS_CAPTION, 20, 20, 100, 80, owner,
+                                 nullptr, nullptr, nullptr);
+    HWND alone = MakeWindow(50, 50, 100, 80);
+    ShowWindow(owned, SW_SHOW);
+    QWidget* ownedWidget = WindowCore::Find(owned)->widget;
+    ASSERT_NE(ownedWidget->windowHandle(), nullptr);
+    EXPECT_EQ(ownedWidget->windowHandle()->transientParent(), WindowCore::Find(owner)->widget->windowHandle());
+    QWindow* aloneWindow = WindowCore::Find(alone)->widget->windowHandle();
+    EXPECT_TRUE(!aloneWindow || !aloneWindow->transientParent()) << "a window of its own has no owner to stay before";
 }

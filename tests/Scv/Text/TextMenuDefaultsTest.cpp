@@ -9,6 +9,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Util/DefaultFonts.h"
+#include "Scv/Text/EditTextBlock.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -146,3 +147,40 @@ TEST_F(TextMenuDefaultsTest, TheAttachCommandsSetTheProgramOptionForNewTextsWith
 }
 
 } // namespace
+
+// The style of a whole text (a lyric's opening style) takes the same commands: only the attribute a command names
+// changes, and the state of each item follows the style.
+TEST(TextStyleCommandTest, ACommandChangesOnlyItsAttributeOfTheStyle) {
+    TextStyle style;
+    style.font.font = 3;
+    style.font.size = 12;
+    bool changed = false;
+    int32_t caption = 0;
+    ASSERT_TRUE(TextStyleCommand(nullptr, TextMenuId::FirstSize + 8, style, changed, caption));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(caption, TextEditCaption::Size);
+    EXPECT_EQ(style.font.size, 24);
+    ASSERT_TRUE(TextStyleCommand(nullptr, TextMenuId::SizeSmaller, style, changed, caption));
+    EXPECT_EQ(style.font.size, 23) << "smaller takes a point off";
+    ASSERT_TRUE(TextStyleCommand(nullptr, TextMenuId::Italic, style, changed, caption));
+    EXPECT_EQ(caption, TextEditCaption::Style);
+    EXPECT_EQ(style.font.efx, FontEffect::Italic);
+    EXPECT_EQ(style.font.font, 3) << "the face stays";
+
+    TextMenuItemState state;
+    ASSERT_TRUE(GetTextStyleMenuItemState(TextMenuId::Italic, style, state));
+    EXPECT_EQ(state.checked, 1);
+    ASSERT_TRUE(GetTextStyleMenuItemState(TextMenuId::Plain, style, state));
+    EXPECT_EQ(state.checked, 0);
+    ASSERT_TRUE(GetTextStyleMenuItemState(TextMenuId::SizeDialog, style, state));
+    EXPECT_EQ(state.checked, 1) << "23 points is no size of the menu";
+    ASSERT_TRUE(GetTextStyleMenuItemState(TextMenuId::FontDialog, style, state));
+    EXPECT_EQ(state.checked, -1);
+
+    const TextStyle kept = style;
+    EXPECT_FALSE(TextStyleCommand(nullptr, TextMenuId::WordWrap, style, changed, caption));
+    EXPECT_FALSE(GetTextStyleMenuItemState(TextMenuId::WordWrap, style, state));
+    EXPECT_EQ(style.font.size, kept.font.size);
+    EXPECT_TRUE(IsTextStyleCommand(TextMenuId::Hidden));
+    EXPECT_FALSE(IsTextStyleCommand(TextMenuId::Strikeout)) << "the lyric menu offers no strikeout";
+}

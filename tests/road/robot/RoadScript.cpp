@@ -761,7 +761,7 @@ private:
         const size_t words = words_.size();
         size_t buttonEnd = words;
         for (size_t i = next_ + 1; i < words; ++i)
-            if (words_[i].find('=') != std::string::npos ||
+            if (words_[i].find('=') != std::string::npos || words_[i].find('@') != std::string::npos ||
                 (!words_[i].empty() && (words_[i].back() == '~' || words_[i].back() == '!'))) {
                 buttonEnd = i;
                 break;
@@ -800,6 +800,12 @@ private:
                 step_.dialogItems.push_back(answer);
                 continue;
             }
+            if (const size_t at = item.find('@'); at != std::string::npos && item.find('=') == std::string::npos) {
+                if (!ReadDialogDrag(item, at, answer))
+                    return verb + ": expected ID@X,Y>DX,DY for a drag in an item, found \"" + item + "\"";
+                step_.dialogItems.push_back(answer);
+                continue;
+            }
             const size_t equals = item.find('=');
             if (equals == std::string::npos || !ReadInt(item.substr(0, equals), answer.id) || answer.id <= 0)
                 return verb + ": expected items as ID=VALUE or ID=TEXT after the button, found \"" + item + "\"";
@@ -813,6 +819,21 @@ private:
             step_.dialogItems.push_back(answer);
         }
         return std::string();
+    }
+
+    // "ID@X,Y>DX,DY": the start in per cent of the item's client area (0 to 100), the distance in pixels.
+    static bool ReadDialogDrag(const std::string& item, size_t at, RoadDialogItem& answer) {
+        const size_t comma = item.find(',', at), to = item.find('>', at);
+        const size_t secondComma = to == std::string::npos ? to : item.find(',', to);
+        if (comma == std::string::npos || to == std::string::npos || comma > to || secondComma == std::string::npos)
+            return false;
+        answer.drag = ReadInt(item.substr(0, at), answer.id) && answer.id > 0 &&
+                      ReadInt(item.substr(at + 1, comma - at - 1), answer.fromX) &&
+                      ReadInt(item.substr(comma + 1, to - comma - 1), answer.fromY) &&
+                      ReadInt(item.substr(to + 1, secondComma - to - 1), answer.byX) &&
+                      ReadInt(item.substr(secondComma + 1), answer.byY);
+        const auto inItem = [](int percent) { return percent >= 0 && percent <= 100; };
+        return answer.drag && inItem(answer.fromX) && inItem(answer.fromY);
     }
 
     static bool ReadInt(const std::string& text, int& out) {

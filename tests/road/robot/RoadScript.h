@@ -39,6 +39,8 @@
 //                                   when it has no such entry)
 //   ... 4!                         before the button, in its turn among the items: the dialog's button 4 clicked;
 //                                   a dialog it opens takes the next answer-dialog, and the click ends with it
+//   ... 10@25,50>8,-4              before the button, in its turn: the self-drawn item 10 pressed at 25 % across and
+//                                   50 % down its client area, dragged 8 pixels right and 4 up and let go
 //   midi-in chord 60 64 67         the MIDI keys (0-127) struck together on the MIDI input and let go, as a keyboard
 //                                   plays them; the program's timers then run until it has read them
 //   midi-in play 0 176 64 127 ...  a played passage: groups of four numbers, the time in milliseconds from now, the
@@ -120,6 +122,9 @@ struct RoadDialogItem {
     bool isText = false;
     bool press = false; // a button clicked there and then: the dialogs it opens take the next answers
     std::string text;
+    // A drag in a self-drawn item: from a point (per cent of its client area) by a distance (pixels, y down).
+    bool drag = false;
+    int fromX = 0, fromY = 0, byX = 0, byY = 0;
 };
 
 struct RoadStep {

@@ -157,6 +157,21 @@ void SetDialogItem(HWND sheet, const RoadDialogItem& answer) {
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), control);
         return;
     }
+    if (answer.drag) {
+        // The move and the release wait in the queue, so that the tracking loop of the press follows them.
+        RECT client{};
+        GetClientRect(item, &client);
+        const int x = client.right * answer.fromX / 100, y = client.bottom * answer.fromY / 100;
+        const LPARAM to = MAKELPARAM(static_cast<WORD>(x + answer.byX), static_cast<WORD>(y + answer.byY));
+        PostMessageW(item, WM_MOUSEMOVE, MK_LBUTTON, to);
+        PostMessageW(item, WM_LBUTTONUP, 0, to);
+        SendMessageW(item, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+        // The release the loop posted again reaches the item now, before a later drag's press.
+        MSG release{};
+        while (PeekMessageW(&release, item, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE))
+            DispatchMessageW(&release);
+        return;
+    }
     if (answer.isText && name == u"ComboBox") {
         // The entry of that text chosen.
         const std::u16string text = Utf8ToUtf16(answer.text);

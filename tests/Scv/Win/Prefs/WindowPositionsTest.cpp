@@ -48,6 +48,22 @@ TEST_F(WindowPositionsTest, PositionsArePutOnTheDesktop) {
     }
 }
 
+TEST_F(WindowPositionsTest, AWindowGoesBackWhereItWasSavedOnTheScreen) {
+    HWND window = CreateWindowExW(0, WC_STATIC, u"", WS_POPUP, 10, 10, 390, 225, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    WriteSettings("[Score Manager]\nWindowPos=900 600 1290 825\n");
+    RestoreWindowPosition(window, kPosition, false);
+    RECT placed{};
+    GetWindowRect(window, &placed);
+    EXPECT_EQ(placed.left, 900);
+    EXPECT_EQ(placed.top, 600);
+    EXPECT_EQ(placed.right, 1290);
+    EXPECT_EQ(placed.bottom, 825) << "the screen, not an empty desktop, holds it";
+    SaveWindowPosition(window, kPosition);
+    EXPECT_NE(Settings().find("WindowPos=900 600 1290 825"), std::string::npos) << "saved as it stands";
+    DestroyWindow(window);
+}
+
 TEST_F(WindowPositionsTest, NewWindowsGetAViewModeTheyKnow) {
     struct Case {
         const char* stored;
