@@ -21,6 +21,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/SavePerformance.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ScoreItems.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/StaffSections.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueItems.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TimingPasses.h"
@@ -355,8 +356,10 @@ bool RunApply(HWND owner) {
                 AutoPedalPass(score);
             OrnamentsPass(score);
             GlissandoPass(score);
+            TechniqueSequencePass(score);
             if (settings.interpretFlags & Interpret::kHairpinsAndDynamics)
                 DynamicsPass(score);
+            ResendControllersAtTechniques(score);
             if (settings.optionFlags & Option::kTripletAlignment)
                 TripletAlignmentPass(score);
             ShapeNotes(score);

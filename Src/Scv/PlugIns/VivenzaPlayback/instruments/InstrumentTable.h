@@ -39,7 +39,12 @@ inline constexpr uint32_t kIndex = 0xFF;
 // The family codes of the timpani and the harp.
 inline constexpr uint32_t kTimpani = 'A';
 inline constexpr uint32_t kHarp = 83;
+inline constexpr uint32_t kOrganCode = 'T';
 } // namespace Family
+
+inline bool IsOrganCode(uint32_t family) {
+    return (family & Family::kIndex) == Family::kOrganCode;
+}
 
 // Timpani and unpitched percussion.
 inline bool IsDrum(uint32_t family) {
