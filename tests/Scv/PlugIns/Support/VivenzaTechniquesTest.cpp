@@ -1,0 +1,266 @@
+// The expressive playback's instrument techniques: which technique record each note of a staff plays, the texts of
+// the score in force at a note, the technique items a staff's segments make and the events and marker texts they
+// become.
+
+#include "Scv/PlugIns/VivenzaPlayback/engine/MarkerExpressions.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/NoteTechniques.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/PhraseDynamics.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/SpanList.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueItems.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueSlots.h"
+#include "Scv/PlugIns/VivenzaPlayback/preferences/Techniques.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace vzp;
+namespace Slot = TechniqueSlot;
+
+constexpr uint32_t kViolinFamily = 0x115B, kHarpFamily = 0x2053, kPianoFamily = 0x4050;
+// Technique kinds of the strings' list, and of the harp's.
+constexpr int16_t kStandardKind = 1, kLegatoKind = 2, kStaccatoKind = 3, kPizzicatoKind = 10, kColLegnoKind = 22,
+                  kPonticelloKind = 17, kHarpStaccatoKind = 3;
+constexpr int16_t kStringsClass = 4, kViolinClass = 5;
+
+TechniqueRecord Record(int16_t instrumentClass, int16_t kind, TechniqueAction action1 = {}) {
+    TechniqueRecord r = NewTechnique();
+    r.instrumentClass = instrumentClass;
+    r.technique = kind;
+    r.action1 = action1;
+    return r;
+}
+
+// One slot of `family` with `measures` measures of four quarters, and the technique records.
+void OneStaff(PerformanceScore& score, uint32_t family, int16_t measures, const std::vector<TechniqueRecord>& records) {
+    score.ResetScore(1);
+    score.region = RunRegion{0, 1, 1, 1, measures};
+    score.SetRange(measures, 1, 1);
+    for (int16_t m = 1; m <= measures; ++m) {
+        MeasureCell cell;
+        cell.slot = 1;
+        cell.measure = m;
+        cell.measureDuration = 4 * kQuarter;
+        cell.instrument.familyWord = family;
+        cell.layers[0].firstNote = score.NoteCount();
+        cell.layers[0].lastNote = score.NoteCount() + 3;
+        score.StoreCell(cell);
+        for (int beat = 0; beat < 4; ++beat) {
+            PerfNote note;
+            note.slot = 1;
+            note.measure = m;
+            note.position = beat * kQuarter;
+            note.duration = kQuarter;
+            note.midiKey = 67;
+            note.entryFlags = EntryBit::kValid | EntryBit::kNote;
+            note.noteFlags = NoteFlag::kSounds;
+            score.AppendNote(note);
+        }
+    }
+    score.prefSet.techniques.clear();
+    for (const TechniqueRecord& r : records)
+        score.prefSet.techniques.push_back(WriteTechnique(r));
+}
+
+// A technique text of the score on slot 1.
+void Text(PerformanceScore& score, int16_t measure, int32_t position, int16_t code) {
+    ScoreItem item;
+    item.code = ItemCode::kTechniqueText;
+    item.itemFlags = ItemFlag::kTechniqueWord;
+    item.slot = 1;
+    item.measure = measure;
+    item.position = position;
+    item.techniqueCode = code;
+    InsertScoreItem(score, item);
+}
+
+std::vector<ScoreItem> TechniqueItems(const PerformanceScore& score) {
+    std::vector<ScoreItem> items;
+    for (size_t i = 1; i < score.spans.size(); ++i)
+        if (score.spans[i].code == ItemCode::kTechniqueMarker)
+            items.push_back(score.spans[i]);
+    return items;
+}
+
+TEST(TechniqueSlots, WordsNameSlotsAndEmptySlotsFallBack) {
+    TechniqueSlots t;
+    ClearTechniqueSlots(t);
+    for (int s = 1; s < kTechniqueSlotCount; ++s)
+        t.slots[s] = static_cast<int16_t>(100 + s);
+    const struct {
+        uint32_t word;
+        int slot;
+    } cases[] = {{TechniqueBit::kLegato, Slot::kLegato},
+                 {TechniqueBit::kLegato | TechniqueBit::kPonticello, Slot::kSulPonticello},
+                 {TechniqueBit::kHalfToneTrill | TechniqueBit::kMuted, Slot::kMutedHalfTrill},
+                 {TechniqueBit::kTremolo | TechniqueBit::kMuted | TechniqueBit::kPonticello, Slot::kPonticelloTremolo},
+                 {TechniqueBit::kTremolo | TechniqueBit::kMuted, Slot::kMutedTremolo},
+                 {TechniqueBit::kStaccato | TechniqueBit::kStandard, Slot::kStaccato},
+                 {TechniqueBit::kStandard | TechniqueBit::kHarmonMute, Slot::kHarmonMute},
+                 {TechniqueBit::kStandard, Slot::kStandard},
+                 {TechniqueBit::kCustom, -1}};
+    for (const auto& c : cases) {
+        t.word = c.word;
+        EXPECT_EQ(ChooseTechniqueSlot(t), c.slot < 0 ? -1 : 100 + c.slot) << std::hex << c.word;
+        EXPECT_EQ(ChosenTechnique(t), c.slot < 0 ? -1 : 100 + c.slot);
+    }
+    ClearTechniqueSlots(t);
+    t.slots[Slot::kStaccato] = 7;
+    t.slots[Slot::kDetache] = 4;
+    t.slots[Slot::kMartele] = 2;
+    ApplySlotFallbacks(t);
+    EXPECT_EQ(t.slots[Slot::kSpiccato], 7) << "spiccato plays the staccato";
+    EXPECT_EQ(t.slots[Slot::kMartele], 2) << "a slot of its own stays";
+    EXPECT_EQ(t.slots[Slot::kTremolo], -1);
+}
+
+TEST(TechniqueSlots, BuiltForTheInstrumentFamily) {
+    PerformanceScore score;
+    const std::vector<TechniqueRecord> records = {Record(kViolinClass, kLegatoKind),
+                                                  Record(kViolinClass, kPizzicatoKind),
+                                                  Record(InstrumentClass::kHarp, kHarpStaccatoKind)};
+    OneStaff(score, kViolinFamily, 1, records);
+    TechniqueSlots violin = BuildTechniqueSlots(score, 1);
+    EXPECT_EQ(violin.slots[Slot::kLegato], 0);
+    EXPECT_EQ(violin.slots[Slot::kStandard], 0) << "without a standard record the legato one plays";
+    EXPECT_EQ(violin.slots[Slot::kPizzicato], 1);
+    EXPECT_EQ(violin.slots[Slot::kSnapPizzicato], 1) << "the snap pizzicato falls back on pizzicato";
+    EXPECT_EQ(violin.slots[Slot::kStaccato], -1);
+    OneStaff(score, kHarpFamily, 1, records);
+    const TechniqueSlots harp = BuildTechniqueSlots(score, 1);
+    EXPECT_EQ(harp.slots[Slot::kStaccato], 2) << "the harp's own staccato (701)";
+    EXPECT_EQ(harp.slots[Slot::kLegato], -1);
+}
+
+TEST(NoteTechniques, TextsInForceAtANote) {
+    PerformanceScore score;
+    OneStaff(score, kViolinFamily, 2, {});
+    const int32_t lastNote = 8;
+    using namespace TechniqueState;
+    // pizz. and arco at the same point: the arco does not undo a state set there.
+    Text(score, 1, 0, kPizzicato);
+    Text(score, 1, 0, kArco);
+    EXPECT_EQ(BowingStateAt(score, lastNote), kPizzicato);
+    // A later text of the standard technique ends the pizzicato.
+    Text(score, 2, 0, kNoMute);
+    EXPECT_EQ(BowingStateAt(score, lastNote), kNoMute);
+    EXPECT_EQ(BowingStateAt(score, 1), kPizzicato) << "the first note is before it";
+    EXPECT_EQ(MuteStateAt(score, lastNote, false), kNoMute);
+    Text(score, 2, 1024, kMute);
+    EXPECT_EQ(MuteStateAt(score, lastNote, false), kMute);
+    EXPECT_EQ(MuteStateAt(score, lastNote, true), 0) << "no mute at exactly the last note's point";
+    EXPECT_EQ(MuteStateAt(score, 6, true), kMute) << "the note the text stands at";
+    Text(score, 2, 0, kSulPonticello);
+    EXPECT_EQ(BowPositionAt(score, lastNote), kSulPonticello);
+    EXPECT_EQ(CustomTechniqueAt(score, lastNote), kOrdinary);
+}
+
+TEST(NoteTechniques, WordChosenFromTextsRecordsAndNoteFacts) {
+    using namespace TechniqueState;
+    const TechniqueRecord standard = Record(kViolinClass, kStandardKind),
+                          ponticello = Record(kViolinClass, kPonticelloKind),
+                          colLegno = Record(kViolinClass, kColLegnoKind),
+                          staccato = Record(kViolinClass, kStaccatoKind);
+    const struct {
+        std::vector<TechniqueRecord> records;
+        std::vector<int16_t> texts;
+        bool shortened;
+        uint32_t word;
+        const char* why;
+    } cases[] = {
+        {{standard, ponticello}, {kSulPonticello}, false, TechniqueBit::kStandard, "arco by default: no bow position"},
+        {{standard, ponticello},
+         {kPizzicato, kNoMute, kSulPonticello},
+         false,
+         TechniqueBit::kPonticello | TechniqueBit::kStandard,
+         "after pizz. and a later standard text"},
+        {{standard}, {kColLegno}, false, TechniqueBit::kStandard, "col legno without its record"},
+        {{standard, colLegno}, {kColLegno}, false, TechniqueBit::kColLegno, "col legno with its record"},
+        {{standard, staccato}, {}, true, TechniqueBit::kStaccato | TechniqueBit::kStandard, "a shortened note"},
+        {{standard, staccato}, {}, false, TechniqueBit::kStandard, "a note of full length"},
+    };
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        OneStaff(score, kViolinFamily, 2, c.records);
+        int32_t at = 0;
+        for (const int16_t t : c.texts)
+            Text(score, 1, at += 256, t);
+        PerfNote& note = score.NoteAt(6);
+        if (c.shortened)
+            note.passFlags |= PassFlag::kShortenedByOwnData;
+        TechniqueSlots slots = BuildTechniqueSlots(score, 1);
+        ChooseNoteTechnique(score, 6, slots, kDefaultTempo);
+        EXPECT_EQ(slots.word, c.word) << c.why;
+    }
+    PerformanceScore score;
+    OneStaff(score, kViolinFamily, 1, {standard});
+    score.NoteAt(2).entryFlags &= ~EntryBit::kNote;
+    TechniqueSlots slots = BuildTechniqueSlots(score, 1);
+    ChooseNoteTechnique(score, 2, slots, kDefaultTempo);
+    EXPECT_EQ(ChosenTechnique(slots), -1) << "a rest plays no technique";
+}
+
+TEST(TechniqueItems, SegmentsOfNotesBecomeItemsAndEvents) {
+    PerformanceScore score;
+    const TechniqueAction baseVolume{ActionKind::kBaseVolume, 35, 0};
+    OneStaff(score, kViolinFamily, 2,
+             {Record(kViolinClass, kStaccatoKind, baseVolume), Record(kViolinClass, kLegatoKind)});
+    // Four staccato notes, then four slurred ones.
+    for (int32_t i = 1; i <= 4; ++i)
+        score.NoteAt(i).passFlags |= PassFlag::kShortenedByOwnData;
+    for (int32_t i = 5; i <= 8; ++i)
+        score.NoteAt(i).noteFlags |= NoteFlag::kLegatoMiddle;
+    TechniqueSequencePass(score);
+    const std::vector<ScoreItem> items = TechniqueItems(score);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].definitionId, 0);
+    EXPECT_EQ(items[0].measure, 1);
+    EXPECT_EQ(items[0].position, 0);
+    EXPECT_EQ(items[1].definitionId, 1);
+    EXPECT_EQ(items[1].measure, 2);
+    EXPECT_EQ(items[1].position, 0);
+    EXPECT_EQ(items[1].techniqueCode, TechniqueCodeOf::kLegato);
+    ASSERT_EQ(score.continuousEvents.size(), 2u);
+    EXPECT_EQ(score.continuousEvents[0].kind, 22);
+    EXPECT_EQ(score.continuousEvents[0].unit, 0);
+    // The staccato's base volume of 35 is 15 above the staff's level from its item on.
+    ASSERT_FALSE(score.markings.empty());
+    EXPECT_EQ(score.markings.back().level, 15);
+    EXPECT_EQ(score.markings.back().flags, MarkingFlag::kVolume | MarkingFlag::kRelative);
+}
+
+TEST(TechniqueItems, StavesWithoutTechniquesAndTheirApproach) {
+    PerformanceScore score;
+    OneStaff(score, kPianoFamily, 1, {Record(InstrumentClass::kAnySustaining, kStandardKind)});
+    TechniqueSequencePass(score);
+    EXPECT_EQ(score.spans.size(), 1u) << "a piano has no technique items";
+    EXPECT_EQ(DynamicApproachAt(score, 1, 1, 0), Approach::kVelocityOnly);
+    OneStaff(score, kViolinFamily, 1, {Record(kViolinClass, kStandardKind, {ActionKind::kDynamicExpression, 0, 0})});
+    score.prefSet.block.dynamicApproach = Approach::kAutomatic;
+    EXPECT_EQ(DynamicApproachAt(score, 1, 1, 0), Approach::kVolume) << "before the items: the set's own";
+    TechniqueSequencePass(score);
+    EXPECT_EQ(DynamicApproachAt(score, 1, 1, 0), Approach::kExpression) << "the standard technique's controller";
+}
+
+TEST(TechniqueItems, CustomTextsBecomeMarkersNamingTheirRecord) {
+    PerformanceScore score;
+    OneStaff(score, kViolinFamily, 1, {});
+    Text(score, 1, 512, TechniqueState::kCustom + 5);
+    Text(score, 1, 1024, TechniqueState::kPizzicato);
+    AddTextTechniqueMarkers(score);
+    const std::vector<ScoreItem> markers = TechniqueItems(score);
+    ASSERT_EQ(markers.size(), 1u) << "pizz. stays a text the states read";
+    EXPECT_EQ(markers[0].definitionId, 5);
+    EXPECT_EQ(markers[0].position, 500);
+    EXPECT_EQ(markers[0].itemFlags, ItemFlag::kTechnique | ItemFlag::kActive);
+}
+
+TEST(MarkerExpressions, Texts) {
+    EXPECT_EQ(MarkerText(MarkerCode::kKeySwitch, 36, false), "VZP: KS=36");
+    EXPECT_EQ(MarkerText(MarkerCode::kKeySwitch, 36, true), "VZP: KS=36:off");
+    EXPECT_EQ(MarkerText(MarkerCode::kChannel, 0, false), "VZP: Channel=1");
+    EXPECT_EQ(MarkerText(MarkerCode::kProgramChange, 46, false), "VZP:progrChange");
+}
+
+} // namespace
