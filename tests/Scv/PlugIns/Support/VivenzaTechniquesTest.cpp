@@ -2,7 +2,9 @@
 // the score in force at a note, the technique items a staff's segments make and the events and marker texts they
 // become.
 
+#include "Scv/PlugIns/VivenzaPlayback/engine/Accents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/MarkerExpressions.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteTechniques.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PhraseDynamics.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/SpanList.h"
@@ -254,6 +256,37 @@ TEST(TechniqueItems, CustomTextsBecomeMarkersNamingTheirRecord) {
     EXPECT_EQ(markers[0].definitionId, 5);
     EXPECT_EQ(markers[0].position, 500);
     EXPECT_EQ(markers[0].itemFlags, ItemFlag::kTechnique | ItemFlag::kActive);
+}
+
+TEST(Accents, LouderAttacksAndSwells) {
+    PerformanceScore score;
+    OneStaff(score, kPianoFamily, 1, {});
+    score.settings.mood = 0;
+    AddMarking(score, 1, 1, 0, 80, MarkingFlag::kDynamic);
+    score.NoteAt(2).noteFlags |= AccentFlag::kStrong;
+    score.NoteAt(3).noteFlags |= AccentFlag::kForte;
+    score.NoteAt(4).noteFlags |= AccentFlag::kStrong | NoteFlag::kGenerated;
+    PlayAccents(score);
+    EXPECT_EQ(score.GetNote(2).velocityShift, 63 - 80 / 2) << "a strong accent at level 80";
+    EXPECT_EQ(score.GetNote(3).velocityShift, 52);
+    EXPECT_EQ(score.GetNote(4).velocityShift, 0) << "a note the run made keeps its velocity";
+    EXPECT_EQ(score.markings.size(), 1u) << "no swell on a piano";
+
+    // A violin playing its dynamics through the volume: a swell of 0.7 second on the accented half note, and the
+    // attack at the accent's level.
+    OneStaff(score, kViolinFamily, 1, {});
+    score.prefSet.block.dynamicApproach = Approach::kVolume;
+    score.prefSet.block.playbackOptions &= static_cast<uint16_t>(~PlaybackOption::kOptimizeAttacks);
+    AddMarking(score, 1, 1, 0, 49, MarkingFlag::kDynamic);
+    score.NoteAt(1).duration = 2 * kQuarter;
+    score.NoteAt(1).noteFlags |= AccentFlag::kForte;
+    PlayAccents(score);
+    EXPECT_EQ(score.GetNote(1).velocityShift, 80 - 49);
+    ASSERT_EQ(score.markings.size(), 2u);
+    const Marking& swell = score.markings.back();
+    EXPECT_EQ(swell.level, 80);
+    EXPECT_EQ(swell.endPosition, kDefaultTempo * 3584 / 600) << "0.7 second at the tempo";
+    EXPECT_NE(swell.flags & MarkingFlag::kAccentFallback, 0u);
 }
 
 TEST(MarkerExpressions, Texts) {

@@ -6,6 +6,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/QuestionDialog.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/AccompanimentFigures.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/Accents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Articulations.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Cadences.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Glissandi.h"
@@ -244,6 +245,7 @@ bool AskAboutSharedChannels(const PerformanceScore& score, HWND owner) {
 }
 
 void DynamicsPass(PerformanceScore& score) {
+    PlayAccents(score);
     ShowPassText(kHairpinsText);
     for (int16_t slot = score.region.startSlot; slot <= score.region.endSlot; ++slot)
         ApplyStaffDynamics(score, slot);

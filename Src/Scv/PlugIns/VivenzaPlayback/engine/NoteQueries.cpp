@@ -51,6 +51,30 @@ bool ChordTiedBack(const PerformanceScore& score, int32_t i) {
     return false;
 }
 
+int32_t TieChainDuration(const PerformanceScore& score, int32_t i) {
+    const PerfNote& note = score.GetNote(i);
+    const auto linked = [&](int32_t k) {
+        const PerfNote& n = score.GetNote(k);
+        return k > 0 && k < score.NoteCount() && IsNoteEntry(n) && SameVoice(n, note);
+    };
+    int32_t sum = note.duration;
+    for (int32_t k = i; ChordTiedForward(score, k);) {
+        const int32_t next = NextEntry(score, k);
+        if (!linked(next))
+            break;
+        sum += score.GetNote(next).duration;
+        k = next;
+    }
+    for (int32_t k = ChordStart(score, i); ChordTiedBack(score, k);) {
+        const int32_t before = ChordStart(score, k - 1);
+        if (!linked(before))
+            break;
+        sum += score.GetNote(before).duration;
+        k = before;
+    }
+    return sum;
+}
+
 int32_t PrecedingRestTime(const PerformanceScore& score, int32_t& p) {
     const PerfNote& first = score.GetNote(p);
     if (p <= 0 || p >= score.NoteCount() || IsNoteEntry(first))

@@ -200,22 +200,7 @@ uint32_t TechniqueWord(const PerformanceScore& score, int32_t note, const Techni
 
 int32_t NoteHundredths(const PerformanceScore& score, int32_t note, int32_t tempo) {
     const PerfNote& n = score.GetNote(note);
-    int64_t length = n.duration;
-    // The tied continuation: the same key in the next entries of the layer.
-    for (int32_t i = note, guard = 0; (score.GetNote(i).noteFlags & NoteFlag::kTiedForward) && guard < kQuarter;
-         ++guard) {
-        const int32_t next = NextEntry(score, i);
-        int32_t same = 0;
-        for (int32_t k = next; k > 0 && k < score.NoteCount() && score.GetNote(k).entryNumber ==
-                                                                     score.GetNote(next).entryNumber;
-             ++k)
-            if (score.GetNote(k).midiKey == n.midiKey)
-                same = k;
-        if (same == 0 || score.GetNote(same).slot != n.slot || score.GetNote(same).layer != n.layer)
-            break;
-        length += score.GetNote(same).duration;
-        i = same;
-    }
+    int64_t length = TieChainDuration(score, note);
     if ((n.passFlags & PassFlag::kShortenedByOwnData) && n.lengthPercent > 0)
         length = length * n.lengthPercent / 100;
     return static_cast<int32_t>(length * kHundredthsPerMinute / (std::max<int32_t>(tempo, 1) * kTempoUnit));
