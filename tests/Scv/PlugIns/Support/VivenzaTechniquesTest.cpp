@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace vzp;
@@ -283,10 +285,11 @@ TEST(Accents, LouderAttacksAndSwells) {
     PlayAccents(score);
     EXPECT_EQ(score.GetNote(1).velocityShift, 80 - 49);
     ASSERT_EQ(score.markings.size(), 2u);
-    const Marking& swell = score.markings.back();
-    EXPECT_EQ(swell.level, 80);
-    EXPECT_EQ(swell.endPosition, kDefaultTempo * 3584 / 600) << "0.7 second at the tempo";
-    EXPECT_NE(swell.flags & MarkingFlag::kAccentFallback, 0u);
+    const auto swell = std::find_if(score.markings.begin(), score.markings.end(),
+                                    [](const Marking& m) { return (m.flags & MarkingFlag::kAccentFallback) != 0; });
+    ASSERT_NE(swell, score.markings.end());
+    EXPECT_EQ(swell->level, 80);
+    EXPECT_EQ(swell->endPosition, kDefaultTempo * 3584 / 600) << "0.7 second at the tempo";
 }
 
 TEST(MarkerExpressions, Texts) {

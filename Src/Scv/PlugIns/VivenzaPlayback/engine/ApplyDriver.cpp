@@ -9,6 +9,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/Accents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Articulations.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Cadences.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/ChordShaping.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Glissandi.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteLoaders.h"
@@ -358,12 +359,15 @@ bool RunApply(HWND owner) {
                 AutoPedalPass(score);
             OrnamentsPass(score);
             GlissandoPass(score);
+            ApplyHarmonics(score);
             TechniqueSequencePass(score);
             if (settings.interpretFlags & Interpret::kHairpinsAndDynamics)
                 DynamicsPass(score);
             ResendControllersAtTechniques(score);
             if (settings.optionFlags & Option::kTripletAlignment)
                 TripletAlignmentPass(score);
+            ShapeChords(score);
+            MuteUnisonDuplicates(score);
             ShapeNotes(score);
             ShowPassText(kInterpretingText);
             goOn = StepProgress(30);

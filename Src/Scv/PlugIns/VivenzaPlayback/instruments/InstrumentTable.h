@@ -29,6 +29,7 @@ inline constexpr uint32_t kWind = 0x200;
 inline constexpr uint32_t kWoodwind = 0x400;
 inline constexpr uint32_t kBrass = 0x800;
 inline constexpr uint32_t kBowedStrings = 0x1000;
+inline constexpr uint32_t kPlucked = 0x2000;
 inline constexpr uint32_t kKeyboard = 0x4000;
 inline constexpr uint32_t kUnpitchedPercussion = 0x8000;
 inline constexpr uint32_t kPitchedPercussion = 0x10000;
