@@ -3,6 +3,8 @@
 // become.
 
 #include "Scv/PlugIns/VivenzaPlayback/engine/Accents.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/BarPasses.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/ChordShaping.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/MarkerExpressions.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteTechniques.h"
@@ -11,6 +13,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueItems.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueSlots.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
 #include "Scv/PlugIns/VivenzaPlayback/preferences/Techniques.h"
 
 #include <gtest/gtest.h>
@@ -290,6 +293,85 @@ TEST(Accents, LouderAttacksAndSwells) {
     ASSERT_NE(swell, score.markings.end());
     EXPECT_EQ(swell->level, 80);
     EXPECT_EQ(swell->endPosition, kDefaultTempo * 3584 / 600) << "0.7 second at the tempo";
+}
+
+// Notes 2-4 of the staff made one chord of the keys at the second beat, each of `duration`.
+void ChordAtSecondBeat(PerformanceScore& score, std::initializer_list<int16_t> keys, int32_t duration) {
+    int16_t index = 0;
+    for (const int16_t key : keys) {
+        PerfNote& n = score.NoteAt(2 + index);
+        n.position = kQuarter;
+        n.duration = duration;
+        n.entryNumber = 2;
+        n.midiKey = n.notePitch0 = key;
+        n.chordIndex = index++;
+    }
+    for (int32_t k = 2; k < 2 + index; ++k)
+        score.NoteAt(k).chordSize = index;
+}
+
+TEST(ChordShaping, RollsSpreadTheNotesOfAChord) {
+    PerformanceScore score;
+    OneStaff(score, kPianoFamily, 1, {});
+    score.settings.mood = 0;
+    ChordAtSecondBeat(score, {60, 64, 67}, kQuarter);
+    EXPECT_EQ(RollChord(score, 2), 0) << "three notes without a roll mark";
+    score.NoteAt(2).passFlags |= RollFlag::kUpward;
+    EXPECT_EQ(RollChord(score, 2), 3);
+    // 6 hundredths a note at 120: 184 MDUR, started a third of it early.
+    EXPECT_EQ(score.GetNote(2).startShift, -61);
+    EXPECT_EQ(score.GetNote(3).startShift, 0);
+    EXPECT_EQ(score.GetNote(4).startShift, 61);
+    EXPECT_NE(score.GetNote(4).passFlags & RollFlag::kRolled, 0u);
+    EXPECT_EQ(score.GetNote(1).stopShift, 0) << "the note before holds another key";
+}
+
+TEST(ChordShaping, BalanceOfALoneChord) {
+    PerformanceScore score;
+    OneStaff(score, kPianoFamily, 1, {});
+    ChordAtSecondBeat(score, {60, 64, 67}, kQuarter);
+    BalanceChord(score, 2);
+    EXPECT_EQ(score.GetNote(2).velocityShift, -8);
+    EXPECT_EQ(score.GetNote(3).velocityShift, -8);
+    EXPECT_EQ(score.GetNote(4).velocityShift, 6) << "the melody note stands out";
+}
+
+TEST(ChordShaping, UnisonOfTwoLayersSoundsOnce) {
+    PerformanceScore score;
+    OneStaff(score, kPianoFamily, 1, {});
+    // Layer 1 holds the measure's first note again, as a half note.
+    PerfNote second = score.GetNote(1);
+    second.layer = 1;
+    second.duration = 2 * kQuarter;
+    second.entryNumber = 9;
+    const int32_t at = score.AppendNote(second);
+    MeasureCell cell = score.GetCell(1, 1);
+    cell.layers[1].firstNote = cell.layers[1].lastNote = at;
+    score.StoreCell(cell);
+    EXPECT_EQ(FindUnisonDuplicate(score, 1), 1) << "the shorter quarter goes";
+    score.NoteAt(at).duration = kQuarter;
+    EXPECT_EQ(FindUnisonDuplicate(score, 1), 0) << "equal lengths both play";
+    score.NoteAt(at).notePitch1 = 1;
+    score.NoteAt(at).duration = 2 * kQuarter;
+    EXPECT_EQ(FindUnisonDuplicate(score, 1), 0) << "another alteration";
+}
+
+TEST(HeldPoints, FermatasAndTheLastBar) {
+    PerformanceScore score;
+    OneStaff(score, kPianoFamily, 2, {});
+    score.settings.rubato = 0;
+    EXPECT_EQ(FinalBarRitardando(score, 2, 80, 3072, 1024, 0), 96) << "80 % of the tempo with no rubato";
+    // Two fermatas in one measure: the measure is read again after the first held note.
+    OneStaff(score, kPianoFamily, 2, {});
+    score.NoteAt(1).noteFlags |= NoteFlag::kFermata;
+    score.NoteAt(3).noteFlags |= NoteFlag::kFermata;
+    ApplyFermatas(score);
+    int held = 0;
+    for (const PerfEvent& e : score.tempoEvents)
+        held += (e.flags & TempoFlag::kHeld) != 0;
+    EXPECT_EQ(held, 2);
+    EXPECT_NE(score.GetNote(1).noteFlags & 0x400, 0u) << "a held note releases late";
+    EXPECT_EQ(TempoAt(score, 2, 0, false), kDefaultTempo) << "the tempo comes back after the fermata";
 }
 
 TEST(MarkerExpressions, Texts) {

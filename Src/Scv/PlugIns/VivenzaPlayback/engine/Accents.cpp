@@ -33,13 +33,6 @@ int32_t StartShiftWithSwing(const PerformanceScore& score, const PerfNote& note)
     return note.startShift + (OnOffbeatEighth(note) ? SwingShift(score) : 0);
 }
 
-void OrChordNoteFlags(PerformanceScore& score, int32_t i, uint32_t bits) {
-    const PerfNote& n = score.GetNote(i);
-    const int32_t first = i - n.chordIndex;
-    for (int32_t k = first; k < first + std::max<int16_t>(n.chordSize, 1) && k < score.NoteCount(); ++k)
-        score.NoteAt(k).noteFlags |= bits;
-}
-
 void ControllerAccent(PerformanceScore& score, int32_t q, int16_t approach, bool sustaining) {
     PerfNote& note = score.NoteAt(q);
     const int32_t tempo = std::max<int32_t>(TempoAt(score, note.measure, note.position, false), 1);

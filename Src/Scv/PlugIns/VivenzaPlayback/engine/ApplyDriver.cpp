@@ -8,6 +8,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/AccompanimentFigures.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Accents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Articulations.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/BarPasses.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Cadences.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ChordShaping.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Glissandi.h"
@@ -333,8 +334,16 @@ bool RunApply(HWND owner) {
             SendPitchBendRange(score);
             RepeatStartTempoPass(score);
             ShowPassText(kInterpretingText);
-            if (tempo && (settings.interpretFlags & Interpret::kTempoChanges)) {
+            if (tempo && (settings.interpretFlags & Interpret::kFermatas)) {
+                ApplyFermatas(score);
+                goOn = StepProgress(5);
+            }
+            if (goOn && tempo && (settings.interpretFlags & Interpret::kTempoChanges)) {
                 ApplyTempoWords(score);
+                goOn = StepProgress(5);
+            }
+            if (goOn && tempo && (settings.interpretFlags & Interpret::kFinalBars)) {
+                ApplyFinalBars(score);
                 goOn = StepProgress(5);
             }
             if (goOn && tempo && (settings.optionFlags & Option::kHarmonicCadences)) {

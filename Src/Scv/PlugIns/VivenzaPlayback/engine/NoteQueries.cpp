@@ -51,6 +51,12 @@ bool ChordTiedBack(const PerformanceScore& score, int32_t i) {
     return false;
 }
 
+void OrChordNoteFlags(PerformanceScore& score, int32_t i, uint32_t bits) {
+    const int32_t first = ChordStart(score, i);
+    for (int32_t k = first; k < NextEntry(score, i) && k < score.NoteCount(); ++k)
+        score.NoteAt(k).noteFlags |= bits;
+}
+
 int32_t TieChainDuration(const PerformanceScore& score, int32_t i) {
     const PerfNote& note = score.GetNote(i);
     const auto linked = [&](int32_t k) {

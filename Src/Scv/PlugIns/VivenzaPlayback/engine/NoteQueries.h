@@ -16,6 +16,7 @@ bool IsGraceNote(const PerfNote& note);
 int32_t NextEntry(const PerformanceScore& score, int32_t i);
 bool ChordTiedForward(const PerformanceScore& score, int32_t i);
 bool ChordTiedBack(const PerformanceScore& score, int32_t i);
+void OrChordNoteFlags(PerformanceScore& score, int32_t i, uint32_t bits);
 // The length of note i's entry with the entries tied to it before and after, in its slot and layer.
 int32_t TieChainDuration(const PerformanceScore& score, int32_t i);
 // At a rest: the summed duration of the rests from it on in its slot and layer (up to a note, past 4095, or the

@@ -21,6 +21,7 @@ inline constexpr int16_t kTempoUnit = 512;
 namespace NoteFlag {
 inline constexpr uint32_t kSounds = 0x1;
 inline constexpr uint32_t kLegatoMiddle = 0x4;
+inline constexpr uint32_t kFermata = 0x800;
 // A note the run made (an ornament's); neighbour searches pass over it.
 inline constexpr uint32_t kGenerated = 0x2000;
 // The note's ornament plays in its place.
