@@ -356,6 +356,23 @@ TEST(ChordShaping, UnisonOfTwoLayersSoundsOnce) {
     EXPECT_EQ(FindUnisonDuplicate(score, 1), 0) << "another alteration";
 }
 
+TEST(ChordShaping, PizzicatoPassagesRollUpward) {
+    PerformanceScore score;
+    OneStaff(score, kViolinFamily, 2, {});
+    Text(score, 1, 1024, TechniqueState::kPizzicato);
+    Text(score, 2, 0, TechniqueState::kArco);
+    MarkPizzicatoRolls(score);
+    const bool rolled[] = {false, true, true, true, false, false, false, false};
+    for (int32_t i = 1; i <= 8; ++i)
+        EXPECT_EQ((score.GetNote(i).passFlags & RollFlag::kUpward) != 0, rolled[i - 1]) << i;
+    // Without an arco the passage runs to the end of the region.
+    OneStaff(score, kViolinFamily, 2, {});
+    Text(score, 2, 2048, TechniqueState::kPizzicato);
+    MarkPizzicatoRolls(score);
+    EXPECT_NE(score.GetNote(8).passFlags & RollFlag::kUpward, 0u);
+    EXPECT_EQ(score.GetNote(6).passFlags & RollFlag::kUpward, 0u);
+}
+
 TEST(HeldPoints, FermatasAndTheLastBar) {
     PerformanceScore score;
     OneStaff(score, kPianoFamily, 2, {});
@@ -370,7 +387,8 @@ TEST(HeldPoints, FermatasAndTheLastBar) {
     for (const PerfEvent& e : score.tempoEvents)
         held += (e.flags & TempoFlag::kHeld) != 0;
     EXPECT_EQ(held, 2);
-    EXPECT_NE(score.GetNote(1).noteFlags & 0x400, 0u) << "a held note releases late";
+    constexpr uint32_t kReleasesLate = 0x400;
+    EXPECT_NE(score.GetNote(1).noteFlags & kReleasesLate, 0u) << "a held note releases late";
     EXPECT_EQ(TempoAt(score, 2, 0, false), kDefaultTempo) << "the tempo comes back after the fermata";
 }
 

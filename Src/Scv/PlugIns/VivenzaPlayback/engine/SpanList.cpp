@@ -1,8 +1,11 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/SpanList.h"
 
+#include "Scv/PlugIns/VivenzaPlayback/engine/ChordShaping.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
+#include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace vzp {
 namespace {
@@ -13,11 +16,58 @@ bool NotAfter(const ScoreItem& item, int16_t slot, int16_t measure, int32_t posi
     return item.measure < measure || (item.measure == measure && item.position <= position);
 }
 
+constexpr int16_t kPizzicatoCode = 106;
+constexpr int16_t kEndsPizzicato[] = {61, 108, 109, 110, 113, 115, 119, 120, 121, 122, 128, 301};
+
+// Every sounding note of the slot from the opening point up to the closing one rolls upward.
+void RollPassage(PerformanceScore& score, int16_t slot, ScorePoint from, ScorePoint to) {
+    for (int32_t i = 1; i < score.NoteCount(); ++i) {
+        PerfNote& n = score.NoteAt(i);
+        const ScorePoint at{n.measure, n.position};
+        if (n.slot == slot && (n.noteFlags & NoteFlag::kSounds) && !PointBefore(at, from) && PointBefore(at, to))
+            n.passFlags |= RollFlag::kUpward;
+    }
+}
+
 bool KeySwitchAction(const TechniqueAction& a) {
     return a.kind == ActionKind::kKeySwitch;
 }
 
 } // namespace
+
+void MarkPizzicatoRolls(PerformanceScore& score) {
+    const ScorePoint regionEnd{static_cast<int16_t>(score.region.endMeasure + 1), 0};
+    bool open = false;
+    int16_t slot = 0;
+    ScorePoint from;
+    for (size_t i = 1; i <= score.spans.size(); ++i) {
+        if (i == score.spans.size()) {
+            if (open)
+                RollPassage(score, slot, from, regionEnd);
+            break;
+        }
+        const ScoreItem& item = score.spans[i];
+        if (item.code != ItemCode::kTechniqueText && item.code != ItemCode::kTechniqueMarker)
+            continue;
+        if (open && item.slot != slot) {
+            RollPassage(score, slot, from, regionEnd);
+            open = false;
+        }
+        if (!(score.SlotInstrument(item.slot).familyWord & Family::kBowedStrings))
+            continue;
+        if (item.techniqueCode == kPizzicatoCode) {
+            if (!open) {
+                open = true;
+                slot = item.slot;
+                from = {item.measure, item.position};
+            }
+        } else if (open && std::find(std::begin(kEndsPizzicato), std::end(kEndsPizzicato), item.techniqueCode) !=
+                               std::end(kEndsPizzicato)) {
+            RollPassage(score, slot, from, {item.measure, item.position});
+            open = false;
+        }
+    }
+}
 
 int32_t InsertScoreItem(PerformanceScore& score, ScoreItem item) {
     auto& list = score.spans;

@@ -19,4 +19,7 @@ bool ChannelItemMatches(const PerformanceScore& score, int16_t slot, int16_t mea
 // 0 otherwise. Section techniques count only for a section technique `record`.
 int32_t LastKeySwitchItem(const PerformanceScore& score, int16_t slot, int16_t key, int32_t record, int32_t from);
 
+// The chords of a bowed string's pizzicato passages are rolled upward.
+void MarkPizzicatoRolls(PerformanceScore& score);
+
 } // namespace vzp

@@ -319,6 +319,8 @@ void TechniqueSequencePass(PerformanceScore& score) {
     AddTextTechniqueMarkers(score);
     ApplyInstrumentTechniques(score);
     MarkTechniqueModeChanges(score);
+    if (score.settings.optionFlags & Option::kStrumPluckedChords)
+        MarkPizzicatoRolls(score);
     AddTechniqueEvents(score);
 }
 
