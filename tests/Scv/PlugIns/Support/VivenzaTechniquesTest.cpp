@@ -25,7 +25,7 @@ namespace {
 using namespace vzp;
 namespace Slot = TechniqueSlot;
 
-constexpr uint32_t kViolinFamily = 0x115B, kHarpFamily = 0x2053, kPianoFamily = 0x4050;
+constexpr uint32_t kViolinStaff = 0x115B, kHarpStaff = 0x2053, kPianoStaff = 0x4050;
 // Technique kinds of the strings' list, and of the harp's.
 constexpr int16_t kStandardKind = 1, kLegatoKind = 2, kStaccatoKind = 3, kPizzicatoKind = 10, kColLegnoKind = 22,
                   kPonticelloKind = 17, kHarpStaccatoKind = 3;
@@ -127,14 +127,14 @@ TEST(TechniqueSlots, BuiltForTheInstrumentFamily) {
     const std::vector<TechniqueRecord> records = {Record(kViolinClass, kLegatoKind),
                                                   Record(kViolinClass, kPizzicatoKind),
                                                   Record(InstrumentClass::kHarp, kHarpStaccatoKind)};
-    OneStaff(score, kViolinFamily, 1, records);
+    OneStaff(score, kViolinStaff, 1, records);
     TechniqueSlots violin = BuildTechniqueSlots(score, 1);
     EXPECT_EQ(violin.slots[Slot::kLegato], 0);
     EXPECT_EQ(violin.slots[Slot::kStandard], 0) << "without a standard record the legato one plays";
     EXPECT_EQ(violin.slots[Slot::kPizzicato], 1);
     EXPECT_EQ(violin.slots[Slot::kSnapPizzicato], 1) << "the snap pizzicato falls back on pizzicato";
     EXPECT_EQ(violin.slots[Slot::kStaccato], -1);
-    OneStaff(score, kHarpFamily, 1, records);
+    OneStaff(score, kHarpStaff, 1, records);
     const TechniqueSlots harp = BuildTechniqueSlots(score, 1);
     EXPECT_EQ(harp.slots[Slot::kStaccato], 2) << "the harp's own staccato (701)";
     EXPECT_EQ(harp.slots[Slot::kLegato], -1);
@@ -142,7 +142,7 @@ TEST(TechniqueSlots, BuiltForTheInstrumentFamily) {
 
 TEST(NoteTechniques, TextsInForceAtANote) {
     PerformanceScore score;
-    OneStaff(score, kViolinFamily, 2, {});
+    OneStaff(score, kViolinStaff, 2, {});
     const int32_t lastNote = 8;
     using namespace TechniqueState;
     // pizz. and arco at the same point: the arco does not undo a state set there.
@@ -189,7 +189,7 @@ TEST(NoteTechniques, WordChosenFromTextsRecordsAndNoteFacts) {
     };
     for (const auto& c : cases) {
         PerformanceScore score;
-        OneStaff(score, kViolinFamily, 2, c.records);
+        OneStaff(score, kViolinStaff, 2, c.records);
         int32_t at = 0;
         for (const int16_t t : c.texts)
             Text(score, 1, at += 256, t);
@@ -201,7 +201,7 @@ TEST(NoteTechniques, WordChosenFromTextsRecordsAndNoteFacts) {
         EXPECT_EQ(slots.word, c.word) << c.why;
     }
     PerformanceScore score;
-    OneStaff(score, kViolinFamily, 1, {standard});
+    OneStaff(score, kViolinStaff, 1, {standard});
     score.NoteAt(2).entryFlags &= ~EntryBit::kNote;
     TechniqueSlots slots = BuildTechniqueSlots(score, 1);
     ChooseNoteTechnique(score, 2, slots, kDefaultTempo);
@@ -211,7 +211,7 @@ TEST(NoteTechniques, WordChosenFromTextsRecordsAndNoteFacts) {
 TEST(TechniqueItems, SegmentsOfNotesBecomeItemsAndEvents) {
     PerformanceScore score;
     const TechniqueAction baseVolume{ActionKind::kBaseVolume, 35, 0};
-    OneStaff(score, kViolinFamily, 2,
+    OneStaff(score, kViolinStaff, 2,
              {Record(kViolinClass, kStaccatoKind, baseVolume), Record(kViolinClass, kLegatoKind)});
     // Four staccato notes, then four slurred ones.
     for (int32_t i = 1; i <= 4; ++i)
@@ -239,11 +239,11 @@ TEST(TechniqueItems, SegmentsOfNotesBecomeItemsAndEvents) {
 
 TEST(TechniqueItems, StavesWithoutTechniquesAndTheirApproach) {
     PerformanceScore score;
-    OneStaff(score, kPianoFamily, 1, {Record(InstrumentClass::kAnySustaining, kStandardKind)});
+    OneStaff(score, kPianoStaff, 1, {Record(InstrumentClass::kAnySustaining, kStandardKind)});
     TechniqueSequencePass(score);
     EXPECT_EQ(score.spans.size(), 1u) << "a piano has no technique items";
     EXPECT_EQ(DynamicApproachAt(score, 1, 1, 0), Approach::kVelocityOnly);
-    OneStaff(score, kViolinFamily, 1, {Record(kViolinClass, kStandardKind, {ActionKind::kDynamicExpression, 0, 0})});
+    OneStaff(score, kViolinStaff, 1, {Record(kViolinClass, kStandardKind, {ActionKind::kDynamicExpression, 0, 0})});
     score.prefSet.block.dynamicApproach = Approach::kAutomatic;
     EXPECT_EQ(DynamicApproachAt(score, 1, 1, 0), Approach::kVolume) << "before the items: the set's own";
     TechniqueSequencePass(score);
@@ -252,7 +252,7 @@ TEST(TechniqueItems, StavesWithoutTechniquesAndTheirApproach) {
 
 TEST(TechniqueItems, CustomTextsBecomeMarkersNamingTheirRecord) {
     PerformanceScore score;
-    OneStaff(score, kViolinFamily, 1, {});
+    OneStaff(score, kViolinStaff, 1, {});
     Text(score, 1, 512, TechniqueState::kCustom + 5);
     Text(score, 1, 1024, TechniqueState::kPizzicato);
     AddTextTechniqueMarkers(score);
@@ -265,7 +265,7 @@ TEST(TechniqueItems, CustomTextsBecomeMarkersNamingTheirRecord) {
 
 TEST(Accents, LouderAttacksAndSwells) {
     PerformanceScore score;
-    OneStaff(score, kPianoFamily, 1, {});
+    OneStaff(score, kPianoStaff, 1, {});
     score.settings.mood = 0;
     AddMarking(score, 1, 1, 0, 80, MarkingFlag::kDynamic);
     score.NoteAt(2).noteFlags |= AccentFlag::kStrong;
@@ -279,7 +279,7 @@ TEST(Accents, LouderAttacksAndSwells) {
 
     // A violin playing its dynamics through the volume: a swell of 0.7 second on the accented half note, and the
     // attack at the accent's level.
-    OneStaff(score, kViolinFamily, 1, {});
+    OneStaff(score, kViolinStaff, 1, {});
     score.prefSet.block.dynamicApproach = Approach::kVolume;
     score.prefSet.block.playbackOptions &= static_cast<uint16_t>(~PlaybackOption::kOptimizeAttacks);
     AddMarking(score, 1, 1, 0, 49, MarkingFlag::kDynamic);
@@ -312,7 +312,7 @@ void ChordAtSecondBeat(PerformanceScore& score, std::initializer_list<int16_t> k
 
 TEST(ChordShaping, RollsSpreadTheNotesOfAChord) {
     PerformanceScore score;
-    OneStaff(score, kPianoFamily, 1, {});
+    OneStaff(score, kPianoStaff, 1, {});
     score.settings.mood = 0;
     ChordAtSecondBeat(score, {60, 64, 67}, kQuarter);
     EXPECT_EQ(RollChord(score, 2), 0) << "three notes without a roll mark";
@@ -328,7 +328,7 @@ TEST(ChordShaping, RollsSpreadTheNotesOfAChord) {
 
 TEST(ChordShaping, BalanceOfALoneChord) {
     PerformanceScore score;
-    OneStaff(score, kPianoFamily, 1, {});
+    OneStaff(score, kPianoStaff, 1, {});
     ChordAtSecondBeat(score, {60, 64, 67}, kQuarter);
     BalanceChord(score, 2);
     EXPECT_EQ(score.GetNote(2).velocityShift, -8);
@@ -338,7 +338,7 @@ TEST(ChordShaping, BalanceOfALoneChord) {
 
 TEST(ChordShaping, UnisonOfTwoLayersSoundsOnce) {
     PerformanceScore score;
-    OneStaff(score, kPianoFamily, 1, {});
+    OneStaff(score, kPianoStaff, 1, {});
     // Layer 1 holds the measure's first note again, as a half note.
     PerfNote second = score.GetNote(1);
     second.layer = 1;
@@ -358,7 +358,7 @@ TEST(ChordShaping, UnisonOfTwoLayersSoundsOnce) {
 
 TEST(ChordShaping, PizzicatoPassagesRollUpward) {
     PerformanceScore score;
-    OneStaff(score, kViolinFamily, 2, {});
+    OneStaff(score, kViolinStaff, 2, {});
     Text(score, 1, 1024, TechniqueState::kPizzicato);
     Text(score, 2, 0, TechniqueState::kArco);
     MarkPizzicatoRolls(score);
@@ -366,7 +366,7 @@ TEST(ChordShaping, PizzicatoPassagesRollUpward) {
     for (int32_t i = 1; i <= 8; ++i)
         EXPECT_EQ((score.GetNote(i).passFlags & RollFlag::kUpward) != 0, rolled[i - 1]) << i;
     // Without an arco the passage runs to the end of the region.
-    OneStaff(score, kViolinFamily, 2, {});
+    OneStaff(score, kViolinStaff, 2, {});
     Text(score, 2, 2048, TechniqueState::kPizzicato);
     MarkPizzicatoRolls(score);
     EXPECT_NE(score.GetNote(8).passFlags & RollFlag::kUpward, 0u);
@@ -375,11 +375,11 @@ TEST(ChordShaping, PizzicatoPassagesRollUpward) {
 
 TEST(HeldPoints, FermatasAndTheLastBar) {
     PerformanceScore score;
-    OneStaff(score, kPianoFamily, 2, {});
+    OneStaff(score, kPianoStaff, 2, {});
     score.settings.rubato = 0;
     EXPECT_EQ(FinalBarRitardando(score, 2, 80, 3072, 1024, 0), 96) << "80 % of the tempo with no rubato";
     // Two fermatas in one measure: the measure is read again after the first held note.
-    OneStaff(score, kPianoFamily, 2, {});
+    OneStaff(score, kPianoStaff, 2, {});
     score.NoteAt(1).noteFlags |= NoteFlag::kFermata;
     score.NoteAt(3).noteFlags |= NoteFlag::kFermata;
     ApplyFermatas(score);

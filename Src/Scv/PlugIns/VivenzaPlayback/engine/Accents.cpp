@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint32_t kSwellFlags = MarkingFlag::kDiminuendo | MarkingFlag::kAccentFallback;
 // A swell lasts 0.7 second (3584 MDUR a minute of tempo over 600 tenths), or four fifths of a shorter note.
-constexpr int32_t kSwellPerTempo = 3584, kTenthsPerMinute = 600, kLongNoteTenths = 6;
+constexpr int32_t kSwellPerTempo = 3584, kAccentSwellTenths = 600, kLongNoteTenths = 6;
 constexpr float kShortSwellShare = 0.8f;
 constexpr int16_t kAccentLevel = 80, kSwungAccentLevel = 92, kStrongLevel = 109;
 constexpr int16_t kSwungAccents = 256;
@@ -24,7 +24,7 @@ constexpr int16_t kStrongBase = 63, kForteLift = 52, kForzatoLift = 65;
 constexpr int32_t kMoodSpread = -40;
 
 // The first note of the chord after note i's.
-int32_t NextChord(const PerformanceScore& score, int32_t i) {
+int32_t FollowingChord(const PerformanceScore& score, int32_t i) {
     const PerfNote& n = score.GetNote(i);
     return i + std::max<int16_t>(n.chordSize, 1) - n.chordIndex;
 }
@@ -37,8 +37,8 @@ void ControllerAccent(PerformanceScore& score, int32_t q, int16_t approach, bool
     PerfNote& note = score.NoteAt(q);
     const int32_t tempo = std::max<int32_t>(TempoAt(score, note.measure, note.position, false), 1);
     const int32_t held = TieChainDuration(score, q);
-    const auto tenths = static_cast<uint32_t>(held) * kTenthsPerMinute / (static_cast<uint32_t>(tempo) * kTempoUnit);
-    const int32_t swell = tenths > kLongNoteTenths ? tempo * kSwellPerTempo / kTenthsPerMinute
+    const auto tenths = static_cast<uint32_t>(held) * kAccentSwellTenths / (static_cast<uint32_t>(tempo) * kTempoUnit);
+    const int32_t swell = tenths > kLongNoteTenths ? tempo * kSwellPerTempo / kAccentSwellTenths
                                                    : static_cast<int32_t>(static_cast<float>(held) * kShortSwellShare);
     const int32_t start =
         note.position + AccentCurve(score, note.measure, note.position) + StartShiftWithSwing(score, note);
@@ -46,16 +46,17 @@ void ControllerAccent(PerformanceScore& score, int32_t q, int16_t approach, bool
     if (const int32_t at =
             AddMarkingOnce(score, note.slot, note.measure, start, note.measure, note.position + swell, kSwellFlags);
         at >= 0) {
-        score.markings[static_cast<size_t>(at)].level =
-            strong ? kStrongLevel : score.settings.swing > kSwungAccents ? kSwungAccentLevel : kAccentLevel;
+        score.markings[static_cast<size_t>(at)].level = strong                                 ? kStrongLevel
+                                                        : score.settings.swing > kSwungAccents ? kSwungAccentLevel
+                                                                                               : kAccentLevel;
     }
     PerfNote& accented = score.NoteAt(q);
     if (approach != Approach::kModulation && approach != Approach::kExpressionOnly) {
         const bool attacks = (score.prefSet.block.playbackOptions & PlaybackOption::kOptimizeAttacks) && sustaining;
         const int16_t level = attacks ? static_cast<int16_t>(score.prefSet.block.baseValue)
                                       : MarkingLevelAt(score, accented.measure, accented.slot, accented.position);
-        accented.velocityShift = static_cast<int16_t>(accented.velocityShift + (strong ? kStrongLevel : kAccentLevel) -
-                                                      level);
+        accented.velocityShift =
+            static_cast<int16_t>(accented.velocityShift + (strong ? kStrongLevel : kAccentLevel) - level);
     } else {
         accented.velocityShift =
             static_cast<int16_t>(accented.velocityShift + (strong ? kControllerStrongLift : kControllerAccentLift));
@@ -93,7 +94,7 @@ void PlayAccents(PerformanceScore& score) {
             ControllerAccent(score, q, approach, sustaining);
         else
             PlainAccent(score, q);
-        q = NextChord(score, q);
+        q = FollowingChord(score, q);
     }
 }
 

@@ -17,20 +17,20 @@ constexpr uint32_t kBackwardRepeatTag = pdk::FourCC('O', '\x02', 'B', 'R');
 constexpr uint32_t kTextRepeatTag = pdk::FourCC('S', 'O', 'R', 'U');
 constexpr int32_t kBackwardRepeatBytes = 16, kTextRepeatBytes = 14;
 constexpr int kMeasureFlagWord = 5, kDocumentEndsWord = 3;
-constexpr uint16_t kTextRepeats = 0x0001, kBackwardRepeat = 0x0004, kBarlineMask = 0x00F0;
+constexpr uint16_t kTextRepeatBit = 0x0001, kBackwardRepeatBit = 0x0004, kBarlineMask = 0x00F0;
 constexpr int kBarlineShift = 4;
 constexpr uint16_t kFinalBarline = 5;
 constexpr int kTextRepeatKindShift = 4;
 constexpr uint16_t kTextRepeatKindMask = 0x7;
 constexpr int16_t kTakesValue = 4, kCancels = 1;
-constexpr int16_t kMostIncidents = 0x7FFF;
+constexpr int16_t kMostTextRepeats = 0x7FFF;
 constexpr uint32_t kFinalMeasure = 0x8000000, kGrandPause = 0x2000000;
 constexpr uint32_t kHeldRelease = 0x400;
 constexpr uint32_t kSlurredOn = 0x2 | 0x4;
 constexpr int16_t kPauseMark = 34, kNoPauseMark = 44, kBreathMark = 133;
 constexpr uint32_t kGrandPauseRestore = TempoFlag::kRestore;
 
-bool HasCode(const PerfNote& note, int16_t code) {
+bool HasHeldMark(const PerfNote& note, int16_t code) {
     for (const int16_t c : note.markCodes) {
         if (c == 0)
             return false;
@@ -61,8 +61,8 @@ Found ClassifyLayer(PerformanceScore& score, const LayerRange& range, int32_t fr
                 OrChordNoteFlags(score, k, kHeldRelease);
             return {k, FermataKind::kFermata};
         }
-        if (kindSet || !HasCode(n, kBreathMark)) {
-            if (HasCode(n, kPauseMark) && !HasCode(n, kNoPauseMark)) {
+        if (kindSet || !HasHeldMark(n, kBreathMark)) {
+            if (HasHeldMark(n, kPauseMark) && !HasHeldMark(n, kNoPauseMark)) {
                 PauseStopShift(score, k, PauseMode::kLong);
                 return {k, FermataKind::kLongPause};
             }
@@ -87,22 +87,22 @@ int16_t MeasureEndKind(const PerformanceScore& score, int16_t measure, bool prev
                              (documentEnds && measure == score.document.endMeasure)
                          ? int16_t{0}
                          : int16_t{-1};
-    if ((flags & kBackwardRepeat) && (measure == score.region.endMeasure || result == 0 || previous)) {
+    if ((flags & kBackwardRepeatBit) && (measure == score.region.endMeasure || result == 0 || previous)) {
         int16_t key[kKeyWords] = {measure, 0};
         int16_t repeat[kBackwardRepeatBytes / 2] = {};
         int32_t size = sizeof repeat;
         const bool loaded = pdk::SX_LoadEData(kBackwardRepeatTag, key, repeat, &size, kVersion) != 0;
         result = loaded && repeat[0] > 0 ? repeat[0] : int16_t{0};
     }
-    if (flags & kTextRepeats) {
-        for (int16_t incident = 0; incident < kMostIncidents; ++incident) {
+    if (flags & kTextRepeatBit) {
+        for (int16_t incident = 0; incident < kMostTextRepeats; ++incident) {
             int16_t key[kKeyWords] = {measure, incident};
             int16_t text[kTextRepeatBytes / 2] = {};
             int32_t size = sizeof text;
             if (!pdk::SX_LoadEData(kTextRepeatTag, key, text, &size, kVersion))
                 break;
-            const auto kind = static_cast<int16_t>((static_cast<uint16_t>(text[5]) >> kTextRepeatKindShift) &
-                                                   kTextRepeatKindMask);
+            const auto kind =
+                static_cast<int16_t>((static_cast<uint16_t>(text[5]) >> kTextRepeatKindShift) & kTextRepeatKindMask);
             if (kind == kTakesValue) {
                 result = text[1];
                 break;
@@ -174,8 +174,8 @@ void ApplyFermatas(PerformanceScore& score) {
     for (int16_t m = region.startMeasure; m <= region.endMeasure; ++m) {
         if (score.CellFlags(m, region.startSlot) & kGrandPause) {
             if (m < region.endMeasure)
-                AddTempoChange(score, static_cast<int16_t>(m + 1), 0, TempoAt(score, static_cast<int16_t>(m + 1), 0, false),
-                               kGrandPauseRestore, 0);
+                AddTempoChange(score, static_cast<int16_t>(m + 1), 0,
+                               TempoAt(score, static_cast<int16_t>(m + 1), 0, false), kGrandPauseRestore, 0);
             AddTempoChange(score, m, 0, TempoAt(score, m, 0, false) * 2 / 3, 0, 0);
             continue;
         }

@@ -18,9 +18,9 @@ constexpr uint32_t kNoteheadTag = 0x4502636E;
 constexpr int32_t kNoteheadBytes = 20;
 constexpr int kNoteheadCharWord = 3;
 constexpr uint8_t kHarmonicHeads[] = {79, 180, 225, 226};
-constexpr int16_t kHarmonicCircle = 76, kHarmonicCircleSmall = 111;
+constexpr int16_t kCircle = 76, kSmallCircle = 111;
 constexpr int16_t kHarmonicSoftening = 8;
-constexpr int kMarkSlots = 8;
+constexpr int kMarkCodeSlots = 8;
 // The sounding interval of an artificial harmonic by the interval of its stopped and touched notes.
 constexpr struct {
     int16_t interval, shift;
@@ -31,11 +31,11 @@ constexpr int16_t kLonelyTop = 6, kLonelyLower = -8, kMovingLower = 3, kHeldLowe
                   kTopOverHeld = 2;
 constexpr uint32_t kSyncopated = 0x80000000;
 constexpr uint32_t kRepeatedPitch = 0x80000000;
-constexpr int32_t kHalf = 2 * kQuarter, kEighth = kQuarter / 2;
+constexpr int32_t kHalf = 2 * kQuarter, kEighthNote = kQuarter / 2;
 // Rolls, in hundredths of a second.
 constexpr int32_t kDownwardRoll = 52, kUpwardRoll = 39, kShortNoteHundredths = 76, kRollScale = 75;
 constexpr int32_t kFewNotesStep = 13, kManyNotesStep = 6;
-constexpr int32_t kHundredthsPerMinute = 6000;
+constexpr int32_t kRollHundredths = 6000;
 constexpr int32_t kGuitarShortest = 768;
 constexpr size_t kMostRolled = 97;
 constexpr int kMoodRoll = 80;
@@ -46,7 +46,7 @@ int16_t ChordLength(const PerfNote& n) {
     return std::max<int16_t>(n.chordSize, 1);
 }
 
-bool HasCode(const PerfNote& note, int16_t code) {
+bool ChordHasCode(const PerfNote& note, int16_t code) {
     for (const int16_t c : note.markCodes) {
         if (c == 0)
             return false;
@@ -62,7 +62,7 @@ void AddMarkCode(PerfNote& note, int16_t code) {
             c = code;
             return;
         }
-    note.markCodes[kMarkSlots - 1] = code;
+    note.markCodes[kMarkCodeSlots - 1] = code;
 }
 
 bool IsGuitar(uint32_t family) {
@@ -86,7 +86,7 @@ int32_t PreviousChord(const PerformanceScore& score, int32_t first) {
     return 0;
 }
 
-int32_t NextChord(const PerformanceScore& score, int32_t first) {
+int32_t NextChordOf(const PerformanceScore& score, int32_t first) {
     const PerfNote& n = score.GetNote(first);
     for (int32_t k = first + ChordLength(n); k < score.NoteCount(); ++k) {
         const PerfNote& p = score.GetNote(k);
@@ -150,9 +150,9 @@ int32_t StringRoll(PerformanceScore& score, int32_t first, int32_t tempo) {
     const bool fermata = FermataHeld(score, notes);
     const bool downward = (n.passFlags & RollFlag::kDownward) != 0;
     const int32_t base = downward ? kDownwardRoll : kUpwardRoll;
-    const int32_t length = n.duration * kHundredthsPerMinute / (tempo * kTempoUnit);
+    const int32_t length = n.duration * kRollHundredths / (tempo * kTempoUnit);
     const int32_t d = length < kShortNoteHundredths || fermata ? base * length / kRollScale : base;
-    int32_t roll = tempo * d * kTempoUnit / kHundredthsPerMinute;
+    int32_t roll = tempo * d * kTempoUnit / kRollHundredths;
     const bool strum = (score.settings.optionFlags & Option::kStrumPluckedChords) != 0;
     if ((n.passFlags & RollFlag::kShort) ||
         (!(n.passFlags & (RollFlag::kShort | RollFlag::kUpward | RollFlag::kDownward)) && strum))
@@ -210,7 +210,7 @@ int32_t KeyboardRoll(PerformanceScore& score, int32_t first, int32_t tempo) {
         shortest = std::min(shortest, score.GetNote(k).duration);
     const bool fermata = FermataHeld(score, notes);
     const int32_t each = count < 3 || fermata ? kFewNotesStep : kManyNotesStep;
-    int32_t roll = std::min(count * each * tempo * kTempoUnit / kHundredthsPerMinute, shortest * 3 / 4);
+    int32_t roll = std::min(count * each * tempo * kTempoUnit / kRollHundredths, shortest * 3 / 4);
     roll += score.Random(-(score.settings.mood * roll) / kMoodRoll);
     const int32_t step = roll / count;
     const bool atStart = n.measure == score.region.startMeasure && n.position < roll / 5;
@@ -252,7 +252,7 @@ void ApplyHarmonics(PerformanceScore& score) {
         if (!harmonics)
             continue;
         const uint32_t family = score.SlotInstrument(note.slot).familyWord;
-        const bool circle = HasCode(note, kHarmonicCircle) || HasCode(note, kHarmonicCircleSmall);
+        const bool circle = ChordHasCode(note, kCircle) || ChordHasCode(note, kSmallCircle);
         if (family & Family::kBowedStrings) {
             if (note.chordSize == 1 && circle) {
                 AddMarkCode(note, kHarmonicNoteCode);
@@ -282,11 +282,13 @@ void BalanceChord(PerformanceScore& score, int32_t a) {
     const int16_t n = ChordLength(score.GetNote(a));
     const int32_t top = a + n - 1;
     const PerfNote& first = score.GetNote(a);
-    const int32_t p = PreviousChord(score, a), nx = NextChord(score, a);
+    const int32_t p = PreviousChord(score, a), nx = NextChordOf(score, a);
     const bool pCounts = p > 0 && score.GetNote(p).chordSize >= 2 && first.measure - score.GetNote(p).measure <= 1;
     const bool nCounts = nx > 0 && score.GetNote(nx).chordSize >= 2 && score.GetNote(nx).measure - first.measure <= 1;
     const int16_t topKey = score.GetNote(top).midiKey;
-    const auto topOf = [&](int32_t chord) { return score.GetNote(chord + ChordLength(score.GetNote(chord)) - 1).midiKey; };
+    const auto topOf = [&](int32_t chord) {
+        return score.GetNote(chord + ChordLength(score.GetNote(chord)) - 1).midiKey;
+    };
     if ((!pCounts && !nCounts) || (pCounts && topOf(p) != topKey) || (nCounts && topOf(nx) != topKey)) {
         AddVelocity(score.NoteAt(top), kLonelyTop);
         for (int32_t k = a; k < top; ++k)
@@ -311,9 +313,9 @@ void MarkSyncopation(PerformanceScore& score, int32_t s) {
     if (!plainBeats || n.position % kQuarter == 0)
         return;
     const int32_t next = NextEntry(score, s);
-    const bool nextIsNote = next > 0 && next < score.NoteCount() && IsNoteEntry(score.GetNote(next)) &&
-                            score.GetNote(next).slot == n.slot;
-    if ((!ChordTiedForward(score, s) || ChordTiedBack(score, s)) && nextIsNote && n.position % kEighth != 0)
+    const bool nextIsNote =
+        next > 0 && next < score.NoteCount() && IsNoteEntry(score.GetNote(next)) && score.GetNote(next).slot == n.slot;
+    if ((!ChordTiedForward(score, s) || ChordTiedBack(score, s)) && nextIsNote && n.position % kEighthNote != 0)
         return;
     for (int32_t k = s; k < s + ChordLength(n); ++k)
         score.NoteAt(k).noteFlags |= kSyncopated;
@@ -347,7 +349,7 @@ void ShapeChords(PerformanceScore& score) {
         const bool plucked = (family & Family::kIndex) == Family::kHarp || IsHarpsichord(family) || IsGuitar(family);
         if ((options & Option::kStringHarmonics) &&
             ((family & Family::kBowedStrings) || (family & Family::kIndex) == Family::kHarp) &&
-            HasCode(note, kHarmonicNoteCode))
+            ChordHasCode(note, kHarmonicNoteCode))
             AddVelocity(note, -kHarmonicSoftening);
         else if ((options & Option::kChordBalance) && note.chordSize > 1 && note.chordIndex == 0)
             BalanceChord(score, i);

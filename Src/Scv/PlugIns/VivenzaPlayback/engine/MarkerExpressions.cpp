@@ -97,8 +97,8 @@ int16_t CreateDefinition(int16_t code, uint16_t type, int16_t value, int16_t aux
                              kTextDefinitionVersion))
         return -1;
     if (type == kRawMidiType) {
-        const int16_t playback[kPlaybackWords] = {kRawMidiBytes, off ? kNoteOff : kNoteOn, value, kKeySwitchVelocity,
-                                                  0, 0};
+        const int16_t playback[kPlaybackWords] = {
+            kRawMidiBytes, off ? kNoteOff : kNoteOn, value, kKeySwitchVelocity, 0, 0};
         int16_t playbackKey[kKeyWords] = {key[0], 0};
         pdk::SX_SaveEData(kPlaybackRecordTag, playbackKey, playback, sizeof playback, kVersion);
     }

@@ -23,8 +23,7 @@ inline constexpr uint16_t kRunDefinition = 0x100;
 // The text a marker's definition carries ("VZP: KS=36", with ":off" for an off marker).
 std::string MarkerText(int16_t code, int16_t value, bool off);
 // The definition of the marker, reused from the document or created; -1 when the host refused it.
-int16_t GetMarkerExpression(PerformanceScore& score, int16_t code, int16_t value, int16_t aux, int16_t extra,
-                            bool off);
+int16_t GetMarkerExpression(PerformanceScore& score, int16_t code, int16_t value, int16_t aux, int16_t extra, bool off);
 // The definition placed in the measure at the position on the staff; nothing for an id of 0 or below.
 bool PlaceExpression(int16_t id, int16_t measure, int32_t position, int16_t staff, int16_t verticalOffset,
                      uint16_t flags);

@@ -13,20 +13,20 @@ namespace {
 using namespace TechniqueSlot;
 namespace Bit = TechniqueBit;
 
-constexpr uint32_t kTrumpetIndex = 0x16;
+constexpr uint32_t kTrumpetCode = 0x16;
 // Marking codes that choose a technique.
-constexpr int16_t kHarmonicCircle = 76, kHarmonicCircleSmall = 111;
+constexpr int16_t kHarpCircle = 76, kHarpSmallCircle = 111;
 constexpr int16_t kHarmonicNote = 3841, kSnapMark = 3842, kDrumTremolo = 3843, kHalfTrillMark = 3844,
                   kWholeTrillMark = 3845;
 // Note flags the choice reads.
-constexpr uint32_t kSlurStart = 0x2, kSlurMiddle = 0x4, kSlurEnd = 0x8, kSlurred = kSlurStart | kSlurMiddle | kSlurEnd;
-constexpr uint32_t kDetachedInSlur = 0x80, kStoppedNote = 0x4000, kRollNote = 0x10000, kTremoloNote = 0x8000000;
+constexpr uint32_t kSlurStart = 0x2, kSlurMiddle = 0x4, kSlurLast = 0x8, kInSlur = kSlurStart | kSlurMiddle | kSlurLast;
+constexpr uint32_t kDetachedInSlur = 0x80, kStoppedNote = 0x4000, kRollNote = 0x10000, kTremoloMarked = 0x8000000;
 // Pass flags the choice reads.
 constexpr uint32_t kFallFlags = 0x60000000, kDoitFlag = 0x10000000, kDownBowFlag = 0x400000, kUpBowFlag = 0x800000,
                    kAccentedFlag = 0x200000;
 constexpr int32_t kSpiccatoHundredths = 10, kDetacheHundredths = 28;
 constexpr int16_t kAccentAbove = 30, kAccentBelow = -25;
-constexpr int32_t kHundredthsPerMinute = 6000;
+constexpr int32_t kNoteHundredths = 6000;
 
 bool HasMarkCode(const PerfNote& note, int16_t code) {
     for (const int16_t c : note.markCodes) {
@@ -46,8 +46,7 @@ template <typename Visit> void WalkTechniqueItems(const PerformanceScore& score,
         const ScoreItem& item = score.spans[i];
         if (item.slot < n.slot)
             continue;
-        if (item.slot > n.slot || item.measure > n.measure ||
-            (item.measure == n.measure && item.position > n.position))
+        if (item.slot > n.slot || item.measure > n.measure || (item.measure == n.measure && item.position > n.position))
             return;
         if (item.code == ItemCode::kTechniqueText || item.code == ItemCode::kTechniqueMarker)
             visit(item, item.measure == n.measure && item.position == n.position);
@@ -74,20 +73,18 @@ uint32_t ArticulationWord(const PerformanceScore& score, int32_t note, const Tec
     const bool harp = (family & Family::kIndex) == Family::kHarp;
     const bool pitchedPercussion = (family & Family::kPitchedPercussion) != 0;
     const bool shortened = (n.passFlags & PassFlag::kShortenedByOwnData) != 0;
-    if (!(f & kTremoloNote) || (f & NoteFlag::kGenerated)) {
+    if (!(f & kTremoloMarked) || (f & NoteFlag::kGenerated)) {
         if ((f & kRollNote) && (pitchedPercussion || harp) && Has(t, kTremolo))
             return Bit::kTremolo;
-        const bool legato = ((f & NoteFlag::kGenerated) && !(f & kDetachedInSlur)) || (f & kSlurred);
-        if (legato && (!shortened || (f & kSlurEnd)) && Has(t, kLegato))
+        const bool legato = ((f & NoteFlag::kGenerated) && !(f & kDetachedInSlur)) || (f & kInSlur);
+        if (legato && (!shortened || (f & kSlurLast)) && Has(t, kLegato))
             return (f & kSlurStart) ? Bit::kLegato | Bit::kSlurStart : Bit::kLegato;
         if ((f & NoteFlag::kGenerated) && !(f & kDetachedInSlur))
             return 0;
         const int32_t h = NoteHundredths(score, note, tempo);
         uint32_t w = 0;
         if (shortened)
-            w = h <= kSpiccatoHundredths && Has(t, kSpiccato) ? Bit::kSpiccato
-                : Has(t, kStaccato)                           ? Bit::kStaccato
-                                                              : 0;
+            w = h <= kSpiccatoHundredths && Has(t, kSpiccato) ? Bit::kSpiccato : Has(t, kStaccato) ? Bit::kStaccato : 0;
         else if (h <= kDetacheHundredths && Has(t, kDetache))
             w = Bit::kDetache;
         const bool strong = n.articVelocityPercent > kAccentAbove || n.articVelocityPercent < kAccentBelow;
@@ -164,15 +161,15 @@ uint32_t TechniqueWord(const PerformanceScore& score, int32_t note, const Techni
     const PerfNote& n = score.GetNote(note);
     const uint32_t family = t.instrument.familyWord;
     const bool bowed = (family & Family::kBowedStrings) != 0, brass = (family & Family::kBrass) != 0;
-    const bool trumpet = brass && (family & Family::kIndex) == kTrumpetIndex;
+    const bool trumpet = brass && (family & Family::kIndex) == kTrumpetCode;
     if (trumpet && (n.passFlags & kFallFlags) && Has(t, kTrumpetDoit))
         return Bit::kTrumpetDoit;
     if (trumpet && (n.passFlags & kDoitFlag) && Has(t, kTrumpetFall))
         return Bit::kTrumpetFall;
     if (IsDrum(family) && HasMarkCode(n, kDrumTremolo) && Has(t, kTremolo))
         return Bit::kTremolo;
-    const bool harpHarmonic = (family & Family::kIndex) == Family::kHarp &&
-                              (HasMarkCode(n, kHarmonicCircle) || HasMarkCode(n, kHarmonicCircleSmall));
+    const bool harpHarmonic =
+        (family & Family::kIndex) == Family::kHarp && (HasMarkCode(n, kHarpCircle) || HasMarkCode(n, kHarpSmallCircle));
     if ((harpHarmonic || (bowed && HasMarkCode(n, kHarmonicNote))) && Has(t, kHarmonics))
         return Bit::kHarmonics;
     const bool muted = MuteStateAt(score, note, false) != TechniqueState::kNoMute;
@@ -203,7 +200,7 @@ int32_t NoteHundredths(const PerformanceScore& score, int32_t note, int32_t temp
     int64_t length = TieChainDuration(score, note);
     if ((n.passFlags & PassFlag::kShortenedByOwnData) && n.lengthPercent > 0)
         length = length * n.lengthPercent / 100;
-    return static_cast<int32_t>(length * kHundredthsPerMinute / (std::max<int32_t>(tempo, 1) * kTempoUnit));
+    return static_cast<int32_t>(length * kNoteHundredths / (std::max<int32_t>(tempo, 1) * kTempoUnit));
 }
 
 void ChooseNoteTechnique(const PerformanceScore& score, int32_t note, TechniqueSlots& slots, int32_t tempo) {

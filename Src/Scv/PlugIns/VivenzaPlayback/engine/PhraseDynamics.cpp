@@ -112,8 +112,8 @@ int16_t DynamicApproachAt(const PerformanceScore& score, int16_t slot, int16_t m
         int16_t mode = item.approach, v = item.approachValue;
         if (item.code != ItemCode::kDefaultTechnique && mode == 0 && item.definitionId >= 0 &&
             static_cast<size_t>(item.definitionId) < score.prefSet.techniques.size())
-            mode = DynamicApproachOf(ReadTechnique(score.prefSet.techniques[static_cast<size_t>(item.definitionId)]),
-                                     &v);
+            mode =
+                DynamicApproachOf(ReadTechnique(score.prefSet.techniques[static_cast<size_t>(item.definitionId)]), &v);
         if (mode != 0) {
             approach = mode;
             found = v;

@@ -18,13 +18,13 @@ namespace vzp {
 namespace {
 
 constexpr int32_t kDefaultItemPosition = -64;
-constexpr int32_t kEarlyStart = 48, kEndLead = 32, kDynamicStartDelay = 64, kGraceLead = 32, kCompanionLead = 8;
+constexpr int32_t kEarlyStart = 48, kEndLead = 32, kDynamicStartDelay = 64, kGraceStartLead = 32, kCompanionLead = 8;
 constexpr int16_t kFallCode = 601, kDoitCode = 602, kSnapCode = 122;
 constexpr int16_t kEarlyCodes[] = {102, 103, 104, 105, 106, 118};
 constexpr uint32_t kAfterRepeatEvent = 0x10000;
 constexpr uint32_t kTechniqueItemFlags = ItemFlag::kTechnique | ItemFlag::kActive;
 constexpr uint32_t kBaseVolumeMarking = MarkingFlag::kVolume | MarkingFlag::kRelative;
-constexpr int16_t kForwardRepeat = -1;
+constexpr int16_t kOpensRepeat = -1;
 
 bool HasTechniques(uint32_t family) {
     return (family & Family::kSustaining) || (family & Family::kIndex) == Family::kHarp || IsPercussion(family) ||
@@ -100,7 +100,7 @@ void SegmentItems(PerformanceScore& score, int16_t slot, Segment& s, const Techn
         item.endPosition = l.position + l.duration;
         if (code == TechniqueCodeOf::kLegato) {
             if (p.entryFlags & EntryBit::kGrace)
-                item.position -= kGraceLead;
+                item.position -= kGraceStartLead;
             else if (ControllerWithDynamics(t))
                 item.position += kDynamicStartDelay;
             item.endPosition -= 2 * kEndLead;
@@ -169,7 +169,7 @@ void SlotTechniques(PerformanceScore& score, int16_t slot) {
                 if (n.measure > seenMeasure) {
                     seenMeasure = n.measure;
                     tempo = TempoAt(score, n.measure, n.position, false);
-                    if (score.GetCell(region.startSlot, n.measure).repeatMark == kForwardRepeat)
+                    if (score.GetCell(region.startSlot, n.measure).repeatMark == kOpensRepeat)
                         repeatStart = true;
                 }
                 if (n.chordIndex != 0 || (!IsNoteEntry(n) && !(current.word & TechniqueBit::kLegato)))
@@ -179,8 +179,7 @@ void SlotTechniques(PerformanceScore& score, int16_t slot) {
                 ChooseNoteTechnique(score, k, current, tempo);
                 if ((current.word & TechniqueBit::kTremolo) && IsPercussion(family))
                     n.pitchShift = static_cast<int16_t>(
-                        n.pitchShift +
-                        PitchOffsetOf(score.prefSet, current.slots[TechniqueSlot::kTremolo], n.midiKey));
+                        n.pitchShift + PitchOffsetOf(score.prefSet, current.slots[TechniqueSlot::kTremolo], n.midiKey));
                 else if (current.word & TechniqueBit::kHarmonics)
                     n.pitchShift = static_cast<int16_t>(
                         n.pitchShift +
@@ -295,8 +294,8 @@ void ResendControllersAtTechniques(PerformanceScore& score) {
         if (mode == 0)
             continue;
         auto resend = [&](int16_t kind) {
-            const int16_t v = LastContinuousValue(score, item.slot, item.measure,
-                                                  static_cast<int16_t>(item.position), kind);
+            const int16_t v =
+                LastContinuousValue(score, item.slot, item.measure, static_cast<int16_t>(item.position), kind);
             if (v == -1)
                 return;
             PerfEvent e;

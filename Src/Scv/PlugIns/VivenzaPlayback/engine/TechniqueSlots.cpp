@@ -8,7 +8,7 @@ namespace {
 
 using namespace TechniqueSlot;
 
-constexpr uint32_t kTrumpetIndex = 0x16;
+constexpr uint32_t kTrumpetFamilyCode = 0x16;
 
 struct SlotCode {
     int slot;
@@ -16,13 +16,12 @@ struct SlotCode {
 };
 
 // The bowed strings' techniques, in the order they are looked up.
-constexpr SlotCode kBowed[] = {{kDetache, 122},         {kSpiccato, 119},       {kMartele, 110},
-                               {kUpBow, 120},           {kDownBow, 121},        {kPizzicato, 106},
-                               {kColLegno, 107},        {kHarmonics, 127},      {kTremolo, 113},
-                               {kTrill, 115},           {kMutedTremolo, 114},   {kMutedTrill, 116},
-                               {kMutedHalfTrill, 125},  {kMutedWholeTrill, 126}, {kPonticelloTremolo, 128},
-                               {kSulTasto, 302},        {kFlautando, 301},      {kSulPonticello, 300},
-                               {kSnapPizzicato, 118}};
+constexpr SlotCode kBowed[] = {
+    {kDetache, 122},        {kSpiccato, 119},        {kMartele, 110},           {kUpBow, 120},
+    {kDownBow, 121},        {kPizzicato, 106},       {kColLegno, 107},          {kHarmonics, 127},
+    {kTremolo, 113},        {kTrill, 115},           {kMutedTremolo, 114},      {kMutedTrill, 116},
+    {kMutedHalfTrill, 125}, {kMutedWholeTrill, 126}, {kPonticelloTremolo, 128}, {kSulTasto, 302},
+    {kFlautando, 301},      {kSulPonticello, 300},   {kSnapPizzicato, 118}};
 constexpr SlotCode kBrassSlots[] = {{kStopped, 600}, {kCupMute, 103}, {kHarmonMute, 104}, {kBucketMute, 105}};
 constexpr SlotCode kTrumpetSlots[] = {{kTrumpetFall, 601}, {kTrumpetDoit, 602}};
 constexpr SlotCode kHarpSlots[] = {{kStaccato, 701}, {kHarmonics, 700}, {kHarpEffect, 702}, {kTrill, 115}};
@@ -31,9 +30,11 @@ constexpr SlotCode kPercussionSlots[] = {{kTremolo, 800}, {kTrill, 115}, {kStacc
 struct Fallback {
     int empty, from;
 };
-constexpr Fallback kFallbacks[] = {
-    {kSpiccato, kStaccato}, {kMartele, kDetache}, {kSnapPizzicato, kPizzicato}, {kTremolo, kTrill},
-    {kMutedTremolo, kMutedTrill}};
+constexpr Fallback kFallbacks[] = {{kSpiccato, kStaccato},
+                                   {kMartele, kDetache},
+                                   {kSnapPizzicato, kPizzicato},
+                                   {kTremolo, kTrill},
+                                   {kMutedTremolo, kMutedTrill}};
 
 // The first bit of the word that names a slot; some name another slot under the ponticello or mute bit (the
 // ponticello wins).
@@ -42,33 +43,30 @@ struct WordSlot {
     int slot, ponticelloSlot, mutedSlot;
 };
 constexpr int kSame = -1;
-constexpr WordSlot kWordSlots[] = {
-    {TechniqueBit::kLegato, kLegato, kSulPonticello, kSame},
-    {TechniqueBit::kStaccato, kStaccato, kSame, kSame},
-    {TechniqueBit::kHalfToneTrill, kHalfToneTrill, kSame, kMutedHalfTrill},
-    {TechniqueBit::kWholeToneTrill, kWholeToneTrill, kSame, kMutedWholeTrill},
-    {TechniqueBit::kDetache, kDetache, kSame, kSame},
-    {TechniqueBit::kSpiccato, kSpiccato, kSame, kSame},
-    {TechniqueBit::kMartele, kMartele, kSame, kSame},
-    {TechniqueBit::kWindAccent, kWindAccent, kSame, kSame},
-    {TechniqueBit::kUpBow, kUpBow, kSame, kSame},
-    {TechniqueBit::kDownBow, kDownBow, kSame, kSame},
-    {TechniqueBit::kTremolo, kTremolo, kPonticelloTremolo, kMutedTremolo},
-    {TechniqueBit::kHarmonics, kHarmonics, kSame, kSame},
-    {TechniqueBit::kPizzicato, kPizzicato, kSame, kSame},
-    {TechniqueBit::kSnapPizzicato, kSnapPizzicato, kSame, kSame},
-    {TechniqueBit::kColLegno, kColLegno, kSame, kSame},
-    {TechniqueBit::kStopped, kStopped, kSame, kSame},
-    {TechniqueBit::kTrumpetFall, kTrumpetFall, kSame, kSame},
-    {TechniqueBit::kTrumpetDoit, kTrumpetDoit, kSame, kSame}};
+constexpr WordSlot kWordSlots[] = {{TechniqueBit::kLegato, kLegato, kSulPonticello, kSame},
+                                   {TechniqueBit::kStaccato, kStaccato, kSame, kSame},
+                                   {TechniqueBit::kHalfToneTrill, kHalfToneTrill, kSame, kMutedHalfTrill},
+                                   {TechniqueBit::kWholeToneTrill, kWholeToneTrill, kSame, kMutedWholeTrill},
+                                   {TechniqueBit::kDetache, kDetache, kSame, kSame},
+                                   {TechniqueBit::kSpiccato, kSpiccato, kSame, kSame},
+                                   {TechniqueBit::kMartele, kMartele, kSame, kSame},
+                                   {TechniqueBit::kWindAccent, kWindAccent, kSame, kSame},
+                                   {TechniqueBit::kUpBow, kUpBow, kSame, kSame},
+                                   {TechniqueBit::kDownBow, kDownBow, kSame, kSame},
+                                   {TechniqueBit::kTremolo, kTremolo, kPonticelloTremolo, kMutedTremolo},
+                                   {TechniqueBit::kHarmonics, kHarmonics, kSame, kSame},
+                                   {TechniqueBit::kPizzicato, kPizzicato, kSame, kSame},
+                                   {TechniqueBit::kSnapPizzicato, kSnapPizzicato, kSame, kSame},
+                                   {TechniqueBit::kColLegno, kColLegno, kSame, kSame},
+                                   {TechniqueBit::kStopped, kStopped, kSame, kSame},
+                                   {TechniqueBit::kTrumpetFall, kTrumpetFall, kSame, kSame},
+                                   {TechniqueBit::kTrumpetDoit, kTrumpetDoit, kSame, kSame}};
 // The standard technique's variants, by the first bit the word has.
-constexpr WordSlot kStandardSlots[] = {{TechniqueBit::kPonticello, kSulPonticello, kSame, kSame},
-                                       {TechniqueBit::kSulTasto, kSulTasto, kSame, kSame},
-                                       {TechniqueBit::kFlautando, kFlautando, kSame, kSame},
-                                       {TechniqueBit::kMuted, kMute, kSame, kSame},
-                                       {TechniqueBit::kCupMute, kCupMute, kSame, kSame},
-                                       {TechniqueBit::kHarmonMute, kHarmonMute, kSame, kSame},
-                                       {TechniqueBit::kBucketMute, kBucketMute, kSame, kSame}};
+constexpr WordSlot kStandardSlots[] = {
+    {TechniqueBit::kPonticello, kSulPonticello, kSame, kSame}, {TechniqueBit::kSulTasto, kSulTasto, kSame, kSame},
+    {TechniqueBit::kFlautando, kFlautando, kSame, kSame},      {TechniqueBit::kMuted, kMute, kSame, kSame},
+    {TechniqueBit::kCupMute, kCupMute, kSame, kSame},          {TechniqueBit::kHarmonMute, kHarmonMute, kSame, kSame},
+    {TechniqueBit::kBucketMute, kBucketMute, kSame, kSame}};
 
 int WordToSlot(uint32_t w) {
     for (const WordSlot& ws : kWordSlots) {
@@ -140,7 +138,7 @@ TechniqueSlots BuildTechniqueSlots(const PerformanceScore& score, int16_t slot) 
             t.slots[kWindAccent] = select(111);
             if (family & Family::kBrass) {
                 fill(kBrassSlots);
-                if (index == kTrumpetIndex)
+                if (index == kTrumpetFamilyCode)
                     fill(kTrumpetSlots);
             }
         }

@@ -8,7 +8,7 @@ namespace {
 
 constexpr int16_t kTempoKind = 1;
 constexpr int32_t kRampStep = 900;
-constexpr int32_t kFewestSteps = 7;
+constexpr int32_t kFewestRampSteps = 7;
 constexpr int32_t kTargetLead = 64;
 constexpr uint32_t kWordCellFlag = 0x4000000;
 constexpr int32_t kPerMille = 1000;
@@ -26,11 +26,11 @@ int32_t IndexStart(const PerformanceScore& score, int16_t measure) {
 }
 
 // Request flags of the holds and pauses, and the flag the held events carry.
-constexpr uint32_t kFermataHold = 0x2000, kFinalHold = 0x1000, kShortPause = 0x4000, kLongPause = 0x40;
+constexpr uint32_t kFermataHoldRequest = 0x2000, kFinalHold = 0x1000, kShortPause = 0x4000, kLongPause = 0x40;
 constexpr uint32_t kHeldEvent = TempoFlag::kHeld;
 constexpr int32_t kFinalHoldTenths = 9;
-constexpr int32_t kTenthsPerMinute = 600;
-constexpr int32_t kLongNote = 1536;
+constexpr int32_t kTempoTenths = 600;
+constexpr int32_t kLongPauseNote = 1536;
 constexpr int32_t kShortPauseBeats = 2, kMidPauseBeats = 4, kLongPauseBeats = 9;
 
 // The tempo of a pause's last step: the note keeps its time at the slowed tempo and the pause of k beats' worth.
@@ -39,14 +39,14 @@ int32_t PauseTempo(const PerformanceScore& score, const PerfEvent& r, int32_t be
     const int32_t slowed = r.value * kPerMille / (2 * score.settings.rubato + 1050);
     if (slowed <= 0 || length <= 0)
         return 0;
-    const double steps = std::trunc(static_cast<double>(length) / slowed) +
-                         static_cast<double>(beats) * kTempoUnit / kTenthsPerMinute;
+    const double steps =
+        std::trunc(static_cast<double>(length) / slowed) + static_cast<double>(beats) * kTempoUnit / kTempoTenths;
     return static_cast<int32_t>(std::trunc(length / steps));
 }
 
 // The tempo of a hold's last step: the held note lasts its time at the start tempo plus `tenths`.
 int32_t HoldTempo(const PerfEvent& r, int32_t tenths) {
-    const int32_t r6 = r.slot * kTenthsPerMinute;
+    const int32_t r6 = r.slot * kTempoTenths;
     const auto x = static_cast<int16_t>(tenths + r6 / (r.value * kTempoUnit));
     return x == 0 ? r.value : r6 / (x * kTempoUnit);
 }
@@ -153,8 +153,8 @@ void TempoRamp(PerformanceScore& score, const PerfEvent& r) {
     if (span < 0 || r.value == 0)
         return;
     int32_t steps = static_cast<int16_t>(span / kRampStep);
-    if (steps < kFewestSteps && span > 0)
-        steps = kFewestSteps;
+    if (steps < kFewestRampSteps && span > 0)
+        steps = kFewestRampSteps;
     const auto delta = static_cast<int16_t>(r.endValue - r.value);
     float stepTempo = steps > 0 ? static_cast<float>(delta) / static_cast<float>(steps) : 0.0f;
     int32_t stepLength = steps > 0 ? span / steps : 0;
@@ -175,14 +175,15 @@ void TempoRamp(PerformanceScore& score, const PerfEvent& r) {
         uint32_t eventFlags = 0;
         if (j == steps) {
             const int16_t least = score.prefSet.block.fermataMinDuration / 10;
-            if (r.flags & kFermataHold) {
+            if (r.flags & kFermataHoldRequest) {
                 t = HoldTempo(r, least == 0 ? 1 : least);
                 eventFlags = kHeldEvent;
             } else if (r.flags & kFinalHold) {
                 t = HoldTempo(r, kFinalHoldTenths);
                 eventFlags = kHeldEvent;
             } else if (r.flags & kShortPause) {
-                t = PauseTempo(score, r, score.GetNote(r.ref).duration > kLongNote ? kMidPauseBeats : kShortPauseBeats);
+                t = PauseTempo(score, r,
+                               score.GetNote(r.ref).duration > kLongPauseNote ? kMidPauseBeats : kShortPauseBeats);
             } else if (r.flags & kLongPause) {
                 t = PauseTempo(score, r, kLongPauseBeats);
                 eventFlags = kHeldEvent;
@@ -228,7 +229,7 @@ void FermataRamp(PerformanceScore& score, int16_t m, int32_t a, int32_t hold, in
     r.endPosition = a;
     r.slot = static_cast<int16_t>(hold);
     if (kind == FermataKind::kFermata) {
-        r.flags |= kFermataHold;
+        r.flags |= kFermataHoldRequest;
         r.endValue = s * 400 / (score.settings.rubato * 7 + 500);
         // A tempo word that leads up to the fermata ends just before it; the fermata then holds on its own.
         ScoreItem* candidate = nullptr;
@@ -239,8 +240,8 @@ void FermataRamp(PerformanceScore& score, int16_t m, int32_t a, int32_t hold, in
             } else if ((item.code == ItemCode::kAccelerando || item.code == ItemCode::kRitardando) &&
                        PointBefore({item.measure, item.position}, {m, a})) {
                 const bool endsFarBefore =
-                    item.endMeasure != 0 &&
-                    score.Distance(item.endMeasure, item.endPosition, m, a) > score.MeasureDuration(item.endMeasure) / 2;
+                    item.endMeasure != 0 && score.Distance(item.endMeasure, item.endPosition, m, a) >
+                                                score.MeasureDuration(item.endMeasure) / 2;
                 if (!endsFarBefore)
                     candidate = &item;
             }
@@ -275,8 +276,7 @@ int32_t FinalBarRitardando(PerformanceScore& score, int16_t m, int16_t level, in
     constexpr int16_t kQuietest = 36, kLoudest = 101;
     const int32_t measureLength = score.MeasureDuration(m);
     const int32_t t = TempoAt(score, m, 0, false);
-    const int32_t afterTempo =
-        m < score.region.endMeasure ? TempoAt(score, static_cast<int16_t>(m + 1), 0, false) : 0;
+    const int32_t afterTempo = m < score.region.endMeasure ? TempoAt(score, static_cast<int16_t>(m + 1), 0, false) : 0;
     PerfEvent r;
     r.kind = kTempoKind;
     r.flags = TempoFlag::kRule | TempoFlag::kMade;
@@ -316,17 +316,17 @@ void PauseStopShift(PerformanceScore& score, int32_t n, uint32_t mode) {
                 (events[k].measure == note.measure && events[k].position < note.position + length - kEndLead)))
             ++k;
         const PerfEvent& e = events[k == 0 ? 0 : k - 1];
-        shift = (e.unit * e.value / kTempoUnit) * kHalfSecond / kTenthsPerMinute;
+        shift = (e.unit * e.value / kTempoUnit) * kHalfSecond / kTempoTenths;
     } else {
         const int32_t beats = !(mode & PauseMode::kShort) ? kLongPauseBeats
-                              : length <= kLongNote       ? kShortPauseBeats
+                              : length <= kLongPauseNote  ? kShortPauseBeats
                                                           : kMidPauseBeats;
         const int32_t tempo = TempoAt(score, note.measure, note.position, false);
         const int32_t percent = note.lengthPercent == 0 ? 100 : note.lengthPercent;
         const int32_t slowed = tempo * kPerMille / (2 * score.settings.rubato + 1050);
         if (slowed <= 0 || length <= 0)
             return;
-        const double beatTime = static_cast<double>(beats) * kTempoUnit / kTenthsPerMinute;
+        const double beatTime = static_cast<double>(beats) * kTempoUnit / kTempoTenths;
         const double t = std::trunc(length / (std::trunc(static_cast<double>(length) / slowed) + beatTime));
         shift = static_cast<int32_t>(std::trunc((length - percent * length / 100) - t * beatTime));
     }
