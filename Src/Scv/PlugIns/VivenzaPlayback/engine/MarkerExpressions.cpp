@@ -1,6 +1,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/MarkerExpressions.h"
 
 #include "Scv/PlugIns/Support/PdkApi.h"
+#include "Scv/PlugIns/VivenzaPlayback/DynString.h"
 #include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 
@@ -72,8 +73,11 @@ int16_t FindDefinition(uint16_t type, int16_t value, int16_t extra, const std::s
         if (!(flags & kRunDefinition) || (flags & kTypeMask) != type || head[kExtraWord] != extra)
             continue;
         const int16_t compared = type == kRawMidiType ? PlaybackKey(key[0]) : head[kValueWord];
+        // The host gives the text with its font commands in front.
         const auto* chars = reinterpret_cast<const char*>(buffer.data() + kHeadBytes);
-        if (compared == value && std::string(chars, strnlen(chars, kDefinitionRoom - kHeadBytes)) == text)
+        DynString stored(std::string(chars, strnlen(chars, kDefinitionRoom - kHeadBytes)));
+        stored.StripCaretCommands();
+        if (compared == value && stored.Text() == text)
             return key[0];
     }
     return 0;

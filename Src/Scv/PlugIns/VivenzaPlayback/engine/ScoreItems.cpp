@@ -91,8 +91,6 @@ void ReadMeasureExpressions(PerformanceScore& score, int16_t measure) {
         const std::vector<int16_t> slots = AssignedSlots(score, words[4]);
         if (slots.empty())
             continue;
-        if (definition.flag & kRunDefinition)
-            continue;
         ScoreItem item;
         if (const int32_t own = FindTextTechnique(score.prefSet, definition.text, &score.SlotInstrument(slots.front()));
             own >= 0) {
@@ -120,7 +118,9 @@ void ReadMeasureExpressions(PerformanceScore& score, int16_t measure) {
             InsertScoreItem(score, item);
             continue;
         }
-        int16_t level = (definition.flag & kKindMask) == kKeyVelocityKind ? definition.value : int16_t{-1};
+        // A definition the run wrote plays nothing of its own here: only its text counts.
+        const uint16_t kind = (definition.flag & kRunDefinition) ? uint16_t{0} : (definition.flag & kKindMask);
+        int16_t level = kind == kKeyVelocityKind ? definition.value : int16_t{-1};
         if (level < 0)
             level = DynamicLevelOfText(definition.text);
         if (level < 0)

@@ -234,10 +234,12 @@ void MarkTechniqueModeChanges(PerformanceScore& score) {
             item.approachValue = value;
         }
         if ((mode != 0 && mode != lastMode) || value != lastValue) {
+            // The staff's first approach breaks no phrase: nothing plays before it.
+            const bool change = lastMode != 0;
             lastMode = mode;
             lastValue = value;
             const int32_t n = NearestSoundingNote(score, item.slot, item.measure, item.referencePosition, false);
-            if (n > 0)
+            if (change && n > 0)
                 score.NoteAt(n).passFlags |= PassFlag::kEndsPhrase;
         }
         if (firstMode == 0) {
