@@ -6,6 +6,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/BarPasses.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ChordShaping.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/MarkerExpressions.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteTechniques.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PhraseDynamics.h"
@@ -235,6 +236,37 @@ TEST(TechniqueItems, SegmentsOfNotesBecomeItemsAndEvents) {
     ASSERT_FALSE(score.markings.empty());
     EXPECT_EQ(score.markings.back().level, 15);
     EXPECT_EQ(score.markings.back().flags, MarkingFlag::kVolume | MarkingFlag::kRelative);
+}
+
+// The notes of measure 1 laid out again with the durations, one after the other.
+void Durations(PerformanceScore& score, std::initializer_list<int32_t> durations) {
+    int32_t at = 0, i = 1;
+    for (const int32_t d : durations) {
+        PerfNote& n = score.NoteAt(i++);
+        n.position = at;
+        n.duration = n.notatedDuration = d;
+        at += d;
+    }
+}
+
+TEST(NoteQueries, FastFiguresThatMayBeSlurred) {
+    const struct {
+        std::initializer_list<int32_t> durations;
+        int32_t start, end;
+        const char* why;
+    } cases[] = {
+        {{256, 256, 256, 256}, 1, 5, "four sixteenths end on the note after them"},
+        {{341, 342, 341, 3072}, 1, 3, "three triplet eighths end on the third"},
+        {{512, 512, 1024, 2048}, 2, 3, "an off-beat eighth and the quarter after it"},
+        {{512, 512, 1024, 2048}, 1, 0, "an eighth on the beat"},
+        {{1024, 1024, 1024, 1024}, 1, 0, "quarters"},
+    };
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        OneStaff(score, kViolinStaff, 2, {});
+        Durations(score, c.durations);
+        EXPECT_EQ(RunEnd(score, c.start), c.end) << c.why;
+    }
 }
 
 TEST(TechniqueItems, StavesWithoutTechniquesAndTheirApproach) {

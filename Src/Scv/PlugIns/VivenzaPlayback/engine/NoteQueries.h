@@ -17,6 +17,9 @@ int32_t NextEntry(const PerformanceScore& score, int32_t i);
 bool ChordTiedForward(const PerformanceScore& score, int32_t i);
 bool ChordTiedBack(const PerformanceScore& score, int32_t i);
 void OrChordNoteFlags(PerformanceScore& score, int32_t i, uint32_t bits);
+// The last note of a fast figure that starts at note i and may be slurred for playback (an off-beat eighth and the
+// note after it, up to three triplet eighths from a beat, a run of sixteenths and the note after it); 0 for none.
+int32_t RunEnd(const PerformanceScore& score, int32_t i);
 // The length of note i's entry with the entries tied to it before and after, in its slot and layer.
 int32_t TieChainDuration(const PerformanceScore& score, int32_t i);
 // At a rest: the summed duration of the rests from it on in its slot and layer (up to a note, past 4095, or the

@@ -1,8 +1,10 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteTechniques.h"
 
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/NoteShaping.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/SpanList.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
+#include "Scv/PlugIns/VivenzaPlayback/instruments/DeviceDetection.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 
 #include <algorithm>
@@ -268,6 +270,47 @@ int16_t CustomTechniqueAt(const PerformanceScore& score, int32_t note) {
         }
     });
     return state;
+}
+
+void MarkLegatoRuns(PerformanceScore& score) {
+    constexpr uint32_t kRunMarker = ItemFlag::kTechnique | ItemFlag::kHasEnd | ItemFlag::kActive;
+    constexpr int32_t kMarkerEndLead = 64;
+    const RunRegion& region = score.region;
+    for (int16_t slot = region.startSlot; slot <= region.endSlot; ++slot) {
+        const UniversalInstrumentProperty& instrument = score.SlotInstrument(slot);
+        if (!(instrument.familyWord & Family::kSustaining) || !IsBellacoreSound(instrument))
+            continue;
+        const TechniqueSlots t = BuildTechniqueSlots(score, slot);
+        if (t.slots[kLegato] == -1)
+            continue;
+        for (int layer = 0; layer < kLayers; ++layer) {
+            const int32_t first = score.GetCell(slot, region.startMeasure).layers[layer].firstNote;
+            const int32_t last = score.GetCell(slot, region.endMeasure).layers[layer].lastNote;
+            for (int32_t k = first; k > 0 && k <= last; k = NextEntry(score, k)) {
+                const PerfNote& n = score.GetNote(k);
+                const int32_t e = IsNoteEntry(n) && !(n.noteFlags & kInSlur) ? RunEnd(score, k) : 0;
+                if (e == 0)
+                    continue;
+                const PerfNote& end = score.GetNote(e);
+                ScoreItem item;
+                item.code = ItemCode::kTechniqueMarker;
+                item.definitionId = t.slots[kLegato];
+                item.techniqueCode = TechniqueCodeOf::kLegato;
+                item.itemFlags = kRunMarker;
+                item.slot = slot;
+                item.measure = n.measure;
+                item.position = n.position + (OnOffbeatEighth(n) ? SwingShift(score) : 0);
+                item.endMeasure = end.measure;
+                item.endPosition = end.position + end.duration - kMarkerEndLead;
+                InsertScoreItem(score, item);
+                score.NoteAt(k).noteFlags |= kSlurStart;
+                score.NoteAt(e).noteFlags |= kSlurLast;
+                for (int32_t between = NextEntry(score, k); between > 0 && between < e; ++between)
+                    score.NoteAt(between).noteFlags |= kSlurMiddle;
+                k = e;
+            }
+        }
+    }
 }
 
 void AddTextTechniqueMarkers(PerformanceScore& score) {

@@ -36,6 +36,9 @@ int16_t BowingStateAt(const PerformanceScore& score, int32_t note);
 int16_t BowPositionAt(const PerformanceScore& score, int32_t note);
 int16_t CustomTechniqueAt(const PerformanceScore& score, int32_t note);
 
+// On staves of the sample library with a legato technique, fast figures without a slur are slurred for playback.
+void MarkLegatoRuns(PerformanceScore& score);
+
 // The score's technique texts become technique markers naming the record that plays them.
 void AddTextTechniqueMarkers(PerformanceScore& score);
 

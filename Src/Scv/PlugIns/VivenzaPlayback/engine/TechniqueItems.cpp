@@ -319,6 +319,8 @@ void ResendControllersAtTechniques(PerformanceScore& score) {
 void TechniqueSequencePass(PerformanceScore& score) {
     AddTextTechniqueMarkers(score);
     ApplyInstrumentTechniques(score);
+    if ((score.prefSet.block.playbackOptions & PlaybackOption::kTonguingForSwing) && score.settings.swing != 0)
+        MarkLegatoRuns(score);
     MarkTechniqueModeChanges(score);
     if (score.settings.optionFlags & Option::kStrumPluckedChords)
         MarkPizzicatoRolls(score);
