@@ -30,16 +30,6 @@ constexpr uint32_t kSlurredOn = 0x2 | 0x4;
 constexpr int16_t kPauseMark = 34, kNoPauseMark = 44, kBreathMark = 133;
 constexpr uint32_t kGrandPauseRestore = TempoFlag::kRestore;
 
-bool HasHeldMark(const PerfNote& note, int16_t code) {
-    for (const int16_t c : note.markCodes) {
-        if (c == 0)
-            return false;
-        if (c == code)
-            return true;
-    }
-    return false;
-}
-
 bool SilentMeasure(const PerformanceScore& score, int16_t m) {
     return score.NextSilentMeasure(static_cast<int16_t>(m - 1)) == m;
 }
@@ -61,8 +51,8 @@ Found ClassifyLayer(PerformanceScore& score, const LayerRange& range, int32_t fr
                 OrChordNoteFlags(score, k, kHeldRelease);
             return {k, FermataKind::kFermata};
         }
-        if (kindSet || !HasHeldMark(n, kBreathMark)) {
-            if (HasHeldMark(n, kPauseMark) && !HasHeldMark(n, kNoPauseMark)) {
+        if (kindSet || !HasMarkCode(n, kBreathMark)) {
+            if (HasMarkCode(n, kPauseMark) && !HasMarkCode(n, kNoPauseMark)) {
                 PauseStopShift(score, k, PauseMode::kLong);
                 return {k, FermataKind::kLongPause};
             }

@@ -20,7 +20,6 @@ constexpr int kNoteheadCharWord = 3;
 constexpr uint8_t kHarmonicHeads[] = {79, 180, 225, 226};
 constexpr int16_t kCircle = 76, kSmallCircle = 111;
 constexpr int16_t kHarmonicSoftening = 8;
-constexpr int kMarkCodeSlots = 8;
 // The sounding interval of an artificial harmonic by the interval of its stopped and touched notes.
 constexpr struct {
     int16_t interval, shift;
@@ -44,25 +43,6 @@ constexpr uint32_t kHarpsichordCode = 'R';
 
 int16_t ChordLength(const PerfNote& n) {
     return std::max<int16_t>(n.chordSize, 1);
-}
-
-bool ChordHasCode(const PerfNote& note, int16_t code) {
-    for (const int16_t c : note.markCodes) {
-        if (c == 0)
-            return false;
-        if (c == code)
-            return true;
-    }
-    return false;
-}
-
-void AddMarkCode(PerfNote& note, int16_t code) {
-    for (int16_t& c : note.markCodes)
-        if (c == 0) {
-            c = code;
-            return;
-        }
-    note.markCodes[kMarkCodeSlots - 1] = code;
 }
 
 bool IsGuitar(uint32_t family) {
@@ -252,7 +232,7 @@ void ApplyHarmonics(PerformanceScore& score) {
         if (!harmonics)
             continue;
         const uint32_t family = score.SlotInstrument(note.slot).familyWord;
-        const bool circle = ChordHasCode(note, kCircle) || ChordHasCode(note, kSmallCircle);
+        const bool circle = HasMarkCode(note, kCircle) || HasMarkCode(note, kSmallCircle);
         if (family & Family::kBowedStrings) {
             if (note.chordSize == 1 && circle) {
                 AddMarkCode(note, kHarmonicNoteCode);
@@ -349,7 +329,7 @@ void ShapeChords(PerformanceScore& score) {
         const bool plucked = (family & Family::kIndex) == Family::kHarp || IsHarpsichord(family) || IsGuitar(family);
         if ((options & Option::kStringHarmonics) &&
             ((family & Family::kBowedStrings) || (family & Family::kIndex) == Family::kHarp) &&
-            ChordHasCode(note, kHarmonicNoteCode))
+            HasMarkCode(note, kHarmonicNoteCode))
             AddVelocity(note, -kHarmonicSoftening);
         else if ((options & Option::kChordBalance) && note.chordSize > 1 && note.chordIndex == 0)
             BalanceChord(score, i);

@@ -1,6 +1,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdlib>
 #include <limits>
 
@@ -49,6 +50,25 @@ bool ChordTiedBack(const PerformanceScore& score, int32_t i) {
         if (score.GetNote(k).noteFlags & NoteFlag::kTiedBack)
             return true;
     return false;
+}
+
+bool HasMarkCode(const PerfNote& note, int16_t code) {
+    for (const int16_t c : note.markCodes) {
+        if (c == 0)
+            return false;
+        if (c == code)
+            return true;
+    }
+    return false;
+}
+
+void AddMarkCode(PerfNote& note, int16_t code) {
+    for (int16_t& c : note.markCodes)
+        if (c == 0) {
+            c = code;
+            return;
+        }
+    note.markCodes[std::size(note.markCodes) - 1] = code;
 }
 
 void OrChordNoteFlags(PerformanceScore& score, int32_t i, uint32_t bits) {

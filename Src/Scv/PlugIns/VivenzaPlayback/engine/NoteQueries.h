@@ -17,6 +17,10 @@ int32_t NextEntry(const PerformanceScore& score, int32_t i);
 bool ChordTiedForward(const PerformanceScore& score, int32_t i);
 bool ChordTiedBack(const PerformanceScore& score, int32_t i);
 void OrChordNoteFlags(PerformanceScore& score, int32_t i, uint32_t bits);
+// Among the note's marking codes (up to the first empty one).
+bool HasMarkCode(const PerfNote& note, int16_t code);
+// The code into the note's first free marking slot (the last slot when none is free).
+void AddMarkCode(PerfNote& note, int16_t code);
 // The last note of a fast figure that starts at note i and may be slurred for playback (an off-beat eighth and the
 // note after it, up to three triplet eighths from a beat, a run of sixteenths and the note after it); 0 for none.
 int32_t RunEnd(const PerformanceScore& score, int32_t i);

@@ -30,16 +30,6 @@ constexpr int32_t kSpiccatoHundredths = 10, kDetacheHundredths = 28;
 constexpr int16_t kAccentAbove = 30, kAccentBelow = -25;
 constexpr int32_t kNoteHundredths = 6000;
 
-bool HasMarkCode(const PerfNote& note, int16_t code) {
-    for (const int16_t c : note.markCodes) {
-        if (c == 0)
-            return false;
-        if (c == code)
-            return true;
-    }
-    return false;
-}
-
 // Technique items of the note's slot up to its point, in list order; `visit` gets each with whether it lies at
 // exactly the note's point.
 template <typename Visit> void WalkTechniqueItems(const PerformanceScore& score, int32_t note, Visit visit) {
@@ -57,6 +47,23 @@ template <typename Visit> void WalkTechniqueItems(const PerformanceScore& score,
 
 bool SamePlace(const ScoreItem* a, const ScoreItem& b) {
     return a && a->slot == b.slot && a->measure == b.measure && a->position == b.position;
+}
+
+// A state that texts set (`sets`: the text becomes the marker and the state) and others reset (`resets`), the reset
+// only once a marker was seen and not at the marker's own point.
+template <typename Sets, typename Resets>
+int16_t MarkedState(const PerformanceScore& score, int32_t note, int16_t state, Sets sets, Resets resets) {
+    const ScoreItem* marker = nullptr;
+    WalkTechniqueItems(score, note, [&](const ScoreItem& item, bool) {
+        const int16_t t = item.techniqueCode;
+        if (sets(t)) {
+            marker = &item;
+            state = t;
+        } else if (resets(t, state) && marker && !SamePlace(marker, item)) {
+            state = t;
+        }
+    });
+    return state;
 }
 
 bool OnPonticello(const PerformanceScore& score, int32_t note) {
@@ -226,50 +233,31 @@ int16_t MuteStateAt(const PerformanceScore& score, int32_t note, bool atPointOnl
 }
 
 int16_t BowingStateAt(const PerformanceScore& score, int32_t note) {
-    int16_t state = TechniqueState::kArco;
-    const ScoreItem* marker = nullptr;
-    WalkTechniqueItems(score, note, [&](const ScoreItem& item, bool) {
-        const int16_t t = item.techniqueCode;
-        if (t == TechniqueState::kPizzicato || t == TechniqueState::kColLegno || t >= TechniqueState::kCustom) {
-            marker = &item;
-            state = t;
-        } else if ((t == TechniqueState::kArco || t == TechniqueState::kNoMute ||
-                    (t == TechniqueState::kOrdinary && state == TechniqueState::kCustom)) &&
-                   marker && !SamePlace(marker, item)) {
-            state = t;
-        }
-    });
-    return state;
+    return MarkedState(
+        score, note, TechniqueState::kArco,
+        [](int16_t t) {
+            return t == TechniqueState::kPizzicato || t == TechniqueState::kColLegno || t >= TechniqueState::kCustom;
+        },
+        [](int16_t t, int16_t state) {
+            return t == TechniqueState::kArco || t == TechniqueState::kNoMute ||
+                   (t == TechniqueState::kOrdinary && state == TechniqueState::kCustom);
+        });
 }
 
 int16_t BowPositionAt(const PerformanceScore& score, int32_t note) {
-    int16_t state = TechniqueState::kOrdinary;
-    const ScoreItem* marker = nullptr;
-    WalkTechniqueItems(score, note, [&](const ScoreItem& item, bool) {
-        const int16_t t = item.techniqueCode;
-        if ((t >= TechniqueState::kSulPonticello && t <= TechniqueState::kSulTasto) || t >= TechniqueState::kCustom) {
-            marker = &item;
-            state = t;
-        } else if (t == TechniqueState::kOrdinary && marker && !SamePlace(marker, item)) {
-            state = t;
-        }
-    });
-    return state;
+    return MarkedState(
+        score, note, TechniqueState::kOrdinary,
+        [](int16_t t) {
+            return (t >= TechniqueState::kSulPonticello && t <= TechniqueState::kSulTasto) ||
+                   t >= TechniqueState::kCustom;
+        },
+        [](int16_t t, int16_t) { return t == TechniqueState::kOrdinary; });
 }
 
 int16_t CustomTechniqueAt(const PerformanceScore& score, int32_t note) {
-    int16_t state = TechniqueState::kOrdinary;
-    const ScoreItem* marker = nullptr;
-    WalkTechniqueItems(score, note, [&](const ScoreItem& item, bool) {
-        const int16_t t = item.techniqueCode;
-        if (t >= TechniqueState::kCustom) {
-            marker = &item;
-            state = t;
-        } else if (t == TechniqueState::kOrdinary && marker && !SamePlace(marker, item)) {
-            state = t;
-        }
-    });
-    return state;
+    return MarkedState(
+        score, note, TechniqueState::kOrdinary, [](int16_t t) { return t >= TechniqueState::kCustom; },
+        [](int16_t t, int16_t) { return t == TechniqueState::kOrdinary; });
 }
 
 void MarkLegatoRuns(PerformanceScore& score) {
