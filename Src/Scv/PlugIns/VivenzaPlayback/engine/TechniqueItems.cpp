@@ -19,8 +19,10 @@ namespace {
 
 constexpr int32_t kDefaultItemPosition = -64;
 constexpr int32_t kEarlyStart = 48, kEndLead = 32, kDynamicStartDelay = 64, kGraceStartLead = 32, kCompanionLead = 8;
-constexpr int16_t kFallCode = 601, kDoitCode = 602, kSnapCode = 122;
-constexpr int16_t kEarlyCodes[] = {102, 103, 104, 105, 106, 118};
+constexpr int16_t kFallCode = 601, kDoitCode = 602, kDetacheCode = 122, kSnapPizzicatoCode = 118;
+// Mutes and pizzicati start early: the sound changes before the note.
+constexpr int16_t kEarlyCodes[] = {TechniqueState::kMute,       TechniqueState::kCupMute,    TechniqueState::kHarmonMute,
+                                   TechniqueState::kBucketMute, TechniqueState::kPizzicato, kSnapPizzicatoCode};
 constexpr uint32_t kAfterRepeatEvent = 0x10000;
 constexpr uint32_t kTechniqueItemFlags = ItemFlag::kTechnique | ItemFlag::kActive;
 constexpr uint32_t kBaseVolumeMarking = MarkingFlag::kVolume | MarkingFlag::kRelative;
@@ -84,7 +86,7 @@ void SegmentItems(PerformanceScore& score, int16_t slot, Segment& s, const Techn
         if (OverridesTechnique(a, t))
             return;
     }
-    if (code == kSnapCode && next == s.pending + 1)
+    if (code == kDetacheCode && next == s.pending + 1)
         return;
     ScoreItem item;
     item.code = ItemCode::kTechniqueMarker;
