@@ -1,8 +1,8 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 
 namespace vzp {

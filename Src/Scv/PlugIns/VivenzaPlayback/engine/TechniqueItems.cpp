@@ -21,7 +21,7 @@ constexpr int32_t kDefaultItemPosition = -64;
 constexpr int32_t kEarlyStart = 48, kEndLead = 32, kDynamicStartDelay = 64, kGraceStartLead = 32, kCompanionLead = 8;
 constexpr int16_t kFallCode = 601, kDoitCode = 602, kDetacheCode = 122, kSnapPizzicatoCode = 118;
 // Mutes and pizzicati start early: the sound changes before the note.
-constexpr int16_t kEarlyCodes[] = {TechniqueState::kMute,       TechniqueState::kCupMute,    TechniqueState::kHarmonMute,
+constexpr int16_t kEarlyCodes[] = {TechniqueState::kMute,       TechniqueState::kCupMute,   TechniqueState::kHarmonMute,
                                    TechniqueState::kBucketMute, TechniqueState::kPizzicato, kSnapPizzicatoCode};
 constexpr uint32_t kAfterRepeatEvent = 0x10000;
 constexpr uint32_t kTechniqueItemFlags = ItemFlag::kTechnique | ItemFlag::kActive;
