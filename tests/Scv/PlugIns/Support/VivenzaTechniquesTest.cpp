@@ -59,7 +59,7 @@ void OneStaff(PerformanceScore& score, uint32_t family, int16_t measures, const 
             note.slot = 1;
             note.measure = m;
             note.position = beat * kQuarter;
-            note.duration = kQuarter;
+            note.duration = note.notatedDuration = kQuarter;
             note.midiKey = 67;
             note.entryFlags = EntryBit::kValid | EntryBit::kNote;
             note.noteFlags = NoteFlag::kSounds;
