@@ -210,19 +210,43 @@ TEST_F(ExpressionRecordsTest, ABackwardRepeatsOlderFlagWordCarriesItsModes) {
     int16_t key[4] = {2, 0, 0, 0};
     ASSERT_EQ(SX_CreateEData(kBackRepeat, key, older.data(), 24, 0x09000000), 1);
     RepeatBack stored(2);
+    EXPECT_EQ(stored.actuate(), 7);
     EXPECT_EQ(stored.GetPassCondition(), 1);
     EXPECT_EQ(stored.GetMode(), 4);
-    EXPECT_EQ(stored.words[1], -1);
+    EXPECT_EQ(stored.target(), -1);
     EXPECT_TRUE(stored.Flags() & 0x2000);
 
+    // The current layout starts at actuate: actuate, target, the bracket's end, the flag word.
     std::vector<int16_t> current(8, 0);
     int32_t count = 16;
     ASSERT_EQ(SX_LoadEData(kBackRepeat, key, current.data(), &count, kPlugInHostVersion), 1);
     EXPECT_EQ(current[0], 7);
-    EXPECT_EQ(static_cast<uint16_t>(current[5]), stored.Flags());
+    EXPECT_EQ(current[1], -1);
+    EXPECT_EQ(static_cast<uint16_t>(current[4]), stored.Flags());
     key[0] = 0;
     ASSERT_EQ(SX_NextEData(kBackRepeat, key, current.data(), 16, kPlugInHostVersion), 1);
     EXPECT_EQ(key[0], 2);
+}
+
+TEST_F(ExpressionRecordsTest, ABackwardRepeatOfTheCurrentLayoutKeepsItsCountModeAndBracket) {
+    constexpr uint16_t kWhileBelowPass = 0x0800;
+    // Three passes while below the count, the bracket's ends at 10/20 and 30/40, staff list 2.
+    const std::vector<int16_t> words = {3, 0, 10, 20, static_cast<int16_t>(kWhileBelowPass), 2, 30, 40};
+    int16_t key[4] = {3, 0, 0, 0};
+    ASSERT_EQ(SX_CreateEData(kBackRepeat, key, words.data(), 16, kPlugInHostVersion), 1);
+    RepeatBack stored(3);
+    EXPECT_EQ(stored.words[0], 0) << "the reserved word";
+    EXPECT_EQ(stored.actuate(), 3);
+    EXPECT_EQ(stored.GetPassCondition(), 2);
+    EXPECT_EQ(stored.pos1(), 10);
+    EXPECT_EQ(stored.line1(), 20);
+    EXPECT_EQ(stored.staffList(), 2);
+    EXPECT_EQ(stored.pos2(), 30);
+    EXPECT_EQ(stored.line2(), 40);
+    std::vector<int16_t> read(8, 0);
+    int32_t count = 16;
+    ASSERT_EQ(SX_LoadEData(kBackRepeat, key, read.data(), &count, kPlugInHostVersion), 1);
+    EXPECT_EQ(read, words);
 }
 
 TEST_F(ExpressionRecordsTest, TextRepeatsAreAppendedAndStepped) {

@@ -1,6 +1,7 @@
 // The record exchange of measure-number regions and note-shape tables: a region created by a plug-in is numbered by
-// the list, read back in the stored layout and deleted; an older plug-in's 196-byte region is converted; a class of
-// note shapes written leaves the other classes as they were.
+// the list, read back in the stored layout and deleted; an older plug-in's 196-byte region is converted; the oldest
+// generation's region incidents are refused and leave the region as it was; a class of note shapes written leaves
+// the other classes as they were.
 
 #include "Mensor/Graf/Drvr/Layout/Entries/NoteShapes.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
@@ -16,6 +17,9 @@
 namespace {
 
 constexpr uint32_t kRegionCode = MakeRecordCode('S', 'O', 'M', 'N');
+constexpr uint32_t kOldestRegionCode = MakeRecordCode('o', 't', 'M', 'N');
+constexpr uint32_t kOldestRegionVersion = 0x05000005;
+constexpr int32_t kOldestIncidentBytes = 12;
 constexpr uint32_t kShapesCode = MakeCountedCode('D', 0x15, 'H', 'I');
 
 class NotationRecordsTest : public ScoreTest {
@@ -59,6 +63,27 @@ TEST_F(NotationRecordsTest, AnOlderPlugInsRegionIsConvertedAsTheUpgradeConvertsI
     EXPECT_EQ(stored.startMeas, 2);
     EXPECT_EQ(stored.endMeas, 5);
     EXPECT_EQ(std::u16string(stored.prefix), u"m.");
+}
+
+TEST_F(NotationRecordsTest, TheOldestRegionIncidentsAreRefusedAndLeaveTheRegionReadable) {
+    MeasNumbRegion wanted;
+    wanted.startMeas = 3;
+    wanted.endMeas = 9;
+    int16_t key[4] = {};
+    ASSERT_EQ(SX_CreateEData(kRegionCode, key, &wanted, sizeof wanted, kPlugInHostVersion), 1);
+    int16_t piece[kOldestIncidentBytes / 2] = {1, 2, 3, 4, 5, 6};
+    for (int16_t inci = 0; inci < 2; ++inci) {
+        int16_t at[4] = {key[0], inci, 0, 0};
+        EXPECT_EQ(SX_SaveEData(kOldestRegionCode, at, piece, sizeof piece, kOldestRegionVersion), 0);
+        EXPECT_EQ(SX_CreateEData(kOldestRegionCode, at, piece, sizeof piece, kOldestRegionVersion), 0);
+        int32_t count = sizeof piece;
+        EXPECT_EQ(SX_LoadEData(kOldestRegionCode, at, piece, &count, kOldestRegionVersion), 0);
+        EXPECT_EQ(SX_DeleteEData(kOldestRegionCode, at, kOldestRegionVersion), 0);
+    }
+    MeasNumbRegion stored;
+    ASSERT_TRUE(stored.Load(0));
+    EXPECT_EQ(stored.startMeas, 3);
+    EXPECT_EQ(stored.endMeas, 9);
 }
 
 TEST_F(NotationRecordsTest, WritingOneClassOfNoteShapesKeepsTheOthers) {

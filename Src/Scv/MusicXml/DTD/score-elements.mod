@@ -14,7 +14,9 @@
 <!ELEMENT score-part (part-name)>
 <!ATTLIST score-part id ID #REQUIRED>
 <!ELEMENT part-name (#PCDATA)>
-<!ENTITY % music-data "(attributes | note | backup | forward | direction | harmony | barline)*">
+<!ENTITY % music-data "(print | attributes | note | backup | forward | direction | harmony | sound | barline)*">
+<!ELEMENT print EMPTY>
+<!ATTLIST print new-system (yes | no) #IMPLIED new-page (yes | no) #IMPLIED>
 <!ELEMENT attributes (divisions?, key?, time?, staves?, clef*, transpose?)>
 <!ELEMENT transpose (diatonic?, chromatic, octave-change?)>
 <!ELEMENT diatonic (#PCDATA)>
@@ -87,7 +89,9 @@
 <!ELEMENT forward (duration, voice?, staff?)>
 <!ELEMENT direction (direction-type+, offset?, staff?, sound?)>
 <!ATTLIST direction placement (above | below) #IMPLIED>
-<!ELEMENT direction-type (dynamics | words | metronome | wedge)+>
+<!ELEMENT direction-type (dynamics | words | metronome | wedge | segno | coda)+>
+<!ELEMENT segno EMPTY>
+<!ELEMENT coda EMPTY>
 <!ENTITY % dynamic-marks "p | pp | ppp | pppp | ppppp | pppppp | f | ff | fff | ffff | fffff | ffffff | mp | mf | sf |
                           sfp | sfpp | fp | rf | rfz | sfz | sffz | fz | other-dynamics">
 <!ELEMENT dynamics (%dynamic-marks;)*>
@@ -114,7 +118,8 @@
 <!ELEMENT bass-step (#PCDATA)>
 <!ELEMENT bass-alter (#PCDATA)>
 <!ELEMENT sound EMPTY>
-<!ATTLIST sound tempo CDATA #IMPLIED dynamics CDATA #IMPLIED>
+<!ATTLIST sound tempo CDATA #IMPLIED dynamics CDATA #IMPLIED segno CDATA #IMPLIED coda CDATA #IMPLIED
+                dalsegno CDATA #IMPLIED tocoda CDATA #IMPLIED dacapo (yes | no) #IMPLIED fine CDATA #IMPLIED>
 <!ELEMENT barline (bar-style?, ending?, repeat?)>
 <!ATTLIST barline location (left | right | middle) "right">
 <!ELEMENT bar-style (#PCDATA)>

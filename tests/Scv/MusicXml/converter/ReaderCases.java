@@ -63,6 +63,11 @@ public final class ReaderCases {
                     continue;
                 byte[] text = MusicXmlWriter.text(score, 30);
                 Files.write(written.resolve(name), text);
+                // The tuplets' notes last exactly their share in the written divisions (a quarter in 1024 x 15
+                // parts, the common multiple of the triplet and the quintuplet), where the program's units round.
+                if (name.equals("tuplets-ties.musicxml") &&
+                    !durations(text).equals("15360: 5120 5120 5120 3072 3072 3072 3072 3072 30720 30720 61440 61440"))
+                    failures.add(name + " written with the durations " + durations(text));
                 // The writer marks every tuplet's first and last note, where the file may have marked none.
                 String again = dump(text).replaceAll(" start| stop", "");
                 if (!again.equals(dump(score).replaceAll(" start| stop", ""))) {
@@ -92,6 +97,18 @@ public final class ReaderCases {
             failures.add(name);
             System.out.println("--- " + name + " expected:\n" + want + "--- found:\n" + text);
         }
+    }
+
+    // The divisions and the notes' durations of a written score, in their order.
+    private static String durations(byte[] text) {
+        String xml = new String(text, StandardCharsets.UTF_8);
+        StringBuilder found = new StringBuilder();
+        java.util.regex.Matcher divisions = java.util.regex.Pattern.compile("<divisions>([0-9]+)<").matcher(xml);
+        found.append(divisions.find() ? divisions.group(1) : "none").append(':');
+        java.util.regex.Matcher each = java.util.regex.Pattern.compile("<duration>([0-9]+)<").matcher(xml);
+        while (each.find())
+            found.append(' ').append(each.group(1));
+        return found.toString();
     }
 
     private static byte[] zip(Object... entries) throws IOException {
@@ -151,6 +168,10 @@ public final class ReaderCases {
                     out.append(" ending-").append(bar.endingClose);
                 if (!bar.barStyle.isEmpty())
                     out.append(" bar ").append(bar.barStyle);
+                if (bar.newSystem)
+                    out.append(" new-system");
+                if (bar.newPage)
+                    out.append(" new-page");
                 for (ScoreModel.ClefChange change : bar.clefChanges)
                     out.append(" clef ").append(change.staff).append('=').append(change.clef.sign)
                         .append(change.clef.line).append(" at ").append(change.start).append(" (")
@@ -169,6 +190,14 @@ public final class ReaderCases {
                         out.append(" velocity ").append(direction.velocity);
                     if (!direction.wedge.isEmpty())
                         out.append(' ').append(direction.wedge).append(' ').append(direction.number);
+                    out.append('\n');
+                }
+                for (ScoreModel.Jump jump : bar.jumps) {
+                    out.append("    ").append(jump.kind);
+                    if (!jump.name.isEmpty())
+                        out.append(" name ").append(jump.name);
+                    if (!jump.text.isEmpty())
+                        out.append(" \"").append(jump.text).append('"');
                     out.append('\n');
                 }
                 for (ScoreModel.Harmony chord : bar.harmonies) {

@@ -763,9 +763,14 @@ constexpr RecordHandler kTextRepeatHandler{LoadTextRepeat,   SaveTextRepeat,    
                                            DeleteTextRepeat, StepTextRepeat<false>, StepTextRepeat<true>};
 
 // ---- Backward repeats (O, 2, BR; Others 203, key measure).
+// The exchanged words start at the record's actuate (its word 1; word 0 is reserved): from 0x0A000000 words 0-5 are
+// actuate, target, the bracket's end, the flag word and the staff list, words 6-7 the bracket's other end (record
+// words 9-10); below it word 0 is the reserved word, 1-4 actuate to line1, 5 the older flag word, 9-10 the other end.
 
 constexpr int32_t kBackRepeatSize = 16;
 constexpr int32_t kOlderBackRepeatSize = 24;
+constexpr int kFirstExchangedWord = 1, kExchangedWords = 6, kFirstEndWord = 9;
+constexpr int kEndWords = 2, kCurrentEndAt = 6, kOlderEndAt = 9;
 const std::initializer_list<MovedBit> kBackRepeatBits = {{0x2000, 0x2000}, {0x0040, 0x0004}, {0x0001, 0x0001}};
 
 int32_t BackRepeatSize(const RecordCall& call) {
@@ -783,10 +788,10 @@ bool LoadBackRepeat(RecordCall& call) {
         return false;
     const int16_t* w = repeat.words;
     if (call.version >= kRepeatWordsVersion) {
-        for (int i = 0; i <= 5; ++i)
-            call.SetW(i, w[i]);
-        call.SetW(6, w[8]);
-        call.SetW(7, w[9]);
+        for (int i = 0; i < kExchangedWords; ++i)
+            call.SetW(i, w[kFirstExchangedWord + i]);
+        for (int i = 0; i < kEndWords; ++i)
+            call.SetW(kCurrentEndAt + i, w[kFirstEndWord + i]);
         return true;
     }
     const uint16_t flags = repeat.Flags();
@@ -800,12 +805,12 @@ bool LoadBackRepeat(RecordCall& call) {
         older |= kSecondModeTwo;
     call.SetW(0, 0);
     for (int i = 1; i <= 4; ++i)
-        call.SetW(i, w[i - 1]);
+        call.SetW(i, w[i]);
     if (second == 0)
         call.SetW(2, 0);
     call.SetW(5, static_cast<int16_t>(older));
-    call.SetW(9, w[8]);
-    call.SetW(10, w[9]);
+    for (int i = 0; i < kEndWords; ++i)
+        call.SetW(kOlderEndAt + i, w[kFirstEndWord + i]);
     return true;
 }
 
@@ -819,22 +824,22 @@ bool SaveBackRepeat(RecordCall& call) {
         return repeat.Save(measure);
     int16_t* w = repeat.words;
     if (call.version >= kRepeatWordsVersion) {
-        for (int i = 0; i <= 5; ++i)
-            w[i] = call.W(i);
-        w[8] = call.W(6);
-        w[9] = call.W(7);
+        for (int i = 0; i < kExchangedWords; ++i)
+            w[kFirstExchangedWord + i] = call.W(i);
+        for (int i = 0; i < kEndWords; ++i)
+            w[kFirstEndWord + i] = call.W(kCurrentEndAt + i);
         return repeat.Save(measure);
     }
     for (int i = 1; i <= 4; ++i)
-        w[i - 1] = call.W(i);
+        w[i] = call.W(i);
     const auto older = static_cast<uint16_t>(call.W(5));
     const OlderModes modes = ReadOlderModes(older);
     if (modes.unsetTarget)
-        w[1] = kUnsetTarget;
+        repeat.target() = kUnsetTarget;
     w[RepeatBack::kFlagWord] = static_cast<int16_t>(
         WithModes(FromOlderBits(repeat.Flags(), older, kBackRepeatBits), modes.passCondition, modes.jumpMode));
-    w[8] = call.W(9);
-    w[9] = call.W(10);
+    for (int i = 0; i < kEndWords; ++i)
+        w[kFirstEndWord + i] = call.W(kOlderEndAt + i);
     return repeat.Save(measure);
 }
 

@@ -2,8 +2,9 @@
 // (D 0x15 HI for the document's and staves' tables, D 0x15 HY for staff styles': key owner, class 0-3 and
 // incident; class 4 the table's flag). Plug-ins of the host's layout exchange the stored forms: the 350-byte region
 // and 101 code points a class; older plug-ins write the 94- and 196-byte regions, which are converted as the upgrade
-// converts them, and 8-bit characters of the notehead font. Percussion-map entries (Others 313: key map id and entry
-// index) go as the 20-byte entry, or as the older 12-byte entry of 8-bit characters for plug-ins before layout 17.
+// converts them (the oldest generation's incidents are refused), and 8-bit characters of the notehead font.
+// Percussion-map entries (Others 313: key map id and entry index) go as the 20-byte entry, or as the older 12-byte
+// entry of 8-bit characters for plug-ins before layout 17.
 
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/OtherAccess.h"
@@ -145,6 +146,16 @@ constexpr RecordHandler kRegionHandler{
     [](RecordCall& call) { return StepRegion(call, false); },
     [](RecordCall& call) { return StepRegion(call, true); },
 };
+
+// The oldest generation's region went as eight 12-byte incidents of "otMN" at the region's number, under the tag
+// of the current region record; stored as they come they would overwrite the region with pieces no reader takes.
+// The host takes no such incident: a plug-in of that generation gets and changes no region.
+bool RefuseOldestRegion(RecordCall&) {
+    return false;
+}
+
+constexpr RecordHandler kOldestRegionHandler{RefuseOldestRegion, RefuseOldestRegion, RefuseOldestRegion,
+                                             RefuseOldestRegion, RefuseOldestRegion, RefuseOldestRegion};
 
 // ---- Note-shape tables.
 
@@ -420,6 +431,8 @@ const RecordHandler* FindNotationHandler(uint32_t code) {
     switch (code) {
     case MakeRecordCode('S', 'O', 'M', 'N'):
         return &kRegionHandler;
+    case MakeRecordCode('o', 't', 'M', 'N'):
+        return &kOldestRegionHandler;
     case MakeCountedCode('D', 0x15, 'H', 'I'):
     case MakeCountedCode('D', 0x15, 'H', 'Y'):
         return &kShapesHandler;

@@ -43,6 +43,11 @@ public final class ArchiveWarmUp {
         }
         part.bars.add(bar);
         score.parts.add(part);
+        // The patterns an import matches words, beams, metronome counts and endings with.
+        TextJumps.jumpOf(null, "D.C. al Fine");
+        MusicXmlReader.beamLevel("1");
+        MusicXmlReader.passes("1-2, 3");
+        MarkingReader.plain("^fontTxt(Times New Roman,0)Andante");
         byte[] text = MusicXmlWriter.text(score, 30);
         MusicXmlReader.read(MusicXmlSource.fromBytes(text));
         java.nio.file.Path packed = java.nio.file.Files.createTempFile("warm-up", ".mxl");

@@ -258,6 +258,13 @@ final class MusicXmlReader {
             case "harmony":
                 readHarmony(bar, element, cursor, state, where);
                 break;
+            case "sound":
+                readSound(bar, element);
+                break;
+            case "print":
+                bar.newSystem |= element.getAttribute("new-system").equals("yes");
+                bar.newPage |= element.getAttribute("new-page").equals("yes");
+                break;
             default:
                 break;
             }
@@ -538,9 +545,15 @@ final class MusicXmlReader {
         StringBuilder words = new StringBuilder();
         ScoreModel.Direction tempo = null;
         List<ScoreModel.Direction> found = new ArrayList<>();
+        Element sound = child(direction, "sound");
+        java.util.Set<String> signs = new java.util.LinkedHashSet<>();
         for (Element type : children(direction, "direction-type"))
             for (Element item : elements(type))
                 switch (item.getTagName()) {
+                case ScoreModel.Jump.SEGNO:
+                case ScoreModel.Jump.CODA:
+                    signs.add(item.getTagName());
+                    break;
                 case "dynamics":
                     for (Element mark : elements(item)) {
                         String name = mark.getTagName().equals("other-dynamics") ? text(mark) : mark.getTagName();
@@ -588,7 +601,15 @@ final class MusicXmlReader {
                     break;
                 }
         String said = words.length() > MOST_TEXT ? words.substring(0, MOST_TEXT) : words.toString();
-        Element sound = child(direction, "sound");
+        for (String kind : TextJumps.SIGNS)
+            if (signs.contains(kind) || (sound != null && sound.hasAttribute(kind)))
+                TextJumps.add(bar, TextJumps.sign(kind, sound));
+        // Words that jump are the jump's text, not a marking of their own.
+        ScoreModel.Jump jump = TextJumps.jumpOf(sound, said);
+        if (jump != null) {
+            TextJumps.add(bar, jump);
+            said = "";
+        }
         int soundTempo = sound != null && sound.hasAttribute("tempo")
                              ? (int) Math.round(decimal(sound.getAttribute("tempo"), 0, MOST_PER_MINUTE, where))
                              : 0;
@@ -618,6 +639,14 @@ final class MusicXmlReader {
         for (ScoreModel.Direction item : found)
             if (bar.directions.size() < MOST_DIRECTIONS)
                 bar.directions.add(item);
+    }
+
+    // A sound of the measure itself: a jump, or a sign's place without its symbol.
+    private static void readSound(ScoreModel.Bar bar, Element sound) {
+        for (String kind : TextJumps.SIGNS)
+            if (sound.hasAttribute(kind))
+                TextJumps.add(bar, TextJumps.sign(kind, sound));
+        TextJumps.add(bar, TextJumps.jumpOf(sound, ""));
     }
 
     // A chord symbol at the place the measure has reached (and its offset); a kind the program's library lacks

@@ -131,8 +131,10 @@ final class MusicXmlSource {
         }
     }
 
+    // The JDK's own parser, taken directly: the factory lookup through the class path and the system's settings
+    // costs an import's start more than the conversion of a short score.
     static DocumentBuilderFactory builderFactory() throws ParserConfigurationException {
-        DocumentBuilderFactory factory = DocumentBuilderFactory.newInstance();
+        DocumentBuilderFactory factory = DocumentBuilderFactory.newDefaultInstance();
         factory.setNamespaceAware(false);
         factory.setValidating(false);
         factory.setXIncludeAware(false);

@@ -28,8 +28,10 @@ import org.w3c.dom.Element;
 // the elements they share), plain or compressed. The file is written beside its place and renamed over it, so a
 // failed export leaves what stood there before.
 final class MusicXmlWriter {
-    // Durations are written in the program's own units: a quarter note is this many divisions.
-    static final int DIVISIONS = ScoreModel.QUARTER;
+    // Durations are written in the program's own units (a quarter note is that many divisions), each split into as
+    // many parts as the score's tuplets need for their notes to last exactly their share; a score whose tuplets need
+    // more parts than this keeps the program's units, rounded as the program plays them.
+    static final int MOST_PARTS = MusicXmlReader.MOST_DIVISIONS / ScoreModel.QUARTER;
     private static final String[] TYPES = {"1024th", "512th", "256th", "128th", "64th", "32nd", "16th", "eighth",
                                            "quarter", "half", "whole", "breve"};
     private static final String STEPS = "CDEFGAB";
@@ -38,6 +40,8 @@ final class MusicXmlWriter {
     static final int OLDEST_OWN_VERSION = 11;
 
     private final Document document;
+    // The parts of a unit: the least common multiple of the tuplets' note counts.
+    private int parts = 1;
 
     private MusicXmlWriter(Document document) {
         this.document = document;
@@ -81,7 +85,7 @@ final class MusicXmlWriter {
 
     private static byte[] serialize(Document document, String styleSheet)
         throws TransformerException, ConversionException {
-        TransformerFactory factory = TransformerFactory.newInstance();
+        TransformerFactory factory = TransformerFactory.newDefaultInstance();
         factory.setFeature(XMLConstants.FEATURE_SECURE_PROCESSING, true);
         Transformer transformer;
         if (styleSheet == null) {
@@ -126,6 +130,7 @@ final class MusicXmlWriter {
     }
 
     private void fill(ScoreModel score, int version) {
+        parts = partsOf(score);
         Element root = document.createElement("score-partwise");
         root.setAttribute("version", version >= 30 ? "3.0" : version >= 20 ? "2.0" : version >= 11 ? "1.1" : "1.0");
         document.appendChild(root);
@@ -162,6 +167,13 @@ final class MusicXmlWriter {
 
     private void writeBar(Element measure, ScoreModel.Part part, ScoreModel.Bar bar, ScoreModel.Bar before) {
         measure.setAttribute("number", bar.number);
+        if (bar.newSystem || bar.newPage) {
+            Element print = add(measure, "print");
+            if (bar.newSystem)
+                print.setAttribute("new-system", "yes");
+            if (bar.newPage)
+                print.setAttribute("new-page", "yes");
+        }
         boolean first = before == null;
         boolean key = bar.fifths != null && (first || !bar.fifths.equals(before.fifths) || bar.mode != before.mode);
         boolean time = bar.beats != null &&
@@ -171,7 +183,7 @@ final class MusicXmlWriter {
         if (first || key || time || clefChange) {
             Element attributes = add(measure, "attributes");
             if (first)
-                add(attributes, "divisions", Integer.toString(DIVISIONS));
+                add(attributes, "divisions", Integer.toString(ScoreModel.QUARTER * parts));
             if (key) {
                 Element keyElement = add(attributes, "key");
                 add(keyElement, "fifths", Integer.toString(ScoreModel.movedKey(bar.fifths, part.transposeFifths())));
@@ -205,7 +217,10 @@ final class MusicXmlWriter {
             if (bar.repeatForward)
                 add(barline, "repeat").setAttribute("direction", "forward");
         }
-        int cursor = 0;
+        for (ScoreModel.Jump sign : bar.jumps)
+            if (sign.isSign())
+                writeJump(measure, sign);
+        Cursor cursor = new Cursor();
         String voice = null;
         List<int[]> tuplets = ScoreBuilder.tupletsOf(bar.events);
         // The directions stand before the first voice's note at their place (with the offset of a place between).
@@ -235,18 +250,21 @@ final class MusicXmlWriter {
                 event.tupletStart |= run[0] == i;
                 event.tupletStop |= run[1] == i;
             }
-            if (voice != null && !voice.equals(event.voice) && cursor > 0) {
-                add(add(measure, "backup"), "duration", Integer.toString(cursor));
-                cursor = 0;
+            if (voice != null && !voice.equals(event.voice) && cursor.out > 0) {
+                add(add(measure, "backup"), "duration", Long.toString(cursor.out));
+                cursor = new Cursor();
             }
             voice = event.voice;
-            if (event.start > cursor) {
-                add(add(measure, "forward"), "duration", Integer.toString(event.start - cursor));
-                cursor = event.start;
+            if (event.start > cursor.at) {
+                long start = cursor.outOf(event.start);
+                add(add(measure, "forward"), "duration", Long.toString(start - cursor.out));
+                cursor.at = event.start;
+                cursor.out = start;
             }
-            writeEvent(measure, event, part);
-            if (!event.grace)
-                cursor += event.actual;
+            long duration = event.grace ? 0 : lasts(event);
+            writeEvent(measure, event, part, duration);
+            cursor.at += event.grace ? 0 : event.actual;
+            cursor.out += duration;
         }
         for (; written < directions.size(); ++written)
             writeDirection(measure, directions.get(written), cursor);
@@ -254,6 +272,9 @@ final class MusicXmlWriter {
             writeHarmony(measure, harmonies.get(chords), cursor);
         for (; changes < bar.clefChanges.size(); ++changes)
             writeClef(add(measure, "attributes"), bar.clefChanges.get(changes).clef);
+        for (ScoreModel.Jump jump : bar.jumps)
+            if (!jump.isSign())
+                writeJump(measure, jump);
         if (bar.repeatBackward || !bar.barStyle.isEmpty() || !bar.endingClose.isEmpty()) {
             Element barline = add(measure, "barline");
             barline.setAttribute("location", "right");
@@ -300,7 +321,44 @@ final class MusicXmlWriter {
         "p", "pp", "ppp", "pppp", "ppppp", "pppppp", "f", "ff", "fff", "ffff", "fffff", "ffffff", "mp", "mf", "sf", "sfp",
         "sfpp", "fp", "rf", "rfz", "sfz", "sffz", "fz");
 
-    private void writeDirection(Element measure, ScoreModel.Direction direction, int cursor) {
+    // Where the notes written so far end: in the program's units (as the model's places are given) and in the file's
+    // divisions.
+    private final class Cursor {
+        int at;
+        long out;
+
+        // A place in the file's divisions: the end of the notes where it is theirs, else its own.
+        long outOf(int time) {
+            return time == at ? out : (long) time * parts;
+        }
+    }
+
+    // The least common multiple of the tuplets' note counts, within the divisions a reader takes.
+    static int partsOf(ScoreModel score) {
+        long parts = 1;
+        for (ScoreModel.Part part : score.parts)
+            for (ScoreModel.Bar bar : part.bars)
+                for (ScoreModel.Event event : bar.events) {
+                    int actual = Math.max(1, event.tupletActual);
+                    parts = parts / gcd(parts, actual) * actual;
+                    if (parts > MOST_PARTS)
+                        return 1;
+                }
+        return (int) parts;
+    }
+
+    private static long gcd(long a, long b) {
+        return b == 0 ? a : gcd(b, a % b);
+    }
+
+    // A note's length in the file's divisions: a tuplet's note its exact share, when the parts divide it.
+    private long lasts(ScoreModel.Event event) {
+        long share = (long) event.notated * event.tupletNormal * parts;
+        return event.tupletActual > 1 && share % event.tupletActual == 0 ? share / event.tupletActual
+                                                                          : (long) Math.max(0, event.actual) * parts;
+    }
+
+    private void writeDirection(Element measure, ScoreModel.Direction direction, Cursor cursor) {
         Element element = add(measure, "direction");
         Element type = add(element, "direction-type");
         switch (direction.kind) {
@@ -339,8 +397,8 @@ final class MusicXmlWriter {
             break;
         }
         element.setAttribute("placement", direction.below ? "below" : "above");
-        if (direction.start != cursor)
-            add(element, "offset", Integer.toString(direction.start - cursor));
+        if (direction.start != cursor.at)
+            add(element, "offset", Long.toString((long) direction.start * parts - cursor.out));
         long tempo = direction.soundTempo > 0 ? direction.soundTempo
                      : Math.round((double) direction.perMinute * direction.beat / ScoreModel.QUARTER);
         if (direction.kind.equals(ScoreModel.Direction.TEMPO) && tempo > 0)
@@ -349,7 +407,28 @@ final class MusicXmlWriter {
             add(element, "sound").setAttribute("dynamics", Playbacks.percentOf(direction.velocity));
     }
 
-    private void writeHarmony(Element measure, ScoreModel.Harmony harmony, int cursor) {
+    // A sign with its symbol, a jump with its words; the sound says what playback does there.
+    private void writeJump(Element measure, ScoreModel.Jump jump) {
+        Element element = add(measure, "direction");
+        element.setAttribute("placement", "above");
+        Element type = add(element, "direction-type");
+        if (jump.isSign())
+            add(type, jump.kind);
+        else
+            add(type, "words", jump.text);
+        Element sound = add(element, "sound");
+        switch (jump.kind) {
+        case ScoreModel.Jump.DA_CAPO:
+        case ScoreModel.Jump.FINE:
+            sound.setAttribute(jump.kind, "yes");
+            break;
+        default:
+            sound.setAttribute(jump.kind, jump.name.isEmpty() ? jump.signKind() : jump.name);
+            break;
+        }
+    }
+
+    private void writeHarmony(Element measure, ScoreModel.Harmony harmony, Cursor cursor) {
         Element element = add(measure, "harmony");
         if (!harmony.kind.equals(Harmonies.NONE)) {
             Element root = add(element, "root");
@@ -364,8 +443,8 @@ final class MusicXmlWriter {
             if (harmony.bassAlter != 0)
                 add(bass, "bass-alter", Integer.toString(harmony.bassAlter));
         }
-        if (harmony.start != cursor)
-            add(element, "offset", Integer.toString(harmony.start - cursor));
+        if (harmony.start != cursor.at)
+            add(element, "offset", Long.toString((long) harmony.start * parts - cursor.out));
     }
 
     // The marks of a note, each in its group of the notations.
@@ -472,7 +551,7 @@ final class MusicXmlWriter {
         return pitch;
     }
 
-    private void writeEvent(Element measure, ScoreModel.Event event, ScoreModel.Part part) {
+    private void writeEvent(Element measure, ScoreModel.Event event, ScoreModel.Part part, long duration) {
         int count = event.rest ? 1 : event.pitches.size();
         for (int n = 0; n < count; ++n) {
             Element note = add(measure, "note");
@@ -493,7 +572,7 @@ final class MusicXmlWriter {
                 add(pitchElement, "octave", Integer.toString(pitch.octave));
             }
             if (!event.grace)
-                add(note, "duration", Integer.toString(Math.max(0, event.actual)));
+                add(note, "duration", Long.toString(duration));
             if (pitch != null && pitch.tieStop)
                 add(note, "tie").setAttribute("type", "stop");
             if (pitch != null && pitch.tieStart)

@@ -95,7 +95,7 @@ final class RepeatBuilder {
         }
     }
 
-    private static void addFlag(int measure, int flag) {
+    static void addFlag(int measure, int flag) {
         MeasureSpec spec = new MeasureSpec();
         spec.tagValue = ScoreBuilder.MEASURE_SPEC;
         if (Pdk.loadOther(spec, (short) measure, (short) 0, 0)) {

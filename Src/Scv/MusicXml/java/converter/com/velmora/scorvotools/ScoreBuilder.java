@@ -49,6 +49,8 @@ final class ScoreBuilder {
     static final int FORWARD_REPEAT = 0x0008;
     static final int BACKWARD_REPEAT = 0x0004;
     static final int BACKWARD_REPEAT_AUX = 0x8000;
+    // The measure starts a system (its flag word) or a page (its newer flag word).
+    static final int NEW_SYSTEM = 0x8000, NEW_PAGE = 0x0800;
     static final int MINOR = 1;
 
     private final ScoreModel score;
@@ -264,13 +266,15 @@ final class ScoreBuilder {
             spec.dispBeats = spec.beats;
             spec.dispDivBeat = spec.divBeat;
             // The repeat bar lines that open and close the measure.
-            spec.meflag = (short) ((spec.meflag & ~(FORWARD_REPEAT | BACKWARD_REPEAT | BarStyles.MASK)) |
+            spec.meflag = (short) ((spec.meflag & ~(FORWARD_REPEAT | BACKWARD_REPEAT | BarStyles.MASK | NEW_SYSTEM)) |
                                    (forward ? FORWARD_REPEAT : 0) | (backward ? BACKWARD_REPEAT : 0) |
-                                   BarStyles.flagBits(barStyle));
+                                   BarStyles.flagBits(barStyle) | (bar.newSystem && m > 0 ? NEW_SYSTEM : 0));
+            spec.newflag = (short) ((spec.newflag & ~NEW_PAGE) | (bar.newPage && m > 0 ? NEW_PAGE : 0));
             spec.auxflag = (short) (backward ? spec.auxflag | BACKWARD_REPEAT_AUX : spec.auxflag & ~BACKWARD_REPEAT_AUX);
             Pdk.saveOther(spec);
         }
         RepeatBuilder.write(lead);
+        TextJumps.write(lead);
     }
 
     // The bar of each measure that gives its key, meter and repeats: the first part's that has it (parts share the

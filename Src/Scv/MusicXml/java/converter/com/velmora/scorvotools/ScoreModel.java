@@ -87,12 +87,37 @@ final class ScoreModel {
         final List<Integer> endingPasses = new ArrayList<>();
         // An ending closes with this measure: "stop" (with a hook down) or "discontinue"; empty for none.
         String endingClose = "";
+        // The measure starts a new system, or a new page, as the file's print says.
+        boolean newSystem, newPage;
         // The style of the bar line that closes the measure as MusicXML names it (light-light, light-heavy, dashed
         // ...); empty for the plain one.
         String barStyle = "";
         // Dynamics, words, tempo marks and hairpins, in the order of the file.
         final List<Direction> directions = new ArrayList<>();
         final List<Harmony> harmonies = new ArrayList<>();
+        // The segno and coda signs of the measure and the jumps played at its end, in the order of the file.
+        final List<Jump> jumps = new ArrayList<>();
+    }
+
+    // A sign a jump goes to, or a jump: D.C. and D.S. on the first arrival, To Coda on the second, Fine ending the
+    // piece on the second. The signs and the jumps to them pair by name ("segno", "coda" ...).
+    static final class Jump {
+        static final String SEGNO = "segno", CODA = "coda", DA_CAPO = "dacapo", DAL_SEGNO = "dalsegno",
+                            FINE = "fine", TO_CODA = "tocoda";
+
+        String kind = DA_CAPO;
+        // The words shown; a sign shows its own symbol.
+        String text = "";
+        String name = "";
+
+        boolean isSign() {
+            return kind.equals(SEGNO) || kind.equals(CODA);
+        }
+
+        // The kind of sign the jump goes to (a sign: its own).
+        String signKind() {
+            return kind.equals(DAL_SEGNO) ? SEGNO : kind.equals(TO_CODA) ? CODA : kind;
+        }
     }
 
     // A chord symbol: its root and bass (step 0-6 from C and alteration; a bass step of -1 for none) and MusicXML's

@@ -37,6 +37,7 @@ final class ScoreReader {
         int layers = Math.max(1, Math.min(ScoreBuilder.MOST_LAYERS, Pdk.getPdkMaxLayers()));
         int[] keys = new int[measures + 1];
         int[] flags = new int[measures + 1];
+        int[] newFlags = new int[measures + 1];
         int[][] meters = new int[measures + 1][];
         for (int m = 1; m <= measures; ++m) {
             MeasureSpec spec = new MeasureSpec();
@@ -44,6 +45,7 @@ final class ScoreReader {
             if (Pdk.loadOther(spec, (short) m, (short) 0, 0)) {
                 keys[m] = spec.key & 0xFFFF;
                 flags[m] = spec.meflag & 0xFFFF;
+                newFlags[m] = spec.newflag & 0xFFFF;
                 meters[m] = meter(spec.beats, spec.divBeat);
             } else {
                 meters[m] = new int[] {4, 4};
@@ -75,6 +77,8 @@ final class ScoreReader {
                 bar.beatType = meters[m][1];
                 bar.repeatForward = (flags[m] & ScoreBuilder.FORWARD_REPEAT) != 0;
                 bar.repeatBackward = (flags[m] & ScoreBuilder.BACKWARD_REPEAT) != 0;
+                bar.newSystem = (flags[m] & ScoreBuilder.NEW_SYSTEM) != 0;
+                bar.newPage = (newFlags[m] & ScoreBuilder.NEW_PAGE) != 0;
                 if (!bar.repeatBackward)
                     bar.barStyle = BarStyles.nameOf(flags[m]);
                 clef = clefsOf(staff, m, clef, bar);
@@ -84,6 +88,9 @@ final class ScoreReader {
                 part.bars.add(bar);
             }
             RepeatBuilder.read(part.bars, flags);
+            // The measures' text repeats stand once, in the first part.
+            if (score.parts.isEmpty())
+                TextJumps.read(part.bars, flags);
             score.parts.add(part);
         }
         readSlurs(markings);
