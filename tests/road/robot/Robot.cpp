@@ -1770,6 +1770,8 @@ std::string Robot::ExpectMidiExport(const RoadStep& step) {
                     "  " + std::to_string(tick) + " CC" + std::to_string(d[0]) + "=" + std::to_string(d[1]) + "\n";
             if (tick == 0 && kind == MidiStatus::kProgram)
                 setup += " program " + std::to_string(d[0] + 1);
+            else if (events && kind == MidiStatus::kProgram)
+                timeline += "  " + std::to_string(tick) + " program " + std::to_string(d[0] + 1) + "\n";
             // A pitch bend as its signed distance from the centre.
             constexpr int kBendCentre = 8192;
             if (events && kind == MidiStatus::kPitchBend)

@@ -76,6 +76,11 @@ bool LoadMeasureSpec(int16_t measure, uint8_t (&spec)[26]) {
     return pdk::SX_LoadEData(kMeasureSpecTag, key, spec, &size, kMeasureSpecVersion) != 0;
 }
 
+bool SaveMeasureSpec(int16_t measure, const uint8_t (&spec)[26]) {
+    int16_t key[kKeyWords] = {measure, 0};
+    return pdk::SX_SaveEData(kMeasureSpecTag, key, spec, sizeof spec, kMeasureSpecVersion) != 0;
+}
+
 int16_t LoadRepeatMark(int16_t measure) {
     uint8_t spec[26] = {};
     if (!LoadMeasureSpec(measure, spec))

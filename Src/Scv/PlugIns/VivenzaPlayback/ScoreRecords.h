@@ -52,6 +52,7 @@ void DeleteChunkedRecord(uint32_t tag, int16_t key);
 
 // The 26-byte measure record; false when it does not load.
 bool LoadMeasureSpec(int16_t measure, uint8_t (&spec)[26]);
+bool SaveMeasureSpec(int16_t measure, const uint8_t (&spec)[26]);
 // 1 backward repeat, -1 forward repeat, -2 text repeats, else 0 (also when the measure does not load).
 int16_t LoadRepeatMark(int16_t measure);
 // The highest slot from 1 that holds a staff.

@@ -5,9 +5,12 @@
 #include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/QuestionDialog.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/Accents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/AccompanimentFigures.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Articulations.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/BarPasses.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Cadences.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/ChordShaping.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Glissandi.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteLoaders.h"
@@ -21,6 +24,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/SavePerformance.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ScoreItems.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/StaffSections.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueItems.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TimingPasses.h"
@@ -243,6 +247,7 @@ bool AskAboutSharedChannels(const PerformanceScore& score, HWND owner) {
 }
 
 void DynamicsPass(PerformanceScore& score) {
+    PlayAccents(score);
     ShowPassText(kHairpinsText);
     for (int16_t slot = score.region.startSlot; slot <= score.region.endSlot; ++slot)
         ApplyStaffDynamics(score, slot);
@@ -329,8 +334,16 @@ bool RunApply(HWND owner) {
             SendPitchBendRange(score);
             RepeatStartTempoPass(score);
             ShowPassText(kInterpretingText);
-            if (tempo && (settings.interpretFlags & Interpret::kTempoChanges)) {
+            if (tempo && (settings.interpretFlags & Interpret::kFermatas)) {
+                ApplyFermatas(score);
+                goOn = StepProgress(5);
+            }
+            if (goOn && tempo && (settings.interpretFlags & Interpret::kTempoChanges)) {
                 ApplyTempoWords(score);
+                goOn = StepProgress(5);
+            }
+            if (goOn && tempo && (settings.interpretFlags & Interpret::kFinalBars)) {
+                ApplyFinalBars(score);
                 goOn = StepProgress(5);
             }
             if (goOn && tempo && (settings.optionFlags & Option::kHarmonicCadences)) {
@@ -355,10 +368,15 @@ bool RunApply(HWND owner) {
                 AutoPedalPass(score);
             OrnamentsPass(score);
             GlissandoPass(score);
+            ApplyHarmonics(score);
+            TechniqueSequencePass(score);
             if (settings.interpretFlags & Interpret::kHairpinsAndDynamics)
                 DynamicsPass(score);
+            ResendControllersAtTechniques(score);
             if (settings.optionFlags & Option::kTripletAlignment)
                 TripletAlignmentPass(score);
+            ShapeChords(score);
+            MuteUnisonDuplicates(score);
             ShapeNotes(score);
             ShowPassText(kInterpretingText);
             goOn = StepProgress(30);

@@ -16,7 +16,8 @@ constexpr uint32_t kGeneratedEntry = 0xD8028000;
 constexpr uint16_t kGeneratedEntry2 = 2048;
 constexpr uint32_t kMarkedEntry = 0x02000000;
 constexpr uint32_t kLaunchingEntry = kMarkedEntry | 0x20000000;
-constexpr uint32_t kMutedNote = 0x00400000 | 0x80;
+constexpr uint32_t kSilentNote = 0x00400000;
+constexpr uint32_t kMutedNote = kSilentNote | 0x80;
 constexpr uint32_t kUsedNote = 0x80000000;
 
 // The entries of a frame, locked; null when the frame has none.
@@ -112,6 +113,28 @@ bool MuteWrittenEntry(const PerformanceScore& score, int32_t first) {
         entries[e].flags |= kMarkedEntry;
         for (int k = 0; k < entries[e].noteCount && k < kExEntryNotes; ++k)
             entries[e].notes[k].flags |= kMutedNote;
+        UnlockEntries(frame);
+        saved = pdk::SX_SaveTGF(frame, kVersion) != 0;
+    }
+    pdk::SX_FreeTGF(frame, kVersion);
+    return saved;
+}
+
+bool MuteScoreNote(const PerformanceScore& score, int32_t note, bool marked) {
+    const PerfNote& n = score.GetNote(note);
+    if (n.entryNumber == 0)
+        return false;
+    EXTGF2005a* frame = pdk::SX_LoadTGF(score.region.list, n.slot, n.measure, n.layer, 0, kVersion);
+    if (!frame)
+        return false;
+    bool saved = false;
+    const int16_t e = FindEntry(frame, n.entryNumber);
+    if (EXENTRY* entries = e >= 0 ? LockEntries(frame) : nullptr) {
+        if (n.chordIndex < entries[e].noteCount && n.chordIndex < kExEntryNotes) {
+            entries[e].notes[n.chordIndex].flags |= marked ? kMutedNote : kSilentNote;
+            if (marked)
+                entries[e].flags |= kMarkedEntry;
+        }
         UnlockEntries(frame);
         saved = pdk::SX_SaveTGF(frame, kVersion) != 0;
     }

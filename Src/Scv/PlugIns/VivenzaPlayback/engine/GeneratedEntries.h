@@ -33,6 +33,10 @@ int32_t InsertGeneratedEntries(PerformanceScore& score, int32_t first, const std
 // false when the frame does not take it.
 bool MuteWrittenEntry(const PerformanceScore& score, int32_t first);
 
+// One note of the model silenced in its frame: with `marked`, its entry carries the run's mark, so that a later run
+// lets it sound again before it decides anew; false when the frame does not take it.
+bool MuteScoreNote(const PerformanceScore& score, int32_t note, bool marked);
+
 // The MIDI key of a staff step and alteration in the key.
 int16_t KeyOf(int16_t step, int16_t alteration, int16_t keySignature);
 

@@ -57,6 +57,22 @@ int32_t AddMarking(PerformanceScore& score, int16_t measure, int16_t slot, int32
     return InsertMarkingRecord(score, marking);
 }
 
+int32_t AddMarkingOnce(PerformanceScore& score, int16_t slot, int16_t measure, int32_t position, int16_t endMeasure,
+                       int32_t endPosition, uint32_t flags) {
+    for (const Marking& m : score.markings)
+        if (m.slot == slot && m.measure == measure && m.position == position && m.endMeasure == endMeasure &&
+            m.endPosition == endPosition)
+            return -1;
+    Marking marking;
+    marking.slot = slot;
+    marking.measure = measure;
+    marking.position = position;
+    marking.endMeasure = endMeasure;
+    marking.endPosition = endPosition;
+    marking.flags = flags | MarkingFlag::kSpan;
+    return InsertMarkingRecord(score, marking);
+}
+
 int16_t MarkingLevelAt(const PerformanceScore& score, int16_t measure, int16_t slot, int32_t position, int32_t* out) {
     int16_t level = -1;
     if (out)

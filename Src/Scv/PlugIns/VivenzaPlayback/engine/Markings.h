@@ -9,6 +9,10 @@ namespace vzp {
 int32_t AddMarking(PerformanceScore& score, int16_t measure, int16_t slot, int32_t position, int16_t level,
                    uint32_t flags);
 int32_t InsertMarkingRecord(PerformanceScore& score, Marking marking);
+// A span marking of level 0 from the point to the end; -1 (nothing inserted) when the slot has one from the same
+// start to the same end.
+int32_t AddMarkingOnce(PerformanceScore& score, int16_t slot, int16_t measure, int32_t position, int16_t endMeasure,
+                       int32_t endPosition, uint32_t flags);
 // The level of the latest dynamic mark of the slot at or before the point; -1 before the first (out 0).
 int16_t MarkingLevelAt(const PerformanceScore& score, int16_t measure, int16_t slot, int32_t position,
                        int32_t* out = nullptr);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 
 namespace vzp {
@@ -49,6 +50,85 @@ bool ChordTiedBack(const PerformanceScore& score, int32_t i) {
         if (score.GetNote(k).noteFlags & NoteFlag::kTiedBack)
             return true;
     return false;
+}
+
+bool HasMarkCode(const PerfNote& note, int16_t code) {
+    for (const int16_t c : note.markCodes) {
+        if (c == 0)
+            return false;
+        if (c == code)
+            return true;
+    }
+    return false;
+}
+
+void AddMarkCode(PerfNote& note, int16_t code) {
+    for (int16_t& c : note.markCodes)
+        if (c == 0) {
+            c = code;
+            return;
+        }
+    note.markCodes[std::size(note.markCodes) - 1] = code;
+}
+
+void OrChordNoteFlags(PerformanceScore& score, int32_t i, uint32_t bits) {
+    const int32_t first = ChordStart(score, i);
+    for (int32_t k = first; k < NextEntry(score, i) && k < score.NoteCount(); ++k)
+        score.NoteAt(k).noteFlags |= bits;
+}
+
+int32_t RunEnd(const PerformanceScore& score, int32_t i) {
+    constexpr int32_t kTripletEighth = 341, kLongTripletEighth = 342, kTripletEntries = 3;
+    const PerfNote& n = score.GetNote(i);
+    if (i <= 0 || i >= score.NoteCount() - 1)
+        return 0;
+    const auto noteOfVoice = [&](int32_t k) {
+        return k > 0 && k < score.NoteCount() && IsNoteEntry(score.GetNote(k)) && SameVoice(score.GetNote(k), n);
+    };
+    const bool tiedBack = ChordTiedBack(score, i);
+    int32_t end = 0;
+    if (n.duration == kEighth && !tiedBack) {
+        const int32_t next = NextEntry(score, i);
+        end = OnOffbeatEighth(n) && noteOfVoice(next) && score.GetNote(next).duration > kTripletEighth ? next : 0;
+    } else if (n.position % kQuarter == 0 && (n.duration == kTripletEighth || n.duration == kLongTripletEighth)) {
+        for (int32_t k = i, walked = 0; walked < kTripletEntries && noteOfVoice(k); ++walked) {
+            const int32_t d = score.GetNote(k).duration;
+            if (d != kTripletEighth && d != kLongTripletEighth)
+                break;
+            end = NextEntry(score, k) - 1;
+            k = NextEntry(score, k);
+        }
+    } else if (n.notatedDuration <= kSixteenth && !tiedBack) {
+        int32_t k = i;
+        while (noteOfVoice(k) && score.GetNote(k).notatedDuration <= kSixteenth)
+            k = NextEntry(score, k);
+        end = noteOfVoice(k) ? k : 0;
+    }
+    return end == i ? 0 : end;
+}
+
+int32_t TieChainDuration(const PerformanceScore& score, int32_t i) {
+    const PerfNote& note = score.GetNote(i);
+    const auto linked = [&](int32_t k) {
+        const PerfNote& n = score.GetNote(k);
+        return k > 0 && k < score.NoteCount() && IsNoteEntry(n) && SameVoice(n, note);
+    };
+    int32_t sum = note.duration;
+    for (int32_t k = i; ChordTiedForward(score, k);) {
+        const int32_t next = NextEntry(score, k);
+        if (!linked(next))
+            break;
+        sum += score.GetNote(next).duration;
+        k = next;
+    }
+    for (int32_t k = ChordStart(score, i); ChordTiedBack(score, k);) {
+        const int32_t before = ChordStart(score, k - 1);
+        if (!linked(before))
+            break;
+        sum += score.GetNote(before).duration;
+        k = before;
+    }
+    return sum;
 }
 
 int32_t PrecedingRestTime(const PerformanceScore& score, int32_t& p) {

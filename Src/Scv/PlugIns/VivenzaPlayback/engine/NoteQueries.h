@@ -16,6 +16,16 @@ bool IsGraceNote(const PerfNote& note);
 int32_t NextEntry(const PerformanceScore& score, int32_t i);
 bool ChordTiedForward(const PerformanceScore& score, int32_t i);
 bool ChordTiedBack(const PerformanceScore& score, int32_t i);
+void OrChordNoteFlags(PerformanceScore& score, int32_t i, uint32_t bits);
+// Among the note's marking codes (up to the first empty one).
+bool HasMarkCode(const PerfNote& note, int16_t code);
+// The code into the note's first free marking slot (the last slot when none is free).
+void AddMarkCode(PerfNote& note, int16_t code);
+// The last note of a fast figure that starts at note i and may be slurred for playback (an off-beat eighth and the
+// note after it, up to three triplet eighths from a beat, a run of sixteenths and the note after it); 0 for none.
+int32_t RunEnd(const PerformanceScore& score, int32_t i);
+// The length of note i's entry with the entries tied to it before and after, in its slot and layer.
+int32_t TieChainDuration(const PerformanceScore& score, int32_t i);
 // At a rest: the summed duration of the rests from it on in its slot and layer (up to a note, past 4095, or the
 // end of the slot and layer), `p` moved to the last rest summed; 0 at a note or the end.
 int32_t PrecedingRestTime(const PerformanceScore& score, int32_t& p);

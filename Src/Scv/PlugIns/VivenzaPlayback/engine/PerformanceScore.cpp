@@ -31,6 +31,7 @@ void PerformanceScore::ResetScore(int flags) {
     spans.assign(1, ScoreItem{});
     figures.assign(1, FigureRecord{});
     articulations.clear();
+    markers.clear();
 }
 
 void PerformanceScore::SetRange(int16_t measures, int16_t slots, int16_t first) {

@@ -21,6 +21,7 @@ inline constexpr int16_t kTempoUnit = 512;
 namespace NoteFlag {
 inline constexpr uint32_t kSounds = 0x1;
 inline constexpr uint32_t kLegatoMiddle = 0x4;
+inline constexpr uint32_t kFermata = 0x800;
 // A note the run made (an ornament's); neighbour searches pass over it.
 inline constexpr uint32_t kGenerated = 0x2000;
 // The note's ornament plays in its place.
@@ -126,6 +127,8 @@ struct PerfNote {
 namespace PassFlag {
 // The user's own data shortens the note.
 inline constexpr uint32_t kShortenedByOwnData = 0x100000;
+// A phrase ends at the note.
+inline constexpr uint32_t kEndsPhrase = 0x80000000;
 } // namespace PassFlag
 
 struct PerfEvent {
@@ -262,6 +265,12 @@ struct ScoreItem {
     uint32_t itemFlags = 0;
     int16_t value = 0;
     int16_t definitionExtra = 0;
+    // Technique items: the technique record (-1 none), its code, and the dynamic approach and value found for it
+    // (approach 0: not yet known).
+    int16_t definitionId = -1;
+    int16_t techniqueCode = 0;
+    int16_t approach = 0;
+    int16_t approachValue = 0;
 };
 
 namespace ItemCode {
@@ -271,13 +280,33 @@ inline constexpr int16_t kRitardando = 64;
 inline constexpr int16_t kPedalWord = 70;
 inline constexpr int16_t kPedalRelease = 71;
 inline constexpr int16_t kATempo = 73;
+inline constexpr int16_t kChannelChange = 89;
+// A staff's technique at the region's start, a technique text of the score, a technique change the run made.
+inline constexpr int16_t kDefaultTechnique = 100;
+inline constexpr int16_t kTechniqueText = 101;
+inline constexpr int16_t kTechniqueMarker = 102;
 } // namespace ItemCode
 
 namespace ItemFlag {
+inline constexpr uint32_t kActive = 0x1;
+// A technique text still to become a marker.
+inline constexpr uint32_t kTechniqueWord = 0x400;
+inline constexpr uint32_t kTechnique = 0x800;
+inline constexpr uint32_t kHasEnd = 0x1000;
+inline constexpr uint32_t kLeavesAside = 0x2000;
+inline constexpr uint32_t kAfterRepeat = 0x4000;
 inline constexpr uint32_t kPoco = 0x80;
 inline constexpr uint32_t kMolto = 0x100;
 inline constexpr uint32_t kEndFixed = 0x200;
 } // namespace ItemFlag
+
+// A marker expression's definition met in this run: its code, value (+1000 for an off marker), aux and id.
+struct MarkerEntry {
+    int16_t code = 0;
+    int16_t value = 0;
+    int16_t aux = 0;
+    int16_t id = 0;
+};
 
 // The region of the run: instrument-list id, slots and measures.
 struct RunRegion {
@@ -349,6 +378,7 @@ public:
     std::vector<FigureRecord> figures;
     // The articulation definitions met in this run.
     std::vector<ArticulationFacts> articulations;
+    std::vector<MarkerEntry> markers;
 
 private:
     int32_t CellIndex(int16_t slot, int16_t measure) const;

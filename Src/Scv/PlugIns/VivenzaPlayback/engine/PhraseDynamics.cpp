@@ -4,6 +4,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/SpanLevels.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/DeviceDetection.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
@@ -15,7 +16,7 @@
 namespace vzp {
 namespace {
 
-constexpr uint32_t kEndsPhrase = 0x80000000;
+constexpr uint32_t kEndsPhrase = PassFlag::kEndsPhrase;
 // A rest of a whole quarter ends a phrase of a measure and a half; a longer one a phrase of a measure.
 constexpr int32_t kPhraseRest = kQuarter;
 constexpr int32_t kZeroDurationCount = 32;
@@ -91,18 +92,46 @@ void ResolveVelocitySpans(PerformanceScore& score, const Marking& phrase, bool p
 
 } // namespace
 
-int16_t DynamicApproachAt(const PerformanceScore& score, int16_t slot, int16_t, int32_t, int16_t* value) {
+int16_t DynamicApproachAt(const PerformanceScore& score, int16_t slot, int16_t measure, int32_t position,
+                          int16_t* value) {
     if (value)
         *value = 0;
     const UniversalInstrumentProperty& instrument = score.SlotInstrument(slot);
     const uint32_t family = instrument.familyWord;
-    // Technique items would decide here; without them a sustaining instrument takes the set's approach.
-    if (!(family & Family::kSustaining))
+    const bool sustaining = (family & Family::kSustaining) != 0;
+    if (!sustaining && !IsDrum(family) && !IsOrganCode(family))
         return Approach::kVelocityOnly;
-    const int16_t approach = score.prefSet.block.dynamicApproach;
-    if (approach != Approach::kAutomatic)
+    // The technique items of the slot up to the point: the last one with an approach decides.
+    int16_t approach = 0, found = 0;
+    for (size_t i = 1; i < score.spans.size(); ++i) {
+        const ScoreItem& item = score.spans[i];
+        if (item.slot != slot || !(item.itemFlags & ItemFlag::kTechnique))
+            continue;
+        if (item.measure > measure || (item.measure == measure && item.position > position))
+            continue;
+        int16_t mode = item.approach, v = item.approachValue;
+        if (item.code != ItemCode::kDefaultTechnique && mode == 0 && item.definitionId >= 0 &&
+            static_cast<size_t>(item.definitionId) < score.prefSet.techniques.size())
+            mode =
+                DynamicApproachOf(ReadTechnique(score.prefSet.techniques[static_cast<size_t>(item.definitionId)]), &v);
+        if (mode != 0) {
+            approach = mode;
+            found = v;
+        }
+    }
+    if (approach != 0) {
+        if (value)
+            *value = found;
         return approach;
-    return IsBellacoreSound(instrument) ? Approach::kModulation : Approach::kVolume;
+    }
+    if (!sustaining)
+        return Approach::kVelocityOnly;
+    const int16_t set = score.prefSet.block.dynamicApproach;
+    if (set != Approach::kAutomatic)
+        return set;
+    if (IsBellacoreSound(instrument))
+        return Approach::kModulation;
+    return IsSoloStringPatch(instrument) ? Approach::kExpressionOnly : Approach::kVolume;
 }
 
 void PhraseSpan(PerformanceScore& score, Marking& ph) {

@@ -5,6 +5,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueActions.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 
@@ -27,11 +28,6 @@ void Alert(HWND owner, StringId id) {
     char text[256] = {};
     pdk::LoadPlugInString(id, text, sizeof text);
     pdk::SX_AlertMessage(owner, kAlertStyle, 0, text, kVersion);
-}
-
-// MDUR that the milliseconds cover before the point, at the tempo there.
-int32_t AnticipationEdu(const PerformanceScore& score, int16_t measure, int32_t position, int32_t ms) {
-    return static_cast<int32_t>(static_cast<int64_t>(ms) * TempoAt(score, measure, position, false) * 512 / 60000);
 }
 
 bool BothKept(int16_t existing, int16_t computed) {
@@ -133,6 +129,10 @@ bool SaveContinuous(PerformanceScore& score, HWND owner) {
         const PerfEvent& e = *ContinuousEventInOrder(score, r);
         if (e.slot <= 0 || e.measure > score.region.endMeasure)
             continue;
+        if (e.kind == ContinuousKind::kTechnique) {
+            ApplyTechniqueActions(score, e, score.SlotStaff(e.slot));
+            continue;
+        }
         MidiMessage message;
         if (!ContinuousMessage(score, e, message))
             continue;

@@ -3,9 +3,12 @@
 #include "Scv/PlugIns/Support/PdkApi.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Keywords.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/MarkerExpressions.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteLoaders.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/NoteTechniques.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
 
 #include <cstring>
@@ -22,6 +25,9 @@ constexpr uint16_t kKindMask = 0x00FF;
 constexpr int16_t kEveryIncident = 0x7FFF;
 constexpr int16_t kDecrescendoShape = 2, kCrescendoShape = 3;
 constexpr uint32_t kEntryBasedShape = 0x40000000;
+constexpr int kAssignmentFlagWord = 5;
+// An ordinario or arco text takes effect just before the note it stands at.
+constexpr int32_t kResetLead = 2;
 constexpr int kShapeStartTerm = 6, kShapeEndTerm = 36;
 
 struct Definition {
@@ -72,6 +78,12 @@ void ReadMeasureExpressions(PerformanceScore& score, int16_t measure) {
         int32_t size = kAssignmentBytes;
         if (!pdk::SX_LoadEData(kAssignmentTag, key, words, &size, kAssignmentVersion))
             return;
+        if (static_cast<uint16_t>(words[kAssignmentFlagWord]) & kMarkerAssignment) {
+            // A marker of an earlier run goes; this run places its own.
+            if (pdk::SX_DeleteEData(kAssignmentTag, key, kAssignmentVersion))
+                --inci;
+            continue;
+        }
         Definition definition;
         if (words[0] <= 0 || !LoadDefinition(words[0], definition))
             continue;
@@ -79,7 +91,26 @@ void ReadMeasureExpressions(PerformanceScore& score, int16_t measure) {
         const std::vector<int16_t> slots = AssignedSlots(score, words[4]);
         if (slots.empty())
             continue;
-        ScoreItem item = ClassifyExpressionWord(definition.text);
+        ScoreItem item;
+        if (const int32_t own = FindTextTechnique(score.prefSet, definition.text, &score.SlotInstrument(slots.front()));
+            own >= 0) {
+            item.code = ItemCode::kTechniqueText;
+            item.techniqueCode = static_cast<int16_t>(TechniqueCodeOf::kCustomText + own);
+            item.itemFlags = ItemFlag::kTechniqueWord;
+        } else {
+            item = ClassifyExpressionWord(definition.text);
+        }
+        if (item.itemFlags & ItemFlag::kTechniqueWord) {
+            item.measure = measure;
+            item.position = position;
+            if (item.techniqueCode == TechniqueState::kOrdinary || item.techniqueCode == TechniqueState::kArco)
+                item.position -= kResetLead;
+            for (int16_t slot : slots) {
+                item.slot = slot;
+                InsertScoreItem(score, item);
+            }
+            continue;
+        }
         if (item.code != 0) {
             item.slot = slots.front();
             item.measure = measure;
@@ -87,7 +118,9 @@ void ReadMeasureExpressions(PerformanceScore& score, int16_t measure) {
             InsertScoreItem(score, item);
             continue;
         }
-        int16_t level = (definition.flag & kKindMask) == kKeyVelocityKind ? definition.value : int16_t{-1};
+        // A definition the run wrote plays nothing of its own here: only its text counts.
+        const uint16_t kind = (definition.flag & kRunDefinition) ? uint16_t{0} : (definition.flag & kKindMask);
+        int16_t level = kind == kKeyVelocityKind ? definition.value : int16_t{-1};
         if (level < 0)
             level = DynamicLevelOfText(definition.text);
         if (level < 0)
@@ -173,6 +206,38 @@ ScoreItem ClassifyExpressionWord(const std::string& text) {
                   {KeywordRow::kATempo, ItemCode::kATempo, MatchFlag::kExpressionWord},
                   {KeywordRow::kPedal, ItemCode::kPedalWord, kPedalWord},
                   {KeywordRow::kPedalRelease, ItemCode::kPedalRelease, MatchFlag::kCaseSensitive}};
+    // Technique words: solo and tutti, the bowings, bow positions and mutes.
+    constexpr uint32_t kLoose = MatchFlag::kNoBlanks | MatchFlag::kNoDots | MatchFlag::kNoBrackets;
+    constexpr uint32_t kWhole = kLoose | MatchFlag::kExact;
+    constexpr uint32_t kFont = kWhole | MatchFlag::kNoFontBrackets;
+    using namespace TechniqueState;
+    static const struct {
+        int16_t row;
+        int16_t code;
+        uint32_t flags;
+    } kTechniqueWords[] = {{KeywordRow::kSolo, kSolo, kLoose},
+                           {KeywordRow::kTutti, kTutti, kLoose},
+                           {KeywordRow::kOrdinario, kOrdinary, kWhole},
+                           {KeywordRow::kArco, kArco, kWhole},
+                           {KeywordRow::kSenzaSordino, kNoMute, kFont},
+                           {KeywordRow::kPizzicato, kPizzicato, kWhole | MatchFlag::kNoGradualWords},
+                           {KeywordRow::kMute, kMute, kFont | MatchFlag::kNoGradualWords},
+                           {KeywordRow::kCupMute, kCupMute, kFont},
+                           {KeywordRow::kHarmonMute, kHarmonMute, kFont},
+                           {KeywordRow::kBucketMute, kBucketMute, kFont},
+                           {KeywordRow::kPonticello, kSulPonticello, kWhole},
+                           {KeywordRow::kSulTasto, kSulTasto, kWhole},
+                           {KeywordRow::kFlautando, kFlautando, kWhole},
+                           {KeywordRow::kColLegno, kColLegno, kWhole}};
+    for (const auto& word : kTechniqueWords) {
+        DynString probe(text);
+        if (!MatchKeywordRow(probe, word.row, word.flags))
+            continue;
+        item.code = ItemCode::kTechniqueText;
+        item.itemFlags = ItemFlag::kTechniqueWord;
+        item.techniqueCode = word.code;
+        return item;
+    }
     for (const auto& word : kWords) {
         DynString probe(text);
         if (!MatchKeywordRow(probe, word.row, word.flags))
@@ -185,17 +250,6 @@ ScoreItem ClassifyExpressionWord(const std::string& text) {
         return item;
     }
     return item;
-}
-
-void InsertScoreItem(PerformanceScore& score, ScoreItem item) {
-    auto& list = score.spans;
-    size_t at = 1;
-    while (at < list.size() && (list[at].measure < item.measure ||
-                                (list[at].measure == item.measure && list[at].position <= item.position)))
-        ++at;
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), item);
-    for (size_t i = at; i < list.size(); ++i)
-        list[i].index = static_cast<int32_t>(i);
 }
 
 bool RetrieveScoreItems(PerformanceScore& score) {

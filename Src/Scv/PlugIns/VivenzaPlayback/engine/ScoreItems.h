@@ -3,6 +3,7 @@
 // span list, dynamics into the marking list) and hairpins from the smart shapes.
 
 #include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/SpanList.h"
 
 #include <string>
 
@@ -15,6 +16,5 @@ int16_t DynamicLevelOfText(const std::string& text);
 ScoreItem ClassifyExpressionWord(const std::string& text);
 // The span list (sorted by point) and the marking list filled from the score's expressions and hairpins.
 bool RetrieveScoreItems(PerformanceScore& score);
-void InsertScoreItem(PerformanceScore& score, ScoreItem item);
 
 } // namespace vzp

@@ -8,7 +8,7 @@ namespace {
 
 constexpr int16_t kTempoKind = 1;
 constexpr int32_t kRampStep = 900;
-constexpr int32_t kFewestSteps = 7;
+constexpr int32_t kFewestRampSteps = 7;
 constexpr int32_t kTargetLead = 64;
 constexpr uint32_t kWordCellFlag = 0x4000000;
 constexpr int32_t kPerMille = 1000;
@@ -23,6 +23,32 @@ int32_t IndexStart(const PerformanceScore& score, int16_t measure) {
     if (measure < 0 || static_cast<size_t>(measure) >= score.tempoIndex.size())
         return 0;
     return score.tempoIndex[static_cast<size_t>(measure)];
+}
+
+// Request flags of the holds and pauses, and the flag the held events carry.
+constexpr uint32_t kFermataHoldRequest = 0x2000, kFinalHold = 0x1000, kShortPause = 0x4000, kLongPause = 0x40;
+constexpr uint32_t kHeldEvent = TempoFlag::kHeld;
+constexpr int32_t kFinalHoldTenths = 9;
+constexpr int32_t kTempoTenths = 600;
+constexpr int32_t kLongPauseNote = 1536;
+constexpr int32_t kShortPauseBeats = 2, kMidPauseBeats = 4, kLongPauseBeats = 9;
+
+// The tempo of a pause's last step: the note keeps its time at the slowed tempo and the pause of k beats' worth.
+int32_t PauseTempo(const PerformanceScore& score, const PerfEvent& r, int32_t beats) {
+    const int32_t length = score.GetNote(r.ref).duration;
+    const int32_t slowed = r.value * kPerMille / (2 * score.settings.rubato + 1050);
+    if (slowed <= 0 || length <= 0)
+        return 0;
+    const double steps =
+        std::trunc(static_cast<double>(length) / slowed) + static_cast<double>(beats) * kTempoUnit / kTempoTenths;
+    return static_cast<int32_t>(std::trunc(length / steps));
+}
+
+// The tempo of a hold's last step: the held note lasts its time at the start tempo plus `tenths`.
+int32_t HoldTempo(const PerfEvent& r, int32_t tenths) {
+    const int32_t r6 = r.slot * kTempoTenths;
+    const auto x = static_cast<int16_t>(tenths + r6 / (r.value * kTempoUnit));
+    return x == 0 ? r.value : r6 / (x * kTempoUnit);
 }
 
 } // namespace
@@ -127,8 +153,8 @@ void TempoRamp(PerformanceScore& score, const PerfEvent& r) {
     if (span < 0 || r.value == 0)
         return;
     int32_t steps = static_cast<int16_t>(span / kRampStep);
-    if (steps < kFewestSteps && span > 0)
-        steps = kFewestSteps;
+    if (steps < kFewestRampSteps && span > 0)
+        steps = kFewestRampSteps;
     const auto delta = static_cast<int16_t>(r.endValue - r.value);
     float stepTempo = steps > 0 ? static_cast<float>(delta) / static_cast<float>(steps) : 0.0f;
     int32_t stepLength = steps > 0 ? span / steps : 0;
@@ -144,8 +170,28 @@ void TempoRamp(PerformanceScore& score, const PerfEvent& r) {
     int32_t measureLength = score.MeasureDuration(measure);
     for (int32_t j = 0; j <= steps; ++j) {
         score.MarkMeasure(measure, CellFlag::kTempoRamp);
-        const auto t = static_cast<int32_t>(static_cast<float>(r.value) + static_cast<float>(j) * stepTempo);
-        AddTempoChange(score, measure, position, t, 0, r.extra);
+        const auto straight = static_cast<int32_t>(static_cast<float>(r.value) + static_cast<float>(j) * stepTempo);
+        int32_t t = straight;
+        uint32_t eventFlags = 0;
+        if (j == steps) {
+            const int16_t least = score.prefSet.block.fermataMinDuration / 10;
+            if (r.flags & kFermataHoldRequest) {
+                t = HoldTempo(r, least == 0 ? 1 : least);
+                eventFlags = kHeldEvent;
+            } else if (r.flags & kFinalHold) {
+                t = HoldTempo(r, kFinalHoldTenths);
+                eventFlags = kHeldEvent;
+            } else if (r.flags & kShortPause) {
+                t = PauseTempo(score, r,
+                               score.GetNote(r.ref).duration > kLongPauseNote ? kMidPauseBeats : kShortPauseBeats);
+            } else if (r.flags & kLongPause) {
+                t = PauseTempo(score, r, kLongPauseBeats);
+                eventFlags = kHeldEvent;
+            }
+            if (straight < t)
+                t = straight;
+        }
+        AddTempoChange(score, measure, position, t, eventFlags, r.extra);
         position += stepLength;
         if (position - measureLength > -10) {
             position = std::max(position - measureLength, 0);
@@ -155,6 +201,136 @@ void TempoRamp(PerformanceScore& score, const PerfEvent& r) {
             measureLength = score.MeasureDuration(measure);
         }
     }
+}
+
+void FermataRamp(PerformanceScore& score, int16_t m, int32_t a, int32_t hold, int32_t after, int32_t note,
+                 int16_t kind) {
+    constexpr uint32_t kFermataRequest = 0x190;
+    const int32_t measureLength = score.MeasureDuration(m);
+    const int32_t afterTempo =
+        after < measureLength ? TempoAt(score, m, after, false) : TempoAt(score, static_cast<int16_t>(m + 1), 0, false);
+    PerfEvent r;
+    r.kind = kTempoKind;
+    r.flags = kFermataRequest;
+    r.unit = r.endUnit = kTempoUnit;
+    const bool here = m == 1 || (kind == FermataKind::kFermata && a >= measureLength / 2) ||
+                      (kind != FermataKind::kFermata && a >= measureLength * 2 / 3);
+    if (here) {
+        r.measure = m;
+        r.position = 0;
+    } else {
+        const int32_t before = score.MeasureDuration(static_cast<int16_t>(m - 1));
+        r.measure = static_cast<int16_t>(m - 1);
+        r.position = kind == FermataKind::kFermata ? before / 2 + 1 : before * 2 / 3;
+    }
+    const int32_t s = TempoAt(score, m, a, true);
+    r.value = s;
+    r.endMeasure = m;
+    r.endPosition = a;
+    r.slot = static_cast<int16_t>(hold);
+    if (kind == FermataKind::kFermata) {
+        r.flags |= kFermataHoldRequest;
+        r.endValue = s * 400 / (score.settings.rubato * 7 + 500);
+        // A tempo word that leads up to the fermata ends just before it; the fermata then holds on its own.
+        ScoreItem* candidate = nullptr;
+        for (size_t i = 1; i < score.spans.size(); ++i) {
+            ScoreItem& item = score.spans[i];
+            if (item.code == ItemCode::kATempo) {
+                candidate = nullptr;
+            } else if ((item.code == ItemCode::kAccelerando || item.code == ItemCode::kRitardando) &&
+                       PointBefore({item.measure, item.position}, {m, a})) {
+                const bool endsFarBefore =
+                    item.endMeasure != 0 && score.Distance(item.endMeasure, item.endPosition, m, a) >
+                                                score.MeasureDuration(item.endMeasure) / 2;
+                if (!endsFarBefore)
+                    candidate = &item;
+            }
+        }
+        constexpr int16_t kNearWord = 10;
+        constexpr int32_t kWordLead = 256;
+        if (candidate && m - candidate->measure < kNearWord) {
+            r.measure = 0;
+            if (a < kWordLead) {
+                candidate->endMeasure = static_cast<int16_t>(m - 1);
+                candidate->endPosition = score.MeasureDuration(static_cast<int16_t>(m - 1)) - kWordLead;
+            } else {
+                candidate->endMeasure = m;
+                candidate->endPosition = a - kWordLead;
+            }
+            candidate->itemFlags |= ItemFlag::kEndFixed;
+        }
+    } else {
+        r.flags |= kind == FermataKind::kShortPause ? kShortPause : kLongPause;
+        r.ref = note;
+        r.endValue = s * kPerMille / (2 * score.settings.rubato + 1050);
+    }
+    TempoRamp(score, r);
+    if (after < measureLength)
+        AddTempoChange(score, m, after, afterTempo, TempoFlag::kRestore, 0);
+    else
+        AddTempoChange(score, static_cast<int16_t>(m + 1), 0, afterTempo, TempoFlag::kRestore, 0);
+}
+
+int32_t FinalBarRitardando(PerformanceScore& score, int16_t m, int16_t level, int32_t endPos, int32_t holdLen,
+                           int16_t extra) {
+    constexpr int16_t kQuietest = 36, kLoudest = 101;
+    const int32_t measureLength = score.MeasureDuration(m);
+    const int32_t t = TempoAt(score, m, 0, false);
+    const int32_t afterTempo = m < score.region.endMeasure ? TempoAt(score, static_cast<int16_t>(m + 1), 0, false) : 0;
+    PerfEvent r;
+    r.kind = kTempoKind;
+    r.flags = TempoFlag::kRule | TempoFlag::kMade;
+    if (endPos >= measureLength / 2 || endPos == 0 || holdLen >= measureLength / 2) {
+        r.slot = static_cast<int16_t>(holdLen);
+        r.flags |= kFinalHold;
+    }
+    r.measure = endPos >= measureLength / 2 ? m : static_cast<int16_t>(m - 1);
+    r.position = 0;
+    r.endMeasure = m;
+    r.endPosition = endPos;
+    r.unit = r.endUnit = kTempoUnit;
+    r.value = t;
+    r.extra = extra;
+    const int32_t clamped = std::clamp<int32_t>(level, kQuietest, kLoudest);
+    const int32_t g = (140 - clamped * 15 / 13) * score.settings.rubato / 100;
+    r.endValue = t * 400 / (g * 7 + 500);
+    TempoRamp(score, r);
+    if (afterTempo != 0)
+        AddTempoChange(score, static_cast<int16_t>(m + 1), 0, afterTempo, TempoFlag::kRestore, 0);
+    return r.endValue;
+}
+
+void PauseStopShift(PerformanceScore& score, int32_t n, uint32_t mode) {
+    PerfNote& note = score.NoteAt(n);
+    const int32_t length = note.duration;
+    int32_t shift = 0;
+    if (mode & PauseMode::kEarlyRelease) {
+        // Half a second before the end, at the tempo of the last event before the note's end.
+        constexpr int32_t kEndLead = 256, kHalfSecond = -2560;
+        const auto& events = score.tempoEvents;
+        if (events.empty())
+            return;
+        size_t k = static_cast<size_t>(std::max(FindTempoEvent(score, note.measure, note.position, false), 0));
+        while (k < events.size() &&
+               (events[k].measure < note.measure ||
+                (events[k].measure == note.measure && events[k].position < note.position + length - kEndLead)))
+            ++k;
+        const PerfEvent& e = events[k == 0 ? 0 : k - 1];
+        shift = (e.unit * e.value / kTempoUnit) * kHalfSecond / kTempoTenths;
+    } else {
+        const int32_t beats = !(mode & PauseMode::kShort) ? kLongPauseBeats
+                              : length <= kLongPauseNote  ? kShortPauseBeats
+                                                          : kMidPauseBeats;
+        const int32_t tempo = TempoAt(score, note.measure, note.position, false);
+        const int32_t percent = note.lengthPercent == 0 ? 100 : note.lengthPercent;
+        const int32_t slowed = tempo * kPerMille / (2 * score.settings.rubato + 1050);
+        if (slowed <= 0 || length <= 0)
+            return;
+        const double beatTime = static_cast<double>(beats) * kTempoUnit / kTempoTenths;
+        const double t = std::trunc(length / (std::trunc(static_cast<double>(length) / slowed) + beatTime));
+        shift = static_cast<int32_t>(std::trunc((length - percent * length / 100) - t * beatTime));
+    }
+    note.stopShift = static_cast<int16_t>(note.stopShift + shift);
 }
 
 void ApplyTempoWords(PerformanceScore& score) {

@@ -8,9 +8,9 @@ namespace {
 
 // A measure that begins with a forward repeat.
 constexpr int16_t kRepeatStart = -1;
-constexpr int32_t kDottedEighth = 768, kSixteenth = 256;
+constexpr int32_t kDottedEighth = 768, kTripletSixteenth = 256;
 constexpr int32_t kTripletShort = 341, kTripletLong = 342;
-constexpr uint32_t kPlayedLater = 0x200, kPlayedEarlier = 0x100;
+constexpr uint32_t kLaterWithTriplet = 0x200, kEarlierWithTriplet = 0x100;
 constexpr uint16_t kTripletsEarly = 1 << 5;
 
 bool IsTripletNote(const PerformanceScore& score, int32_t i, int32_t duration) {
@@ -47,12 +47,12 @@ void TripletAlignmentPass(PerformanceScore& score) {
     for (int32_t i = 1; i + 1 < score.NoteCount(); ++i) {
         const PerfNote& x = score.GetNote(i);
         PerfNote& y = score.NoteAt(i + 1);
-        if (x.duration != kDottedEighth || y.duration != kSixteenth || x.measure != y.measure)
+        if (x.duration != kDottedEighth || y.duration != kTripletSixteenth || x.measure != y.measure)
             continue;
         for (int16_t slot = score.region.startSlot; slot <= score.region.endSlot; ++slot) {
             if (!TripletAt(score, slot, x.measure, x.position))
                 continue;
-            y.noteFlags |= (score.settings.optionFlags & kTripletsEarly) ? kPlayedEarlier : kPlayedLater;
+            y.noteFlags |= (score.settings.optionFlags & kTripletsEarly) ? kEarlierWithTriplet : kLaterWithTriplet;
             break;
         }
     }

@@ -29,6 +29,7 @@ inline constexpr uint32_t kWind = 0x200;
 inline constexpr uint32_t kWoodwind = 0x400;
 inline constexpr uint32_t kBrass = 0x800;
 inline constexpr uint32_t kBowedStrings = 0x1000;
+inline constexpr uint32_t kPlucked = 0x2000;
 inline constexpr uint32_t kKeyboard = 0x4000;
 inline constexpr uint32_t kUnpitchedPercussion = 0x8000;
 inline constexpr uint32_t kPitchedPercussion = 0x10000;
@@ -39,7 +40,12 @@ inline constexpr uint32_t kIndex = 0xFF;
 // The family codes of the timpani and the harp.
 inline constexpr uint32_t kTimpani = 'A';
 inline constexpr uint32_t kHarp = 83;
+inline constexpr uint32_t kOrganCode = 'T';
 } // namespace Family
+
+inline bool IsOrganCode(uint32_t family) {
+    return (family & Family::kIndex) == Family::kOrganCode;
+}
 
 // Timpani and unpitched percussion.
 inline bool IsDrum(uint32_t family) {

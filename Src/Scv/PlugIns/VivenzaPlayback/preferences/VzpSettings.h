@@ -34,7 +34,11 @@ inline constexpr uint16_t kOrnaments = 1 << 15;
 } // namespace Interpret
 
 namespace Option {
+inline constexpr uint16_t kShortSyncopations = 1 << 0;
 inline constexpr uint16_t kAutoPianoPedaling = 1 << 1;
+inline constexpr uint16_t kStringHarmonics = 1 << 3;
+inline constexpr uint16_t kChordBalance = 1 << 9;
+inline constexpr uint16_t kStrumPluckedChords = 1 << 14;
 inline constexpr uint16_t kTripletAlignment = 1 << 4;
 inline constexpr uint16_t kBaroqueOrnaments = 1 << 6;
 inline constexpr uint16_t kExactTremolos = 1 << 15;

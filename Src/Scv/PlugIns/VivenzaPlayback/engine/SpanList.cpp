@@ -1,0 +1,137 @@
+#include "Scv/PlugIns/VivenzaPlayback/engine/SpanList.h"
+
+#include "Scv/PlugIns/VivenzaPlayback/engine/ChordShaping.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
+#include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace vzp {
+namespace {
+
+bool NotAfter(const ScoreItem& item, int16_t slot, int16_t measure, int32_t position) {
+    if (item.slot != slot)
+        return item.slot < slot;
+    return item.measure < measure || (item.measure == measure && item.position <= position);
+}
+
+constexpr int16_t kPizzicatoCode = 106;
+constexpr int16_t kEndsPizzicato[] = {61, 108, 109, 110, 113, 115, 119, 120, 121, 122, 128, 301};
+
+// Every sounding note of the slot from the opening point up to the closing one rolls upward.
+void RollPassage(PerformanceScore& score, int16_t slot, ScorePoint from, ScorePoint to) {
+    for (int32_t i = 1; i < score.NoteCount(); ++i) {
+        PerfNote& n = score.NoteAt(i);
+        const ScorePoint at{n.measure, n.position};
+        if (n.slot == slot && (n.noteFlags & NoteFlag::kSounds) && !PointBefore(at, from) && PointBefore(at, to))
+            n.passFlags |= RollFlag::kUpward;
+    }
+}
+
+bool KeySwitchAction(const TechniqueAction& a) {
+    return a.kind == ActionKind::kKeySwitch;
+}
+
+} // namespace
+
+void MarkPizzicatoRolls(PerformanceScore& score) {
+    const ScorePoint regionEnd{static_cast<int16_t>(score.region.endMeasure + 1), 0};
+    bool open = false;
+    int16_t slot = 0;
+    ScorePoint from;
+    for (size_t i = 1; i <= score.spans.size(); ++i) {
+        if (i == score.spans.size()) {
+            if (open)
+                RollPassage(score, slot, from, regionEnd);
+            break;
+        }
+        const ScoreItem& item = score.spans[i];
+        if (item.code != ItemCode::kTechniqueText && item.code != ItemCode::kTechniqueMarker)
+            continue;
+        if (open && item.slot != slot) {
+            RollPassage(score, slot, from, regionEnd);
+            open = false;
+        }
+        if (!(score.SlotInstrument(item.slot).familyWord & Family::kBowedStrings))
+            continue;
+        if (item.techniqueCode == kPizzicatoCode) {
+            if (!open) {
+                open = true;
+                slot = item.slot;
+                from = {item.measure, item.position};
+            }
+        } else if (open && std::find(std::begin(kEndsPizzicato), std::end(kEndsPizzicato), item.techniqueCode) !=
+                               std::end(kEndsPizzicato)) {
+            RollPassage(score, slot, from, {item.measure, item.position});
+            open = false;
+        }
+    }
+}
+
+int32_t InsertScoreItem(PerformanceScore& score, ScoreItem item) {
+    auto& list = score.spans;
+    size_t at = 1;
+    while (at < list.size() && NotAfter(list[at], item.slot, item.measure, item.position))
+        ++at;
+    if (item.referencePosition == -1)
+        item.referencePosition = item.position;
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), item);
+    for (size_t i = at; i < list.size(); ++i)
+        list[i].index = static_cast<int32_t>(i);
+    return static_cast<int32_t>(at);
+}
+
+const ScoreItem* ActiveTechniqueItemAt(const PerformanceScore& score, int32_t note) {
+    const PerfNote& n = score.GetNote(note);
+    const ScoreItem* active = nullptr;
+    constexpr uint32_t kActiveTechnique = ItemFlag::kTechnique | ItemFlag::kActive;
+    for (size_t i = 1; i < score.spans.size(); ++i) {
+        const ScoreItem& item = score.spans[i];
+        if (item.slot == n.slot && (item.itemFlags & kActiveTechnique) == kActiveTechnique &&
+            NotAfter(item, n.slot, n.measure, n.position))
+            active = &item;
+    }
+    return active;
+}
+
+bool ChannelItemMatches(const PerformanceScore& score, int16_t slot, int16_t measure, int32_t position,
+                        int16_t channel) {
+    const ScoreItem* last = nullptr;
+    for (size_t i = 1; i < score.spans.size(); ++i) {
+        const ScoreItem& item = score.spans[i];
+        if (item.slot == slot && item.code == ItemCode::kChannelChange && NotAfter(item, slot, measure, position))
+            last = &item;
+    }
+    return last && last->value == channel;
+}
+
+int32_t LastKeySwitchItem(const PerformanceScore& score, int16_t slot, int16_t key, int32_t record, int32_t from) {
+    const auto& techniques = score.prefSet.techniques;
+    const bool sectionAsked = record >= 0 && static_cast<size_t>(record) < techniques.size() &&
+                              IsSectionTechnique(ReadTechnique(techniques[static_cast<size_t>(record)]));
+    for (int32_t i = std::min<int32_t>(from, static_cast<int32_t>(score.spans.size())) - 1; i >= 1; --i) {
+        const ScoreItem& item = score.spans[static_cast<size_t>(i)];
+        if (item.slot > slot)
+            continue;
+        if (item.slot < slot)
+            return 0;
+        if (!(item.itemFlags & (ItemFlag::kTechnique | ItemFlag::kActive)) ||
+            (item.itemFlags & ItemFlag::kLeavesAside) || item.definitionId < 0 ||
+            static_cast<size_t>(item.definitionId) >= techniques.size())
+            continue;
+        const TechniqueRecord t = ReadTechnique(techniques[static_cast<size_t>(item.definitionId)]);
+        const auto channelKind = [](int16_t k) {
+            return k == ActionKind::kChannelChange || k == ActionKind::kStaffRelativeChannel;
+        };
+        if ((IsSectionTechnique(t) && !sectionAsked) || channelKind(t.action1.kind) || channelKind(t.action2.kind))
+            continue;
+        if (KeySwitchAction(t.action1))
+            return t.action1.value1 == key ? i : 0;
+        if (KeySwitchAction(t.action2))
+            return t.action2.value1 == key ? i : 0;
+    }
+    return 0;
+}
+
+} // namespace vzp
