@@ -72,6 +72,8 @@ final class MarkingReader {
                 assignment.tagValue = MarkingBuilder.EXPRESSION_ASSIGNMENT;
                 if (!Pdk.loadOther(assignment, (short) m, inci, 0))
                     break;
+                if ((assignment.flag & ScoreBuilder.PLAYBACK_MARKER) != 0)
+                    continue;
                 ScoreModel.Part part = staffParts.get(assignment.staffAssign);
                 ScoreModel.Direction shown = definition(assignment.dynumber);
                 if (part == null || shown == null || m > part.bars.size())

@@ -39,6 +39,9 @@ final class ScoreBuilder {
     static final int HIDDEN = 0x00008000;
     // Both bits: an entry that expressive playback wrote for a figure it plays (a trill's notes), not the user's.
     static final int PLAYBACK_FIGURE = 0x18000000;
+    // An expression assignment that expressive playback placed as a marker of its own (a program change), not the
+    // user's.
+    static final int PLAYBACK_MARKER = 0x8000;
     static final int BEAM_START = 0x00000800;
     static final int SECONDARY_BREAKS = 0x00000400;
     static final int BEAM_BREAKS = 0x65647342;
