@@ -31,6 +31,7 @@ constexpr KindBox kKindBoxes[] = {{Kinds::kDocumentOptionsBox, LibraryKind::Docu
                                   {Kinds::kArticulationsBox, LibraryKind::Articulations},
                                   {Kinds::kTextExpressionsBox, LibraryKind::TextExpressions},
                                   {Kinds::kFretboardStylesBox, LibraryKind::FretboardStyles},
+                                  {Kinds::kPlaybackChannelsBox, LibraryKind::PlaybackChannels},
                                   {Kinds::kPercussionMapsBox, LibraryKind::PercussionMaps}};
 
 // The kinds confirmed last, for as long as the program runs.
@@ -112,9 +113,10 @@ bool LoadLibraryCommand(HWND owner) {
     const int error = LoadLibraryFile(file);
     // A library that stopped part way leaves the document as it was.
     EndEditTransaction(error == 0, true);
-    if (error != 0)
+    // A cancelled choice of a font is the user's own answer, not a failure to report.
+    if (error != 0 && !FontChoiceCancelled())
         ReportMensorError(error, &file);
-    else
+    else if (error == 0)
         // Clef definitions and maps change how the music is drawn.
         UpdateScoreViews(0);
     return error == 0;

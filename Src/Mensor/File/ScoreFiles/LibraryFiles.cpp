@@ -125,6 +125,7 @@ int WritePacketFile(LIBFILE& library, int32_t kind, uint16_t chunk, const std::f
 }
 
 int OpenPacketFile(LIBFILE& library, int32_t kind) {
+    ForgetFontSubstitutions();
     MENSORFILE& file = library.file;
     if (int error = file.Open(0))
         return error;
@@ -189,6 +190,9 @@ int LoadLibraryFile(MENSORFILE& file, std::vector<int16_t>* articulations) {
         error = ReadLibrary(library, articulations);
         library.file.Close();
     }
+    // The user gave up the choice of a font: whatever the reader made of it, the load stops.
+    if (FontChoiceCancelled())
+        error = MensorError::FontNotMapped;
     file.lastError = error;
     return error;
 }

@@ -14,11 +14,16 @@ namespace {
 
 const HiResRect kNoBox;
 
+Shape Started() {
+    Shape s;
+    s.AddObjectStart(0, 0, kNoBox.left, kNoBox.top, kNoBox.right, kNoBox.bottom, kShapeFullScale, kShapeFullScale, 0, 0,
+                     0);
+    return s;
+}
+
 // A shape of one character; its font number tells the shapes apart after they move.
 void SaveShape(uint16_t n, int16_t font) {
-    Shape s;
-    s.AddObjectStart(0, 0, kNoBox.left, kNoBox.top, kNoBox.right, kNoBox.bottom, kShapeFullScale, kShapeFullScale, 0,
-                     0, 0);
+    Shape s = Started();
     s.AddFont(font, 12, 0);
     s.AddDrawChar('a');
     s.AddEnd();
@@ -27,9 +32,7 @@ void SaveShape(uint16_t n, int16_t font) {
 
 // A line drawing shape `arrowhead` at its end.
 void SaveArrowLine(uint16_t n, int16_t arrowhead) {
-    Shape s;
-    s.AddObjectStart(0, 0, kNoBox.left, kNoBox.top, kNoBox.right, kNoBox.bottom, kShapeFullScale, kShapeFullScale, 0,
-                     0, 0);
+    Shape s = Started();
     const int16_t arrowheads[6] = {0, 2, 0, 0, arrowhead, 0};
     s.AddArrowheads(arrowheads);
     s.AddLine(100, 0);
