@@ -1,6 +1,7 @@
 #include "Scv/Edits/LibraryCommands.h"
 
 #include "Mensor/File/ScoreFiles/LibraryFiles.h"
+#include "Mensor/File/ScoreFiles/LibraryPackets.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Util/Alerts.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -40,6 +42,17 @@ std::vector<int16_t>& KeptKinds() {
     return kinds;
 }
 const GlobalReset keptKindsReset([] { KeptKinds().clear(); });
+
+LibraryStatusShower statusShower = nullptr;
+
+void ShowLibraryStatus(unsigned stringId, const MENSORFILE& file) {
+    if (!statusShower)
+        return;
+    // The file by its name: the folder is the one the user just chose it from.
+    const std::u16string path(file.path);
+    const size_t slash = path.find_last_of(u"/\\");
+    statusShower(stringId, path.c_str() + (slash == std::u16string::npos ? 0 : slash + 1));
+}
 
 // The kind of a box; 0 for a box of no kind.
 int16_t KindOfBox(int box) {
@@ -114,10 +127,18 @@ bool LoadLibraryCommand(HWND owner) {
     // A library that stopped part way leaves the document as it was.
     EndEditTransaction(error == 0, true);
     // A cancelled choice of a font is the user's own answer, not a failure to report.
-    if (error != 0 && !FontChoiceCancelled())
+    if (error != 0 && FontChoiceCancelled())
+        ShowLibraryStatus(LibraryString::LibraryFontCancelledStatus, file);
+    else if (error != 0)
         ReportMensorError(error, &file);
-    else if (error == 0)
+    else {
+        ShowLibraryStatus(LibraryString::LibraryLoadedStatus, file);
         // Clef definitions and maps change how the music is drawn.
         UpdateScoreViews(0);
+    }
     return error == 0;
+}
+
+void SetLibraryStatusShower(LibraryStatusShower shower) {
+    statusShower = shower;
 }
