@@ -4,13 +4,14 @@
 #include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Records/SmartLineStyle.h"
 #include "Mensor/Graf/Dyna/ShapeExpression.h"
+#include "Mensor/Graf/Dyna/ShapeNumbers.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace {
+namespace library_items_test {
 
 const HiResRect kNoBox;
 
@@ -224,4 +225,4 @@ TEST_F(LibraryItemsTest, ADuplicateTakesTheFirstFreeNumber) {
     EXPECT_NE(copy, static_cast<int16_t>(style));
 }
 
-} // namespace
+} // namespace library_items_test
