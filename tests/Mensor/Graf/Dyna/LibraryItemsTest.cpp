@@ -157,8 +157,9 @@ TEST_F(LibraryItemsTest, OneAnswerOfTheQuestionServesTheRestOfAMultipleRemoval) 
         EXPECT_TRUE(Remove(shape, kAskYesNoCancel, mode));
     EXPECT_EQ(answers.questions, 1);
     EXPECT_TRUE(Shape::Exists(4));
-    EXPECT_TRUE(Remove(1, kAskYesNoCancel, mode)) << "an unused shape still goes";
-    EXPECT_EQ(FontOfShape(1), 12);
+    SaveShape(5, 15);
+    EXPECT_TRUE(Remove(5, kAskYesNoCancel, mode)) << "an unused shape still goes";
+    EXPECT_FALSE(Shape::Exists(5));
 
     // Yes: every used item goes with its usages.
     SetUp();
