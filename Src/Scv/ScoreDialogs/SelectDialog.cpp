@@ -1,7 +1,5 @@
 #include "Scv/ScoreDialogs/SelectDialog.h"
 
-#include "Scv/ScoreDialogs/LibraryItemRemoval.h"
-
 #include "Mensor/File/Stores/ApplicationServices.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
@@ -17,6 +15,7 @@
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/ScoreDialogs/LibraryItemRemoval.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 

@@ -4,6 +4,7 @@
 // closes with OK. A plain modal dialog of the resource library whose control 20 becomes the grid window and
 // control 25 its scroll bar.
 
+#include "Mensor/Graf/Dyna/LibraryItems.h"
 #include "Mensor/Graf/Dyna/SelectionDialogItem.h"
 #include "Mensor/Util/BitVector.h"
 #include "Mensor/Util/ScvList.h"
@@ -130,7 +131,7 @@ protected:
     HWND window_ = nullptr;
     int32_t titleId_ = 0;
     // The answer that the items of one removal share.
-    int32_t removeAnswer_ = 0;
+    int32_t removeAnswer_ = RemoveAnswer::Ask;
     char title_[64] = {};
     int32_t typeFilter_ = 0;
     HWND scrollBar_ = nullptr;
