@@ -3,6 +3,7 @@
 #include "Mensor/File/ScoreFiles/LibraryFiles.h"
 #include "Mensor/File/ScoreFiles/LibraryPackets.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/FileChoosers.h"
@@ -53,6 +54,38 @@ void ShowLibraryStatus(unsigned stringId, const MENSORFILE& file) {
     const size_t slash = path.find_last_of(u"/\\");
     statusShower(stringId, path.c_str() + (slash == std::u16string::npos ? 0 : slash + 1));
 }
+
+// The names the status bar gives the sections this program reads, by their first packet (a section of the default
+// fonts or of the stem connections alone begins with its option block).
+struct SectionName {
+    int16_t firstPacket;
+    unsigned name;
+};
+constexpr SectionName kSectionNames[] = {{LibraryKind::DocumentOptions, LibraryString::DocumentOptionsSectionName},
+                                         {OtherTag::OptionBlock24, LibraryString::FontDefaultsSectionName},
+                                         {OtherTag::OptionBlock40, LibraryString::StemConnectionsSectionName},
+                                         {LibraryKind::ClefDefinitions, LibraryString::ClefDefinitionsSectionName},
+                                         {LibraryKind::Articulations, LibraryString::ArticulationsSectionName},
+                                         {LibraryKind::ChordSuffixes, LibraryString::ChordSuffixesSectionName},
+                                         {LibraryKind::FretboardStyles, LibraryString::FretboardStylesSectionName},
+                                         {LibraryKind::PlaybackChannels, LibraryString::PlaybackChannelsSectionName},
+                                         {LibraryKind::TextExpressions, LibraryString::TextExpressionsSectionName}};
+
+// While a library loads: the section reached, by its name, or without one.
+void ShowLibrarySectionStatus(int16_t firstPacket) {
+    if (!statusShower)
+        return;
+    const auto* found = std::find_if(std::begin(kSectionNames), std::end(kSectionNames),
+                                     [firstPacket](const SectionName& s) { return s.firstPacket == firstPacket; });
+    if (found == std::end(kSectionNames)) {
+        statusShower(LibraryString::LoadingLibrarySectionStatus, nullptr);
+        return;
+    }
+    const std::u16string name = LoadWideString(found->name);
+    statusShower(LibraryString::LoadingNamedSectionStatus, name.c_str());
+}
+
+const GlobalReset sectionNoticeSet([] { SetLibrarySectionNotice(ShowLibrarySectionStatus); }, ResetRound::StartUp);
 
 // The kind of a box; 0 for a box of no kind.
 int16_t KindOfBox(int box) {

@@ -26,6 +26,7 @@
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/FileChoosers.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/WinMessages.h"
@@ -259,6 +260,25 @@ TEST_F(LibraryCommandsTest, PercussionMapsLoadIntoAnotherDocumentOnce) {
         EXPECT_EQ(second.noteheads[3], 0x1D15Fu);
     }
     EXPECT_TRUE(ui->messages.empty());
+}
+
+// The status bar follows a load: each section as it is reached, by its name where it has one, then the library by
+// its file name.
+TEST_F(LibraryCommandsTest, TheStatusBarNamesEachSectionAndThenTheLibrary) {
+    using Shown = std::vector<std::pair<unsigned, std::u16string>>;
+    static Shown shown;
+    shown.clear();
+    PercussionMap kit;
+    kit.SetName(ScvUString("Kit"));
+    kit.AddEntry(MapNote(35, -4, 0xE0A4));
+    kit.Save(1);
+    SaveAs("two.lib", {Kinds::kClefDefinitionsBox, Kinds::kPercussionMapsBox});
+    SetLibraryStatusShower([](unsigned id, const WCHAR* text) { shown.emplace_back(id, text ? text : u""); });
+    LoadFrom("two.lib");
+    SetLibraryStatusShower(nullptr);
+    EXPECT_EQ(shown, (Shown{{LibraryString::LoadingNamedSectionStatus, u"clef definitions"},
+                            {LibraryString::LoadingLibrarySectionStatus, u""},
+                            {LibraryString::LibraryLoadedStatus, u"two.lib"}}));
 }
 
 // The playback channels replace the document's routes: the named routes come with their channels and names, and a

@@ -50,6 +50,8 @@ RegisteredSections& Sections() {
 }
 const GlobalReset sectionsReset([] { Sections() = RegisteredSections{}; });
 
+LibrarySectionNotice sectionNotice = nullptr;
+
 int WriteLibrary(LIBFILE& library, const std::vector<int16_t>& kinds) {
     return WritePacketFile(library, FileKind::Library, kLibraryChunkId, [&kinds](LIBFILE& out) {
         for (int16_t kind : kinds)
@@ -90,6 +92,8 @@ int ReadLibrary(LIBFILE& library, std::vector<int16_t>* articulations) {
         if (file.AtEnd())
             return 0;
         int error = ReadNextPacket(library);
+        if (error == 0 && sectionNotice && CurrentPacketTag(library) != LibPacketType::Null)
+            sectionNotice(CurrentPacketTag(library));
         if (error == 0)
             error = ReadSection(library, articulations);
         if (error != 0)
@@ -148,6 +152,10 @@ void RegisterLibrarySection(int16_t kind, int16_t firstPacket, LibrarySectionWri
                             LibrarySectionReader reader) {
     Sections().writers[kind] = writer;
     Sections().readers[firstPacket] = reader;
+}
+
+void SetLibrarySectionNotice(LibrarySectionNotice notice) {
+    sectionNotice = notice;
 }
 
 bool CanWriteLibraryKind(int16_t kind) {

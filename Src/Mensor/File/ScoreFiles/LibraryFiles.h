@@ -41,6 +41,10 @@ using LibrarySectionReader = int (*)(LIBFILE& file);
 // Registered at start-up: the kind's writer, and its reader for a section whose first packet has that type.
 void RegisterLibrarySection(int16_t kind, int16_t firstPacket, LibrarySectionWriter writer,
                             LibrarySectionReader reader);
+// Told the type of each section's first packet as loading reaches it (the program shows what it loads; registered at
+// start-up).
+using LibrarySectionNotice = void (*)(int16_t firstPacket);
+void SetLibrarySectionNotice(LibrarySectionNotice notice);
 // Whether a section of the kind can be written.
 bool CanWriteLibraryKind(int16_t kind);
 
