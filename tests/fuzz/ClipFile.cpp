@@ -2,12 +2,14 @@
 // Reading ends with 0 or an error, never past the file; every entry read holds at most twelve notes and every
 // detail belongs to the entry before it; a text-repeat definition's text and enclosure are its own; a shape's lists
 // and a measure's composite-meter records are of their own kinds; a staff style is kept under its own number; a
-// measure's graphic is its own and its picture no longer than the file.
+// measure's graphic is its own and its picture no longer than the file; a line style is kept under its own number
+// with at most five texts and two end shapes.
 // Input: a byte whose low bit says the other byte order, then the chunk's packets.
 
 #include "FuzzDocuments.h"
 #include "FuzzSupport.h"
 
+#include "Mensor/File/Records/SmartLineStyle.h"
 #include "Mensor/File/ScoreFiles/ClipContents.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -45,6 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         checkShape(shape);
     for (const auto& [number, style] : clip.staffStyleDefinitions)
         FUZZ_CHECK(static_cast<int16_t>(style.definition.number) == number);
+    for (const auto& [number, style] : clip.lineStyles) {
+        FUZZ_CHECK(static_cast<int16_t>(style.record.cmper1) == number);
+        FUZZ_CHECK(style.texts.size() <= kLineStyleTexts && style.endShapes.size() <= 2);
+        for (const LYRCLIP& text : style.texts)
+            FUZZ_CHECK(text.type == ClipPacketType::LineStyleText);
+        for (const ShapeGroup& shape : style.endShapes)
+            checkShape(shape);
+    }
     for (const ArticulationGroup& articulation : clip.articulations) {
         FUZZ_CHECK(!articulation.hasMainShape || !articulation.hasMainFont);
         if (articulation.hasMainShape)

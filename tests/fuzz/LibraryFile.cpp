@@ -1,6 +1,7 @@
 // A library file as a damaged or foreign file may hold it: its header, its chunk and sections of clef definitions,
-// articulations, text expressions, percussion maps and document options, in either byte order. Loading ends with 0
-// or an error; every percussion map it added has notes, and the clef table stays whole.
+// articulations, text expressions, percussion maps, document options and playback channels, in either byte order.
+// Loading ends with 0 or an error; every percussion map it added has notes, the clef table stays whole and every
+// route it stored is one of the program's 128.
 // Input: the file.
 
 #include "FuzzDocuments.h"
@@ -8,8 +9,11 @@
 
 #include "Mensor/File/Options/ClefDef.h"
 #include "Mensor/File/ScoreFiles/LibraryFiles.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/UndoState.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
+#include "Mensor/Play/PlaybackRoute.h"
 
 #include <set>
 
@@ -28,6 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ClefDef table[kClefCount];
     const int stored = ClefDefs::Load(table, kClefCount);
     FUZZ_CHECK(stored == 0 || stored == kClefCount);
+    for (int16_t tag : {OtherTag::Channel, OtherTag::ChannelName}) {
+        int16_t last = 0;
+        FUZZ_CHECK(!GetLastOtherCmper(tag, last) || (last >= 0 && last <= kRouteCount));
+    }
     UndoRecordingState = kUndoRecordingOff;
     return 0;
 }

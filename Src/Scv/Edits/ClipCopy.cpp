@@ -11,6 +11,7 @@
 #include "Mensor/File/ScoreFiles/ArticDefLib.h"
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
 #include "Mensor/File/ScoreFiles/ExprDefLib.h"
+#include "Mensor/File/ScoreFiles/LineStyleLib.h"
 #include "Mensor/File/ScoreFiles/StaffStyleLib.h"
 #include "Mensor/File/ScoreFiles/TextRepeatLib.h"
 #include "Mensor/File/Stores/DetailAccess.h"
@@ -111,6 +112,7 @@ private:
     std::set<int16_t> articulations;
     std::set<int16_t> barShapes;
     std::set<int16_t> staffStyles;
+    std::set<int16_t> lineStyles;
     std::set<uint16_t> keyFormats;
     std::set<std::pair<int16_t, uint16_t>> measureComposites;
     std::set<int32_t> copiedEntries;
@@ -568,6 +570,11 @@ int ClipWriter::WriteShapes() {
         };
         if (!inside(shape.startTerm) || !inside(shape.endTerm))
             continue;
+        // A line's style goes once, before the first shape drawn with it.
+        const int16_t style = shape.lineStyleId;
+        if (shape.IsLineStyleType() && style > 0 && lineStyles.insert(style).second)
+            if (int error = WriteLineStylePackets(file, static_cast<uint16_t>(style)))
+                return error;
         RECORDLIB packet = MakeSmartShapeLib();
         packet.cmper1 = static_cast<uint16_t>(id);
         const SmartShapeRecord& record = shape;

@@ -281,6 +281,9 @@ private:
     // The document's number of a barline shape of the clip, stored (or found equal) once per paste; 0 when the clip
     // does not carry it.
     int16_t BarShape(int16_t sourceShape);
+    // The document's number of a line style of the clip, stored (or found equal) once per paste; the clip's own
+    // number when the clip does not carry it (an older clip).
+    int16_t LineStyle(int16_t sourceStyle);
     // ... and its repeats and tempo changes, in place of the destination's of each kind the clip carries.
     void PlaceMeasureRecords(const ClipMeasure& source, int16_t measure);
     // The entry-attached shapes, or the measure-attached ones.
@@ -301,6 +304,7 @@ private:
     std::map<int16_t, int16_t> textRepeats;
     std::map<int16_t, int16_t> articulations;
     std::map<int16_t, int16_t> barShapes;
+    std::map<int16_t, int16_t> lineStyles;
     std::map<int16_t, int16_t> staffStyles;
     std::map<uint16_t, uint16_t> keyFormats;
     std::map<int16_t, int16_t> ossias;
@@ -1011,6 +1015,15 @@ int16_t ClipPlacer::BarShape(int16_t sourceShape) {
     return barShapes[sourceShape] = static_cast<int16_t>(StoreShapeGroup(carried->second));
 }
 
+int16_t ClipPlacer::LineStyle(int16_t sourceStyle) {
+    if (const auto known = lineStyles.find(sourceStyle); known != lineStyles.end())
+        return known->second;
+    const auto carried = clip.lineStyles.find(sourceStyle);
+    if (carried == clip.lineStyles.end())
+        return sourceStyle;
+    return lineStyles[sourceStyle] = static_cast<int16_t>(StoreLineStyleGroup(carried->second));
+}
+
 void ClipPlacer::PlaceMeasureRecords(const ClipMeasure& source, int16_t measure) {
     const auto cmper = static_cast<uint16_t>(measure);
     const auto carries = [&](int16_t tag) {
@@ -1117,6 +1130,8 @@ void ClipPlacer::PlaceShapes(bool entryBased) {
         if (shape.IsEntryBased() != entryBased)
             continue;
         if (MapTerm(shape.startTerm, entryBased) && MapTerm(shape.endTerm, entryBased)) {
+            if (shape.IsLineStyleType() && shape.lineStyleId > 0)
+                shape.lineStyleId = LineStyle(shape.lineStyleId);
             // A measure-attached shape that runs past the last measure brings the measures it needs.
             if (shape.endTerm.measure > MSPEC::CountMeasures())
                 AppendMeasuresUpTo(shape.endTerm.measure);

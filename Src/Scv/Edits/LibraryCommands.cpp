@@ -1,7 +1,9 @@
 #include "Scv/Edits/LibraryCommands.h"
 
 #include "Mensor/File/ScoreFiles/LibraryFiles.h"
+#include "Mensor/File/ScoreFiles/LibraryPackets.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/FileChoosers.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -31,6 +34,7 @@ constexpr KindBox kKindBoxes[] = {{Kinds::kDocumentOptionsBox, LibraryKind::Docu
                                   {Kinds::kArticulationsBox, LibraryKind::Articulations},
                                   {Kinds::kTextExpressionsBox, LibraryKind::TextExpressions},
                                   {Kinds::kFretboardStylesBox, LibraryKind::FretboardStyles},
+                                  {Kinds::kPlaybackChannelsBox, LibraryKind::PlaybackChannels},
                                   {Kinds::kPercussionMapsBox, LibraryKind::PercussionMaps}};
 
 // The kinds confirmed last, for as long as the program runs.
@@ -39,6 +43,49 @@ std::vector<int16_t>& KeptKinds() {
     return kinds;
 }
 const GlobalReset keptKindsReset([] { KeptKinds().clear(); });
+
+LibraryStatusShower statusShower = nullptr;
+
+void ShowLibraryStatus(unsigned stringId, const MENSORFILE& file) {
+    if (!statusShower)
+        return;
+    // The file by its name: the folder is the one the user just chose it from.
+    const std::u16string path(file.path);
+    const size_t slash = path.find_last_of(u"/\\");
+    statusShower(stringId, path.c_str() + (slash == std::u16string::npos ? 0 : slash + 1));
+}
+
+// The names the status bar gives the sections this program reads, by their first packet (a section of the default
+// fonts or of the stem connections alone begins with its option block).
+struct SectionName {
+    int16_t firstPacket;
+    unsigned name;
+};
+constexpr SectionName kSectionNames[] = {{LibraryKind::DocumentOptions, LibraryString::DocumentOptionsSectionName},
+                                         {OtherTag::OptionBlock24, LibraryString::FontDefaultsSectionName},
+                                         {OtherTag::OptionBlock40, LibraryString::StemConnectionsSectionName},
+                                         {LibraryKind::ClefDefinitions, LibraryString::ClefDefinitionsSectionName},
+                                         {LibraryKind::Articulations, LibraryString::ArticulationsSectionName},
+                                         {LibraryKind::ChordSuffixes, LibraryString::ChordSuffixesSectionName},
+                                         {LibraryKind::FretboardStyles, LibraryString::FretboardStylesSectionName},
+                                         {LibraryKind::PlaybackChannels, LibraryString::PlaybackChannelsSectionName},
+                                         {LibraryKind::TextExpressions, LibraryString::TextExpressionsSectionName}};
+
+// While a library loads: the section reached, by its name, or without one.
+void ShowLibrarySectionStatus(int16_t firstPacket) {
+    if (!statusShower)
+        return;
+    const auto* found = std::find_if(std::begin(kSectionNames), std::end(kSectionNames),
+                                     [firstPacket](const SectionName& s) { return s.firstPacket == firstPacket; });
+    if (found == std::end(kSectionNames)) {
+        statusShower(LibraryString::LoadingLibrarySectionStatus, nullptr);
+        return;
+    }
+    const std::u16string name = LoadWideString(found->name);
+    statusShower(LibraryString::LoadingNamedSectionStatus, name.c_str());
+}
+
+const GlobalReset sectionNoticeSet([] { SetLibrarySectionNotice(ShowLibrarySectionStatus); }, ResetRound::StartUp);
 
 // The kind of a box; 0 for a box of no kind.
 int16_t KindOfBox(int box) {
@@ -112,10 +159,19 @@ bool LoadLibraryCommand(HWND owner) {
     const int error = LoadLibraryFile(file);
     // A library that stopped part way leaves the document as it was.
     EndEditTransaction(error == 0, true);
-    if (error != 0)
+    // A cancelled choice of a font is the user's own answer, not a failure to report.
+    if (error != 0 && FontChoiceCancelled())
+        ShowLibraryStatus(LibraryString::LibraryFontCancelledStatus, file);
+    else if (error != 0)
         ReportMensorError(error, &file);
-    else
+    else {
+        ShowLibraryStatus(LibraryString::LibraryLoadedStatus, file);
         // Clef definitions and maps change how the music is drawn.
         UpdateScoreViews(0);
+    }
     return error == 0;
+}
+
+void SetLibraryStatusShower(LibraryStatusShower shower) {
+    statusShower = shower;
 }

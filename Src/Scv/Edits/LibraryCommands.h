@@ -19,6 +19,7 @@ inline constexpr int kClefDefinitionsBox = 7;
 inline constexpr int kArticulationsBox = 8;
 inline constexpr int kTextExpressionsBox = 9;
 inline constexpr int kFretboardStylesBox = 11;
+inline constexpr int kPlaybackChannelsBox = 12;
 inline constexpr int kPercussionMapsBox = 16;
 // The boxes are read in this order of ids, and the sections written in that order.
 inline constexpr int kFirstBox = 5;
@@ -32,5 +33,8 @@ inline constexpr int kDocumentOptionsLibraryPreset = 9;
 // when the user confirmed a choice of at least one.
 bool ChooseLibraryKinds(HWND owner, int preset, std::vector<int16_t>& kinds);
 void SaveLibraryFile(HWND owner, int preset);
-// True when a library was loaded.
+// True when a library was loaded; the status bar says which, or that the choice of a font was cancelled.
 bool LoadLibraryCommand(HWND owner);
+// Shows a status-bar message of a string id with one text (registered by the main window at start-up).
+using LibraryStatusShower = void (*)(unsigned stringId, const WCHAR* text);
+void SetLibraryStatusShower(LibraryStatusShower shower);

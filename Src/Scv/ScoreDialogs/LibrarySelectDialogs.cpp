@@ -154,29 +154,12 @@ bool ShapeSelectDialog::EditItem(SelectionDialogItem& item, bool isNew) {
     return confirmed;
 }
 
-bool ShapeSelectDialog::DuplicateItem(const SelectionDialogItem& item, SelectionDialogItem& newItem) {
-    const uint16_t copy = Shape::Duplicate(item.number, 0);
-    newItem = SelectionDialogItem{copy, item.kind};
-    return copy != 0;
-}
-
 bool ShapeSelectDialog::SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b) {
     // The two shapes change numbers, and every record that names one of them follows it.
     StartEditTransaction(LibraryString::MoveLibraryItemCaption, false, 0, nullptr, nullptr);
     SwapShapes(static_cast<int16_t>(a.number), static_cast<int16_t>(b.number));
     currentIndex_ = FindItem(b);
     EndEditTransaction(false, true);
-    return true;
-}
-
-bool ShapeSelectDialog::DeleteItem(const SelectionDialogItem& item) {
-    // A shape that a record names stays: the later shapes move down a number, and a reference to it would name
-    // the next shape.
-    if (!Shape::Exists(item.number) || IsShapeUsed(static_cast<int16_t>(item.number))) {
-        MessageBeep(0);
-        return false;
-    }
-    DeleteShapeAndCloseGap(static_cast<int16_t>(item.number));
     return true;
 }
 
@@ -240,24 +223,11 @@ bool ExecShapeSelectDialog::EditItem(SelectionDialogItem& item, bool isNew) {
     return confirmed;
 }
 
-bool ExecShapeSelectDialog::DuplicateItem(const SelectionDialogItem& item, SelectionDialogItem& newItem) {
-    const uint16_t copy = DuplicateExecShape(item.number);
-    newItem = SelectionDialogItem{copy, item.kind};
-    return copy != 0;
-}
-
 bool ExecShapeSelectDialog::SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b) {
     StartEditTransaction(LibraryString::MoveLibraryItemCaption, false, 0, nullptr, nullptr);
     SwapExecShapes(a.number, b.number);
     currentIndex_ = FindItem(b);
     EndEditTransaction(false, true);
-    return true;
-}
-
-bool ExecShapeSelectDialog::DeleteItem(const SelectionDialogItem& item) {
-    if (!ExecShapeExists(item.number))
-        return false;
-    DeleteExecShapeAndCloseGap(item.number);
     return true;
 }
 
@@ -341,24 +311,11 @@ bool SmartLineStylesSelectDialog::EditItem(SelectionDialogItem& item, bool isNew
     return confirmed;
 }
 
-bool SmartLineStylesSelectDialog::DuplicateItem(const SelectionDialogItem& item, SelectionDialogItem& newItem) {
-    const uint16_t copy = DuplicateLineStyle(item.number, 0);
-    newItem = SelectionDialogItem{copy, item.kind};
-    return copy != 0;
-}
-
 bool SmartLineStylesSelectDialog::SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b) {
     StartEditTransaction(LibraryString::MoveLibraryItemCaption, false, 0, nullptr, nullptr);
     SwapLineStyles(a.number, b.number);
     currentIndex_ = FindItem(b);
     EndEditTransaction(false, true);
-    return true;
-}
-
-bool SmartLineStylesSelectDialog::DeleteItem(const SelectionDialogItem& item) {
-    if (!LineStyleExists(item.number))
-        return false;
-    DeleteLineStyleAndCloseGap(item.number);
     return true;
 }
 

@@ -2,12 +2,14 @@
 // The select dialogs of the document's shape libraries: shapes (Others Shape) and executable shapes (Others
 // ExecShape), each cell the item's shape fitted into it with its number.
 
+#include "Mensor/Graf/Dyna/LibraryItems.h"
 #include "Scv/ScoreDialogs/SelectDialog.h"
 
 #include <cstdint>
 
 namespace LibrarySelect {
-inline constexpr uint16_t kShapeKind = 214, kExecShapeKind = 136, kLineStyleKind = 222;
+inline constexpr uint16_t kShapeKind = LibraryItemKind::Shapes, kExecShapeKind = LibraryItemKind::ExecShapes,
+                          kLineStyleKind = LibraryItemKind::LineStyles;
 inline constexpr int32_t kLineStyleTitle = 7161;
 // The line-style dialog's zoom range; its grid has zoom + 3 rows and zoom + 1 columns.
 inline constexpr int32_t kLineStyleZoomMinimum = 0, kLineStyleZoomMaximum = 3;
@@ -46,10 +48,8 @@ public:
     bool FillItems() override;
     void AddItem(const SelectionDialogItem& item) override;
     bool EditItem(SelectionDialogItem& item, bool isNew) override;
-    bool DuplicateItem(const SelectionDialogItem& item, SelectionDialogItem& newItem) override;
     // Moving swaps two shapes with every reference to them; a shape that a record names is not removed.
     bool SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b) override;
-    bool DeleteItem(const SelectionDialogItem& item) override;
     uint16_t GetItemKind() override;
     bool DrawItem(int index, const SelectionDialogItem& item, const RECT& cell) override;
     void GetGridSize(int& rows, int& columns) override;
@@ -64,9 +64,7 @@ public:
     const char* WindowRectKey() override;
     bool EditItem(SelectionDialogItem& item, bool isNew) override;
     // The expression definitions that name an executable shape follow it when it is moved or another is removed.
-    bool DuplicateItem(const SelectionDialogItem& item, SelectionDialogItem& newItem) override;
     bool SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b) override;
-    bool DeleteItem(const SelectionDialogItem& item) override;
     uint16_t GetItemKind() override;
     bool DrawItem(int index, const SelectionDialogItem& item, const RECT& cell) override;
     void GetGridSize(int& rows, int& columns) override;
@@ -83,9 +81,7 @@ public:
     // In one edit: a new or missing style takes the next free number, the editor runs, and on OK it is saved.
     bool EditItem(SelectionDialogItem& item, bool isNew) override;
     // The smart shapes that name a style follow it when it is moved or another is removed.
-    bool DuplicateItem(const SelectionDialogItem& item, SelectionDialogItem& newItem) override;
     bool SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b) override;
-    bool DeleteItem(const SelectionDialogItem& item) override;
     uint16_t GetItemKind() override;
     bool DrawItem(int index, const SelectionDialogItem& item, const RECT& cell) override;
     void GetGridSize(int& rows, int& columns) override;

@@ -15,6 +15,7 @@
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/ScoreDialogs/LibraryItemRemoval.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
@@ -358,16 +359,25 @@ bool SelectDialog::EditItem(SelectionDialogItem&, bool) {
     return false;
 }
 
-bool SelectDialog::DuplicateItem(const SelectionDialogItem&, SelectionDialogItem&) {
-    return false;
+bool SelectDialog::DuplicateItem(const SelectionDialogItem& item, SelectionDialogItem& newItem) {
+    int16_t copy = 0;
+    if (!DuplicateLibraryItem(static_cast<int16_t>(GetItemKind()), static_cast<int16_t>(item.number), copy))
+        return false;
+    newItem = SelectionDialogItem{static_cast<uint16_t>(copy), item.kind};
+    return true;
 }
 
 bool SelectDialog::SwapItems(const SelectionDialogItem&, const SelectionDialogItem&) {
     return false;
 }
 
-bool SelectDialog::DeleteItem(const SelectionDialogItem&) {
-    return false;
+bool SelectDialog::DeleteItem(const SelectionDialogItem& item) {
+    const auto kind = static_cast<int16_t>(GetItemKind());
+    if (!IsLibraryItemKind(kind))
+        return false;
+    // The kind is the context: the in-use dialog offers the kind's own selection for a replacement.
+    RemoveRequest request{static_cast<int16_t>(item.number), kind, &removeAnswer_};
+    return RemoveLibraryItem(window_, kind, request);
 }
 
 std::vector<SelectionDialogItem> SelectDialog::SelectedItems() const {
@@ -434,6 +444,7 @@ void SelectDialog::RemoveSelected() {
     if (doomed.empty())
         return;
     StartEditTransaction(LibraryString::RemoveLibraryItemCaption, false, 0, nullptr, nullptr);
+    removeAnswer_ = RemoveAnswer::Ask;
     for (auto item = doomed.rbegin(); item != doomed.rend(); ++item)
         if (!DeleteItem(*item)) {
             CancelEditTransaction();

@@ -4,6 +4,7 @@
 // closes with OK. A plain modal dialog of the resource library whose control 20 becomes the grid window and
 // control 25 its scroll bar.
 
+#include "Mensor/Graf/Dyna/LibraryItems.h"
 #include "Mensor/Graf/Dyna/SelectionDialogItem.h"
 #include "Mensor/Util/BitVector.h"
 #include "Mensor/Util/ScvList.h"
@@ -66,8 +67,9 @@ public:
     virtual void UpdateButtons();
     virtual void UpdateSelectionButtons(int selected);
     virtual bool EditItem(SelectionDialogItem& item, bool isNew);
-    // Library upkeep; the base has no routine for any kind (nothing changes, false). Swapping exchanges the two
-    // stored records, whose numbers stay; removing closes the gap, so the numbers above move down.
+    // Library upkeep. The base duplicates and removes the items of a library item kind (asking what becomes of the
+    // usages of an item in use) and has no routine for any other kind (nothing changes, false). Swapping exchanges
+    // the two stored records, whose numbers stay; removing closes the gap, so the numbers above move down.
     virtual bool DuplicateItem(const SelectionDialogItem& item, SelectionDialogItem& newItem);
     virtual bool SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b);
     virtual bool DeleteItem(const SelectionDialogItem& item);
@@ -128,6 +130,8 @@ protected:
 
     HWND window_ = nullptr;
     int32_t titleId_ = 0;
+    // The answer that the items of one removal share.
+    int32_t removeAnswer_ = RemoveAnswer::Ask;
     char title_[64] = {};
     int32_t typeFilter_ = 0;
     HWND scrollBar_ = nullptr;

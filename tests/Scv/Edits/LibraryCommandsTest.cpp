@@ -11,8 +11,10 @@
 #include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Records/ExprDefCopies.h"
 #include "Mensor/File/ScoreFiles/LibraryFiles.h"
+#include "Mensor/File/Stores/ApplicationServices.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
@@ -20,15 +22,20 @@
 #include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
+#include "Mensor/Play/PlaySpec.h"
+#include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/FileChoosers.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Text/MissingFontQuestion.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "support/FileFaults.h"
 #include "support/Mensor/File/ScoreRecords.h"
 #include "support/Mensor/Graf/Dyna/ExpressionScores.h"
+#include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -255,6 +262,64 @@ TEST_F(LibraryCommandsTest, PercussionMapsLoadIntoAnotherDocumentOnce) {
     EXPECT_TRUE(ui->messages.empty());
 }
 
+// The status bar follows a load: each section as it is reached, by its name where it has one, then the library by
+// its file name.
+TEST_F(LibraryCommandsTest, TheStatusBarNamesEachSectionAndThenTheLibrary) {
+    using Shown = std::vector<std::pair<unsigned, std::u16string>>;
+    static Shown shown;
+    shown.clear();
+    PercussionMap kit;
+    kit.SetName(ScvUString("Kit"));
+    kit.AddEntry(MapNote(35, -4, 0xE0A4));
+    kit.Save(1);
+    SaveAs("two.lib", {Kinds::kClefDefinitionsBox, Kinds::kPercussionMapsBox});
+    SetLibraryStatusShower([](unsigned id, const WCHAR* text) { shown.emplace_back(id, text ? text : u""); });
+    LoadFrom("two.lib");
+    SetLibraryStatusShower(nullptr);
+    EXPECT_EQ(shown, (Shown{{LibraryString::LoadingNamedSectionStatus, u"clef definitions"},
+                            {LibraryString::LoadingLibrarySectionStatus, u""},
+                            {LibraryString::LibraryLoadedStatus, u"two.lib"}}));
+}
+
+// The playback channels replace the document's routes: the named routes come with their channels and names, and a
+// staff that played through a route of its own plays through the route whose name sorts first. A map the document
+// lacks is not kept.
+TEST_F(LibraryCommandsTest, PlaybackChannelsReplaceTheDocumentsRoutes) {
+    const auto route = [](int16_t channel, int16_t map) {
+        PlaybackRoute record;
+        record.channel = channel;
+        record.patch.SetProgram(41);
+        record.percussionMap = map;
+        return record;
+    };
+    ASSERT_TRUE(SaveRoute(0, route(3, 0)));
+    ASSERT_TRUE(SaveRouteName(0, u"strings"));
+    ASSERT_TRUE(SaveRoute(2, route(4, 7)));
+    ASSERT_TRUE(SaveRouteName(2, u"Brass"));
+    SaveAs("channels.lib", {Kinds::kPlaybackChannelsBox});
+
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    ScoreBuilder().Measures(2).Staff(1).Staff(2);
+    ASSERT_TRUE(SaveRoute(5, route(6, 0)));
+    ASSERT_TRUE(CreatePlaySpecWithRoute(1, false, 5));
+    ASSERT_TRUE(CreatePlaySpecWithRoute(2, false, kRouteUnset));
+    ASSERT_TRUE(SetPlaySpecRoute(2, false, PlaySpecEntry::kChords, 5));
+    LoadFrom("channels.lib");
+    EXPECT_FALSE(RouteExists(5));
+    std::u16string name;
+    ASSERT_TRUE(LoadRouteName(0, name));
+    EXPECT_EQ(name, u"strings");
+    EXPECT_EQ(LoadRoute(0).channel, 3);
+    EXPECT_EQ(LoadRoute(0).patch.GetProgram(), 41);
+    EXPECT_EQ(LoadRoute(2).channel, 4);
+    EXPECT_EQ(LoadRoute(2).percussionMap, 0) << "this document has no map 7";
+    EXPECT_EQ(GetPlaySpecCommonRoute(1, false), 2) << "Brass sorts before strings";
+    EXPECT_EQ(GetPlaySpecRoute(2, false, PlaySpecEntry::kChords), 2);
+    EXPECT_EQ(GetPlaySpecRoute(2, false, 0), kRouteUnset) << "an entry without a route keeps none";
+    EXPECT_TRUE(ui->messages.empty());
+}
+
 // The clef definitions replace the document's: a clef drawn from a font names this document's number for that
 // font, one drawn from a shape the shape stored here; the standard key formats' clef octaves come with them.
 TEST_F(LibraryCommandsTest, ClefDefinitionsReplaceTheDocumentsWithTheirFontsAndShapes) {
@@ -303,6 +368,57 @@ TEST_F(LibraryCommandsTest, ClefDefinitionsReplaceTheDocumentsWithTheirFontsAndS
 std::string FontNameOf(int16_t font) {
     char name[64] = {};
     return FontNumToName(font, name, sizeof name) ? std::string(name) : std::string();
+}
+
+// A library names a font the system lacks: the user is asked once for the name (two clefs drawn with it); Cancel
+// undoes the load without an error message, keeping the name stores it.
+TEST_F(LibraryCommandsTest, AFontTheSystemLacksIsAskedForOnceAndCancelUndoesTheLoad) {
+    struct FacesWithoutOne : ApplicationServices {
+        bool IsFontInstalled(const char* face, uint16_t) override { return std::string(face) != "Missing Face"; }
+    } faces;
+    struct Registered {
+        ApplicationServices* before;
+        ~Registered() { RegisterSubsystem<ApplicationServices>(before); }
+    } registered{RegisterSubsystem<ApplicationServices>(&faces)};
+    ASSERT_TRUE(CreateFontName(40, "Missing Face"));
+    ClefDef table[kClefCount];
+    for (int i = 0; i < kClefCount; ++i)
+        table[i] = GetClefDef(i);
+    for (int clef : {1, 3}) {
+        table[clef].flag = 0x02;
+        table[clef].font.font = 40;
+    }
+    ASSERT_TRUE(ClefDefs::Save(table, kClefCount));
+    LoadDocumentOptions();
+    SaveAs("missing-font.lib", {Kinds::kClefDefinitionsBox});
+
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    const uint16_t flagBefore = GetClefDef(1).flag;
+    int asked = 0;
+    std::string shown;
+    int answer = IDCANCEL;
+    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+        if (templateId != MissingFontDialog::kTemplate)
+            return;
+        ++asked;
+        char text[64] = {};
+        GetDlgItemTextA(dialog, MissingFontDialog::kFontName, text, sizeof text);
+        shown = text;
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(answer, 0), 0);
+    });
+    ui->AnswerFile(folder.WideFile("missing-font.lib"));
+    EXPECT_FALSE(LoadLibraryCommand(nullptr));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(shown, "Missing Face");
+    EXPECT_EQ(GetClefDef(1).flag, flagBefore) << "the load was undone";
+    EXPECT_TRUE(ui->messages.empty()) << "the user's own cancel";
+
+    answer = IDOK;
+    LoadFrom("missing-font.lib");
+    EXPECT_EQ(asked, 2) << "one question for both clefs";
+    EXPECT_EQ(FontNameOf(GetClefDef(1).font.font), "Missing Face");
+    EXPECT_EQ(GetClefDef(3).font.font, GetClefDef(1).font.font);
 }
 
 // The document options replace the document's: the option values, the default fonts and stem connections by font

@@ -12,6 +12,7 @@
 #include "Mensor/File/Records/ExprDefCopies.h"
 #include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Records/ShapeRecords.h"
+#include "Mensor/File/Records/SmartLineStyle.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
@@ -726,6 +727,66 @@ TEST_F(MusicClipboardTest, TextRepeatsBringTheirDefinitionOnceIntoAnotherDocumen
     EXPECT_EQ(TextRepeatTexts().size(), 2u);
     EXPECT_EQ(TextRepeatAssign(6, 0).repnum(), 2);
     EXPECT_EQ(TextRepeatAssign(6, 0).target(), 5);
+}
+
+int CountLineStyles() {
+    int count = 0;
+    for (uint16_t n = 0; NextLineStyleNumber(n);)
+        ++count;
+    return count;
+}
+
+// A custom line copied into another document brings its style: a line of characters in a font named there, with the
+// text at its start; pasted again, the style is found and not added twice.
+TEST_F(MusicClipboardTest, ACustomLineBringsItsStyleWithItsTextAndFontOnceIntoAnotherDocument) {
+    constexpr uint16_t kStyle = 5;
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        ASSERT_TRUE(CreateFontName(40, "Line Face"));
+        SmartLineStyle style;
+        LineStyleCharLine characters;
+        characters.lineChar = '~';
+        characters.font = MENSORFONT{40, 18, 0};
+        style.SetCharLine(characters);
+        style.SetTextID(0, static_cast<int16_t>(AddText("rit.", TextTag::SmartShape)));
+        ASSERT_GT(SaveLineStyle(style, kStyle), 0);
+        SmartShape line;
+        line.InitForType(SmartShapeType::CustomLine, static_cast<int16_t>(kStyle));
+        line.startTerm.staff = line.endTerm.staff = kStaff;
+        line.startTerm.measure = 1;
+        line.endTerm.measure = 2;
+        line.endTerm.entryOrPos = 3 * QUARTER;
+        ASSERT_GT(line.CreateNew(), 0);
+    }
+    CopyMeasures(1, 2);
+    OpenOtherScore(8, [] { ASSERT_GT(SaveLineStyle(SmartLineStyle(), 1), 0); });
+    const auto pastedStyle = [](int16_t measure) -> int16_t {
+        for (int16_t id = 0; SmartShape::GetNextId(id);) {
+            SmartShape shape;
+            if (shape.Load(id) && shape.shapeType == SmartShapeType::CustomLine && shape.startTerm.measure == measure)
+                return shape.lineStyleId;
+        }
+        return -1;
+    };
+    const int stylesBefore = CountLineStyles();
+    const uint16_t free = GetFreeLineStyleNumber();
+    PasteAt(3);
+    const int16_t number = pastedStyle(3);
+    EXPECT_EQ(number, static_cast<int16_t>(free)) << "this document's first free number";
+    SmartLineStyle pasted;
+    ASSERT_TRUE(LoadLineStyle(pasted, static_cast<uint16_t>(number)));
+    EXPECT_EQ(pasted.lineType, kLineCharacter);
+    EXPECT_EQ(pasted.GetCharLine().lineChar, uint32_t{'~'});
+    char face[64] = {};
+    ASSERT_TRUE(FontNumToName(pasted.GetCharLine().font.font, face, sizeof face));
+    EXPECT_STREQ(face, "Line Face");
+    ScvUString text;
+    ASSERT_TRUE(LoadTextUString(TextTag::SmartShape, static_cast<uint16_t>(pasted.GetTextID(0)), text));
+    EXPECT_EQ(std::u16string(text.GetText()), u"rit.");
+
+    PasteAt(5);
+    EXPECT_EQ(pastedStyle(5), number);
+    EXPECT_EQ(CountLineStyles(), stylesBefore + 1);
 }
 
 int CountShapes() {

@@ -1,11 +1,14 @@
 // The smart-line style editor and the line-style select dialog: what the fields show and store for each line kind
-// and decoration, that Cancel keeps the style, that the select dialog creates, duplicates and moves styles each in
-// one undo step, and that the preview draws a line.
+// and decoration, that Cancel keeps the style, that the select dialog creates, duplicates, moves and removes styles
+// each in one undo step (asking what becomes of a line that uses a removed style), and that the preview draws a line.
 
 #include "Scv/ScoreDialogs/SmartLineStyleEditor.h"
+#include "Scv/ScoreDialogs/LibraryItemRemoval.h"
 #include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
 
 #include "Mensor/File/Records/SmartLineStyle.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Gdi/GdiDevice.h"
@@ -199,6 +202,77 @@ TEST_F(SmartLineStyleEditorTest, TheSelectDialogCreatesDuplicatesAndMovesStylesE
     EXPECT_EQ(stored.GetWidth(), 40);
     UndoStep();
     EXPECT_FALSE(LineStyleExists(4));
+}
+
+TEST_F(SmartLineStyleEditorTest, RemovingAStyleInUseAsksWhatBecomesOfTheLineThatUsesIt) {
+    namespace InUse = ItemInUseDialog;
+    int16_t number = 1;
+    for (int16_t width : {40, 120, 200}) {
+        SmartLineStyle style;
+        style.SetSolid(width);
+        SaveLineStyle(style, static_cast<uint16_t>(number++));
+    }
+    // A line drawn with style 2: the style's number is word 4 of the shape's incident 6.
+    constexpr int16_t kStyleIncident = 6, kStyleWord = 4;
+    for (int16_t i = 0; i <= kStyleIncident; ++i) {
+        int16_t words[6] = {};
+        words[kStyleWord] = i == kStyleIncident ? int16_t{2} : int16_t{0};
+        ASSERT_GE(SaveOtherInci(OtherTag::SmartShape, 1, i, words), 0);
+    }
+    const auto lineStyle = [] {
+        int16_t words[6] = {};
+        LoadOtherInci(OtherTag::SmartShape, 1, kStyleIncident, words);
+        return words[kStyleWord];
+    };
+    const auto width = [](uint16_t n) {
+        SmartLineStyle style;
+        return LoadLineStyle(style, n) ? style.GetWidth() : int16_t{-1};
+    };
+    const uint32_t steps = GetLastUndoStepNumber();
+    const auto removeStyle2 = [&](std::function<void(HWND)> answer) {
+        Script({{static_cast<int>(SelectItems::kTemplate), [](HWND d) { Command(d, SelectItems::kRemove), Ok(d); }},
+                {static_cast<int>(InUse::kTemplate), std::move(answer)}});
+        uint16_t chosen = 2;
+        RunSmartLineStyleSelectDialog(nullptr, chosen, nullptr, true);
+    };
+
+    // The dialog offers a replacement first; Cancel there keeps the style and the line.
+    std::string shown;
+    removeStyle2([&](HWND d) {
+        const auto state = [d](int id) {
+            return std::to_string(IsDlgItemChecked(d, id)) + (IsDlgItemEnabled(d, id) ? "e" : "-");
+        };
+        shown = state(InUse::kReplace) + state(InUse::kReplacement) + state(InUse::kChoose);
+        Command(d, InUse::kRemoveUsages);
+        shown += " " + state(InUse::kReplacement) + state(InUse::kChoose);
+        PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(shown, "1e0e0e 0-0-");
+    EXPECT_EQ(width(2), 120);
+    EXPECT_EQ(lineStyle(), 2);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps);
+
+    // Style 3 takes over the line and moves down into the gap.
+    removeStyle2([](HWND d) {
+        SetDlgItemShort(d, InUse::kReplacement, 3);
+        Ok(d);
+    });
+    EXPECT_EQ(width(2), 200);
+    EXPECT_FALSE(LineStyleExists(3));
+    EXPECT_EQ(lineStyle(), 2);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    EXPECT_EQ(LastCaption(), LibraryString::RemoveLibraryItemCaption);
+    UndoStep();
+    EXPECT_EQ(width(2), 120);
+    EXPECT_EQ(lineStyle(), 2);
+
+    // Removing the usages leaves the line without a style.
+    removeStyle2([](HWND d) {
+        Command(d, InUse::kRemoveUsages);
+        Ok(d);
+    });
+    EXPECT_EQ(width(2), 200);
+    EXPECT_EQ(lineStyle(), 0);
 }
 
 TEST_F(SmartLineStyleEditorTest, ThePreviewOfAStyleWithoutAContinuationTextIsOneLineThroughTheMiddle) {

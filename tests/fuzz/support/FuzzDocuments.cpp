@@ -4,6 +4,7 @@
 
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
+#include "Mensor/File/ScoreFiles/LibraryPackets.h"
 #include "Mensor/File/ScoreFiles/ScoreFile.h"
 #include "Mensor/File/Stores/DatabaseGlobals.h"
 #include "Mensor/File/Stores/DocumentDatabase.h"
@@ -73,6 +74,8 @@ void StartFuzzedProgram() {
         ResetRegisteredGlobals();
         // What the program would show or ask is answered as in the tests: nobody is there to answer.
         ResetRecordingUiService();
+        // Nor is anybody there to choose a font for one the system lacks: its name is kept.
+        SetMissingFontQuestion(nullptr);
         RegisterSubsystemStandIns();
         const std::u16string temp = PathFromUtf8(TemporaryFolder().string() + "/");
         FUZZ_CHECK(temp.size() < MAX_PATH);

@@ -287,11 +287,15 @@ int16_t CompatibleFontNameToNum(const FontNameRecord& record, const char* name, 
     return AddFontName(record, font, name);
 }
 
-int16_t FindOrAddFont(const FontNameRecord& record, const char* name, int16_t candidate) {
-    const int16_t found = FindNamed(name, 0, [&](int16_t font) {
+int16_t FindFontWithEncoding(const FontNameRecord& record, const char* name) {
+    return FindNamed(name, 0, [&](int16_t font) {
         FontNameRecord other;
         return LoadFontNameRecord(other, font) && other.encoding == record.encoding;
     });
+}
+
+int16_t FindOrAddFont(const FontNameRecord& record, const char* name, int16_t candidate) {
+    const int16_t found = FindFontWithEncoding(record, name);
     if (found >= 0 || !name || !*name)
         return found;
     const int16_t font = FirstFreeFontNumber(candidate);

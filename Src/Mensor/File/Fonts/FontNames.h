@@ -95,6 +95,9 @@ int CountFontsNamed(const char* name, int16_t* last);
 // The number of the name, created when missing (undoable); -1 for an empty name or no free number.
 int16_t FontNameToNum(const char* name, int16_t from);
 int16_t CompatibleFontNameToNum(const FontNameRecord& record, const char* name, int16_t from);
+// The number of the font with that name (without regard to case) and exactly the record's encoding word; -1 when
+// there is none.
+int16_t FindFontWithEncoding(const FontNameRecord& record, const char* name);
 // The number of the font with that name (without regard to case) and exactly the record's encoding word; else the
 // record and the name added under the first free number from candidate up to kLastNewFontNumber, in one undoable
 // edit. -1 for an empty name or when no number is free.

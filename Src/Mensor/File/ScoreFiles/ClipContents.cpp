@@ -111,6 +111,15 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
             current = true;
             continue;
         }
+        if (type == OtherTag::SmartLineStyle) {
+            // The style of the smart shape after it, with its texts, font and end shapes.
+            LineStyleGroup group;
+            if (int error = ReadLineStyleGroup(file, group))
+                return error;
+            clip.lineStyles[static_cast<int16_t>(group.record.cmper1)] = group;
+            current = true;
+            continue;
+        }
         if (type == OtherTag::ArticDef) {
             clip.articulations.emplace_back();
             if (int error = ReadArticulationGroup(file, clip.articulations.back()))
@@ -155,6 +164,9 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
         } else if (const auto* clef = CurrentAs<FIRSTCLEFCLIP>(file)) {
             clip.firstClefs.push_back(*clef);
         } else if (const auto* lyric = CurrentAs<LYRCLIP>(file)) {
+            // A line style's text comes only with its style.
+            if (lyric->type == ClipPacketType::LineStyleText)
+                return MensorError::LibraryUnreadable;
             clip.lyrics.push_back(*lyric);
         } else if (const auto* list = CurrentAs<OTLIB>(file)) {
             if (type == OtherTag::TextRepeatEnclosure || type == OtherTag::TextRepeatText) {

@@ -1,15 +1,16 @@
 #pragma once
 // A clip file read whole: its header, the staff styles and first clef of each copied staff, the lyric texts, the smart
-// shapes, the text expression, text-repeat and articulation definitions, the shapes of barlines, and measure by measure
-// the measure's duration, its record with the composite-meter records it names, tempo changes, repeats, text repeats,
-// expressions, chord symbols, texts, the staves' own key and time signatures and measure-number adjustments and,
-// staff by staff, the frame holder, the clef list and the entries of each layer with the details that followed each
-// entry.
+// shapes with their line styles, the text expression, text-repeat and articulation definitions, the shapes of
+// barlines, and measure by measure the measure's duration, its record with the composite-meter records it names, tempo
+// changes, repeats, text repeats, expressions, chord symbols, texts, the staves' own key and time signatures and
+// measure-number adjustments and, staff by staff, the frame holder, the clef list and the entries of each layer with
+// the details that followed each entry.
 
 #include "Mensor/File/ScoreFiles/ArticDefLib.h"
 #include "Mensor/File/ScoreFiles/ChordLibPackets.h"
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
 #include "Mensor/File/ScoreFiles/ExprDefLib.h"
+#include "Mensor/File/ScoreFiles/LineStyleLib.h"
 #include "Mensor/File/ScoreFiles/StaffStyleLib.h"
 #include "Mensor/File/ScoreFiles/TextRepeatLib.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -65,6 +66,8 @@ struct ClipContents {
     std::vector<FIRSTCLEFCLIP> firstClefs;
     std::vector<LYRCLIP> lyrics;
     std::vector<RECORDLIB> shapes;
+    // The line styles of the copied smart shapes, by their number in the clip.
+    std::map<int16_t, LineStyleGroup> lineStyles;
     std::vector<TextExpressionGroup> definitions;
     std::vector<TextRepeatGroup> textRepeats;
     std::vector<ArticulationGroup> articulations;

@@ -1,6 +1,7 @@
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
 
 #include "Mensor/File/ScoreFiles/ExprDefLib.h"
+#include "Mensor/File/ScoreFiles/LineStyleLib.h"
 #include "Mensor/File/ScoreFiles/StaffStyleLib.h"
 #include "Mensor/File/ScoreFiles/TextRepeatLib.h"
 #include "Mensor/File/Stores/DetailAccess.h"
@@ -229,6 +230,8 @@ int16_t LYRCLIP::TextTag() const {
         return TextTag::Chorus;
     case ClipPacketType::SectionLyric:
         return TextTag::Section;
+    case ClipPacketType::LineStyleText:
+        return TextTag::SmartShape;
     default:
         return TextTag::Verse;
     }
@@ -448,6 +451,8 @@ std::unique_ptr<LIBPACKET> MakeRecordPacket(int16_t tag) {
         return std::make_unique<STAFFSTYLELIB>();
     if (tag == OtherTag::SmartShape)
         return std::make_unique<RECORDLIB>(MakeSmartShapeLib());
+    if (tag == OtherTag::SmartLineStyle)
+        return std::make_unique<RECORDLIB>(MakeLineStyleLib());
     if (tag == OtherTag::MeasureExpression)
         return std::make_unique<RECORDLIB>(MakeMeasExprAssignLib());
     if (tag == DetailTag::ChordAssign)
@@ -492,6 +497,7 @@ std::unique_ptr<LIBPACKET> MakeClipPacket(int16_t type) {
     case ClipPacketType::ChorusLyric:
     case ClipPacketType::SectionLyric:
     case ClipPacketType::VerseLyric:
+    case ClipPacketType::LineStyleText:
         return std::make_unique<LYRCLIP>(type);
     default:
         return nullptr;

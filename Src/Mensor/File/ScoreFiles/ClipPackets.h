@@ -27,6 +27,8 @@ inline constexpr int16_t FirstClef = 9062;
 inline constexpr int16_t ChorusLyric = 11875;
 inline constexpr int16_t SectionLyric = 11891;
 inline constexpr int16_t VerseLyric = 11894;
+// A text a line style shows, laid out as a lyric text.
+inline constexpr int16_t LineStyleText = TextTag::SmartShape;
 } // namespace ClipPacketType
 
 // Clip files are pasted only when written in exactly this format version.
@@ -137,7 +139,8 @@ public:
     std::array<CLIPNOTE, kClipEntryNotes> notes{};
 };
 
-// The text of a lyric block (UTF-8) under its number; the type tells verse, chorus or section.
+// The text of a lyric block (UTF-8) under its number; the type tells verse, chorus or section (or a line style's
+// text).
 class LYRCLIP : public LIBPACKET {
 public:
     explicit LYRCLIP(int16_t type = ClipPacketType::VerseLyric) : LIBPACKET(type, LibPacketForm::OwnLayout) {}

@@ -50,6 +50,8 @@ RegisteredSections& Sections() {
 }
 const GlobalReset sectionsReset([] { Sections() = RegisteredSections{}; });
 
+LibrarySectionNotice sectionNotice = nullptr;
+
 int WriteLibrary(LIBFILE& library, const std::vector<int16_t>& kinds) {
     return WritePacketFile(library, FileKind::Library, kLibraryChunkId, [&kinds](LIBFILE& out) {
         for (int16_t kind : kinds)
@@ -90,6 +92,8 @@ int ReadLibrary(LIBFILE& library, std::vector<int16_t>* articulations) {
         if (file.AtEnd())
             return 0;
         int error = ReadNextPacket(library);
+        if (error == 0 && sectionNotice && CurrentPacketTag(library) != LibPacketType::Null)
+            sectionNotice(CurrentPacketTag(library));
         if (error == 0)
             error = ReadSection(library, articulations);
         if (error != 0)
@@ -125,6 +129,7 @@ int WritePacketFile(LIBFILE& library, int32_t kind, uint16_t chunk, const std::f
 }
 
 int OpenPacketFile(LIBFILE& library, int32_t kind) {
+    ForgetFontSubstitutions();
     MENSORFILE& file = library.file;
     if (int error = file.Open(0))
         return error;
@@ -147,6 +152,10 @@ void RegisterLibrarySection(int16_t kind, int16_t firstPacket, LibrarySectionWri
                             LibrarySectionReader reader) {
     Sections().writers[kind] = writer;
     Sections().readers[firstPacket] = reader;
+}
+
+void SetLibrarySectionNotice(LibrarySectionNotice notice) {
+    sectionNotice = notice;
 }
 
 bool CanWriteLibraryKind(int16_t kind) {
@@ -189,6 +198,9 @@ int LoadLibraryFile(MENSORFILE& file, std::vector<int16_t>* articulations) {
         error = ReadLibrary(library, articulations);
         library.file.Close();
     }
+    // The user gave up the choice of a font: whatever the reader made of it, the load stops.
+    if (FontChoiceCancelled())
+        error = MensorError::FontNotMapped;
     file.lastError = error;
     return error;
 }

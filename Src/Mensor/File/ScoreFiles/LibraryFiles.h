@@ -30,6 +30,7 @@ inline constexpr int16_t Articulations = 121;
 inline constexpr int16_t ChordSuffixes = 125;
 inline constexpr int16_t PercussionMaps = 131;
 inline constexpr int16_t FretboardStyles = 151;
+inline constexpr int16_t PlaybackChannels = 185;
 inline constexpr int16_t TextExpressions = 241;
 } // namespace LibraryKind
 
@@ -40,6 +41,10 @@ using LibrarySectionReader = int (*)(LIBFILE& file);
 // Registered at start-up: the kind's writer, and its reader for a section whose first packet has that type.
 void RegisterLibrarySection(int16_t kind, int16_t firstPacket, LibrarySectionWriter writer,
                             LibrarySectionReader reader);
+// Told the type of each section's first packet as loading reaches it (the program shows what it loads; registered at
+// start-up).
+using LibrarySectionNotice = void (*)(int16_t firstPacket);
+void SetLibrarySectionNotice(LibrarySectionNotice notice);
 // Whether a section of the kind can be written.
 bool CanWriteLibraryKind(int16_t kind);
 
@@ -52,5 +57,5 @@ int SaveDocumentLibrary(MENSORFILE& file, const std::vector<int16_t>& kinds);
 // Reads the library at the file's path into the current document; the articulation definitions stored go to
 // articulations; a text expression definition equal to one the document has is not added again, nor is a
 // percussion map equal to one it has. 0, NewerVersion, WrongKind, LibraryUnreadable for a section of a kind not
-// read here, or the first error.
+// read here, FontNotMapped when the user cancelled the choice of a font, or the first error.
 int LoadLibraryFile(MENSORFILE& file, std::vector<int16_t>* articulations = nullptr);

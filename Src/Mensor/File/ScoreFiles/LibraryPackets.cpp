@@ -8,12 +8,20 @@
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
 #include "Mensor/File/ScoreFiles/DocOptionsLib.h"
 #include "Mensor/File/ScoreFiles/DrumMapLib.h"
+#include "Mensor/File/Stores/ApplicationServices.h"
 #include "Mensor/File/Stores/FieldLayout.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Util/MensorErrors.h"
 
+#include "Platform/Win32/CharCase.h"
+#include "Platform/Win32/GlobalResets.h"
+
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -215,8 +223,65 @@ void ReleaseCurrentPacket(LIBFILE& file) {
     file.current.reset();
 }
 
+namespace {
+
+MissingFontQuestion missingFontQuestion = nullptr;
+
+// The answers given while one file is read: each name once.
+struct FontSubstitutions {
+    std::vector<std::pair<std::string, int16_t>> chosen;
+    bool cancelled = false;
+};
+FontSubstitutions& Substitutions() {
+    static FontSubstitutions substitutions;
+    return substitutions;
+}
+const GlobalReset substitutionsReset([] { Substitutions() = FontSubstitutions{}; });
+
+const int16_t* ChosenFor(const char* name) {
+    for (const auto& [chosenName, number] : Substitutions().chosen)
+        if (EqualsNoCaseAscii(chosenName, name))
+            return &number;
+    return nullptr;
+}
+
+} // namespace
+
+void SetMissingFontQuestion(MissingFontQuestion question) {
+    missingFontQuestion = question;
+}
+
+void ForgetFontSubstitutions() {
+    Substitutions() = FontSubstitutions{};
+}
+
+bool FontChoiceCancelled() {
+    return Substitutions().cancelled;
+}
+
 bool MapLibraryFontName(const FONTNAMELIB& packet, int16_t& font) {
-    const int16_t mapped = FindOrAddFont(packet.record, packet.name, 1);
+    FontSubstitutions& substitutions = Substitutions();
+    if (substitutions.cancelled)
+        return false;
+    int16_t mapped = FindFontWithEncoding(packet.record, packet.name);
+    if (mapped < 0 && packet.name[0] != 0) {
+        if (const int16_t* chosen = ChosenFor(packet.name))
+            mapped = *chosen;
+        else if (missingFontQuestion &&
+                 !Subsystem<ApplicationServices>().IsFontInstalled(packet.name, packet.record.encoding)) {
+            int16_t other = 0;
+            const int answer = missingFontQuestion(packet.name, other);
+            if (answer == MissingFontAnswer::Cancel) {
+                substitutions.cancelled = true;
+                return false;
+            }
+            mapped = answer == MissingFontAnswer::UseOther ? other : FindOrAddFont(packet.record, packet.name, 1);
+            if (mapped >= 0)
+                substitutions.chosen.emplace_back(packet.name, mapped);
+        }
+    }
+    if (mapped < 0)
+        mapped = FindOrAddFont(packet.record, packet.name, 1);
     if (mapped < 0)
         return false;
     font = mapped;

@@ -153,9 +153,23 @@ int ReadNextPacket(LIBFILE& file);
 int16_t CurrentPacketTag(const LIBFILE& file);
 void ReleaseCurrentPacket(LIBFILE& file);
 
-// The font named by a font-name packet in the current document: the number of the font of that name and record,
-// or a new one. False when no font can be had.
+// The font named by a font-name packet in the current document: the number of the font of that name and record;
+// else, for a font the system has, a new one; else what the user answered for that name while this file is read
+// (the name kept, or another font of the document). False when no font can be had or the user cancelled.
 bool MapLibraryFontName(const FONTNAMELIB& packet, int16_t& font);
+
+// The answers of the question about a font that neither the document nor the system has.
+namespace MissingFontAnswer {
+inline constexpr int Cancel = 0, KeepName = 10, UseOther = 20;
+} // namespace MissingFontAnswer
+// Asks what stands for the named font; for UseOther the document's font chosen instead in font.
+using MissingFontQuestion = int (*)(const char* name, int16_t& font);
+// The program's question, registered at start-up; without one a missing font's name is kept.
+void SetMissingFontQuestion(MissingFontQuestion question);
+// A new file is read: the answers given for the last one are forgotten.
+void ForgetFontSubstitutions();
+// Whether the user cancelled the question while this file was read.
+bool FontChoiceCancelled();
 // With a font-name record of an older file current (Others packets of the font-name tag: the record, then the name
 // in the following incidents of the same number): reads them all, leaving the packet after them current. False
 // when another packet is current; the read error in error.

@@ -12,6 +12,7 @@
 #include "Platform/Mfc/Accelerators.h"
 #include "Platform/Mfc/CommandLineInfo.h"
 #include "Platform/Mfc/Menus.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/WideFormat.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Edits/LibraryCommands.h"
@@ -55,6 +56,10 @@
 #include <utility>
 
 namespace {
+
+const GlobalReset libraryStatusShowerSet(
+    [] { SetLibraryStatusShower([](unsigned stringId, const WCHAR* text) { ShowStatusMessage(stringId, text); }); },
+    ResetRound::StartUp);
 
 // The main title's room, and how it names the program's release.
 constexpr int kTitleLength = 100;
