@@ -50,6 +50,9 @@ private:
     void OnSpacingWidths();
     void OnMeasureNumberRegions();
     void OnSlurContour();
+    // Edit > Smart Find, over the selection of one staff.
+    void OnSmartFind();
+    void OnUpdateSmartFind(CCmdUI* ui);
     void OnPageFormatForScore();
     void OnPageFormatForParts();
     void OnDocumentOptions();
