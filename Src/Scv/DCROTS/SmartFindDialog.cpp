@@ -57,8 +57,8 @@ TENTRY PlaceholderRest(int32_t duration) {
 }
 
 bool InsideRegion(const SCVREGION& region, int16_t measure, int32_t position) {
-    const bool afterStart = measure != region.start.meas ? measure > region.start.meas
-                                                         : position >= region.start.duraPos;
+    const bool afterStart =
+        measure != region.start.meas ? measure > region.start.meas : position >= region.start.duraPos;
     const bool beforeEnd = measure != region.end.meas ? measure < region.end.meas : position <= region.end.duraPos;
     return afterStart && beforeEnd;
 }
@@ -382,8 +382,7 @@ void CSmartFindDlg::SelectMatch() {
         const int32_t over = ScvRegion(match).CalcSpanDuration() - sourceSpan;
         if (over > 0 && match.end.duraPos - over >= 0)
             match.end.duraPos -= over;
-        LocateMeasureReport(StaffOfPoint(match.start), match.start.meas, LocateMode::Measure, nullptr, true, false,
-                            -1);
+        LocateMeasureReport(StaffOfPoint(match.start), match.start.meas, LocateMode::Measure, nullptr, true, false, -1);
         SetCurrentRegion(match, -1);
     }
     UpdateScoreViews(ViewUpdateHint::Full);

@@ -294,8 +294,7 @@ SCVMUSICPOINT MapPointToRegion(const SCVREGION& source, const SCVREGION& target,
     point.iuList = target.start.iuList;
     point.iuSlot = static_cast<int16_t>(target.start.iuSlot + (slot - source.start.iuSlot));
     point.meas = static_cast<int16_t>(target.start.meas + (measure - source.start.meas));
-    point.duraPos =
-        measure == source.start.meas ? target.start.duraPos + (position - source.start.duraPos) : position;
+    point.duraPos = measure == source.start.meas ? target.start.duraPos + (position - source.start.duraPos) : position;
     return point;
 }
 

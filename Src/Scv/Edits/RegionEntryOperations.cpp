@@ -287,9 +287,9 @@ void ResetEntrySmartShapes(SCVREGION* region) {
 
 void RefretRegionEntries(const SCVREGION& region, int16_t value) {
     ForEachRegionFrame(region, nullptr,
-                     [&](TGRAF& graph, GFHOLD&, int16_t staff, int16_t m, int, int32_t first, int32_t last) {
-                         graph.ForEachEntryIn(first, last, [&](TENTRY& e) { RefretEntry(&e, staff, m, value); });
-                     });
+                       [&](TGRAF& graph, GFHOLD&, int16_t staff, int16_t m, int, int32_t first, int32_t last) {
+                           graph.ForEachEntryIn(first, last, [&](TENTRY& e) { RefretEntry(&e, staff, m, value); });
+                       });
 }
 
 void RefretEntry(TENTRY* entry, int16_t staff, int16_t measure, int16_t value) {

@@ -12,8 +12,8 @@
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeLog.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
-#include "support/Mensor/ScoreBuilder.h"
 #include "ScoreRegion.h"
+#include "support/Mensor/ScoreBuilder.h"
 
 #include "support/Mensor/Int16Lists.h"
 #include <algorithm>
