@@ -53,6 +53,8 @@ private:
     // Edit > Smart Find, over the selection of one staff.
     void OnSmartFind();
     void OnUpdateSmartFind(CCmdUI* ui);
+    // Document > Check Graphics.
+    void OnCheckGraphics();
     void OnPageFormatForScore();
     void OnPageFormatForParts();
     void OnDocumentOptions();
