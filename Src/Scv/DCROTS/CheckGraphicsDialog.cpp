@@ -14,8 +14,6 @@
 
 #include <memory>
 
-using namespace CheckGraphics;
-
 namespace {
 
 constexpr int kNameColumn = 0, kFileColumn = 1;
@@ -79,7 +77,7 @@ void CheckGraphicsRowTexts(const XGraphic& graphic, ScvUString& name, ScvUString
 
 void CheckGraphicsDlgTable::GetInitialSize(int16_t& rows, int16_t& columns) {
     rows = 0;
-    columns = kColumns;
+    columns = CheckGraphics::kColumns;
 }
 
 bool CheckGraphicsDlgTable::SetColumnTitles() {
@@ -99,20 +97,20 @@ bool CheckGraphicsDlgTable::SetupColumns() {
 }
 
 BEGIN_MESSAGE_MAP(SVCheckGraphicsDlg, SVScorvoDialog)
-ON_BN_CLICKED(Item::Refresh, &SVCheckGraphicsDlg::OnRefresh)
-ON_BN_CLICKED(Item::Locate, &SVCheckGraphicsDlg::OnLocate)
-ON_BN_CLICKED(Item::Linked, &SVCheckGraphicsDlg::OnLinked)
-ON_BN_CLICKED(Item::EmbedAll, &SVCheckGraphicsDlg::OnEmbedAll)
-ON_NOTIFY(LVN_ITEMCHANGED, Item::List, &SVCheckGraphicsDlg::OnListChanged)
-ON_NOTIFY(NM_CLICK, Item::List, &SVCheckGraphicsDlg::OnListChanged)
-ON_NOTIFY(NM_DBLCLK, Item::List, &SVCheckGraphicsDlg::OnListDoubleClick)
+ON_BN_CLICKED(CheckGraphics::Item::Refresh, &SVCheckGraphicsDlg::OnRefresh)
+ON_BN_CLICKED(CheckGraphics::Item::Locate, &SVCheckGraphicsDlg::OnLocate)
+ON_BN_CLICKED(CheckGraphics::Item::Linked, &SVCheckGraphicsDlg::OnLinked)
+ON_BN_CLICKED(CheckGraphics::Item::EmbedAll, &SVCheckGraphicsDlg::OnEmbedAll)
+ON_NOTIFY(LVN_ITEMCHANGED, CheckGraphics::Item::List, &SVCheckGraphicsDlg::OnListChanged)
+ON_NOTIFY(NM_CLICK, CheckGraphics::Item::List, &SVCheckGraphicsDlg::OnListChanged)
+ON_NOTIFY(NM_DBLCLK, CheckGraphics::Item::List, &SVCheckGraphicsDlg::OnListDoubleClick)
 END_MESSAGE_MAP()
 
-SVCheckGraphicsDlg::SVCheckGraphicsDlg(CWnd* parent) : SVScorvoDialog(kTemplate, parent, false) {}
+SVCheckGraphicsDlg::SVCheckGraphicsDlg(CWnd* parent) : SVScorvoDialog(CheckGraphics::kTemplate, parent, false) {}
 
 BOOL SVCheckGraphicsDlg::OnInitDialog() {
     SVScorvoDialog::OnInitDialog();
-    table_.Fill(this, m_hWnd, Item::List);
+    table_.Fill(this, m_hWnd, CheckGraphics::Item::List);
     // The graphics whose files are missing come first.
     for (int filter : {GraphicListFilter::Missing, GraphicListFilter::Present})
         ListDocumentGraphics(filter, [this](XGraphic& graphic) { AddRow(graphic); });
@@ -157,7 +155,7 @@ bool SVCheckGraphicsDlg::ProcessGraphicRow(int row, bool locate, bool switchEmbe
             result = graphic->File()->Relink(m_hWnd);
         }
     } else if (switchEmbedding) {
-        const bool linked = IsDlgItemChecked(m_hWnd, Item::Linked) != 0;
+        const bool linked = IsDlgItemChecked(m_hWnd, CheckGraphics::Item::Linked) != 0;
         if (!(skipEmbedded && IsEmbedded(*graphic)) && IsEmbedded(*graphic) == linked) {
             KeptEdit edit(LibraryString::CheckGraphicsCaption);
             result = graphic->SetEmbedding(false, m_hWnd, !linked);
@@ -177,7 +175,7 @@ bool SVCheckGraphicsDlg::ProcessGraphicRow(int row, bool locate, bool switchEmbe
 }
 
 void SVCheckGraphicsDlg::UpdateCheckGraphicsButtons(bool useSelection, bool rewriteRow) {
-    SetDlgItemEnabled(m_hWnd, Item::EmbedAll, table_.RowCount() > 0);
+    SetDlgItemEnabled(m_hWnd, CheckGraphics::Item::EmbedAll, table_.RowCount() > 0);
     bool pageOrMeasure = false, linked = false, missing = false;
     const int row = useSelection ? SingleSelection() : -1;
     if (row >= 0 && row < static_cast<int>(rows_.size())) {
@@ -191,11 +189,11 @@ void SVCheckGraphicsDlg::UpdateCheckGraphicsButtons(bool useSelection, bool rewr
                 RewriteRow(row, *graphic);
         }
     }
-    SetDlgItemEnabled(m_hWnd, Item::Refresh, pageOrMeasure);
-    CheckDlgButton(m_hWnd, Item::Linked, linked ? BST_CHECKED : BST_UNCHECKED);
-    SetDlgItemEnabled(m_hWnd, Item::Locate, linked);
-    SetDlgItemEnabled(m_hWnd, Item::Linked, row >= 0 && !missing);
-    SetDlgItemEnabled(m_hWnd, Item::FileFound, linked && !missing);
+    SetDlgItemEnabled(m_hWnd, CheckGraphics::Item::Refresh, pageOrMeasure);
+    CheckDlgButton(m_hWnd, CheckGraphics::Item::Linked, linked ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemEnabled(m_hWnd, CheckGraphics::Item::Locate, linked);
+    SetDlgItemEnabled(m_hWnd, CheckGraphics::Item::Linked, row >= 0 && !missing);
+    SetDlgItemEnabled(m_hWnd, CheckGraphics::Item::FileFound, linked && !missing);
 }
 
 void SVCheckGraphicsDlg::OnRefresh() {
@@ -217,13 +215,13 @@ void SVCheckGraphicsDlg::OnLinked() {
 }
 
 void SVCheckGraphicsDlg::OnEmbedAll() {
-    DisableDlgItem(m_hWnd, Item::Locate);
-    DisableDlgItem(m_hWnd, Item::FileFound);
+    DisableDlgItem(m_hWnd, CheckGraphics::Item::Locate);
+    DisableDlgItem(m_hWnd, CheckGraphics::Item::FileFound);
     for (int row = 0; row < table_.RowCount(); ++row) {
-        CheckDlgButton(m_hWnd, Item::Linked, BST_UNCHECKED);
+        CheckDlgButton(m_hWnd, CheckGraphics::Item::Linked, BST_UNCHECKED);
         ProcessGraphicRow(row, false, true, true);
     }
-    CheckDlgButton(m_hWnd, Item::Linked, BST_UNCHECKED);
+    CheckDlgButton(m_hWnd, CheckGraphics::Item::Linked, BST_UNCHECKED);
     UpdateCheckGraphicsButtons(true, false);
 }
 

@@ -27,8 +27,6 @@
 
 #include <cstdlib>
 
-using namespace SmartFindDialog;
-
 namespace {
 
 constexpr uint32_t kAllBoxes = 0xFFFFFFFF;
@@ -133,19 +131,19 @@ CSmartFindDlg::CSmartFindDlg(const SCVREGION& source, const SCVREGION& search) :
 
 void CSmartFindDlg::OnInitDialog(HWND window) {
     dialog = window;
-    for (int k = 0; k < kOptionCount; ++k) {
-        options[k] = (smartFindFlags & kBoxFlags[k]) ? 1 : 0;
+    for (int k = 0; k < SmartFindDialog::kOptionCount; ++k) {
+        options[k] = (smartFindFlags & SmartFindDialog::kBoxFlags[k]) ? 1 : 0;
         if (dialog)
-            SetDlgItemCheckState(dialog, kBoxItems[k], options[k]);
+            SetDlgItemCheckState(dialog, SmartFindDialog::kBoxItems[k], options[k]);
     }
     if (dialog) {
-        DisableDlgItem(dialog, Item::Apply);
-        HideDlgItem(dialog, Item::Done);
-        HideDlgItem(dialog, Item::Unused);
+        DisableDlgItem(dialog, SmartFindDialog::Item::Apply);
+        HideDlgItem(dialog, SmartFindDialog::Item::Done);
+        HideDlgItem(dialog, SmartFindDialog::Item::Unused);
         ShowDlgItem(dialog, IDCANCEL);
-        HideDlgItem(dialog, Item::FindNext);
-        ShowDlgItem(dialog, Item::Find);
-        FocusDlgItem(dialog, Item::Find);
+        HideDlgItem(dialog, SmartFindDialog::Item::FindNext);
+        ShowDlgItem(dialog, SmartFindDialog::Item::Find);
+        FocusDlgItem(dialog, SmartFindDialog::Item::Find);
     }
     slot = search.start.iuSlot;
     layer = 0;
@@ -166,10 +164,10 @@ CSmartFindDlg::FindResult CSmartFindDlg::FindStep() {
     if (found) {
         SelectMatch();
         if (dialog) {
-            EnableDlgItem(dialog, Item::Apply);
-            HideDlgItem(dialog, Item::Find);
-            ShowDlgItem(dialog, Item::FindNext);
-            FocusDlgItem(dialog, Item::FindNext);
+            EnableDlgItem(dialog, SmartFindDialog::Item::Apply);
+            HideDlgItem(dialog, SmartFindDialog::Item::Find);
+            ShowDlgItem(dialog, SmartFindDialog::Item::FindNext);
+            FocusDlgItem(dialog, SmartFindDialog::Item::FindNext);
         }
         return FindResult::Found;
     }
@@ -261,7 +259,7 @@ bool CSmartFindDlg::MatchAt(int target, int& end) const {
         if (sourceNotes != targetNotes)
             return false;
         const bool finalRest = !sourceNotes && sourceEnd == lastSource;
-        if (!finalRest && std::abs(sourceDuration - targetDuration) > kDurationTolerance)
+        if (!finalRest && std::abs(sourceDuration - targetDuration) > SmartFindDialog::kDurationTolerance)
             return false;
         end = targetEnd;
         s = sourceEnd + 1;
@@ -351,7 +349,7 @@ bool CSmartFindDlg::Paint(int start) {
     if (!painted) {
         painted = true;
         if (dialog)
-            ShowDlgItem(dialog, Item::Done);
+            ShowDlgItem(dialog, SmartFindDialog::Item::Done);
     }
     SCVLIST<int32_t> pairs;
     PairRuns(start, pairs);
@@ -389,8 +387,9 @@ void CSmartFindDlg::SelectMatch() {
 }
 
 void CSmartFindDlg::StoreFlags() const {
-    for (int k = 0; k < kOptionCount; ++k)
-        smartFindFlags = options[k] ? smartFindFlags | kBoxFlags[k] : smartFindFlags & ~kBoxFlags[k];
+    for (int k = 0; k < SmartFindDialog::kOptionCount; ++k)
+        smartFindFlags = options[k] ? smartFindFlags | SmartFindDialog::kBoxFlags[k]
+                                    : smartFindFlags & ~SmartFindDialog::kBoxFlags[k];
 }
 
 void CSmartFindDlg::OnCancel() {
@@ -413,26 +412,26 @@ int SmartFindDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* 
     if (message != WM_COMMAND)
         return 0;
     const int id = LOWORD(wParam);
-    for (int k = 0; k < kOptionCount; ++k)
-        if (id == kBoxItems[k]) {
+    for (int k = 0; k < SmartFindDialog::kOptionCount; ++k)
+        if (id == SmartFindDialog::kBoxItems[k]) {
             find->SetOption(k, IsDlgItemChecked(dialog, id) != 0);
             return 1;
         }
     switch (id) {
-    case Item::Find:
-    case Item::FindNext:
+    case SmartFindDialog::Item::Find:
+    case SmartFindDialog::Item::FindNext:
         if (find->FindStep() == CSmartFindDlg::FindResult::Finished) {
             AlertBox(dialog, MB_OK | MB_ICONINFORMATION, LibraryString::SmartFindFinished);
             find->OnCancel();
             EndDialogBool(dialog, FALSE);
         }
         return 1;
-    case Item::Apply:
+    case SmartFindDialog::Item::Apply:
         find->ApplyToMatch();
         return 1;
-    case Item::Unused:
+    case SmartFindDialog::Item::Unused:
         return 1;
-    case Item::Done:
+    case SmartFindDialog::Item::Done:
     case IDCANCEL:
         find->OnCancel();
         EndDialogBool(dialog, FALSE);
@@ -458,6 +457,6 @@ bool RunSmartFindCommand(HWND owner) {
     ScvRegion search;
     search.SetFullDocument(source.start.iuList, false);
     CSmartFindDlg find(source, search.region);
-    RunModalDialogBool(kTemplate, SmartFindDialogProc, owner, &find, ResourceLibraryHandle);
+    RunModalDialogBool(SmartFindDialog::kTemplate, SmartFindDialogProc, owner, &find, ResourceLibraryHandle);
     return find.IsPainted();
 }
