@@ -10,7 +10,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/File/Undo/UndoTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
-#include "ScoreRegion.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +23,14 @@ constexpr int32_t kWholeMeasure = 0x7FFFFFFF;
 
 EntrySpec TiedQuarter() {
     return WithNoteFlags(Note(QUARTER), NoteFlag::TiedNext);
+}
+
+SCVREGION ScoreRegion(int16_t firstSlot, int16_t firstMeasure, int32_t from, int16_t lastSlot, int16_t lastMeasure,
+                      int32_t to) {
+    SCVREGION region{};
+    region.start = {kScoreIUList, firstSlot, firstMeasure, from};
+    region.end = {kScoreIUList, lastSlot, lastMeasure, to};
+    return region;
 }
 
 SCVREGION Measure(int16_t measure) {
