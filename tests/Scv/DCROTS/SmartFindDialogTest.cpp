@@ -89,6 +89,7 @@ TEST_F(SmartFindTest, TheSelectionsMarkingsAreAppliedToAPassageFoundAsOneStep) {
     ArticAssign accent;
     accent.def = 1;
     ASSERT_GE(AppendArticulationAssign(first, accent), 0);
+    const int oneAccent = CountEntryDetailIncis(DetailTag::ArticAssign, first);
     ASSERT_NE(SmartShape::AddSlurBetween({1, 1, first, 0}, {1, 1, second, 0}, 0), 0);
 
     CSmartFindDlg find(Measure(1), kSearch);
@@ -100,7 +101,7 @@ TEST_F(SmartFindTest, TheSelectionsMarkingsAreAppliedToAPassageFoundAsOneStep) {
     EXPECT_EQ(GetLastUndoStepNumber(), before + 1);
 
     const TGRAF target = LoadedLayer(1, 2, 0);
-    EXPECT_EQ(CountEntryDetailIncis(DetailTag::ArticAssign, target.GetEntry(0)->entnum), 1);
+    EXPECT_EQ(CountEntryDetailIncis(DetailTag::ArticAssign, target.GetEntry(0)->entnum), oneAccent);
     EXPECT_TRUE(target.GetEntry(0)->ef & EntryFlag::Articulations);
     SmartShape copy;
     ASSERT_TRUE(copy.Load(2));
@@ -111,7 +112,7 @@ TEST_F(SmartFindTest, TheSelectionsMarkingsAreAppliedToAPassageFoundAsOneStep) {
     // Applied again with Replace, the passage keeps one accent and one slur.
     find.SetOption(SmartFindOption::Replace, true);
     ASSERT_TRUE(find.ApplyToMatch());
-    EXPECT_EQ(CountEntryDetailIncis(DetailTag::ArticAssign, target.GetEntry(0)->entnum), 1);
+    EXPECT_EQ(CountEntryDetailIncis(DetailTag::ArticAssign, target.GetEntry(0)->entnum), oneAccent);
     EXPECT_EQ(CountEntryMarks(target.GetEntry(0)->entnum), 1);
 }
 
