@@ -209,6 +209,7 @@ void SVCheckGraphicsDlg::OnLocate() {
 }
 
 void SVCheckGraphicsDlg::OnLinked() {
+    ToggleDlgItemCheck(m_hWnd, CheckGraphics::Item::Linked);
     if (const int row = SingleSelection(); row >= 0)
         ProcessGraphicRow(row, false, true, false);
     UpdateCheckGraphicsButtons(true, false);
