@@ -91,8 +91,8 @@ bool CheckGraphicsDlgTable::SetupColumns() {
     RECT area{};
     GetDlgItemRect(owner_, controlId_, area);
     const int width = area.right - area.left;
-    SetColumnWidth(kNameColumn, static_cast<int16_t>(width / 4));
-    SetColumnWidth(kFileColumn, static_cast<int16_t>(width - width / 4));
+    SetColumnWidth(kNameColumn, static_cast<int16_t>(width * 3 / 4));
+    SetColumnWidth(kFileColumn, static_cast<int16_t>(width / 4));
     return true;
 }
 
