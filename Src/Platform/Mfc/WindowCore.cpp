@@ -38,6 +38,10 @@ State& S() {
     return state;
 }
 
+// The desktop's handle lies above the handle space, so no window has it; its rectangle is the screen's work area.
+constexpr uintptr_t kDesktopWindowValue = 0xFFFF0000u;
+static_assert(kDesktopWindowValue >= HandleSpace::kHandleLimit);
+
 HWND AsWindow(WindowRegistry::Handle handle) {
     return static_cast<HWND>(WindowRegistry::AsPointer(handle));
 }
@@ -482,7 +486,7 @@ HWND GetAncestor(HWND window, UINT flags) {
 }
 
 HWND GetDesktopWindow() {
-    return nullptr;
+    return reinterpret_cast<HWND>(kDesktopWindowValue);
 }
 
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
@@ -791,6 +795,10 @@ BOOL IsWindowVisible(HWND window) {
 }
 
 BOOL GetWindowRect(HWND window, RECT* rect) {
+    if (window == GetDesktopWindow() && rect) {
+        *rect = WindowCore::WorkArea();
+        return TRUE;
+    }
     Window* w = Find(window);
     if (!w || !rect)
         return FALSE;

@@ -116,7 +116,6 @@ void UInstrumentListWindow::SaveSettings() const {
 
 void UInstrumentListWindow::Show(bool show) {
     shown_ = show;
-    restored_ = true;
     if (!m_hWnd)
         return;
     if (!show)
@@ -140,11 +139,6 @@ void UInstrumentListWindow::OnPlaybackModelRebuilt() {
         return;
     Clear();
     Rebuild();
-    // Shown at the last exit, the window comes back with the first score.
-    if (shown_ && !restored_ && GetCurrentDocumentNumber() > 0) {
-        restored_ = true;
-        ::ShowWindow(m_hWnd, SW_SHOW);
-    }
 }
 
 void UInstrumentListWindow::Clear() {

@@ -185,7 +185,6 @@ private:
     int slotCount_ = 0;
     int topRow_ = 0;
     bool shown_ = false;
-    bool restored_ = false;
     bool locked_ = false;
     bool created_ = false;
     // The cell being edited.

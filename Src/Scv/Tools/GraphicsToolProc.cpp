@@ -149,8 +149,10 @@ bool GraphicsToolProc(int message, ToolParam param) {
         }
         return false;
     }
-    case ToolMessage::OnMenuCommand:
-        return state->AcceptMenuCommand();
+    case ToolMessage::OnMenuCommand: {
+        const auto* menu = GraphicToolRecord<TM_MENU_DATA>(param);
+        return state->AcceptMenuCommand(menu ? menu->commandId : 0);
+    }
     case ToolMessage::OnContextMenu: {
         const auto* click = GraphicToolRecord<TM_MOUSECLICK_DATA>(param);
         return click && state->ContextMenu(*click);

@@ -3,12 +3,15 @@
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicGroup.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
+#include "Mensor/Graf/Drvr/Notation/PageAttachedItems.h"
 #include "Mensor/Graf/Drvr/Notation/PlacedGraphics.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Output/FileReference.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -39,6 +42,9 @@ constexpr int16_t kGraphicHandleOrder[] = {GraphicHandleKind::TopLeft,    Graphi
                                            GraphicHandleKind::LeftMiddle, GraphicHandleKind::RightMiddle};
 // The alignment bits of the alignment commands 29506-29513, in command order.
 constexpr uint16_t kAlignCommandBits[] = {0x0001, 0x0004, 0x0002, 0x0008, 0x0020, 0x0010, 0x0080, 0x0040};
+
+// The alignment bits of one choice: across the reference, up and down it, and the reference (page or margins).
+constexpr uint16_t kHorizontalAlignBits = 0x0007, kVerticalAlignBits = 0x0038, kReferenceAlignBits = 0x00C0;
 
 // New graphics attach to measures (or pages): the menu shows the choice, and the pointer hovers measures.
 bool AttachGraphicsToMeasures() {
@@ -466,6 +472,94 @@ bool GraphicsToolState::EditAttributes() {
         host->UpdateScoreViews(ViewUpdateHint::Full);
     if (accepted && !GraphicIsEditable(*graphic))
         DeselectAll();
+    RedrawHandles();
+    return kept;
+}
+
+bool GraphicsToolState::AcceptMenuCommand(int32_t command) {
+    using namespace GraphicsCommand;
+    if (command == PlaceGraphic)
+        PlaceChosenGraphic();
+    else if (command >= AlignLeft && command <= AlignMargins)
+        AlignSelected(command);
+    return true;
+}
+
+bool GraphicsToolState::PlaceChosenGraphic() {
+    if (!InPageView())
+        return false;
+    ToolHost* host = GetToolHost();
+    // The page as the page's drawing keys its graphics: common number and the current part's own number.
+    const int16_t own = GetCurrentReportTable().page;
+    const int16_t page = AdjustPageNumberForBlankPages(own, false, false);
+    BeginEdit(LibraryString::PlaceGraphicCaption);
+    std::unique_ptr<XFile> file = XFile::AskForFile(host ? host->MainWindow() : nullptr, FileDialogKind::Picture, true);
+    std::unique_ptr<XGraphic> graphic;
+    if (file) {
+        GraphicRecord record;
+        record.displayFlags = PageGraphicFlag::OnStartPage;
+        record.start = record.end = page;
+        record.fDescID = static_cast<int16_t>(file->DescriptorCmper());
+        record.graphicCmper = static_cast<int16_t>(file->EmbeddedNumber());
+        const GraphicID id(OtherTag::PageGraphic, page, kNoSecondKey, -1);
+        graphic =
+            CreateGraphicForFile(record, std::move(file), page, own, &id, &GetDocumentGraphicGroup(), POINT{0, 0});
+        // A picture that cannot be read leaves no copy and no record behind.
+        if (!graphic || graphic->Id().incident < 0) {
+            graphic.reset();
+            RollBackUndoTransaction();
+        }
+    }
+    XGraphic* placed = nullptr;
+    if (graphic) {
+        // The natural size's place came from the drawing state: the picture stands at the margins' top left.
+        GraphicRecord record = graphic->Record();
+        record.alignFlags = kNewPageGraphicAlign;
+        record.left = record.bottom = 0;
+        graphic->UpdateRecord(record, nullptr, false, nullptr, true, 0);
+        changed = true;
+        placed = GetDocumentGraphicGroup().AddToCache(std::move(graphic));
+    }
+    if (!Commit())
+        return false;
+    DeselectAll();
+    if (placed)
+        SelectGraphic(*placed, false);
+    if (host)
+        host->UpdateScoreViews(ViewUpdateHint::Full);
+    return true;
+}
+
+bool GraphicsToolState::AlignSelected(int32_t command) {
+    using namespace GraphicsCommand;
+    if (command < AlignLeft || command > AlignMargins || !SelectionIsOneGraphic() ||
+        selection.front().tag != OtherTag::PageGraphic)
+        return false;
+    const Selected s = selection.front();
+    GraphicRecord record;
+    if (!LoadGraphicRecord(s.tag, s.firstKey, s.secondKey, s.incident, record))
+        return false;
+    const bool right = record.UsesRightPageSet(s.key2);
+    uint16_t& word = right ? record.rightPgAlignFlags : record.alignFlags;
+    const uint16_t bit = kAlignCommandBits[command - AlignLeft];
+    const uint16_t choice = (bit & kHorizontalAlignBits) ? kHorizontalAlignBits
+                            : (bit & kVerticalAlignBits) ? kVerticalAlignBits
+                                                         : kReferenceAlignBits;
+    word = static_cast<uint16_t>((word & ~choice) | bit);
+    if (choice == kHorizontalAlignBits)
+        (right ? record.rightPgLeft : record.left) = 0;
+    else if (choice == kVerticalAlignBits)
+        (right ? record.rightPgBottom : record.bottom) = 0;
+    BeginEdit(LibraryString::AlignGraphicCaption);
+    bool saved = true;
+    if (XGraphic* cached = GetDocumentGraphicGroup().Find(IdOfSelectedGraphic(s), s.key1))
+        cached->UpdateRecord(record, nullptr, false, nullptr, true, 0);
+    else
+        saved = SaveGraphicRecord(s.tag, s.firstKey, s.secondKey, static_cast<uint16_t>(s.incident), record) >= 0;
+    changed = changed || saved;
+    const bool kept = Commit();
+    if (ToolHost* host = GetToolHost(); host && kept)
+        host->UpdateScoreViews(ViewUpdateHint::Full);
     RedrawHandles();
     return kept;
 }

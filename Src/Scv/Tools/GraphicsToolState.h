@@ -42,8 +42,9 @@ public:
     virtual void Deactivate(bool delegatedOrTemporary);
     // The context menu of the graphic under the click (the first selected one from the keyboard).
     virtual bool ContextMenu(const TM_MOUSECLICK_DATA& click);
-    // Answers handled and does nothing.
-    virtual bool AcceptMenuCommand() { return true; }
+    // A command of the tool's menu: Place Graphic asks for a picture and places it on the page shown, the alignment
+    // commands align the selected page graphic; every command is answered as handled.
+    virtual bool AcceptMenuCommand(int32_t command);
     // The pointer over the window point: with graphics attaching to measures the measure under it is hovered;
     // otherwise the sizing pointer of a selected frame's handle (the four-way arrow inside a frame), unchanged away
     // from them, the arrow with nothing selected.
@@ -68,6 +69,10 @@ public:
     bool SelectionIsOneGraphic() const;
     // The attributes dialog for the selected graphic, one undoable step; whether it changed anything.
     virtual bool EditAttributes();
+    // Asks for a picture and places it at the top left of the margins of the page shown, selected: one undoable step.
+    virtual bool PlaceChosenGraphic();
+    // The selected page graphic takes the alignment of the command (its offset along that axis cleared): one step.
+    bool AlignSelected(int32_t command);
     // The state of a command of the tool's menu; false for a command not of it.
     bool MenuItemState(int32_t command, bool& enabled, int& checked);
 

@@ -85,6 +85,21 @@ TEST_F(WindowCoreTest, AClassClonedFromStaticKeepsTheStaticBehaviourBehindItsOwn
     EXPECT_TRUE(UnregisterClassW(u"ScvStaticClone", nullptr));
 }
 
+TEST_F(WindowCoreTest, TheDesktopIsNoWindowAndItsRectangleIsTheWorkArea) {
+    const HWND desktop = GetDesktopWindow();
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_FALSE(IsWindow(desktop));
+    RECT r{};
+    ASSERT_TRUE(GetWindowRect(desktop, &r));
+    const RECT area = WindowCore::WorkArea();
+    EXPECT_EQ(r.left, area.left);
+    EXPECT_EQ(r.top, area.top);
+    EXPECT_EQ(r.right, area.right);
+    EXPECT_EQ(r.bottom, area.bottom);
+    EXPECT_GT(r.right - r.left, 0) << "a window's stored place is kept on it";
+    EXPECT_GT(r.bottom - r.top, 0);
+}
+
 TEST_F(WindowCoreTest, SentMessagesRunAtOncePostedOnesWaitInTheQueue) {
     HWND w = MakeWindow(0, 0, 50, 50);
     received.clear();

@@ -156,7 +156,7 @@ TEST_F(InstrumentListWindowTest, TypedValuesOutsideTheirRangeAreRefusedWithTheRa
     EXPECT_EQ(window->CellText(1, Window::kProgramNameColumn).find(u"Violin") != std::u16string::npos, true);
 }
 
-TEST_F(InstrumentListWindowTest, AWindowShownAtExitComesBackShownWithTheScore) {
+TEST_F(InstrumentListWindowTest, AWindowShownAtExitIsShownAtTheNextStartAndOneClosedIsNot) {
     // A settings file of the test's own.
     ScratchFolder folder;
     const std::u16string kept(SettingsFilePath);
@@ -173,8 +173,8 @@ TEST_F(InstrumentListWindowTest, AWindowShownAtExitComesBackShownWithTheScore) {
     ASSERT_TRUE(CreateInstrumentListWindow());
     window = GetInstrumentListWindow();
     EXPECT_TRUE(window->IsShownFlag());
-    window->OnPlaybackModelRebuilt();
-    EXPECT_TRUE(window->IsVisible());
+    EXPECT_FALSE(window->IsVisible()) << "the score's view shows it";
+    window->Show(true);
     // Closed with its Close box, it stays closed at the next start.
     SendMessageW(window->m_hWnd, WM_CLOSE, 0, 0);
     EXPECT_FALSE(window->IsVisible());
@@ -182,8 +182,7 @@ TEST_F(InstrumentListWindowTest, AWindowShownAtExitComesBackShownWithTheScore) {
     EXPECT_EQ(ReadSettingInt(Setting::InstrumentListShow, 1), 0);
     ASSERT_TRUE(CreateInstrumentListWindow());
     window = GetInstrumentListWindow();
-    window->OnPlaybackModelRebuilt();
-    EXPECT_FALSE(window->IsVisible());
+    EXPECT_FALSE(window->IsShownFlag());
 }
 
 TEST_F(InstrumentListWindowTest, EnterInTheEditorWritesTheValueAndEscapeDropsIt) {

@@ -41,7 +41,7 @@ public:
     void UpdateMenus() override { log.push_back("menus"); }
     void Activate() override { log.push_back("activate"); }
     void Deactivate(bool flag) override { log.push_back(flag ? "deactivate delegated" : "deactivate"); }
-    bool AcceptMenuCommand() override { return log.push_back("menu command"), true; }
+    bool AcceptMenuCommand(int32_t) override { return log.push_back("menu command"), true; }
     bool Nudge(int32_t dx, int32_t dy) override {
         log.push_back("nudge " + std::to_string(dx) + "," + std::to_string(dy));
         return true;
@@ -258,6 +258,39 @@ TEST_F(GraphicsToolRecordTest, TheMenuFollowsTheSelectedPageGraphicsAlignment) {
     ASSERT_TRUE(GraphicsMenuItemState(60301, enabled, checked));
     EXPECT_EQ(checked, 1);
     EXPECT_FALSE(GraphicsMenuItemState(29600, enabled, checked)) << "not a command of the tool";
+}
+
+TEST_F(GraphicsToolRecordTest, AnAlignmentCommandSetsItsChoiceAndClearsTheOffsetAlongItsAxisAsOneUndoStep) {
+    SelectReportedGraphic(item);
+    // From left 100, bottom 200 and no alignment: each command in turn, the word and offsets after it.
+    const struct {
+        int32_t command;
+        uint16_t word;
+        int16_t left, bottom;
+    } cases[] = {
+        {GraphicsCommand::AlignCenter, 0x0004, 0, 200}, {GraphicsCommand::AlignTop, 0x000C, 0, 0},
+        {GraphicsCommand::AlignRight, 0x000A, 0, 0},    {GraphicsCommand::AlignPageEdges, 0x008A, 0, 0},
+        {GraphicsCommand::AlignMargins, 0x004A, 0, 0},  {GraphicsCommand::AlignMiddle, 0x0062, 0, 0},
+        {GraphicsCommand::AlignLeft, 0x0061, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const uint32_t steps = GetLastUndoStepNumber();
+        TM_MENU_DATA menu(c.command, false);
+        EXPECT_TRUE(Send(ToolMessage::OnMenuCommand, menu));
+        const GraphicRecord g = Stored(1);
+        EXPECT_EQ(g.alignFlags, c.word) << c.command;
+        EXPECT_EQ(g.left, c.left) << c.command;
+        EXPECT_EQ(g.bottom, c.bottom) << c.command;
+        EXPECT_EQ(GetLastUndoStepNumber(), steps + 1) << c.command;
+    }
+    UndoStep();
+    EXPECT_EQ(Stored(1).alignFlags, 0x0062) << "one undo takes back the last alignment";
+    EXPECT_EQ(Stored(0).alignFlags, 0) << "the other graphic of the page stays";
+    GetGraphicsToolState()->DeselectAll();
+    const uint32_t steps = GetLastUndoStepNumber();
+    TM_MENU_DATA menu(GraphicsCommand::AlignRight, false);
+    EXPECT_TRUE(Send(ToolMessage::OnMenuCommand, menu));
+    EXPECT_EQ(GetLastUndoStepNumber(), steps) << "nothing selected: nothing aligned";
 }
 
 TEST_F(GraphicsToolRecordTest, AGraphicShownOnSeveralPagesIsSelectedMovedAndDeletedAsOne) {

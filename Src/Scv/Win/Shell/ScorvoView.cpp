@@ -12,6 +12,7 @@
 #include "Platform/Win32/WideFormat.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Options/DocumentOptionsDialog.h"
+#include "Scv/ScoreManager/InstrumentListWindow.h"
 #include "Scv/Tools/ViewInput.h"
 #include "Scv/Views/ViewLists.h"
 #include "Scv/Win/Prefs/InterfaceStyle.h"
@@ -184,6 +185,10 @@ void CScorvoView::OnInitialUpdate() {
     CView::OnInitialUpdate();
     if (CScorvoDoc* document = GetDocument())
         state_->documentKey = document->GetDocumentKey();
+    // Shown at the last exit, the instrument list comes back with the score.
+    if (IsInstrumentListShown())
+        if (UInstrumentListWindow* list = GetInstrumentListWindow())
+            list->Show(true);
 }
 
 void CScorvoView::OnPaint() {

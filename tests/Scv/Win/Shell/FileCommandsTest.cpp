@@ -114,8 +114,11 @@ TEST_F(FileCommandsTest, SaveAsWritesTheChosenFileInTheChosenFilterKind) {
 TEST_F(FileCommandsTest, SavingAnUntitledScoreAsksForItsFile) {
     Command(32615); // File > New
     ASSERT_NE(GetActiveScoreDocument(), nullptr);
+    const std::string title = Narrow(GetActiveScoreDocument()->GetTitle());
+    ASSERT_FALSE(title.empty());
     Command(kSaveCommand);
     EXPECT_EQ(AskedKind(), DialogKind::SaveUnnamedScore);
+    EXPECT_EQ(Narrow(ui->fileQuestions.back().name), title + ".mus") << "the window's name to start from";
     ui->AnswerFile(folder.WideFile("new.mus"));
     Command(kSaveCommand);
     EXPECT_EQ(Head(folder.File("new.mus"), 8), "MENSOR B");

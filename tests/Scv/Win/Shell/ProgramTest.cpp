@@ -8,6 +8,7 @@
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/InstanceChannel.h"
 #include "Platform/Win32/Registry.h"
+#include "Scv/ScoreManager/InstrumentListWindow.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "support/RunCommand.h"
@@ -60,6 +61,22 @@ TEST_F(ProgramTest, StartUpShowsTheMainFrameWithItsBarsAndTheIdleText) {
     // Idle time with nothing open: the toolbar's document commands are disabled.
     app->OnIdle(0);
     EXPECT_TRUE(main->FileToolbar().GetButtonStyle(main->FileToolbar().CommandToIndex(10006)) & TBBS_DISABLED);
+}
+
+TEST_F(ProgramTest, AnInstrumentListShownAtTheLastExitComesBackWithTheScore) {
+    folder.Write("scorvo.INI", "[Instrument List]\nShow=1\nWindowPos=60 90 750 384\n");
+    ASSERT_TRUE(Start());
+    UInstrumentListWindow* list = GetInstrumentListWindow();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->IsVisible()) << "no score yet";
+    ASSERT_NE(Open(WriteTwoPageScore("shown.mus")), nullptr);
+    EXPECT_TRUE(list->IsVisible());
+    // Where it was left, at its size.
+    RECT r{};
+    ASSERT_TRUE(GetWindowRect(list->m_hWnd, &r));
+    EXPECT_EQ(r.left, 60);
+    EXPECT_EQ(r.top, 90);
+    EXPECT_EQ(r.right, 750);
 }
 
 TEST_F(ProgramTest, APrintRunPrintsItsScoreWithoutShowingOrPaintingAWindow) {

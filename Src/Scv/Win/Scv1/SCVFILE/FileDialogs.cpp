@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -297,6 +298,11 @@ bool RunFileDialog(HWND owner, const MENSORFILE& file, SCVLIST<MENSORFILE>& file
     }
     if (givenKind == first.fileKind)
         question.name = path;
+    // A proposed name without an extension shows the first filter's.
+    const std::u16string_view proposed = FindPathFileName(question.name.c_str());
+    const std::u16string& firstExtension = question.filters.front().extension;
+    if (save && !proposed.empty() && proposed.find(u'.') == std::u16string_view::npos && !firstExtension.empty())
+        question.name += u"." + firstExtension;
     if (dialogKind == DialogKind::NewDocumentOptions)
         question.acceptLabel = CachedStringResource(LibraryString::FileDialogNewDocumentButton);
     if (optionBox) {

@@ -196,6 +196,12 @@ bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool sav
     bool hadPath = file.path[0] != 0;
     MENSORFILE target = file;
     if (saveAs || !hadPath) {
+        // A document never saved is offered the name its window shows.
+        if (!hadPath) {
+            EDOCREC record(document);
+            target.SetPath(record.title);
+            target.fileType = kind;
+        }
         if (!ChooseFileToSave(owner, target, GetFileSaveType(saveAs), 1))
             return stop();
         // The kind of the filter the user chose; a filter of no kind saves nothing.
