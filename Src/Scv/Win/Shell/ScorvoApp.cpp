@@ -411,8 +411,11 @@ void SVScorvoApp::OpenCommandLineFiles() {
             if (m_pMainWnd)
                 m_pMainWnd->SendMessage(WM_COMMAND, kOpenFilesCommand);
         if (commandLine_->files.GetSize() == 0 && commandLine_->unmatched.GetSize() == 0 &&
-            commandLine_->openDialogs == 0)
+            commandLine_->openDialogs == 0) {
+            // The bars show the commands' states before the start action's window disables the frame.
+            OnIdle(0);
             RunStartAction();
+        }
         return;
     }
     // A print run is unattended: the first file that cannot be opened is named with the reason on one line, and the

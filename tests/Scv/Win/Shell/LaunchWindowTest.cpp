@@ -22,6 +22,8 @@ namespace {
 
 namespace Launch = LaunchWindow;
 
+constexpr UINT kSaveCommand = 10006;
+
 class LaunchWindowTest : public ProgramTest {
 protected:
     void TearDown() override {
@@ -46,14 +48,17 @@ protected:
 };
 
 TEST_F(LaunchWindowTest, AStartWithoutFilesShowsTheWindowAndItsChoiceRunsAfterItClosed) {
-    bool documentWhileShown = true;
+    bool documentWhileShown = true, saveEnabledWhileShown = true;
     Answer([&](HWND dialog) {
         documentWhileShown = CountDocumentSlots(true) > 0;
+        CToolBar& toolbar = Main()->FileToolbar();
+        saveEnabledWhileShown = !(toolbar.GetButtonStyle(toolbar.CommandToIndex(kSaveCommand)) & TBBS_DISABLED);
         Press(dialog, Launch::kNewDefault);
     });
     ASSERT_TRUE(Start({}, true));
     EXPECT_EQ(std::count(shown.begin(), shown.end(), static_cast<int>(Launch::kTemplate)), 1);
     EXPECT_FALSE(documentWhileShown);
+    EXPECT_FALSE(saveEnabledWhileShown) << "the bars show that there is nothing to save";
     EXPECT_EQ(CountDocumentSlots(true), 1) << "New Default Document opened a score once the window was gone";
 }
 
