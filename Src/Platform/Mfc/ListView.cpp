@@ -526,6 +526,10 @@ LRESULT ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (info.flags == LVHT_ONITEMSTATEICON)
             ToggleCheck(window, info.iItem);
         SelectOnly(window, info.iItem);
+        if (w->parent) {
+            NMHDR nm{window, static_cast<uintptr_t>(w->id), message == WM_LBUTTONDBLCLK ? NM_DBLCLK : NM_CLICK};
+            SendMessageW(w->parent, WM_NOTIFY, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&nm));
+        }
         return 0;
     }
     case WM_KEYDOWN: {

@@ -370,6 +370,9 @@ constexpr UINT LVM_SETITEMTEXTW = LVM_FIRST + 116;
 constexpr UINT HDM_FIRST = 0x1200;
 constexpr UINT HDM_GETITEMCOUNT = HDM_FIRST + 0;
 constexpr UINT HDM_GETORDERARRAY = HDM_FIRST + 17;
+// A click and a double-click on a row of a list view.
+constexpr UINT NM_CLICK = static_cast<UINT>(-2);
+constexpr UINT NM_DBLCLK = static_cast<UINT>(-3);
 constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101);
 constexpr UINT LVN_BEGINLABELEDITW = static_cast<UINT>(-175);
 constexpr UINT LVN_ENDLABELEDITW = static_cast<UINT>(-176);

@@ -10,6 +10,7 @@
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/AddMeasures.h"
+#include "Scv/Edits/RegionFrameWalk.h"
 #include "Scv/Edits/ScvRegion.h"
 
 #include <algorithm>
@@ -259,6 +260,79 @@ void DeleteRegionSmartShapes(const SCVREGION* region, int16_t measure, int16_t s
         if (!SmartShape::Delete(mark.shapeId))
             DeleteMeasMark(measure, i);
     }
+}
+
+void DeleteShapesInRegion(const SCVREGION& region, bool keepSlurs, bool keepOthers, bool measureAttached) {
+    std::vector<int16_t> doomed;
+    ForEachRegionFrame(region, nullptr, [&](TGRAF& graph, GFHOLD&, int16_t, int16_t, int, int32_t first, int32_t last) {
+        for (int i = 0; i < graph.GetEntryCount() && graph.entries[i].IsValid(); ++i) {
+            const TENTRY& entry = graph.entries[i];
+            if (!entry.LiesIn(first, last))
+                continue;
+            for (int k = 0; k < CountEntryMarks(entry.entnum); ++k) {
+                const int16_t id = LoadEntryMark(entry.entnum, k);
+                SmartShape shape;
+                if (std::find(doomed.begin(), doomed.end(), id) == doomed.end() && shape.Load(id) &&
+                    !(shape.IsSlur() ? keepSlurs : keepOthers))
+                    doomed.push_back(id);
+            }
+        }
+    });
+    for (int16_t id : doomed)
+        SmartShape::Delete(id);
+    if (!measureAttached)
+        return;
+    ForEachStaffMeasure(region, [&](int16_t staff, int16_t measure, int32_t, int32_t, int) {
+        DeleteRegionSmartShapes(&region, measure, staff);
+        return true;
+    });
+}
+
+SCVMUSICPOINT MapPointToRegion(const SCVREGION& source, const SCVREGION& target, int16_t slot, int16_t measure,
+                               int32_t position) {
+    SCVMUSICPOINT point;
+    point.iuList = target.start.iuList;
+    point.iuSlot = static_cast<int16_t>(target.start.iuSlot + (slot - source.start.iuSlot));
+    point.meas = static_cast<int16_t>(target.start.meas + (measure - source.start.meas));
+    point.duraPos = measure == source.start.meas ? target.start.duraPos + (position - source.start.duraPos) : position;
+    return point;
+}
+
+int CopyMeasureShapesToRegion(const SCVREGION& source, const SCVREGION& target) {
+    const auto sourceList = static_cast<uint16_t>(source.start.iuList);
+    const auto targetList = static_cast<uint16_t>(target.start.iuList);
+    const ScvRegion area(source);
+    std::vector<SmartShape> copies;
+    for (int16_t m = source.start.meas; m > 0 && m <= source.end.meas; ++m)
+        for (int i = 0; i < CountMeasMarks(m); ++i) {
+            SmartShapeMeasMark mark;
+            SmartShape shape;
+            if (!LoadMeasureShape(m, i, mark, shape))
+                continue;
+            const SmartShapeTerm& start = shape.startTerm;
+            const SmartShapeTerm& end = shape.endTerm;
+            if (start.measure != m || end.staff != start.staff || !area.ContainsStaffAndMeasure(start.staff, m) ||
+                !AtOrAfter(m, start.entryOrPos, source.start.meas, source.start.duraPos) ||
+                !AtOrAfter(source.end.meas, source.end.duraPos, end.measure, end.entryOrPos))
+                continue;
+            const auto slot = static_cast<int16_t>(InstToSlot(sourceList, start.staff, kAnyStaffKind));
+            const SCVMUSICPOINT from = MapPointToRegion(source, target, slot, start.measure, start.entryOrPos);
+            const SCVMUSICPOINT to = MapPointToRegion(source, target, slot, end.measure, end.entryOrPos);
+            const int16_t staff = SlotToInst(targetList, from.iuSlot, kAnyStaffKind);
+            if (staff <= 0 || from.meas < 1 || to.meas > MSPEC::CountMeasures())
+                continue;
+            shape.startTerm.staff = shape.endTerm.staff = staff;
+            shape.startTerm.measure = from.meas;
+            shape.startTerm.entryOrPos = from.duraPos;
+            shape.endTerm.measure = to.meas;
+            shape.endTerm.entryOrPos = to.duraPos;
+            copies.push_back(shape);
+        }
+    // Made after the walk, so that a target overlapping the source does not copy its own copies.
+    int made = 0;
+    for (SmartShape& copy : copies)
+        made += copy.CreateNew() != 0 ? 1 : 0;
+    return made;
 }
 
 bool CollectMeasureExpressions(SCVLIST<MassEditInstMeasExprInfo>& list, int16_t measure, const StaffNumbers& staves) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct SCVREGION;
+struct SCVMUSICPOINT;
 
 struct MassEditSmartShapeInfo {
     int16_t startStaff = 0;
@@ -50,6 +51,17 @@ void DeleteListedSmartShapes(const SCVLIST<MassEditSmartShapeInfo>& list, SCVLIS
 // The shape's marks in the measures first .. last go, with their centre records.
 void RemoveShapeMarksOver(int16_t shapeId, int16_t first, int16_t last);
 void FitSmartShapesToRemoval(const SCVREGION& region, int16_t first, int16_t moveFrom);
+
+// The smart shapes of the region go: every shape marked on an entry inside it (but slurs with keepSlurs and the
+// other kinds with keepOthers) and, with measureAttached, the measure-attached shapes that start and end in it.
+void DeleteShapesInRegion(const SCVREGION& region, bool keepSlurs, bool keepOthers, bool measureAttached);
+// A point of the source region at the same staff slot, measure and position offset from the target's start: a
+// position in the source's first measure keeps its distance from the source's start position.
+SCVMUSICPOINT MapPointToRegion(const SCVREGION& source, const SCVREGION& target, int16_t slot, int16_t measure,
+                               int32_t position);
+// Each measure-attached shape that starts and ends inside the source region on one staff is copied to the target
+// region (mapped as above); the number of shapes copied.
+int CopyMeasureShapesToRegion(const SCVREGION& source, const SCVREGION& target);
 
 bool CollectMeasureExpressions(SCVLIST<MassEditInstMeasExprInfo>& list, int16_t measure, const StaffNumbers& staves);
 void CopyMeasureExpressions(int16_t srcMeasure, int16_t dstMeasure, const StaffNumbers& srcStaves,

@@ -16,6 +16,7 @@
 #include "Scv/Edits/ArticulationChooser.h"
 #include "Scv/Edits/MassEditState.h"
 #include "Scv/Edits/RegionEdits.h"
+#include "Scv/Edits/RegionFrameWalk.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Views/ScoreViews.h"
 
@@ -39,69 +40,6 @@ constexpr uint32_t kCountedBitA = NoteFlag::TiedNext;
 constexpr uint32_t kCountedBitB = NoteFlag::TiedPrevious;
 // Entry-attached smart shapes whose manual adjustments a reset takes back.
 constexpr int16_t kResettableShapes[] = {0, 1, 8, 9, 15, 16};
-
-// The staff of a slot, 0 at an empty slot, -1 for a special staff that the walks skip.
-int16_t WalkStaffOfSlot(uint16_t list, int slot) {
-    INSTUSED entry;
-    const int16_t staff = SlotToInst(list, slot, -1, &entry);
-    if (staff <= 0)
-        return 0;
-    return entry.IsSpecialStaff() || staff == kPlaceholderStaff ? int16_t{-1} : staff;
-}
-
-bool IsLayerWalked(int layer) {
-    return !GetShowCurrentLayerOnly() || layer == GetCurrentLayer();
-}
-
-bool StaffSpecAt(int16_t staff, int16_t measure, int32_t position, StaffSpec& spec) {
-    return spec.Load(staff, measure, position, kStaffSpecRecordVersion);
-}
-
-bool IsPercussionAt(int16_t staff, int16_t measure) {
-    StaffSpec spec;
-    return StaffSpecAt(staff, measure, 0, spec) && spec.IsPercussion();
-}
-
-// Calls fn(staff, measure, first, last) for every ordinary staff measure of the region with the position window;
-// stops when fn answers false. False when it stopped.
-template <class Fn> bool ForEachStaffMeasure(const SCVREGION& region, Fn fn) {
-    int16_t firstSlot = 0, lastSlot = 0;
-    const auto list = static_cast<uint16_t>(region.start.iuList);
-    for (int16_t m = region.start.meas; m <= region.end.meas; ++m) {
-        if (!ScvRegion(region).GetSlotRange(firstSlot, lastSlot))
-            return true;
-        const int32_t first = m == region.start.meas ? region.start.duraPos : 0;
-        const int32_t last = m == region.end.meas ? region.end.duraPos : kEndOfMeasure;
-        for (int slot = firstSlot; slot <= lastSlot; ++slot) {
-            const int16_t staff = WalkStaffOfSlot(list, slot);
-            if (staff == 0)
-                break;
-            if (staff > 0 && !fn(staff, m, first, last, slot))
-                return false;
-        }
-    }
-    return true;
-}
-
-// A region walk that loads each layer's frame and hands each entry in the window to fn; a stop of the report
-// ends it with false.
-template <class Fn> bool WalkRegionFrames(const SCVREGION& region, MassEditState* report, Fn fn) {
-    return ForEachStaffMeasure(region, [&](int16_t staff, int16_t m, int32_t first, int32_t last, int) {
-        if (report && !report->Step(StopFlag::Click | StopFlag::Escape, 1, m, staff, -1))
-            return false;
-        const bool percussion = IsPercussionAt(staff, m);
-        for (int layer = 0; layer < kLayerCount; ++layer) {
-            if (!IsLayerWalked(layer))
-                continue;
-            GFHOLD holder;
-            TGRAF graph;
-            if (graph.LoadFrame(staff, m, layer, false, &holder, percussion, false, nullptr) == 0)
-                continue;
-            fn(graph, holder, staff, m, layer, first, last);
-        }
-        return true;
-    });
-}
 
 // Whole MVPU from 1/64 MVPU, halves away from zero.
 int32_t RoundHiRes(int32_t value) {
@@ -134,6 +72,27 @@ void ResetTerm(SmartShapeTerm& term) {
 }
 
 } // namespace
+
+int16_t WalkStaffOfSlot(uint16_t list, int slot) {
+    INSTUSED entry;
+    const int16_t staff = SlotToInst(list, slot, -1, &entry);
+    if (staff <= 0)
+        return 0;
+    return entry.IsSpecialStaff() || staff == kPlaceholderStaff ? int16_t{-1} : staff;
+}
+
+bool IsLayerWalked(int layer) {
+    return !GetShowCurrentLayerOnly() || layer == GetCurrentLayer();
+}
+
+bool StaffSpecAt(int16_t staff, int16_t measure, int32_t position, StaffSpec& spec) {
+    return spec.Load(staff, measure, position, kStaffSpecRecordVersion);
+}
+
+bool IsPercussionAt(int16_t staff, int16_t measure) {
+    StaffSpec spec;
+    return StaffSpecAt(staff, measure, 0, spec) && spec.IsPercussion();
+}
 
 bool IterateEntries::Run() {
     if (!region)
@@ -266,7 +225,7 @@ void ApplyArticulationToRegion(const ArticulationOptions& options, SCVREGION* re
         return;
     }
     bool added = false;
-    const bool finished = WalkRegionFrames(
+    const bool finished = ForEachRegionFrame(
         *region, &report, [&](TGRAF& graph, GFHOLD&, int16_t staff, int16_t m, int, int32_t first, int32_t last) {
             KeySigInfo key;
             key.LoadForMeasure(staff, m);
@@ -314,7 +273,7 @@ void ResetEntrySmartShapes(SCVREGION* region) {
     }
     bool changed = false;
     const bool finished =
-        WalkRegionFrames(*region, &report, [&](TGRAF& graph, GFHOLD&, int16_t, int16_t, int, int32_t f, int32_t l) {
+        ForEachRegionFrame(*region, &report, [&](TGRAF& graph, GFHOLD&, int16_t, int16_t, int, int32_t f, int32_t l) {
             graph.ForEachEntryIn(f, l, [&](TENTRY& e) { changed = ResetSmartShapesOfEntry(e.entnum) || changed; });
         });
     report.End(finished);
@@ -327,10 +286,10 @@ void ResetEntrySmartShapes(SCVREGION* region) {
 }
 
 void RefretRegionEntries(const SCVREGION& region, int16_t value) {
-    WalkRegionFrames(region, nullptr,
-                     [&](TGRAF& graph, GFHOLD&, int16_t staff, int16_t m, int, int32_t first, int32_t last) {
-                         graph.ForEachEntryIn(first, last, [&](TENTRY& e) { RefretEntry(&e, staff, m, value); });
-                     });
+    ForEachRegionFrame(region, nullptr,
+                       [&](TGRAF& graph, GFHOLD&, int16_t staff, int16_t m, int, int32_t first, int32_t last) {
+                           graph.ForEachEntryIn(first, last, [&](TENTRY& e) { RefretEntry(&e, staff, m, value); });
+                       });
 }
 
 void RefretEntry(TENTRY* entry, int16_t staff, int16_t measure, int16_t value) {

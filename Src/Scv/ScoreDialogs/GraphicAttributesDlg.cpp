@@ -4,6 +4,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Notation/GraphicGroup.h"
 #include "Mensor/Graf/Drvr/Notation/PlacedGraphics.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -396,4 +397,33 @@ bool EditGraphicAttributes(bool& fileChanged, HWND window, XGraphic& graphic) {
     graphic.UpdateRecord(state.record, moved ? &newId : nullptr, false, nullptr, true, 0);
     fileChanged = state.fileChanged;
     return true;
+}
+
+void ListDocumentGraphics(int filter, const std::function<void(XGraphic&)>& addRow) {
+    GraphicGroup group;
+    // Whether the graphic exists; it is offered when it passes the filter.
+    auto offer = [&](const GraphicID& id, int16_t key) {
+        std::unique_ptr<XGraphic> graphic = group.CreateFromRecord(id, key, kNoSecondKey, POINT{0, 0});
+        if (!graphic)
+            return false;
+        const XFile* file = graphic->File();
+        const bool missing = !file || file->IsMissing();
+        if (missing == (filter == GraphicListFilter::Missing))
+            addRow(*graphic);
+        return true;
+    };
+    for (int16_t page = 0; page <= CountPagesAllParts(); ++page)
+        for (int16_t n = 0; offer(GraphicID(OtherTag::PageGraphic, page, kNoSecondKey, n), page); ++n) {
+        }
+    const IULIST staves(kScoreIUList);
+    for (int16_t measure = 1; measure <= MSPEC::CountMeasures(); ++measure)
+        for (int slot = 1; slot <= staves.GetSize(); ++slot) {
+            const int16_t staff = staves.GetEntry(slot, kIUPlainStaff);
+            if (staff <= 0)
+                continue;
+            for (int16_t n = 0; offer(GraphicID(DetailTag::MeasureGraphic, staff, measure, n), 0); ++n) {
+            }
+        }
+    for (int16_t number = 1; offer(GraphicID(OtherTag::ShapeGraphic, number, kNoSecondKey, 0), 0); ++number) {
+    }
 }

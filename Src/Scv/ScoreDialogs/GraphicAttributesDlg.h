@@ -7,6 +7,7 @@
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
+#include <functional>
 
 class XGraphic;
 
@@ -49,3 +50,12 @@ int16_t GraphicSizeAtPercent(int16_t natural, int32_t percent);
 // Runs the dialog for the graphic; on OK the graphic takes the new record and, when the place changed, moves to it
 // (saved). fileChanged tells whether the graphic's file was chosen again. False on Cancel.
 bool EditGraphicAttributes(bool& fileChanged, HWND window, XGraphic& graphic);
+
+// Which graphics the listing offers: those whose file (or stored picture) is missing, or those that are present.
+namespace GraphicListFilter {
+inline constexpr int Present = 0, Missing = 1;
+} // namespace GraphicListFilter
+// Every placed graphic of the document that passes the filter, loaded into a group of its own and handed to addRow:
+// page graphics from page 0 (those on several pages) to the last page, measure graphics by measure and then staff,
+// shape graphics by number. A graphic that cannot be loaded ends the incidents of its key.
+void ListDocumentGraphics(int filter, const std::function<void(XGraphic&)>& addRow);

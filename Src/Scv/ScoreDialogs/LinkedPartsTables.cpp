@@ -227,6 +227,11 @@ StaffListPartsTable::StaffListPartsTable(int allStavesRow, int firstStaffRow, bo
     : SVPartsTable(StaffListLayout(twoColumns)), allStavesRow_(allStavesRow), firstStaffRow_(firstStaffRow),
       twoColumns_(twoColumns) {}
 
+void StaffListPartsTable::GetInitialSize(int16_t& rows, int16_t& columns) {
+    rows = 0;
+    columns = static_cast<int16_t>(layout_.nameColumn + 1);
+}
+
 void StaffListPartsTable::InsertColumns() {
     SetColumn(0, u" ", kLeft, 0);
     SetColumn(1, LibraryString::StaffListScoreColumn, kCentre, 50);

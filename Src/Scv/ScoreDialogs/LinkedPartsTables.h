@@ -92,6 +92,8 @@ protected:
 class StaffListPartsTable : public SVPartsTable {
 public:
     StaffListPartsTable(int allStavesRow, int firstStaffRow, bool twoColumns);
+    void GetInitialSize(int16_t& rows, int16_t& columns) override;
+    int NameColumn() const { return layout_.nameColumn; }
 
     // A check cell flipped (the all-staves row ticks or clears every staff row; a staff row renews the all-staves
     // row); false for a cell that is no check.

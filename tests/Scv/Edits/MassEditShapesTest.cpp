@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeLog.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "ScoreRegion.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include "support/Mensor/Int16Lists.h"
@@ -26,8 +27,9 @@ namespace {
 constexpr int32_t kWholeMeasure = 0x7FFFFFFF;
 
 // A shape from (staff, measure, entry or position) to another, with its marks.
-int16_t MakeShape(bool entryBased, SmartShapeTerm start, SmartShapeTerm end) {
+int16_t MakeShape(bool entryBased, SmartShapeTerm start, SmartShapeTerm end, int16_t type = 0) {
     SmartShape shape;
+    shape.shapeType = type;
     shape.flags = SmartShapeFlag::TypeValid | (entryBased ? SmartShapeFlag::EntryBased : 0);
     shape.startTerm = start;
     shape.endTerm = end;
@@ -224,6 +226,45 @@ TEST_F(MassEditShapesTest, ClearingARegionRemovesWhatLiesInsideIt) {
     EXPECT_EQ(Expressions(1), (std::vector<std::pair<int16_t, int16_t>>{{3, 1}, {1, 2}}));
     ClearRegionExpressions(whole, nullptr);
     EXPECT_TRUE(Expressions(1).empty());
+}
+
+TEST_F(MassEditShapesTest, DeletingTheShapesOfARegionKeepsTheKindsAskedFor) {
+    constexpr int16_t kHairpinType = 2;
+    const TGRAF music = LoadedLayer(1, 1, 0);
+    const int32_t first = music.GetEntry(0)->entnum, second = music.GetEntry(1)->entnum;
+    const int32_t third = music.GetEntry(2)->entnum;
+    MakeShape(true, Term(1, 1, first), Term(1, 1, second));
+    MakeShape(true, Term(1, 1, second), Term(1, 1, third), kHairpinType);
+    MakeShape(false, Term(1, 1, 0), Term(1, 1, HALF), kHairpinType);
+    MakeShape(false, Term(1, 1, QUARTER), Term(1, 2, 0), kHairpinType);
+    MakeShape(false, Term(2, 1, 0), Term(2, 1, HALF), kHairpinType);
+    const SCVREGION measureOne = ScoreRegion(1, 1, 0, 1, 1, kWholeMeasure);
+
+    DeleteShapesInRegion(measureOne, true, false, false);
+    EXPECT_EQ(Shapes(), (std::vector<std::vector<int>>{{1, 1, 1}, {1, 1, 1}, {1, 1, 2}, {2, 1, 1}}))
+        << "the entry-attached hairpin went, the slur stayed";
+    DeleteShapesInRegion(measureOne, false, false, true);
+    EXPECT_EQ(Shapes(), (std::vector<std::vector<int>>{{1, 1, 2}, {2, 1, 1}}))
+        << "the hairpin ending past the region and the one on staff 2 stay";
+}
+
+TEST_F(MassEditShapesTest, MeasureShapesInsideARegionAreCopiedToTheSameOffsetsOfAnother) {
+    MakeShape(false, Term(1, 1, QUARTER), Term(1, 2, HALF), 2);
+    MakeShape(false, Term(1, 2, 0), Term(1, 3, 0), 2);
+    MakeShape(false, Term(2, 1, 0), Term(2, 1, HALF), 2);
+    const SCVREGION source = ScoreRegion(1, 1, 0, 1, 2, kWholeMeasure);
+    const SCVREGION target = ScoreRegion(2, 3, QUARTER, 2, 4, kWholeMeasure);
+    EXPECT_EQ(CopyMeasureShapesToRegion(source, target), 1);
+    SmartShape copy;
+    ASSERT_TRUE(copy.Load(4));
+    const int32_t start = copy.startTerm.entryOrPos, end = copy.endTerm.entryOrPos;
+    EXPECT_EQ(copy.startTerm.staff, 2);
+    EXPECT_EQ(copy.startTerm.measure, 3);
+    EXPECT_EQ(start, QUARTER + QUARTER) << "its distance from the source's start, from the target's start";
+    EXPECT_EQ(copy.endTerm.measure, 4);
+    EXPECT_EQ(end, HALF) << "a later measure keeps the position";
+    EXPECT_GE(FindMeasMark(4, 3), 0);
+    EXPECT_GE(FindMeasMark(4, 4), 0);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/ScoreDialogs/LinkedPartsTables.h"
 #include "Scv/Views/StaffNameTexts.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
@@ -49,15 +50,32 @@ std::vector<int16_t> ScoreStaffRows() {
     return staves;
 }
 
+ScvUString StaffRowName(int16_t entry) {
+    ScvUString name;
+    if (const UINT id = PositionEntryName(entry))
+        name = ScvUString(ScvString::FromStringId(id));
+    else
+        GetStaffNameAt(entry, 1, name, StaffNameFallback::Plain, true, true);
+    return name;
+}
+
+void FillStaffRowsTable(StaffListPartsTable& table, int nameColumn, const std::vector<int16_t>& rows) {
+    table.DeleteAllRows();
+    const StaffListScoreScope score;
+    for (const int16_t entry : rows) {
+        const auto row = static_cast<int16_t>(table.RowCount());
+        table.AppendRows(1);
+        table.SetCellScvUString({row, static_cast<int16_t>(nameColumn)}, StaffRowName(entry), false, false, 0);
+        for (int column = 1; column < nameColumn; ++column)
+            table.SetCellChecked(row, column, false);
+    }
+}
+
 void FillStaffRowsBox(HWND dialog, int box, const std::vector<int16_t>& rows) {
     SendDlgItemMessageW(dialog, box, LB_RESETCONTENT, 0, 0);
     const StaffListScoreScope score;
     for (const int16_t entry : rows) {
-        ScvUString name;
-        if (const UINT id = PositionEntryName(entry))
-            name = ScvUString(ScvString::FromStringId(id));
-        else
-            GetStaffNameAt(entry, 1, name, StaffNameFallback::Plain, true, true);
+        const ScvUString name = StaffRowName(entry);
         SendDlgItemMessageW(dialog, box, LB_ADDSTRING, 0,
                             reinterpret_cast<LPARAM>(name.GetText() ? name.GetText() : u""));
     }

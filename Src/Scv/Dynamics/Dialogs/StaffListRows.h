@@ -21,6 +21,13 @@ private:
 
 // The score's plain staves in their order.
 std::vector<int16_t> ScoreStaffRows();
+class StaffListPartsTable;
+class ScvUString;
+
+// The text of a row: a position entry (top, bottom or all staves) by its name, a staff by its full name.
+ScvUString StaffRowName(int16_t entry);
+// The table holds one row per entry, named in the name column, its checks off.
+void FillStaffRowsTable(StaffListPartsTable& table, int nameColumn, const std::vector<int16_t>& rows);
 // The list box holds one row per entry: a position entry (top, bottom or all staves) by its name, a staff by its
 // full name.
 void FillStaffRowsBox(HWND dialog, int box, const std::vector<int16_t>& rows);

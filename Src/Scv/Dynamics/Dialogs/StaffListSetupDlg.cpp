@@ -8,6 +8,7 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DlgPopupControl.h"
 #include "Scv/Dynamics/Dialogs/StaffListRows.h"
+#include "Scv/ScoreDialogs/LinkedPartsTables.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <vector>
@@ -19,21 +20,31 @@ namespace SetupItem = StaffListSetupItem;
 constexpr int kSetupCategoryLists = 8;
 constexpr int kSetupNameLength = 130;
 
+// The table's rows: the top and bottom staff entries, the all-staves row, then the score's staves.
+constexpr int kAllStavesRow = 2, kFirstStaffRow = 3;
+// The check column of each list.
+constexpr int kScoreColumn = 1, kPartsColumn = 2;
+
 struct SetupState {
     HWND dialog = nullptr;
     DlgPopupControl lists;
+    StaffListPartsTable table{kAllStavesRow, kFirstStaffRow, true};
     int current = 1;
     bool settingName = false;
-    // The staff of each row: the top and bottom staff entries, then the score's staves.
+    // The entry of each row.
     std::vector<int16_t> rows;
 };
 
+int ColumnOf(ShowStaffList::Which which) {
+    return which == ShowStaffList::kScoreList ? kScoreColumn : kPartsColumn;
+}
+
 void FillSetupRows(SetupState& s) {
-    s.rows = {ShowStaffEntry::TopStaff, ShowStaffEntry::BottomStaff};
+    s.rows = {ShowStaffEntry::TopStaff, ShowStaffEntry::BottomStaff, ShowStaffEntry::AllStaves};
     for (const int16_t staff : ScoreStaffRows())
         s.rows.push_back(staff);
-    for (int box : {SetupItem::ScoreStaves, SetupItem::PartStaves})
-        FillStaffRowsBox(s.dialog, box, s.rows);
+    s.table.Fill(nullptr, s.dialog, SetupItem::Table);
+    FillStaffRowsTable(s.table, s.table.NameColumn(), s.rows);
 }
 
 void LoadSetupList(SetupState& s) {
@@ -43,12 +54,11 @@ void LoadSetupList(SetupState& s) {
     SetDlgItemTextW(s.dialog, SetupItem::Name, name.GetText() ? name.GetText() : u"");
     s.settingName = false;
     const StaffListScoreScope score;
-    for (size_t row = 0; row < s.rows.size(); ++row) {
-        const int16_t staff = s.rows[row];
-        SendDlgItemMessageW(s.dialog, SetupItem::ScoreStaves, LB_SETSEL,
-                            list.Contains(staff, list.GetTag(ShowStaffList::kScoreList)), static_cast<LPARAM>(row));
-        SendDlgItemMessageW(s.dialog, SetupItem::PartStaves, LB_SETSEL,
-                            list.Contains(staff, list.GetTag(ShowStaffList::kPartList)), static_cast<LPARAM>(row));
+    for (ShowStaffList::Which which : {ShowStaffList::kScoreList, ShowStaffList::kPartList}) {
+        for (size_t row = 0; row < s.rows.size(); ++row)
+            s.table.SetCellChecked(static_cast<int>(row), ColumnOf(which),
+                                   row != kAllStavesRow && list.Contains(s.rows[row], list.GetTag(which)));
+        s.table.UpdateAllStavesRow(ColumnOf(which));
     }
 }
 
@@ -67,20 +77,28 @@ void StoreSetupList(SetupState& s) {
     for (ShowStaffList::Which which : {ShowStaffList::kScoreList, ShowStaffList::kPartList}) {
         SCVLIST<int16_t>& staves = list.lists[which];
         staves.SetSize(0, true);
-        const int box = which == ShowStaffList::kScoreList ? SetupItem::ScoreStaves : SetupItem::PartStaves;
         for (size_t row = 0; row < s.rows.size(); ++row)
-            if (SendDlgItemMessageW(s.dialog, box, LB_GETSEL, row, 0) > 0)
+            if (row != kAllStavesRow && s.table.IsCellChecked(static_cast<int>(row), ColumnOf(which)))
                 staves.Append(s.rows[row]);
     }
     const StaffListScoreScope score;
     list.Save(s.current);
 }
 
-int SetupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
+int SetupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* userData) {
     auto* s = static_cast<SetupState*>(userData);
     if (!s)
         return 0;
     switch (message) {
+    case WM_NOTIFY: {
+        // A click on a check cell asks to edit it: the check flips and the edit is refused.
+        const auto* info = reinterpret_cast<const NMLVDISPINFOW*>(lParam);
+        if (!info || info->hdr.code != LVN_BEGINLABELEDITW || static_cast<int>(wParam) != SetupItem::Table ||
+            !s->table.ToggleCheck(info->item.iItem, info->item.iSubItem))
+            return 0;
+        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
+        return 1;
+    }
     case WM_INITDIALOG:
         s->dialog = dialog;
         s->lists.Bind(dialog, SetupItem::ListPopup);

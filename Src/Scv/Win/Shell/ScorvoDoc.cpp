@@ -13,7 +13,9 @@
 #include "Mensor/Post/GraphicExport.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Scv/DCROTS/CheckGraphicsDialog.h"
 #include "Scv/DCROTS/SlurContourDialog.h"
+#include "Scv/DCROTS/SmartFindDialog.h"
 #include "Scv/Dynamics/Dialogs/CategoryDesignerDlg.h"
 #include "Scv/MidiSetup/NoteTypeDialogs.h"
 #include "Scv/Options/DocumentOptionsDialog.h"
@@ -75,9 +77,12 @@ ON_COMMAND(ConvertNoteTypes::kCommand, &CScorvoDoc::OnConvertNoteTypes)
 ON_COMMAND(SpacingWidths::kCommand, &CScorvoDoc::OnSpacingWidths)
 ON_COMMAND(MeasNumbRegionsDialog::kCommand, &CScorvoDoc::OnMeasureNumberRegions)
 ON_COMMAND(SlurContourDialog::kCommand, &CScorvoDoc::OnSlurContour)
+ON_COMMAND(SmartFindDialog::kCommand, &CScorvoDoc::OnSmartFind)
+ON_COMMAND(CheckGraphics::kCommand, &CScorvoDoc::OnCheckGraphics)
 ON_COMMAND(DocumentOptionsSheet::kCommand, &CScorvoDoc::OnDocumentOptions)
 ON_COMMAND(FileInfoDialog::kCommand, &CScorvoDoc::OnFileInfo)
 ON_UPDATE_COMMAND_UI(kLeftBarlineCommand, &CScorvoDoc::OnUpdateLeftBarlineOption)
+ON_UPDATE_COMMAND_UI(SmartFindDialog::kCommand, &CScorvoDoc::OnUpdateSmartFind)
 ON_COMMAND(53136, &CScorvoDoc::OnNothing)
 ON_COMMAND(10025, &CScorvoDoc::OnNothing)
 ON_COMMAND(10020, &CScorvoDoc::OnNothing)
@@ -240,6 +245,27 @@ void CScorvoDoc::OnSlurContour() {
     const int16_t previous = GetCurrentDocumentNumber();
     SetCurrentDocument(documentKey_);
     RunSlurContourDialog(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
+    SetCurrentDocument(previous);
+}
+
+void CScorvoDoc::OnSmartFind() {
+    const int16_t previous = GetCurrentDocumentNumber();
+    SetCurrentDocument(documentKey_);
+    RunSmartFindCommand(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
+    SetCurrentDocument(previous);
+}
+
+void CScorvoDoc::OnCheckGraphics() {
+    const int16_t previous = GetCurrentDocumentNumber();
+    SetCurrentDocument(documentKey_);
+    RunCheckGraphicsDialog(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
+    SetCurrentDocument(previous);
+}
+
+void CScorvoDoc::OnUpdateSmartFind(CCmdUI* ui) {
+    const int16_t previous = GetCurrentDocumentNumber();
+    SetCurrentDocument(documentKey_);
+    ui->Enable(CanRunSmartFind());
     SetCurrentDocument(previous);
 }
 

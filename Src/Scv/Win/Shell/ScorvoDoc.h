@@ -50,6 +50,11 @@ private:
     void OnSpacingWidths();
     void OnMeasureNumberRegions();
     void OnSlurContour();
+    // Edit > Smart Find, over the selection of one staff.
+    void OnSmartFind();
+    void OnUpdateSmartFind(CCmdUI* ui);
+    // Document > Check Graphics.
+    void OnCheckGraphics();
     void OnPageFormatForScore();
     void OnPageFormatForParts();
     void OnDocumentOptions();

@@ -25,6 +25,8 @@ struct SSENTLOGELEM {
 
 struct SmartShapeLogState {
     int depth = 0;
+    bool copySlurs = true;
+    bool copyOthers = true;
     std::vector<SSENTLOGELEM> elements;
 };
 SmartShapeLogState smartShapeLog;
@@ -112,6 +114,12 @@ void EndSmartShapeLog() {
         if (it->start.entry != 0 && it->end.entry != 0)
             CreateLoggedSmartShape(*it);
     smartShapeLog.elements.clear();
+    smartShapeLog.copySlurs = smartShapeLog.copyOthers = true;
+}
+
+void SetSmartShapeLogKinds(bool slurs, bool others) {
+    smartShapeLog.copySlurs = slurs;
+    smartShapeLog.copyOthers = others;
 }
 
 void DetachEntrySmartShapes(TENTRY& entry, TGRAF& graph) {
@@ -143,6 +151,8 @@ void CopyEntrySmartShapes(int16_t srcStaff, int16_t srcMeasure, const TENTRY& so
         if (std::find(seen.begin(), seen.end(), id) != seen.end() || !shape.Load(id))
             continue;
         seen.push_back(id);
+        if (!(shape.IsSlur() ? smartShapeLog.copySlurs : smartShapeLog.copyOthers))
+            continue;
         const bool atStart = MatchesAnchor(shape.startTerm, source.entnum, srcStaff, srcMeasure);
         const bool atEnd = MatchesAnchor(shape.endTerm, source.entnum, srcStaff, srcMeasure);
         if (!atStart && !atEnd)

@@ -10,6 +10,8 @@
 // rest.
 void BeginSmartShapeLog();
 void EndSmartShapeLog();
+// Which kinds the open log copies: slurs, and the other shapes; both again once the outermost log ends.
+void SetSmartShapeLogKinds(bool slurs, bool others);
 
 // The shapes hanging on the source entry, copied to the destination entry of the graph (its earlier shapes go
 // first unless merging).
