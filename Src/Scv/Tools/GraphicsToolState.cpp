@@ -109,6 +109,16 @@ GraphicID IdOfSelectedGraphic(const GraphicsToolState::Selected& s) {
     return GraphicID(s.tag, s.firstKey, s.secondKey, s.incident);
 }
 
+// A selected graphic's changed record stored, through its loaded graphic when there is one (which then draws it);
+// whether it was stored.
+bool StoreSelectedRecord(const GraphicsToolState::Selected& s, const GraphicRecord& record) {
+    if (XGraphic* cached = GetDocumentGraphicGroup().Find(IdOfSelectedGraphic(s), s.key1)) {
+        cached->UpdateRecord(record, nullptr, false, nullptr, true, 0);
+        return true;
+    }
+    return SaveGraphicRecord(s.tag, s.firstKey, s.secondKey, static_cast<uint16_t>(s.incident), record) >= 0;
+}
+
 bool InPageView() {
     ToolHost* host = GetToolHost();
     return host && host->CurrentViewMode() == ViewMode::Page;
@@ -232,11 +242,8 @@ bool GraphicsToolState::MoveSelection(int32_t dx, int32_t dy) {
         int16_t& bottom = right ? record.rightPgBottom : record.bottom;
         left = ShiftedGraphicCoordinate(left, dx);
         bottom = ShiftedGraphicCoordinate(bottom, -dy);
-        if (XGraphic* cached = GetDocumentGraphicGroup().Find(IdOfSelectedGraphic(s), s.key1))
-            cached->UpdateRecord(record, nullptr, false, nullptr, true, 0);
-        else if (SaveGraphicRecord(s.tag, s.firstKey, s.secondKey, static_cast<uint16_t>(s.incident), record) < 0)
-            continue;
-        moved = true;
+        if (StoreSelectedRecord(s, record))
+            moved = true;
     }
     changed = changed || moved;
     return moved;
@@ -551,12 +558,7 @@ bool GraphicsToolState::AlignSelected(int32_t command) {
     else if (choice == kVerticalAlignBits)
         (right ? record.rightPgBottom : record.bottom) = 0;
     BeginEdit(LibraryString::AlignGraphicCaption);
-    bool saved = true;
-    if (XGraphic* cached = GetDocumentGraphicGroup().Find(IdOfSelectedGraphic(s), s.key1))
-        cached->UpdateRecord(record, nullptr, false, nullptr, true, 0);
-    else
-        saved = SaveGraphicRecord(s.tag, s.firstKey, s.secondKey, static_cast<uint16_t>(s.incident), record) >= 0;
-    changed = changed || saved;
+    changed = StoreSelectedRecord(s, record) || changed;
     const bool kept = Commit();
     if (ToolHost* host = GetToolHost(); host && kept)
         host->UpdateScoreViews(ViewUpdateHint::Full);
