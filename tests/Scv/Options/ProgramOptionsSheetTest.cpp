@@ -6,16 +6,22 @@
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageArrangement.h"
+#include "Mensor/Output/DrawColors.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/AfxWin.h"
+#include "Platform/Mfc/ColorSwatch.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/Options/AutoSave.h"
+#include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Prefs/Folders.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
+#include "Tools/ToolTestHost.h"
 #include "support/CleanState.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
@@ -67,6 +73,19 @@ protected:
         CheckDlgButton(page.m_hWnd, item, check ? BST_CHECKED : BST_UNCHECKED);
         SendMessageW(page.m_hWnd, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), 0);
     }
+    static void Press(CWnd& page, int item) { SendMessageW(page.m_hWnd, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), 0); }
+    // A radio button of a group chosen by the user.
+    static void ChooseRadio(CWnd& page, int first, int last, int item) {
+        CheckRadioButton(page.m_hWnd, first, last, item);
+        Press(page, item);
+    }
+    // A combo box's entry (from 1) chosen by the user.
+    static void ChooseEntry(CWnd& page, int item, int entry) {
+        SetDlgComboSelection(page.m_hWnd, item, entry);
+        SendMessageW(page.m_hWnd, WM_COMMAND, MAKEWPARAM(item, CBN_SELCHANGE), 0);
+    }
+    static bool Checked(CWnd& page, int item) { return IsDlgButtonChecked(page.m_hWnd, item) == BST_CHECKED; }
+    static bool Enabled(CWnd& page, int item) { return IsWindowEnabled(GetDlgItem(page.m_hWnd, item)); }
     std::string Settings() const {
         return std::filesystem::exists(scratch.Path() / "scorvo.INI") ? scratch.Read("scorvo.INI") : "";
     }
@@ -136,7 +155,7 @@ TEST_F(ProgramOptionsSheetTest, CancelStoresNothingAndApplySavesTheOptionsEvenUn
     EXPECT_NE(afterApply.find("MaxProgOpts=465"), std::string::npos);
 }
 
-TEST_F(ProgramOptionsSheetTest, TheSheetOpensOnThePageShownLastWhateverPageTheViewAsksFor) {
+TEST_F(ProgramOptionsSheetTest, TheSheetOpensOnThePageShownLastUnlessAPageIsAskedFor) {
     {
         SVProgramOptionsDlg sheet(0);
         int first = -1;
@@ -149,18 +168,17 @@ TEST_F(ProgramOptionsSheetTest, TheSheetOpensOnThePageShownLastWhateverPageTheVi
             IDCANCEL);
         EXPECT_EQ(first, 0) << "the first opening shows the Save page";
     }
-    for (UINT requested : {0u, Page::kViewTemplate}) {
-        SVProgramOptionsDlg sheet(requested);
+    const struct {
+        UINT requested;
+        int shown;
+    } cases[] = {{0, 2}, {Page::kEditTemplate, 1}, {0, 1}, {Page::kViewTemplate, 5}};
+    for (const auto& c : cases) {
+        SVProgramOptionsDlg sheet(c.requested);
         int shown = -1;
         RunSheet(
             sheet, [&](HWND) { shown = sheet.GetActiveIndex(); }, IDOK);
-        EXPECT_EQ(shown, 2) << requested;
+        EXPECT_EQ(shown, c.shown) << c.requested << " after " << shown;
     }
-    SVProgramOptionsDlg sheet(Page::kEditTemplate);
-    int shown = -1;
-    RunSheet(
-        sheet, [&](HWND) { shown = sheet.GetActiveIndex(); }, IDOK);
-    EXPECT_EQ(shown, 1) << "a listed page that is asked for is shown";
 }
 
 TEST_F(ProgramOptionsSheetTest, TheFoldersAreStoredWithoutTrailingSeparatorsAndAnEmptyOneAsTheMarker) {
@@ -217,6 +235,211 @@ TEST_F(ProgramOptionsSheetTest, ThePasteChoiceSetsBothPasteModes) {
         EXPECT_EQ(GetProgramOptionSlot(OptionSlot::PercussionPasteModeB), mode);
         EXPECT_FALSE(annotationEnabled) << "the font annotation editor needs an open document";
     }
+}
+
+enum Row { NewRow = 3, OpenRow = 4, ViewRow = 5, ColorsRow = 6 };
+
+TEST_F(ProgramOptionsSheetTest, TheNewPageShowsAndStoresThePageDisplayAsItsListHoldsIt) {
+    // Entries 1-4 are the kinds 2, 3, 1, 0 with facing pages, entries 5-8 the same kinds without.
+    const struct {
+        int kind;
+        bool facing;
+        int entry;
+    } table[] = {{2, true, 1},  {3, true, 2},  {1, true, 3},  {0, true, 4},
+                 {2, false, 5}, {3, false, 6}, {1, false, 7}, {0, false, 8}};
+    for (const auto& c : table) {
+        EXPECT_EQ(PageDisplayEntry(c.kind, c.facing), c.entry) << c.kind << c.facing;
+        int kind = -1;
+        bool facing = !c.facing;
+        PageDisplayOfEntry(c.entry, kind, facing);
+        EXPECT_EQ(kind, c.kind) << c.entry;
+        EXPECT_EQ(facing, c.facing) << c.entry;
+    }
+    WriteSettingInt(Setting::NewWinPageDisplayFlags, ComposePageDisplayFlags(PageDisplay::HorizontalRow, true));
+    SVProgramOptionsDlg sheet(0);
+    int shownEntry = 0;
+    RunSheet(
+        sheet,
+        [&](HWND) {
+            ChooseRow(sheet, NewRow);
+            shownEntry = GetDlgComboSelection(sheet.newPage.m_hWnd, Page::kPageDisplay);
+            ChooseEntry(sheet.newPage, Page::kPageDisplay, 6);
+        },
+        IDOK);
+    EXPECT_EQ(shownEntry, 1) << "a row of pages with facing pages is the list's first entry";
+    EXPECT_EQ(ReadSettingInt(Setting::NewWinPageDisplayFlags, -1), PageDisplay::VerticalColumn)
+        << "entry 6 is a column of pages without facing pages";
+}
+
+TEST_F(ProgramOptionsSheetTest, TheNewPageKeepsTheDefaultFileStartActionViewAndPrinting) {
+    const std::u16string file = scratch.WideFile("Default.mus");
+    SVProgramOptionsDlg sheet(0);
+    RunSheet(
+        sheet,
+        [&](HWND) {
+            ChooseRow(sheet, NewRow);
+            Type(sheet.newPage, Page::kDefaultFile, file.c_str());
+            ChooseEntry(sheet.newPage, Page::kStartAction, 6);
+            Type(sheet.newPage, Page::kWindowPercent, u"5000");
+            ChooseRadio(sheet.newPage, Page::kScrollView, Page::kPageView, Page::kScrollView);
+            ChooseRadio(sheet.newPage, Page::kPrintInColor, Page::kPrintInBlack, Page::kPrintInColor);
+            Click(sheet.newPage, Page::kTemplateWizard, true);
+            Click(sheet.newPage, Page::kShowRulers, true);
+        },
+        IDOK);
+    EXPECT_EQ(Text(Setting::DefaultFile), file);
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::StartAction), 5) << "the sixth entry starts with nothing";
+    EXPECT_EQ(ReadSettingInt(Setting::NewWinPerc, 0), 1600) << "the view percentage is kept within its range";
+    EXPECT_EQ(ReadSettingInt(Setting::NewWinScroll, 0), 1);
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::PrintInColor), 1);
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::TemplateWizard), 1);
+    EXPECT_TRUE(ReadSettingBool(Setting::ShowRulers, 0));
+}
+
+TEST_F(ProgramOptionsSheetTest, TheOpenPageStoresItsSwitchesAndTheResultsNeedTheConversion) {
+    SVProgramOptionsDlg sheet(0);
+    bool resultsEnabled = true;
+    RunSheet(
+        sheet,
+        [&](HWND) {
+            ChooseRow(sheet, OpenRow);
+            Click(sheet.openPage, Page::kOlderUntitled, false);
+            Click(sheet.openPage, Page::kConvertText, false);
+            resultsEnabled = Enabled(sheet.openPage, Page::kShowConversion);
+            Type(sheet.openPage, Page::kRecentFiles, u"9");
+            ChooseRadio(sheet.openPage, Page::kLeaveHiddenMusic, Page::kConvertHiddenMusic, Page::kLeaveHiddenMusic);
+            Click(sheet.openPage, Page::kAskHiddenMusic, false);
+        },
+        IDOK);
+    EXPECT_FALSE(resultsEnabled);
+    EXPECT_FALSE(GetOpenOlderDocsAsUntitled());
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::ConvertTextOnOpen), 0);
+    EXPECT_EQ(ReadSettingInt(Setting::MaxPrevFiles, 0), 9);
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::SkipHiddenMusic), 1);
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::AskHiddenMusic), 0);
+}
+
+TEST_F(ProgramOptionsSheetTest, TheViewPageRemovesTheWorksheetsMenuAndSetsNoteNamesAndShade) {
+    RecordingToolHost host;
+    ToolHost* before = SetToolHost(&host);
+    WriteSettingBool(Setting::WorksheetsMenu, 1);
+    SetProgramOptionSlot(OptionSlot::OctaveOffset, 7);
+    SVProgramOptionsDlg sheet(Page::kViewTemplate);
+    int octaveEntry = -1;
+    RunSheet(
+        sheet,
+        [&](HWND) {
+            octaveEntry = GetDlgComboSelection(sheet.viewPage.m_hWnd, Page::kMiddleC);
+            Click(sheet.viewPage, Page::kWorksheetsMenu, false);
+            ChooseRadio(sheet.viewPage, Page::kNoteNumbers, Page::kNoteNames, Page::kNoteNames);
+            Type(sheet.viewPage, Page::kHiddenShown, u"40");
+        },
+        IDOK);
+    SetToolHost(before);
+    EXPECT_EQ(octaveEntry, 0) << "an offset that is not -12, 0 or 12 selects no entry";
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::OctaveOffset), 0) << "and is stored as 0";
+    EXPECT_FALSE(ReadSettingBool(Setting::WorksheetsMenu, 1));
+    EXPECT_EQ(host.log, std::vector<std::string>{"remove menu 53156"});
+    EXPECT_EQ(GetMidiNoteNamesShown(), 1) << "MIDI notes are shown by name at once";
+    EXPECT_EQ(GetHiddenShade(), 60) << "items hidden from print are shown 40% strong";
+}
+
+TEST_F(ProgramOptionsSheetTest, TheMiddleCChoiceMovesTheNoteNamesAndTheirLabel) {
+    SVProgramOptionsDlg sheet(Page::kViewTemplate);
+    std::u16string label(64, u'\0');
+    RunSheet(
+        sheet,
+        [&](HWND) {
+            ChooseEntry(sheet.viewPage, Page::kMiddleC, 3);
+            label.resize(static_cast<size_t>(GetDlgItemTextW(sheet.viewPage.m_hWnd, Page::kNoteNames, label.data(),
+                                                             static_cast<int>(label.size()))));
+        },
+        IDOK);
+    EXPECT_EQ(label, u"Names, middle C = C5");
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::OctaveOffset), 12);
+    EXPECT_EQ(GetMiddleCOctaveOffset(), 12);
+}
+
+TEST_F(ProgramOptionsSheetTest, AllWarningsOnIsCheckedOnlyWhenEveryWarningIsOnAndTurnsThemOn) {
+    WriteSettingBool(Setting::FullMeasWarning, 0);
+    WriteSettingBool(Setting::AskWorksheetsMenu, 0);
+    SVProgramOptionsDlg sheet(Page::kViewTemplate);
+    bool shownChecked = true;
+    RunSheet(
+        sheet,
+        [&](HWND) {
+            shownChecked = Checked(sheet.viewPage, Page::kAllWarnings);
+            Click(sheet.viewPage, Page::kAllWarnings, true);
+        },
+        IDOK);
+    EXPECT_FALSE(shownChecked);
+    EXPECT_TRUE(ReadSettingBool(Setting::FullMeasWarning, 0));
+    EXPECT_TRUE(ReadSettingBool(Setting::AskWorksheetsMenu, 0));
+    SVProgramOptionsDlg again(Page::kViewTemplate);
+    RunSheet(
+        again, [&](HWND) { shownChecked = Checked(again.viewPage, Page::kAllWarnings); }, IDCANCEL);
+    EXPECT_TRUE(shownChecked);
+}
+
+TEST_F(ProgramOptionsSheetTest, TheDisplayColorsPageShowsColoursWhileShownAndStoresTheChosenOnes) {
+    SetLayerColors(true);
+    constexpr COLORREF kChosen = RGBColor(200, 10, 20);
+    ui->colorAnswer = kChosen;
+    const auto run = [&](int button) {
+        SVProgramOptionsDlg sheet(0);
+        bool layersWhileShown = true;
+        COLORREF swatch = 0;
+        RunSheet(
+            sheet,
+            [&](HWND) {
+                ChooseRow(sheet, ColorsRow);
+                layersWhileShown = GetLayerColors();
+                Press(sheet.colorsPage, 23); // the ossia colour
+                GetSwatchColor(GetDlgItem(sheet.colorsPage.m_hWnd, 24), &swatch);
+            },
+            button);
+        EXPECT_FALSE(layersWhileShown) << "the page shows the display colours, not the layers'";
+        EXPECT_EQ(swatch, kChosen);
+    };
+    COLORREF table[DisplayColorCount];
+    GetDisplayColorTable(table, DisplayColorCount);
+    const COLORREF before = table[14];
+    run(IDCANCEL);
+    EXPECT_TRUE(GetLayerColors()) << "Cancel puts back the switches the page found";
+    GetDisplayColorTable(table, DisplayColorCount);
+    EXPECT_EQ(table[14], before);
+    run(IDOK);
+    GetDisplayColorTable(table, DisplayColorCount);
+    EXPECT_EQ(table[15], kChosen);
+    EXPECT_EQ(table[14], kChosen) << "the page ossias follow the measure ossias";
+    EXPECT_TRUE(GetLayerColors()) << "OK keeps the page's switches as the page shows them";
+}
+
+TEST_F(ProgramOptionsSheetTest, TurningColoursOffGreysTheColourButtonsAndACancelledColourChangesNothing) {
+    SVProgramOptionsDlg sheet(0);
+    bool layersEnabled = true, buttonEnabled = true, unlinkedEnabled = true, displayWhileShown = false;
+    RunSheet(
+        sheet,
+        [&](HWND) {
+            ChooseRow(sheet, ColorsRow);
+            unlinkedEnabled = Enabled(sheet.colorsPage, Page::kUnlinkedButton);
+            Press(sheet.colorsPage, 5);
+            Click(sheet.colorsPage, Page::kUseColors, false);
+            displayWhileShown = GetColorDisplay();
+            layersEnabled = Enabled(sheet.colorsPage, Page::kLayerColors);
+            buttonEnabled = Enabled(sheet.colorsPage, 5);
+        },
+        IDOK);
+    EXPECT_FALSE(unlinkedEnabled) << "the unlinked colour waits for its box";
+    EXPECT_TRUE(displayWhileShown) << "the score shows the colours while the page is shown, whatever its box says";
+    EXPECT_FALSE(layersEnabled);
+    EXPECT_FALSE(buttonEnabled);
+    ASSERT_EQ(ui->colorQuestions.size(), 1u);
+    EXPECT_EQ(ui->colorQuestions[0], RGBColor(0, 0, 0)) << "the dialog starts on layer 1's colour";
+    COLORREF table[DisplayColorCount];
+    GetDisplayColorTable(table, DisplayColorCount);
+    EXPECT_EQ(table[0], RGBColor(0, 0, 0));
+    EXPECT_FALSE(GetColorDisplay());
 }
 
 TEST(AutoSavePath, TheCopyGoesIntoTheFolderWithTheAutoSaveExtension) {
