@@ -7,6 +7,7 @@
 #include "Mensor/Output/DrawColors.h"
 #include "Scv/Dialogs/ColorSwatchButton.h"
 #include "Scv/Options/OptionPropertyPage.h"
+#include "Scv/Win/Prefs/InterfaceStyle.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@
 
 namespace ProgramOptionPage {
 inline constexpr UINT kSaveTemplate = 6074, kEditTemplate = 6084, kFoldersTemplate = 6085;
+inline constexpr UINT kPalettesTemplate = 6077;
 inline constexpr UINT kNewTemplate = 6072, kOpenTemplate = 6073, kViewTemplate = 6083, kDisplayColorsTemplate = 6086;
 // Save page items.
 inline constexpr int kAutoSave = 1074, kInterval = 1077, kBackup = 57178, kSavePrefs = 57179, kSaveFlag = 50036;
@@ -35,6 +37,14 @@ inline constexpr int kLeaveHiddenMusic = 50517, kConvertHiddenMusic = 50518, kAs
 inline constexpr int kWorksheetsMenu = 50252, kSaveWindowPlaces = 1058, kLoadWindowPlaces = 1059;
 inline constexpr int kNoteNumbers = 1060, kNoteNames = 1061, kMiddleC = 1062, kHiddenShown = 57190;
 inline constexpr int kHandleSize = 50471, kAllWarnings = 1057;
+// Palettes and Background page items: the palette switches, then the background's and the paper's picture or
+// colour.
+inline constexpr int kClosePalettes = 1276, kCloseSimple = 1277, kShowRests = 57238;
+struct TextureItems {
+    int picture, color, tiled, stretched, choose, builtIn, path, colorButton, swatch;
+};
+inline constexpr TextureItems kBackgroundItems{1279, 1281, 1283, 1284, 1280, 1335, 1287, 1282, 1286};
+inline constexpr TextureItems kPaperItems{1289, 1294, 1292, 1293, 1290, 1336, 1291, 1295, 1296};
 // Display Colors page items (the colour buttons are the page's table).
 inline constexpr int kUseColors = 48, kLayerColors = 47, kUnlinkedColors = 50044, kUnlinkedButton = 50042;
 // The menu the View page shows or removes.
@@ -219,4 +229,35 @@ private:
     std::vector<ColorSwatchButton> buttons;
     bool shown = false;
     bool foundUseColors = false, foundLayerColors = false;
+};
+
+class SVPalettesBackgroundPage : public SVProgramOptionPage {
+public:
+    SVPalettesBackgroundPage();
+    BOOL OnSetActive() override;
+    void ReadOptions() override;
+    void ShowOptions() override;
+    void ReadControls() override;
+    void WriteOptions() override;
+    bool HandleCommand(int id, int code) override;
+
+    struct Record {
+        TextureRecord background;
+        TextureRecord paper;
+        bool closePalettes = false;
+        bool closeSimple = false;
+        bool showRests = false;
+    } record;
+
+private:
+    // The background's (0) and the paper's (1) items, record and colour button.
+    struct Side {
+        const ProgramOptionPage::TextureItems& items;
+        TextureRecord& stored;
+        ColorSwatchButton* button;
+    };
+    Side SideOf(int index);
+    void ShowEnablingAndPaths();
+    void ChoosePicture(Side side, int dialogKind);
+    std::vector<ColorSwatchButton> buttons;
 };

@@ -38,6 +38,7 @@ SVProgramOptionsDlg::SVProgramOptionsDlg(UINT requestedPage) : SVScvListProperty
     AddPage(&savePage);
     AddPage(&editPage);
     AddPage(&folderPage);
+    AddPage(&palettesPage);
     AddPage(&newPage);
     AddPage(&openPage);
     AddPage(&viewPage);

@@ -8,6 +8,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageArrangement.h"
 #include "Mensor/Output/DrawColors.h"
+#include "Mensor/Util/FileChoosers.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/ColorSwatch.h"
@@ -171,7 +172,7 @@ TEST_F(ProgramOptionsSheetTest, TheSheetOpensOnThePageShownLastUnlessAPageIsAske
     const struct {
         UINT requested;
         int shown;
-    } cases[] = {{0, 2}, {Page::kEditTemplate, 1}, {0, 1}, {Page::kViewTemplate, 5}};
+    } cases[] = {{0, 2}, {Page::kEditTemplate, 1}, {0, 1}, {Page::kViewTemplate, 6}};
     for (const auto& c : cases) {
         SVProgramOptionsDlg sheet(c.requested);
         int shown = -1;
@@ -237,7 +238,7 @@ TEST_F(ProgramOptionsSheetTest, ThePasteChoiceSetsBothPasteModes) {
     }
 }
 
-enum Row { NewRow = 3, OpenRow = 4, ViewRow = 5, ColorsRow = 6 };
+enum Row { PalettesRow = 3, NewRow = 4, OpenRow = 5, ViewRow = 6, ColorsRow = 7 };
 
 TEST_F(ProgramOptionsSheetTest, TheNewPageShowsAndStoresThePageDisplayAsItsListHoldsIt) {
     // Entries 1-4 are the kinds 2, 3, 1, 0 with facing pages, entries 5-8 the same kinds without.
@@ -440,6 +441,106 @@ TEST_F(ProgramOptionsSheetTest, TurningColoursOffGreysTheColourButtonsAndACancel
     GetDisplayColorTable(table, DisplayColorCount);
     EXPECT_EQ(table[0], RGBColor(0, 0, 0));
     EXPECT_FALSE(GetColorDisplay());
+}
+
+// The open dialogs of the pictures: the kinds asked for, answered with the path (none: cancelled).
+struct PictureDialogs : FileDialogServices {
+    bool RunFileDialog(HWND, const MENSORFILE&, SCVLIST<MENSORFILE>& chosen, int dialogKind, bool, bool,
+                       bool) override {
+        kinds.push_back(dialogKind);
+        if (path.empty())
+            return false;
+        MENSORFILE file;
+        file.SetPath(path.c_str());
+        chosen.Append(file);
+        return true;
+    }
+    std::u16string path;
+    std::vector<int> kinds;
+};
+
+class PalettesPageTest : public ProgramOptionsSheetTest {
+protected:
+    void SetUp() override {
+        ProgramOptionsSheetTest::SetUp();
+        previousHost = SetToolHost(&host);
+        RegisterFileDialogs(&dialogs);
+        GetBackgroundSettings().stored = TextureRecord{};
+        GetPaperSettings().stored = TextureRecord{};
+    }
+    void TearDown() override {
+        RegisterFileDialogs(nullptr);
+        SetToolHost(previousHost);
+        ProgramOptionsSheetTest::TearDown();
+    }
+    static std::u16string PathText(CWnd& page, int item) {
+        WCHAR text[MAX_PATH] = {};
+        GetDlgItemTextW(page.m_hWnd, item, text, MAX_PATH);
+        return text;
+    }
+    RecordingToolHost host;
+    ToolHost* previousHost = nullptr;
+    PictureDialogs dialogs;
+};
+
+TEST_F(PalettesPageTest, TheSamePictureInOtherLetterCaseIsNoChangeAndAnotherOneIsUsedAtOk) {
+    const std::u16string picture = scratch.WideFile("Paper.png");
+    std::u16string(picture).copy(GetPaperSettings().stored.file, picture.size());
+    std::u16string shouted = picture;
+    std::transform(shouted.begin(), shouted.end(), shouted.begin(),
+                   [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; });
+    dialogs.path = shouted;
+    SVProgramOptionsDlg sheet(Page::kPalettesTemplate);
+    bool changed = true;
+    RunSheet(
+        sheet,
+        [&](HWND) {
+            Press(sheet.palettesPage, Page::kPaperItems.choose);
+            changed = sheet.palettesPage.IsChanged();
+        },
+        IDOK);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(dialogs.kinds, std::vector<int>{DialogKind::OpenPaper});
+    EXPECT_EQ(std::u16string(GetPaperSettings().stored.file), picture) << "the picture keeps its own spelling";
+}
+
+TEST_F(PalettesPageTest, AColourBackgroundGreysThePictureItemsAndTheBuiltInPictureIsNamed) {
+    SVProgramOptionsDlg sheet(Page::kPalettesTemplate);
+    bool chooseEnabled = true, colourEnabled = false, chooseAgain = false;
+    std::u16string path;
+    constexpr COLORREF kGrey = RGBColor(90, 90, 90);
+    ui->colorAnswer = kGrey;
+    RunSheet(
+        sheet,
+        [&](HWND) {
+            path = PathText(sheet.palettesPage, Page::kBackgroundItems.path);
+            const auto& b = Page::kBackgroundItems;
+            ChooseRadio(sheet.palettesPage, b.picture, b.color, b.color);
+            chooseEnabled = Enabled(sheet.palettesPage, b.choose);
+            colourEnabled = Enabled(sheet.palettesPage, b.colorButton);
+            Press(sheet.palettesPage, b.colorButton);
+            ChooseRadio(sheet.palettesPage, b.picture, b.color, b.picture);
+            chooseAgain = Enabled(sheet.palettesPage, b.choose);
+            ChooseRadio(sheet.palettesPage, b.picture, b.color, b.color);
+        },
+        IDOK);
+    EXPECT_EQ(path, u"(the built-in picture)");
+    EXPECT_FALSE(chooseEnabled);
+    EXPECT_TRUE(colourEnabled);
+    EXPECT_TRUE(chooseAgain);
+    EXPECT_EQ(GetBackgroundSettings().stored.useTexture, 0);
+    const COLORREF colour = GetBackgroundSettings().stored.colour; // copied out of the packed record
+    EXPECT_EQ(colour, kGrey);
+}
+
+TEST_F(PalettesPageTest, APaletteSwitchAloneIsStoredWithoutTouchingTheTextures) {
+    const std::shared_ptr<GdiDC> loaded = GetBackgroundSettings().Image();
+    SVProgramOptionsDlg sheet(Page::kPalettesTemplate);
+    RunSheet(
+        sheet, [&](HWND) { Click(sheet.palettesPage, Page::kShowRests, true); }, IDOK);
+    EXPECT_TRUE(host.ReadPaletteOption(PaletteOption::SimpleShowRests));
+    EXPECT_FALSE(host.ReadPaletteOption(PaletteOption::AutoClosePalettes));
+    EXPECT_EQ(GetBackgroundSettings().Image(), loaded) << "no picture was loaded again";
 }
 
 TEST(AutoSavePath, TheCopyGoesIntoTheFolderWithTheAutoSaveExtension) {
