@@ -1,5 +1,8 @@
 #include "Scv/Options/ProgramOptionPages.h"
 
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageArrangement.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
 #include "Mensor/Output/DrawColors.h"
@@ -13,6 +16,7 @@
 #include "Scv/Options/DocumentOptionsDialog.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
+#include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 #include "Scv/Win/Prefs/Settings.h"
@@ -90,9 +94,10 @@ void PageDisplayOfEntry(int entry, int& kind, bool& facing) {
     facing = false;
 }
 
-void ApplyNoteNameOptions() {
+void ApplyViewOptions() {
     SetMidiNoteNamesShown(static_cast<int16_t>(GetProgramOptionSlot(OptionSlot::NoteNameMode)));
     SetMiddleCOctaveOffset(static_cast<int16_t>(GetProgramOptionSlot(OptionSlot::OctaveOffset)));
+    SetLyricAutoUpdate(IsProgramOptionOn(OptionSlot::LyricAutoUpdate));
 }
 
 void TurnAllWarningsOn() {
@@ -294,6 +299,7 @@ void SVViewOptionsPage::ReadOptions() {
     record.hiddenShown = static_cast<int16_t>(kFullPercent - GetHiddenShadeClamped());
     record.handleSize = static_cast<int16_t>(GetHandleSizeX());
     record.allWarnings = AllWarningsOn();
+    record.lyricUpdate = IsProgramOptionOn(OptionSlot::LyricAutoUpdate);
 }
 
 void SVViewOptionsPage::ShowNoteNamesLabel(int entry) {
@@ -316,6 +322,8 @@ void SVViewOptionsPage::ShowOptions() {
     SetItemInt16(ProgramPage::kHiddenShown, record.hiddenShown);
     SetItemInt16(ProgramPage::kHandleSize, record.handleSize);
     SetItemCheck(ProgramPage::kAllWarnings, CheckOf(record.allWarnings));
+    CheckRadioGroup(ProgramPage::kLyricUpdate, ProgramPage::kLyricKeep,
+                    record.lyricUpdate ? ProgramPage::kLyricUpdate : ProgramPage::kLyricKeep);
 }
 
 void SVViewOptionsPage::ReadControls() {
@@ -331,6 +339,7 @@ void SVViewOptionsPage::ReadControls() {
     record.handleSize =
         static_cast<int16_t>(std::clamp(GetItemInt16(ProgramPage::kHandleSize), kSmallestHandle, kLargestHandle));
     record.allWarnings = IsItemChecked(ProgramPage::kAllWarnings);
+    record.lyricUpdate = IsItemChecked(ProgramPage::kLyricUpdate);
 }
 
 void SVViewOptionsPage::WriteOptions() {
@@ -350,7 +359,16 @@ void SVViewOptionsPage::WriteOptions() {
     // The setters keep 0 for a value they do not know.
     SetProgramOptionSlot(OptionSlot::NoteNameMode, record.noteNames);
     SetProgramOptionSlot(OptionSlot::OctaveOffset, OctaveEntry(record.octaveOffset) != 0 ? record.octaveOffset : 0);
-    ApplyNoteNameOptions();
+    // Turned on, the open score's lyrics are brought up to date at once, as one edit.
+    const bool lyricsChanged = record.lyricUpdate != IsProgramOptionOn(OptionSlot::LyricAutoUpdate);
+    SetProgramOptionSlot(OptionSlot::LyricAutoUpdate, record.lyricUpdate ? 1 : 0);
+    ApplyViewOptions();
+    if (lyricsChanged && record.lyricUpdate && GetCurrentDocumentNumber() > 0) {
+        StartEditTransaction(LibraryString::LyricShapesCaption, false, 0, nullptr, nullptr);
+        UpdateLyricsAfterEdit(true, true, 0, false);
+        EndEditTransaction(true, true);
+        UpdateScoreViews(ViewUpdateHint::Full);
+    }
     if (record.allWarnings)
         TurnAllWarningsOn();
     const auto shade = static_cast<int16_t>(kFullPercent - record.hiddenShown);

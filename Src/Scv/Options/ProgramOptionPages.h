@@ -36,7 +36,7 @@ inline constexpr int kLeaveHiddenMusic = 50517, kConvertHiddenMusic = 50518, kAs
 // View page items.
 inline constexpr int kWorksheetsMenu = 50252, kSaveWindowPlaces = 1058, kLoadWindowPlaces = 1059;
 inline constexpr int kNoteNumbers = 1060, kNoteNames = 1061, kMiddleC = 1062, kHiddenShown = 57190;
-inline constexpr int kHandleSize = 50471, kAllWarnings = 1057;
+inline constexpr int kHandleSize = 50471, kAllWarnings = 1057, kLyricUpdate = 57191, kLyricKeep = 57192;
 // Palettes and Background page items: the palette switches, then the background's and the paper's picture or
 // colour.
 inline constexpr int kClosePalettes = 1276, kCloseSimple = 1277, kShowRests = 57238;
@@ -189,6 +189,7 @@ public:
         int16_t hiddenShown = 25;
         int16_t handleSize = 0;
         bool allWarnings = false;
+        bool lyricUpdate = true;
     } record;
 
 private:
@@ -196,9 +197,9 @@ private:
     bool menuWasShown = false;
 };
 
-// The MIDI note names as the program options say (names or numbers, the octave of middle C): at start-up and
-// after the View page.
-void ApplyNoteNameOptions();
+// The MIDI note names (names or numbers, the octave of middle C) and the lyric update as the program options say:
+// at start-up and after the View page.
+void ApplyViewOptions();
 // Every warning and question that can be turned off is on again; the View page's box does it.
 void TurnAllWarningsOn();
 

@@ -6,6 +6,7 @@
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageArrangement.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Util/FileChoosers.h"
@@ -321,6 +322,8 @@ TEST_F(ProgramOptionsSheetTest, TheOpenPageStoresItsSwitchesAndTheResultsNeedThe
 }
 
 TEST_F(ProgramOptionsSheetTest, TheViewPageRemovesTheWorksheetsMenuAndSetsNoteNamesAndShade) {
+    ASSERT_EQ(GetProgramOptionSlot(OptionSlot::LyricAutoUpdate), 1)
+        << "lyrics follow edits until the user says otherwise";
     RecordingToolHost host;
     ToolHost* before = SetToolHost(&host);
     WriteSettingBool(Setting::WorksheetsMenu, 1);
@@ -334,9 +337,12 @@ TEST_F(ProgramOptionsSheetTest, TheViewPageRemovesTheWorksheetsMenuAndSetsNoteNa
             Click(sheet.viewPage, Page::kWorksheetsMenu, false);
             ChooseRadio(sheet.viewPage, Page::kNoteNumbers, Page::kNoteNames, Page::kNoteNames);
             Type(sheet.viewPage, Page::kHiddenShown, u"40");
+            ChooseRadio(sheet.viewPage, Page::kLyricUpdate, Page::kLyricKeep, Page::kLyricKeep);
         },
         IDOK);
     SetToolHost(before);
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::LyricAutoUpdate), 0);
+    EXPECT_FALSE(GetLyricAutoUpdate()) << "edits leave the lyrics' hyphens and extensions from now on";
     EXPECT_EQ(octaveEntry, 0) << "an offset that is not -12, 0 or 12 selects no entry";
     EXPECT_EQ(GetProgramOptionSlot(OptionSlot::OctaveOffset), 0) << "and is stored as 0";
     EXPECT_FALSE(ReadSettingBool(Setting::WorksheetsMenu, 1));

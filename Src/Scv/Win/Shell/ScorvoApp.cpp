@@ -317,7 +317,7 @@ bool SVScorvoApp::SetUpEngineAndDrawing() {
     ResetDocumentRecordList();
     // Only an unattended print run starts with automatic saving off, whatever the options say.
     LoadProgramOptions(commandLine_->printAndClose);
-    ApplyNoteNameOptions();
+    ApplyViewOptions();
     GetFontAnnotations().LoadAll();
     LoadPercNoteTypes();
     BuildPercNoteTypeMenu(PercGroupNodes());
