@@ -95,6 +95,10 @@ TEST(RoadScriptTest, StepsReadWithTheirWords) {
     RoadStep audio = One("answer-audio-file scratch/x.mp3 mp3");
     EXPECT_EQ(audio.text, "scratch/x.mp3");
     EXPECT_EQ(audio.audioKind, 3);
+    RoadStep color = One("answer-color #FF8000");
+    EXPECT_EQ(color.kind, RoadStep::Kind::AnswerColor);
+    EXPECT_EQ(color.number, 0x0080FF) << "red is kept in the low byte";
+    EXPECT_EQ(One("answer-color cancel").number, -1);
     EXPECT_EQ(One("answer-file \"fixtures/a b.mus\"").text, "fixtures/a b.mus");
     EXPECT_EQ(One("expect title \"Scorvo - \\\"x\\\"\"").text, "Scorvo - \"x\"");
     RoadStep pdf = One("expect-pdf-text scratch/x.pdf \"Minuet\"");
@@ -143,6 +147,9 @@ TEST(RoadScriptTest, StepsReadWithTheirWords) {
     EXPECT_EQ(chord.kind, RoadStep::Kind::MidiIn);
     EXPECT_EQ(chord.midiKeys, (std::vector<int>{60, 64, 67}));
 
+    RoadStep absent = One("expect-menu Worksheets absent");
+    EXPECT_EQ(absent.path, std::vector<std::string>{"Worksheets"}) << "a menu of the bar alone may be absent";
+    EXPECT_EQ(absent.text, "absent");
     RoadStep item = One("expect-menu Simple > Duration > Quarter Note greyed");
     EXPECT_EQ(item.kind, RoadStep::Kind::ExpectMenu);
     EXPECT_EQ(item.path, (std::vector<std::string>{"Simple", "Duration", "Quarter Note"}));
@@ -218,8 +225,8 @@ TEST(RoadScriptTest, AFaultyLineNamesItsNumberAndWhatWasExpected) {
          "KpPeriod, Equals, Period, Slash, Grave, Backslash, with ctrl+, shift+ or alt+ before it), found "
          "\"hyper+x\""},
         {"expect-menu Simple > Dot",
-         "expect-menu: expected the items from the menu bar down and then checked, unchecked, greyed or enabled, as "
-         "in \"expect-menu Simple > Play Entered Notes checked\""},
+         "expect-menu: expected the items from the menu bar down and then checked, unchecked, greyed, enabled or "
+         "absent, as in \"expect-menu Simple > Play Entered Notes checked\""},
         {"expect-menu Simple checked",
          "expect-menu: expected at least a menu of the bar and one of its items, as in \"menu File > Open\""},
         {"expect-command 33105", "expect-command: expected checked, unchecked, greyed or enabled, found the end of "
@@ -278,6 +285,8 @@ TEST(RoadScriptTest, AFaultyLineNamesItsNumberAndWhatWasExpected) {
         {"answer-dialog ok 0!", "answer-dialog: expected ID! for a button clicked, found \"0!\""},
         {"expect-audio a.wav differs b.wav",
          "expect-audio: expected \"from\" and the other file's path, found \"b.wav\""},
+        {"answer-color red", "answer-color: expected #RRGGBB or cancel, found red"},
+        {"answer-color #12345", "answer-color: expected #RRGGBB or cancel, found #12345"},
         {"expect-control-text 9914 0", "expect-control-text: expected the text in double quotes, found \"0\""},
         {"expect-pdf-text scratch/x.pdf",
          "expect-pdf-text: expected the text sought in double quotes after the path, found the end of the line"},

@@ -94,6 +94,14 @@ bool RecordingUiService::ChooseFolder(HWND owner, std::u16string_view title, std
     return true;
 }
 
+bool RecordingUiService::ChooseColor(HWND, COLORREF initial, COLORREF*, int, COLORREF& chosen) {
+    colorQuestions.push_back(initial);
+    if (!colorAnswer)
+        return false;
+    chosen = *colorAnswer;
+    return true;
+}
+
 bool RecordingUiService::ChooseAudioFile(HWND, const AudioFileQuestion& question, std::u16string& chosen, int& kind) {
     audioFileQuestions.push_back(question);
     if (cancelAudioFile)

@@ -54,6 +54,9 @@ public:
     std::vector<FolderQuestion> folderQuestions;
     std::optional<std::u16string> folderAnswer;
     std::vector<std::u16string> openedAddresses;
+    // Colour questions: the colour each started on; answered with the set colour, or cancelled when none is set.
+    std::vector<COLORREF> colorQuestions;
+    std::optional<COLORREF> colorAnswer;
     // Audio save dialogs: each question is kept; the answer is the set path (else the proposed folder and
     // name) and kind, unless cancelAudioFile is set.
     std::vector<AudioFileQuestion> audioFileQuestions;
@@ -86,6 +89,7 @@ public:
     bool ChooseFolder(HWND owner, std::u16string_view title, std::u16string_view initial,
                       std::u16string& chosen) override;
     bool ChooseAudioFile(HWND owner, const AudioFileQuestion& question, std::u16string& chosen, int& kind) override;
+    bool ChooseColor(HWND owner, COLORREF initial, COLORREF* custom, int customCount, COLORREF& chosen) override;
     // Keeps the address and answers that it opened.
     bool OpenAddress(std::u16string_view address) override;
     HWND OpenProgressWindow(HWND owner, std::u16string_view title, std::u16string_view text) override;

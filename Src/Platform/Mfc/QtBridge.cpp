@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColor>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -624,7 +625,12 @@ void SyncText(Window& w) {
         b->setText(text);
     else if (auto* g = qobject_cast<QGroupBox*>(widget))
         g->setTitle(text);
-    else if (auto* l = qobject_cast<QLabel*>(widget)) {
+    else if (auto* l = qobject_cast<QLabel*>(widget); l && w.control.swatch) {
+        const COLORREF c = w.control.swatchColour;
+        l->setText(QString());
+        l->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid black;")
+                             .arg(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF).name()));
+    } else if (auto* l = qobject_cast<QLabel*>(widget)) {
         const QString rich = MnemonicRichText(w.text, w.style);
         l->setTextFormat(rich.isNull() ? Qt::PlainText : Qt::RichText);
         l->setText(rich.isNull() ? text : rich);

@@ -114,6 +114,9 @@ struct ControlState {
     // The text before the last cut, paste or clear, which EM_UNDO brings back.
     std::u16string undoText;
     bool canUndo = false;
+    // Statics shown as a colour swatch (ColorSwatch.h).
+    bool swatch = false;
+    COLORREF swatchColour = 0;
     // Lists and combo boxes.
     std::vector<ListEntry> entries;
     int current = -1;

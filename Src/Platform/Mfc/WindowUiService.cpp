@@ -5,6 +5,7 @@
 #include "Platform/Mfc/WindowInternals.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -195,6 +196,28 @@ bool WindowUiService::ChooseFolder(HWND, std::u16string_view title, std::u16stri
         return false;
     chosen = FromQ(dialog.selectedFiles().front());
     return true;
+}
+
+bool WindowUiService::ChooseColor(HWND, COLORREF initial, COLORREF* custom, int customCount, COLORREF& chosen) {
+    if (!HasDisplay()) {
+        PrintLine(u"scorvo", QStringLiteral("no colour can be chosen without a display"));
+        return false;
+    }
+    const auto toQ = [](COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); };
+    const auto fromQ = [](const QColor& c) {
+        return static_cast<COLORREF>(c.red() | (c.green() << 8) | (c.blue() << 16));
+    };
+    // The dialog's own table of custom colours is the process's: the caller's is lent to it for the question.
+    const int shared = std::min(customCount, QColorDialog::customCount());
+    for (int i = 0; custom && i < shared; ++i)
+        QColorDialog::setCustomColor(i, toQ(custom[i]));
+    QColorDialog dialog(toQ(initial), nullptr);
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    for (int i = 0; custom && i < shared; ++i)
+        custom[i] = fromQ(QColorDialog::customColor(i));
+    if (ok)
+        chosen = fromQ(dialog.selectedColor());
+    return ok;
 }
 
 bool WindowUiService::ChooseAudioFile(HWND, const AudioFileQuestion& question, std::u16string& chosen, int& kind) {

@@ -32,6 +32,8 @@ public:
     bool ChooseFolder(HWND owner, std::u16string_view title, std::u16string_view initial,
                       std::u16string& chosen) override;
     bool ChooseAudioFile(HWND owner, const AudioFileQuestion& question, std::u16string& chosen, int& kind) override;
+    // Without a display no colour is chosen (one line says so).
+    bool ChooseColor(HWND owner, COLORREF initial, COLORREF* custom, int customCount, COLORREF& chosen) override;
     // On a display, in the desktop's browser; without one nothing opens.
     bool OpenAddress(std::u16string_view address) override;
     // Without a display the window is not shown and its Cancel never pressed.

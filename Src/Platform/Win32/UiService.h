@@ -1,6 +1,6 @@
 #pragma once
-// The one road by which the system talks to its user: message boxes, beeps, questions, the file and folder
-// choosers, progress windows, debug output and the few window states that a modal alert touches. The program
+// The one road by which the system talks to its user: message boxes, beeps, questions, the file, folder and
+// colour choosers, progress windows, debug output and the few window states that a modal alert touches. The program
 // installs its windowed implementation and tests their recording one; while none is installed, each question fails
 // the check (a test that reaches it fails, the program reports it) and gets its default answer.
 
@@ -89,6 +89,9 @@ public:
         std::u16string compressedLabel;
     };
     virtual bool ChooseAudioFile(HWND owner, const AudioFileQuestion& question, std::u16string& chosen, int& kind) = 0;
+    // The colour dialog starting on the colour (COLORREF, red in the low byte), with the user's own colours, which
+    // the dialog may change (count of them). True with the chosen colour, false when the user cancels.
+    virtual bool ChooseColor(HWND owner, COLORREF initial, COLORREF* custom, int customCount, COLORREF& chosen) = 0;
     // Opens an address (a web page) in the user's browser; false when it cannot be opened.
     virtual bool OpenAddress(std::u16string_view address) = 0;
     // A modeless progress window with a bar (0-100) and a Cancel button; null when none can be shown.
@@ -142,6 +145,7 @@ public:
     bool ChooseFile(HWND, const FileQuestion&, FileChoice&) override { return false; }
     bool ChooseFolder(HWND, std::u16string_view, std::u16string_view, std::u16string&) override { return false; }
     bool ChooseAudioFile(HWND, const AudioFileQuestion&, std::u16string&, int&) override { return false; }
+    bool ChooseColor(HWND, COLORREF, COLORREF*, int, COLORREF&) override { return false; }
     bool OpenAddress(std::u16string_view) override { return false; }
     HWND OpenProgressWindow(HWND, std::u16string_view, std::u16string_view) override { return nullptr; }
     bool SetProgress(HWND, int) override { return true; }

@@ -5,6 +5,7 @@
 #include "Mensor/Output/DrawColors.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Dialogs/ColorSwatchButton.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Edits/Pickup.h"
 #include "Scv/Options/DocumentOptionPages.h"
@@ -12,10 +13,12 @@
 #include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
+#include "Scv/Win/Prefs/Settings.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -88,49 +91,6 @@ void PutColorWords(int16_t* w, COLORREF color) {
     w[2] = static_cast<int16_t>(BlueOf(color) << 8);
 }
 
-// The colour chooser of the swatches: red, green and blue (0-255) in items 10-12.
-constexpr WORD kColorDialog = 57161;
-constexpr int kRedItem = 10;
-
-int ColorDialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
-    auto* color = static_cast<COLORREF*>(data);
-    if (message == WM_INITDIALOG) {
-        const int channels[3] = {RedOf(*color), GreenOf(*color), BlueOf(*color)};
-        for (int k = 0; k < 3; ++k)
-            SetDlgItemShort(dialog, kRedItem + k, static_cast<int16_t>(channels[k]));
-        return 1;
-    }
-    if (message != WM_COMMAND || (LOWORD(wParam) != IDOK && LOWORD(wParam) != IDCANCEL))
-        return 0;
-    if (LOWORD(wParam) == IDOK) {
-        int channels[3];
-        for (int k = 0; k < 3; ++k)
-            channels[k] = std::clamp<int>(GetDlgItemShort(dialog, kRedItem + k), 0, 255);
-        *color = RGBColor(channels[0], channels[1], channels[2]);
-    }
-    EndDialogWithResult(dialog, LOWORD(wParam));
-    return 1;
-}
-
-// A colour swatch: its item shows the colour's components, its button chooses another.
-struct ColorSwatch {
-    int item, button;
-    COLORREF color;
-    void Show(HWND page) const {
-        char text[32];
-        std::snprintf(text, sizeof text, "%d, %d, %d", RedOf(color), GreenOf(color), BlueOf(color));
-        SetDlgItemTextFromBytes(page, item, text);
-    }
-    bool Choose(HWND page) {
-        COLORREF chosen = color;
-        if (RunModalDialog(kColorDialog, ColorDialogCallback, page, &chosen, AfxGetResourceHandle()) != IDOK)
-            return false;
-        color = chosen;
-        Show(page);
-        return true;
-    }
-};
-
 // Showing the rulers of the main window, as the program's frame provides it.
 void (*rulersShower)() = nullptr;
 
@@ -161,9 +121,8 @@ public:
     BOOL OnSetActive() override {
         colorDisplay = GetColorDisplay();
         SetColorDisplay(true);
-        swatches = {ColorSwatch{34, 35, gridColor}, ColorSwatch{43, 44, guideColor}};
-        for (const ColorSwatch& s : swatches)
-            s.Show(m_hWnd);
+        swatches = {ColorSwatchButton(m_hWnd, 34, 35, gridColor, GetCustomColors(), kCustomColorCount),
+                    ColorSwatchButton(m_hWnd, 43, 44, guideColor, GetCustomColors(), kCustomColorCount)};
         return SVScvOptionPropertyPage::OnSetActive();
     }
     void ReadControls() override {
@@ -216,10 +175,10 @@ public:
             return true;
         }
         if (code == BN_CLICKED && (id == 35 || id == 44)) {
-            ColorSwatch& swatch = swatches[id == 35 ? 0 : 1];
+            ColorSwatchButton& swatch = swatches[id == 35 ? 0 : 1];
             COLORREF& working = id == 35 ? gridColor : guideColor;
-            if (swatch.Choose(m_hWnd) && swatch.color != working) {
-                working = swatch.color;
+            if (swatch.Choose() && swatch.GetColor() != working) {
+                working = swatch.GetColor();
                 NoteChange();
             }
             return true;
@@ -243,7 +202,7 @@ private:
     std::array<int16_t, kWords> words{};
     COLORREF gridColor = 0, guideColor = 0;
     bool colorDisplay = false;
-    std::array<ColorSwatch, 2> swatches{};
+    std::vector<ColorSwatchButton> swatches;
 };
 
 class SVKeySignatureOptions : public SVScvOptionPropertyPage {

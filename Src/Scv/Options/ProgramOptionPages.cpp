@@ -27,10 +27,6 @@ constexpr int kSecondsPerMinute = 60;
 constexpr int kMinuteDecimals = 2;
 constexpr int kFolderTitleLength = 128;
 
-bool IsSlotOn(int slot) {
-    return GetProgramOptionSlot(slot) != 0;
-}
-
 std::u16string WithoutTrailingBackslashesAndBlanks(std::u16string path) {
     while (!path.empty() && (path.back() == u'/' || path.back() == u'\\' || path.back() == u' '))
         path.pop_back();
@@ -56,6 +52,10 @@ constexpr FolderSlot kFolderSlots[SVFolderOptionsPage::SlotCount] = {
 
 } // namespace
 
+bool IsProgramOptionOn(int slot) {
+    return GetProgramOptionSlot(slot) != 0;
+}
+
 void SVProgramOptionPage::OnOK() {
     if (changed) {
         WriteOptions();
@@ -79,11 +79,11 @@ SVSaveOptionsPage::SVSaveOptionsPage()
 }
 
 void SVSaveOptionsPage::ReadOptions() {
-    record.autoSave = IsSlotOn(OptionSlot::AutoSave);
-    record.backup = IsSlotOn(OptionSlot::BackupOnSave);
+    record.autoSave = IsProgramOptionOn(OptionSlot::AutoSave);
+    record.backup = IsProgramOptionOn(OptionSlot::BackupOnSave);
     record.savePrefs = ReadSettingBool(Setting::SavePrefs, 1);
     record.interval = static_cast<int16_t>(GetProgramOptionSlot(OptionSlot::AutoSaveInterval));
-    record.saveFlag = IsSlotOn(OptionSlot::SaveFlag);
+    record.saveFlag = IsProgramOptionOn(OptionSlot::SaveFlag);
 }
 
 BOOL SVSaveOptionsPage::OnSetActive() {
@@ -147,8 +147,8 @@ SVEditOptionsPage::SVEditOptionsPage()
 }
 
 void SVEditOptionsPage::ReadOptions() {
-    record.autoUpdateLayout = IsSlotOn(OptionSlot::AutoUpdateLayout);
-    record.autoMusicSpacing = IsSlotOn(OptionSlot::AutoMusicSpacing);
+    record.autoUpdateLayout = IsProgramOptionOn(OptionSlot::AutoUpdateLayout);
+    record.autoMusicSpacing = IsProgramOptionOn(OptionSlot::AutoMusicSpacing);
     record.pasteModeA = GetProgramOptionSlot(OptionSlot::PercussionPasteModeA);
     record.pasteModeB = GetProgramOptionSlot(OptionSlot::PercussionPasteModeB);
 }

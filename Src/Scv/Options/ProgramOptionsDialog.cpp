@@ -38,6 +38,11 @@ SVProgramOptionsDlg::SVProgramOptionsDlg(UINT requestedPage) : SVScvListProperty
     AddPage(&savePage);
     AddPage(&editPage);
     AddPage(&folderPage);
+    AddPage(&palettesPage);
+    AddPage(&newPage);
+    AddPage(&openPage);
+    AddPage(&viewPage);
+    AddPage(&colorsPage);
 }
 
 SVProgramOptionPage* SVProgramOptionsDlg::ActiveOptionPage() {
@@ -47,7 +52,7 @@ SVProgramOptionPage* SVProgramOptionsDlg::ActiveOptionPage() {
 BOOL SVProgramOptionsDlg::OnInitDialog() {
     const auto requested = static_cast<UINT>(initialPageId);
     SVScvListPropertySheet::OnInitDialog();
-    // A page the sheet does not list (the View page) leaves the remembered row.
+    // The page asked for (the score view asks for the View page) is shown; else the one shown last.
     for (int i = 0; i < GetPageCount(); ++i)
         if (auto* page = dynamic_cast<SVScvPropertyPage*>(GetPage(i)); page && page->templateId == requested)
             programRememberedRow = i;
@@ -83,9 +88,8 @@ void SVProgramOptionsDlg::OnListSelect() {
 void SVProgramOptionsDlg::OnApplyNow() {
     SVProgramOptionPage* active = ActiveOptionPage();
     if (!active || active->OnKillActive())
-        for (CPropertyPage* page : {static_cast<CPropertyPage*>(&savePage), static_cast<CPropertyPage*>(&editPage),
-                                    static_cast<CPropertyPage*>(&folderPage)})
-            page->OnApply();
+        for (int i = 0; i < GetPageCount(); ++i)
+            GetPage(i)->OnApply();
     if (HWND ok = ::GetDlgItem(m_hWnd, IDOK)) {
         SetFocus(ok);
         ::SendMessageW(m_hWnd, DM_SETDEFID, IDOK, 0);

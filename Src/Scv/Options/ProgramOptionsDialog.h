@@ -1,7 +1,8 @@
 #pragma once
 // Edit > Program Options: the sheet of the program's own settings, its pages chosen from a list (Save, Edit,
-// Folders), with Help and Apply. OK and Apply write the changed pages into the program options and the settings
-// file at once; nothing is written into a document and nothing can be undone.
+// Folders, Palettes and Background, New, Open, View, Display Colors), with Help and Apply. OK and Apply write the
+// changed pages into the program options and the settings file at once; nothing is written into a document and nothing
+// can be undone.
 
 #include "Scv/Options/ProgramOptionPages.h"
 
@@ -24,6 +25,11 @@ public:
     SVSaveOptionsPage savePage;
     SVEditOptionsPage editPage;
     SVFolderOptionsPage folderPage;
+    SVPalettesBackgroundPage palettesPage;
+    SVNewOptionsPage newPage;
+    SVOpenOptionsPage openPage;
+    SVViewOptionsPage viewPage;
+    SVDisplayColorsOptionsPage colorsPage;
 
 private:
     void CreateButtons();

@@ -30,6 +30,7 @@ public:
     virtual void SetIdlePrompt(UINT stringId) = 0;
     virtual void ShowPaletteBar(UINT barId, bool show) = 0;
     virtual bool ReadPaletteOption(PaletteOption option) = 0;
+    virtual void WritePaletteOption(PaletteOption option, bool on) = 0;
     virtual void RefreshToolPalettes() = 0;
     // Redraws the score views of the current document with an update hint.
     virtual void UpdateScoreViews(LPARAM hint) = 0;

@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/Layout/Entries/FrameResave.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageFormat.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffRemoval.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
@@ -144,6 +145,38 @@ void DeleteWizardExpressions(bool tempoReplaced, bool all) {
     }
 }
 
+void SetGroupStaffLists() {
+    constexpr int kFirstMarkingList = 1, kLastMarkingList = 4;
+    const IULIST staves(kScoreIUList);
+    const DOCOPTIONBLOCK& options = GetDocOptions();
+    const int32_t single = options.defaultStaffSeparation - options.groupStaffSeparation;
+    const int32_t twice = options.defaultStaffSeparation - 2 * options.groupStaffSeparation;
+    std::vector<int16_t> groupTops, familyTops;
+    int32_t previous = 0;
+    for (int slot = 2; slot <= staves.GetSize(); ++slot) {
+        const int32_t gap = staves.GetDistance(slot) - previous;
+        previous = staves.GetDistance(slot);
+        const int16_t staff = staves.GetEntry(slot, 0);
+        if (staff == 0)
+            continue;
+        if (gap <= single)
+            groupTops.push_back(staff);
+        if (gap <= twice)
+            familyTops.push_back(staff);
+    }
+    const std::vector<int16_t>& taken = familyTops.empty() ? groupTops : familyTops;
+    if (taken.empty())
+        return;
+    for (int number = kFirstMarkingList; number <= kLastMarkingList; ++number) {
+        ShowStaffList list(SL_TYPE_CATEGORY, number, true);
+        const int16_t tag = list.GetTag(ShowStaffList::kScoreList);
+        for (const int16_t staff : taken)
+            if (!list.Contains(staff, tag))
+                list.AppendToList(tag, staff);
+        list.Save(number);
+    }
+}
+
 void ApplyWizardSettings(const SetupWizardDialog& sheet, bool full) {
     const SetupWizardScoreSettings& settings = sheet.scoreSettingsPage;
     ApplyWizardFileInfo(sheet.fileInfoPage, full);
@@ -166,6 +199,7 @@ void MakeDocumentFromWizard(const SetupWizardDialog& sheet) {
     SaveDocumentOptions();
     Notify<PlaybackServices>().RefreshPlaybackModelAndMixer(true);
     UpdateLayout(false, 1, kToLastPage, true, true);
+    SetGroupStaffLists();
     UpdateScoreViews(ViewUpdateHint::Full);
     if (ScoreManagerController* controller = GetScoreManagerController())
         controller->OnDocumentChanged(0, false);

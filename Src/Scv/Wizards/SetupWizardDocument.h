@@ -34,3 +34,7 @@ void ApplyWizardFileInfo(const WizardFileInfoPage& page, bool full);
 // The measure expressions of the document deleted: all of them, or (without all) the tempo marks when a new
 // marking replaces them.
 void DeleteWizardExpressions(bool tempoReplaced, bool all);
+// The markings' staff lists (score lists of the first four categories) gain the staff that begins each group: a
+// staff set off from the one above by at least the group separation more than the default staff separation, or,
+// when some are set off by twice that, those alone.
+void SetGroupStaffLists();

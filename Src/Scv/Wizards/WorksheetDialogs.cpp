@@ -27,10 +27,6 @@ namespace Ids = WorksheetIds;
 
 namespace {
 
-constexpr SettingID kAskWorksheetsMenu =
-    MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyAskWorksheetsMenu);
-constexpr SettingID kWorksheetsMenuShown =
-    MakeSettingID(ProgramString::SectionProgramOptions, ProgramString::KeyWorksheetsMenu);
 // The multiple-choice type's entry of the type list, and the first entries of the answer and type combos.
 constexpr int kMultChoiceEntry = WorksheetData::MultChoice + 1;
 constexpr int kFirstEntry = 1;
@@ -481,28 +477,28 @@ BOOL WorksheetsAvoidConflictsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 ShowWorksheetsMenuDlg::ShowWorksheetsMenuDlg() : SVScorvoDialog(Ids::kMenuOfferTemplate, nullptr, false) {}
 
 void ShowWorksheetsMenuDlg::OnOK() {
-    WriteSettingBool(kAskWorksheetsMenu, IsItemChecked(Ids::kDontAskAgain) ? 0 : 1);
+    WriteSettingBool(Setting::AskWorksheetsMenu, IsItemChecked(Ids::kDontAskAgain) ? 0 : 1);
     SVScorvoDialog::OnOK();
 }
 
 void ShowWorksheetsMenuDlg::OnCancel() {
-    WriteSettingBool(kAskWorksheetsMenu, IsItemChecked(Ids::kDontAskAgain) ? 0 : 1);
+    WriteSettingBool(Setting::AskWorksheetsMenu, IsItemChecked(Ids::kDontAskAgain) ? 0 : 1);
     SVScorvoDialog::OnCancel();
 }
 
 bool IsWorksheetsMenuOn() {
-    return ReadSettingBool(kWorksheetsMenuShown, 0);
+    return ReadSettingBool(Setting::WorksheetsMenu, 0);
 }
 
 bool OfferWorksheetsMenu() {
     if (IsWorksheetsMenuOn())
         return true;
-    if (!ReadSettingBool(kAskWorksheetsMenu, 1))
+    if (!ReadSettingBool(Setting::AskWorksheetsMenu, 1))
         return false;
     ShowWorksheetsMenuDlg dialog;
     if (dialog.DoModal() != IDOK)
         return false;
-    WriteSettingBool(kWorksheetsMenuShown, 1);
+    WriteSettingBool(Setting::WorksheetsMenu, 1);
     if (ToolHost* host = GetToolHost())
         host->InsertToolMenu(static_cast<int32_t>(Ids::kMenu));
     return true;

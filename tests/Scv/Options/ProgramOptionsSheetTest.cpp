@@ -6,16 +6,24 @@
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageArrangement.h"
+#include "Mensor/Output/DrawColors.h"
+#include "Mensor/Util/FileChoosers.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/AfxWin.h"
+#include "Platform/Mfc/ColorSwatch.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/Options/AutoSave.h"
+#include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Prefs/Folders.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
+#include "Tools/ToolTestHost.h"
 #include "support/CleanState.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
@@ -67,6 +75,19 @@ protected:
         CheckDlgButton(page.m_hWnd, item, check ? BST_CHECKED : BST_UNCHECKED);
         SendMessageW(page.m_hWnd, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), 0);
     }
+    static void Press(CWnd& page, int item) { SendMessageW(page.m_hWnd, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), 0); }
+    // A radio button of a group chosen by the user.
+    static void ChooseRadio(CWnd& page, int first, int last, int item) {
+        CheckRadioButton(page.m_hWnd, first, last, item);
+        Press(page, item);
+    }
+    // A combo box's entry (from 1) chosen by the user.
+    static void ChooseEntry(CWnd& page, int item, int entry) {
+        SetDlgComboSelection(page.m_hWnd, item, entry);
+        SendMessageW(page.m_hWnd, WM_COMMAND, MAKEWPARAM(item, CBN_SELCHANGE), 0);
+    }
+    static bool Checked(CWnd& page, int item) { return IsDlgButtonChecked(page.m_hWnd, item) == BST_CHECKED; }
+    static bool Enabled(CWnd& page, int item) { return IsWindowEnabled(GetDlgItem(page.m_hWnd, item)); }
     std::string Settings() const {
         return std::filesystem::exists(scratch.Path() / "scorvo.INI") ? scratch.Read("scorvo.INI") : "";
     }
@@ -136,7 +157,7 @@ TEST_F(ProgramOptionsSheetTest, CancelStoresNothingAndApplySavesTheOptionsEvenUn
     EXPECT_NE(afterApply.find("MaxProgOpts=465"), std::string::npos);
 }
 
-TEST_F(ProgramOptionsSheetTest, TheSheetOpensOnThePageShownLastWhateverPageTheViewAsksFor) {
+TEST_F(ProgramOptionsSheetTest, TheSheetOpensOnThePageShownLastUnlessAPageIsAskedFor) {
     {
         SVProgramOptionsDlg sheet(0);
         int first = -1;
@@ -149,18 +170,17 @@ TEST_F(ProgramOptionsSheetTest, TheSheetOpensOnThePageShownLastWhateverPageTheVi
             IDCANCEL);
         EXPECT_EQ(first, 0) << "the first opening shows the Save page";
     }
-    for (UINT requested : {0u, Page::kViewTemplate}) {
-        SVProgramOptionsDlg sheet(requested);
+    const struct {
+        UINT requested;
+        int shown;
+    } cases[] = {{0, 2}, {Page::kEditTemplate, 1}, {0, 1}, {Page::kViewTemplate, 6}};
+    for (const auto& c : cases) {
+        SVProgramOptionsDlg sheet(c.requested);
         int shown = -1;
         RunSheet(
             sheet, [&](HWND) { shown = sheet.GetActiveIndex(); }, IDOK);
-        EXPECT_EQ(shown, 2) << requested;
+        EXPECT_EQ(shown, c.shown) << c.requested << " after " << shown;
     }
-    SVProgramOptionsDlg sheet(Page::kEditTemplate);
-    int shown = -1;
-    RunSheet(
-        sheet, [&](HWND) { shown = sheet.GetActiveIndex(); }, IDOK);
-    EXPECT_EQ(shown, 1) << "a listed page that is asked for is shown";
 }
 
 TEST_F(ProgramOptionsSheetTest, TheFoldersAreStoredWithoutTrailingSeparatorsAndAnEmptyOneAsTheMarker) {
@@ -217,6 +237,316 @@ TEST_F(ProgramOptionsSheetTest, ThePasteChoiceSetsBothPasteModes) {
         EXPECT_EQ(GetProgramOptionSlot(OptionSlot::PercussionPasteModeB), mode);
         EXPECT_FALSE(annotationEnabled) << "the font annotation editor needs an open document";
     }
+}
+
+enum Row { PalettesRow = 3, NewRow = 4, OpenRow = 5, ViewRow = 6, ColorsRow = 7 };
+
+TEST_F(ProgramOptionsSheetTest, TheNewPageShowsAndStoresThePageDisplayAsItsListHoldsIt) {
+    // Entries 1-4 are the kinds 2, 3, 1, 0 with facing pages, entries 5-8 the same kinds without.
+    const struct {
+        int kind;
+        bool facing;
+        int entry;
+    } table[] = {{2, true, 1},  {3, true, 2},  {1, true, 3},  {0, true, 4},
+                 {2, false, 5}, {3, false, 6}, {1, false, 7}, {0, false, 8}};
+    for (const auto& c : table) {
+        EXPECT_EQ(PageDisplayEntry(c.kind, c.facing), c.entry) << c.kind << c.facing;
+        int kind = -1;
+        bool facing = !c.facing;
+        PageDisplayOfEntry(c.entry, kind, facing);
+        EXPECT_EQ(kind, c.kind) << c.entry;
+        EXPECT_EQ(facing, c.facing) << c.entry;
+    }
+    WriteSettingInt(Setting::NewWinPageDisplayFlags, ComposePageDisplayFlags(PageDisplay::HorizontalRow, true));
+    SVProgramOptionsDlg sheet(0);
+    int shownEntry = 0;
+    RunSheet(
+        sheet,
+        [&](HWND) {
+            ChooseRow(sheet, NewRow);
+            shownEntry = GetDlgComboSelection(sheet.newPage.m_hWnd, Page::kPageDisplay);
+            ChooseEntry(sheet.newPage, Page::kPageDisplay, 6);
+        },
+        IDOK);
+    EXPECT_EQ(shownEntry, 1) << "a row of pages with facing pages is the list's first entry";
+    EXPECT_EQ(ReadSettingInt(Setting::NewWinPageDisplayFlags, -1), PageDisplay::VerticalColumn)
+        << "entry 6 is a column of pages without facing pages";
+}
+
+TEST_F(ProgramOptionsSheetTest, TheNewPageKeepsTheDefaultFileStartActionViewAndPrinting) {
+    const std::u16string file = scratch.WideFile("Default.mus");
+    SVProgramOptionsDlg sheet(0);
+    RunSheet(
+        sheet,
+        [&](HWND) {
+            ChooseRow(sheet, NewRow);
+            Type(sheet.newPage, Page::kDefaultFile, file.c_str());
+            ChooseEntry(sheet.newPage, Page::kStartAction, 6);
+            Type(sheet.newPage, Page::kWindowPercent, u"5000");
+            ChooseRadio(sheet.newPage, Page::kScrollView, Page::kPageView, Page::kScrollView);
+            ChooseRadio(sheet.newPage, Page::kPrintInColor, Page::kPrintInBlack, Page::kPrintInColor);
+            Click(sheet.newPage, Page::kTemplateWizard, true);
+            Click(sheet.newPage, Page::kShowRulers, true);
+        },
+        IDOK);
+    EXPECT_EQ(Text(Setting::DefaultFile), file);
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::StartAction), 5) << "the sixth entry starts with nothing";
+    EXPECT_EQ(ReadSettingInt(Setting::NewWinPerc, 0), 1600) << "the view percentage is kept within its range";
+    EXPECT_EQ(ReadSettingInt(Setting::NewWinScroll, 0), 1);
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::PrintInColor), 1);
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::TemplateWizard), 1);
+    EXPECT_TRUE(ReadSettingBool(Setting::ShowRulers, 0));
+}
+
+TEST_F(ProgramOptionsSheetTest, TheOpenPageStoresItsSwitchesAndTheResultsNeedTheConversion) {
+    SVProgramOptionsDlg sheet(0);
+    bool resultsEnabled = true;
+    RunSheet(
+        sheet,
+        [&](HWND) {
+            ChooseRow(sheet, OpenRow);
+            Click(sheet.openPage, Page::kOlderUntitled, false);
+            Click(sheet.openPage, Page::kConvertText, false);
+            resultsEnabled = Enabled(sheet.openPage, Page::kShowConversion);
+            Type(sheet.openPage, Page::kRecentFiles, u"9");
+            ChooseRadio(sheet.openPage, Page::kLeaveHiddenMusic, Page::kConvertHiddenMusic, Page::kLeaveHiddenMusic);
+            Click(sheet.openPage, Page::kAskHiddenMusic, false);
+        },
+        IDOK);
+    EXPECT_FALSE(resultsEnabled);
+    EXPECT_FALSE(GetOpenOlderDocsAsUntitled());
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::ConvertTextOnOpen), 0);
+    EXPECT_EQ(ReadSettingInt(Setting::MaxPrevFiles, 0), 9);
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::SkipHiddenMusic), 1);
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::AskHiddenMusic), 0);
+}
+
+TEST_F(ProgramOptionsSheetTest, TheViewPageRemovesTheWorksheetsMenuAndSetsNoteNamesAndShade) {
+    ASSERT_EQ(GetProgramOptionSlot(OptionSlot::LyricAutoUpdate), 1)
+        << "lyrics follow edits until the user says otherwise";
+    RecordingToolHost host;
+    ToolHost* before = SetToolHost(&host);
+    WriteSettingBool(Setting::WorksheetsMenu, 1);
+    SetProgramOptionSlot(OptionSlot::OctaveOffset, 7);
+    SVProgramOptionsDlg sheet(Page::kViewTemplate);
+    int octaveEntry = -1;
+    RunSheet(
+        sheet,
+        [&](HWND) {
+            octaveEntry = GetDlgComboSelection(sheet.viewPage.m_hWnd, Page::kMiddleC);
+            Click(sheet.viewPage, Page::kWorksheetsMenu, false);
+            ChooseRadio(sheet.viewPage, Page::kNoteNumbers, Page::kNoteNames, Page::kNoteNames);
+            Type(sheet.viewPage, Page::kHiddenShown, u"40");
+            ChooseRadio(sheet.viewPage, Page::kLyricUpdate, Page::kLyricKeep, Page::kLyricKeep);
+        },
+        IDOK);
+    SetToolHost(before);
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::LyricAutoUpdate), 0);
+    EXPECT_FALSE(GetLyricAutoUpdate()) << "edits leave the lyrics' hyphens and extensions from now on";
+    EXPECT_EQ(octaveEntry, 0) << "an offset that is not -12, 0 or 12 selects no entry";
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::OctaveOffset), 0) << "and is stored as 0";
+    EXPECT_FALSE(ReadSettingBool(Setting::WorksheetsMenu, 1));
+    EXPECT_EQ(host.log, std::vector<std::string>{"remove menu 53156"});
+    EXPECT_EQ(GetMidiNoteNamesShown(), 1) << "MIDI notes are shown by name at once";
+    EXPECT_EQ(GetHiddenShade(), 60) << "items hidden from print are shown 40% strong";
+}
+
+TEST_F(ProgramOptionsSheetTest, TheMiddleCChoiceMovesTheNoteNamesAndTheirLabel) {
+    SVProgramOptionsDlg sheet(Page::kViewTemplate);
+    std::u16string label(64, u'\0');
+    RunSheet(
+        sheet,
+        [&](HWND) {
+            ChooseEntry(sheet.viewPage, Page::kMiddleC, 3);
+            label.resize(static_cast<size_t>(GetDlgItemTextW(sheet.viewPage.m_hWnd, Page::kNoteNames, label.data(),
+                                                             static_cast<int>(label.size()))));
+        },
+        IDOK);
+    EXPECT_EQ(label, u"Names, middle C = C5");
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::OctaveOffset), 12);
+    EXPECT_EQ(GetMiddleCOctaveOffset(), 12);
+}
+
+TEST_F(ProgramOptionsSheetTest, AllWarningsOnIsCheckedOnlyWhenEveryWarningIsOnAndTurnsThemOn) {
+    WriteSettingBool(Setting::FullMeasWarning, 0);
+    WriteSettingBool(Setting::AskWorksheetsMenu, 0);
+    SVProgramOptionsDlg sheet(Page::kViewTemplate);
+    bool shownChecked = true;
+    RunSheet(
+        sheet,
+        [&](HWND) {
+            shownChecked = Checked(sheet.viewPage, Page::kAllWarnings);
+            Click(sheet.viewPage, Page::kAllWarnings, true);
+        },
+        IDOK);
+    EXPECT_FALSE(shownChecked);
+    EXPECT_TRUE(ReadSettingBool(Setting::FullMeasWarning, 0));
+    EXPECT_TRUE(ReadSettingBool(Setting::AskWorksheetsMenu, 0));
+    SVProgramOptionsDlg again(Page::kViewTemplate);
+    RunSheet(
+        again, [&](HWND) { shownChecked = Checked(again.viewPage, Page::kAllWarnings); }, IDCANCEL);
+    EXPECT_TRUE(shownChecked);
+}
+
+TEST_F(ProgramOptionsSheetTest, TheDisplayColorsPageShowsColoursWhileShownAndStoresTheChosenOnes) {
+    SetLayerColors(true);
+    constexpr COLORREF kChosen = RGBColor(200, 10, 20);
+    ui->colorAnswer = kChosen;
+    const auto run = [&](int button) {
+        SVProgramOptionsDlg sheet(0);
+        bool layersWhileShown = true;
+        COLORREF swatch = 0;
+        RunSheet(
+            sheet,
+            [&](HWND) {
+                ChooseRow(sheet, ColorsRow);
+                layersWhileShown = GetLayerColors();
+                Press(sheet.colorsPage, 23); // the ossia colour
+                GetSwatchColor(GetDlgItem(sheet.colorsPage.m_hWnd, 24), &swatch);
+            },
+            button);
+        EXPECT_FALSE(layersWhileShown) << "the page shows the display colours, not the layers'";
+        EXPECT_EQ(swatch, kChosen);
+    };
+    COLORREF table[DisplayColorCount];
+    GetDisplayColorTable(table, DisplayColorCount);
+    const COLORREF before = table[14];
+    run(IDCANCEL);
+    EXPECT_TRUE(GetLayerColors()) << "Cancel puts back the switches the page found";
+    GetDisplayColorTable(table, DisplayColorCount);
+    EXPECT_EQ(table[14], before);
+    run(IDOK);
+    GetDisplayColorTable(table, DisplayColorCount);
+    EXPECT_EQ(table[15], kChosen);
+    EXPECT_EQ(table[14], kChosen) << "the page ossias follow the measure ossias";
+    EXPECT_TRUE(GetLayerColors()) << "OK keeps the page's switches as the page shows them";
+}
+
+TEST_F(ProgramOptionsSheetTest, TurningColoursOffGreysTheColourButtonsAndACancelledColourChangesNothing) {
+    SVProgramOptionsDlg sheet(0);
+    bool layersEnabled = true, buttonEnabled = true, unlinkedEnabled = true, displayWhileShown = false;
+    RunSheet(
+        sheet,
+        [&](HWND) {
+            ChooseRow(sheet, ColorsRow);
+            unlinkedEnabled = Enabled(sheet.colorsPage, Page::kUnlinkedButton);
+            Press(sheet.colorsPage, 5);
+            Click(sheet.colorsPage, Page::kUseColors, false);
+            displayWhileShown = GetColorDisplay();
+            layersEnabled = Enabled(sheet.colorsPage, Page::kLayerColors);
+            buttonEnabled = Enabled(sheet.colorsPage, 5);
+        },
+        IDOK);
+    EXPECT_FALSE(unlinkedEnabled) << "the unlinked colour waits for its box";
+    EXPECT_TRUE(displayWhileShown) << "the score shows the colours while the page is shown, whatever its box says";
+    EXPECT_FALSE(layersEnabled);
+    EXPECT_FALSE(buttonEnabled);
+    ASSERT_EQ(ui->colorQuestions.size(), 1u);
+    EXPECT_EQ(ui->colorQuestions[0], RGBColor(0, 0, 0)) << "the dialog starts on layer 1's colour";
+    COLORREF table[DisplayColorCount];
+    GetDisplayColorTable(table, DisplayColorCount);
+    EXPECT_EQ(table[0], RGBColor(0, 0, 0));
+    EXPECT_FALSE(GetColorDisplay());
+}
+
+// The open dialogs of the pictures: the kinds asked for, answered with the path (none: cancelled).
+struct PictureDialogs : FileDialogServices {
+    bool RunFileDialog(HWND, const MENSORFILE&, SCVLIST<MENSORFILE>& chosen, int dialogKind, bool, bool,
+                       bool) override {
+        kinds.push_back(dialogKind);
+        if (path.empty())
+            return false;
+        MENSORFILE file;
+        file.SetPath(path.c_str());
+        chosen.Append(file);
+        return true;
+    }
+    std::u16string path;
+    std::vector<int> kinds;
+};
+
+class PalettesPageTest : public ProgramOptionsSheetTest {
+protected:
+    void SetUp() override {
+        ProgramOptionsSheetTest::SetUp();
+        previousHost = SetToolHost(&host);
+        RegisterFileDialogs(&dialogs);
+        GetBackgroundSettings().stored = TextureRecord{};
+        GetPaperSettings().stored = TextureRecord{};
+    }
+    void TearDown() override {
+        RegisterFileDialogs(nullptr);
+        SetToolHost(previousHost);
+        ProgramOptionsSheetTest::TearDown();
+    }
+    static std::u16string PathText(CWnd& page, int item) {
+        WCHAR text[MAX_PATH] = {};
+        GetDlgItemTextW(page.m_hWnd, item, text, MAX_PATH);
+        return text;
+    }
+    RecordingToolHost host;
+    ToolHost* previousHost = nullptr;
+    PictureDialogs dialogs;
+};
+
+TEST_F(PalettesPageTest, TheSamePictureInOtherLetterCaseIsNoChangeAndAnotherOneIsUsedAtOk) {
+    const std::u16string picture = scratch.WideFile("Paper.png");
+    std::u16string(picture).copy(GetPaperSettings().stored.file, picture.size());
+    std::u16string shouted = picture;
+    std::transform(shouted.begin(), shouted.end(), shouted.begin(),
+                   [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; });
+    dialogs.path = shouted;
+    SVProgramOptionsDlg sheet(Page::kPalettesTemplate);
+    bool changed = true;
+    RunSheet(
+        sheet,
+        [&](HWND) {
+            Press(sheet.palettesPage, Page::kPaperItems.choose);
+            changed = sheet.palettesPage.IsChanged();
+        },
+        IDOK);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(dialogs.kinds, std::vector<int>{DialogKind::OpenPaper});
+    EXPECT_EQ(std::u16string(GetPaperSettings().stored.file), picture) << "the picture keeps its own spelling";
+}
+
+TEST_F(PalettesPageTest, AColourBackgroundGreysThePictureItemsAndTheBuiltInPictureIsNamed) {
+    SVProgramOptionsDlg sheet(Page::kPalettesTemplate);
+    bool chooseEnabled = true, colourEnabled = false, chooseAgain = false;
+    std::u16string path;
+    constexpr COLORREF kGrey = RGBColor(90, 90, 90);
+    ui->colorAnswer = kGrey;
+    RunSheet(
+        sheet,
+        [&](HWND) {
+            path = PathText(sheet.palettesPage, Page::kBackgroundItems.path);
+            const auto& b = Page::kBackgroundItems;
+            ChooseRadio(sheet.palettesPage, b.picture, b.color, b.color);
+            chooseEnabled = Enabled(sheet.palettesPage, b.choose);
+            colourEnabled = Enabled(sheet.palettesPage, b.colorButton);
+            Press(sheet.palettesPage, b.colorButton);
+            ChooseRadio(sheet.palettesPage, b.picture, b.color, b.picture);
+            chooseAgain = Enabled(sheet.palettesPage, b.choose);
+            ChooseRadio(sheet.palettesPage, b.picture, b.color, b.color);
+        },
+        IDOK);
+    EXPECT_EQ(path, u"(the built-in picture)");
+    EXPECT_FALSE(chooseEnabled);
+    EXPECT_TRUE(colourEnabled);
+    EXPECT_TRUE(chooseAgain);
+    EXPECT_EQ(GetBackgroundSettings().stored.useTexture, 0);
+    const COLORREF colour = GetBackgroundSettings().stored.colour; // copied out of the packed record
+    EXPECT_EQ(colour, kGrey);
+}
+
+TEST_F(PalettesPageTest, APaletteSwitchAloneIsStoredWithoutTouchingTheTextures) {
+    const std::shared_ptr<GdiDC> loaded = GetBackgroundSettings().Image();
+    SVProgramOptionsDlg sheet(Page::kPalettesTemplate);
+    RunSheet(
+        sheet, [&](HWND) { Click(sheet.palettesPage, Page::kShowRests, true); }, IDOK);
+    EXPECT_TRUE(host.ReadPaletteOption(PaletteOption::SimpleShowRests));
+    EXPECT_FALSE(host.ReadPaletteOption(PaletteOption::AutoClosePalettes));
+    EXPECT_EQ(GetBackgroundSettings().Image(), loaded) << "no picture was loaded again";
 }
 
 TEST(AutoSavePath, TheCopyGoesIntoTheFolderWithTheAutoSaveExtension) {

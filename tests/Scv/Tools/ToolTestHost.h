@@ -47,6 +47,7 @@ public:
     void SetIdlePrompt(UINT stringId) override { prompt = stringId; }
     void ShowPaletteBar(UINT barId, bool show) override { Log((show ? "show " : "hide ") + std::to_string(barId)); }
     bool ReadPaletteOption(PaletteOption option) override { return options[static_cast<int>(option)]; }
+    void WritePaletteOption(PaletteOption option, bool on) override { options[static_cast<int>(option)] = on; }
     void RefreshToolPalettes() override { Log("palettes"); }
     void UpdateScoreViews(LPARAM hint) override { Log("redraw " + std::to_string(hint)); }
     void RefreshLayerWindows() override { Log("layer windows"); }

@@ -198,6 +198,8 @@ public:
             return PathAnswer(RoadStep::Kind::AnswerFolder, verb, true);
         if (verb == "answer-audio-file")
             return AudioAnswer();
+        if (verb == "answer-color")
+            return ColorAnswer();
         if (verb == "answer-message")
             return Button(RoadStep::Kind::AnswerMessage, verb, kMessageAnswers, std::size(kMessageAnswers));
         if (verb == "answer-dialog")
@@ -340,9 +342,15 @@ private:
     }
 
     std::string ExpectMenu() {
-        if (words_.size() < 2 || !IsItemState(words_.back()))
-            return "expect-menu: expected the items from the menu bar down and then checked, unchecked, greyed or "
-                   "enabled, as in \"expect-menu Simple > Play Entered Notes checked\"";
+        if (words_.size() < 2 || !(IsItemState(words_.back()) || words_.back() == "absent"))
+            return "expect-menu: expected the items from the menu bar down and then checked, unchecked, greyed, "
+                   "enabled or absent, as in \"expect-menu Simple > Play Entered Notes checked\"";
+        if (words_.back() == "absent" && words_.size() == 3) {
+            step_.kind = RoadStep::Kind::ExpectMenu;
+            step_.path = {words_[1]};
+            step_.text = "absent";
+            return {};
+        }
         const std::string state = words_.back();
         words_.pop_back();
         const std::string error = Menu();
@@ -736,6 +744,26 @@ private:
             ++next_;
         }
         return Done("answer-audio-file");
+    }
+
+    std::string ColorAnswer() {
+        step_.kind = RoadStep::Kind::AnswerColor;
+        if (!More())
+            return "answer-color: expected #RRGGBB or cancel, found the end of the line";
+        const std::string word = Lower(Peek());
+        ++next_;
+        if (word == "cancel") {
+            step_.number = -1;
+            return Done("answer-color");
+        }
+        constexpr size_t kHexDigits = 6;
+        if (word.size() != kHexDigits + 1 || word[0] != '#' ||
+            word.find_first_not_of("0123456789abcdef", 1) != std::string::npos)
+            return "answer-color: expected #RRGGBB or cancel, found " + word;
+        const unsigned long rgb = std::stoul(word.substr(1), nullptr, 16);
+        // The script writes red first; the colour keeps red in its low byte.
+        step_.number = static_cast<int>(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+        return Done("answer-color");
     }
 
     std::string Button(RoadStep::Kind kind, const std::string& verb, const Answer* answers, size_t count) {

@@ -26,6 +26,7 @@
 //   answer-file PATH | cancel      answers the next file question (open or save dialog)
 //   answer-folder PATH | cancel    the next folder question
 //   answer-audio-file PATH [mp3]   the next audio file question (a standard audio file unless mp3)
+//   answer-color #RRGGBB | cancel  the next colour question
 //   answer-message yes|no|ok|cancel|retry   the next message box
 //   answer-dialog ok|cancel|ID     the next dialog of the program's own: its button (a button of its own by its
 //                                  item id)
@@ -56,7 +57,8 @@
 //                                   the selected items show, or "none"
 //   expect-menu Simple > Play Entered Notes checked
 //                                   the menu bar's item, its menus opened as the menu bar opens them, is checked,
-//                                   unchecked, greyed or enabled
+//                                   unchecked, greyed or enabled; "absent": the item (a menu of the bar too) is not
+//                                   there
 //   expect-command 33105 checked   the command's state as its buttons and menu items show it: checked,
 //                                   unchecked, greyed or enabled
 //   expect-file PATH               the file exists and is not empty
@@ -140,6 +142,7 @@ struct RoadStep {
         AnswerFile,
         AnswerFolder,
         AnswerAudioFile,
+        AnswerColor,
         AnswerMessage,
         AnswerDialog,
         AnswerMenu,
@@ -205,7 +208,8 @@ struct RoadStep {
     std::string text;              // a text, a file path, an answer's word, an item's state or a program
     std::string text2;             // expect-pdf-text, expect-file-text: the text sought; expect-pdf-page-size: the
                                    // size; expect-pdf-differs and -same: the second file
-    int number = 0;                // command id, page, measure, handle, documents; answer: the button (IDOK ...)
+    int number = 0;                // command id, page, measure, handle, documents; answer: the button (IDOK ...);
+                                   // answer-color: the colour (COLORREF), -1 to cancel
     int staff = 0;
     int32_t x = 0, y = 0;  // click page: the page point
     int percent = 50;      // click measure: across the measure

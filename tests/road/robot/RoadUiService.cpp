@@ -18,6 +18,8 @@ const char* KindName(RoadStep::Kind kind) {
         return "answer-audio-file";
     case RoadStep::Kind::AnswerMessage:
         return "answer-message";
+    case RoadStep::Kind::AnswerColor:
+        return "answer-color";
     default:
         return "answer-dialog";
     }
@@ -126,6 +128,14 @@ bool RoadUiService::ChooseFile(HWND, const FileQuestion& question, FileChoice& c
 bool RoadUiService::ChooseFolder(HWND, std::u16string_view title, std::u16string_view, std::u16string& chosen) {
     const RoadStep* answer = Next(RoadStep::Kind::AnswerFolder, "the folder question \"" + Utf16ToUtf8(title) + "\"");
     return answer && PathOf(*answer, chosen);
+}
+
+bool RoadUiService::ChooseColor(HWND, COLORREF, COLORREF*, int, COLORREF& chosen) {
+    const RoadStep* answer = Next(RoadStep::Kind::AnswerColor, "the colour question");
+    if (!answer || answer->number < 0)
+        return false;
+    chosen = static_cast<COLORREF>(answer->number);
+    return true;
 }
 
 bool RoadUiService::ChooseAudioFile(HWND, const AudioFileQuestion& question, std::u16string& chosen, int& kind) {

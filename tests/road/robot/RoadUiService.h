@@ -43,6 +43,8 @@ public:
     bool ChooseFolder(HWND owner, std::u16string_view title, std::u16string_view initial,
                       std::u16string& chosen) override;
     bool ChooseAudioFile(HWND owner, const AudioFileQuestion& question, std::u16string& chosen, int& kind) override;
+    // The next answer-color step's colour ("#RRGGBB"), or Cancel.
+    bool ChooseColor(HWND owner, COLORREF initial, COLORREF* custom, int customCount, COLORREF& chosen) override;
     bool OpenAddress(std::u16string_view) override { return false; }
     // No progress window is shown, and none is cancelled: the work that waits for one gets a hidden window.
     HWND OpenProgressWindow(HWND, std::u16string_view, std::u16string_view) override;

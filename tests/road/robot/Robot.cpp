@@ -568,8 +568,9 @@ int Robot::Walk(const std::vector<RoadStep>& steps) {
         menuFaults_.clear();
         // An answer is for the step after it: answers left over when an action step is done were never asked for.
         if (step.kind != RoadStep::Kind::AnswerFile && step.kind != RoadStep::Kind::AnswerFolder &&
-            step.kind != RoadStep::Kind::AnswerAudioFile && step.kind != RoadStep::Kind::AnswerMessage &&
-            step.kind != RoadStep::Kind::AnswerDialog && step.kind != RoadStep::Kind::AnswerMenu) {
+            step.kind != RoadStep::Kind::AnswerAudioFile && step.kind != RoadStep::Kind::AnswerColor &&
+            step.kind != RoadStep::Kind::AnswerMessage && step.kind != RoadStep::Kind::AnswerDialog &&
+            step.kind != RoadStep::Kind::AnswerMenu) {
             std::vector<RoadStep> unusedAnswers = ui_.TakeUnused();
             unusedAnswers.insert(unusedAnswers.end(), menuAnswers_.begin(), menuAnswers_.end());
             menuAnswers_.clear();
@@ -651,6 +652,7 @@ std::string Robot::Run(const RoadStep& step) {
     case Kind::AnswerFile:
     case Kind::AnswerFolder:
     case Kind::AnswerAudioFile:
+    case Kind::AnswerColor:
     case Kind::AnswerMessage:
     case Kind::AnswerDialog:
         ui_.Queue(step);
@@ -948,8 +950,11 @@ std::string Robot::Menu(const RoadStep& step, bool expectState) {
             else if (!shown.empty())
                 items += (items.empty() ? "" : ", ") + shown;
         }
+        const bool absent = last && expectState && step.text == "absent";
         if (found < 0)
-            return "no item \"" + step.path[level] + "\" in the menu (" + items + ")";
+            return absent ? std::string() : "no item \"" + step.path[level] + "\" in the menu (" + items + ")";
+        if (absent)
+            return "the item \"" + step.path[level] + "\" is in the menu";
         const UINT state = GetMenuState(menu, static_cast<UINT>(found), MF_BYPOSITION);
         if (last && expectState)
             return ItemStateFault(step.text, (state & (MF_GRAYED | MF_DISABLED)) != 0, (state & MF_CHECKED) != 0);

@@ -80,6 +80,7 @@ void ResetOptionValues() {
     state.kept[OptionSlot::AutoMusicSpacing] = 1;
     state.kept[OptionSlot::ConvertTextOnOpen] = 1;
     state.kept[OptionSlot::AskHiddenMusic] = 1;
+    state.kept[OptionSlot::LyricAutoUpdate] = 1;
     state.kept[OptionSlot::NudgeStep] = kDefaultNudgeStep;
     state.kept[OptionSlot::GraphicExportFormat] = kDefaultGraphicExportFormat;
     const ExportOptions exportDefaults;

@@ -62,6 +62,7 @@ constexpr int OctaveOffset = 211;             // 0, 12 or -12
 constexpr int ShortcutTable = 367;            // the current keyboard shortcut table (from 1)
 constexpr int AutoMusicSpacing = 266;         // edits respace the measures they touch
 constexpr int NewTextAttachesToMeasure = 300; // the text menus' choice for new texts in page view
+constexpr int LyricAutoUpdate = 375;          // edits refresh the lyrics' hyphens and word extensions
 // Simple Entry's tuplet: count, unit, reference count and reference unit, one slot each.
 constexpr int SimpleEntryTuplet = 325;
 // The Simple Entry options, one flag each: the caret, the measure-capacity check, filling measures with rests,

@@ -57,6 +57,13 @@ constexpr SettingID Tavik = MakeSettingID(ProgramString::SectionProgramOptions, 
 constexpr SettingID DefaultFile = MakeSettingID(ProgramString::SectionProgramOptions, ProgramString::KeyDefaultFile);
 constexpr SettingID SavePrefs = MakeSettingID(ProgramString::SectionProgramOptions, ProgramString::KeySavePrefs);
 constexpr SettingID MaxProgOpts = MakeSettingID(ProgramString::SectionProgramOptions, ProgramString::KeyMaxProgOpts);
+constexpr SettingID WorksheetsMenu =
+    MakeSettingID(ProgramString::SectionProgramOptions, ProgramString::KeyWorksheetsMenu);
+constexpr SettingID AskWorksheetsMenu =
+    MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyAskWorksheetsMenu);
+constexpr SettingID NewWinPageDisplayFlags =
+    MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyNewWinPageDisplayFlags);
+constexpr SettingID MaxPrevFiles = MakeSettingID(ProgramString::SectionPrevFiles, ProgramString::KeyMaxPrevFiles);
 constexpr SettingID UseLayerColor = MakeSettingID(ProgramString::SectionColors, ProgramString::KeyUseLayerColor);
 constexpr SettingID UseColor = MakeSettingID(ProgramString::SectionColors, ProgramString::KeyUseColor);
 constexpr SettingID ChromMode =
@@ -77,6 +84,9 @@ constexpr SettingID FullMeasWarning = MakeSettingID(ProgramString::SectionSettin
 constexpr SettingID StyleConflictWarning =
     MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyStyleConflictWarning);
 } // namespace Setting
+
+// The length of the recent-file list when the settings name none.
+inline constexpr int kDefaultRecentFiles = 4;
 
 // The settings file's path, filled by start-up before the first setting is read.
 extern WCHAR SettingsFilePath[MAX_PATH];

@@ -9,6 +9,7 @@
 #include "Platform/Win32/ShellOpen.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Win/Prefs/Folders.h"
+#include "Scv/Win/Shell/PdfReaderDialog.h"
 #include "Scv/Win/Shell/ScorvoApp.h"
 
 #include <cstdio>
@@ -132,7 +133,9 @@ void SVScorvoApp::OnDocumentationPdf(UINT id) {
         ShellExecuteA(MainWindowHandle(), nullptr, name.c_str(), nullptr, folder.c_str(), kShownNormally);
     if (result > 32)
         return;
-    if (result == SE_ERR_FNF)
+    if (IsNoHandlerResult(result))
+        RunGetPdfReaderDialog();
+    else if (result == SE_ERR_FNF)
         ReportMensorError(MensorError::FileNotFound, Utf8ToUtf16(name).c_str());
     else if (result == SE_ERR_PNF)
         ReportMensorError(MensorError::FolderNotFound, Utf8ToUtf16(folder).c_str());

@@ -21,6 +21,8 @@ namespace Launch = LaunchWindow;
 constexpr UINT kDefaultDocumentCommand = 32771, kOpenCommand = 10003;
 // The recent list's two first entries: a heading and the prompt shown until a file is chosen.
 constexpr int kRecentPromptEntry = 1, kFirstRecentEntry = 2;
+// The start action that opens nothing: the program waits on its empty main window.
+constexpr int32_t kStartWithNothing = 5;
 
 struct ChoiceButton {
     int button;
@@ -212,6 +214,8 @@ void RunStartAction() {
         break;
     case 4:
         RouteToMainWindow(kOpenCommand);
+        break;
+    case kStartWithNothing:
         break;
     default:
         ShowLaunchWindow();

@@ -86,6 +86,20 @@ void MainFrameToolHost::ShowPaletteBar(UINT barId, bool show) {
     frame_.ShowBarByID(barId, show);
 }
 
+void MainFrameToolHost::WritePaletteOption(PaletteOption option, bool on) {
+    switch (option) {
+    case PaletteOption::AutoClosePalettes:
+        SetAutoClosePalettes(on);
+        break;
+    case PaletteOption::AutoCloseSimple:
+        SetAutoCloseSimple(on);
+        break;
+    case PaletteOption::SimpleShowRests:
+        SetSimpleShowRests(on);
+        break;
+    }
+}
+
 bool MainFrameToolHost::ReadPaletteOption(PaletteOption option) {
     switch (option) {
     case PaletteOption::AutoClosePalettes:

@@ -26,6 +26,7 @@ public:
     void SetIdlePrompt(UINT stringId) override;
     void ShowPaletteBar(UINT barId, bool show) override;
     bool ReadPaletteOption(PaletteOption option) override;
+    void WritePaletteOption(PaletteOption option, bool on) override;
     void RefreshToolPalettes() override;
     void UpdateScoreViews(LPARAM hint) override;
     void RefreshLayerWindows() override {}

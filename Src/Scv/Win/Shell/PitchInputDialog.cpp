@@ -1,5 +1,6 @@
 #include "Scv/Win/Shell/PitchInputDialog.h"
 
+#include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/PitchSlot.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Dialogs.h"

@@ -1,5 +1,6 @@
 #include "Scv/Win/Shell/ScorvoApp.h"
 #include "Scv/Options/AutoSave.h"
+#include "Scv/Options/ProgramOptionPages.h"
 #include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
 #include "Scv/VirtualInstrumentHost/VirtInstPluginManager.h"
 #include "Scv/Win/Shell/LaunchWindow.h"
@@ -76,8 +77,6 @@ SVScorvoApp* theScorvoApp = nullptr;
 // The font kind of the music font test (a symbol font).
 constexpr uint16_t kMusicFontKind = 8194;
 constexpr char kMusicFont[] = "Cadenzo";
-constexpr SettingID kMaxPrevFiles = MakeSettingID(ProgramString::SectionPrevFiles, ProgramString::KeyMaxPrevFiles);
-constexpr int kDefaultRecentFiles = 4;
 // The main frame's File > Open.
 constexpr UINT kOpenFilesCommand = 10003;
 constexpr char16_t kRegistryRoot[] = u"Cantorel";
@@ -239,7 +238,7 @@ BOOL SVScorvoApp::InitInstance() {
     InitUserDataFolders();
     // Without clip files Copy and Paste stay unavailable; the program runs on.
     CreateClipFileNames();
-    LoadStdProfileSettings(static_cast<UINT>(ReadSettingInt(kMaxPrevFiles, kDefaultRecentFiles)));
+    LoadStdProfileSettings(static_cast<UINT>(ReadSettingInt(Setting::MaxPrevFiles, kDefaultRecentFiles)));
     const WaitCursorScope wait;
 
     InitDefaultPrinter();
@@ -318,6 +317,7 @@ bool SVScorvoApp::SetUpEngineAndDrawing() {
     ResetDocumentRecordList();
     // Only an unattended print run starts with automatic saving off, whatever the options say.
     LoadProgramOptions(commandLine_->printAndClose);
+    ApplyViewOptions();
     GetFontAnnotations().LoadAll();
     LoadPercNoteTypes();
     BuildPercNoteTypeMenu(PercGroupNodes());

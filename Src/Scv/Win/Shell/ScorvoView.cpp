@@ -30,9 +30,6 @@
 
 namespace {
 
-constexpr SettingID NewWinPageDisplayFlags =
-    MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyNewWinPageDisplayFlags);
-
 // View commands.
 constexpr UINT kLayerFirst = 10633, kLayerLast = 10636;
 constexpr UINT kZoom100 = 10621, kZoom200 = 10620, kZoom400 = 10637, kZoom50 = 10623, kZoom75 = 10622;
@@ -82,7 +79,7 @@ void DocWindowState::InitFromSettings() {
     thirdViewListId = kDefaultThirdViewList;
     view.redrawLevel = RedrawLevel::Rebuild;
     currentLayer = 0;
-    pageArrangement = static_cast<int16_t>(ReadSettingInt(NewWinPageDisplayFlags, 0));
+    pageArrangement = static_cast<int16_t>(ReadSettingInt(Setting::NewWinPageDisplayFlags, 0));
     view.currentPage = 1;
 }
 

@@ -68,6 +68,18 @@ bool GetSimpleShowRests() {
     return simpleShowRests;
 }
 
+void SetAutoClosePalettes(bool on) {
+    autoClosePalettes = on;
+}
+
+void SetAutoCloseSimple(bool on) {
+    autoCloseSimple = on;
+}
+
+void SetSimpleShowRests(bool on) {
+    simpleShowRests = on;
+}
+
 bool GetToolbarButtonText(UINT id, WCHAR* text, int size) {
     if (!text || size <= 0)
         return false;

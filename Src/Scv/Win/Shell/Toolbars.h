@@ -39,6 +39,10 @@ ToolPaletteTools* SetToolPaletteTools(ToolPaletteTools* tools);
 bool GetAutoClosePalettes();
 bool GetAutoCloseSimple();
 bool GetSimpleShowRests();
+// Kept for the run; the main tool palette writes them into the settings when it is destroyed.
+void SetAutoClosePalettes(bool on);
+void SetAutoCloseSimple(bool on);
+void SetSimpleShowRests(bool on);
 
 // The text a customising bar shows for a button: the command's string after its first "\n" (its tip), cut to
 // size - 1 units; "(Error!)" without a string.

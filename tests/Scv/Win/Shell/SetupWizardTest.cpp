@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageFormat.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Nutx/FileInfoTexts.h"
@@ -24,6 +25,7 @@
 #include "Scv/Win/Shell/LaunchWindow.h"
 #include "Scv/Wizards/Ensembles.h"
 #include "Scv/Wizards/SetupWizard.h"
+#include "Scv/Wizards/SetupWizardDocument.h"
 #include "Scv/Wizards/SystemFitting.h"
 #include "Tutorio/kvINIFile.h"
 #include "support/RecordingUiService.h"
@@ -161,6 +163,49 @@ TEST_F(SetupWizardTest, FinishMakesTheQuartetWithItsTitleMeterKeyPickupAndTempo)
     EXPECT_EQ(GetDocOptions().playbackT53W3, 120);
     EXPECT_TRUE(PageTextAssignExists(1, 0)) << "the title shows on page 1";
     EXPECT_GE(PageSpec(2).stavestr, 3) << "the systems were fitted: page 1 holds two of them under the title";
+}
+
+TEST_F(SetupWizardTest, TheStavesThatBeginAGroupJoinTheMarkingsStaffLists) {
+    ASSERT_TRUE(Start());
+    Answer([&](HWND sheet) {
+        ChooseQuartet(sheet);
+        PostMessageW(sheet, WM_COMMAND, WizardButton::kFinish, 0);
+    });
+    Command(Ids::kCommand);
+    ASSERT_EQ(CountDocumentSlots(true), 1);
+    ASSERT_EQ(GetDocOptions().defaultStaffSeparation, -320);
+    ASSERT_EQ(GetDocOptions().groupStaffSeparation, 72);
+    // The distances of the four staves from the top; a gap of -392 sets a staff off by the group separation,
+    // one of -464 by twice that.
+    const struct {
+        std::vector<int32_t> distances;
+        std::vector<int16_t> listed;
+    } cases[] = {
+        {{0, -320, -712, -1032}, {3}},
+        {{0, -392, -856, -1176}, {3}},
+        {{0, -392, -712, -1104}, {2, 4}},
+        {{0, -320, -640, -960}, {}},
+    };
+    for (const auto& c : cases) {
+        IULIST staves(kScoreIUList);
+        ASSERT_EQ(staves.GetSize(), 4);
+        for (int slot = 1; slot <= 4; ++slot)
+            staves[slot - 1].separ = c.distances[static_cast<size_t>(slot - 1)];
+        ASSERT_TRUE(staves.Save());
+        for (int number = 1; number <= 4; ++number) {
+            ShowStaffList list(SL_TYPE_CATEGORY, number, true);
+            list.lists[ShowStaffList::kScoreList].SetSize(0);
+            list.Save(number);
+        }
+        SetGroupStaffLists();
+        for (int number = 1; number <= 4; ++number) {
+            const ShowStaffList list(SL_TYPE_CATEGORY, number, true);
+            std::vector<int16_t> listed;
+            for (int i = 0; i < list.lists[ShowStaffList::kScoreList].GetSize(); ++i)
+                listed.push_back(list.lists[ShowStaffList::kScoreList][i]);
+            EXPECT_EQ(listed, c.listed) << "list " << number << ", staff 3 at " << c.distances[2];
+        }
+    }
 }
 
 TEST_F(SetupWizardTest, TheFittingLeversNarrowTheStavesAndShrinkTheSystems) {

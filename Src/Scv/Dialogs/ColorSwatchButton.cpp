@@ -1,0 +1,26 @@
+#include "Scv/Dialogs/ColorSwatchButton.h"
+
+#include "Platform/Mfc/ColorSwatch.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/UiService.h"
+
+ColorSwatchButton::ColorSwatchButton(HWND dialog, int swatchId, int buttonId, COLORREF colour, COLORREF* customColors,
+                                     int customCount)
+    : dialog_(dialog), swatch_(swatchId), button_(buttonId), colour_(colour), custom_(customColors),
+      customCount_(customCount) {
+    SetColor(colour);
+}
+
+bool ColorSwatchButton::Choose() {
+    COLORREF chosen = colour_;
+    if (!GetUiService().ChooseColor(dialog_, colour_, custom_, customCount_, chosen) || chosen == colour_)
+        return false;
+    SetColor(chosen);
+    return true;
+}
+
+void ColorSwatchButton::SetColor(COLORREF colour) {
+    colour_ = colour;
+    if (dialog_)
+        SetSwatchColor(GetDlgItem(dialog_, swatch_), colour);
+}

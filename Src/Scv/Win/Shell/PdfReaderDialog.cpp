@@ -1,0 +1,19 @@
+#include "Scv/Win/Shell/PdfReaderDialog.h"
+
+#include "Platform/Win32/ShellOpen.h"
+
+namespace {
+
+// The shell's "association incomplete" answer, beside SE_ERR_NOASSOC.
+constexpr INT_PTR kAssociationIncomplete = 27;
+
+} // namespace
+
+void RunGetPdfReaderDialog() {
+    SVGetPdfReaderDialog dialog;
+    dialog.DoModal();
+}
+
+bool IsNoHandlerResult(INT_PTR result) {
+    return result == SE_ERR_NOASSOC || result == kAssociationIncomplete;
+}
