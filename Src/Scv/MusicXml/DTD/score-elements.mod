@@ -11,9 +11,16 @@
 <!ELEMENT encoding (software*)>
 <!ELEMENT software (#PCDATA)>
 <!ELEMENT part-list (score-part+)>
-<!ELEMENT score-part (part-name)>
+<!ELEMENT score-part (part-name, score-instrument*, midi-instrument*)>
 <!ATTLIST score-part id ID #REQUIRED>
 <!ELEMENT part-name (#PCDATA)>
+<!ELEMENT score-instrument (instrument-name)>
+<!ATTLIST score-instrument id ID #REQUIRED>
+<!ELEMENT instrument-name (#PCDATA)>
+<!ELEMENT midi-instrument (midi-channel?, midi-unpitched?)>
+<!ATTLIST midi-instrument id IDREF #REQUIRED>
+<!ELEMENT midi-channel (#PCDATA)>
+<!ELEMENT midi-unpitched (#PCDATA)>
 <!ENTITY % music-data "(print | attributes | note | backup | forward | direction | harmony | sound | barline)*">
 <!ELEMENT print EMPTY>
 <!ATTLIST print new-system (yes | no) #IMPLIED new-page (yes | no) #IMPLIED>
@@ -35,8 +42,11 @@
 <!ELEMENT sign (#PCDATA)>
 <!ELEMENT line (#PCDATA)>
 <!ELEMENT clef-octave-change (#PCDATA)>
-<!ELEMENT note (grace?, chord?, (pitch | unpitched | rest), duration?, tie*, voice?, type?, dot*, accidental?,
-                time-modification?, staff?, beam*, notations*, lyric*)>
+<!ELEMENT note (grace?, chord?, (pitch | unpitched | rest), duration?, tie*, instrument?, voice?, type?, dot*,
+                accidental?, time-modification?, notehead?, staff?, beam*, notations*, lyric*)>
+<!ELEMENT instrument EMPTY>
+<!ATTLIST instrument id IDREF #REQUIRED>
+<!ELEMENT notehead (#PCDATA)>
 <!ELEMENT beam (#PCDATA)>
 <!ATTLIST beam number CDATA #IMPLIED>
 <!ATTLIST note print-object (yes | no) #IMPLIED>

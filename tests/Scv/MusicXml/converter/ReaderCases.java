@@ -144,6 +144,11 @@ public final class ReaderCases {
             if (part.transposeSteps != 0 || part.transposeSemitones != 0)
                 out.append(" written ").append(part.transposeSteps).append(" steps ").append(part.transposeSemitones)
                     .append(" semitones from sounding");
+            if (part.percussion)
+                out.append(" percussion");
+            for (Map.Entry<String, Integer> key : part.unpitchedKeys.entrySet())
+                out.append(" instrument ").append(key.getKey()).append('=').append(key.getValue()).append(" \"")
+                    .append(part.instrumentNames.getOrDefault(key.getKey(), "")).append('"');
             out.append('\n');
             for (ScoreModel.Bar bar : part.bars) {
                 out.append("  measure ").append(bar.number);
@@ -235,6 +240,10 @@ public final class ReaderCases {
                             out.append("<");
                         if (pitch.tieStart)
                             out.append(">");
+                        if (pitch.percussionKey >= 0)
+                            out.append("/key").append(pitch.percussionKey);
+                        if (pitch.head != 0)
+                            out.append("/head").append(pitch.head);
                     }
                     for (Integer slur : event.slurStops)
                         out.append(" slur-stop ").append(slur);

@@ -30,6 +30,8 @@ final class MusicXmlReader {
     static final int MOST_PASSES = 256;
     // The clef changes a measure holds.
     static final int MOST_CLEF_CHANGES = 32;
+    // The unpitched instruments of a part, and MusicXML's MIDI keys (counted from 1).
+    static final int MOST_INSTRUMENTS = 128, MIDI_KEYS = 128;
     // A sound's dynamics are percents of this velocity; they go up to the loudest velocity.
     static final int FORTE_VELOCITY = 90;
     static final double MOST_DYNAMICS_PERCENT = 1000;
@@ -37,6 +39,8 @@ final class MusicXmlReader {
     private static final String[] TYPES = {"1024th", "512th", "256th", "128th", "64th", "32nd", "16th", "eighth",
                                            "quarter", "half", "whole", "breve"};
     private static final String STEPS = "CDEFGAB";
+    private static final String MIDDLE_LINE_STEP = "B";
+    private static final int MIDDLE_LINE_OCTAVE = 4;
 
     private final ScoreModel score = new ScoreModel();
 
@@ -60,6 +64,16 @@ final class MusicXmlReader {
             ScoreModel.Part part = new ScoreModel.Part();
             part.id = scorePart.getAttribute("id");
             part.name = text(child(scorePart, "part-name"));
+            for (Element instrument : children(scorePart, "score-instrument"))
+                if (part.instrumentNames.size() < MOST_INSTRUMENTS)
+                    part.instrumentNames.put(instrument.getAttribute("id"),
+                                             bounded(text(child(instrument, "instrument-name"))));
+            for (Element midi : children(scorePart, "midi-instrument")) {
+                Element unpitched = child(midi, "midi-unpitched");
+                if (unpitched != null && part.unpitchedKeys.size() < MOST_INSTRUMENTS)
+                    part.unpitchedKeys.put(midi.getAttribute("id"),
+                                           (int) number(unpitched, 1, MIDI_KEYS, "part " + part.id) - 1);
+            }
             byId.putIfAbsent(part.id, part);
         }
         // The measures of each part, in the order of the file.
@@ -160,10 +174,12 @@ final class MusicXmlReader {
         boolean beamed;
         // The secondary beam levels (bit 0 the sixteenths') of each voice's last note, and the voice of each.
         final Map<String, Integer> beamLevels = new java.util.HashMap<>();
+        Map<String, Integer> unpitchedKeys = Map.of();
     }
 
     private void readPart(ScoreModel.Part part, List<Element> measures) throws ConversionException {
         PartState state = new PartState();
+        state.unpitchedKeys = part.unpitchedKeys;
         for (Element measure : measures) {
             ScoreModel.Bar bar = new ScoreModel.Bar();
             bar.number = measure.getAttribute("number");
@@ -172,6 +188,8 @@ final class MusicXmlReader {
         }
         if (!state.beamed)
             beamByBeats(part);
+        part.percussion = !part.bars.isEmpty() && part.bars.get(0).clefs.containsKey(1) &&
+                          part.bars.get(0).clefs.get(1).sign.equals(ScoreBuilder.PERCUSSION_CLEF);
     }
 
     // A part whose file gives no beams is beamed by the beats of its meters: a beam starts at each beat (a
@@ -437,7 +455,7 @@ final class MusicXmlReader {
             }
         }
         if (!event.rest) {
-            ScoreModel.Pitch pitch = readPitch(note, where);
+            ScoreModel.Pitch pitch = readPitch(note, state, where);
             // A transposing instrument's written note as it sounds.
             if (pitch != null && child(note, "pitch") != null && (state.steps != 0 || state.semitones != 0)) {
                 ScoreModel.movePitch(pitch, state.steps, state.semitones);
@@ -488,7 +506,7 @@ final class MusicXmlReader {
         return value;
     }
 
-    private ScoreModel.Pitch readPitch(Element note, String where) throws ConversionException {
+    private ScoreModel.Pitch readPitch(Element note, PartState state, String where) throws ConversionException {
         Element pitch = child(note, "pitch");
         String stepName, octaveName = null;
         ScoreModel.Pitch read = new ScoreModel.Pitch();
@@ -502,8 +520,14 @@ final class MusicXmlReader {
             Element unpitched = child(note, "unpitched");
             if (unpitched == null)
                 return null;
-            stepName = text(child(unpitched, "display-step"));
-            read.octave = (int) number(child(unpitched, "display-octave"), 0, 9, where);
+            // An unpitched note without a display place stands on the middle line.
+            boolean placed = child(unpitched, "display-step") != null;
+            stepName = placed ? text(child(unpitched, "display-step")) : MIDDLE_LINE_STEP;
+            read.octave = placed ? (int) number(child(unpitched, "display-octave"), 0, 9, where) : MIDDLE_LINE_OCTAVE;
+            Element instrument = child(note, "instrument");
+            if (instrument != null)
+                read.percussionKey = state.unpitchedKeys.getOrDefault(instrument.getAttribute("id"), -1);
+            read.head = Percussion.headChar(text(child(note, "notehead")));
         }
         read.step = stepName.length() == 1 ? STEPS.indexOf(stepName.charAt(0)) : -1;
         if (read.step < 0)

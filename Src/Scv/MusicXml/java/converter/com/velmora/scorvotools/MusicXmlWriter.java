@@ -153,6 +153,17 @@ final class MusicXmlWriter {
             Element scorePart = add(partList, "score-part");
             scorePart.setAttribute("id", part.id);
             add(scorePart, "part-name", part.name);
+            for (String id : part.unpitchedKeys.keySet()) {
+                Element instrument = add(scorePart, "score-instrument");
+                instrument.setAttribute("id", id);
+                add(instrument, "instrument-name", part.instrumentNames.getOrDefault(id, id));
+            }
+            for (Map.Entry<String, Integer> key : part.unpitchedKeys.entrySet()) {
+                Element midi = add(scorePart, "midi-instrument");
+                midi.setAttribute("id", key.getKey());
+                add(midi, "midi-channel", Integer.toString(PERCUSSION_CHANNEL));
+                add(midi, "midi-unpitched", Integer.toString(key.getValue() + 1));
+            }
         }
         for (ScoreModel.Part part : score.parts) {
             Element partElement = add(root, "part");
@@ -551,6 +562,17 @@ final class MusicXmlWriter {
         return pitch;
     }
 
+    // The General MIDI channel of unpitched percussion.
+    static final int PERCUSSION_CHANNEL = 10;
+
+    // The id of the part's instrument that plays the key: the one the part lists, else one named by the key.
+    static String instrumentId(ScoreModel.Part part, int key) {
+        for (Map.Entry<String, Integer> listed : part.unpitchedKeys.entrySet())
+            if (listed.getValue() == key)
+                return listed.getKey();
+        return part.id + "-I" + (key + 1);
+    }
+
     private void writeEvent(Element measure, ScoreModel.Event event, ScoreModel.Part part, long duration) {
         int count = event.rest ? 1 : event.pitches.size();
         for (int n = 0; n < count; ++n) {
@@ -564,6 +586,10 @@ final class MusicXmlWriter {
             ScoreModel.Pitch pitch = event.rest ? null : written(event.pitches.get(n), part);
             if (pitch == null) {
                 add(note, "rest");
+            } else if (part.percussion) {
+                Element unpitched = add(note, "unpitched");
+                add(unpitched, "display-step", String.valueOf(STEPS.charAt(pitch.step)));
+                add(unpitched, "display-octave", Integer.toString(pitch.octave));
             } else {
                 Element pitchElement = add(note, "pitch");
                 add(pitchElement, "step", String.valueOf(STEPS.charAt(pitch.step)));
@@ -577,6 +603,8 @@ final class MusicXmlWriter {
                 add(note, "tie").setAttribute("type", "stop");
             if (pitch != null && pitch.tieStart)
                 add(note, "tie").setAttribute("type", "start");
+            if (pitch != null && part.percussion && pitch.percussionKey >= 0)
+                add(note, "instrument").setAttribute("id", instrumentId(part, pitch.percussionKey));
             add(note, "voice", event.voice);
             int base = Integer.highestOneBit(Math.max(1, event.notated));
             int type = Integer.numberOfTrailingZeros(base) - 2;
@@ -589,6 +617,8 @@ final class MusicXmlWriter {
                 add(modification, "actual-notes", Integer.toString(event.tupletActual));
                 add(modification, "normal-notes", Integer.toString(event.tupletNormal));
             }
+            if (pitch != null && !Percussion.headName(pitch.head).isEmpty())
+                add(note, "notehead", Percussion.headName(pitch.head));
             if (currentBeam != null)
                 add(note, "beam", currentBeam).setAttribute("number", "1");
             for (int level = 0; currentBeam != null && currentSecondary != null && level < currentSecondary.length;
