@@ -78,10 +78,26 @@ public final class ReaderCases {
                 // A refused score has nothing to write.
             }
         }
+        checkPercussionTable(failures);
         for (String failure : failures)
             System.out.println("FAILED " + failure);
         System.out.println(files.size() + 5 - failures.size() + " of " + (files.size() + 5) + " scores read as expected");
         System.exit(failures.isEmpty() ? 0 : 1);
+    }
+
+    // The program's note-type table: its first type of a key plays it; lines out of range, not numbered or cut
+    // short are passed over; a missing table gives no types.
+    private static void checkPercussionTable(List<String> failures) {
+        Percussion table = new Percussion();
+        table.read("2345272431\n// comment\nGroup:1,0,Drums\n1,2,Acoustic Bass Drum,0,35,1\n9,2,Again,0,35\n" +
+                   "8,8,Closed Hi-Hat%g,0,42,2\n5000,1,Too High,0,40\n3,1,Past The Keys,0,128\n4,1,Short\n" +
+                   "x,1,Not Numbered,0,44\n6,4,Electric Snare,0,forty\n");
+        String found = table.typeOfKey(35) + " " + table.typeOfKey(42) + " " + table.keyOfType(8) + " " +
+                       table.keyOfType(9) + " " + table.nameOfType(8) + "|" + table.typeOfKey(40) + " " +
+                       table.typeOfKey(128) + " " + table.keyOfType(4) + " " + table.typeOfKey(44) + " " +
+                       table.keyOfType(6) + " " + Percussion.load("/nonexistent/PercNoteTypes.txt").typeOfKey(35);
+        if (!found.equals("1 8 42 35 Closed Hi-Hat|0 0 -1 0 -1 0"))
+            failures.add("percussion table: " + found);
     }
 
     private static void check(String name, String text, Path expected, boolean update, List<String> failures)

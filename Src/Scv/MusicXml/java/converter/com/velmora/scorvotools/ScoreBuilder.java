@@ -60,7 +60,7 @@ final class ScoreBuilder {
     static final int PERC_NOTE_CODE = 0x65646E43;
     static final int NOTEHEAD_MODS = 0x4502636E;
     static final short FULL_SIZE = 100;
-    // An entry detail of a note's own slot appended after the entry's others.
+    // The incident that appends an entry detail after the entry's others.
     static final short APPEND_SLOT = (short) 0x8000;
     static final int NOTE_DETAILS = 0x00400000;
 
@@ -597,7 +597,7 @@ final class ScoreBuilder {
                     code.tagValue = PERC_NOTE_CODE;
                     code.noteID = (short) (n + 1);
                     code.noteType = (short) type;
-                    Pdk.createEntryDetail(code, entryNumber, (short) 0);
+                    Pdk.createEntryDetail(code, entryNumber, APPEND_SLOT);
                 }
             }
             if (pitch.head != 0) {
