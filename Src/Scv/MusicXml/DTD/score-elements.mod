@@ -24,7 +24,15 @@
 <!ENTITY % music-data "(print | attributes | note | backup | forward | direction | harmony | sound | barline)*">
 <!ELEMENT print EMPTY>
 <!ATTLIST print new-system (yes | no) #IMPLIED new-page (yes | no) #IMPLIED>
-<!ELEMENT attributes (divisions?, key?, time?, staves?, clef*, transpose?)>
+<!ELEMENT attributes (divisions?, key?, time?, staves?, clef*, staff-details?, transpose?)>
+<!ELEMENT staff-details (staff-lines?, staff-tuning*)>
+<!ATTLIST staff-details number CDATA #IMPLIED>
+<!ELEMENT staff-lines (#PCDATA)>
+<!ELEMENT staff-tuning (tuning-step, tuning-alter?, tuning-octave)>
+<!ATTLIST staff-tuning line CDATA #REQUIRED>
+<!ELEMENT tuning-step (#PCDATA)>
+<!ELEMENT tuning-alter (#PCDATA)>
+<!ELEMENT tuning-octave (#PCDATA)>
 <!ELEMENT transpose (diatonic?, chromatic, octave-change?)>
 <!ELEMENT diatonic (#PCDATA)>
 <!ELEMENT chromatic (#PCDATA)>
@@ -73,7 +81,10 @@
 <!ELEMENT actual-notes (#PCDATA)>
 <!ELEMENT normal-notes (#PCDATA)>
 <!ELEMENT staff (#PCDATA)>
-<!ELEMENT notations (tied | slur | tuplet | articulations | fermata | ornaments)*>
+<!ELEMENT notations (tied | slur | tuplet | articulations | fermata | ornaments | technical)*>
+<!ELEMENT technical (string | fret)*>
+<!ELEMENT string (#PCDATA)>
+<!ELEMENT fret (#PCDATA)>
 <!ELEMENT slur EMPTY>
 <!ATTLIST slur type (start | stop | continue) #REQUIRED number CDATA #IMPLIED>
 <!ELEMENT tied EMPTY>

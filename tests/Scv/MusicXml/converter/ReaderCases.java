@@ -162,6 +162,8 @@ public final class ReaderCases {
                     .append(" semitones from sounding");
             if (part.percussion)
                 out.append(" percussion");
+            if (part.tuning != null)
+                out.append(" tuning ").append(java.util.Arrays.toString(part.tuning));
             for (Map.Entry<String, Integer> key : part.unpitchedKeys.entrySet())
                 out.append(" instrument ").append(key.getKey()).append('=').append(key.getValue()).append(" \"")
                     .append(part.instrumentNames.getOrDefault(key.getKey(), "")).append('"');
@@ -260,6 +262,8 @@ public final class ReaderCases {
                             out.append("/key").append(pitch.percussionKey);
                         if (pitch.head != 0)
                             out.append("/head").append(pitch.head);
+                        if (pitch.string != 0)
+                            out.append("/string").append(pitch.string).append("fret").append(pitch.fret);
                     }
                     for (Integer slur : event.slurStops)
                         out.append(" slur-stop ").append(slur);

@@ -188,6 +188,8 @@ final class MusicXmlReader {
         }
         if (!state.beamed)
             beamByBeats(part);
+        if (part.tuning != null && !firstClefIs(part, Tablature.CLEF))
+            part.tuning = null;
         part.percussion = !part.bars.isEmpty() && part.bars.get(0).clefs.containsKey(1) &&
                           part.bars.get(0).clefs.get(1).sign.equals(ScoreBuilder.PERCUSSION_CLEF);
     }
@@ -347,6 +349,7 @@ final class MusicXmlReader {
             bar.beats = Math.min(beats, 99);
             bar.beatType = beatType;
         }
+        readStaffDetails(part, attributes, where);
         for (Element clef : children(attributes, "clef")) {
             int staff = clef.hasAttribute("number") ? (int) number(clef.getAttribute("number"), 1,
                                                                    MOST_STAVES_IN_PART, where)
@@ -375,8 +378,39 @@ final class MusicXmlReader {
         }
     }
 
+    private static boolean firstClefIs(ScoreModel.Part part, String sign) {
+        return !part.bars.isEmpty() && part.bars.get(0).clefs.containsKey(1) &&
+               part.bars.get(0).clefs.get(1).sign.equals(sign);
+    }
+
+    // The first staff's lines and tuning (a tablature staff's strings); later details change nothing.
+    private void readStaffDetails(ScoreModel.Part part, Element attributes, String where) throws ConversionException {
+        for (Element details : children(attributes, "staff-details")) {
+            if (part.tuning != null || (details.hasAttribute("number") && !details.getAttribute("number").equals("1")))
+                continue;
+            Element lines = child(details, "staff-lines");
+            List<Element> tunings = children(details, "staff-tuning");
+            if (lines == null || tunings.isEmpty())
+                continue;
+            int[] tuning = new int[(int) number(lines, 1, Tablature.MOST_STRINGS, where)];
+            for (Element string : tunings) {
+                int line = (int) number(string.getAttribute("line"), 1, tuning.length, where);
+                ScoreModel.Pitch open = new ScoreModel.Pitch();
+                String step = text(child(string, "tuning-step"));
+                open.step = step.length() == 1 ? STEPS.indexOf(step.charAt(0)) : -1;
+                if (open.step < 0)
+                    throw new ConversionException("A string of " + where + " is tuned to \"" + step + "\".");
+                Element alter = child(string, "tuning-alter");
+                open.alter = alter != null ? (int) Math.round(decimal(alter, -2, 2, where)) : 0;
+                open.octave = (int) number(child(string, "tuning-octave"), 0, 9, where);
+                tuning[line - 1] = Tablature.keyOf(open);
+            }
+            part.tuning = tuning;
+        }
+    }
+
     private static int defaultLine(String sign) {
-        return sign.equals("F") ? 4 : sign.equals("C") ? 3 : 2;
+        return sign.equals("F") ? 4 : sign.equals("C") ? 3 : sign.equals(Tablature.CLEF) ? 5 : 2;
     }
 
     private ScoreModel.Event readNote(Element note, PartState state, String where) throws ConversionException {
@@ -456,6 +490,14 @@ final class MusicXmlReader {
         }
         if (!event.rest) {
             ScoreModel.Pitch pitch = readPitch(note, state, where);
+            for (Element notations : children(note, "notations"))
+                for (Element technical : children(notations, "technical")) {
+                    Element string = child(technical, "string"), fret = child(technical, "fret");
+                    if (pitch != null && string != null && fret != null) {
+                        pitch.string = (int) number(string, 1, Tablature.MOST_STRINGS, where);
+                        pitch.fret = (int) number(fret, 0, Tablature.MOST_FRETS, where);
+                    }
+                }
             // A transposing instrument's written note as it sounds.
             if (pitch != null && child(note, "pitch") != null && (state.steps != 0 || state.semitones != 0)) {
                 ScoreModel.movePitch(pitch, state.steps, state.semitones);

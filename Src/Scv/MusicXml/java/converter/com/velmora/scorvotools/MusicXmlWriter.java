@@ -207,6 +207,8 @@ final class MusicXmlWriter {
             }
             if (clefChange)
                 writeClef(attributes, clef);
+            if (first && part.tuning != null)
+                writeTuning(attributes, part.tuning);
             // The written notes of a transposing instrument, and how they sound.
             if (first && (part.transposeSteps != 0 || part.transposeSemitones != 0)) {
                 Element transpose = add(attributes, "transpose");
@@ -303,6 +305,21 @@ final class MusicXmlWriter {
                 if (bar.repeatTimes > 0)
                     repeat.setAttribute("times", Integer.toString(bar.repeatTimes));
             }
+        }
+    }
+
+    // A tablature staff's strings, the lowest first.
+    private void writeTuning(Element attributes, int[] tuning) {
+        Element details = add(attributes, "staff-details");
+        add(details, "staff-lines", Integer.toString(tuning.length));
+        for (int line = 1; line <= tuning.length; ++line) {
+            ScoreModel.Pitch open = Tablature.pitchOf(tuning[line - 1]);
+            Element string = add(details, "staff-tuning");
+            string.setAttribute("line", Integer.toString(line));
+            add(string, "tuning-step", String.valueOf(STEPS.charAt(open.step)));
+            if (open.alter != 0)
+                add(string, "tuning-alter", Integer.toString(open.alter));
+            add(string, "tuning-octave", Integer.toString(open.octave));
         }
     }
 
@@ -629,7 +646,8 @@ final class MusicXmlWriter {
             boolean tupletMark = n == 0 && (event.tupletStart || event.tupletStop);
             boolean slurs = n == 0 && (!event.slurStarts.isEmpty() || !event.slurStops.isEmpty());
             boolean marks = n == 0 && !event.articulations.isEmpty();
-            if (tied || tupletMark || slurs || marks) {
+            boolean fretted = pitch != null && pitch.string != 0;
+            if (tied || tupletMark || slurs || marks || fretted) {
                 Element notations = add(note, "notations");
                 if (tied && pitch.tieStop)
                     add(notations, "tied").setAttribute("type", "stop");
@@ -651,6 +669,11 @@ final class MusicXmlWriter {
                 }
                 if (marks)
                     writeMarks(notations, event.articulations);
+                if (fretted) {
+                    Element technical = add(notations, "technical");
+                    add(technical, "string", Integer.toString(pitch.string));
+                    add(technical, "fret", Integer.toString(pitch.fret));
+                }
             }
             if (n == 0)
                 for (Map.Entry<Integer, ScoreModel.Syllable> lyric : event.lyrics.entrySet()) {

@@ -198,6 +198,14 @@ final class ScoreBuilder {
                     spec.clefs = (short) ((spec.clefs & 0xFF00) | Clefs.index(clef));
                     if (clef.sign.equals(PERCUSSION_CLEF))
                         spec.flag = (short) ((spec.flag | PERCUSSION_STAFF) & ~TABLATURE_STAFF);
+                    // A tablature staff plays the file's tuning (else the program's own instrument); the program
+                    // sets the staff up for its instrument.
+                    if (clef.sign.equals(Tablature.CLEF)) {
+                        FretInstrument instrument = part.tuning != null ? Tablature.instrumentOf(part) : null;
+                        if (instrument != null && Pdk.createOther(instrument, CHOOSE_NUMBER, (short) 0))
+                            spec.fretInstID = instrument.cmper;
+                        spec.flag = (short) ((spec.flag | TABLATURE_STAFF) & ~PERCUSSION_STAFF);
+                    }
                     spec.transposition = Transpositions.word(part.transposeSteps, part.transposeFifths());
                     Pdk.saveOther(spec);
                 }
@@ -543,7 +551,7 @@ final class ScoreBuilder {
             if (!hasDetails(event) || !Pdk.getEntry(entry, frame, (short) i))
                 continue;
             markings.attachMarks(event, entry.entnum);
-            attachPercussion(event, entry.entnum);
+            attachNoteDetails(event, entry.entnum);
             if (event.beamBreaks != 0) {
                 SecondaryBeamBreakMods breaks = new SecondaryBeamBreakMods();
                 breaks.tagValue = BEAM_BREAKS;
@@ -578,14 +586,15 @@ final class ScoreBuilder {
     private static boolean hasDetails(ScoreModel.Event event) {
         boolean percussive = false;
         for (ScoreModel.Pitch pitch : event.pitches)
-            percussive |= pitch.percussionKey >= 0 || pitch.head != 0;
+            percussive |= pitch.percussionKey >= 0 || pitch.head != 0 || pitch.string != 0;
         return !event.lyrics.isEmpty() || !event.slurStarts.isEmpty() || !event.slurStops.isEmpty() ||
                !event.articulations.isEmpty() || event.beamBreaks != 0 || percussive;
     }
 
     // Each unpitched note keeps the program's note type of its instrument's key (which it plays and is named by)
-    // and its notehead; the notes are in the order the entry holds them.
-    private void attachPercussion(ScoreModel.Event event, int entryNumber) {
+    // and its notehead, each note of a tablature staff its string; the notes are in the order the entry holds
+    // them.
+    private void attachNoteDetails(ScoreModel.Event event, int entryNumber) {
         for (int n = 0; n < event.pitches.size(); ++n) {
             ScoreModel.Pitch pitch = event.pitches.get(n);
             if (pitch.percussionKey >= 0) {
@@ -599,6 +608,13 @@ final class ScoreBuilder {
                     code.noteType = (short) type;
                     Pdk.createEntryDetail(code, entryNumber, APPEND_SLOT);
                 }
+            }
+            if (pitch.string != 0) {
+                TablatureMods string = new TablatureMods();
+                string.tagValue = Tablature.TABLATURE_MODS;
+                string.noteID = (short) (n + 1);
+                string.stringNumber = (short) pitch.string;
+                Pdk.createEntryDetail(string, entryNumber, APPEND_SLOT);
             }
             if (pitch.head != 0) {
                 NoteheadMods head = new NoteheadMods();

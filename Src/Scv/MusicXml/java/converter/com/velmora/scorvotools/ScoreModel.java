@@ -42,6 +42,9 @@ final class ScoreModel {
         final java.util.Map<String, Integer> unpitchedKeys = new java.util.LinkedHashMap<>();
         // The part is written on a percussion staff; an export names each instrument by the program's note type.
         boolean percussion;
+        // A tablature part's open strings as MIDI keys, the lowest first as the file's staff tuning counts them;
+        // null for a part of another staff.
+        int[] tuning;
         final java.util.Map<String, String> instrumentNames = new java.util.LinkedHashMap<>();
         final List<Bar> bars = new ArrayList<>();
 
@@ -228,6 +231,8 @@ final class ScoreModel {
         // An unpitched note's MIDI key (-1: none given) and its notehead in the music font (0: the usual one).
         int percussionKey = -1;
         int head;
+        // A note of a tablature staff: its string (1 the highest; 0 none given) and fret.
+        int string, fret;
 
         // Diatonic steps from middle C.
         int fromMiddleC() {

@@ -63,6 +63,12 @@ final class ScoreReader {
             part.transposeSemitones = transposition[1];
             int clef = firstClef(staff);
             part.percussion = (staffFlag(staff) & ScoreBuilder.PERCUSSION_STAFF) != 0;
+            int[] openKeys = tablatureKeys(staff);
+            if (openKeys != null) {
+                part.tuning = new int[openKeys.length];
+                for (int s = 0; s < openKeys.length; ++s)
+                    part.tuning[openKeys.length - 1 - s] = openKeys[s];
+            }
             // Whether each layer's verse ended on a hyphen: a word goes on across the bar line.
             java.util.List<TreeMap<Integer, Boolean>> hyphenated = new java.util.ArrayList<>();
             for (int layer = 0; layer < layers; ++layer)
@@ -172,6 +178,38 @@ final class ScoreReader {
         return Pdk.loadOther(spec, staff, (short) 0, 0) ? spec.flag & 0xFFFF : 0;
     }
 
+    // The open keys (string 1 first) of a tablature staff's instrument; null for another staff.
+    private static int[] tablatureKeys(short staff) {
+        StaffSpec spec = new StaffSpec();
+        spec.tagValue = ScoreBuilder.STAFF_SPEC;
+        if (!Pdk.loadOther(spec, staff, (short) 0, 0) ||
+            (spec.flag & (ScoreBuilder.TABLATURE_STAFF | ScoreBuilder.PERCUSSION_STAFF)) != ScoreBuilder.TABLATURE_STAFF)
+            return null;
+        return Tablature.openKeys(spec.fretInstID);
+    }
+
+    // A tablature note's string and the fret its pitch takes on it; a note without a string, or one its string
+    // does not reach, is written without.
+    private static void readString(ScoreModel.Part part, ScoreModel.Pitch pitch, int entryNumber, short noteID) {
+        TablatureMods string = new TablatureMods();
+        string.tagValue = Tablature.TABLATURE_MODS;
+        for (short inci = 0; inci < MusicXmlReader.MOST_NOTES_IN_CHORD; ++inci) {
+            if (!Pdk.loadEntryDetail(string, entryNumber, inci, 0))
+                return;
+            if (string.noteID != noteID)
+                continue;
+            int strings = part.tuning.length;
+            if (string.stringNumber < 1 || string.stringNumber > strings)
+                return;
+            int fret = Tablature.keyOf(pitch) - part.tuning[strings - string.stringNumber];
+            if (fret >= 0 && fret <= Tablature.MOST_FRETS) {
+                pitch.string = string.stringNumber;
+                pitch.fret = fret;
+            }
+            return;
+        }
+    }
+
     private static int firstClef(short staff) {
         StaffSpec spec = new StaffSpec();
         spec.tagValue = ScoreBuilder.STAFF_SPEC;
@@ -243,6 +281,8 @@ final class ScoreReader {
                 pitch.tieStop = (note.flag & ScoreBuilder.TIED_PREVIOUS) != 0;
                 if (part.percussion)
                     readPercussion(part, pitch, entry, note.noteID);
+                if (part.tuning != null)
+                    readString(part, pitch, entry.entnum, note.noteID);
                 event.pitches.add(pitch);
             }
             if (!event.rest && event.pitches.isEmpty())
