@@ -79,10 +79,46 @@ public final class ReaderCases {
             }
         }
         checkPercussionTable(failures);
+        checkXmlReader(failures);
         for (String failure : failures)
             System.out.println("FAILED " + failure);
         System.out.println(files.size() + 5 - failures.size() + " of " + (files.size() + 5) + " scores read as expected");
         System.exit(failures.isEmpty() ? 0 : 1);
+    }
+
+    // The converter's XML reader on small texts: each gives the root's text content and attribute a, or the
+    // refusal's words.
+    private static void checkXmlReader(List<String> failures) {
+        String deep = "<a>".repeat(XmlReader.MOST_DEPTH + 1) + "</a>".repeat(XmlReader.MOST_DEPTH + 1);
+        Object[][] cases = {
+            {"<r a='1 &amp; 2'>x<![CDATA[<y>]]>&#65;&#x42;&lt;<!-- c --><b>z</b></r>".getBytes(StandardCharsets.UTF_8),
+             "x<y>AB<z|1 & 2"},
+            {"<?xml version='1.0'?><!DOCTYPE r [<!ENTITY e \"]>\">]><r a=\"&e;\">&e;t</r>".getBytes(StandardCharsets.UTF_8),
+             "t|"},
+            {"\uFEFF<r a='\u00e9'>\u266f</r>".getBytes(StandardCharsets.UTF_16LE), "\u266f|\u00e9"},
+            {"<?xml version='1.0' encoding='ISO-8859-1'?><r>\u00e9</r>".getBytes(StandardCharsets.ISO_8859_1),
+             "\u00e9|"},
+            {"<r>\u00e9</r>".getBytes(StandardCharsets.ISO_8859_1), "not well-formed"},
+            {"<?xml version='1.0' encoding='no-such-set'?><r/>".getBytes(StandardCharsets.UTF_8), "is unknown"},
+            {"<r><b></r>".getBytes(StandardCharsets.UTF_8), "line 1: The element type \"b\" must be terminated"},
+            {"<r a='1' a='2'/>".getBytes(StandardCharsets.UTF_8), "already specified"},
+            {"<r>&#0;</r>".getBytes(StandardCharsets.UTF_8), "names no character"},
+            {"<r/><s/>".getBytes(StandardCharsets.UTF_8), "trailing section"},
+            {"text<r/>".getBytes(StandardCharsets.UTF_8), "prolog"},
+            {"<r>\n\n<b a=1/></r>".getBytes(StandardCharsets.UTF_8), "line 3: Open quote"},
+            {deep.getBytes(StandardCharsets.UTF_8), "nest deeper"},
+        };
+        for (Object[] test : cases) {
+            String found;
+            try {
+                XmlElement root = XmlReader.parse((byte[]) test[0]);
+                found = root.getTextContent() + "|" + root.getAttribute("a");
+            } catch (ConversionException e) {
+                found = e.getMessage();
+            }
+            if (!found.contains((String) test[1]))
+                failures.add("XML reader: \"" + test[1] + "\" expected, found \"" + found + "\"");
+        }
     }
 
     // The program's note-type table: its first type of a key plays it; lines out of range, not numbered or cut

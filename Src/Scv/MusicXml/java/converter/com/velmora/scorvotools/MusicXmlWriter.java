@@ -13,6 +13,7 @@ import java.util.Map;
 import java.util.zip.ZipEntry;
 import java.util.zip.ZipOutputStream;
 import javax.xml.XMLConstants;
+import javax.xml.parsers.DocumentBuilderFactory;
 import javax.xml.parsers.ParserConfigurationException;
 import javax.xml.transform.OutputKeys;
 import javax.xml.transform.Transformer;
@@ -51,7 +52,7 @@ final class MusicXmlWriter {
     static void write(ScoreModel score, String path, int version, boolean compressed, String toVersion10)
         throws ConversionException {
         try {
-            Document document = MusicXmlSource.builderFactory().newDocumentBuilder().newDocument();
+            Document document = builderFactory().newDocumentBuilder().newDocument();
             new MusicXmlWriter(document).fill(score, version);
             byte[] text = serialize(document, version < OLDEST_OWN_VERSION ? toVersion10 : null);
             Path target = Paths.get(path).toAbsolutePath();
@@ -75,12 +76,29 @@ final class MusicXmlWriter {
     // The score's text as a file holds it.
     static byte[] text(ScoreModel score, int version) throws ConversionException {
         try {
-            Document document = MusicXmlSource.builderFactory().newDocumentBuilder().newDocument();
+            Document document = builderFactory().newDocumentBuilder().newDocument();
             new MusicXmlWriter(document).fill(score, version);
             return serialize(document, null);
         } catch (ParserConfigurationException | TransformerException e) {
             throw new ConversionException("The score could not be written: " + e.getMessage());
         }
+    }
+
+    // The JDK's own document builder, taken directly: the factory lookup through the class path and the system's
+    // settings costs more than the writing of a short score.
+    static DocumentBuilderFactory builderFactory() throws ParserConfigurationException {
+        DocumentBuilderFactory factory = DocumentBuilderFactory.newDefaultInstance();
+        factory.setNamespaceAware(false);
+        factory.setValidating(false);
+        factory.setXIncludeAware(false);
+        factory.setExpandEntityReferences(false);
+        factory.setFeature(XMLConstants.FEATURE_SECURE_PROCESSING, true);
+        factory.setFeature("http://xml.org/sax/features/external-general-entities", false);
+        factory.setFeature("http://xml.org/sax/features/external-parameter-entities", false);
+        factory.setFeature("http://apache.org/xml/features/nonvalidating/load-external-dtd", false);
+        factory.setAttribute(XMLConstants.ACCESS_EXTERNAL_DTD, "");
+        factory.setAttribute(XMLConstants.ACCESS_EXTERNAL_SCHEMA, "");
+        return factory;
     }
 
     private static byte[] serialize(Document document, String styleSheet)
