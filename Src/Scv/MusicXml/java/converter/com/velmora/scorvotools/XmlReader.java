@@ -81,6 +81,11 @@ final class XmlReader {
         return new ConversionException("The file is not well-formed XML (line " + line + ": " + what + ")");
     }
 
+    private ConversionException unterminated(XmlElement element) {
+        return fault("The element type \"" + element.getTagName() + "\" must be terminated by the matching end-tag \"</" +
+                     element.getTagName() + ">\".");
+    }
+
     private boolean starts(String prefix) {
         return text.startsWith(prefix, at);
     }
@@ -168,9 +173,7 @@ final class XmlReader {
         StringBuilder pending = new StringBuilder();
         do {
             if (at >= text.length())
-                throw fault("The element type \"" + open.get(open.size() - 1).getTagName() +
-                            "\" must be terminated by the matching end-tag \"</" +
-                            open.get(open.size() - 1).getTagName() + ">\".");
+                throw unterminated(open.get(open.size() - 1));
             char c = text.charAt(at);
             if (c == '&') {
                 reference(pending);
@@ -200,15 +203,17 @@ final class XmlReader {
             pending.setLength(0);
             if (starts("</")) {
                 at += 2;
-                String name = name();
+                String name = at < text.length() ? name() : "";
                 skipSpace();
+                // A text cut off inside an end-tag leaves its element open.
+                if (at >= text.length() && !open.isEmpty())
+                    throw unterminated(open.get(open.size() - 1));
                 if (!starts(">"))
                     throw fault("The end-tag for element type \"" + name + "\" must end with a '>' delimiter.");
                 ++at;
                 XmlElement closed = open.remove(open.size() - 1);
                 if (!closed.getTagName().equals(name))
-                    throw fault("The element type \"" + closed.getTagName() +
-                                "\" must be terminated by the matching end-tag \"</" + closed.getTagName() + ">\".");
+                    throw unterminated(closed);
                 continue;
             }
             ++at;
