@@ -17,9 +17,13 @@ import java.util.regex.Pattern;
 final class XmlReader {
     static final int MOST_DEPTH = 256;
     static final int MOST_CHARACTER = 0x10FFFF;
+    private static final java.util.Map<String, Character> PREDEFINED =
+        java.util.Map.of("lt", '<', "gt", '>', "amp", '&', "quot", '"', "apos", '\'');
     private static final Pattern ENCODING = Pattern.compile("^<\\?xml[^>]*encoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)");
     // The bytes of the XML declaration looked at for its encoding.
     private static final int DECLARATION_BYTES = 256;
+    // The longest reference read between its "&" and its ";".
+    private static final int MOST_REFERENCE = 64;
 
     private final String text;
     private int at;
@@ -286,28 +290,14 @@ final class XmlReader {
     // A character or entity reference at the position; an entity other than XML's five stands for nothing.
     private void reference(StringBuilder into) throws ConversionException {
         int end = text.indexOf(';', at);
-        if (end < 0 || end - at > DECLARATION_BYTES)
+        if (end < 0 || end - at > MOST_REFERENCE)
             throw fault("The entity reference must end with the ';' delimiter.");
         String name = text.substring(at + 1, end);
         at = end + 1;
-        switch (name) {
-        case "lt":
-            into.append('<');
+        Character predefined = PREDEFINED.get(name);
+        if (predefined != null) {
+            into.append(predefined.charValue());
             return;
-        case "gt":
-            into.append('>');
-            return;
-        case "amp":
-            into.append('&');
-            return;
-        case "quot":
-            into.append('"');
-            return;
-        case "apos":
-            into.append('\'');
-            return;
-        default:
-            break;
         }
         if (name.startsWith("#")) {
             int code;
