@@ -6,6 +6,7 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Play/PlaySpec.h"
@@ -13,6 +14,7 @@
 #include "Scv/PlugIns/Host/Records/RecordCodes.h"
 #include "support/Mensor/ScoreBuilder.h"
 
+#include <cstddef>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
@@ -82,6 +84,38 @@ TEST_F(StaffRecordsTest, AStaffSpecIsReadInTheSizeOfEachLayout) {
     EXPECT_EQ(StaffSpec(1).botLines, 1);
     const StaffSpec saved(1);
     EXPECT_EQ(std::memcmp(&saved.instUuid, &spec.instUuid, 16), 0);
+}
+
+// A plug-in that turns a staff into tablature gets it set up for its fretted instrument (lines, clef), as the
+// Notation Style command sets it up; a staff that is tablature already keeps what the plug-in writes.
+TEST_F(StaffRecordsTest, AStaffTurnedIntoTablatureIsSetUpForItsInstrument) {
+    FretInst bass;
+    bass.SetStringCount(4);
+    const int keys[] = {43, 38, 33, 28};
+    for (int string = 1; string <= 4; ++string)
+        bass.SetStringPitch(string, keys[string - 1]);
+    ASSERT_TRUE(bass.SaveAs(1, false));
+    std::vector<uint8_t> record(132);
+    int32_t count = 132;
+    int16_t key[4] = {1, 0, 0, 0};
+    ASSERT_EQ(SX_LoadEData(kStaff, key, record.data(), &count, kPlugInHostVersion), 1);
+    uint16_t flag;
+    std::memcpy(&flag, record.data() + offsetof(StaffSpecData, flag), 2);
+    flag |= StaffFlag::Tablature;
+    const int16_t instrument = 1;
+    std::memcpy(record.data() + offsetof(StaffSpecData, flag), &flag, 2);
+    std::memcpy(record.data() + offsetof(StaffSpecData, fretInstID), &instrument, 2);
+    ASSERT_EQ(SX_SaveEData(kStaff, key, record.data(), 132, kPlugInHostVersion), 1);
+    const StaffSpec tablature(1);
+    EXPECT_TRUE(tablature.IsTablature());
+    EXPECT_EQ(tablature.botLines, 4);
+    EXPECT_EQ(tablature.topLines, 0);
+    EXPECT_EQ(tablature.clefs[0], 16) << "the tablature clef";
+
+    const int16_t lines = 3;
+    std::memcpy(record.data() + offsetof(StaffSpecData, botLines), &lines, 2);
+    ASSERT_EQ(SX_SaveEData(kStaff, key, record.data(), 132, kPlugInHostVersion), 1);
+    EXPECT_EQ(StaffSpec(1).botLines, 3);
 }
 
 TEST_F(StaffRecordsTest, ACreatedStaffJoinsTheScoreAndADeletedOneTakesItsMusic) {

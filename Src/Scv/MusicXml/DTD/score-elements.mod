@@ -11,13 +11,28 @@
 <!ELEMENT encoding (software*)>
 <!ELEMENT software (#PCDATA)>
 <!ELEMENT part-list (score-part+)>
-<!ELEMENT score-part (part-name)>
+<!ELEMENT score-part (part-name, score-instrument*, midi-instrument*)>
 <!ATTLIST score-part id ID #REQUIRED>
 <!ELEMENT part-name (#PCDATA)>
+<!ELEMENT score-instrument (instrument-name)>
+<!ATTLIST score-instrument id ID #REQUIRED>
+<!ELEMENT instrument-name (#PCDATA)>
+<!ELEMENT midi-instrument (midi-channel?, midi-unpitched?)>
+<!ATTLIST midi-instrument id IDREF #REQUIRED>
+<!ELEMENT midi-channel (#PCDATA)>
+<!ELEMENT midi-unpitched (#PCDATA)>
 <!ENTITY % music-data "(print | attributes | note | backup | forward | direction | harmony | sound | barline)*">
 <!ELEMENT print EMPTY>
 <!ATTLIST print new-system (yes | no) #IMPLIED new-page (yes | no) #IMPLIED>
-<!ELEMENT attributes (divisions?, key?, time?, staves?, clef*, transpose?)>
+<!ELEMENT attributes (divisions?, key?, time?, staves?, clef*, staff-details?, transpose?)>
+<!ELEMENT staff-details (staff-lines?, staff-tuning*)>
+<!ATTLIST staff-details number CDATA #IMPLIED>
+<!ELEMENT staff-lines (#PCDATA)>
+<!ELEMENT staff-tuning (tuning-step, tuning-alter?, tuning-octave)>
+<!ATTLIST staff-tuning line CDATA #REQUIRED>
+<!ELEMENT tuning-step (#PCDATA)>
+<!ELEMENT tuning-alter (#PCDATA)>
+<!ELEMENT tuning-octave (#PCDATA)>
 <!ELEMENT transpose (diatonic?, chromatic, octave-change?)>
 <!ELEMENT diatonic (#PCDATA)>
 <!ELEMENT chromatic (#PCDATA)>
@@ -35,8 +50,11 @@
 <!ELEMENT sign (#PCDATA)>
 <!ELEMENT line (#PCDATA)>
 <!ELEMENT clef-octave-change (#PCDATA)>
-<!ELEMENT note (grace?, chord?, (pitch | unpitched | rest), duration?, tie*, voice?, type?, dot*, accidental?,
-                time-modification?, staff?, beam*, notations*, lyric*)>
+<!ELEMENT note (grace?, chord?, (pitch | unpitched | rest), duration?, tie*, instrument?, voice?, type?, dot*,
+                accidental?, time-modification?, notehead?, staff?, beam*, notations*, lyric*)>
+<!ELEMENT instrument EMPTY>
+<!ATTLIST instrument id IDREF #REQUIRED>
+<!ELEMENT notehead (#PCDATA)>
 <!ELEMENT beam (#PCDATA)>
 <!ATTLIST beam number CDATA #IMPLIED>
 <!ATTLIST note print-object (yes | no) #IMPLIED>
@@ -63,7 +81,10 @@
 <!ELEMENT actual-notes (#PCDATA)>
 <!ELEMENT normal-notes (#PCDATA)>
 <!ELEMENT staff (#PCDATA)>
-<!ELEMENT notations (tied | slur | tuplet | articulations | fermata | ornaments)*>
+<!ELEMENT notations (tied | slur | tuplet | articulations | fermata | ornaments | technical)*>
+<!ELEMENT technical (string | fret)*>
+<!ELEMENT string (#PCDATA)>
+<!ELEMENT fret (#PCDATA)>
 <!ELEMENT slur EMPTY>
 <!ATTLIST slur type (start | stop | continue) #REQUIRED number CDATA #IMPLIED>
 <!ELEMENT tied EMPTY>

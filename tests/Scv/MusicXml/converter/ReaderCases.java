@@ -78,10 +78,62 @@ public final class ReaderCases {
                 // A refused score has nothing to write.
             }
         }
+        checkPercussionTable(failures);
+        checkXmlReader(failures);
         for (String failure : failures)
             System.out.println("FAILED " + failure);
         System.out.println(files.size() + 5 - failures.size() + " of " + (files.size() + 5) + " scores read as expected");
         System.exit(failures.isEmpty() ? 0 : 1);
+    }
+
+    // The converter's XML reader on small texts: each gives the root's text content and attribute a, or the
+    // refusal's words.
+    private static void checkXmlReader(List<String> failures) {
+        String deep = "<a>".repeat(XmlReader.MOST_DEPTH + 1) + "</a>".repeat(XmlReader.MOST_DEPTH + 1);
+        Object[][] cases = {
+            {"<r a='1 &amp; 2'>x<![CDATA[<y>]]>&#65;&#x42;&lt;<!-- c --><b>z</b></r>".getBytes(StandardCharsets.UTF_8),
+             "x<y>AB<z|1 & 2"},
+            {"<?xml version='1.0'?><!DOCTYPE r [<!ENTITY e \"]>\">]><r a=\"&e;\">&e;t</r>".getBytes(StandardCharsets.UTF_8),
+             "t|"},
+            {"\uFEFF<r a='\u00e9'>\u266f</r>".getBytes(StandardCharsets.UTF_16LE), "\u266f|\u00e9"},
+            {"<?xml version='1.0' encoding='ISO-8859-1'?><r>\u00e9</r>".getBytes(StandardCharsets.ISO_8859_1),
+             "\u00e9|"},
+            {"<r>\u00e9</r>".getBytes(StandardCharsets.ISO_8859_1), "not well-formed"},
+            {"<?xml version='1.0' encoding='no-such-set'?><r/>".getBytes(StandardCharsets.UTF_8), "is unknown"},
+            {"<r><b></r>".getBytes(StandardCharsets.UTF_8), "line 1: The element type \"b\" must be terminated"},
+            {"<r a='1' a='2'/>".getBytes(StandardCharsets.UTF_8), "already specified"},
+            {"<r>&#0;</r>".getBytes(StandardCharsets.UTF_8), "names no character"},
+            {"<r/><s/>".getBytes(StandardCharsets.UTF_8), "trailing section"},
+            {"text<r/>".getBytes(StandardCharsets.UTF_8), "prolog"},
+            {"<r>\n\n<b a=1/></r>".getBytes(StandardCharsets.UTF_8), "line 3: Open quote"},
+            {deep.getBytes(StandardCharsets.UTF_8), "nest deeper"},
+        };
+        for (Object[] test : cases) {
+            String found;
+            try {
+                XmlElement root = XmlReader.parse((byte[]) test[0]);
+                found = root.getTextContent() + "|" + root.getAttribute("a");
+            } catch (ConversionException e) {
+                found = e.getMessage();
+            }
+            if (!found.contains((String) test[1]))
+                failures.add("XML reader: \"" + test[1] + "\" expected, found \"" + found + "\"");
+        }
+    }
+
+    // The program's note-type table: its first type of a key plays it; lines out of range, not numbered or cut
+    // short are passed over; a missing table gives no types.
+    private static void checkPercussionTable(List<String> failures) {
+        Percussion table = new Percussion();
+        table.read("2345272431\n// comment\nGroup:1,0,Drums\n1,2,Acoustic Bass Drum,0,35,1\n9,2,Again,0,35\n" +
+                   "8,8,Closed Hi-Hat%g,0,42,2\n5000,1,Too High,0,40\n3,1,Past The Keys,0,128\n4,1,Short\n" +
+                   "x,1,Not Numbered,0,44\n6,4,Electric Snare,0,forty\n");
+        String found = table.typeOfKey(35) + " " + table.typeOfKey(42) + " " + table.keyOfType(8) + " " +
+                       table.keyOfType(9) + " " + table.nameOfType(8) + "|" + table.typeOfKey(40) + " " +
+                       table.typeOfKey(128) + " " + table.keyOfType(4) + " " + table.typeOfKey(44) + " " +
+                       table.keyOfType(6) + " " + Percussion.load("/nonexistent/PercNoteTypes.txt").typeOfKey(35);
+        if (!found.equals("1 8 42 35 Closed Hi-Hat|0 0 -1 0 -1 0"))
+            failures.add("percussion table: " + found);
     }
 
     private static void check(String name, String text, Path expected, boolean update, List<String> failures)
@@ -144,6 +196,13 @@ public final class ReaderCases {
             if (part.transposeSteps != 0 || part.transposeSemitones != 0)
                 out.append(" written ").append(part.transposeSteps).append(" steps ").append(part.transposeSemitones)
                     .append(" semitones from sounding");
+            if (part.percussion)
+                out.append(" percussion");
+            if (part.tuning != null)
+                out.append(" tuning ").append(java.util.Arrays.toString(part.tuning));
+            for (Map.Entry<String, Integer> key : part.unpitchedKeys.entrySet())
+                out.append(" instrument ").append(key.getKey()).append('=').append(key.getValue()).append(" \"")
+                    .append(part.instrumentNames.getOrDefault(key.getKey(), "")).append('"');
             out.append('\n');
             for (ScoreModel.Bar bar : part.bars) {
                 out.append("  measure ").append(bar.number);
@@ -235,6 +294,12 @@ public final class ReaderCases {
                             out.append("<");
                         if (pitch.tieStart)
                             out.append(">");
+                        if (pitch.percussionKey >= 0)
+                            out.append("/key").append(pitch.percussionKey);
+                        if (pitch.head != 0)
+                            out.append("/head").append(pitch.head);
+                        if (pitch.string != 0)
+                            out.append("/string").append(pitch.string).append("fret").append(pitch.fret);
                     }
                     for (Integer slur : event.slurStops)
                         out.append(" slur-stop ").append(slur);

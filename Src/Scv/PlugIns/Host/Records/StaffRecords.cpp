@@ -221,6 +221,11 @@ bool WriteStaffSpec(const RecordCall& call) {
     StaffSpec spec;
     if (call.buffer && !FromCaller(call, spec))
         return false;
+    // A staff the caller turns into tablature is set up for its fretted instrument, as the Notation Style command
+    // sets it up: its lines, clef, stems and spacing follow from the instrument.
+    StaffSpec stored;
+    if (spec.IsTablature() && !(stored.LoadRecord(staff) && stored.IsTablature()))
+        spec.SetupTablature(false);
     return spec.Save(staff);
 }
 

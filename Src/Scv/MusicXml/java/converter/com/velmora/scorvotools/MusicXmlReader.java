@@ -4,9 +4,6 @@ import java.util.ArrayList;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
-import org.w3c.dom.Document;
-import org.w3c.dom.Element;
-import org.w3c.dom.Node;
 
 // Reads a MusicXML document (partwise or timewise) into a score model. Every number is checked against the range
 // the program can hold; a file outside them is refused with a message that says where.
@@ -30,6 +27,8 @@ final class MusicXmlReader {
     static final int MOST_PASSES = 256;
     // The clef changes a measure holds.
     static final int MOST_CLEF_CHANGES = 32;
+    // The unpitched instruments of a part, and MusicXML's MIDI keys (counted from 1).
+    static final int MOST_INSTRUMENTS = 128, MIDI_KEYS = 128;
     // A sound's dynamics are percents of this velocity; they go up to the loudest velocity.
     static final int FORTE_VELOCITY = 90;
     static final double MOST_DYNAMICS_PERCENT = 1000;
@@ -37,46 +36,58 @@ final class MusicXmlReader {
     private static final String[] TYPES = {"1024th", "512th", "256th", "128th", "64th", "32nd", "16th", "eighth",
                                            "quarter", "half", "whole", "breve"};
     private static final String STEPS = "CDEFGAB";
+    private static final String MIDDLE_LINE_STEP = "B";
+    private static final int MIDDLE_LINE_OCTAVE = 4;
 
     private final ScoreModel score = new ScoreModel();
 
     private MusicXmlReader() {
     }
 
-    static ScoreModel read(Document document) throws ConversionException {
+    static ScoreModel read(XmlElement root) throws ConversionException {
         MusicXmlReader reader = new MusicXmlReader();
-        reader.readRoot(document.getDocumentElement());
+        reader.readRoot(root);
         return reader.score;
     }
 
-    private void readRoot(Element root) throws ConversionException {
+    private void readRoot(XmlElement root) throws ConversionException {
         boolean timewise = root.getTagName().equals("score-timewise");
         if (!timewise && !root.getTagName().equals("score-partwise"))
             throw new ConversionException("The file is no MusicXML score (its root is <" + root.getTagName() + ">).");
         readHeading(root);
         Map<String, ScoreModel.Part> byId = new LinkedHashMap<>();
-        Element partList = child(root, "part-list");
-        for (Element scorePart : children(partList, "score-part")) {
+        XmlElement partList = child(root, "part-list");
+        for (XmlElement scorePart : children(partList, "score-part")) {
             ScoreModel.Part part = new ScoreModel.Part();
             part.id = scorePart.getAttribute("id");
             part.name = text(child(scorePart, "part-name"));
+            for (XmlElement instrument : children(scorePart, "score-instrument"))
+                if (part.instrumentNames.size() < MOST_INSTRUMENTS)
+                    part.instrumentNames.put(instrument.getAttribute("id"),
+                                             bounded(text(child(instrument, "instrument-name"))));
+            for (XmlElement midi : children(scorePart, "midi-instrument")) {
+                XmlElement unpitched = child(midi, "midi-unpitched");
+                if (unpitched != null && part.unpitchedKeys.size() < MOST_INSTRUMENTS)
+                    part.unpitchedKeys.put(midi.getAttribute("id"),
+                                           (int) number(unpitched, 1, MIDI_KEYS, "part " + part.id) - 1);
+            }
             byId.putIfAbsent(part.id, part);
         }
         // The measures of each part, in the order of the file.
-        Map<String, List<Element>> measures = new LinkedHashMap<>();
+        Map<String, List<XmlElement>> measures = new LinkedHashMap<>();
         if (timewise) {
-            for (Element measure : children(root, "measure"))
-                for (Element part : children(measure, "part")) {
-                    Element copy = (Element) part.cloneNode(true);
+            for (XmlElement measure : children(root, "measure"))
+                for (XmlElement part : children(measure, "part")) {
+                    XmlElement copy = part.copy();
                     copy.setAttribute("number", measure.getAttribute("number"));
                     measures.computeIfAbsent(part.getAttribute("id"), id -> new ArrayList<>()).add(copy);
                 }
         } else {
-            for (Element part : children(root, "part"))
+            for (XmlElement part : children(root, "part"))
                 measures.computeIfAbsent(part.getAttribute("id"), id -> new ArrayList<>())
                     .addAll(children(part, "measure"));
         }
-        for (Map.Entry<String, List<Element>> entry : measures.entrySet()) {
+        for (Map.Entry<String, List<XmlElement>> entry : measures.entrySet()) {
             ScoreModel.Part part = byId.get(entry.getKey());
             if (part == null) {
                 part = new ScoreModel.Part();
@@ -94,16 +105,16 @@ final class MusicXmlReader {
             throw new ConversionException("The score holds no measure.");
     }
 
-    private void readHeading(Element root) {
-        Element work = child(root, "work");
+    private void readHeading(XmlElement root) {
+        XmlElement work = child(root, "work");
         score.title = bounded(text(child(work, "work-title")));
         String movement = bounded(text(child(root, "movement-title")));
         if (score.title.isEmpty())
             score.title = movement;
         else if (!movement.equals(score.title))
             score.subtitle = movement;
-        Element identification = child(root, "identification");
-        for (Element creator : children(identification, "creator"))
+        XmlElement identification = child(root, "identification");
+        for (XmlElement creator : children(identification, "creator"))
             switch (creator.getAttribute("type")) {
             case "composer":
                 score.composer = bounded(text(creator));
@@ -118,14 +129,14 @@ final class MusicXmlReader {
             default:
                 break;
             }
-        for (Element rights : children(identification, "rights"))
+        for (XmlElement rights : children(identification, "rights"))
             if (score.rights.isEmpty())
                 score.rights = bounded(text(rights));
         // The credits of the first page name what the heading lacks; the first untyped words are the title.
-        for (Element credit : children(root, "credit")) {
+        for (XmlElement credit : children(root, "credit")) {
             String type = text(child(credit, "credit-type"));
             StringBuilder said = new StringBuilder();
-            for (Element words : children(credit, "credit-words"))
+            for (XmlElement words : children(credit, "credit-words"))
                 if (!text(words).isEmpty())
                     said.append(said.length() > 0 ? " " : "").append(text(words));
             String words = bounded(said.toString());
@@ -160,11 +171,13 @@ final class MusicXmlReader {
         boolean beamed;
         // The secondary beam levels (bit 0 the sixteenths') of each voice's last note, and the voice of each.
         final Map<String, Integer> beamLevels = new java.util.HashMap<>();
+        Map<String, Integer> unpitchedKeys = Map.of();
     }
 
-    private void readPart(ScoreModel.Part part, List<Element> measures) throws ConversionException {
+    private void readPart(ScoreModel.Part part, List<XmlElement> measures) throws ConversionException {
         PartState state = new PartState();
-        for (Element measure : measures) {
+        state.unpitchedKeys = part.unpitchedKeys;
+        for (XmlElement measure : measures) {
             ScoreModel.Bar bar = new ScoreModel.Bar();
             bar.number = measure.getAttribute("number");
             readMeasure(part, bar, measure, state);
@@ -172,6 +185,10 @@ final class MusicXmlReader {
         }
         if (!state.beamed)
             beamByBeats(part);
+        if (part.tuning != null && !firstClefIs(part, Tablature.CLEF))
+            part.tuning = null;
+        part.percussion = !part.bars.isEmpty() && part.bars.get(0).clefs.containsKey(1) &&
+                          part.bars.get(0).clefs.get(1).sign.equals(ScoreBuilder.PERCUSSION_CLEF);
     }
 
     // A part whose file gives no beams is beamed by the beats of its meters: a beam starts at each beat (a
@@ -198,17 +215,14 @@ final class MusicXmlReader {
         }
     }
 
-    private void readMeasure(ScoreModel.Part part, ScoreModel.Bar bar, Element measure, PartState state)
+    private void readMeasure(ScoreModel.Part part, ScoreModel.Bar bar, XmlElement measure, PartState state)
         throws ConversionException {
         String where = "part " + part.id + ", measure " + bar.number;
         // The position in the part's divisions: each note's start and end are scaled from it, so that the notes of
         // a tuplet that the program's units cannot divide evenly still end where the next begins.
         long cursor = 0, reached = 0;
         ScoreModel.Event last = null;
-        for (Node node = measure.getFirstChild(); node != null; node = node.getNextSibling()) {
-            if (!(node instanceof Element))
-                continue;
-            Element element = (Element) node;
+        for (XmlElement element : measure.elements()) {
             switch (element.getTagName()) {
             case "attributes":
                 readAttributes(part, bar, element, state, cursor, where);
@@ -286,17 +300,17 @@ final class MusicXmlReader {
             into.lyrics.putIfAbsent(syllable.getKey(), syllable.getValue());
     }
 
-    private void readAttributes(ScoreModel.Part part, ScoreModel.Bar bar, Element attributes, PartState state,
+    private void readAttributes(ScoreModel.Part part, ScoreModel.Bar bar, XmlElement attributes, PartState state,
                                 long cursor, String where) throws ConversionException {
-        Element divisions = child(attributes, "divisions");
+        XmlElement divisions = child(attributes, "divisions");
         if (divisions != null)
             state.divisions = (int) number(divisions, 1, MOST_DIVISIONS, where);
-        Element staves = child(attributes, "staves");
+        XmlElement staves = child(attributes, "staves");
         if (staves != null)
             part.staves = Math.max(part.staves, (int) number(staves, 1, MOST_STAVES_IN_PART, where));
-        Element transpose = child(attributes, "transpose");
+        XmlElement transpose = child(attributes, "transpose");
         if (transpose != null) {
-            Element octave = child(transpose, "octave-change");
+            XmlElement octave = child(transpose, "octave-change");
             state.steps = (int) number(child(transpose, "diatonic") == null ? "0" : text(child(transpose, "diatonic")),
                                        -MOST_TRANSPOSE_STEPS, MOST_TRANSPOSE_STEPS, where) +
                           7 * (octave == null ? 0 : (int) number(octave, -2, 2, where));
@@ -312,13 +326,13 @@ final class MusicXmlReader {
                 state.transposed = true;
             }
         }
-        Element key = child(attributes, "key");
+        XmlElement key = child(attributes, "key");
         if (key != null && child(key, "fifths") != null) {
             int written = (int) number(child(key, "fifths"), -7, 7, where);
             bar.fifths = ScoreModel.movedKey(written, 7 * state.semitones - 12 * state.steps);
             bar.mode = text(child(key, "mode")).equals("minor") ? 1 : 0;
         }
-        Element time = child(attributes, "time");
+        XmlElement time = child(attributes, "time");
         if (time != null && child(time, "beats") != null) {
             int beats = 0;
             for (String term : text(child(time, "beats")).split("\\+"))
@@ -329,15 +343,16 @@ final class MusicXmlReader {
             bar.beats = Math.min(beats, 99);
             bar.beatType = beatType;
         }
-        for (Element clef : children(attributes, "clef")) {
+        readStaffDetails(part, attributes, where);
+        for (XmlElement clef : children(attributes, "clef")) {
             int staff = clef.hasAttribute("number") ? (int) number(clef.getAttribute("number"), 1,
                                                                    MOST_STAVES_IN_PART, where)
                                                     : 1;
             ScoreModel.Clef read = new ScoreModel.Clef();
             read.sign = text(child(clef, "sign"));
-            Element line = child(clef, "line");
+            XmlElement line = child(clef, "line");
             read.line = line != null ? (int) number(line, 1, 5, where) : defaultLine(read.sign);
-            Element octave = child(clef, "clef-octave-change");
+            XmlElement octave = child(clef, "clef-octave-change");
             read.octaveChange = octave != null ? (int) number(octave, -2, 2, where) : 0;
             part.staves = Math.max(part.staves, staff);
             if (cursor == 0) {
@@ -357,33 +372,64 @@ final class MusicXmlReader {
         }
     }
 
-    private static int defaultLine(String sign) {
-        return sign.equals("F") ? 4 : sign.equals("C") ? 3 : 2;
+    private static boolean firstClefIs(ScoreModel.Part part, String sign) {
+        return !part.bars.isEmpty() && part.bars.get(0).clefs.containsKey(1) &&
+               part.bars.get(0).clefs.get(1).sign.equals(sign);
     }
 
-    private ScoreModel.Event readNote(Element note, PartState state, String where) throws ConversionException {
+    // The first staff's lines and tuning (a tablature staff's strings); later details change nothing.
+    private void readStaffDetails(ScoreModel.Part part, XmlElement attributes, String where) throws ConversionException {
+        for (XmlElement details : children(attributes, "staff-details")) {
+            if (part.tuning != null || (details.hasAttribute("number") && !details.getAttribute("number").equals("1")))
+                continue;
+            XmlElement lines = child(details, "staff-lines");
+            List<XmlElement> tunings = children(details, "staff-tuning");
+            if (lines == null || tunings.isEmpty())
+                continue;
+            int[] tuning = new int[(int) number(lines, 1, Tablature.MOST_STRINGS, where)];
+            for (XmlElement string : tunings) {
+                int line = (int) number(string.getAttribute("line"), 1, tuning.length, where);
+                ScoreModel.Pitch open = new ScoreModel.Pitch();
+                String step = text(child(string, "tuning-step"));
+                open.step = step.length() == 1 ? STEPS.indexOf(step.charAt(0)) : -1;
+                if (open.step < 0)
+                    throw new ConversionException("A string of " + where + " is tuned to \"" + step + "\".");
+                XmlElement alter = child(string, "tuning-alter");
+                open.alter = alter != null ? (int) Math.round(decimal(alter, -2, 2, where)) : 0;
+                open.octave = (int) number(child(string, "tuning-octave"), 0, 9, where);
+                tuning[line - 1] = Tablature.keyOf(open);
+            }
+            part.tuning = tuning;
+        }
+    }
+
+    private static int defaultLine(String sign) {
+        return sign.equals("F") ? 4 : sign.equals("C") ? 3 : sign.equals(Tablature.CLEF) ? 5 : 2;
+    }
+
+    private ScoreModel.Event readNote(XmlElement note, PartState state, String where) throws ConversionException {
         ScoreModel.Event event = new ScoreModel.Event();
         event.grace = child(note, "grace") != null;
         event.rest = child(note, "rest") != null;
         event.hidden = note.getAttribute("print-object").equals("no");
-        Element voice = child(note, "voice");
+        XmlElement voice = child(note, "voice");
         if (voice != null)
             event.voice = text(voice);
-        Element staff = child(note, "staff");
+        XmlElement staff = child(note, "staff");
         if (staff != null)
             event.staff = (int) number(staff, 1, MOST_STAVES_IN_PART, where);
         // In the part's divisions until the measure places the note.
-        Element duration = child(note, "duration");
+        XmlElement duration = child(note, "duration");
         event.actual = event.grace || duration == null ? 0 : (int) number(duration, 0, MOST_DIVISIONS * 64L, where);
         int actualNotes = 1, normalNotes = 1;
-        Element modification = child(note, "time-modification");
+        XmlElement modification = child(note, "time-modification");
         if (modification != null) {
             actualNotes = (int) number(child(modification, "actual-notes"), 1, 64, where);
             normalNotes = (int) number(child(modification, "normal-notes"), 1, 64, where);
         }
         event.notated = notated(note, event, state, actualNotes, normalNotes, where);
         // The first beam's edge: a note that neither continues nor ends a beam starts one.
-        for (Element beam : children(note, "beam"))
+        for (XmlElement beam : children(note, "beam"))
             if (!beam.hasAttribute("number") || beam.getAttribute("number").equals("1")) {
                 state.beamed = true;
                 String edge = text(beam);
@@ -394,7 +440,7 @@ final class MusicXmlReader {
         // A secondary beam that the voice's last note had and that begins again here, inside the first beam's run,
         // breaks there, and the shorter ones with it.
         int levels = 0, before = state.beamLevels.getOrDefault(event.voice, 0);
-        for (Element beam : children(note, "beam")) {
+        for (XmlElement beam : children(note, "beam")) {
             int level = beamLevel(beam.getAttribute("number"));
             if (level < 2 || level - 2 >= ScoreModel.BEAM_LEVELS)
                 continue;
@@ -408,25 +454,25 @@ final class MusicXmlReader {
             state.beamLevels.put(event.voice, levels);
         event.tupletActual = actualNotes;
         event.tupletNormal = normalNotes;
-        for (Element notations : children(note, "notations")) {
-            for (Element tuplet : children(notations, "tuplet")) {
+        for (XmlElement notations : children(note, "notations")) {
+            for (XmlElement tuplet : children(notations, "tuplet")) {
                 event.tupletStart |= tuplet.getAttribute("type").equals("start");
                 event.tupletStop |= tuplet.getAttribute("type").equals("stop");
             }
-            for (Element group : children(notations, Articulations.ARTICULATIONS))
-                for (Element mark : elements(group))
+            for (XmlElement group : children(notations, Articulations.ARTICULATIONS))
+                for (XmlElement mark : elements(group))
                     if (mark.getTagName().equals("detached-legato")) {
                         addMark(event, "tenuto");
                         addMark(event, "staccato");
                     } else {
                         addMark(event, mark.getTagName());
                     }
-            for (Element group : children(notations, Articulations.ORNAMENTS))
-                for (Element mark : elements(group))
+            for (XmlElement group : children(notations, Articulations.ORNAMENTS))
+                for (XmlElement mark : elements(group))
                     addMark(event, mark.getTagName());
-            for (Element fermata : children(notations, Articulations.FERMATA))
+            for (XmlElement fermata : children(notations, Articulations.FERMATA))
                 addMark(event, fermata.getAttribute("type").equals("inverted") ? "fermata-inverted" : "fermata");
-            for (Element slur : children(notations, "slur")) {
+            for (XmlElement slur : children(notations, "slur")) {
                 int number = slur.hasAttribute("number") ? (int) number(slur.getAttribute("number"), 1, MOST_SLURS,
                                                                         where)
                                                          : 1;
@@ -437,7 +483,15 @@ final class MusicXmlReader {
             }
         }
         if (!event.rest) {
-            ScoreModel.Pitch pitch = readPitch(note, where);
+            ScoreModel.Pitch pitch = readPitch(note, state, where);
+            for (XmlElement notations : children(note, "notations"))
+                for (XmlElement technical : children(notations, "technical")) {
+                    XmlElement string = child(technical, "string"), fret = child(technical, "fret");
+                    if (pitch != null && string != null && fret != null) {
+                        pitch.string = (int) number(string, 1, Tablature.MOST_STRINGS, where);
+                        pitch.fret = (int) number(fret, 0, Tablature.MOST_FRETS, where);
+                    }
+                }
             // A transposing instrument's written note as it sounds.
             if (pitch != null && child(note, "pitch") != null && (state.steps != 0 || state.semitones != 0)) {
                 ScoreModel.movePitch(pitch, state.steps, state.semitones);
@@ -449,7 +503,7 @@ final class MusicXmlReader {
             else
                 event.rest = true;
         }
-        for (Element lyric : children(note, "lyric")) {
+        for (XmlElement lyric : children(note, "lyric")) {
             int verse = lyric.hasAttribute("number") ? (int) number(lyric.getAttribute("number"), 1, MOST_VERSES,
                                                                     where)
                                                      : 1;
@@ -464,7 +518,7 @@ final class MusicXmlReader {
         return event;
     }
 
-    private int notated(Element note, ScoreModel.Event event, PartState state, int actualNotes, int normalNotes,
+    private int notated(XmlElement note, ScoreModel.Event event, PartState state, int actualNotes, int normalNotes,
                         String where)
         throws ConversionException {
         String type = text(child(note, "type"));
@@ -488,32 +542,38 @@ final class MusicXmlReader {
         return value;
     }
 
-    private ScoreModel.Pitch readPitch(Element note, String where) throws ConversionException {
-        Element pitch = child(note, "pitch");
+    private ScoreModel.Pitch readPitch(XmlElement note, PartState state, String where) throws ConversionException {
+        XmlElement pitch = child(note, "pitch");
         String stepName, octaveName = null;
         ScoreModel.Pitch read = new ScoreModel.Pitch();
         if (pitch != null) {
             stepName = text(child(pitch, "step"));
-            Element alter = child(pitch, "alter");
+            XmlElement alter = child(pitch, "alter");
             if (alter != null)
                 read.alter = (int) Math.round(decimal(alter, -3, 3, where));
             read.octave = (int) number(child(pitch, "octave"), 0, 9, where);
         } else {
-            Element unpitched = child(note, "unpitched");
+            XmlElement unpitched = child(note, "unpitched");
             if (unpitched == null)
                 return null;
-            stepName = text(child(unpitched, "display-step"));
-            read.octave = (int) number(child(unpitched, "display-octave"), 0, 9, where);
+            // An unpitched note without a display place stands on the middle line.
+            boolean placed = child(unpitched, "display-step") != null;
+            stepName = placed ? text(child(unpitched, "display-step")) : MIDDLE_LINE_STEP;
+            read.octave = placed ? (int) number(child(unpitched, "display-octave"), 0, 9, where) : MIDDLE_LINE_OCTAVE;
+            XmlElement instrument = child(note, "instrument");
+            if (instrument != null)
+                read.percussionKey = state.unpitchedKeys.getOrDefault(instrument.getAttribute("id"), -1);
+            read.head = Percussion.headChar(text(child(note, "notehead")));
         }
         read.step = stepName.length() == 1 ? STEPS.indexOf(stepName.charAt(0)) : -1;
         if (read.step < 0)
             throw new ConversionException("A note of " + where + " has the step \"" + stepName + "\".");
-        for (Element tie : children(note, "tie")) {
+        for (XmlElement tie : children(note, "tie")) {
             read.tieStart |= tie.getAttribute("type").equals("start");
             read.tieStop |= tie.getAttribute("type").equals("stop");
         }
-        for (Element notations : children(note, "notations"))
-            for (Element tied : children(notations, "tied")) {
+        for (XmlElement notations : children(note, "notations"))
+            for (XmlElement tied : children(notations, "tied")) {
                 read.tieStart |= tied.getAttribute("type").equals("start");
                 read.tieStop |= tied.getAttribute("type").equals("stop");
             }
@@ -531,31 +591,31 @@ final class MusicXmlReader {
 
     // Dynamics, words, metronome marks and wedges of one direction, at the place the measure has reached (and
     // its offset). A mark past the measure's end stands at its end; one before its start at its start.
-    private void readDirection(ScoreModel.Bar bar, Element direction, long cursor, PartState state, String where)
+    private void readDirection(ScoreModel.Bar bar, XmlElement direction, long cursor, PartState state, String where)
         throws ConversionException {
         long at = cursor;
-        Element offset = child(direction, "offset");
+        XmlElement offset = child(direction, "offset");
         if (offset != null)
             at += number(offset, -MOST_DIVISIONS * 64L, MOST_DIVISIONS * 64L, where);
         at = Math.max(0, Math.min(at, (long) MOST_MEASURE_LENGTH * state.divisions / ScoreModel.QUARTER));
         int start = units(at, state, where);
-        Element staffElement = child(direction, "staff");
+        XmlElement staffElement = child(direction, "staff");
         int staff = staffElement != null ? (int) number(staffElement, 1, MOST_STAVES_IN_PART, where) : 1;
         String placement = direction.getAttribute("placement");
         StringBuilder words = new StringBuilder();
         ScoreModel.Direction tempo = null;
         List<ScoreModel.Direction> found = new ArrayList<>();
-        Element sound = child(direction, "sound");
+        XmlElement sound = child(direction, "sound");
         java.util.Set<String> signs = new java.util.LinkedHashSet<>();
-        for (Element type : children(direction, "direction-type"))
-            for (Element item : elements(type))
+        for (XmlElement type : children(direction, "direction-type"))
+            for (XmlElement item : elements(type))
                 switch (item.getTagName()) {
                 case ScoreModel.Jump.SEGNO:
                 case ScoreModel.Jump.CODA:
                     signs.add(item.getTagName());
                     break;
                 case "dynamics":
-                    for (Element mark : elements(item)) {
+                    for (XmlElement mark : elements(item)) {
                         String name = mark.getTagName().equals("other-dynamics") ? text(mark) : mark.getTagName();
                         // Other words among the dynamics are shown as words.
                         if (!isDynamic(name)) {
@@ -642,7 +702,7 @@ final class MusicXmlReader {
     }
 
     // A sound of the measure itself: a jump, or a sign's place without its symbol.
-    private static void readSound(ScoreModel.Bar bar, Element sound) {
+    private static void readSound(ScoreModel.Bar bar, XmlElement sound) {
         for (String kind : TextJumps.SIGNS)
             if (sound.hasAttribute(kind))
                 TextJumps.add(bar, TextJumps.sign(kind, sound));
@@ -651,13 +711,13 @@ final class MusicXmlReader {
 
     // A chord symbol at the place the measure has reached (and its offset); a kind the program's library lacks
     // shows its root alone.
-    private void readHarmony(ScoreModel.Bar bar, Element harmony, long cursor, PartState state, String where)
+    private void readHarmony(ScoreModel.Bar bar, XmlElement harmony, long cursor, PartState state, String where)
         throws ConversionException {
         ScoreModel.Harmony chord = new ScoreModel.Harmony();
         chord.kind = text(child(harmony, "kind"));
         if (!Harmonies.known(chord.kind))
             chord.kind = Harmonies.MAJOR;
-        Element root = child(harmony, "root");
+        XmlElement root = child(harmony, "root");
         if (root == null && !chord.kind.equals(Harmonies.NONE))
             return;
         if (root != null) {
@@ -665,25 +725,25 @@ final class MusicXmlReader {
             chord.rootStep = note[0];
             chord.rootAlter = note[1];
         }
-        Element bass = child(harmony, "bass");
+        XmlElement bass = child(harmony, "bass");
         if (bass != null) {
             int[] note = harmonyNote(child(bass, "bass-step"), child(bass, "bass-alter"), where);
             chord.bassStep = note[0];
             chord.bassAlter = note[1];
         }
         long at = cursor;
-        Element offset = child(harmony, "offset");
+        XmlElement offset = child(harmony, "offset");
         if (offset != null)
             at += number(offset, -MOST_DIVISIONS * 64L, MOST_DIVISIONS * 64L, where);
         at = Math.max(0, Math.min(at, (long) MOST_MEASURE_LENGTH * state.divisions / ScoreModel.QUARTER));
         chord.start = units(at, state, where);
-        Element staff = child(harmony, "staff");
+        XmlElement staff = child(harmony, "staff");
         chord.staff = staff != null ? (int) number(staff, 1, MOST_STAVES_IN_PART, where) : 1;
         if (bar.harmonies.size() < Harmonies.MOST_IN_MEASURE)
             bar.harmonies.add(chord);
     }
 
-    private static int[] harmonyNote(Element step, Element alter, String where) throws ConversionException {
+    private static int[] harmonyNote(XmlElement step, XmlElement alter, String where) throws ConversionException {
         String name = text(step);
         int index = name.length() == 1 ? STEPS.indexOf(name.charAt(0)) : -1;
         if (index < 0)
@@ -726,8 +786,8 @@ final class MusicXmlReader {
         return 0;
     }
 
-    private static void readBarline(ScoreModel.Bar bar, Element barline, String where) throws ConversionException {
-        Element repeat = child(barline, "repeat");
+    private static void readBarline(ScoreModel.Bar bar, XmlElement barline, String where) throws ConversionException {
+        XmlElement repeat = child(barline, "repeat");
         if (repeat != null) {
             bar.repeatForward |= repeat.getAttribute("direction").equals("forward");
             boolean backward = repeat.getAttribute("direction").equals("backward");
@@ -740,7 +800,7 @@ final class MusicXmlReader {
         String style = text(child(barline, "bar-style"));
         if ((location.isEmpty() || location.equals("right")) && repeat == null && BarStyles.byName(style) != 0)
             bar.barStyle = style;
-        Element ending = child(barline, "ending");
+        XmlElement ending = child(barline, "ending");
         if (ending == null)
             return;
         String type = ending.getAttribute("type");
@@ -783,7 +843,7 @@ final class MusicXmlReader {
         return (int) value;
     }
 
-    private static long number(Element element, long least, long most, String where) throws ConversionException {
+    private static long number(XmlElement element, long least, long most, String where) throws ConversionException {
         if (element == null)
             throw new ConversionException("A number is missing in " + where + ".");
         return number(text(element), least, most, where);
@@ -801,7 +861,7 @@ final class MusicXmlReader {
         return value;
     }
 
-    private static double decimal(Element element, double least, double most, String where)
+    private static double decimal(XmlElement element, double least, double most, String where)
         throws ConversionException {
         return decimal(text(element), least, most, where);
     }
@@ -818,34 +878,30 @@ final class MusicXmlReader {
         return value;
     }
 
-    static Element child(Element parent, String name) {
+    static XmlElement child(XmlElement parent, String name) {
         if (parent == null)
             return null;
-        for (Node node = parent.getFirstChild(); node != null; node = node.getNextSibling())
-            if (node instanceof Element && ((Element) node).getTagName().equals(name))
-                return (Element) node;
+        for (XmlElement element : parent.elements())
+            if (element.getTagName().equals(name))
+                return element;
         return null;
     }
 
-    static List<Element> children(Element parent, String name) {
-        List<Element> found = new ArrayList<>();
+    static List<XmlElement> children(XmlElement parent, String name) {
+        List<XmlElement> found = new ArrayList<>();
         if (parent == null)
             return found;
-        for (Node node = parent.getFirstChild(); node != null; node = node.getNextSibling())
-            if (node instanceof Element && ((Element) node).getTagName().equals(name))
-                found.add((Element) node);
+        for (XmlElement element : parent.elements())
+            if (element.getTagName().equals(name))
+                found.add(element);
         return found;
     }
 
-    static List<Element> elements(Element parent) {
-        List<Element> found = new ArrayList<>();
-        for (Node node = parent == null ? null : parent.getFirstChild(); node != null; node = node.getNextSibling())
-            if (node instanceof Element)
-                found.add((Element) node);
-        return found;
+    static List<XmlElement> elements(XmlElement parent) {
+        return parent == null ? new ArrayList<>() : parent.elements();
     }
 
-    static String text(Element element) {
+    static String text(XmlElement element) {
         return element == null ? "" : element.getTextContent().trim();
     }
 }

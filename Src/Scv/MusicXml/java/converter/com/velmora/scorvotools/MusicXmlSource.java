@@ -3,7 +3,6 @@ package com.velmora.scorvotools;
 import java.io.ByteArrayInputStream;
 import java.io.IOException;
 import java.io.InputStream;
-import java.io.StringReader;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
@@ -11,19 +10,8 @@ import java.util.LinkedHashMap;
 import java.util.Map;
 import java.util.zip.ZipEntry;
 import java.util.zip.ZipInputStream;
-import javax.xml.XMLConstants;
-import javax.xml.parsers.DocumentBuilder;
-import javax.xml.parsers.DocumentBuilderFactory;
-import javax.xml.parsers.ParserConfigurationException;
-import org.w3c.dom.Document;
-import org.w3c.dom.Element;
-import org.w3c.dom.NodeList;
-import org.xml.sax.ErrorHandler;
-import org.xml.sax.InputSource;
-import org.xml.sax.SAXException;
-import org.xml.sax.SAXParseException;
 
-// Opens a MusicXML file, plain or compressed (.mxl), as a DOM document. Nothing outside the file is read: no DTD,
+// Opens a MusicXML file, plain or compressed (.mxl), as its root element. Nothing outside the file is read: no DTD,
 // no external entity, and every size is bounded before it is used.
 final class MusicXmlSource {
     static final int MOST_BYTES = 64 << 20;
@@ -33,7 +21,7 @@ final class MusicXmlSource {
     private MusicXmlSource() {
     }
 
-    static Document open(String path) throws ConversionException {
+    static XmlElement open(String path) throws ConversionException {
         Path file = Paths.get(path);
         byte[] bytes;
         try {
@@ -46,7 +34,7 @@ final class MusicXmlSource {
         return fromBytes(bytes);
     }
 
-    static Document fromBytes(byte[] bytes) throws ConversionException {
+    static XmlElement fromBytes(byte[] bytes) throws ConversionException {
         return parse(isArchive(bytes) ? scoreOfArchive(bytes) : bytes);
     }
 
@@ -74,9 +62,9 @@ final class MusicXmlSource {
         String root = null;
         byte[] container = entries.get(CONTAINER);
         if (container != null) {
-            NodeList rootFiles = parse(container).getElementsByTagName("rootfile");
-            for (int i = 0; i < rootFiles.getLength() && root == null; ++i) {
-                Element rootFile = (Element) rootFiles.item(i);
+            for (XmlElement rootFile : parse(container).getElementsByTagName("rootfile")) {
+                if (root != null)
+                    break;
                 String type = rootFile.getAttribute("media-type");
                 if (type.isEmpty() || type.equals("application/vnd.recordare.musicxml+xml"))
                     root = rootFile.getAttribute("full-path");
@@ -106,45 +94,7 @@ final class MusicXmlSource {
         return out.toByteArray();
     }
 
-    static Document parse(byte[] bytes) throws ConversionException {
-        try {
-            DocumentBuilder builder = builderFactory().newDocumentBuilder();
-            // A DOCTYPE names the MusicXML DTD by its address: it is never fetched, nor is any other entity.
-            builder.setEntityResolver((publicId, systemId) -> new InputSource(new StringReader("")));
-            builder.setErrorHandler(new ErrorHandler() {
-                public void warning(SAXParseException e) {
-                }
-
-                public void error(SAXParseException e) {
-                }
-
-                public void fatalError(SAXParseException e) throws SAXException {
-                    throw e;
-                }
-            });
-            return builder.parse(new ByteArrayInputStream(bytes));
-        } catch (SAXParseException e) {
-            throw new ConversionException("The file is not well-formed XML (line " + e.getLineNumber() + ": " +
-                                          e.getMessage() + ")");
-        } catch (SAXException | IOException | ParserConfigurationException e) {
-            throw new ConversionException("The file could not be read as XML: " + e.getMessage());
-        }
-    }
-
-    // The JDK's own parser, taken directly: the factory lookup through the class path and the system's settings
-    // costs an import's start more than the conversion of a short score.
-    static DocumentBuilderFactory builderFactory() throws ParserConfigurationException {
-        DocumentBuilderFactory factory = DocumentBuilderFactory.newDefaultInstance();
-        factory.setNamespaceAware(false);
-        factory.setValidating(false);
-        factory.setXIncludeAware(false);
-        factory.setExpandEntityReferences(false);
-        factory.setFeature(XMLConstants.FEATURE_SECURE_PROCESSING, true);
-        factory.setFeature("http://xml.org/sax/features/external-general-entities", false);
-        factory.setFeature("http://xml.org/sax/features/external-parameter-entities", false);
-        factory.setFeature("http://apache.org/xml/features/nonvalidating/load-external-dtd", false);
-        factory.setAttribute(XMLConstants.ACCESS_EXTERNAL_DTD, "");
-        factory.setAttribute(XMLConstants.ACCESS_EXTERNAL_SCHEMA, "");
-        return factory;
+    static XmlElement parse(byte[] bytes) throws ConversionException {
+        return XmlReader.parse(bytes);
     }
 }

@@ -13,6 +13,7 @@ import java.util.Map;
 import java.util.zip.ZipEntry;
 import java.util.zip.ZipOutputStream;
 import javax.xml.XMLConstants;
+import javax.xml.parsers.DocumentBuilderFactory;
 import javax.xml.parsers.ParserConfigurationException;
 import javax.xml.transform.OutputKeys;
 import javax.xml.transform.Transformer;
@@ -51,7 +52,7 @@ final class MusicXmlWriter {
     static void write(ScoreModel score, String path, int version, boolean compressed, String toVersion10)
         throws ConversionException {
         try {
-            Document document = MusicXmlSource.builderFactory().newDocumentBuilder().newDocument();
+            Document document = builderFactory().newDocumentBuilder().newDocument();
             new MusicXmlWriter(document).fill(score, version);
             byte[] text = serialize(document, version < OLDEST_OWN_VERSION ? toVersion10 : null);
             Path target = Paths.get(path).toAbsolutePath();
@@ -75,12 +76,29 @@ final class MusicXmlWriter {
     // The score's text as a file holds it.
     static byte[] text(ScoreModel score, int version) throws ConversionException {
         try {
-            Document document = MusicXmlSource.builderFactory().newDocumentBuilder().newDocument();
+            Document document = builderFactory().newDocumentBuilder().newDocument();
             new MusicXmlWriter(document).fill(score, version);
             return serialize(document, null);
         } catch (ParserConfigurationException | TransformerException e) {
             throw new ConversionException("The score could not be written: " + e.getMessage());
         }
+    }
+
+    // The JDK's own document builder, taken directly: the factory lookup through the class path and the system's
+    // settings costs more than the writing of a short score.
+    static DocumentBuilderFactory builderFactory() throws ParserConfigurationException {
+        DocumentBuilderFactory factory = DocumentBuilderFactory.newDefaultInstance();
+        factory.setNamespaceAware(false);
+        factory.setValidating(false);
+        factory.setXIncludeAware(false);
+        factory.setExpandEntityReferences(false);
+        factory.setFeature(XMLConstants.FEATURE_SECURE_PROCESSING, true);
+        factory.setFeature("http://xml.org/sax/features/external-general-entities", false);
+        factory.setFeature("http://xml.org/sax/features/external-parameter-entities", false);
+        factory.setFeature("http://apache.org/xml/features/nonvalidating/load-external-dtd", false);
+        factory.setAttribute(XMLConstants.ACCESS_EXTERNAL_DTD, "");
+        factory.setAttribute(XMLConstants.ACCESS_EXTERNAL_SCHEMA, "");
+        return factory;
     }
 
     private static byte[] serialize(Document document, String styleSheet)
@@ -153,6 +171,17 @@ final class MusicXmlWriter {
             Element scorePart = add(partList, "score-part");
             scorePart.setAttribute("id", part.id);
             add(scorePart, "part-name", part.name);
+            for (String id : part.unpitchedKeys.keySet()) {
+                Element instrument = add(scorePart, "score-instrument");
+                instrument.setAttribute("id", id);
+                add(instrument, "instrument-name", part.instrumentNames.getOrDefault(id, id));
+            }
+            for (Map.Entry<String, Integer> key : part.unpitchedKeys.entrySet()) {
+                Element midi = add(scorePart, "midi-instrument");
+                midi.setAttribute("id", key.getKey());
+                add(midi, "midi-channel", Integer.toString(PERCUSSION_CHANNEL));
+                add(midi, "midi-unpitched", Integer.toString(key.getValue() + 1));
+            }
         }
         for (ScoreModel.Part part : score.parts) {
             Element partElement = add(root, "part");
@@ -196,6 +225,8 @@ final class MusicXmlWriter {
             }
             if (clefChange)
                 writeClef(attributes, clef);
+            if (first && part.tuning != null)
+                writeTuning(attributes, part.tuning);
             // The written notes of a transposing instrument, and how they sound.
             if (first && (part.transposeSteps != 0 || part.transposeSemitones != 0)) {
                 Element transpose = add(attributes, "transpose");
@@ -292,6 +323,21 @@ final class MusicXmlWriter {
                 if (bar.repeatTimes > 0)
                     repeat.setAttribute("times", Integer.toString(bar.repeatTimes));
             }
+        }
+    }
+
+    // A tablature staff's strings, the lowest first.
+    private void writeTuning(Element attributes, int[] tuning) {
+        Element details = add(attributes, "staff-details");
+        add(details, "staff-lines", Integer.toString(tuning.length));
+        for (int line = 1; line <= tuning.length; ++line) {
+            ScoreModel.Pitch open = Tablature.pitchOf(tuning[line - 1]);
+            Element string = add(details, "staff-tuning");
+            string.setAttribute("line", Integer.toString(line));
+            add(string, "tuning-step", String.valueOf(STEPS.charAt(open.step)));
+            if (open.alter != 0)
+                add(string, "tuning-alter", Integer.toString(open.alter));
+            add(string, "tuning-octave", Integer.toString(open.octave));
         }
     }
 
@@ -551,6 +597,17 @@ final class MusicXmlWriter {
         return pitch;
     }
 
+    // The General MIDI channel of unpitched percussion.
+    static final int PERCUSSION_CHANNEL = 10;
+
+    // The id of the part's instrument that plays the key: the one the part lists, else one named by the key.
+    static String instrumentId(ScoreModel.Part part, int key) {
+        for (Map.Entry<String, Integer> listed : part.unpitchedKeys.entrySet())
+            if (listed.getValue() == key)
+                return listed.getKey();
+        return part.id + "-I" + (key + 1);
+    }
+
     private void writeEvent(Element measure, ScoreModel.Event event, ScoreModel.Part part, long duration) {
         int count = event.rest ? 1 : event.pitches.size();
         for (int n = 0; n < count; ++n) {
@@ -564,6 +621,10 @@ final class MusicXmlWriter {
             ScoreModel.Pitch pitch = event.rest ? null : written(event.pitches.get(n), part);
             if (pitch == null) {
                 add(note, "rest");
+            } else if (part.percussion) {
+                Element unpitched = add(note, "unpitched");
+                add(unpitched, "display-step", String.valueOf(STEPS.charAt(pitch.step)));
+                add(unpitched, "display-octave", Integer.toString(pitch.octave));
             } else {
                 Element pitchElement = add(note, "pitch");
                 add(pitchElement, "step", String.valueOf(STEPS.charAt(pitch.step)));
@@ -577,6 +638,8 @@ final class MusicXmlWriter {
                 add(note, "tie").setAttribute("type", "stop");
             if (pitch != null && pitch.tieStart)
                 add(note, "tie").setAttribute("type", "start");
+            if (pitch != null && part.percussion && pitch.percussionKey >= 0)
+                add(note, "instrument").setAttribute("id", instrumentId(part, pitch.percussionKey));
             add(note, "voice", event.voice);
             int base = Integer.highestOneBit(Math.max(1, event.notated));
             int type = Integer.numberOfTrailingZeros(base) - 2;
@@ -589,6 +652,8 @@ final class MusicXmlWriter {
                 add(modification, "actual-notes", Integer.toString(event.tupletActual));
                 add(modification, "normal-notes", Integer.toString(event.tupletNormal));
             }
+            if (pitch != null && !Percussion.headName(pitch.head).isEmpty())
+                add(note, "notehead", Percussion.headName(pitch.head));
             if (currentBeam != null)
                 add(note, "beam", currentBeam).setAttribute("number", "1");
             for (int level = 0; currentBeam != null && currentSecondary != null && level < currentSecondary.length;
@@ -599,7 +664,8 @@ final class MusicXmlWriter {
             boolean tupletMark = n == 0 && (event.tupletStart || event.tupletStop);
             boolean slurs = n == 0 && (!event.slurStarts.isEmpty() || !event.slurStops.isEmpty());
             boolean marks = n == 0 && !event.articulations.isEmpty();
-            if (tied || tupletMark || slurs || marks) {
+            boolean fretted = pitch != null && pitch.string != 0;
+            if (tied || tupletMark || slurs || marks || fretted) {
                 Element notations = add(note, "notations");
                 if (tied && pitch.tieStop)
                     add(notations, "tied").setAttribute("type", "stop");
@@ -621,6 +687,11 @@ final class MusicXmlWriter {
                 }
                 if (marks)
                     writeMarks(notations, event.articulations);
+                if (fretted) {
+                    Element technical = add(notations, "technical");
+                    add(technical, "string", Integer.toString(pitch.string));
+                    add(technical, "fret", Integer.toString(pitch.fret));
+                }
             }
             if (n == 0)
                 for (Map.Entry<Integer, ScoreModel.Syllable> lyric : event.lyrics.entrySet()) {

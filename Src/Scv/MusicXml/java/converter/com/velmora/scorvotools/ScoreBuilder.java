@@ -55,6 +55,14 @@ final class ScoreBuilder {
     // The measure starts a system (its flag word) or a page (its newer flag word).
     static final int NEW_SYSTEM = 0x8000, NEW_PAGE = 0x0800;
     static final int MINOR = 1;
+    // A staff of percussion notation (its flag word; the tablature bit cleared with it).
+    static final int PERCUSSION_STAFF = 0x2000, TABLATURE_STAFF = 0x0200;
+    static final int PERC_NOTE_CODE = 0x65646E43;
+    static final int NOTEHEAD_MODS = 0x4502636E;
+    static final short FULL_SIZE = 100;
+    // The incident that appends an entry detail after the entry's others.
+    static final short APPEND_SLOT = (short) 0x8000;
+    static final int NOTE_DETAILS = 0x00400000;
 
     private final ScoreModel score;
     // Each part's first staff slot, and the layer of each voice of each part staff.
@@ -68,6 +76,8 @@ final class ScoreBuilder {
     private final Map<String, int[]> openSlurs = new HashMap<>();
     private final MarkingBuilder markings = new MarkingBuilder();
     private final ClefLists clefLists = new ClefLists();
+    // The program's percussion note types, read once an import meets an unpitched instrument.
+    private Percussion percussion;
 
     private static final class Verse {
         short number;
@@ -186,6 +196,16 @@ final class ScoreBuilder {
                 spec.tagValue = STAFF_SPEC;
                 if (Pdk.loadOther(spec, slotStaff(firstSlot.get(part) + staff - 1), (short) 0, 0)) {
                     spec.clefs = (short) ((spec.clefs & 0xFF00) | Clefs.index(clef));
+                    if (clef.sign.equals(PERCUSSION_CLEF))
+                        spec.flag = (short) ((spec.flag | PERCUSSION_STAFF) & ~TABLATURE_STAFF);
+                    // A tablature staff plays the file's tuning (else the program's own instrument); the program
+                    // sets the staff up for its instrument.
+                    if (clef.sign.equals(Tablature.CLEF)) {
+                        FretInstrument instrument = part.tuning != null ? Tablature.instrumentOf(part) : null;
+                        if (instrument != null && Pdk.createOther(instrument, CHOOSE_NUMBER, (short) 0))
+                            spec.fretInstID = instrument.cmper;
+                        spec.flag = (short) ((spec.flag | TABLATURE_STAFF) & ~PERCUSSION_STAFF);
+                    }
                     spec.transposition = Transpositions.word(part.transposeSteps, part.transposeFifths());
                     Pdk.saveOther(spec);
                 }
@@ -229,6 +249,8 @@ final class ScoreBuilder {
         to.repeatDotsOff = from.repeatDotsOff;
         to.vertTabNumOff = from.vertTabNumOff;
     }
+
+    static final String PERCUSSION_CLEF = "percussion";
 
     private static ScoreModel.Clef firstClef(ScoreModel.Part part, int staff) {
         for (ScoreModel.Bar bar : part.bars)
@@ -483,6 +505,9 @@ final class ScoreBuilder {
             flags |= BEAM_START;
         if (event.beamBreaks != 0)
             flags |= SECONDARY_BREAKS;
+        for (ScoreModel.Pitch pitch : event.pitches)
+            if (pitch.head != 0)
+                flags |= NOTE_DETAILS;
         entry.ef = flags;
         entry.numNotes = (short) (event.rest ? 0 : event.pitches.size());
         Pdk.setEntry(entry);
@@ -526,6 +551,7 @@ final class ScoreBuilder {
             if (!hasDetails(event) || !Pdk.getEntry(entry, frame, (short) i))
                 continue;
             markings.attachMarks(event, entry.entnum);
+            attachNoteDetails(event, entry.entnum);
             if (event.beamBreaks != 0) {
                 SecondaryBeamBreakMods breaks = new SecondaryBeamBreakMods();
                 breaks.tagValue = BEAM_BREAKS;
@@ -555,10 +581,50 @@ final class ScoreBuilder {
         Pdk.freeTgf(frame);
     }
 
-    // What an entry carries besides its notes: syllables, slur ends, marks and secondary beam breaks.
+    // What an entry carries besides its notes: syllables, slur ends, marks, secondary beam breaks and the
+    // instruments and noteheads of percussion notes.
     private static boolean hasDetails(ScoreModel.Event event) {
+        boolean percussive = false;
+        for (ScoreModel.Pitch pitch : event.pitches)
+            percussive |= pitch.percussionKey >= 0 || pitch.head != 0 || pitch.string != 0;
         return !event.lyrics.isEmpty() || !event.slurStarts.isEmpty() || !event.slurStops.isEmpty() ||
-               !event.articulations.isEmpty() || event.beamBreaks != 0;
+               !event.articulations.isEmpty() || event.beamBreaks != 0 || percussive;
+    }
+
+    // Each unpitched note keeps the program's note type of its instrument's key (which it plays and is named by)
+    // and its notehead, each note of a tablature staff its string; the notes are in the order the entry holds
+    // them.
+    private void attachNoteDetails(ScoreModel.Event event, int entryNumber) {
+        for (int n = 0; n < event.pitches.size(); ++n) {
+            ScoreModel.Pitch pitch = event.pitches.get(n);
+            if (pitch.percussionKey >= 0) {
+                if (percussion == null)
+                    percussion = Percussion.ofHost();
+                int type = percussion.typeOfKey(pitch.percussionKey);
+                if (type != 0) {
+                    PercNoteCode code = new PercNoteCode();
+                    code.tagValue = PERC_NOTE_CODE;
+                    code.noteID = (short) (n + 1);
+                    code.noteType = (short) type;
+                    Pdk.createEntryDetail(code, entryNumber, APPEND_SLOT);
+                }
+            }
+            if (pitch.string != 0) {
+                TablatureMods string = new TablatureMods();
+                string.tagValue = Tablature.TABLATURE_MODS;
+                string.noteID = (short) (n + 1);
+                string.stringNumber = (short) pitch.string;
+                Pdk.createEntryDetail(string, entryNumber, APPEND_SLOT);
+            }
+            if (pitch.head != 0) {
+                NoteheadMods head = new NoteheadMods();
+                head.tagValue = NOTEHEAD_MODS;
+                head.noteID = (short) (n + 1);
+                head.resizePercent = FULL_SIZE;
+                head.fontChar = pitch.head;
+                Pdk.createEntryDetail(head, entryNumber, APPEND_SLOT);
+            }
+        }
     }
 
     // A slur from entry to entry: the shape, the mark of each measure it crosses and the marks of its two entries.

@@ -38,6 +38,14 @@ final class ScoreModel {
         // A transposing instrument's written notes stand this far from the sounding ones (the model holds the
         // sounding pitches and keys): diatonic steps and semitones, the octave included; 0 and 0 for none.
         int transposeSteps, transposeSemitones;
+        // The MIDI key (0-127) of each unpitched instrument by its id, from the part's MIDI instruments.
+        final java.util.Map<String, Integer> unpitchedKeys = new java.util.LinkedHashMap<>();
+        // The part is written on a percussion staff; an export names each instrument by the program's note type.
+        boolean percussion;
+        // A tablature part's open strings as MIDI keys, the lowest first as the file's staff tuning counts them;
+        // null for a part of another staff.
+        int[] tuning;
+        final java.util.Map<String, String> instrumentNames = new java.util.LinkedHashMap<>();
         final List<Bar> bars = new ArrayList<>();
 
         // The fifths the written key adds to the sounding one.
@@ -220,6 +228,11 @@ final class ScoreModel {
         int octave = 4;
         int alter;
         boolean tieStart, tieStop;
+        // An unpitched note's MIDI key (-1: none given) and its notehead in the music font (0: the usual one).
+        int percussionKey = -1;
+        int head;
+        // A note of a tablature staff: its string (1 the highest; 0 none given) and fret.
+        int string, fret;
 
         // Diatonic steps from middle C.
         int fromMiddleC() {

@@ -62,6 +62,13 @@ final class ScoreReader {
             part.transposeSteps = transposition[0];
             part.transposeSemitones = transposition[1];
             int clef = firstClef(staff);
+            part.percussion = (staffFlag(staff) & ScoreBuilder.PERCUSSION_STAFF) != 0;
+            int[] openKeys = tablatureKeys(staff);
+            if (openKeys != null) {
+                part.tuning = new int[openKeys.length];
+                for (int s = 0; s < openKeys.length; ++s)
+                    part.tuning[openKeys.length - 1 - s] = openKeys[s];
+            }
             // Whether each layer's verse ended on a hyphen: a word goes on across the bar line.
             java.util.List<TreeMap<Integer, Boolean>> hyphenated = new java.util.ArrayList<>();
             for (int layer = 0; layer < layers; ++layer)
@@ -83,7 +90,7 @@ final class ScoreReader {
                     bar.barStyle = BarStyles.nameOf(flags[m]);
                 clef = clefsOf(staff, m, clef, bar);
                 for (int layer = 0; layer < layers; ++layer)
-                    readLayer(bar, slot, m, layer, bar.fifths, bar.mode, hyphenated.get(layer), verses);
+                    readLayer(bar, part, slot, m, layer, hyphenated.get(layer), verses);
                 MarkingReader.readHarmonies(bar, staff, m, bar.fifths, bar.mode);
                 part.bars.add(bar);
             }
@@ -165,6 +172,44 @@ final class ScoreReader {
         return Pdk.loadOther(spec, staff, (short) 0, 0) ? spec.transposition & 0xFFFF : 0;
     }
 
+    private static int staffFlag(short staff) {
+        StaffSpec spec = new StaffSpec();
+        spec.tagValue = ScoreBuilder.STAFF_SPEC;
+        return Pdk.loadOther(spec, staff, (short) 0, 0) ? spec.flag & 0xFFFF : 0;
+    }
+
+    // The open keys (string 1 first) of a tablature staff's instrument; null for another staff.
+    private static int[] tablatureKeys(short staff) {
+        StaffSpec spec = new StaffSpec();
+        spec.tagValue = ScoreBuilder.STAFF_SPEC;
+        if (!Pdk.loadOther(spec, staff, (short) 0, 0) ||
+            (spec.flag & (ScoreBuilder.TABLATURE_STAFF | ScoreBuilder.PERCUSSION_STAFF)) != ScoreBuilder.TABLATURE_STAFF)
+            return null;
+        return Tablature.openKeys(spec.fretInstID);
+    }
+
+    // A tablature note's string and the fret its pitch takes on it; a note without a string, or one its string
+    // does not reach, is written without.
+    private static void readString(ScoreModel.Part part, ScoreModel.Pitch pitch, int entryNumber, short noteID) {
+        TablatureMods string = new TablatureMods();
+        string.tagValue = Tablature.TABLATURE_MODS;
+        for (short inci = 0; inci < MusicXmlReader.MOST_NOTES_IN_CHORD; ++inci) {
+            if (!Pdk.loadEntryDetail(string, entryNumber, inci, 0))
+                return;
+            if (string.noteID != noteID)
+                continue;
+            int strings = part.tuning.length;
+            if (string.stringNumber < 1 || string.stringNumber > strings)
+                return;
+            int fret = Tablature.keyOf(pitch) - part.tuning[strings - string.stringNumber];
+            if (fret >= 0 && fret <= Tablature.MOST_FRETS) {
+                pitch.string = string.stringNumber;
+                pitch.fret = fret;
+            }
+            return;
+        }
+    }
+
     private static int firstClef(short staff) {
         StaffSpec spec = new StaffSpec();
         spec.tagValue = ScoreBuilder.STAFF_SPEC;
@@ -199,8 +244,9 @@ final class ScoreReader {
         return current;
     }
 
-    private static void readLayer(ScoreModel.Bar bar, int slot, int m, int layer, int fifths, int mode,
+    private static void readLayer(ScoreModel.Bar bar, ScoreModel.Part part, int slot, int m, int layer,
                                   TreeMap<Integer, Boolean> hyphenated, TreeMap<Integer, Integer> verses) {
+        int fifths = bar.fifths, mode = bar.mode;
         Tgf frame = new Tgf();
         frame.ptr = Pdk.loadTgf(frame, (short) ScoreBuilder.SCORE_LIST, (short) slot, (short) m, (short) layer,
                                 true);
@@ -233,6 +279,10 @@ final class ScoreReader {
                 pitch.alter = note.alteration + Keys.alteration(pitch.step, fifths);
                 pitch.tieStart = (note.flag & ScoreBuilder.TIED_NEXT) != 0;
                 pitch.tieStop = (note.flag & ScoreBuilder.TIED_PREVIOUS) != 0;
+                if (part.percussion)
+                    readPercussion(part, pitch, entry, note.noteID);
+                if (part.tuning != null)
+                    readString(part, pitch, entry.entnum, note.noteID);
                 event.pitches.add(pitch);
             }
             if (!event.rest && event.pitches.isEmpty())
@@ -247,6 +297,46 @@ final class ScoreReader {
             ENTRIES.put(entry.entnum, event);
         }
         Pdk.freeTgf(frame);
+    }
+
+    // The program's percussion note types, read once an export meets a percussion note.
+    private static Percussion percussion;
+    // An entry holds at most this many notehead changes.
+    static final int MOST_HEADS = 2 * MusicXmlReader.MOST_NOTES_IN_CHORD;
+
+    // A percussion note's instrument (the key of its note type, an instrument of the part named by the type) and
+    // its notehead.
+    private static void readPercussion(ScoreModel.Part part, ScoreModel.Pitch pitch, Entry entry, short noteID) {
+        PercNoteCode code = new PercNoteCode();
+        code.tagValue = ScoreBuilder.PERC_NOTE_CODE;
+        for (short inci = 0; inci < MusicXmlReader.MOST_NOTES_IN_CHORD; ++inci) {
+            if (!Pdk.loadEntryDetail(code, entry.entnum, inci, 0))
+                break;
+            if (code.noteID != noteID || code.noteType == 0)
+                continue;
+            if (percussion == null)
+                percussion = Percussion.ofHost();
+            int key = percussion.keyOfType(code.noteType);
+            if (key >= 0) {
+                pitch.percussionKey = key;
+                String id = MusicXmlWriter.instrumentId(part, key);
+                part.unpitchedKeys.put(id, key);
+                part.instrumentNames.putIfAbsent(id, percussion.nameOfType(code.noteType));
+            }
+            break;
+        }
+        if ((entry.ef & ScoreBuilder.NOTE_DETAILS) == 0)
+            return;
+        NoteheadMods head = new NoteheadMods();
+        head.tagValue = ScoreBuilder.NOTEHEAD_MODS;
+        for (short slot = 0; slot < MOST_HEADS; ++slot) {
+            if (!Pdk.loadEntryDetail(head, entry.entnum, slot, 0))
+                break;
+            if (head.noteID == noteID) {
+                pitch.head = head.fontChar;
+                break;
+            }
+        }
     }
 
     // Whether each syllable of each verse text is followed by a hyphen: the text's syllables stand apart by blanks

@@ -4,7 +4,6 @@ import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
 import java.util.regex.Pattern;
-import org.w3c.dom.Element;
 
 // Segno, coda, D.C., D.S., Fine and To Coda as the program's text repeats: a definition for each look (the sign in
 // the music font, or the words), and at each measure an assignment that playback follows, as the Repeat tool makes
@@ -53,7 +52,7 @@ final class TextJumps {
     }
 
     // The jump a direction's sound plays, or that its words name (files that leave out the sound); null for none.
-    static ScoreModel.Jump jumpOf(Element sound, String words) {
+    static ScoreModel.Jump jumpOf(XmlElement sound, String words) {
         ScoreModel.Jump jump = new ScoreModel.Jump();
         if (sound != null && sound.getAttribute("dacapo").equals("yes")) {
             jump.kind = ScoreModel.Jump.DA_CAPO;
@@ -81,7 +80,7 @@ final class TextJumps {
     }
 
     // A sign of the file, named by its sound (a sound's segno or coda alone marks the place too).
-    static ScoreModel.Jump sign(String kind, Element sound) {
+    static ScoreModel.Jump sign(String kind, XmlElement sound) {
         ScoreModel.Jump sign = new ScoreModel.Jump();
         sign.kind = kind;
         sign.name = sound != null && sound.hasAttribute(kind) ? sound.getAttribute(kind) : kind;

@@ -1,0 +1,83 @@
+package com.velmora.scorvotools;
+
+import java.util.ArrayList;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
+
+// An element of a read MusicXML file: its name, its attributes and what it holds (elements and text, in order).
+final class XmlElement {
+    private final String name;
+    private final Map<String, String> attributes = new LinkedHashMap<>();
+    // Elements and the text between them.
+    private final List<Object> content = new ArrayList<>();
+
+    XmlElement(String name) {
+        this.name = name;
+    }
+
+    String getTagName() {
+        return name;
+    }
+
+    // Empty for an attribute the element does not have.
+    String getAttribute(String attribute) {
+        String value = attributes.get(attribute);
+        return value == null ? "" : value;
+    }
+
+    boolean hasAttribute(String attribute) {
+        return attributes.containsKey(attribute);
+    }
+
+    void setAttribute(String attribute, String value) {
+        attributes.put(attribute, value);
+    }
+
+    void add(Object item) {
+        content.add(item);
+    }
+
+    // The element's own elements in order.
+    List<XmlElement> elements() {
+        List<XmlElement> found = new ArrayList<>();
+        for (Object item : content)
+            if (item instanceof XmlElement)
+                found.add((XmlElement) item);
+        return found;
+    }
+
+    // All the text inside the element, its elements' included.
+    String getTextContent() {
+        StringBuilder text = new StringBuilder();
+        appendText(text);
+        return text.toString();
+    }
+
+    private void appendText(StringBuilder text) {
+        for (Object item : content)
+            if (item instanceof XmlElement)
+                ((XmlElement) item).appendText(text);
+            else
+                text.append((String) item);
+    }
+
+    // Every element of the name inside this one, in document order.
+    List<XmlElement> getElementsByTagName(String wanted) {
+        List<XmlElement> found = new ArrayList<>();
+        for (XmlElement element : elements()) {
+            if (element.name.equals(wanted))
+                found.add(element);
+            found.addAll(element.getElementsByTagName(wanted));
+        }
+        return found;
+    }
+
+    XmlElement copy() {
+        XmlElement copy = new XmlElement(name);
+        copy.attributes.putAll(attributes);
+        for (Object item : content)
+            copy.content.add(item instanceof XmlElement ? ((XmlElement) item).copy() : item);
+        return copy;
+    }
+}

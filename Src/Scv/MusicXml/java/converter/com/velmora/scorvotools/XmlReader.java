@@ -1,0 +1,315 @@
+package com.velmora.scorvotools;
+
+import java.nio.ByteBuffer;
+import java.nio.charset.CharacterCodingException;
+import java.nio.charset.Charset;
+import java.nio.charset.CodingErrorAction;
+import java.nio.charset.StandardCharsets;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+
+// The converter's own reader of XML text into elements. It reads nothing but the bytes it is given: a document type
+// declaration is passed over with its internal subset, so that no DTD, external entity or declared entity is read
+// or expanded (a reference to an entity other than XML's five stands for nothing). Elements nest at most
+// MOST_DEPTH deep. A text that is not well-formed is refused with the line where the fault is.
+final class XmlReader {
+    static final int MOST_DEPTH = 256;
+    static final int MOST_CHARACTER = 0x10FFFF;
+    private static final java.util.Map<String, Character> PREDEFINED =
+        java.util.Map.of("lt", '<', "gt", '>', "amp", '&', "quot", '"', "apos", '\'');
+    private static final Pattern ENCODING = Pattern.compile("^<\\?xml[^>]*encoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)");
+    // The bytes of the XML declaration looked at for its encoding.
+    private static final int DECLARATION_BYTES = 256;
+    // The longest reference read between its "&" and its ";".
+    private static final int MOST_REFERENCE = 64;
+
+    private final String text;
+    private int at;
+
+    private XmlReader(String text) {
+        this.text = text;
+    }
+
+    static XmlElement parse(byte[] bytes) throws ConversionException {
+        XmlReader reader = new XmlReader(decode(bytes));
+        return reader.document();
+    }
+
+    // The characters of the bytes: a byte-order mark or the XML declaration's encoding decides (UTF-8 else).
+    static String decode(byte[] bytes) throws ConversionException {
+        Charset charset = StandardCharsets.UTF_8;
+        int skip = 0;
+        if (bytes.length >= 3 && (bytes[0] & 0xFF) == 0xEF && (bytes[1] & 0xFF) == 0xBB && (bytes[2] & 0xFF) == 0xBF) {
+            skip = 3;
+        } else if (bytes.length >= 2 && (bytes[0] & 0xFF) == 0xFE && (bytes[1] & 0xFF) == 0xFF) {
+            charset = StandardCharsets.UTF_16BE;
+            skip = 2;
+        } else if (bytes.length >= 2 && (bytes[0] & 0xFF) == 0xFF && (bytes[1] & 0xFF) == 0xFE) {
+            charset = StandardCharsets.UTF_16LE;
+            skip = 2;
+        } else if (bytes.length >= 2 && bytes[0] == 0 && bytes[1] == '<') {
+            charset = StandardCharsets.UTF_16BE;
+        } else if (bytes.length >= 2 && bytes[0] == '<' && bytes[1] == 0) {
+            charset = StandardCharsets.UTF_16LE;
+        } else {
+            String head = new String(bytes, 0, Math.min(bytes.length, DECLARATION_BYTES), StandardCharsets.ISO_8859_1);
+            Matcher declared = ENCODING.matcher(head);
+            if (declared.find()) {
+                try {
+                    charset = Charset.forName(declared.group(1));
+                } catch (IllegalArgumentException unknown) {
+                    throw new ConversionException("The file could not be read as XML: its encoding \"" +
+                                                  declared.group(1) + "\" is unknown.");
+                }
+            }
+        }
+        try {
+            return charset.newDecoder()
+                .onMalformedInput(CodingErrorAction.REPORT)
+                .onUnmappableCharacter(CodingErrorAction.REPORT)
+                .decode(ByteBuffer.wrap(bytes, skip, bytes.length - skip))
+                .toString();
+        } catch (CharacterCodingException e) {
+            throw new ConversionException("The file is not well-formed XML (its characters are not " +
+                                          charset.name() + ").");
+        }
+    }
+
+    private ConversionException fault(String what) {
+        int line = 1;
+        for (int i = 0; i < at && i < text.length(); ++i)
+            if (text.charAt(i) == '\n')
+                ++line;
+        return new ConversionException("The file is not well-formed XML (line " + line + ": " + what + ")");
+    }
+
+    private ConversionException unterminated(XmlElement element) {
+        return fault("The element type \"" + element.getTagName() + "\" must be terminated by the matching end-tag \"</" +
+                     element.getTagName() + ">\".");
+    }
+
+    private boolean starts(String prefix) {
+        return text.startsWith(prefix, at);
+    }
+
+    private void skipSpace() {
+        while (at < text.length() && Character.isWhitespace(text.charAt(at)))
+            ++at;
+    }
+
+    // Past the end marker; a missing marker is a fault.
+    private void skipPast(String end, String what) throws ConversionException {
+        int found = text.indexOf(end, at);
+        if (found < 0)
+            throw fault(what + " is not closed.");
+        at = found + end.length();
+    }
+
+    // Comments, processing instructions, a document type and blanks before or after the root.
+    private void skipMisc(boolean doctypeAllowed) throws ConversionException {
+        for (;;) {
+            skipSpace();
+            if (starts("<!--")) {
+                skipPast("-->", "A comment");
+            } else if (starts("<?")) {
+                skipPast("?>", "A processing instruction");
+            } else if (doctypeAllowed && starts("<!DOCTYPE")) {
+                skipDoctype();
+            } else {
+                return;
+            }
+        }
+    }
+
+    // The declaration with its internal subset, whose quoted texts may hold brackets and markup.
+    private void skipDoctype() throws ConversionException {
+        int depth = 0;
+        for (at += "<!DOCTYPE".length(); at < text.length(); ++at) {
+            char c = text.charAt(at);
+            if (c == '"' || c == '\'') {
+                int close = text.indexOf(c, at + 1);
+                if (close < 0)
+                    break;
+                at = close;
+            } else if (c == '[') {
+                ++depth;
+            } else if (c == ']') {
+                --depth;
+            } else if (c == '>' && depth <= 0) {
+                ++at;
+                return;
+            }
+        }
+        throw fault("The document type declaration is not closed.");
+    }
+
+    private XmlElement document() throws ConversionException {
+        skipMisc(true);
+        if (!starts("<") || starts("</"))
+            throw fault("Content is not allowed in prolog.");
+        XmlElement root = element();
+        skipMisc(false);
+        if (at < text.length())
+            throw fault("Content is not allowed in trailing section.");
+        return root;
+    }
+
+    private static boolean isNameCharacter(char c) {
+        return Character.isLetterOrDigit(c) || c == '-' || c == '_' || c == '.' || c == ':';
+    }
+
+    private String name() throws ConversionException {
+        int start = at;
+        while (at < text.length() && isNameCharacter(text.charAt(at)))
+            ++at;
+        if (at == start || Character.isDigit(text.charAt(start)) || text.charAt(start) == '-' ||
+            text.charAt(start) == '.')
+            throw fault("A name is expected.");
+        return text.substring(start, at);
+    }
+
+    // The root element and everything inside it, read without recursion (the depth is bounded).
+    private XmlElement element() throws ConversionException {
+        List<XmlElement> open = new ArrayList<>();
+        XmlElement root = null;
+        StringBuilder pending = new StringBuilder();
+        do {
+            if (at >= text.length())
+                throw unterminated(open.get(open.size() - 1));
+            char c = text.charAt(at);
+            if (c == '&') {
+                reference(pending);
+                continue;
+            }
+            if (c != '<') {
+                pending.append(c);
+                ++at;
+                continue;
+            }
+            if (starts("<!--")) {
+                skipPast("-->", "A comment");
+                continue;
+            }
+            if (starts("<?")) {
+                skipPast("?>", "A processing instruction");
+                continue;
+            }
+            if (starts("<![CDATA[")) {
+                int start = at + "<![CDATA[".length();
+                skipPast("]]>", "A character data section");
+                pending.append(text, start, at - "]]>".length());
+                continue;
+            }
+            if (pending.length() > 0 && !open.isEmpty())
+                open.get(open.size() - 1).add(pending.toString());
+            pending.setLength(0);
+            if (starts("</")) {
+                at += 2;
+                String name = at < text.length() ? name() : "";
+                skipSpace();
+                // A text cut off inside an end-tag leaves its element open.
+                if (at >= text.length() && !open.isEmpty())
+                    throw unterminated(open.get(open.size() - 1));
+                if (!starts(">"))
+                    throw fault("The end-tag for element type \"" + name + "\" must end with a '>' delimiter.");
+                ++at;
+                XmlElement closed = open.remove(open.size() - 1);
+                if (!closed.getTagName().equals(name))
+                    throw unterminated(closed);
+                continue;
+            }
+            ++at;
+            XmlElement element = new XmlElement(name());
+            boolean empty = attributes(element);
+            if (root == null)
+                root = element;
+            else
+                open.get(open.size() - 1).add(element);
+            if (!empty) {
+                if (open.size() >= MOST_DEPTH)
+                    throw fault("Elements nest deeper than " + MOST_DEPTH + ".");
+                open.add(element);
+            }
+        } while (!open.isEmpty());
+        return root;
+    }
+
+    // The attributes up to the tag's end; whether the tag closes the element at once.
+    private boolean attributes(XmlElement element) throws ConversionException {
+        for (;;) {
+            int before = at;
+            skipSpace();
+            if (at >= text.length())
+                throw fault("The element type \"" + element.getTagName() + "\" is not closed.");
+            if (starts("/>")) {
+                at += 2;
+                return true;
+            }
+            if (starts(">")) {
+                ++at;
+                return false;
+            }
+            if (at == before)
+                throw fault("Element type \"" + element.getTagName() +
+                            "\" must be followed by either attribute specifications, \">\" or \"/>\".");
+            String name = name();
+            skipSpace();
+            if (!starts("="))
+                throw fault("Attribute name \"" + name + "\" must be followed by the ' = ' character.");
+            ++at;
+            skipSpace();
+            char quote = at < text.length() ? text.charAt(at) : 0;
+            if (quote != '"' && quote != '\'')
+                throw fault("Open quote is expected for attribute \"" + name + "\".");
+            ++at;
+            StringBuilder value = new StringBuilder();
+            while (at < text.length() && text.charAt(at) != quote) {
+                char c = text.charAt(at);
+                if (c == '<')
+                    throw fault("The value of attribute \"" + name + "\" must not contain the '<' character.");
+                if (c == '&') {
+                    reference(value);
+                } else {
+                    // Blanks in a value are read as spaces.
+                    value.append(c == '\t' || c == '\n' || c == '\r' ? ' ' : c);
+                    ++at;
+                }
+            }
+            if (at >= text.length())
+                throw fault("The value of attribute \"" + name + "\" is not closed.");
+            ++at;
+            if (element.hasAttribute(name))
+                throw fault("Attribute \"" + name + "\" was already specified for element \"" +
+                            element.getTagName() + "\".");
+            element.setAttribute(name, value.toString());
+        }
+    }
+
+    // A character or entity reference at the position; an entity other than XML's five stands for nothing.
+    private void reference(StringBuilder into) throws ConversionException {
+        int end = text.indexOf(';', at);
+        if (end < 0 || end - at > MOST_REFERENCE)
+            throw fault("The entity reference must end with the ';' delimiter.");
+        String name = text.substring(at + 1, end);
+        at = end + 1;
+        Character predefined = PREDEFINED.get(name);
+        if (predefined != null) {
+            into.append(predefined.charValue());
+            return;
+        }
+        if (name.startsWith("#")) {
+            int code;
+            try {
+                code = name.startsWith("#x") ? Integer.parseInt(name.substring(2), 16)
+                                             : Integer.parseInt(name.substring(1));
+            } catch (NumberFormatException e) {
+                throw fault("A character reference \"&" + name + ";\" is not a number.");
+            }
+            if (code <= 0 || code > MOST_CHARACTER || (code >= 0xD800 && code <= 0xDFFF))
+                throw fault("A character reference \"&" + name + ";\" names no character.");
+            into.appendCodePoint(code);
+        }
+    }
+}
