@@ -203,3 +203,14 @@ void DestroyInstrumentListWindow();
 // MIDI > Instrument List: shows the window when it is hidden, else hides it.
 void ToggleInstrumentListWindow();
 bool IsInstrumentListShown();
+// Playback start (true) and stop (false): locks or unlocks the window's instrument edits, then tells the Score
+// Manager, each when it exists.
+void SetInstrumentListPlaybackLock(bool locked);
+// Holds the lock while the score plays.
+class InstrumentListPlaybackLock {
+public:
+    InstrumentListPlaybackLock() { SetInstrumentListPlaybackLock(true); }
+    ~InstrumentListPlaybackLock() { SetInstrumentListPlaybackLock(false); }
+    InstrumentListPlaybackLock(const InstrumentListPlaybackLock&) = delete;
+    InstrumentListPlaybackLock& operator=(const InstrumentListPlaybackLock&) = delete;
+};

@@ -290,6 +290,22 @@ bool ScoreManagerInstrumentsController::SetMidiPatch(const ScoreManagerTreeNode*
     return true;
 }
 
+bool ScoreManagerInstrumentsController::SetPercussionMap(const ScoreManagerTreeNode* node, int map) {
+    if (!node)
+        return false;
+    const std::set<int16_t> routes = RoutesOf(TargetsOf(*node));
+    if (routes.empty())
+        return false;
+    InstrumentPlaybackModel& model = CurrentModel();
+    {
+        const PlaybackEdit edit(LibraryString::SetPercussionMapCaption);
+        for (const int16_t route : routes)
+            model.SetRoutePercussionMap(route, map);
+    }
+    RefreshRows(view);
+    return true;
+}
+
 bool ScoreManagerInstrumentsController::SetPlaybackRoute(const ScoreManagerTreeNode* node, int entry, HWND owner) {
     if (!node || entry < 0 || entry >= kFirstPortChoice + kRowPorts)
         return false;

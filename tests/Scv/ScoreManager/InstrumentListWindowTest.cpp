@@ -119,6 +119,18 @@ TEST_F(InstrumentListWindowTest, TheMuteCellMutesTheStaffAsOneUndoStep) {
     EXPECT_EQ(window->CellIcon(1, Window::kSoloColumn), 33);
 }
 
+TEST_F(InstrumentListWindowTest, WhileTheScorePlaysTheChannelIsLockedButTheVolumeIsNot) {
+    {
+        const InstrumentListPlaybackLock playing;
+        Click(0, Window::kChannelColumn);
+        EXPECT_EQ(window->Editor(), nullptr) << "the channel is locked while the score plays";
+        EXPECT_TRUE(Type(0, Window::kVolumeColumn, u"90"));
+    }
+    EXPECT_EQ(window->CellText(0, Window::kVolumeColumn), u"90");
+    EXPECT_TRUE(Type(0, Window::kChannelColumn, u"5")) << "unlocked when the score stops";
+    EXPECT_EQ(window->CellText(0, Window::kChannelColumn), u"5");
+}
+
 TEST_F(InstrumentListWindowTest, TypedValuesOutsideTheirRangeAreRefusedWithTheRangeAlert) {
     RecordingUiService& ui = ResetRecordingUiService();
     struct Case {
