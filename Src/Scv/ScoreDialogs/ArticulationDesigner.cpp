@@ -2,8 +2,10 @@
 
 #include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Records/ArticDefMaintenance.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Output/FontState.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFont.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvString.h"
@@ -229,6 +231,8 @@ int PreviewCallback(HWND window, UINT message, WPARAM, LPARAM, void* userData) {
 }
 
 bool DesignerState::Save(HWND dialog) {
+    // The definition and the assignments it moves are one undo step.
+    const KeptEdit edit(LibraryString::ChangeArticulationsCaption);
     const bool characters = !Checked(dialog, add::kMainShape) && !Checked(dialog, add::kAltShape);
     const bool autoOff = GetDlgComboSelection(dialog, add::kAutoPosition) <= 1;
     uint16_t copy = 0;
