@@ -155,6 +155,7 @@ void UInstrumentListWindow::Clear() {
     expanded_.clear();
     percussion_.clear();
     slotCount_ = 0;
+    selectedRow_ = -1;
     InvalidateRows();
 }
 
@@ -403,6 +404,7 @@ void UInstrumentListWindow::SetViewMode(View mode) {
         return;
     viewMode_ = mode;
     topRow_ = 0;
+    selectedRow_ = -1;
     UpdateControls();
     ComputeColumns();
     PlaceColumnHeaders();

@@ -122,6 +122,8 @@ public:
     RECT CellRect(int row, int column) const;
     DocumentInstrumentList* List() const { return list_.get(); }
     HWND Editor() const { return editor_; }
+    HWND RowsWindow() const { return rows_.m_hWnd; }
+    int SelectedRow() const { return selectedRow_; }
 
     // The cell input (mouse on the rows, the editor's end).
     bool OnListMouse(POINT point, UINT keys, UINT message);
@@ -184,6 +186,8 @@ private:
     View viewMode_ = kStaffView;
     int slotCount_ = 0;
     int topRow_ = 0;
+    // The row the last press selected (-1 none).
+    int selectedRow_ = -1;
     bool shown_ = false;
     bool locked_ = false;
     bool created_ = false;

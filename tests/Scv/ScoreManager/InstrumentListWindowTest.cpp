@@ -13,6 +13,7 @@
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Menus.h"
+#include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/MidiSetup/PercussionMenus.h"
 #include "Scv/Playback/InstrumentPlaybackModel.h"
@@ -129,6 +130,31 @@ TEST_F(InstrumentListWindowTest, WhileTheScorePlaysTheChannelIsLockedButTheVolum
     EXPECT_EQ(window->CellText(0, Window::kVolumeColumn), u"90");
     EXPECT_TRUE(Type(0, Window::kChannelColumn, u"5")) << "unlocked when the score stops";
     EXPECT_EQ(window->CellText(0, Window::kChannelColumn), u"5");
+}
+
+TEST_F(InstrumentListWindowTest, APressSelectsItsRowWhoseInstrumentCellShowsInvertedInTheInstrumentView) {
+    const auto darkInInstrumentCell = [this](int row) {
+        HWND rows = window->RowsWindow();
+        InvalidateRect(rows, nullptr, FALSE);
+        UpdateWindow(rows);
+        const RECT cell = window->CellRect(row, Window::kInstrumentColumn);
+        // The cell's left part holds no text: window colour, or its inverse.
+        const DWORD pixel = WindowCore::BackingPixel(rows, cell.left + 2, cell.top + 2);
+        return (pixel & 0xFF) < 0x80;
+    };
+    window->Show(true);
+    Click(1, Window::kMuteColumn);
+    EXPECT_EQ(window->SelectedRow(), 1);
+    EXPECT_FALSE(darkInInstrumentCell(1)) << "not inverted in the staff view";
+    window->SetViewMode(Window::kInstrumentView);
+    EXPECT_EQ(window->SelectedRow(), -1) << "the view's rows are other rows";
+    ASSERT_EQ(window->CountRows(), 2);
+    Click(1, Window::kMuteColumn);
+    EXPECT_TRUE(darkInInstrumentCell(1));
+    EXPECT_FALSE(darkInInstrumentCell(0));
+    Click(0, Window::kMuteColumn);
+    EXPECT_TRUE(darkInInstrumentCell(0)) << "the selection moves";
+    EXPECT_FALSE(darkInInstrumentCell(1));
 }
 
 TEST_F(InstrumentListWindowTest, TypedValuesOutsideTheirRangeAreRefusedWithTheRangeAlert) {
