@@ -743,9 +743,9 @@ TEST_F(InPlaceRedrawTest, AnArticulationsContextMenuComesFromItsOwner) {
 
     TM_MOUSECLICK_DATA elsewhere = record;
     elsewhere.x += 40;
-    offered = 0;
+    offered.clear();
     EXPECT_TRUE(GetCurrentTool().OnContextMenu(&elsewhere));
-    EXPECT_EQ(offered, 0);
+    EXPECT_TRUE(offered.empty());
 
     WindowCore::SetMenuRobot([](HMENU) { return 15001u; });
     EXPECT_TRUE(GetCurrentTool().OnContextMenu(&record));
