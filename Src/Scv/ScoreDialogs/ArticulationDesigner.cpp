@@ -2,8 +2,10 @@
 
 #include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Records/ArticDefMaintenance.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Output/FontState.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFont.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvString.h"
@@ -11,10 +13,10 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Dialogs/SpinControl.h"
-#include "Scv/Dialogs/TextPreview.h"
 #include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
 #include "Scv/ScoreDialogs/SymbolSelectDialog.h"
 #include "Scv/Text/FontDialogs.h"
+#include "Scv/Views/PreviewPaint.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
@@ -35,6 +37,7 @@ constexpr int16_t kNewVerticalPosition = 24;
 // Copies of a definition's symbol: the run length of a horizontal copy, and how far below a vertical one reaches.
 constexpr int16_t kCopyDistance = 24;
 constexpr int kNeutralPercent = 100;
+constexpr int32_t kFullSize = 100;
 // The playback kinds' values (first index of the pair) and their percent flags, by kind 2-4.
 constexpr int kKindIndex[] = {ArticDef::kStartTopNote, ArticDef::kDurTopNote, ArticDef::kAmpTopNote};
 constexpr uint16_t kKindPercent[] = {kStartPercent, kDurPercent, kAmpPercent};
@@ -61,11 +64,20 @@ bool KindNeutral(const ArticDef& def, int kind) {
     return def.placement19to24[at] == neutral && def.placement19to24[at + 1] == neutral;
 }
 
+struct DesignerState;
+
+// What a symbol preview window shows: the main or the flipped symbol of the definition being edited.
+struct PreviewBinding {
+    DesignerState* state = nullptr;
+    bool main = true;
+};
+
 struct DesignerState {
     int16_t number = 0;
     ArticDef def, loaded;
     int kind = 1;
     USpinControl spin;
+    PreviewBinding mainPreview{this, true}, altPreview{this, false};
 
     void LoadDefinition(int16_t n) {
         number = n != 0 ? n : FreeArticDefNumber();
@@ -127,14 +139,11 @@ struct DesignerState {
         Enable(dialog);
     }
     void ShowPreviews(HWND dialog) const {
-        const auto text = [](int32_t c) {
-            const char16_t u[2] = {static_cast<char16_t>(c), 0};
-            return ScvString(ScvUString(u));
-        };
-        SetTextPreviewFont(dialog, add::kMainPreview, def.GetMainFont());
-        SetTextPreviewText(dialog, add::kMainPreview, text(def.MainChar()));
-        SetTextPreviewFont(dialog, add::kAltPreview, def.GetAltFont());
-        SetTextPreviewText(dialog, add::kAltPreview, text(def.AltChar()));
+        for (int id : {add::kMainPreview, add::kAltPreview})
+            if (HWND preview = GetDlgItem(dialog, id)) {
+                InvalidateRect(preview, nullptr, TRUE);
+                UpdateWindow(preview);
+            }
     }
     void Enable(HWND dialog) const {
         const bool autoOff = GetDlgComboSelection(dialog, add::kAutoPosition) <= 1;
@@ -166,14 +175,64 @@ template <typename Change> bool ChangeAssignmentsOf(int16_t number, Change chang
     return any;
 }
 
-int32_t MainCharWidth(const ArticDef& def) {
-    const SCVPAINT measuring(100);
-    SetCurrentFont(def.GetMainFont());
+// The width of a character in its font at full size (MVPU, rounded).
+int32_t CharWidth(int32_t character, const MENSORFONT& font) {
+    const SCVPAINT measuring(kFullSize);
+    SetCurrentFont(font);
     EGraphicsContext* context = CurrentContext();
-    return context ? static_cast<int32_t>(std::lround(GetCharWidth(*context, def.MainChar(), 1))) : 0;
+    return context ? static_cast<int32_t>(std::lround(GetCharWidth(*context, character, 1))) : 0;
+}
+
+int32_t MainCharWidth(const ArticDef& def) {
+    return CharWidth(def.MainChar(), def.GetMainFont());
+}
+
+// A symbol preview: the shape fitted into the window, or the character in its font, centred on the window's middle
+// and made smaller when it takes more than three quarters of the width.
+void PaintArticPreview(HWND window, const PreviewBinding& binding) {
+    const DesignerState& state = *binding.state;
+    const ArticDef& def = state.def;
+    HWND dialog = GetParent(window);
+    if (Checked(dialog, binding.main ? add::kMainShape : add::kAltShape)) {
+        PaintShapePreviewWindow(window, static_cast<uint16_t>(binding.main ? def.mainShape : def.flipShape), 0);
+        return;
+    }
+    const int32_t character = binding.main ? def.MainChar() : def.AltChar();
+    const MENSORFONT font = binding.main ? def.GetMainFont() : def.GetAltFont();
+    RECT client{};
+    GetClientRect(window, &client);
+    int32_t widthMvpu = 0;
+    {
+        const SCVPAINT measuring(kFullSize);
+        widthMvpu = GetGState().DeviceToMVPUX(client.right - client.left);
+    }
+    const float zoom = static_cast<float>(ArticPreviewPercent(widthMvpu, CharWidth(character, font)));
+    PaintPreviewWindow(window, zoom, [&](const RECT& area) {
+        GState& g = GetGState();
+        g.SetOrigin(0, 0);
+        g.SetPageHeight(0);
+        SetCurrentFont(font);
+        EGraphicsContext* context = CurrentContext();
+        if (!context)
+            return;
+        const auto w = static_cast<int32_t>(std::lround(GetCharWidth(*context, character, 1)));
+        const int32_t x = g.DeviceToMVPUX(area.left + (area.right - area.left) / 2 - g.MVPUToDeviceX(w) / 2);
+        const int32_t y = g.DeviceToMVPUY(-(area.top + area.bottom) / 2);
+        DrawCharGetX(*context, character, x, y, true, 0);
+    });
+}
+
+int PreviewCallback(HWND window, UINT message, WPARAM, LPARAM, void* userData) {
+    const auto* binding = static_cast<const PreviewBinding*>(userData);
+    if (message != WM_PAINT || !binding || !binding->state)
+        return 0;
+    PaintArticPreview(window, *binding);
+    return 1;
 }
 
 bool DesignerState::Save(HWND dialog) {
+    // The definition and the assignments it moves are one undo step.
+    const KeptEdit edit(LibraryString::ChangeArticulationsCaption);
     const bool characters = !Checked(dialog, add::kMainShape) && !Checked(dialog, add::kAltShape);
     const bool autoOff = GetDlgComboSelection(dialog, add::kAutoPosition) <= 1;
     uint16_t copy = 0;
@@ -297,8 +356,8 @@ int DesignerCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, vo
         FillComboFromResource(dialog, add::kAutoPosition, add::kAutoList);
         FillComboFromResource(dialog, add::kCopyCombo, add::kCopyList);
         FillComboFromResource(dialog, add::kPlaybackKind, add::kPlaybackList);
-        CreateTextPreview(dialog, add::kMainPreview);
-        CreateTextPreview(dialog, add::kAltPreview);
+        ReplaceDlgItemWithDispWindow(&dialog, add::kMainPreview, PreviewCallback, &state->mainPreview);
+        ReplaceDlgItemWithDispWindow(&dialog, add::kAltPreview, PreviewCallback, &state->altPreview);
         state->Show(dialog);
         state->spin.Init(dialog, add::kSpin, 1, std::max<int>(state->number, FreeArticDefNumber()), state->number,
                          state);
@@ -387,6 +446,14 @@ uint16_t SetArticAutoPosition(uint16_t flags, int item) {
     if (item >= 2 && item < static_cast<int>(std::size(kModeOfItem)))
         flags = static_cast<uint16_t>(flags | kAuto | kModeOfItem[item]);
     return flags;
+}
+
+int32_t ArticPreviewPercent(int32_t widthMvpu, int32_t charWidth) {
+    constexpr int32_t kQuarters = 4, kShownQuarters = 3;
+    if (kShownQuarters * widthMvpu / kQuarters >= charWidth)
+        return kFullSize;
+    const int32_t percent = widthMvpu * kFullSize * kShownQuarters / (charWidth * kQuarters);
+    return percent != 0 ? percent : kFullSize;
 }
 
 int GetArticPlaybackKind(const ArticDef& def) {

@@ -27,6 +27,9 @@ bool RunArticulationDesigner(HWND parent, int16_t& number);
 // The item of the automatic-position combo for a definition's flags, and the flags for an item.
 int GetArticDesignerPositionItem(uint16_t flags);
 uint16_t SetArticAutoPosition(uint16_t flags, int item);
+// The zoom percent at which a symbol preview of that width (MVPU at full size) shows a character of that width:
+// full size while it takes at most three quarters of the width, else the size at which it takes three quarters.
+int32_t ArticPreviewPercent(int32_t widthMvpu, int32_t charWidth);
 // The playback values' kind: 1 none, 2 start, 3 duration, 4 amplitude; the first that is not neutral.
 int GetArticPlaybackKind(const ArticDef& def);
 // Whether all six playback values are neutral (0 without percent flags, or 100 with all three).

@@ -276,6 +276,10 @@ void UInstrumentListWindow::DrawRow(CDC& dc, int row, const RECT& line) {
         dc.DrawText(text.c_str(), static_cast<int>(text.size()), &cell,
                     DT_SINGLELINE | DT_VCENTER | (name ? DT_END_ELLIPSIS : DT_CENTER));
     }
+    // In instrument view the selected row's instrument cell shows inverted.
+    if (viewMode_ == kInstrumentView && row == selectedRow_)
+        if (const RECT cell = CellRect(row, kInstrumentColumn); cell.left < cell.right)
+            WindowCore::InvertArea(dc, cell);
 }
 
 bool UInstrumentListWindow::OnListMouse(POINT point, UINT keys, UINT message) {
@@ -287,6 +291,11 @@ bool UInstrumentListWindow::OnListMouse(POINT point, UINT keys, UINT message) {
     if (row < 0 || row >= CountRows() || column < 0) {
         EndCellEdit(false, true);
         return true;
+    }
+    // A press selects its row, as in a list box.
+    if (row != selectedRow_) {
+        selectedRow_ = row;
+        InvalidateRows();
     }
     const RowRef ref = RowAt(row);
     if (viewMode_ == kStaffView && ref.audioTrack && column != kMuteColumn && column != kSoloColumn &&

@@ -8,6 +8,7 @@
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Scv/Playback/InstrumentPlaybackModel.h"
+#include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Win/Prefs/WindowPositions.h"
 
 #include <algorithm>
@@ -56,6 +57,12 @@ void ToggleInstrumentListWindow() {
 
 bool IsInstrumentListShown() {
     return theInstrumentListWindow && theInstrumentListWindow->IsShownFlag();
+}
+
+void SetInstrumentListPlaybackLock(bool locked) {
+    if (theInstrumentListWindow)
+        theInstrumentListWindow->SetPlaybackLock(locked);
+    SetScoreManagerPlaybackActive(locked);
 }
 
 void ShowRangeAlert(HWND owner, int low, int high, UINT labelId) {
@@ -148,6 +155,7 @@ void UInstrumentListWindow::Clear() {
     expanded_.clear();
     percussion_.clear();
     slotCount_ = 0;
+    selectedRow_ = -1;
     InvalidateRows();
 }
 
@@ -396,6 +404,7 @@ void UInstrumentListWindow::SetViewMode(View mode) {
         return;
     viewMode_ = mode;
     topRow_ = 0;
+    selectedRow_ = -1;
     UpdateControls();
     ComputeColumns();
     PlaceColumnHeaders();

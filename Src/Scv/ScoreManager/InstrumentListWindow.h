@@ -122,6 +122,8 @@ public:
     RECT CellRect(int row, int column) const;
     DocumentInstrumentList* List() const { return list_.get(); }
     HWND Editor() const { return editor_; }
+    HWND RowsWindow() const { return rows_.m_hWnd; }
+    int SelectedRow() const { return selectedRow_; }
 
     // The cell input (mouse on the rows, the editor's end).
     bool OnListMouse(POINT point, UINT keys, UINT message);
@@ -184,6 +186,8 @@ private:
     View viewMode_ = kStaffView;
     int slotCount_ = 0;
     int topRow_ = 0;
+    // The row the last press selected (-1 none).
+    int selectedRow_ = -1;
     bool shown_ = false;
     bool locked_ = false;
     bool created_ = false;
@@ -203,3 +207,14 @@ void DestroyInstrumentListWindow();
 // MIDI > Instrument List: shows the window when it is hidden, else hides it.
 void ToggleInstrumentListWindow();
 bool IsInstrumentListShown();
+// Playback start (true) and stop (false): locks or unlocks the window's instrument edits, then tells the Score
+// Manager, each when it exists.
+void SetInstrumentListPlaybackLock(bool locked);
+// Holds the lock while the score plays.
+class InstrumentListPlaybackLock {
+public:
+    InstrumentListPlaybackLock() { SetInstrumentListPlaybackLock(true); }
+    ~InstrumentListPlaybackLock() { SetInstrumentListPlaybackLock(false); }
+    InstrumentListPlaybackLock(const InstrumentListPlaybackLock&) = delete;
+    InstrumentListPlaybackLock& operator=(const InstrumentListPlaybackLock&) = delete;
+};

@@ -10,6 +10,7 @@
 #include "Scv/Dialogs/DropDownCells.h"
 #include "Scv/Dialogs/ScoreManagerCells.h"
 #include "Scv/Instruments/InstrumentData.h"
+#include "Scv/MidiSetup/MenuCells.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/ScoreManager/ScoreManagerNodes.h"
 #include "Scv/Win/Prefs/Settings.h"
@@ -467,7 +468,19 @@ void SVScoreInstrumentTable::AddCellControls(int32_t instrumentId, ScoreManagerT
         AddCellControl(row, column, std::move(icon), u"", state + kIconBase);
     }
     AddCellControl(row, kDeviceColumn, std::make_unique<SVTableCellComboBox>(), node.GetPortChoices(), 0);
-    SetText(row, kSoundColumn, node.GetSoundName());
+    // The sound is the route's MIDI patch, chosen from the patch menu of its channel.
+    auto sound = std::make_unique<SVTableCellMidnamPatchPopupMenu>();
+    node.GetPatch(&sound->patch);
+    sound->menuIndex =
+        static_cast<int16_t>(node.GetPort() == NodeValue::kMixed ? NodeValue::kNone : node.GetChannel(false));
+    sound->route = node.GetRouteID();
+    AddCellControl(row, kSoundColumn, std::move(sound), u"", NodeValue::kNone);
+    AddCellControl(row, kPercussionMapColumn, std::make_unique<SVTableCellPercMIDIMap>(), u"",
+                   node.IsPercussion() ? node.GetRouteID() : NodeValue::kNone);
+}
+
+const SVTableCellMidnamPatchPopupMenu* SVScoreInstrumentTable::PatchCellAt(int row) const {
+    return dynamic_cast<const SVTableCellMidnamPatchPopupMenu*>(FindCellControl(row, kSoundColumn));
 }
 
 void SVScoreInstrumentTable::AddCellControl(int row, int column, std::unique_ptr<SVTableCellCtrl> control,
@@ -616,7 +629,9 @@ LRESULT SVScoreInstrumentTable::OnCellControlChanged(WPARAM code, LPARAM value) 
     // A pressed switch and a chosen item are edits of the cell for the page.
     if (static_cast<int>(code) == CELL_BUTTON_PRESSED)
         QueueEndEdit(currentRow_, currentColumn_, u"1");
-    else if (static_cast<int>(code) == CELL_ITEM_CHOSEN && currentColumn_ == kDeviceColumn)
+    else if (static_cast<int>(code) == CELL_ITEM_CHOSEN &&
+             (currentColumn_ == kDeviceColumn || currentColumn_ == kSoundColumn ||
+              currentColumn_ == kPercussionMapColumn))
         QueueEndEdit(currentRow_, currentColumn_, Number(static_cast<int>(value)));
     return 1;
 }

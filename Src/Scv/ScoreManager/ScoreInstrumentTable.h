@@ -18,6 +18,7 @@
 #include <vector>
 
 class ScoreManagerTreeNode;
+class SVTableCellMidnamPatchPopupMenu;
 
 class SVScoreInstrumentTable : public SVEditableTable {
 public:
@@ -92,6 +93,8 @@ public:
     ScoreManagerTreeNode* NodeAt(int row) const;
     std::u16string TreeLabel(const ScoreManagerTreeNode& node) const;
     SVTableCellCtrl* FindCellControl(int row, int column) const;
+    // The sound cell of the row, whose patch is the one last chosen from its menu; null when it has none.
+    const SVTableCellMidnamPatchPopupMenu* PatchCellAt(int row) const;
     // The cell's rectangle in the table's client coordinates.
     RECT CellRect(int row, int column);
 

@@ -313,6 +313,11 @@ bool ScoreManagerChangeInstrument(int instrument, const std::deque<int16_t>& sta
     return controller && controller->Instruments().ChangeInstrument(instrument, staves);
 }
 
+void SetScoreManagerPlaybackActive(bool active) {
+    if (controller)
+        controller->SetPlaybackActive(active);
+}
+
 bool IsScoreManagerRedrawPending() {
     const ScoreManagerInstrumentsView* page = InstrumentsView();
     return page && page->redrawPending;

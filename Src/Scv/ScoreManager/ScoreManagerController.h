@@ -134,6 +134,9 @@ void AskAndReassignPlaybackSounds(HWND owner);
 void AutoGroupScoreManagerInstruments();
 // The staves take the instrument (the staff tool's change of instrument).
 bool ScoreManagerChangeInstrument(int instrument, const std::deque<int16_t>& staves);
+// Playback start and stop: the Score Manager's pages are read-only while the score plays. Nothing without a
+// controller.
+void SetScoreManagerPlaybackActive(bool active);
 bool IsScoreManagerRedrawPending();
 bool IsScoreManagerRebuildPending();
 

@@ -11,6 +11,7 @@
 #include "Scv/Dialogs/DlgListHelpers.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/Instruments/InstrumentPopup.h"
+#include "Scv/MidiSetup/MenuCells.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Prefs/Settings.h"
 
@@ -562,6 +563,13 @@ void SVScoreInstrumentsPage::OnPlaybackCellEdited(int row, int column, ScoreMana
             break;
         case Table::kChannelColumn:
             changed = numeric && controller->SetChannel(&node, static_cast<int>(number) - 1);
+            break;
+        case Table::kSoundColumn:
+            if (const SVTableCellMidnamPatchPopupMenu* cell = table_.PatchCellAt(row))
+                changed = controller->SetMidiPatch(&node, cell->patch);
+            break;
+        case Table::kPercussionMapColumn:
+            changed = numeric && controller->SetPercussionMap(&node, static_cast<int>(number));
             break;
         default:
             return;

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -398,13 +399,16 @@ bool ScoreManagerInstrumentsController::DeleteNode(const ScoreManagerTreeNode* n
         StartEditTransaction(LibraryString::DeleteStavesCaption, false, 0, nullptr, nullptr);
         std::vector<GroupsForPart> parts;
         CaptureGroupsForParts(parts, staves, false);
-        const uint16_t entered = GetCurrentPartId();
+        uint16_t entered = GetCurrentPartId();
+        std::set<uint16_t> showing;
         for (const int16_t staff : staves) {
             // Out of every linked part that shows it, then out of the score with its music and records.
             ForEachPart(
-                [staff](uint16_t) {
-                    if (const int slot = InstToSlot(kScoreIUList, staff, -1); slot != 0)
+                [staff, &showing](uint16_t part) {
+                    if (const int slot = InstToSlot(kScoreIUList, staff, -1); slot != 0) {
                         RemoveStaffFromLists(staff, kScoreIUList, slot, false, true);
+                        showing.insert(part);
+                    }
                     return true;
                 },
                 true);
@@ -420,6 +424,19 @@ bool ScoreManagerInstrumentsController::DeleteNode(const ScoreManagerTreeNode* n
         }
         SetCurrentPart(entered, false);
         RestoreGroupsForParts(parts, staves.front(), staves.back());
+        // A linked part that showed only these staves goes with them.
+        for (const uint16_t part : showing) {
+            SetCurrentPart(part, false);
+            const bool empty = CountInstruments(kScoreIUList, -1) == 0;
+            SetCurrentPart(SCORE_PART_ID, false);
+            if (!empty)
+                continue;
+            ClearPartData(part);
+            SVPartDefinition::DeletePart(part);
+            if (part == entered)
+                entered = SCORE_PART_ID;
+        }
+        SetCurrentPart(entered, false);
         RedrawAndRelayout();
         EndEditTransaction(false, true);
     }

@@ -181,6 +181,8 @@ public:
     bool SetChannel(const ScoreManagerTreeNode* node, int channel);
     bool SetProgram(const ScoreManagerTreeNode* node, int program);
     bool SetMidiPatch(const ScoreManagerTreeNode* node, const ScvPatch& patch);
+    // The percussion map of the row's routes: its index in the program's library of maps (-1 none).
+    bool SetPercussionMap(const ScoreManagerTreeNode* node, int map);
     bool SetPlaybackRoute(const ScoreManagerTreeNode* node, int entry, HWND owner);
 
 private:

@@ -155,6 +155,25 @@ void RefreshRows(ScoreManagerInstrumentsView* view) {
         view->RefreshTable();
 }
 
+// Every route of the row changed in one playback edit, then the rows shown again; false when the row has none.
+template <class Change>
+bool ChangeRowRoutes(const ScoreManagerTreeNode* node, int32_t caption, ScoreManagerInstrumentsView* view,
+                     Change change) {
+    if (!node)
+        return false;
+    const std::set<int16_t> routes = RoutesOf(TargetsOf(*node));
+    if (routes.empty())
+        return false;
+    InstrumentPlaybackModel& model = CurrentModel();
+    {
+        const PlaybackEdit edit(caption);
+        for (const int16_t route : routes)
+            change(model, route);
+    }
+    RefreshRows(view);
+    return true;
+}
+
 } // namespace
 
 bool ScoreManagerInstrumentsController::ToggleNodeFlag(const ScoreManagerTreeNode* node, bool solo) {
@@ -266,15 +285,8 @@ bool ScoreManagerInstrumentsController::SetProgram(const ScoreManagerTreeNode* n
 }
 
 bool ScoreManagerInstrumentsController::SetMidiPatch(const ScoreManagerTreeNode* node, const ScvPatch& patch) {
-    if (!node)
-        return false;
-    const std::set<int16_t> routes = RoutesOf(TargetsOf(*node));
-    if (routes.empty())
-        return false;
-    InstrumentPlaybackModel& model = CurrentModel();
-    {
-        const PlaybackEdit edit(LibraryString::SetRoutePatchCaption);
-        for (const int16_t route : routes) {
+    return ChangeRowRoutes(
+        node, LibraryString::SetRoutePatchCaption, view, [&patch](InstrumentPlaybackModel& model, int16_t route) {
             // The sound the route names follows its patch: the General MIDI sound of that program.
             PlaybackRoute record = LoadRoute(route);
             std::memset(record.soundId, 0, sizeof record.soundId);
@@ -284,10 +296,13 @@ bool ScoreManagerInstrumentsController::SetMidiPatch(const ScoreManagerTreeNode*
             }
             SaveRoute(route, record);
             model.SetRoutePatch(route, patch);
-        }
-    }
-    RefreshRows(view);
-    return true;
+        });
+}
+
+bool ScoreManagerInstrumentsController::SetPercussionMap(const ScoreManagerTreeNode* node, int map) {
+    return ChangeRowRoutes(
+        node, LibraryString::SetPercussionMapCaption, view,
+        [map](InstrumentPlaybackModel& model, int16_t route) { model.SetRoutePercussionMap(route, map); });
 }
 
 bool ScoreManagerInstrumentsController::SetPlaybackRoute(const ScoreManagerTreeNode* node, int entry, HWND owner) {

@@ -266,7 +266,18 @@ inline constexpr int kDefinition = 50256, kHorizontal = 50259, kVertical = 50261
 
 struct ValuesState {
     ArticAssign assign;
+    int32_t entry = 0;
+    int index = 0;
 };
+
+// The distances of the assignment; the designer may have moved them (centring, copies).
+void ShowAssignDistances(HWND dialog, const ArticAssign& assign) {
+    namespace av = ArticulationValues;
+    SetDlgItemUnits16(dialog, av::kHorizontal, assign.xOffset, CurrentMeasurementUnit);
+    SetDlgItemUnits16(dialog, av::kVertical, assign.yOffset, CurrentMeasurementUnit);
+    SetDlgItemUnits16(dialog, av::kRunLength, assign.run, CurrentMeasurementUnit);
+    SetDlgItemUnits16(dialog, av::kRunLimit, assign.runLimit, CurrentMeasurementUnit);
+}
 
 int ValuesCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
     namespace av = ArticulationValues;
@@ -275,10 +286,7 @@ int ValuesCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userD
         return 0;
     if (message == WM_INITDIALOG) {
         SetDlgItemInt(dialog, av::kDefinition, static_cast<UINT>(state->assign.def), FALSE);
-        SetDlgItemUnits16(dialog, av::kHorizontal, state->assign.xOffset, CurrentMeasurementUnit);
-        SetDlgItemUnits16(dialog, av::kVertical, state->assign.yOffset, CurrentMeasurementUnit);
-        SetDlgItemUnits16(dialog, av::kRunLength, state->assign.run, CurrentMeasurementUnit);
-        SetDlgItemUnits16(dialog, av::kRunLimit, state->assign.runLimit, CurrentMeasurementUnit);
+        ShowAssignDistances(dialog, state->assign);
         CheckDlgButton(dialog, av::kHidden, (state->assign.flags & ArticAssign::kHidden) ? BST_CHECKED : BST_UNCHECKED);
         return 1;
     }
@@ -302,8 +310,12 @@ int ValuesCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userD
         return 1;
     case av::kDesigner: {
         auto number = static_cast<int16_t>(GetDlgItemInt(dialog, av::kDefinition, nullptr, FALSE));
-        if (RunArticulationDesigner(dialog, number))
+        if (RunArticulationDesigner(dialog, number)) {
             SetDlgItemInt(dialog, av::kDefinition, static_cast<UINT>(number), FALSE);
+            // OK writes the fields back: they take what the designer stored in the assignment.
+            if (ArticAssign stored; LoadArticulationAssign(stored, state->entry, state->index))
+                ShowAssignDistances(dialog, stored);
+        }
         return 1;
     }
     case av::kChoose:
@@ -450,7 +462,9 @@ bool MoveSelectedArticulations(int32_t caption, int32_t dx, int32_t dy) {
 
 bool EditArticulationAssignmentValues(const SELECTIONS& handle) {
     ValuesState state;
-    if (!LoadArticulationAssign(state.assign, EntryOfHandle(handle), handle.subKey))
+    state.entry = EntryOfHandle(handle);
+    state.index = handle.subKey;
+    if (!LoadArticulationAssign(state.assign, state.entry, state.index))
         return false;
     if (RunModalDialog(ArticulationValues::kTemplate, ValuesCallback, ArticulationOwner(), &state,
                        ResourceLibraryHandle) != IDOK)

@@ -21,6 +21,7 @@
 #include "Scv/Dialogs/DialogItemValues.h"
 #include "Scv/Edits/RegionCommandDialogs.h"
 #include "Scv/Views/PreviewPaint.h"
+#include "Scv/Views/StaffLineDrawing.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
@@ -118,7 +119,9 @@ void PaintMusic(HWND window, PreviewMusic& music, const std::function<void(const
         g.SetPageHeight(0);
         const int32_t staffTopDevice = (client.bottom - g.MVPUToDeviceY(kStaffHeight)) / 2 - kStaffLift / 2;
         const int32_t top = g.DeviceToMVPUY(-staffTopDevice);
-        DrawStaffLines(g.DeviceToMVPUX(client.left), g.DeviceToMVPUX(client.right - kMusicEndPixels / 2), top);
+        const StDrawEDC target;
+        if (GdiDC* dc = target.GetHDC())
+            DrawStaffLines(*dc, staffTopDevice, 0, client.left, client.right - kMusicEndPixels / 2);
         const TGRAF& graph = music.graph;
         const MusicCharacters& m = GetMusicCharacters();
         for (int i = 0; i < static_cast<int>(music.entryX.size()); ++i) {

@@ -13,6 +13,7 @@
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Menus.h"
+#include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/MidiSetup/PercussionMenus.h"
 #include "Scv/Playback/InstrumentPlaybackModel.h"
@@ -117,6 +118,43 @@ TEST_F(InstrumentListWindowTest, TheMuteCellMutesTheStaffAsOneUndoStep) {
     EXPECT_NE(std::u16string(undo).find(u"Mute"), std::u16string::npos);
     Click(1, Window::kSoloColumn);
     EXPECT_EQ(window->CellIcon(1, Window::kSoloColumn), 33);
+}
+
+TEST_F(InstrumentListWindowTest, WhileTheScorePlaysTheChannelIsLockedButTheVolumeIsNot) {
+    {
+        const InstrumentListPlaybackLock playing;
+        Click(0, Window::kChannelColumn);
+        EXPECT_EQ(window->Editor(), nullptr) << "the channel is locked while the score plays";
+        EXPECT_TRUE(Type(0, Window::kVolumeColumn, u"90"));
+    }
+    EXPECT_EQ(window->CellText(0, Window::kVolumeColumn), u"90");
+    EXPECT_TRUE(Type(0, Window::kChannelColumn, u"5")) << "unlocked when the score stops";
+    EXPECT_EQ(window->CellText(0, Window::kChannelColumn), u"5");
+}
+
+TEST_F(InstrumentListWindowTest, APressSelectsItsRowWhoseInstrumentCellShowsInvertedInTheInstrumentView) {
+    const auto darkInInstrumentCell = [this](int row) {
+        HWND rows = window->RowsWindow();
+        InvalidateRect(rows, nullptr, FALSE);
+        UpdateWindow(rows);
+        const RECT cell = window->CellRect(row, Window::kInstrumentColumn);
+        // The cell's left part holds no text: window colour, or its inverse.
+        const DWORD pixel = WindowCore::BackingPixel(rows, cell.left + 2, cell.top + 2);
+        return (pixel & 0xFF) < 0x80;
+    };
+    window->Show(true);
+    Click(1, Window::kMuteColumn);
+    EXPECT_EQ(window->SelectedRow(), 1);
+    EXPECT_FALSE(darkInInstrumentCell(1)) << "not inverted in the staff view";
+    window->SetViewMode(Window::kInstrumentView);
+    EXPECT_EQ(window->SelectedRow(), -1) << "the view's rows are other rows";
+    ASSERT_EQ(window->CountRows(), 2);
+    Click(1, Window::kMuteColumn);
+    EXPECT_TRUE(darkInInstrumentCell(1));
+    EXPECT_FALSE(darkInInstrumentCell(0));
+    Click(0, Window::kMuteColumn);
+    EXPECT_TRUE(darkInInstrumentCell(0)) << "the selection moves";
+    EXPECT_FALSE(darkInInstrumentCell(1));
 }
 
 TEST_F(InstrumentListWindowTest, TypedValuesOutsideTheirRangeAreRefusedWithTheRangeAlert) {

@@ -1,11 +1,13 @@
 // The playback settings of the Score Manager's rows on a score with a flute and a piano from the instrument
 // database: mute and solo (a piano row of mixed staves comes back on), volume and pan brought into range, the MIDI
-// channel, the program with the sound it names, and the output port, each one undo step through the playback model.
+// channel, the program with the sound it names, the output port and the percussion map, each one undo step through the
+// playback model.
 
 #include "Scv/ScoreManager/ScoreManagerInstruments.h"
 #include "Scv/ScoreManager/ScoreManagerNodes.h"
 
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
@@ -159,6 +161,28 @@ TEST_F(ScoreManagerPlaybackTest, ADeviceEntryRoutesTheRowToAPortOrToNothing) {
     ASSERT_TRUE(controller.SetPlaybackRoute(Row(2), 4, nullptr));
     EXPECT_EQ(Row(2)->GetPort(), 2);
     EXPECT_EQ(Row(2)->children[0]->GetRouteID(), Row(2)->children[1]->GetRouteID());
+}
+
+TEST_F(ScoreManagerPlaybackTest, APercussionMapIsSetOnEveryRouteOfTheRowAsOneStep) {
+    InitPercMidiMaps();
+    PercMidiMap& jazz = PercMidiMapTable().emplace_back();
+    jazz.name = jazz.displayName = u"Jazz";
+    const int jazzIndex = static_cast<int>(PercMidiMapTable().size()) - 1;
+    // The piano's two staves have routes of their own.
+    ASSERT_TRUE(controller.SetChannel(Row(2)->children[1], 9));
+    const int16_t upper = Row(2)->children[0]->GetRouteID(), lower = Row(2)->children[1]->GetRouteID();
+    ASSERT_GE(upper, 0);
+    ASSERT_GE(lower, 0);
+    ASSERT_NE(upper, lower);
+    ASSERT_TRUE(controller.SetPercussionMap(Row(2), jazzIndex));
+    EXPECT_EQ(GetPercMidiMapIndex(LoadRoute(upper).percussionMap), jazzIndex);
+    EXPECT_EQ(GetPercMidiMapIndex(LoadRoute(lower).percussionMap), jazzIndex);
+    EXPECT_EQ(LoadRoute(Row(1)->GetRouteID()).percussionMap, 0) << "the flute's route keeps none";
+    UndoStep();
+    EXPECT_EQ(LoadRoute(upper).percussionMap, 0);
+    EXPECT_EQ(LoadRoute(lower).percussionMap, 0);
+    ASSERT_TRUE(controller.SetPlaybackRoute(Row(1), 1, nullptr));
+    EXPECT_FALSE(controller.SetPercussionMap(Row(1), jazzIndex)) << "a row without a route has no map";
 }
 
 } // namespace

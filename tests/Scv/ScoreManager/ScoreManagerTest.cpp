@@ -449,8 +449,17 @@ TEST_F(ScoreManagerTest, DeletingAnInstrumentRowTakesItsStavesOutOfTheScoreAndIt
         return out;
     };
     ASSERT_EQ(staves(), (std::vector<int16_t>{1, flute, piano, static_cast<int16_t>(piano + 1)}));
+    const auto linkedParts = [] {
+        int count = 0;
+        for (int32_t part = SCORE_PART_ID; GetNextPartID(part);)
+            ++count;
+        return count;
+    };
+    ASSERT_EQ(linkedParts(), 2);
     ASSERT_TRUE(controller.DeleteNode(view.Root()->children[2]));
     EXPECT_EQ(staves(), (std::vector<int16_t>{1, flute}));
+    EXPECT_EQ(linkedParts(), 1) << "the piano's part showed nothing else and goes";
+    EXPECT_EQ(GetCurrentPartId(), SCORE_PART_ID);
     EXPECT_FALSE(StaffSpec::Exists(piano));
     EXPECT_EQ(FindMultiStaffInstGroupOfStaff(piano), 0);
     EXPECT_EQ(view.Root()->children.size(), 2u) << "the rows follow";
@@ -462,6 +471,7 @@ TEST_F(ScoreManagerTest, DeletingAnInstrumentRowTakesItsStavesOutOfTheScoreAndIt
     UndoStep();
     EXPECT_EQ(staves(), (std::vector<int16_t>{1, flute, piano, static_cast<int16_t>(piano + 1)}));
     EXPECT_TRUE(StaffSpec::Exists(piano));
+    EXPECT_EQ(linkedParts(), 2);
 }
 
 } // namespace

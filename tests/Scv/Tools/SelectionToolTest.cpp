@@ -20,6 +20,7 @@
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/Edits/ScvRegion.h"
+#include "Scv/Tools/ArticulationTool.h"
 #include "Scv/Tools/InPlaceRedraw.h"
 #include "Scv/Tools/InPlaceUpdates.h"
 #include "Scv/Tools/ItemRecords.h"
@@ -34,6 +35,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -714,13 +716,17 @@ TEST_F(InPlaceRedrawTest, AnArticulationsContextMenuComesFromItsOwner) {
     record.window = host->view;
     record.x = centre.x, record.y = centre.y;
     EXPECT_TRUE(GetCurrentTool().OnRightMouseDown(&record));
-    int offered = 0;
+    std::vector<UINT> offered;
     WindowCore::SetMenuRobot([&offered](HMENU menu) {
-        offered = GetMenuItemCount(menu);
+        for (int i = 0; i < GetMenuItemCount(menu); ++i)
+            if (const UINT id = GetMenuItemID(menu, i); id != 0 && id != static_cast<UINT>(-1))
+                offered.push_back(id); // not the separator
         return 0u;
     });
     EXPECT_TRUE(GetCurrentTool().OnContextMenu(&record));
-    EXPECT_EQ(offered, 2) << "delete and select";
+    EXPECT_EQ(offered, (std::vector<UINT>{ArticulationCommand::Delete, ArticulationCommand::Select,
+                                          ArticulationCommand::Values}))
+        << "delete, select and edit the values";
     ArticAssign kept;
     EXPECT_TRUE(LoadArticulationAssign(kept, accent.entry, 0)) << "nothing chosen, nothing done";
     ASSERT_NE(Current(), nullptr);
@@ -737,9 +743,9 @@ TEST_F(InPlaceRedrawTest, AnArticulationsContextMenuComesFromItsOwner) {
 
     TM_MOUSECLICK_DATA elsewhere = record;
     elsewhere.x += 40;
-    offered = 0;
+    offered.clear();
     EXPECT_TRUE(GetCurrentTool().OnContextMenu(&elsewhere));
-    EXPECT_EQ(offered, 0);
+    EXPECT_TRUE(offered.empty());
 
     WindowCore::SetMenuRobot([](HMENU) { return 15001u; });
     EXPECT_TRUE(GetCurrentTool().OnContextMenu(&record));

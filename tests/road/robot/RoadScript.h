@@ -23,6 +23,7 @@
 //                                   held from there to the second staff-measure point and let go
 //   right-click measure 2 staff 1 at 25%   the same point pressed with the right button (its context menu opens)
 //   answer-menu Time Signature     answers the next popup menu: its item by the shown text; a greyed item fails
+//   answer-menu General MIDI > 42 Viola   an item of a sub-menu of the popup
 //   answer-file PATH | cancel      answers the next file question (open or save dialog)
 //   answer-folder PATH | cancel    the next folder question
 //   answer-audio-file PATH [mp3]   the next audio file question (a standard audio file unless mp3)

@@ -423,8 +423,26 @@ UINT Robot::ChooseFromPopup(HMENU menu) {
         menuFaults_.push_back("a popup menu opened with no answer-menu before it");
         return 0;
     }
-    const RoadStep answer = menuAnswers_.front();
+    RoadStep answer = menuAnswers_.front();
     menuAnswers_.erase(menuAnswers_.begin());
+    // "Sub-menu > Item" chooses from a sub-menu of the popup.
+    static constexpr char kLevel[] = " > ";
+    for (size_t split; (split = answer.text.find(kLevel)) != std::string::npos;) {
+        const std::string head = answer.text.substr(0, split);
+        HMENU sub = nullptr;
+        for (int i = 0; i < GetMenuItemCount(menu) && !sub; ++i) {
+            WCHAR text[256] = {};
+            GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+            if (ShownItemText(text) == head)
+                sub = GetSubMenu(menu, i);
+        }
+        if (!sub) {
+            menuFaults_.push_back("no sub-menu \"" + head + "\" in the popup menu");
+            return 0;
+        }
+        menu = sub;
+        answer.text = answer.text.substr(split + std::size(kLevel) - 1);
+    }
     std::string items;
     for (int i = 0; i < GetMenuItemCount(menu); ++i) {
         WCHAR text[256] = {};

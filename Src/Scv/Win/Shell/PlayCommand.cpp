@@ -17,6 +17,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Mixer/MixerListener.h"
 #include "Scv/Playback/ExpressivePlayback.h"
+#include "Scv/ScoreManager/InstrumentListWindow.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
@@ -132,7 +133,10 @@ void PlayScoreModal(int16_t staff, int16_t startMeasure, int16_t endMeasure, uin
     SaveProgressState(status);
     const bool sounds = ShowPlayingStatus();
     SetPlaybackAbortHook(PumpMessagesWhilePlaying);
-    RunPlayback(MusicPoint{startMeasure, 0}, 1, request);
+    {
+        const InstrumentListPlaybackLock locked;
+        RunPlayback(MusicPoint{startMeasure, 0}, 1, request);
+    }
     SetPlaybackAbortHook(nullptr);
     ResetMixerMeters();
     if (expressive)

@@ -26,6 +26,7 @@
 #include "Platform/Win32/WideFormat.h"
 #include "Scv/Mixer/MixerListener.h"
 #include "Scv/Playback/ExpressivePlayback.h"
+#include "Scv/ScoreManager/InstrumentListWindow.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
@@ -389,6 +390,7 @@ void SVPlaybackControls::Play() {
     SaveProgressState(status);
     const bool sounds = ShowPlayingStatus();
     SetPlaybackAbortHook(PumpWhilePlaying);
+    const InstrumentListPlaybackLock locked;
     bool again = true;
     while (again) {
         playState_ = PlaybackState::Playing;

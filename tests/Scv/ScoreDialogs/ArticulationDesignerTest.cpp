@@ -1,0 +1,164 @@
+// The articulation designer: its symbol previews show the character in its own font, made smaller when it is wider
+// than three quarters of the preview, or the shape; a copy kind chosen on OK moves the assignments of the
+// articulation with it.
+
+#include "Scv/ScoreDialogs/ArticulationDesigner.h"
+
+#include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/File/Records/ArticDefMaintenance.h"
+#include "Mensor/File/Stores/EntryStore.h"
+#include "Mensor/Nutx/TextFontNames.h"
+#include "Mensor/Output/FontNames.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/WindowPaint.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Win/Mfc/DialogItems.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+namespace add = ArticulationDesignerDialog;
+
+// The music font's accent, and sizes at which it fits the preview and at which it is far wider.
+constexpr int32_t kAccent = 62;
+constexpr int16_t kSmallSize = 24, kHugeSize = 400;
+constexpr int16_t kDefinition = 1;
+// How far below its entry a vertical copy reaches: the assignment's y less the copy distance.
+constexpr int16_t kCopyDistance = 24, kAssignY = 70;
+
+class ArticulationDesignerTest : public ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        ASSERT_EQ(TextFontNames::FindOrAddFontName(0x2002, DefaultMusicFontName, kMusicFontNumber), kMusicFontNumber);
+    }
+    void TearDown() override {
+        WindowCore::SetDialogRobot(nullptr);
+        ScoreTest::TearDown();
+    }
+    static void Define(int16_t size, uint16_t flags = 0) {
+        ArticDef def;
+        def.SetMainChar(kAccent);
+        def.SetAltChar(kAccent);
+        def.fontMain = def.fontAlt = kMusicFontNumber;
+        def.sizeMain = def.sizeAlt = size;
+        def.flags = flags;
+        ASSERT_TRUE(def.Save(kDefinition));
+    }
+    static int32_t EntryWithAssignment() {
+        const int32_t entry = CreateEntry();
+        ENTRYREC record;
+        EXPECT_TRUE(LoadEntry(entry, record));
+        record.flags |= kEntryHasArticulations;
+        EXPECT_TRUE(SaveEntry(record));
+        ArticAssign assign;
+        assign.def = kDefinition;
+        assign.yOffset = kAssignY;
+        EXPECT_GE(AppendArticulationAssign(entry, assign), 0);
+        return entry;
+    }
+    // Runs the designer on the definition; the script acts on it, then the button ends it.
+    bool Run(int button, std::function<void(HWND)> script) {
+        WindowCore::SetDialogRobot([=](HWND dialog, int templateId) {
+            EXPECT_EQ(templateId, add::kTemplate);
+            script(dialog);
+            PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
+        });
+        int16_t number = kDefinition;
+        return RunArticulationDesigner(nullptr, number);
+    }
+    struct Ink {
+        int columns = 0, leftmost = -1, rightmost = -1, width = 0;
+    };
+    // The columns of a preview that hold dark pixels, as painted now.
+    static Ink InkOf(HWND dialog, int id) {
+        HWND preview = GetDlgItem(dialog, id);
+        Ink ink;
+        if (!preview)
+            return ink;
+        InvalidateRect(preview, nullptr, TRUE);
+        UpdateWindow(preview);
+        RECT client{};
+        GetClientRect(preview, &client);
+        ink.width = client.right;
+        for (int x = 0; x < client.right; ++x) {
+            bool dark = false;
+            for (int y = 0; y < client.bottom && !dark; ++y)
+                dark = (WindowCore::BackingPixel(preview, x, y) & 0xFF) < 0x80;
+            if (!dark)
+                continue;
+            ++ink.columns;
+            if (ink.leftmost < 0)
+                ink.leftmost = x;
+            ink.rightmost = x;
+        }
+        return ink;
+    }
+    static void Press(HWND dialog, int id) {
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    }
+};
+
+TEST(ArticPreviewPercentTest, ACharacterWiderThanThreeQuartersIsShownSmaller) {
+    struct Case {
+        int32_t width, character, percent;
+    };
+    for (const Case c :
+         {Case{400, 300, 100}, {400, 10, 100}, {400, 301, 99}, {400, 600, 50}, {400, 0, 100}, {1, 1000, 100}})
+        EXPECT_EQ(ArticPreviewPercent(c.width, c.character), c.percent) << c.width << " " << c.character;
+}
+
+TEST_F(ArticulationDesignerTest, TheSymbolPreviewShowsTheCharacterCentredAndWithinItsWindow) {
+    for (int16_t size : {kSmallSize, kHugeSize}) {
+        Define(size);
+        Ink ink;
+        EXPECT_FALSE(Run(IDCANCEL, [&](HWND dialog) { ink = InkOf(dialog, add::kMainPreview); }));
+        ASSERT_GT(ink.columns, 0) << size;
+        EXPECT_GT(ink.leftmost, 0) << size << ": the character fits the preview";
+        EXPECT_LT(ink.rightmost, ink.width - 1) << size;
+        EXPECT_LE(std::abs((ink.leftmost + ink.rightmost) - ink.width), ink.width / 8) << size << ": centred";
+    }
+}
+
+TEST_F(ArticulationDesignerTest, ChoosingAShapeShowsTheShapeInsteadOfTheCharacter) {
+    Define(kSmallSize);
+    Ink character, shape;
+    Run(IDCANCEL, [&](HWND dialog) {
+        character = InkOf(dialog, add::kMainPreview);
+        CheckRadioButton(dialog, add::kMainShape, add::kMainChar, add::kMainShape);
+        Press(dialog, add::kMainShape);
+        shape = InkOf(dialog, add::kMainPreview);
+    });
+    EXPECT_GT(character.columns, 0);
+    EXPECT_EQ(shape.columns, 0) << "shape 0 is no shape: the preview is empty";
+}
+
+TEST_F(ArticulationDesignerTest, ACopyKindChosenOnOkMovesTheAssignments) {
+    struct Case {
+        int copySelection;
+        int16_t run, runLimit;
+        uint16_t copyFlags;
+    };
+    for (const Case c : {Case{2, kCopyDistance, 0, ArticDef::kHorizontalRun},
+                         {1, 0, static_cast<int16_t>(kAssignY - kCopyDistance), ArticDef::kVerticalRun}}) {
+        Define(kSmallSize);
+        const int32_t entry = EntryWithAssignment();
+        ASSERT_TRUE(Run(IDOK, [&](HWND dialog) {
+            CheckDlgButton(dialog, add::kCopy, BST_CHECKED);
+            Press(dialog, add::kCopy);
+            SetDlgComboSelection(dialog, add::kCopyCombo, c.copySelection);
+        }));
+        EXPECT_EQ(ArticDef(kDefinition).flags & ArticDef::kCopyMask, c.copyFlags) << c.copySelection;
+        ArticAssign assign;
+        ASSERT_TRUE(LoadArticulationAssign(assign, entry, 0));
+        EXPECT_EQ(assign.run, c.run) << c.copySelection;
+        EXPECT_EQ(assign.runLimit, c.runLimit) << c.copySelection;
+    }
+}
+
+} // namespace
