@@ -1563,6 +1563,23 @@ TEST(NoteQueries, TiesRestsGracesAndLayers) {
     EXPECT_EQ(GraceCountBefore(score, second + 2), 0);
     EXPECT_EQ(EarliestLayer(score, 1, 2), 0);
     EXPECT_EQ(NextLayerOverhang(score, first), 0) << "no second layer";
+
+    // A second layer whose frame holds no entries keeps nothing sounding; a whole note in it keeps sounding for
+    // the three quarters after the first note.
+    PerfNote held;
+    held.slot = 1;
+    held.measure = 1;
+    held.layer = 1;
+    held.duration = held.notatedDuration = 4 * kQuarter;
+    MeasureCell cell = score.GetCell(1, 1);
+    cell.layers[1] = LayerRange{score.NoteCount(), score.NoteCount(), 0};
+    score.StoreCell(cell);
+    score.AppendNote(held);
+    EXPECT_EQ(NextLayerOverhang(score, first), 0) << "an empty frame's stand-in";
+    PerfNote& whole = score.NoteAt(cell.layers[1].firstNote);
+    whole.entryNumber = 99;
+    whole.entryFlags = EntryBit::kValid | EntryBit::kNote;
+    EXPECT_EQ(NextLayerOverhang(score, first), 3 * kQuarter);
 }
 
 TEST(DeviceDetection, HostsPortsAndDeviceNames) {

@@ -155,6 +155,9 @@ int32_t NextLayerOverhang(const PerformanceScore& score, int32_t p) {
     const LayerRange& next = score.GetCell(note.slot, note.measure).layers[note.layer + 1];
     if (next.firstNote <= 0 || next.lastNote < next.firstNote || (next.layerFlags & kPlaceholderLayer))
         return 0;
+    // An empty frame's stand-in is no entry of the score: the layer keeps nothing sounding.
+    if (score.GetNote(next.firstNote).entryNumber == 0 && next.firstNote == next.lastNote)
+        return 0;
     const int32_t end = note.position + note.duration;
     int32_t sum = 0;
     for (int32_t k = next.firstNote; k <= next.lastNote; k = NextEntry(score, k)) {
