@@ -1582,6 +1582,34 @@ TEST(NoteQueries, TiesRestsGracesAndLayers) {
     EXPECT_EQ(NextLayerOverhang(score, first), 3 * kQuarter);
 }
 
+TEST(NoteQueries, GraceNotesBeforePlainNotesAndFigures) {
+    PerformanceScore score;
+    FillMeasures(score, {"gnnn", "ggnn", "gnrr"});
+    const int32_t first = score.GetCell(1, 1).layers[0].firstNote, second = score.GetCell(1, 2).layers[0].firstNote,
+                  third = score.GetCell(1, 3).layers[0].firstNote;
+    EXPECT_TRUE(NextEntryPlain(score, first)) << "a single grace note before a quarter";
+    EXPECT_FALSE(NextEntryPlain(score, second)) << "a grace note before another";
+    EXPECT_FALSE(NextEntryPlain(score, second + 1)) << "a grace note after another";
+    EXPECT_TRUE(NextEntryPlain(score, third));
+    score.NoteAt(third + 1).noteFlags |= 0x800000;
+    EXPECT_FALSE(NextEntryPlain(score, third)) << "the next note carries a trill mark";
+    EXPECT_FALSE(NextEntryPlain(score, score.NoteCount() - 1)) << "no next entry";
+
+    // A grace figure: an eighth and two sixteenths after the grace note, or the entry's figure flag.
+    EXPECT_FALSE(IsGraceFigure(score, first)) << "three quarters after it";
+    PerformanceScore figure;
+    FillMeasures(figure, {"gnnnn"});
+    const int32_t g = figure.GetCell(1, 1).layers[0].firstNote;
+    const int32_t lengths[] = {512, 256, 256};
+    for (int k = 0; k < 3; ++k)
+        figure.NoteAt(g + 1 + k).duration = lengths[k];
+    EXPECT_TRUE(IsGraceFigure(figure, g));
+    figure.hostPrefFlags = 1;
+    EXPECT_FALSE(IsGraceFigure(figure, g)) << "the document's own grace option";
+    figure.NoteAt(g).entryFlags2 = 0x100;
+    EXPECT_TRUE(IsGraceFigure(figure, g)) << "the entry's figure flag decides first";
+}
+
 TEST(DeviceDetection, HostsPortsAndDeviceNames) {
     const struct {
         const char* file;

@@ -106,14 +106,8 @@ void AlignSoloDynamics(PerformanceScore& score) {
         !(score.SlotInstrument(region.endSlot).staffFlags & StaffRole::kKeyboardMember))
         return;
     ScorePoint from{region.startMeasure, 0};
-    while (from.measure <= region.endMeasure) {
-        Marking ph;
-        ph.slot = solo;
-        ph.measure = from.measure;
-        ph.position = from.position;
-        PhraseSpan(score, ph);
-        if (!(ph.flags & MarkingFlag::kPhraseHasNotes))
-            break;
+    Marking ph;
+    while (PhraseFrom(score, solo, from, ph)) {
         int32_t own = 0, partner = 0;
         const int16_t level = MarkingLevelAt(score, ph.measure, solo, ph.position, &own);
         const int16_t partnerLevel = MarkingLevelAt(score, ph.measure, upper, ph.position, &partner);
