@@ -23,6 +23,13 @@ constexpr uint32_t kFontTrillNote = 0x800000, kShakeNote = 0x1000000, kNotReatta
 constexpr uint32_t kTremoloNote = 0x8000000;
 constexpr uint32_t kKeptWhenOrnamented = 0xFFFE | 0x60700000;
 constexpr uint32_t kTurnFlag = 0x80000;
+// The turn figure of the jazz font, set by the marking recognition.
+constexpr uint32_t kJazzTurnFlag = 0x4000000;
+// A shake plays a little slower than a trill; the jazz turn's notes last this long.
+constexpr int32_t kShakeRateTenths = 9, kJazzTurnNote = 100, kShakeNoteLength = 110;
+// The guitar and bass guitar indices of the family codes; the smallest bend range a wind's shake bends in.
+constexpr uint32_t kGuitarIndex = 31, kBassGuitarIndex = 32;
+constexpr int16_t kShakeBendRange = 3;
 
 // The entry flags of a note of the second voice or that launches it.
 constexpr uint32_t kSecondVoice = 0x10000000 | 0x20000000;
@@ -281,6 +288,45 @@ OrnamentPlan PlanOrnament(PerformanceScore& score, int32_t i, int32_t tempo, con
             plan.kind |= OrnamentKind::kUnmeasured;
         return plan;
     }
+    // Shakes: to the note a minor third above and back, not speeding up.
+    if (cur.noteFlags & kShakeNote) {
+        plan.kind |= OrnamentKind::kTrill;
+        plan.noteLength = kShakeNoteLength;
+        const uint32_t index = instrument.familyWord & Family::kIndex;
+        if (drum) {
+            if (!PlanTrill(score, cur, tempo, rate, true, plan))
+                return OrnamentPlan{};
+            plan.kind |= OrnamentKind::kUnmeasured;
+        } else if (index == kGuitarIndex || index == kBassGuitarIndex ||
+                   ((instrument.familyWord & Family::kWind) &&
+                    (score.prefSet.block.playbackOptions & PlaybackOption::kShakeBends) &&
+                    score.prefSet.block.pitchBendRange >= kShakeBendRange)) {
+            // Played as a pitch curve, which this run does not draw: the note plays as written.
+            return OrnamentPlan{};
+        } else {
+            plan.noteLength = tempo * kTempoUnit / std::max(rate * kShakeRateTenths / 10, 1) + jitter(-25);
+            plan.pattern = "OQOQO";
+            plan.kind |= OrnamentKind::kPattern | OrnamentKind::kGenerate;
+            plan.accelerate = false;
+        }
+        if (IsPercussion(instrument.familyWord) && ChordTiedForward(score, i)) {
+            const int32_t next = NextEntry(score, i);
+            score.NoteAt(next).noteFlags |= kShakeNote;
+        }
+        return plan;
+    }
+    // The turn of the jazz font: by the step of the next note.
+    if (cur.passFlags & kJazzTurnFlag) {
+        const int32_t next = NextEntry(score, i);
+        const PerfNote& after = score.GetNote(next);
+        const int steps = IsNoteEntry(after) && after.slot == cur.slot ? after.notePitch0 - cur.notePitch0 : 0;
+        plan.pattern = steps == 1 ? "OPONO" : steps == -1 ? "OPO" : steps == 2 || steps == -2 ? "OP" : "";
+        if (plan.pattern.empty())
+            return OrnamentPlan{};
+        plan.kind |= OrnamentKind::kPattern | OrnamentKind::kGenerate | OrnamentKind::kAtEnd;
+        plan.noteLength = kJazzTurnNote;
+        return plan;
+    }
     if (cur.markCodes[0] == 0 && !(cur.passFlags & kTurnFlag))
         return plan;
     if ((cur.passFlags & kTurnFlag) || HasCode(cur, {MarkCode::kTurn, 356, 359})) {
@@ -526,7 +572,8 @@ int32_t RealiseOrnament(PerformanceScore& score, int32_t i, OrnamentPlan plan) {
     // ornament.
     const bool afterOrnament =
         i > 1 && score.GetNote(i - 1).slot == cur.slot && (score.GetNote(i - 1).noteFlags & NoteFlag::kOrnamented);
-    plan.accelerate = (score.prefSet.block.playbackOptions & PlaybackOption::kHumanizeRollsAndTrills) &&
+    plan.accelerate = plan.accelerate &&
+                      (score.prefSet.block.playbackOptions & PlaybackOption::kHumanizeRollsAndTrills) &&
                       !IsPercussion(instrument.familyWord) && (plan.kind & OrnamentKind::kTrill) && !tremolo &&
                       !(cur.noteFlags & kNotReattacked) && !afterOrnament;
     const std::vector<OrnamentNote> notes =
