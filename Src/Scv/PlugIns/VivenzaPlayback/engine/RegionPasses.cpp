@@ -24,7 +24,7 @@ constexpr int kMostSlotsWithKeyboardSolo = 6, kMostSlotsWithSections = 5;
 constexpr uint32_t kAtMeasureStart = 0x04;
 // A solo staff with the two staves of a keyboard.
 constexpr int kSoloWithKeyboardSlots = 3;
-// The solo's copy of the keyboard's mark stands above its staff.
+// The vertical offset of the solo's copy of the keyboard's mark.
 constexpr int16_t kAlignedMarkOffset = -144;
 constexpr int kMostSlotsWithHiddenLayerMarks = 6;
 constexpr int kHiddenLayer = kLayers - 1;
