@@ -2,6 +2,7 @@
 
 #include "Scv/PlugIns/Support/PdkHost.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
+#include "Scv/PlugIns/VivenzaPlayback/instruments/UniversalInstruments.h"
 
 #include <new>
 
@@ -23,6 +24,9 @@ uint32_t Model::Version(uint32_t host) {
 
 void Model::AttachModule(HMODULE module) {
     pdk::SetPlugInModule(module);
+    UniversalInstrumentTable& table = UniversalInstrumentTable::Instance();
+    table.Reset(module);
+    table.Load(kUniversalInstrumentsResource);
 }
 
 HMODULE Model::ModuleHandle() const {

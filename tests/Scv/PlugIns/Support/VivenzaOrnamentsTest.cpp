@@ -4,6 +4,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/Articulations.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Ornaments.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
+#include "Scv/PlugIns/VivenzaPlayback/preferences/VzpSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -289,6 +290,73 @@ TEST(Ornaments, InsertedNotesMoveTheRangesAndFigures) {
     score.InsertNotes(0, 3);
     score.InsertNotes(11, 0);
     EXPECT_EQ(score.NoteCount(), 10) << "no place and no notes: nothing";
+}
+
+// One slot of `family` with two half notes of staff steps `first` and `second`; the first carries the flags.
+void TwoHalves(PerformanceScore& score, uint32_t family, int16_t first, int16_t second, uint32_t noteFlags,
+               uint32_t passFlags) {
+    score.ResetScore(1);
+    score.region = RunRegion{0, 1, 1, 1, 1};
+    score.SetRange(1, 1, 1);
+    MeasureCell cell;
+    cell.slot = 1;
+    cell.measure = 1;
+    cell.measureDuration = 4096;
+    cell.instrument.familyWord = family;
+    cell.layers[0].firstNote = score.NoteCount();
+    cell.layers[0].lastNote = score.NoteCount() + 1;
+    score.StoreCell(cell);
+    for (int k = 0; k < 2; ++k) {
+        PerfNote note;
+        note.slot = 1;
+        note.measure = 1;
+        note.position = k * 2048;
+        note.duration = note.notatedDuration = 2048;
+        note.entryFlags = EntryBit::kValid | EntryBit::kNote;
+        note.noteFlags = NoteFlag::kSounds | (k == 0 ? noteFlags : 0);
+        note.passFlags = k == 0 ? passFlags : 0;
+        note.notePitch0 = k == 0 ? first : second;
+        note.midiKey = 72;
+        score.AppendNote(note);
+    }
+    score.settings.interpretFlags = Interpret::kOrnaments;
+    score.settings.mood = 0;
+}
+
+TEST(Ornaments, ShakesAndTheJazzTurn) {
+    constexpr uint32_t kShake = 0x1000000, kJazzTurn = 0x4000000, kFlute = 0x703, kGuitar = 0x201F, kSnare = 0x803C;
+    const OrnamentRates rates{200, 100, 300};
+    PerformanceScore score;
+    TwoHalves(score, kFlute, 7, 8, kShake, 0);
+    const int32_t first = score.GetCell(1, 1).layers[0].firstNote;
+    score.prefSet.block.playbackOptions = PlaybackOption::kShakeBends;
+    EXPECT_FALSE(PlanOrnament(score, first, 120, rates).kind & OrnamentKind::kGenerate)
+        << "a wind's shake as pitch-bend variations is a pitch curve, not drawn here";
+    score.prefSet.block.playbackOptions = 0;
+    OrnamentPlan plan = PlanOrnament(score, first, 120, rates);
+    EXPECT_EQ(plan.pattern, "OQOQO") << "a shake to the minor third above";
+    EXPECT_TRUE(plan.kind & OrnamentKind::kGenerate);
+    EXPECT_TRUE(plan.kind & OrnamentKind::kTrill);
+    EXPECT_FALSE(plan.accelerate);
+    TwoHalves(score, kGuitar, 7, 8, kShake, 0);
+    EXPECT_FALSE(PlanOrnament(score, first, 120, rates).kind & OrnamentKind::kGenerate)
+        << "a guitar's shake is a pitch curve, not drawn here";
+    TwoHalves(score, kSnare, 7, 8, kShake, 0);
+    plan = PlanOrnament(score, first, 120, rates);
+    EXPECT_TRUE(plan.kind & OrnamentKind::kTremolo) << "a drum's shake is a roll";
+    EXPECT_TRUE(plan.kind & OrnamentKind::kUnmeasured);
+
+    // The jazz turn by the step of the next note.
+    const struct {
+        int16_t next;
+        const char* pattern;
+    } turns[] = {{8, "OPONO"}, {6, "OPO"}, {9, "OP"}, {5, "OP"}, {7, ""}, {10, ""}};
+    for (const auto& t : turns) {
+        TwoHalves(score, kFlute, 7, t.next, 0, kJazzTurn);
+        plan = PlanOrnament(score, first, 120, rates);
+        EXPECT_EQ(plan.pattern, t.pattern) << "next step " << t.next;
+        EXPECT_EQ((plan.kind & OrnamentKind::kAtEnd) != 0, *t.pattern != 0) << "next step " << t.next;
+    }
 }
 
 } // namespace

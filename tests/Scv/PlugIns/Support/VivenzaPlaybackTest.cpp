@@ -1563,6 +1563,51 @@ TEST(NoteQueries, TiesRestsGracesAndLayers) {
     EXPECT_EQ(GraceCountBefore(score, second + 2), 0);
     EXPECT_EQ(EarliestLayer(score, 1, 2), 0);
     EXPECT_EQ(NextLayerOverhang(score, first), 0) << "no second layer";
+
+    // A second layer whose frame holds no entries keeps nothing sounding; a whole note in it keeps sounding for
+    // the three quarters after the first note.
+    PerfNote held;
+    held.slot = 1;
+    held.measure = 1;
+    held.layer = 1;
+    held.duration = held.notatedDuration = 4 * kQuarter;
+    MeasureCell cell = score.GetCell(1, 1);
+    cell.layers[1] = LayerRange{score.NoteCount(), score.NoteCount(), 0};
+    score.StoreCell(cell);
+    score.AppendNote(held);
+    EXPECT_EQ(NextLayerOverhang(score, first), 0) << "an empty frame's stand-in";
+    PerfNote& whole = score.NoteAt(cell.layers[1].firstNote);
+    whole.entryNumber = 99;
+    whole.entryFlags = EntryBit::kValid | EntryBit::kNote;
+    EXPECT_EQ(NextLayerOverhang(score, first), 3 * kQuarter);
+}
+
+TEST(NoteQueries, GraceNotesBeforePlainNotesAndFigures) {
+    PerformanceScore score;
+    FillMeasures(score, {"gnnn", "ggnn", "gnrr"});
+    const int32_t first = score.GetCell(1, 1).layers[0].firstNote, second = score.GetCell(1, 2).layers[0].firstNote,
+                  third = score.GetCell(1, 3).layers[0].firstNote;
+    EXPECT_TRUE(NextEntryPlain(score, first)) << "a single grace note before a quarter";
+    EXPECT_FALSE(NextEntryPlain(score, second)) << "a grace note before another";
+    EXPECT_FALSE(NextEntryPlain(score, second + 1)) << "a grace note after another";
+    EXPECT_TRUE(NextEntryPlain(score, third));
+    score.NoteAt(third + 1).noteFlags |= 0x800000;
+    EXPECT_FALSE(NextEntryPlain(score, third)) << "the next note carries a trill mark";
+    EXPECT_FALSE(NextEntryPlain(score, score.NoteCount() - 1)) << "no next entry";
+
+    // A grace figure: an eighth and two sixteenths after the grace note, or the entry's figure flag.
+    EXPECT_FALSE(IsGraceFigure(score, first)) << "three quarters after it";
+    PerformanceScore figure;
+    FillMeasures(figure, {"gnnnn"});
+    const int32_t g = figure.GetCell(1, 1).layers[0].firstNote;
+    const int32_t lengths[] = {512, 256, 256};
+    for (int k = 0; k < 3; ++k)
+        figure.NoteAt(g + 1 + k).duration = lengths[k];
+    EXPECT_TRUE(IsGraceFigure(figure, g));
+    figure.hostPrefFlags = 1;
+    EXPECT_FALSE(IsGraceFigure(figure, g)) << "the document's own grace option";
+    figure.NoteAt(g).entryFlags2 = 0x100;
+    EXPECT_TRUE(IsGraceFigure(figure, g)) << "the entry's figure flag decides first";
 }
 
 TEST(DeviceDetection, HostsPortsAndDeviceNames) {

@@ -28,7 +28,6 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TimingPasses.h"
-#include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 
 #include <algorithm>
 
@@ -306,7 +305,7 @@ bool RunApply(HWND owner) {
         cell.measure = region.startMeasure;
         score.StoreCell(cell);
     }
-    BuildInstrumentTable(score, InstrumentNames());
+    BuildStaffSections(score);
     if (!AskAboutSharedChannels(score, owner)) {
         // The user keeps the playback as it is: nothing is read or written.
         score.ResetScore(1);
@@ -328,10 +327,14 @@ bool RunApply(HWND owner) {
         if (prefs.continuousDataMode != DataMode::kNoEffect)
             ReadHostMidiData(score);
         CleanCurrentMidiData();
+        BuildStaffSections(score);
         SetSectionFlagsAndStartVolumes(score);
         goOn = RetrieveScoreItems(score);
         if (goOn) {
             SendPitchBendRange(score);
+            if ((settings.optionFlags & Option::kAutomaticExpression) && score.temporaryAdjustments)
+                AlignSoloDynamics(score);
+            ResetHiddenLayerMarks(score);
             RepeatStartTempoPass(score);
             ShowPassText(kInterpretingText);
             if (tempo && (settings.interpretFlags & Interpret::kFermatas)) {

@@ -18,6 +18,12 @@ inline constexpr int16_t kRaw = 21;
 inline constexpr int16_t kTechnique = 22;
 } // namespace ContinuousKind
 
+// MIDI controller numbers the score's own data is read by.
+namespace ControllerNumber {
+inline constexpr int16_t kModulation = 1;
+inline constexpr int16_t kVolume = 7;
+} // namespace ControllerNumber
+
 // The curve of a ramp request (none of the three: a straight line), and the extra step back to 0.
 namespace RampFlag {
 inline constexpr uint32_t kQuadratic = 0x200;

@@ -142,6 +142,22 @@ bool MuteScoreNote(const PerformanceScore& score, int32_t note, bool marked) {
     return saved;
 }
 
+bool ClearSecondFlags(const PerformanceScore& score, int16_t slot, int16_t measure, int16_t layer,
+                      const std::vector<int32_t>& entryNumbers, uint16_t bits) {
+    EXTGF2005a* frame = pdk::SX_LoadTGF(score.region.list, slot, measure, layer, 0, kVersion);
+    if (!frame)
+        return false;
+    if (EXENTRY* entries = LockEntries(frame)) {
+        for (int16_t e = 0; e < frame->entryCount; ++e)
+            if (std::find(entryNumbers.begin(), entryNumbers.end(), entries[e].entryNumber) != entryNumbers.end())
+                entries[e].flags2 = static_cast<uint16_t>(entries[e].flags2 & ~bits);
+        UnlockEntries(frame);
+    }
+    pdk::SX_SaveTGF(frame, kVersion);
+    pdk::SX_FreeTGF(frame, kVersion);
+    return true;
+}
+
 int16_t KeyOf(int16_t step, int16_t alteration, int16_t keySignature) {
     const PlugInNote note{step, alteration, 0, 0};
     return pdk::SX_NoteToMidi(&note, static_cast<uint16_t>(keySignature), kVersion);

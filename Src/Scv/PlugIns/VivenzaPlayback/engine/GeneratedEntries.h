@@ -37,6 +37,11 @@ bool MuteWrittenEntry(const PerformanceScore& score, int32_t first);
 // lets it sound again before it decides anew; false when the frame does not take it.
 bool MuteScoreNote(const PerformanceScore& score, int32_t note, bool marked);
 
+// The second flag word of the frame's entries with these numbers loses `bits`; the frame is saved once. False when
+// the frame does not load.
+bool ClearSecondFlags(const PerformanceScore& score, int16_t slot, int16_t measure, int16_t layer,
+                      const std::vector<int32_t>& entryNumbers, uint16_t bits);
+
 // The MIDI key of a staff step and alteration in the key.
 int16_t KeyOf(int16_t step, int16_t alteration, int16_t keySignature);
 

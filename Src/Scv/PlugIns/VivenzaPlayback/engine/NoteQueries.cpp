@@ -148,12 +148,62 @@ int32_t PrecedingRestTime(const PerformanceScore& score, int32_t& p) {
     return sum;
 }
 
+namespace {
+
+// The trill mark of the fonts on a note (the marking recognition sets it).
+constexpr uint32_t kFontTrillMark = 0x800000;
+// The entry's second flag word marks a grace figure of the score.
+constexpr uint16_t kGraceFigureEntry = 0x100;
+// The document's own grace option (the playback preferences' grace word).
+constexpr uint16_t kDocumentGraceOption = 0x1;
+constexpr int32_t kFigureLengths[] = {kEighth, kSixteenth, kSixteenth};
+
+bool GraceBefore(const PerformanceScore& score, int32_t a) {
+    const PerfNote& note = score.GetNote(a);
+    const PerfNote& before = score.GetNote(ChordStart(score, a) - 1);
+    return SameVoice(before, note) && IsGraceNote(before);
+}
+
+} // namespace
+
+bool NextEntryPlain(const PerformanceScore& score, int32_t a) {
+    if (GraceBefore(score, a))
+        return false;
+    const PerfNote& note = score.GetNote(a);
+    const int32_t next = NextEntry(score, a);
+    if (next <= 0 || next >= score.NoteCount())
+        return false;
+    const PerfNote& n = score.GetNote(next);
+    return SameVoice(n, note) && !IsGraceNote(n) && !(n.noteFlags & kFontTrillMark);
+}
+
+bool IsGraceFigure(const PerformanceScore& score, int32_t a) {
+    const PerfNote& note = score.GetNote(a);
+    if (note.entryFlags2 & kGraceFigureEntry)
+        return true;
+    if ((score.hostPrefFlags & kDocumentGraceOption) || GraceBefore(score, a))
+        return false;
+    int32_t k = a;
+    for (const int32_t length : kFigureLengths) {
+        k = NextEntry(score, k);
+        if (k <= 0 || k >= score.NoteCount())
+            return false;
+        const PerfNote& n = score.GetNote(k);
+        if (!SameVoice(n, note) || IsGraceNote(n) || n.duration != length)
+            return false;
+    }
+    return true;
+}
+
 int32_t NextLayerOverhang(const PerformanceScore& score, int32_t p) {
     const PerfNote& note = score.GetNote(p);
     if (p <= 0 || note.layer >= kLayers - 1)
         return 0;
     const LayerRange& next = score.GetCell(note.slot, note.measure).layers[note.layer + 1];
     if (next.firstNote <= 0 || next.lastNote < next.firstNote || (next.layerFlags & kPlaceholderLayer))
+        return 0;
+    // An empty frame's stand-in is no entry of the score: the layer keeps nothing sounding.
+    if (score.GetNote(next.firstNote).entryNumber == 0 && next.firstNote == next.lastNote)
         return 0;
     const int32_t end = note.position + note.duration;
     int32_t sum = 0;

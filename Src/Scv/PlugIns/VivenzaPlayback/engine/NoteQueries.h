@@ -38,6 +38,13 @@ int32_t GraceCountBefore(const PerformanceScore& score, int32_t i);
 // Whether the next sounding entry of the slot starts where note i ends and holds its key (with `generatedOnly`, in
 // a note the run made); that note is marked as the continuation (pass flag bit 31).
 bool FollowedBySamePitch(PerformanceScore& score, int32_t i, bool generatedOnly);
+// A single grace note before a plain note: the entry before note a is no grace note of its slot, and the next
+// entry of the slot is there, is no grace note and carries no trill mark of the fonts.
+bool NextEntryPlain(const PerformanceScore& score, int32_t a);
+// The grace note at a leads a figure the grace time of its own plays (not a quick grace on the beat): its entry's
+// figure flag, else, unless the document plays grace notes by its own option, no grace note before it and the
+// next three entries of the slot a quarter and two eighths.
+bool IsGraceFigure(const PerformanceScore& score, int32_t a);
 // The next entry is a sounding grace note of the same slot.
 bool NextEntryIsGrace(const PerformanceScore& score, int32_t i);
 // A note (longer than a sixteenth, or of no length) on the second half of a beat of quarters.

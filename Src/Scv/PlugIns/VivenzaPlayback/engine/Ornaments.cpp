@@ -23,9 +23,26 @@ constexpr uint32_t kFontTrillNote = 0x800000, kShakeNote = 0x1000000, kNotReatta
 constexpr uint32_t kTremoloNote = 0x8000000;
 constexpr uint32_t kKeptWhenOrnamented = 0xFFFE | 0x60700000;
 constexpr uint32_t kTurnFlag = 0x80000;
+// The turn figure of the jazz font, set by the marking recognition.
+constexpr uint32_t kJazzTurnFlag = 0x4000000;
+// A shake plays a little slower than a trill; the jazz turn's notes last this long.
+constexpr int32_t kShakeRateTenths = 9, kJazzTurnNote = 100, kShakeNoteLength = 110;
+// The guitar and bass guitar indices of the family codes; the smallest bend range a wind's shake bends in.
+constexpr uint32_t kGuitarIndex = 31, kBassGuitarIndex = 32;
+constexpr int16_t kShakeBendRange = 3;
 
 // The entry flags of a note of the second voice or that launches it.
 constexpr uint32_t kSecondVoice = 0x10000000 | 0x20000000;
+// A grace note a former decision settled keeps its own playing.
+constexpr uint32_t kGraceSettled = 0x20000;
+// The main note a grace note on the beat delays.
+constexpr uint32_t kDelayedByGrace = 0x10;
+// Bits 1 to 15 of a note's flags: what a silenced grace note keeps.
+constexpr uint32_t kLowFlagsButSounding = 0xFFFE;
+// The grace time of baroque ornaments and grace figures, by the main note's length: a long note's (above a
+// dotted eighth), a dotted eighth's, and the share of a shorter one.
+constexpr int32_t kLongGraceNote = 450, kDottedEighthGrace = 256, kDottedEighth = 768;
+constexpr double kShortGraceShare = 2.2;
 
 bool HasCode(const PerfNote& note, std::initializer_list<int> codes) {
     for (const int16_t c : note.markCodes) {
@@ -269,6 +286,45 @@ OrnamentPlan PlanOrnament(PerformanceScore& score, int32_t i, int32_t tempo, con
             plan = OrnamentPlan{};
         else if (drum)
             plan.kind |= OrnamentKind::kUnmeasured;
+        return plan;
+    }
+    // Shakes: to the note a minor third above and back, not speeding up.
+    if (cur.noteFlags & kShakeNote) {
+        plan.kind |= OrnamentKind::kTrill;
+        plan.noteLength = kShakeNoteLength;
+        const uint32_t index = instrument.familyWord & Family::kIndex;
+        if (drum) {
+            if (!PlanTrill(score, cur, tempo, rate, true, plan))
+                return OrnamentPlan{};
+            plan.kind |= OrnamentKind::kUnmeasured;
+        } else if (index == kGuitarIndex || index == kBassGuitarIndex ||
+                   ((instrument.familyWord & Family::kWind) &&
+                    (score.prefSet.block.playbackOptions & PlaybackOption::kShakeBends) &&
+                    score.prefSet.block.pitchBendRange >= kShakeBendRange)) {
+            // Played as a pitch curve, which this run does not draw: the note plays as written.
+            return OrnamentPlan{};
+        } else {
+            plan.noteLength = tempo * kTempoUnit / std::max(rate * kShakeRateTenths / 10, 1) + jitter(-25);
+            plan.pattern = "OQOQO";
+            plan.kind |= OrnamentKind::kPattern | OrnamentKind::kGenerate;
+            plan.accelerate = false;
+        }
+        if (IsPercussion(instrument.familyWord) && ChordTiedForward(score, i)) {
+            const int32_t next = NextEntry(score, i);
+            score.NoteAt(next).noteFlags |= kShakeNote;
+        }
+        return plan;
+    }
+    // The turn of the jazz font: by the step of the next note.
+    if (cur.passFlags & kJazzTurnFlag) {
+        const int32_t next = NextEntry(score, i);
+        const PerfNote& after = score.GetNote(next);
+        const int steps = IsNoteEntry(after) && after.slot == cur.slot ? after.notePitch0 - cur.notePitch0 : 0;
+        plan.pattern = steps == 1 ? "OPONO" : steps == -1 ? "OPO" : steps == 2 || steps == -2 ? "OP" : "";
+        if (plan.pattern.empty())
+            return OrnamentPlan{};
+        plan.kind |= OrnamentKind::kPattern | OrnamentKind::kGenerate | OrnamentKind::kAtEnd;
+        plan.noteLength = kJazzTurnNote;
         return plan;
     }
     if (cur.markCodes[0] == 0 && !(cur.passFlags & kTurnFlag))
@@ -516,7 +572,8 @@ int32_t RealiseOrnament(PerformanceScore& score, int32_t i, OrnamentPlan plan) {
     // ornament.
     const bool afterOrnament =
         i > 1 && score.GetNote(i - 1).slot == cur.slot && (score.GetNote(i - 1).noteFlags & NoteFlag::kOrnamented);
-    plan.accelerate = (score.prefSet.block.playbackOptions & PlaybackOption::kHumanizeRollsAndTrills) &&
+    plan.accelerate = plan.accelerate &&
+                      (score.prefSet.block.playbackOptions & PlaybackOption::kHumanizeRollsAndTrills) &&
                       !IsPercussion(instrument.familyWord) && (plan.kind & OrnamentKind::kTrill) && !tremolo &&
                       !(cur.noteFlags & kNotReattacked) && !afterOrnament;
     const std::vector<OrnamentNote> notes =
@@ -600,6 +657,75 @@ int32_t RealiseOrnament(PerformanceScore& score, int32_t i, OrnamentPlan plan) {
     return inserted;
 }
 
+// The grace note at i played on the beat: the length it takes from the main note (the first note of the next
+// entry); 0 when it keeps its own playing.
+int32_t GraceOnBeatLength(PerformanceScore& score, int32_t i, const OrnamentRates& rates) {
+    const PerfNote& grace = score.GetNote(i);
+    const int32_t main = NextEntry(score, i);
+    const UniversalInstrumentProperty& instrument = score.SlotInstrument(grace.slot);
+    if ((grace.noteFlags & kGraceSettled) || IsPercussion(instrument.familyWord) || !NextEntryPlain(score, i) ||
+        score.prefSet.block.startStopMode == DataMode::kNoEffect || main >= score.NoteCount())
+        return 0;
+    const PerfNote& next = score.GetNote(main);
+    if (next.measure != grace.measure || !IsNoteEntry(next) || next.entryNumber == 0 ||
+        (next.noteFlags & NoteFlag::kTiedBack))
+        return 0;
+    // A grace note before a marked note belongs to that note's ornament.
+    if (!(next.noteFlags & NoteFlag::kFermata) && next.markCodes[0] != 0)
+        return 0;
+    int32_t length = 0;
+    if (!(score.settings.optionFlags & Option::kBaroqueOrnaments) && !IsGraceFigure(score, i)) {
+        const int32_t tempo = TempoAt(score, grace.measure, grace.position, false);
+        length = tempo * kTempoUnit / std::max(rates.trill, 1) + score.Random(-35) * score.settings.mood / 100;
+    } else {
+        const int32_t d = next.duration;
+        length = d > kDottedEighth    ? kLongGraceNote
+                 : d == kDottedEighth ? kDottedEighthGrace
+                                      : static_cast<int32_t>(d / kShortGraceShare);
+    }
+    return length > 0 && length < next.duration ? length : 0;
+}
+
+// The grace chord at i sounds on the beat for `length`, the main chord after it for the rest of its value: two
+// hidden entries after the main entry, the written grace and main entries silenced. The notes inserted.
+int32_t RealiseGraceOnBeat(PerformanceScore& score, int32_t i, int32_t length) {
+    const PerfNote grace = score.GetNote(i);
+    const int32_t main = NextEntry(score, i);
+    const PerfNote written = score.GetNote(main);
+    const int16_t graceNotes = std::max<int16_t>(grace.chordSize, 1),
+                  mainNotes = std::max<int16_t>(written.chordSize, 1);
+    std::vector<GeneratedEntry> entries(2);
+    entries[0].position = written.position;
+    entries[0].duration = length;
+    entries[0].noteFlags = (grace.noteFlags & ~(NoteFlag::kTies | NoteFlag::kGenerated | NoteFlag::kSounds)) |
+                           NoteFlag::kGenerated | NoteFlag::kSounds;
+    for (int16_t j = 0; j < graceNotes; ++j) {
+        const PerfNote& n = score.GetNote(i + j);
+        entries[0].notes.push_back(
+            GeneratedSlot{n.notePitch0, n.notePitch1, n.midiKey, static_cast<int16_t>(i + j - main)});
+    }
+    entries[1].position = written.position + length;
+    entries[1].duration = written.duration - length;
+    entries[1].noteFlags = written.noteFlags | NoteFlag::kGenerated | kDelayedByGrace | NoteFlag::kSounds;
+    for (int16_t j = 0; j < mainNotes; ++j) {
+        const PerfNote& n = score.GetNote(main + j);
+        entries[1].notes.push_back(GeneratedSlot{n.notePitch0, n.notePitch1, n.midiKey, j});
+    }
+    const int32_t inserted = InsertGeneratedEntries(score, main, entries, (1u << mainNotes) - 1);
+    if (inserted == 0)
+        return 0;
+    for (int16_t j = 0; j < mainNotes; ++j) {
+        PerfNote& n = score.NoteAt(main + j);
+        n.noteFlags = (n.noteFlags & kKeptWhenOrnamented) | NoteFlag::kOrnamented;
+    }
+    for (int16_t j = 0; j < graceNotes; ++j) {
+        MuteScoreNote(score, i + j, true);
+        PerfNote& n = score.NoteAt(i + j);
+        n.noteFlags &= kLowFlagsButSounding;
+    }
+    return inserted;
+}
+
 } // namespace
 
 void OrnamentsPass(PerformanceScore& score) {
@@ -609,6 +735,17 @@ void OrnamentsPass(PerformanceScore& score) {
     const OrnamentRates rates = RatesOf(score.prefSet.block);
     for (int32_t i = 1; i < score.NoteCount(); ++i) {
         const PerfNote& note = score.GetNote(i);
+        if (IsGraceNote(note) && note.chordIndex == 0 && (note.noteFlags & NoteFlag::kSounds) &&
+            !(note.noteFlags & NoteFlag::kGenerated) && !(note.entryFlags & kSecondVoice) && note.entryNumber != 0) {
+            if (const int32_t length = GraceOnBeatLength(score, i, rates); length > 0) {
+                const int32_t main = NextEntry(score, i);
+                const int32_t inserted = RealiseGraceOnBeat(score, i, length);
+                if (inserted > 0) {
+                    i = main + std::max<int16_t>(score.GetNote(main).chordSize, 1) - 1 + inserted;
+                    continue;
+                }
+            }
+        }
         // The first note of a sounding entry of the score, in a voice of its own and not held over from before.
         if (!IsNoteEntry(note) || note.chordIndex != 0 || (note.noteFlags & NoteFlag::kGenerated) ||
             !(note.noteFlags & NoteFlag::kSounds) || IsGraceNote(note) || (note.entryFlags & kSecondVoice) ||

@@ -55,6 +55,8 @@ struct UniversalInstrumentProperty {
     int16_t transposition = 0;
     int16_t keyboardFirst = 0, keyboardLast = 0;
     int16_t bracketFirst = 0, bracketLast = 0;
+    // The section the staff plays in: its keyboard group or its run of staves of one family; 0 when none.
+    int16_t groupStart = 0, groupEnd = 0;
     uint32_t familyWord = 0;
     uint32_t staffFlags = 0;
 };
@@ -127,7 +129,7 @@ struct PerfNote {
 namespace PassFlag {
 // The user's own data shortens the note.
 inline constexpr uint32_t kShortenedByOwnData = 0x100000;
-// A phrase ends at the note.
+// A phrase ends at the note (also where a volume-controller expression of the score stands).
 inline constexpr uint32_t kEndsPhrase = 0x80000000;
 } // namespace PassFlag
 
@@ -199,11 +201,15 @@ struct Marking {
     float slope = 1;
     // A phrase has taken the span: it is played (or left to the user's levels) there.
     bool metByPhrase = false;
+    // The expression definition a dynamic mark of the score comes from; 0 for the run's own levels.
+    int16_t definition = 0;
 };
 
 namespace MarkingFlag {
 inline constexpr uint32_t kDynamic = 0x01;
 inline constexpr uint32_t kDynamicMask = 0x0F;
+// A modulation value of the score's controller-1 expressions.
+inline constexpr uint32_t kModulationValue = 0x02;
 inline constexpr uint32_t kVolume = 0x10;
 inline constexpr uint32_t kRelative = 0x20;
 inline constexpr uint32_t kSpan = 0x10000;

@@ -266,6 +266,28 @@ int32_t PhraseBoundaryEvents(PerformanceScore& score, const Marking& ph, int16_t
     return InsertContinuousEvent(score, e, 0);
 }
 
+bool PhraseFrom(PerformanceScore& score, int16_t slot, ScorePoint from, Marking& phrase) {
+    if (from.measure > score.region.endMeasure)
+        return false;
+    phrase = Marking{};
+    phrase.slot = slot;
+    phrase.measure = from.measure;
+    phrase.position = from.position;
+    PhraseSpan(score, phrase);
+    return (phrase.flags & MarkingFlag::kPhraseHasNotes) != 0;
+}
+
+bool NextPhraseStart(const PerformanceScore& score, const Marking& phrase, ScorePoint& from) {
+    if (!Less(from, Point{phrase.endMeasure, phrase.endPosition}))
+        return false;
+    from = {phrase.endMeasure, phrase.endPosition};
+    while (from.measure <= score.region.endMeasure && from.position >= score.MeasureDuration(from.measure)) {
+        from.position -= score.MeasureDuration(from.measure);
+        ++from.measure;
+    }
+    return true;
+}
+
 void ApplyStaffDynamics(PerformanceScore& score, int16_t slot) {
     const RunRegion& region = score.region;
     const PreferenceBlock& prefs = score.prefSet.block;
@@ -274,14 +296,8 @@ void ApplyStaffDynamics(PerformanceScore& score, int16_t slot) {
                                prefs.crescendoType != kKeyVelocityOnly &&
                                prefs.continuousDataMode != DataMode::kNoEffect;
     Point from{region.startMeasure, 0};
-    while (from.measure <= region.endMeasure) {
-        Marking ph;
-        ph.slot = slot;
-        ph.measure = from.measure;
-        ph.position = from.position;
-        PhraseSpan(score, ph);
-        if (!(ph.flags & MarkingFlag::kPhraseHasNotes))
-            break;
+    Marking ph;
+    while (PhraseFrom(score, slot, from, ph)) {
         int16_t value = 0;
         ph.mode = DynamicApproachAt(score, slot, ph.measure, ph.position, &value);
         ph.endLevel = value;
@@ -300,13 +316,8 @@ void ApplyStaffDynamics(PerformanceScore& score, int16_t slot) {
         ResolveVelocitySpans(score, ph, velocityOnly || (curve && made == 0));
         if (!(useController && curve && !velocityOnly && made != 0))
             PhraseBoundaryEvents(score, ph, level);
-        if (!Less(from, Point{ph.endMeasure, ph.endPosition}))
+        if (!NextPhraseStart(score, ph, from))
             break;
-        from = {ph.endMeasure, ph.endPosition};
-        while (from.measure <= region.endMeasure && from.position >= score.MeasureDuration(from.measure)) {
-            from.position -= score.MeasureDuration(from.measure);
-            ++from.measure;
-        }
     }
     // A span that no phrase met keeps its effect on the notes.
     for (size_t k = 0; k < score.markings.size(); ++k)

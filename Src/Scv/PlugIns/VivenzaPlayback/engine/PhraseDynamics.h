@@ -27,6 +27,11 @@ int16_t DynamicApproachAt(const PerformanceScore& score, int16_t slot, int16_t m
 // The next phrase of the slot from the phrase's start point: its start and end, lead-in and tail, sounding length,
 // mean tempo and flags written into it (no kPhraseHasNotes when no notes are left).
 void PhraseSpan(PerformanceScore& score, Marking& phrase);
+// The slot's phrase from the point (PhraseSpan); false when no notes are left, or the point lies past the region.
+bool PhraseFrom(PerformanceScore& score, int16_t slot, ScorePoint from, Marking& phrase);
+// Where the phrase after `phrase` starts from (into the next measure when it ended at its measure's end); false
+// when the walk from `from` made no progress.
+bool NextPhraseStart(const PerformanceScore& score, const Marking& phrase, ScorePoint& from);
 // Volume events just before the phrase (`level`) and after it (the level in force at its end); the order position
 // of the second.
 int32_t PhraseBoundaryEvents(PerformanceScore& score, const Marking& phrase, int16_t level);

@@ -4,8 +4,12 @@
 #include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/GeneratedEntries.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/MarkerExpressions.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/MetricAccent.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteLoaders.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/PhraseDynamics.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
 
 #include <vector>
@@ -15,10 +19,23 @@ namespace {
 
 constexpr uint32_t kSeveralTempoRecords = 0x1000000;
 constexpr int16_t kControllerStatus = 0xB0;
-constexpr int16_t kVolumeController = 7, kModulationController = 1;
 constexpr int kMostSlotsWithKeyboardSolo = 6, kMostSlotsWithSections = 5;
 // A start event stays at the very start of the region.
 constexpr uint32_t kAtMeasureStart = 0x04;
+// A solo staff with the two staves of a keyboard.
+constexpr int kSoloWithKeyboardSlots = 3;
+// The vertical offset of the solo's copy of the keyboard's mark.
+constexpr int16_t kAlignedMarkOffset = -144;
+constexpr int kMostSlotsWithHiddenLayerMarks = 6;
+constexpr int kHiddenLayer = kLayers - 1;
+// The frame flag a volume expression's hidden note carries.
+constexpr uint16_t kHiddenLayerMark = 0x0400;
+
+bool MarkWithinPhrase(const Marking& mark, const Marking& phrase) {
+    const ScorePoint at{mark.measure, mark.position};
+    return !PointBefore(at, ScorePoint{phrase.measure, phrase.position}) &&
+           !PointBefore(ScorePoint{phrase.endMeasure, phrase.endPosition}, at);
+}
 
 } // namespace
 
@@ -68,7 +85,7 @@ void ReadHostMidiData(PerformanceScore& score) {
                     InsertContinuousEvent(score, e, 0);
                 }
                 if (status == kControllerStatus &&
-                    (record.data1 == kVolumeController || record.data1 == kModulationController)) {
+                    (record.data1 == ControllerNumber::kVolume || record.data1 == ControllerNumber::kModulation)) {
                     ++levels;
                     last = record;
                 }
@@ -77,6 +94,55 @@ void ReadHostMidiData(PerformanceScore& score) {
                 score.MarkCell(m, slot, CellFlag::kUserLevels);
             else if (levels == 1)
                 AddMarking(score, m, slot, last.position, last.data2, MarkingFlag::kVolume);
+        }
+}
+
+void AlignSoloDynamics(PerformanceScore& score) {
+    const RunRegion& region = score.region;
+    const int16_t solo = region.startSlot, upper = static_cast<int16_t>(solo + 1);
+    if (region.endSlot - region.startSlot + 1 != kSoloWithKeyboardSlots ||
+        !(score.SlotInstrument(solo).staffFlags & StaffRole::kSolo) ||
+        !(score.SlotInstrument(upper).staffFlags & StaffRole::kKeyboardMember) ||
+        !(score.SlotInstrument(region.endSlot).staffFlags & StaffRole::kKeyboardMember))
+        return;
+    ScorePoint from{region.startMeasure, 0};
+    Marking ph;
+    while (PhraseFrom(score, solo, from, ph)) {
+        int32_t own = 0, partner = 0;
+        const int16_t level = MarkingLevelAt(score, ph.measure, solo, ph.position, &own);
+        const int16_t partnerLevel = MarkingLevelAt(score, ph.measure, upper, ph.position, &partner);
+        if (level > 0 && partnerLevel > 0 && partnerLevel != level && score.markings[own].definition != 0 &&
+            MarkWithinPhrase(score.markings[own], ph)) {
+            const int16_t definition = score.markings[partner].definition;
+            PlaceExpression(definition, ph.measure, ph.position + AccentCurve(score, ph.measure, ph.position),
+                            score.SlotStaff(solo), kAlignedMarkOffset, kMarkerAssignment);
+            const int32_t at = AddMarking(score, ph.measure, solo, ph.position, partnerLevel, MarkingFlag::kDynamic);
+            score.markings[static_cast<size_t>(at)].definition = definition;
+        }
+        if (!NextPhraseStart(score, ph, from))
+            break;
+    }
+}
+
+void ResetHiddenLayerMarks(PerformanceScore& score) {
+    const RunRegion& region = score.region;
+    if (region.endSlot - region.startSlot + 1 > kMostSlotsWithHiddenLayerMarks)
+        return;
+    for (int16_t slot = region.startSlot; slot <= region.endSlot; ++slot)
+        for (int16_t m = region.startMeasure; m <= region.endMeasure; ++m) {
+            const LayerRange range = score.GetCell(slot, m).layers[kHiddenLayer];
+            if (range.firstNote <= 0 || (range.layerFlags & kPlaceholderLayer))
+                continue;
+            std::vector<int32_t> entries;
+            for (int32_t i = range.firstNote; i <= range.lastNote && i < score.NoteCount(); ++i) {
+                PerfNote& note = score.NoteAt(i);
+                if ((note.noteFlags & NoteFlag::kSounds) || !(note.passFlags & PassFlag::kEndsPhrase))
+                    continue;
+                note.passFlags &= ~PassFlag::kEndsPhrase;
+                entries.push_back(note.entryNumber);
+            }
+            if (!entries.empty())
+                ClearSecondFlags(score, slot, m, kHiddenLayer, entries, kHiddenLayerMark);
         }
 }
 

@@ -12,6 +12,13 @@ void ReadHostTempo(PerformanceScore& score);
 // continuous events; a measure's lone volume or modulation record also sets a level there.
 void ReadHostMidiData(PerformanceScore& score);
 
+// A solo staff with a two-staff keyboard: where a phrase of the solo starts at a dynamic mark of the score and the
+// keyboard's upper staff is at another level there, the solo takes the keyboard's mark (placed as a marker).
+void AlignSoloDynamics(PerformanceScore& score);
+// In scores of a few staves, a silent note of the fourth layer that a volume expression marked gives up the mark,
+// in the model and in its frame.
+void ResetHiddenLayerMarks(PerformanceScore& score);
+
 // With solo detection, a lone staff plays solo, a keyboard's first staff leads; every slot's volume set at the start.
 void SetSectionFlagsAndStartVolumes(PerformanceScore& score);
 

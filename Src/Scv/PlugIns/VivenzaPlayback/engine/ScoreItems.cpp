@@ -2,10 +2,12 @@
 
 #include "Scv/PlugIns/Support/PdkApi.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Keywords.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/MarkerExpressions.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteLoaders.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteTechniques.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
@@ -21,6 +23,8 @@ constexpr int32_t kDefinitionHeadBytes = 34;
 constexpr int32_t kDefinitionBytes = 600;
 constexpr int32_t kShapeBytes = 92;
 constexpr int16_t kKeyVelocityKind = 2;
+// A controller expression: its aux names the controller.
+constexpr int16_t kControllerKind = 176;
 constexpr uint16_t kKindMask = 0x00FF;
 constexpr int16_t kEveryIncident = 0x7FFF;
 constexpr int16_t kDecrescendoShape = 2, kCrescendoShape = 3;
@@ -32,6 +36,7 @@ constexpr int kShapeStartTerm = 6, kShapeEndTerm = 36;
 
 struct Definition {
     int16_t value = 0;
+    int16_t aux = 0;
     uint16_t flag = 0;
     std::string text;
 };
@@ -44,6 +49,7 @@ bool LoadDefinition(int16_t number, Definition& definition) {
         size < kDefinitionHeadBytes)
         return false;
     std::memcpy(&definition.value, buffer + 4, 2);
+    std::memcpy(&definition.aux, buffer + 6, 2);
     std::memcpy(&definition.flag, buffer + 10, 2);
     const size_t room = static_cast<size_t>(std::min<int32_t>(size, kDefinitionBytes - 1)) - kDefinitionHeadBytes;
     DynString text(std::string(reinterpret_cast<const char*>(buffer + kDefinitionHeadBytes),
@@ -121,12 +127,27 @@ void ReadMeasureExpressions(PerformanceScore& score, int16_t measure) {
         // A definition the run wrote plays nothing of its own here: only its text counts.
         const uint16_t kind = (definition.flag & kRunDefinition) ? uint16_t{0} : (definition.flag & kKindMask);
         int16_t level = kind == kKeyVelocityKind ? definition.value : int16_t{-1};
+        uint32_t markingFlags = MarkingFlag::kDynamic;
+        if (kind == kControllerKind) {
+            if (definition.aux != ControllerNumber::kModulation && definition.aux != ControllerNumber::kVolume)
+                continue;
+            // A volume value starts the staff's phrase anew at the note it stands at.
+            level = definition.value;
+            markingFlags =
+                definition.aux == ControllerNumber::kVolume ? MarkingFlag::kVolume : MarkingFlag::kModulationValue;
+            if (definition.aux == ControllerNumber::kVolume)
+                for (int16_t slot : slots)
+                    if (const int32_t note = NearestSoundingNote(score, slot, measure, position, false); note > 0)
+                        score.NoteAt(note).passFlags |= PassFlag::kEndsPhrase;
+        }
         if (level < 0)
             level = DynamicLevelOfText(definition.text);
         if (level < 0)
             continue;
-        for (int16_t slot : slots)
-            AddMarking(score, measure, slot, position, level, MarkingFlag::kDynamic);
+        for (int16_t slot : slots) {
+            const int32_t at = AddMarking(score, measure, slot, position, level, markingFlags);
+            score.markings[static_cast<size_t>(at)].definition = words[0];
+        }
     }
 }
 

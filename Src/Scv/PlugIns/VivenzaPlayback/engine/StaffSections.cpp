@@ -12,12 +12,81 @@ namespace vzp {
 namespace {
 
 constexpr int kMostCheckedSlots = 128;
+// Small scores count all their winds as one family.
+constexpr size_t kMostStavesOfOneWindFamily = 6;
+// A single staff before a string section plays solo when the score has more staves than this after it.
+constexpr size_t kStavesAfterSoloBeforeStrings = 4;
+// Scores with fewer staves play every staff as a section.
+constexpr size_t kFewestStavesWithoutSections = 6;
+
+// Timpani, unpitched percussion and keyboard instruments are never taken for solo instruments.
+bool NeverSolo(const UniversalInstrumentProperty& r) {
+    return (r.familyWord & Family::kIndex) == Family::kTimpani || (r.familyWord & Family::kUnpitchedPercussion) ||
+           (r.familyWord & Family::kKeyboard) || (r.staffFlags & StaffRole::kKeyboardMember);
+}
 
 bool SlotPlays(int16_t slot, int16_t measure) {
     return LayerFrames(pdk::SX_SlotToInst(slot, 0, kVersion), measure);
 }
 
 } // namespace
+
+void MarkStaffSections(std::vector<UniversalInstrumentProperty>& staves, bool detectSolo) {
+    const size_t n = staves.size();
+    // Runs of staves of one family (staff numbers from 1).
+    uint32_t runFlags = 0;
+    size_t runStart = 1;
+    for (size_t i = 1; i <= n + 1; ++i) {
+        uint32_t f = 0;
+        if (i <= n) {
+            f = staves[i - 1].familyWord & ~Family::kIndex;
+            if (n <= kMostStavesOfOneWindFamily && (f & Family::kWind))
+                f &= ~(Family::kWoodwind | Family::kBrass);
+        }
+        // A staff without family bits (timpani) ends the run before it, as a staff of another family does.
+        if (i == n + 1 || f != runFlags) {
+            if (runFlags != 0 && i - runStart > 1)
+                for (size_t k = runStart; k < i; ++k) {
+                    staves[k - 1].groupStart = static_cast<int16_t>(runStart);
+                    staves[k - 1].groupEnd = static_cast<int16_t>(i - 1);
+                }
+            if (i == n + 1)
+                break;
+            runStart = i;
+        }
+        runFlags = staves[i - 1].groupStart != 0 ? 0 : f;
+    }
+    for (size_t k = 1; k <= n; ++k) {
+        UniversalInstrumentProperty& r = staves[k - 1];
+        if (r.groupStart == 0) {
+            r.groupStart = r.groupEnd = static_cast<int16_t>(k);
+            if (detectSolo && !NeverSolo(r))
+                r.staffFlags |= StaffRole::kSolo;
+        }
+        if (!detectSolo)
+            continue;
+        const bool alone = r.groupStart == r.groupEnd;
+        if (k + kStavesAfterSoloBeforeStrings < n && alone && (staves[k].familyWord & Family::kBowedStrings) &&
+            staves[k].groupStart == static_cast<int16_t>(k + 1)) {
+            r.staffFlags |= StaffRole::kSolo;
+            continue;
+        }
+        if ((r.groupStart == static_cast<int16_t>(k) && !(r.staffFlags & StaffRole::kSolo)) ||
+            n < kFewestStavesWithoutSections)
+            r.staffFlags |= StaffRole::kSection;
+    }
+}
+
+void BuildStaffSections(PerformanceScore& score) {
+    BuildInstrumentTable(score, InstrumentNames());
+    const RunRegion& region = score.region;
+    std::vector<UniversalInstrumentProperty> staves;
+    for (int16_t slot = region.startSlot; slot <= region.endSlot; ++slot)
+        staves.push_back(score.CellAt(slot, score.firstMeasure).instrument);
+    MarkStaffSections(staves, (score.settings.optionFlags & Option::kDetectSolo) != 0);
+    for (int16_t slot = region.startSlot; slot <= region.endSlot; ++slot)
+        score.CellAt(slot, score.firstMeasure).instrument = staves[static_cast<size_t>(slot - region.startSlot)];
+}
 
 bool SharedChannelConflict(const std::vector<int16_t>& channels, const std::vector<uint32_t>& families,
                            int16_t firstMeasure, int16_t lastMeasure, bool (*plays)(int16_t slot, int16_t measure)) {

@@ -1,6 +1,6 @@
 #pragma once
-// What the run asks of the score's staves before it reads them: whether two staves that play at the same time
-// share a MIDI channel.
+// What the run asks of the score's staves before it reads them: the sections they play in, with their solo and
+// section roles, and whether two staves that play at the same time share a MIDI channel.
 
 #include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
 
@@ -8,6 +8,13 @@
 #include <vector>
 
 namespace vzp {
+
+// The sections of a staff list (element 0 is slot 1), whose keyboard groups are set: runs of staves of one family
+// become sections; with solo detection, a staff alone in its section plays solo, and a small score's staves (or the
+// first staff of each section) play as sections.
+void MarkStaffSections(std::vector<UniversalInstrumentProperty>& staves, bool detectSolo);
+// Every slot's instrument identified, its sections and roles marked, and stored into the slot's first cell.
+void BuildStaffSections(PerformanceScore& score);
 
 // Of the slots' channels (1-based, 0 unknown) and their instruments: the first pair of a sustaining instrument and
 // another staff on its channel that both play in one measure (`plays(slot, measure)`); false when none.

@@ -1,6 +1,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 
 #include "Scv/PlugIns/VivenzaPlayback/instruments/DeviceDetection.h"
+#include "Scv/PlugIns/VivenzaPlayback/instruments/UniversalInstruments.h"
 
 #include "Scv/PlugIns/Support/PdkApi.h"
 #include "Scv/PlugIns/Support/PdkTyped.h"
@@ -20,6 +21,10 @@ constexpr uint32_t kStaffTag = pdk::FourCC('S', 'O', 'I', 'S');
 constexpr uint32_t kStaffLayout = 0x0F000000;
 constexpr int32_t kStaffBytes = 114;
 constexpr size_t kFlagAt = 10, kClefsAt = 12, kTranspositionAt = 20, kFullNameAt = 30;
+// The wide staff record, which holds the instrument identifier.
+constexpr uint32_t kWideStaffLayout = 0x11000000;
+constexpr int32_t kWideStaffBytes = 132;
+constexpr size_t kStaffUuidAt = 114;
 constexpr uint32_t kGroupTag = pdk::FourCC('S', 'D', 'N', 'G');
 constexpr int32_t kGroupBytes = 36;
 constexpr size_t kGroupStartAt = 0, kGroupEndAt = 2, kGroupNameAt = 4, kBracketAt = 10;
@@ -132,6 +137,10 @@ StaffFacts ReadStaffFacts(int16_t staff) {
     facts.clef = static_cast<int16_t>(WordAt(record, kClefsAt) & 0xFF);
     facts.transposition = DecodeTransposition(WordAt(record, kTranspositionAt));
     facts.name = BlockText(WordAt(record, kFullNameAt));
+    uint8_t wide[kWideStaffBytes] = {};
+    size = kWideStaffBytes;
+    if (pdk::SX_LoadEData(kStaffTag, key, wide, &size, kWideStaffLayout) && size >= kWideStaffBytes)
+        facts.uuid = UuidText(wide + kStaffUuidAt);
     return facts;
 }
 
@@ -207,7 +216,10 @@ UniversalInstrumentProperty IdentifyInstrument(const StaffFacts& facts, const Dy
     match.NormalizeInstrumentName();
     const bool percussion =
         facts.clef == kPercussionClef || facts.clef == kOtherPercussionClef || (facts.flag & kPercussionStaff);
-    if (!match.IsEmpty()) {
+    // The instrument the staff was made from tells first; its name only when the identifier is not known.
+    if (!facts.uuid.empty())
+        SetFromKey(r, UniversalInstrumentTable::Instance().Lookup(facts.uuid));
+    if (r.familyWord == 0 && !match.IsEmpty()) {
         uint32_t key = dictionary.LookupCode(match, KeyCode("iNam"));
         if (key != 0) {
             if (percussion)
@@ -285,8 +297,8 @@ void BuildInstrumentTable(PerformanceScore& score, const DynStringArray& diction
                     break;
                 else
                     SetFromKey(r, KeyCode("Pian"));
-                r.keyboardFirst = g.first;
-                r.keyboardLast = g.last;
+                r.keyboardFirst = r.groupStart = g.first;
+                r.keyboardLast = r.groupEnd = g.last;
                 r.staffFlags |= m == g.first ? StaffRole::kKeyboardFirst : m == g.last ? StaffRole::kKeyboardLast : 0;
             } else {
                 r.staffFlags |= StaffRole::kBracketGroup;

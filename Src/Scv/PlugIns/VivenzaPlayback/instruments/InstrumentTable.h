@@ -77,6 +77,8 @@ struct StaffFacts {
     uint16_t flag = 0;
     int16_t transposition = 0;
     std::string name;
+    // The instrument identifier the staff was made from, as 32 lower-case hex digits; empty when unknown.
+    std::string uuid;
 };
 // The interval of a staff's transposition word.
 int16_t DecodeTransposition(int16_t word);

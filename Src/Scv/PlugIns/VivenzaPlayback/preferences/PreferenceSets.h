@@ -32,6 +32,8 @@ inline constexpr int16_t kNoEffect = 3;
 namespace PlaybackOption {
 inline constexpr uint16_t kOptimizeAttacks = 1 << 2;
 inline constexpr uint16_t kHumanizeRollsAndTrills = 1 << 4;
+// Shakes of wind instruments played as pitch-bend variations.
+inline constexpr uint16_t kShakeBends = 1 << 5;
 inline constexpr uint16_t kTonguingForSwing = 1 << 6;
 inline constexpr uint16_t kExactTiming = 1 << 10;
 inline constexpr uint16_t kRitardandoBeforeFermata = 1 << 13;

@@ -20,6 +20,7 @@ int16_t AddTextExpression(const TextExpressionSpec& spec) {
     expression.flag = static_cast<uint16_t>((expression.flag & ~TextExprFlag::KindMask) |
                                             (spec.playbackKind & TextExprFlag::KindMask));
     expression.value = spec.value;
+    expression.auxdata1 = spec.aux;
     expression.description = ScvUString(spec.description.c_str());
     expression.SetTextFromFont(DefaultFontForTextKind(TextTag::Expression), ScvUString(spec.text.c_str()));
     expression.Save(id);

@@ -15,6 +15,8 @@ struct TextExpressionSpec {
     int16_t rehearsalStyle = 0;
     int playbackKind = 0;
     int16_t value = 0;
+    // The second playback value (a controller's number, a tempo's beat unit).
+    int16_t aux = 0;
     std::u16string description;
 };
 // The new definition's id (the first free one).
