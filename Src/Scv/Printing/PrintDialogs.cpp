@@ -183,12 +183,19 @@ int PrintDialogData::Command(HWND dialog, int id, int code) {
     }
 }
 
-// The PDF file the "file" printer writes: the user chooses it, starting beside the score.
+// The PDF file the "file" printer writes: the user chooses it at every print, starting with the file it wrote last
+// (so that a second print does not replace that file unasked), else beside the score.
 bool AskPrintFile(std::string& destination) {
-    std::u16string start = Utf8ToUtf16(GetPrintDocumentTitle());
-    if (const size_t dot = start.rfind(u'.'); dot != std::u16string::npos)
-        start.resize(dot);
-    MENSORFILE file((start + u".pdf").c_str());
+    std::u16string start;
+    if (destination.starts_with(filePrefix)) {
+        start = Utf8ToUtf16(destination.substr(filePrefix.size()));
+    } else {
+        start = Utf8ToUtf16(GetPrintDocumentTitle());
+        if (const size_t dot = start.rfind(u'.'); dot != std::u16string::npos)
+            start.resize(dot);
+        start += u".pdf";
+    }
+    MENSORFILE file(start.c_str());
     file.fileType = GraphicKind::Pdf;
     if (!ChooseFileToSave(MainWindowHandle(), file, DialogKind::SavePdf, 1))
         return false;
@@ -255,7 +262,7 @@ bool RunPrintScoreDialog(PrintSettingsRecord& settings, std::unique_ptr<GdiDC>& 
     StartEditTransaction(static_cast<int32_t>(kPrintCaption), false, 0, nullptr, nullptr);
     const bool ok = RunModalDialog(kPrintDialogTemplate, RecordDialogCallback<PrintDialogData>, MainWindowHandle(),
                                    &data, AfxGetResourceHandle()) == IDOK &&
-                    (data.destination != kFilePrinterName || AskPrintFile(data.destination));
+                    (!IsFilePrinter(data.destination) || AskPrintFile(data.destination));
     EndEditTransaction(false, true);
     if (!ok)
         return false;
