@@ -36,6 +36,7 @@
 #include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/MidiSetup/MidiListenDialogs.h"
 #include "Scv/Tools/ExpressivePlaybackWarning.h"
+#include "Scv/Tools/KeyflowEventDialog.h"
 #include "Scv/Tools/KeyflowInputMap.h"
 #include "Scv/Tools/KeyflowPlayAlong.h"
 #include "Scv/Tools/MeasureInView.h"
@@ -67,6 +68,7 @@ constexpr int kTempoItem = 6, kOwnTempoItem = 4, kPlaybackTempoItem = 3;
 constexpr int kBeatSourceItem = 9;
 constexpr UINT kBeatSourceList = 1022;
 constexpr int kPlayAlongEntry = 1, kClickOnlyEntry = 2;
+constexpr int kEventsButton = 50;
 constexpr int kNoteNameSize = 16;
 // On another device's clock the input keeps its Start, Continue and Stop: the status filter drops polyphonic
 // aftertouch and system messages, the system filter every system message but those three.
@@ -136,6 +138,12 @@ void BindKeyflowOptions() {
     BindProgramOption(OptionSlot::KeyflowFollowTake, OptionEncoding::Flag, &o.followTake);
     BindProgramOption(OptionSlot::KeyflowTieOverBarlines, OptionEncoding::Flag, &o.tieOverBarlines);
     BindProgramOption(OptionSlot::KeyflowShowRecordingWindow, OptionEncoding::Flag, &o.showRecordingWindow);
+    BindProgramOption(OptionSlot::KeyflowStartEvent, OptionEncoding::UInt8, &o.startPattern.status);
+    BindProgramOption(OptionSlot::KeyflowStartEvent + 1, OptionEncoding::UInt8, &o.startPattern.data1);
+    BindProgramOption(OptionSlot::KeyflowStartEvent + 2, OptionEncoding::UInt8, &o.startPattern.onFlag);
+    BindProgramOption(OptionSlot::KeyflowTapEvent, OptionEncoding::UInt8, &o.tapPattern.status);
+    BindProgramOption(OptionSlot::KeyflowTapEvent + 1, OptionEncoding::UInt8, &o.tapPattern.data1);
+    BindProgramOption(OptionSlot::KeyflowTapEvent + 2, OptionEncoding::UInt8, &o.tapPattern.onFlag);
     TapContDataFilter& filter = GetTapContDataFilter();
     BindProgramOption(OptionSlot::KeyflowContinuousData, OptionEncoding::Int16, &filter.flags);
     for (int i = 0; i < TapContDataFilter::kSlots; ++i)
@@ -498,8 +506,10 @@ int SplitPointProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
     }
 }
 
-int OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
+// The options dialog's data: the events as the MIDI event dialog left them, taken on OK.
+int OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
     KeyflowOptions& options = GetKeyflowOptions();
+    KeyflowOptions& events = *static_cast<KeyflowOptions*>(data);
     switch (message) {
     case WM_INITDIALOG: {
         SetDlgItemInt(dialog, kTempoItem, static_cast<UINT>(options.tempo), FALSE);
@@ -523,6 +533,10 @@ int OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
             EndDialog(dialog, 0);
             return 1;
         }
+        if (LOWORD(wParam) == kEventsButton) {
+            RunKeyflowEventDialog(dialog, events);
+            return 1;
+        }
         if (LOWORD(wParam) != IDOK)
             return 0;
         {
@@ -542,6 +556,9 @@ int OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
                     options.tapBeatDuration = static_cast<int16_t>(kBeatValues[i] + kBeatValues[i] / 2);
             }
             options.tempo = static_cast<int16_t>(tempo);
+            options.startPattern = events.startPattern;
+            options.tapPattern = events.tapPattern;
+            options.startEventKind = events.startEventKind;
             // The radio pair chooses between the playback's tempo and the one typed.
             options.useTempo = IsDlgButtonChecked(dialog, kOwnTempoItem) == BST_CHECKED ? 1 : 0;
             SetKeyflowBeatSource(options, BeatSourceKind::kClick,
@@ -693,9 +710,11 @@ bool KeyflowTool::OnMenuCommand(TM_MENU_DATA* record) {
     case Command::kExternalSync:
         SetKeyflowBeatSource(options, BeatSourceKind::kExternalSync, false);
         return true;
-    case Command::kOptions:
-        RunModalDialog(kOptionsDialog, OptionsProc, main, nullptr, ResourceLibraryHandle);
+    case Command::kOptions: {
+        KeyflowOptions events = options;
+        RunModalDialog(kOptionsDialog, OptionsProc, main, &events, ResourceLibraryHandle);
         return true;
+    }
     case Command::kOneStaff:
         SetKeyflowStaffMode(KeyflowStaffMode::kOneStaff);
         return true;

@@ -131,6 +131,9 @@ constexpr int KeyflowTapSubdivision = 8;
 constexpr int KeyflowWorkingSubdivision = 67;
 constexpr int KeyflowTriggerSet = 262;
 constexpr int KeyflowStartEventKind = 53;
+// The start and tap events: status, number and pressed value in three slots each.
+constexpr int KeyflowStartEvent = 54;
+constexpr int KeyflowTapEvent = 63;
 constexpr int KeyflowInputChannel = 44;
 constexpr int KeyflowFollowTake = 42;
 constexpr int KeyflowTieOverBarlines = 43;
