@@ -230,6 +230,17 @@ bool MatchEventPattern(const TapEventPattern& pattern, const MIDIPACKET& event, 
     return !(IsController(pattern.status) && pattern.data1 == kSustainPedal) || data2 == kPedalDown;
 }
 
+int FindTempoTrigger(const KeyflowOptions& options, const MIDIPACKET& event, bool exact) {
+    if (!options.triggersOn)
+        return -1;
+    for (int i = 0; i < kTempoTriggers; ++i) {
+        const TempoTrigger& trigger = options.triggers[static_cast<size_t>(i)];
+        if (trigger.event.status != 0 && MatchEventPattern(trigger.event, event, exact))
+            return i;
+    }
+    return -1;
+}
+
 bool IsNoteOffEvent(const MIDIPACKET& event) {
     const uint8_t kind = event.status & kStatusKindMask;
     return kind == DriverStatus::kNoteOff || (kind == DriverStatus::kNoteOn && event.data[1] == 0);
@@ -274,6 +285,7 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
     continuousData_.clear();
     noteCount_ = 0;
     heldCount_ = carriedCount_ = toInsertCount_ = 0;
+    pendingTrigger_ = false;
 
     beatStarted_ = false;
     takeOrigin_ = 0;
@@ -345,10 +357,27 @@ bool KeyflowTake::Receive(const MIDIPACKET& packet) {
         }
         return false;
     }
+    // A tempo-change trigger takes effect at the next tap.
+    if (source_ == BeatSourceKind::kTap) {
+        const int trigger = FindTempoTrigger(options_, packet, true);
+        if (trigger >= 0) {
+            pending_ = options_.triggers[static_cast<size_t>(trigger)];
+            pendingTrigger_ = pending_.beatDuration > 0 && pending_.subdivision > 0;
+            if (pendingTrigger_)
+                options_.tapSubdivision = pending_.subdivision;
+            return true;
+        }
+    }
     if (source_ == BeatSourceKind::kTap && MatchEventPattern(options_.tapPattern, packet, true)) {
         if (!beatStarted_)
             StartBeat(t);
         AddTapBeats(t - takeOrigin_, t == takeOrigin_);
+        if (pendingTrigger_) {
+            options_.workingSubdivision = pending_.subdivision;
+            options_.tapBeatDuration = pending_.beatDuration;
+            options_.triggerSet = 1;
+            pendingTrigger_ = false;
+        }
         return true;
     }
     const bool noteEvent = IsNoteOnEvent(packet) || IsNoteOffEvent(packet);
@@ -379,6 +408,8 @@ bool KeyflowTake::AcceptsContinuousData(const MIDIPACKET& packet) const {
         const TapEventPattern& tap = options_.tapPattern;
         const bool keyed = IsController(tap.status) || IsProgramChange(tap.status);
         if (packet.status == tap.status && (!keyed || packet.data[0] == tap.data1))
+            return false;
+        if (FindTempoTrigger(options_, packet, false) >= 0)
             return false;
     }
     return filter.Covers(packet.status, packet.data[0]);

@@ -35,6 +35,15 @@ inline constexpr int kExternalSync = 2;
 inline constexpr int kTempoRecording = 3;
 } // namespace BeatSourceKind
 
+// An event that, played during a tapped take, changes the beat (MDUR of one tap) and the subdivision of the beat
+// grid from the next tap on. A trigger of status 0 is not set.
+struct TempoTrigger {
+    TapEventPattern event{0, 0, 0};
+    int16_t beatDuration = 0;
+    int16_t subdivision = 0;
+};
+inline constexpr int kTempoTriggers = 3;
+
 // The transcription settings (the program options keep them from run to run).
 struct KeyflowOptions {
     bool beatFromClick = true;
@@ -56,6 +65,8 @@ struct KeyflowOptions {
     bool standby = false;
     TapEventPattern startPattern{DriverStatus::kController, 64, 127};
     TapEventPattern tapPattern{DriverStatus::kController, 64, 127};
+    bool triggersOn = false;
+    std::array<TempoTrigger, kTempoTriggers> triggers{};
 };
 KeyflowOptions& GetKeyflowOptions();
 // Sets the staff mode; who shows the recording set-up of the staves hears of a change to or from one staff per
@@ -120,6 +131,8 @@ void SetKeyflowBeatSource(KeyflowOptions& options, int kind, bool play);
 // exact: status and data1 equal, the on flag telling key down (a pedal: exactly 127) from key up; otherwise the
 // status, and data1 for controllers and program changes.
 bool MatchEventPattern(const TapEventPattern& pattern, const MIDIPACKET& event, bool exact);
+// The first tempo-change trigger the event matches (-1 none, and none while the triggers are off).
+int FindTempoTrigger(const KeyflowOptions& options, const MIDIPACKET& event, bool exact);
 // A note-off, or a note-on of velocity 0.
 bool IsNoteOffEvent(const MIDIPACKET& event);
 
@@ -179,7 +192,9 @@ public:
     int16_t CurrentMeasure() const { return currentMeasure_; }
     int16_t FirstMeasure() const { return firstMeasure_; }
     int32_t BeatDuration() const { return options_.tapBeatDuration; }
-    int32_t Subdivision() const { return options_.tapSubdivision; }
+    int32_t Subdivision() const { return options_.workingSubdivision; }
+    // Whether a tempo-change trigger was applied: the beat and the working subdivision then stay as it left them.
+    bool TriggerApplied() const { return options_.triggerSet != 0; }
     // The ring entries waiting (the recording window's indicators).
     int WaitingEvents() const;
     int WaitingBeats() const;
@@ -229,6 +244,8 @@ private:
     std::array<SCRBRECORD, kTakeCarryLimit> carried_{}, toInsert_{};
     int carriedCount_ = 0, toInsertCount_ = 0;
 
+    bool pendingTrigger_ = false;
+    TempoTrigger pending_{};
     bool beatStarted_ = false;
     int32_t takeOrigin_ = 0;
     int32_t nextBeatTime_ = 0, beatInterval_ = 0, nextClickTime_ = 0;

@@ -1,6 +1,7 @@
 #include "Scv/Tools/KeyflowEventDialog.h"
 
 #include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Util/Durations.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
@@ -19,12 +20,22 @@ constexpr UINT kEventKindList = 62400;
 // When a take starts: at once, with any event, or with the start event.
 constexpr int kAtOnceItem = 9, kAnyEventItem = 10, kStartEventItem = 11;
 constexpr int32_t kStartsAtOnce = 3, kStartsWithAnyEvent = 2, kStartsWithPattern = 0;
-// Each event's row: its kind, its number, pressed or released, and Listen.
+// Each event's row: its kind, its number, pressed or released, and Listen; a tempo-change trigger's row also the
+// beat and the subdivision it gives.
 struct EventRow {
-    int kind, number, pressed, released, listen;
+    int kind, number, pressed, released, listen, beat = 0, subdivision = 0;
 };
 constexpr EventRow kStartRow{12, 13, 14, 15, 16};
 constexpr EventRow kTapRow{22, 23, 24, 25, 26};
+constexpr int kTriggersOnItem = 30;
+constexpr std::array<EventRow, kTempoTriggers> kTriggerRows{
+    {{40, 41, 42, 43, 44, 45, 46}, {50, 51, 52, 53, 54, 55, 56}, {60, 61, 62, 63, 64, 65, 66}}};
+constexpr UINT kNoteValueList = 62401;
+// The note values of the list in its order (entries from 1); a trigger not set shows a quarter in sixteenths.
+constexpr std::array<int16_t, 11> kNoteValues{WHOLE,          HALF,         QUARTER,      EIGHTH,
+                                              SIXTEENTH,      THIRTYSECOND, HALF * 3 / 2, QUARTER * 3 / 2,
+                                              EIGHTH * 3 / 2, QUARTER / 3,  EIGHTH / 3};
+constexpr int kQuarterEntry = 3, kSixteenthEntry = 5;
 // The kinds of the list in its order (entries from 1).
 constexpr std::array<uint8_t, 3> kKinds{DriverStatus::kNoteOn, DriverStatus::kController, 0xC0};
 constexpr uint8_t kPressedValue = 127;
@@ -41,6 +52,21 @@ void ShowPattern(HWND dialog, const EventRow& row, const TapEventPattern& patter
 }
 
 // False, with the number's text selected, when the number is not one of 0-127.
+void ShowNoteValue(HWND dialog, int item, int16_t value, int fallback) {
+    int entry = fallback;
+    for (size_t i = 0; i < kNoteValues.size(); ++i)
+        if (kNoteValues[i] == value)
+            entry = static_cast<int>(i) + 1;
+    SetDlgComboSelection(dialog, item, entry);
+}
+
+int16_t ReadNoteValue(HWND dialog, int item, int fallback) {
+    int entry = GetDlgComboSelection(dialog, item);
+    if (entry < 1 || entry > static_cast<int>(kNoteValues.size()))
+        entry = fallback;
+    return kNoteValues[static_cast<size_t>(entry - 1)];
+}
+
 bool ReadPattern(HWND dialog, const EventRow& row, TapEventPattern& pattern) {
     BOOL read = FALSE;
     const UINT number = GetDlgItemInt(dialog, row.number, &read, FALSE);
@@ -100,6 +126,21 @@ int EventDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data
             FillComboFromResource(dialog, row.kind, kEventKindList);
         ShowPattern(dialog, kStartRow, options.startPattern);
         ShowPattern(dialog, kTapRow, options.tapPattern);
+        CheckDlgButton(dialog, kTriggersOnItem, options.triggersOn ? BST_CHECKED : BST_UNCHECKED);
+        for (size_t i = 0; i < kTriggerRows.size(); ++i) {
+            const EventRow& row = kTriggerRows[i];
+            const TempoTrigger& trigger = options.triggers[i];
+            FillComboFromResource(dialog, row.kind, kEventKindList);
+            FillComboFromResource(dialog, row.beat, kNoteValueList);
+            FillComboFromResource(dialog, row.subdivision, kNoteValueList);
+            // A trigger not set shows no number, and stays unset unless one is typed.
+            if (trigger.event.status != 0)
+                ShowPattern(dialog, row, trigger.event);
+            else
+                CheckRadioButton(dialog, row.pressed, row.released, row.pressed);
+            ShowNoteValue(dialog, row.beat, trigger.beatDuration, kQuarterEntry);
+            ShowNoteValue(dialog, row.subdivision, trigger.subdivision, kSixteenthEntry);
+        }
         const int starts = options.startEventKind == kStartsAtOnce         ? kAtOnceItem
                            : options.startEventKind == kStartsWithAnyEvent ? kAnyEventItem
                                                                            : kStartEventItem;
@@ -117,10 +158,32 @@ int EventDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data
         case kTapRow.listen:
             Listen(dialog, kTapRow);
             return 1;
+        case kTriggerRows[0].listen:
+        case kTriggerRows[1].listen:
+        case kTriggerRows[2].listen:
+            for (const EventRow& row : kTriggerRows)
+                if (row.listen == LOWORD(wParam))
+                    Listen(dialog, row);
+            return 1;
         case IDOK: {
             TapEventPattern start{}, tap{};
             if (!ReadPattern(dialog, kStartRow, start) || !ReadPattern(dialog, kTapRow, tap))
                 return 1;
+            std::array<TempoTrigger, kTempoTriggers> triggers{};
+            for (size_t i = 0; i < kTriggerRows.size(); ++i) {
+                const EventRow& row = kTriggerRows[i];
+                WCHAR number[4] = {};
+                GetDlgItemTextW(dialog, row.number, number, 4);
+                // A row without a number sets no trigger.
+                if (number[0] == 0)
+                    continue;
+                if (!ReadPattern(dialog, row, triggers[i].event))
+                    return 1;
+                triggers[i].beatDuration = ReadNoteValue(dialog, row.beat, kQuarterEntry);
+                triggers[i].subdivision = ReadNoteValue(dialog, row.subdivision, kSixteenthEntry);
+            }
+            options.triggers = triggers;
+            options.triggersOn = IsDlgButtonChecked(dialog, kTriggersOnItem) == BST_CHECKED;
             options.startPattern = start;
             options.tapPattern = tap;
             options.startEventKind = IsDlgButtonChecked(dialog, kAtOnceItem) == BST_CHECKED     ? kStartsAtOnce

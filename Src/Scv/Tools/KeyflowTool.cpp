@@ -144,6 +144,16 @@ void BindKeyflowOptions() {
     BindProgramOption(OptionSlot::KeyflowTapEvent, OptionEncoding::UInt8, &o.tapPattern.status);
     BindProgramOption(OptionSlot::KeyflowTapEvent + 1, OptionEncoding::UInt8, &o.tapPattern.data1);
     BindProgramOption(OptionSlot::KeyflowTapEvent + 2, OptionEncoding::UInt8, &o.tapPattern.onFlag);
+    BindProgramOption(OptionSlot::KeyflowTempoTriggersOn, OptionEncoding::Flag, &o.triggersOn);
+    for (int i = 0; i < kTempoTriggers; ++i) {
+        TempoTrigger& t = o.triggers[static_cast<size_t>(i)];
+        const int slot = OptionSlot::KeyflowTempoTriggers + i * OptionSlot::KeyflowTempoTriggerSlots;
+        BindProgramOption(slot, OptionEncoding::UInt8, &t.event.status);
+        BindProgramOption(slot + 1, OptionEncoding::UInt8, &t.event.data1);
+        BindProgramOption(slot + 2, OptionEncoding::UInt8, &t.event.onFlag);
+        BindProgramOption(slot + 3, OptionEncoding::Int16, &t.beatDuration);
+        BindProgramOption(slot + 4, OptionEncoding::Int16, &t.subdivision);
+    }
     TapContDataFilter& filter = GetTapContDataFilter();
     BindProgramOption(OptionSlot::KeyflowContinuousData, OptionEncoding::Int16, &filter.flags);
     for (int i = 0; i < TapContDataFilter::kSlots; ++i)
@@ -174,11 +184,14 @@ void SetItemNumber(HWND dialog, int item, int32_t value) {
     SetDlgItemInt(dialog, item, static_cast<UINT>(value), TRUE);
 }
 
-void ShowRingCounts() {
+void ShowTakeState() {
     if (!state.window)
         return;
     SetItemNumber(state.window, kEventsItem, state.take.WaitingEvents());
     SetItemNumber(state.window, kBeatsItem, state.take.WaitingBeats());
+    // A tempo-change trigger changes them during the take.
+    SetItemNumber(state.window, kBeatItem, state.take.BeatDuration());
+    SetItemNumber(state.window, kSubdivisionItem, state.take.Subdivision());
 }
 
 void ReadTakeInput() {
@@ -228,6 +241,13 @@ std::vector<int16_t> RecordedStaves() {
 }
 
 void StopTake() {
+    // The beat a tempo-change trigger gave stays for the takes after this one.
+    if (state.take.TriggerApplied()) {
+        KeyflowOptions& options = GetKeyflowOptions();
+        options.tapBeatDuration = static_cast<int16_t>(state.take.BeatDuration());
+        options.workingSubdivision = static_cast<int16_t>(state.take.Subdivision());
+        options.triggerSet = 1;
+    }
     EndTakePlayback();
     StopMidiListening(false);
     // Back from another device's clock to the driver's own.
@@ -395,7 +415,7 @@ int RecordingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM, void*)
             FollowTakePlayback(state.take);
             ReadTakeInput();
             state.take.Process(false);
-            ShowRingCounts();
+            ShowTakeState();
         }
         return 1;
     case WM_COMMAND:
@@ -559,6 +579,8 @@ int OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
             options.startPattern = events.startPattern;
             options.tapPattern = events.tapPattern;
             options.startEventKind = events.startEventKind;
+            options.triggersOn = events.triggersOn;
+            options.triggers = events.triggers;
             // The radio pair chooses between the playback's tempo and the one typed.
             options.useTempo = IsDlgButtonChecked(dialog, kOwnTempoItem) == BST_CHECKED ? 1 : 0;
             SetKeyflowBeatSource(options, BeatSourceKind::kClick,

@@ -292,6 +292,48 @@ TEST_F(KeyflowTakeTest, ExternalClockStartsWithMidiStartAndCountsInEdu) {
     ExpectNear(QUARTER + 1900, m1[1].release, "release of D4");
 }
 
+TEST_F(KeyflowTakeTest, TempoTriggerChangesTheBeatFromTheNextTap) {
+    KeyflowOptions options = TapOptions();
+    // Key 40 pressed: a tap is an eighth, its grid thirty-seconds.
+    options.triggers[1] = {{kNoteOn, 40, 127}, EIGHTH, THIRTYSECOND};
+    const std::vector<Played> trigger = {{700, kNoteOn, 40, 90}};
+    std::vector<Played> notes;
+    for (int tap = 2; tap <= 4; ++tap) {
+        notes.push_back({tap * kTapMs, kNoteOn, static_cast<uint8_t>(60 + tap), 90});
+        notes.push_back({tap * kTapMs + 100, kNoteOff, static_cast<uint8_t>(60 + tap), 0});
+    }
+    struct Case {
+        const char* what;
+        bool on;
+        int32_t attacks[3];
+        bool applied;
+    };
+    const Case cases[] = {
+        // The tap after the trigger still is a quarter; from it on, each tap an eighth.
+        {"triggers on", true, {2 * QUARTER, 2 * QUARTER + EIGHTH, 3 * QUARTER}, true},
+        // Off, the trigger key is played as a note.
+        {"triggers off", false, {2 * QUARTER, 3 * QUARTER, 4 * QUARTER}, false},
+    };
+    for (const Case& c : cases) {
+        written.clear();
+        options.triggersOn = c.on;
+        measureLength = 2 * WHOLE;
+        Begin(options, BeatSourceKind::kTap);
+        Play(Merge(Merge(Taps(10), trigger), notes));
+        const std::vector<Written>& m1 = At(1, 1);
+        std::vector<Written> played;
+        for (const Written& w : m1)
+            if (w.key != 40)
+                played.push_back(w);
+        ASSERT_EQ(played.size(), 3u) << c.what;
+        for (size_t i = 0; i < 3; ++i)
+            ExpectNear(c.attacks[i], played[i].attack, c.what);
+        EXPECT_EQ(m1.size() == 3u, c.on) << c.what << ": the trigger is never a note while it is on";
+        EXPECT_EQ(take.TriggerApplied(), c.applied) << c.what;
+        EXPECT_EQ(take.BeatDuration(), c.on ? EIGHTH : QUARTER) << c.what;
+    }
+}
+
 TEST_F(KeyflowTakeTest, FinalPassWritesTheUnfinishedMeasure) {
     Begin(TapOptions(), BeatSourceKind::kTap);
     const std::vector<Played> played = Merge(Taps(3), {{0, kNoteOn, 60, 90}, {400, kNoteOff, 60, 0}});
