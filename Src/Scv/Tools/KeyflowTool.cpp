@@ -453,7 +453,6 @@ void StartTake(int16_t staff, int16_t measure, int16_t nextStaff) {
             state.busy = false;
             return;
         }
-        SortInputMap(state.inputMap);
         const int32_t duration = TakeMeasureDuration(staff, measure);
         for (const INPUTMAP_INFO& entry : state.inputMap)
             if (TakeMeasureDuration(entry.staff, measure) != duration) {
