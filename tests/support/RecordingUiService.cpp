@@ -14,6 +14,8 @@ RecordingUiService& ResetRecordingUiService() {
 
 int RecordingUiService::MessageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type) {
     messages.push_back({owner, std::u16string(text), std::u16string(caption), type});
+    if (onMessage)
+        onMessage(messages.back());
     if (!answers.empty()) {
         int answer = answers.front();
         answers.erase(answers.begin());

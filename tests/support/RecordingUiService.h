@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ public:
     };
 
     std::vector<Shown> messages;
+    // Called with each message while it is shown, before it is answered.
+    std::function<void(const Shown&)> onMessage;
     std::vector<UINT> beeps;
     std::vector<std::u16string> questions;
     std::vector<std::u16string> debugOutput;

@@ -5,6 +5,7 @@
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Mfc/WindowPaint.h"
 
+#include "Platform/Win32/Files.h"
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/Registry.h"
@@ -400,6 +401,8 @@ void CFrameWnd::RecalcLayout(BOOL notify) {
 }
 
 void CFrameWnd::UpdateMenuItems(HMENU menu) {
+    if (CWinApp* app = AfxGetApp())
+        app->ListRecentFiles(menu);
     const int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
         const UINT id = GetMenuItemID(menu, i);
@@ -1207,15 +1210,70 @@ void CWinApp::LoadStdProfileSettings(UINT maxRecentFiles) {
 void CWinApp::AddToRecentFileList(LPCWSTR path) {
     if (!path || !*path || maxRecentFiles_ == 0)
         return;
-    const CString entry(path);
+    // A path named relative to the start folder (the command line's) is kept whole, to open from anywhere later.
+    CString entry(path);
+    WCHAR folder[MAX_PATH] = {};
+    if (!IsPathSeparator(path[0]) && path[1] != u':' && GetCurrentDirectoryW(MAX_PATH, folder) > 0)
+        entry = JoinPath(folder, path);
     std::erase(recentFiles_, entry);
     recentFiles_.insert(recentFiles_.begin(), entry);
     if (recentFiles_.size() > maxRecentFiles_)
         recentFiles_.resize(maxRecentFiles_);
-    for (size_t i = 0; i < recentFiles_.size(); ++i) {
+    StoreRecentFiles();
+}
+
+void CWinApp::StoreRecentFiles() const {
+    for (size_t i = 0; i < maxRecentFiles_; ++i) {
         const std::u16string key = u"File" + NumberText(static_cast<int>(i + 1));
-        WriteProfileStringW(u"Recent File List", key.c_str(), recentFiles_[i]);
+        WriteProfileStringW(u"Recent File List", key.c_str(), i < recentFiles_.size() ? recentFiles_[i] : CString());
     }
+}
+
+void CWinApp::ListRecentFiles(HMENU menu) {
+    auto listed = [](UINT id) { return id >= kRecentFileCommand && id < kRecentFileCommand + kListedRecentFiles; };
+    int at = -1;
+    for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i)
+        if (listed(GetMenuItemID(menu, i))) {
+            if (recentItemText_.IsEmpty()) {
+                WCHAR text[MAX_PATH] = {};
+                GetMenuStringW(menu, static_cast<UINT>(i), text, MAX_PATH, MF_BYPOSITION);
+                recentItemText_ = text;
+            }
+            DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+            at = i;
+        }
+    if (at < 0)
+        return;
+    if (recentFiles_.empty()) {
+        InsertMenuW(menu, static_cast<UINT>(at), MF_BYPOSITION | MF_STRING | MF_GRAYED, kRecentFileCommand,
+                    recentItemText_);
+        return;
+    }
+    for (size_t i = 0; i < recentFiles_.size() && i < kListedRecentFiles; ++i) {
+        const std::u16string text =
+            u"&" + NumberText(static_cast<int>(i + 1)) + u" " + FindPathFileName(recentFiles_[i]);
+        InsertMenuW(menu, static_cast<UINT>(at) + static_cast<UINT>(i), MF_BYPOSITION | MF_STRING,
+                    kRecentFileCommand + static_cast<UINT>(i), text.c_str());
+    }
+}
+
+BOOL CWinApp::OnCmdMsg(UINT id, int code, void* extra) {
+    if (id < kRecentFileCommand || id >= kRecentFileCommand + kListedRecentFiles)
+        return CCmdTarget::OnCmdMsg(id, code, extra);
+    const size_t n = id - kRecentFileCommand;
+    if (code == CN_UPDATE_COMMAND_UI && extra)
+        static_cast<CCmdUI*>(extra)->Enable(n < recentFiles_.size());
+    if (code != CN_COMMAND)
+        return n < recentFiles_.size() || code == CN_UPDATE_COMMAND_UI;
+    if (n >= recentFiles_.size())
+        return FALSE;
+    // A file that no longer opens leaves the list; the open has said why.
+    const CString path = recentFiles_[n];
+    if (!OpenDocumentFile(path)) {
+        std::erase(recentFiles_, path);
+        StoreRecentFiles();
+    }
+    return TRUE;
 }
 
 std::u16string CWinApp::ProfileKey(LPCWSTR section) const {

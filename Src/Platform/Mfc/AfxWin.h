@@ -320,6 +320,10 @@ protected:
 class CDocTemplate;
 class CDocument;
 
+// The menu item that the recent files replace, and the commands of the files listed (the first file's is the item's).
+constexpr UINT kRecentFileCommand = 0xFE00;
+constexpr UINT kListedRecentFiles = 16;
+
 class CWinApp : public CCmdTarget {
 public:
     CWinApp();
@@ -340,6 +344,10 @@ public:
     void LoadStdProfileSettings(UINT maxRecentFiles = 4);
     virtual void AddToRecentFileList(LPCWSTR path);
     const std::vector<CString>& RecentFiles() const { return recentFiles_; }
+    // The recent files listed in a menu in place of its recent-file item (kRecentFileCommand), each opened by its
+    // command; with no recent file the item stays, greyed.
+    void ListRecentFiles(HMENU menu);
+    BOOL OnCmdMsg(UINT id, int code, void* extra) override;
 
     // The profile: values under HKEY_CURRENT_USER "Software\KEY\APPNAME\SECTION" of the registry.
     void SetRegistryKey(LPCWSTR key) { registryKey_ = key; }
@@ -363,8 +371,10 @@ protected:
 
 private:
     std::u16string ProfileKey(LPCWSTR section) const;
+    void StoreRecentFiles() const;
     std::vector<CDocTemplate*> templates_;
     std::vector<CString> recentFiles_;
+    CString recentItemText_;
     UINT maxRecentFiles_ = 4;
     CString registryKey_;
 };

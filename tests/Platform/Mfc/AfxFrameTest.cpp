@@ -11,6 +11,8 @@
 #include "Platform/Win32/Registry.h"
 #include "support/ScratchFolder.h"
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,6 +48,10 @@ public:
     BOOL SaveModified() override {
         taken.push_back("save question");
         return allowClose;
+    }
+    // A path that names an existing file opens; any other is refused.
+    BOOL OnOpenDocument(LPCWSTR path) override {
+        return path && std::filesystem::exists(std::filesystem::path(std::u16string(path)));
     }
     static inline bool allowClose = true;
     DECLARE_MESSAGE_MAP()
@@ -525,6 +531,57 @@ TEST_F(AfxFrameTest, TheProfileKeepsBarStatesAndRecentFilesUnderTheApplicationsK
         app->AddToRecentFileList(path);
     app->LoadStdProfileSettings(2);
     EXPECT_EQ(app->RecentFiles(), (std::vector<CString>{u"/c.mus", u"/a.mus"})) << "newest first, at most two";
+    SetRegistryFile(u"");
+}
+
+// The recent files stand in a menu where its recent-file item stood, each opened by its command; a file that no
+// longer opens leaves the list, and with none left the item comes back greyed.
+TEST_F(AfxFrameTest, AMenuListsTheRecentFilesInPlaceOfItsRecentFileItem) {
+    ScratchFolder scratch;
+    SetRegistryFile(scratch.WideFile("profile.reg").c_str());
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, kSave, u"&Save");
+    AppendMenuW(menu, MF_STRING, kRecentFileCommand, u"Recent File");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    auto items = [menu] {
+        std::vector<std::u16string> texts;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            WCHAR text[64] = {};
+            GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+            const bool greyed = (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED) != 0;
+            texts.push_back(std::u16string(text) + (greyed ? u" (greyed)" : u""));
+        }
+        return texts;
+    };
+    app->LoadStdProfileSettings(4);
+    app->ListRecentFiles(menu);
+    EXPECT_EQ(items(), (std::vector<std::u16string>{u"&Save", u"Recent File (greyed)", u""}));
+
+    const std::u16string kept = scratch.WideFile("kept.mus");
+    std::ofstream(std::filesystem::path(kept)) << "score";
+    app->AddToRecentFileList(u"gone.mus");
+    ASSERT_EQ(app->RecentFiles().size(), 1u);
+    EXPECT_EQ(app->RecentFiles()[0], CString((std::filesystem::current_path() / "gone.mus").u16string().c_str()))
+        << "a relative path is kept whole";
+    app->AddToRecentFileList(kept.c_str());
+    app->ListRecentFiles(menu);
+    app->ListRecentFiles(menu);
+    EXPECT_EQ(items(), (std::vector<std::u16string>{u"&Save", u"&1 kept.mus", u"&2 gone.mus", u""}));
+    EXPECT_EQ(GetMenuItemID(menu, 2), kRecentFileCommand + 1);
+
+    EXPECT_TRUE(app->OnCmdMsg(kRecentFileCommand, CN_COMMAND, nullptr));
+    ASSERT_NE(main->MDIGetActive(), nullptr) << "the first file opened";
+    EXPECT_TRUE(app->OnCmdMsg(kRecentFileCommand + 1, CN_COMMAND, nullptr));
+    EXPECT_EQ(app->RecentFiles(), (std::vector<CString>{kept.c_str()})) << "the file that did not open left";
+    EXPECT_FALSE(app->OnCmdMsg(kRecentFileCommand + 1, CN_COMMAND, nullptr));
+    std::filesystem::remove(std::filesystem::path(kept));
+    app->CloseAllDocuments(FALSE);
+    app->OnCmdMsg(kRecentFileCommand, CN_COMMAND, nullptr);
+    app->LoadStdProfileSettings(4);
+    EXPECT_TRUE(app->RecentFiles().empty()) << "the profile keeps the list as it now is";
+    app->ListRecentFiles(menu);
+    EXPECT_EQ(items(), (std::vector<std::u16string>{u"&Save", u"Recent File (greyed)", u""}));
+    DestroyMenu(menu);
     SetRegistryFile(u"");
 }
 

@@ -405,17 +405,17 @@ void SVScorvoApp::OpenCommandLineFiles() {
     if (commandLine_->skipFiles)
         return;
     if (!commandLine_->printAndClose) {
+        // The bars show the commands' states before an open's message or the start action's window disables the
+        // frame.
+        OnIdle(0);
         OpenFilesOf(*commandLine_);
         // Each q of the command line asks for files in an Open dialog; without any file the start action runs.
         for (int32_t i = 0; i < commandLine_->openDialogs; ++i)
             if (m_pMainWnd)
                 m_pMainWnd->SendMessage(WM_COMMAND, kOpenFilesCommand);
         if (commandLine_->files.GetSize() == 0 && commandLine_->unmatched.GetSize() == 0 &&
-            commandLine_->openDialogs == 0) {
-            // The bars show the commands' states before the start action's window disables the frame.
-            OnIdle(0);
+            commandLine_->openDialogs == 0)
             RunStartAction();
-        }
         return;
     }
     // A print run is unattended: the first file that cannot be opened is named with the reason on one line, and the

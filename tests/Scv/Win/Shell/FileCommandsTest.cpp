@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr UINT kOpenCommand = 10003, kSaveCommand = 10006, kSaveAsCommand = 10007;
+constexpr UINT kOpenCommand = 10003, kSaveAsCommand = 10007;
 constexpr UINT kExportPdfCommand = 60309, kExportGraphicCommand = 60310;
 // The items of the export options dialog: its format popup (PDF, JPEG, PNG, TIFF, EPS) and all pages.
 constexpr int kFormatPopup = 5, kAllPages = 7;

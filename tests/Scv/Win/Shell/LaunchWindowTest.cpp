@@ -22,8 +22,6 @@ namespace {
 
 namespace Launch = LaunchWindow;
 
-constexpr UINT kSaveCommand = 10006;
-
 class LaunchWindowTest : public ProgramTest {
 protected:
     void TearDown() override {
@@ -51,8 +49,7 @@ TEST_F(LaunchWindowTest, AStartWithoutFilesShowsTheWindowAndItsChoiceRunsAfterIt
     bool documentWhileShown = true, saveEnabledWhileShown = true;
     Answer([&](HWND dialog) {
         documentWhileShown = CountDocumentSlots(true) > 0;
-        CToolBar& toolbar = Main()->FileToolbar();
-        saveEnabledWhileShown = !(toolbar.GetButtonStyle(toolbar.CommandToIndex(kSaveCommand)) & TBBS_DISABLED);
+        saveEnabledWhileShown = FileToolbarEnables(*Main(), kSaveCommand);
         Press(dialog, Launch::kNewDefault);
     });
     ASSERT_TRUE(Start({}, true));

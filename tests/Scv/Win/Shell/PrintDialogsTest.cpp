@@ -82,8 +82,13 @@ protected:
         WindowCore::SetDialogRobot(nullptr);
         ProgramTest::TearDown();
     }
-    // Runs a command with the robot working the dialog of the template; whether the dialog came.
+    // Runs a command with the robot working the dialog of the template; whether the dialog came. The "file"
+    // printer asks for its file at every print: unless the test has queued its own answer, the test's file.
     bool WithDialog(UINT command, int templateId, std::function<void(HWND)> work) {
+        auto* ui = dynamic_cast<RecordingUiService*>(&GetUiService());
+        const bool answered = ui && command == kPrintCommand && ui->fileAnswers.empty();
+        if (answered)
+            ui->AnswerFile(Utf8ToUtf16(output));
         bool shown = false;
         WindowCore::SetDialogRobot([&](HWND dialog, int id) {
             if (id == kConcertPitchWarning) {
@@ -96,6 +101,8 @@ protected:
         });
         Command(command);
         WindowCore::SetDialogRobot(nullptr);
+        if (answered)
+            ui->fileAnswers.clear();
         return shown;
     }
 
@@ -252,6 +259,7 @@ TEST_F(PrintDialogsTest, AScoreAtConcertPitchPrintsOnlyWhenTheWarningIsAnsweredW
         if (id == kConcertPitchWarning || id == kPrintDialogTemplate)
             SendMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
+    dynamic_cast<RecordingUiService&>(GetUiService()).AnswerFile(Utf8ToUtf16(output));
     Command(kPrintCommand);
     WindowCore::SetDialogRobot(nullptr);
     EXPECT_TRUE(ticked);
@@ -282,6 +290,25 @@ TEST_F(PrintDialogsTest, TheExportCommandWritesEveryPageIntoTheChosenPdfAndTheFi
                            [](HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDOK, 0); }));
     EXPECT_EQ(PrintedPdfPages(asked), 2);
     EXPECT_EQ(GetPrinterSettings().destination, std::string(kFilePrinterName) + ":" + asked);
+
+    // Printing again asks again, offering the file it wrote; a cancelled question prints nothing.
+    std::filesystem::remove(asked);
+    ui->fileQuestions.clear();
+    ui->AnswerFile(Utf8ToUtf16(asked));
+    ASSERT_TRUE(WithDialog(kPrintCommand, kPrintDialogTemplate,
+                           [](HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDOK, 0); }));
+    ASSERT_EQ(ui->fileQuestions.size(), 1u);
+    EXPECT_EQ(Utf16ToUtf8(ui->fileQuestions[0].name), "asked.pdf");
+    EXPECT_EQ(std::filesystem::path(Utf16ToUtf8(ui->fileQuestions[0].folder)), std::filesystem::path(folder.Path()));
+    EXPECT_EQ(PrintedPdfPages(asked), 2);
+    std::filesystem::remove(asked);
+    WindowCore::SetDialogRobot([](HWND dialog, int id) {
+        if (id == kPrintDialogTemplate)
+            SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    Command(kPrintCommand);
+    WindowCore::SetDialogRobot(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(asked));
 }
 
 TEST(ExportFileNameTest, TheFirstHashesBecomeThePageNumberAndTheKindGivesAMissingExtension) {

@@ -19,6 +19,15 @@
 #include <string>
 #include <vector>
 
+// File > Save, on the file toolbar.
+constexpr UINT kSaveCommand = 10006;
+
+// Whether a command's button of the file toolbar is enabled.
+inline bool FileToolbarEnables(CMainFrame& main, UINT command) {
+    CToolBar& toolbar = main.FileToolbar();
+    return !(toolbar.GetButtonStyle(toolbar.CommandToIndex(command)) & TBBS_DISABLED);
+}
+
 // A text of ASCII characters as bytes.
 inline std::string Narrow(const CString& text) {
     return std::string(text.Str().begin(), text.Str().end());

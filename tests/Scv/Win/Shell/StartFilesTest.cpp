@@ -80,6 +80,19 @@ TEST_F(StartFilesTest, AFileThatCannotBeOpenedIsNamedWithTheReasonAndTheMainWind
     }
 }
 
+// While the message about a file of the command line is shown, the bars show that there is nothing to save.
+TEST_F(StartFilesTest, TheBarsShowTheCommandsStatesBehindTheMessageAboutAFile) {
+    folder.Write("empty.mus", "");
+    bool saveEnabledWhileShown = true;
+    ui->onMessage = [&](const RecordingUiService::Shown&) {
+        saveEnabledWhileShown = FileToolbarEnables(*Main(), kSaveCommand);
+    };
+    ASSERT_TRUE(Start({folder.File("empty.mus")}, true));
+    ui->onMessage = nullptr;
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_FALSE(saveEnabledWhileShown);
+}
+
 // The files that open still open, each file that does not is named once.
 TEST_F(StartFilesTest, EveryFileOfTheCommandLineIsOpenedOrNamed) {
     const std::u16string song = WriteTwoPageScore("song.mus");
