@@ -155,6 +155,29 @@ KeyflowOptions& GetKeyflowOptions() {
     return options;
 }
 
+namespace {
+void (*staffModeListener)(int32_t, int32_t) = nullptr;
+} // namespace
+
+void SetKeyflowStaffModeListener(void (*listener)(int32_t newMode, int32_t oldMode)) {
+    staffModeListener = listener;
+}
+
+void SetKeyflowStaffMode(int32_t mode) {
+    const int32_t old = GetKeyflowOptions().staffMode;
+    GetKeyflowOptions().staffMode = mode;
+    if (staffModeListener && (old == KeyflowStaffMode::kPerChannel) != (mode == KeyflowStaffMode::kPerChannel))
+        staffModeListener(mode, old);
+}
+
+bool SortInputMap(std::vector<INPUTMAP_INFO>& map) {
+    const auto byChannel = [](const INPUTMAP_INFO& a, const INPUTMAP_INFO& b) { return a.channel < b.channel; };
+    if (std::is_sorted(map.begin(), map.end(), byChannel))
+        return false;
+    std::sort(map.begin(), map.end(), byChannel);
+    return true;
+}
+
 int GetKeyflowBeatSource(const KeyflowOptions& options) {
     if (!options.beatFromClick)
         return BeatSourceKind::kTap;
@@ -207,14 +230,30 @@ bool MatchEventPattern(const TapEventPattern& pattern, const MIDIPACKET& event, 
     return !(IsController(pattern.status) && pattern.data1 == kSustainPedal) || data2 == kPedalDown;
 }
 
+int FindTempoTrigger(const KeyflowOptions& options, const MIDIPACKET& event, bool exact) {
+    if (!options.triggersOn)
+        return -1;
+    for (int i = 0; i < kTempoTriggers; ++i) {
+        const TempoTrigger& trigger = options.triggers[static_cast<size_t>(i)];
+        if (trigger.event.status != 0 && MatchEventPattern(trigger.event, event, exact))
+            return i;
+    }
+    return -1;
+}
+
 bool IsNoteOffEvent(const MIDIPACKET& event) {
     const uint8_t kind = event.status & kStatusKindMask;
     return kind == DriverStatus::kNoteOff || (kind == DriverStatus::kNoteOn && event.data[1] == 0);
 }
 
 void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff, int16_t secondStaff, int16_t measure,
-                        Score score, int16_t countInMeasures) {
+                        Score score, int16_t countInMeasures, std::vector<INPUTMAP_INFO> inputMap) {
     options_ = options;
+    inputMap_.clear();
+    if (options.staffMode == KeyflowStaffMode::kPerChannel) {
+        inputMap_ = std::move(inputMap);
+        SortInputMap(inputMap_);
+    }
     score_ = std::move(score);
     source_ = source;
     playAlong_ = source == BeatSourceKind::kClick && options.playWhileRecording;
@@ -231,9 +270,13 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
     events_[0].time = kNoTime;
     sounding_.fill(-1);
     soundingCount_.fill(0);
-    // Channel n of the setting is virtual channel n - 1; 0 takes every channel.
-    channelFilter_.fill(options.inputChannel == 0 ? 1 : 0);
-    if (options.inputChannel != 0) {
+    // Channel n of the setting is virtual channel n - 1; 0 takes every channel. With one staff per input channel,
+    // the channels of the input map.
+    const bool perChannel = options.staffMode == KeyflowStaffMode::kPerChannel;
+    channelFilter_.fill(options.inputChannel == 0 && !perChannel ? 1 : 0);
+    for (const INPUTMAP_INFO& entry : inputMap_)
+        channelFilter_[entry.channel >= 0 && entry.channel < kTakeChannels ? entry.channel : 0] = 1;
+    if (options.inputChannel != 0 && !perChannel) {
         const int n = options.inputChannel - 1;
         channelFilter_[n >= 0 && n < kTakeChannels ? n : 0] = 1;
     }
@@ -242,6 +285,7 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
     continuousData_.clear();
     noteCount_ = 0;
     heldCount_ = carriedCount_ = toInsertCount_ = 0;
+    pendingTrigger_ = false;
 
     beatStarted_ = false;
     takeOrigin_ = 0;
@@ -255,7 +299,9 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
     if (!options_.triggerSet)
         options_.workingSubdivision = static_cast<int16_t>(options_.tapSubdivision);
     const int32_t tempo = std::max<int32_t>(1, options_.tempo);
-    beatInterval_ = kDriverClockResolution * kTicksPerMinute / tempo;
+    // On another device's MIDI clock the driver counts in EDU: a beat is its duration.
+    beatInterval_ = source == BeatSourceKind::kExternalSync ? int32_t{options_.tapBeatDuration}
+                                                            : kDriverClockResolution * kTicksPerMinute / tempo;
     halfSubdivisionTicks_ = beatInterval_ * options_.tapSubdivision / options_.tapBeatDuration / 2;
 
     measureDuration_ = score_.measureDuration ? score_.measureDuration(measure) : WHOLE;
@@ -291,6 +337,17 @@ bool KeyflowTake::Receive(const MIDIPACKET& packet) {
     // Played along, the first playback beat starts the take; what comes before it is not recorded.
     if (playAlong_ && !beatStarted_)
         return false;
+    // On another device's clock only its MIDI Start or Continue starts the beat: what is played before it, while
+    // that clock stands, is not recorded (nor taken for the start).
+    if (source_ == BeatSourceKind::kExternalSync) {
+        const bool start = packet.status == DriverStatus::kStart || packet.status == DriverStatus::kContinue;
+        if (start && !beatStarted_) {
+            StartBeat(t);
+            ScheduleBeats(t);
+        }
+        if (start || !beatStarted_)
+            return false;
+    }
     const bool clockSource = options_.beatFromClick || options_.playWhileRecording;
     if (clockSource && !beatStarted_) {
         const bool any = options_.startEventKind == 2 || options_.startEventKind == 3;
@@ -300,10 +357,27 @@ bool KeyflowTake::Receive(const MIDIPACKET& packet) {
         }
         return false;
     }
+    // A tempo-change trigger takes effect at the next tap.
+    if (source_ == BeatSourceKind::kTap) {
+        const int trigger = FindTempoTrigger(options_, packet, true);
+        if (trigger >= 0) {
+            pending_ = options_.triggers[static_cast<size_t>(trigger)];
+            pendingTrigger_ = pending_.beatDuration > 0 && pending_.subdivision > 0;
+            if (pendingTrigger_)
+                options_.tapSubdivision = pending_.subdivision;
+            return true;
+        }
+    }
     if (source_ == BeatSourceKind::kTap && MatchEventPattern(options_.tapPattern, packet, true)) {
         if (!beatStarted_)
             StartBeat(t);
         AddTapBeats(t - takeOrigin_, t == takeOrigin_);
+        if (pendingTrigger_) {
+            options_.workingSubdivision = pending_.subdivision;
+            options_.tapBeatDuration = pending_.beatDuration;
+            options_.triggerSet = 1;
+            pendingTrigger_ = false;
+        }
         return true;
     }
     const bool noteEvent = IsNoteOnEvent(packet) || IsNoteOffEvent(packet);
@@ -335,6 +409,8 @@ bool KeyflowTake::AcceptsContinuousData(const MIDIPACKET& packet) const {
         const bool keyed = IsController(tap.status) || IsProgramChange(tap.status);
         if (packet.status == tap.status && (!keyed || packet.data[0] == tap.data1))
             return false;
+        if (FindTempoTrigger(options_, packet, false) >= 0)
+            return false;
     }
     return filter.Covers(packet.status, packet.data[0]);
 }
@@ -342,8 +418,10 @@ bool KeyflowTake::AcceptsContinuousData(const MIDIPACKET& packet) const {
 void KeyflowTake::ScheduleBeats(int32_t now) {
     if (!beatStarted_ || source_ == BeatSourceKind::kTap || playAlong_)
         return;
-    // Beats a second ahead of the clock: an event waits only for the beat after it.
-    while (nextBeatTime_ <= now - takeOrigin_ + kDriverClockResolution) {
+    // Beats a second ahead of the clock: an event waits only for the beat after it. Another device's clock cannot
+    // be foreseen: its beats come as it reaches them.
+    const int32_t ahead = source_ == BeatSourceKind::kExternalSync ? 0 : kDriverClockResolution;
+    while (nextBeatTime_ <= now - takeOrigin_ + ahead) {
         if (!AddTapBeats(nextBeatTime_, nextBeatTime_ == 0))
             break;
         nextBeatTime_ += beatInterval_;
@@ -522,13 +600,51 @@ void KeyflowTake::FillBeatList(int32_t duration) const {
     map[n] = {kNoTime, kNoTime, 0, 0, 0};
 }
 
+// Each staff and layer of the input map gets the notes of its channel; staves that share a channel all get them.
+void KeyflowTake::WriteInputMapMeasures() {
+    if (!score_.writeMeasure)
+        return;
+    for (const INPUTMAP_INFO& entry : inputMap_) {
+        ScrbList mine = notes_;
+        SplitScrbList(SplitMethod::kByChannel, entry.channel, mine, split_, 0, false);
+        if (mine.EndIndex() == 0)
+            continue;
+        FillBeatList(measureDuration_);
+        score_.writeMeasure(entry.staff, entry.layer, currentMeasure_, mine, measureDuration_);
+    }
+}
+
+// The continuous data of the measure goes to the recorded staff, or with one staff per input channel to each staff
+// the data of its channels (once a staff, whatever layers it records).
+void KeyflowTake::WriteContinuousData() {
+    if (GetTapContDataFilter().IsEnabled() && score_.writeContinuousData && !continuousData_.empty()) {
+        if (inputMap_.empty()) {
+            score_.writeContinuousData(staff_, currentMeasure_, continuousData_);
+        } else {
+            std::vector<int16_t> done;
+            for (const INPUTMAP_INFO& entry : inputMap_) {
+                if (std::find(done.begin(), done.end(), entry.staff) != done.end())
+                    continue;
+                done.push_back(entry.staff);
+                std::vector<MIDIPACKET> data;
+                for (const MIDIPACKET& p : continuousData_)
+                    if (std::any_of(inputMap_.begin(), inputMap_.end(), [&](const INPUTMAP_INFO& e) {
+                            return e.staff == entry.staff && e.channel == ChannelOf(p);
+                        }))
+                        data.push_back(p);
+                if (!data.empty())
+                    score_.writeContinuousData(entry.staff, currentMeasure_, data);
+            }
+        }
+    }
+    continuousData_.clear();
+}
+
 void KeyflowTake::Commit(bool partial) {
     std::copy_n(carried_.begin(), carriedCount_, toInsert_.begin());
     toInsertCount_ = carriedCount_;
     carriedCount_ = 0;
-    if (GetTapContDataFilter().IsEnabled() && score_.writeContinuousData && !continuousData_.empty())
-        score_.writeContinuousData(staff_, currentMeasure_, continuousData_);
-    continuousData_.clear();
+    WriteContinuousData();
 
     if (noteCount_ > 0) {
         // Notes still sounding end at the bar line, and go on tied in the next measure when asked.
@@ -548,14 +664,18 @@ void KeyflowTake::Commit(bool partial) {
             }
         }
         notes_.SortByTime(0);
-        if (secondStaff_ > 0)
-            SplitScrbList(SplitMethod::kAtKey, options_.splitPoint, notes_, split_, 0, false);
-        FillBeatList(measureDuration_);
-        if (score_.writeMeasure && notes_.EndIndex() > 0)
-            score_.writeMeasure(staff_, currentMeasure_, notes_, measureDuration_);
-        if (secondStaff_ > 0 && split_.EndIndex() > 0 && score_.writeMeasure) {
+        if (!inputMap_.empty()) {
+            WriteInputMapMeasures();
+        } else {
+            if (secondStaff_ > 0)
+                SplitScrbList(SplitMethod::kAtKey, options_.splitPoint, notes_, split_, 0, false);
             FillBeatList(measureDuration_);
-            score_.writeMeasure(secondStaff_, currentMeasure_, split_, measureDuration_);
+            if (score_.writeMeasure && notes_.EndIndex() > 0)
+                score_.writeMeasure(staff_, kTakeLayer, currentMeasure_, notes_, measureDuration_);
+            if (secondStaff_ > 0 && split_.EndIndex() > 0 && score_.writeMeasure) {
+                FillBeatList(measureDuration_);
+                score_.writeMeasure(secondStaff_, kTakeLayer, currentMeasure_, split_, measureDuration_);
+            }
         }
     }
     ClearNoteList(notes_);
@@ -566,7 +686,7 @@ void KeyflowTake::Commit(bool partial) {
 
     // Played along, the next measure is the one the playback plays next (repeats bring measures back).
     if (playAlong_ && !passes_.empty()) {
-        currentMeasure_ = passes_.front().meas;
+        currentMeasure_ = passes_.front().measure;
         passes_.pop_front();
     } else {
         ++currentMeasure_;

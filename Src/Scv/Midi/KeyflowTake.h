@@ -5,9 +5,9 @@
 // Notes held over a bar line end there, or continue tied into the next measure; a split take sends the keys below
 // the split point to a second staff.
 
-#include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
 #include "Mensor/MidiDriver/MidiPacket.h"
 #include "Mensor/Play/Quantise.h"
+#include "Mensor/Play/RealTimePositions.h"
 
 #include <array>
 #include <cstdint>
@@ -35,6 +35,15 @@ inline constexpr int kExternalSync = 2;
 inline constexpr int kTempoRecording = 3;
 } // namespace BeatSourceKind
 
+// An event that, played during a tapped take, changes the beat (MDUR of one tap) and the subdivision of the beat
+// grid from the next tap on. A trigger of status 0 is not set.
+struct TempoTrigger {
+    TapEventPattern event{0, 0, 0};
+    int16_t beatDuration = 0;
+    int16_t subdivision = 0;
+};
+inline constexpr int kTempoTriggers = 3;
+
 // The transcription settings (the program options keep them from run to run).
 struct KeyflowOptions {
     bool beatFromClick = true;
@@ -56,8 +65,25 @@ struct KeyflowOptions {
     bool standby = false;
     TapEventPattern startPattern{DriverStatus::kController, 64, 127};
     TapEventPattern tapPattern{DriverStatus::kController, 64, 127};
+    bool triggersOn = false;
+    std::array<TempoTrigger, kTempoTriggers> triggers{};
 };
 KeyflowOptions& GetKeyflowOptions();
+// Sets the staff mode; who shows the recording set-up of the staves hears of a change to or from one staff per
+// input channel (the listener is told the new mode, then the old one).
+void SetKeyflowStaffMode(int32_t mode);
+void SetKeyflowStaffModeListener(void (*listener)(int32_t newMode, int32_t oldMode));
+
+// One staff (or one layer of it) that a take with one staff per input channel records, and the input channel
+// (virtual channel 0-127) it records.
+struct INPUTMAP_INFO {
+    int16_t staff;
+    int32_t kind; // 0 a staff of notes, 1 an audio staff
+    int16_t layer;
+    int16_t channel;
+};
+// Orders the map by channel; true when it had to sort (entries of one channel need not keep their order).
+bool SortInputMap(std::vector<INPUTMAP_INFO>& map);
 
 // Which non-note events a take records as continuous data: channel pressure, the pitch wheel, program changes (with
 // their bank selects) and controllers, all of them or up to four listed ones (255 an empty slot).
@@ -105,6 +131,8 @@ void SetKeyflowBeatSource(KeyflowOptions& options, int kind, bool play);
 // exact: status and data1 equal, the on flag telling key down (a pedal: exactly 127) from key up; otherwise the
 // status, and data1 for controllers and program changes.
 bool MatchEventPattern(const TapEventPattern& pattern, const MIDIPACKET& event, bool exact);
+// The first tempo-change trigger the event matches (-1 none, and none while the triggers are off).
+int FindTempoTrigger(const KeyflowOptions& options, const MIDIPACKET& event, bool exact);
 // A note-off, or a note-on of velocity 0.
 bool IsNoteOffEvent(const MIDIPACKET& event);
 
@@ -116,16 +144,13 @@ struct BeatRecord {
 };
 #pragma pack(pop)
 
-// A point of the score in its pass of the play order: the measure a take that plays along records next.
-struct MeasPointAndPass : MeasPoint {
-    int16_t passes = 1;
-};
-
 inline constexpr int kTakeRingSize = 512;
 inline constexpr int kTakeNoteSlots = 128;
 inline constexpr int kTakeCarryLimit = 16;
 inline constexpr int kTakeChannels = 128;
 inline constexpr int kTakeKeys = 128;
+// The layer a take records, as its writer is told it outside the input map.
+inline constexpr int kTakeLayer = -1;
 
 class KeyflowTake {
 public:
@@ -133,8 +158,9 @@ public:
     struct Score {
         // The duration (MDUR) of a measure; the take's writer appends the measure first when it is missing.
         std::function<int32_t(int16_t measure)> measureDuration;
-        // The performed notes of one staff's measure (sorted, ended by the end marker) quantised and saved.
-        std::function<void(int16_t staff, int16_t measure, ScrbList& notes, int32_t duration)> writeMeasure;
+        // The performed notes of one staff's measure (sorted, ended by the end marker) quantised and saved into the
+        // layer (kTakeLayer: the layer the take records).
+        std::function<void(int16_t staff, int layer, int16_t measure, ScrbList& notes, int32_t duration)> writeMeasure;
         // The measure the take has just moved to.
         std::function<void(int16_t measure)> measureStarted;
         // The continuous data played in a measure (positions in EDU from its start), written into the staff.
@@ -144,9 +170,10 @@ public:
     };
 
     // A take that records from the measure into the staff (and the lower staff of a split take); the source is a
-    // BeatSourceKind; a take of the click source counts off the measures asked for first.
+    // BeatSourceKind; a take of the click source counts off the measures asked for first. With one staff per input
+    // channel the input map (sorted by channel) says which staves and layers record which channel.
     void Begin(const KeyflowOptions& options, int source, int16_t staff, int16_t secondStaff, int16_t measure,
-               Score score, int16_t countInMeasures = 0);
+               Score score, int16_t countInMeasures = 0, std::vector<INPUTMAP_INFO> inputMap = {});
     // One packet of the input queue (time in driver ticks); false when the packet is not used.
     bool Receive(const MIDIPACKET& packet);
     // Beats of the click source generated (and their clicks sent) up to a second past the driver time now.
@@ -165,7 +192,9 @@ public:
     int16_t CurrentMeasure() const { return currentMeasure_; }
     int16_t FirstMeasure() const { return firstMeasure_; }
     int32_t BeatDuration() const { return options_.tapBeatDuration; }
-    int32_t Subdivision() const { return options_.tapSubdivision; }
+    int32_t Subdivision() const { return options_.workingSubdivision; }
+    // Whether a tempo-change trigger was applied: the beat and the working subdivision then stay as it left them.
+    bool TriggerApplied() const { return options_.triggerSet != 0; }
     // The ring entries waiting (the recording window's indicators).
     int WaitingEvents() const;
     int WaitingBeats() const;
@@ -178,6 +207,8 @@ private:
     void Commit(bool partial);
     void CarryNoteOver(int32_t position, int note, int32_t duration);
     void FillBeatList(int32_t duration) const;
+    void WriteInputMapMeasures();
+    void WriteContinuousData();
     void SetEndMarker();
     void StartBeat(int32_t time);
     bool IsTerminator(int i) const { return beats_[i].time == kNoTime; }
@@ -202,6 +233,7 @@ private:
     std::array<uint8_t, kTakeChannels> channelFilter_{};
     ScrbList notes_, split_;
     std::vector<MIDIPACKET> continuousData_;
+    std::vector<INPUTMAP_INFO> inputMap_;
     int noteCount_ = 0;
 
     struct HeldPair {
@@ -212,6 +244,8 @@ private:
     std::array<SCRBRECORD, kTakeCarryLimit> carried_{}, toInsert_{};
     int carriedCount_ = 0, toInsertCount_ = 0;
 
+    bool pendingTrigger_ = false;
+    TempoTrigger pending_{};
     bool beatStarted_ = false;
     int32_t takeOrigin_ = 0;
     int32_t nextBeatTime_ = 0, beatInterval_ = 0, nextClickTime_ = 0;

@@ -13,6 +13,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/StaffLayerSettings.h"
+#include "Scv/Midi/KeyflowTake.h"
 #include "Scv/MidiSetup/PatchMenus.h"
 #include "Scv/Playback/PlaySpecHandlerListener.h"
 #include "Scv/Views/StaffNameTexts.h"
@@ -43,17 +44,22 @@ template <class Call> void Tell(unsigned to, Call call) {
 }
 
 InstrumentPlaybackModel theModel;
-int recordMode = 0;
 
 void (*mixerRefreshHook)() = nullptr;
 
 void ResetModel() {
     theModel.Clear();
     listeners.fill(nullptr);
-    recordMode = 0;
     mixerRefreshHook = nullptr;
 }
 const GlobalReset modelReset(ResetModel);
+// The record column and the arm buttons follow the real-time tool's staff mode.
+const GlobalReset staffModeHeard(
+    [] {
+        SetKeyflowStaffModeListener(
+            [](int32_t newMode, int32_t oldMode) { theModel.NotifyRecordModeChanged(newMode, oldMode); });
+    },
+    ResetRound::StartUp);
 
 // The staff style whose play record governs the staff's playback from measure 1, else 0.
 int16_t GoverningStyle(int16_t staff) {
@@ -85,11 +91,11 @@ InstrumentPlaybackModel& GetInstrumentPlaybackModel() {
 }
 
 int GetTranscriptionRecordMode() {
-    return recordMode;
+    return GetKeyflowOptions().staffMode;
 }
 
 void SetTranscriptionRecordMode(int mode) {
-    recordMode = mode;
+    GetKeyflowOptions().staffMode = mode;
 }
 
 void InstrumentPlaybackModel::Clear() {

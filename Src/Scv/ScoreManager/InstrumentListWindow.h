@@ -147,7 +147,12 @@ public:
     void OnSoloChanged(int, int) override { InvalidateRows(); }
     void OnRecordStateChanged(int, int) override { InvalidateRows(); }
     void OnRecordChannelChanged(int, int) override { InvalidateRows(); }
-    void OnAllRecordStatesChanged() override { InvalidateRows(); }
+    // The record-channel column shows only while the staves record one per input channel.
+    void OnAllRecordStatesChanged() override {
+        ComputeColumns();
+        PlaceColumnHeaders();
+        InvalidateRows();
+    }
     void OnAllPlaysChanged() override { InvalidateRows(); }
     void OnAllSoloChanged() override { InvalidateRows(); }
     void OnPanChanged(int, int) override { InvalidateRows(); }

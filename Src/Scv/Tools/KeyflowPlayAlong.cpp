@@ -30,14 +30,16 @@ const GlobalReset playAlongReset([] {
 });
 
 // The layer being recorded (and the staff's MIDI data when the take records it) stays silent: only what the
-// player plays now is heard, not what the measure held before.
+// player plays now is heard, not what the measure held before. Each staff's record is kept once, before the first
+// of its layers is silenced.
 void MuteForTake(int16_t staff, int layer) {
-    if (staff <= 0 ||
-        std::any_of(savedSpecs.begin(), savedSpecs.end(), [staff](const SavedPlaySpec& s) { return s.staff == staff; }))
+    if (staff <= 0)
         return;
     const auto number = static_cast<uint16_t>(staff);
     SV_PlaySpec spec = SV_PlaySpec::LoadOrDefault(number, false);
-    savedSpecs.push_back({staff, spec});
+    if (std::none_of(savedSpecs.begin(), savedSpecs.end(),
+                     [staff](const SavedPlaySpec& s) { return s.staff == staff; }))
+        savedSpecs.push_back({staff, spec});
     spec.SetPlaying(layer, false);
     spec.SetSolo(layer, false);
     if (GetTapContDataFilter().IsEnabled()) {
@@ -59,16 +61,16 @@ bool AppendMeasureForTake(int16_t measure) {
 }
 
 void QueueNextPass(void* context, MusicPoint point, int16_t pass) {
-    static_cast<KeyflowTake*>(context)->QueuePass(MeasPointAndPass{{point.measure, point.position}, pass});
+    static_cast<KeyflowTake*>(context)->QueuePass(MeasPointAndPass(point.measure, point.position, pass));
 }
 
 } // namespace
 
-bool StartTakePlayback(KeyflowTake& take, const KeyflowOptions& options, int16_t measure, int16_t staff,
-                       int16_t secondStaff, int layer) {
+bool StartTakePlayback(KeyflowTake& take, const KeyflowOptions& options, int16_t measure,
+                       const std::vector<INPUTMAP_INFO>& recorded) {
     EndTakePlayback();
-    MuteForTake(staff, layer);
-    MuteForTake(secondStaff, layer);
+    for (const INPUTMAP_INFO& entry : recorded)
+        MuteForTake(entry.staff, entry.layer);
     AssignDefaultRoutes(kFirstSpecialIUList);
     RunRequest request;
     ApplyPlaybackSettings(request);

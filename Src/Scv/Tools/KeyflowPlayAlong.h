@@ -5,13 +5,16 @@
 // measures.
 
 #include <cstdint>
+#include <vector>
 
 class KeyflowTake;
 struct KeyflowOptions;
+struct INPUTMAP_INFO;
 
-// False when the music cannot start (the play records are then given back).
-bool StartTakePlayback(KeyflowTake& take, const KeyflowOptions& options, int16_t measure, int16_t staff,
-                       int16_t secondStaff, int layer);
+// The staves' layers the take records stay silent. False when the music cannot start (the play records are then
+// given back).
+bool StartTakePlayback(KeyflowTake& take, const KeyflowOptions& options, int16_t measure,
+                       const std::vector<INPUTMAP_INFO>& recorded);
 // One pass of the take's timer: measures generated ahead of the player, the beats it reached handed to the take.
 void FollowTakePlayback(KeyflowTake& take);
 // Stops the music and gives the staves their play records back.

@@ -35,6 +35,9 @@
 #include "Scv/Midi/MidiEcho.h"
 #include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/MidiSetup/MidiListenDialogs.h"
+#include "Scv/Tools/ExpressivePlaybackWarning.h"
+#include "Scv/Tools/KeyflowEventDialog.h"
+#include "Scv/Tools/KeyflowInputMap.h"
 #include "Scv/Tools/KeyflowPlayAlong.h"
 #include "Scv/Tools/MeasureInView.h"
 #include "Scv/Tools/ToolHost.h"
@@ -65,14 +68,21 @@ constexpr int kTempoItem = 6, kOwnTempoItem = 4, kPlaybackTempoItem = 3;
 constexpr int kBeatSourceItem = 9;
 constexpr UINT kBeatSourceList = 1022;
 constexpr int kPlayAlongEntry = 1, kClickOnlyEntry = 2;
+constexpr int kEventsButton = 50;
 constexpr int kNoteNameSize = 16;
+// On another device's clock the input keeps its Start, Continue and Stop: the status filter drops polyphonic
+// aftertouch and system messages, the system filter every system message but those three.
+constexpr uint16_t kSyncStatusFilter = 0x0084;
+constexpr uint16_t kSyncSystemFilter = 0xE3FF;
 constexpr int16_t kMiddleC = 60;
 
 namespace Command {
 constexpr int kTapBeats = 22001;
 constexpr int kOptions = 22002;
+constexpr int kExternalSync = 22003;
 constexpr int kOneStaff = 22005;
 constexpr int kSplit = 22006;
+constexpr int kPerChannel = 22008;
 constexpr int kTieOverBarlines = 22010;
 constexpr int kContinuousData = 22011;
 constexpr int kStandby = 53126;
@@ -102,6 +112,10 @@ struct TakeState {
     int16_t firstWritten = 0, lastWritten = 0;
     // The score's measures before the take: those it appended and left empty go again at its end.
     int16_t measuresBefore = 0;
+    // With one staff per input channel: the staves and layers recorded and their channels.
+    std::vector<INPUTMAP_INFO> inputMap;
+    // The expressive-playback warning is given once a run.
+    bool warningPending = true;
     KeyflowTake take;
 };
 TakeState state;
@@ -124,6 +138,22 @@ void BindKeyflowOptions() {
     BindProgramOption(OptionSlot::KeyflowFollowTake, OptionEncoding::Flag, &o.followTake);
     BindProgramOption(OptionSlot::KeyflowTieOverBarlines, OptionEncoding::Flag, &o.tieOverBarlines);
     BindProgramOption(OptionSlot::KeyflowShowRecordingWindow, OptionEncoding::Flag, &o.showRecordingWindow);
+    BindProgramOption(OptionSlot::KeyflowStartEvent, OptionEncoding::UInt8, &o.startPattern.status);
+    BindProgramOption(OptionSlot::KeyflowStartEvent + 1, OptionEncoding::UInt8, &o.startPattern.data1);
+    BindProgramOption(OptionSlot::KeyflowStartEvent + 2, OptionEncoding::UInt8, &o.startPattern.onFlag);
+    BindProgramOption(OptionSlot::KeyflowTapEvent, OptionEncoding::UInt8, &o.tapPattern.status);
+    BindProgramOption(OptionSlot::KeyflowTapEvent + 1, OptionEncoding::UInt8, &o.tapPattern.data1);
+    BindProgramOption(OptionSlot::KeyflowTapEvent + 2, OptionEncoding::UInt8, &o.tapPattern.onFlag);
+    BindProgramOption(OptionSlot::KeyflowTempoTriggersOn, OptionEncoding::Flag, &o.triggersOn);
+    for (int i = 0; i < kTempoTriggers; ++i) {
+        TempoTrigger& t = o.triggers[static_cast<size_t>(i)];
+        const int slot = OptionSlot::KeyflowTempoTriggers + i * OptionSlot::KeyflowTempoTriggerSlots;
+        BindProgramOption(slot, OptionEncoding::UInt8, &t.event.status);
+        BindProgramOption(slot + 1, OptionEncoding::UInt8, &t.event.data1);
+        BindProgramOption(slot + 2, OptionEncoding::UInt8, &t.event.onFlag);
+        BindProgramOption(slot + 3, OptionEncoding::Int16, &t.beatDuration);
+        BindProgramOption(slot + 4, OptionEncoding::Int16, &t.subdivision);
+    }
     TapContDataFilter& filter = GetTapContDataFilter();
     BindProgramOption(OptionSlot::KeyflowContinuousData, OptionEncoding::Int16, &filter.flags);
     for (int i = 0; i < TapContDataFilter::kSlots; ++i)
@@ -135,6 +165,8 @@ const GlobalReset takeReset([] {
     state.busy = false;
     state.window = nullptr;
     state.editOpen = false;
+    state.inputMap.clear();
+    state.warningPending = true;
     GetKeyflowOptions() = KeyflowOptions{};
     GetTapContDataFilter() = TapContDataFilter{};
 });
@@ -152,11 +184,14 @@ void SetItemNumber(HWND dialog, int item, int32_t value) {
     SetDlgItemInt(dialog, item, static_cast<UINT>(value), TRUE);
 }
 
-void ShowRingCounts() {
+void ShowTakeState() {
     if (!state.window)
         return;
     SetItemNumber(state.window, kEventsItem, state.take.WaitingEvents());
     SetItemNumber(state.window, kBeatsItem, state.take.WaitingBeats());
+    // A tempo-change trigger changes them during the take.
+    SetItemNumber(state.window, kBeatItem, state.take.BeatDuration());
+    SetItemNumber(state.window, kSubdivisionItem, state.take.Subdivision());
 }
 
 void ReadTakeInput() {
@@ -187,19 +222,44 @@ void RemoveUnusedAppendedMeasures() {
     RemoveMeasures(region.region, nullptr, false);
 }
 
+// The staves and layers the take writes into, each staff's layers together.
+std::vector<INPUTMAP_INFO> RecordedLayers() {
+    if (!state.inputMap.empty())
+        return state.inputMap;
+    std::vector<INPUTMAP_INFO> layers{{state.staff, 0, state.layer, 0}};
+    if (state.secondStaff > 0)
+        layers.push_back({state.secondStaff, 0, state.layer, 0});
+    return layers;
+}
+
+std::vector<int16_t> RecordedStaves() {
+    std::vector<int16_t> staves;
+    for (const INPUTMAP_INFO& entry : RecordedLayers())
+        if (std::find(staves.begin(), staves.end(), entry.staff) == staves.end())
+            staves.push_back(entry.staff);
+    return staves;
+}
+
 void StopTake() {
+    // The beat a tempo-change trigger gave stays for the takes after this one.
+    if (state.take.TriggerApplied()) {
+        KeyflowOptions& options = GetKeyflowOptions();
+        options.tapBeatDuration = static_cast<int16_t>(state.take.BeatDuration());
+        options.workingSubdivision = static_cast<int16_t>(state.take.Subdivision());
+        options.triggerSet = 1;
+    }
     EndTakePlayback();
     StopMidiListening(false);
+    // Back from another device's clock to the driver's own.
+    ScvSyncMIDI(SyncMode::kInternalAlt);
     ScvFreeMIDI(PlayerQueue::kClicks);
     ResetQuantiseMaps();
     if (state.editOpen) {
         RemoveUnusedAppendedMeasures();
         // The written measures are spaced anew in the score and its parts, where automatic spacing is on.
-        if (state.firstWritten > 0) {
-            RespaceMeasuresInAllParts(state.firstWritten, state.lastWritten, state.staff);
-            if (state.secondStaff > 0)
-                RespaceMeasuresInAllParts(state.firstWritten, state.lastWritten, state.secondStaff);
-        }
+        if (state.firstWritten > 0)
+            for (int16_t staff : RecordedStaves())
+                RespaceMeasuresInAllParts(state.firstWritten, state.lastWritten, staff);
         if (state.wroteMeasure)
             EndEditTransaction(true, true);
         else
@@ -238,8 +298,8 @@ void EndTake(bool finalPass) {
 KeyflowTake::Score TakeScore() {
     KeyflowTake::Score score;
     score.measureDuration = [](int16_t measure) { return TakeMeasureDuration(state.staff, measure); };
-    score.writeMeasure = [](int16_t staff, int16_t measure, ScrbList& notes, int32_t duration) {
-        WriteTakeMeasure(staff, measure, state.layer, notes, duration);
+    score.writeMeasure = [](int16_t staff, int layer, int16_t measure, ScrbList& notes, int32_t duration) {
+        WriteTakeMeasure(staff, measure, layer == kTakeLayer ? state.layer : layer, notes, duration);
         NoteWritten(measure);
         UpdateScoreViews(ViewUpdateHint::Full);
     };
@@ -283,14 +343,21 @@ bool BeginTake(HWND window) {
     // Without a tempo of its own the click keeps the playback's.
     if (!options.useTempo)
         options.tempo = PlaybackTempoInBeats(options.tapBeatDuration);
-    // The click and the music run on the driver's clock: the tool starts the driver as playback does.
-    if (GetKeyflowBeatSource(options) == BeatSourceKind::kClick) {
+    // The click, the music and another device's clock run on the driver's clock: the tool starts the driver as
+    // playback does.
+    const int source = GetKeyflowBeatSource(options);
+    if (source == BeatSourceKind::kClick || source == BeatSourceKind::kExternalSync) {
         ToolHost* host = GetToolHost();
         if (!host || !host->StartMidiDriver())
             return false;
     }
     if (!StartMidiListening(kTakeQueueEntries, false))
         return false;
+    if (source == BeatSourceKind::kExternalSync) {
+        ScvSyncMIDI(SyncMode::kMidiClock);
+        ScvTimeMIDI(true);
+        ScvFilterMIDI(kSyncStatusFilter, kSyncSystemFilter);
+    }
     ScvAllocMIDI(PlayerQueue::kClicks, kClickQueueEntries);
     if (StartEditTransaction(LibraryString::KeyflowTakeCaption, false, 0, nullptr, nullptr) == 0) {
         StopMidiListening(false);
@@ -303,16 +370,20 @@ bool BeginTake(HWND window) {
     // The take's beat map and grid, in use until it ends.
     if (GetQuantiseOptions().fqMode != 0)
         InitQuantiseMaps();
-    // What is played is heard through the recorded staff's layer (every input port follows it).
+    // What is played is heard through the recorded staff's layer (every input port follows it); with one staff per
+    // input channel each channel through its own staff.
     constexpr int kEveryEchoInput = -1;
-    FollowStaffForEcho(state.staff, state.measure, state.layer, kEveryEchoInput);
+    if (state.inputMap.empty())
+        FollowStaffForEcho(state.staff, state.measure, state.layer, kEveryEchoInput);
+    for (const INPUTMAP_INFO& entry : state.inputMap)
+        FollowStaffForEcho(entry.staff, state.measure, entry.layer, entry.channel);
     // The count-off of recording (MIDI > Count Off and the click settings' measures).
     state.take.Begin(options, GetKeyflowBeatSource(options), state.staff, state.secondStaff, state.measure, TakeScore(),
-                     GetCountOff(false));
+                     GetCountOff(false), state.inputMap);
     SetItemNumber(window, kBeatItem, state.take.BeatDuration());
     SetItemNumber(window, kSubdivisionItem, state.take.Subdivision());
     if (state.take.PlaysAlong()) {
-        if (StartTakePlayback(state.take, options, state.measure, state.staff, state.secondStaff, state.layer))
+        if (StartTakePlayback(state.take, options, state.measure, RecordedLayers()))
             return true;
         ResetQuantiseMaps();
         CancelEditTransaction();
@@ -344,7 +415,7 @@ int RecordingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM, void*)
             FollowTakePlayback(state.take);
             ReadTakeInput();
             state.take.Process(false);
-            ShowRingCounts();
+            ShowTakeState();
         }
         return 1;
     case WM_COMMAND:
@@ -373,15 +444,32 @@ void StartTake(int16_t staff, int16_t measure, int16_t nextStaff) {
     state.measure = measure;
     state.layer = GetCurrentLayer();
     state.secondStaff = 0;
+    state.inputMap.clear();
+    HWND main = GetUiService().MainWindow();
+    if (options.staffMode == KeyflowStaffMode::kPerChannel) {
+        state.inputMap = BuildInputMap();
+        if (state.inputMap.empty()) {
+            AlertBox(main, MB_OK | MB_ICONEXCLAMATION, LibraryString::KeyflowNoStaffSelected);
+            state.busy = false;
+            return;
+        }
+        const int32_t duration = TakeMeasureDuration(staff, measure);
+        for (const INPUTMAP_INFO& entry : state.inputMap)
+            if (TakeMeasureDuration(entry.staff, measure) != duration) {
+                AlertBox(main, MB_OK | MB_ICONEXCLAMATION, LibraryString::KeyflowMeterMismatch);
+                state.inputMap.clear();
+                state.busy = false;
+                return;
+            }
+    }
     if (options.staffMode == KeyflowStaffMode::kSplit && nextStaff > 0) {
         if (TakeMeasureDuration(staff, measure) != TakeMeasureDuration(nextStaff, measure)) {
-            AlertBox(GetUiService().MainWindow(), MB_OK | MB_ICONEXCLAMATION, LibraryString::KeyflowMeterMismatch);
+            AlertBox(main, MB_OK | MB_ICONEXCLAMATION, LibraryString::KeyflowMeterMismatch);
             state.busy = false;
             return;
         }
         state.secondStaff = nextStaff;
     }
-    HWND main = GetUiService().MainWindow();
     HWND window = CreateModelessDialog(main, kRecordingWindow, RecordingWindowProc, nullptr, ResourceLibraryHandle);
     if (!window || !state.busy) {
         if (window)
@@ -419,7 +507,7 @@ int SplitPointProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
             const int key = static_cast<int16_t>(TextToMidiNote(text));
             // An unreadable name or a key outside the keyboard splits at middle C.
             options.splitPoint = key < 0 || key > 127 ? kMiddleC : static_cast<int16_t>(key);
-            options.staffMode = KeyflowStaffMode::kSplit;
+            SetKeyflowStaffMode(KeyflowStaffMode::kSplit);
             EndDialog(dialog, IDOK);
             return 1;
         }
@@ -437,8 +525,10 @@ int SplitPointProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
     }
 }
 
-int OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
+// The options dialog's data: the events as the MIDI event dialog left them, taken on OK.
+int OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
     KeyflowOptions& options = GetKeyflowOptions();
+    KeyflowOptions& events = *static_cast<KeyflowOptions*>(data);
     switch (message) {
     case WM_INITDIALOG: {
         SetDlgItemInt(dialog, kTempoItem, static_cast<UINT>(options.tempo), FALSE);
@@ -462,6 +552,10 @@ int OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
             EndDialog(dialog, 0);
             return 1;
         }
+        if (LOWORD(wParam) == kEventsButton) {
+            RunKeyflowEventDialog(dialog, events);
+            return 1;
+        }
         if (LOWORD(wParam) != IDOK)
             return 0;
         {
@@ -481,6 +575,11 @@ int OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
                     options.tapBeatDuration = static_cast<int16_t>(kBeatValues[i] + kBeatValues[i] / 2);
             }
             options.tempo = static_cast<int16_t>(tempo);
+            options.startPattern = events.startPattern;
+            options.tapPattern = events.tapPattern;
+            options.startEventKind = events.startEventKind;
+            options.triggersOn = events.triggersOn;
+            options.triggers = events.triggers;
             // The radio pair chooses between the playback's tempo and the one typed.
             options.useTempo = IsDlgButtonChecked(dialog, kOwnTempoItem) == BST_CHECKED ? 1 : 0;
             SetKeyflowBeatSource(options, BeatSourceKind::kClick,
@@ -585,8 +684,13 @@ int ContinuousDataProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) 
 } // namespace
 
 bool KeyflowTool::Activate(int mode) {
-    if (mode != ToolMode::Temporary)
+    if (mode != ToolMode::Temporary) {
+        // A keyboard plugged in since the driver started is found.
+        if (ToolHost* host = GetToolHost())
+            host->RefreshMidiInputDevices();
+        WarnOfExpressivePlayback(state.warningPending);
         state.busy = state.busy && state.window != nullptr;
+    }
     return true;
 }
 
@@ -624,14 +728,22 @@ bool KeyflowTool::OnMenuCommand(TM_MENU_DATA* record) {
     case Command::kTapBeats:
         SetKeyflowBeatSource(options, BeatSourceKind::kTap, false);
         return true;
-    case Command::kOptions:
-        RunModalDialog(kOptionsDialog, OptionsProc, main, nullptr, ResourceLibraryHandle);
+    case Command::kExternalSync:
+        SetKeyflowBeatSource(options, BeatSourceKind::kExternalSync, false);
         return true;
+    case Command::kOptions: {
+        KeyflowOptions events = options;
+        RunModalDialog(kOptionsDialog, OptionsProc, main, &events, ResourceLibraryHandle);
+        return true;
+    }
     case Command::kOneStaff:
-        options.staffMode = KeyflowStaffMode::kOneStaff;
+        SetKeyflowStaffMode(KeyflowStaffMode::kOneStaff);
+        return true;
+    case Command::kPerChannel:
+        SetKeyflowStaffMode(KeyflowStaffMode::kPerChannel);
         return true;
     case Command::kSplit:
-        options.staffMode = KeyflowStaffMode::kSplit;
+        SetKeyflowStaffMode(KeyflowStaffMode::kSplit);
         RunModalDialog(kSplitPointDialog, SplitPointProc, main, nullptr, ResourceLibraryHandle);
         return true;
     case Command::kTieOverBarlines:
@@ -649,7 +761,13 @@ bool KeyflowTool::StartFromControls(int16_t measure, const SCVREGION& region) {
     if (state.busy || GetKeyflowOptions().standby)
         return false;
     const auto list = static_cast<uint16_t>(region.start.iuList);
-    const int16_t staff = region.IsEmpty() ? 0 : SlotToInst(list, region.start.iuSlot, kIUPlainStaff);
+    int16_t staff = region.IsEmpty() ? 0 : SlotToInst(list, region.start.iuSlot, kIUPlainStaff);
+    // With one staff per input channel the take needs no selection: it starts on the first armed staff.
+    if (GetKeyflowOptions().staffMode == KeyflowStaffMode::kPerChannel) {
+        std::vector<INPUTMAP_INFO> map = BuildInputMap();
+        SortInputMap(map);
+        staff = map.empty() ? 0 : map.front().staff;
+    }
     if (staff <= 0) {
         AlertBox(GetUiService().MainWindow(), MB_OK | MB_ICONEXCLAMATION, LibraryString::KeyflowNoStaffSelected);
         return false;
@@ -679,10 +797,14 @@ int KeyflowTool::MenuCheck(int commandId) const {
         return GetTapContDataFilter().IsEnabled() ? 1 : 0;
     case Command::kTapBeats:
         return GetKeyflowBeatSource(options) == BeatSourceKind::kTap ? 1 : 0;
+    case Command::kExternalSync:
+        return GetKeyflowBeatSource(options) == BeatSourceKind::kExternalSync ? 1 : 0;
     case Command::kOneStaff:
         return options.staffMode == KeyflowStaffMode::kOneStaff ? 1 : 0;
     case Command::kSplit:
         return options.staffMode == KeyflowStaffMode::kSplit ? 1 : 0;
+    case Command::kPerChannel:
+        return options.staffMode == KeyflowStaffMode::kPerChannel ? 1 : 0;
     default:
         return -1;
     }

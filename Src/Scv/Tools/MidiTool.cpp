@@ -10,9 +10,11 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Play/NotePerformance.h"
 #include "Mensor/Play/PlaySpec.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WinMessages.h"
@@ -21,6 +23,7 @@
 #include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/MidiSetup/MidiToolDialogs.h"
 #include "Scv/MidiSetup/SetToPatchDialog.h"
+#include "Scv/Tools/ExpressivePlaybackWarning.h"
 #include "Scv/Tools/MeasureSelection.h"
 #include "Scv/Tools/MeasureToolModes.h"
 #include "Scv/Tools/MidiToolState.h"
@@ -57,6 +60,9 @@ constexpr int32_t kScreenDpi = 96;
 constexpr int kNoteNameLength = 16;
 
 MidiToolState& toolState = GetMidiToolState();
+// The expressive-playback warning is given once a run.
+bool warningPending = true;
+const GlobalReset warningReset([] { warningPending = true; });
 
 bool WindowOpen() {
     return GetMIDIContainer(ActiveMIDIFrame()) != nullptr;
@@ -555,6 +561,8 @@ bool MIDITool::OnMenuCommand(TM_MENU_DATA* record) {
 // A temporary switch (around an undo step, or to another document window) keeps each window's MIDI window; the
 // window's items are taken again from what the view now shows.
 bool MIDITool::Activate(int mode) {
+    if (mode != ToolMode::Temporary)
+        WarnOfExpressivePlayback(warningPending);
     const bool answer = EditSelectTool::Activate(mode);
     if (mode == ToolMode::Temporary && WindowOpen()) {
         CollectWindowItems();

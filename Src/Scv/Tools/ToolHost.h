@@ -66,6 +66,9 @@ public:
     virtual bool MakeScoreViewCurrent(HWND /*view*/) { return false; }
     // The MIDI driver started (as playback starts it) unless it runs; whether it runs.
     virtual bool StartMidiDriver() { return false; }
+    // The MIDI input devices named again in the driver's settings (a running driver is stopped for it and started
+    // again); whether there is an input device.
+    virtual bool RefreshMidiInputDevices() { return false; }
 };
 
 ToolHost* GetToolHost();

@@ -31,11 +31,13 @@ struct Written {
     int32_t attack, release;
     int key;
     uint32_t flags;
+    int layer = kTakeLayer;
 };
 
 class KeyflowTakeTest : public ::testing::Test {
 protected:
-    void Begin(KeyflowOptions options, int source, int16_t secondStaff = 0, int16_t countIn = 0) {
+    void Begin(KeyflowOptions options, int source, int16_t secondStaff = 0, int16_t countIn = 0,
+               std::vector<INPUTMAP_INFO> inputMap = {}) {
         KeyflowTake::Score score;
         score.sendClick = [this](int32_t time, int32_t nextTime) {
             if (clickRoom == 0)
@@ -49,12 +51,12 @@ protected:
             for (const MIDIPACKET& p : data)
                 continuous[{staff, measure}].push_back({p.time, p.status, p.data[0], p.data[1]});
         };
-        score.writeMeasure = [this](int16_t staff, int16_t measure, ScrbList& notes, int32_t) {
+        score.writeMeasure = [this](int16_t staff, int layer, int16_t measure, ScrbList& notes, int32_t) {
             std::vector<Written>& out = written[{staff, measure}];
             for (int i = 0; i < notes.EndIndex(); ++i)
-                out.push_back({notes[i].attack, notes[i].release, notes[i].notationKey, notes[i].flags});
+                out.push_back({notes[i].attack, notes[i].release, notes[i].notationKey, notes[i].flags, layer});
         };
-        take.Begin(options, source, 1, secondStaff, 1, score, countIn);
+        take.Begin(options, source, 1, secondStaff, 1, score, countIn, std::move(inputMap));
     }
     void Play(const std::vector<Played>& events, bool final = true) {
         for (const Played& p : events) {
@@ -212,6 +214,126 @@ TEST_F(KeyflowTakeTest, OnlyTheChosenInputChannelIsRecorded) {
     EXPECT_EQ(At(1, 1)[0].key, 64);
 }
 
+TEST_F(KeyflowTakeTest, OneStaffPerInputChannel) {
+    KeyflowOptions options = TapOptions();
+    options.staffMode = KeyflowStaffMode::kPerChannel;
+    TapContDataFilter& filter = GetTapContDataFilter();
+    filter.Clear();
+    filter.SetEnabled(true);
+    filter.SetTypeOn(0xE0, true);
+    // Out of channel order: staff 3 (layer 2) shares channel 2 with staff 2; staff 1 records channel 0.
+    Begin(options, BeatSourceKind::kTap, 0, 0, {{3, 0, 1, 2}, {1, 0, 0, 0}, {2, 0, 0, 2}});
+    Play(Merge(Taps(6), {{0, kNoteOn, 60, 90, 0},
+                         {0, kNoteOn, 64, 90, 2},
+                         {0, kNoteOn, 67, 90, 5},
+                         {kTapMs, 0xE0, 0, 80, 2},
+                         {kTapMs, 0xE0, 0, 20, 5},
+                         {400, kNoteOff, 60, 0, 0},
+                         {400, kNoteOff, 64, 0, 2},
+                         {400, kNoteOff, 67, 0, 5}}));
+    filter.Clear();
+    struct Expected {
+        int16_t staff;
+        int key, layer;
+    };
+    for (const Expected& e : {Expected{1, 60, 0}, Expected{2, 64, 0}, Expected{3, 64, 1}}) {
+        ASSERT_EQ(At(e.staff, 1).size(), 1u) << "staff " << e.staff;
+        EXPECT_EQ(At(e.staff, 1)[0].key, e.key) << "staff " << e.staff;
+        EXPECT_EQ(At(e.staff, 1)[0].layer, e.layer) << "staff " << e.staff;
+    }
+    // A channel no staff records is not written anywhere.
+    for (const auto& [where, notes] : written)
+        for (const Written& w : notes)
+            EXPECT_NE(w.key, 67) << "staff " << where.first;
+    const auto wheel = [this](int16_t staff) { return continuous[std::make_pair(staff, int16_t{1})]; };
+    EXPECT_TRUE(wheel(1).empty());
+    ASSERT_EQ(wheel(2).size(), 1u);
+    EXPECT_EQ(wheel(2)[0].data2, 80);
+    ASSERT_EQ(wheel(3).size(), 1u);
+}
+
+TEST(KeyflowInputMap, SortsByChannelOnlyWhenOutOfOrder) {
+    std::vector<INPUTMAP_INFO> sorted{{1, 0, 0, 0}, {2, 0, 0, 3}, {3, 0, 1, 3}};
+    EXPECT_FALSE(SortInputMap(sorted));
+    EXPECT_EQ(sorted[1].staff, 2);
+    std::vector<INPUTMAP_INFO> unsorted{{1, 0, 0, 9}, {2, 0, 0, 3}, {3, 0, 1, 0}};
+    EXPECT_TRUE(SortInputMap(unsorted));
+    EXPECT_EQ(unsorted[0].staff, 3);
+    EXPECT_EQ(unsorted[2].staff, 1);
+}
+
+TEST_F(KeyflowTakeTest, ExternalClockStartsWithMidiStartAndCountsInEdu) {
+    KeyflowOptions options;
+    SetKeyflowBeatSource(options, BeatSourceKind::kExternalSync, false);
+    Begin(options, BeatSourceKind::kExternalSync);
+    // On the other device's clock the driver's time is EDU. A note before MIDI Start is not recorded; after it,
+    // C4 on beat 1 and a half D4 from beat 2.
+    Play({{0, kNoteOn, 55, 90}, {10, kNoteOff, 55, 0}}, false);
+    EXPECT_FALSE(take.BeatStarted());
+    Play({{2 * QUARTER, 0xFA, 0, 0},
+          {2 * QUARTER, kNoteOn, 60, 90},
+          {2 * QUARTER + 900, kNoteOff, 60, 0},
+          {3 * QUARTER, kNoteOn, 62, 90},
+          {3 * QUARTER + 1900, kNoteOff, 62, 0}},
+         false);
+    EXPECT_TRUE(take.BeatStarted());
+    // The beats come as the clock reaches them: none is foreseen, and the notes wait for them.
+    EXPECT_EQ(take.WaitingBeats(), 1);
+    EXPECT_TRUE(written.empty());
+    take.ScheduleBeats(2 * QUARTER + WHOLE + QUARTER);
+    take.Process(true);
+    const std::vector<Written>& m1 = At(1, 1);
+    ASSERT_EQ(m1.size(), 2u);
+    EXPECT_EQ(m1[0].key, 60);
+    ExpectNear(0, m1[0].attack, "attack of C4");
+    ExpectNear(900, m1[0].release, "release of C4");
+    EXPECT_EQ(m1[1].key, 62);
+    ExpectNear(QUARTER, m1[1].attack, "attack of D4");
+    ExpectNear(QUARTER + 1900, m1[1].release, "release of D4");
+}
+
+TEST_F(KeyflowTakeTest, TempoTriggerChangesTheBeatFromTheNextTap) {
+    KeyflowOptions options = TapOptions();
+    // Key 40 pressed: a tap is an eighth, its grid thirty-seconds.
+    options.triggers[1] = {{kNoteOn, 40, 127}, EIGHTH, THIRTYSECOND};
+    const std::vector<Played> trigger = {{700, kNoteOn, 40, 90}};
+    std::vector<Played> notes;
+    for (int tap = 2; tap <= 4; ++tap) {
+        notes.push_back({tap * kTapMs, kNoteOn, static_cast<uint8_t>(60 + tap), 90});
+        notes.push_back({tap * kTapMs + 100, kNoteOff, static_cast<uint8_t>(60 + tap), 0});
+    }
+    struct Case {
+        const char* what;
+        bool on;
+        int32_t attacks[3];
+        bool applied;
+    };
+    const Case cases[] = {
+        // The tap after the trigger still is a quarter; from it on, each tap an eighth.
+        {"triggers on", true, {2 * QUARTER, 2 * QUARTER + EIGHTH, 3 * QUARTER}, true},
+        // Off, the trigger key is played as a note.
+        {"triggers off", false, {2 * QUARTER, 3 * QUARTER, 4 * QUARTER}, false},
+    };
+    for (const Case& c : cases) {
+        written.clear();
+        options.triggersOn = c.on;
+        measureLength = 2 * WHOLE;
+        Begin(options, BeatSourceKind::kTap);
+        Play(Merge(Merge(Taps(10), trigger), notes));
+        const std::vector<Written>& m1 = At(1, 1);
+        std::vector<Written> played;
+        for (const Written& w : m1)
+            if (w.key != 40)
+                played.push_back(w);
+        ASSERT_EQ(played.size(), 3u) << c.what;
+        for (size_t i = 0; i < 3; ++i)
+            ExpectNear(c.attacks[i], played[i].attack, c.what);
+        EXPECT_EQ(m1.size() == 3u, c.on) << c.what << ": the trigger is never a note while it is on";
+        EXPECT_EQ(take.TriggerApplied(), c.applied) << c.what;
+        EXPECT_EQ(take.BeatDuration(), c.on ? EIGHTH : QUARTER) << c.what;
+    }
+}
+
 TEST_F(KeyflowTakeTest, FinalPassWritesTheUnfinishedMeasure) {
     Begin(TapOptions(), BeatSourceKind::kTap);
     const std::vector<Played> played = Merge(Taps(3), {{0, kNoteOn, 60, 90}, {400, kNoteOff, 60, 0}});
@@ -303,8 +425,8 @@ TEST_F(KeyflowTakeTest, PlayedAlongTheMeasuresFollowThePlayback) {
     take.ScheduleBeats(5000);
     EXPECT_EQ(take.WaitingBeats(), 0);
     // The playback plays measure 1, then 2, then 1 again (a repeat): three measures of quarter beats at 500 ms.
-    take.QueuePass({{2, 0}, 1});
-    take.QueuePass({{1, 0}, 2});
+    take.QueuePass({2, 0, 1});
+    take.QueuePass({1, 0, 2});
     Beats(1000, 13, kTapMs, QUARTER);
     EXPECT_TRUE(clicks.empty());
     Play({{1010, kNoteOn, 67, 90},

@@ -871,8 +871,11 @@ std::string Robot::MidiIn(const RoadStep& step) {
     for (size_t i = 0; i + 3 < step.midiPlay.size(); i += 4) {
         MIDIPACKET packet{};
         packet.time = now + step.midiPlay[i];
-        packet.status = static_cast<uint8_t>(step.midiPlay[i + 1] & 0xF0);
-        packet.virtChannel = static_cast<int16_t>(step.midiPlay[i + 1] & 0x0F);
+        // A system message (MIDI clock, Start) keeps its whole status; a channel message's low bits are its channel.
+        const int status = step.midiPlay[i + 1];
+        const bool system = status >= DriverStatus::kSystem;
+        packet.status = static_cast<uint8_t>(system ? status : status & 0xF0);
+        packet.virtChannel = static_cast<int16_t>(system ? 0 : status & 0x0F);
         packet.dataBytes = 2;
         packet.data[0] = static_cast<uint8_t>(step.midiPlay[i + 2]);
         packet.data[1] = static_cast<uint8_t>(step.midiPlay[i + 3]);

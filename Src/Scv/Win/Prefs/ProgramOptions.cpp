@@ -114,6 +114,12 @@ void ResetOptionValues() {
         state.kept[static_cast<size_t>(slot)] = value;
     for (int i = 1; i <= 4; ++i)
         state.kept[static_cast<size_t>(OptionSlot::KeyflowContinuousData + i)] = 255;
+    // The take starts and its beats are tapped with the sustain pedal pressed down: a controller (status), its
+    // number and the value of a pedal fully down.
+    constexpr int32_t kSustainPedalEvent[] = {0xB0, 64, 127};
+    for (int slot : {OptionSlot::KeyflowStartEvent, OptionSlot::KeyflowTapEvent})
+        for (int i = 0; i < 3; ++i)
+            state.kept[static_cast<size_t>(slot + i)] = kSustainPedalEvent[i];
     for (int c = 0; c < kEchoTableSize; ++c)
         state.echoTable[static_cast<size_t>(c)] = static_cast<uint8_t>(c);
     state.echoMode = kDefaultEchoMode;

@@ -132,6 +132,14 @@ constexpr int KeyflowTapSubdivision = 8;
 constexpr int KeyflowWorkingSubdivision = 67;
 constexpr int KeyflowTriggerSet = 262;
 constexpr int KeyflowStartEventKind = 53;
+// The start and tap events: status, number and pressed value in three slots each.
+constexpr int KeyflowStartEvent = 54;
+constexpr int KeyflowTapEvent = 63;
+// The three tempo-change triggers, six slots each (status, number, pressed value, beat, subdivision), and whether
+// they are used.
+constexpr int KeyflowTempoTriggers = 68;
+constexpr int KeyflowTempoTriggerSlots = 6;
+constexpr int KeyflowTempoTriggersOn = 208;
 constexpr int KeyflowInputChannel = 44;
 constexpr int KeyflowFollowTake = 42;
 constexpr int KeyflowTieOverBarlines = 43;

@@ -1,11 +1,13 @@
 #include "Scv/Win/Shell/MainFrameTools.h"
 
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/MidiDriver/MidiPorts.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/SimpleEntryTool.h"
 #include "Scv/Tools/ToolManager.h"
 #include "Scv/Tools/ToolProcedures.h"
+#include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Shell/ChildFrm.h"
 #include "Scv/Win/Shell/MainFrm.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
@@ -172,6 +174,18 @@ void MainFrameToolHost::PlayFromPoint(HWND, POINT point, bool oneStaff) {
 
 bool MainFrameToolHost::StartMidiDriver() {
     return IsMIDIDriverRunning() || StartMIDIDriver(true);
+}
+
+bool MainFrameToolHost::RefreshMidiInputDevices() {
+    const bool running = IsMIDIDriverRunning();
+    if (running)
+        StopMIDIDriver();
+    const bool found = RefreshInputNames();
+    if (running) {
+        StWaitAndSpinCursor wait;
+        StartMIDIDriver(false);
+    }
+    return found;
 }
 
 void MainFrameToolHost::PlayStaffMeasures(int16_t staff, int16_t startMeasure, int16_t endMeasure, uint16_t list) {

@@ -426,7 +426,11 @@ TEST_F(PlaybackOutputTest, AMidiOutputPortThatIsThereGetsTheMusic) {
 TEST_F(PlaybackControlsTest, RecordWithoutASelectedStaffAsksForOne) {
     Command(Transport::Record);
     ASSERT_EQ(ui->messages.size(), 1u);
-    EXPECT_EQ(ui->messages[0].text, u"Select a measure of the staff to record into, then choose Record again.");
+    EXPECT_EQ(
+        ui->messages[0].text,
+        u"There is no staff to record into. Select a measure of the staff to record into or, to record one staff per "
+        u"input channel, arm the staves in the Instrument List and give each its input channel. Then start the take "
+        u"again.");
     EXPECT_EQ(Controls().GetPlayState(), PlaybackState::Stopped);
 }
 

@@ -1,0 +1,8 @@
+#pragma once
+// The warning that the MIDI tool and the real-time entry tool give once a run when they are chosen while the score
+// plays with expressive playback: the plug-in rewrites the notes' MIDI data as it plays, over what the tools edit
+// and record.
+
+// Shows the warning (dialog 1600) when it is still pending, the expressive-playback plug-in is loaded, the score's
+// playback style is not None and the user has not silenced it; the warning is then no longer pending.
+void WarnOfExpressivePlayback(bool& pending);

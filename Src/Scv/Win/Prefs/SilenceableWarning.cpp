@@ -1,0 +1,39 @@
+#include "Scv/Win/Prefs/SilenceableWarning.h"
+
+#include "Platform/Mfc/AfxWin.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
+
+namespace {
+
+struct SilenceableWarningData {
+    SettingID shown;
+    int box;
+};
+
+int SilenceableWarningCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
+    if (message == WM_INITDIALOG)
+        return 1;
+    if (message != WM_COMMAND || !userData)
+        return 0;
+    const auto& warning = *static_cast<const SilenceableWarningData*>(userData);
+    if (LOWORD(wParam) == IDOK) {
+        const bool silenced = IsDlgButtonChecked(dialog, warning.box) == BST_CHECKED;
+        WriteSettingBool(warning.shown, silenced ? 0 : 1);
+        EndDialogBool(dialog, TRUE);
+        return 1;
+    }
+    if (LOWORD(wParam) == IDCANCEL) {
+        EndDialogBool(dialog, FALSE);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool RunSilenceableWarning(WORD templateId, SettingID shown, HWND owner, int box) {
+    SilenceableWarningData warning{shown, box};
+    return RunModalDialogBool(templateId, SilenceableWarningCallback, owner, &warning, AfxGetResourceHandle());
+}
