@@ -1,4 +1,5 @@
 #include "Scv/Win/Shell/MainFrm.h"
+#include "Scv/MidiSetup/MidiTabChannelsDialog.h"
 
 #include "Scv/Mixer/MixerListener.h"
 
@@ -181,6 +182,7 @@ ON_COMMAND_RANGE(kMidiSetupCommand, kMidiSetupCommand, &CMainFrame::OnMidiSetup)
 ON_COMMAND_RANGE(35289, 35289, &CMainFrame::OnMidiSetup)
 ON_COMMAND(11807, &CMainFrame::OnMidiReset)
 ON_COMMAND(kPercussionInputMapsCommand, &CMainFrame::OnPercussionInputMaps)
+ON_COMMAND(MidiTabChannels::kCommand, &CMainFrame::OnMidiTabChannels)
 ON_COMMAND(kSoundmapPriorityCommand, &CMainFrame::OnSoundmapPriority)
 ON_COMMAND(kInstrumentListCommand, &CMainFrame::OnInstrumentList)
 ON_COMMAND(kVirtInstPluginsCommand, &CMainFrame::OnVirtInstPlugins)

@@ -138,6 +138,7 @@ private:
     void OnRestartMidiDriver();
     void OnMidiSetup(UINT id);
     void OnPercussionInputMaps();
+    void OnMidiTabChannels();
     void OnSoundmapPriority();
     void OnInstrumentList();
     void OnUpdateInstrumentList(CCmdUI* ui);

@@ -11,6 +11,7 @@
 #include "Scv/Midi/MidiEcho.h"
 #include "Scv/Midi/MidiStaffSetup.h"
 #include "Scv/MidiSetup/ClickDialog.h"
+#include "Scv/MidiSetup/MidiTabChannelsDialog.h"
 #include "Scv/MidiSetup/PatchMenus.h"
 #include "Scv/Printing/ScanImport.h"
 #include "Scv/ScoreManager/InstrumentListWindow.h"
@@ -119,6 +120,10 @@ void CMainFrame::OnVirtInstSetup() {
 
 void CMainFrame::OnPercussionInputMaps() {
     ToolBracket([] { RunPercussionInputMapsDialog(); });
+}
+
+void CMainFrame::OnMidiTabChannels() {
+    RunMidiTabChannelsDialog(this);
 }
 
 void CMainFrame::OnSoundmapPriority() {
