@@ -1229,11 +1229,18 @@ void CWinApp::StoreRecentFiles() const {
     }
 }
 
+namespace {
+
+bool IsRecentFileCommand(UINT id) {
+    return id >= kRecentFileCommand && id < kRecentFileCommand + kListedRecentFiles;
+}
+
+} // namespace
+
 void CWinApp::ListRecentFiles(HMENU menu) {
-    auto listed = [](UINT id) { return id >= kRecentFileCommand && id < kRecentFileCommand + kListedRecentFiles; };
     int at = -1;
     for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i)
-        if (listed(GetMenuItemID(menu, i))) {
+        if (IsRecentFileCommand(GetMenuItemID(menu, i))) {
             if (recentItemText_.IsEmpty()) {
                 WCHAR text[MAX_PATH] = {};
                 GetMenuStringW(menu, static_cast<UINT>(i), text, MAX_PATH, MF_BYPOSITION);
@@ -1258,15 +1265,17 @@ void CWinApp::ListRecentFiles(HMENU menu) {
 }
 
 BOOL CWinApp::OnCmdMsg(UINT id, int code, void* extra) {
-    if (id < kRecentFileCommand || id >= kRecentFileCommand + kListedRecentFiles)
+    if (!IsRecentFileCommand(id))
         return CCmdTarget::OnCmdMsg(id, code, extra);
     const size_t n = id - kRecentFileCommand;
-    if (code == CN_UPDATE_COMMAND_UI && extra)
-        static_cast<CCmdUI*>(extra)->Enable(n < recentFiles_.size());
-    if (code != CN_COMMAND)
-        return n < recentFiles_.size() || code == CN_UPDATE_COMMAND_UI;
-    if (n >= recentFiles_.size())
-        return FALSE;
+    const bool listed = n < recentFiles_.size();
+    if (code == CN_UPDATE_COMMAND_UI) {
+        if (extra)
+            static_cast<CCmdUI*>(extra)->Enable(listed);
+        return TRUE;
+    }
+    if (code != CN_COMMAND || !listed)
+        return listed;
     // A file that no longer opens leaves the list; the open has said why.
     const CString path = recentFiles_[n];
     if (!OpenDocumentFile(path)) {
