@@ -15,6 +15,7 @@
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Gdi/GdiFonts.h"
 #include "Platform/Mfc/WindowPaint.h"
+#include "Scv/ScoreDialogs/ArticulationDesigner.h"
 #include "Scv/ScoreDialogs/ExecShapeDialog.h"
 #include "Scv/ScoreDialogs/SmartLineStyleEditor.h"
 #include "Scv/Win/Mfc/DialogItems.h"
@@ -391,8 +392,16 @@ const char* ArticSelectDialog::WindowRectKey() {
     return kArticulationRectKey;
 }
 
-bool ArticSelectDialog::EditItem(SelectionDialogItem&, bool) {
-    return false;
+// Create and Edit open the articulation designer (a new definition takes the first free number), in one edit.
+bool ArticSelectDialog::EditItem(SelectionDialogItem& item, bool isNew) {
+    StartEditTransaction(isNew ? LibraryString::CreateLibraryItemCaption : LibraryString::EditLibraryItemCaption, false,
+                         0, nullptr, nullptr);
+    auto number = static_cast<int16_t>(isNew ? 0 : item.number);
+    const bool confirmed = RunArticulationDesigner(window_, number);
+    EndEditTransaction(false, true);
+    if (confirmed)
+        item.number = static_cast<uint16_t>(number);
+    return confirmed;
 }
 
 uint16_t ArticSelectDialog::GetItemKind() {

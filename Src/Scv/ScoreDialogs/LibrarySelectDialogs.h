@@ -92,7 +92,7 @@ public:
 };
 
 // The articulation definitions of the document, each cell its main and its second symbol as the definition
-// shows them (a character of its font or a shape); the definitions have no editor here.
+// shows them (a character of its font or a shape); Create and Edit open the articulation designer.
 class ArticSelectDialog : public SelectDialog {
 public:
     ArticSelectDialog(HWND owner, const SelectionDialogItem* item, bool singleSelection);
