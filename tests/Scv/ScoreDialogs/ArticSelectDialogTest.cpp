@@ -56,6 +56,12 @@ private:
     std::map<int, std::function<void(HWND)>> scripts_;
 };
 
+// A document without articulation definitions.
+class ArticSelectEmptyTest : public ArticSelectDialogTest {
+protected:
+    void SetUp() override { ScoreTest::SetUp(); }
+};
+
 constexpr int kGrid = static_cast<int>(SelectItems::kTemplate);
 constexpr int kDesigner = static_cast<int>(ArticulationDesignerDialog::kTemplate);
 
@@ -93,4 +99,12 @@ TEST_F(ArticSelectDialogTest, CreateAndEditRunTheDesignerInOneStepEach) {
     ASSERT_TRUE(RunArticSelectDialog(nullptr, chosen, &edited, true));
     EXPECT_TRUE(edited);
     EXPECT_EQ(chosen, 2);
+}
+
+TEST_F(ArticSelectEmptyTest, WithoutDefinitionsTheDialogStillOpensAndCreateMakesTheFirst) {
+    Script({{kGrid, [](HWND d) { Ok(d); }}});
+    EXPECT_EQ(ChooseArticulation(nullptr), 0) << "nothing to choose";
+    Script({{kGrid, [](HWND d) { Command(d, SelectItems::kCreate), Ok(d); }}, {kDesigner, [](HWND d) { Ok(d); }}});
+    EXPECT_EQ(ChooseArticulation(nullptr), 1);
+    EXPECT_TRUE(ArticDef().Load(1));
 }
