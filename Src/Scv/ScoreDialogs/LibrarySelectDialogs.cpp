@@ -57,6 +57,17 @@ void WriteZoom(const char* key, int32_t zoom) {
     Subsystem<ApplicationServices>().WriteSettingInt(SelectItems::kSettingsSection, key, zoom);
 }
 
+// Runs a constructed dialog: true for OK, the chosen number then in number; edited (when given) tells whether an
+// item was edited.
+bool RunForNumber(SelectDialog& dialog, uint16_t& number, bool* edited) {
+    const bool confirmed = dialog.DoModal();
+    if (edited)
+        *edited = dialog.edited;
+    if (confirmed)
+        number = dialog.current.number;
+    return confirmed;
+}
+
 } // namespace
 
 int32_t ShapeFitPercent(int32_t W, int32_t H, int32_t w, int32_t h) {
@@ -260,23 +271,13 @@ bool RunShapeSelectDialog(HWND owner, int32_t titleId, int32_t typeFilter, uint1
                           bool singleSelection) {
     const SelectionDialogItem item{number, LibrarySelect::kShapeKind};
     ShapeSelectDialog dialog(owner, titleId, typeFilter, &item, singleSelection);
-    const bool confirmed = dialog.DoModal();
-    if (edited)
-        *edited = dialog.edited;
-    if (confirmed)
-        number = dialog.current.number;
-    return confirmed;
+    return RunForNumber(dialog, number, edited);
 }
 
 bool RunExecShapeSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection) {
     const SelectionDialogItem item{number, LibrarySelect::kExecShapeKind};
     ExecShapeSelectDialog dialog(owner, &item, singleSelection);
-    const bool confirmed = dialog.DoModal();
-    if (edited)
-        *edited = dialog.edited;
-    if (confirmed)
-        number = dialog.current.number;
-    return confirmed;
+    return RunForNumber(dialog, number, edited);
 }
 
 SmartLineStylesSelectDialog::SmartLineStylesSelectDialog(HWND owner, const SelectionDialogItem* item,
@@ -346,12 +347,7 @@ void SmartLineStylesSelectDialog::GetGridSize(int& rows, int& columns) {
 bool RunSmartLineStyleSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection) {
     const SelectionDialogItem item{number, LibrarySelect::kLineStyleKind};
     SmartLineStylesSelectDialog dialog(owner, &item, singleSelection);
-    const bool confirmed = dialog.DoModal();
-    if (edited)
-        *edited = dialog.edited;
-    if (confirmed)
-        number = dialog.current.number;
-    return confirmed;
+    return RunForNumber(dialog, number, edited);
 }
 
 namespace {
@@ -449,12 +445,7 @@ void ArticSelectDialog::GetGridSize(int& rows, int& columns) {
 bool RunArticSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection) {
     const SelectionDialogItem item{number, LibrarySelect::kArticulationKind};
     ArticSelectDialog dialog(owner, &item, singleSelection);
-    const bool confirmed = dialog.DoModal();
-    if (edited)
-        *edited = dialog.edited;
-    if (confirmed)
-        number = dialog.current.number;
-    return confirmed;
+    return RunForNumber(dialog, number, edited);
 }
 
 ChordSelectDialog::ChordSelectDialog(HWND owner, const SelectionDialogItem* item, bool singleSelection)
@@ -515,12 +506,7 @@ void ChordSelectDialog::GetGridSize(int& rows, int& columns) {
 bool RunChordSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection) {
     const SelectionDialogItem item{number, LibrarySelect::kChordSuffixKind};
     ChordSelectDialog dialog(owner, &item, singleSelection);
-    const bool confirmed = dialog.DoModal();
-    if (edited)
-        *edited = dialog.edited;
-    if (confirmed)
-        number = dialog.current.number;
-    return confirmed;
+    return RunForNumber(dialog, number, edited);
 }
 
 bool PickChordSuffix(HWND owner, int16_t& suffix) {
