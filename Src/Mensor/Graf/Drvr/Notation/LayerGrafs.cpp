@@ -363,7 +363,7 @@ void LAYERGRAFS::CalcNoteheadExtents(int16_t i, const StaffMeasureContext& ctx) 
     const TENTRY& e = *Current().GetEntry(i);
     EntryGraphics& g = Graphics(i);
     g.staffTop = ctx.staffTop;
-    g.middleLine = ctx.staffTop + kMiddleLineStep * kStaffStep;
+    g.middleLine = ctx.staffTop + kMiddleLineStep * ctx.lineSpace / 2;
     g.noteCount = e.IsNote() ? e.NoteCount() : 0;
     g.beamLevels = 0;
     GlyphWidthCache widths;
