@@ -385,7 +385,7 @@ void LAYERGRAFS::CalcNoteheadExtents(int16_t i, const StaffMeasureContext& ctx) 
         h.glyph = GetNoteheadGlyph(defaultGlyph, h.step, e, e.layout.mode, nullptr, n);
         if (e.ef & EntryFlag::NoteDetails)
             ApplyNoteAlterations(e, n, h);
-        // A fret stands in a box of its own, its stem on the box's edge.
+        // A fret stands centred in a box of its own.
         if (e.layout.mode == NoteheadMode::Tablature) {
             h.width = static_cast<int16_t>(kTabNoteBoxWidth * kHiRes);
             continue;
@@ -734,12 +734,10 @@ void LAYERGRAFS::DrawNote(int16_t i, int n, const StaffMeasureContext& ctx) {
     const NoteheadColorTable& colors = GetNoteheadColorTable();
     const bool coloured =
         !highlighted && !ownColor && (e.layout.flags & SecondFlag::ColouredNoteheads) && colors.IsOn();
-    const int passes = tablature ? 1 : NoteheadColorPassCount(coloured, h.glyph);
+    const int passes = tablature ? 0 : NoteheadColorPassCount(coloured, h.glyph);
+    if (tablature)
+        DrawTabNote(n, e, x, h.y, ctx.lineSpace);
     for (int pass = 1; pass <= passes; ++pass) {
-        if (tablature) {
-            DrawTabNote(n, e, x, h.y, ctx.lineSpace);
-            continue;
-        }
         if (pass == 1) {
             DrawNoteheadGlyph(h.glyph, h.font, static_cast<float>(x), y);
             continue;
