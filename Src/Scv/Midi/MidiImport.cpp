@@ -1,6 +1,7 @@
 // The import of a MIDI file into the current document: staff set-up, staves, then the measure loop.
 #include "MidiFile.h"
 #include "MidiStaffSetup.h"
+#include "Scv/Midi/ChannelRoutes.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/MusicSpacing.h"
@@ -94,36 +95,6 @@ public:
     bool found = false;
     ScvPatch patch{};
 };
-
-constexpr int kMostRouteNameChars = 29;
-
-// The route of the channel, made on it with the patch and named after its General MIDI program when none exists.
-int16_t RouteForChannel(int16_t channel, const ScvPatch& patch, bool named) {
-    int16_t route = FindRouteByChannelValue(channel);
-    if (route != kNoRoute)
-        return route;
-    route = FirstFreeRoute();
-    if (route == kNoRoute)
-        return route;
-    PlaybackRoute record;
-    record.channel = channel;
-    record.patch = patch;
-    if (!SaveRoute(route, record))
-        return kNoRoute;
-    if (named) {
-        WCHAR name[64] = {};
-        if (channel % kChannelsPerSlot == kPercussionChannel)
-            GetGMDrumKitName(patch.GetProgram(), name, 64);
-        else
-            GetGMProgramName(patch.GetProgram(), name, 64);
-        // Route names are stored as the program's own texts, as every reader of them takes them.
-        std::u16string text = name;
-        text.resize(std::min<size_t>(text.size(), kMostRouteNameChars));
-        if (!text.empty())
-            SaveRouteName(route, text);
-    }
-    return route;
-}
 
 } // namespace
 

@@ -6,10 +6,13 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Play/PlaySpec.h"
+#include "Mensor/Play/PlaybackRoute.h"
 #include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/PlugIns/Host/Records/RecordCodes.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -116,6 +119,43 @@ TEST_F(StaffRecordsTest, AStaffTurnedIntoTablatureIsSetUpForItsInstrument) {
     std::memcpy(record.data() + offsetof(StaffSpecData, botLines), &lines, 2);
     ASSERT_EQ(SX_SaveEData(kStaff, key, record.data(), 132, kPlugInHostVersion), 1);
     EXPECT_EQ(StaffSpec(1).botLines, 3);
+}
+
+// A plug-in that turns staves into percussion gets them played as drums: both take the document's one General MIDI
+// kit as their percussion layout and play through one route on the drum channel; a staff that is percussion already
+// keeps the layout it has.
+TEST_F(StaffRecordsTest, StavesTurnedIntoPercussionPlayAsDrums) {
+    ASSERT_TRUE(LoadPercNoteTypes());
+    auto turnIntoPercussion = [](int16_t staff) {
+        std::vector<uint8_t> record(132);
+        int32_t count = 132;
+        int16_t key[4] = {staff, 0, 0, 0};
+        ASSERT_EQ(SX_LoadEData(kStaff, key, record.data(), &count, kPlugInHostVersion), 1);
+        uint16_t flag;
+        std::memcpy(&flag, record.data() + offsetof(StaffSpecData, flag), 2);
+        flag |= StaffFlag::Percussion;
+        std::memcpy(record.data() + offsetof(StaffSpecData, flag), &flag, 2);
+        ASSERT_EQ(SX_SaveEData(kStaff, key, record.data(), 132, kPlugInHostVersion), 1);
+    };
+    turnIntoPercussion(1);
+    turnIntoPercussion(2);
+    const int16_t map = GetDrumStaffMapId(false, 1);
+    ASSERT_GT(map, 0);
+    EXPECT_EQ(GetDrumStaffMapId(false, 2), map) << "one kit for both";
+    PercussionMap kit;
+    kit.Load(map);
+    EXPECT_GT(kit.GetEntryCount(), 0);
+    for (uint16_t staff : {1, 2}) {
+        const int16_t route = GetPlaySpecRoute(staff, false, 0);
+        EXPECT_EQ(LoadRoute(route).channel, kPercussionChannel) << staff;
+        EXPECT_EQ(route, GetPlaySpecRoute(1, false, 0));
+    }
+
+    DrumStaffRec own;
+    own.mapId = static_cast<int16_t>(map + 1);
+    ASSERT_TRUE(SaveDrumStaffRec(false, 2, own));
+    turnIntoPercussion(2);
+    EXPECT_EQ(GetDrumStaffMapId(false, 2), own.mapId);
 }
 
 TEST_F(StaffRecordsTest, ACreatedStaffJoinsTheScoreAndADeletedOneTakesItsMusic) {

@@ -260,7 +260,9 @@ struct TENTRYLAYOUT {
     uint32_t noteCodes = 0;
     int32_t mode = 0;
     int32_t word = 0;
+    // Tablature: frets as letters, frets whited out; the frets' vertical offset from their string (1/64 MVPU).
     uint8_t noteStyle[2] = {};
+    int32_t tabTextOffset = 0;
     MENSORFONT musicFont;
     int16_t fontWord = 0;
     int32_t topLine = 0;

@@ -27,6 +27,22 @@ bool ExtensionIs(const WCHAR* extension, UINT stringId) {
     return text[0] && EqualsNoCaseAscii(extension, text);
 }
 
+// An XML file's declaration in UTF-8 or UTF-16 of either byte order, with or without its byte-order mark.
+bool StartsWithXmlDeclaration(const uint8_t* bytes, int32_t count) {
+    struct Prefix {
+        const char* text;
+        int32_t length;
+    };
+    static constexpr Prefix kDeclarations[] = {
+        {"<?xm", 4},         {"\xEF\xBB\xBF<?xm", 7}, {"\xFF\xFE<\0?\0x\0m\0", 10}, {"\xFE\xFF\0<\0?\0x\0m", 10},
+        {"<\0?\0x\0m\0", 8}, {"\0<\0?\0x\0m", 8},
+    };
+    for (const Prefix& prefix : kDeclarations)
+        if (StartsWith(bytes, count, prefix.text, prefix.length))
+            return true;
+    return false;
+}
+
 GraphicKindRecognizer graphicRecognizer = nullptr;
 const GlobalReset graphicRecognizerReset([] { graphicRecognizer = nullptr; });
 
@@ -105,9 +121,7 @@ int DetermineFileType(MENSORFILE& file, int32_t& kind) {
             status = MensorError::Damaged;
     } else if (kind == FileKind::Unknown) {
         kind = SniffGraphicKind(file, bytes, count);
-        // An XML file, with or without the byte-order mark of UTF-8 before its declaration.
-        if (kind == FileKind::Unknown &&
-            (StartsWith(bytes, count, "<?xm", 4) || StartsWith(bytes, count, "\xEF\xBB\xBF<?xm", 7)))
+        if (kind == FileKind::Unknown && StartsWithXmlDeclaration(bytes, count))
             kind = FileKind::XmlBridge;
         if (kind == FileKind::Unknown)
             KindFromExtension(file, kind);

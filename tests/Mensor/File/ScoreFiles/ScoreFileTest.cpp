@@ -231,13 +231,21 @@ TEST_F(ScoreFileTest, TheChunkCensusRefinesBinaryFiles) {
 }
 
 TEST_F(ScoreFileTest, OtherKindsComeFromSnifferAndExtension) {
+    using namespace std::string_literals;
     struct Case {
         const char* name;
-        const char* bytes;
+        Bytes bytes;
         int32_t kind;
         int status;
     } cases[] = {
         {"a.xml", "<?xml version", FileKind::XmlBridge, 0},
+        // An XML declaration in UTF-16 of either byte order, with or without its mark, whatever the name says.
+        {"le.txt", "\xFF\xFE<\0?\0x\0m\0l\0"s, FileKind::XmlBridge, 0},
+        {"be.txt", "\xFE\xFF\0<\0?\0x\0m\0l"s, FileKind::XmlBridge, 0},
+        {"le-unmarked.txt", "<\0?\0x\0m\0l\0"s, FileKind::XmlBridge, 0},
+        {"be-unmarked.txt", "\0<\0?\0x\0m\0l"s, FileKind::XmlBridge, 0},
+        // The mark alone, or a UTF-16 text that is not XML, is no XML file.
+        {"mark.txt", "\xFF\xFEh\0i\0"s, FileKind::Unknown, MensorError::UnknownKind},
         {"song.wav", "RIFF....WAVE", 33, 0},
         {"song.Mp3", "ID3", 43, 0},
         {"x.mxl", "PK", FileKind::XmlBridge, 0},

@@ -31,6 +31,7 @@
 #include "Mensor/Graf/Drvr/Notation/SpecialToolsHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Notation/StemDrawing.h"
+#include "Mensor/Graf/Drvr/Notation/TabNoteDraw.h"
 #include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/DrawColors.h"
@@ -211,6 +212,7 @@ StaffMeasureContext StaffMeasureContextAt(const StaffSystemLayout* system, int16
     ctx.musicWidth = musicWidth;
     ctx.system = system;
     const StaffSpec spec(staff);
+    ctx.lineSpace = spec.GetEvenLineSpace();
     SelectPercussionMap(spec);
     TakeRestSteps(spec, ctx);
     TakeKeySteps(ctx);
@@ -240,6 +242,13 @@ static bool LoadDrawnFrame(TGRAF& graph, const StaffMeasureContext& ctx, int16_t
     // Notes in pitch order with their seconds marked, as the key spells them; which of them show an accidental.
     GrafLayout::FinishRespelledEntries(graph, key);
     GrafLayout::UpdateAccidentalFlags(graph, staff, measure, false, &key, true);
+    // On tablature the notes, in their final order, stand on their strings with their frets. A stem from a fret
+    // would cross the strings: frets are drawn without stems and beams.
+    GrafLayout::ApplyTablatureLayout(graph, StaffSpec(staff), &key, measure, 0, kEndOfMeasure);
+    graph.ForEachEntryIn(0, kEndOfMeasure, [](TENTRY& entry) {
+        if (entry.layout.mode == NoteheadMode::Tablature)
+            entry.layout.flags &= ~SecondFlag::ShowsStem;
+    });
     AssignStaffMeasureXPositions(graph, ctx);
     return true;
 }
@@ -354,7 +363,7 @@ void LAYERGRAFS::CalcNoteheadExtents(int16_t i, const StaffMeasureContext& ctx) 
     const TENTRY& e = *Current().GetEntry(i);
     EntryGraphics& g = Graphics(i);
     g.staffTop = ctx.staffTop;
-    g.middleLine = ctx.staffTop + kMiddleLineStep * kStaffStep;
+    g.middleLine = ctx.staffTop + kMiddleLineStep * ctx.lineSpace / 2;
     g.noteCount = e.IsNote() ? e.NoteCount() : 0;
     g.beamLevels = 0;
     GlyphWidthCache widths;
@@ -376,6 +385,11 @@ void LAYERGRAFS::CalcNoteheadExtents(int16_t i, const StaffMeasureContext& ctx) 
         h.glyph = GetNoteheadGlyph(defaultGlyph, h.step, e, e.layout.mode, nullptr, n);
         if (e.ef & EntryFlag::NoteDetails)
             ApplyNoteAlterations(e, n, h);
+        // A fret stands centred in a box of its own.
+        if (e.layout.mode == NoteheadMode::Tablature) {
+            h.width = static_cast<int16_t>(kTabNoteBoxWidth * kHiRes);
+            continue;
+        }
         h.width = widths.Get(h.glyph, h.font, h.size);
         LoadStemConnections(h);
     }
@@ -621,7 +635,7 @@ void LAYERGRAFS::DrawEntry(int16_t i, bool visible, const StaffMeasureContext& c
         const int16_t system = ctx.system ? ctx.system->system : 0;
         NotifyDrawingObserver(DrawingObserverCode::EntryBody, system, ctx.staff, ctx.measure);
         const int16_t left = DrawEntryNoteheads(i, ctx);
-        if (!GetPercussionMapMode()) {
+        if (!GetPercussionMapMode() && e.layout.mode != NoteheadMode::Tablature) {
             NotifyDrawingObserver(DrawingObserverCode::Accidentals, system, ctx.staff, ctx.measure);
             DrawEntryAccidentals(i, left, RoundToInt(MusicGlyphWidth(ReferenceMusicCharacter())), nullptr, nullptr);
         }
@@ -677,14 +691,16 @@ void LAYERGRAFS::DrawNote(int16_t i, int n, const StaffMeasureContext& ctx) {
     const NoteheadMetrics& h = g.heads[n];
     const int32_t x = ctx.left + h.x + h.xOffset;
     // The staff the note stands on (another one for a cross-staff note) gives its ledger lines.
-    const int32_t top = h.y - h.step * kStaffStep;
-    DrawLedgerLines(h.step, top, x, Round64(h.width));
+    const TENTRY& e = *Current().GetEntry(i);
+    const bool tablature = e.layout.mode == NoteheadMode::Tablature;
+    const int32_t top = h.y - h.step * ctx.lineSpace / 2;
+    if (!tablature)
+        DrawLedgerLines(h.step, top, x, Round64(h.width));
     GState& gs = GetGState();
     const float saved = gs.fontScaling;
     const float scale = saved * static_cast<float>(h.size) / kFullSize;
     if (h.size != kFullSize)
         gs.SetFontScale(scale, false);
-    const TENTRY& e = *Current().GetEntry(i);
     int32_t glyphY = h.y;
     NoteheadYAdjustment(e, glyphY, h);
     const float y = static_cast<float>(glyphY);
@@ -718,7 +734,9 @@ void LAYERGRAFS::DrawNote(int16_t i, int n, const StaffMeasureContext& ctx) {
     const NoteheadColorTable& colors = GetNoteheadColorTable();
     const bool coloured =
         !highlighted && !ownColor && (e.layout.flags & SecondFlag::ColouredNoteheads) && colors.IsOn();
-    const int passes = NoteheadColorPassCount(coloured, h.glyph);
+    const int passes = tablature ? 0 : NoteheadColorPassCount(coloured, h.glyph);
+    if (tablature)
+        DrawTabNote(n, e, x, h.y, ctx.lineSpace);
     for (int pass = 1; pass <= passes; ++pass) {
         if (pass == 1) {
             DrawNoteheadGlyph(h.glyph, h.font, static_cast<float>(x), y);

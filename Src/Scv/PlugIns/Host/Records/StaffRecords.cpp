@@ -10,6 +10,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Scv/Edits/NewStaves.h"
+#include "Scv/Midi/ChannelRoutes.h"
 #include "Scv/PlugIns/Host/Records/RecordCodes.h"
 #include "Scv/PlugIns/Host/Records/RecordHandlers.h"
 
@@ -224,9 +225,16 @@ bool WriteStaffSpec(const RecordCall& call) {
     // A staff the caller turns into tablature is set up for its fretted instrument, as the Notation Style command
     // sets it up: its lines, clef, stems and spacing follow from the instrument.
     StaffSpec stored;
-    if (spec.IsTablature() && !(stored.LoadRecord(staff) && stored.IsTablature()))
+    const bool hasStored = stored.LoadRecord(staff);
+    if (spec.IsTablature() && !(hasStored && stored.IsTablature()))
         spec.SetupTablature(false);
-    return spec.Save(staff);
+    if (!spec.Save(staff))
+        return false;
+    // A staff the caller turns into percussion plays as drums: the General MIDI kit's map and the drum channel, as
+    // a MIDI file's drum part comes in.
+    if (spec.IsPercussion() && !(hasStored && stored.IsPercussion()))
+        SetUpDrumStaff(staff);
+    return true;
 }
 
 bool SaveStaffSpec(RecordCall& call) {

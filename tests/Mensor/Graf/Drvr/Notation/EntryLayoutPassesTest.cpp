@@ -272,7 +272,7 @@ TEST_F(EntryLayoutPassesTest, ATablatureStaffGivesEveryNoteItsStringAndFret) {
     StaffSpec spec(kPassStaff, MeasPoint{1, 0});
     spec.flag |= StaffFlag::Tablature;
     spec.moreFlags |= StaffMoreFlag::LetteredFrets;
-    spec.moreFlags &= static_cast<uint16_t>(~StaffMoreFlag::NoCapo);
+    spec.moreFlags &= static_cast<uint16_t>(~StaffMoreFlag::WhitesOutFrets);
     GrafLayout::ApplyTablatureLayout(graph, spec, nullptr, 1, 0, kEndOfMeasure);
 
     struct Expected {

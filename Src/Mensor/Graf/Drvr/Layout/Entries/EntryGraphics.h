@@ -4,6 +4,7 @@
 // beside the frame graph (one element per entry) so that drawing never changes the records.
 
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Util/MensorFont.h"
 
 #include <climits>
@@ -115,10 +116,11 @@ struct StaffMeasureContext {
     int16_t staff = 0;
     int16_t measure = 0;
     int16_t layer = 0;
-    int16_t clef = 0;       // the clef at the measure's start; each entry carries the clef in effect at it
-    int32_t left = 0;       // page x of the measure's music area: the drawing origin of entry x positions
-    int32_t staffTop = 0;   // page y of the top staff line
-    int32_t musicWidth = 0; // MVPU
+    int16_t clef = 0;                // the clef at the measure's start; each entry carries the clef in effect at it
+    int32_t left = 0;                // page x of the measure's music area: the drawing origin of entry x positions
+    int32_t staffTop = 0;            // page y of the top staff line
+    int32_t musicWidth = 0;          // MVPU
+    int32_t lineSpace = kStaffSpace; // MVPU between the staff's lines (a tablature staff's strings stand wider apart)
     // The staff's rest positions in steps from the top line: double whole, whole, half, shorter.
     int8_t restSteps[4] = {-4, -4, -4, -4};
     // Where the key in effect puts a note's steps: notes count their steps from the key's tonic, and the key's two

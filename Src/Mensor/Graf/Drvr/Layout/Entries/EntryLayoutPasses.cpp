@@ -167,6 +167,7 @@ void LayOutEntries(TGRAF& graph, int32_t left, const StaffSystemLayout* system, 
     place.measure = measure;
     place.left = left;
     place.system = system;
+    place.lineSpace = spec.GetEvenLineSpace();
     TakeKeySteps(place);
     ForEachEntryOnStaff(graph, spec, measure, from, to, [&](TENTRY& entry, const StaffSpec& at) {
         if (withPositions)
@@ -210,11 +211,15 @@ void GrafLayout::ApplyTablatureLayout(TGRAF& graph, const StaffSpec& spec, const
                                       int32_t from, int32_t to) {
     const KeySigInfo& spelling = key ? *key : GetCMajorKeySigInfo();
     ForEachEntryOnStaff(graph, spec, measure, from, to, [&](TENTRY& entry, const StaffSpec& at) {
+        // Staff styles may make only part of the staff tablature.
+        if (!at.IsTablature())
+            return;
         TablaturePosition* positions = entry.tablaturePositions.Ensure(entry.numNotes);
         entry.layout.mode = NoteheadMode::Tablature;
         entry.layout.musicFont = at.GetNotationFont();
         entry.layout.noteStyle[0] = (at.moreFlags & StaffMoreFlag::LetteredFrets) ? 1 : 0;
-        entry.layout.noteStyle[1] = (at.moreFlags & StaffMoreFlag::NoCapo) ? 1 : 0;
+        entry.layout.noteStyle[1] = (at.moreFlags & StaffMoreFlag::WhitesOutFrets) ? 1 : 0;
+        entry.layout.tabTextOffset = at.vertTabNumOff;
         if (!positions || !entry.IsNote())
             return;
         const FretInst instrument(at.fretInstID);

@@ -68,7 +68,8 @@ public:
     static void CalcEntryLayoutWithPositions(TGRAF& graph, int32_t left, const StaffSystemLayout* system, int16_t staff,
                                              int16_t measure, const StaffSpec& spec, int32_t base, int32_t from,
                                              int32_t to);
-    // A tablature staff's entries: tablature mode, its font, and the string and fret of every note.
+    // The entries of the range that the staff writes in tablature (as its styles make it at each): tablature mode,
+    // its font, and the string and fret of every note.
     static void ApplyTablatureLayout(TGRAF& graph, const StaffSpec& spec, const KeySigInfo* key, int16_t measure,
                                      int32_t from, int32_t to);
     // The frame's attribute record: its note filter, its entry changes and transposition, and the accidentals that

@@ -80,6 +80,14 @@ uint16_t GeneralMidiPercussionType(int key) {
     return 0;
 }
 
+namespace {
+
+ScvUString GeneralMidiMapName() {
+    return ScvUString(CachedStringResource(LibraryString::DefaultPercMidiMapName).c_str());
+}
+
+} // namespace
+
 bool CreateGeneralMidiPercussionMap(int16_t id) {
     if (id <= 0)
         return false;
@@ -87,7 +95,7 @@ bool CreateGeneralMidiPercussionMap(int16_t id) {
         return true;
     PercussionMap map;
     map.SetId(id);
-    map.SetName(ScvUString(CachedStringResource(LibraryString::DefaultPercMidiMapName).c_str()));
+    map.SetName(GeneralMidiMapName());
     for (int key = kFirstKey; key <= kLastKey; ++key) {
         const uint16_t type = GeneralMidiPercussionType(key);
         if (type == 0)
@@ -104,4 +112,15 @@ bool CreateGeneralMidiPercussionMap(int16_t id) {
         return false;
     map.Save(id);
     return PercussionMapExists(id);
+}
+
+int16_t GeneralMidiPercussionMapId() {
+    const ScvUString name = GeneralMidiMapName();
+    for (int16_t id = 0; GetNextPercussionMapId(id);) {
+        ScvUString own;
+        if (LoadPercussionMapName(id, own) && own == name)
+            return id;
+    }
+    const int16_t id = GetNewPercussionMapId();
+    return CreateGeneralMidiPercussionMap(id) ? id : 0;
 }

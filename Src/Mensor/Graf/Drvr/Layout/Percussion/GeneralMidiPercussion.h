@@ -7,6 +7,9 @@
 
 // Makes the map under the id unless a map of that id exists; false when it could not be made.
 bool CreateGeneralMidiPercussionMap(int16_t id);
+// The document's General MIDI kit map: the first map under its name, else one made under a new id; 0 when none
+// could be made.
+int16_t GeneralMidiPercussionMapId();
 // The note type that a key of the General MIDI percussion key map plays; 0 for none.
 uint16_t GeneralMidiPercussionType(int key);
 // The keys of the General MIDI percussion key map that a drummer plays with the feet: the bass drums and the

@@ -7,6 +7,7 @@
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/AltNotationLayout.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 
 #include <cstdlib>
@@ -106,6 +107,16 @@ int32_t NoteVerticalPosition(const TENTRY& entry, int i, const StaffMeasureConte
         step = static_cast<int16_t>(GetToneCodeStep(entry.notes[0]) + ctx.keySteps + MiddleCStep(entry.layout.clef));
     } else if (i < 0 || i >= entry.NoteCount()) {
         step = kTopLineStep;
+    } else if (entry.layout.mode == NoteheadMode::Tablature) {
+        // String 1 on the top line, every further string one of the staff's spaces lower.
+        const TablaturePosition* positions = entry.tablaturePositions.Get();
+        const int string = positions && i < entry.tablaturePositions.Count() ? positions[i].string : 0;
+        const int32_t offset = string > 0 ? (string - 1) * ctx.lineSpace : 0;
+        if (stepOut)
+            *stepOut = static_cast<int16_t>(string > 0 ? 2 - 2 * string : kTopLineStep);
+        if (classOut)
+            *classOut = StaffPositionClass::Line;
+        return top - offset;
     } else {
         const NoteRec& note = entry.notes[i];
         int16_t clefStep = MiddleCStep(entry.layout.clef);
@@ -123,5 +134,6 @@ int32_t NoteVerticalPosition(const TENTRY& entry, int i, const StaffMeasureConte
         *stepOut = step;
     if (classOut)
         *classOut = ClassifyStaffOffset(step);
-    return top + step * kStaffStep;
+    // A step is half of the staff's line space.
+    return top + step * ctx.lineSpace / 2;
 }

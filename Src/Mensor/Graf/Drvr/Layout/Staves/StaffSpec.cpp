@@ -432,7 +432,7 @@ int32_t StaffSpec::GetBottomLineY64(int32_t base, int pct) const {
 void StaffSpec::SetupTablature(bool fromInstrument) {
     constexpr uint8_t kTablatureClef = 16;
     constexpr uint16_t kCapoAtFret = 0x0001, kInstrumentTabBits = 0x2000 | 0x0008 | 0x0002 | 0x0004,
-                       kOwnTabSettings = 0x0010, kNoCapo = 0x0800, kPresetBits = 0x001E, kLetteredFrets = 0x0200;
+                       kOwnTabSettings = 0x0010, kPresetBits = 0x001E, kLetteredFrets = 0x0200;
     constexpr uint16_t kLineStyleFlags = 0x0040 | 0x8000, kAltNotationOff = 0x0800, kShowTablature = 0x0100;
     constexpr uint16_t kTablatureAltFlag = 0xF700, kAltFlag2Bits = 0x0007, kAltInstFlag = 0x0002;
     constexpr uint16_t kTablatureInstFlags = 0x0030, kNoCapoInstFlag = 0x0008;
@@ -440,7 +440,7 @@ void StaffSpec::SetupTablature(bool fromInstrument) {
     constexpr int kStemsDown = 2;
     if (fromInstrument) {
         capoLowFret = 0;
-        moreFlags = static_cast<uint16_t>((moreFlags & ~kNoCapo) | kCapoAtFret);
+        moreFlags = static_cast<uint16_t>((moreFlags & ~StaffMoreFlag::WhitesOutFrets) | kCapoAtFret);
         moreFlags = (moreFlags & kOwnTabSettings) ? static_cast<uint16_t>(moreFlags | kInstrumentTabBits)
                                                   : static_cast<uint16_t>(moreFlags & ~kInstrumentTabBits);
     } else {

@@ -87,9 +87,9 @@ inline constexpr uint16_t BeamHeightsFixed = 0x0100;
 inline constexpr uint16_t ShowsStems = 0x0400;
 inline constexpr uint16_t BeamsFlat = 0x1000;
 inline constexpr uint16_t ShowsTuplets = 0x2000;
-// Tablature: frets as letters; no capo.
+// Tablature: frets as letters; a white box behind each fret, breaking its string.
 inline constexpr uint16_t LetteredFrets = 0x0200;
-inline constexpr uint16_t NoCapo = 0x0800;
+inline constexpr uint16_t WhitesOutFrets = 0x0800;
 inline constexpr uint16_t HideModeMask = 0xC000;
 inline constexpr int HideModeShift = 14;
 } // namespace StaffMoreFlag

@@ -18,8 +18,9 @@ final class Percussion {
     static final int MOST_KEY = 127, MOST_TYPE = 4095;
     // Fields of a note-type line: type, fallback, name, extra, MIDI key.
     static final int TYPE_FIELD = 0, NAME_FIELD = 2, KEY_FIELD = 4;
-    // The crossed notehead of the music font, as the program's drum kit draws cymbals and hi-hats.
-    static final int CROSS_HEAD = 192;
+    // The crossed notehead of the music font, as the program's drum kit draws cymbals and hi-hats, and its slash
+    // notehead; the font has no other shape a MusicXML notehead could take.
+    static final int CROSS_HEAD = 192, SLASH_HEAD = 243;
 
     private final Map<Integer, Integer> typeOfKey = new HashMap<>();
     private final Map<Integer, Integer> keyOfType = new HashMap<>();
@@ -87,12 +88,21 @@ final class Percussion {
         case "x":
         case "cross":
             return CROSS_HEAD;
+        case "slash":
+            return SLASH_HEAD;
         default:
             return 0;
         }
     }
 
     static String headName(int character) {
-        return character == CROSS_HEAD ? "x" : "";
+        switch (character) {
+        case CROSS_HEAD:
+            return "x";
+        case SLASH_HEAD:
+            return "slash";
+        default:
+            return "";
+        }
     }
 }
