@@ -166,6 +166,11 @@ private:
     void InvalidateRows();
     void RecountInstrumentRows();
     void ComputeColumns();
+    // Where the list box starts, its margin and the lower band's height, as the template placed them.
+    struct ListLayout {
+        int margin = 0, top = 0, bandHeight = 0;
+    };
+    ListLayout MeasureListLayout() const;
     void PlaceControls();
     void PlaceColumnHeaders();
     void UpdateControls();
@@ -196,6 +201,8 @@ private:
     bool shown_ = false;
     bool locked_ = false;
     bool created_ = false;
+    // The smallest size the user may give the window: its first width, and a list of the fewest rows.
+    SIZE minimumTrack_{};
     // The cell being edited.
     HWND editor_ = nullptr;
     bool editing_ = false;

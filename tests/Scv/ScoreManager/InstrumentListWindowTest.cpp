@@ -223,6 +223,25 @@ TEST_F(InstrumentListWindowTest, AWindowShownAtExitIsShownAtTheNextStartAndOneCl
     EXPECT_FALSE(window->IsShownFlag());
 }
 
+TEST_F(InstrumentListWindowTest, TheWindowIsNoNarrowerThanAtFirstAndNoLowerThanAListOfFourRows) {
+    RECT first{};
+    GetWindowRect(window->m_hWnd, &first);
+    window->Show(true);
+    MINMAXINFO limits{};
+    SendMessageW(window->m_hWnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(limits.ptMinTrackSize.x, first.right - first.left);
+    // At that size the list shows four whole rows and the buttons below it stay inside the window.
+    MoveWindow(window->m_hWnd, 0, 0, limits.ptMinTrackSize.x, limits.ptMinTrackSize.y, TRUE);
+    RECT client{}, list{}, band{};
+    GetClientRect(window->m_hWnd, &client);
+    GetWindowRect(GetDlgItem(window->m_hWnd, InstrumentListItem::kRows), &list);
+    GetWindowRect(GetDlgItem(window->m_hWnd, InstrumentListItem::kLowerBand), &band);
+    MapWindowPoints(nullptr, window->m_hWnd, reinterpret_cast<POINT*>(&list), 2);
+    MapWindowPoints(nullptr, window->m_hWnd, reinterpret_cast<POINT*>(&band), 2);
+    EXPECT_EQ(list.bottom - list.top, 4 * (GetSystemMetrics(SM_CYMENU) + 2));
+    EXPECT_EQ(band.bottom + list.left, client.bottom);
+}
+
 TEST_F(InstrumentListWindowTest, EnterInTheEditorWritesTheValueAndEscapeDropsIt) {
     const auto press = [&](WPARAM key) {
         MSG message{window->Editor(), WM_KEYDOWN, key, 0, 0, {}, 0};
