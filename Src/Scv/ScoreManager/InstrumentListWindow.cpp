@@ -7,11 +7,13 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/WinUser.h"
+#include "Scv/Dialogs/ScrollBarSteps.h"
 #include "Scv/Playback/InstrumentPlaybackModel.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Win/Prefs/WindowPositions.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -378,7 +380,12 @@ void UInstrumentListWindow::PlaceControls() {
     int height = client.bottom - layout.top - layout.bandHeight - margin - 3;
     height = std::max(height, kMinimumListRows * RowHeight());
     height -= height % RowHeight();
-    ::MoveWindow(rows_.m_hWnd, margin, layout.top, std::max(0, client.right - 2 * margin), height, TRUE);
+    // The scroll bar stands at the list's right.
+    const int barWidth = GetSystemMetrics(SM_CXVSCROLL);
+    const int width = std::max(0, static_cast<int>(client.right) - 2 * margin - barWidth);
+    ::MoveWindow(rows_.m_hWnd, margin, layout.top, width, height, TRUE);
+    if (HWND bar = ::GetDlgItem(m_hWnd, WindowItem::kScrollBar))
+        ::MoveWindow(bar, margin + width, layout.top, barWidth, height, TRUE);
     // The lower band and its buttons follow the list's bottom.
     const int shift = layout.top + height + 3 - band.top;
     if (lower && shift != 0)
@@ -403,6 +410,16 @@ void UInstrumentListWindow::PlaceControls() {
 void UInstrumentListWindow::InvalidateRows() {
     if (rows_.m_hWnd)
         ::InvalidateRect(rows_.m_hWnd, nullptr, FALSE);
+    if (HWND bar = m_hWnd ? ::GetDlgItem(m_hWnd, WindowItem::kScrollBar) : nullptr) {
+        SCROLLINFO info{sizeof(SCROLLINFO),
+                        SIF_ALL | SIF_DISABLENOSCROLL,
+                        0,
+                        std::max(0, CountRows() - 1),
+                        static_cast<UINT>(VisibleRows()),
+                        topRow_,
+                        0};
+        ::SetScrollInfo(bar, SB_CTL, &info, TRUE);
+    }
 }
 
 void UInstrumentListWindow::ScrollRows(int delta) {
@@ -520,6 +537,13 @@ BOOL UInstrumentListWindow::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam,
     }
     if (message == WM_CLOSE) {
         Show(false);
+        return TRUE;
+    }
+    if (message == WM_VSCROLL && lParam && ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == WindowItem::kScrollBar) {
+        if (const std::optional<int> first =
+                ScrolledFirstRow(LOWORD(wParam), topRow_, VisibleRows(), static_cast<int16_t>(HIWORD(wParam)),
+                                 CountRows() - VisibleRows()))
+            ScrollRows(*first - topRow_);
         return TRUE;
     }
     if (message == WM_GETMINMAXINFO && created_) {

@@ -242,6 +242,31 @@ TEST_F(InstrumentListWindowTest, TheWindowIsNoNarrowerThanAtFirstAndNoLowerThanA
     EXPECT_EQ(band.bottom + list.left, client.bottom);
 }
 
+TEST_F(InstrumentListWindowTest, TheScrollBarShowsWhereTheRowsStandAndMovesThem) {
+    MINMAXINFO limits{};
+    SendMessageW(window->m_hWnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    MoveWindow(window->m_hWnd, 0, 0, limits.ptMinTrackSize.x, limits.ptMinTrackSize.y, TRUE);
+    Click(0, Window::kNameColumn, 2);
+    ASSERT_EQ(window->CountRows(), 8);
+    HWND bar = GetDlgItem(window->m_hWnd, InstrumentListItem::kScrollBar);
+    const auto info = [&] {
+        SCROLLINFO i{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+        GetScrollInfo(bar, SB_CTL, &i);
+        return i;
+    };
+    EXPECT_EQ(info().nMax, 7);
+    EXPECT_EQ(info().nPage, 4u);
+    const auto scroll = [&](WORD code, int thumb = 0) {
+        SendMessageW(window->m_hWnd, WM_VSCROLL, MAKEWPARAM(code, thumb), reinterpret_cast<LPARAM>(bar));
+        return info().nPos;
+    };
+    EXPECT_EQ(scroll(SB_LINEDOWN), 1);
+    EXPECT_EQ(window->CellRect(1, Window::kNameColumn).top, 0) << "the second row stands at the top";
+    EXPECT_EQ(scroll(SB_PAGEDOWN), 4) << "no further than the last page";
+    EXPECT_EQ(scroll(SB_THUMBTRACK, 2), 2);
+    EXPECT_EQ(scroll(SB_TOP), 0);
+}
+
 TEST_F(InstrumentListWindowTest, EnterInTheEditorWritesTheValueAndEscapeDropsIt) {
     const auto press = [&](WPARAM key) {
         MSG message{window->Editor(), WM_KEYDOWN, key, 0, 0, {}, 0};
