@@ -256,6 +256,12 @@ TEST_F(InstrumentListWindowTest, TheScrollBarShowsWhereTheRowsStandAndMovesThem)
     };
     EXPECT_EQ(info().nMax, 7);
     EXPECT_EQ(info().nPage, 4u);
+    RECT list{}, shown{};
+    GetWindowRect(GetDlgItem(window->m_hWnd, InstrumentListItem::kRows), &list);
+    GetWindowRect(bar, &shown);
+    EXPECT_EQ(shown.left, list.right) << "the bar stands at the right of the rows";
+    EXPECT_EQ(shown.bottom - shown.top, list.bottom - list.top);
+    EXPECT_GT(shown.right, shown.left);
     const auto scroll = [&](WORD code, int thumb = 0) {
         SendMessageW(window->m_hWnd, WM_VSCROLL, MAKEWPARAM(code, thumb), reinterpret_cast<LPARAM>(bar));
         return info().nPos;
