@@ -13,7 +13,7 @@ using kvLib::CharString;
 
 namespace {
 
-constexpr int kPluginFolderKind = 21;
+constexpr int kPluginFolderKind = UserFolderKind::PlugInScan;
 constexpr int32_t kListVersion = 1;
 
 CharString Text(const std::string& s) {

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kFirstUserKind = 14, kLastUserKind = 22;
-constexpr int kDataKind = 15, kPlugInScanKind = 21;
 constexpr char kReferenceTimeFormat[] = "%d.%d.%d %d:%d:%d";
 constexpr int kReferenceTimeFields = 6;
 constexpr int kFirstCalendarYear = 1900;
@@ -69,28 +67,28 @@ std::u16string GetUserFolderOfKind(int kind) {
     const ProgramFolderSet& f = ProgramFolders;
     const WCHAR* configured = nullptr;
     switch (kind) {
-    case 14:
+    case UserFolderKind::DocumentStyles:
         configured = f.docStyles;
         break;
-    case kDataKind:
+    case UserFolderKind::Data:
         configured = f.userDataSub;
         break;
-    case 16:
+    case UserFolderKind::Templates:
         configured = f.templates;
         break;
-    case 17:
+    case UserFolderKind::Libraries:
         configured = f.libraries;
         break;
-    case 18:
+    case UserFolderKind::FontAnnotation:
         configured = f.fontAnnotation;
         break;
-    case 19:
+    case UserFolderKind::DefaultFiles:
         configured = f.defaultFiles;
         break;
-    case 20:
+    case UserFolderKind::ConfigurationFiles:
         configured = f.configFiles;
         break;
-    case kPlugInScanKind:
+    case UserFolderKind::PlugInScan:
         return GetUserDataKindFolder(kind);
     default:
         return {};
@@ -190,6 +188,6 @@ void RefreshUserFolder(int kind, const std::string& referenceTime) {
 }
 
 void SetupUserFoldersAtStartUp() {
-    for (int kind = kFirstUserKind; kind <= kLastUserKind; ++kind)
-        SetupUserFolder(kind, true, kind == kDataKind);
+    for (int kind = UserFolderKind::First; kind <= UserFolderKind::Last; ++kind)
+        SetupUserFolder(kind, true, kind == UserFolderKind::Data);
 }

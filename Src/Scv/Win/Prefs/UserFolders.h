@@ -6,6 +6,13 @@
 
 #include <string>
 
+// The user-level folder kinds, each with its sub-folder under the user's data folder.
+namespace UserFolderKind {
+inline constexpr int DocumentStyles = 14, Data = 15, Templates = 16, Libraries = 17, FontAnnotation = 18,
+                     DefaultFiles = 19, ConfigurationFiles = 20, PlugInScan = 21, Unnamed = 22;
+inline constexpr int First = DocumentStyles, Last = Unnamed;
+} // namespace UserFolderKind
+
 // The common default folder of that name when it exists as a folder, under the folder every user shares; the
 // configuration files may also stand beside the program (a build that was not installed keeps them there). Empty
 // when there is none.

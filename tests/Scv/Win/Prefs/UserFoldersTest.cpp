@@ -20,7 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kTemplatesKind = 16, kLibrariesKind = 17, kDataKind = 15;
+constexpr int kTemplatesKind = UserFolderKind::Templates, kLibrariesKind = UserFolderKind::Libraries,
+              kDataKind = UserFolderKind::Data;
 
 class UserFoldersTest : public PrefsTest {
 protected:
@@ -59,7 +60,7 @@ TEST_F(UserFoldersTest, WithoutFactoryCopiesTheFolderIsMadeOnlyWhenAsked) {
     EXPECT_FALSE(fs::exists(user / "Libraries"));
     EXPECT_TRUE(SetupUserFolder(kLibrariesKind, true, false));
     EXPECT_TRUE(fs::is_directory(user / "Libraries"));
-    EXPECT_FALSE(SetupUserFolder(22, true, false)) << "a kind without a folder";
+    EXPECT_FALSE(SetupUserFolder(UserFolderKind::Unnamed, true, false)) << "a kind without a folder";
 }
 
 TEST_F(UserFoldersTest, AKindKeptElsewhereIsLeftAlone) {
