@@ -604,6 +604,14 @@ void SyncVisible(Window& w) {
             if (QWindow* own = w.widget->windowHandle())
                 own->setTransientParent(owner->widget->windowHandle());
         }
+    // A window that can be resized keeps the minimum size it answers.
+    if ((w.style & WS_VISIBLE) && w.widget->isWindow() && !FixedSize(w)) {
+        MINMAXINFO limits{};
+        SendMessageW(w.handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+        if (limits.ptMinTrackSize.x > 0 || limits.ptMinTrackSize.y > 0)
+            w.widget->setMinimumSize(std::max<int>(0, limits.ptMinTrackSize.x),
+                                     std::max<int>(0, limits.ptMinTrackSize.y));
+    }
     w.widget->setVisible((w.style & WS_VISIBLE) != 0);
     w.syncing = false;
 }

@@ -72,6 +72,16 @@ struct CREATESTRUCTW {
     DWORD dwExStyle;
 };
 
+// What WM_GETMINMAXINFO asks of a top-level window as it is shown: a minimum tracking size other than 0 keeps the
+// user from making the window smaller. The other members are not used.
+struct MINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
+};
+
 // The data of WM_COPYDATA: a number and a block of bytes, its length in 32 bits.
 struct COPYDATASTRUCT {
     ULONG_PTR dwData;

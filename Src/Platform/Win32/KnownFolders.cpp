@@ -23,11 +23,6 @@ std::u16string FromEnvironment(const char* name) {
     return value && *value ? WithoutTrailingSeparators(PathFromUtf8(value)) : std::u16string();
 }
 
-bool IsFolder(const std::u16string& path) {
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // A base folder of the XDG rules from the environment: a relative path is not one, and is ignored.
 std::u16string XdgFromEnvironment(const char* name) {
     std::u16string value = FromEnvironment(name);
@@ -93,6 +88,15 @@ std::u16string UserDirectory(const std::string& kind) {
 }
 
 } // namespace
+
+bool IsFolder(const std::u16string& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool PathExists(const std::u16string& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 std::u16string GetKnownFolderPath(KnownFolder folder) {
     switch (folder) {

@@ -20,5 +20,9 @@ enum class KnownFolder {
 
 std::u16string GetKnownFolderPath(KnownFolder folder);
 
+// Whether a folder, or anything, stands at the path.
+bool IsFolder(const std::u16string& path);
+bool PathExists(const std::u16string& path);
+
 // The running program's file.
 std::u16string GetProgramFilePath();

@@ -14,6 +14,7 @@
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DlgPopupControl.h"
+#include "Scv/Dialogs/ScrollBarSteps.h"
 #include "Scv/Dialogs/SpinControl.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
@@ -124,31 +125,10 @@ void StaffListState::UpdateSpin() {
 }
 
 void StaffListState::Scroll(int code, int position) {
-    int first = firstRow;
-    switch (code) {
-    case SB_LINEUP:
-        --first;
-        break;
-    case SB_LINEDOWN:
-        ++first;
-        break;
-    case SB_PAGEUP:
-        first -= visibleRows;
-        break;
-    case SB_PAGEDOWN:
-        first += visibleRows;
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        first = position;
-        break;
-    default:
+    const std::optional<int> first = ScrolledFirstRow(code, firstRow, visibleRows, position, largestFirstRow);
+    if (!first || *first == firstRow)
         return;
-    }
-    first = std::clamp(first, 0, static_cast<int>(largestFirstRow));
-    if (first == firstRow)
-        return;
-    firstRow = static_cast<int16_t>(first);
+    firstRow = static_cast<int16_t>(*first);
     SetBarPosition(dialog, firstRow);
     RepaintColumns();
 }

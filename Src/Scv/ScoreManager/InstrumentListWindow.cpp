@@ -7,11 +7,13 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/WinUser.h"
+#include "Scv/Dialogs/ScrollBarSteps.h"
 #include "Scv/Playback/InstrumentPlaybackModel.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Win/Prefs/WindowPositions.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -102,6 +104,11 @@ BOOL UInstrumentListWindow::OnInitDialog() {
     if (HWND band = ::GetDlgItem(m_hWnd, WindowItem::kLowerBand))
         ::ShowWindow(band, SW_HIDE);
     rows_.Create(m_hWnd);
+    RECT window{};
+    ::GetWindowRect(m_hWnd, &window);
+    const ListLayout layout = MeasureListLayout();
+    minimumTrack_ = SIZE{window.right - window.left,
+                         layout.top + kMinimumListRows * RowHeight() + 3 + layout.bandHeight + layout.margin};
     created_ = true;
     UpdateControls();
     return TRUE;
@@ -346,26 +353,41 @@ void UInstrumentListWindow::PlaceColumnHeaders() {
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
+UInstrumentListWindow::ListLayout UInstrumentListWindow::MeasureListLayout() const {
+    RECT list{}, band{};
+    ::GetWindowRect(rows_.m_hWnd, &list);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&list), 2);
+    if (HWND lower = ::GetDlgItem(m_hWnd, WindowItem::kLowerBand)) {
+        ::GetWindowRect(lower, &band);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&band), 2);
+    }
+    return ListLayout{std::max(0, static_cast<int>(list.left)), static_cast<int>(list.top),
+                      static_cast<int>(band.bottom - band.top)};
+}
+
 void UInstrumentListWindow::PlaceControls() {
     if (!m_hWnd || !rows_.m_hWnd)
         return;
-    RECT client{}, list{}, band{};
+    RECT client{}, band{};
     ::GetClientRect(m_hWnd, &client);
-    ::GetWindowRect(rows_.m_hWnd, &list);
-    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&list), 2);
     HWND lower = ::GetDlgItem(m_hWnd, WindowItem::kLowerBand);
     if (lower) {
         ::GetWindowRect(lower, &band);
         ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&band), 2);
     }
-    const int margin = std::max(0, static_cast<int>(list.left));
-    const int bandHeight = band.bottom - band.top;
-    int height = client.bottom - list.top - bandHeight - margin - 3;
+    const ListLayout layout = MeasureListLayout();
+    const int margin = layout.margin;
+    int height = client.bottom - layout.top - layout.bandHeight - margin - 3;
     height = std::max(height, kMinimumListRows * RowHeight());
     height -= height % RowHeight();
-    ::MoveWindow(rows_.m_hWnd, margin, list.top, std::max(0, client.right - 2 * margin), height, TRUE);
+    // The scroll bar stands at the list's right.
+    const int barWidth = GetSystemMetrics(SM_CXVSCROLL);
+    const int width = std::max(0, static_cast<int>(client.right) - 2 * margin - barWidth);
+    ::MoveWindow(rows_.m_hWnd, margin, layout.top, width, height, TRUE);
+    if (HWND bar = ::GetDlgItem(m_hWnd, WindowItem::kScrollBar))
+        ::MoveWindow(bar, margin + width, layout.top, barWidth, height, TRUE);
     // The lower band and its buttons follow the list's bottom.
-    const int shift = list.top + height + 3 - band.top;
+    const int shift = layout.top + height + 3 - band.top;
     if (lower && shift != 0)
         for (int id = WindowItem::kMuteAll; id <= WindowItem::kLowerBand; ++id)
             if (HWND control = ::GetDlgItem(m_hWnd, id); control && id != WindowItem::kRows) {
@@ -388,6 +410,16 @@ void UInstrumentListWindow::PlaceControls() {
 void UInstrumentListWindow::InvalidateRows() {
     if (rows_.m_hWnd)
         ::InvalidateRect(rows_.m_hWnd, nullptr, FALSE);
+    if (HWND bar = m_hWnd ? ::GetDlgItem(m_hWnd, WindowItem::kScrollBar) : nullptr) {
+        SCROLLINFO info{sizeof(SCROLLINFO),
+                        SIF_ALL | SIF_DISABLENOSCROLL,
+                        0,
+                        std::max(0, CountRows() - 1),
+                        static_cast<UINT>(VisibleRows()),
+                        topRow_,
+                        0};
+        ::SetScrollInfo(bar, SB_CTL, &info, TRUE);
+    }
 }
 
 void UInstrumentListWindow::ScrollRows(int delta) {
@@ -505,6 +537,19 @@ BOOL UInstrumentListWindow::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam,
     }
     if (message == WM_CLOSE) {
         Show(false);
+        return TRUE;
+    }
+    if (message == WM_VSCROLL && lParam && ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == WindowItem::kScrollBar) {
+        if (const std::optional<int> first =
+                ScrolledFirstRow(LOWORD(wParam), topRow_, VisibleRows(), static_cast<int16_t>(HIWORD(wParam)),
+                                 CountRows() - VisibleRows()))
+            ScrollRows(*first - topRow_);
+        return TRUE;
+    }
+    if (message == WM_GETMINMAXINFO && created_) {
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{minimumTrack_.cx, minimumTrack_.cy};
+        if (result)
+            *result = 0;
         return TRUE;
     }
     return CDialog::OnWndMsg(message, wParam, lParam, result);

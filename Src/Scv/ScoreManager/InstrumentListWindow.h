@@ -23,7 +23,7 @@ inline constexpr UINT kInstrumentListCommand = 49061;
 namespace InstrumentListItem {
 inline constexpr int kMuteAll = 101, kUnmuteAll = 102, kSoloAll = 103, kUnsoloAll = 104, kEditInstrument = 105,
                      kNewInstrument = 106, kDeleteInstrument = 107, kStaffView = 108, kInstrumentView = 109,
-                     kRows = 116, kLowerBand = 117, kFirstHeader = 118, kCombo = 130, kEditor = 131;
+                     kRows = 116, kLowerBand = 117, kFirstHeader = 118, kCombo = 130, kEditor = 131, kScrollBar = 135;
 } // namespace InstrumentListItem
 
 // Audio-track volumes: hundredths of a decibel, kMinusInfinity for silence, at most kMaxDecibels.
@@ -163,9 +163,15 @@ public:
 
 private:
     friend class SVInstrumentRows;
+    // The rows are drawn again and the scroll bar follows their count and the first one shown.
     void InvalidateRows();
     void RecountInstrumentRows();
     void ComputeColumns();
+    // Where the list box starts, its margin and the lower band's height, as the template placed them.
+    struct ListLayout {
+        int margin = 0, top = 0, bandHeight = 0;
+    };
+    ListLayout MeasureListLayout() const;
     void PlaceControls();
     void PlaceColumnHeaders();
     void UpdateControls();
@@ -196,6 +202,8 @@ private:
     bool shown_ = false;
     bool locked_ = false;
     bool created_ = false;
+    // The smallest size the user may give the window: its first width, and a list of the fewest rows.
+    SIZE minimumTrack_{};
     // The cell being edited.
     HWND editor_ = nullptr;
     bool editing_ = false;

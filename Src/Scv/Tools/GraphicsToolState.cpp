@@ -10,6 +10,7 @@
 #include "Mensor/Graf/Drvr/Notation/PlacedGraphics.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/FileReference.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -485,9 +486,14 @@ bool GraphicsToolState::EditAttributes() {
 
 bool GraphicsToolState::AcceptMenuCommand(int32_t command) {
     using namespace GraphicsCommand;
-    if (command == PlaceGraphic)
+    if (command == PlaceGraphic) {
         PlaceChosenGraphic();
-    else if (command >= AlignLeft && command <= AlignMargins)
+    } else if (IsGraphicsAttachCommand(static_cast<unsigned>(command))) {
+        // Leaving measures, the measure under the pointer is no longer hovered.
+        if (command == AttachToPages && AttachGraphicsToMeasures())
+            ResetMeasureCursor();
+        SetProgramOptionSlot(OptionSlot::AttachGraphicsToMeasures, command == AttachToMeasures ? 1 : 0);
+    } else if (command >= AlignLeft && command <= AlignMargins)
         AlignSelected(command);
     return true;
 }
@@ -502,15 +508,25 @@ bool GraphicsToolState::PlaceChosenGraphic() {
     BeginEdit(LibraryString::PlaceGraphicCaption);
     std::unique_ptr<XFile> file = XFile::AskForFile(host ? host->MainWindow() : nullptr, FileDialogKind::Picture, true);
     std::unique_ptr<XGraphic> graphic;
+    // Attached to measures, the picture goes with the staff-measure under the pointer, else with the first one the
+    // page shows.
+    IMTRACKER measure;
+    const bool toMeasure =
+        AttachGraphicsToMeasures() && (GetCurrentIMTReport(&measure) >= 0 || GetIMTReport(0, &measure));
     if (file) {
         GraphicRecord record;
-        record.displayFlags = PageGraphicFlag::OnStartPage;
-        record.start = record.end = page;
         record.fDescID = static_cast<int16_t>(file->DescriptorCmper());
         record.graphicCmper = static_cast<int16_t>(file->EmbeddedNumber());
-        const GraphicID id(OtherTag::PageGraphic, page, kNoSecondKey, -1);
-        graphic =
-            CreateGraphicForFile(record, std::move(file), page, own, &id, &GetDocumentGraphicGroup(), POINT{0, 0});
+        GraphicID id(OtherTag::PageGraphic, page, kNoSecondKey, -1);
+        if (toMeasure) {
+            id = GraphicID(DetailTag::MeasureGraphic, static_cast<int16_t>(measure.staff), measure.measure, -1);
+            graphic = CreateGraphicForFile(record, std::move(file), 0, 0, &id, &GetDocumentGraphicGroup(), POINT{0, 0});
+        } else {
+            record.displayFlags = PageGraphicFlag::OnStartPage;
+            record.start = record.end = page;
+            graphic =
+                CreateGraphicForFile(record, std::move(file), page, own, &id, &GetDocumentGraphicGroup(), POINT{0, 0});
+        }
         // A picture that cannot be read leaves no copy and no record behind.
         if (!graphic || graphic->Id().incident < 0) {
             graphic.reset();
@@ -519,9 +535,10 @@ bool GraphicsToolState::PlaceChosenGraphic() {
     }
     XGraphic* placed = nullptr;
     if (graphic) {
-        // The natural size's place came from the drawing state: the picture stands at the margins' top left.
+        // The natural size's place came from the drawing state: the picture stands at the margins' top left, or
+        // at its measure's.
         GraphicRecord record = graphic->Record();
-        record.alignFlags = kNewPageGraphicAlign;
+        record.alignFlags = toMeasure ? 0 : kNewPageGraphicAlign;
         record.left = record.bottom = 0;
         graphic->UpdateRecord(record, nullptr, false, nullptr, true, 0);
         changed = true;
@@ -611,7 +628,7 @@ bool GraphicsMenuItemState(int32_t command, bool& enabled, int& checked) {
         enabled = false;
         checked = -1;
         return (command >= GraphicsCommand::ToolMenu && command <= GraphicsCommand::AlignMargins) ||
-               command == GraphicsCommand::AttachToMeasures || command == GraphicsCommand::AttachToPages;
+               IsGraphicsAttachCommand(static_cast<unsigned>(command));
     }
     return state->MenuItemState(command, enabled, checked);
 }

@@ -424,7 +424,8 @@ BOOL SVScvToolManager::OnCmdMsg(UINT id, int code, void* extra) {
     if (code == CN_PROBE_HANDLER)
         return IsToolButton(id) || InRange(id, 33100, 33128) || InRange(id, 33200, 33217) ||
                InRange(id, ToolID::FirstSpecial, ToolID::LastSpecial) || ToolOfMenuCommand(id) != 0 ||
-               InRange(id, 21000, 21999) || static_cast<int32_t>(id) == kSimpleEntryOptionsCommand;
+               InRange(id, 21000, 21999) || static_cast<int32_t>(id) == kSimpleEntryOptionsCommand ||
+               IsGraphicsAttachCommand(id);
     if (code != CN_COMMAND)
         return FALSE;
     return OnCommand(id);
@@ -449,6 +450,11 @@ bool SVScvToolManager::OnCommand(UINT id) {
     }
     if (const int tool = MenuOwner(id)) {
         OnToolMenuCommand(id, tool);
+        return true;
+    }
+    // Where new graphics attach is the graphics tool's choice, although its commands lie outside its range.
+    if (IsGraphicsAttachCommand(id)) {
+        OnToolMenuCommand(id, kGraphicsToolOwnerId);
         return true;
     }
     // The MIDI tool's menu: its playback-style commands wait for the built-in plug-in that carries them.
@@ -574,7 +580,7 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
         return true;
     }
     // The graphics tool's menu: what the selected graphic allows, and where new graphics attach.
-    if (int checked = -1; ToolOfMenuCommand(id) == kGraphicsToolOwnerId || InRange(id, 60300, 60301)) {
+    if (int checked = -1; ToolOfMenuCommand(id) == kGraphicsToolOwnerId || IsGraphicsAttachCommand(id)) {
         bool enabled = false;
         if (!GraphicsMenuItemState(static_cast<int32_t>(id), enabled, checked))
             return false;

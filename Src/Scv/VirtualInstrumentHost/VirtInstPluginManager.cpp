@@ -5,6 +5,7 @@
 #include "Platform/Win32/Files.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Win/Prefs/Folders.h"
+#include "Scv/Win/Prefs/UserFolders.h"
 
 #include <algorithm>
 
@@ -12,7 +13,7 @@ using kvLib::CharString;
 
 namespace {
 
-constexpr int kPluginFolderKind = 21;
+constexpr int kPluginFolderKind = UserFolderKind::PlugInScan;
 constexpr int32_t kListVersion = 1;
 
 CharString Text(const std::string& s) {
@@ -222,9 +223,7 @@ std::string PluginFolderPath(bool common) {
 }
 
 void EnsurePluginFolder() {
-    const std::u16string folder = GetUserDataKindFolder(kPluginFolderKind);
-    if (!folder.empty())
-        SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+    SetupUserFolder(kPluginFolderKind, true, false);
 }
 
 VirtInstPluginManager& GetPluginManager() {

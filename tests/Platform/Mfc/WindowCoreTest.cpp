@@ -681,3 +681,18 @@ TEST_F(WindowCoreTest, AnOwnedWindowIsShownInFrontOfItsOwner) {
     QWindow* aloneWindow = WindowCore::Find(alone)->widget->windowHandle();
     EXPECT_TRUE(!aloneWindow || !aloneWindow->transientParent()) << "a window of its own has no owner to stay before";
 }
+
+TEST_F(WindowCoreTest, AWindowShownKeepsTheMinimumSizeItAnswers) {
+    handler = [](HWND, UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+        if (message != WM_GETMINMAXINFO)
+            return false;
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{180, 120};
+        result = 0;
+        return true;
+    };
+    HWND limited = MakeWindow(0, 0, 300, 200);
+    EXPECT_EQ(WindowCore::Find(limited)->widget->minimumSize(), QSize(180, 120));
+    handler = nullptr;
+    HWND free = MakeWindow(0, 0, 300, 200);
+    EXPECT_EQ(WindowCore::Find(free)->widget->minimumSize(), QSize(0, 0)) << "no answer, no limit";
+}

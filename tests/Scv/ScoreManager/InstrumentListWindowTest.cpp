@@ -223,6 +223,56 @@ TEST_F(InstrumentListWindowTest, AWindowShownAtExitIsShownAtTheNextStartAndOneCl
     EXPECT_FALSE(window->IsShownFlag());
 }
 
+TEST_F(InstrumentListWindowTest, TheWindowIsNoNarrowerThanAtFirstAndNoLowerThanAListOfFourRows) {
+    RECT first{};
+    GetWindowRect(window->m_hWnd, &first);
+    window->Show(true);
+    MINMAXINFO limits{};
+    SendMessageW(window->m_hWnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(limits.ptMinTrackSize.x, first.right - first.left);
+    // At that size the list shows four whole rows and the buttons below it stay inside the window.
+    MoveWindow(window->m_hWnd, 0, 0, limits.ptMinTrackSize.x, limits.ptMinTrackSize.y, TRUE);
+    RECT client{}, list{}, band{};
+    GetClientRect(window->m_hWnd, &client);
+    GetWindowRect(GetDlgItem(window->m_hWnd, InstrumentListItem::kRows), &list);
+    GetWindowRect(GetDlgItem(window->m_hWnd, InstrumentListItem::kLowerBand), &band);
+    MapWindowPoints(nullptr, window->m_hWnd, reinterpret_cast<POINT*>(&list), 2);
+    MapWindowPoints(nullptr, window->m_hWnd, reinterpret_cast<POINT*>(&band), 2);
+    EXPECT_EQ(list.bottom - list.top, 4 * (GetSystemMetrics(SM_CYMENU) + 2));
+    EXPECT_EQ(band.bottom + list.left, client.bottom);
+}
+
+TEST_F(InstrumentListWindowTest, TheScrollBarShowsWhereTheRowsStandAndMovesThem) {
+    MINMAXINFO limits{};
+    SendMessageW(window->m_hWnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    MoveWindow(window->m_hWnd, 0, 0, limits.ptMinTrackSize.x, limits.ptMinTrackSize.y, TRUE);
+    Click(0, Window::kNameColumn, 2);
+    ASSERT_EQ(window->CountRows(), 8);
+    HWND bar = GetDlgItem(window->m_hWnd, InstrumentListItem::kScrollBar);
+    const auto info = [&] {
+        SCROLLINFO i{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+        GetScrollInfo(bar, SB_CTL, &i);
+        return i;
+    };
+    EXPECT_EQ(info().nMax, 7);
+    EXPECT_EQ(info().nPage, 4u);
+    RECT list{}, shown{};
+    GetWindowRect(GetDlgItem(window->m_hWnd, InstrumentListItem::kRows), &list);
+    GetWindowRect(bar, &shown);
+    EXPECT_EQ(shown.left, list.right) << "the bar stands at the right of the rows";
+    EXPECT_EQ(shown.bottom - shown.top, list.bottom - list.top);
+    EXPECT_GT(shown.right, shown.left);
+    const auto scroll = [&](WORD code, int thumb = 0) {
+        SendMessageW(window->m_hWnd, WM_VSCROLL, MAKEWPARAM(code, thumb), reinterpret_cast<LPARAM>(bar));
+        return info().nPos;
+    };
+    EXPECT_EQ(scroll(SB_LINEDOWN), 1);
+    EXPECT_EQ(window->CellRect(1, Window::kNameColumn).top, 0) << "the second row stands at the top";
+    EXPECT_EQ(scroll(SB_PAGEDOWN), 4) << "no further than the last page";
+    EXPECT_EQ(scroll(SB_THUMBTRACK, 2), 2);
+    EXPECT_EQ(scroll(SB_TOP), 0);
+}
+
 TEST_F(InstrumentListWindowTest, EnterInTheEditorWritesTheValueAndEscapeDropsIt) {
     const auto press = [&](WPARAM key) {
         MSG message{window->Editor(), WM_KEYDOWN, key, 0, 0, {}, 0};

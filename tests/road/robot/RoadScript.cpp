@@ -193,7 +193,7 @@ public:
         if (verb == "answer-menu")
             return MenuAnswer();
         if (verb == "answer-file")
-            return PathAnswer(RoadStep::Kind::AnswerFile, verb, true);
+            return FileAnswer();
         if (verb == "answer-folder")
             return PathAnswer(RoadStep::Kind::AnswerFolder, verb, true);
         if (verb == "answer-audio-file")
@@ -733,6 +733,21 @@ private:
         if (std::string fault = TakePath(verb, mayCancel); !fault.empty())
             return fault;
         return Done(verb);
+    }
+
+    std::string FileAnswer() {
+        step_.kind = RoadStep::Kind::AnswerFile;
+        if (std::string fault = TakePath("answer-file", true); !fault.empty())
+            return fault;
+        if (More() && Peek() == "from") {
+            ++next_;
+            const std::string path = step_.text;
+            if (std::string fault = TakePath("answer-file ... from", false); !fault.empty())
+                return fault;
+            step_.folder = step_.text;
+            step_.text = path;
+        }
+        return Done("answer-file");
     }
 
     std::string AudioAnswer() {

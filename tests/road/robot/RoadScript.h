@@ -25,6 +25,7 @@
 //   answer-menu Time Signature     answers the next popup menu: its item by the shown text; a greyed item fails
 //   answer-menu General MIDI > 42 Viola   an item of a sub-menu of the popup
 //   answer-file PATH | cancel      answers the next file question (open or save dialog)
+//   answer-file PATH from FOLDER   the same, when the dialog starts in that folder and it exists (else a fault)
 //   answer-folder PATH | cancel    the next folder question
 //   answer-audio-file PATH [mp3]   the next audio file question (a standard audio file unless mp3)
 //   answer-color #RRGGBB | cancel  the next colour question
@@ -207,6 +208,7 @@ struct RoadStep {
     std::vector<std::string> path; // menu: the items from the bar down
     std::vector<RoadKey> keys;     // keys, type
     std::string text;              // a text, a file path, an answer's word, an item's state or a program
+    std::string folder;            // the folder a file question must start in (answer-file ... from)
     std::string text2;             // expect-pdf-text, expect-file-text: the text sought; expect-pdf-page-size: the
                                    // size; expect-pdf-differs and -same: the second file
     int number = 0;                // command id, page, measure, handle, documents; answer: the button (IDOK ...);

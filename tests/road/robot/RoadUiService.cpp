@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -114,6 +115,14 @@ bool RoadUiService::ChooseFile(HWND, const FileQuestion& question, FileChoice& c
     const std::string asked = std::string(question.save ? "a save" : "an open") + " dialog (kind " +
                               std::to_string(question.dialogKind) + ", \"" + Utf16ToUtf8(question.title) + "\")";
     const RoadStep* answer = Next(RoadStep::Kind::AnswerFile, asked);
+    if (answer && !answer->folder.empty()) {
+        const std::filesystem::path wanted = std::filesystem::path(resolve_(answer->folder)).lexically_normal();
+        const std::filesystem::path shown = std::filesystem::path(Utf16ToUtf8(question.folder)).lexically_normal();
+        if (wanted != shown)
+            faults_.push_back(asked + " started in " + shown.string() + ", not in " + wanted.string());
+        else if (!std::filesystem::is_directory(shown))
+            faults_.push_back(asked + " started in " + shown.string() + ", which does not exist");
+    }
     std::u16string chosen;
     if (!answer || !PathOf(*answer, chosen))
         return false;

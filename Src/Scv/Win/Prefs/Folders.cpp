@@ -53,11 +53,6 @@ std::u16string Text(UINT id) {
     return text;
 }
 
-bool IsFolder(const std::u16string& path) {
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 std::u16string WithoutTrailingSeparatorsAndBlanks(std::u16string path) {
     while (path.size() > 1 && (IsPathSeparator(path.back()) || path.back() == u' '))
         path.pop_back();

@@ -18,6 +18,7 @@
 #include "Platform/Win32/WideFormat.h"
 #include "Scv/Win/Prefs/Folders.h"
 #include "Scv/Win/Prefs/Settings.h"
+#include "Scv/Win/Prefs/UserFolders.h"
 
 #include <cstring>
 #include <string>
@@ -336,6 +337,7 @@ void LoadFileTypeSettings(bool keepCommand) {
         SafeWideStrCopy(DefaultTemplateFile, MAX_PATH, file);
     InitProgramFolders();
     CreateUserFolders();
+    SetupUserFoldersAtStartUp();
 }
 
 bool RegisterFileTypes(bool force, bool keepCommand) {
