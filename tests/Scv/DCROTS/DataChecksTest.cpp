@@ -3,6 +3,7 @@
 // run into another frame's entries deleted, and the report's counts in their order.
 
 #include "Scv/DCROTS/DataChecks.h"
+#include "Scv/DCROTS/StructureChecks.h"
 
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/FrameRecord.h"
@@ -157,16 +158,25 @@ TEST_F(DataChecksTest, RecordsThatNothingReachesGoAndTheMusicStays) {
 
     EXPECT_EQ(RemoveEmptyExpressionAssignments(), 1);
     EXPECT_EQ(CountMeasureExpressions(1), 1);
-    EXPECT_EQ(RemoveOrphanFrameHolders(), 2);
+    StructureCheckResults structure;
+    RemoveOrphanFrameHolders(structure);
+    EXPECT_EQ(structure.frameHoldersExamined, 4);
+    EXPECT_EQ(structure.frameHoldersRemoved, 2);
     EXPECT_FALSE(GFHOLD::Exists(1, 5));
     EXPECT_FALSE(GFHOLD::Exists(9, 1));
     EXPECT_EQ(Entries().size(), 8u) << "the orphans' entries went with them";
-    EXPECT_EQ(RemoveUnusedFrames(), 1);
+    RemoveUnusedFrames(structure);
+    EXPECT_EQ(structure.framesRemoved, 1);
     EXPECT_FALSE(FRAMEREC::Exists(300));
     EXPECT_TRUE(FRAMEREC::Exists(used));
     EXPECT_EQ(Entries().size(), 8u) << "entries a used frame holds stay";
     EXPECT_FALSE(Check().AnythingFound());
-    EXPECT_EQ(RemoveEmptyExpressionAssignments() + RemoveOrphanFrameHolders() + RemoveUnusedFrames(), 0);
+    EXPECT_FALSE(structure.IsClean());
+    StructureCheckResults again;
+    EXPECT_EQ(RemoveEmptyExpressionAssignments(), 0);
+    RemoveOrphanFrameHolders(again);
+    RemoveUnusedFrames(again);
+    EXPECT_TRUE(again.IsClean());
 }
 
 TEST_F(DataChecksTest, AStaffListWhoseFirstSlotNamesNoStaffIsReplaced) {
