@@ -23,10 +23,13 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/Expressions/ExpressionDrawing.h"
 #include "Mensor/Graf/Dyna/ExpressionRef.h"
 #include "Mensor/Graf/Dyna/MarkingCategory.h"
+#include "Mensor/Graf/Dyna/TextExprDef.h"
 #include "Mensor/Graf/Dyna/TextExpression.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Nutx/TextStreams.h"
@@ -44,6 +47,8 @@
 namespace {
 
 constexpr UINT kMaintenanceCaption = 5494;
+// The walk over staff styles that steps over every kind without loading them.
+constexpr int kEveryStyle = 2;
 
 // The score made current for the length of a check, the part that was current given back after it.
 class InScore {
@@ -208,6 +213,59 @@ template <class Change> void ChangeStaffNames(Change change) {
         const bool full = change(spec.fullName);
         if (change(spec.abbrvName) || full)
             spec.Save(staff);
+    }
+}
+
+template <class Change> void ChangeStyleNames(Change change) {
+    StaffStyle style;
+    for (int16_t id = 0; style.LoadNext(id, kEveryStyle);) {
+        if (!style.Load(id))
+            continue;
+        const bool full = change(style.spec.fullName);
+        if (change(style.spec.abbrvName) || full)
+            style.Save(id);
+    }
+}
+
+// The groups of the score's list, or of every list.
+template <class Change> void ChangeGroupNames(Change change, bool everyList) {
+    uint16_t list = kScoreIUList;
+    int16_t group = 0;
+    while (everyList ? FindNextGroup(list, group) : GetNextGroupId(group, kScoreIUList)) {
+        GroupSpec spec;
+        if (!spec.Load(group, list))
+            continue;
+        const bool full = change(spec.fullNameID);
+        if (change(spec.abrvNameID) || full)
+            spec.Save(group, list);
+    }
+}
+
+// The page and measure text assignments whose block the test refuses are deleted, the walks stepping back one.
+template <class Refused> void RemoveTextAssigns(Refused refused) {
+    int16_t page = 0, index = -1;
+    for (PageTextAssign text; text.LoadNext(page, index);)
+        if (refused(text.block)) {
+            DeletePageTextAssign(page, index);
+            --index;
+        }
+    uint16_t staff = 0, measure = 0;
+    int16_t incident = -1;
+    while (NextMeasTextAssign(staff, measure, incident)) {
+        MeasTextAssign text;
+        if (text.Load(staff, measure, incident) && refused(text.block)) {
+            DeleteMeasTextAssign(staff, measure, incident);
+            --incident;
+        }
+    }
+}
+
+// Text expressions whose block does not exist name none.
+void ClearMissingExpressionBlocks() {
+    for (int16_t id = 0; TextExprDef::GetNextId(id);) {
+        TextExprDef definition;
+        if (definition.Load(id) && ClearMissingBlock(definition.textIDKey))
+            definition.Save(id);
     }
 }
 
@@ -569,7 +627,7 @@ void CheckTextBlocks(bool removeEmpty, bool includeExpressions) {
         ClearMissingTextBlockRefs(includeExpressions);
 }
 
-void ClearMissingTextBlockRefs(bool) {
+void ClearMissingTextBlockRefs(bool includeExpressions) {
     SCVLIST<short> blocks;
     ListOtherCmpers(OtherTag::TextBlock, 1, 0x7FFF, blocks);
     for (int i = 0; i < blocks.GetSize(); ++i) {
@@ -580,10 +638,21 @@ void ClearMissingTextBlockRefs(bool) {
         }
     }
     ChangeStaffNames(ClearMissingBlock);
+    ChangeStyleNames(ClearMissingBlock);
+    ChangeGroupNames(ClearMissingBlock, false);
+    RemoveTextAssigns([](int16_t block) { return ClearMissingBlock(block); });
+    if (includeExpressions)
+        ClearMissingExpressionBlocks();
 }
 
-void RemoveEmptyTextBlocks(bool) {
+void RemoveEmptyTextBlocks(bool includeExpressions) {
     ChangeStaffNames(RemoveEmptyBlock);
+    ChangeGroupNames(RemoveEmptyBlock, true);
+    ChangeStyleNames(RemoveEmptyBlock);
+    // An assignment of no block, or of a block without text (which goes with it).
+    RemoveTextAssigns([](int16_t block) { return block == 0 || RemoveEmptyBlock(block); });
+    if (includeExpressions)
+        ClearMissingExpressionBlocks();
 }
 
 int CountTextBlockCharacters(int16_t block) {
