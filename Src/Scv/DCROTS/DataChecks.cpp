@@ -36,6 +36,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/DCROTS/FontUtilities.h"
 #include "Scv/DCROTS/StructureChecks.h"
+#include "Scv/Tools/StaffSystemOptimisation.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 
@@ -47,6 +48,7 @@
 namespace {
 
 constexpr UINT kMaintenanceCaption = 5494;
+constexpr int16_t kLastSystemSlot = 0x7FFF;
 // The walk over staff styles that steps over every kind without loading them.
 constexpr int kEveryStyle = 2;
 
@@ -586,6 +588,8 @@ void RunStructureDataCheck(bool mergeFonts) {
 }
 
 void CleanUpImportedScore(bool) {
+    // Every staff system shows the staves of the score's list that it left out.
+    Subsystem<StaffSystemOptimisation>().RestoreStaves(1, 0, true, 1, kLastSystemSlot);
     DataCheckOptions options;
     options.structureChecks = 1;
     options.fileMaintenance = 1;
