@@ -1,5 +1,6 @@
 #include "Scv/DCROTS/FontUtilities.h"
 
+#include "Mensor/File/Fonts/DefaultFontRecords.h"
 #include "Mensor/File/Fonts/FontMaintenance.h"
 #include "Mensor/File/Fonts/FontNames.h"
 #include "Mensor/File/Fonts/FontReferences.h"
@@ -163,6 +164,10 @@ void MergeFontRecords(FontMergeCounts* counts) {
                 ++counts->removed;
         }
     }
+    // The program's own faces are found again: one whose record went is named again.
+    const int restored = InitFontGlobals();
+    if (counts)
+        counts->removed -= restored;
 }
 
 namespace {

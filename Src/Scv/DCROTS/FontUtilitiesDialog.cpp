@@ -13,6 +13,7 @@
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -23,6 +24,7 @@ namespace Item = FontUtilities::Item;
 constexpr UINT kChangeFontsCaption = 63712, kScaleFontsCaption = 63713, kDialogCaption = 63714, kAnyFont = 63715;
 constexpr int kAnyFontLength = 64;
 constexpr int kScaleBase = 100;
+constexpr int16_t kSmallestPercent = 1, kLargestPercent = 1000;
 constexpr int kEffectBits = 8;
 
 // The controls that the change-fonts box enables.
@@ -197,7 +199,9 @@ void FontUtilitiesDlg::OnApply() {
         if (IsItemChecked(Item::Replace)) {
             ChangeFontsOfSpec(spec_);
         } else {
-            spec_.percent = GetItemInt16(Item::Percent);
+            // A percent of nothing or less would leave every text without a size.
+            spec_.percent = std::clamp<int16_t>(GetItemInt16(Item::Percent), kSmallestPercent, kLargestPercent);
+            SetItemInt16(Item::Percent, spec_.percent);
             ScaleFontsOfSpec(spec_);
         }
         UncheckItem(Item::ChangeFonts);
