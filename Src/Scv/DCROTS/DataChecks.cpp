@@ -449,13 +449,16 @@ void RemoveOrphanEntryDetails(DataCheckResults& results) {
         CheckDetailTag(tag, results);
 }
 
-int RemoveEmptyExpressionAssignments() {
+namespace {
+
+// The expression assignments of the measures that the test picks are deleted; how many.
+template <class Picked> int DeleteMeasureExpressionsWhere(Picked picked) {
     int removed = 0;
     const auto measures = static_cast<int16_t>(MSPEC::CountMeasures());
     for (int16_t m = 1; m <= measures; ++m)
         for (int i = CountMeasureExpressions(m) - 1; i >= 0; --i) {
             ScoreExpressionRecord record;
-            if (LoadMeasureExpression(m, i, record) && record.dynumber == 0 && DeleteMeasureExpression(m, i))
+            if (LoadMeasureExpression(m, i, record) && picked(record) && DeleteMeasureExpression(m, i))
                 ++removed;
         }
     if (removed > 0)
@@ -463,26 +466,22 @@ int RemoveEmptyExpressionAssignments() {
     return removed;
 }
 
+} // namespace
+
+int RemoveEmptyExpressionAssignments() {
+    return DeleteMeasureExpressionsWhere([](const ScoreExpressionRecord& record) { return record.dynumber == 0; });
+}
+
 int PruneExpressionAssignments() {
     // Hidden in the score and shown only in parts: with no parts nobody can see them.
     if (CountParts() > 0)
         return 0;
-    int removed = 0;
-    const auto measures = static_cast<int16_t>(MSPEC::CountMeasures());
-    for (int16_t m = 1; m <= measures; ++m)
-        for (int i = CountMeasureExpressions(m) - 1; i >= 0; --i) {
-            ScoreExpressionRecord record;
-            if (!LoadMeasureExpression(m, i, record) || !(record.flag & ExpressionAssignFlag::HiddenInScore) ||
-                (record.flag & ExpressionAssignFlag::HiddenInParts))
-                continue;
-            const ExpressionRef definition(record.dynumber, !record.IsShape(), 0);
-            if (!definition.IsEmpty() && LoadMarkingCategoryType(definition.GetCategory()) == CategoryType::Misc &&
-                DeleteMeasureExpression(m, i))
-                ++removed;
-        }
-    if (removed > 0)
-        Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
-    return removed;
+    return DeleteMeasureExpressionsWhere([](const ScoreExpressionRecord& record) {
+        if (!(record.flag & ExpressionAssignFlag::HiddenInScore) || (record.flag & ExpressionAssignFlag::HiddenInParts))
+            return false;
+        const ExpressionRef definition(record.dynumber, !record.IsShape(), 0);
+        return !definition.IsEmpty() && LoadMarkingCategoryType(definition.GetCategory()) == CategoryType::Misc;
+    });
 }
 
 int RepairEmptyStaffLists() {

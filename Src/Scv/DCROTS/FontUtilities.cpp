@@ -142,12 +142,7 @@ void MergeFontRecords(FontMergeCounts* counts) {
         bool merged = false;
         for (const Kept& k : kept)
             if (k.charset == charset && SameName(k.name, name)) {
-                ReplaceFontNumberEverywhere(font, k.number);
-                MENSORFONT* table = CurrentDefaultFonts();
-                for (int kind = 0; kind < kFontKindCount; ++kind)
-                    if (table[kind].font == font)
-                        table[kind].font = k.number;
-                DeleteFontName(font);
+                MergeFontNumberInto(font, k.number);
                 merged = true;
                 break;
             }
@@ -267,12 +262,7 @@ bool ChooseReplacementFont(int16_t font, HWND parent, int16_t& newNumber) {
     if (!RunFontDialog(parent, chosen, ScvUString(), false, false) || chosen.font == font)
         return false;
     newNumber = chosen.font;
-    ReplaceFontNumberEverywhere(font, newNumber);
-    MENSORFONT* table = CurrentDefaultFonts();
-    for (int kind = 0; kind < kFontKindCount; ++kind)
-        if (table[kind].font == font)
-            table[kind].font = newNumber;
-    DeleteFontName(font);
+    MergeFontNumberInto(font, newNumber);
     return true;
 }
 
@@ -300,8 +290,7 @@ bool FixMissingFonts(HWND parent) {
             continue;
         changed = true;
         for (int16_t other : sameFace) {
-            ReplaceFontNumberEverywhere(other, chosen);
-            DeleteFontName(other);
+            MergeFontNumberInto(other, chosen);
             replaced.push_back(other);
         }
     }

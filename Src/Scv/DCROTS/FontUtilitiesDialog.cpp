@@ -174,21 +174,19 @@ void FontUtilitiesDlg::OnApplyChoice() {
 }
 
 void FontUtilitiesDlg::OnChooseFind() {
-    TEXT_STYLE_MASK all;
-    all.SetAll(true);
-    TEXT_STYLE_MASK fixed;
-    if (RunMaskedFontDialog(m_hWnd, spec_.find, ScvUString(), all, fixed, true, true, true)) {
-        spec_.findMask = fixed;
-        ShowFonts();
-    }
+    ChooseFont(spec_.find, spec_.findMask);
 }
 
 void FontUtilitiesDlg::OnChooseReplace() {
+    ChooseFont(spec_.replace, spec_.replaceMask);
+}
+
+void FontUtilitiesDlg::ChooseFont(MENSORFONT& font, TEXT_STYLE_MASK& mask) {
     TEXT_STYLE_MASK all;
     all.SetAll(true);
     TEXT_STYLE_MASK fixed;
-    if (RunMaskedFontDialog(m_hWnd, spec_.replace, ScvUString(), all, fixed, true, true, true)) {
-        spec_.replaceMask = fixed;
+    if (RunMaskedFontDialog(m_hWnd, font, ScvUString(), all, fixed, true, true, true)) {
+        mask = fixed;
         ShowFonts();
     }
 }

@@ -58,6 +58,8 @@ private:
     void EnablePairs();
     void UpdateApply();
     void ShowFonts();
+    // The font dialog on a font: on OK the font and the attributes the user fixed are kept.
+    void ChooseFont(MENSORFONT& font, TEXT_STYLE_MASK& mask);
 
     FontChangeSpec spec_;
     bool transactionOpen_ = false;

@@ -9,6 +9,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffRemoval.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/AfxWin.h"
@@ -46,15 +47,6 @@ bool StaffInUse(int16_t staff) {
         if (InstToSlot(list, staff, -1) > 0)
             return true;
     return false;
-}
-
-// The frames of the holder's four layers (a mirror's entries stay), its clef list and the holder itself.
-void DeleteHolderWithFrames(int16_t staff, int16_t measure) {
-    for (int layer = 0; layer < kLayerCount; ++layer)
-        DeleteLayerFrame(staff, measure, layer);
-    GFHOLD holder;
-    if (holder.Load(staff, measure))
-        DeleteFrameHolder(staff, measure, holder);
 }
 
 std::u16string Line(UINT id, int first, int second) {
@@ -104,15 +96,9 @@ void RemoveOrphanStaves(StructureCheckResults& results) {
         if (!StaffInUse(staff))
             orphans.push_back(staff);
     }
-    for (int16_t staff : orphans) {
-        std::vector<int16_t> measures;
-        for (int16_t measure = 0; GFHOLD::FindNextInStaff(staff, measure);)
-            measures.push_back(measure);
-        for (int16_t measure : measures)
-            DeleteHolderWithFrames(staff, measure);
-        StaffSpec::DeleteWithAttachments(staff);
-        Add(results.stavesRemoved);
-    }
+    for (int16_t staff : orphans)
+        if (DeleteStaffRecords(staff))
+            Add(results.stavesRemoved);
 }
 
 void RemoveOrphanFrameHolders(StructureCheckResults& results) {
@@ -125,7 +111,7 @@ void RemoveOrphanFrameHolders(StructureCheckResults& results) {
             orphans.emplace_back(staff, measure);
     }
     for (const auto& [s, m] : orphans) {
-        DeleteHolderWithFrames(s, m);
+        DeleteFrameHolderWithFrames(s, m);
         Add(results.frameHoldersRemoved);
     }
 }
