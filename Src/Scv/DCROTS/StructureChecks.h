@@ -1,5 +1,5 @@
 #pragma once
-// The structure checks of a document: staves that no staff list holds, frame holders outside the piece or its
+// The structure checks of a document: staves that no staff list holds, frame holders outside the score or its
 // staves, frames that no holder names, entries that no frame reaches, and smart shapes whose entries are gone, each
 // removed and counted; the counts shown on request. They work on the current document and the current part.
 
@@ -31,9 +31,9 @@ std::vector<int32_t> EntryNumbers();
 // An entry deleted with everything attached to it, its neighbours joined.
 void RemoveEntryWithDetails(int32_t entry);
 
-// Staves with a specification in no staff list (the beat staff aside) go with their music and records.
+// Staves with a staff record in no staff list (the beat staff aside) go with their music and records.
 void RemoveOrphanStaves(StructureCheckResults& results);
-// Frame holders outside the piece's measures, or of a staff in no staff list, go with their frames and clef list.
+// Frame holders outside the score's measures, or of a staff in no staff list, go with their frames and clef list.
 void RemoveOrphanFrameHolders(StructureCheckResults& results);
 // Frame records that no frame holder names go; their entries stay for the entry checks.
 void RemoveUnusedFrames(StructureCheckResults& results);
