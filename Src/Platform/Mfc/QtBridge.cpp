@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -111,7 +112,7 @@ public:
         default:
             return false;
         }
-        if (PassesThrough(object))
+        if (PassesThrough(object) || ScrollsItself(object, event))
             return false;
         HWND h = HandleOf(object);
         if (!h || !Find(h))
@@ -122,6 +123,18 @@ public:
     }
 
 private:
+    // A field of several lines scrolls its text itself, by its bars and by the wheel.
+    static bool ScrollsItself(QObject* object, QEvent* event) {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+            return false;
+        bool bar = false;
+        for (QObject* o = object; o; o = o->parent()) {
+            bar = bar || qobject_cast<QScrollBar*>(o) != nullptr;
+            if (qobject_cast<QPlainTextEdit*>(o))
+                return bar || event->type() == QEvent::Wheel;
+        }
+        return false;
+    }
     // Inside a dialog every key goes to the dialog manager, mnemonics included: no Qt shortcut of a button, a
     // group box or another window takes it first.
     static bool KeepKeysInDialog(QObject* object, QEvent* event) {
@@ -344,6 +357,15 @@ QWidget* MakeControlWidget(Window& w, QWidget* parent) {
             return new QGroupBox(parent);
         return new QPushButton(parent);
     case Kind::Edit: {
+        // A field of several lines shows its lines, wrapped at its width; its text comes from the control.
+        if (w.style & ES_MULTILINE) {
+            auto* lines = new QPlainTextEdit(parent);
+            lines->setReadOnly(true);
+            lines->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            lines->setVerticalScrollBarPolicy((w.style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+            lines->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            return lines;
+        }
         // A field of a read-only style shows as one.
         auto* edit = new QLineEdit(parent);
         edit->setReadOnly(w.style & ES_READONLY);
@@ -646,6 +668,11 @@ void SyncText(Window& w) {
         if (e->text() != text)
             e->setText(text);
         e->setSelection(w.control.selStart, w.control.selEnd - w.control.selStart);
+    } else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget)) {
+        QString plain = text;
+        plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (lines->toPlainText() != plain)
+            lines->setPlainText(plain);
     } else if (auto* c = qobject_cast<QComboBox*>(widget); c && c->isEditable())
         c->setEditText(text);
     w.syncing = false;

@@ -6,6 +6,7 @@
 #include "Mensor/Edit/Entr/FrameRecord.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/Records/ArticDefMaintenance.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DataCheckServices.h"
 #include "Mensor/File/Stores/DetailAccess.h"
@@ -20,12 +21,22 @@
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Mensor/Graf/Drvr/Notation/Expressions/ExpressionDrawing.h"
+#include "Mensor/Graf/Dyna/ExpressionRef.h"
+#include "Mensor/Graf/Dyna/MarkingCategory.h"
+#include "Mensor/Graf/Dyna/TextExprDef.h"
+#include "Mensor/Graf/Dyna/TextExpression.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Nutx/TextStreams.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/DCROTS/FontUtilities.h"
+#include "Scv/DCROTS/StructureChecks.h"
+#include "Scv/Tools/StaffSystemOptimisation.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 
@@ -37,6 +48,9 @@
 namespace {
 
 constexpr UINT kMaintenanceCaption = 5494;
+constexpr int16_t kLastSystemSlot = 0x7FFF;
+// The walk over staff styles that steps over every kind without loading them.
+constexpr int kEveryStyle = 2;
 
 // The score made current for the length of a check, the part that was current given back after it.
 class InScore {
@@ -63,20 +77,6 @@ bool IsSet(const std::vector<bool>& bits, int32_t number) {
 void Set(std::vector<bool>& bits, int32_t number, bool value) {
     if (number > 0 && static_cast<size_t>(number) < bits.size())
         bits[static_cast<size_t>(number)] = value;
-}
-
-void RemoveEntry(int32_t number) {
-    DeleteEntryDetails(number);
-    UnlinkEntry(number);
-    DeleteEntry(number);
-}
-
-// The entry numbers in ascending order, taken before a walk changes the store.
-std::vector<int32_t> EntryNumbers() {
-    std::vector<int32_t> numbers;
-    for (int32_t n = GetNextEntryNumber(0); n > 0; n = GetNextEntryNumber(n))
-        numbers.push_back(n);
-    return numbers;
 }
 
 // One direction of a chain from its start: each entry reached links back to the one it was reached from; a link
@@ -218,6 +218,59 @@ template <class Change> void ChangeStaffNames(Change change) {
     }
 }
 
+template <class Change> void ChangeStyleNames(Change change) {
+    StaffStyle style;
+    for (int16_t id = 0; style.LoadNext(id, kEveryStyle);) {
+        if (!style.Load(id))
+            continue;
+        const bool full = change(style.spec.fullName);
+        if (change(style.spec.abbrvName) || full)
+            style.Save(id);
+    }
+}
+
+// The groups of the score's list, or of every list.
+template <class Change> void ChangeGroupNames(Change change, bool everyList) {
+    uint16_t list = kScoreIUList;
+    int16_t group = 0;
+    while (everyList ? FindNextGroup(list, group) : GetNextGroupId(group, kScoreIUList)) {
+        GroupSpec spec;
+        if (!spec.Load(group, list))
+            continue;
+        const bool full = change(spec.fullNameID);
+        if (change(spec.abrvNameID) || full)
+            spec.Save(group, list);
+    }
+}
+
+// The page and measure text assignments whose block the test refuses are deleted, the walks stepping back one.
+template <class Refused> void RemoveTextAssigns(Refused refused) {
+    int16_t page = 0, index = -1;
+    for (PageTextAssign text; text.LoadNext(page, index);)
+        if (refused(text.block)) {
+            DeletePageTextAssign(page, index);
+            --index;
+        }
+    uint16_t staff = 0, measure = 0;
+    int16_t incident = -1;
+    while (NextMeasTextAssign(staff, measure, incident)) {
+        MeasTextAssign text;
+        if (text.Load(staff, measure, incident) && refused(text.block)) {
+            DeleteMeasTextAssign(staff, measure, incident);
+            --incident;
+        }
+    }
+}
+
+// Text expressions whose block does not exist name none.
+void ClearMissingExpressionBlocks() {
+    for (int16_t id = 0; TextExprDef::GetNextId(id);) {
+        TextExprDef definition;
+        if (definition.Load(id) && ClearMissingBlock(definition.textIDKey))
+            definition.Save(id);
+    }
+}
+
 } // namespace
 
 bool CompareFixedFrames(const FixedFrameInfo& a, const FixedFrameInfo& b) {
@@ -252,7 +305,7 @@ void DataCheckResults::CheckEntryChains(std::vector<bool>& visited) {
     for (int32_t number : EntryNumbers()) {
         ENTRYREC record;
         if (LoadEntry(number, record) && !(record.flags & kEntryValidFlag)) {
-            RemoveEntry(number);
+            RemoveEntryWithDetails(number);
             ++entriesRemoved;
         }
     }
@@ -378,7 +431,7 @@ void CheckFrames(std::vector<bool>& mirrorFree, DataCheckResults& results, std::
     }
     for (int32_t number : EntryNumbers())
         if (IsSet(visited, number) && IsSet(mirrorFree, number)) {
-            RemoveEntry(number);
+            RemoveEntryWithDetails(number);
             ++results.entriesRemoved;
         }
 }
@@ -398,25 +451,14 @@ void RemoveOrphanEntryDetails(DataCheckResults& results) {
 
 namespace {
 
-// A staff of the score's list or of the lists of special staves.
-bool StaffInAnyList(int16_t staff) {
-    if (InstToSlot(kScoreIUList, staff, -1) > 0)
-        return true;
-    for (uint16_t list = kFirstExtraIUList; list < kLastExtraIUList; ++list)
-        if (InstToSlot(list, staff, -1) > 0)
-            return true;
-    return false;
-}
-
-} // namespace
-
-int RemoveEmptyExpressionAssignments() {
+// The expression assignments of the measures that the test picks are deleted; how many.
+template <class Picked> int DeleteMeasureExpressionsWhere(Picked picked) {
     int removed = 0;
     const auto measures = static_cast<int16_t>(MSPEC::CountMeasures());
     for (int16_t m = 1; m <= measures; ++m)
         for (int i = CountMeasureExpressions(m) - 1; i >= 0; --i) {
             ScoreExpressionRecord record;
-            if (LoadMeasureExpression(m, i, record) && record.dynumber == 0 && DeleteMeasureExpression(m, i))
+            if (LoadMeasureExpression(m, i, record) && picked(record) && DeleteMeasureExpression(m, i))
                 ++removed;
         }
     if (removed > 0)
@@ -424,41 +466,22 @@ int RemoveEmptyExpressionAssignments() {
     return removed;
 }
 
-int RemoveOrphanFrameHolders() {
-    const auto measures = static_cast<int16_t>(MSPEC::CountMeasures());
-    std::vector<std::pair<int16_t, int16_t>> orphans;
-    int16_t staff = 0, measure = 0;
-    while (GFHOLD::FindNext(staff, measure))
-        if (measure < 1 || measure > measures || !StaffInAnyList(staff))
-            orphans.emplace_back(staff, measure);
-    for (const auto& [s, m] : orphans) {
-        for (int layer = 0; layer < kLayerCount; ++layer)
-            DeleteLayerFrame(s, m, layer);
-        GFHOLD holder;
-        if (holder.Load(s, m))
-            DeleteFrameHolder(s, m, holder);
-    }
-    return static_cast<int>(orphans.size());
+} // namespace
+
+int RemoveEmptyExpressionAssignments() {
+    return DeleteMeasureExpressionsWhere([](const ScoreExpressionRecord& record) { return record.dynumber == 0; });
 }
 
-int RemoveUnusedFrames() {
-    std::set<int16_t> named;
-    int16_t staff = 0, measure = 0;
-    while (GFHOLD::FindNext(staff, measure)) {
-        GFHOLD holder;
-        if (holder.Load(staff, measure))
-            for (int layer = 0; layer < kLayerCount; ++layer)
-                named.insert(holder.GetFrame(layer));
-    }
-    std::vector<int16_t> unused;
-    for (int16_t frame = 0; NextOtherCmper(OtherTag::Frame, frame);)
-        if (!named.count(frame))
-            unused.push_back(frame);
-    // Only the records go: the entries that no frame claims go with the frame check, after the chains are
-    // repaired, so that an entry a used frame reaches is kept.
-    for (int16_t frame : unused)
-        DeleteFrameRecords(frame);
-    return static_cast<int>(unused.size());
+int PruneExpressionAssignments() {
+    // Hidden in the score and shown only in parts: with no parts nobody can see them.
+    if (CountParts() > 0)
+        return 0;
+    return DeleteMeasureExpressionsWhere([](const ScoreExpressionRecord& record) {
+        if (!(record.flag & ExpressionAssignFlag::HiddenInScore) || (record.flag & ExpressionAssignFlag::HiddenInParts))
+            return false;
+        const ExpressionRef definition(record.dynumber, !record.IsShape(), 0);
+        return !definition.IsEmpty() && LoadMarkingCategoryType(definition.GetCategory()) == CategoryType::Misc;
+    });
 }
 
 int RepairEmptyStaffLists() {
@@ -490,12 +513,13 @@ bool RunFileMaintenanceCheck(const std::u16string& owner, bool reportAlways, boo
     const InScore score;
     DataCheckResults results;
     results.owner = owner;
+    StructureCheckResults structure;
     results.expressionAssignmentsRemoved = RemoveEmptyExpressionAssignments();
-    RemoveOrphanFrameHolders();
+    RemoveOrphanFrameHolders(structure);
     int separated = 0;
     CheckSharedClefLists(false, true, separated);
     results.clefListsSeparated = separated;
-    RemoveUnusedFrames();
+    RemoveUnusedFrames(structure);
     // The chains set the bit of every entry they keep: free for the frames to claim.
     std::vector<bool> visited = EntryBits();
     results.CheckEntryChains(visited);
@@ -531,16 +555,44 @@ bool RunUndoableFileMaintenance(bool interactive) {
     return clean;
 }
 
-void RunDataCheck(const DataCheckOptions& options, HWND) {
+void RunDataCheck(const DataCheckOptions& options, HWND parent) {
     const InScore score;
-    if (options.structureChecks)
-        MergeFontRecords(nullptr);
+    StructureCheckResults structure;
+    bool reportDue = false;
+    if (options.structureChecks) {
+        RunStructurePasses(structure);
+        MergeFontRecords(&structure.fonts);
+        reportDue = true;
+    }
     if (options.tempoCheck)
         DoTempoDataCheck();
     if (StaffSpec::Exists(0))
         StaffSpec::Delete(0);
+    NormalizeArticDefIncidents();
+    if (reportDue && options.interactive && (!options.reportOnlyWhenFound || !structure.IsClean()))
+        ShowStructureCheckReport(structure, parent);
+    PruneExpressionAssignments();
     if (options.fileMaintenance)
         RunUndoableFileMaintenance(options.interactive != 0);
+}
+
+void RunStructureDataCheck(bool mergeFonts) {
+    const InScore score;
+    StructureCheckResults structure;
+    RunStructurePasses(structure);
+    if (mergeFonts)
+        MergeFontRecords(&structure.fonts);
+    DataCheckResults results;
+    RemoveOrphanEntryDetails(results);
+}
+
+void CleanUpImportedScore(bool) {
+    // Every staff system shows the staves of the score's list that it left out.
+    Subsystem<StaffSystemOptimisation>().RestoreStaves(1, 0, true, 1, kLastSystemSlot);
+    DataCheckOptions options;
+    options.structureChecks = 1;
+    options.fileMaintenance = 1;
+    RunDataCheck(options, nullptr);
 }
 
 int DoTempoDataCheck() {
@@ -578,7 +630,7 @@ void CheckTextBlocks(bool removeEmpty, bool includeExpressions) {
         ClearMissingTextBlockRefs(includeExpressions);
 }
 
-void ClearMissingTextBlockRefs(bool) {
+void ClearMissingTextBlockRefs(bool includeExpressions) {
     SCVLIST<short> blocks;
     ListOtherCmpers(OtherTag::TextBlock, 1, 0x7FFF, blocks);
     for (int i = 0; i < blocks.GetSize(); ++i) {
@@ -589,10 +641,21 @@ void ClearMissingTextBlockRefs(bool) {
         }
     }
     ChangeStaffNames(ClearMissingBlock);
+    ChangeStyleNames(ClearMissingBlock);
+    ChangeGroupNames(ClearMissingBlock, false);
+    RemoveTextAssigns([](int16_t block) { return ClearMissingBlock(block); });
+    if (includeExpressions)
+        ClearMissingExpressionBlocks();
 }
 
-void RemoveEmptyTextBlocks(bool) {
+void RemoveEmptyTextBlocks(bool includeExpressions) {
     ChangeStaffNames(RemoveEmptyBlock);
+    ChangeGroupNames(RemoveEmptyBlock, true);
+    ChangeStyleNames(RemoveEmptyBlock);
+    // An assignment of no block, or of a block without text (which goes with it).
+    RemoveTextAssigns([](int16_t block) { return block == 0 || RemoveEmptyBlock(block); });
+    if (includeExpressions)
+        ClearMissingExpressionBlocks();
 }
 
 int CountTextBlockCharacters(int16_t block) {
@@ -605,12 +668,14 @@ int CountTextBlockCharacters(int16_t block) {
 
 namespace {
 
-// The file upgrade runs the maintenance check on the documents it reads.
+// The file upgrade runs the maintenance check on the documents it reads, the imports their clean-up.
 void RegisterDataCheckServices() {
     struct Checks : DataCheckServices {
         bool CheckFileAfterOpen(const std::u16string& fileName, bool reportAlways) override {
             return ::CheckFileAfterOpen(fileName, reportAlways, true, false);
         }
+        int AskScv2K1DataCheck(const std::u16string& fileName) override { return ::AskScv2K1DataCheck(fileName); }
+        void CleanUpImportedScore(bool perMeasure) override { ::CleanUpImportedScore(perMeasure); }
     };
     static Checks checks;
     RegisterSubsystem<DataCheckServices>(&checks);

@@ -65,11 +65,9 @@ void RemoveOrphanEntryDetails(DataCheckResults& results);
 
 // Expression assignments of the measures that name no definition are deleted; how many.
 int RemoveEmptyExpressionAssignments();
-// Frame holders outside the score's measures or of staves in no staff list are deleted with their frames, entries
-// and clef lists; how many.
-int RemoveOrphanFrameHolders();
-// Frame records that no frame holder names are deleted; how many.
-int RemoveUnusedFrames();
+// Without linked parts, the miscellaneous expressions of the measures that are hidden in the score and shown only
+// in parts are deleted; how many.
+int PruneExpressionAssignments();
 // Staff lists whose first slot names no staff are deleted; a staff system whose list it was gets the list of the
 // system before it (or of the scroll view) again. The number of lists deleted.
 int RepairEmptyStaffLists();
@@ -95,7 +93,18 @@ struct DataCheckOptions {
     uint8_t fileMaintenance = 0;
     uint8_t tempoCheck = 0;
 };
+// The checks the options ask for, in the score: the structure checks and the font-record merge, the tempo check,
+// the file maintenance check (its own undoable edit when interactive); reports only when interactive.
 void RunDataCheck(const DataCheckOptions& options, HWND parent);
+// The structure checks and the details of missing entries, in the score; nothing is reported.
+void RunStructureDataCheck(bool mergeFonts);
+// The clean-up of a score made by an import: the structure checks, the font-record merge and the file maintenance
+// check, without reports.
+void CleanUpImportedScore(bool perMeasure);
+
+// Whether to check a file that an early release created: the setting's remembered answer, else the question
+// (dialog 1545) with its "remember" box; 0 check it, 1 leave it.
+int AskScv2K1DataCheck(const std::u16string& fileName);
 
 // In each measure the tempo changes stand in strictly increasing order of position: from the first change that
 // is not later than the one before it, it and the rest of the measure go. How many went.

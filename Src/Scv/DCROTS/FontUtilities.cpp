@@ -1,16 +1,24 @@
 #include "Scv/DCROTS/FontUtilities.h"
 
+#include "Mensor/File/Fonts/DefaultFontRecords.h"
 #include "Mensor/File/Fonts/FontMaintenance.h"
 #include "Mensor/File/Fonts/FontNames.h"
 #include "Mensor/File/Fonts/FontReferences.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Dyna/ShapeNumbers.h"
 #include "Mensor/Nutx/TextStreams.h"
 #include "Mensor/Nutx/TextStyleMask.h"
 #include "Mensor/Util/DefaultFonts.h"
+#include "Mensor/Util/ScvUString.h"
 #include "Mensor/Util/StringResources.h"
+#include "Scv/Text/FontDialogs.h"
+#include "Scv/Views/ScoreViews.h"
+#include "Scv/Win/Mfc/DialogItems.h"
+#include "Scv/Win/Prefs/FontInstallation.h"
 
 #include <algorithm>
 #include <cctype>
@@ -134,12 +142,7 @@ void MergeFontRecords(FontMergeCounts* counts) {
         bool merged = false;
         for (const Kept& k : kept)
             if (k.charset == charset && SameName(k.name, name)) {
-                ReplaceFontNumberEverywhere(font, k.number);
-                MENSORFONT* table = CurrentDefaultFonts();
-                for (int kind = 0; kind < kFontKindCount; ++kind)
-                    if (table[kind].font == font)
-                        table[kind].font = k.number;
-                DeleteFontName(font);
+                MergeFontNumberInto(font, k.number);
                 merged = true;
                 break;
             }
@@ -156,4 +159,156 @@ void MergeFontRecords(FontMergeCounts* counts) {
                 ++counts->removed;
         }
     }
+    // The program's own faces are found again: one whose record went is named again.
+    const int restored = InitFontGlobals();
+    if (counts)
+        counts->removed -= restored;
+}
+
+namespace {
+
+// Every styled text of the document handed to the change, written back when it changed.
+template <class Change> bool ChangeTexts(Change change) {
+    bool any = false;
+    for (int16_t tag : kFontTextTags)
+        for (uint16_t number = GetAdjacentTextNumber(static_cast<uint16_t>(tag), 0, true); number != 0;
+             number = GetAdjacentTextNumber(static_cast<uint16_t>(tag), number, true)) {
+            STYLED_TEXT_STREAM text;
+            if (text.LoadText(tag, static_cast<int16_t>(number)) <= 0 || !change(text))
+                continue;
+            bool changed = false;
+            if (text.SaveText(tag, static_cast<int16_t>(number), &changed))
+                any = any || changed;
+        }
+    return any;
+}
+
+std::string FontName(int16_t font) {
+    FontNameRecord record;
+    char name[kFontNameBufferSize] = {};
+    return LoadFontName(record, font, name, sizeof name) ? std::string(name) : std::string();
+}
+
+} // namespace
+
+bool ReplaceOptionFonts(const MENSORFONT& find, const MENSORFONT& findMask, const MENSORFONT& replace,
+                        const MENSORFONT& replaceMask) {
+    bool any = false;
+    MENSORFONT* table = CurrentDefaultFonts();
+    for (int kind = 0; kind < kFontKindCount; ++kind)
+        any = table[kind].ReplaceIfMatches(find, replace, findMask, replaceMask) || any;
+    return any;
+}
+
+bool ScaleOptionFonts(const MENSORFONT& replaceMask, const MENSORFONT& find, const MENSORFONT& replace,
+                      const MENSORFONT& findMask, int num, int den) {
+    bool any = false;
+    MENSORFONT* table = CurrentDefaultFonts();
+    for (int kind = 0; kind < kFontKindCount; ++kind)
+        any = table[kind].ReplaceIfMatchesScaled(find, replace, findMask, replaceMask, num, den) || any;
+    return any;
+}
+
+bool ReplaceFontInTexts(const MENSORFONT& findMask, const MENSORFONT& find, const MENSORFONT& replace,
+                        const MENSORFONT& replaceMask) {
+    constexpr int kAnyCategory = -1;
+    return ChangeTexts(
+        [&](STYLED_TEXT_STREAM& text) { return text.ReplaceFont(find, findMask, replace, replaceMask, kAnyCategory); });
+}
+
+bool ScaleFontsInTexts(const MENSORFONT& findMask, const MENSORFONT& find, const MENSORFONT&, const MENSORFONT&,
+                       int num, int den) {
+    return ChangeTexts([&](STYLED_TEXT_STREAM& text) { return text.ScaleFontSize(find, findMask, num, den); });
+}
+
+bool ChangeFontEverywhere(const MENSORFONT& find, const MENSORFONT& replace, bool includeShapes,
+                          const MENSORFONT* findMask, const MENSORFONT* replaceMask) {
+    const MENSORFONT match = findMask ? *findMask : kWholeFontMask;
+    const MENSORFONT take = replaceMask ? *replaceMask : kWholeFontMask;
+    ReplaceFontInRecords(find, replace, match, take);
+    ReplaceOptionFonts(find, match, replace, take);
+    if (includeShapes)
+        ReplaceShapeFonts(find, replace, match, take);
+    const bool fontTaken = take.font != 0;
+    ReplaceStemConnectionFont(&match, &fontTaken, find.font, replace.font);
+    ReplaceFontInTexts(match, find, replace, take);
+    return true;
+}
+
+bool ScaleFontsEverywhere(const MENSORFONT& find, bool includeShapes, const MENSORFONT& findMask, int num, int den) {
+    constexpr MENSORFONT kSizeOnly{0, 1, 0};
+    ScaleFontsInRecords(find, find, findMask, kSizeOnly, num, den);
+    ScaleOptionFonts(kSizeOnly, find, find, findMask, num, den);
+    if (includeShapes)
+        ReplaceShapeFontsScaled(find, find, findMask, kSizeOnly, num, den);
+    ScaleFontsInTexts(findMask, find, find, kSizeOnly, num, den);
+    return true;
+}
+
+int16_t FindNextFontNumberByName(int16_t font, int16_t after) {
+    const std::string name = FontName(font);
+    if (name.empty())
+        return -1;
+    SCVLIST<short> numbers;
+    ListOtherCmpers(OtherTag::FontName, 0, 0x7FFF, numbers);
+    for (int i = 0; i < numbers.GetSize(); ++i)
+        if (numbers[i] > after && SameName(FontName(numbers[i]), name))
+            return numbers[i];
+    return -1;
+}
+
+bool ChooseReplacementFont(int16_t font, HWND parent, int16_t& newNumber) {
+    MENSORFONT chosen{font, 12, 0};
+    if (!RunFontDialog(parent, chosen, ScvUString(), false, false) || chosen.font == font)
+        return false;
+    newNumber = chosen.font;
+    MergeFontNumberInto(font, newNumber);
+    return true;
+}
+
+bool FixMissingFonts(HWND parent) {
+    const StWaitAndSpinCursor wait;
+    bool changed = false;
+    SCVLIST<short> numbers;
+    ListOtherCmpers(OtherTag::FontName, 0, 0x7FFF, numbers);
+    std::vector<int16_t> replaced;
+    for (int i = 0; i < numbers.GetSize(); ++i) {
+        const int16_t font = numbers[i];
+        if (std::find(replaced.begin(), replaced.end(), font) != replaced.end())
+            continue;
+        FontNameRecord record;
+        char name[kFontNameBufferSize] = {};
+        if (!LoadFontName(record, font, name, sizeof name) || IsFontInstalled(name, record.GetEncoding()))
+            continue;
+        // The later records of the same face go with it, as one choice.
+        std::vector<int16_t> sameFace;
+        for (int16_t other = FindNextFontNumberByName(font, font); other > 0;
+             other = FindNextFontNumberByName(font, other))
+            sameFace.push_back(other);
+        int16_t chosen = 0;
+        if (!ChooseReplacementFont(font, parent, chosen))
+            continue;
+        changed = true;
+        for (int16_t other : sameFace) {
+            MergeFontNumberInto(other, chosen);
+            replaced.push_back(other);
+        }
+    }
+    return changed;
+}
+
+bool RunFixMissingFonts(HWND parent) {
+    constexpr UINT kFixMissingFontsCaption = 63711;
+    SaveDocumentOptions();
+    const bool wasOpen = GetEditTransactionDepth() > 0;
+    StartEditTransaction(static_cast<int32_t>(kFixMissingFontsCaption), true, 0, nullptr, nullptr);
+    const bool replaced = FixMissingFonts(parent);
+    SaveDocumentOptions();
+    if (replaced || wasOpen) {
+        if (EndEditTransaction(true, true))
+            UpdateScoreViews(0);
+    } else {
+        CancelEditTransaction();
+    }
+    return replaced;
 }

@@ -4,6 +4,8 @@
 // that name the same face merged while those nobody uses go.
 
 #include "Mensor/Util/BitVector.h"
+#include "Mensor/Util/MensorFont.h"
+#include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
 
@@ -24,3 +26,35 @@ struct FontMergeCounts {
 // Records that name the same face with the same character set are merged into the first of them; records of
 // fonts nobody uses go. Font 0 stays.
 void MergeFontRecords(FontMergeCounts* counts);
+
+// The masks of a font change: font (non-zero: the font matters), size (non-zero: the size matters) and the effect
+// bits that matter.
+inline constexpr MENSORFONT kWholeFontMask{1, 1, 0xFF};
+
+// The default fonts of the font kinds that match find (through findMask) take replace's parts that replaceMask
+// names; with scaling their sizes are scaled by num / den (both -1: sizes of 0 are filled). Whether any changed.
+bool ReplaceOptionFonts(const MENSORFONT& find, const MENSORFONT& findMask, const MENSORFONT& replace,
+                        const MENSORFONT& replaceMask);
+bool ScaleOptionFonts(const MENSORFONT& replaceMask, const MENSORFONT& find, const MENSORFONT& replace,
+                      const MENSORFONT& findMask, int num, int den);
+// The same over the styled texts of the document; every changed text is written back.
+bool ReplaceFontInTexts(const MENSORFONT& findMask, const MENSORFONT& find, const MENSORFONT& replace,
+                        const MENSORFONT& replaceMask);
+bool ScaleFontsInTexts(const MENSORFONT& findMask, const MENSORFONT& find, const MENSORFONT& replace,
+                       const MENSORFONT& replaceMask, int num, int den);
+// One font changed into another in the records, the option fonts, the shapes (when asked), the stem connections
+// and the texts; a missing mask is kWholeFontMask.
+bool ChangeFontEverywhere(const MENSORFONT& find, const MENSORFONT& replace, bool includeShapes,
+                          const MENSORFONT* findMask, const MENSORFONT* replaceMask);
+// The sizes of the fonts that match find scaled by num / den in the same places.
+bool ScaleFontsEverywhere(const MENSORFONT& find, bool includeShapes, const MENSORFONT& findMask, int num, int den);
+// The font numbers after `after` whose records name the same face as the font, one by one; -1 when none is left.
+int16_t FindNextFontNumberByName(int16_t font, int16_t after);
+
+// The user picks a face for a font that is not installed: every use of the font takes it and the font's record
+// goes. False when the user cancelled.
+bool ChooseReplacementFont(int16_t font, HWND parent, int16_t& newNumber);
+// Every font whose face is not installed offered for replacement; whether any was replaced.
+bool FixMissingFonts(HWND parent);
+// The same as one undoable edit, the views redrawn when a font was replaced.
+bool RunFixMissingFonts(HWND parent);

@@ -1,8 +1,10 @@
 // The data checks over small scores: tempo changes kept in order of position within each measure, an entry chain
 // whose links disagree repaired, an entry without the valid flag removed with its neighbours joined, frames that
-// run into another frame's entries deleted, and the report's counts in their order.
+// run into another frame's entries deleted, names and texts of missing or empty text blocks cleared, and the
+// report's counts in their order.
 
 #include "Scv/DCROTS/DataChecks.h"
+#include "Scv/DCROTS/StructureChecks.h"
 
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/FrameRecord.h"
@@ -12,6 +14,10 @@
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Mensor/Nutx/FormattedTextBlock.h"
+#include "Mensor/Nutx/TextBlockRecords.h"
 #include "support/Mensor/File/ScoreRecords.h"
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -157,16 +163,25 @@ TEST_F(DataChecksTest, RecordsThatNothingReachesGoAndTheMusicStays) {
 
     EXPECT_EQ(RemoveEmptyExpressionAssignments(), 1);
     EXPECT_EQ(CountMeasureExpressions(1), 1);
-    EXPECT_EQ(RemoveOrphanFrameHolders(), 2);
+    StructureCheckResults structure;
+    RemoveOrphanFrameHolders(structure);
+    EXPECT_EQ(structure.frameHoldersExamined, 4);
+    EXPECT_EQ(structure.frameHoldersRemoved, 2);
     EXPECT_FALSE(GFHOLD::Exists(1, 5));
     EXPECT_FALSE(GFHOLD::Exists(9, 1));
     EXPECT_EQ(Entries().size(), 8u) << "the orphans' entries went with them";
-    EXPECT_EQ(RemoveUnusedFrames(), 1);
+    RemoveUnusedFrames(structure);
+    EXPECT_EQ(structure.framesRemoved, 1);
     EXPECT_FALSE(FRAMEREC::Exists(300));
     EXPECT_TRUE(FRAMEREC::Exists(used));
     EXPECT_EQ(Entries().size(), 8u) << "entries a used frame holds stay";
     EXPECT_FALSE(Check().AnythingFound());
-    EXPECT_EQ(RemoveEmptyExpressionAssignments() + RemoveOrphanFrameHolders() + RemoveUnusedFrames(), 0);
+    EXPECT_FALSE(structure.IsClean());
+    StructureCheckResults again;
+    EXPECT_EQ(RemoveEmptyExpressionAssignments(), 0);
+    RemoveOrphanFrameHolders(again);
+    RemoveUnusedFrames(again);
+    EXPECT_TRUE(again.IsClean());
 }
 
 TEST_F(DataChecksTest, AStaffListWhoseFirstSlotNamesNoStaffIsReplaced) {
@@ -187,6 +202,65 @@ TEST_F(DataChecksTest, AStaffListWhoseFirstSlotNamesNoStaffIsReplaced) {
     EXPECT_EQ(repaired[1].inst, IULIST(1)[1].inst);
     EXPECT_FALSE(IUListExists(7)) << "no system of its own";
     EXPECT_EQ(RepairEmptyStaffLists(), 0);
+}
+
+TEST_F(DataChecksTest, NamesAndTextsOfMissingOrEmptyBlocksAreCleared) {
+    const auto block = [](const char16_t* text) {
+        FORMATTED_TEXT_BLOCK formatted;
+        formatted.SetFromCaretText(text, MENSORFONT{1, 12, 0}, TextColor{}, 0, true);
+        return formatted.SaveTextBlock() ? static_cast<int16_t>(formatted.blockId) : int16_t{0};
+    };
+    const int16_t kept = block(u"Solo"), empty = block(u""), missing = 900;
+    ASSERT_GT(kept, 0);
+    ASSERT_GT(empty, 0);
+    StaffStyle style;
+    style.spec.fullName = missing;
+    style.spec.abbrvName = kept;
+    ASSERT_TRUE(style.Save(1));
+    GroupSpec group;
+    group.startInst = group.endInst = 1;
+    group.fullNameID = missing;
+    group.abrvNameID = empty;
+    ASSERT_TRUE(group.Save(1, kScoreIUList));
+    for (int16_t b : {missing, kept, empty}) {
+        PageTextAssign page;
+        page.block = b;
+        const int16_t index = PageTextAssign::Append(0);
+        ASSERT_GE(index, 0);
+        ASSERT_TRUE(page.Save(0, index, false, 0));
+        MeasTextAssign measure;
+        measure.block = b;
+        const int16_t incident = MeasTextAssign::Append(1, 1);
+        ASSERT_GE(incident, 0);
+        ASSERT_TRUE(measure.Save(1, 1, incident, false));
+    }
+    const auto texts = [] {
+        std::vector<int16_t> blocks;
+        int16_t page = 0, index = -1;
+        for (PageTextAssign text; text.LoadNext(page, index);)
+            blocks.push_back(text.block);
+        for (int16_t incident = 0; incident < CountMeasTextAssigns(1, 1); ++incident) {
+            MeasTextAssign text;
+            if (text.Load(1, 1, incident))
+                blocks.push_back(text.block);
+        }
+        return blocks;
+    };
+
+    ClearMissingTextBlockRefs(false);
+    EXPECT_EQ(StaffStyle(1).spec.fullName, 0);
+    EXPECT_EQ(StaffStyle(1).spec.abbrvName, kept);
+    group.Load(1, kScoreIUList);
+    EXPECT_EQ(group.fullNameID, 0);
+    EXPECT_EQ(group.abrvNameID, empty);
+    EXPECT_EQ(texts(), (std::vector<int16_t>{kept, empty, kept, empty}));
+
+    RemoveEmptyTextBlocks(false);
+    group.Load(1, kScoreIUList);
+    EXPECT_EQ(group.abrvNameID, 0);
+    EXPECT_FALSE(TextBlockExists(static_cast<uint16_t>(empty)));
+    EXPECT_EQ(texts(), (std::vector<int16_t>{kept, kept}));
+    EXPECT_EQ(StaffStyle(1).spec.abbrvName, kept);
 }
 
 TEST_F(DataChecksTest, FixedFramesAreOrderedByMeasureStaffAndLayer) {

@@ -13,6 +13,15 @@ bool ReplaceFontInRecords(const MENSORFONT& from, const MENSORFONT& to, const ME
     return any;
 }
 
+bool ScaleFontsInRecords(const MENSORFONT& from, const MENSORFONT& to, const MENSORFONT& findMask,
+                         const MENSORFONT& replaceFlags, int num, int den) {
+    bool any = false;
+    for (int16_t tag : kFontReplacementTags)
+        if (const FontWalk walk = GetFontWalk(tag))
+            any = ReplaceFontsScaled(walk, from, to, findMask, replaceFlags, num, den) || any;
+    return any;
+}
+
 void ReplaceStemConnectionFont(const MENSORFONT* filter, const bool* flag, int16_t from, int16_t to) {
     if (flag && !*flag)
         return;

@@ -22,6 +22,9 @@ inline constexpr int16_t kFontReplacementTags[] = {
 // above; each kind is visited even after one changed something. True when any record changed.
 bool ReplaceFontInRecords(const MENSORFONT& from, const MENSORFONT& to, const MENSORFONT& findMask,
                           const MENSORFONT& replaceFlags);
+// The same matching fonts take replace's font and effects as the flags say, their sizes scaled by num / den.
+bool ScaleFontsInRecords(const MENSORFONT& from, const MENSORFONT& to, const MENSORFONT& findMask,
+                         const MENSORFONT& replaceFlags, int num, int den);
 // Each of the 128 stem connections takes font `to` when (there is no filter, the filter's font is 0, or the entry's
 // font is `from`) and (there is no flag or it is set).
 void ReplaceStemConnectionFont(const MENSORFONT* filter, const bool* flag, int16_t from, int16_t to);

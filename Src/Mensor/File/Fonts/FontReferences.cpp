@@ -131,13 +131,17 @@ void MergeDuplicateFonts() {
         const int16_t lower = FindFontNumber(name, 0);
         if (lower < 0 || lower >= font)
             continue;
-        ReplaceFontNumberEverywhere(font, lower);
-        MENSORFONT* table = CurrentDefaultFonts();
-        for (int kind = 0; kind < kFontKindCount; ++kind)
-            if (table[kind].font == font)
-                table[kind].font = lower;
-        DeleteFontName(font);
+        MergeFontNumberInto(font, lower);
     }
+}
+
+void MergeFontNumberInto(int16_t a, int16_t b) {
+    ReplaceFontNumberEverywhere(a, b);
+    MENSORFONT* table = CurrentDefaultFonts();
+    for (int kind = 0; kind < kFontKindCount; ++kind)
+        if (table[kind].font == a)
+            table[kind].font = b;
+    DeleteFontName(a);
 }
 
 void CheckFontsInUse() {

@@ -27,6 +27,8 @@ void RegisterShapeFontTest(ShapeFontTest test);
 
 // Every reference to font a becomes b; true when any record changed.
 bool ReplaceFontNumberEverywhere(int16_t a, int16_t b);
+// Every use of font a, in the records and in the default-font table, takes b; a's font-name record goes.
+void MergeFontNumberInto(int16_t a, int16_t b);
 // Stops at the first kind that uses font a.
 bool IsFontNumberUsed(int16_t a);
 // Sets the bit of every font number a record holds, growing the vector.

@@ -7,6 +7,7 @@
 #include "Mensor/File/ScoreFiles/OlderBlockFile.h"
 #include "Mensor/File/ScoreFiles/ScoreFileBody.h"
 #include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
+#include "Mensor/File/Stores/DataCheckServices.h"
 #include "Mensor/File/Stores/LayoutServices.h"
 #include "Mensor/File/Stores/MidiFileServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
@@ -39,6 +40,7 @@ int ImportMidiFile(const MENSORFILE& file) {
     LoadDefaultFontsFromSettings();
     if (!Subsystem<MidiFileServices>().ImportMidiFile(file))
         return MensorError::CannotRead;
+    Notify<DataCheckServices>().CleanUpImportedScore(true);
     RefreshFontData();
     FitPageReductionToStaves(GetDocOptions().pageFormat, Subsystem<LayoutServices>().GetScoreLowestStaffBottom());
     SaveDocumentOptions();

@@ -985,16 +985,24 @@ bool SavedByThisProduct(const SCOREFILEHEADER& header) {
 constexpr uint32_t kDataCheckFirstRelease = 0x06000109;
 
 // The 2001 data check: files of the releases that could damage their entry chains are checked when they are read,
-// its report shown when it finds something; files of older releases are marked as dealt with. The question that
-// later releases ask about files created by those releases is not asked: they are not checked.
+// its report shown when it finds something; files of older releases are marked as dealt with. A file that such a
+// release created and a later one saved is checked, its report shown in any case, when the user agrees (or agreed
+// once for all); the file then counts as dealt with.
 void SettleDataCheck(SCOREFILEHEADER& header, const FileVersions& v, MENSORFILE& file) {
     if (!SavedByThisProduct(header))
         return;
+    uint8_t& flags = header.fields.flags[0];
     if (v.release < kDataCheckFirstRelease) {
-        header.fields.flags[0] |= kHeaderDataCheckSettled;
+        flags |= kHeaderDataCheckSettled;
     } else if (v.release < kDataCheckFixedRelease) {
         Notify<DataCheckServices>().CheckFileAfterOpen(file.GetFileName(), false);
-        header.fields.flags[0] |= kHeaderDataCheckSettled;
+        flags |= kHeaderDataCheckSettled;
+    } else if (v.release > kDataCheckFixedRelease &&
+               header.fields.blocks[kCreatedBlock].releaseVersion <= kDataCheckFirstRelease &&
+               !(flags & kHeaderDataCheckSettled) &&
+               Notify<DataCheckServices>().AskScv2K1DataCheck(file.GetFileName()) == 0) {
+        Notify<DataCheckServices>().CheckFileAfterOpen(file.GetFileName(), true);
+        flags |= kHeaderDataCheckSettled;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/DCROTS/CheckGraphicsDialog.h"
+#include "Scv/DCROTS/FontUtilitiesDialog.h"
 #include "Scv/DCROTS/SlurContourDialog.h"
 #include "Scv/DCROTS/SmartFindDialog.h"
 #include "Scv/Dynamics/Dialogs/CategoryDesignerDlg.h"
@@ -79,6 +80,7 @@ ON_COMMAND(MeasNumbRegionsDialog::kCommand, &CScorvoDoc::OnMeasureNumberRegions)
 ON_COMMAND(SlurContourDialog::kCommand, &CScorvoDoc::OnSlurContour)
 ON_COMMAND(SmartFindDialog::kCommand, &CScorvoDoc::OnSmartFind)
 ON_COMMAND(CheckGraphics::kCommand, &CScorvoDoc::OnCheckGraphics)
+ON_COMMAND(FontUtilities::kCommand, &CScorvoDoc::OnFontUtilities)
 ON_COMMAND(DocumentOptionsSheet::kCommand, &CScorvoDoc::OnDocumentOptions)
 ON_COMMAND(FileInfoDialog::kCommand, &CScorvoDoc::OnFileInfo)
 ON_UPDATE_COMMAND_UI(kLeftBarlineCommand, &CScorvoDoc::OnUpdateLeftBarlineOption)
@@ -252,6 +254,13 @@ void CScorvoDoc::OnSmartFind() {
     const int16_t previous = GetCurrentDocumentNumber();
     SetCurrentDocument(documentKey_);
     RunSmartFindCommand(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
+    SetCurrentDocument(previous);
+}
+
+void CScorvoDoc::OnFontUtilities() {
+    const int16_t previous = GetCurrentDocumentNumber();
+    SetCurrentDocument(documentKey_);
+    RunFontUtilitiesDialog(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
     SetCurrentDocument(previous);
 }
 

@@ -55,6 +55,7 @@ private:
     void OnUpdateSmartFind(CCmdUI* ui);
     // Document > Check Graphics.
     void OnCheckGraphics();
+    void OnFontUtilities();
     void OnPageFormatForScore();
     void OnPageFormatForParts();
     void OnDocumentOptions();

@@ -2,6 +2,8 @@
 
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/PlaybackServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageArrangement.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
@@ -14,6 +16,7 @@
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Options/DocumentOptionsDialog.h"
 #include "Scv/ScoreManager/InstrumentListWindow.h"
+#include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ViewInput.h"
 #include "Scv/Views/ViewLists.h"
 #include "Scv/Win/Prefs/InterfaceStyle.h"
@@ -265,10 +268,14 @@ LRESULT CScorvoView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
         return 1;
     case WM_SETFOCUS:
+        SendToCurrentTool(&ScorvoTool::OnSetFocus);
         repaintPending_ = true;
         if (state_)
             SetCurrentPart(static_cast<uint16_t>(state_->PartSelector()), false);
         return 0;
+    case WM_KILLFOCUS:
+        SendToCurrentTool(&ScorvoTool::OnKillFocus);
+        return CView::WindowProc(message, wParam, lParam);
     case WM_SIZE: {
         LRESULT result = CView::WindowProc(message, wParam, lParam);
         repaintPending_ = true;
@@ -595,8 +602,15 @@ void CScorvoView::OnUpdatePageViewOnly(CCmdUI* ui) {
 
 void CScorvoView::OnRedraw() {
     repaintPending_ = true;
+    // With Shift only the drawing is redone; without it the music is also made anew for playback.
+    const bool shift = ::GetKeyState(VK_SHIFT) < 0;
+    if (!shift) {
+        PlaybackServices& playback = Notify<PlaybackServices>();
+        playback.InvalidatePlaybackData(false, false);
+        playback.MarkMusicChanged(true);
+    }
     if (CDocument* document = GetDocument())
-        document->UpdateAllViews(nullptr, UpdateHint::PaintNow);
+        document->UpdateAllViews(nullptr, shift ? UpdateHint::PaintNow | RedrawLevel::Replay : UpdateHint::PaintNow);
 }
 
 void CScorvoView::OnPrint() {

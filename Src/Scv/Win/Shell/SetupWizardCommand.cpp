@@ -10,6 +10,7 @@
 #include "Mensor/Util/MensorFile.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Mfc/AfxWin.h"
+#include "Scv/DCROTS/DataChecks.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Tools/NewDocumentDefaults.h"
 #include "Scv/Tools/PageLayout/PageSizes.h"
@@ -62,6 +63,7 @@ void NewDocumentWithSetupWizard() {
         HWND owner = AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr;
         if (app->GetDocTemplate()->OpenDefaultDocument(style.c_str(), !style.empty(), owner)) {
             const UndoRecordingScope unrecorded(kUndoRecordingPaused);
+            CleanUpImportedScore(false);
             MakeDocumentFromWizard(sheet);
             WriteSettingBool(Setting::SeparateChannelEachStaff, sheet.instrumentsPage.separateChannels);
         }

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 struct Seen {
@@ -67,11 +69,15 @@ TEST_F(ToolInputTest, APaletteButtonSelectsTheToolAndAClickInTheViewReachesIt) {
     ::PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(140, 90));
     Pump();
     EXPECT_EQ(::GetFocus(), view) << "the click takes the keyboard focus: the keys that follow reach the tool";
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].toolId, 33000);
-    EXPECT_EQ(seen[0].message, ToolMessage::OnMouseDown);
-    EXPECT_EQ(seen[0].x, 140);
-    EXPECT_EQ(seen[0].y, 90);
+    // The tool hears the focus leave the view for the main frame and come back with the click, then the click.
+    std::vector<int> messages;
+    for (const Seen& s : seen)
+        messages.push_back(s.message);
+    ASSERT_EQ(messages,
+              (std::vector<int>{ToolMessage::OnKillFocus, ToolMessage::OnSetFocus, ToolMessage::OnMouseDown}));
+    EXPECT_EQ(seen.back().toolId, 33000);
+    EXPECT_EQ(seen.back().x, 140);
+    EXPECT_EQ(seen.back().y, 90);
 }
 
 TEST_F(ToolInputTest, ARightDragRunsTheHandGrabberBetweenSuspendAndResume) {

@@ -1,0 +1,98 @@
+// The font utilities over a small score: one face changed into another everywhere (a text and the default fonts),
+// the sizes of one face scaled with halves rounded away from zero while other faces keep theirs, the font numbers
+// of one face found whatever their letter case, and the masks the font dialog's choices give.
+
+#include "Scv/DCROTS/FontUtilities.h"
+
+#include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/Nutx/FormattedTextBlock.h"
+#include "Mensor/Nutx/TextStreams.h"
+#include "Mensor/Util/DefaultFonts.h"
+#include "Scv/DCROTS/FontUtilitiesDialog.h"
+#include "support/Mensor/File/ScoreRecords.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+
+namespace font_utilities_test {
+
+constexpr int16_t kAlpha = 3, kBeta = 4, kGamma = 5;
+
+class FontUtilitiesTest : public ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        builder.Measures(1).Staff(1);
+        ASSERT_TRUE(CreateFontName(kAlpha, "Alpha"));
+        ASSERT_TRUE(CreateFontName(kBeta, "Beta"));
+        ASSERT_TRUE(CreateFontName(kGamma, "Gamma"));
+    }
+    static int16_t Block(const MENSORFONT& font) {
+        FORMATTED_TEXT_BLOCK block;
+        block.SetFromCaretText(u"Solo", font, TextColor{}, 0, true);
+        return block.SaveTextBlock() ? static_cast<int16_t>(block.blockId) : int16_t{0};
+    }
+    static MENSORFONT FontOf(int16_t block) {
+        STYLED_TEXT_STREAM text;
+        TextStyle style;
+        if (text.LoadBlockText(static_cast<uint16_t>(block)) <= 0 || !text.GetStyleAt(0, &style))
+            return MENSORFONT{-1, -1, 0};
+        return style.font;
+    }
+    ScoreBuilder builder;
+};
+
+TEST_F(FontUtilitiesTest, OneFaceBecomesAnotherInTextsAndDefaultFonts) {
+    const int16_t alpha = Block({kAlpha, 12, 0}), gamma = Block({kGamma, 10, 0});
+    ASSERT_GT(alpha, 0);
+    ASSERT_GT(gamma, 0);
+    MENSORFONT* table = CurrentDefaultFonts();
+    table[1] = {kAlpha, 14, 0};
+    table[2] = {kGamma, 14, 0};
+    constexpr MENSORFONT kFontOnly{1, 0, 0};
+    EXPECT_TRUE(ChangeFontEverywhere({kAlpha, 0, 0}, {kBeta, 0, 0}, true, &kFontOnly, &kFontOnly));
+    EXPECT_EQ(FontOf(alpha).font, kBeta);
+    EXPECT_EQ(FontOf(alpha).size, 12) << "the size did not matter and stays";
+    EXPECT_EQ(FontOf(gamma).font, kGamma);
+    EXPECT_EQ(table[1].font, kBeta);
+    EXPECT_EQ(table[1].size, 14);
+    EXPECT_EQ(table[2].font, kGamma);
+}
+
+TEST_F(FontUtilitiesTest, TheSizesOfOneFaceAreScaled) {
+    const int16_t twelve = Block({kAlpha, 12, 0}), other = Block({kGamma, 12, 0});
+    MENSORFONT* table = CurrentDefaultFonts();
+    table[1] = {kAlpha, 11, 0};
+    table[2] = {kGamma, 11, 0};
+    EXPECT_TRUE(ScaleFontsEverywhere({kAlpha, 0, 0}, false, {1, 0, 0}, 150, 100));
+    EXPECT_EQ(FontOf(twelve).size, 18);
+    EXPECT_EQ(FontOf(twelve).font, kAlpha);
+    EXPECT_EQ(FontOf(other).size, 12);
+    EXPECT_EQ(table[1].size, 17) << "16.5 rounded away from zero";
+    EXPECT_EQ(table[2].size, 11);
+}
+
+TEST_F(FontUtilitiesTest, TheFontNumbersOfOneFaceAreFoundWhateverTheirCase) {
+    ASSERT_TRUE(CreateFontName(8, "ALPHA"));
+    EXPECT_EQ(FindNextFontNumberByName(kAlpha, -1), kAlpha);
+    EXPECT_EQ(FindNextFontNumberByName(kAlpha, kAlpha), 8);
+    EXPECT_EQ(FindNextFontNumberByName(kAlpha, 8), -1);
+    EXPECT_EQ(FindNextFontNumberByName(99, -1), -1) << "a font without a record names no face";
+}
+
+TEST_F(FontUtilitiesTest, TheDialogsChoicesGiveTheMaskOfAChange) {
+    TEXT_STYLE_MASK mask;
+    MENSORFONT none = FontMaskOf(mask);
+    EXPECT_EQ(none.font, 0);
+    EXPECT_EQ(none.size, 0);
+    EXPECT_EQ(none.efx, 0);
+    mask.SetBit(TextStyleBit::Font, false, false);
+    mask.SetBit(TextStyleBit::Bold, false, false);
+    mask.SetBit(TextStyleBit::Strikeout, false, false);
+    const MENSORFONT chosen = FontMaskOf(mask);
+    EXPECT_EQ(chosen.font, 1);
+    EXPECT_EQ(chosen.size, 0);
+    EXPECT_EQ(chosen.efx, FontEffect::Bold | FontEffect::Strikeout);
+}
+
+} // namespace font_utilities_test
