@@ -34,12 +34,36 @@ constexpr int kAssignmentFlagWord = 5;
 constexpr int32_t kResetLead = 2;
 constexpr int kShapeStartTerm = 6, kShapeEndTerm = 36;
 
+// A keyboard staff's dynamic placed this far below it (MVPU) stands for the staff below too; one above it for the
+// staff above.
+constexpr int32_t kBelowKeyboardStaff = -96;
+// The definition's vertical mode: above or below the staff, by the document's baselines.
+constexpr int16_t kAboveStaffMode = 0, kBelowStaffMode = 1;
+constexpr int kVerticalOffsetWord = 3;
+// The playback kinds of plain texts; the last turns the run off for the staff.
+constexpr uint16_t kPlainText = 0, kSoundingText = 16, kSilencingText = 17;
+
 struct Definition {
     int16_t value = 0;
     int16_t aux = 0;
     uint16_t flag = 0;
+    // Where it stands from its staff (MVPU, up): its own offset and, above or below the staff, the baseline's.
+    int32_t baseline = 0;
     std::string text;
 };
+
+// The document's baseline of the vertical mode; 0 for other modes or without a record.
+int32_t DocumentBaseline(int16_t mode) {
+    if (mode != kAboveStaffMode && mode != kBelowStaffMode)
+        return 0;
+    int16_t record[2] = {};
+    int16_t key[kKeyWords] = {};
+    int32_t size = sizeof record;
+    if (!pdk::SX_LoadEData(mode == kAboveStaffMode ? kBaselineAboveTag : kBaselineBelowTag, key, record, &size,
+                           kVersion))
+        return 0;
+    return record[0];
+}
 
 bool LoadDefinition(int16_t number, Definition& definition) {
     uint8_t buffer[kDefinitionBytes] = {};
@@ -51,6 +75,10 @@ bool LoadDefinition(int16_t number, Definition& definition) {
     std::memcpy(&definition.value, buffer + 4, 2);
     std::memcpy(&definition.aux, buffer + 6, 2);
     std::memcpy(&definition.flag, buffer + 10, 2);
+    int16_t mode = 0, adjust = 0;
+    std::memcpy(&mode, buffer + 24, 2);
+    std::memcpy(&adjust, buffer + 26, 2);
+    definition.baseline = adjust + DocumentBaseline(mode);
     const size_t room = static_cast<size_t>(std::min<int32_t>(size, kDefinitionBytes - 1)) - kDefinitionHeadBytes;
     DynString text(std::string(reinterpret_cast<const char*>(buffer + kDefinitionHeadBytes),
                                strnlen(reinterpret_cast<const char*>(buffer + kDefinitionHeadBytes), room)));
@@ -77,7 +105,16 @@ std::vector<int16_t> AssignedSlots(const PerformanceScore& score, int16_t staff)
     return slots;
 }
 
-void ReadMeasureExpressions(PerformanceScore& score, int16_t measure) {
+// A keyboard's dynamic that the host plays on one staff only, to be played on the other staff too: the run places it
+// there as its own marker once the score's expressions are read.
+struct PartnerMark {
+    int16_t definition = 0, measure = 0, slot = 0;
+    int32_t position = 0;
+};
+// The partner's marker shows on screen below its staff, out of the notes' way.
+constexpr int16_t kPartnerMarkOffset = -144;
+
+void ReadMeasureExpressions(PerformanceScore& score, int16_t measure, std::vector<PartnerMark>& partnerMarks) {
     for (int16_t inci = 0; inci < kEveryIncident; ++inci) {
         int16_t words[kAssignmentBytes / 2] = {};
         int16_t key[kKeyWords] = {measure, inci};
@@ -142,9 +179,29 @@ void ReadMeasureExpressions(PerformanceScore& score, int16_t measure) {
         }
         if (level < 0)
             level = DynamicLevelOfText(definition.text);
-        if (level < 0)
+        if (level < 0) {
+            // A text of a staff that says nothing else: "VZP off" leaves the staff's notes from here as the score
+            // plays them, any other brings back what an earlier one left.
+            if (words[4] > 0 && (kind == kPlainText || kind == kSoundingText || kind == kSilencingText)) {
+                DynString probe(definition.text);
+                const bool off =
+                    kind == kSilencingText || MatchKeywordRow(probe, KeywordRow::kVzpOff,
+                                                              MatchFlag::kExact | MatchFlag::kNoBlanks |
+                                                                  MatchFlag::kNoDots | MatchFlag::kNoBrackets);
+                score.SetSounding(slots.front(), measure, !off);
+            }
             continue;
-        for (int16_t slot : slots) {
+        }
+        std::vector<int16_t> marked = slots;
+        if (words[4] > 0)
+            if (const int16_t partner =
+                    KeyboardPartner(score, slots.front(), words[kVerticalOffsetWord] + definition.baseline);
+                partner > 0) {
+                marked.push_back(partner);
+                if (kind != kPlainText)
+                    partnerMarks.push_back(PartnerMark{words[0], measure, partner, position});
+            }
+        for (int16_t slot : marked) {
             const int32_t at = AddMarking(score, measure, slot, position, level, markingFlags);
             score.markings[static_cast<size_t>(at)].definition = words[0];
         }
@@ -198,6 +255,17 @@ void ReadHairpins(PerformanceScore& score) {
 }
 
 } // namespace
+
+int16_t KeyboardPartner(const PerformanceScore& score, int16_t j, int32_t height) {
+    const uint32_t roles = score.SlotInstrument(j).staffFlags;
+    if (!(roles & StaffRole::kKeyboardMember))
+        return 0;
+    if (!(roles & StaffRole::kKeyboardLast) && j < score.region.endSlot && height < kBelowKeyboardStaff)
+        return static_cast<int16_t>(j + 1);
+    if (!(roles & StaffRole::kKeyboardFirst) && j > score.region.startSlot && height > 0)
+        return static_cast<int16_t>(j - 1);
+    return 0;
+}
 
 int16_t DynamicLevelOfText(const std::string& text) {
     static const struct {
@@ -275,8 +343,12 @@ ScoreItem ClassifyExpressionWord(const std::string& text) {
 
 bool RetrieveScoreItems(PerformanceScore& score) {
     ShowPassText(kRetrievingItemsText);
+    std::vector<PartnerMark> partnerMarks;
     for (int16_t measure = score.region.startMeasure; measure <= score.region.endMeasure; ++measure)
-        ReadMeasureExpressions(score, measure);
+        ReadMeasureExpressions(score, measure, partnerMarks);
+    for (const PartnerMark& mark : partnerMarks)
+        PlaceExpression(mark.definition, mark.measure, mark.position, score.SlotStaff(mark.slot), kPartnerMarkOffset,
+                        kMarkerAssignment);
     ReadHairpins(score);
     // The tempo the document starts with, unless the score's own tempo data gave one at its start.
     const auto& tempo = score.tempoEvents;
