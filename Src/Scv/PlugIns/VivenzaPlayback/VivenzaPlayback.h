@@ -33,6 +33,8 @@ inline constexpr uint32_t kSwingTag = pdk::FourCC('o', 't', '3', '6');
 // The document's baselines of expressions above and below the staff.
 inline constexpr uint32_t kBaselineAboveTag = pdk::FourCC('d', 't', 'X', 'A');
 inline constexpr uint32_t kBaselineBelowTag = pdk::FourCC('d', 't', 'X', 'B');
+// Texts attached to a staff's measure.
+inline constexpr uint32_t kMeasureTextTag = pdk::FourCC('d', 't', 'm', 't');
 
 // The plug-in's own strings: its menu item, then the '|'-separated tables named by their numbers.
 enum StringId : unsigned {

@@ -1,6 +1,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/ScoreItems.h"
 
 #include "Scv/PlugIns/Support/PdkApi.h"
+#include "Scv/PlugIns/Support/PdkTyped.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Keywords.h"
@@ -13,6 +14,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vzp {
@@ -40,6 +42,8 @@ constexpr int32_t kBelowKeyboardStaff = -96;
 // The definition's vertical mode: above or below the staff, by the document's baselines.
 constexpr int16_t kAboveStaffMode = 0, kBelowStaffMode = 1;
 constexpr int kVerticalOffsetWord = 3;
+// A measure-attached text: its text block first, its place in the measure in MDUR fourth.
+constexpr int kMeasureTextWords = 5, kMeasureTextPositionWord = 3;
 // The playback kinds of plain texts; the last turns the run off for the staff.
 constexpr uint16_t kPlainText = 0, kSoundingText = 16, kSilencingText = 17;
 
@@ -208,6 +212,54 @@ void ReadMeasureExpressions(PerformanceScore& score, int16_t measure, std::vecto
     }
 }
 
+// The technique words of texts attached to a staff's measures: solo and tutti, ordinario and arco, the bowings and
+// mutes. The first word a text hits gives a technique item at the text's place.
+void ReadMeasureTexts(PerformanceScore& score) {
+    constexpr uint32_t kLoose = MatchFlag::kNoBlanks | MatchFlag::kNoDots | MatchFlag::kNoBrackets;
+    constexpr uint32_t kWhole = kLoose | MatchFlag::kExact;
+    using namespace TechniqueState;
+    static const struct {
+        int16_t row;
+        int16_t code;
+        uint32_t flags;
+    } kWords[] = {{KeywordRow::kSolo, kSolo, kLoose},
+                  {KeywordRow::kTutti, kTutti, kLoose},
+                  {KeywordRow::kOrdinario, kOrdinary, kWhole},
+                  {KeywordRow::kArco, kArco, kWhole},
+                  {KeywordRow::kSenzaSordino, kNoMute, kWhole},
+                  {KeywordRow::kPizzicato, kPizzicato, kWhole},
+                  {KeywordRow::kMute, kMute, kWhole}};
+    if (!(score.settings.optionFlags & Option::kDetectSolo))
+        return;
+    int16_t key[kKeyWords] = {};
+    int16_t record[kMeasureTextWords] = {};
+    while (pdk::SX_NextEData(kMeasureTextTag, key, record, sizeof record, kVersion)) {
+        const int16_t staff = key[0], measure = key[1];
+        const int16_t slot = pdk::SX_InstToSlot(staff, score.region.list, kVersion);
+        if (slot < score.region.startSlot || slot > score.region.endSlot || measure < score.region.startMeasure ||
+            measure > score.region.endMeasure)
+            continue;
+        const std::string text = pdk::GetTextBlockText(record[0], true);
+        for (const auto& word : kWords) {
+            DynString probe(text);
+            if (!MatchKeywordRow(probe, word.row, word.flags))
+                continue;
+            ScoreItem item;
+            item.code = ItemCode::kTechniqueText;
+            item.itemFlags = ItemFlag::kTechniqueWord;
+            item.techniqueCode = word.code;
+            item.slot = slot;
+            item.measure = measure;
+            // A negative place stands for the start of the measure's music.
+            item.position = std::max<int32_t>(record[kMeasureTextPositionWord], 0);
+            if (word.code == kOrdinary || word.code == kArco)
+                item.position -= kResetLead;
+            InsertScoreItem(score, item);
+            break;
+        }
+    }
+}
+
 // The position in its measure of an entry of the slot; -1 when the model does not hold it.
 int32_t EntryPosition(const PerformanceScore& score, int32_t entry) {
     for (int32_t i = 1; i < score.NoteCount(); ++i)
@@ -349,6 +401,7 @@ bool RetrieveScoreItems(PerformanceScore& score) {
     for (const PartnerMark& mark : partnerMarks)
         PlaceExpression(mark.definition, mark.measure, mark.position, score.SlotStaff(mark.slot), kPartnerMarkOffset,
                         kMarkerAssignment);
+    ReadMeasureTexts(score);
     ReadHairpins(score);
     // The tempo the document starts with, unless the score's own tempo data gave one at its start.
     const auto& tempo = score.tempoEvents;
