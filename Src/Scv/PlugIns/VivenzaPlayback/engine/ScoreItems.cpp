@@ -109,6 +109,27 @@ std::vector<int16_t> AssignedSlots(const PerformanceScore& score, int16_t staff)
     return slots;
 }
 
+// A keyword row and the code of a text that hits it under the flags.
+struct KeywordCode {
+    int16_t row;
+    int16_t code;
+    uint32_t flags;
+};
+constexpr uint32_t kLooseWord = MatchFlag::kNoBlanks | MatchFlag::kNoDots | MatchFlag::kNoBrackets;
+constexpr uint32_t kWholeWord = kLooseWord | MatchFlag::kExact;
+constexpr uint32_t kFontWord = kWholeWord | MatchFlag::kNoFontBrackets;
+
+// The first of the words the text hits, with the text as the match left it in `probe`; null for none.
+template <size_t N>
+const KeywordCode* FirstHit(const std::string& text, const KeywordCode (&words)[N], DynString& probe) {
+    for (const KeywordCode& word : words) {
+        probe = DynString(text);
+        if (MatchKeywordRow(probe, word.row, word.flags))
+            return &word;
+    }
+    return nullptr;
+}
+
 // A keyboard's dynamic that the host plays on one staff only, to be played on the other staff too: the run places it
 // there as its own marker once the score's expressions are read.
 struct PartnerMark {
@@ -188,10 +209,7 @@ void ReadMeasureExpressions(PerformanceScore& score, int16_t measure, std::vecto
             // plays them, any other brings back what an earlier one left.
             if (words[4] > 0 && (kind == kPlainText || kind == kSoundingText || kind == kSilencingText)) {
                 DynString probe(definition.text);
-                const bool off =
-                    kind == kSilencingText || MatchKeywordRow(probe, KeywordRow::kVzpOff,
-                                                              MatchFlag::kExact | MatchFlag::kNoBlanks |
-                                                                  MatchFlag::kNoDots | MatchFlag::kNoBrackets);
+                const bool off = kind == kSilencingText || MatchKeywordRow(probe, KeywordRow::kVzpOff, kWholeWord);
                 score.SetSounding(slots.front(), measure, !off);
             }
             continue;
@@ -215,20 +233,14 @@ void ReadMeasureExpressions(PerformanceScore& score, int16_t measure, std::vecto
 // The technique words of texts attached to a staff's measures: solo and tutti, ordinario and arco, the bowings and
 // mutes. The first word a text hits gives a technique item at the text's place.
 void ReadMeasureTexts(PerformanceScore& score) {
-    constexpr uint32_t kLoose = MatchFlag::kNoBlanks | MatchFlag::kNoDots | MatchFlag::kNoBrackets;
-    constexpr uint32_t kWhole = kLoose | MatchFlag::kExact;
     using namespace TechniqueState;
-    static const struct {
-        int16_t row;
-        int16_t code;
-        uint32_t flags;
-    } kWords[] = {{KeywordRow::kSolo, kSolo, kLoose},
-                  {KeywordRow::kTutti, kTutti, kLoose},
-                  {KeywordRow::kOrdinario, kOrdinary, kWhole},
-                  {KeywordRow::kArco, kArco, kWhole},
-                  {KeywordRow::kSenzaSordino, kNoMute, kWhole},
-                  {KeywordRow::kPizzicato, kPizzicato, kWhole},
-                  {KeywordRow::kMute, kMute, kWhole}};
+    static const KeywordCode kWords[] = {{KeywordRow::kSolo, kSolo, kLooseWord},
+                                         {KeywordRow::kTutti, kTutti, kLooseWord},
+                                         {KeywordRow::kOrdinario, kOrdinary, kWholeWord},
+                                         {KeywordRow::kArco, kArco, kWholeWord},
+                                         {KeywordRow::kSenzaSordino, kNoMute, kWholeWord},
+                                         {KeywordRow::kPizzicato, kPizzicato, kWholeWord},
+                                         {KeywordRow::kMute, kMute, kWholeWord}};
     if (!(score.settings.optionFlags & Option::kDetectSolo))
         return;
     int16_t key[kKeyWords] = {};
@@ -239,24 +251,21 @@ void ReadMeasureTexts(PerformanceScore& score) {
         if (slot < score.region.startSlot || slot > score.region.endSlot || measure < score.region.startMeasure ||
             measure > score.region.endMeasure)
             continue;
-        const std::string text = pdk::GetTextBlockText(record[0], true);
-        for (const auto& word : kWords) {
-            DynString probe(text);
-            if (!MatchKeywordRow(probe, word.row, word.flags))
-                continue;
-            ScoreItem item;
-            item.code = ItemCode::kTechniqueText;
-            item.itemFlags = ItemFlag::kTechniqueWord;
-            item.techniqueCode = word.code;
-            item.slot = slot;
-            item.measure = measure;
-            // A negative place stands for the start of the measure's music.
-            item.position = std::max<int32_t>(record[kMeasureTextPositionWord], 0);
-            if (word.code == kOrdinary || word.code == kArco)
-                item.position -= kResetLead;
-            InsertScoreItem(score, item);
-            break;
-        }
+        DynString probe;
+        const KeywordCode* word = FirstHit(pdk::GetTextBlockText(record[0], true), kWords, probe);
+        if (!word)
+            continue;
+        ScoreItem item;
+        item.code = ItemCode::kTechniqueText;
+        item.itemFlags = ItemFlag::kTechniqueWord;
+        item.techniqueCode = word->code;
+        item.slot = slot;
+        item.measure = measure;
+        // A negative place stands for the start of the measure's music.
+        item.position = std::max<int32_t>(record[kMeasureTextPositionWord], 0);
+        if (word->code == kOrdinary || word->code == kArco)
+            item.position -= kResetLead;
+        InsertScoreItem(score, item);
     }
 }
 
@@ -334,61 +343,42 @@ int16_t DynamicLevelOfText(const std::string& text) {
 }
 
 ScoreItem ClassifyExpressionWord(const std::string& text) {
-    ScoreItem item;
     // The release sign is matched as it stands: the normalisation would blank it.
-    constexpr uint32_t kPedalWord =
-        MatchFlag::kExact | MatchFlag::kNoBlanks | MatchFlag::kNoDots | MatchFlag::kNoBrackets;
-    static const struct {
-        int16_t row;
-        int16_t code;
-        uint32_t flags;
-    } kWords[] = {{KeywordRow::kRitardando, ItemCode::kRitardando, MatchFlag::kExpressionWord},
-                  {KeywordRow::kAccelerando, ItemCode::kAccelerando, MatchFlag::kExpressionWord},
-                  {KeywordRow::kATempo, ItemCode::kATempo, MatchFlag::kExpressionWord},
-                  {KeywordRow::kPedal, ItemCode::kPedalWord, kPedalWord},
-                  {KeywordRow::kPedalRelease, ItemCode::kPedalRelease, MatchFlag::kCaseSensitive}};
+    static const KeywordCode kWords[] = {
+        {KeywordRow::kRitardando, ItemCode::kRitardando, MatchFlag::kExpressionWord},
+        {KeywordRow::kAccelerando, ItemCode::kAccelerando, MatchFlag::kExpressionWord},
+        {KeywordRow::kATempo, ItemCode::kATempo, MatchFlag::kExpressionWord},
+        {KeywordRow::kPedal, ItemCode::kPedalWord, kWholeWord},
+        {KeywordRow::kPedalRelease, ItemCode::kPedalRelease, MatchFlag::kCaseSensitive}};
     // Technique words: solo and tutti, the bowings, bow positions and mutes.
-    constexpr uint32_t kLoose = MatchFlag::kNoBlanks | MatchFlag::kNoDots | MatchFlag::kNoBrackets;
-    constexpr uint32_t kWhole = kLoose | MatchFlag::kExact;
-    constexpr uint32_t kFont = kWhole | MatchFlag::kNoFontBrackets;
     using namespace TechniqueState;
-    static const struct {
-        int16_t row;
-        int16_t code;
-        uint32_t flags;
-    } kTechniqueWords[] = {{KeywordRow::kSolo, kSolo, kLoose},
-                           {KeywordRow::kTutti, kTutti, kLoose},
-                           {KeywordRow::kOrdinario, kOrdinary, kWhole},
-                           {KeywordRow::kArco, kArco, kWhole},
-                           {KeywordRow::kSenzaSordino, kNoMute, kFont},
-                           {KeywordRow::kPizzicato, kPizzicato, kWhole | MatchFlag::kNoGradualWords},
-                           {KeywordRow::kMute, kMute, kFont | MatchFlag::kNoGradualWords},
-                           {KeywordRow::kCupMute, kCupMute, kFont},
-                           {KeywordRow::kHarmonMute, kHarmonMute, kFont},
-                           {KeywordRow::kBucketMute, kBucketMute, kFont},
-                           {KeywordRow::kPonticello, kSulPonticello, kWhole},
-                           {KeywordRow::kSulTasto, kSulTasto, kWhole},
-                           {KeywordRow::kFlautando, kFlautando, kWhole},
-                           {KeywordRow::kColLegno, kColLegno, kWhole}};
-    for (const auto& word : kTechniqueWords) {
-        DynString probe(text);
-        if (!MatchKeywordRow(probe, word.row, word.flags))
-            continue;
+    static const KeywordCode kTechniqueWords[] = {
+        {KeywordRow::kSolo, kSolo, kLooseWord},
+        {KeywordRow::kTutti, kTutti, kLooseWord},
+        {KeywordRow::kOrdinario, kOrdinary, kWholeWord},
+        {KeywordRow::kArco, kArco, kWholeWord},
+        {KeywordRow::kSenzaSordino, kNoMute, kFontWord},
+        {KeywordRow::kPizzicato, kPizzicato, kWholeWord | MatchFlag::kNoGradualWords},
+        {KeywordRow::kMute, kMute, kFontWord | MatchFlag::kNoGradualWords},
+        {KeywordRow::kCupMute, kCupMute, kFontWord},
+        {KeywordRow::kHarmonMute, kHarmonMute, kFontWord},
+        {KeywordRow::kBucketMute, kBucketMute, kFontWord},
+        {KeywordRow::kPonticello, kSulPonticello, kWholeWord},
+        {KeywordRow::kSulTasto, kSulTasto, kWholeWord},
+        {KeywordRow::kFlautando, kFlautando, kWholeWord},
+        {KeywordRow::kColLegno, kColLegno, kWholeWord}};
+    ScoreItem item;
+    DynString probe;
+    if (const KeywordCode* word = FirstHit(text, kTechniqueWords, probe)) {
         item.code = ItemCode::kTechniqueText;
         item.itemFlags = ItemFlag::kTechniqueWord;
-        item.techniqueCode = word.code;
-        return item;
-    }
-    for (const auto& word : kWords) {
-        DynString probe(text);
-        if (!MatchKeywordRow(probe, word.row, word.flags))
-            continue;
-        item.code = word.code;
+        item.techniqueCode = word->code;
+    } else if (const KeywordCode* tempo = FirstHit(text, kWords, probe)) {
+        item.code = tempo->code;
         if (probe.Equals("molto"))
             item.itemFlags |= ItemFlag::kMolto;
         else if (probe.Equals("poco"))
             item.itemFlags |= ItemFlag::kPoco;
-        return item;
     }
     return item;
 }
