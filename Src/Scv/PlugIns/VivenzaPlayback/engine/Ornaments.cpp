@@ -471,7 +471,7 @@ OrnamentPlan PlanPercussionGraces(PerformanceScore& score, int32_t i, int32_t te
     if (graces < 1 || graces > kMostPercussionGraces || main >= score.NoteCount())
         return plan;
     const PerfNote& note = score.GetNote(main);
-    // A roll or a tremolo after the grace notes plays them as its own strokes.
+    // Before a roll or a three-stroke tremolo the grace notes keep the host's playing before the beat.
     if (note.slot != grace.slot || !IsNoteEntry(note) || (note.noteFlags & kFontTrillNote) ||
         HasMarkCode(note, MarkCode::kTremolo3) || note.duration <= 0)
         return plan;
@@ -876,17 +876,17 @@ void OrnamentsPass(PerformanceScore& score) {
         const PerfNote& note = score.GetNote(i);
         if (IsGraceNote(note) && note.chordIndex == 0 && (note.noteFlags & NoteFlag::kSounds) &&
             !(note.noteFlags & NoteFlag::kGenerated) && !(note.entryFlags & kSecondVoice) && note.entryNumber != 0) {
-            int32_t main = 0;
+            int32_t struck = 0;
             const OrnamentPlan strokes =
-                PlanPercussionGraces(score, i, TempoAt(score, note.measure, note.position, false), rates, main);
+                PlanPercussionGraces(score, i, TempoAt(score, note.measure, note.position, false), rates, struck);
             if (strokes.kind & OrnamentKind::kGenerate) {
-                const int32_t inserted = RealiseOrnament(score, main, strokes);
+                const int32_t inserted = RealiseOrnament(score, struck, strokes);
                 if (inserted > 0) {
-                    for (int32_t g = i; g < main; ++g) {
+                    for (int32_t g = i; g < struck; ++g) {
                         MuteScoreNote(score, g, true);
                         score.NoteAt(g).noteFlags &= kLowFlagsButSounding;
                     }
-                    i = main + std::max<int16_t>(score.GetNote(main).chordSize, 1) - 1 + inserted;
+                    i = struck + std::max<int16_t>(score.GetNote(struck).chordSize, 1) - 1 + inserted;
                     continue;
                 }
             }
@@ -909,11 +909,8 @@ void OrnamentsPass(PerformanceScore& score) {
         if (!(plan.kind & OrnamentKind::kGenerate))
             continue;
         const int32_t chord = std::max<int16_t>(note.chordSize, 1);
-        const int32_t inserted = RealiseOrnament(score, i, plan);
-        if ((plan.kind & OrnamentKind::kTwoNoteTremolo) && inserted > 0)
-            i = NextEntry(score, i + chord - 1 + inserted) - 1;
-        else
-            i += chord - 1 + inserted;
+        // After a two-note tremolo the walk meets its second chord, which no longer sounds.
+        i += chord - 1 + RealiseOrnament(score, i, plan);
     }
 }
 
