@@ -10,7 +10,11 @@
 namespace LibrarySelect {
 inline constexpr uint16_t kShapeKind = LibraryItemKind::Shapes, kExecShapeKind = LibraryItemKind::ExecShapes,
                           kLineStyleKind = LibraryItemKind::LineStyles, kArticulationKind = OtherTag::ArticDef;
-inline constexpr int32_t kArticulationTitle = 7036;
+inline constexpr int32_t kArticulationTitle = 7036, kChordSuffixTitle = 7152;
+inline constexpr uint16_t kChordSuffixKind = OtherTag::ChordSuffix;
+// The chord-suffix dialog's zoom range; its grid has zoom + 7 rows and zoom + 5 columns.
+inline constexpr int32_t kChordSuffixZoomMinimum = -4, kChordSuffixZoomMaximum = 5;
+inline constexpr int kChordSuffixRowsAtZoom0 = 7, kChordSuffixColumnsAtZoom0 = 5;
 // The articulation dialog's zoom range; its grid has zoom + 7 rows and zoom + 6 columns.
 inline constexpr int32_t kArticulationZoomMinimum = -5, kArticulationZoomMaximum = 6;
 inline constexpr int kArticulationRowsAtZoom0 = 7, kArticulationColumnsAtZoom0 = 6;
@@ -106,9 +110,27 @@ public:
     void GetGridSize(int& rows, int& columns) override;
 };
 
+// The chord suffixes of the document's suffix library, each cell the suffix as chords draw it; no editor here.
+class ChordSelectDialog : public SelectDialog {
+public:
+    ChordSelectDialog(HWND owner, const SelectionDialogItem* item, bool singleSelection);
+    void InitZoomRange() override;
+    void SaveZoom(int32_t zoom) override;
+    int32_t LoadZoom() override;
+    const char* WindowRectKey() override;
+    bool EditItem(SelectionDialogItem& item, bool isNew) override;
+    uint16_t GetItemKind() override;
+    bool DrawItem(int index, const SelectionDialogItem& item, const RECT& cell) override;
+    void GetGridSize(int& rows, int& columns) override;
+};
+
 // True for OK, the chosen number then in number; edited (when given) tells whether an item was edited.
 bool RunShapeSelectDialog(HWND owner, int32_t titleId, int32_t typeFilter, uint16_t& number, bool* edited,
                           bool singleSelection);
 bool RunExecShapeSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection);
 bool RunSmartLineStyleSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection);
 bool RunArticSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection);
+bool RunChordSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection);
+// The chord typing's suffix picker (":0" after a root, or an unknown suffix confirmed): the chord-suffix dialog
+// starting at the suffix; true and the chosen suffix when one was chosen.
+bool PickChordSuffix(HWND owner, int16_t& suffix);
