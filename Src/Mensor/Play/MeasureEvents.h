@@ -12,6 +12,11 @@ struct MeasureRange {
     int32_t start = 0;
     int32_t end = 0;
     bool Holds(int32_t position) const { return position >= start && position < end; }
+    // A note placed before its measure (a grace note before the beat, a note played early) sounds at the end of the
+    // music before it when the whole measure plays, never before the run's start (T + position < 0).
+    bool ReachesBack(int32_t position, int32_t time) const {
+        return position >= start || (start == 0 && time + position >= 0);
+    }
 };
 
 // One Others TempoChange incident (cmper = measure).

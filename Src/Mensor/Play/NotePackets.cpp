@@ -154,7 +154,7 @@ bool ScheduleEntryNotes(const TENTRY* entries, int count, const PLAYDELTA* delta
                                 ? RemoveMatchingPlayPacket(at, PlayPacketKind::PP_NOTEOFF, 0, route, 1, k, 0, 0, 0) >= 0
                                 : RemoveMatchingCapturedPacket(at, PlayPacketKind::PP_NOTEOFF, route, 1, k);
             }
-            if (!onDone && !continues && range.Holds(onPosition)) {
+            if (!onDone && !continues && range.ReachesBack(onPosition, time) && onPosition < range.end) {
                 PLAYPACKET on =
                     NotePacket(source, time + onPosition - range.start, PlayPacketKind::PP_NOTEON, kNoteOnValues, k);
                 on.value2 = delta.velocityOffset;
@@ -171,7 +171,7 @@ bool ScheduleEntryNotes(const TENTRY* entries, int count, const PLAYDELTA* delta
                     --offPosition;
                 offPosition = std::max(offPosition, onPosition + kShortestNote);
             }
-            if (offPosition >= range.start && offPosition - 1 < range.end) {
+            if (range.ReachesBack(offPosition, time) && offPosition - 1 < range.end) {
                 const PLAYPACKET off =
                     NotePacket(source, time + offPosition - range.start, PlayPacketKind::PP_NOTEOFF, 1, k);
                 if (!Schedule(off, runType)) {

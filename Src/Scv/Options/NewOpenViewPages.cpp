@@ -14,6 +14,7 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/Options/DocumentOptionsDialog.h"
+#include "Scv/Tools/ExpressivePlaybackWarning.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/ScoreViews.h"
@@ -106,6 +107,7 @@ void TurnAllWarningsOn() {
         WriteSettingBool(MakeSettingID(ProgramString::SectionSettings, key), 1);
     SetLoadLibWarningOn(true);
     SetProgramOptionSlot(OptionSlot::PaperSizeWarning, 1);
+    RearmExpressivePlaybackWarnings();
     if (CWinApp* app = AfxGetApp())
         app->WriteProfileInt(kTipSection, kTipStartUpKey, 0);
 }

@@ -2,6 +2,7 @@
 
 #include "Mensor/Play/ExpressivePlaybackRecord.h"
 #include "Mensor/Util/ProgramStringIds.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/UiService.h"
 #include "Scv/PlugIns/InternalPlugins.h"
 #include "Scv/Win/Prefs/SilenceableWarning.h"
@@ -13,9 +14,18 @@ constexpr int kSilenceBox = 1373;
 constexpr SettingID kWarningShown =
     MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyDoShowVZPWarningMessage);
 
+bool pendingFor[2] = {true, true};
+const GlobalReset pendingReset(RearmExpressivePlaybackWarnings);
+
 } // namespace
 
-void WarnOfExpressivePlayback(bool& pending) {
+void RearmExpressivePlaybackWarnings() {
+    for (bool& pending : pendingFor)
+        pending = true;
+}
+
+void WarnOfExpressivePlayback(ExpressiveWarningTool tool) {
+    bool& pending = pendingFor[static_cast<int>(tool)];
     if (!pending || !IsInternalPluginLoaded(InternalPluginKind::VivenzaPlayback))
         return;
     pending = false;

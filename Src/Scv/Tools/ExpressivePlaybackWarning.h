@@ -3,6 +3,13 @@
 // plays with expressive playback: the plug-in rewrites the notes' MIDI data as it plays, over what the tools edit
 // and record.
 
-// Shows the warning (dialog 1600) when it is still pending, the expressive-playback plug-in is loaded, the score's
-// playback style is not None and the user has not silenced it; the warning is then no longer pending.
-void WarnOfExpressivePlayback(bool& pending);
+// The tools that give the warning, each once a run.
+enum class ExpressiveWarningTool { kMidiTool, kTranscription };
+
+// Shows the warning (dialog 1600) when it is still pending for the tool, the expressive-playback plug-in is loaded,
+// the score's playback style is not None and the user has not silenced it; the warning is then no longer pending
+// for that tool.
+void WarnOfExpressivePlayback(ExpressiveWarningTool tool);
+
+// The warning is pending again for every tool (the command that turns all warnings back on).
+void RearmExpressivePlaybackWarnings();

@@ -114,8 +114,6 @@ struct TakeState {
     int16_t measuresBefore = 0;
     // With one staff per input channel: the staves and layers recorded and their channels.
     std::vector<INPUTMAP_INFO> inputMap;
-    // The expressive-playback warning is given once a run.
-    bool warningPending = true;
     KeyflowTake take;
 };
 TakeState state;
@@ -166,7 +164,6 @@ const GlobalReset takeReset([] {
     state.window = nullptr;
     state.editOpen = false;
     state.inputMap.clear();
-    state.warningPending = true;
     GetKeyflowOptions() = KeyflowOptions{};
     GetTapContDataFilter() = TapContDataFilter{};
 });
@@ -688,7 +685,7 @@ bool KeyflowTool::Activate(int mode) {
         // A keyboard plugged in since the driver started is found.
         if (ToolHost* host = GetToolHost())
             host->RefreshMidiInputDevices();
-        WarnOfExpressivePlayback(state.warningPending);
+        WarnOfExpressivePlayback(ExpressiveWarningTool::kTranscription);
         state.busy = state.busy && state.window != nullptr;
     }
     return true;

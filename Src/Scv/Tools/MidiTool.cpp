@@ -60,9 +60,6 @@ constexpr int32_t kScreenDpi = 96;
 constexpr int kNoteNameLength = 16;
 
 MidiToolState& toolState = GetMidiToolState();
-// The expressive-playback warning is given once a run.
-bool warningPending = true;
-const GlobalReset warningReset([] { warningPending = true; });
 
 bool WindowOpen() {
     return GetMIDIContainer(ActiveMIDIFrame()) != nullptr;
@@ -562,7 +559,7 @@ bool MIDITool::OnMenuCommand(TM_MENU_DATA* record) {
 // window's items are taken again from what the view now shows.
 bool MIDITool::Activate(int mode) {
     if (mode != ToolMode::Temporary)
-        WarnOfExpressivePlayback(warningPending);
+        WarnOfExpressivePlayback(ExpressiveWarningTool::kMidiTool);
     const bool answer = EditSelectTool::Activate(mode);
     if (mode == ToolMode::Temporary && WindowOpen()) {
         CollectWindowItems();

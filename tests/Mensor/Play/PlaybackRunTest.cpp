@@ -220,6 +220,26 @@ TEST_F(PlaybackRunTest, TiedNotesSoundOnceAndGraceNotesComeBeforeTheBeat) {
                        "4999 60 off\n");
 }
 
+// A grace note on a measure's first beat sounds at the end of the measure before it; on the piece's first beat,
+// where nothing comes before, it sounds at the start with its note.
+TEST_F(PlaybackRunTest, GraceNotesOnABarlineSoundBeforeTheBeat) {
+    ScoreBuilder builder;
+    builder.Measures(2).Staff(1);
+    builder.Layer(1, 1, 0, {Note(EIGHTH, {kG4}, EntryFlag::Grace), Note(WHOLE, {kC4})});
+    builder.Layer(1, 2, 0, {Note(EIGHTH, {kD4}, EntryFlag::Grace), Note(WHOLE, {kE4})});
+    AssignDefaultRoutes(kFirstSpecialIUList);
+
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(Notes(), "0 67 on\n"
+                       "0 60 on\n"
+                       "78 67 off\n"
+                       "2422 62 on\n"
+                       "2499 60 off\n"
+                       "2499 62 off\n"
+                       "2500 64 on\n"
+                       "4999 64 off\n");
+}
+
 TEST_F(PlaybackRunTest, BackwardRepeatPlaysItsSectionTwice) {
     ScoreBuilder builder;
     builder.Measures(3).Staff(1);

@@ -30,6 +30,11 @@ inline constexpr uint32_t kSmartShapeTag = 0x4F085378;
 inline constexpr uint32_t kMeasureSpecTag = pdk::FourCC('S', 'O', 'M', 'S');
 inline constexpr uint32_t kPlaybackPrefsTag = pdk::FourCC('p', 'f', 'P', 'L');
 inline constexpr uint32_t kSwingTag = pdk::FourCC('o', 't', '3', '6');
+// The document's baselines of expressions above and below the staff.
+inline constexpr uint32_t kBaselineAboveTag = pdk::FourCC('d', 't', 'X', 'A');
+inline constexpr uint32_t kBaselineBelowTag = pdk::FourCC('d', 't', 'X', 'B');
+// Texts attached to a staff's measure.
+inline constexpr uint32_t kMeasureTextTag = pdk::FourCC('d', 't', 'm', 't');
 
 // The plug-in's own strings: its menu item, then the '|'-separated tables named by their numbers.
 enum StringId : unsigned {

@@ -359,4 +359,139 @@ TEST(Ornaments, ShakesAndTheJazzTurn) {
     }
 }
 
+// One slot of `family`: `graces` grace notes of `graceKeys` before a quarter of key 38 at the measure's start.
+void GracesBeforeQuarter(PerformanceScore& score, uint32_t family, std::initializer_list<int16_t> graceKeys) {
+    score.ResetScore(1);
+    score.region = RunRegion{0, 1, 1, 1, 1};
+    score.SetRange(1, 1, 1);
+    MeasureCell cell;
+    cell.slot = 1;
+    cell.measure = 1;
+    cell.measureDuration = 4096;
+    cell.instrument.familyWord = family;
+    cell.layers[0].firstNote = score.NoteCount();
+    cell.layers[0].lastNote = score.NoteCount() + static_cast<int32_t>(graceKeys.size());
+    score.StoreCell(cell);
+    const auto add = [&](int16_t key, bool grace) {
+        PerfNote note;
+        note.slot = 1;
+        note.measure = 1;
+        note.duration = note.notatedDuration = grace ? 0 : 1024;
+        note.entryFlags = EntryBit::kValid | EntryBit::kNote | (grace ? EntryBit::kGrace : 0);
+        note.noteFlags = NoteFlag::kSounds;
+        note.chordSize = 1;
+        note.midiKey = key;
+        score.AppendNote(note);
+    };
+    for (const int16_t key : graceKeys)
+        add(key, true);
+    add(38, false);
+    score.settings.interpretFlags = Interpret::kOrnaments;
+    score.settings.mood = 0;
+}
+
+TEST(Ornaments, FlamsDragsAndRuffsOnPercussion) {
+    constexpr uint32_t kSnare = 0x803C, kFlute = 0x703;
+    const OrnamentRates rates{200, 100, 300};
+    PerformanceScore score;
+    const struct {
+        uint32_t family;
+        std::initializer_list<int16_t> graces;
+        const char* pattern;
+        int32_t noteLength;
+        const char* what;
+    } cases[] = {
+        // 120 eighths a minute at a rate of 300: 204 MDUR a stroke, a flam's 0.8 of it.
+        {kSnare, {38}, "OO", 163, "a flam"},
+        {kSnare, {38, 38}, "OOO", 204, "a drag"},
+        {kSnare, {38, 38, 38}, "OOOO", 204, "a ruff"},
+        {kSnare, {38, 38, 38, 38}, "", 0, "four grace notes are no ruff"},
+        {kSnare, {38, 40}, "", 0, "grace notes of two keys"},
+        {kFlute, {38}, "", 0, "not on a percussion staff"},
+    };
+    for (const auto& c : cases) {
+        GracesBeforeQuarter(score, c.family, c.graces);
+        const int32_t first = score.GetCell(1, 1).layers[0].firstNote;
+        int32_t main = 0;
+        const OrnamentPlan plan = PlanPercussionGraces(score, first, 120, rates, main);
+        EXPECT_EQ(plan.pattern, c.pattern) << c.what;
+        EXPECT_EQ(plan.noteLength, c.noteLength) << c.what;
+        if (*c.pattern) {
+            EXPECT_EQ(main, first + static_cast<int32_t>(c.graces.size())) << c.what;
+            EXPECT_EQ(plan.graceCount, static_cast<int32_t>(c.graces.size())) << c.what;
+        }
+    }
+
+    // Long strokes take at most two thirds of the note together.
+    GracesBeforeQuarter(score, kSnare, {38, 38, 38});
+    const int32_t first = score.GetCell(1, 1).layers[0].firstNote;
+    int32_t main = 0;
+    EXPECT_EQ(PlanPercussionGraces(score, first, 1000, rates, main).noteLength, 2 * 1024 / 9);
+
+    // Every stroke lasts the stroke's length, the note's one too.
+    GracesBeforeQuarter(score, kSnare, {38, 38});
+    const OrnamentPlan drag = PlanPercussionGraces(score, first, 120, rates, main);
+    const std::vector<OrnamentNote> strokes = LayOutOrnament(drag, score.GetNote(main), false, 0, 0, 0);
+    ASSERT_EQ(strokes.size(), 3u);
+    for (size_t k = 0; k < strokes.size(); ++k) {
+        EXPECT_EQ(strokes[k].position, static_cast<int32_t>(k) * 204) << k;
+        EXPECT_EQ(strokes[k].duration, 204) << k;
+    }
+}
+
+TEST(Ornaments, TwoNoteTremolosAlternateTheChords) {
+    constexpr uint32_t kFlute = 0x703, kTupletStart = 0x80000;
+    const OrnamentRates rates{200, 100, 300};
+    PerformanceScore score;
+    int32_t first = 0;
+    // Two written notes of `value` under a tuplet that makes each last `length`.
+    const auto pair = [&](int32_t value, int32_t length) {
+        TwoHalves(score, kFlute, 7, 9, 0, 0);
+        first = score.GetCell(1, 1).layers[0].firstNote;
+        for (int32_t k = first; k <= first + 1; ++k) {
+            PerfNote& note = score.NoteAt(k);
+            note.notatedDuration = value;
+            note.duration = length;
+            note.position = (k - first) * length;
+        }
+        score.NoteAt(first).entryFlags |= kTupletStart;
+    };
+    const struct {
+        int32_t value, length, noteLength, count;
+        bool unmeasured;
+        const char* what;
+    } cases[] = {
+        {512, 2048, 512, 8, false, "eighths over two halves: eight measured strokes"},
+        {768, 1536, 512, 6, false, "dotted eighths over dotted quarters: triplet strokes"},
+        {384, 1024, 172, 11, false, "dotted sixteenths over quarters: shorter still"},
+        // 120 eighths a minute at 300 strokes: 204 MDUR, made even over 4096: 20 strokes of 204.
+        {128, 2048, 204, 20, true, "thirty-seconds: unmeasured quick strokes"},
+    };
+    for (const auto& c : cases) {
+        pair(c.value, c.length);
+        const OrnamentPlan plan = PlanOrnament(score, first, 120, rates);
+        EXPECT_TRUE(plan.kind & OrnamentKind::kTwoNoteTremolo) << c.what;
+        EXPECT_EQ(plan.noteLength, c.noteLength) << c.what;
+        EXPECT_EQ(plan.count, c.count) << c.what;
+        EXPECT_EQ((plan.kind & OrnamentKind::kUnmeasured) != 0, c.unmeasured) << c.what;
+    }
+
+    pair(512, 2048);
+    const OrnamentPlan plan = PlanOrnament(score, first, 120, rates);
+    const std::vector<OrnamentNote> strokes = LayOutOrnament(plan, score.GetNote(first), true, 2, 0, 0);
+    ASSERT_EQ(strokes.size(), 8u);
+    EXPECT_EQ(strokes[7].position, 7 * 512) << "the strokes fill both notes' time";
+    EXPECT_EQ(strokes[7].duration, 512);
+
+    pair(512, 2048);
+    score.NoteAt(first + 1).notatedDuration = 1024;
+    EXPECT_FALSE(PlanOrnament(score, first, 120, rates).kind & OrnamentKind::kGenerate) << "two values";
+    pair(512, 2048);
+    score.NoteAt(first + 1).measure = 2;
+    EXPECT_FALSE(PlanOrnament(score, first, 120, rates).kind & OrnamentKind::kGenerate) << "across the barline";
+    pair(512, 2048);
+    score.NoteAt(first).entryFlags &= ~kTupletStart;
+    EXPECT_FALSE(PlanOrnament(score, first, 120, rates).kind & OrnamentKind::kGenerate) << "no tuplet";
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/RegionPasses.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/ScoreItems.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/StaffSections.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/UniversalInstruments.h"
@@ -268,6 +269,53 @@ TEST(RegionPasses, SoloTakesItsKeyboardsDynamics) {
         EXPECT_EQ(score.markings[static_cast<size_t>(in)].definition, c.expectedDefinition) << c.why;
         EXPECT_EQ(MarkingLevelAt(score, 2, 1, 0), c.expectedLevel) << c.why << ": the level holds on";
     }
+}
+
+TEST(ScoreItems, KeyboardDynamicsBetweenTheStaves) {
+    PerformanceScore score;
+    Staves(score, {kFlute, kPiano, kPiano}, 1);
+    score.CellAt(2, 1).instrument.staffFlags = StaffRole::kKeyboardMember | StaffRole::kKeyboardFirst;
+    score.CellAt(3, 1).instrument.staffFlags = StaffRole::kKeyboardMember | StaffRole::kKeyboardLast;
+    const struct {
+        int16_t slot;
+        int32_t height;
+        int16_t partner;
+        const char* why;
+    } cases[] = {
+        {2, -120, 3, "well below the upper staff: the lower staff too"},
+        {2, -96, 0, "just below the upper staff: its own"},
+        {2, 20, 0, "above the upper staff"},
+        {3, 10, 2, "above the lower staff: the upper staff too"},
+        {3, 0, 0, "on the lower staff's line"},
+        {3, -200, 0, "below the lowest staff"},
+        {1, -200, 0, "not a keyboard staff"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeyboardPartner(score, c.slot, c.height), c.partner) << c.why;
+    score.region.endSlot = 2;
+    EXPECT_EQ(KeyboardPartner(score, 2, -120), 0) << "the lower staff outside the region";
+}
+
+TEST(PerformanceScore, TextsTurnTheRunOffAndOnForAStaff) {
+    PerformanceScore score;
+    Staves(score, {kFlute, kOboe}, 3);
+    const auto sounds = [&](int16_t slot, int16_t measure, int beat) {
+        return (score.GetNote(score.GetCell(slot, measure).layers[0].firstNote + beat).noteFlags & NoteFlag::kSounds) !=
+               0;
+    };
+    // A note the user silenced stays silent whatever the texts say.
+    score.NoteAt(score.GetCell(1, 3).layers[0].firstNote + 1).noteFlags &= ~NoteFlag::kSounds;
+    score.SetSounding(1, 2, false);
+    EXPECT_TRUE(sounds(1, 1, 0)) << "before the text";
+    EXPECT_FALSE(sounds(1, 2, 0));
+    EXPECT_FALSE(sounds(1, 3, 3)) << "on to the region's end";
+    EXPECT_TRUE(sounds(2, 2, 0)) << "another staff";
+    score.SetSounding(1, 3, true);
+    EXPECT_FALSE(sounds(1, 2, 0)) << "before the later text";
+    EXPECT_TRUE(sounds(1, 3, 0));
+    EXPECT_FALSE(sounds(1, 3, 1)) << "silent when read";
+    score.SetSounding(2, 1, true);
+    EXPECT_TRUE(sounds(2, 1, 0)) << "on without an off changes nothing";
 }
 
 TEST(RegionPasses, SilentHiddenLayerNotesLoseTheirMark) {

@@ -313,6 +313,27 @@ bool LAYERGRAFS::IsChainedMember(int16_t i) const {
     return false;
 }
 
+const TENTRY& LAYERGRAFS::StemDecidingEntry(int16_t i, TENTRY& scratch) const {
+    const TGRAF& graph = Current();
+    const TENTRY& e = *graph.GetEntry(i);
+    if (!e.IsVoice2Launch() || IsChainedMember(i))
+        return e;
+    bool chained = false;
+    for (int16_t k = static_cast<int16_t>(i + 1);; ++k) {
+        const TENTRY* member = graph.GetEntry(k);
+        if (!member || !member->IsValid() || !member->IsVoice2())
+            break;
+        if (!(member->ef & EntryFlag::Hidden))
+            return e;
+        chained = true;
+    }
+    if (!chained)
+        return e;
+    scratch = e;
+    scratch.ef &= ~EntryFlag::Voice2Launch;
+    return scratch;
+}
+
 int16_t LAYERGRAFS::NextEntryIndex(int16_t i) const {
     const TGRAF& graph = Current();
     auto valid = [&](int16_t k) {
@@ -535,10 +556,12 @@ void LAYERGRAFS::DrawBeamedGroup(int16_t first, int16_t last, bool graceGroup, c
     const float ratio = GetGState().SizeRatio();
     std::vector<BeamMember> members;
     std::vector<int16_t> indices; // a chained run inside the group is not part of it
-    for (int16_t k = first; k >= 0 && k <= last; k = NextEntryIndex(k)) {
-        members.push_back({graph.GetEntry(k), &Graphics(k)});
+    for (int16_t k = first; k >= 0 && k <= last; k = NextEntryIndex(k))
         indices.push_back(k);
-    }
+    // Stable room for the entries whose stems are decided as if they launched no hidden run.
+    std::vector<TENTRY> scratch(indices.size());
+    for (size_t k = 0; k < indices.size(); ++k)
+        members.push_back({&StemDecidingEntry(indices[k], scratch[k]), &Graphics(indices[k])});
     const int count = static_cast<int>(members.size());
     BEAMINFO beam;
     beam.first = first;
@@ -601,7 +624,8 @@ void LAYERGRAFS::DrawEntry(int16_t i, bool visible, const StaffMeasureContext& c
     } else {
         e.display &= ~EntryDrawFlag::Hidden;
         if (!beamed && e.IsNote()) {
-            const bool up = CalcStemTips(e, g, sizeFactor);
+            TENTRY scratch;
+            const bool up = CalcStemTips(StemDecidingEntry(i, scratch), g, sizeFactor);
             e.ef = up ? (e.ef | EntryFlag::StemUp) : (e.ef & ~EntryFlag::StemUp);
             g.stemUp = up;
         }

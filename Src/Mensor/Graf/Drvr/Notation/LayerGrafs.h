@@ -93,6 +93,9 @@ private:
     int16_t NextEntryIndex(int16_t i) const;
     // Whether entry i is a member of a chained run that an entry before it starts.
     bool IsChainedMember(int16_t i) const;
+    // Entry i as its stem direction is decided: an entry whose chained run is hidden entries only (the notes an
+    // expressive-playback run plays in its place) has its stem as if it launched none.
+    const TENTRY& StemDecidingEntry(int16_t i, TENTRY& scratch) const;
     // The staff's font scaling while the layer is walked: chained runs are drawn at it.
     float staffScaling = 100;
 };

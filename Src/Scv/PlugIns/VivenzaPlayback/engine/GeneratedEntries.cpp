@@ -185,7 +185,9 @@ int32_t InsertGeneratedEntries(PerformanceScore& score, int32_t first, const std
         const GeneratedEntry& entry = generated[k];
         for (size_t j = 0; j < entry.notes.size(); ++j) {
             const GeneratedSlot& slot = entry.notes[j];
-            PerfNote g = score.GetNote(first + slot.source);
+            // A note after the written chord stands further on now.
+            const int32_t from = first + slot.source;
+            PerfNote g = score.GetNote(from >= at ? from + inserted : from);
             g.index = index++;
             g.noteId = static_cast<int16_t>(j + 1);
             g.chordIndex = static_cast<int16_t>(j);
@@ -196,7 +198,10 @@ int32_t InsertGeneratedEntries(PerformanceScore& score, int32_t first, const std
             g.entryFlags2 = kGeneratedEntry2;
             g.position = entry.position;
             g.duration = g.notatedDuration = entry.duration;
-            g.startShift = g.stopShift = g.velocityShift = g.pitchShift = 0;
+            g.startShift = entry.startShift;
+            g.stopShift = entry.stopShift;
+            g.velocityShift = entry.velocityShift;
+            g.pitchShift = 0;
             g.articVelocityPercent = 0;
             g.passFlags = 0;
             std::fill(std::begin(g.markCodes), std::end(g.markCodes), int16_t{0});

@@ -9,8 +9,8 @@
 
 namespace vzp {
 
-// One note of a generated entry: its staff step, alteration (relative to the key) and key, and the note of the
-// written chord it stands for (its index in the chord).
+// One note of a generated entry: its staff step, alteration (relative to the key) and key, and the written note it
+// stands for (counted in the model from the written chord's first note; a note of a nearby chord too).
 struct GeneratedSlot {
     int16_t step = 0, alteration = 0, key = 0;
     int16_t source = 0;
@@ -20,6 +20,8 @@ struct GeneratedEntry {
     int32_t position = 0, duration = 0;
     // The model's note flags of its notes; their tie flags go to the frame too.
     uint32_t noteFlags = 0;
+    // What its notes play away from the written time and velocity.
+    int16_t startShift = 0, stopShift = 0, velocityShift = 0;
     std::vector<GeneratedSlot> notes;
 };
 

@@ -17,6 +17,7 @@ inline constexpr int16_t kPedal = 10;
 inline constexpr int16_t kPedalRelease = 11;
 inline constexpr int16_t kSolo = 19;
 inline constexpr int16_t kTutti = 20;
+inline constexpr int16_t kVzpOff = 22;
 inline constexpr int16_t kGradualWords = 27;
 inline constexpr int16_t kSenzaSordino = 34;
 inline constexpr int16_t kPizzicato = 36;

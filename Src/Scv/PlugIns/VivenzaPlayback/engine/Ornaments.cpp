@@ -21,6 +21,14 @@ constexpr int32_t kNeighbourReach = 6;
 constexpr uint32_t kLegatoStart = 0x2, kLegatoEnd = 0x8, kLegatoNone = 0x80, kFermataShort = 0x400;
 constexpr uint32_t kFontTrillNote = 0x800000, kShakeNote = 0x1000000, kNotReattacked = 0x2000000;
 constexpr uint32_t kTremoloNote = 0x8000000;
+// The notes of a two-note tremolo, and those of its second chord.
+constexpr uint32_t kTwoNoteTremoloNote = 0x10000, kSecondTremoloChord = 0x8000;
+// The entry flag of a tuplet's first entry: a two-note tremolo is written as two notes under a tuplet that doubles
+// their length.
+constexpr uint32_t kTupletStart = 0x80000;
+constexpr int32_t kDottedSixteenth = 384, kDottedQuarter = 1536;
+// Written values from a dotted 32nd up play their strokes measured.
+constexpr int32_t kShortestMeasuredStroke = 193;
 constexpr uint32_t kKeptWhenOrnamented = 0xFFFE | 0x60700000;
 constexpr uint32_t kTurnFlag = 0x80000;
 // The turn figure of the jazz font, set by the marking recognition.
@@ -43,6 +51,13 @@ constexpr uint32_t kLowFlagsButSounding = 0xFFFE;
 // dotted eighth), a dotted eighth's, and the share of a shorter one.
 constexpr int32_t kLongGraceNote = 450, kDottedEighthGrace = 256, kDottedEighth = 768;
 constexpr double kShortGraceShare = 2.2;
+// Flams, drags and ruffs: at most three grace notes; exact diddles are 32nds at this rate; a flam's stroke is
+// shorter; the grace strokes take at most two thirds of the note; they sound softer.
+constexpr int32_t kMostPercussionGraces = 3, kExactDiddleRate = 1500;
+constexpr double kFlamShare = 0.8;
+constexpr int16_t kGraceStrokeSoftening = 15;
+// A note this far into the region's first measure has room before it for the grace strokes.
+constexpr int32_t kRoomBeforeNote = 257;
 
 bool HasCode(const PerfNote& note, std::initializer_list<int> codes) {
     for (const int16_t c : note.markCodes) {
@@ -121,6 +136,21 @@ int GraceRunAfter(const PerformanceScore& score, int32_t i) {
         const PerfNote& n = score.GetNote(k);
         if (n.slot != at.slot || n.layer != at.layer || !IsGraceNote(n))
             break;
+        ++count;
+    }
+    return count;
+}
+
+// The single-note grace entries of i's slot from i on, all of note i's key; 0 when one differs.
+int32_t SameKeyGraceRun(const PerformanceScore& score, int32_t i) {
+    const PerfNote& at = score.GetNote(i);
+    int32_t count = 0;
+    for (int32_t k = i; k < score.NoteCount(); k = NextEntry(score, k)) {
+        const PerfNote& n = score.GetNote(k);
+        if (n.slot != at.slot || n.layer != at.layer || !IsGraceNote(n) || n.chordSize > 1)
+            break;
+        if (n.midiKey != at.midiKey)
+            return 0;
         ++count;
     }
     return count;
@@ -230,6 +260,48 @@ void PlanTurn(PerformanceScore& score, const PerfNote& cur, int32_t tempo, const
     }
 }
 
+// Two notes of one value under a tuplet that doubles it, note i and the next entry of its layer: their chords
+// alternate over both notes' time; strokes of the written value, or unmeasured quick strokes of short values.
+OrnamentPlan PlanTwoNoteTremolo(PerformanceScore& score, int32_t i, int32_t tempo, int32_t rate) {
+    OrnamentPlan plan;
+    const PerfNote& cur = score.GetNote(i);
+    const int32_t next = NextEntry(score, i);
+    if (next >= score.NoteCount())
+        return plan;
+    const PerfNote& after = score.GetNote(next);
+    const int32_t n = cur.notatedDuration, d = cur.duration;
+    // The strokes stay in the measure of the written notes.
+    if (after.slot != cur.slot || after.layer != cur.layer || after.measure != cur.measure || !IsNoteEntry(after) ||
+        after.notatedDuration != n || after.duration != d || d <= 0)
+        return plan;
+    if (n >= kShortestMeasuredStroke || (score.settings.optionFlags & Option::kExactTremolos)) {
+        // Dotted values: their strokes fall on triplets, shortened again under a plain eighth or quarter.
+        const bool dotted = n == kDottedSixteenth || n == kDottedEighth;
+        if (dotted && (d == kQuarter / 2 || d == kQuarter))
+            plan.noteLength = n * 2 / 3 * 86 / 128;
+        else if (dotted && (d == kDottedEighth || d == kDottedQuarter))
+            plan.noteLength = n * 2 / 3;
+        else
+            plan.noteLength = n;
+        if (plan.noteLength < 1)
+            plan.noteLength = d;
+        plan.count = 2 * d / plan.noteLength;
+    } else {
+        plan.kind |= OrnamentKind::kUnmeasured;
+        plan.noteLength = tempo * kTempoUnit / std::max(rate, 1) + score.Random(-35) * score.settings.mood / 100;
+        if (plan.noteLength < 1)
+            plan.noteLength = d;
+        plan.count = 2 * d / plan.noteLength;
+        if (plan.count % 2 == 1)
+            ++plan.count;
+        plan.noteLength = 2 * d / plan.count;
+    }
+    if (plan.count <= 0)
+        return OrnamentPlan{};
+    plan.kind |= OrnamentKind::kTwoNoteTremolo | OrnamentKind::kGenerate;
+    return plan;
+}
+
 // The letter of generated note k (from 1) of a pattern: beyond the pattern its last two letters alternate.
 char PatternLetter(const std::string& pattern, size_t k) {
     const size_t m = pattern.size();
@@ -327,6 +399,8 @@ OrnamentPlan PlanOrnament(PerformanceScore& score, int32_t i, int32_t tempo, con
         plan.noteLength = kJazzTurnNote;
         return plan;
     }
+    if (d >= 2 * cur.notatedDuration && (cur.entryFlags & kTupletStart))
+        return PlanTwoNoteTremolo(score, i, tempo, drum ? rate : rates.tremolo);
     if (cur.markCodes[0] == 0 && !(cur.passFlags & kTurnFlag))
         return plan;
     if ((cur.passFlags & kTurnFlag) || HasCode(cur, {MarkCode::kTurn, 356, 359})) {
@@ -384,6 +458,40 @@ OrnamentPlan PlanOrnament(PerformanceScore& score, int32_t i, int32_t tempo, con
     return plan;
 }
 
+OrnamentPlan PlanPercussionGraces(PerformanceScore& score, int32_t i, int32_t tempo, const OrnamentRates& rates,
+                                  int32_t& main) {
+    OrnamentPlan plan;
+    const PerfNote& grace = score.GetNote(i);
+    const VzpSettings& settings = score.settings;
+    const UniversalInstrumentProperty& instrument = score.SlotInstrument(grace.slot);
+    if (!(settings.interpretFlags & Interpret::kOrnaments) || !IsPercussion(instrument.familyWord))
+        return plan;
+    const int32_t graces = SameKeyGraceRun(score, i);
+    main = i + graces;
+    if (graces < 1 || graces > kMostPercussionGraces || main >= score.NoteCount())
+        return plan;
+    const PerfNote& note = score.GetNote(main);
+    // Before a roll or a three-stroke tremolo the grace notes keep the host's playing before the beat.
+    if (note.slot != grace.slot || !IsNoteEntry(note) || (note.noteFlags & kFontTrillNote) ||
+        HasMarkCode(note, MarkCode::kTremolo3) || note.duration <= 0)
+        return plan;
+    const int32_t rate = TrillRateForNote(grace, instrument, rates, score.prefSet.block.playbackOptions);
+    const bool exact = (settings.optionFlags & Option::kExactTremolos) != 0;
+    int32_t length = tempo * kTempoUnit / std::max(exact ? kExactDiddleRate : rate, 1);
+    if (graces == 1)
+        length = static_cast<int32_t>(length * kFlamShare);
+    if (length * graces > 2 * note.duration / 3)
+        length = 2 * note.duration / (3 * graces);
+    length += score.Random(-45) * settings.mood / 100;
+    if (length <= 0)
+        return plan;
+    plan.kind = OrnamentKind::kPattern | OrnamentKind::kGenerate;
+    plan.pattern.assign(static_cast<size_t>(graces + 1), 'O');
+    plan.noteLength = length;
+    plan.graceCount = graces;
+    return plan;
+}
+
 std::vector<OrnamentNote> LayOutOrnament(const OrnamentPlan& plan, const PerfNote& note, bool nextIsNote,
                                          int nextStepsUp, int endingGraces, uint32_t staffFlags) {
     std::vector<OrnamentNote> out;
@@ -391,7 +499,7 @@ std::vector<OrnamentNote> LayOutOrnament(const OrnamentPlan& plan, const PerfNot
     int32_t length = plan.noteLength;
     if (!(plan.kind & OrnamentKind::kGenerate) || length <= 0 || d <= 0)
         return out;
-    const bool tremolo = (plan.kind & OrnamentKind::kTremolo) != 0;
+    const bool tremolo = (plan.kind & (OrnamentKind::kTremolo | OrnamentKind::kTwoNoteTremolo)) != 0;
     const bool pattern = (plan.kind & OrnamentKind::kPattern) != 0;
     int32_t entries = 0;
     double f = 1;
@@ -452,7 +560,10 @@ std::vector<OrnamentNote> LayOutOrnament(const OrnamentPlan& plan, const PerfNot
         OrnamentNote g;
         g.letter = pattern ? PatternLetter(plan.pattern, static_cast<size_t>(k)) : 'O';
         const bool last = k == entries;
-        if (pattern && plan.firstLength >= 1) {
+        if (plan.graceCount >= 1) {
+            g.position = note.position + length * (k - 1);
+            g.duration = length;
+        } else if (pattern && plan.firstLength >= 1) {
             if (k == 1) {
                 g.position = note.position;
                 g.duration = plan.firstLength;
@@ -558,7 +669,8 @@ namespace {
 // The plan realised on note i, the first note of its entry: the number of notes inserted after its chord.
 int32_t RealiseOrnament(PerformanceScore& score, int32_t i, OrnamentPlan plan) {
     const PerfNote first = score.GetNote(i);
-    const bool tremolo = (plan.kind & OrnamentKind::kTremolo) != 0;
+    const bool twoNotes = (plan.kind & OrnamentKind::kTwoNoteTremolo) != 0;
+    const bool tremolo = twoNotes || (plan.kind & OrnamentKind::kTremolo) != 0;
     // A figure on a chord is played on its top note.
     const int16_t ornamented = tremolo ? int16_t{0} : static_cast<int16_t>(first.chordSize - 1);
     const PerfNote cur = score.GetNote(i + ornamented);
@@ -612,6 +724,27 @@ int32_t RealiseOrnament(PerformanceScore& score, int32_t i, OrnamentPlan plan) {
         if (k + 1 == notes.size() && !tremolo)
             flags |= cur.noteFlags & NoteFlag::kTies;
         entry.noteFlags = flags;
+        if (plan.graceCount >= 1) {
+            // The grace strokes sound before the beat and the note on it, where there is room before it.
+            if (cur.measure > score.region.startMeasure || cur.position >= kRoomBeforeNote)
+                entry.startShift = entry.stopShift = static_cast<int16_t>(-plan.noteLength * plan.graceCount);
+            if (static_cast<int32_t>(k) < plan.graceCount)
+                entry.velocityShift = static_cast<int16_t>(-kGraceStrokeSoftening);
+        }
+        if (twoNotes) {
+            // Odd strokes play this chord, even ones the next.
+            const bool second = k % 2 == 1;
+            const int32_t from = second ? next : i;
+            const PerfNote& chord = score.GetNote(from);
+            entry.noteFlags = flags | kTwoNoteTremoloNote;
+            if (second)
+                entry.noteFlags |= (chord.noteFlags & ~NoteFlag::kTies) | kSecondTremoloChord;
+            for (int16_t j = 0; j < std::max<int16_t>(chord.chordSize, 1); ++j) {
+                const PerfNote& n = score.GetNote(from + j);
+                entry.notes.push_back({n.notePitch0, n.notePitch1, n.midiKey, static_cast<int16_t>(from + j - i)});
+            }
+            continue;
+        }
         if (tremolo) {
             for (int16_t j = 0; j < first.chordSize; ++j) {
                 const PerfNote& n = score.GetNote(i + j);
@@ -648,6 +781,12 @@ int32_t RealiseOrnament(PerformanceScore& score, int32_t i, OrnamentPlan plan) {
     const int32_t inserted = InsertGeneratedEntries(score, i, entries, muted);
     if (inserted == 0)
         return 0;
+    // The second chord of a two-note tremolo sounds only in the strokes.
+    if (twoNotes && MuteWrittenEntry(score, next + inserted)) {
+        const PerfNote& second = score.GetNote(next + inserted);
+        for (int16_t j = 0; j < std::max<int16_t>(second.chordSize, 1); ++j)
+            score.NoteAt(next + inserted + j).noteFlags &= kLowFlagsButSounding;
+    }
     // The ornamented notes sound no more.
     for (int16_t j = 0; j < first.chordSize; ++j)
         if (muted & (1u << j)) {
@@ -737,6 +876,20 @@ void OrnamentsPass(PerformanceScore& score) {
         const PerfNote& note = score.GetNote(i);
         if (IsGraceNote(note) && note.chordIndex == 0 && (note.noteFlags & NoteFlag::kSounds) &&
             !(note.noteFlags & NoteFlag::kGenerated) && !(note.entryFlags & kSecondVoice) && note.entryNumber != 0) {
+            int32_t struck = 0;
+            const OrnamentPlan strokes =
+                PlanPercussionGraces(score, i, TempoAt(score, note.measure, note.position, false), rates, struck);
+            if (strokes.kind & OrnamentKind::kGenerate) {
+                const int32_t inserted = RealiseOrnament(score, struck, strokes);
+                if (inserted > 0) {
+                    for (int32_t g = i; g < struck; ++g) {
+                        MuteScoreNote(score, g, true);
+                        score.NoteAt(g).noteFlags &= kLowFlagsButSounding;
+                    }
+                    i = struck + std::max<int16_t>(score.GetNote(struck).chordSize, 1) - 1 + inserted;
+                    continue;
+                }
+            }
             if (const int32_t length = GraceOnBeatLength(score, i, rates); length > 0) {
                 const int32_t main = NextEntry(score, i);
                 const int32_t inserted = RealiseGraceOnBeat(score, i, length);
@@ -756,6 +909,7 @@ void OrnamentsPass(PerformanceScore& score) {
         if (!(plan.kind & OrnamentKind::kGenerate))
             continue;
         const int32_t chord = std::max<int16_t>(note.chordSize, 1);
+        // After a two-note tremolo the walk meets its second chord, which no longer sounds.
         i += chord - 1 + RealiseOrnament(score, i, plan);
     }
 }

@@ -13,6 +13,7 @@ namespace vzp {
 namespace OrnamentKind {
 inline constexpr uint16_t kPattern = 0x0001;
 inline constexpr uint16_t kTremolo = 0x0002;
+inline constexpr uint16_t kTwoNoteTremolo = 0x0004;
 inline constexpr uint16_t kTrill = 0x0200;
 inline constexpr uint16_t kUnmeasured = 0x0400;
 inline constexpr uint16_t kGenerate = 0x1000;
@@ -30,6 +31,8 @@ struct OrnamentPlan {
     int32_t firstLength = 0;
     bool accelerate = true;
     bool lowerMark = false;
+    // The percussion grace notes folded into the figure (a flam, drag or ruff): they play its first notes.
+    int32_t graceCount = 0;
 };
 
 // Notes a minute of trills, of the slower ornaments and of tremolos, from the preference set's speeds.
@@ -43,6 +46,11 @@ int32_t TrillRateForNote(const PerfNote& note, const UniversalInstrumentProperty
 // The plan for note i (the first note of its entry) at the tempo `tempo` (eighths a minute); a plan without
 // kGenerate leaves the note as it is.
 OrnamentPlan PlanOrnament(PerformanceScore& score, int32_t i, int32_t tempo, const OrnamentRates& rates);
+
+// Grace notes of the same key (one to three) before a percussion note at i, a flam, drag or ruff: the plan that plays
+// them and the note as strokes of the note after them (note `main`); no plan when they are not such grace notes.
+OrnamentPlan PlanPercussionGraces(PerformanceScore& score, int32_t i, int32_t tempo, const OrnamentRates& rates,
+                                  int32_t& main);
 
 // One generated note: its start in the measure, its length and its letter (tremolos: 'O').
 struct OrnamentNote {

@@ -1,5 +1,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 
 namespace vzp {
@@ -131,6 +133,26 @@ const PerfNote& PerformanceScore::GetNote(int32_t i) const {
 
 PerfNote& PerformanceScore::NoteAt(int32_t i) {
     return i > 0 && i < NoteCount() ? notes_[static_cast<size_t>(i)] : notes_[0];
+}
+
+void PerformanceScore::SetSounding(int16_t slot, int16_t fromMeasure, bool on) {
+    for (int16_t m = std::max(fromMeasure, region.startMeasure); m <= region.endMeasure; ++m)
+        for (const LayerRange& range : GetCell(slot, m).layers) {
+            if (range.firstNote <= 0 || (range.layerFlags & kPlaceholderLayer))
+                continue;
+            for (int32_t i = range.firstNote; i <= range.lastNote && i < NoteCount(); ++i) {
+                PerfNote& note = NoteAt(i);
+                if (!(note.entryFlags & EntryBit::kNote))
+                    continue;
+                if (!on && (note.noteFlags & NoteFlag::kSounds)) {
+                    note.noteFlags &= ~NoteFlag::kSounds;
+                    note.playedAsWritten = true;
+                } else if (on && note.playedAsWritten) {
+                    note.noteFlags |= NoteFlag::kSounds;
+                    note.playedAsWritten = false;
+                }
+            }
+        }
 }
 
 bool PerformanceScore::ChordSounds(int32_t i) const {

@@ -123,6 +123,8 @@ struct PerfNote {
     uint32_t noteFlags = 0;
     uint32_t passFlags = 0;
     int16_t markCodes[8] = {};
+    // A "VZP off" text of the score leaves the note as the score plays it (it no longer sounds for the run).
+    bool playedAsWritten = false;
 };
 
 // A tempo event, a ramp request or a continuous event.
@@ -346,6 +348,9 @@ public:
     PerfNote& NoteAt(int32_t i);
     int32_t NoteCount() const { return static_cast<int32_t>(notes_.size()); }
     bool ChordSounds(int32_t i) const;
+    // The slot's notes from the measure to the region's end: off, the sounding ones are left as the score plays
+    // them; on, those that an earlier off left sound again (never a note that was silent when read).
+    void SetSounding(int16_t slot, int16_t fromMeasure, bool on);
 
     int32_t MeasureDuration(int16_t measure) const;
     void MarkMeasure(int16_t measure, uint32_t bits);

@@ -1,6 +1,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/ScoreItems.h"
 
 #include "Scv/PlugIns/Support/PdkApi.h"
+#include "Scv/PlugIns/Support/PdkTyped.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Keywords.h"
@@ -13,6 +14,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vzp {
@@ -34,12 +36,38 @@ constexpr int kAssignmentFlagWord = 5;
 constexpr int32_t kResetLead = 2;
 constexpr int kShapeStartTerm = 6, kShapeEndTerm = 36;
 
+// A keyboard staff's dynamic placed this far below it (MVPU) stands for the staff below too; one above it for the
+// staff above.
+constexpr int32_t kBelowKeyboardStaff = -96;
+// The definition's vertical mode: above or below the staff, by the document's baselines.
+constexpr int16_t kAboveStaffMode = 0, kBelowStaffMode = 1;
+constexpr int kVerticalOffsetWord = 3;
+// A measure-attached text: its text block first, its place in the measure in MDUR fourth.
+constexpr int kMeasureTextWords = 5, kMeasureTextPositionWord = 3;
+// The playback kinds of plain texts; the last turns the run off for the staff.
+constexpr uint16_t kPlainText = 0, kSoundingText = 16, kSilencingText = 17;
+
 struct Definition {
     int16_t value = 0;
     int16_t aux = 0;
     uint16_t flag = 0;
+    // Where it stands from its staff (MVPU, up): its own offset and, above or below the staff, the baseline's.
+    int32_t baseline = 0;
     std::string text;
 };
+
+// The document's baseline of the vertical mode; 0 for other modes or without a record.
+int32_t DocumentBaseline(int16_t mode) {
+    if (mode != kAboveStaffMode && mode != kBelowStaffMode)
+        return 0;
+    int16_t record[2] = {};
+    int16_t key[kKeyWords] = {};
+    int32_t size = sizeof record;
+    if (!pdk::SX_LoadEData(mode == kAboveStaffMode ? kBaselineAboveTag : kBaselineBelowTag, key, record, &size,
+                           kVersion))
+        return 0;
+    return record[0];
+}
 
 bool LoadDefinition(int16_t number, Definition& definition) {
     uint8_t buffer[kDefinitionBytes] = {};
@@ -51,6 +79,10 @@ bool LoadDefinition(int16_t number, Definition& definition) {
     std::memcpy(&definition.value, buffer + 4, 2);
     std::memcpy(&definition.aux, buffer + 6, 2);
     std::memcpy(&definition.flag, buffer + 10, 2);
+    int16_t mode = 0, adjust = 0;
+    std::memcpy(&mode, buffer + 24, 2);
+    std::memcpy(&adjust, buffer + 26, 2);
+    definition.baseline = adjust + DocumentBaseline(mode);
     const size_t room = static_cast<size_t>(std::min<int32_t>(size, kDefinitionBytes - 1)) - kDefinitionHeadBytes;
     DynString text(std::string(reinterpret_cast<const char*>(buffer + kDefinitionHeadBytes),
                                strnlen(reinterpret_cast<const char*>(buffer + kDefinitionHeadBytes), room)));
@@ -77,7 +109,37 @@ std::vector<int16_t> AssignedSlots(const PerformanceScore& score, int16_t staff)
     return slots;
 }
 
-void ReadMeasureExpressions(PerformanceScore& score, int16_t measure) {
+// A keyword row and the code of a text that hits it under the flags.
+struct KeywordCode {
+    int16_t row;
+    int16_t code;
+    uint32_t flags;
+};
+constexpr uint32_t kLooseWord = MatchFlag::kNoBlanks | MatchFlag::kNoDots | MatchFlag::kNoBrackets;
+constexpr uint32_t kWholeWord = kLooseWord | MatchFlag::kExact;
+constexpr uint32_t kFontWord = kWholeWord | MatchFlag::kNoFontBrackets;
+
+// The first of the words the text hits, with the text as the match left it in `probe`; null for none.
+template <size_t N>
+const KeywordCode* FirstHit(const std::string& text, const KeywordCode (&words)[N], DynString& probe) {
+    for (const KeywordCode& word : words) {
+        probe = DynString(text);
+        if (MatchKeywordRow(probe, word.row, word.flags))
+            return &word;
+    }
+    return nullptr;
+}
+
+// A keyboard's dynamic that the host plays on one staff only, to be played on the other staff too: the run places it
+// there as its own marker once the score's expressions are read.
+struct PartnerMark {
+    int16_t definition = 0, measure = 0, slot = 0;
+    int32_t position = 0;
+};
+// The partner's marker shows on screen below its staff, out of the notes' way.
+constexpr int16_t kPartnerMarkOffset = -144;
+
+void ReadMeasureExpressions(PerformanceScore& score, int16_t measure, std::vector<PartnerMark>& partnerMarks) {
     for (int16_t inci = 0; inci < kEveryIncident; ++inci) {
         int16_t words[kAssignmentBytes / 2] = {};
         int16_t key[kKeyWords] = {measure, inci};
@@ -142,12 +204,68 @@ void ReadMeasureExpressions(PerformanceScore& score, int16_t measure) {
         }
         if (level < 0)
             level = DynamicLevelOfText(definition.text);
-        if (level < 0)
+        if (level < 0) {
+            // A text of a staff that says nothing else: "VZP off" leaves the staff's notes from here as the score
+            // plays them, any other brings back what an earlier one left.
+            if (words[4] > 0 && (kind == kPlainText || kind == kSoundingText || kind == kSilencingText)) {
+                DynString probe(definition.text);
+                const bool off = kind == kSilencingText || MatchKeywordRow(probe, KeywordRow::kVzpOff, kWholeWord);
+                score.SetSounding(slots.front(), measure, !off);
+            }
             continue;
-        for (int16_t slot : slots) {
+        }
+        std::vector<int16_t> marked = slots;
+        if (words[4] > 0)
+            if (const int16_t partner =
+                    KeyboardPartner(score, slots.front(), words[kVerticalOffsetWord] + definition.baseline);
+                partner > 0) {
+                marked.push_back(partner);
+                if (kind != kPlainText)
+                    partnerMarks.push_back(PartnerMark{words[0], measure, partner, position});
+            }
+        for (int16_t slot : marked) {
             const int32_t at = AddMarking(score, measure, slot, position, level, markingFlags);
             score.markings[static_cast<size_t>(at)].definition = words[0];
         }
+    }
+}
+
+// The technique words of texts attached to a staff's measures: solo and tutti, ordinario and arco, the bowings and
+// mutes. The first word a text hits gives a technique item at the text's place.
+void ReadMeasureTexts(PerformanceScore& score) {
+    using namespace TechniqueState;
+    static const KeywordCode kWords[] = {{KeywordRow::kSolo, kSolo, kLooseWord},
+                                         {KeywordRow::kTutti, kTutti, kLooseWord},
+                                         {KeywordRow::kOrdinario, kOrdinary, kWholeWord},
+                                         {KeywordRow::kArco, kArco, kWholeWord},
+                                         {KeywordRow::kSenzaSordino, kNoMute, kWholeWord},
+                                         {KeywordRow::kPizzicato, kPizzicato, kWholeWord},
+                                         {KeywordRow::kMute, kMute, kWholeWord}};
+    if (!(score.settings.optionFlags & Option::kDetectSolo))
+        return;
+    int16_t key[kKeyWords] = {};
+    int16_t record[kMeasureTextWords] = {};
+    while (pdk::SX_NextEData(kMeasureTextTag, key, record, sizeof record, kVersion)) {
+        const int16_t staff = key[0], measure = key[1];
+        const int16_t slot = pdk::SX_InstToSlot(staff, score.region.list, kVersion);
+        if (slot < score.region.startSlot || slot > score.region.endSlot || measure < score.region.startMeasure ||
+            measure > score.region.endMeasure)
+            continue;
+        DynString probe;
+        const KeywordCode* word = FirstHit(pdk::GetTextBlockText(record[0], true), kWords, probe);
+        if (!word)
+            continue;
+        ScoreItem item;
+        item.code = ItemCode::kTechniqueText;
+        item.itemFlags = ItemFlag::kTechniqueWord;
+        item.techniqueCode = word->code;
+        item.slot = slot;
+        item.measure = measure;
+        // A negative place stands for the start of the measure's music.
+        item.position = std::max<int32_t>(record[kMeasureTextPositionWord], 0);
+        if (word->code == kOrdinary || word->code == kArco)
+            item.position -= kResetLead;
+        InsertScoreItem(score, item);
     }
 }
 
@@ -199,6 +317,17 @@ void ReadHairpins(PerformanceScore& score) {
 
 } // namespace
 
+int16_t KeyboardPartner(const PerformanceScore& score, int16_t j, int32_t height) {
+    const uint32_t roles = score.SlotInstrument(j).staffFlags;
+    if (!(roles & StaffRole::kKeyboardMember))
+        return 0;
+    if (!(roles & StaffRole::kKeyboardLast) && j < score.region.endSlot && height < kBelowKeyboardStaff)
+        return static_cast<int16_t>(j + 1);
+    if (!(roles & StaffRole::kKeyboardFirst) && j > score.region.startSlot && height > 0)
+        return static_cast<int16_t>(j - 1);
+    return 0;
+}
+
 int16_t DynamicLevelOfText(const std::string& text) {
     static const struct {
         const char* text;
@@ -214,69 +343,55 @@ int16_t DynamicLevelOfText(const std::string& text) {
 }
 
 ScoreItem ClassifyExpressionWord(const std::string& text) {
-    ScoreItem item;
     // The release sign is matched as it stands: the normalisation would blank it.
-    constexpr uint32_t kPedalWord =
-        MatchFlag::kExact | MatchFlag::kNoBlanks | MatchFlag::kNoDots | MatchFlag::kNoBrackets;
-    static const struct {
-        int16_t row;
-        int16_t code;
-        uint32_t flags;
-    } kWords[] = {{KeywordRow::kRitardando, ItemCode::kRitardando, MatchFlag::kExpressionWord},
-                  {KeywordRow::kAccelerando, ItemCode::kAccelerando, MatchFlag::kExpressionWord},
-                  {KeywordRow::kATempo, ItemCode::kATempo, MatchFlag::kExpressionWord},
-                  {KeywordRow::kPedal, ItemCode::kPedalWord, kPedalWord},
-                  {KeywordRow::kPedalRelease, ItemCode::kPedalRelease, MatchFlag::kCaseSensitive}};
+    static const KeywordCode kWords[] = {
+        {KeywordRow::kRitardando, ItemCode::kRitardando, MatchFlag::kExpressionWord},
+        {KeywordRow::kAccelerando, ItemCode::kAccelerando, MatchFlag::kExpressionWord},
+        {KeywordRow::kATempo, ItemCode::kATempo, MatchFlag::kExpressionWord},
+        {KeywordRow::kPedal, ItemCode::kPedalWord, kWholeWord},
+        {KeywordRow::kPedalRelease, ItemCode::kPedalRelease, MatchFlag::kCaseSensitive}};
     // Technique words: solo and tutti, the bowings, bow positions and mutes.
-    constexpr uint32_t kLoose = MatchFlag::kNoBlanks | MatchFlag::kNoDots | MatchFlag::kNoBrackets;
-    constexpr uint32_t kWhole = kLoose | MatchFlag::kExact;
-    constexpr uint32_t kFont = kWhole | MatchFlag::kNoFontBrackets;
     using namespace TechniqueState;
-    static const struct {
-        int16_t row;
-        int16_t code;
-        uint32_t flags;
-    } kTechniqueWords[] = {{KeywordRow::kSolo, kSolo, kLoose},
-                           {KeywordRow::kTutti, kTutti, kLoose},
-                           {KeywordRow::kOrdinario, kOrdinary, kWhole},
-                           {KeywordRow::kArco, kArco, kWhole},
-                           {KeywordRow::kSenzaSordino, kNoMute, kFont},
-                           {KeywordRow::kPizzicato, kPizzicato, kWhole | MatchFlag::kNoGradualWords},
-                           {KeywordRow::kMute, kMute, kFont | MatchFlag::kNoGradualWords},
-                           {KeywordRow::kCupMute, kCupMute, kFont},
-                           {KeywordRow::kHarmonMute, kHarmonMute, kFont},
-                           {KeywordRow::kBucketMute, kBucketMute, kFont},
-                           {KeywordRow::kPonticello, kSulPonticello, kWhole},
-                           {KeywordRow::kSulTasto, kSulTasto, kWhole},
-                           {KeywordRow::kFlautando, kFlautando, kWhole},
-                           {KeywordRow::kColLegno, kColLegno, kWhole}};
-    for (const auto& word : kTechniqueWords) {
-        DynString probe(text);
-        if (!MatchKeywordRow(probe, word.row, word.flags))
-            continue;
+    static const KeywordCode kTechniqueWords[] = {
+        {KeywordRow::kSolo, kSolo, kLooseWord},
+        {KeywordRow::kTutti, kTutti, kLooseWord},
+        {KeywordRow::kOrdinario, kOrdinary, kWholeWord},
+        {KeywordRow::kArco, kArco, kWholeWord},
+        {KeywordRow::kSenzaSordino, kNoMute, kFontWord},
+        {KeywordRow::kPizzicato, kPizzicato, kWholeWord | MatchFlag::kNoGradualWords},
+        {KeywordRow::kMute, kMute, kFontWord | MatchFlag::kNoGradualWords},
+        {KeywordRow::kCupMute, kCupMute, kFontWord},
+        {KeywordRow::kHarmonMute, kHarmonMute, kFontWord},
+        {KeywordRow::kBucketMute, kBucketMute, kFontWord},
+        {KeywordRow::kPonticello, kSulPonticello, kWholeWord},
+        {KeywordRow::kSulTasto, kSulTasto, kWholeWord},
+        {KeywordRow::kFlautando, kFlautando, kWholeWord},
+        {KeywordRow::kColLegno, kColLegno, kWholeWord}};
+    ScoreItem item;
+    DynString probe;
+    if (const KeywordCode* word = FirstHit(text, kTechniqueWords, probe)) {
         item.code = ItemCode::kTechniqueText;
         item.itemFlags = ItemFlag::kTechniqueWord;
-        item.techniqueCode = word.code;
-        return item;
-    }
-    for (const auto& word : kWords) {
-        DynString probe(text);
-        if (!MatchKeywordRow(probe, word.row, word.flags))
-            continue;
-        item.code = word.code;
+        item.techniqueCode = word->code;
+    } else if (const KeywordCode* tempo = FirstHit(text, kWords, probe)) {
+        item.code = tempo->code;
         if (probe.Equals("molto"))
             item.itemFlags |= ItemFlag::kMolto;
         else if (probe.Equals("poco"))
             item.itemFlags |= ItemFlag::kPoco;
-        return item;
     }
     return item;
 }
 
 bool RetrieveScoreItems(PerformanceScore& score) {
     ShowPassText(kRetrievingItemsText);
+    std::vector<PartnerMark> partnerMarks;
     for (int16_t measure = score.region.startMeasure; measure <= score.region.endMeasure; ++measure)
-        ReadMeasureExpressions(score, measure);
+        ReadMeasureExpressions(score, measure, partnerMarks);
+    for (const PartnerMark& mark : partnerMarks)
+        PlaceExpression(mark.definition, mark.measure, mark.position, score.SlotStaff(mark.slot), kPartnerMarkOffset,
+                        kMarkerAssignment);
+    ReadMeasureTexts(score);
     ReadHairpins(score);
     // The tempo the document starts with, unless the score's own tempo data gave one at its start.
     const auto& tempo = score.tempoEvents;

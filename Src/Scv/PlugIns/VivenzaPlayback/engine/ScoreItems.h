@@ -14,6 +14,10 @@ int16_t DynamicLevelOfText(const std::string& text);
 // The item of a tempo word (ritardando, accelerando, a tempo, with its poco or molto flag) or a pedal word (pedal
 // down, release); code 0 for any other text.
 ScoreItem ClassifyExpressionWord(const std::string& text);
+// The other staff of a keyboard that a dynamic on slot j stands for, by where it is placed (`height`: its offset
+// and baseline, MVPU up): the staff below when it stands well below an upper staff, the staff above when it stands
+// above a lower one; 0 for none.
+int16_t KeyboardPartner(const PerformanceScore& score, int16_t j, int32_t height);
 // The span list (sorted by point) and the marking list filled from the score's expressions and hairpins.
 bool RetrieveScoreItems(PerformanceScore& score);
 
