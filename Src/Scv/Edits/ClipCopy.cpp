@@ -6,6 +6,7 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/File/Records/ExprDefCopies.h"
 #include "Mensor/File/Records/KeyFormatRecords.h"
 #include "Mensor/File/Records/OssiaRecords.h"
 #include "Mensor/File/ScoreFiles/ArticDefLib.h"
@@ -99,6 +100,13 @@ private:
     int WriteEntry(const TENTRY& entry);
     int WriteShapes();
     int WriteLyrics();
+    // An expression's definition goes once, before its first assignment, so that another document can take it.
+    int WriteExpressionDefinition(bool shape, int16_t number) {
+        if (!(shape ? shapeDefinitions : definitions).insert(number).second)
+            return 0;
+        return shape ? WriteShapeExpressionPackets(file, static_cast<uint16_t>(number))
+                     : WriteTextExpressionPackets(file, static_cast<uint16_t>(number));
+    }
 
     LIBFILE& file;
     ScvRegion region;
@@ -106,6 +114,7 @@ private:
     std::vector<int16_t> detailTags;
     std::set<std::pair<int16_t, int16_t>> lyricBlocks;
     std::set<int16_t> definitions;
+    std::set<int16_t> shapeDefinitions;
     // The chord suffixes (and fretboard groups of chords without one) written, each before its first chord.
     std::set<int16_t> chordSuffixes;
     std::set<int16_t> textRepeats;
@@ -338,11 +347,8 @@ int ClipWriter::WriteMeasureItems(int16_t measure, int32_t offset) {
             continue;
         if (!InSpan(measure, record.GetPosition()))
             continue;
-        // A text expression's definition goes once, before its first assignment, so that another document can
-        // take it.
-        if (!record.IsShape() && definitions.insert(record.dynumber).second)
-            if (int error = WriteTextExpressionPackets(file, static_cast<uint16_t>(record.dynumber)))
-                return error;
+        if (int error = WriteExpressionDefinition(record.IsShape(), record.dynumber))
+            return error;
         RECORDLIB packet = MakeMeasExprAssignLib();
         packet.cmper1 = static_cast<uint16_t>(measure);
         std::memcpy(packet.data.data(), &record, sizeof record);
@@ -546,6 +552,12 @@ int ClipWriter::WriteEntry(const TENTRY& entry) {
                 std::memcpy(&def, detail.data.data(), sizeof def);
                 if (ArticDefExists(def) && articulations.insert(def).second)
                     error = WriteLibraryArticulation(file, def);
+            }
+            if (tag == DetailTag::NoteExpression) {
+                int16_t words[kDetailInciWords];
+                std::memcpy(words, detail.data.data(), sizeof words);
+                const bool text = (static_cast<uint16_t>(words[kNoteExprFlagWord]) & kNoteExprText) != 0;
+                error = WriteExpressionDefinition(!text, words[kNoteExprDefinitionWord]);
             }
             if (error == 0)
                 error = detail.Write(file);

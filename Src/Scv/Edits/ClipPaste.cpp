@@ -7,6 +7,7 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/File/Records/ExprDefCopies.h"
 #include "Mensor/File/Records/KeyFormatRecords.h"
 #include "Mensor/File/Records/OssiaRecords.h"
 #include "Mensor/File/Stores/DetailAccess.h"
@@ -301,6 +302,7 @@ private:
     std::map<int32_t, int32_t> entries;
     std::map<std::pair<int16_t, int16_t>, int16_t> lyrics;
     std::map<int16_t, int16_t> definitions;
+    std::map<int16_t, int16_t> shapeDefinitions;
     std::map<int16_t, int16_t> textRepeats;
     std::map<int16_t, int16_t> articulations;
     std::map<int16_t, int16_t> barShapes;
@@ -335,6 +337,9 @@ bool ClipPlacer::Place() {
     for (const TextExpressionGroup& group : clip.definitions)
         if (const uint16_t stored = StoreTextExpression(group))
             definitions[group.definition.number] = static_cast<int16_t>(stored);
+    for (const ShapeExpressionGroup& group : clip.shapeDefinitions)
+        if (const uint16_t stored = StoreShapeExpression(group))
+            shapeDefinitions[group.definition.number] = static_cast<int16_t>(stored);
     if (choice.ItemChosen(MeasureItem::ChordAssignments))
         for (const ChordSuffixGroup& group : clip.chordSuffixes) {
             int16_t stored = 0;
@@ -679,6 +684,16 @@ void ClipPlacer::PlaceDetail(const RECORDLIB& detail, int32_t entry, int inciden
         if (const auto at = articulations.find(def); at != articulations.end())
             std::memcpy(placed.data.data(), &at->second, sizeof at->second);
     }
+    // A note expression shows this document's copy of its definition.
+    if (detail.type == DetailTag::NoteExpression) {
+        int16_t words[kDetailInciWords];
+        std::memcpy(words, placed.data.data(), sizeof words);
+        const bool text = (static_cast<uint16_t>(words[kNoteExprFlagWord]) & kNoteExprText) != 0;
+        const std::map<int16_t, int16_t>& numbers = text ? definitions : shapeDefinitions;
+        if (const auto at = numbers.find(words[kNoteExprDefinitionWord]); at != numbers.end())
+            words[kNoteExprDefinitionWord] = at->second;
+        std::memcpy(placed.data.data(), words, sizeof words);
+    }
     AppendEntryDetailInci(detail.type, entry, placed.data.data());
 }
 
@@ -717,7 +732,8 @@ void ClipPlacer::PlaceItems(const ClipMeasure& source, int16_t sourceMeasure) {
             std::memcpy(&record, item.data.data(), sizeof record);
             if (record.staffAssign > 0 && (record.staffAssign = DestinationStaff(record.staffAssign)) == 0)
                 continue;
-            if (const auto at = definitions.find(record.dynumber); !record.IsShape() && at != definitions.end())
+            const std::map<int16_t, int16_t>& numbers = record.IsShape() ? shapeDefinitions : definitions;
+            if (const auto at = numbers.find(record.dynumber); at != numbers.end())
                 record.dynumber = at->second;
             const MeasPoint to = ShiftedPoint(sourceMeasure, record.GetPosition());
             record.SetPosition(to.pos);

@@ -33,6 +33,7 @@ constexpr KindBox kKindBoxes[] = {{Kinds::kDocumentOptionsBox, LibraryKind::Docu
                                   {Kinds::kClefDefinitionsBox, LibraryKind::ClefDefinitions},
                                   {Kinds::kArticulationsBox, LibraryKind::Articulations},
                                   {Kinds::kTextExpressionsBox, LibraryKind::TextExpressions},
+                                  {Kinds::kShapeExpressionsBox, LibraryKind::ShapeExpressions},
                                   {Kinds::kFretboardStylesBox, LibraryKind::FretboardStyles},
                                   {Kinds::kPlaybackChannelsBox, LibraryKind::PlaybackChannels},
                                   {Kinds::kPercussionMapsBox, LibraryKind::PercussionMaps}};
@@ -69,7 +70,8 @@ constexpr SectionName kSectionNames[] = {{LibraryKind::DocumentOptions, LibraryS
                                          {LibraryKind::ChordSuffixes, LibraryString::ChordSuffixesSectionName},
                                          {LibraryKind::FretboardStyles, LibraryString::FretboardStylesSectionName},
                                          {LibraryKind::PlaybackChannels, LibraryString::PlaybackChannelsSectionName},
-                                         {LibraryKind::TextExpressions, LibraryString::TextExpressionsSectionName}};
+                                         {LibraryKind::TextExpressions, LibraryString::TextExpressionsSectionName},
+                                         {LibraryKind::ShapeExpressions, LibraryString::ShapeExpressionsSectionName}};
 
 // While a library loads: the section reached, by its name, or without one.
 void ShowLibrarySectionStatus(int16_t firstPacket) {

@@ -38,6 +38,7 @@
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
 #include "Mensor/Graf/Drvr/Notation/OssiaCreation.h"
+#include "Mensor/Graf/Dyna/ShapeExpression.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Output/FileReference.h"
@@ -880,6 +881,84 @@ TEST_F(MusicClipboardTest, ArticulationsBringTheirDefinitionsFontsAndShapesOnceI
     EXPECT_EQ(CountArticDefs(), 3);
     EXPECT_EQ(CountShapes(), 2);
 
+    UndoStep();
+    UndoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+}
+
+// The shape expression of a measure, as the first shape assignment there.
+ScoreExpressionRecord ShapeExpressionOf(int16_t measure) {
+    ScoreExpressionRecord record;
+    for (int i = 0; LoadMeasureExpression(measure, i, record); ++i)
+        if (record.IsShape())
+            return record;
+    return {};
+}
+
+TEST_F(MusicClipboardTest, AShapeExpressionBringsItsDefinitionAndShapeOnceIntoAnotherDocument) {
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        PutShape(1, 7);
+        ShapeExprDef wedge;
+        wedge.shapedef = 1;
+        wedge.horzOffset = 12;
+        wedge.Save(1);
+        ASSERT_TRUE(ShapeExprDef::SaveDescription(1, ScvUString(u"wedge")));
+        MeasureExpressionSpec spec;
+        spec.definition = 1;
+        spec.shape = true;
+        spec.position = 2 * QUARTER;
+        ASSERT_GE(AssignMeasureExpression(spec), 0);
+        // The same two on the first two notes.
+        TGRAF graph = LoadedLayer(kStaff, 1, 0);
+        const int16_t onNotes[2][kDetailInciWords] = {{definition, 0, 0, 0, static_cast<int16_t>(kNoteExprText)},
+                                                      {1, 0, 0, 0, 0}};
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_GE(AppendEntryDetailInci(DetailTag::NoteExpression, graph.entries[i].entnum, onNotes[i]), 0);
+            graph.entries[i].xef |= ExtraFlag::Details1059;
+        }
+        graph.SaveFrame(kStaff, 1, 0, nullptr, TGRAF::kCheckTies, false, false, 1);
+    }
+    CopyMeasures(1, 1);
+    OpenOtherScore(4, [] {
+        PutShape(1, 50);
+        ShapeExprDef own;
+        own.shapedef = 1;
+        own.Save(1);
+        ASSERT_EQ(AddTextExpression(u"pp"), 1);
+    });
+    const std::string before = ScoreBuilder::Dump();
+    PasteAt(2);
+    const ScoreExpressionRecord pasted = ShapeExpressionOf(2);
+    ASSERT_TRUE(pasted.IsShape());
+    EXPECT_EQ(pasted.GetPosition(), 2 * QUARTER);
+    ASSERT_NE(pasted.dynumber, 1) << "shape expression 1 of this document is another";
+    const ShapeExprDef arrived(pasted.dynumber);
+    EXPECT_EQ(arrived.horzOffset, 12);
+    ASSERT_NE(arrived.shapedef, 1) << "shape 1 of this document is another";
+    EXPECT_EQ(ShapeContent(arrived.shapedef), 7);
+    EXPECT_EQ(ShapeContent(1), 50);
+    ScvUString description;
+    ASSERT_TRUE(ShapeExprDef::LoadDescription(pasted.dynumber, description));
+    EXPECT_EQ(std::u16string(description.GetText()), u"wedge");
+    // The notes' expressions name this document's copies: the pasted "mf" and the wedge.
+    ScoreExpressionRecord mf;
+    ASSERT_TRUE(LoadMeasureExpression(2, 0, mf));
+    ASSERT_FALSE(mf.IsShape());
+    EXPECT_NE(mf.dynumber, 1);
+    const TGRAF notes = LoadedLayer(kStaff, 2, 0);
+    for (const auto& [i, expected] : {std::pair{0, mf.dynumber}, std::pair{1, pasted.dynumber}}) {
+        int16_t words[kDetailInciWords] = {};
+        ASSERT_TRUE(LoadEntryDetailInci(DetailTag::NoteExpression, notes.GetEntry(i)->entnum, 0, words));
+        EXPECT_EQ(words[kNoteExprDefinitionWord], expected) << "note " << i;
+    }
+
+    // A second paste finds the definition and its shape.
+    const uint16_t next = NextFreeExprDef(OtherTag::ShapeExprDef);
+    PasteAt(3);
+    EXPECT_EQ(ShapeExpressionOf(3).dynumber, pasted.dynumber);
+    EXPECT_EQ(NextFreeExprDef(OtherTag::ShapeExprDef), next);
+    EXPECT_EQ(CountShapes(), 2);
     UndoStep();
     UndoStep();
     EXPECT_EQ(ScoreBuilder::Dump(), before);

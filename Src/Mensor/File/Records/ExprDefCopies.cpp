@@ -179,8 +179,19 @@ uint16_t FindEqualTextExprDef(uint16_t number) {
     return 0;
 }
 
+uint16_t FindEqualShapeExprDef(uint16_t number) {
+    for (uint16_t other : OtherCmpersOf(OtherTag::ShapeExprDef))
+        if (other != number && ShapeExprDefsEqual(other, number))
+            return other;
+    return 0;
+}
+
 void DeleteTextExprDefinition(uint16_t number) {
     DeleteTextExprDef(number);
+}
+
+void DeleteShapeExprDefinition(uint16_t number) {
+    DeleteShapeExprDef(number);
 }
 
 void RepointNoteTextExpressions(uint16_t from, uint16_t to) {

@@ -29,8 +29,13 @@ void MergeDuplicateShapeExprDefs(uint16_t first);
 // The first other text definition equal to the definition (its records, its text block and text, its executable
 // shape and playback); 0 when there is none.
 uint16_t FindEqualTextExprDef(uint16_t number);
+// The first other shape definition equal to the definition (its records, the shape it names and its playback); 0
+// when there is none.
+uint16_t FindEqualShapeExprDef(uint16_t number);
 // The definition deleted with its text block and text, its executable shape, playback and enclosure records.
 void DeleteTextExprDefinition(uint16_t number);
+// The shape definition deleted with its playback record (its shape stays).
+void DeleteShapeExprDefinition(uint16_t number);
 // Every text (shape) note expression of the score naming `from` names `to`.
 void RepointNoteTextExpressions(uint16_t from, uint16_t to);
 void RepointNoteShapeExpressions(uint16_t from, uint16_t to);

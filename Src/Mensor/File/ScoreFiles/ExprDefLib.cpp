@@ -30,7 +30,16 @@ int ReadUnitCount(LIBFILE& file, int16_t& length) {
 
 } // namespace
 
-TEXTEXPRLIB::TEXTEXPRLIB() : LIBPACKET(OtherTag::TextExprDef, LibPacketForm::OwnLayout) {}
+TEXTEXPRLIB::TEXTEXPRLIB() : TEXTEXPRLIB(OtherTag::TextExprDef) {}
+
+TEXTEXPRLIB::TEXTEXPRLIB(int16_t type) : LIBPACKET(type, LibPacketForm::OwnLayout) {}
+
+SHAPEEXPRLIB::SHAPEEXPRLIB() : TEXTEXPRLIB(OtherTag::ShapeExprDef) {}
+
+int SHAPEEXPRLIB::Read(LIBFILE& file) {
+    const int error = TEXTEXPRLIB::Read(file);
+    return error == 0 && description.size() > kMaxDescription ? MensorError::LibraryUnreadable : error;
+}
 
 int TEXTEXPRLIB::Read(LIBFILE& file) {
     int16_t length = 0;
@@ -147,23 +156,51 @@ uint16_t StoreTextBlock(const TEXTBLOCKLIB& packet) {
     return block;
 }
 
-int WriteTextExpressionPackets(LIBFILE& file, uint16_t number) {
+namespace {
+
+// The definition of either kind as its packet; its first field (the text block or the shape, which travel after
+// it) in first. False when it does not exist.
+bool LoadExprDefPacket(int16_t tag, uint16_t number, TEXTEXPRLIB& definition, int16_t& first) {
     int16_t w[kExprDefWords] = {};
-    if (!OtherInciExists(OtherTag::TextExprDef, number, 0))
-        return 0;
-    LoadOtherWords(OtherTag::TextExprDef, number, w, kExprDefWords);
-    TEXTEXPRLIB definition;
+    if (!OtherInciExists(tag, number, 0))
+        return false;
+    LoadOtherWords(tag, number, w, kExprDefWords);
     definition.number = static_cast<int16_t>(number);
+    first = w[0];
     std::memcpy(definition.fields, w + 1, sizeof definition.fields);
     // The description: UTF-16 units in the incidents after the definition's, as stored.
-    const int incidents = CountOtherIncis(OtherTag::TextExprDef, number);
+    const int incidents = CountOtherIncis(tag, number);
     for (int16_t k = kDescriptionIncident; k < incidents; ++k) {
         char16_t units[kOtherInciWords] = {};
-        if (LoadOtherInci(OtherTag::TextExprDef, number, k, units))
+        if (LoadOtherInci(tag, number, k, units))
             definition.description.append(units, kOtherInciWords);
     }
+    return true;
+}
+
+// The definition stored under number with its first field and its description; false when it could not be.
+bool SaveExprDefPacket(int16_t tag, uint16_t number, const TEXTEXPRLIB& definition, int16_t first) {
+    int16_t w[kExprDefWords] = {};
+    w[0] = first;
+    std::memcpy(w + 1, definition.fields, sizeof definition.fields);
+    SaveOtherWords(tag, number, w, kExprDefWords);
+    std::u16string description = definition.description;
+    description.resize((description.size() + kOtherInciWords - 1) / kOtherInciWords * kOtherInciWords, u'\0');
+    for (size_t at = 0; at < description.size(); at += kOtherInciWords)
+        if (AppendOtherInci(tag, number, description.data() + at) < 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+int WriteTextExpressionPackets(LIBFILE& file, uint16_t number) {
+    TEXTEXPRLIB definition;
+    int16_t block = 0;
+    if (!LoadExprDefPacket(OtherTag::TextExprDef, number, definition, block))
+        return 0;
     int error = definition.Write(file);
-    const auto blockNumber = static_cast<uint16_t>(w[0]);
+    const auto blockNumber = static_cast<uint16_t>(block);
     if (error == 0 && blockNumber != 0)
         error = WriteTextBlockPacket(file, blockNumber);
     // Whatever enclosure and playback records the definition keeps go with it, so that an equal definition in
@@ -173,6 +210,55 @@ int WriteTextExpressionPackets(LIBFILE& file, uint16_t number) {
     if (error == 0)
         error = WriteOtherRun(file, OtherTag::TextExprPlayback, number);
     return error;
+}
+
+int WriteShapeExpressionPackets(LIBFILE& file, uint16_t number) {
+    SHAPEEXPRLIB definition;
+    int16_t shape = 0;
+    if (!LoadExprDefPacket(OtherTag::ShapeExprDef, number, definition, shape))
+        return 0;
+    if (definition.description.size() > SHAPEEXPRLIB::kMaxDescription)
+        definition.description.resize(SHAPEEXPRLIB::kMaxDescription);
+    int error = definition.Write(file);
+    if (error == 0)
+        error = WriteShapePackets(file, shape);
+    if (error == 0)
+        error = WriteOtherRun(file, OtherTag::ShapeExprPlayback, number);
+    return error;
+}
+
+int ReadShapeExpressionGroup(LIBFILE& file, ShapeExpressionGroup& group) {
+    const auto* packet = dynamic_cast<const SHAPEEXPRLIB*>(file.current.get());
+    if (!packet)
+        return MensorError::LibraryUnreadable;
+    group.definition = *packet;
+    int error = ReadNextPacket(file);
+    if (error == 0 && CurrentPacketTag(file) == OtherTag::Shape) {
+        group.hasShape = true;
+        error = ReadShapeGroup(file, group.shape);
+    }
+    if (error == 0)
+        error = ReadOtherRun(file, OtherTag::ShapeExprPlayback, group.playback);
+    return error;
+}
+
+uint16_t StoreShapeExpression(const ShapeExpressionGroup& group) {
+    const uint16_t number = NextFreeExprDef(OtherTag::ShapeExprDef);
+    if (number == 0)
+        return 0;
+    const uint16_t shape = group.hasShape ? StoreShapeGroup(group.shape) : 0;
+    if (group.hasShape && shape == 0)
+        return 0;
+    if (!SaveExprDefPacket(OtherTag::ShapeExprDef, number, group.definition, static_cast<int16_t>(shape)) ||
+        !StoreOtherRun(OtherTag::ShapeExprPlayback, number, group.playback)) {
+        DeleteShapeExprDefinition(number);
+        return 0;
+    }
+    if (const uint16_t equal = FindEqualShapeExprDef(number)) {
+        DeleteShapeExprDefinition(number);
+        return equal;
+    }
+    return number;
 }
 
 int ReadTextExpressionGroup(LIBFILE& file, TextExpressionGroup& group) {
@@ -195,24 +281,14 @@ int ReadTextExpressionGroup(LIBFILE& file, TextExpressionGroup& group) {
 }
 
 uint16_t StoreTextExpression(const TextExpressionGroup& group) {
-    int16_t w[kExprDefWords] = {};
-    std::memcpy(w + 1, group.definition.fields, sizeof group.definition.fields);
     const uint16_t number = NextFreeExprDef(OtherTag::TextExprDef);
     if (number == 0)
         return 0;
-    if (group.hasBlock) {
-        const uint16_t block = StoreTextBlock(group.block);
-        if (block == 0)
-            return 0;
-        w[0] = static_cast<int16_t>(block);
-    }
-    SaveOtherWords(OtherTag::TextExprDef, number, w, kExprDefWords);
-    std::u16string description = group.definition.description;
-    description.resize((description.size() + kOtherInciWords - 1) / kOtherInciWords * kOtherInciWords, u'\0');
-    bool stored = true;
-    for (size_t at = 0; stored && at < description.size(); at += kOtherInciWords)
-        stored = AppendOtherInci(OtherTag::TextExprDef, number, description.data() + at) >= 0;
-    if (!stored || !StoreOtherRun(OtherTag::TextExprEnclosure, number, group.enclosure) ||
+    int16_t block = 0;
+    if (group.hasBlock && (block = static_cast<int16_t>(StoreTextBlock(group.block))) == 0)
+        return 0;
+    if (!SaveExprDefPacket(OtherTag::TextExprDef, number, group.definition, block) ||
+        !StoreOtherRun(OtherTag::TextExprEnclosure, number, group.enclosure) ||
         !StoreOtherRun(OtherTag::TextExprPlayback, number, group.playback)) {
         DeleteTextExprDefinition(number);
         return 0;

@@ -40,6 +40,26 @@ int ReadTextExpressionsSection(LIBFILE& library) {
     return CurrentPacketTag(library) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
 }
 
+// The section of the document's shape expression definitions, each with its shape.
+int WriteShapeExpressionsSection(LIBFILE& library) {
+    const uint16_t end = NextFreeExprDef(OtherTag::ShapeExprDef);
+    for (uint16_t number = 1; number != 0 && number < end; ++number)
+        if (int error = WriteShapeExpressionPackets(library, number))
+            return error;
+    return NULLPACKET().Write(library);
+}
+
+int ReadShapeExpressionsSection(LIBFILE& library) {
+    while (CurrentPacketTag(library) == OtherTag::ShapeExprDef) {
+        ShapeExpressionGroup group;
+        if (int error = ReadShapeExpressionGroup(library, group))
+            return error;
+        if (StoreShapeExpression(group) == 0)
+            return MensorError::RecordRefused;
+    }
+    return CurrentPacketTag(library) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
+}
+
 struct RegisteredSections {
     std::map<int16_t, LibrarySectionWriter> writers;
     std::map<int16_t, LibrarySectionReader> readers;
@@ -70,6 +90,8 @@ int ReadSection(LIBFILE& library, std::vector<int16_t>* articulations) {
         return ReadArticulationsSection(library, true, articulations);
     if (type == OtherTag::TextExprDef)
         return ReadTextExpressionsSection(library);
+    if (type == OtherTag::ShapeExprDef)
+        return ReadShapeExpressionsSection(library);
     if (type == LibraryKind::ClefDefinitions)
         return ReadClefDefinitionsSection(library);
     // Option records, also a section of the default fonts or the stem connections alone.
@@ -161,7 +183,7 @@ void SetLibrarySectionNotice(LibrarySectionNotice notice) {
 bool CanWriteLibraryKind(int16_t kind) {
     return kind == LibraryKind::DocumentOptions || kind == LibraryKind::ClefDefinitions ||
            kind == LibraryKind::Articulations || kind == LibraryKind::TextExpressions ||
-           Sections().writers.count(kind) != 0;
+           kind == LibraryKind::ShapeExpressions || Sections().writers.count(kind) != 0;
 }
 
 int WriteLibraryKind(int16_t kind, LIBFILE& file) {
@@ -174,6 +196,8 @@ int WriteLibraryKind(int16_t kind, LIBFILE& file) {
         return WriteLibraryArticulations(file);
     case LibraryKind::TextExpressions:
         return WriteTextExpressionsSection(file);
+    case LibraryKind::ShapeExpressions:
+        return WriteShapeExpressionsSection(file);
     default: {
         const auto writer = Sections().writers.find(kind);
         return writer != Sections().writers.end() ? writer->second(file) : 0;
