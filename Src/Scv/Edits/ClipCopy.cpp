@@ -35,6 +35,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
+#include "Mensor/Graf/Dyna/MarkingCategoryLib.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Output/FileReference.h"
 #include "Mensor/Play/MeasureEvents.h"
@@ -100,10 +101,16 @@ private:
     int WriteEntry(const TENTRY& entry);
     int WriteShapes();
     int WriteLyrics();
-    // An expression's definition goes once, before its first assignment, so that another document can take it.
+    // An expression's definition goes once, before its first assignment, so that another document can take it;
+    // its marking category once before the first definition of the category.
     int WriteExpressionDefinition(bool shape, int16_t number) {
         if (!(shape ? shapeDefinitions : definitions).insert(number).second)
             return 0;
+        const int16_t tag = shape ? OtherTag::ShapeExprDef : OtherTag::TextExprDef;
+        const int16_t category = GetExprDefCategory(tag, static_cast<uint16_t>(number));
+        if (category != 0 && categories.insert(category).second)
+            if (int error = WriteMarkingCategoryPackets(file, category))
+                return error;
         return shape ? WriteShapeExpressionPackets(file, static_cast<uint16_t>(number))
                      : WriteTextExpressionPackets(file, static_cast<uint16_t>(number));
     }
@@ -115,6 +122,7 @@ private:
     std::set<std::pair<int16_t, int16_t>> lyricBlocks;
     std::set<int16_t> definitions;
     std::set<int16_t> shapeDefinitions;
+    std::set<int16_t> categories;
     // The chord suffixes (and fretboard groups of chords without one) written, each before its first chord.
     std::set<int16_t> chordSuffixes;
     std::set<int16_t> textRepeats;

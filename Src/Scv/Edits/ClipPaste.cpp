@@ -18,6 +18,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Stores/TextStore.h"
+#include "Mensor/File/Upgrade/UpgradeExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordLibrary.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
@@ -40,7 +41,9 @@
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/OssiaCreation.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Graf/Dyna/MarkingCategoryLib.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
+#include "Mensor/Graf/Dyna/TextExprDef.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Output/FileReference.h"
 #include "Mensor/Play/MeasureEvents.h"
@@ -65,6 +68,16 @@
 #include <vector>
 
 namespace {
+
+// The definition's category as this document numbers it; its flags stay.
+void MapExprDefCategory(TEXTEXPRLIB& definition, const std::map<int16_t, int16_t>& categories) {
+    // The packet's fields begin with the definition's second word.
+    int16_t& word = definition.fields[kExprDefCategoryWord - 1];
+    const auto found = categories.find(static_cast<int16_t>(static_cast<uint16_t>(word) & ExprCategoryWord::IdMask));
+    if (found != categories.end())
+        word = static_cast<int16_t>((static_cast<uint16_t>(word) & ~ExprCategoryWord::IdMask) |
+                                    (static_cast<uint16_t>(found->second) & ExprCategoryWord::IdMask));
+}
 
 // What a paste takes of the clip, from the edit filter (none: everything).
 class PasteChoice {
@@ -334,12 +347,21 @@ bool ClipPlacer::Place() {
     if (staves.empty())
         return false;
     MapLyrics();
-    for (const TextExpressionGroup& group : clip.definitions)
+    // The definitions name this document's copies of their categories, so that they are found equal to its own.
+    std::map<int16_t, int16_t> categories;
+    for (const auto& [number, group] : clip.categories)
+        if (const int16_t stored = StoreMarkingCategory(group))
+            categories[number] = stored;
+    for (TextExpressionGroup group : clip.definitions) {
+        MapExprDefCategory(group.definition, categories);
         if (const uint16_t stored = StoreTextExpression(group))
             definitions[group.definition.number] = static_cast<int16_t>(stored);
-    for (const ShapeExpressionGroup& group : clip.shapeDefinitions)
+    }
+    for (ShapeExpressionGroup group : clip.shapeDefinitions) {
+        MapExprDefCategory(group.definition, categories);
         if (const uint16_t stored = StoreShapeExpression(group))
             shapeDefinitions[group.definition.number] = static_cast<int16_t>(stored);
+    }
     if (choice.ItemChosen(MeasureItem::ChordAssignments))
         for (const ChordSuffixGroup& group : clip.chordSuffixes) {
             int16_t stored = 0;

@@ -38,6 +38,7 @@
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
 #include "Mensor/Graf/Drvr/Notation/OssiaCreation.h"
+#include "Mensor/Graf/Dyna/MarkingCategory.h"
 #include "Mensor/Graf/Dyna/ShapeExpression.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
@@ -962,6 +963,50 @@ TEST_F(MusicClipboardTest, AShapeExpressionBringsItsDefinitionAndShapeOnceIntoAn
     UndoStep();
     UndoStep();
     EXPECT_EQ(ScoreBuilder::Dump(), before);
+}
+
+// A user's category "Cues" whose text font is the named one; its number.
+int16_t AddCuesCategory(int16_t font) {
+    MarkingCategory cues;
+    cues.SetName(ScvUString(u"Cues"));
+    cues.SetCategoryType(CategoryType::ExpressiveText);
+    cues.SetTextFont(MENSORFONT{font, 14, 0});
+    return cues.Save(0);
+}
+
+TEST_F(MusicClipboardTest, AnExpressionBringsItsMarkingCategoryOnceIntoAnotherDocument) {
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        ASSERT_TRUE(CreateFontName(30, "Cue Face"));
+        const int16_t cues = AddCuesCategory(30);
+        ASSERT_GT(cues, 0);
+        SetExprDefCategory(OtherTag::TextExprDef, static_cast<uint16_t>(definition), cues);
+    }
+    CopyMeasures(1, 1);
+    int16_t otherCategory = 0;
+    OpenOtherScore(4, [&] {
+        MarkingCategory other;
+        other.SetName(ScvUString(u"Other"));
+        otherCategory = other.Save(0);
+    });
+    PasteAt(2);
+    ScoreExpressionRecord pasted;
+    ASSERT_TRUE(LoadMeasureExpression(2, 0, pasted));
+    const int16_t category = GetExprDefCategory(OtherTag::TextExprDef, static_cast<uint16_t>(pasted.dynumber));
+    ASSERT_NE(category, otherCategory) << "that number of this document is another category";
+    MarkingCategory arrived;
+    ASSERT_TRUE(arrived.Load(category));
+    EXPECT_EQ(std::u16string(arrived.GetName().GetText()), u"Cues");
+    EXPECT_EQ(arrived.GetTextFont().font, FindFontNumber("Cue Face", 1)) << "the font came by its name";
+    EXPECT_EQ(arrived.GetTextFont().size, 14);
+
+    // A second paste finds the category and the definition.
+    const int categories = MarkingCategory::GetCount();
+    PasteAt(3);
+    ScoreExpressionRecord again;
+    ASSERT_TRUE(LoadMeasureExpression(3, 0, again));
+    EXPECT_EQ(again.dynumber, pasted.dynumber);
+    EXPECT_EQ(MarkingCategory::GetCount(), categories);
 }
 
 // The staff keeps key and time signatures of its own.

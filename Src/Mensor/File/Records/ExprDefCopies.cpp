@@ -210,6 +210,12 @@ bool IsShapeExprDefUsedByMeasure(uint16_t number) {
     return IsExprDefUsedByMeasure(true, number);
 }
 
+int16_t GetExprDefCategory(int16_t tag, uint16_t number) {
+    int16_t w[kExprDefWords] = {};
+    LoadOtherWords(tag, number, w, kExprDefWords);
+    return static_cast<int16_t>(static_cast<uint16_t>(w[kExprDefCategoryWord]) & kCategoryNumber);
+}
+
 void SetExprDefCategory(int16_t tag, uint16_t number, int16_t category) {
     int16_t w[kExprDefWords];
     LoadOtherWords(tag, number, w, kExprDefWords);

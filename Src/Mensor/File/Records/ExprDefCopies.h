@@ -44,5 +44,6 @@ bool IsTextExprDefUsedByMeasure(uint16_t number);
 bool IsShapeExprDefUsedByMeasure(uint16_t number);
 // The category number (low 14 bits of word 13) of the definition; its flags stay.
 void SetExprDefCategory(int16_t tag, uint16_t number, int16_t category);
+int16_t GetExprDefCategory(int16_t tag, uint16_t number);
 // The name of a text definition, from incident 3 on, as 8-bit text.
 void SetTextExprDefName(uint16_t number, const char* name);

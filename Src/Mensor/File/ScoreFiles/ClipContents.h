@@ -70,6 +70,8 @@ struct ClipContents {
     std::map<int16_t, LineStyleGroup> lineStyles;
     std::vector<TextExpressionGroup> definitions;
     std::vector<ShapeExpressionGroup> shapeDefinitions;
+    // The marking categories of the definitions, by their number in the clip.
+    std::map<int16_t, MarkingCategoryGroup> categories;
     std::vector<TextRepeatGroup> textRepeats;
     std::vector<ArticulationGroup> articulations;
     // The shapes barlines of the measures are drawn with, by their number in the clip.

@@ -9,6 +9,7 @@
 #include "Mensor/Util/MensorErrors.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -80,6 +81,68 @@ void TEXTEXPRLIB::ByteSwap() {
         SwapBytes16(field);
     for (char16_t& unit : description)
         unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
+}
+
+MARKINGCATEGORYLIB::MARKINGCATEGORYLIB() : LIBPACKET(OtherTag::MarkingCategory, LibPacketForm::OwnLayout) {}
+
+int MARKINGCATEGORYLIB::Read(LIBFILE& file) {
+    int16_t length = 0;
+    int error = file.file.Read(&number, sizeof number);
+    if (error == 0)
+        error = file.file.Read(fields, sizeof fields);
+    if (error == 0)
+        error = ReadUnitCount(file, length);
+    if (error != 0)
+        return error;
+    if (length > kMaxName)
+        return MensorError::LibraryUnreadable;
+    name.assign(static_cast<size_t>(length), u'\0');
+    if (length > 0 && (error = file.file.Read(name.data(), length * 2)) != 0)
+        return error;
+    if (file.Swapped())
+        ByteSwap();
+    return 0;
+}
+
+int MARKINGCATEGORYLIB::Write(LIBFILE& file) {
+    if (name.size() > kMaxName)
+        return MensorError::CannotWrite;
+    const auto length = static_cast<int16_t>(name.size());
+    int error = LIBPACKET::Write(file);
+    if (error == 0)
+        error = WriteField(file, number);
+    if (error == 0)
+        error = file.file.Write(fields, sizeof fields);
+    if (error == 0)
+        error = WriteField(file, length);
+    if (error == 0 && length > 0)
+        error = file.file.Write(name.data(), length * 2);
+    return error;
+}
+
+void MARKINGCATEGORYLIB::ByteSwap() {
+    SwapBytes16(number);
+    for (int16_t& field : fields)
+        SwapBytes16(field);
+    for (char16_t& unit : name)
+        unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
+}
+
+int ReadMarkingCategoryGroup(LIBFILE& file, MarkingCategoryGroup& group) {
+    const auto* packet = dynamic_cast<const MARKINGCATEGORYLIB*>(file.current.get());
+    if (!packet)
+        return MensorError::LibraryUnreadable;
+    group.category = *packet;
+    int error = ReadNextPacket(file);
+    // A font name for each of its fonts at most.
+    while (error == 0 && group.fonts.size() < std::size(MARKINGCATEGORYLIB::kFontFields))
+        if (const auto* font = dynamic_cast<const FONTNAMELIB*>(file.current.get())) {
+            group.fonts.push_back(*font);
+            error = ReadNextPacket(file);
+        } else {
+            break;
+        }
+    return error;
 }
 
 TEXTBLOCKLIB::TEXTBLOCKLIB() : LIBPACKET(OtherTag::TextBlock, LibPacketForm::OwnLayout) {}

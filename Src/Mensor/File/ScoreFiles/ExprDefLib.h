@@ -78,6 +78,34 @@ int ReadTextExpressionGroup(LIBFILE& file, TextExpressionGroup& group);
 // has an equal definition, that one's number (nothing kept twice). 0 when nothing could be stored.
 uint16_t StoreTextExpression(const TextExpressionGroup& group);
 
+// A marking category of the definitions: its number, its 18 fields and its name (at most 130 units); a font-name
+// packet of each of its fonts follows it.
+class MARKINGCATEGORYLIB : public LIBPACKET {
+public:
+    static constexpr int kFields = 18;
+    static constexpr int kMaxName = 130;
+    // The fields that hold its text, music and number fonts.
+    static constexpr int kFontFields[] = {1, 4, 7};
+
+    MARKINGCATEGORYLIB();
+    int Read(LIBFILE& file) override;
+    int Write(LIBFILE& file) override;
+    std::unique_ptr<LIBPACKET> Clone() const override { return std::make_unique<MARKINGCATEGORYLIB>(*this); }
+    void ByteSwap() override;
+
+    int16_t number = 0;
+    int16_t fields[kFields] = {};
+    std::u16string name;
+};
+
+struct MarkingCategoryGroup {
+    MARKINGCATEGORYLIB category;
+    std::vector<FONTNAMELIB> fonts;
+};
+// With a category's packet current: it and the font names that follow it read; the packet after them is current.
+// 0 or the error.
+int ReadMarkingCategoryGroup(LIBFILE& file, MarkingCategoryGroup& group);
+
 // A shape expression's packet with the group that followed it, as read.
 struct ShapeExpressionGroup {
     SHAPEEXPRLIB definition;
