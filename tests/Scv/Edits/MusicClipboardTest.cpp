@@ -9,6 +9,7 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Fonts/FontNames.h"
 #include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/File/Records/ExecShapes.h"
 #include "Mensor/File/Records/ExprDefCopies.h"
 #include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Records/ShapeRecords.h"
@@ -21,6 +22,8 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/File/Upgrade/UpgradeExpressions.h"
+#include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
@@ -1007,6 +1010,55 @@ TEST_F(MusicClipboardTest, AnExpressionBringsItsMarkingCategoryOnceIntoAnotherDo
     ASSERT_TRUE(LoadMeasureExpression(3, 0, again));
     EXPECT_EQ(again.dynumber, pasted.dynumber);
     EXPECT_EQ(MarkingCategory::GetCount(), categories);
+}
+
+int CountExecShapes() {
+    int count = 0;
+    for (uint16_t n = 0; NextExecShapeNumber(n);)
+        ++count;
+    return count;
+}
+
+TEST_F(MusicClipboardTest, AnExpressionThatPlaysAnExecutableShapeBringsItOnceIntoAnotherDocument) {
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        PutShape(1, 7);
+        EXECSHAPEREC swell = EXECSHAPEREC::NewDefinition();
+        swell.shapeID = 1;
+        swell.repeatCount = 3;
+        ASSERT_TRUE(SaveExecShapeRec(swell, 1));
+        int16_t w[kExprDefWords];
+        LoadOtherWords(OtherTag::TextExprDef, static_cast<uint16_t>(definition), w, kExprDefWords);
+        w[kExprDefFlagWord] = static_cast<int16_t>(static_cast<uint16_t>(w[kExprDefFlagWord]) | kExprDefExecutesShape);
+        w[kExprDefValueWord] = 1;
+        SaveOtherWords(OtherTag::TextExprDef, static_cast<uint16_t>(definition), w, kExprDefWords);
+    }
+    CopyMeasures(1, 1);
+    OpenOtherScore(4, [] {
+        PutShape(1, 50);
+        EXECSHAPEREC own = EXECSHAPEREC::NewDefinition();
+        own.shapeID = 1;
+        ASSERT_TRUE(SaveExecShapeRec(own, 1));
+    });
+    PasteAt(2);
+    ScoreExpressionRecord pasted;
+    ASSERT_TRUE(LoadMeasureExpression(2, 0, pasted));
+    int16_t w[kExprDefWords];
+    LoadOtherWords(OtherTag::TextExprDef, static_cast<uint16_t>(pasted.dynumber), w, kExprDefWords);
+    ASSERT_NE(static_cast<uint16_t>(w[kExprDefFlagWord]) & kExprDefExecutesShape, 0);
+    ASSERT_NE(w[kExprDefValueWord], 1) << "executable shape 1 of this document is another";
+    EXECSHAPEREC arrived;
+    ASSERT_TRUE(LoadExecShapeRec(arrived, static_cast<uint16_t>(w[kExprDefValueWord])));
+    EXPECT_EQ(arrived.repeatCount, 3);
+    EXPECT_EQ(ShapeContent(arrived.shapeID), 7);
+
+    // A second paste finds the definition with its executable shape.
+    PasteAt(3);
+    ScoreExpressionRecord again;
+    ASSERT_TRUE(LoadMeasureExpression(3, 0, again));
+    EXPECT_EQ(again.dynumber, pasted.dynumber);
+    EXPECT_EQ(CountExecShapes(), 2);
+    EXPECT_EQ(CountShapes(), 2);
 }
 
 // The staff keeps key and time signatures of its own.

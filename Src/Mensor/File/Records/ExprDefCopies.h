@@ -12,6 +12,11 @@ constexpr int kNoteExprOffsetWord = 1;
 constexpr int kNoteExprFlagWord = 4;
 // Flag word: a text definition's (clear: a shape definition's).
 constexpr uint16_t kNoteExprText = 0x8000;
+// The definition words of the flags and the playback value; a definition whose flags have this bit executes the
+// shape its value names.
+constexpr int kExprDefFlagWord = 5;
+constexpr int kExprDefValueWord = 2;
+constexpr uint16_t kExprDefExecutesShape = 0x2000;
 // The definition words of the note group's alignment and the category word.
 constexpr int kExprDefNoteAlignWord = 14;
 

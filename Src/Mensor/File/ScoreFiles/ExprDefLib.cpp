@@ -1,11 +1,13 @@
 #include "Mensor/File/ScoreFiles/ExprDefLib.h"
 
+#include "Mensor/File/Records/ExecShapes.h"
 #include "Mensor/File/Records/ExprDefCopies.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/File/Upgrade/UpgradeExpressions.h"
 #include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
+#include "Mensor/File/Upgrade/UpgradeTextBlocks.h"
 #include "Mensor/Util/MensorErrors.h"
 
 #include <cstring>
@@ -145,6 +147,32 @@ int ReadMarkingCategoryGroup(LIBFILE& file, MarkingCategoryGroup& group) {
     return error;
 }
 
+EXECSHAPELIB::EXECSHAPELIB() : LIBPACKET(OtherTag::ExecShape, LibPacketForm::OwnLayout) {}
+
+int EXECSHAPELIB::Read(LIBFILE& file) {
+    int error = file.file.Read(&number, sizeof number);
+    if (error == 0)
+        error = file.file.Read(words, sizeof words);
+    if (error == 0 && file.Swapped())
+        ByteSwap();
+    return error;
+}
+
+int EXECSHAPELIB::Write(LIBFILE& file) {
+    int error = LIBPACKET::Write(file);
+    if (error == 0)
+        error = WriteField(file, number);
+    if (error == 0)
+        error = file.file.Write(words, sizeof words);
+    return error;
+}
+
+void EXECSHAPELIB::ByteSwap() {
+    SwapBytes16(number);
+    for (int16_t& word : words)
+        SwapBytes16(word);
+}
+
 TEXTBLOCKLIB::TEXTBLOCKLIB() : LIBPACKET(OtherTag::TextBlock, LibPacketForm::OwnLayout) {}
 
 int TEXTBLOCKLIB::Read(LIBFILE& file) {
@@ -255,6 +283,60 @@ bool SaveExprDefPacket(int16_t tag, uint16_t number, const TEXTEXPRLIB& definiti
     return true;
 }
 
+// The executable shape the definition plays, when it plays one: its record, its shape and its samples.
+int WriteExecShapePackets(LIBFILE& file, const TEXTEXPRLIB& definition) {
+    const auto flags = static_cast<uint16_t>(definition.fields[kExprDefFlagWord - 1]);
+    const auto number = static_cast<uint16_t>(definition.fields[kExprDefValueWord - 1]);
+    EXECSHAPEREC record;
+    if ((flags & kExprDefExecutesShape) == 0 || number == 0 || !LoadExecShapeRec(record, number))
+        return 0;
+    EXECSHAPELIB packet;
+    packet.number = static_cast<int16_t>(number);
+    std::memcpy(packet.words, &record, sizeof packet.words);
+    int error = packet.Write(file);
+    if (error == 0)
+        error = WriteShapePackets(file, record.shapeID);
+    if (error == 0 && (record.flag & EXECSHAPEREC::kHasSampleList))
+        error = WriteOtherRun(file, OtherTag::SampleList, number);
+    return error;
+}
+
+// With an executable shape's packet current: it, its shape and its samples read; otherwise nothing is read.
+int ReadExecShapeGroup(LIBFILE& file, bool& has, ExecShapeGroup& group) {
+    const auto* packet = dynamic_cast<const EXECSHAPELIB*>(file.current.get());
+    if (!packet)
+        return 0;
+    has = true;
+    group.record = *packet;
+    int error = ReadNextPacket(file);
+    if (error == 0 && CurrentPacketTag(file) == OtherTag::Shape) {
+        group.hasShape = true;
+        error = ReadShapeGroup(file, group.shape);
+    }
+    if (error == 0)
+        error = ReadOtherRun(file, OtherTag::SampleList, group.samples);
+    return error;
+}
+
+// The executable shape stored under a new number with its shape (an equal one of the document, or a new one) and
+// its samples; the definition plays it. False when it could not be stored.
+bool StoreExecShape(const ExecShapeGroup& group, TEXTEXPRLIB& definition) {
+    EXECSHAPEREC record;
+    std::memcpy(&record, group.record.words, sizeof record);
+    const uint16_t number = GetFreeExecShapeNumber();
+    const uint16_t shape = group.hasShape ? StoreShapeGroup(group.shape) : 0;
+    if (number == 0 || (group.hasShape && shape == 0))
+        return false;
+    record.shapeID = static_cast<int16_t>(shape);
+    if (!SaveExecShapeRec(record, number) || !StoreOtherRun(OtherTag::SampleList, number, group.samples)) {
+        DeleteExecShapeRec(number);
+        DeleteOtherRecords(OtherTag::SampleList, number);
+        return false;
+    }
+    definition.fields[kExprDefValueWord - 1] = static_cast<int16_t>(number);
+    return true;
+}
+
 } // namespace
 
 int WriteTextExpressionPackets(LIBFILE& file, uint16_t number) {
@@ -266,6 +348,8 @@ int WriteTextExpressionPackets(LIBFILE& file, uint16_t number) {
     const auto blockNumber = static_cast<uint16_t>(block);
     if (error == 0 && blockNumber != 0)
         error = WriteTextBlockPacket(file, blockNumber);
+    if (error == 0)
+        error = WriteExecShapePackets(file, definition);
     // Whatever enclosure and playback records the definition keeps go with it, so that an equal definition in
     // the receiving document is recognised as equal.
     if (error == 0)
@@ -286,6 +370,8 @@ int WriteShapeExpressionPackets(LIBFILE& file, uint16_t number) {
     if (error == 0)
         error = WriteShapePackets(file, shape);
     if (error == 0)
+        error = WriteExecShapePackets(file, definition);
+    if (error == 0)
         error = WriteOtherRun(file, OtherTag::ShapeExprPlayback, number);
     return error;
 }
@@ -301,6 +387,8 @@ int ReadShapeExpressionGroup(LIBFILE& file, ShapeExpressionGroup& group) {
         error = ReadShapeGroup(file, group.shape);
     }
     if (error == 0)
+        error = ReadExecShapeGroup(file, group.hasExecShape, group.execShape);
+    if (error == 0)
         error = ReadOtherRun(file, OtherTag::ShapeExprPlayback, group.playback);
     return error;
 }
@@ -312,13 +400,25 @@ uint16_t StoreShapeExpression(const ShapeExpressionGroup& group) {
     const uint16_t shape = group.hasShape ? StoreShapeGroup(group.shape) : 0;
     if (group.hasShape && shape == 0)
         return 0;
-    if (!SaveExprDefPacket(OtherTag::ShapeExprDef, number, group.definition, static_cast<int16_t>(shape)) ||
-        !StoreOtherRun(OtherTag::ShapeExprPlayback, number, group.playback)) {
+    SHAPEEXPRLIB definition = group.definition;
+    if (group.hasExecShape && !StoreExecShape(group.execShape, definition))
+        return 0;
+    // An equal definition of the document keeps its own executable shape: the new one goes with the new definition.
+    const auto removeNew = [&] {
         DeleteShapeExprDefinition(number);
+        if (group.hasExecShape) {
+            const auto exec = static_cast<uint16_t>(definition.fields[kExprDefValueWord - 1]);
+            DeleteExecShapeRec(exec);
+            DeleteOtherRecords(OtherTag::SampleList, exec);
+        }
+    };
+    if (!SaveExprDefPacket(OtherTag::ShapeExprDef, number, definition, static_cast<int16_t>(shape)) ||
+        !StoreOtherRun(OtherTag::ShapeExprPlayback, number, group.playback)) {
+        removeNew();
         return 0;
     }
     if (const uint16_t equal = FindEqualShapeExprDef(number)) {
-        DeleteShapeExprDefinition(number);
+        removeNew();
         return equal;
     }
     return number;
@@ -337,6 +437,8 @@ int ReadTextExpressionGroup(LIBFILE& file, TextExpressionGroup& group) {
             error = ReadNextPacket(file);
         }
     if (error == 0)
+        error = ReadExecShapeGroup(file, group.hasExecShape, group.execShape);
+    if (error == 0)
         error = ReadOtherRun(file, OtherTag::TextExprEnclosure, group.enclosure);
     if (error == 0)
         error = ReadOtherRun(file, OtherTag::TextExprPlayback, group.playback);
@@ -350,7 +452,14 @@ uint16_t StoreTextExpression(const TextExpressionGroup& group) {
     int16_t block = 0;
     if (group.hasBlock && (block = static_cast<int16_t>(StoreTextBlock(group.block))) == 0)
         return 0;
-    if (!SaveExprDefPacket(OtherTag::TextExprDef, number, group.definition, block) ||
+    TEXTEXPRLIB definition = group.definition;
+    if (group.hasExecShape && !StoreExecShape(group.execShape, definition)) {
+        if (block != 0)
+            DeleteTextBlock(static_cast<uint16_t>(block));
+        return 0;
+    }
+    // Deleting the definition takes its text block and executable shape with it.
+    if (!SaveExprDefPacket(OtherTag::TextExprDef, number, definition, block) ||
         !StoreOtherRun(OtherTag::TextExprEnclosure, number, group.enclosure) ||
         !StoreOtherRun(OtherTag::TextExprPlayback, number, group.playback)) {
         DeleteTextExprDefinition(number);

@@ -55,11 +55,35 @@ public:
     std::string text;
 };
 
+// The executable shape a definition plays: its number and record; its shape and its sample list follow it.
+class EXECSHAPELIB : public LIBPACKET {
+public:
+    static constexpr int kWords = 6;
+
+    EXECSHAPELIB();
+    int Read(LIBFILE& file) override;
+    int Write(LIBFILE& file) override;
+    std::unique_ptr<LIBPACKET> Clone() const override { return std::make_unique<EXECSHAPELIB>(*this); }
+    void ByteSwap() override;
+
+    int16_t number = 0;
+    int16_t words[kWords] = {};
+};
+
+struct ExecShapeGroup {
+    EXECSHAPELIB record;
+    bool hasShape = false;
+    ShapeGroup shape;
+    std::vector<OTLIB> samples;
+};
+
 // A definition's packet with the group that followed it, as read.
 struct TextExpressionGroup {
     TEXTEXPRLIB definition;
     bool hasBlock = false;
     TEXTBLOCKLIB block;
+    bool hasExecShape = false;
+    ExecShapeGroup execShape;
     std::vector<OTLIB> enclosure;
     std::vector<OTLIB> playback;
 };
@@ -111,6 +135,8 @@ struct ShapeExpressionGroup {
     SHAPEEXPRLIB definition;
     bool hasShape = false;
     ShapeGroup shape;
+    bool hasExecShape = false;
+    ExecShapeGroup execShape;
     std::vector<OTLIB> playback;
 };
 
