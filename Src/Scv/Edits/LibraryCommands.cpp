@@ -36,6 +36,7 @@ constexpr KindBox kKindBoxes[] = {{Kinds::kDocumentOptionsBox, LibraryKind::Docu
                                   {Kinds::kShapeExpressionsBox, LibraryKind::ShapeExpressions},
                                   {Kinds::kFretboardStylesBox, LibraryKind::FretboardStyles},
                                   {Kinds::kPlaybackChannelsBox, LibraryKind::PlaybackChannels},
+                                  {Kinds::kTextRepeatsBox, LibraryKind::TextRepeats},
                                   {Kinds::kPercussionMapsBox, LibraryKind::PercussionMaps}};
 
 // The kinds confirmed last, for as long as the program runs.
@@ -71,7 +72,8 @@ constexpr SectionName kSectionNames[] = {{LibraryKind::DocumentOptions, LibraryS
                                          {LibraryKind::FretboardStyles, LibraryString::FretboardStylesSectionName},
                                          {LibraryKind::PlaybackChannels, LibraryString::PlaybackChannelsSectionName},
                                          {LibraryKind::TextExpressions, LibraryString::TextExpressionsSectionName},
-                                         {LibraryKind::ShapeExpressions, LibraryString::ShapeExpressionsSectionName}};
+                                         {LibraryKind::ShapeExpressions, LibraryString::ShapeExpressionsSectionName},
+                                         {LibraryKind::TextRepeats, LibraryString::TextRepeatsSectionName}};
 
 // While a library loads: the section reached, by its name, or without one.
 void ShowLibrarySectionStatus(int16_t firstPacket) {

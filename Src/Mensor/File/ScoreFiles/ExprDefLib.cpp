@@ -31,6 +31,52 @@ int ReadUnitCount(LIBFILE& file, int16_t& length) {
     return length < 0 ? MensorError::LibraryUnreadable : 0;
 }
 
+// The body the definitions' and categories' packets share: a number, words of fields, then a count of UTF-16 units
+// and the units; a longer text than the packet holds is a damaged file.
+template <size_t N>
+int ReadNumberedText(LIBFILE& file, int16_t& number, int16_t (&fields)[N], std::u16string& text, size_t maxUnits) {
+    int16_t length = 0;
+    int error = file.file.Read(&number, sizeof number);
+    if (error == 0)
+        error = file.file.Read(fields, sizeof fields);
+    if (error == 0)
+        error = ReadUnitCount(file, length);
+    if (error != 0)
+        return error;
+    if (static_cast<size_t>(length) > maxUnits)
+        return MensorError::LibraryUnreadable;
+    text.assign(static_cast<size_t>(length), u'\0');
+    return length > 0 ? file.file.Read(text.data(), length * 2) : 0;
+}
+
+template <size_t N>
+int WriteNumberedText(LIBFILE& file, LIBPACKET& packet, int16_t number, const int16_t (&fields)[N],
+                      const std::u16string& text, size_t maxUnits) {
+    if (text.size() > maxUnits)
+        return MensorError::CannotWrite;
+    const auto length = static_cast<int16_t>(text.size());
+    int error = packet.LIBPACKET::Write(file);
+    if (error == 0)
+        error = WriteField(file, number);
+    if (error == 0)
+        error = file.file.Write(fields, sizeof fields);
+    if (error == 0)
+        error = WriteField(file, length);
+    if (error == 0 && length > 0)
+        error = file.file.Write(text.data(), length * 2);
+    return error;
+}
+
+template <size_t N> void SwapNumberedText(int16_t& number, int16_t (&fields)[N], std::u16string& text) {
+    SwapBytes16(number);
+    for (int16_t& field : fields)
+        SwapBytes16(field);
+    for (char16_t& unit : text)
+        unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
+}
+
+constexpr size_t kMaxUnits = 0x7FFF;
+
 } // namespace
 
 TEXTEXPRLIB::TEXTEXPRLIB() : TEXTEXPRLIB(OtherTag::TextExprDef) {}
@@ -45,89 +91,35 @@ int SHAPEEXPRLIB::Read(LIBFILE& file) {
 }
 
 int TEXTEXPRLIB::Read(LIBFILE& file) {
-    int16_t length = 0;
-    int error = file.file.Read(&number, sizeof number);
-    if (error == 0)
-        error = file.file.Read(fields, sizeof fields);
-    if (error == 0)
-        error = ReadUnitCount(file, length);
-    if (error != 0)
-        return error;
-    description.assign(static_cast<size_t>(length), u'\0');
-    if (length > 0 && (error = file.file.Read(description.data(), length * 2)) != 0)
-        return error;
-    if (file.Swapped())
+    const int error = ReadNumberedText(file, number, fields, description, kMaxUnits);
+    if (error == 0 && file.Swapped())
         ByteSwap();
-    return 0;
-}
-
-int TEXTEXPRLIB::Write(LIBFILE& file) {
-    if (description.size() > 0x7FFF)
-        return MensorError::CannotWrite;
-    const auto length = static_cast<int16_t>(description.size());
-    int error = LIBPACKET::Write(file);
-    if (error == 0)
-        error = WriteField(file, number);
-    if (error == 0)
-        error = file.file.Write(fields, sizeof fields);
-    if (error == 0)
-        error = WriteField(file, length);
-    if (error == 0 && length > 0)
-        error = file.file.Write(description.data(), length * 2);
     return error;
 }
 
+int TEXTEXPRLIB::Write(LIBFILE& file) {
+    return WriteNumberedText(file, *this, number, fields, description, kMaxUnits);
+}
+
 void TEXTEXPRLIB::ByteSwap() {
-    SwapBytes16(number);
-    for (int16_t& field : fields)
-        SwapBytes16(field);
-    for (char16_t& unit : description)
-        unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
+    SwapNumberedText(number, fields, description);
 }
 
 MARKINGCATEGORYLIB::MARKINGCATEGORYLIB() : LIBPACKET(OtherTag::MarkingCategory, LibPacketForm::OwnLayout) {}
 
 int MARKINGCATEGORYLIB::Read(LIBFILE& file) {
-    int16_t length = 0;
-    int error = file.file.Read(&number, sizeof number);
-    if (error == 0)
-        error = file.file.Read(fields, sizeof fields);
-    if (error == 0)
-        error = ReadUnitCount(file, length);
-    if (error != 0)
-        return error;
-    if (length > kMaxName)
-        return MensorError::LibraryUnreadable;
-    name.assign(static_cast<size_t>(length), u'\0');
-    if (length > 0 && (error = file.file.Read(name.data(), length * 2)) != 0)
-        return error;
-    if (file.Swapped())
+    const int error = ReadNumberedText(file, number, fields, name, kMaxName);
+    if (error == 0 && file.Swapped())
         ByteSwap();
-    return 0;
-}
-
-int MARKINGCATEGORYLIB::Write(LIBFILE& file) {
-    if (name.size() > kMaxName)
-        return MensorError::CannotWrite;
-    const auto length = static_cast<int16_t>(name.size());
-    int error = LIBPACKET::Write(file);
-    if (error == 0)
-        error = WriteField(file, number);
-    if (error == 0)
-        error = file.file.Write(fields, sizeof fields);
-    if (error == 0)
-        error = WriteField(file, length);
-    if (error == 0 && length > 0)
-        error = file.file.Write(name.data(), length * 2);
     return error;
 }
 
+int MARKINGCATEGORYLIB::Write(LIBFILE& file) {
+    return WriteNumberedText(file, *this, number, fields, name, kMaxName);
+}
+
 void MARKINGCATEGORYLIB::ByteSwap() {
-    SwapBytes16(number);
-    for (int16_t& field : fields)
-        SwapBytes16(field);
-    for (char16_t& unit : name)
-        unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
+    SwapNumberedText(number, fields, name);
 }
 
 int ReadMarkingCategoryGroup(LIBFILE& file, MarkingCategoryGroup& group) {

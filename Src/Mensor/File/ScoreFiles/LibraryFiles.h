@@ -32,6 +32,7 @@ inline constexpr int16_t PercussionMaps = 131;
 inline constexpr int16_t FretboardStyles = 151;
 inline constexpr int16_t PlaybackChannels = 185;
 inline constexpr int16_t ShapeExpressions = 235;
+inline constexpr int16_t TextRepeats = 244;
 inline constexpr int16_t TextExpressions = 241;
 } // namespace LibraryKind
 
