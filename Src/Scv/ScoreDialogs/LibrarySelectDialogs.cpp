@@ -1,5 +1,7 @@
 #include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
 
+#include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Records/ExecShapes.h"
 #include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Records/SmartLineStyle.h"
@@ -11,6 +13,7 @@
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Gdi/GdiFonts.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/ScoreDialogs/ExecShapeDialog.h"
 #include "Scv/ScoreDialogs/SmartLineStyleEditor.h"
@@ -26,6 +29,7 @@ namespace {
 // The program's string table names no keys for these settings; these are the program's own.
 constexpr char kShapeZoomKey[] = "SelShapeZoom", kExecShapeZoomKey[] = "SelExecShapeZoom";
 constexpr char kShapeRectKey[] = "SelShapeWinpos", kExecShapeRectKey[] = "SelExecShapeWinpos";
+constexpr char kArticulationZoomKey[] = "SelArticZoom", kArticulationRectKey[] = "SelArticWinpos";
 constexpr char kLineStyleZoomKey[] = "SelLineStyleZoom", kLineStyleRectKey[] = "SelLineStyleWinpos";
 constexpr int32_t kFitFullPercent = 100;
 // The percentage a dimension of no size allows (it does not limit the fit).
@@ -339,6 +343,101 @@ void SmartLineStylesSelectDialog::GetGridSize(int& rows, int& columns) {
 bool RunSmartLineStyleSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection) {
     const SelectionDialogItem item{number, LibrarySelect::kLineStyleKind};
     SmartLineStylesSelectDialog dialog(owner, &item, singleSelection);
+    const bool confirmed = dialog.DoModal();
+    if (edited)
+        *edited = dialog.edited;
+    if (confirmed)
+        number = dialog.current.number;
+    return confirmed;
+}
+
+namespace {
+
+// Points at the screen's 96 pixels an inch.
+constexpr double kPixelsPerPoint = 96.0 / 72.0;
+
+// One character of a document font, its origin at (x, baseline) of the canvas; nothing without a face.
+void DrawFontCharacter(GdiDC& canvas, const MENSORFONT& font, int32_t character, double x, double baseline) {
+    char name[130] = {};
+    if (character <= 0 || !FontNumToName(font.font, name, sizeof name))
+        return;
+    const std::shared_ptr<GdiFace> face = GdiFace::Find(name, false, false);
+    if (!face)
+        return;
+    const uint32_t glyph = face->GlyphIndex(static_cast<uint32_t>(character));
+    canvas.DrawGlyphs(*face, std::max<int16_t>(font.size, 1) * kPixelsPerPoint, &glyph, &x, 1, baseline, 0);
+}
+
+} // namespace
+
+ArticSelectDialog::ArticSelectDialog(HWND owner, const SelectionDialogItem* item, bool singleSelection)
+    : SelectDialog(owner, LibrarySelect::kArticulationTitle, 0, item, singleSelection) {}
+
+void ArticSelectDialog::InitZoomRange() {
+    zoomMinimum_ = LibrarySelect::kArticulationZoomMinimum;
+    zoomMaximum_ = LibrarySelect::kArticulationZoomMaximum;
+    zoom_ = LoadZoom();
+}
+
+void ArticSelectDialog::SaveZoom(int32_t zoom) {
+    WriteZoom(kArticulationZoomKey, zoom);
+}
+
+int32_t ArticSelectDialog::LoadZoom() {
+    return ReadZoom(kArticulationZoomKey);
+}
+
+const char* ArticSelectDialog::WindowRectKey() {
+    return kArticulationRectKey;
+}
+
+bool ArticSelectDialog::EditItem(SelectionDialogItem&, bool) {
+    return false;
+}
+
+uint16_t ArticSelectDialog::GetItemKind() {
+    return LibrarySelect::kArticulationKind;
+}
+
+// With both second-symbol flags only the second symbol shows; with one of them both show, the main symbol above.
+bool ArticSelectDialog::DrawItem(int, const SelectionDialogItem& item, const RECT& cell) {
+    ArticDef definition;
+    definition.Load(static_cast<int16_t>(item.number));
+    DrawItemNumber(item.number, cell, true);
+    const bool above = (definition.flags & ArticDef::kAltAbove) != 0,
+               below = (definition.flags & ArticDef::kAltBelow) != 0;
+    const bool main = !(above && below), second = above || below, both = main && second;
+    const int width = cell.right - cell.left, height = cell.bottom - cell.top;
+    const RECT inset = Inset(cell);
+    const int middle = (inset.top + inset.bottom) / 2;
+    const double x = cell.left + width / 4.0;
+    if (main) {
+        if (definition.flags2 & ArticDef::kMainIsShape)
+            DrawShapeFitted(Canvas(), static_cast<uint16_t>(definition.mainShape),
+                            both ? RECT{inset.left, inset.top, inset.right, middle} : inset);
+        else
+            DrawFontCharacter(Canvas(), definition.GetMainFont(), definition.MainChar(), x,
+                              cell.top + height * (both ? 1.0 / 3.0 : 2.0 / 3.0));
+    }
+    if (second) {
+        if (definition.flags2 & ArticDef::kAltIsShape)
+            DrawShapeFitted(Canvas(), static_cast<uint16_t>(definition.flipShape),
+                            both ? RECT{inset.left, middle, inset.right, inset.bottom} : inset);
+        else
+            DrawFontCharacter(Canvas(), definition.GetAltFont(), definition.AltChar(), x,
+                              cell.top + height * (both ? 5.0 / 6.0 : 2.0 / 3.0));
+    }
+    return true;
+}
+
+void ArticSelectDialog::GetGridSize(int& rows, int& columns) {
+    rows = zoom_ + LibrarySelect::kArticulationRowsAtZoom0;
+    columns = zoom_ + LibrarySelect::kArticulationColumnsAtZoom0;
+}
+
+bool RunArticSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection) {
+    const SelectionDialogItem item{number, LibrarySelect::kArticulationKind};
+    ArticSelectDialog dialog(owner, &item, singleSelection);
     const bool confirmed = dialog.DoModal();
     if (edited)
         *edited = dialog.edited;

@@ -9,7 +9,11 @@
 
 namespace LibrarySelect {
 inline constexpr uint16_t kShapeKind = LibraryItemKind::Shapes, kExecShapeKind = LibraryItemKind::ExecShapes,
-                          kLineStyleKind = LibraryItemKind::LineStyles;
+                          kLineStyleKind = LibraryItemKind::LineStyles, kArticulationKind = OtherTag::ArticDef;
+inline constexpr int32_t kArticulationTitle = 7036;
+// The articulation dialog's zoom range; its grid has zoom + 7 rows and zoom + 6 columns.
+inline constexpr int32_t kArticulationZoomMinimum = -5, kArticulationZoomMaximum = 6;
+inline constexpr int kArticulationRowsAtZoom0 = 7, kArticulationColumnsAtZoom0 = 6;
 inline constexpr int32_t kLineStyleTitle = 7161;
 // The line-style dialog's zoom range; its grid has zoom + 3 rows and zoom + 1 columns.
 inline constexpr int32_t kLineStyleZoomMinimum = 0, kLineStyleZoomMaximum = 3;
@@ -87,8 +91,24 @@ public:
     void GetGridSize(int& rows, int& columns) override;
 };
 
+// The articulation definitions of the document, each cell its main and its second symbol as the definition
+// shows them (a character of its font or a shape); the definitions have no editor here.
+class ArticSelectDialog : public SelectDialog {
+public:
+    ArticSelectDialog(HWND owner, const SelectionDialogItem* item, bool singleSelection);
+    void InitZoomRange() override;
+    void SaveZoom(int32_t zoom) override;
+    int32_t LoadZoom() override;
+    const char* WindowRectKey() override;
+    bool EditItem(SelectionDialogItem& item, bool isNew) override;
+    uint16_t GetItemKind() override;
+    bool DrawItem(int index, const SelectionDialogItem& item, const RECT& cell) override;
+    void GetGridSize(int& rows, int& columns) override;
+};
+
 // True for OK, the chosen number then in number; edited (when given) tells whether an item was edited.
 bool RunShapeSelectDialog(HWND owner, int32_t titleId, int32_t typeFilter, uint16_t& number, bool* edited,
                           bool singleSelection);
 bool RunExecShapeSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection);
 bool RunSmartLineStyleSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection);
+bool RunArticSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection);

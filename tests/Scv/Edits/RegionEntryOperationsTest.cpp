@@ -19,6 +19,7 @@
 #include "ScoreRegion.h"
 #include "Scv/Edits/ArticulationChooser.h"
 #include "Scv/Edits/RegionAdjustments.h"
+#include "Scv/ScoreDialogs/SelectDialog.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -101,21 +102,23 @@ TEST_F(RegionEntryOperationsTest, AnArticulationGoesOnTheNotesOfTheRegionWindow)
     EXPECT_EQ(GetLastUndoStepNumber(), steps) << "a definition that does not exist adds nothing";
 }
 
-// Add Articulation: the chooser lists the document's definitions; the one chosen goes on the region's notes.
+// Add Articulation: the select dialog shows the document's definitions, the first one chosen; a key moves the choice
+// to the second (and a second key stays there, the last of the two); that one goes on the region's notes.
 TEST_F(RegionEntryOperationsTest, TheChosenArticulationGoesOnTheRegion) {
     FourEntries();
-    int listed = 0;
+    int opened = 0;
     WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
-        if (templateId != ArticulationChooserDialog::kTemplate)
+        if (templateId != static_cast<int>(SelectItems::kTemplate))
             return;
-        listed = GetComboCount(dialog, ArticulationChooserDialog::kList);
-        SetDlgComboSelection(dialog, ArticulationChooserDialog::kList, 2);
+        ++opened;
+        SendMessageW(dialog, WM_KEYDOWN, VK_RIGHT, 0);
+        SendMessageW(dialog, WM_KEYDOWN, VK_RIGHT, 0);
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
     SCVREGION region = ScoreRegion(1, 2, 0, 1, 2, QUARTER - 1);
     ApplyArticulationFromDialog(&region);
     WindowCore::SetDialogRobot(nullptr);
-    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(opened, 1);
     using V = std::vector<std::vector<int16_t>>;
     EXPECT_EQ(Articulations(1, 2), (V{{kCentred}, {}, {}, {}}));
 }

@@ -794,7 +794,8 @@ CString CScorvoChildFrame::GetPartTitleSuffix() {
     SVPartDefinition definition;
     if (!definition.LoadPartDefinition(part))
         return CString();
-    const std::u16string name = definition.GetPartName(false, false);
+    // A part the user did not name shows its numbered default name.
+    const std::u16string name = definition.GetPartName(true, false);
     return name.empty() ? CString() : CString(u" - " + name);
 }
 

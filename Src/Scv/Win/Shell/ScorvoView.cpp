@@ -8,6 +8,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/WindowPaint.h"
+#include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/WideFormat.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
@@ -22,6 +23,7 @@
 #include "Scv/Win/Shell/CommandStates.h"
 #include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/MainFrm.h"
+#include "Scv/Win/Shell/PartNavigation.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 #include "Scv/Win/Shell/ZoomSteps.h"
@@ -144,6 +146,14 @@ ON_COMMAND_RANGE(10611, 10619, &CScorvoView::OnNothingRange)
 ON_COMMAND_RANGE(kFirstPageArrangementCommand, kLastPageArrangementCommand, &CScorvoView::OnPageArrangement)
 ON_COMMAND_RANGE(58507, 58508, &CScorvoView::OnPageArrangement)
 ON_COMMAND_RANGE(10650, 10699, &CScorvoView::OnNothingRange)
+ON_COMMAND_RANGE(PartNavigation::kScoreCommand, PartNavigation::kNextCommand, &CScorvoView::OnPartNavigation)
+ON_COMMAND_RANGE(PartNavigation::kPreviousCommand, PartNavigation::kLastPlaceCommand, &CScorvoView::OnPartNavigation)
+ON_UPDATE_COMMAND_UI(PartNavigation::kScoreCommand, &CScorvoView::OnUpdatePartNavigation)
+ON_UPDATE_COMMAND_UI(PartNavigation::kNextCommand, &CScorvoView::OnUpdatePartNavigation)
+ON_UPDATE_COMMAND_UI(PartNavigation::kPreviousCommand, &CScorvoView::OnUpdatePartNavigation)
+ON_UPDATE_COMMAND_UI(PartNavigation::kSwitchCommand, &CScorvoView::OnUpdatePartNavigation)
+ON_UPDATE_COMMAND_UI(PartNavigation::kFirstPlaceCommand, &CScorvoView::OnUpdatePartNavigation)
+ON_UPDATE_COMMAND_UI(PartNavigation::kLastPlaceCommand, &CScorvoView::OnUpdatePartNavigation)
 END_MESSAGE_MAP()
 
 CScorvoView::~CScorvoView() {
@@ -424,6 +434,41 @@ void CScorvoView::SwitchPart(int16_t part, int16_t staff, int16_t measure) {
     ShowMeasure(staff, measure);
     state_->view.RequestRedraw(RedrawLevel::Rebuild);
     repaintPending_ = true;
+}
+
+void CScorvoView::OnPartNavigation(UINT id) {
+    if (!state_)
+        return;
+    const int place = PartNavigation::TargetPlace(id, PartNavigation::PlaceOfPart(state_->view.part), CountParts());
+    if (place < 0)
+        return;
+    SwitchPart(static_cast<int16_t>(PartNavigation::PartAtPlace(place)), 0, 0);
+    if (CFrameWnd* frame = GetParentFrame())
+        frame->OnUpdateFrameTitle(TRUE);
+}
+
+void CScorvoView::OnUpdatePartNavigation(CCmdUI* ui) {
+    const int current = state_ ? PartNavigation::PlaceOfPart(state_->view.part) : 0;
+    const int target = PartNavigation::TargetPlace(ui->m_nID, current, CountParts());
+    ui->Enable(target >= 0);
+    if (ui->m_nID == PartNavigation::kSwitchCommand) {
+        WCHAR text[64] = {};
+        LoadStringResource(current == 0 ? LibraryString::EditLinkedPartMenuText : LibraryString::EditScoreMenuText,
+                           text, static_cast<int>(std::size(text)));
+        if (ui->m_pMenu)
+            ui->SetText(text);
+    } else if (ui->m_nID == PartNavigation::kScoreCommand) {
+        ui->SetCheck(current == 0);
+    } else if (ui->m_nID >= PartNavigation::kFirstPlaceCommand) {
+        const int place = static_cast<int>(ui->m_nID - PartNavigation::kSwitchCommand);
+        ui->SetCheck(target >= 0 && current == place);
+        SVPartDefinition definition;
+        if (ui->m_pMenu && target >= 0 && definition.LoadPartDefinition(PartNavigation::PartAtPlace(place))) {
+            const std::u16string text =
+                u"&" + AnsiToWide(std::to_string(place)) + u" " + definition.GetPartName(true, false);
+            ui->SetText(text.c_str());
+        }
+    }
 }
 
 int16_t CScorvoView::NextZoomStep(int16_t zoom, bool larger) {

@@ -138,6 +138,9 @@ private:
     void OnZoomOther();
     void OnUpdateZoomOther(CCmdUI* ui);
     void OnFitWidth();
+    // View > Linked Parts: the window shows the score or one of its parts.
+    void OnPartNavigation(UINT id);
+    void OnUpdatePartNavigation(CCmdUI* ui);
     void OnNothing() {}
     void OnNothingRange(UINT) {}
     void ApplyZoom(int16_t zoom);
