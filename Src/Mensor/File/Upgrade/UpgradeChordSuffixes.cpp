@@ -79,6 +79,12 @@ void WidenOlderSuffixElement(const void* old, int16_t font, void* element) {
     std::memcpy(element, &e, sizeof e);
 }
 
+int16_t OlderSuffixElementFont(const void* old) {
+    OldSuffixElement older;
+    std::memcpy(&older, old, sizeof older);
+    return older.font;
+}
+
 void RegroupRecords125() {
     AdvanceUpgradeProgress();
     for (uint16_t suffix : OtherCmpersOf(OtherTag::ChordSuffix)) {

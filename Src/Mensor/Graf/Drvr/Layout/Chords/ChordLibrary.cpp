@@ -307,8 +307,7 @@ int ReadOlderChordLibrary(LIBFILE& file) {
             if (special)
                 continue;
             const OTLIB& packet = section.elements[at];
-            // The font is the element's seventh byte.
-            int16_t font = packet.data[6];
+            int16_t font = OlderSuffixElementFont(packet.data);
             if (const auto mapped = section.fonts.find(font); font != 0 && mapped != section.fonts.end())
                 font = mapped->second;
             ChordSuffix element;
