@@ -5,6 +5,6 @@
 
 #include <cstdint>
 
-// The chosen definition's number, the document's first definition shown chosen; 0 on Cancel or when the document
-// has none.
+// The chosen definition's number, the document's first definition shown chosen; 0 on Cancel or when nothing was
+// chosen.
 int16_t ChooseArticulation(HWND owner);

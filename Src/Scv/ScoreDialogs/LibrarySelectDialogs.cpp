@@ -8,6 +8,7 @@
 #include "Mensor/File/Stores/ApplicationServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Notation/ChordSuffixDraw.h"
 #include "Mensor/Graf/Drvr/Notation/ShapeDraw.h"
 #include "Mensor/Graf/Dyna/ShapeNumbers.h"
 #include "Mensor/Output/GState.h"
@@ -15,6 +16,7 @@
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Gdi/GdiFonts.h"
 #include "Platform/Mfc/WindowPaint.h"
+#include "Scv/ScoreDialogs/ArticulationDesigner.h"
 #include "Scv/ScoreDialogs/ExecShapeDialog.h"
 #include "Scv/ScoreDialogs/SmartLineStyleEditor.h"
 #include "Scv/Win/Mfc/DialogItems.h"
@@ -30,6 +32,7 @@ namespace {
 constexpr char kShapeZoomKey[] = "SelShapeZoom", kExecShapeZoomKey[] = "SelExecShapeZoom";
 constexpr char kShapeRectKey[] = "SelShapeWinpos", kExecShapeRectKey[] = "SelExecShapeWinpos";
 constexpr char kArticulationZoomKey[] = "SelArticZoom", kArticulationRectKey[] = "SelArticWinpos";
+constexpr char kChordZoomKey[] = "SelChordZoom", kChordRectKey[] = "SelChordWinpos";
 constexpr char kLineStyleZoomKey[] = "SelLineStyleZoom", kLineStyleRectKey[] = "SelLineStyleWinpos";
 constexpr int32_t kFitFullPercent = 100;
 // The percentage a dimension of no size allows (it does not limit the fit).
@@ -391,8 +394,16 @@ const char* ArticSelectDialog::WindowRectKey() {
     return kArticulationRectKey;
 }
 
-bool ArticSelectDialog::EditItem(SelectionDialogItem&, bool) {
-    return false;
+// Create and Edit open the articulation designer (a new definition takes the first free number), in one edit.
+bool ArticSelectDialog::EditItem(SelectionDialogItem& item, bool isNew) {
+    StartEditTransaction(isNew ? LibraryString::CreateLibraryItemCaption : LibraryString::EditLibraryItemCaption, false,
+                         0, nullptr, nullptr);
+    auto number = static_cast<int16_t>(isNew ? 0 : item.number);
+    const bool confirmed = RunArticulationDesigner(window_, number);
+    EndEditTransaction(false, true);
+    if (confirmed)
+        item.number = static_cast<uint16_t>(number);
+    return confirmed;
 }
 
 uint16_t ArticSelectDialog::GetItemKind() {
@@ -444,4 +455,78 @@ bool RunArticSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singl
     if (confirmed)
         number = dialog.current.number;
     return confirmed;
+}
+
+ChordSelectDialog::ChordSelectDialog(HWND owner, const SelectionDialogItem* item, bool singleSelection)
+    : SelectDialog(owner, LibrarySelect::kChordSuffixTitle, 0, item, singleSelection) {}
+
+void ChordSelectDialog::InitZoomRange() {
+    zoomMinimum_ = LibrarySelect::kChordSuffixZoomMinimum;
+    zoomMaximum_ = LibrarySelect::kChordSuffixZoomMaximum;
+    zoom_ = LoadZoom();
+}
+
+void ChordSelectDialog::SaveZoom(int32_t zoom) {
+    WriteZoom(kChordZoomKey, zoom);
+}
+
+int32_t ChordSelectDialog::LoadZoom() {
+    return ReadZoom(kChordZoomKey);
+}
+
+const char* ChordSelectDialog::WindowRectKey() {
+    return kChordRectKey;
+}
+
+bool ChordSelectDialog::EditItem(SelectionDialogItem&, bool) {
+    return false;
+}
+
+uint16_t ChordSelectDialog::GetItemKind() {
+    return LibrarySelect::kChordSuffixKind;
+}
+
+// The suffix from a sixth of the cell's width, on a baseline at two thirds of its height.
+bool ChordSelectDialog::DrawItem(int, const SelectionDialogItem& item, const RECT& cell) {
+    const ChordSuffixList elements(static_cast<int16_t>(item.number));
+    if (elements.GetSize() == 0)
+        return false;
+    GState& g = GetGState();
+    if (g.BeginDrawingOn(&Canvas(), kFitFullPercent, OutputType::Screen, 0)) {
+        {
+            const GStateSaver saver;
+            g.SetUniformScale(kFitFullPercent, true, true);
+            g.SetFontScale(kFitFullPercent, true);
+            const int width = cell.right - cell.left, height = cell.bottom - cell.top;
+            elements.Draw(g.DeviceToMVPUY(-(cell.top + height * 2 / 3)), g.DeviceToMVPUX(cell.left + width / 6), true,
+                          nullptr, false);
+        }
+        g.EndDrawing();
+    }
+    DrawItemNumber(item.number, cell, true);
+    return true;
+}
+
+void ChordSelectDialog::GetGridSize(int& rows, int& columns) {
+    rows = zoom_ + LibrarySelect::kChordSuffixRowsAtZoom0;
+    columns = zoom_ + LibrarySelect::kChordSuffixColumnsAtZoom0;
+}
+
+bool RunChordSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection) {
+    const SelectionDialogItem item{number, LibrarySelect::kChordSuffixKind};
+    ChordSelectDialog dialog(owner, &item, singleSelection);
+    const bool confirmed = dialog.DoModal();
+    if (edited)
+        *edited = dialog.edited;
+    if (confirmed)
+        number = dialog.current.number;
+    return confirmed;
+}
+
+bool PickChordSuffix(HWND owner, int16_t& suffix) {
+    auto number = static_cast<uint16_t>(suffix > 0 ? suffix : 1);
+    if (!RunChordSelectDialog(owner, number, nullptr, true) || number == 0 || number == SelectItems::kNoItem)
+        return false;
+    suffix = static_cast<int16_t>(number);
+    return true;
 }

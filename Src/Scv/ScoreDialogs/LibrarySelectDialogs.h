@@ -10,7 +10,11 @@
 namespace LibrarySelect {
 inline constexpr uint16_t kShapeKind = LibraryItemKind::Shapes, kExecShapeKind = LibraryItemKind::ExecShapes,
                           kLineStyleKind = LibraryItemKind::LineStyles, kArticulationKind = OtherTag::ArticDef;
-inline constexpr int32_t kArticulationTitle = 7036;
+inline constexpr int32_t kArticulationTitle = 7036, kChordSuffixTitle = 7152;
+inline constexpr uint16_t kChordSuffixKind = OtherTag::ChordSuffix;
+// The chord-suffix dialog's zoom range; its grid has zoom + 7 rows and zoom + 5 columns.
+inline constexpr int32_t kChordSuffixZoomMinimum = -4, kChordSuffixZoomMaximum = 5;
+inline constexpr int kChordSuffixRowsAtZoom0 = 7, kChordSuffixColumnsAtZoom0 = 5;
 // The articulation dialog's zoom range; its grid has zoom + 7 rows and zoom + 6 columns.
 inline constexpr int32_t kArticulationZoomMinimum = -5, kArticulationZoomMaximum = 6;
 inline constexpr int kArticulationRowsAtZoom0 = 7, kArticulationColumnsAtZoom0 = 6;
@@ -92,10 +96,24 @@ public:
 };
 
 // The articulation definitions of the document, each cell its main and its second symbol as the definition
-// shows them (a character of its font or a shape); the definitions have no editor here.
+// shows them (a character of its font or a shape); Create and Edit open the articulation designer.
 class ArticSelectDialog : public SelectDialog {
 public:
     ArticSelectDialog(HWND owner, const SelectionDialogItem* item, bool singleSelection);
+    void InitZoomRange() override;
+    void SaveZoom(int32_t zoom) override;
+    int32_t LoadZoom() override;
+    const char* WindowRectKey() override;
+    bool EditItem(SelectionDialogItem& item, bool isNew) override;
+    uint16_t GetItemKind() override;
+    bool DrawItem(int index, const SelectionDialogItem& item, const RECT& cell) override;
+    void GetGridSize(int& rows, int& columns) override;
+};
+
+// The chord suffixes of the document's suffix library, each cell the suffix as chords draw it; no editor here.
+class ChordSelectDialog : public SelectDialog {
+public:
+    ChordSelectDialog(HWND owner, const SelectionDialogItem* item, bool singleSelection);
     void InitZoomRange() override;
     void SaveZoom(int32_t zoom) override;
     int32_t LoadZoom() override;
@@ -112,3 +130,7 @@ bool RunShapeSelectDialog(HWND owner, int32_t titleId, int32_t typeFilter, uint1
 bool RunExecShapeSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection);
 bool RunSmartLineStyleSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection);
 bool RunArticSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection);
+bool RunChordSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection);
+// The chord typing's suffix picker (":0" after a root, or an unknown suffix confirmed): the chord-suffix dialog
+// starting at the suffix; true and the chosen suffix when one was chosen.
+bool PickChordSuffix(HWND owner, int16_t& suffix);

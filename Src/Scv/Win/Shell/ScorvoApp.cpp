@@ -1,6 +1,8 @@
 #include "Scv/Win/Shell/ScorvoApp.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordSpelling.h"
 #include "Scv/Options/AutoSave.h"
 #include "Scv/Options/ProgramOptionPages.h"
+#include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
 #include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
 #include "Scv/VirtualInstrumentHost/VirtInstPluginManager.h"
 #include "Scv/Win/Shell/LaunchWindow.h"
@@ -331,6 +333,7 @@ bool SVScorvoApp::SetUpEngineAndDrawing() {
     RegisterDatabaseRouteSounds();
     RegisterInstrumentCellServices();
     RegisterWorksheetsOptionsPage();
+    SetChordSuffixPicker(PickChordSuffix);
     if (!CheckInstrumentDatabase(nullptr))
         return false;
     ApplySavedSoundmapPriorities();

@@ -1,0 +1,110 @@
+// The articulation select dialog: the document's definitions in the grid, the first shown chosen, and Create and
+// Edit through the articulation designer, each one undo step.
+
+#include "Scv/ScoreDialogs/ArticulationDesigner.h"
+#include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
+
+#include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/VirtualKeys.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Edits/ArticulationChooser.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+class ArticSelectDialogTest : public ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        for (int16_t number : {1, 2}) {
+            ArticDef definition;
+            definition.SetMainChar(0xE4A0 + number);
+            ASSERT_TRUE(definition.Save(number));
+        }
+    }
+    void TearDown() override {
+        WindowCore::SetDialogRobot(nullptr);
+        ScoreTest::TearDown();
+    }
+    // One script per template; any other dialog is cancelled.
+    void Script(std::map<int, std::function<void(HWND)>> scripts) {
+        scripts_ = std::move(scripts);
+        WindowCore::SetDialogRobot([this](HWND window, int templateId) {
+            const auto found = scripts_.find(templateId);
+            if (found == scripts_.end())
+                PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+            else
+                found->second(window);
+        });
+    }
+    static void Command(HWND window, int id) { SendMessageW(window, WM_COMMAND, static_cast<WPARAM>(id), 0); }
+    static void Ok(HWND window) { PostMessageW(window, WM_COMMAND, IDOK, 0); }
+    static int32_t LastCaption() {
+        DocUndoInfo info;
+        return GetUndoStepInfo(GetLastUndoStepNumber(), info) ? info.header.type : 0;
+    }
+
+private:
+    std::map<int, std::function<void(HWND)>> scripts_;
+};
+
+// A document without articulation definitions.
+class ArticSelectEmptyTest : public ArticSelectDialogTest {
+protected:
+    void SetUp() override { ScoreTest::SetUp(); }
+};
+
+constexpr int kGrid = static_cast<int>(SelectItems::kTemplate);
+constexpr int kDesigner = static_cast<int>(ArticulationDesignerDialog::kTemplate);
+
+} // namespace
+
+TEST_F(ArticSelectDialogTest, TheChooserStartsOnTheFirstDefinitionAndAKeyMovesOn) {
+    Script({{kGrid, [](HWND d) { Ok(d); }}});
+    EXPECT_EQ(ChooseArticulation(nullptr), 1);
+    Script({{kGrid, [](HWND d) { SendMessageW(d, WM_KEYDOWN, VK_RIGHT, 0), Ok(d); }}});
+    EXPECT_EQ(ChooseArticulation(nullptr), 2);
+    Script({});
+    EXPECT_EQ(ChooseArticulation(nullptr), 0) << "cancelled";
+}
+
+TEST_F(ArticSelectDialogTest, CreateAndEditRunTheDesignerInOneStepEach) {
+    const uint32_t steps = GetLastUndoStepNumber();
+    Script({{kGrid, [](HWND d) { Command(d, SelectItems::kCreate), Ok(d); }}, {kDesigner, [](HWND d) { Ok(d); }}});
+    uint16_t chosen = 1;
+    ASSERT_TRUE(RunArticSelectDialog(nullptr, chosen, nullptr, true));
+    EXPECT_EQ(chosen, 3) << "the new definition takes the first free number and is the choice";
+    EXPECT_TRUE(ArticDef().Load(3));
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    EXPECT_EQ(LastCaption(), LibraryString::CreateLibraryItemCaption);
+
+    // The designer cancelled: nothing new, no step; the dialog's choice stays.
+    Script({{kGrid, [](HWND d) { Command(d, SelectItems::kCreate), Ok(d); }}});
+    chosen = 2;
+    ASSERT_TRUE(RunArticSelectDialog(nullptr, chosen, nullptr, true));
+    EXPECT_EQ(chosen, 2);
+    EXPECT_FALSE(ArticDef().Load(4));
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+
+    bool edited = false;
+    Script({{kGrid, [](HWND d) { Command(d, SelectItems::kEdit), Ok(d); }}, {kDesigner, [](HWND d) { Ok(d); }}});
+    ASSERT_TRUE(RunArticSelectDialog(nullptr, chosen, &edited, true));
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(chosen, 2);
+}
+
+TEST_F(ArticSelectEmptyTest, WithoutDefinitionsTheDialogStillOpensAndCreateMakesTheFirst) {
+    Script({{kGrid, [](HWND d) { Ok(d); }}});
+    EXPECT_EQ(ChooseArticulation(nullptr), 0) << "nothing to choose";
+    Script({{kGrid, [](HWND d) { Command(d, SelectItems::kCreate), Ok(d); }}, {kDesigner, [](HWND d) { Ok(d); }}});
+    EXPECT_EQ(ChooseArticulation(nullptr), 1);
+    EXPECT_TRUE(ArticDef().Load(1));
+}
