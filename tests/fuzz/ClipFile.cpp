@@ -3,8 +3,9 @@
 // detail belongs to the entry before it; a text-repeat definition's text and enclosure are its own; a shape's lists
 // and a measure's composite-meter records are of their own kinds; a staff style is kept under its own number; a
 // measure's graphic is its own and its picture no longer than the file; a line style is kept under its own number
-// with at most five texts and two end shapes.
-// Input: a byte whose low bit says the other byte order, then the chunk's packets.
+// with at most five texts and two end shapes; a shape expression's description is at most 96 units, a marking
+// category's name at most 130 with at most three font names. Input: a byte whose low bit says the other byte order,
+// then the chunk's packets.
 
 #include "FuzzDocuments.h"
 #include "FuzzSupport.h"
@@ -54,6 +55,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(text.type == ClipPacketType::LineStyleText);
         for (const ShapeGroup& shape : style.endShapes)
             checkShape(shape);
+    }
+    for (const auto& [number, category] : clip.categories)
+        FUZZ_CHECK(category.category.number == number &&
+                   category.category.name.size() <= MARKINGCATEGORYLIB::kMaxName && category.fonts.size() <= 3);
+    for (const ShapeExpressionGroup& expression : clip.shapeDefinitions) {
+        FUZZ_CHECK(expression.definition.description.size() <= SHAPEEXPRLIB::kMaxDescription);
+        if (expression.hasShape)
+            checkShape(expression.shape);
+        for (const OTLIB& incident : expression.playback)
+            FUZZ_CHECK(incident.type == OtherTag::ShapeExprPlayback);
     }
     for (const ArticulationGroup& articulation : clip.articulations) {
         FUZZ_CHECK(!articulation.hasMainShape || !articulation.hasMainFont);

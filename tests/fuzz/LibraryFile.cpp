@@ -1,5 +1,6 @@
 // A library file as a damaged or foreign file may hold it: its header, its chunk and sections of clef definitions,
-// articulations, text expressions, percussion maps, document options and playback channels, in either byte order.
+// articulations, text and shape expressions, text repeats, chord suffixes (also of the older layout), percussion
+// maps, document options and playback channels, in either byte order.
 // Loading ends with 0 or an error; every percussion map it added has notes, the clef table stays whole and every
 // route it stored is one of the program's 128.
 // Input: the file.

@@ -6,6 +6,7 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/File/Records/ExprDefCopies.h"
 #include "Mensor/File/Records/KeyFormatRecords.h"
 #include "Mensor/File/Records/OssiaRecords.h"
 #include "Mensor/File/ScoreFiles/ArticDefLib.h"
@@ -34,6 +35,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
+#include "Mensor/Graf/Dyna/MarkingCategoryLib.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Output/FileReference.h"
 #include "Mensor/Play/MeasureEvents.h"
@@ -99,6 +101,19 @@ private:
     int WriteEntry(const TENTRY& entry);
     int WriteShapes();
     int WriteLyrics();
+    // An expression's definition goes once, before its first assignment, so that another document can take it;
+    // its marking category once before the first definition of the category.
+    int WriteExpressionDefinition(bool shape, int16_t number) {
+        if (!(shape ? shapeDefinitions : definitions).insert(number).second)
+            return 0;
+        const int16_t tag = shape ? OtherTag::ShapeExprDef : OtherTag::TextExprDef;
+        const int16_t category = GetExprDefCategory(tag, static_cast<uint16_t>(number));
+        if (category != 0 && categories.insert(category).second)
+            if (int error = WriteMarkingCategoryPackets(file, category))
+                return error;
+        return shape ? WriteShapeExpressionPackets(file, static_cast<uint16_t>(number))
+                     : WriteTextExpressionPackets(file, static_cast<uint16_t>(number));
+    }
 
     LIBFILE& file;
     ScvRegion region;
@@ -106,6 +121,8 @@ private:
     std::vector<int16_t> detailTags;
     std::set<std::pair<int16_t, int16_t>> lyricBlocks;
     std::set<int16_t> definitions;
+    std::set<int16_t> shapeDefinitions;
+    std::set<int16_t> categories;
     // The chord suffixes (and fretboard groups of chords without one) written, each before its first chord.
     std::set<int16_t> chordSuffixes;
     std::set<int16_t> textRepeats;
@@ -338,11 +355,8 @@ int ClipWriter::WriteMeasureItems(int16_t measure, int32_t offset) {
             continue;
         if (!InSpan(measure, record.GetPosition()))
             continue;
-        // A text expression's definition goes once, before its first assignment, so that another document can
-        // take it.
-        if (!record.IsShape() && definitions.insert(record.dynumber).second)
-            if (int error = WriteTextExpressionPackets(file, static_cast<uint16_t>(record.dynumber)))
-                return error;
+        if (int error = WriteExpressionDefinition(record.IsShape(), record.dynumber))
+            return error;
         RECORDLIB packet = MakeMeasExprAssignLib();
         packet.cmper1 = static_cast<uint16_t>(measure);
         std::memcpy(packet.data.data(), &record, sizeof record);
@@ -546,6 +560,12 @@ int ClipWriter::WriteEntry(const TENTRY& entry) {
                 std::memcpy(&def, detail.data.data(), sizeof def);
                 if (ArticDefExists(def) && articulations.insert(def).second)
                     error = WriteLibraryArticulation(file, def);
+            }
+            if (tag == DetailTag::NoteExpression) {
+                int16_t words[kDetailInciWords];
+                std::memcpy(words, detail.data.data(), sizeof words);
+                const bool text = (static_cast<uint16_t>(words[kNoteExprFlagWord]) & kNoteExprText) != 0;
+                error = WriteExpressionDefinition(!text, words[kNoteExprDefinitionWord]);
             }
             if (error == 0)
                 error = detail.Write(file);

@@ -7,6 +7,7 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/File/Records/ExprDefCopies.h"
 #include "Mensor/File/Records/KeyFormatRecords.h"
 #include "Mensor/File/Records/OssiaRecords.h"
 #include "Mensor/File/Stores/DetailAccess.h"
@@ -17,6 +18,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Stores/TextStore.h"
+#include "Mensor/File/Upgrade/UpgradeExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordLibrary.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
@@ -39,7 +41,9 @@
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/OssiaCreation.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Graf/Dyna/MarkingCategoryLib.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
+#include "Mensor/Graf/Dyna/TextExprDef.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Output/FileReference.h"
 #include "Mensor/Play/MeasureEvents.h"
@@ -64,6 +68,16 @@
 #include <vector>
 
 namespace {
+
+// The definition's category as this document numbers it; its flags stay.
+void MapExprDefCategory(TEXTEXPRLIB& definition, const std::map<int16_t, int16_t>& categories) {
+    // The packet's fields begin with the definition's second word.
+    int16_t& word = definition.fields[kExprDefCategoryWord - 1];
+    const auto found = categories.find(static_cast<int16_t>(static_cast<uint16_t>(word) & ExprCategoryWord::IdMask));
+    if (found != categories.end())
+        word = static_cast<int16_t>((static_cast<uint16_t>(word) & ~ExprCategoryWord::IdMask) |
+                                    (static_cast<uint16_t>(found->second) & ExprCategoryWord::IdMask));
+}
 
 // What a paste takes of the clip, from the edit filter (none: everything).
 class PasteChoice {
@@ -301,6 +315,7 @@ private:
     std::map<int32_t, int32_t> entries;
     std::map<std::pair<int16_t, int16_t>, int16_t> lyrics;
     std::map<int16_t, int16_t> definitions;
+    std::map<int16_t, int16_t> shapeDefinitions;
     std::map<int16_t, int16_t> textRepeats;
     std::map<int16_t, int16_t> articulations;
     std::map<int16_t, int16_t> barShapes;
@@ -332,9 +347,21 @@ bool ClipPlacer::Place() {
     if (staves.empty())
         return false;
     MapLyrics();
-    for (const TextExpressionGroup& group : clip.definitions)
+    // The definitions name this document's copies of their categories, so that they are found equal to its own.
+    std::map<int16_t, int16_t> categories;
+    for (const auto& [number, group] : clip.categories)
+        if (const int16_t stored = StoreMarkingCategory(group))
+            categories[number] = stored;
+    for (TextExpressionGroup group : clip.definitions) {
+        MapExprDefCategory(group.definition, categories);
         if (const uint16_t stored = StoreTextExpression(group))
             definitions[group.definition.number] = static_cast<int16_t>(stored);
+    }
+    for (ShapeExpressionGroup group : clip.shapeDefinitions) {
+        MapExprDefCategory(group.definition, categories);
+        if (const uint16_t stored = StoreShapeExpression(group))
+            shapeDefinitions[group.definition.number] = static_cast<int16_t>(stored);
+    }
     if (choice.ItemChosen(MeasureItem::ChordAssignments))
         for (const ChordSuffixGroup& group : clip.chordSuffixes) {
             int16_t stored = 0;
@@ -679,6 +706,16 @@ void ClipPlacer::PlaceDetail(const RECORDLIB& detail, int32_t entry, int inciden
         if (const auto at = articulations.find(def); at != articulations.end())
             std::memcpy(placed.data.data(), &at->second, sizeof at->second);
     }
+    // A note expression shows this document's copy of its definition.
+    if (detail.type == DetailTag::NoteExpression) {
+        int16_t words[kDetailInciWords];
+        std::memcpy(words, placed.data.data(), sizeof words);
+        const bool text = (static_cast<uint16_t>(words[kNoteExprFlagWord]) & kNoteExprText) != 0;
+        const std::map<int16_t, int16_t>& numbers = text ? definitions : shapeDefinitions;
+        if (const auto at = numbers.find(words[kNoteExprDefinitionWord]); at != numbers.end())
+            words[kNoteExprDefinitionWord] = at->second;
+        std::memcpy(placed.data.data(), words, sizeof words);
+    }
     AppendEntryDetailInci(detail.type, entry, placed.data.data());
 }
 
@@ -717,7 +754,8 @@ void ClipPlacer::PlaceItems(const ClipMeasure& source, int16_t sourceMeasure) {
             std::memcpy(&record, item.data.data(), sizeof record);
             if (record.staffAssign > 0 && (record.staffAssign = DestinationStaff(record.staffAssign)) == 0)
                 continue;
-            if (const auto at = definitions.find(record.dynumber); !record.IsShape() && at != definitions.end())
+            const std::map<int16_t, int16_t>& numbers = record.IsShape() ? shapeDefinitions : definitions;
+            if (const auto at = numbers.find(record.dynumber); at != numbers.end())
                 record.dynumber = at->second;
             const MeasPoint to = ShiftedPoint(sourceMeasure, record.GetPosition());
             record.SetPosition(to.pos);

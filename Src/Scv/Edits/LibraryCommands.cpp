@@ -33,8 +33,10 @@ constexpr KindBox kKindBoxes[] = {{Kinds::kDocumentOptionsBox, LibraryKind::Docu
                                   {Kinds::kClefDefinitionsBox, LibraryKind::ClefDefinitions},
                                   {Kinds::kArticulationsBox, LibraryKind::Articulations},
                                   {Kinds::kTextExpressionsBox, LibraryKind::TextExpressions},
+                                  {Kinds::kShapeExpressionsBox, LibraryKind::ShapeExpressions},
                                   {Kinds::kFretboardStylesBox, LibraryKind::FretboardStyles},
                                   {Kinds::kPlaybackChannelsBox, LibraryKind::PlaybackChannels},
+                                  {Kinds::kTextRepeatsBox, LibraryKind::TextRepeats},
                                   {Kinds::kPercussionMapsBox, LibraryKind::PercussionMaps}};
 
 // The kinds confirmed last, for as long as the program runs.
@@ -69,7 +71,9 @@ constexpr SectionName kSectionNames[] = {{LibraryKind::DocumentOptions, LibraryS
                                          {LibraryKind::ChordSuffixes, LibraryString::ChordSuffixesSectionName},
                                          {LibraryKind::FretboardStyles, LibraryString::FretboardStylesSectionName},
                                          {LibraryKind::PlaybackChannels, LibraryString::PlaybackChannelsSectionName},
-                                         {LibraryKind::TextExpressions, LibraryString::TextExpressionsSectionName}};
+                                         {LibraryKind::TextExpressions, LibraryString::TextExpressionsSectionName},
+                                         {LibraryKind::ShapeExpressions, LibraryString::ShapeExpressionsSectionName},
+                                         {LibraryKind::TextRepeats, LibraryString::TextRepeatsSectionName}};
 
 // While a library loads: the section reached, by its name, or without one.
 void ShowLibrarySectionStatus(int16_t firstPacket) {

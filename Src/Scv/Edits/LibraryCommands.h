@@ -18,8 +18,10 @@ inline constexpr int kChordSuffixesBox = 6;
 inline constexpr int kClefDefinitionsBox = 7;
 inline constexpr int kArticulationsBox = 8;
 inline constexpr int kTextExpressionsBox = 9;
+inline constexpr int kShapeExpressionsBox = 10;
 inline constexpr int kFretboardStylesBox = 11;
 inline constexpr int kPlaybackChannelsBox = 12;
+inline constexpr int kTextRepeatsBox = 13;
 inline constexpr int kPercussionMapsBox = 16;
 // The boxes are read in this order of ids, and the sections written in that order.
 inline constexpr int kFirstBox = 5;

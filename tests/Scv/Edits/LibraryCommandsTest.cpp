@@ -20,6 +20,7 @@
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordSuffixes.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
 #include "Mensor/Play/PlaySpec.h"
@@ -523,6 +524,38 @@ TEST_F(LibraryCommandsTest, FretboardStylesBringTheirFontsAndShapesOnce) {
     EXPECT_EQ(read.fretNumFontSize, 11);
     EXPECT_NE(read.barreShapeID, 4) << "shape 4 of this document is another";
     EXPECT_EQ(ShapeContent(read.barreShapeID), 66);
+    EXPECT_TRUE(ui->messages.empty());
+}
+
+TEST_F(LibraryCommandsTest, TextRepeatsComeWithTheirFontAndTextOnce) {
+    ASSERT_TRUE(CreateFontName(30, "Jump Face"));
+    TextRepeatDef coda;
+    coda.font = 30, coda.size = 14;
+    ASSERT_TRUE(coda.Save(1));
+    ASSERT_TRUE(TextRepeatDef::SaveText(1, ScvUString(u"D.S. al Coda")));
+    SaveAs("repeats.lib", {Kinds::kTextRepeatsBox});
+
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    ASSERT_TRUE(CreateFontName(30, "Other Face"));
+    TextRepeatDef fine;
+    ASSERT_TRUE(fine.Save(1));
+    ASSERT_TRUE(TextRepeatDef::SaveText(1, ScvUString(u"Fine")));
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        LoadFrom("repeats.lib");
+        EXPECT_TRUE(TextRepeatDef::Exists(2));
+        EXPECT_FALSE(TextRepeatDef::Exists(3)) << "the second load found the definition";
+    }
+    ScvUString text;
+    ASSERT_TRUE(TextRepeatDef::LoadText(2, text));
+    EXPECT_EQ(std::u16string(text.GetText()), u"D.S. al Coda");
+    TextRepeatDef loaded;
+    ASSERT_TRUE(loaded.Load(2));
+    EXPECT_EQ(loaded.size, 14);
+    char name[64] = {};
+    ASSERT_TRUE(FontNumToName(loaded.font, name, sizeof name));
+    EXPECT_STREQ(name, "Jump Face");
     EXPECT_TRUE(ui->messages.empty());
 }
 

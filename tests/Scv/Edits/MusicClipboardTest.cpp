@@ -9,6 +9,7 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Fonts/FontNames.h"
 #include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/File/Records/ExecShapes.h"
 #include "Mensor/File/Records/ExprDefCopies.h"
 #include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Records/ShapeRecords.h"
@@ -21,6 +22,8 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/File/Upgrade/UpgradeExpressions.h"
+#include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
@@ -38,6 +41,8 @@
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
 #include "Mensor/Graf/Drvr/Notation/OssiaCreation.h"
+#include "Mensor/Graf/Dyna/MarkingCategory.h"
+#include "Mensor/Graf/Dyna/ShapeExpression.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Output/FileReference.h"
@@ -883,6 +888,177 @@ TEST_F(MusicClipboardTest, ArticulationsBringTheirDefinitionsFontsAndShapesOnceI
     UndoStep();
     UndoStep();
     EXPECT_EQ(ScoreBuilder::Dump(), before);
+}
+
+// The shape expression of a measure, as the first shape assignment there.
+ScoreExpressionRecord ShapeExpressionOf(int16_t measure) {
+    ScoreExpressionRecord record;
+    for (int i = 0; LoadMeasureExpression(measure, i, record); ++i)
+        if (record.IsShape())
+            return record;
+    return {};
+}
+
+TEST_F(MusicClipboardTest, AShapeExpressionBringsItsDefinitionAndShapeOnceIntoAnotherDocument) {
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        PutShape(1, 7);
+        ShapeExprDef wedge;
+        wedge.shapedef = 1;
+        wedge.horzOffset = 12;
+        wedge.Save(1);
+        ASSERT_TRUE(ShapeExprDef::SaveDescription(1, ScvUString(u"wedge")));
+        MeasureExpressionSpec spec;
+        spec.definition = 1;
+        spec.shape = true;
+        spec.position = 2 * QUARTER;
+        ASSERT_GE(AssignMeasureExpression(spec), 0);
+        // The same two on the first two notes.
+        TGRAF graph = LoadedLayer(kStaff, 1, 0);
+        const int16_t onNotes[2][kDetailInciWords] = {{definition, 0, 0, 0, static_cast<int16_t>(kNoteExprText)},
+                                                      {1, 0, 0, 0, 0}};
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_GE(AppendEntryDetailInci(DetailTag::NoteExpression, graph.entries[i].entnum, onNotes[i]), 0);
+            graph.entries[i].xef |= ExtraFlag::Details1059;
+        }
+        graph.SaveFrame(kStaff, 1, 0, nullptr, TGRAF::kCheckTies, false, false, 1);
+    }
+    CopyMeasures(1, 1);
+    OpenOtherScore(4, [] {
+        PutShape(1, 50);
+        ShapeExprDef own;
+        own.shapedef = 1;
+        own.Save(1);
+        ASSERT_EQ(AddTextExpression(u"pp"), 1);
+    });
+    const std::string before = ScoreBuilder::Dump();
+    PasteAt(2);
+    const ScoreExpressionRecord pasted = ShapeExpressionOf(2);
+    ASSERT_TRUE(pasted.IsShape());
+    EXPECT_EQ(pasted.GetPosition(), 2 * QUARTER);
+    ASSERT_NE(pasted.dynumber, 1) << "shape expression 1 of this document is another";
+    const ShapeExprDef arrived(pasted.dynumber);
+    EXPECT_EQ(arrived.horzOffset, 12);
+    ASSERT_NE(arrived.shapedef, 1) << "shape 1 of this document is another";
+    EXPECT_EQ(ShapeContent(arrived.shapedef), 7);
+    EXPECT_EQ(ShapeContent(1), 50);
+    ScvUString description;
+    ASSERT_TRUE(ShapeExprDef::LoadDescription(pasted.dynumber, description));
+    EXPECT_EQ(std::u16string(description.GetText()), u"wedge");
+    // The notes' expressions name this document's copies: the pasted "mf" and the wedge.
+    ScoreExpressionRecord mf;
+    ASSERT_TRUE(LoadMeasureExpression(2, 0, mf));
+    ASSERT_FALSE(mf.IsShape());
+    EXPECT_NE(mf.dynumber, 1);
+    const TGRAF notes = LoadedLayer(kStaff, 2, 0);
+    for (const auto& [i, expected] : {std::pair{0, mf.dynumber}, std::pair{1, pasted.dynumber}}) {
+        int16_t words[kDetailInciWords] = {};
+        ASSERT_TRUE(LoadEntryDetailInci(DetailTag::NoteExpression, notes.GetEntry(i)->entnum, 0, words));
+        EXPECT_EQ(words[kNoteExprDefinitionWord], expected) << "note " << i;
+    }
+
+    // A second paste finds the definition and its shape.
+    const uint16_t next = NextFreeExprDef(OtherTag::ShapeExprDef);
+    PasteAt(3);
+    EXPECT_EQ(ShapeExpressionOf(3).dynumber, pasted.dynumber);
+    EXPECT_EQ(NextFreeExprDef(OtherTag::ShapeExprDef), next);
+    EXPECT_EQ(CountShapes(), 2);
+    UndoStep();
+    UndoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+}
+
+// A user's category "Cues" whose text font is the named one; its number.
+int16_t AddCuesCategory(int16_t font) {
+    MarkingCategory cues;
+    cues.SetName(ScvUString(u"Cues"));
+    cues.SetCategoryType(CategoryType::ExpressiveText);
+    cues.SetTextFont(MENSORFONT{font, 14, 0});
+    return cues.Save(0);
+}
+
+TEST_F(MusicClipboardTest, AnExpressionBringsItsMarkingCategoryOnceIntoAnotherDocument) {
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        ASSERT_TRUE(CreateFontName(30, "Cue Face"));
+        const int16_t cues = AddCuesCategory(30);
+        ASSERT_GT(cues, 0);
+        SetExprDefCategory(OtherTag::TextExprDef, static_cast<uint16_t>(definition), cues);
+    }
+    CopyMeasures(1, 1);
+    int16_t otherCategory = 0;
+    OpenOtherScore(4, [&] {
+        MarkingCategory other;
+        other.SetName(ScvUString(u"Other"));
+        otherCategory = other.Save(0);
+    });
+    PasteAt(2);
+    ScoreExpressionRecord pasted;
+    ASSERT_TRUE(LoadMeasureExpression(2, 0, pasted));
+    const int16_t category = GetExprDefCategory(OtherTag::TextExprDef, static_cast<uint16_t>(pasted.dynumber));
+    ASSERT_NE(category, otherCategory) << "that number of this document is another category";
+    MarkingCategory arrived;
+    ASSERT_TRUE(arrived.Load(category));
+    EXPECT_EQ(std::u16string(arrived.GetName().GetText()), u"Cues");
+    EXPECT_EQ(arrived.GetTextFont().font, FindFontNumber("Cue Face", 1)) << "the font came by its name";
+    EXPECT_EQ(arrived.GetTextFont().size, 14);
+
+    // A second paste finds the category and the definition.
+    const int categories = MarkingCategory::GetCount();
+    PasteAt(3);
+    ScoreExpressionRecord again;
+    ASSERT_TRUE(LoadMeasureExpression(3, 0, again));
+    EXPECT_EQ(again.dynumber, pasted.dynumber);
+    EXPECT_EQ(MarkingCategory::GetCount(), categories);
+}
+
+int CountExecShapes() {
+    int count = 0;
+    for (uint16_t n = 0; NextExecShapeNumber(n);)
+        ++count;
+    return count;
+}
+
+TEST_F(MusicClipboardTest, AnExpressionThatPlaysAnExecutableShapeBringsItOnceIntoAnotherDocument) {
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        PutShape(1, 7);
+        EXECSHAPEREC swell = EXECSHAPEREC::NewDefinition();
+        swell.shapeID = 1;
+        swell.repeatCount = 3;
+        ASSERT_TRUE(SaveExecShapeRec(swell, 1));
+        int16_t w[kExprDefWords];
+        LoadOtherWords(OtherTag::TextExprDef, static_cast<uint16_t>(definition), w, kExprDefWords);
+        w[kExprDefFlagWord] = static_cast<int16_t>(static_cast<uint16_t>(w[kExprDefFlagWord]) | kExprDefExecutesShape);
+        w[kExprDefValueWord] = 1;
+        SaveOtherWords(OtherTag::TextExprDef, static_cast<uint16_t>(definition), w, kExprDefWords);
+    }
+    CopyMeasures(1, 1);
+    OpenOtherScore(4, [] {
+        PutShape(1, 50);
+        EXECSHAPEREC own = EXECSHAPEREC::NewDefinition();
+        own.shapeID = 1;
+        ASSERT_TRUE(SaveExecShapeRec(own, 1));
+    });
+    PasteAt(2);
+    ScoreExpressionRecord pasted;
+    ASSERT_TRUE(LoadMeasureExpression(2, 0, pasted));
+    int16_t w[kExprDefWords];
+    LoadOtherWords(OtherTag::TextExprDef, static_cast<uint16_t>(pasted.dynumber), w, kExprDefWords);
+    ASSERT_NE(static_cast<uint16_t>(w[kExprDefFlagWord]) & kExprDefExecutesShape, 0);
+    ASSERT_NE(w[kExprDefValueWord], 1) << "executable shape 1 of this document is another";
+    EXECSHAPEREC arrived;
+    ASSERT_TRUE(LoadExecShapeRec(arrived, static_cast<uint16_t>(w[kExprDefValueWord])));
+    EXPECT_EQ(arrived.repeatCount, 3);
+    EXPECT_EQ(ShapeContent(arrived.shapeID), 7);
+
+    // A second paste finds the definition with its executable shape.
+    PasteAt(3);
+    ScoreExpressionRecord again;
+    ASSERT_TRUE(LoadMeasureExpression(3, 0, again));
+    EXPECT_EQ(again.dynumber, pasted.dynumber);
+    EXPECT_EQ(CountExecShapes(), 2);
+    EXPECT_EQ(CountShapes(), 2);
 }
 
 // The staff keeps key and time signatures of its own.

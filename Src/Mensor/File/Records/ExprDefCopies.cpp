@@ -13,9 +13,9 @@
 namespace {
 
 constexpr uint16_t kLastExprDef = 0x7FFF;
-constexpr int kDefFlagWord = 5;
-constexpr int kExecShapeWord = 2;
-constexpr uint16_t kExecutesShape = 0x2000;
+constexpr int kDefFlagWord = kExprDefFlagWord;
+constexpr int kExecShapeWord = kExprDefValueWord;
+constexpr uint16_t kExecutesShape = kExprDefExecutesShape;
 constexpr int16_t kNameIncident = 3;
 constexpr uint16_t kCategoryNumber = 0x3FFF;
 // Measure assignments: the flag word of the first incident tells a shape definition's.
@@ -62,6 +62,13 @@ uint16_t CopyExprDef(int16_t tag, int16_t playbackTag, uint16_t number, uint16_t
     return copy;
 }
 
+// Two executable shapes of the definitions' value words say the same.
+bool ExecShapesOfEqual(int16_t a, int16_t b) {
+    EXECSHAPEREC ea, eb;
+    return a == b || (LoadExecShapeRec(ea, static_cast<uint16_t>(a)) &&
+                      LoadExecShapeRec(eb, static_cast<uint16_t>(b)) && ExecShapesEqual(ea, eb));
+}
+
 // Two text definitions say the same: their records apart from the text block and executable shape they name, and
 // what those hold.
 bool TextExprDefsEqual(uint16_t a, uint16_t b) {
@@ -79,19 +86,22 @@ bool TextExprDefsEqual(uint16_t a, uint16_t b) {
     if ((blockA == 0) != (blockB == 0) ||
         (blockA != 0 && !TextBlocksEqual(static_cast<uint16_t>(blockA), static_cast<uint16_t>(blockB))))
         return false;
-    if (exec && shapeA != shapeB) {
-        EXECSHAPEREC ea, eb;
-        if (!LoadExecShapeRec(ea, static_cast<uint16_t>(shapeA)) ||
-            !LoadExecShapeRec(eb, static_cast<uint16_t>(shapeB)) || !ExecShapesEqual(ea, eb))
-            return false;
-    }
+    if (exec && !ExecShapesOfEqual(shapeA, shapeB))
+        return false;
     return LoadIncidents(OtherTag::TextExprPlayback, a) == LoadIncidents(OtherTag::TextExprPlayback, b) &&
            LoadIncidents(OtherTag::TextExprEnclosure, a) == LoadIncidents(OtherTag::TextExprEnclosure, b);
 }
 
+// Two shape definitions say the same: their records apart from the executable shape they name, and what it holds.
 bool ShapeExprDefsEqual(uint16_t a, uint16_t b) {
-    const Incidents x = LoadIncidents(OtherTag::ShapeExprDef, a);
-    return !x.empty() && x == LoadIncidents(OtherTag::ShapeExprDef, b) &&
+    Incidents x = LoadIncidents(OtherTag::ShapeExprDef, a), y = LoadIncidents(OtherTag::ShapeExprDef, b);
+    if (x.empty() || y.empty())
+        return false;
+    const bool exec = ExecutesShape(x[0].data()) && ExecutesShape(y[0].data());
+    const int16_t shapeA = x[0][kExecShapeWord], shapeB = y[0][kExecShapeWord];
+    if (exec)
+        x[0][kExecShapeWord] = y[0][kExecShapeWord] = 0;
+    return x == y && (!exec || ExecShapesOfEqual(shapeA, shapeB)) &&
            LoadIncidents(OtherTag::ShapeExprPlayback, a) == LoadIncidents(OtherTag::ShapeExprPlayback, b);
 }
 
@@ -179,8 +189,19 @@ uint16_t FindEqualTextExprDef(uint16_t number) {
     return 0;
 }
 
+uint16_t FindEqualShapeExprDef(uint16_t number) {
+    for (uint16_t other : OtherCmpersOf(OtherTag::ShapeExprDef))
+        if (other != number && ShapeExprDefsEqual(other, number))
+            return other;
+    return 0;
+}
+
 void DeleteTextExprDefinition(uint16_t number) {
     DeleteTextExprDef(number);
+}
+
+void DeleteShapeExprDefinition(uint16_t number) {
+    DeleteShapeExprDef(number);
 }
 
 void RepointNoteTextExpressions(uint16_t from, uint16_t to) {
@@ -197,6 +218,12 @@ bool IsTextExprDefUsedByMeasure(uint16_t number) {
 
 bool IsShapeExprDefUsedByMeasure(uint16_t number) {
     return IsExprDefUsedByMeasure(true, number);
+}
+
+int16_t GetExprDefCategory(int16_t tag, uint16_t number) {
+    int16_t w[kExprDefWords] = {};
+    LoadOtherWords(tag, number, w, kExprDefWords);
+    return static_cast<int16_t>(static_cast<uint16_t>(w[kExprDefCategoryWord]) & kCategoryNumber);
 }
 
 void SetExprDefCategory(int16_t tag, uint16_t number, int16_t category) {

@@ -12,6 +12,11 @@ constexpr int kNoteExprOffsetWord = 1;
 constexpr int kNoteExprFlagWord = 4;
 // Flag word: a text definition's (clear: a shape definition's).
 constexpr uint16_t kNoteExprText = 0x8000;
+// The definition words of the flags and the playback value; a definition whose flags have this bit executes the
+// shape its value names.
+constexpr int kExprDefFlagWord = 5;
+constexpr int kExprDefValueWord = 2;
+constexpr uint16_t kExprDefExecutesShape = 0x2000;
 // The definition words of the note group's alignment and the category word.
 constexpr int kExprDefNoteAlignWord = 14;
 
@@ -29,8 +34,13 @@ void MergeDuplicateShapeExprDefs(uint16_t first);
 // The first other text definition equal to the definition (its records, its text block and text, its executable
 // shape and playback); 0 when there is none.
 uint16_t FindEqualTextExprDef(uint16_t number);
+// The first other shape definition equal to the definition (its records, the shape it names and its playback); 0
+// when there is none.
+uint16_t FindEqualShapeExprDef(uint16_t number);
 // The definition deleted with its text block and text, its executable shape, playback and enclosure records.
 void DeleteTextExprDefinition(uint16_t number);
+// The shape definition deleted with its playback record (its shape stays).
+void DeleteShapeExprDefinition(uint16_t number);
 // Every text (shape) note expression of the score naming `from` names `to`.
 void RepointNoteTextExpressions(uint16_t from, uint16_t to);
 void RepointNoteShapeExpressions(uint16_t from, uint16_t to);
@@ -39,5 +49,6 @@ bool IsTextExprDefUsedByMeasure(uint16_t number);
 bool IsShapeExprDefUsedByMeasure(uint16_t number);
 // The category number (low 14 bits of word 13) of the definition; its flags stay.
 void SetExprDefCategory(int16_t tag, uint16_t number, int16_t category);
+int16_t GetExprDefCategory(int16_t tag, uint16_t number);
 // The name of a text definition, from incident 3 on, as 8-bit text.
 void SetTextExprDefName(uint16_t number, const char* name);

@@ -103,6 +103,21 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
             current = true;
             continue;
         }
+        if (type == OtherTag::MarkingCategory) {
+            MarkingCategoryGroup group;
+            if (int error = ReadMarkingCategoryGroup(file, group))
+                return error;
+            clip.categories[group.category.number] = group;
+            current = true;
+            continue;
+        }
+        if (type == OtherTag::ShapeExprDef) {
+            clip.shapeDefinitions.emplace_back();
+            if (int error = ReadShapeExpressionGroup(file, clip.shapeDefinitions.back()))
+                return error;
+            current = true;
+            continue;
+        }
         if (CurrentAs<ChordSuffixLib>(file)) {
             // The suffix (or group) of the chord before it.
             clip.chordSuffixes.emplace_back();

@@ -69,6 +69,9 @@ struct ClipContents {
     // The line styles of the copied smart shapes, by their number in the clip.
     std::map<int16_t, LineStyleGroup> lineStyles;
     std::vector<TextExpressionGroup> definitions;
+    std::vector<ShapeExpressionGroup> shapeDefinitions;
+    // The marking categories of the definitions, by their number in the clip.
+    std::map<int16_t, MarkingCategoryGroup> categories;
     std::vector<TextRepeatGroup> textRepeats;
     std::vector<ArticulationGroup> articulations;
     // The shapes barlines of the measures are drawn with, by their number in the clip.

@@ -445,6 +445,12 @@ std::unique_ptr<LIBPACKET> MakeRecordPacket(int16_t tag) {
         return std::make_unique<MEASGRAPHICASSIGNLIB>();
     if (tag == OtherTag::TextExprDef)
         return std::make_unique<TEXTEXPRLIB>();
+    if (tag == OtherTag::ShapeExprDef)
+        return std::make_unique<SHAPEEXPRLIB>();
+    if (tag == OtherTag::MarkingCategory)
+        return std::make_unique<MARKINGCATEGORYLIB>();
+    if (tag == OtherTag::ExecShape)
+        return std::make_unique<EXECSHAPELIB>();
     if (tag == OtherTag::TextBlock)
         return std::make_unique<TEXTBLOCKLIB>();
     if (tag == OtherTag::StaffStyle)

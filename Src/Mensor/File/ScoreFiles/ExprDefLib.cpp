@@ -1,14 +1,17 @@
 #include "Mensor/File/ScoreFiles/ExprDefLib.h"
 
+#include "Mensor/File/Records/ExecShapes.h"
 #include "Mensor/File/Records/ExprDefCopies.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/File/Upgrade/UpgradeExpressions.h"
 #include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
+#include "Mensor/File/Upgrade/UpgradeTextBlocks.h"
 #include "Mensor/Util/MensorErrors.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -28,11 +31,10 @@ int ReadUnitCount(LIBFILE& file, int16_t& length) {
     return length < 0 ? MensorError::LibraryUnreadable : 0;
 }
 
-} // namespace
-
-TEXTEXPRLIB::TEXTEXPRLIB() : LIBPACKET(OtherTag::TextExprDef, LibPacketForm::OwnLayout) {}
-
-int TEXTEXPRLIB::Read(LIBFILE& file) {
+// The body the definitions' and categories' packets share: a number, words of fields, then a count of UTF-16 units
+// and the units; a longer text than the packet holds is a damaged file.
+template <size_t N>
+int ReadNumberedText(LIBFILE& file, int16_t& number, int16_t (&fields)[N], std::u16string& text, size_t maxUnits) {
     int16_t length = 0;
     int error = file.file.Read(&number, sizeof number);
     if (error == 0)
@@ -41,19 +43,19 @@ int TEXTEXPRLIB::Read(LIBFILE& file) {
         error = ReadUnitCount(file, length);
     if (error != 0)
         return error;
-    description.assign(static_cast<size_t>(length), u'\0');
-    if (length > 0 && (error = file.file.Read(description.data(), length * 2)) != 0)
-        return error;
-    if (file.Swapped())
-        ByteSwap();
-    return 0;
+    if (static_cast<size_t>(length) > maxUnits)
+        return MensorError::LibraryUnreadable;
+    text.assign(static_cast<size_t>(length), u'\0');
+    return length > 0 ? file.file.Read(text.data(), length * 2) : 0;
 }
 
-int TEXTEXPRLIB::Write(LIBFILE& file) {
-    if (description.size() > 0x7FFF)
+template <size_t N>
+int WriteNumberedText(LIBFILE& file, LIBPACKET& packet, int16_t number, const int16_t (&fields)[N],
+                      const std::u16string& text, size_t maxUnits) {
+    if (text.size() > maxUnits)
         return MensorError::CannotWrite;
-    const auto length = static_cast<int16_t>(description.size());
-    int error = LIBPACKET::Write(file);
+    const auto length = static_cast<int16_t>(text.size());
+    int error = packet.LIBPACKET::Write(file);
     if (error == 0)
         error = WriteField(file, number);
     if (error == 0)
@@ -61,16 +63,106 @@ int TEXTEXPRLIB::Write(LIBFILE& file) {
     if (error == 0)
         error = WriteField(file, length);
     if (error == 0 && length > 0)
-        error = file.file.Write(description.data(), length * 2);
+        error = file.file.Write(text.data(), length * 2);
     return error;
 }
 
-void TEXTEXPRLIB::ByteSwap() {
+template <size_t N> void SwapNumberedText(int16_t& number, int16_t (&fields)[N], std::u16string& text) {
     SwapBytes16(number);
     for (int16_t& field : fields)
         SwapBytes16(field);
-    for (char16_t& unit : description)
+    for (char16_t& unit : text)
         unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
+}
+
+constexpr size_t kMaxUnits = 0x7FFF;
+
+} // namespace
+
+TEXTEXPRLIB::TEXTEXPRLIB() : TEXTEXPRLIB(OtherTag::TextExprDef) {}
+
+TEXTEXPRLIB::TEXTEXPRLIB(int16_t type) : LIBPACKET(type, LibPacketForm::OwnLayout) {}
+
+SHAPEEXPRLIB::SHAPEEXPRLIB() : TEXTEXPRLIB(OtherTag::ShapeExprDef) {}
+
+int SHAPEEXPRLIB::Read(LIBFILE& file) {
+    const int error = TEXTEXPRLIB::Read(file);
+    return error == 0 && description.size() > kMaxDescription ? MensorError::LibraryUnreadable : error;
+}
+
+int TEXTEXPRLIB::Read(LIBFILE& file) {
+    const int error = ReadNumberedText(file, number, fields, description, kMaxUnits);
+    if (error == 0 && file.Swapped())
+        ByteSwap();
+    return error;
+}
+
+int TEXTEXPRLIB::Write(LIBFILE& file) {
+    return WriteNumberedText(file, *this, number, fields, description, kMaxUnits);
+}
+
+void TEXTEXPRLIB::ByteSwap() {
+    SwapNumberedText(number, fields, description);
+}
+
+MARKINGCATEGORYLIB::MARKINGCATEGORYLIB() : LIBPACKET(OtherTag::MarkingCategory, LibPacketForm::OwnLayout) {}
+
+int MARKINGCATEGORYLIB::Read(LIBFILE& file) {
+    const int error = ReadNumberedText(file, number, fields, name, kMaxName);
+    if (error == 0 && file.Swapped())
+        ByteSwap();
+    return error;
+}
+
+int MARKINGCATEGORYLIB::Write(LIBFILE& file) {
+    return WriteNumberedText(file, *this, number, fields, name, kMaxName);
+}
+
+void MARKINGCATEGORYLIB::ByteSwap() {
+    SwapNumberedText(number, fields, name);
+}
+
+int ReadMarkingCategoryGroup(LIBFILE& file, MarkingCategoryGroup& group) {
+    const auto* packet = dynamic_cast<const MARKINGCATEGORYLIB*>(file.current.get());
+    if (!packet)
+        return MensorError::LibraryUnreadable;
+    group.category = *packet;
+    int error = ReadNextPacket(file);
+    // A font name for each of its fonts at most.
+    while (error == 0 && group.fonts.size() < std::size(MARKINGCATEGORYLIB::kFontFields))
+        if (const auto* font = dynamic_cast<const FONTNAMELIB*>(file.current.get())) {
+            group.fonts.push_back(*font);
+            error = ReadNextPacket(file);
+        } else {
+            break;
+        }
+    return error;
+}
+
+EXECSHAPELIB::EXECSHAPELIB() : LIBPACKET(OtherTag::ExecShape, LibPacketForm::OwnLayout) {}
+
+int EXECSHAPELIB::Read(LIBFILE& file) {
+    int error = file.file.Read(&number, sizeof number);
+    if (error == 0)
+        error = file.file.Read(words, sizeof words);
+    if (error == 0 && file.Swapped())
+        ByteSwap();
+    return error;
+}
+
+int EXECSHAPELIB::Write(LIBFILE& file) {
+    int error = LIBPACKET::Write(file);
+    if (error == 0)
+        error = WriteField(file, number);
+    if (error == 0)
+        error = file.file.Write(words, sizeof words);
+    return error;
+}
+
+void EXECSHAPELIB::ByteSwap() {
+    SwapBytes16(number);
+    for (int16_t& word : words)
+        SwapBytes16(word);
 }
 
 TEXTBLOCKLIB::TEXTBLOCKLIB() : LIBPACKET(OtherTag::TextBlock, LibPacketForm::OwnLayout) {}
@@ -147,25 +239,109 @@ uint16_t StoreTextBlock(const TEXTBLOCKLIB& packet) {
     return block;
 }
 
-int WriteTextExpressionPackets(LIBFILE& file, uint16_t number) {
+namespace {
+
+// The definition of either kind as its packet; its first field (the text block or the shape, which travel after
+// it) in first. False when it does not exist.
+bool LoadExprDefPacket(int16_t tag, uint16_t number, TEXTEXPRLIB& definition, int16_t& first) {
     int16_t w[kExprDefWords] = {};
-    if (!OtherInciExists(OtherTag::TextExprDef, number, 0))
-        return 0;
-    LoadOtherWords(OtherTag::TextExprDef, number, w, kExprDefWords);
-    TEXTEXPRLIB definition;
+    if (!OtherInciExists(tag, number, 0))
+        return false;
+    LoadOtherWords(tag, number, w, kExprDefWords);
     definition.number = static_cast<int16_t>(number);
+    first = w[0];
     std::memcpy(definition.fields, w + 1, sizeof definition.fields);
     // The description: UTF-16 units in the incidents after the definition's, as stored.
-    const int incidents = CountOtherIncis(OtherTag::TextExprDef, number);
+    const int incidents = CountOtherIncis(tag, number);
     for (int16_t k = kDescriptionIncident; k < incidents; ++k) {
         char16_t units[kOtherInciWords] = {};
-        if (LoadOtherInci(OtherTag::TextExprDef, number, k, units))
+        if (LoadOtherInci(tag, number, k, units))
             definition.description.append(units, kOtherInciWords);
     }
+    return true;
+}
+
+// The definition stored under number with its first field and its description; false when it could not be.
+bool SaveExprDefPacket(int16_t tag, uint16_t number, const TEXTEXPRLIB& definition, int16_t first) {
+    int16_t w[kExprDefWords] = {};
+    w[0] = first;
+    std::memcpy(w + 1, definition.fields, sizeof definition.fields);
+    SaveOtherWords(tag, number, w, kExprDefWords);
+    std::u16string description = definition.description;
+    description.resize((description.size() + kOtherInciWords - 1) / kOtherInciWords * kOtherInciWords, u'\0');
+    for (size_t at = 0; at < description.size(); at += kOtherInciWords)
+        if (AppendOtherInci(tag, number, description.data() + at) < 0)
+            return false;
+    return true;
+}
+
+// The executable shape the definition plays, when it plays one: its record, its shape and its samples.
+int WriteExecShapePackets(LIBFILE& file, const TEXTEXPRLIB& definition) {
+    const auto flags = static_cast<uint16_t>(definition.fields[kExprDefFlagWord - 1]);
+    const auto number = static_cast<uint16_t>(definition.fields[kExprDefValueWord - 1]);
+    EXECSHAPEREC record;
+    if ((flags & kExprDefExecutesShape) == 0 || number == 0 || !LoadExecShapeRec(record, number))
+        return 0;
+    EXECSHAPELIB packet;
+    packet.number = static_cast<int16_t>(number);
+    std::memcpy(packet.words, &record, sizeof packet.words);
+    int error = packet.Write(file);
+    if (error == 0)
+        error = WriteShapePackets(file, record.shapeID);
+    if (error == 0 && (record.flag & EXECSHAPEREC::kHasSampleList))
+        error = WriteOtherRun(file, OtherTag::SampleList, number);
+    return error;
+}
+
+// With an executable shape's packet current: it, its shape and its samples read; otherwise nothing is read.
+int ReadExecShapeGroup(LIBFILE& file, bool& has, ExecShapeGroup& group) {
+    const auto* packet = dynamic_cast<const EXECSHAPELIB*>(file.current.get());
+    if (!packet)
+        return 0;
+    has = true;
+    group.record = *packet;
+    int error = ReadNextPacket(file);
+    if (error == 0 && CurrentPacketTag(file) == OtherTag::Shape) {
+        group.hasShape = true;
+        error = ReadShapeGroup(file, group.shape);
+    }
+    if (error == 0)
+        error = ReadOtherRun(file, OtherTag::SampleList, group.samples);
+    return error;
+}
+
+// The executable shape stored under a new number with its shape (an equal one of the document, or a new one) and
+// its samples; the definition plays it. False when it could not be stored.
+bool StoreExecShape(const ExecShapeGroup& group, TEXTEXPRLIB& definition) {
+    EXECSHAPEREC record;
+    std::memcpy(&record, group.record.words, sizeof record);
+    const uint16_t number = GetFreeExecShapeNumber();
+    const uint16_t shape = group.hasShape ? StoreShapeGroup(group.shape) : 0;
+    if (number == 0 || (group.hasShape && shape == 0))
+        return false;
+    record.shapeID = static_cast<int16_t>(shape);
+    if (!SaveExecShapeRec(record, number) || !StoreOtherRun(OtherTag::SampleList, number, group.samples)) {
+        DeleteExecShapeRec(number);
+        DeleteOtherRecords(OtherTag::SampleList, number);
+        return false;
+    }
+    definition.fields[kExprDefValueWord - 1] = static_cast<int16_t>(number);
+    return true;
+}
+
+} // namespace
+
+int WriteTextExpressionPackets(LIBFILE& file, uint16_t number) {
+    TEXTEXPRLIB definition;
+    int16_t block = 0;
+    if (!LoadExprDefPacket(OtherTag::TextExprDef, number, definition, block))
+        return 0;
     int error = definition.Write(file);
-    const auto blockNumber = static_cast<uint16_t>(w[0]);
+    const auto blockNumber = static_cast<uint16_t>(block);
     if (error == 0 && blockNumber != 0)
         error = WriteTextBlockPacket(file, blockNumber);
+    if (error == 0)
+        error = WriteExecShapePackets(file, definition);
     // Whatever enclosure and playback records the definition keeps go with it, so that an equal definition in
     // the receiving document is recognised as equal.
     if (error == 0)
@@ -173,6 +349,71 @@ int WriteTextExpressionPackets(LIBFILE& file, uint16_t number) {
     if (error == 0)
         error = WriteOtherRun(file, OtherTag::TextExprPlayback, number);
     return error;
+}
+
+int WriteShapeExpressionPackets(LIBFILE& file, uint16_t number) {
+    SHAPEEXPRLIB definition;
+    int16_t shape = 0;
+    if (!LoadExprDefPacket(OtherTag::ShapeExprDef, number, definition, shape))
+        return 0;
+    if (definition.description.size() > SHAPEEXPRLIB::kMaxDescription)
+        definition.description.resize(SHAPEEXPRLIB::kMaxDescription);
+    int error = definition.Write(file);
+    if (error == 0)
+        error = WriteShapePackets(file, shape);
+    if (error == 0)
+        error = WriteExecShapePackets(file, definition);
+    if (error == 0)
+        error = WriteOtherRun(file, OtherTag::ShapeExprPlayback, number);
+    return error;
+}
+
+int ReadShapeExpressionGroup(LIBFILE& file, ShapeExpressionGroup& group) {
+    const auto* packet = dynamic_cast<const SHAPEEXPRLIB*>(file.current.get());
+    if (!packet)
+        return MensorError::LibraryUnreadable;
+    group.definition = *packet;
+    int error = ReadNextPacket(file);
+    if (error == 0 && CurrentPacketTag(file) == OtherTag::Shape) {
+        group.hasShape = true;
+        error = ReadShapeGroup(file, group.shape);
+    }
+    if (error == 0)
+        error = ReadExecShapeGroup(file, group.hasExecShape, group.execShape);
+    if (error == 0)
+        error = ReadOtherRun(file, OtherTag::ShapeExprPlayback, group.playback);
+    return error;
+}
+
+uint16_t StoreShapeExpression(const ShapeExpressionGroup& group) {
+    const uint16_t number = NextFreeExprDef(OtherTag::ShapeExprDef);
+    if (number == 0)
+        return 0;
+    const uint16_t shape = group.hasShape ? StoreShapeGroup(group.shape) : 0;
+    if (group.hasShape && shape == 0)
+        return 0;
+    SHAPEEXPRLIB definition = group.definition;
+    if (group.hasExecShape && !StoreExecShape(group.execShape, definition))
+        return 0;
+    // An equal definition of the document keeps its own executable shape: the new one goes with the new definition.
+    const auto removeNew = [&] {
+        DeleteShapeExprDefinition(number);
+        if (group.hasExecShape) {
+            const auto exec = static_cast<uint16_t>(definition.fields[kExprDefValueWord - 1]);
+            DeleteExecShapeRec(exec);
+            DeleteOtherRecords(OtherTag::SampleList, exec);
+        }
+    };
+    if (!SaveExprDefPacket(OtherTag::ShapeExprDef, number, definition, static_cast<int16_t>(shape)) ||
+        !StoreOtherRun(OtherTag::ShapeExprPlayback, number, group.playback)) {
+        removeNew();
+        return 0;
+    }
+    if (const uint16_t equal = FindEqualShapeExprDef(number)) {
+        removeNew();
+        return equal;
+    }
+    return number;
 }
 
 int ReadTextExpressionGroup(LIBFILE& file, TextExpressionGroup& group) {
@@ -188,6 +429,8 @@ int ReadTextExpressionGroup(LIBFILE& file, TextExpressionGroup& group) {
             error = ReadNextPacket(file);
         }
     if (error == 0)
+        error = ReadExecShapeGroup(file, group.hasExecShape, group.execShape);
+    if (error == 0)
         error = ReadOtherRun(file, OtherTag::TextExprEnclosure, group.enclosure);
     if (error == 0)
         error = ReadOtherRun(file, OtherTag::TextExprPlayback, group.playback);
@@ -195,24 +438,21 @@ int ReadTextExpressionGroup(LIBFILE& file, TextExpressionGroup& group) {
 }
 
 uint16_t StoreTextExpression(const TextExpressionGroup& group) {
-    int16_t w[kExprDefWords] = {};
-    std::memcpy(w + 1, group.definition.fields, sizeof group.definition.fields);
     const uint16_t number = NextFreeExprDef(OtherTag::TextExprDef);
     if (number == 0)
         return 0;
-    if (group.hasBlock) {
-        const uint16_t block = StoreTextBlock(group.block);
-        if (block == 0)
-            return 0;
-        w[0] = static_cast<int16_t>(block);
+    int16_t block = 0;
+    if (group.hasBlock && (block = static_cast<int16_t>(StoreTextBlock(group.block))) == 0)
+        return 0;
+    TEXTEXPRLIB definition = group.definition;
+    if (group.hasExecShape && !StoreExecShape(group.execShape, definition)) {
+        if (block != 0)
+            DeleteTextBlock(static_cast<uint16_t>(block));
+        return 0;
     }
-    SaveOtherWords(OtherTag::TextExprDef, number, w, kExprDefWords);
-    std::u16string description = group.definition.description;
-    description.resize((description.size() + kOtherInciWords - 1) / kOtherInciWords * kOtherInciWords, u'\0');
-    bool stored = true;
-    for (size_t at = 0; stored && at < description.size(); at += kOtherInciWords)
-        stored = AppendOtherInci(OtherTag::TextExprDef, number, description.data() + at) >= 0;
-    if (!stored || !StoreOtherRun(OtherTag::TextExprEnclosure, number, group.enclosure) ||
+    // Deleting the definition takes its text block and executable shape with it.
+    if (!SaveExprDefPacket(OtherTag::TextExprDef, number, definition, block) ||
+        !StoreOtherRun(OtherTag::TextExprEnclosure, number, group.enclosure) ||
         !StoreOtherRun(OtherTag::TextExprPlayback, number, group.playback)) {
         DeleteTextExprDefinition(number);
         return 0;

@@ -8,8 +8,10 @@
 #include "Mensor/File/ScoreFiles/ExprDefLib.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
+#include "Mensor/File/ScoreFiles/TextRepeatLib.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
 #include "Mensor/Util/MensorErrors.h"
 
 #include "Platform/Win32/GlobalResets.h"
@@ -35,6 +37,45 @@ int ReadTextExpressionsSection(LIBFILE& library) {
         if (int error = ReadTextExpressionGroup(library, group))
             return error;
         if (StoreTextExpression(group) == 0)
+            return MensorError::RecordRefused;
+    }
+    return CurrentPacketTag(library) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
+}
+
+// The section of the document's shape expression definitions, each with its shape.
+int WriteShapeExpressionsSection(LIBFILE& library) {
+    const uint16_t end = NextFreeExprDef(OtherTag::ShapeExprDef);
+    for (uint16_t number = 1; number != 0 && number < end; ++number)
+        if (int error = WriteShapeExpressionPackets(library, number))
+            return error;
+    return NULLPACKET().Write(library);
+}
+
+int ReadShapeExpressionsSection(LIBFILE& library) {
+    while (CurrentPacketTag(library) == OtherTag::ShapeExprDef) {
+        ShapeExpressionGroup group;
+        if (int error = ReadShapeExpressionGroup(library, group))
+            return error;
+        if (StoreShapeExpression(group) == 0)
+            return MensorError::RecordRefused;
+    }
+    return CurrentPacketTag(library) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
+}
+
+// The section of the document's text-repeat definitions, each with its font, enclosure and text.
+int WriteTextRepeatsSection(LIBFILE& library) {
+    for (uint16_t number : OtherCmpersOf(OtherTag::TextRepeatDef))
+        if (int error = WriteTextRepeatPackets(library, number))
+            return error;
+    return NULLPACKET().Write(library);
+}
+
+int ReadTextRepeatsSection(LIBFILE& library) {
+    while (CurrentPacketTag(library) == OtherTag::TextRepeatDef) {
+        TextRepeatGroup group;
+        if (int error = ReadTextRepeatGroup(library, group))
+            return error;
+        if (StoreTextRepeat(group) == 0)
             return MensorError::RecordRefused;
     }
     return CurrentPacketTag(library) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
@@ -70,6 +111,10 @@ int ReadSection(LIBFILE& library, std::vector<int16_t>* articulations) {
         return ReadArticulationsSection(library, true, articulations);
     if (type == OtherTag::TextExprDef)
         return ReadTextExpressionsSection(library);
+    if (type == OtherTag::ShapeExprDef)
+        return ReadShapeExpressionsSection(library);
+    if (type == OtherTag::TextRepeatDef)
+        return ReadTextRepeatsSection(library);
     if (type == LibraryKind::ClefDefinitions)
         return ReadClefDefinitionsSection(library);
     // Option records, also a section of the default fonts or the stem connections alone.
@@ -161,6 +206,7 @@ void SetLibrarySectionNotice(LibrarySectionNotice notice) {
 bool CanWriteLibraryKind(int16_t kind) {
     return kind == LibraryKind::DocumentOptions || kind == LibraryKind::ClefDefinitions ||
            kind == LibraryKind::Articulations || kind == LibraryKind::TextExpressions ||
+           kind == LibraryKind::ShapeExpressions || kind == LibraryKind::TextRepeats ||
            Sections().writers.count(kind) != 0;
 }
 
@@ -174,6 +220,10 @@ int WriteLibraryKind(int16_t kind, LIBFILE& file) {
         return WriteLibraryArticulations(file);
     case LibraryKind::TextExpressions:
         return WriteTextExpressionsSection(file);
+    case LibraryKind::ShapeExpressions:
+        return WriteShapeExpressionsSection(file);
+    case LibraryKind::TextRepeats:
+        return WriteTextRepeatsSection(file);
     default: {
         const auto writer = Sections().writers.find(kind);
         return writer != Sections().writers.end() ? writer->second(file) : 0;

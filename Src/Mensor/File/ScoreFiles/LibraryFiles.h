@@ -31,6 +31,8 @@ inline constexpr int16_t ChordSuffixes = 125;
 inline constexpr int16_t PercussionMaps = 131;
 inline constexpr int16_t FretboardStyles = 151;
 inline constexpr int16_t PlaybackChannels = 185;
+inline constexpr int16_t ShapeExpressions = 235;
+inline constexpr int16_t TextRepeats = 244;
 inline constexpr int16_t TextExpressions = 241;
 } // namespace LibraryKind
 
@@ -55,7 +57,7 @@ int WriteLibraryKind(int16_t kind, LIBFILE& file);
 // 0 or the error.
 int SaveDocumentLibrary(MENSORFILE& file, const std::vector<int16_t>& kinds);
 // Reads the library at the file's path into the current document; the articulation definitions stored go to
-// articulations; a text expression definition equal to one the document has is not added again, nor is a
-// percussion map equal to one it has. 0, NewerVersion, WrongKind, LibraryUnreadable for a section of a kind not
+// articulations; an expression definition equal to one the document has is not added again, nor is a percussion
+// map equal to one it has. 0, NewerVersion, WrongKind, LibraryUnreadable for a section of a kind not
 // read here, FontNotMapped when the user cancelled the choice of a font, or the first error.
 int LoadLibraryFile(MENSORFILE& file, std::vector<int16_t>* articulations = nullptr);

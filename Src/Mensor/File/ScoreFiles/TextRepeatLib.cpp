@@ -2,6 +2,7 @@
 
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Util/MensorErrors.h"
 
 #include <cstring>
 
@@ -63,6 +64,37 @@ int WriteTextRepeatPackets(LIBFILE& file, uint16_t number) {
         error = WriteOtherRun(file, OtherTag::TextRepeatEnclosure, number);
     if (error == 0)
         error = WriteOtherRun(file, OtherTag::TextRepeatText, number);
+    return error;
+}
+
+int ReadTextRepeatGroup(LIBFILE& file, TextRepeatGroup& group) {
+    const auto* first = dynamic_cast<const RECORDLIB*>(file.current.get());
+    if (!first || first->type != OtherTag::TextRepeatDef)
+        return MensorError::LibraryUnreadable;
+    group.number = static_cast<int16_t>(first->cmper1);
+    int error = 0;
+    for (const RECORDLIB* packet = first; error == 0 && packet;) {
+        group.definition.push_back(*packet);
+        error = ReadNextPacket(file);
+        packet = dynamic_cast<const RECORDLIB*>(file.current.get());
+        if (packet &&
+            (packet->type != OtherTag::TextRepeatDef || packet->cmper1 != static_cast<uint16_t>(group.number)))
+            packet = nullptr;
+    }
+    if (error == 0)
+        if (const auto* font = dynamic_cast<const FONTNAMELIB*>(file.current.get())) {
+            group.hasFont = true;
+            group.font = *font;
+            error = ReadNextPacket(file);
+        }
+    if (error == 0)
+        error = ReadOtherRun(file, OtherTag::TextRepeatEnclosure, group.enclosure);
+    if (error == 0)
+        error = ReadOtherRun(file, OtherTag::TextRepeatText, group.text);
+    for (const auto* run : {&group.enclosure, &group.text})
+        for (const OTLIB& incident : *run)
+            if (error == 0 && static_cast<int16_t>(incident.cmper) != group.number)
+                error = MensorError::LibraryUnreadable;
     return error;
 }
 

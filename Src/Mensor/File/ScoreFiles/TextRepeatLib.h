@@ -25,6 +25,9 @@ struct TextRepeatGroup {
 
 // Writes the definition of that number with its font, enclosure and text; nothing when it does not exist.
 int WriteTextRepeatPackets(LIBFILE& file, uint16_t number);
+// With a definition's first packet current: its incidents, its font, enclosure and text read (each of its own
+// number); the packet after them is current. 0 or the error.
+int ReadTextRepeatGroup(LIBFILE& file, TextRepeatGroup& group);
 // The definition stored under the first free number with its font mapped, or the number of an equal definition the
 // document has (nothing kept twice); 0 when nothing could be stored.
 uint16_t StoreTextRepeat(const TextRepeatGroup& group);

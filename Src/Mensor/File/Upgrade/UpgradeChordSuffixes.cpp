@@ -56,15 +56,14 @@ static_assert(sizeof(FretboardChar) == kOtherInciSize);
 constexpr uint16_t kSuffixNumberFlag = 0x0800;
 constexpr int kSuffixElementIncis = 2;
 
-SuffixElement SuffixElementFromOld(const OldSuffixElement& old) {
+SuffixElement SuffixElementFromOld(const OldSuffixElement& old, int16_t font) {
     SuffixElement e{};
-    const int32_t symbol =
-        (old.flags & kSuffixNumberFlag) ? old.character : FontCodeToCodePoint(old.character, old.font);
+    const int32_t symbol = (old.flags & kSuffixNumberFlag) ? old.character : FontCodeToCodePoint(old.character, font);
     e.charHigh = static_cast<uint16_t>(static_cast<uint32_t>(symbol) >> 16);
     e.charLow = static_cast<uint16_t>(symbol);
     e.xOffset = old.xOffset;
     e.yOffset = old.yOffset;
-    e.font = old.font;
+    e.font = font;
     e.size = old.size;
     e.efx = old.efx;
     e.flags = old.flags;
@@ -72,6 +71,19 @@ SuffixElement SuffixElementFromOld(const OldSuffixElement& old) {
 }
 
 } // namespace
+
+void WidenOlderSuffixElement(const void* old, int16_t font, void* element) {
+    OldSuffixElement older;
+    std::memcpy(&older, old, sizeof older);
+    const SuffixElement e = SuffixElementFromOld(older, font);
+    std::memcpy(element, &e, sizeof e);
+}
+
+int16_t OlderSuffixElementFont(const void* old) {
+    OldSuffixElement older;
+    std::memcpy(&older, old, sizeof older);
+    return older.font;
+}
 
 void RegroupRecords125() {
     AdvanceUpgradeProgress();
@@ -82,7 +94,8 @@ void RegroupRecords125() {
             LoadOtherInci(OtherTag::ChordSuffix, suffix, static_cast<int16_t>(k), &elements[static_cast<size_t>(k)]);
         DeleteOtherCmper(OtherTag::ChordSuffix, suffix);
         for (int k = 0; k < count && k <= (INT16_MAX - 1) / kSuffixElementIncis; ++k) {
-            const SuffixElement e = SuffixElementFromOld(elements[static_cast<size_t>(k)]);
+            const OldSuffixElement& old = elements[static_cast<size_t>(k)];
+            const SuffixElement e = SuffixElementFromOld(old, old.font);
             SaveOtherMultiInci(OtherTag::ChordSuffix, suffix, static_cast<int16_t>(kSuffixElementIncis * k), &e,
                                sizeof e);
         }

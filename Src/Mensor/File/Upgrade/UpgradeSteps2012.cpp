@@ -25,10 +25,6 @@ constexpr int16_t kExprDefNameIncident = 3;
 
 // Fret group items: the instrument id and reserved bytes, then the name.
 constexpr int kFretItemNameOffset = 12;
-constexpr int kOldFretItemIncis = 5;
-constexpr int kOldFretItemBytes = kOldFretItemIncis * kOtherInciSize;
-constexpr int kFretItemIncis = 17;
-constexpr int kFretItemBytes = kFretItemIncis * kOtherInciSize;
 constexpr int kFretItemNameUnits = (kFretItemBytes - kFretItemNameOffset) / 2;
 constexpr int kFretItemNameCut = 47;
 // Groups above this one are not fret groups.
@@ -106,6 +102,18 @@ void ConvertSymbolCharactersToUnicode() {
     SaveMusicCharacters();
 }
 
+void WidenOlderFretItem(const void* old, void* item) {
+    auto* bytes = static_cast<uint8_t*>(item);
+    std::memset(bytes, 0, kFretItemBytes);
+    std::memcpy(bytes, old, kFretItemNameOffset);
+    char name[kOldFretItemBytes - kFretItemNameOffset + 1] = {};
+    std::memcpy(name, static_cast<const uint8_t*>(old) + kFretItemNameOffset, sizeof name - 1);
+    const ScvUString text(name, kFretItemNameCut);
+    WCHAR units[kFretItemNameUnits] = {};
+    std::copy_n(text.GetText(), std::min(text.GetStrLength(), kFretItemNameCut), units);
+    std::memcpy(bytes + kFretItemNameOffset, units, sizeof units);
+}
+
 void ConvertFretGroups() {
     AdvanceUpgradeProgress();
     struct Item {
@@ -130,12 +138,9 @@ void ConvertFretGroups() {
         DeleteOtherCmper(OtherTag::FretGroup, group);
     }
     for (Item& item : items) {
-        char old[kOldFretItemBytes - kFretItemNameOffset + 1] = {};
-        std::memcpy(old, item.bytes + kFretItemNameOffset, sizeof old - 1);
-        const ScvUString name(old, kFretItemNameCut);
-        WCHAR units[kFretItemNameUnits] = {};
-        std::copy_n(name.GetText(), std::min(name.GetStrLength(), kFretItemNameCut), units);
-        std::memcpy(item.bytes + kFretItemNameOffset, units, sizeof units);
+        uint8_t old[kOldFretItemBytes];
+        std::memcpy(old, item.bytes, sizeof old);
+        WidenOlderFretItem(old, item.bytes);
         const int first = item.number * kFretItemIncis;
         if (first <= INT16_MAX - kFretItemIncis)
             SaveOtherMultiInci(OtherTag::FretGroup, item.group, static_cast<int16_t>(first), item.bytes,

@@ -3,6 +3,8 @@
 // definitions, marking categories, percussion maps); the symbol tables of the options widen to 32-bit characters,
 // and the symbols of records and tables that named 8-bit characters of their fonts become code points.
 
+#include "Mensor/File/Stores/RecordTags.h"
+
 #include <cstdint>
 
 // The code point of an 8-bit character of the font (the low byte of the value); a character of 0 stays 0.
@@ -20,6 +22,14 @@ void WidenSymbolOptionTables();
 // The articulation definitions, the note shape tables, the insert symbols, the stem connections, the accidental and
 // notehead alterations and the music-character table. The clef table is converted by a step of its own.
 void ConvertSymbolCharactersToUnicode();
+// A fret group item's incidents before and after its name became UTF-16.
+inline constexpr int kOldFretItemIncis = 5;
+inline constexpr int kOldFretItemBytes = kOldFretItemIncis * kOtherInciSize;
+inline constexpr int kFretItemIncis = 17;
+inline constexpr int kFretItemBytes = kFretItemIncis * kOtherInciSize;
+// One item of the five-incident layout in the seventeen-incident one: the instrument and reserved words kept, the
+// 8-bit name as UTF-16, cut to 47 characters.
+void WidenOlderFretItem(const void* old, void* item);
 // Fret group items from five incidents each (an 8-bit name of 48 bytes) to seventeen (a UTF-16 name, cut to 47
 // characters), all read before any is written.
 void ConvertFretGroups();

@@ -9,6 +9,8 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordKeys.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Upgrade/UpgradeChordSuffixes.h"
+#include "Mensor/File/Upgrade/UpgradeSteps2012.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordSuffixes.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/FretManagement.h"
@@ -146,23 +148,14 @@ int16_t FoldChordSuffix(int16_t suffix) {
 
 namespace {
 
-// With a learned chord's first incident current: the chord (two incidents) under its own key with the suffix this
-// document gives the library's, unless the document has learned that chord already.
-int ReadLearnedChord(LIBFILE& file, const std::map<int16_t, int16_t>& suffixes) {
+// A learned chord (its two incidents' bytes) under its own key with the suffix this document gives the library's,
+// unless the document has learned that chord already.
+int StoreLearnedChord(uint16_t cmper1, uint16_t cmper2, const unsigned char* bytes,
+                      const std::map<int16_t, int16_t>& suffixes) {
     LearnedChord chord;
-    unsigned char bytes[sizeof(LearnedChordRecord)] = {};
-    for (int k = 0; k < LearnedChordRecord::kIncis; ++k) {
-        const auto* packet = dynamic_cast<const RECORDLIB*>(file.current.get());
-        if (!packet || packet->type != DetailTag::LearnedChord ||
-            (k > 0 && (packet->cmper1 != chord.cmp1 || packet->cmper2 != chord.cmp2)))
-            return MensorError::LibraryUnreadable;
-        chord.cmp1 = packet->cmper1;
-        chord.cmp2 = packet->cmper2;
-        std::memcpy(bytes + k * kDetailInciSize, packet->data.data(), kDetailInciSize);
-        if (int error = ReadNextPacket(file))
-            return error;
-    }
-    std::memcpy(static_cast<void*>(static_cast<LearnedChordRecord*>(&chord)), bytes, sizeof bytes);
+    chord.cmp1 = cmper1;
+    chord.cmp2 = cmper2;
+    std::memcpy(static_cast<void*>(static_cast<LearnedChordRecord*>(&chord)), bytes, sizeof(LearnedChordRecord));
     // A suffix the section does not carry gives none.
     const auto found = suffixes.find(chord.suffix);
     chord.suffix = chord.suffix != 0 && found != suffixes.end() ? found->second : int16_t{0};
@@ -172,6 +165,185 @@ int ReadLearnedChord(LIBFILE& file, const std::map<int16_t, int16_t>& suffixes) 
             return 0;
     chord.n = -1;
     return chord.Save() ? 0 : MensorError::RecordRefused;
+}
+
+// With a learned chord's first incident current: the chord stored, the packet after it current.
+int ReadLearnedChord(LIBFILE& file, const std::map<int16_t, int16_t>& suffixes) {
+    uint16_t cmper1 = 0, cmper2 = 0;
+    unsigned char bytes[sizeof(LearnedChordRecord)] = {};
+    for (int k = 0; k < LearnedChordRecord::kIncis; ++k) {
+        const auto* packet = dynamic_cast<const RECORDLIB*>(file.current.get());
+        if (!packet || packet->type != DetailTag::LearnedChord ||
+            (k > 0 && (packet->cmper1 != cmper1 || packet->cmper2 != cmper2)))
+            return MensorError::LibraryUnreadable;
+        cmper1 = packet->cmper1;
+        cmper2 = packet->cmper2;
+        std::memcpy(bytes + k * kDetailInciSize, packet->data.data(), kDetailInciSize);
+        if (int error = ReadNextPacket(file))
+            return error;
+    }
+    return StoreLearnedChord(cmper1, cmper2, bytes, suffixes);
+}
+
+// The chord section of files older than the chord packets: raw Others and Details incidents of the suffixes (one
+// incident an element, 8-bit characters), their playback notes, the fretboard items (five incidents each, an 8-bit
+// name), the fretted instruments, the diagrams and the learned chords, with the fonts by name. All is read before
+// anything is stored.
+struct OlderChordSection {
+    std::vector<OTLIB> elements, playback, items, instruments;
+    std::vector<RECORDLIB> diagrams, learned;
+    std::map<int16_t, int16_t> fonts;
+};
+
+int MapOlderFont(const FONTNAMELIB& packet, OlderChordSection& section) {
+    int16_t mapped = 0;
+    if (!MapLibraryFontName(packet, mapped))
+        return MensorError::RecordRefused;
+    section.fonts[packet.font] = mapped;
+    return 0;
+}
+
+int CollectOlderChordSection(LIBFILE& file, OlderChordSection& section) {
+    for (;;) {
+        const int16_t type = CurrentPacketTag(file);
+        if (type == LibPacketType::Null)
+            return 0;
+        int error = 0;
+        if (const auto* font = dynamic_cast<const FONTNAMELIB*>(file.current.get())) {
+            error = MapOlderFont(*font, section);
+        } else if (const auto* other = dynamic_cast<const OTLIB*>(file.current.get())) {
+            if (type == OtherTag::FontName) {
+                // A font record of its own packets: the next packet is current after it.
+                FONTNAMELIB packet;
+                if (!ReadFontNamePacket(file, packet.record, packet.name, sizeof packet.name, &packet.font, error))
+                    return error != 0 ? error : MensorError::LibraryUnreadable;
+                if ((error = MapOlderFont(packet, section)) != 0)
+                    return error;
+                continue;
+            }
+            std::vector<OTLIB>* list = type == OtherTag::ChordSuffix           ? &section.elements
+                                       : type == OtherTag::ChordSuffixPlayback ? &section.playback
+                                       : type == OtherTag::FretGroup           ? &section.items
+                                       : type == OtherTag::FretInstrument      ? &section.instruments
+                                                                               : nullptr;
+            if (list)
+                list->push_back(*other);
+        } else if (const auto* detail = dynamic_cast<const RECORDLIB*>(file.current.get());
+                   detail && detail->IsDetails()) {
+            if (type == DetailTag::FretboardDiagram)
+                section.diagrams.push_back(*detail);
+            else if (type == DetailTag::LearnedChord)
+                section.learned.push_back(*detail);
+        }
+        if (error == 0)
+            error = ReadNextPacket(file);
+        if (error != 0)
+            return error;
+    }
+}
+
+// Fretted instruments, run by run of one number: each under a new number, or the document's equal one.
+bool StoreOlderInstruments(const OlderChordSection& section, std::map<int16_t, int16_t>& instruments) {
+    for (size_t at = 0; at < section.instruments.size();) {
+        const uint16_t old = section.instruments[at].cmper;
+        const int16_t id = GetFreeFretInstID();
+        if (id <= 0)
+            return false;
+        for (; at < section.instruments.size() && section.instruments[at].cmper == old; ++at)
+            if (AppendOtherInci(OtherTag::FretInstrument, static_cast<uint16_t>(id), section.instruments[at].data) < 0)
+                return false;
+        const FretInst stored(id);
+        instruments[static_cast<int16_t>(old)] = id;
+        for (int16_t older = 0; NextFretInst(older) && older < id;)
+            if (FretInst(older) == stored) {
+                DeleteOtherRecords(OtherTag::FretInstrument, static_cast<uint16_t>(id));
+                instruments[static_cast<int16_t>(old)] = older;
+                break;
+            }
+    }
+    return true;
+}
+
+// Fretboard items, five incidents each, under the group of their suffix; false when one could not be stored.
+bool StoreOlderItems(const OlderChordSection& section, const std::map<int16_t, int16_t>& groups,
+                     const std::map<int16_t, int16_t>& instruments) {
+    for (size_t at = 0; at + kOldFretItemIncis <= section.items.size(); at += kOldFretItemIncis) {
+        const OTLIB& head = section.items[at];
+        unsigned char old[kOldFretItemBytes];
+        for (int k = 0; k < kOldFretItemIncis; ++k)
+            std::memcpy(old + k * kOtherInciSize, section.items[at + static_cast<size_t>(k)].data, kOtherInciSize);
+        const auto group = groups.find(static_cast<int16_t>(head.cmper));
+        if (group == groups.end())
+            continue;
+        FretItem item;
+        static_assert(sizeof item.record == kFretItemBytes);
+        WidenOlderFretItem(old, &item.record);
+        const auto instrument = instruments.find(item.record.fretInstID);
+        item.record.fretInstID = instrument != instruments.end() ? instrument->second : int16_t{0};
+        const auto n = static_cast<int16_t>(CountFretGroupItems(static_cast<uint16_t>(group->second)));
+        if (!item.SaveAs(group->second, n, false))
+            return false;
+    }
+    return true;
+}
+
+int ReadOlderChordLibrary(LIBFILE& file) {
+    OlderChordSection section;
+    if (int error = CollectOlderChordSection(file, section))
+        return error;
+    // Old suffix number to the document's; the groups of chords without a suffix keep theirs, and come only into a
+    // document without items there.
+    std::map<int16_t, int16_t> suffixes, groups, instruments;
+    for (int16_t group : kNoSuffixGroups)
+        if (CountFretGroupItems(static_cast<uint16_t>(group)) == 0)
+            groups[group] = group;
+    for (size_t at = 0; at < section.elements.size();) {
+        const auto old = static_cast<int16_t>(section.elements[at].cmper);
+        const bool special = IsNoSuffixGroup(old);
+        const int16_t suffix = special ? int16_t{0} : NewSuffixID();
+        if (!special && suffix <= 0)
+            return MensorError::RecordRefused;
+        for (; at < section.elements.size() && static_cast<int16_t>(section.elements[at].cmper) == old; ++at) {
+            if (special)
+                continue;
+            const OTLIB& packet = section.elements[at];
+            int16_t font = OlderSuffixElementFont(packet.data);
+            if (const auto mapped = section.fonts.find(font); font != 0 && mapped != section.fonts.end())
+                font = mapped->second;
+            ChordSuffix element;
+            WidenOlderSuffixElement(packet.data, font, &element);
+            if (AppendSuffixElement(element, suffix) < 0)
+                return MensorError::RecordRefused;
+        }
+        if (!special)
+            suffixes[old] = groups[old] = suffix;
+    }
+    for (const OTLIB& notes : section.playback)
+        if (const auto found = suffixes.find(static_cast<int16_t>(notes.cmper)); found != suffixes.end())
+            if (AppendOtherInci(OtherTag::ChordSuffixPlayback, static_cast<uint16_t>(found->second), notes.data) < 0)
+                return MensorError::RecordRefused;
+    if (!StoreOlderInstruments(section, instruments) || !StoreOlderItems(section, groups, instruments))
+        return MensorError::RecordRefused;
+    for (const RECORDLIB& diagram : section.diagrams)
+        if (const auto found = groups.find(static_cast<int16_t>(diagram.cmper1)); found != groups.end())
+            if (AppendDetailInci(DetailTag::FretboardDiagram, static_cast<uint16_t>(found->second), diagram.cmper2,
+                                 diagram.data.data()) < 0)
+                return MensorError::RecordRefused;
+    // Suffixes equal to older ones fold into them, their items and chords with them.
+    for (auto& [old, suffix] : suffixes)
+        suffix = FoldChordSuffix(suffix);
+    for (size_t at = 0; at + LearnedChordRecord::kIncis <= section.learned.size(); at += LearnedChordRecord::kIncis) {
+        const RECORDLIB& first = section.learned[at];
+        const RECORDLIB& second = section.learned[at + 1];
+        if (second.cmper1 != first.cmper1 || second.cmper2 != first.cmper2)
+            return MensorError::LibraryUnreadable;
+        unsigned char bytes[sizeof(LearnedChordRecord)] = {};
+        std::memcpy(bytes, first.data.data(), kDetailInciSize);
+        std::memcpy(bytes + kDetailInciSize, second.data.data(), kDetailInciSize);
+        if (int error = StoreLearnedChord(first.cmper1, first.cmper2, bytes, suffixes))
+            return error;
+    }
+    return 0;
 }
 
 const GlobalReset chordSectionRegistered(
@@ -234,6 +406,9 @@ int WriteChordLibrarySection(LIBFILE& file) {
 }
 
 int ReadChordLibrarySection(LIBFILE& file) {
+    // Files older than the chord packets carry the records themselves.
+    if (dynamic_cast<const OTLIB*>(file.current.get()))
+        return ReadOlderChordLibrary(file);
     std::map<int16_t, int16_t> suffixes;
     int error = 0;
     while (error == 0 && CurrentSuffixPacket(file)) {

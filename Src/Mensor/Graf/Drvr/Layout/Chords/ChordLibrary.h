@@ -2,7 +2,9 @@
 // The chord section of library files: every chord suffix with its elements (their fonts by name), its playback
 // notes and its fretboard group (each item with its fretted instrument and its diagrams), the groups of chords
 // without a suffix, and the learned chords. Loading adds each suffix under a new number and folds it into an equal
-// suffix the document has; fretted instruments fold into equal ones; learned chords follow their suffixes.
+// suffix the document has; fretted instruments fold into equal ones; learned chords follow their suffixes. Files
+// older than the chord packets carry the records themselves (one incident an element, 8-bit characters and names),
+// which are converted as they come in.
 
 #include "Mensor/File/ScoreFiles/ChordLibPackets.h"
 #include "Mensor/File/ScoreFiles/LibraryPackets.h"

@@ -1,0 +1,121 @@
+// The chord section of library files older than the chord packets: raw suffix elements of one incident with 8-bit
+// characters, playback notes, five-incident fretboard items with 8-bit names, fretted instruments, diagrams and
+// learned chords, fonts by name. Loading converts them, numbers them anew and folds equal ones together.
+#include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/File/ScoreFiles/LibraryFiles.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordSuffixes.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
+#include "Mensor/Util/MensorErrors.h"
+#include "support/Mensor/File/OlderChordPackets.h"
+#include "support/Mensor/ScoreBuilder.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class OlderChordLibraryTest : public ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        builder.Measures(1).Staff(1);
+        previous = RegisterSubsystem<TextEngineServices>(&codePoints);
+    }
+    void TearDown() override {
+        RegisterSubsystem<TextEngineServices>(previous);
+        ScoreTest::TearDown();
+    }
+    // The section loaded from a library file of the older version; 0 or the error.
+    int Load(const PacketBytes& packets) {
+        const std::u16string path = scratch.WideFile("older.lib");
+        EXPECT_TRUE(WriteOlderChordLibrary(path.c_str(), packets.bytes));
+        MENSORFILE library(path.c_str());
+        return LoadLibraryFile(library);
+    }
+    static int CountSuffixes() {
+        int count = 0;
+        for (int16_t id = 0; NextSuffixID(id);)
+            ++count;
+        return count;
+    }
+    static int CountInstruments() {
+        int count = 0;
+        for (int16_t id = 0; NextFretInst(id);)
+            ++count;
+        return count;
+    }
+
+    ScoreBuilder builder;
+    CodePointsOfFont codePoints;
+    TextEngineServices* previous = nullptr;
+    ScratchFolder scratch;
+};
+
+TEST_F(OlderChordLibraryTest, RecordsAreConvertedRenumberedAndFoldedOnce) {
+    const int instrumentsBefore = CountInstruments();
+    ASSERT_EQ(Load(OlderChordSection()), 0);
+    const int16_t font = FindFontWithEncoding(FontNameRecord{}, "Suffix Face");
+    ASSERT_GT(font, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        // Suffix 4 equals 3 and went into it; the special suffix is no suffix of its own.
+        ASSERT_EQ(CountSuffixes(), 1);
+        ASSERT_EQ(CountSuffixElements(1), 2);
+        ChordSuffix letter, number;
+        ASSERT_TRUE(LoadSuffixElement(letter, 1, 0));
+        ASSERT_TRUE(LoadSuffixElement(number, 1, 1));
+        EXPECT_EQ(letter.Character(), 0x10000 * (font + 1) + 'm');
+        EXPECT_EQ(letter.font, font);
+        EXPECT_EQ(letter.size, 12);
+        EXPECT_EQ(letter.xOffset, 10);
+        EXPECT_EQ(number.Character(), 7);
+        EXPECT_EQ(number.flags, ChordSuffix::kNumber);
+        EXPECT_EQ(CountOtherIncis(OtherTag::ChordSuffixPlayback, 1), 1);
+
+        // The bass came once; the item follows it, its name in UTF-16, its diagram under its new group.
+        EXPECT_EQ(CountInstruments(), instrumentsBefore + 1);
+        ASSERT_EQ(CountFretGroupItems(1), 1);
+        FretItem item;
+        ASSERT_TRUE(item.Load(1, 0, false));
+        EXPECT_EQ(std::u16string(item.record.name), u"m7 bass \u00E9");
+        const FretInst bass(item.record.fretInstID);
+        EXPECT_EQ(bass.GetStringCount(), 4);
+        EXPECT_EQ(bass.StringPitch(4), 28);
+        EXPECT_EQ(CountDetailIncis(DetailTag::FretboardDiagram, 1, 0), 1);
+        ASSERT_EQ(CountFretGroupItems(static_cast<uint16_t>(ChordAssign::kLowercaseGroup)) +
+                      CountFretGroupItems(static_cast<uint16_t>(ChordAssign::kUppercaseGroup)),
+                  1);
+
+        LearnedChord learned;
+        ASSERT_TRUE(learned.Load(5, 6, 0));
+        EXPECT_EQ(learned.suffix, 1);
+        EXPECT_FALSE(learned.Load(5, 6, 1));
+        if (pass == 0) {
+            ASSERT_EQ(Load(OlderChordSection()), 0);
+        }
+    }
+}
+
+TEST_F(OlderChordLibraryTest, ACutSectionIsReported) {
+    PacketBytes cut = OlderChordSection();
+    cut.bytes.resize(cut.bytes.size() / 2);
+    EXPECT_NE(Load(cut), 0);
+    // Two learned-chord incidents of different chords.
+    PacketBytes odd;
+    odd.W({DetailTag::LearnedChord, 5, 6, 0x60E0, 0, 0, 0x0091, 0});
+    odd.W({DetailTag::LearnedChord, 5, 7, 0, 0, 0, 0, 0}).W({LibPacketType::Null});
+    PacketBytes lead;
+    lead.W({OtherTag::ChordSuffix, 1, 'm', 0, 0, (12 << 8) | 5, 0, 0});
+    lead.bytes += odd.bytes;
+    EXPECT_EQ(Load(lead), MensorError::LibraryUnreadable);
+}
+
+} // namespace
