@@ -193,6 +193,9 @@ void MakeDocumentFromWizard(const SetupWizardDialog& sheet) {
     const std::vector<int32_t>& ids = sheet.instrumentsPage.chosenIds;
     AddChosenInstruments(ids);
     SetMeasureCount(sheet.scoreSettingsPage.measureCount);
+    // The title texts stand before the systems are fitted, so that the first system is not raised into them (a
+    // document style without page texts gets them from the file information).
+    ApplyWizardFileInfo(sheet.fileInfoPage, true);
     ApplyWizardPageSize(CountChosenInstruments(ids) == 1, sheet.templatePage.pageSizes);
     ApplyWizardSettings(sheet, true);
     GetDocOptions().scoreOrderChoice = static_cast<int16_t>(sheet.instrumentsPage.scoreOrder);

@@ -165,6 +165,23 @@ TEST_F(SetupWizardTest, FinishMakesTheQuartetWithItsTitleMeterKeyPickupAndTempo)
     EXPECT_GE(PageSpec(2).stavestr, 3) << "the systems were fitted: page 1 holds two of them under the title";
 }
 
+// The fitting raises the first system of a quintet towards the title texts, which stand already: it stays 144
+// below the composer's text (150 below the top margin).
+TEST_F(SetupWizardTest, TheFittedFirstSystemStaysBelowTheTitleTexts) {
+    ASSERT_TRUE(Start());
+    Answer([](HWND sheet) {
+        ChooseRow(sheet, Ids::kEnsembles, 4);
+        Press(sheet, WizardButton::kNext);
+        Press(sheet, WizardButton::kNext);
+        Type(sheet, WizardFileInfo::kTitle, u"Test");
+        Type(sheet, WizardFileInfo::kComposer, u"A. Composer");
+        PostMessageW(sheet, WM_COMMAND, WizardButton::kFinish, 0);
+    });
+    Command(Ids::kCommand);
+    ASSERT_EQ(CountDocumentSlots(true), 1);
+    EXPECT_LE(GetScorePageFormat().firstSysTop, -150 - 144 + 10);
+}
+
 TEST_F(SetupWizardTest, TheStavesThatBeginAGroupJoinTheMarkingsStaffLists) {
     ASSERT_TRUE(Start());
     Answer([&](HWND sheet) {
