@@ -369,26 +369,44 @@ void DrawFontCharacter(GdiDC& canvas, const MENSORFONT& font, int32_t character,
 
 } // namespace
 
-ArticSelectDialog::ArticSelectDialog(HWND owner, const SelectionDialogItem* item, bool singleSelection)
-    : SelectDialog(owner, LibrarySelect::kArticulationTitle, 0, item, singleSelection) {}
+GridSelectDialog::GridSelectDialog(HWND owner, const GridSelectSettings& settings, const SelectionDialogItem* item,
+                                   bool singleSelection)
+    : SelectDialog(owner, settings.titleId, 0, item, singleSelection), settings_(settings) {}
 
-void ArticSelectDialog::InitZoomRange() {
-    zoomMinimum_ = LibrarySelect::kArticulationZoomMinimum;
-    zoomMaximum_ = LibrarySelect::kArticulationZoomMaximum;
+void GridSelectDialog::InitZoomRange() {
+    zoomMinimum_ = settings_.zoomMinimum;
+    zoomMaximum_ = settings_.zoomMaximum;
     zoom_ = LoadZoom();
 }
 
-void ArticSelectDialog::SaveZoom(int32_t zoom) {
-    WriteZoom(kArticulationZoomKey, zoom);
+void GridSelectDialog::SaveZoom(int32_t zoom) {
+    WriteZoom(settings_.zoomKey, zoom);
 }
 
-int32_t ArticSelectDialog::LoadZoom() {
-    return ReadZoom(kArticulationZoomKey);
+int32_t GridSelectDialog::LoadZoom() {
+    return ReadZoom(settings_.zoomKey);
 }
 
-const char* ArticSelectDialog::WindowRectKey() {
-    return kArticulationRectKey;
+const char* GridSelectDialog::WindowRectKey() {
+    return settings_.rectKey;
 }
+
+uint16_t GridSelectDialog::GetItemKind() {
+    return settings_.kind;
+}
+
+void GridSelectDialog::GetGridSize(int& rows, int& columns) {
+    rows = zoom_ + settings_.rowsAtZoom0;
+    columns = zoom_ + settings_.columnsAtZoom0;
+}
+
+ArticSelectDialog::ArticSelectDialog(HWND owner, const SelectionDialogItem* item, bool singleSelection)
+    : GridSelectDialog(owner,
+                       {LibrarySelect::kArticulationTitle, LibrarySelect::kArticulationKind,
+                        LibrarySelect::kArticulationZoomMinimum, LibrarySelect::kArticulationZoomMaximum,
+                        LibrarySelect::kArticulationRowsAtZoom0, LibrarySelect::kArticulationColumnsAtZoom0,
+                        kArticulationZoomKey, kArticulationRectKey},
+                       item, singleSelection) {}
 
 // Create and Edit open the articulation designer (a new definition takes the first free number), in one edit.
 bool ArticSelectDialog::EditItem(SelectionDialogItem& item, bool isNew) {
@@ -400,10 +418,6 @@ bool ArticSelectDialog::EditItem(SelectionDialogItem& item, bool isNew) {
     if (confirmed)
         item.number = static_cast<uint16_t>(number);
     return confirmed;
-}
-
-uint16_t ArticSelectDialog::GetItemKind() {
-    return LibrarySelect::kArticulationKind;
 }
 
 // With both second-symbol flags only the second symbol shows; with one of them both show, the main symbol above.
@@ -437,11 +451,6 @@ bool ArticSelectDialog::DrawItem(int, const SelectionDialogItem& item, const REC
     return true;
 }
 
-void ArticSelectDialog::GetGridSize(int& rows, int& columns) {
-    rows = zoom_ + LibrarySelect::kArticulationRowsAtZoom0;
-    columns = zoom_ + LibrarySelect::kArticulationColumnsAtZoom0;
-}
-
 bool RunArticSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection) {
     const SelectionDialogItem item{number, LibrarySelect::kArticulationKind};
     ArticSelectDialog dialog(owner, &item, singleSelection);
@@ -449,32 +458,15 @@ bool RunArticSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singl
 }
 
 ChordSelectDialog::ChordSelectDialog(HWND owner, const SelectionDialogItem* item, bool singleSelection)
-    : SelectDialog(owner, LibrarySelect::kChordSuffixTitle, 0, item, singleSelection) {}
-
-void ChordSelectDialog::InitZoomRange() {
-    zoomMinimum_ = LibrarySelect::kChordSuffixZoomMinimum;
-    zoomMaximum_ = LibrarySelect::kChordSuffixZoomMaximum;
-    zoom_ = LoadZoom();
-}
-
-void ChordSelectDialog::SaveZoom(int32_t zoom) {
-    WriteZoom(kChordZoomKey, zoom);
-}
-
-int32_t ChordSelectDialog::LoadZoom() {
-    return ReadZoom(kChordZoomKey);
-}
-
-const char* ChordSelectDialog::WindowRectKey() {
-    return kChordRectKey;
-}
+    : GridSelectDialog(owner,
+                       {LibrarySelect::kChordSuffixTitle, LibrarySelect::kChordSuffixKind,
+                        LibrarySelect::kChordSuffixZoomMinimum, LibrarySelect::kChordSuffixZoomMaximum,
+                        LibrarySelect::kChordSuffixRowsAtZoom0, LibrarySelect::kChordSuffixColumnsAtZoom0,
+                        kChordZoomKey, kChordRectKey},
+                       item, singleSelection) {}
 
 bool ChordSelectDialog::EditItem(SelectionDialogItem&, bool) {
     return false;
-}
-
-uint16_t ChordSelectDialog::GetItemKind() {
-    return LibrarySelect::kChordSuffixKind;
 }
 
 // The suffix from a sixth of the cell's width, on a baseline at two thirds of its height.
@@ -496,11 +488,6 @@ bool ChordSelectDialog::DrawItem(int, const SelectionDialogItem& item, const REC
     }
     DrawItemNumber(item.number, cell, true);
     return true;
-}
-
-void ChordSelectDialog::GetGridSize(int& rows, int& columns) {
-    rows = zoom_ + LibrarySelect::kChordSuffixRowsAtZoom0;
-    columns = zoom_ + LibrarySelect::kChordSuffixColumnsAtZoom0;
 }
 
 bool RunChordSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection) {

@@ -95,33 +95,47 @@ public:
     void GetGridSize(int& rows, int& columns) override;
 };
 
-// The articulation definitions of the document, each cell its main and its second symbol as the definition
-// shows them (a character of its font or a shape); Create and Edit open the articulation designer.
-class ArticSelectDialog : public SelectDialog {
+// A select dialog whose title, item kind, zoom range, grid (rows and columns at zoom 0, one more of each per zoom
+// step) and settings keys are fixed values; its subclasses draw the cells and say how items are edited.
+struct GridSelectSettings {
+    int32_t titleId;
+    uint16_t kind;
+    int32_t zoomMinimum, zoomMaximum;
+    int rowsAtZoom0, columnsAtZoom0;
+    const char* zoomKey;
+    const char* rectKey;
+};
+
+class GridSelectDialog : public SelectDialog {
 public:
-    ArticSelectDialog(HWND owner, const SelectionDialogItem* item, bool singleSelection);
+    GridSelectDialog(HWND owner, const GridSelectSettings& settings, const SelectionDialogItem* item,
+                     bool singleSelection);
     void InitZoomRange() override;
     void SaveZoom(int32_t zoom) override;
     int32_t LoadZoom() override;
     const char* WindowRectKey() override;
-    bool EditItem(SelectionDialogItem& item, bool isNew) override;
     uint16_t GetItemKind() override;
-    bool DrawItem(int index, const SelectionDialogItem& item, const RECT& cell) override;
     void GetGridSize(int& rows, int& columns) override;
+
+private:
+    GridSelectSettings settings_;
+};
+
+// The articulation definitions of the document, each cell its main and its second symbol as the definition
+// shows them (a character of its font or a shape); Create and Edit open the articulation designer.
+class ArticSelectDialog : public GridSelectDialog {
+public:
+    ArticSelectDialog(HWND owner, const SelectionDialogItem* item, bool singleSelection);
+    bool EditItem(SelectionDialogItem& item, bool isNew) override;
+    bool DrawItem(int index, const SelectionDialogItem& item, const RECT& cell) override;
 };
 
 // The chord suffixes of the document's suffix library, each cell the suffix as chords draw it; no editor here.
-class ChordSelectDialog : public SelectDialog {
+class ChordSelectDialog : public GridSelectDialog {
 public:
     ChordSelectDialog(HWND owner, const SelectionDialogItem* item, bool singleSelection);
-    void InitZoomRange() override;
-    void SaveZoom(int32_t zoom) override;
-    int32_t LoadZoom() override;
-    const char* WindowRectKey() override;
     bool EditItem(SelectionDialogItem& item, bool isNew) override;
-    uint16_t GetItemKind() override;
     bool DrawItem(int index, const SelectionDialogItem& item, const RECT& cell) override;
-    void GetGridSize(int& rows, int& columns) override;
 };
 
 // True for OK, the chosen number then in number; edited (when given) tells whether an item was edited.
