@@ -49,7 +49,8 @@ TEST_F(TabClefShapeTest, AnIdenticalShapeUnderAHigherNumberIsFound) {
     EXPECT_EQ(BuildTabClefShape(kPlainTabClef), 7);
 }
 
-// Each letter is an object at the row's placement: font, size 9 and the row's effects, then its character.
+// Each letter is an object at the row's placement, one under the other down to the bottom line: font, size 9 and
+// the row's effects, its character, and the stroke that draws it.
 TEST_F(TabClefShapeTest, EachRowPlacesItsLettersInItsOwnFont) {
     ASSERT_TRUE(SetDefaultFont(FontKind::Tablature, 5, 20, 0));
     struct Letter {
@@ -60,19 +61,19 @@ TEST_F(TabClefShapeTest, EachRowPlacesItsLettersInItsOwnFont) {
         uint16_t efx;
         Letter letters[3];
     } cases[] = {
-        {kBoldTabClef, FontEffect::Bold, {{0, 224, 'T'}, {-2, 194, 'A'}, {-1, -92, 'B'}}},
-        {kPlainTabClef, 0, {{0, 227, 'T'}, {-2, 196, 'A'}, {0, -91, 'B'}}},
+        {kBoldTabClef, FontEffect::Bold, {{0, -32, 'T'}, {-2, -62, 'A'}, {-1, -92, 'B'}}},
+        {kPlainTabClef, 0, {{0, -29, 'T'}, {-2, -60, 'A'}, {0, -91, 'B'}}},
     };
     for (const Case& c : cases) {
         Shape letters;
         ASSERT_TRUE(letters.Load(static_cast<uint16_t>(BuildTabClefShape(c.clef)))) << c.clef;
         EXPECT_EQ(letters.GetKind(), 9);
-        ASSERT_EQ(letters.GetInstructionCount(), 9) << c.clef;
+        ASSERT_EQ(letters.GetInstructionCount(), 12) << c.clef;
         std::string expected;
         for (const Letter& l : c.letters)
             expected += "so " + std::to_string(l.x) + " " + std::to_string(l.y) +
                         " 2147483647 -2147483648 -2147483648 2147483647 1000 1000 0 0 0\nsf 5 9 " +
-                        std::to_string(c.efx) + "\ndc " + std::to_string(l.character) + "\n";
+                        std::to_string(c.efx) + "\ndc " + std::to_string(l.character) + "\nst\n";
         EXPECT_EQ(letters.Dump(), expected) << c.clef;
     }
 }

@@ -648,6 +648,19 @@ TEST_F(SimpleEntryToolTest, ThePitchUnderTheMouseIsTheLineAtTheReportsScale) {
             << c.halfSpacesBelowTop << " fret " << c.fret;
         EXPECT_EQ(place.string, c.string) << c.halfSpacesBelowTop << " fret " << c.fret;
     }
+    // Between two strings the nearer one counts: a click 0.7 half spaces below the top line (the rounded line or
+    // space is the one below) is on the first string, 1.3 below on the second.
+    for (const auto& [tenths, string] : {std::pair{7, 1}, std::pair{13, 2}}) {
+        IMTREPORT report = Measure(1);
+        report.vScale = 100;
+        const int32_t half = strings.GetStepSize();
+        const auto y64 = static_cast<int32_t>(report.topLine * kHiResPerMVPU - half * tenths / 10);
+        MousePitchPlace place;
+        PitchFromMousePosition(place, &report, strings, report.topLine, ReportRectToWindow(EHRECT{0, y64, 1, y64}).top,
+                               kTrebleClef, 0, key);
+        EXPECT_EQ(place.staffPosition, -1) << tenths;
+        EXPECT_EQ(place.string, string) << tenths;
+    }
 }
 
 TEST_F(SimpleEntryToolTest, TheNoteToolOnANoteAlreadyThereSelectsItSilently) {

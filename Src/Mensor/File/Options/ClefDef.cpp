@@ -101,9 +101,11 @@ struct TabClefLetters {
     } placement[kTabClefLetterCount];
 };
 // No document option of its own holds the tablature clefs' font: both take the tablature font kind's.
+// The letters stand one under the other from just below the top line down to the bottom line (the heights are
+// signed bytes: 224 and 194 are -32 and -62).
 constexpr TabClefLetters kTabClefStyles[kLastTablatureClef - kFirstTablatureClef + 1] = {
-    {FontKind::Tablature, FontEffect::Bold, {{0, 224}, {-2, 194}, {-1, -92}}},
-    {FontKind::Tablature, 0, {{0, 227}, {-2, 196}, {0, -91}}},
+    {FontKind::Tablature, FontEffect::Bold, {{0, -32}, {-2, -62}, {-1, -92}}},
+    {FontKind::Tablature, 0, {{0, -29}, {-2, -60}, {0, -91}}},
 };
 
 bool IsTablatureClef(int32_t clef) {
@@ -140,6 +142,8 @@ int16_t BuildTabClefShape(int32_t clef) {
                                unmeasured.right, unmeasured.bottom, kShapeFullScale, kShapeFullScale, 0, 0, 0);
         letters.AddFont(font, kTabClefLetterSize, style.efx);
         letters.AddDrawChar(kTabClefLetters[k]);
+        // The renderer draws an object's characters in its closing pass: without one a letter would not show.
+        letters.AddStroke();
     }
     letters.AddEnd();
     for (uint16_t n = 0; Shape::GetNextNumber(n);) {

@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/Layout/Entries/MusicCharMetrics.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/Notation/ShapeDraw.h"
 #include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/FontState.h"
@@ -72,8 +73,20 @@ int32_t DrawClef(int16_t clef, int16_t staff, int16_t measure, int16_t clefMeasu
     if (draw)
         recorder.Start(kBoundsKindClef);
     int32_t after = x;
-    if (!(def.flag & ClefDefFlag::Shape) && def.clefChar != 0) {
-        // Shape clefs are drawn by the shape subsystem; a character clef advances by its glyph.
+    if (def.flag & ClefDefFlag::Shape) {
+        // The shape at full size under a zoom enlarged by the clef's size, placed so that it lands at (x, origin).
+        const float z0 = g.uniformZoom;
+        g.SetUniformScale(z0 * size / 100.0f, false, true);
+        const float z1 = g.uniformZoom;
+        const double toShape = z1 != 0 ? z0 / z1 : 1.0;
+        const RECT box =
+            DrawShapeAt(nullptr, RoundHalfAway(x * toShape), RoundHalfAway(origin / double(kClefHiRes) * toShape),
+                        def.shapeID, nullptr, draw, 100, 100);
+        after = x + RoundHalfAway((box.right - box.left) / toShape);
+        if (std::fabs(z0) > FloatEpsilon && z0 != g.uniformZoom)
+            g.SetUniformScale(z0, false, true);
+    } else if (def.clefChar != 0) {
+        // A character clef advances by its glyph.
         float advance =
             DrawMusicChar(static_cast<int32_t>(def.clefChar), float(x), origin / float(kClefHiRes), draw, font.size);
         after = x + MulDivRound(advance * size / 100.0, 1, 1);
