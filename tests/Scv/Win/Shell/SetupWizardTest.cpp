@@ -166,20 +166,30 @@ TEST_F(SetupWizardTest, FinishMakesTheQuartetWithItsTitleMeterKeyPickupAndTempo)
 }
 
 // The fitting raises the first system of a quintet towards the title texts, which stand already: it stays 144
-// below the composer's text (150 below the top margin).
+// below the composer's text (150 below the top margin), or below the title just under the top when there is no
+// composer.
 TEST_F(SetupWizardTest, TheFittedFirstSystemStaysBelowTheTitleTexts) {
-    ASSERT_TRUE(Start());
-    Answer([](HWND sheet) {
-        ChooseRow(sheet, Ids::kEnsembles, 4);
-        Press(sheet, WizardButton::kNext);
-        Press(sheet, WizardButton::kNext);
-        Type(sheet, WizardFileInfo::kTitle, u"Test");
-        Type(sheet, WizardFileInfo::kComposer, u"A. Composer");
-        PostMessageW(sheet, WM_COMMAND, WizardButton::kFinish, 0);
-    });
-    Command(Ids::kCommand);
-    ASSERT_EQ(CountDocumentSlots(true), 1);
-    EXPECT_LE(GetScorePageFormat().firstSysTop, -150 - 144 + 10);
+    const struct {
+        const char16_t* composer;
+        int32_t lowestText;
+    } cases[] = {{u"A. Composer", -150}, {u"", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lowestText);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(Start());
+        Answer([&](HWND sheet) {
+            ChooseRow(sheet, Ids::kEnsembles, 4);
+            Press(sheet, WizardButton::kNext);
+            Press(sheet, WizardButton::kNext);
+            Type(sheet, WizardFileInfo::kTitle, u"Test");
+            Type(sheet, WizardFileInfo::kComposer, c.composer);
+            PostMessageW(sheet, WM_COMMAND, WizardButton::kFinish, 0);
+        });
+        Command(Ids::kCommand);
+        ASSERT_EQ(CountDocumentSlots(true), 1);
+        EXPECT_LE(GetScorePageFormat().firstSysTop, c.lowestText - 144 + 10);
+    }
 }
 
 TEST_F(SetupWizardTest, TheStavesThatBeginAGroupJoinTheMarkingsStaffLists) {
