@@ -212,7 +212,9 @@ final class MusicXmlReader {
         return value >= 0 && value < side / 2.0 ? (int) Math.round(value) : DEFAULT_MARGIN;
     }
 
+    // One line (the file's line breaks become spaces: the page texts that show these take one line), bounded.
     private static String bounded(String text) {
+        text = text.replaceAll("\\s*[\\r\\n]+\\s*", " ");
         return text.length() > MOST_TEXT ? text.substring(0, MOST_TEXT) : text;
     }
 
