@@ -25,9 +25,10 @@
 <!ELEMENT bottom-margin (#PCDATA)>
 <!ELEMENT software (#PCDATA)>
 <!ELEMENT part-list (score-part+)>
-<!ELEMENT score-part (part-name, score-instrument*, midi-instrument*)>
+<!ELEMENT score-part (part-name, part-abbreviation?, score-instrument*, midi-instrument*)>
 <!ATTLIST score-part id ID #REQUIRED>
 <!ELEMENT part-name (#PCDATA)>
+<!ELEMENT part-abbreviation (#PCDATA)>
 <!ELEMENT score-instrument (instrument-name)>
 <!ATTLIST score-instrument id ID #REQUIRED>
 <!ELEMENT instrument-name (#PCDATA)>

@@ -80,10 +80,31 @@ public final class ReaderCases {
         }
         checkPercussionTable(failures);
         checkXmlReader(failures);
+        checkCaretTexts(failures);
         for (String failure : failures)
             System.out.println("FAILED " + failure);
         System.out.println(files.size() + 5 - failures.size() + " of " + (files.size() + 5) + " scores read as expected");
         System.exit(failures.isEmpty() ? 0 : 1);
+    }
+
+    // Names of the file and the program's texts: the accidentals are the program's commands, a caret is doubled; read
+    // back, the written and the binary commands give the signs, every other command goes.
+    private static void checkCaretTexts(List<String> failures) {
+        String[][] cases = {
+            {"Clarinet in B\u266D", "Clarinet in B^flat()", "Clarinet in B\u266D"},
+            {"F\u266F \u266E \uD834\uDD2B \uD834\uDD2A", "F^sharp() ^natural() ^dbflat() ^dbsharp()",
+             "F\u266F \u266E \uD834\uDD2B \uD834\uDD2A"},
+            {"A ^ caret", "A ^^ caret", "A ^ caret"},
+            {"", "^fontTxt(Times New Roman,0)Horn in E^flat()", "Horn in E\u266D"},
+            {"", "B^\u0092 ^\u0085" + "0012Tpt.", "B\u266D Tpt."},
+            {"", "^^flat()", "^flat()"},
+        };
+        for (String[] test : cases) {
+            if (!test[0].isEmpty() && !CaretTexts.fromPlain(test[0]).equals(test[1]))
+                failures.add("caret text of \"" + test[0] + "\" is \"" + CaretTexts.fromPlain(test[0]) + "\"");
+            if (!CaretTexts.toPlain(test[1]).equals(test[2]))
+                failures.add("plain text of \"" + test[1] + "\" is \"" + CaretTexts.toPlain(test[1]) + "\"");
+        }
     }
 
     // The converter's XML reader on small texts: each gives the root's text content and attribute a, or the
@@ -199,6 +220,8 @@ public final class ReaderCases {
         for (ScoreModel.Part part : score.parts) {
             out.append("part ").append(part.id).append(" \"").append(part.name).append("\" staves ")
                 .append(part.staves);
+            if (!part.abbreviation.isEmpty())
+                out.append(" abbreviated \"").append(part.abbreviation).append('"');
             if (part.transposeSteps != 0 || part.transposeSemitones != 0)
                 out.append(" written ").append(part.transposeSteps).append(" steps ").append(part.transposeSemitones)
                     .append(" semitones from sounding");

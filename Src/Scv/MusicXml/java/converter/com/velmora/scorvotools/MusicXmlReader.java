@@ -63,7 +63,8 @@ final class MusicXmlReader {
         for (XmlElement scorePart : children(partList, "score-part")) {
             ScoreModel.Part part = new ScoreModel.Part();
             part.id = scorePart.getAttribute("id");
-            part.name = text(child(scorePart, "part-name"));
+            part.name = bounded(text(child(scorePart, "part-name")));
+            part.abbreviation = bounded(text(child(scorePart, "part-abbreviation")));
             for (XmlElement instrument : children(scorePart, "score-instrument"))
                 if (part.instrumentNames.size() < MOST_INSTRUMENTS)
                     part.instrumentNames.put(instrument.getAttribute("id"),

@@ -199,6 +199,8 @@ final class MusicXmlWriter {
             Element scorePart = add(partList, "score-part");
             scorePart.setAttribute("id", part.id);
             add(scorePart, "part-name", part.name);
+            if (!part.abbreviation.isEmpty())
+                add(scorePart, "part-abbreviation", part.abbreviation);
             for (String id : part.unpitchedKeys.keySet()) {
                 Element instrument = add(scorePart, "score-instrument");
                 instrument.setAttribute("id", id);

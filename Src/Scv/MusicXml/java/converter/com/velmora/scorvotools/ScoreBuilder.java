@@ -263,28 +263,35 @@ final class ScoreBuilder {
             }
     }
 
-    // Each part's name names its first staff: a text block of its own over a block text.
+    // Each part's name and abbreviation name its first staff: each a text block of its own over a block text.
     private void nameStaves() {
         for (ScoreModel.Part part : score.parts) {
-            if (part.name.isEmpty())
+            if (part.name.isEmpty() && part.abbreviation.isEmpty())
                 continue;
-            RawText text = new RawText();
-            text.tagValue = BLOCK_TEXT;
-            text.text = part.name;
-            if (!Pdk.createRawText(text, CHOOSE_NUMBER))
-                continue;
-            TextBlock block = new TextBlock();
-            block.tagValue = TEXT_BLOCK;
-            block.textID = text.rawTextNumber;
-            block.textTag = BLOCK_TEXT_KIND;
             StaffSpec spec = new StaffSpec();
             spec.tagValue = STAFF_SPEC;
-            if (Pdk.createOther(block, CHOOSE_NUMBER, (short) 0) &&
-                Pdk.loadOther(spec, slotStaff(firstSlot.get(part)), (short) 0, 0)) {
-                spec.fullName = block.cmper;
-                Pdk.saveOther(spec);
-            }
+            if (!Pdk.loadOther(spec, slotStaff(firstSlot.get(part)), (short) 0, 0))
+                continue;
+            spec.fullName = nameBlock(part.name);
+            spec.abbrvName = nameBlock(part.abbreviation);
+            Pdk.saveOther(spec);
         }
+    }
+
+    // The text block of a staff name, 0 for none.
+    private static short nameBlock(String name) {
+        if (name.isEmpty())
+            return 0;
+        RawText text = new RawText();
+        text.tagValue = BLOCK_TEXT;
+        text.text = CaretTexts.fromPlain(name);
+        if (!Pdk.createRawText(text, CHOOSE_NUMBER))
+            return 0;
+        TextBlock block = new TextBlock();
+        block.tagValue = TEXT_BLOCK;
+        block.textID = text.rawTextNumber;
+        block.textTag = BLOCK_TEXT_KIND;
+        return Pdk.createOther(block, CHOOSE_NUMBER, (short) 0) ? block.cmper : 0;
     }
 
     private static void copyStaff(StaffSpec from, StaffSpec to) {

@@ -47,6 +47,8 @@ final class ScoreModel {
     static final class Part {
         String id = "";
         String name = "";
+        // The name of the staves on the systems after the first.
+        String abbreviation = "";
         int staves = 1;
         // A transposing instrument's written notes stand this far from the sounding ones (the model holds the
         // sounding pitches and keys): diatonic steps and semitones, the octave included; 0 and 0 for none.

@@ -77,7 +77,8 @@ final class ScoreReader {
             part.id = "P" + slot;
             short staff = Pdk.slotToInst((short) slot, (short) ScoreBuilder.SCORE_LIST);
             markings.staffParts.put(staff, part);
-            part.name = staffName(staff);
+            part.name = staffName(staff, true);
+            part.abbreviation = staffName(staff, false);
             int[] transposition = Transpositions.interval(transpositionOf(staff));
             part.transposeSteps = transposition[0];
             part.transposeSemitones = transposition[1];
@@ -169,20 +170,20 @@ final class ScoreReader {
     }
 
     // The staff's full name as its text block holds it, without the text's style commands; else none.
-    private static String staffName(short staff) {
+    // The staff's full or abbreviated name as plain text, "" for none.
+    private static String staffName(short staff, boolean full) {
         StaffSpec spec = new StaffSpec();
         spec.tagValue = ScoreBuilder.STAFF_SPEC;
         TextBlock block = new TextBlock();
         block.tagValue = ScoreBuilder.TEXT_BLOCK;
         RawText text = new RawText();
         text.tagValue = ScoreBuilder.BLOCK_TEXT;
-        if (Pdk.loadOther(spec, staff, (short) 0, 0) && spec.fullName > 0 &&
-            Pdk.loadOther(block, spec.fullName, (short) 0, 0) && block.textID > 0 &&
-            Pdk.loadRawText(text, block.textID, 0) && text.text != null) {
-            String name = text.text.replaceAll("\\^[A-Za-z]+\\([^)]*\\)", "").trim();
-            if (!name.isEmpty())
-                return name;
-        }
+        if (!Pdk.loadOther(spec, staff, (short) 0, 0))
+            return "";
+        short name = full ? spec.fullName : spec.abbrvName;
+        if (name > 0 && Pdk.loadOther(block, name, (short) 0, 0) && block.textID > 0 &&
+            Pdk.loadRawText(text, block.textID, 0) && text.text != null)
+            return CaretTexts.toPlain(text.text);
         return "";
     }
 
