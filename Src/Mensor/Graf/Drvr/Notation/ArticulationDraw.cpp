@@ -233,7 +233,22 @@ void DrawEntryArticulations(const TENTRY& entry, const EntryGraphics& g, const S
     const ArticulationStaff& staff = staves.Get(ctx);
     // A rest's articulations stand around the point where its first note would be.
     RECT point{x * kArticHiRes, bottomY * kArticHiRes, x * kArticHiRes, bottomY * kArticHiRes};
-    const RECT* rect = entry.IsNote() ? body : &point;
+    // The body's bounds are recorded at the drawing's zoom (a reduced system's is below 100); the places here are
+    // the system's own units.
+    RECT unzoomed{};
+    if (entry.IsNote() && body) {
+        const GState& gs = GetGState();
+        unzoomed = *body;
+        const auto back = [](LONG& side, LONG sentinel, float zoom) {
+            if (side != sentinel && zoom > 0)
+                side = RoundToInt(static_cast<float>(side) * 100 / zoom);
+        };
+        back(unzoomed.left, EmptyIntRect.left, gs.xZoom);
+        back(unzoomed.right, EmptyIntRect.right, gs.xZoom);
+        back(unzoomed.top, EmptyIntRect.top, gs.yZoom);
+        back(unzoomed.bottom, EmptyIntRect.bottom, gs.yZoom);
+    }
+    const RECT* rect = entry.IsNote() ? (body ? &unzoomed : nullptr) : &point;
     ArticAssign assign;
     for (int n = 0; LoadArticulationAssign(assign, entry.entnum, n); ++n) {
         if ((assign.flags & ArticAssign::kHidden) && !GetColorDisplay())

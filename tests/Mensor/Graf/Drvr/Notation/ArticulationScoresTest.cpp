@@ -3,9 +3,11 @@
 #include "PageLayoutFixture.h"
 
 #include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
 #include "Mensor/Output/DrawColors.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -216,6 +218,34 @@ TEST_F(ArticulationTest, EachDrawnArticulationIsReportedWithItsBoundsAndMarker) 
     // Drawn again, the page keeps one report per articulation.
     DrawAndDump(1);
     EXPECT_EQ(GetCurrentReportTable().articulations.size(), 12u);
+}
+
+// A reduced system places its articulations by its own notes: each stands within five of its spaces of its entry.
+TEST_F(ArticulationTest, ArticulationsOfAReducedSystemStandByTheirNotes) {
+    for (int16_t percent : {100, 60}) {
+        SCOPED_TRACE(percent);
+        TearDown();
+        SetUp();
+        ArticulationsScore();
+        RespaceDocument();
+        StaffSystemSpec system(1);
+        system.ssysPercent = percent;
+        ASSERT_TRUE(system.Save(1));
+        BeginBitmap(72);
+        DrawAndDump(1);
+        const IMTReportTable& table = GetCurrentReportTable();
+        ASSERT_EQ(table.articulations.size(), 12u);
+        for (const Articulation_Object& r : table.articulations) {
+            EFRECT entry{};
+            for (const IMTREPORT& frame : table.reports)
+                if (const ENTREPORT* e = frame.FindEntry(r.entry))
+                    entry = e->GetBounds();
+            ASSERT_LT(entry.left, entry.right) << "entry " << r.entry;
+            EXPECT_LT(std::abs((r.bounds.top + r.bounds.bottom) - (entry.top + entry.bottom)) / 2,
+                      5 * 24 * percent / 100)
+                << "assignment " << r.index << " of entry " << r.entry;
+        }
+    }
 }
 
 } // namespace
