@@ -15,6 +15,10 @@ final class ScoreBuilder {
     static final int FRAME_HOLDER = 0x53444746;
     static final int VERSE_TEXT = 0x74787665;
     static final int VERSE_SYLLABLE = 0x53647645;
+    // A verse's baseline, its first line below the staff's top and the step to the next (page units, y up).
+    static final int VERSE_BASELINE = 0x64744276;
+    static final int FIRST_VERSE_LINE = -168, VERSE_LINE_STEP = -72;
+    private static final int MOST_BASELINES = 512;
     static final int TUPLET = 0x45035450;
     static final int TUPLET_PREFS = 0x70665450;
     static final int SMART_SHAPE = 0x4F085378;
@@ -88,6 +92,8 @@ final class ScoreBuilder {
 
     private static final class Verse {
         short number;
+        // The staff slot it is sung on and its line there (the file's lyric number).
+        int slot, line;
         final StringBuilder text = new StringBuilder();
         short syllables;
     }
@@ -412,6 +418,8 @@ final class ScoreBuilder {
                         for (Map.Entry<Integer, ScoreModel.Syllable> lyric : event.lyrics.entrySet()) {
                             Verse verse = verses.computeIfAbsent(verseKey(layer.slot, lyric.getKey()),
                                                                  key -> new Verse());
+                            verse.slot = layer.slot;
+                            verse.line = lyric.getKey();
                             ScoreModel.Syllable syllable = lyric.getValue();
                             // A syllable's own spaces and hyphens would split it in two.
                             verse.text.append(syllable.text.replace(' ', '\u00A0').replace('-', '\u2010'));
@@ -424,7 +432,31 @@ final class ScoreBuilder {
             text.text = verse.text.toString().trim();
             verse.number = nextText++;
             Pdk.createRawText(text, verse.number);
+            placeVerse(verse);
         }
+    }
+
+    // The program draws each verse number on a line of its own, one under the other; a staff's verse stands on the
+    // line of its lyric number instead: the staff's baseline of the verse makes up the difference.
+    private static void placeVerse(Verse verse) {
+        int shift = verseLine(verse.line) - verseLine(verse.number);
+        if (shift == 0)
+            return;
+        LyricBaseline baseline = new LyricBaseline();
+        baseline.tagValue = VERSE_BASELINE;
+        baseline.offset = shift;
+        baseline.lyricNumber = verse.number;
+        Pdk.createDetail(baseline, (short) 0, slotStaff(verse.slot), CHOOSE_NUMBER);
+    }
+
+    // Where a verse number's line stands below the staff: the document's baseline of it, else its default line.
+    private static int verseLine(int number) {
+        LyricBaseline baseline = new LyricBaseline();
+        baseline.tagValue = VERSE_BASELINE;
+        for (short inci = 0; inci < MOST_BASELINES && Pdk.loadDetail(baseline, (short) 0, (short) 0, inci, 0); ++inci)
+            if (baseline.lyricNumber == number)
+                return baseline.offset;
+        return FIRST_VERSE_LINE + VERSE_LINE_STEP * (Math.max(number, 1) - 1);
     }
 
     // One layer of a staff measure: its events in time order, without overlaps.
