@@ -101,7 +101,7 @@
 <!ELEMENT string (#PCDATA)>
 <!ELEMENT fret (#PCDATA)>
 <!ELEMENT slur EMPTY>
-<!ATTLIST slur type (start | stop | continue) #REQUIRED number CDATA #IMPLIED>
+<!ATTLIST slur type (start | stop | continue) #REQUIRED number CDATA #IMPLIED placement (above | below) #IMPLIED>
 <!ELEMENT tied EMPTY>
 <!ATTLIST tied type (start | stop) #REQUIRED>
 <!ELEMENT tuplet EMPTY>

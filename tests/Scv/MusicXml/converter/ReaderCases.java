@@ -332,8 +332,12 @@ public final class ReaderCases {
                     }
                     for (Integer slur : event.slurStops)
                         out.append(" slur-stop ").append(slur);
-                    for (Integer slur : event.slurStarts)
+                    for (Integer slur : event.slurStarts) {
                         out.append(" slur-start ").append(slur);
+                        Integer side = event.slurSides.get(slur);
+                        if (side != null)
+                            out.append(side == ScoreModel.ABOVE ? " above" : " below");
+                    }
                     for (String mark : event.articulations)
                         out.append(' ').append(mark);
                     for (Map.Entry<Integer, ScoreModel.Syllable> lyric : event.lyrics.entrySet())

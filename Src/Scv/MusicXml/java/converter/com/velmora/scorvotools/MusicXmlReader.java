@@ -305,6 +305,7 @@ final class MusicXmlReader {
                     for (Integer slur : event.slurStarts)
                         if (!last.slurStarts.contains(slur))
                             last.slurStarts.add(slur);
+                    event.slurSides.forEach(last.slurSides::putIfAbsent);
                     for (Integer slur : event.slurStops)
                         if (!last.slurStops.contains(slur))
                             last.slurStops.add(slur);
@@ -534,8 +535,12 @@ final class MusicXmlReader {
                 int number = slur.hasAttribute("number") ? (int) number(slur.getAttribute("number"), 1, MOST_SLURS,
                                                                         where)
                                                          : 1;
-                if (slur.getAttribute("type").equals("start") && event.slurStarts.size() < MOST_SLURS)
+                if (slur.getAttribute("type").equals("start") && event.slurStarts.size() < MOST_SLURS) {
                     event.slurStarts.add(number);
+                    String placement = slur.getAttribute("placement");
+                    if (placement.equals("above") || placement.equals("below"))
+                        event.slurSides.put(number, placement.equals("above") ? ScoreModel.ABOVE : ScoreModel.BELOW);
+                }
                 else if (slur.getAttribute("type").equals("stop") && event.slurStops.size() < MOST_SLURS)
                     event.slurStops.add(number);
             }

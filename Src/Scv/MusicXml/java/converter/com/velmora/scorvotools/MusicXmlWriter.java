@@ -714,6 +714,9 @@ final class MusicXmlWriter {
                     Element slur = add(notations, "slur");
                     slur.setAttribute("type", "start");
                     slur.setAttribute("number", Integer.toString(event.slurStarts.get(k)));
+                    Integer side = event.slurSides.get(event.slurStarts.get(k));
+                    if (side != null)
+                        slur.setAttribute("placement", side == ScoreModel.ABOVE ? "above" : "below");
                 }
                 if (marks)
                     writeMarks(notations, event.articulations);

@@ -24,7 +24,7 @@ final class ScoreBuilder {
     static final int SMART_SHAPE = 0x4F085378;
     static final int SHAPE_MEASURE_MARK = 0x6F744D78;
     static final int SHAPE_ENTRY_MARK = 0x65644578;
-    static final short SLUR_AUTO = 15;
+    static final short SLUR_AUTO = 15, SLUR_UP = 1, SLUR_DOWN = 0;
     static final int SHAPE_ON_ENTRIES = 0x40008000;
     static final int BLOCK_TEXT = 0x7478626C;
     static final int FILE_INFO = 0x74786669;
@@ -656,7 +656,8 @@ final class ScoreBuilder {
                     makeSlur(start, new int[] {staff, measure, entry.entnum});
             }
             for (Integer number : event.slurStarts)
-                openSlurs.put(layer.part + "/" + number, new int[] {staff, measure, entry.entnum});
+                openSlurs.put(layer.part + "/" + number,
+                              new int[] {staff, measure, entry.entnum, event.slurSides.getOrDefault(number, 0)});
             for (Integer number : event.lyrics.keySet()) {
                 Verse verse = verses.get(verseKey(layer.slot, number));
                 if (verse == null)
@@ -721,7 +722,7 @@ final class ScoreBuilder {
     private static void makeSlur(int[] start, int[] end) {
         SmartShape slur = new SmartShape();
         slur.tagValue = SMART_SHAPE;
-        slur.shapeType = SLUR_AUTO;
+        slur.shapeType = start[3] == ScoreModel.ABOVE ? SLUR_UP : start[3] == ScoreModel.BELOW ? SLUR_DOWN : SLUR_AUTO;
         slur.flag = SHAPE_ON_ENTRIES;
         slur.startTermSeg = term(start);
         slur.endTermSeg = term(end);

@@ -10,6 +10,8 @@ final class ScoreModel {
     static final int QUARTER = 1024;
     // The secondary beams a note's breaks name (sixteenths to the shortest).
     static final int BEAM_LEVELS = 9, ALL_BEAM_BREAKS = (1 << BEAM_LEVELS) - 1;
+    // The side a mark is asked to stand on.
+    static final int ABOVE = 1, BELOW = -1;
 
     String title = "";
     String composer = "";
@@ -228,6 +230,8 @@ final class ScoreModel {
         // The numbers of the slurs that start and that stop here.
         final List<Integer> slurStarts = new ArrayList<>();
         final List<Integer> slurStops = new ArrayList<>();
+        // The side a starting slur is asked for by its number: ABOVE or BELOW (the program chooses without one).
+        final java.util.Map<Integer, Integer> slurSides = new java.util.HashMap<>();
         // The marks on the notes by their MusicXML names (staccato, accent, fermata ...).
         final List<String> articulations = new ArrayList<>();
         // A beam of short notes starts here (the file's beams, else the beats of the meter).

@@ -132,6 +132,7 @@ final class ScoreReader {
     static final int MOST_SHAPES = 32767;
     // The slur kinds among the shapes (solid and dashed, down, up and automatic).
     private static final java.util.Set<Integer> SLURS = java.util.Set.of(0, 1, 8, 9, 15, 16);
+    private static final java.util.Set<Integer> UP_SLURS = java.util.Set.of(1, 9), DOWN_SLURS = java.util.Set.of(0, 8);
     // MusicXML tells overlapping slurs apart by numbers 1-6.
     static final int SLUR_NUMBERS = 6;
 
@@ -155,6 +156,9 @@ final class ScoreReader {
                 continue;
             int number = count++ % SLUR_NUMBERS + 1;
             start.slurStarts.add(number);
+            if (UP_SLURS.contains((int) shape.shapeType) || DOWN_SLURS.contains((int) shape.shapeType))
+                start.slurSides.put(number, UP_SLURS.contains((int) shape.shapeType) ? ScoreModel.ABOVE
+                                                                                      : ScoreModel.BELOW);
             end.slurStops.add(number);
         }
     }
