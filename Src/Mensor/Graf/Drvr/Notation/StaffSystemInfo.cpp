@@ -1004,6 +1004,18 @@ void IMTReportTable::KeepDrawingState() {
     unitsPerDeviceY = g.deviceToMvpuY * g.uniformZoom / 100;
 }
 
+float IMTReportTable::EntryDrawZoom(const ENTREPORT& entry) const {
+    // Entry numbers are the document's own: a copy of the report finds its staff-measure too.
+    const auto zoomOf = [&](const IMTREPORT& r) { return r.drawZoom != 0 ? r.drawZoom : drawZoom; };
+    for (const IMTREPORT& r : reports)
+        if (r.FindEntry(entry.entryNumber))
+            return zoomOf(r);
+    for (const IMTREPORT& r : scratch)
+        if (r.FindEntry(entry.entryNumber))
+            return zoomOf(r);
+    return drawZoom != 0 ? drawZoom : 100;
+}
+
 void IMTReportTable::SortStaffMeasureReports() {
     drawingBlock = -1;
     std::stable_sort(reports.begin(), reports.end(), [](const IMTREPORT& a, const IMTREPORT& b) {

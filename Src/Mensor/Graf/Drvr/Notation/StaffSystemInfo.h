@@ -323,6 +323,9 @@ public:
     POINT DrawOrigin() const { return POINT{drawOriginX, drawOriginY}; }
     float drawZoom = 100;
     float unitsPerDeviceX = 0, unitsPerDeviceY = 0;
+    // The zoom the entry was drawn at, which its drawn bounds are in: its staff-measure's (a reduced system's is
+    // below the page's), the page's when no report of the table holds the entry.
+    float EntryDrawZoom(const ENTREPORT& entry) const;
     // Takes them from the drawing state: after a pass, and after every replay of the display list (which may
     // place the page elsewhere in the window).
     void KeepDrawingState();

@@ -5,12 +5,15 @@
 
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageCoordinates.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeList.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeSegment.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "support/ExpectedDump.h"
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 namespace {
@@ -282,4 +285,50 @@ TEST_F(SmartShapeDrawingTest, HyphensKeptAsASmartShapeAreDrawnOnce) {
     // The lyric line draws fewer hyphens once the first word's are the shape's, and some still for the second word.
     EXPECT_LT(alone[true], alone[false]);
     EXPECT_GT(alone[true], 0u);
+}
+
+// Nine measures of quarters low on the staff, their stems up.
+void LowQuarters(ScoreBuilder& b) {
+    constexpr int16_t kE4 = 2 * 16, kF4 = 3 * 16, kG4 = 4 * 16, kA4 = 5 * 16;
+    b.Measures(kMeasures).Staff(kStaff);
+    for (int16_t m = 1; m <= kMeasures; ++m)
+        b.Layer(kStaff, m, 0, {Note(QUARTER, {kE4}), Note(QUARTER, {kF4}), Note(QUARTER, {kG4}), Note(QUARTER, {kA4})});
+}
+
+// A reduced system places its slurs by its own notes: a slur over two measures of one system runs from its first
+// note to its last, whether the system is reduced by its percentage or by a smaller staff height.
+TEST_F(SmartShapeDrawingTest, ASlurOfAReducedSystemRunsFromItsFirstNoteToItsLast) {
+    for (auto [percent, height] : {std::pair<int16_t, int16_t>{100, kStandardStaffHeight},
+                                   {60, kStandardStaffHeight},
+                                   {100, kStandardStaffHeight * 6 / 10}}) {
+        SCOPED_TRACE(std::to_string(percent) + " " + std::to_string(height));
+        TearDown();
+        SetUp();
+        StartAfresh({"LowQuarters", LowQuarters, [] {}});
+        // Over the stems of notes whose stems go up: its ends stand on the entries' whole drawings.
+        const int16_t slur = AddShape(SmartShapeType::SlurUp, 1, 0, 2, 3, true);
+        ASSERT_NE(slur, 0);
+        StaffSystemSpec system(1);
+        system.ssysPercent = percent;
+        system.staffHeight = height;
+        ASSERT_TRUE(system.Save(1));
+        Draw();
+        const IMTReportTable& table = GetCurrentReportTable();
+        const auto entryBounds = [&](int16_t measure, int index) {
+            const int32_t entry = LoadedLayer(kStaff, measure, 0).GetEntry(index)->entnum;
+            for (const IMTREPORT& frame : table.reports)
+                if (const ENTREPORT* e = frame.FindEntry(entry))
+                    return e->GetBounds();
+            return EFRECT{};
+        };
+        const EFRECT first = entryBounds(1, 0), last = entryBounds(2, 3);
+        ASSERT_LT(first.left, last.right);
+        const auto drawn = std::find_if(table.multiPoint.entryShapes.begin(), table.multiPoint.entryShapes.end(),
+                                        [&](const auto& r) { return r.shapeId == slur; });
+        ASSERT_NE(drawn, table.multiPoint.entryShapes.end());
+        const EFRECT box = drawn->GetBounds(false);
+        const float span = last.right - first.left;
+        EXPECT_LT(std::abs(box.left - first.left), span / 8);
+        EXPECT_LT(std::abs(box.right - last.right), span / 8);
+    }
 }

@@ -55,7 +55,7 @@ std::vector<SlurWalkEntry> SlurWalkEntries(int16_t staff, int16_t firstMeasure, 
 EHRECT SlurArticulationBoxes(SSDRAWCONTEXT_SLUR& context, const ENTREPORT& e, bool gather, bool atEnd) {
     EHRECT all = kEmptyHiResRect;
     const IMTReportTable& table = GetCurrentReportTable();
-    const float zoom = table.drawZoom != 0 ? table.drawZoom : 100;
+    const float zoom = table.EntryDrawZoom(e);
     const float scale[2] = {zoom, zoom};
     for (const Articulation_Object& a : table.articulations) {
         if (a.entry != e.entryNumber || IsEmptyRect(a.bounds))
@@ -87,8 +87,7 @@ void GatherSlurObstacles(SSDRAWCONTEXT_SLUR& context, const ENTREPORT& e, bool g
     context.AddObstacleBox(SlurObstacle::Entry, e.entryRect, full, atEnd);
     if (SlurEntryHasStem(e)) {
         // The stem runs from the notes to the far edge of the entry's drawing on its side.
-        const IMTReportTable& table = GetCurrentReportTable();
-        const float zoom = table.drawZoom != 0 ? table.drawZoom : 100;
+        const float zoom = GetCurrentReportTable().EntryDrawZoom(e);
         const EHRECT drawn = FloatRectToHiRes(e.bounds);
         if (!IsEmptyRect(drawn)) {
             const int32_t x = e.stemSideX;

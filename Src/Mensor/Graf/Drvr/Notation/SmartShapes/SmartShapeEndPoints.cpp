@@ -253,7 +253,7 @@ bool ResolveEntryConnection(int32_t code, const ENTREPORT& report, int16_t noteI
     // The entry's whole drawing (stem and flags too), back from the zoom it was drawn at.
     EHRECT outerBox = kEmptyHiResRect;
     if (!IsEmptyRect(report.bounds)) {
-        const float zoom = GetCurrentReportTable().drawZoom != 0 ? GetCurrentReportTable().drawZoom : 100;
+        const float zoom = GetCurrentReportTable().EntryDrawZoom(report);
         const EHRECT drawn = FloatRectToHiRes(report.bounds);
         outerBox = {RoundSSCoord(drawn.left * 100.0 / zoom), RoundSSCoord(drawn.top * 100.0 / zoom),
                     RoundSSCoord(drawn.right * 100.0 / zoom), RoundSSCoord(drawn.bottom * 100.0 / zoom)};
