@@ -83,8 +83,9 @@ final class ScoreBuilder {
     private final Map<String, Verse> verses = new LinkedHashMap<>();
     private short nextText = 1;
     private TupletPrefs tupletLook;
-    // The slurs begun and not yet ended, by part and slur number: {staff, measure, entry number}.
-    private final Map<String, int[]> openSlurs = new HashMap<>();
+    // The slurs begun and not yet ended, by part, slur number and voice (staff slot and layer): {staff, measure,
+    // entry number, side asked}.
+    private final Map<String, int[]> openSlurs = new LinkedHashMap<>();
     private final MarkingBuilder markings = new MarkingBuilder();
     private final ClefLists clefLists = new ClefLists();
     // The program's percussion note types, read once an import meets an unpitched instrument.
@@ -651,12 +652,12 @@ final class ScoreBuilder {
             }
             short staff = slotStaff(layer.slot);
             for (Integer number : event.slurStops) {
-                int[] start = openSlurs.remove(layer.part + "/" + number);
+                int[] start = takeOpenSlur(layer, number);
                 if (start != null)
                     makeSlur(start, new int[] {staff, measure, entry.entnum});
             }
             for (Integer number : event.slurStarts)
-                openSlurs.put(layer.part + "/" + number,
+                openSlurs.put(slurKey(layer, number) + layer.slot + "." + layer.layer,
                               new int[] {staff, measure, entry.entnum, event.slurSides.getOrDefault(number, 0)});
             for (Integer number : event.lyrics.keySet()) {
                 Verse verse = verses.get(verseKey(layer.slot, number));
@@ -719,6 +720,27 @@ final class ScoreBuilder {
     }
 
     // A slur from entry to entry: the shape, the mark of each measure it crosses and the marks of its two entries.
+    // A slur's number tells it apart within its part, but files number the slurs of each voice on their own: a stop
+    // ends the open slur of its number in its own voice, else one of another voice.
+    private static String slurKey(Layer layer, int number) {
+        return layer.part + "/" + number + "/";
+    }
+
+    private int[] takeOpenSlur(Layer layer, int number) {
+        String key = slurKey(layer, number);
+        int[] own = openSlurs.remove(key + layer.slot + "." + layer.layer);
+        if (own != null)
+            return own;
+        for (java.util.Iterator<Map.Entry<String, int[]>> open = openSlurs.entrySet().iterator(); open.hasNext();) {
+            Map.Entry<String, int[]> slur = open.next();
+            if (slur.getKey().startsWith(key)) {
+                open.remove();
+                return slur.getValue();
+            }
+        }
+        return null;
+    }
+
     private static void makeSlur(int[] start, int[] end) {
         SmartShape slur = new SmartShape();
         slur.tagValue = SMART_SHAPE;
