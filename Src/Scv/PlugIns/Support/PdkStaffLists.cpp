@@ -2,6 +2,7 @@
 
 #include "Scv/PlugIns/Support/PdkTyped.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +13,23 @@ constexpr uint32_t kGroupSpecTag = FourCC('S', 'D', 'N', 'G');
 constexpr int32_t kInstrumentUsedBytes = 24;
 constexpr int32_t kLastEntry = 1000;
 constexpr int16_t kLastGroup = 100;
+constexpr uint32_t kStaffSpecTag = FourCC('S', 'O', 'I', 'S');
+constexpr int32_t kStaffSpecBytes = 66;
+constexpr uint32_t kStaffSpecVersion = 0x05000000;
+constexpr int kClefsAt = 12;
+constexpr int kFullNameAt = 30;
+constexpr int kAbbreviatedNameAt = 32;
+// The gap a staff gets where no neighbour gives one, and the least gap taken from neighbours (MVPU, downwards).
+constexpr int32_t kDefaultGap = -200;
+constexpr int32_t kLeastGap = -100;
+
+int32_t AtLeastLeastGap(int32_t gap) {
+    return gap > kLeastGap ? kDefaultGap : gap;
+}
+
+void ClearWord(uint8_t* record, int at) {
+    std::memset(record + at, 0, 2);
+}
 
 bool LoadGroup(int32_t list, int16_t id, GroupSpec& spec) {
     int16_t key[4] = {static_cast<int16_t>(list), id, 0, 0};
@@ -80,6 +98,72 @@ bool CInstrList::ClipRangeToList(int16_t range[2], const CInstrList& reference) 
     return true;
 }
 
+bool CInstrList::ReloadIfEntryMissing(int16_t staff) {
+    if (entries_.empty())
+        return false;
+    const int32_t index = staff >= 0 ? IndexOf(staff) - 1 : Count() - 1;
+    if (index < 0)
+        return false;
+    TInstrRec entry{};
+    if (LoadOthers(kInstrumentUsedTag, static_cast<int16_t>(list_), static_cast<int16_t>(index), &entry,
+                   kInstrumentUsedBytes))
+        return false;
+    Load(list_);
+    return true;
+}
+
+bool CInstrList::InsertStaff(int32_t position, bool likeNeighbour, bool clearClef) {
+    position = std::clamp(position, 0, Count());
+    int16_t key[4] = {-1, 0, 0, 0};
+    if (!SX_CreateEData(kStaffSpecTag, key, nullptr, kStaffSpecBytes, kStaffSpecVersion))
+        return false;
+    const int16_t staff = key[0];
+    uint8_t spec[kStaffSpecBytes] = {};
+    if (position >= 1 && LoadOthers(kStaffSpecTag, At(position).inst, 0, spec, kStaffSpecBytes, kStaffSpecVersion)) {
+        if (!likeNeighbour) {
+            ClearWord(spec, kFullNameAt);
+            ClearWord(spec, kAbbreviatedNameAt);
+        }
+        if (clearClef)
+            ClearWord(spec, kClefsAt);
+        SaveOthers(kStaffSpecTag, staff, 0, spec, kStaffSpecBytes, kStaffSpecVersion);
+    }
+    const int16_t above = position >= 1 ? At(position).inst : int16_t{0};
+    Load(list_);
+    if (entries_.empty())
+        return false;
+    TInstrRec added = entries_.back();
+    if (likeNeighbour)
+        added.separ = entries_[static_cast<size_t>(std::min(position, Count() - 1))].separ;
+    entries_.pop_back();
+    position = std::min(position, Count());
+    if (likeNeighbour) {
+        int32_t gap = kDefaultGap;
+        if (position > 0 && position < Count())
+            gap = At(position + 1).separ - At(position).separ;
+        else if (position == 0 && Count() >= 2)
+            gap = At(2).separ - At(1).separ;
+        for (int32_t p = position + 1; p <= Count(); ++p)
+            At(p).separ += gap;
+    }
+    entries_.insert(entries_.begin() + position, added);
+    Save(list_);
+    if (likeNeighbour && position > 0) {
+        CGroupList groups(list_, false, false, false);
+        bool changed = false;
+        for (TGroupRec& group : groups.Groups())
+            if (group.spec.endInst == above) {
+                group.spec.endInst = added.inst;
+                changed = true;
+            }
+        if (changed) {
+            groups.SetDirty();
+            groups.Save(list_, nullptr, false);
+        }
+    }
+    return true;
+}
+
 void CInstrList::RemoveStaff(int16_t staff) {
     const int32_t at = IndexOf(staff);
     if (at == 0)
@@ -90,7 +174,42 @@ void CInstrList::RemoveStaff(int16_t staff) {
         At(p).separ -= gap;
 }
 
+void CInstrList::InsertEntryAfter(TInstrRec entry, int16_t afterStaff, const CInstrList& reference) {
+    const int32_t r = reference.IndexOf(entry.inst);
+    // An entry the reference list does not hold keeps its own distance and gets the default gaps.
+    const auto refSepar = [&](int32_t p) { return r > 0 ? reference.At(p).separ : entry.separ; };
+    const int32_t refBelow =
+        r > 0 && r < reference.Count() ? reference.At(r + 1).separ - reference.At(r).separ : kDefaultGap;
+    const int32_t p = afterStaff != 0 ? IndexOf(afterStaff) : 0;
+    if (p == 0 && entries_.empty()) {
+        entry.separ = refSepar(r);
+        entries_.push_back(entry);
+        return;
+    }
+    if (p == 0) {
+        const int32_t gap = AtLeastLeastGap(refBelow);
+        entry.separ = At(1).separ;
+        entries_.insert(entries_.begin(), entry);
+        for (int32_t q = 2; q <= Count(); ++q)
+            At(q).separ += gap;
+        return;
+    }
+    // Below the last staff there is no gap of this list: the gap above it serves, or the reference's for a single
+    // staff.
+    const int32_t gAbove =
+        p > 1 ? At(p).separ - At(p - 1).separ : (p < Count() ? At(p + 1).separ - At(p).separ : refBelow);
+    const int32_t gBelow = p < Count() ? At(p + 1).separ - At(p).separ : gAbove;
+    const int32_t refAbove = r > 1 ? reference.At(r).separ - reference.At(r - 1).separ : refBelow;
+    entry.separ = At(p).separ + AtLeastLeastGap((refAbove + gAbove) / 2);
+    const bool below = p < Count();
+    const int32_t shift = below ? AtLeastLeastGap((refBelow + gBelow) / 2 - (At(p + 1).separ - entry.separ)) : 0;
+    entries_.insert(entries_.begin() + p, entry);
+    for (int32_t q = p + 2; q <= Count(); ++q)
+        At(q).separ += shift;
+}
+
 void CGroupList::Load(int32_t list, bool defaultNames, bool skipSingle, bool libraryNames) {
+    list_ = list;
     libraryNames_ = libraryNames;
     groups_.clear();
     for (int16_t id = 1; id <= kLastGroup; ++id) {
@@ -126,6 +245,22 @@ void CGroupList::Save(int32_t list, const CGroupList* other, bool namesFlag) {
         else
             SX_SaveEData(kGroupSpecTag, key, &group.spec, sizeof group.spec, kLibraryVersion);
     }
+}
+
+bool CGroupList::Refresh(CInstrList& list) {
+    if (groups_.empty())
+        return false;
+    const TGroupRec& last = groups_.back();
+    GroupSpec spec{};
+    bool reload = !LoadGroup(list.ListId(), last.id, spec);
+    if (reload)
+        list.Load(list.ListId());
+    else
+        reload =
+            list.ReloadIfEntryMissing(static_cast<int16_t>(last.spec.endInst - 1)) || list.ReloadIfEntryMissing(-1);
+    if (reload)
+        Load(list.ListId(), false, false, false);
+    return reload;
 }
 
 int32_t CGroupList::CountStartingAt(int16_t staff) const {

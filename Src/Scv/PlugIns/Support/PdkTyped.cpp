@@ -59,6 +59,86 @@ int32_t OthersSize(uint32_t tag, int16_t cmper, int16_t inci, uint32_t version) 
     return SX_LoadEData(tag, key, nullptr, &size, version) ? size : 0;
 }
 
+bool NextOthers(uint32_t tag, int16_t& cmper, int16_t& inci, void* buffer, int32_t size, uint32_t version) {
+    int16_t key[4] = {cmper, inci, 0, 0};
+    if (!SX_NextEData(tag, key, buffer, size, version))
+        return false;
+    cmper = key[0];
+    inci = key[1];
+    return true;
+}
+
+bool LoadDetail(uint32_t tag, int16_t cmper1, int16_t cmper2, int16_t inci, void* buffer, int32_t size,
+                uint32_t version) {
+    int16_t key[4] = {cmper1, cmper2, inci, 0};
+    int32_t count = size;
+    return SX_LoadEData(tag, key, buffer, &count, version) != 0;
+}
+
+bool SaveDetail(uint32_t tag, int16_t cmper1, int16_t cmper2, int16_t inci, const void* buffer, int32_t size,
+                uint32_t version) {
+    int16_t key[4] = {cmper1, cmper2, inci, 0};
+    return SX_SaveEData(tag, key, buffer, size, version) != 0;
+}
+
+bool CreateDetail(uint32_t tag, int16_t cmper1, int16_t& cmper2, int16_t& inci, const void* buffer, int32_t size,
+                  uint32_t version) {
+    if (cmper2 == -1)
+        inci = 0;
+    int16_t key[4] = {cmper1, cmper2, inci, 0};
+    const bool done = SX_CreateEData(tag, key, buffer, size, version) != 0;
+    cmper2 = key[1];
+    inci = key[2];
+    return done;
+}
+
+bool DeleteDetail(uint32_t tag, int16_t cmper1, int16_t cmper2, int16_t inci, uint32_t version) {
+    int16_t key[4] = {cmper1, cmper2, inci, 0};
+    return SX_DeleteEData(tag, key, version) != 0;
+}
+
+namespace {
+// The entry-detail key block: the 32-bit entry number, then the inci.
+struct EntryKey {
+    int32_t entry;
+    int16_t inci;
+    int16_t unused;
+};
+static_assert(sizeof(EntryKey) == 8);
+} // namespace
+
+bool LoadEntryDetail(uint32_t tag, int32_t entry, int16_t inci, void* buffer, int32_t size, uint32_t version) {
+    EntryKey key{entry, inci, 0};
+    int32_t count = size;
+    return SX_LoadEData(tag, &key, buffer, &count, version) != 0;
+}
+
+bool SaveEntryDetail(uint32_t tag, int32_t entry, int16_t inci, const void* buffer, int32_t size, uint32_t version) {
+    EntryKey key{entry, inci, 0};
+    return SX_SaveEData(tag, &key, buffer, size, version) != 0;
+}
+
+bool CreateEntryDetail(uint32_t tag, int32_t entry, int16_t& inci, const void* buffer, int32_t size, uint32_t version) {
+    EntryKey key{entry, inci, 0};
+    const bool done = SX_CreateEData(tag, &key, buffer, size, version) != 0;
+    inci = key.inci;
+    return done;
+}
+
+bool DeleteEntryDetail(uint32_t tag, int32_t entry, int16_t inci, uint32_t version) {
+    EntryKey key{entry, inci, 0};
+    return SX_DeleteEData(tag, &key, version) != 0;
+}
+
+bool NextEntryDetail(uint32_t tag, int32_t& entry, int16_t& inci, void* buffer, int32_t size, uint32_t version) {
+    EntryKey key{entry, inci, 0};
+    if (!SX_NextEData(tag, &key, buffer, size, version))
+        return false;
+    entry = key.entry;
+    inci = key.inci;
+    return true;
+}
+
 bool LoadMeasureSpec(int16_t measure, void* record) {
     return LoadOthers(kMeasureSpecTag, measure, 0, record, kMeasureSpecBytes, kMeasureSpecVersion);
 }
@@ -206,6 +286,41 @@ int16_t FindOrCreateStaffList(const char* name) {
     DeleteOthers(kStaffListScoreOff, id, 0);
     DeleteOthers(kStaffListPartsOff, id, 0);
     return id;
+}
+
+namespace {
+constexpr uint32_t kStaffListKinds[] = {kStaffListScore, kStaffListParts, kStaffListScoreOff, kStaffListPartsOff};
+}
+
+bool StaffListHasScoreStaff(uint32_t tag, int16_t list) {
+    for (int16_t inci = 0; inci < 1000; ++inci) {
+        StaffIncident incident{};
+        if (!LoadOthers(tag, list, inci, &incident, kIncidentBytes))
+            return false;
+        for (const int16_t staff : incident.staves)
+            if (IsStaffInScore(staff))
+                return true;
+    }
+    return false;
+}
+
+int32_t GetStaffListMask(int16_t staff, int16_t list) {
+    int32_t mask = 0;
+    for (size_t k = 0; k < std::size(kStaffListKinds); ++k)
+        if (StaffListOp(kStaffListKinds[k], staff, list, false, false))
+            mask |= 1 << k;
+    return mask;
+}
+
+void RemoveFromStaffLists(int16_t staff, int16_t list) {
+    for (const uint32_t tag : kStaffListKinds)
+        StaffListOp(tag, staff, list, false, true);
+}
+
+void AddToStaffLists(int16_t list, int16_t staff, int32_t oldMask, int32_t newMask) {
+    for (size_t k = 0; k < std::size(kStaffListKinds); ++k)
+        if ((newMask & 1 << k) && !(oldMask & 1 << k))
+            StaffListOp(kStaffListKinds[k], staff, list, true, false);
 }
 
 int16_t FindOrCreateTextRepeat(const char* text, int16_t font, int16_t size, int16_t efx, int16_t flag) {
