@@ -166,6 +166,14 @@ TEST_F(PdkLibraryHostTest, ARegionsMeasureShapesAreCopiedToTheOtherRegion) {
     EXPECT_EQ(MarksOf(5).size(), 2u);
     EXPECT_EQ(MarksOf(6).size(), 2u);
     EXPECT_EQ(MarksOf(1).size(), 2u) << "the source keeps its shapes";
+
+    // Onto itself one measure on: the copies made in measure 2 are not copied again.
+    PlugInRegion next = from;
+    next.start.meas = 2;
+    next.end.meas = 3;
+    pdk::CopySmartShapes(from, next);
+    EXPECT_EQ(MarksOf(3).size(), 2u) << "the hairpin copied once for each of its two measures";
+    EXPECT_EQ(MarksOf(4).size(), 0u) << "a copy of a copy would reach measure 4";
 }
 
 TEST_F(PdkLibraryHostTest, InsertedStavesTakeTheirNeighboursPlaceAndGroups) {

@@ -3,6 +3,7 @@
 #include "Scv/PlugIns/Support/PdkTyped.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace pdk {
 namespace {
@@ -197,28 +198,33 @@ void DeleteShapeEntryMarks(int32_t entry, int16_t shape) {
 void CopySmartShapes(PlugInRegion from, PlugInRegion to) {
     const int32_t count = std::min(from.end.meas - from.start.meas, to.end.meas - to.start.meas) + 1;
     const int32_t shift = to.start.meas - from.start.meas;
+    // The marks are taken before anything is copied: where the regions overlap, a copy's own marks are not copied
+    // again.
+    std::vector<int16_t> shapes;
     for (int32_t m = from.start.meas; m < from.start.meas + count; ++m)
         for (int16_t inci = 0;; ++inci) {
             SmartShapeMeasMark mark{};
             if (!LoadMeasureMark(mark, static_cast<int16_t>(m), inci))
                 break;
-            CSmartShape shape;
-            if (!shape.LoadSmartShape(mark.shapeNum) || shape.IsEntryAttached())
-                continue;
-            const int16_t slot = SX_InstToSlot(shape.startTermSeg.endPt.inst, from.start.iuList, kLibraryVersion);
-            const int32_t newSlot = slot - from.start.iuSlot + to.start.iuSlot;
-            if (slot < from.start.iuSlot || slot > from.end.iuSlot || newSlot < to.start.iuSlot ||
-                newSlot > to.end.iuSlot)
-                continue;
-            shape.startTermSeg.endPt.meas = static_cast<int16_t>(shape.startTermSeg.endPt.meas + shift);
-            shape.endTermSeg.endPt.meas = static_cast<int16_t>(shape.endTermSeg.endPt.meas + shift);
-            const int16_t staff = SX_SlotToInst(static_cast<int16_t>(newSlot), to.start.iuList, kLibraryVersion);
-            if (staff <= 0)
-                continue;
-            shape.startTermSeg.endPt.inst = shape.endTermSeg.endPt.inst = staff;
-            int16_t number = -1;
-            shape.CreateSmartShape(number);
+            shapes.push_back(mark.shapeNum);
         }
+    for (const int16_t number : shapes) {
+        CSmartShape shape;
+        if (!shape.LoadSmartShape(number) || shape.IsEntryAttached())
+            continue;
+        const int16_t slot = SX_InstToSlot(shape.startTermSeg.endPt.inst, from.start.iuList, kLibraryVersion);
+        const int32_t newSlot = slot - from.start.iuSlot + to.start.iuSlot;
+        if (slot < from.start.iuSlot || slot > from.end.iuSlot || newSlot < to.start.iuSlot || newSlot > to.end.iuSlot)
+            continue;
+        shape.startTermSeg.endPt.meas = static_cast<int16_t>(shape.startTermSeg.endPt.meas + shift);
+        shape.endTermSeg.endPt.meas = static_cast<int16_t>(shape.endTermSeg.endPt.meas + shift);
+        const int16_t staff = SX_SlotToInst(static_cast<int16_t>(newSlot), to.start.iuList, kLibraryVersion);
+        if (staff <= 0)
+            continue;
+        shape.startTermSeg.endPt.inst = shape.endTermSeg.endPt.inst = staff;
+        int16_t copy = -1;
+        shape.CreateSmartShape(copy);
+    }
 }
 
 } // namespace pdk
