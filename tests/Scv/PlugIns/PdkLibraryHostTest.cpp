@@ -382,6 +382,48 @@ TEST_F(PdkLibraryHostTest, RecordsOfNotesAndEntries) {
     EXPECT_EQ(articulation[0], 3);
 }
 
+TEST_F(PdkLibraryHostTest, StaffNamesAndRecordsOfOneKindEach) {
+    // An older block with its text becomes the staff's full name; the name is read without its caret commands.
+    uint8_t block[48] = {};
+    int16_t number = -1;
+    int16_t none = -1;
+    std::memcpy(block, &none, 2);
+    ASSERT_TRUE(pdk::SaveOlderTextBlock(number, block, "^size(12)Flute"));
+    EXPECT_STREQ(pdk::GetOlderTextBlockText(number, false), "^size(12)Flute");
+    uint8_t spec[pdk::kOlderStaffSpecBytes] = {};
+    ASSERT_TRUE(pdk::LoadOthers(pdk::kStaffSpecTag, 2, 0, spec, sizeof spec, pdk::kOlderStaffSpecVersion));
+    EXPECT_STREQ(pdk::GetStaffNameText(2), "") << "no name yet";
+    std::memcpy(spec + pdk::kStaffAbbreviatedNameAt, &number, 2);
+    ASSERT_TRUE(pdk::SaveOthers(pdk::kStaffSpecTag, 2, 0, spec, sizeof spec, pdk::kOlderStaffSpecVersion));
+    EXPECT_STREQ(pdk::GetStaffNameText(2), "Flute") << "the abbreviated name when there is no full name";
+    EXPECT_STREQ(pdk::GetStaffAbbreviatedNameText(2), "Flute");
+    EXPECT_STREQ(pdk::GetStaffNameText(99), "") << "no such staff";
+
+    uint8_t measure[24] = {};
+    ASSERT_TRUE(pdk::LoadOlderMeasureSpec(1, measure));
+    int16_t beats;
+    std::memcpy(&beats, measure + 4, 2);
+    EXPECT_EQ(beats, 4);
+    uint8_t inEffect[pdk::kStaffSpecBytes] = {};
+    EXPECT_TRUE(pdk::LoadStaffSpecAt(1, 2, 0, inEffect, false));
+    EXPECT_TRUE(pdk::LoadStaffSpecAt(1, 2, 0, inEffect, true));
+
+    int32_t entry = 0;
+    uint8_t record[52] = {};
+    ASSERT_TRUE(pdk::NextEntryRecord(entry, record));
+    EXPECT_EQ(entry, entries[0]);
+    ASSERT_TRUE(pdk::NextEntryRecord(entry, record));
+    EXPECT_EQ(entry, entries[1]);
+    EXPECT_TRUE(pdk::LoadEntryRecord(entries[2], record));
+    EXPECT_TRUE(pdk::PreviousEntryRecord(entry, record));
+    EXPECT_EQ(entry, entries[0]);
+
+    const int16_t font = pdk::FontNameToNumber("Times New Roman");
+    const int16_t repeat = pdk::FindOrCreateTextRepeat("Fine", "Times New Roman", 12, 0, 1);
+    ASSERT_GT(repeat, 0);
+    EXPECT_EQ(pdk::FindOrCreateTextRepeat("Fine", font, 12, 0, 1), repeat) << "the font by name is the font by number";
+}
+
 TEST_F(PdkLibraryHostTest, PointsAndRegions) {
     PlugInRegion region{};
     region.start = {0, 1, 2, 512};

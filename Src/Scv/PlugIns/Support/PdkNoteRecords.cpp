@@ -16,22 +16,55 @@ uint32_t NoteTag(uint32_t tag) {
 uint32_t NoteVersion() {
     return kTargetGeneration < 2001 ? kLibraryVersion : kNoteRecordVersion;
 }
+constexpr int32_t kNoteRecord20Bytes = 20;
+constexpr int32_t kNoteRecord30Bytes = 30;
+constexpr int32_t kWidestNoteRecord = kNoteRecord30Bytes;
+constexpr uint32_t kNoteRecord20Version = 0x07000000;
+constexpr int16_t kMostNoteRecords30 = 20;
 
-} // namespace
-
-bool FindNoteRecord(int32_t entry, int16_t noteId, void* buffer, int16_t& index, uint32_t tag) {
-    for (int16_t inci = 0; inci < kMostNoteRecords; ++inci) {
-        int16_t record[kNoteRecordBytes / 2] = {};
-        if (!LoadEntryDetail(NoteTag(tag), entry, inci, record, kNoteRecordBytes, NoteVersion()))
+// The first of the entry's records (up to `most`) whose first field is the value; its inci comes back.
+bool FindByFirstField(uint32_t tag, int32_t entry, int16_t value, void* buffer, int16_t& index, int32_t size,
+                      int16_t most, uint32_t version) {
+    for (int16_t inci = 0; inci < most; ++inci) {
+        int16_t record[kWidestNoteRecord / 2] = {};
+        if (!LoadEntryDetail(tag, entry, inci, record, size, version))
             return false;
-        if (record[0] == noteId) {
+        if (record[0] == value) {
             if (buffer)
-                std::memcpy(buffer, record, kNoteRecordBytes);
+                std::memcpy(buffer, record, static_cast<size_t>(size));
             index = inci;
             return true;
         }
     }
     return false;
+}
+
+} // namespace
+
+bool FindNoteRecord(int32_t entry, int16_t noteId, void* buffer, int16_t& index, uint32_t tag) {
+    return FindByFirstField(NoteTag(tag), entry, noteId, buffer, index, kNoteRecordBytes, kMostNoteRecords,
+                            NoteVersion());
+}
+
+bool FindNoteRecord20(int32_t entry, int16_t first, void* buffer, int16_t& index, uint32_t tag) {
+    return FindByFirstField(tag, entry, first, buffer, index, kNoteRecord20Bytes, kMostNoteRecords,
+                            kNoteRecord20Version);
+}
+
+bool SaveNoteRecord20(int32_t entry, int16_t inci, const void* buffer, uint32_t tag) {
+    return SaveEntryDetail(tag, entry, inci, buffer, kNoteRecord20Bytes, kNoteRecord20Version);
+}
+
+bool CreateNoteRecord20(int32_t entry, int16_t& inci, const void* buffer, uint32_t tag) {
+    return CreateEntryDetail(tag, entry, inci, buffer, kNoteRecord20Bytes, kNoteRecord20Version);
+}
+
+bool FindNoteRecord30(int32_t entry, int16_t first, void* buffer, int16_t& index, uint32_t tag) {
+    return FindByFirstField(tag, entry, first, buffer, index, kNoteRecord30Bytes, kMostNoteRecords30, kLibraryVersion);
+}
+
+bool SaveNoteRecord30(int32_t entry, int16_t inci, const void* buffer, uint32_t tag) {
+    return SaveEntryDetail(tag, entry, inci, buffer, kNoteRecord30Bytes);
 }
 
 void DeleteNoteRecords(int32_t entry, uint32_t tag) {

@@ -8,17 +8,9 @@
 
 namespace pdk {
 namespace {
-constexpr uint32_t kInstrumentUsedTag = FourCC('S', 'O', 'I', 'u');
-constexpr uint32_t kGroupSpecTag = FourCC('S', 'D', 'N', 'G');
-constexpr int32_t kInstrumentUsedBytes = 24;
 constexpr int32_t kLastEntry = 1000;
 constexpr int16_t kLastGroup = 100;
-constexpr uint32_t kStaffSpecTag = FourCC('S', 'O', 'I', 'S');
-constexpr int32_t kStaffSpecBytes = 66;
-constexpr uint32_t kStaffSpecVersion = 0x05000000;
 constexpr int kClefsAt = 12;
-constexpr int kFullNameAt = 30;
-constexpr int kAbbreviatedNameAt = 32;
 // The gap a staff gets where no neighbour gives one, and the least gap taken from neighbours (MVPU, downwards).
 constexpr int32_t kDefaultGap = -200;
 constexpr int32_t kLeastGap = -100;
@@ -32,9 +24,7 @@ void ClearWord(uint8_t* record, int at) {
 }
 
 bool LoadGroup(int32_t list, int16_t id, GroupSpec& spec) {
-    int16_t key[4] = {static_cast<int16_t>(list), id, 0, 0};
-    int32_t size = sizeof spec;
-    return SX_LoadEData(kGroupSpecTag, key, &spec, &size, kLibraryVersion) != 0;
+    return LoadGroupSpec(static_cast<int16_t>(list), id, &spec);
 }
 } // namespace
 
@@ -43,7 +33,7 @@ void CInstrList::Load(int32_t list) {
     entries_.clear();
     for (int16_t i = 0; i < kLastEntry; ++i) {
         TInstrRec entry{};
-        if (!LoadOthers(kInstrumentUsedTag, static_cast<int16_t>(list), i, &entry, kInstrumentUsedBytes))
+        if (!LoadInstrumentUsed(static_cast<int16_t>(list), i, &entry))
             break;
         entry.flag = 0;
         entries_.push_back(entry);
@@ -54,11 +44,10 @@ void CInstrList::Save(int32_t list) {
     list_ = list;
     const auto id = static_cast<int16_t>(list);
     for (int32_t i = 0; i < Count(); ++i)
-        SaveOthers(kInstrumentUsedTag, id, static_cast<int16_t>(i), &entries_[static_cast<size_t>(i)],
-                   kInstrumentUsedBytes);
+        SaveInstrumentUsed(id, static_cast<int16_t>(i), &entries_[static_cast<size_t>(i)]);
     TInstrRec spare{};
-    while (LoadOthers(kInstrumentUsedTag, id, static_cast<int16_t>(Count()), &spare, kInstrumentUsedBytes))
-        if (!DeleteOthers(kInstrumentUsedTag, id, static_cast<int16_t>(Count())))
+    while (LoadInstrumentUsed(id, static_cast<int16_t>(Count()), &spare))
+        if (!DeleteInstrumentUsed(id, static_cast<int16_t>(Count())))
             break;
 }
 
@@ -105,8 +94,7 @@ bool CInstrList::ReloadIfEntryMissing(int16_t staff) {
     if (index < 0)
         return false;
     TInstrRec entry{};
-    if (LoadOthers(kInstrumentUsedTag, static_cast<int16_t>(list_), static_cast<int16_t>(index), &entry,
-                   kInstrumentUsedBytes))
+    if (LoadInstrumentUsed(static_cast<int16_t>(list_), static_cast<int16_t>(index), &entry))
         return false;
     Load(list_);
     return true;
@@ -115,18 +103,19 @@ bool CInstrList::ReloadIfEntryMissing(int16_t staff) {
 bool CInstrList::InsertStaff(int32_t position, bool likeNeighbour, bool clearClef) {
     position = std::clamp(position, 0, Count());
     int16_t key[4] = {-1, 0, 0, 0};
-    if (!SX_CreateEData(kStaffSpecTag, key, nullptr, kStaffSpecBytes, kStaffSpecVersion))
+    if (!SX_CreateEData(kStaffSpecTag, key, nullptr, kOlderStaffSpecBytes, kOlderStaffSpecVersion))
         return false;
     const int16_t staff = key[0];
-    uint8_t spec[kStaffSpecBytes] = {};
-    if (position >= 1 && LoadOthers(kStaffSpecTag, At(position).inst, 0, spec, kStaffSpecBytes, kStaffSpecVersion)) {
+    uint8_t spec[kOlderStaffSpecBytes] = {};
+    if (position >= 1 &&
+        LoadOthers(kStaffSpecTag, At(position).inst, 0, spec, kOlderStaffSpecBytes, kOlderStaffSpecVersion)) {
         if (!likeNeighbour) {
-            ClearWord(spec, kFullNameAt);
-            ClearWord(spec, kAbbreviatedNameAt);
+            ClearWord(spec, kStaffFullNameAt);
+            ClearWord(spec, kStaffAbbreviatedNameAt);
         }
         if (clearClef)
             ClearWord(spec, kClefsAt);
-        SaveOthers(kStaffSpecTag, staff, 0, spec, kStaffSpecBytes, kStaffSpecVersion);
+        SaveOthers(kStaffSpecTag, staff, 0, spec, kOlderStaffSpecBytes, kOlderStaffSpecVersion);
     }
     const int16_t above = position >= 1 ? At(position).inst : int16_t{0};
     Load(list_);
@@ -239,11 +228,10 @@ void CGroupList::Save(int32_t list, const CGroupList* other, bool namesFlag) {
     if (libraryNames_ && (other || namesFlag))
         SX_AlertMessage(nullptr, 0, 0, "Group names will not be saved - we loaded PDK names!", 0);
     for (const TGroupRec& group : groups_) {
-        int16_t key[4] = {static_cast<int16_t>(list), group.id, 0, 0};
         if (group.deleted)
-            SX_DeleteEData(kGroupSpecTag, key, kLibraryVersion);
+            DeleteGroupSpec(static_cast<int16_t>(list), group.id);
         else
-            SX_SaveEData(kGroupSpecTag, key, &group.spec, sizeof group.spec, kLibraryVersion);
+            SaveGroupSpec(static_cast<int16_t>(list), group.id, &group.spec);
     }
 }
 

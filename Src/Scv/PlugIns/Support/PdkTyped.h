@@ -25,6 +25,14 @@ inline constexpr int32_t kTextBlockBytes = 26;
 inline constexpr int32_t kMeasureSpecBytes = 26;
 inline constexpr uint32_t kMeasureSpecVersion = 0x0A000000;
 inline constexpr uint32_t kTextBlockVersion = 0x09000000;
+// The staff record: its older and newer sizes and layouts, and the words of its name blocks.
+inline constexpr uint32_t kStaffSpecTag = FourCC('S', 'O', 'I', 'S');
+inline constexpr int32_t kOlderStaffSpecBytes = 66;
+inline constexpr uint32_t kOlderStaffSpecVersion = 0x05000000;
+inline constexpr int32_t kStaffSpecBytes = 102;
+inline constexpr uint32_t kStaffSpecVersion = 0x08000000;
+inline constexpr int kStaffFullNameAt = 30;
+inline constexpr int kStaffAbbreviatedNameAt = 32;
 
 // The inci of a create that asks the host to append.
 inline constexpr int16_t kAppendInci = -1;
@@ -64,6 +72,45 @@ bool DeleteEntryDetail(uint32_t tag, int32_t entry, int16_t inci, uint32_t versi
 bool NextEntryDetail(uint32_t tag, int32_t& entry, int16_t& inci, void* buffer, int32_t size,
                      uint32_t version = kLibraryVersion);
 
+// A load that clears the buffer (the given size) first, and one that hands back the record's size.
+bool LoadOthersCleared(uint32_t tag, int16_t cmper, int16_t inci, void* buffer, int32_t size,
+                       uint32_t version = kLibraryVersion);
+bool LoadOthersSized(uint32_t tag, int16_t cmper, int16_t inci, void* buffer, int32_t* size,
+                     uint32_t version = kLibraryVersion);
+
+// The entries of instrument-use lists (24 bytes, Others {list, index}) and the staff groups of a list (32 bytes,
+// detail {list, group}).
+inline constexpr int32_t kInstrumentUsedBytes = 24;
+inline constexpr int32_t kGroupSpecBytes = 32;
+bool LoadInstrumentUsed(int16_t list, int16_t index, void* record);
+bool SaveInstrumentUsed(int16_t list, int16_t index, const void* record);
+bool DeleteInstrumentUsed(int16_t list, int16_t index);
+bool LoadGroupSpec(int16_t list, int16_t group, void* record);
+bool SaveGroupSpec(int16_t list, int16_t group, const void* record);
+bool DeleteGroupSpec(int16_t list, int16_t group);
+
+// The 24-byte measure record of older hosts.
+bool LoadOlderMeasureSpec(int16_t measure, void* record);
+bool SaveOlderMeasureSpec(int16_t measure, const void* record);
+// The measure expressions (12 bytes, Others {measure, inci}).
+bool LoadScoreExpression(int16_t measure, int16_t inci, void* record);
+bool SaveScoreExpression(int16_t measure, int16_t inci, const void* record);
+// Text expression definitions in the caller's layout.
+bool LoadTextExpression(int16_t definition, void* record, int32_t size, uint32_t version);
+bool SaveTextExpression(int16_t definition, const void* record, int32_t size, uint32_t version);
+bool DeleteTextExpression(int16_t definition);
+// The secondary beam breaks of an entry (10 bytes, entry detail {entry, 0}).
+bool LoadSecondaryBeamBreaks(int32_t entry, void* record);
+bool SaveSecondaryBeamBreaks(int32_t entry, const void* record);
+bool DeleteSecondaryBeamBreaks(int32_t entry);
+// Entry records (52 bytes) by their number; the steps hand back the number reached.
+bool LoadEntryRecord(int32_t number, void* record);
+bool SaveEntryRecord(int32_t number, const void* record);
+bool NextEntryRecord(int32_t& number, void* record);
+bool PreviousEntryRecord(int32_t& number, void* record);
+// The staff record in effect at a place (66 bytes in the older layout, else 102).
+bool LoadStaffSpecAt(int16_t staff, int16_t measure, int32_t position, void* record, bool older);
+
 // The 26-byte measure record.
 bool LoadMeasureSpec(int16_t measure, void* record);
 bool SaveMeasureSpec(int16_t measure, const void* record);
@@ -77,6 +124,13 @@ bool SaveStaffSystemSpec(int16_t system, const void* record);
 // The text of a text block (2004 layout: its raw text under "tx" and the block's text kind) in a process-wide
 // buffer of 1000 bytes, caret commands stripped when asked; empty when the block or its text does not load.
 const char* GetTextBlockText(int16_t block, bool strip, void* blockCopy = nullptr);
+// The same for the older 48-byte block, whose raw text is always a block text.
+const char* GetOlderTextBlockText(int16_t block, bool strip, void* blockCopy = nullptr);
+bool SaveOlderTextBlock(int16_t& block, void* record, const char* text);
+// A staff's name from its older staff record: the full name, else the abbreviated one (the other order for the
+// second form); caret commands stripped; empty when the record does not load.
+const char* GetStaffNameText(int16_t staff);
+const char* GetStaffAbbreviatedNameText(int16_t staff);
 // Saves the raw text (created when its number is -1: the number comes back) under the tag.
 bool SaveOrCreateRawText(int16_t& number, const char* text, uint32_t tag);
 // Saves the text under the record's raw-text number (word 0), then the block (created when block is -1).
@@ -106,6 +160,7 @@ void AddToStaffLists(int16_t list, int16_t staff, int32_t oldMask, int32_t newMa
 
 // The text-repeat style with the text, font and three values, made when none matches; its id (0 on failure).
 int16_t FindOrCreateTextRepeat(const char* text, int16_t font, int16_t size, int16_t efx, int16_t flag);
+int16_t FindOrCreateTextRepeat(const char* text, const char* fontName, int16_t size, int16_t efx, int16_t flag);
 
 // Records of one note of an entry (10 bytes, the note id first): found by note id among the entry's incis (the
 // inci comes back), all deleted, saved and created (inci -1 appends).
@@ -128,6 +183,12 @@ bool FindNoteRecord(int32_t entry, int16_t noteId, void* buffer, int16_t& index,
 void DeleteNoteRecords(int32_t entry, uint32_t tag);
 bool SaveNoteRecord(int32_t entry, int16_t inci, const void* buffer, uint32_t tag);
 bool CreateNoteRecord(int32_t entry, int16_t& inci, const void* buffer, uint32_t tag);
+// The 20-byte and 30-byte per-note records, found by their first field.
+bool FindNoteRecord20(int32_t entry, int16_t first, void* buffer, int16_t& index, uint32_t tag);
+bool SaveNoteRecord20(int32_t entry, int16_t inci, const void* buffer, uint32_t tag);
+bool CreateNoteRecord20(int32_t entry, int16_t& inci, const void* buffer, uint32_t tag);
+bool FindNoteRecord30(int32_t entry, int16_t first, void* buffer, int16_t& index, uint32_t tag);
+bool SaveNoteRecord30(int32_t entry, int16_t inci, const void* buffer, uint32_t tag);
 // The notehead record of the entry's note set to the value (made when missing); the entry's flags tell it.
 bool SetNoteheadMods(EXENTRY& entry, int16_t note, int16_t value);
 // A new articulation on the entry; the entry's flags tell it.
