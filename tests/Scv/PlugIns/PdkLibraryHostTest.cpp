@@ -419,7 +419,7 @@ TEST_F(PdkLibraryHostTest, StaffNamesAndRecordsOfOneKindEach) {
     EXPECT_EQ(entry, entries[0]);
 
     const int16_t font = pdk::FontNameToNumber("Times New Roman");
-    const int16_t repeat = pdk::FindOrCreateTextRepeat("Fine", "Times New Roman", 12, 0, 1);
+    const int16_t repeat = pdk::FindOrCreateTextRepeatByFontName("Fine", "Times New Roman", 12, 0, 1);
     ASSERT_GT(repeat, 0);
     EXPECT_EQ(pdk::FindOrCreateTextRepeat("Fine", font, 12, 0, 1), repeat) << "the font by name is the font by number";
 }

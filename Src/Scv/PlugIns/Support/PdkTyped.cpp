@@ -404,7 +404,8 @@ int16_t FindOrCreateTextRepeat(const char* text, int16_t font, int16_t size, int
     return id;
 }
 
-int16_t FindOrCreateTextRepeat(const char* text, const char* fontName, int16_t size, int16_t efx, int16_t flag) {
+int16_t FindOrCreateTextRepeatByFontName(const char* text, const char* fontName, int16_t size, int16_t efx,
+                                         int16_t flag) {
     return FindOrCreateTextRepeat(text, FontNameToNumber(fontName), size, efx, flag);
 }
 

@@ -160,7 +160,8 @@ void AddToStaffLists(int16_t list, int16_t staff, int32_t oldMask, int32_t newMa
 
 // The text-repeat style with the text, font and three values, made when none matches; its id (0 on failure).
 int16_t FindOrCreateTextRepeat(const char* text, int16_t font, int16_t size, int16_t efx, int16_t flag);
-int16_t FindOrCreateTextRepeat(const char* text, const char* fontName, int16_t size, int16_t efx, int16_t flag);
+int16_t FindOrCreateTextRepeatByFontName(const char* text, const char* fontName, int16_t size, int16_t efx,
+                                         int16_t flag);
 
 // Records of one note of an entry (10 bytes, the note id first): found by note id among the entry's incis (the
 // inci comes back), all deleted, saved and created (inci -1 appends).
