@@ -78,9 +78,13 @@ bool SaveChordSuffix(int16_t& suffix, const std::vector<SuffixElement>& elements
     if (suffix == -1 ? !CreateOthers(kChordSuffixTag, suffix, first, elements[0].data(), kIncidentBytes)
                      : !SaveOthers(kChordSuffixTag, suffix, 0, elements[0].data(), kIncidentBytes))
         return false;
-    for (size_t i = 1; i < elements.size(); ++i)
-        if (!SaveOthers(kChordSuffixTag, suffix, static_cast<int16_t>(i), elements[i].data(), kIncidentBytes))
+    // The host saves only elements that exist: a new one is appended, which puts it at that index.
+    for (size_t i = 1; i < elements.size(); ++i) {
+        int16_t inci = kAppendInci;
+        if (!SaveOthers(kChordSuffixTag, suffix, static_cast<int16_t>(i), elements[i].data(), kIncidentBytes) &&
+            !CreateOthers(kChordSuffixTag, suffix, inci, elements[i].data(), kIncidentBytes))
             return false;
+    }
     TrimIncidents(kChordSuffixTag, suffix, 0, static_cast<int32_t>(elements.size()));
     return true;
 }

@@ -87,9 +87,6 @@ std::unique_ptr<PlugInData::EData> CreateEDataForTag(uint32_t code, const void* 
         return std::make_unique<TextRepeatStyleData>(version, key);
     case MakeRecordCode('S', 'O', 'S', 'D'):
         return std::make_unique<ShapeData>(version, key);
-    // Chord-suffix elements: one 12-byte incident each, under the suffix's number.
-    case MakeRecordCode('S', 'O', 'I', 'V'):
-        return std::make_unique<OtherData>(OthersTagOfCode(code), version, key);
     default:
         break;
     }
