@@ -204,10 +204,24 @@ TEST_F(PdkLibraryHostTest, InsertedStavesTakeTheirNeighboursPlaceAndGroups) {
     EXPECT_EQ(static_cast<int16_t>(groups.GetNthStartingAt(1, 1).spec.endInst), added);
     EXPECT_EQ(groups.CountStartingAt(1), 1);
 
+    // In a staff system's own list the host adds nothing: the entry is made from the neighbour, no staff twice.
+    pdk::CInstrList system(0);
+    system.Save(1);
+    pdk::CInstrList own(1);
+    ASSERT_EQ(own.Count(), 4);
+    ASSERT_TRUE(own.InsertStaff(1, true, false));
+    pdk::CInstrList ownAfter(1);
+    ASSERT_EQ(ownAfter.Count(), 5);
+    const int16_t inOwn = ownAfter.StaffAt(2);
+    EXPECT_GT(inOwn, added);
+    EXPECT_EQ(ownAfter.IndexOf(ownAfter.StaffAt(5)), 5) << "the last staff is not put in twice";
+    EXPECT_EQ(static_cast<int32_t>(ownAfter.At(2).separ), -300) << "the place of the staff below";
+    EXPECT_EQ(static_cast<int32_t>(ownAfter.At(3).separ), -600);
+
     // At the bottom, not like a neighbour: appended with nothing moved.
     ASSERT_TRUE(after.InsertStaff(9, false, true));
     pdk::CInstrList bottom(0);
-    ASSERT_EQ(bottom.Count(), 5);
+    ASSERT_EQ(bottom.Count(), 6) << "the staff made for the system's list is in the score's too";
     EXPECT_EQ(static_cast<int32_t>(bottom.At(4).separ), -900);
 }
 

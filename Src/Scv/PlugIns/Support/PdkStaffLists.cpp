@@ -118,13 +118,23 @@ bool CInstrList::InsertStaff(int32_t position, bool likeNeighbour, bool clearCle
         SaveOthers(kStaffSpecTag, staff, 0, spec, kOlderStaffSpecBytes, kOlderStaffSpecVersion);
     }
     const int16_t above = position >= 1 ? At(position).inst : int16_t{0};
+    const TInstrRec neighbour = Count() > 0 ? At(std::max(position, 1)) : TInstrRec{};
     Load(list_);
-    if (entries_.empty())
-        return false;
-    TInstrRec added = entries_.back();
-    if (likeNeighbour)
-        added.separ = entries_[static_cast<size_t>(std::min(position, Count() - 1))].separ;
-    entries_.pop_back();
+    TInstrRec added;
+    if (!entries_.empty() && entries_.back().inst == staff) {
+        added = entries_.back();
+        if (likeNeighbour)
+            added.separ = entries_[static_cast<size_t>(std::min(position, Count() - 1))].separ;
+        entries_.pop_back();
+    } else {
+        // The host adds a new staff to the score's list only: in another list the entry is made from its neighbour
+        // (taking the list's last entry, as for the score, would put one staff in the list twice).
+        added = neighbour;
+        added.inst = staff;
+        added.flag = 0;
+        if (likeNeighbour && position < Count())
+            added.separ = At(position + 1).separ;
+    }
     position = std::min(position, Count());
     if (likeNeighbour) {
         int32_t gap = kDefaultGap;
