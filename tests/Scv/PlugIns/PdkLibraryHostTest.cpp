@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -464,6 +465,53 @@ TEST_F(PdkLibraryHostTest, PointsAndRegions) {
     EXPECT_FALSE(pdk::MusicPointsEqual(region.end, moved.end));
     moved.start.meas = 1;
     EXPECT_FALSE(pdk::SameRegionMeasures(region, moved));
+}
+
+// The incidents of a staff list of one kind, six staves each.
+std::vector<std::array<int16_t, 6>> StaffListOf(uint32_t tag, int16_t list) {
+    std::vector<std::array<int16_t, 6>> incidents;
+    for (int16_t inci = 0;; ++inci) {
+        std::array<int16_t, 6> staves{};
+        if (!pdk::LoadOthers(tag, list, inci, staves.data(), 12))
+            return incidents;
+        incidents.push_back(staves);
+    }
+}
+
+TEST_F(PdkLibraryHostTest, StaffListsGainAndLoseStavesOfEachKind) {
+    // The top-staff list is made once (score and parts, no hidden lists), then found again whatever its name.
+    const int16_t list = pdk::FindOrCreateStaffList("Top");
+    ASSERT_GT(list, 0);
+    EXPECT_EQ(StaffListOf(pdk::kStaffListScore, list), (std::vector<std::array<int16_t, 6>>{{-1, 0, 0, 0, 0, 0}}));
+    EXPECT_EQ(StaffListOf(pdk::kStaffListParts, list), StaffListOf(pdk::kStaffListScore, list));
+    EXPECT_TRUE(StaffListOf(pdk::kStaffListScoreOff, list).empty());
+    EXPECT_EQ(pdk::FindOrCreateStaffList("Another name"), list);
+
+    // A staff goes into the first free place of the last incident, or into a new incident when it is full.
+    const int16_t other = 7;
+    const std::array<int16_t, 6> three{3, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(pdk::SaveOthers(pdk::kStaffListScore, other, 0, three.data(), 12));
+    EXPECT_FALSE(pdk::StaffListOp(pdk::kStaffListScore, 7, other, true, false)) << "not there before";
+    EXPECT_EQ(StaffListOf(pdk::kStaffListScore, other), (std::vector<std::array<int16_t, 6>>{{3, 7, 0, 0, 0, 0}}));
+    const std::array<int16_t, 6> full{1, 2, 3, 4, 5, 6};
+    ASSERT_TRUE(pdk::SaveOthers(pdk::kStaffListScore, other, 0, full.data(), 12));
+    pdk::StaffListOp(pdk::kStaffListScore, 7, other, true, false);
+    EXPECT_EQ(StaffListOf(pdk::kStaffListScore, other),
+              (std::vector<std::array<int16_t, 6>>{{1, 2, 3, 4, 5, 6}, {7, 0, 0, 0, 0, 0}}));
+    EXPECT_TRUE(pdk::StaffListOp(pdk::kStaffListScore, 7, other, false, false));
+    EXPECT_FALSE(pdk::StaffListOp(pdk::kStaffListScore, 0, other, true, false)) << "no staff below 1";
+    EXPECT_TRUE(pdk::StaffListOp(pdk::kStaffListScore, 9, 0, false, false)) << "list 0 holds every staff";
+
+    // Membership of the four kinds as bits; a staff added to the kinds the new mask gains and removed from all.
+    EXPECT_EQ(pdk::GetStaffListMask(2, other), 1);
+    pdk::AddToStaffLists(other, 2, 1, 1 | 2 | 8);
+    EXPECT_EQ(pdk::GetStaffListMask(2, other), 1 | 2 | 8);
+    EXPECT_EQ(StaffListOf(pdk::kStaffListScore, other)[0], full) << "a kind it was in already is left alone";
+    EXPECT_TRUE(pdk::StaffListHasScoreStaff(pdk::kStaffListParts, other));
+    pdk::RemoveFromStaffLists(2, other);
+    EXPECT_EQ(pdk::GetStaffListMask(2, other), 0);
+    EXPECT_EQ(StaffListOf(pdk::kStaffListScore, other)[0], (std::array<int16_t, 6>{1, 0, 3, 4, 5, 6}));
+    EXPECT_FALSE(pdk::StaffListHasScoreStaff(pdk::kStaffListParts, other)) << "its only staff left it";
 }
 
 } // namespace
