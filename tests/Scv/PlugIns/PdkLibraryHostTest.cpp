@@ -12,7 +12,9 @@
 
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -512,6 +514,84 @@ TEST_F(PdkLibraryHostTest, StaffListsGainAndLoseStavesOfEachKind) {
     EXPECT_EQ(pdk::GetStaffListMask(2, other), 0);
     EXPECT_EQ(StaffListOf(pdk::kStaffListScore, other)[0], (std::array<int16_t, 6>{1, 0, 3, 4, 5, 6}));
     EXPECT_FALSE(pdk::StaffListHasScoreStaff(pdk::kStaffListParts, other)) << "its only staff left it";
+}
+
+// An instrument list in memory: the staves from the top, each 300 MVPU below the one above.
+pdk::CInstrList ListOf(std::initializer_list<int16_t> staves) {
+    pdk::CInstrList list;
+    int32_t separ = 0;
+    for (const int16_t staff : staves) {
+        pdk::TInstrRec entry{};
+        entry.inst = staff;
+        entry.separ = separ;
+        separ -= 300;
+        list.Entries().push_back(entry);
+    }
+    return list;
+}
+
+TEST_F(PdkLibraryHostTest, GroupsFollowAStaffThatLeavesAndRangesAreClippedToAList) {
+    const pdk::CInstrList score = ListOf({1, 2, 3, 4, 5, 6});
+    struct Case {
+        int16_t start, end;
+        int16_t wantStart, wantEnd;
+        bool deleted;
+    };
+    // Staff 3 leaves, between staves 2 and 4.
+    for (const Case& c :
+         {Case{3, 5, 4, 5, false}, Case{1, 3, 1, 2, false}, Case{3, 3, 3, 3, true}, Case{1, 6, 1, 6, false}}) {
+        pdk::CGroupList groups;
+        pdk::TGroupRec group{1, false, {}, {}};
+        group.spec.startInst = c.start;
+        group.spec.endInst = c.end;
+        groups.Groups().push_back(group);
+        groups.StaffRemoved(2, 3, 4, score);
+        const pdk::TGroupRec& after = groups.Groups()[0];
+        EXPECT_EQ(after.deleted, c.deleted) << c.start << "-" << c.end;
+        if (!c.deleted) {
+            EXPECT_EQ(std::make_pair(int16_t{after.spec.startInst}, int16_t{after.spec.endInst}),
+                      std::make_pair(c.wantStart, c.wantEnd))
+                << c.start << "-" << c.end;
+        }
+    }
+
+    // The staves below move up by the gap of the staff that leaves; the last staff leaves alone.
+    pdk::CInstrList list = ListOf({1, 2, 3});
+    list.RemoveStaff(2);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.StaffAt(2), 3);
+    EXPECT_EQ(static_cast<int32_t>(list.At(2).separ), -300);
+    list.RemoveStaff(3);
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(static_cast<int32_t>(list.At(1).separ), 0);
+    list.RemoveStaff(9);
+    EXPECT_EQ(list.Count(), 1) << "a staff the list does not hold";
+
+    // A range of the score's staves clipped to a staff system's own list.
+    const pdk::CInstrList system = ListOf({2, 5});
+    int16_t range[2] = {1, 6};
+    ASSERT_TRUE(system.ClipRangeToList(range, score));
+    EXPECT_EQ(std::make_pair(range[0], range[1]), std::make_pair(int16_t{2}, int16_t{5}));
+    int16_t between[2] = {3, 4};
+    EXPECT_FALSE(system.ClipRangeToList(between, score)) << "no staff of the range in the list";
+    int16_t unknown[2] = {1, 9};
+    EXPECT_FALSE(system.ClipRangeToList(unknown, score));
+
+    const int16_t middle[2] = {2, 4};
+    EXPECT_TRUE(score.StaffInRange(middle, 3));
+    EXPECT_FALSE(score.StaffInRange(middle, 5));
+    pdk::CGroupList groups;
+    for (const int16_t first : {2, 4, 2}) {
+        pdk::TGroupRec group{static_cast<int16_t>(groups.Groups().size() + 1), false, {}, {}};
+        group.spec.startInst = first;
+        group.spec.endInst = 4;
+        groups.Groups().push_back(group);
+    }
+    EXPECT_EQ(groups.CountStaves(0, score), 3);
+    EXPECT_EQ(groups.CountStaves(1, score), 1);
+    EXPECT_EQ(groups.FindNthStartingAt(2, 2), 3) << "the second group starting at staff 2 is the third";
+    EXPECT_EQ(groups.FindNthStartingAt(2, 3), 0);
+    EXPECT_EQ(groups.CountStartingAt(2), 2);
 }
 
 } // namespace
