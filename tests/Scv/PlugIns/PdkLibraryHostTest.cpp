@@ -594,4 +594,12 @@ TEST_F(PdkLibraryHostTest, GroupsFollowAStaffThatLeavesAndRangesAreClippedToALis
     EXPECT_EQ(groups.CountStartingAt(2), 2);
 }
 
+TEST_F(PdkLibraryHostTest, TheHighestNumberOfAKindIsFoundByStridesAndThenStepByStep) {
+    uint8_t measure[pdk::kMeasureSpecBytes] = {};
+    for (const int16_t step : {1, 3, 100})
+        EXPECT_EQ(pdk::FindHighestCmper(pdk::kMeasureSpecTag, sizeof measure, step, measure, 1), 8) << step;
+    EXPECT_EQ(pdk::FindHighestCmper(pdk::kMeasureSpecTag, sizeof measure, 2, measure, 8), 8);
+    EXPECT_EQ(pdk::FindHighestCmper(pdk::kMeasureSpecTag, sizeof measure, 2, measure, 9), 0) << "no first record";
+}
+
 } // namespace
