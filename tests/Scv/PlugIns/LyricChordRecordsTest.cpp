@@ -5,6 +5,7 @@
 #include "Mensor/File/Stores/EntryStore.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordSuffixes.h"
 #include "Mensor/Nutx/LyricTexts.h"
 #include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/PlugIns/Host/Records/RecordCodes.h"
@@ -167,6 +168,45 @@ TEST_F(LyricChordRecordsTest, AChordIsReadByStaffMeasureAndByItsEntryForOlderPlu
     key[2] = 1;
     EXPECT_EQ(SX_DeleteEData(kChord, key, kPlugInHostVersion), 1);
     EXPECT_EQ(CountChords(1, 1), 2);
+}
+
+TEST_F(LyricChordRecordsTest, ChordSuffixElementsInBothLayouts) {
+    constexpr uint32_t kSuffix = MakeRecordCode('S', 'O', 'I', 'V');
+    // An older plug-in's element: a 16-bit symbol, the font in the low byte and the size in the high byte of one word.
+    const int16_t older[6] = {'7', 2, -3, 0x0C04, 0, 0x0800};
+    int16_t key[4] = {-1, -1, 0, 0};
+    ASSERT_EQ(SX_CreateEData(kSuffix, key, older, 12, 0x10000000), 1);
+    const int16_t suffix = key[0];
+    ASSERT_GT(suffix, 0);
+    EXPECT_EQ(key[1], 0);
+    ChordSuffix stored;
+    ASSERT_TRUE(LoadSuffixElement(stored, suffix, 0));
+    EXPECT_EQ(stored.Character(), '7');
+    EXPECT_EQ(stored.font, 4);
+    EXPECT_EQ(stored.size, 12);
+    EXPECT_EQ(stored.flags, ChordSuffix::kNumber);
+
+    int16_t newer[8] = {};
+    int32_t count = 16;
+    ASSERT_EQ(SX_LoadEData(kSuffix, key, newer, &count, 0x11000000), 1);
+    EXPECT_EQ(count, 16);
+    EXPECT_EQ(std::vector<int16_t>(newer + 2, newer + 8), (std::vector<int16_t>{2, -3, 4, 12, 0, 0x0800}));
+    newer[6] = 1; // the effects
+    ASSERT_EQ(SX_SaveEData(kSuffix, key, newer, 16, 0x11000000), 1);
+    ASSERT_TRUE(LoadSuffixElement(stored, suffix, 0));
+    EXPECT_EQ(stored.efx, 1);
+
+    key[1] = 1;
+    EXPECT_EQ(SX_SaveEData(kSuffix, key, newer, 16, 0x11000000), 0) << "no second element yet";
+    key[1] = -1;
+    ASSERT_EQ(SX_CreateEData(kSuffix, key, newer, 16, 0x11000000), 1);
+    EXPECT_EQ(key[1], 1) << "appended";
+    int16_t walk[4] = {suffix, 0, 0, 0};
+    ASSERT_EQ(SX_NextEData(kSuffix, walk, nullptr, 0, 0x11000000), 1);
+    EXPECT_EQ(walk[1], 1);
+    EXPECT_EQ(SX_NextEData(kSuffix, walk, nullptr, 0, 0x11000000), 0);
+    EXPECT_EQ(SX_DeleteEData(kSuffix, walk, 0x11000000), 1);
+    EXPECT_EQ(CountSuffixElements(suffix), 1);
 }
 
 } // namespace

@@ -10,10 +10,6 @@ namespace pdk {
 namespace {
 
 constexpr int32_t kFirstRawTextSize = 256;
-constexpr uint32_t kStaffSpecTag = FourCC('S', 'O', 'I', 'S');
-constexpr int32_t kStaffSpecBytes = 102;
-constexpr int kFullNameAt = 30;
-constexpr int kAbbreviatedNameAt = 32;
 constexpr size_t kLongestFontName = 256;
 constexpr size_t kPlainTextArea = 256;
 constexpr char kCommand = '^';
@@ -209,19 +205,19 @@ int16_t CStaffSpec::GetName(CTextObject& text, int at) {
 }
 
 int16_t CStaffSpec::GetFullName(CTextObject& text) {
-    return GetName(text, kFullNameAt);
+    return GetName(text, kStaffFullNameAt);
 }
 
 int16_t CStaffSpec::GetAbbrevName(CTextObject& text) {
-    return GetName(text, kAbbreviatedNameAt);
+    return GetName(text, kStaffAbbreviatedNameAt);
 }
 
 int16_t CStaffSpec::SaveFullNameText(CTextObject& text) {
-    return NameBlock(kFullNameAt) != 0 ? text.SaveRawText() : int16_t{0};
+    return NameBlock(kStaffFullNameAt) != 0 ? text.SaveRawText() : int16_t{0};
 }
 
 int16_t CStaffSpec::SaveAbbrevNameText(CTextObject& text) {
-    return NameBlock(kAbbreviatedNameAt) != 0 ? text.SaveRawText() : int16_t{0};
+    return NameBlock(kStaffAbbreviatedNameAt) != 0 ? text.SaveRawText() : int16_t{0};
 }
 
 } // namespace pdk

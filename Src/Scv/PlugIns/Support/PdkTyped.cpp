@@ -59,6 +59,86 @@ int32_t OthersSize(uint32_t tag, int16_t cmper, int16_t inci, uint32_t version) 
     return SX_LoadEData(tag, key, nullptr, &size, version) ? size : 0;
 }
 
+bool NextOthers(uint32_t tag, int16_t& cmper, int16_t& inci, void* buffer, int32_t size, uint32_t version) {
+    int16_t key[4] = {cmper, inci, 0, 0};
+    if (!SX_NextEData(tag, key, buffer, size, version))
+        return false;
+    cmper = key[0];
+    inci = key[1];
+    return true;
+}
+
+bool LoadDetail(uint32_t tag, int16_t cmper1, int16_t cmper2, int16_t inci, void* buffer, int32_t size,
+                uint32_t version) {
+    int16_t key[4] = {cmper1, cmper2, inci, 0};
+    int32_t count = size;
+    return SX_LoadEData(tag, key, buffer, &count, version) != 0;
+}
+
+bool SaveDetail(uint32_t tag, int16_t cmper1, int16_t cmper2, int16_t inci, const void* buffer, int32_t size,
+                uint32_t version) {
+    int16_t key[4] = {cmper1, cmper2, inci, 0};
+    return SX_SaveEData(tag, key, buffer, size, version) != 0;
+}
+
+bool CreateDetail(uint32_t tag, int16_t cmper1, int16_t& cmper2, int16_t& inci, const void* buffer, int32_t size,
+                  uint32_t version) {
+    if (cmper2 == -1)
+        inci = 0;
+    int16_t key[4] = {cmper1, cmper2, inci, 0};
+    const bool done = SX_CreateEData(tag, key, buffer, size, version) != 0;
+    cmper2 = key[1];
+    inci = key[2];
+    return done;
+}
+
+bool DeleteDetail(uint32_t tag, int16_t cmper1, int16_t cmper2, int16_t inci, uint32_t version) {
+    int16_t key[4] = {cmper1, cmper2, inci, 0};
+    return SX_DeleteEData(tag, key, version) != 0;
+}
+
+namespace {
+// The entry-detail key block: the 32-bit entry number, then the inci.
+struct EntryKey {
+    int32_t entry;
+    int16_t inci;
+    int16_t unused;
+};
+static_assert(sizeof(EntryKey) == 8);
+} // namespace
+
+bool LoadEntryDetail(uint32_t tag, int32_t entry, int16_t inci, void* buffer, int32_t size, uint32_t version) {
+    EntryKey key{entry, inci, 0};
+    int32_t count = size;
+    return SX_LoadEData(tag, &key, buffer, &count, version) != 0;
+}
+
+bool SaveEntryDetail(uint32_t tag, int32_t entry, int16_t inci, const void* buffer, int32_t size, uint32_t version) {
+    EntryKey key{entry, inci, 0};
+    return SX_SaveEData(tag, &key, buffer, size, version) != 0;
+}
+
+bool CreateEntryDetail(uint32_t tag, int32_t entry, int16_t& inci, const void* buffer, int32_t size, uint32_t version) {
+    EntryKey key{entry, inci, 0};
+    const bool done = SX_CreateEData(tag, &key, buffer, size, version) != 0;
+    inci = key.inci;
+    return done;
+}
+
+bool DeleteEntryDetail(uint32_t tag, int32_t entry, int16_t inci, uint32_t version) {
+    EntryKey key{entry, inci, 0};
+    return SX_DeleteEData(tag, &key, version) != 0;
+}
+
+bool NextEntryDetail(uint32_t tag, int32_t& entry, int16_t& inci, void* buffer, int32_t size, uint32_t version) {
+    EntryKey key{entry, inci, 0};
+    if (!SX_NextEData(tag, &key, buffer, size, version))
+        return false;
+    entry = key.entry;
+    inci = key.inci;
+    return true;
+}
+
 bool LoadMeasureSpec(int16_t measure, void* record) {
     return LoadOthers(kMeasureSpecTag, measure, 0, record, kMeasureSpecBytes, kMeasureSpecVersion);
 }
@@ -86,18 +166,29 @@ bool SaveStaffSystemSpec(int16_t system, const void* record) {
     return SaveOthers(kStaffSystemTag, system, 0, record, kStaffSystemBytes, 0x06000200);
 }
 
-const char* GetTextBlockText(int16_t block, bool strip, void* blockCopy) {
-    uint8_t record[kTextBlockBytes] = {};
+namespace {
+
+constexpr int32_t kOlderTextBlockBytes = 48;
+constexpr uint32_t kOlderTextBlockVersion = 0x05000000;
+
+uint32_t RawTextTag(const uint8_t* block) {
+    int16_t kind;
+    std::memcpy(&kind, block + 24, 2);
+    return 0x74780000u | static_cast<uint16_t>(kind);
+}
+
+// Loads the block's record and then its raw text into the text buffer (emptied first; empty when either does
+// not load).
+const char* LoadBlockText(int16_t block, bool strip, void* blockCopy, int32_t bytes, uint32_t version, bool older) {
+    uint8_t record[kOlderTextBlockBytes] = {};
     textBuffer[0] = 0;
-    if (!LoadOthers(kTextBlockTag, block, 0, record, kTextBlockBytes, kTextBlockVersion))
+    if (!LoadOthers(kTextBlockTag, block, 0, record, bytes, version))
         return textBuffer;
-    int16_t number, kind;
+    int16_t number;
     std::memcpy(&number, record, 2);
-    std::memcpy(&kind, record + 24, 2);
-    const uint32_t tag = 0x74780000u | static_cast<uint16_t>(kind);
     int16_t key[4] = {number, 0, 0, 0};
     int32_t size = kTextBufferBytes - 1;
-    if (SX_LoadEData(tag, key, textBuffer, &size, kLibraryVersion)) {
+    if (SX_LoadEData(older ? kRawTextTag : RawTextTag(record), key, textBuffer, &size, kLibraryVersion)) {
         textBuffer[size >= 0 && size < kTextBufferBytes ? size : kTextBufferBytes - 1] = 0;
         if (strip)
             StripCaretCommands(textBuffer);
@@ -105,8 +196,53 @@ const char* GetTextBlockText(int16_t block, bool strip, void* blockCopy) {
         textBuffer[0] = 0;
     }
     if (blockCopy)
-        std::memcpy(blockCopy, record, kTextBlockBytes);
+        std::memcpy(blockCopy, record, static_cast<size_t>(bytes));
     return textBuffer;
+}
+
+bool SaveBlockWithText(int16_t& block, void* record, const char* text, int32_t bytes, uint32_t version, bool older) {
+    auto* data = static_cast<uint8_t*>(record);
+    int16_t number;
+    std::memcpy(&number, data, 2);
+    if (!SaveOrCreateRawText(number, text, older ? kRawTextTag : RawTextTag(data)))
+        return false;
+    std::memcpy(data, &number, 2);
+    if (block == -1) {
+        int16_t inci = 0;
+        return CreateOthers(kTextBlockTag, block, inci, record, bytes, version);
+    }
+    return SaveOthers(kTextBlockTag, block, 0, record, bytes, version);
+}
+
+const char* StaffNameText(int16_t staff, int first, int second) {
+    uint8_t spec[kOlderStaffSpecBytes] = {};
+    textBuffer[0] = 0;
+    if (!LoadOthers(kStaffSpecTag, staff, 0, spec, kOlderStaffSpecBytes, kOlderStaffSpecVersion))
+        return textBuffer;
+    int16_t block;
+    std::memcpy(&block, spec + first, 2);
+    if (*GetOlderTextBlockText(block, true))
+        return textBuffer;
+    std::memcpy(&block, spec + second, 2);
+    return GetOlderTextBlockText(block, true);
+}
+
+} // namespace
+
+const char* GetTextBlockText(int16_t block, bool strip, void* blockCopy) {
+    return LoadBlockText(block, strip, blockCopy, kTextBlockBytes, kTextBlockVersion, false);
+}
+
+const char* GetOlderTextBlockText(int16_t block, bool strip, void* blockCopy) {
+    return LoadBlockText(block, strip, blockCopy, kOlderTextBlockBytes, kOlderTextBlockVersion, true);
+}
+
+const char* GetStaffNameText(int16_t staff) {
+    return StaffNameText(staff, kStaffFullNameAt, kStaffAbbreviatedNameAt);
+}
+
+const char* GetStaffAbbreviatedNameText(int16_t staff) {
+    return StaffNameText(staff, kStaffAbbreviatedNameAt, kStaffFullNameAt);
 }
 
 bool SaveOrCreateRawText(int16_t& number, const char* text, uint32_t tag) {
@@ -119,18 +255,11 @@ bool SaveOrCreateRawText(int16_t& number, const char* text, uint32_t tag) {
 }
 
 bool SaveTextBlock(int16_t& block, void* record, const char* text) {
-    auto* bytes = static_cast<uint8_t*>(record);
-    int16_t number, kind;
-    std::memcpy(&number, bytes, 2);
-    std::memcpy(&kind, bytes + 24, 2);
-    if (!SaveOrCreateRawText(number, text, 0x74780000u | static_cast<uint16_t>(kind)))
-        return false;
-    std::memcpy(bytes, &number, 2);
-    if (block == -1) {
-        int16_t inci = 0;
-        return CreateOthers(kTextBlockTag, block, inci, record, kTextBlockBytes, kTextBlockVersion);
-    }
-    return SaveOthers(kTextBlockTag, block, 0, record, kTextBlockBytes, kTextBlockVersion);
+    return SaveBlockWithText(block, record, text, kTextBlockBytes, kTextBlockVersion, false);
+}
+
+bool SaveOlderTextBlock(int16_t& block, void* record, const char* text) {
+    return SaveBlockWithText(block, record, text, kOlderTextBlockBytes, kOlderTextBlockVersion, true);
 }
 
 void StripCaretCommands(char* text) {
@@ -208,6 +337,41 @@ int16_t FindOrCreateStaffList(const char* name) {
     return id;
 }
 
+namespace {
+constexpr uint32_t kStaffListKinds[] = {kStaffListScore, kStaffListParts, kStaffListScoreOff, kStaffListPartsOff};
+}
+
+bool StaffListHasScoreStaff(uint32_t tag, int16_t list) {
+    for (int16_t inci = 0; inci < 1000; ++inci) {
+        StaffIncident incident{};
+        if (!LoadOthers(tag, list, inci, &incident, kIncidentBytes))
+            return false;
+        for (const int16_t staff : incident.staves)
+            if (IsStaffInScore(staff))
+                return true;
+    }
+    return false;
+}
+
+int32_t GetStaffListMask(int16_t staff, int16_t list) {
+    int32_t mask = 0;
+    for (size_t k = 0; k < std::size(kStaffListKinds); ++k)
+        if (StaffListOp(kStaffListKinds[k], staff, list, false, false))
+            mask |= 1 << k;
+    return mask;
+}
+
+void RemoveFromStaffLists(int16_t staff, int16_t list) {
+    for (const uint32_t tag : kStaffListKinds)
+        StaffListOp(tag, staff, list, false, true);
+}
+
+void AddToStaffLists(int16_t list, int16_t staff, int32_t oldMask, int32_t newMask) {
+    for (size_t k = 0; k < std::size(kStaffListKinds); ++k)
+        if ((newMask & 1 << k) && !(oldMask & 1 << k))
+            StaffListOp(kStaffListKinds[k], staff, list, true, false);
+}
+
 int16_t FindOrCreateTextRepeat(const char* text, int16_t font, int16_t size, int16_t efx, int16_t flag) {
     constexpr uint32_t kStyle = FourCC('S', 'O', 'R', 'S');
     constexpr uint32_t kStyleText = FourCC('o', 's', 'R', 'T');
@@ -238,6 +402,11 @@ int16_t FindOrCreateTextRepeat(const char* text, int16_t font, int16_t size, int
         return 0;
     SaveOthers(kStyleText, id, 0, wanted.data(), static_cast<int32_t>(wanted.size()));
     return id;
+}
+
+int16_t FindOrCreateTextRepeatByFontName(const char* text, const char* fontName, int16_t size, int16_t efx,
+                                         int16_t flag) {
+    return FindOrCreateTextRepeat(text, FontNameToNumber(fontName), size, efx, flag);
 }
 
 int32_t GetMeasureDurationOr4096(int16_t staff, int16_t measure) {

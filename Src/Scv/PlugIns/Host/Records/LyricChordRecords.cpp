@@ -3,6 +3,7 @@
 
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordSuffixes.h"
 #include "Mensor/Nutx/LyricTexts.h"
 #include "Scv/PlugIns/Host/Records/EDataKinds.h"
 #include "Scv/PlugIns/Host/Records/RecordCodes.h"
@@ -271,9 +272,132 @@ template <bool Forward> bool StepChordRecord(RecordCall& call) {
 constexpr RecordHandler kChordHandler{LoadChordRecord,   SaveChordRecord,        CreateChordRecord,
                                       DeleteChordRecord, StepChordRecord<false>, StepChordRecord<true>};
 
+// ---- Chord-suffix elements ("SOIV": Others ChordSuffix, key suffix id and element index, two incidents an
+// element): 16 bytes from layout 0x11000000 on, 12 before it with a 16-bit symbol and the font and size in one word.
+
+constexpr uint32_t kSuffixLayoutVersion = 0x11000000;
+constexpr int32_t kSuffixElementSize = 16;
+constexpr int32_t kOlderSuffixElementSize = 12;
+
+bool NewerSuffixLayout(const RecordCall& call) {
+    return call.version >= kSuffixLayoutVersion;
+}
+
+int32_t SuffixElementSize(const RecordCall& call) {
+    return NewerSuffixLayout(call) ? kSuffixElementSize : kOlderSuffixElementSize;
+}
+
+void SuffixToCaller(const ChordSuffix& element, const RecordCall& call) {
+    std::memset(call.buffer, 0, static_cast<size_t>(SuffixElementSize(call)));
+    if (NewerSuffixLayout(call)) {
+        const int32_t symbol = element.Character();
+        std::memcpy(call.Bytes(), &symbol, sizeof symbol);
+        const int16_t words[] = {element.xOffset,
+                                 element.yOffset,
+                                 element.font,
+                                 element.size,
+                                 static_cast<int16_t>(element.efx),
+                                 static_cast<int16_t>(element.flags)};
+        for (int i = 0; i < 6; ++i)
+            call.SetW(2 + i, words[i]);
+        return;
+    }
+    call.SetW(0, element.charLow);
+    call.SetW(1, element.xOffset);
+    call.SetW(2, element.yOffset);
+    call.SetW(3, static_cast<int16_t>((element.size << 8) | (element.font & 0xFF)));
+    call.SetW(4, static_cast<int16_t>(element.efx));
+    call.SetW(5, static_cast<int16_t>(element.flags));
+}
+
+// The element the caller gives; fields an older layout lacks keep what `element` held.
+void SuffixFromCaller(ChordSuffix& element, const RecordCall& call) {
+    if (NewerSuffixLayout(call)) {
+        int32_t symbol;
+        std::memcpy(&symbol, call.Bytes(), sizeof symbol);
+        element.SetCharacter(symbol);
+        element.xOffset = call.W(2);
+        element.yOffset = call.W(3);
+        element.font = call.W(4);
+        element.size = call.W(5);
+        element.efx = static_cast<uint16_t>(call.W(6));
+        element.flags = static_cast<uint16_t>(call.W(7));
+        return;
+    }
+    element.charHigh = 0;
+    element.charLow = call.W(0);
+    element.xOffset = call.W(1);
+    element.yOffset = call.W(2);
+    const auto sizeFont = static_cast<uint16_t>(call.W(3));
+    element.font = static_cast<int16_t>(sizeFont & 0xFF);
+    element.size = static_cast<int16_t>(sizeFont >> 8);
+    element.efx = static_cast<uint16_t>(call.W(4));
+    element.flags = static_cast<uint16_t>(call.W(5));
+}
+
+bool LoadSuffix(RecordCall& call) {
+    call.ReportSize(SuffixElementSize(call));
+    ChordSuffix element;
+    if (!LoadSuffixElement(element, call.K(0), call.K(1)))
+        return false;
+    if (!call.buffer)
+        return true;
+    if (!call.Holds(SuffixElementSize(call)))
+        return false;
+    SuffixToCaller(element, call);
+    return true;
+}
+
+bool SaveSuffix(RecordCall& call) {
+    ChordSuffix element;
+    if (!call.buffer || !call.Holds(SuffixElementSize(call)) || !LoadSuffixElement(element, call.K(0), call.K(1)))
+        return false;
+    SuffixFromCaller(element, call);
+    return SaveSuffixElement(element, call.K(0), call.K(1));
+}
+
+bool CreateSuffix(RecordCall& call) {
+    if (!call.buffer || !call.Holds(SuffixElementSize(call)))
+        return false;
+    if (call.K(0) == kChooseKey)
+        call.SetK(0, NewSuffixID());
+    if (call.K(0) <= 0)
+        return false;
+    ChordSuffix element;
+    SuffixFromCaller(element, call);
+    const int k = AppendSuffixElement(element, call.K(0));
+    if (k < 0)
+        return false;
+    call.SetK(1, static_cast<int16_t>(k));
+    return true;
+}
+
+bool DeleteSuffix(RecordCall& call) {
+    return DeleteSuffixElement(call.K(0), call.K(1));
+}
+
+// Steps over (suffix, element) in order.
+template <bool Forward> bool StepSuffix(RecordCall& call) {
+    int16_t suffix = call.K(0);
+    int k = call.K(1) + (Forward ? 1 : -1);
+    while (!(k >= 0 && SuffixElementExists(suffix, k))) {
+        if (Forward ? !NextSuffixID(suffix) : --suffix < 1)
+            return false;
+        k = Forward ? 0 : CountSuffixElements(suffix) - 1;
+    }
+    call.SetK(0, suffix);
+    call.SetK(1, static_cast<int16_t>(k));
+    return !call.buffer || LoadSuffix(call);
+}
+
+constexpr RecordHandler kSuffixHandler{LoadSuffix,   SaveSuffix,        CreateSuffix,
+                                       DeleteSuffix, StepSuffix<false>, StepSuffix<true>};
+
 } // namespace
 
 const RecordHandler* FindLyricChordHandler(uint32_t code) {
+    if (code == MakeRecordCode('S', 'O', 'I', 'V'))
+        return &kSuffixHandler;
     if (code == MakeRecordCode('S', 'D', 'C', 'h') || code == MakeCountedCode('E', 2, 'C', 'h'))
         return &kChordHandler;
     return nullptr;
