@@ -107,6 +107,10 @@ bool ExprToolMouseDown(const TM_MOUSECLICK_DATA& click) {
     SelectionHandleList* list = GetHandleList();
     SELECTIONS* handle =
         list ? list->FindHandleAtPoint(POINT{click.x, click.y}, GetCurrentReportTable().DrawOrigin(), true) : nullptr;
+    // A shape expression is also taken by its drawn outline.
+    if (!handle || !IsExpressionHandle(*handle))
+        if (SELECTIONS* shape = FindShapeExpressionHandleAt(POINT{click.x, click.y}))
+            handle = shape;
     const bool changed =
         handle && IsExpressionHandle(*handle) ? ClickOnExpressionHandle(click, *handle) : ClickOnScore(click);
     if (changed)

@@ -7,6 +7,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Records/BaselineRecords.h"
+#include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
@@ -16,8 +17,11 @@
 #include "Mensor/Graf/Drvr/Notation/Expressions/ExprPositioning.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Graf/Drvr/Reports/ShapeExpressionHits.h"
 #include "Mensor/Graf/Dyna/MarkingCategory.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
+#include "Mensor/Graf/Dyna/ShapeExpression.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Dynamics/ExpressionBaselines.h"
@@ -545,6 +549,62 @@ TEST_F(ExpressionToolTest, ADraggedPointSnapsToTheGridAndToAGuideWithinReach) {
     EXPECT_EQ(nearGuide.x, guideX);
     EXPECT_EQ(nearGuide.y, page.top + 40);
     gg.Reset();
+}
+
+// A shape expression drawn as one rising line, 240 MVPU right and 120 up from its point; its handle sits at the
+// line's lower end.
+TEST_F(ExpressionToolTest, AShapeExpressionIsTakenByItsDrawnOutlineAndNotByTheEmptyPartOfItsBox) {
+    Shape line;
+    const HiResRect noBox;
+    line.AddObjectStart(0, 0, noBox.left, noBox.top, noBox.right, noBox.bottom, kShapeFullScale, kShapeFullScale, 0, 0,
+                        0);
+    line.AddLine(240, 120);
+    line.AddStroke();
+    line.AddEnd();
+    ASSERT_NE(StartEditTransaction(0, true, 0, nullptr, nullptr), 0u);
+    ShapeExpression definition;
+    definition.shapedef = static_cast<int16_t>(line.Save(0));
+    definition.Save(1);
+    MeasureExpressionSpec spec;
+    spec.measure = 2;
+    spec.definition = 1;
+    spec.shape = true;
+    AssignMeasureExpression(spec);
+    EndEditTransaction(true, true);
+    ASSERT_GT(definition.shapedef, 0);
+    Redraw();
+    const Expression_Object* drawn = nullptr;
+    for (const IMTREPORT& frame : GetCurrentReportTable().reports)
+        for (const Expression_Object& report : frame.attached.expressions)
+            if (report.shapeNumber == definition.shapedef)
+                drawn = &report;
+    ASSERT_NE(drawn, nullptr) << "the drawing reports where the shape was drawn";
+    const int32_t x0 = drawn->shapeX, y0 = drawn->shapeY;
+    auto clickAt = [&](int32_t x, int32_t y) {
+        PostMessageW(host->view, WM_LBUTTONUP, 0, 0);
+        const POINT at = ReportPointToWindow(x, y);
+        TM_MOUSECLICK_DATA click;
+        click.window = host->view;
+        click.x = at.x;
+        click.y = at.y;
+        GetCurrentTool().OnMouseDown(&click);
+        Pump();
+    };
+    SELECTIONS* h = Handle(1, 2, 0);
+    ASSERT_NE(h, nullptr);
+    // The middle of the line, far from the handle, takes the expression.
+    clickAt(x0 + 120, y0 + 60);
+    EXPECT_TRUE(h->selected);
+    // Inside the drawn box but well below the line, nothing is taken.
+    clickAt(x0 + 200, y0 + 10);
+    EXPECT_FALSE(h->selected);
+    // The engine's answers behind the tool: the last outline near a point, the outlines inside a rectangle.
+    EXPECT_EQ(FindShapeExpressionAtPoint(EPOINT{x0 + 60, y0 + 30}, kShapeExpressionHitTolerance), drawn);
+    EXPECT_EQ(FindShapeExpressionAtPoint(EPOINT{x0 + 60, y0 + 60}, kShapeExpressionHitTolerance), nullptr);
+    EXPECT_EQ(FindShapeExpressionsInRect(EHRECT{x0 + 200, y0 + 130, x0 + 260, y0 + 100}).size(), 1u)
+        << "a rectangle round the upper end holds part of the outline";
+    EXPECT_TRUE(FindShapeExpressionsInRect(EHRECT{x0 + 100, y0 + 80, x0 + 140, y0 + 40}).empty())
+        << "a rectangle across the middle holds neither end of the line";
 }
 
 TEST_F(ExpressionToolTest, RehearsalValuesReadBackInTheirStyle) {
