@@ -22,6 +22,7 @@
 #include "Scv/Dynrots/ExpressionToolHelpers.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/MeasureCursor.h"
+#include "Scv/Tools/Metatools.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
@@ -161,6 +162,14 @@ bool DoProcessNormalKey(const TM_KEYDOWN_DATA& key, bool& doUpdate) {
     }
     doUpdate = false;
     return false;
+}
+
+bool ExprToolAppKeyDown(const TM_KEYDOWN_DATA& key) {
+    if (!IsMetatoolDefinitionPress(key))
+        return false;
+    ToolHost* host = GetToolHost();
+    AssignExpressionMetatool(GetMetatoolKeyOfPress(key, true), nullptr, host ? host->MainWindow() : nullptr);
+    return true;
 }
 
 bool ExprToolKeyDown(const TM_KEYDOWN_DATA& key) {
@@ -336,6 +345,10 @@ bool ExpressionToolMessage(int message, ToolParam param) {
     case ToolMessage::OnKeyDown: {
         const auto* key = ExprToolRecord<TM_KEYDOWN_DATA>(param);
         return key && ExprToolKeyDown(*key);
+    }
+    case ToolMessage::OnAppKeyDown: {
+        const auto* key = ExprToolRecord<TM_KEYDOWN_DATA>(param);
+        return key && ExprToolAppKeyDown(*key);
     }
     case ToolMessage::OnKeyUp: {
         const auto* key = ExprToolRecord<TM_KEYDOWN_DATA>(param);

@@ -21,6 +21,7 @@
 #include "Mensor/Graf/Drvr/Reports/ShapeExpressionHits.h"
 #include "Mensor/Graf/Dyna/MarkingCategory.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
+#include "Mensor/Graf/Dyna/SelectionDialogItem.h"
 #include "Mensor/Graf/Dyna/ShapeExpression.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Win32/VirtualKeys.h"
@@ -32,6 +33,7 @@
 #include "Scv/Dynamics/ExpressionTool.h"
 #include "Scv/Dynrots/ExpressionToolHelpers.h"
 #include "Scv/Dynrots/RehearsalMarkSetDialog.h"
+#include "Scv/ScoreDialogs/ExprSelectDialog.h"
 #include "Scv/Tools/BaseLineWindow.h"
 #include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/Metatools.h"
@@ -605,6 +607,45 @@ TEST_F(ExpressionToolTest, AShapeExpressionIsTakenByItsDrawnOutlineAndNotByTheEm
         << "a rectangle round the upper end holds part of the outline";
     EXPECT_TRUE(FindShapeExpressionsInRect(EHRECT{x0 + 100, y0 + 80, x0 + 140, y0 + 40}).empty())
         << "a rectangle across the middle holds neither end of the line";
+}
+
+TEST_F(ExpressionToolTest, ShiftWithAMetatoolKeyGivesTheKeyTheChosenExpressionAndNoOtherKeyKeepsIt) {
+    ASSERT_NE(StartEditTransaction(0, true, 0, nullptr, nullptr), 0u);
+    ASSERT_TRUE(METADYNAM(forte, METADYNAM::kTextExpression).Save('2'));
+    EndEditTransaction(true, true);
+    const SelectionDialogItem chosen{static_cast<uint16_t>(forte), ExprSelect::kTextKind};
+    EXPECT_FALSE(AssignExpressionMetatool(0, &chosen, nullptr)) << "key 0 is no metatool";
+    EXPECT_TRUE(AssignExpressionMetatool('1', &chosen, nullptr));
+    METADYNAM held;
+    ASSERT_TRUE(held.Load('1'));
+    EXPECT_EQ(held.expression, forte);
+    EXPECT_EQ(held.kind, METADYNAM::kTextExpression);
+    EXPECT_FALSE(METADYNAM().Load('2')) << "the other key let the expression go";
+
+    // From the tool: Shift+3 opens the selection dialog and Cancel changes nothing; Shift+1 opens it on the key's own
+    // expression, and OK on that choice takes it from key 2 again.
+    ASSERT_NE(StartEditTransaction(0, true, 0, nullptr, nullptr), 0u);
+    ASSERT_TRUE(METADYNAM(forte, METADYNAM::kTextExpression).Save('2'));
+    EndEditTransaction(true, true);
+    int opened = 0;
+    WindowCore::SetDialogRobot([&](HWND dialog, int) {
+        ++opened;
+        PostMessageW(dialog, WM_COMMAND, opened == 1 ? IDCANCEL : IDOK, 0);
+    });
+    TM_KEYDOWN_DATA press;
+    press.key = kVirtualKeyMark | '3';
+    press.shift = true;
+    EXPECT_TRUE(ExprToolAppKeyDown(press));
+    EXPECT_FALSE(METADYNAM().Load('3'));
+    press.key = kVirtualKeyMark | '1';
+    EXPECT_TRUE(ExprToolAppKeyDown(press));
+    press.shift = false;
+    EXPECT_FALSE(ExprToolAppKeyDown(press)) << "without Shift the key is the tool's to hold while clicking";
+    WindowCore::SetDialogRobot(nullptr);
+    EXPECT_EQ(opened, 2);
+    ASSERT_TRUE(held.Load('1'));
+    EXPECT_EQ(held.expression, forte);
+    EXPECT_FALSE(METADYNAM().Load('2'));
 }
 
 TEST_F(ExpressionToolTest, RehearsalValuesReadBackInTheirStyle) {
