@@ -17,12 +17,6 @@ namespace {
 
 constexpr int kCommandBuffer = 160;
 
-struct LyricFontKind {
-    uint16_t tag;
-    int kind;
-};
-constexpr LyricFontKind kLyricFontKinds[] = {{TextTag::Verse, 9}, {TextTag::Chorus, 10}, {TextTag::Section, 11}};
-
 // The three commands of a font, each empty when it cannot be formatted.
 template <class Unit> struct FontCommands {
     std::basic_string<Unit> font, size, effects;

@@ -2,6 +2,7 @@
 // The font, size and effects commands that every text of a tag begins with: texts that lack some of them get the
 // tag's default font in front, after the commands they already begin with.
 
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Util/MensorFont.h"
 
 #include <cstdint>
@@ -10,6 +11,12 @@
 // Every text of the tag gets the missing commands of the font. Texts of files above kLastEightBitTextVersion are
 // UTF-8; older ones hold 8-bit texts. Texts that already carry all three commands stay as they are.
 void AddDefaultFontCarets(uint16_t tag, const MENSORFONT& font, uint32_t dataVersion);
+// The lyric texts and the default font kinds they are typed in.
+struct LyricFontKind {
+    uint16_t tag;
+    int kind;
+};
+inline constexpr LyricFontKind kLyricFontKinds[] = {{TextTag::Verse, 9}, {TextTag::Chorus, 10}, {TextTag::Section, 11}};
 // The lyric texts: verses with the default font of kind 9, choruses with kind 10, sections with kind 11.
 void AddDefaultLyricFontCarets(uint32_t dataVersion);
 // The three commands of the font as 8-bit caret text (a command the font cannot give is left out), and the effects

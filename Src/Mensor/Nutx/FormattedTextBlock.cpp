@@ -1,5 +1,9 @@
 #include "Mensor/Nutx/FormattedTextBlock.h"
 
+#include "Mensor/File/Records/Shape.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Nutx/FrameShapeServices.h"
+#include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/FontState.h"
 #include "Mensor/Output/GState.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -81,6 +85,7 @@ void FORMATTED_TEXT_BLOCK::CopyLayoutMembers(const FORMATTED_TEXT_BLOCK& other) 
     transformCode = other.transformCode;
     pivotX = other.pivotX, pivotY = other.pivotY;
     shapeOffsetX = other.shapeOffsetX, shapeOffsetY = other.shapeOffsetY;
+    frameShape = other.frameShape ? std::make_unique<Shape>(*other.frameShape) : nullptr;
     segments = other.segments;
     lines = other.lines; // stays bound to this block's segments
     frame = other.frame;
@@ -97,6 +102,7 @@ void FORMATTED_TEXT_BLOCK::ResetLayoutMembers() {
     transformCode = 0;
     pivotX = pivotY = 0;
     shapeOffsetX = shapeOffsetY = 0;
+    frameShape.reset();
     segments.SetSize(0);
     lines.SetSize(0);
     frame = bounds = RECT{0, 0, 0, 0};
@@ -118,8 +124,7 @@ int FORMATTED_TEXT_BLOCK::AppendCharacter(WCHAR c) {
 }
 
 bool FORMATTED_TEXT_BLOCK::AlignmentApplies() const {
-    // No frame shape is ever held (see LoadFrameShape), so alignment always applies.
-    return true;
+    return !frameShape || (definition.flag & TextBlockFlag::FirstLineFromAscent);
 }
 
 bool FORMATTED_TEXT_BLOCK::IsEqual(const FORMATTED_TEXT_BLOCK& other) const {
@@ -145,23 +150,64 @@ bool FORMATTED_TEXT_BLOCK::IsEqual(const FORMATTED_TEXT_BLOCK& other) const {
 
 // --- frame -------------------------------------------------------------------------------------------------
 
+namespace {
+
+// A measured box in whole MVPU, rounded half away from zero.
+RECT ShapeBoxMVPU(const Shape& shape) {
+    const HiResRect& b = shape.boundingBox;
+    return RECT{SubUnitsToMVPU(b.left), SubUnitsToMVPU(b.top), SubUnitsToMVPU(b.right), SubUnitsToMVPU(b.bottom)};
+}
+
+bool MeasureFrameShape(Shape& shape, int32_t x, int32_t y) {
+    BoundsRecorder recorder;
+    recorder.Start(BoundsKind::TextBlock);
+    shape.CalcBoundingBox(x, y, false);
+    recorder.Stop(true);
+    const HiResRect& b = shape.boundingBox;
+    return b.left <= b.right && b.bottom <= b.top;
+}
+
+} // namespace
+
 void FORMATTED_TEXT_BLOCK::LoadFrameShape() {
-    // Frame shapes belong to the shape library, which holds none yet: the frame is the rectangle of the
-    // definition, as for a shape that cannot be loaded.
+    frameShape.reset();
     shapeOffsetX = shapeOffsetY = 0;
+    if (definition.shapeID != 0) {
+        auto shape = std::make_unique<Shape>();
+        if (shape->Load(static_cast<uint16_t>(definition.shapeID))) {
+            shape->SetFloatData(true);
+            bool measured = MeasureFrameShape(*shape, 0, 0);
+            // A normalised shape has its top left corner at the frame's origin.
+            if (measured && (definition.flag & TextBlockFlag::FirstLineFromAscent)) {
+                const RECT box = ShapeBoxMVPU(*shape);
+                shapeOffsetX = -box.left, shapeOffsetY = -box.top;
+                measured = MeasureFrameShape(*shape, shapeOffsetX, shapeOffsetY);
+            }
+            if (measured)
+                frameShape = std::move(shape);
+            else
+                shapeOffsetX = shapeOffsetY = 0;
+        }
+    }
     ComputeFrame();
 }
 
 void FORMATTED_TEXT_BLOCK::ComputeFrame() {
-    frame.left = 0;
-    frame.top = 0;
-    frame.right = definition.width != 0 ? definition.width : kUnboundedSide;
-    frame.bottom = -(definition.height != 0 ? definition.height : kUnboundedSide);
+    if (frameShape) {
+        frame = ShapeBoxMVPU(*frameShape);
+    } else {
+        frame.left = 0;
+        frame.top = 0;
+        frame.right = definition.width != 0 ? definition.width : kUnboundedSide;
+        frame.bottom = -(definition.height != 0 ? definition.height : kUnboundedSide);
+    }
     bounds = frame;
 }
 
 void FORMATTED_TEXT_BLOCK::ComputeBounds() {
     bounds = frame;
+    if (frameShape)
+        return;
     if (definition.width == 0) {
         int32_t widest, left, right;
         segments.Widest(widest, left, right);
@@ -176,8 +222,18 @@ int32_t FORMATTED_TEXT_BLOCK::FrameInset() const {
                                 static_cast<uint16_t>(definition.insetHi));
 }
 
-void FORMATTED_TEXT_BLOCK::GetSpans(int32_t /*y*/, TEXT_SPAN_LIST& spans) const {
+void FORMATTED_TEXT_BLOCK::GetSpans(int32_t y, TEXT_SPAN_LIST& spans) const {
     spans.SetSize(0);
+    if (frameShape) {
+        if (Subsystem<FrameShapeServices>().GetShapeLineSpans(*frameShape, y, FrameInset(), spans) > 0)
+            return;
+        spans.SetSize(0);
+        // A height inside the shape where it has no room takes no text; below the shape the frame is open.
+        if (y >= frame.bottom) {
+            spans.Append(TEXTISECT{frame.left, frame.left});
+            return;
+        }
+    }
     spans.Append(TEXTISECT{frame.left, frame.right});
 }
 
@@ -411,6 +467,8 @@ void FORMATTED_TEXT_BLOCK::FirstLinePosition(int32_t& lineTop, int32_t& baseline
         lineTop = baseline + 4 * spacing / 5;
     } else if (definition.flag & TextBlockFlag::FirstLineFromAscent) {
         baseline = top - MeasureRange(0, 0).ascent;
+        if (frameShape)
+            baseline -= SubUnitsToMVPU(FrameInset());
         lineTop = top;
     } else {
         int32_t height = 0;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 // What the document's text options say of laying out text: the tab width and how the five accidental inserts
 // (sharp, flat, natural, double sharp, double flat) are drawn.
@@ -45,6 +46,8 @@ struct TextExtent {
     int32_t ascent = 0;
     int32_t descent = 0;
 };
+
+class Shape;
 
 class FORMATTED_TEXT_BLOCK : public STYLED_TEXT_STREAM {
 public:
@@ -162,6 +165,8 @@ public:
     int32_t transformCode = 0;
     int32_t pivotX = 0, pivotY = 0;
     int32_t shapeOffsetX = 0, shapeOffsetY = 0;
+    // The shape of shapeID the text flows inside, measured at the shape offsets; null for a rectangular frame.
+    std::unique_ptr<Shape> frameShape;
     TEXT_SEGMENT_LIST segments;
     TEXT_LINE_LIST lines;
     RECT frame{0, 0, 0, 0};

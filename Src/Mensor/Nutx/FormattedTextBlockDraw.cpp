@@ -1,6 +1,8 @@
 // Drawing a laid-out block, finding text positions from page points and back, and laying out again after edits.
 
 #include "Mensor/Nutx/FormattedTextBlock.h"
+
+#include "Mensor/File/Records/Shape.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/FontState.h"
 #include "Mensor/Output/GState.h"
@@ -59,7 +61,10 @@ bool FORMATTED_TEXT_BLOCK::DrawSegments(bool erase, const RECT* clip, int32_t dx
 }
 
 bool FORMATTED_TEXT_BLOCK::SegmentFitsFrame(const TEXTSEGMENT& segment, int32_t /*dy*/) const {
-    if (definition.height == 0)
+    // Inside a shape not normalised a line stands while its baseline does.
+    if (frameShape && !(definition.flag & TextBlockFlag::FirstLineFromAscent))
+        return segment.baseline >= bounds.bottom;
+    if (!frameShape && definition.height == 0)
         return true;
     return SubUnitsToMVPU(segment.bottom) >= bounds.bottom;
 }
@@ -158,6 +163,12 @@ void FORMATTED_TEXT_BLOCK::DrawInsertBox(int from, int to, const RECT& box) cons
 void FORMATTED_TEXT_BLOCK::DrawBorder(int32_t dx, int32_t dy) {
     if (!(definition.flag & TextBlockFlag::DrawBorder))
         return;
+    if (frameShape) {
+        // A copy, so that the frame keeps the origin it was measured at for its spans.
+        Shape border(*frameShape);
+        border.CalcBoundingBox(originX + shapeOffsetX + dx, originY + shapeOffsetY + dy, true);
+        return;
+    }
     EGraphicsContext* context = CurrentContext();
     const int32_t width = definition.stdLineHi * 65536 + static_cast<uint16_t>(definition.stdLineLo);
     if (!context || width == 0)

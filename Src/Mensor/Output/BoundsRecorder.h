@@ -16,6 +16,8 @@ bool IsEmptyIntRect(const RECT& r);
 
 namespace BoundsKind {
 inline constexpr int32_t Character = 0;
+// A text block and the frame shape it is measured with.
+inline constexpr int32_t TextBlock = 3;
 inline constexpr int32_t Polyline = 28;
 } // namespace BoundsKind
 

@@ -47,3 +47,14 @@ struct MENSORFONT {
     bool operator==(const MENSORFONT&) const = default;
 };
 static_assert(sizeof(MENSORFONT) == 6, "MENSORFONT is stored as six bytes");
+
+// The masks of a font change: font (non-zero: the font matters), size (non-zero: the size matters) and the effect
+// bits that matter; this one takes the whole font.
+inline constexpr MENSORFONT kWholeFontMask{1, 1, 0xFF};
+
+// A font size times num / den, rounded half up; the size as it is when den is not above 0.
+inline int16_t ScaledFontSize(int16_t size, int num, int den) {
+    if (den <= 0)
+        return size;
+    return static_cast<int16_t>((2 * size * num + den) / (2 * den));
+}

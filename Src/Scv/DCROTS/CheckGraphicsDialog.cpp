@@ -101,6 +101,7 @@ ON_BN_CLICKED(CheckGraphics::Item::Refresh, &SVCheckGraphicsDlg::OnRefresh)
 ON_BN_CLICKED(CheckGraphics::Item::Locate, &SVCheckGraphicsDlg::OnLocate)
 ON_BN_CLICKED(CheckGraphics::Item::Linked, &SVCheckGraphicsDlg::OnLinked)
 ON_BN_CLICKED(CheckGraphics::Item::EmbedAll, &SVCheckGraphicsDlg::OnEmbedAll)
+ON_BN_CLICKED(CheckGraphics::Item::Attributes, &SVCheckGraphicsDlg::OnAttributes)
 ON_NOTIFY(LVN_ITEMCHANGED, CheckGraphics::Item::List, &SVCheckGraphicsDlg::OnListChanged)
 ON_NOTIFY(NM_CLICK, CheckGraphics::Item::List, &SVCheckGraphicsDlg::OnListChanged)
 ON_NOTIFY(NM_DBLCLK, CheckGraphics::Item::List, &SVCheckGraphicsDlg::OnListDoubleClick)
@@ -190,6 +191,7 @@ void SVCheckGraphicsDlg::UpdateCheckGraphicsButtons(bool useSelection, bool rewr
         }
     }
     SetDlgItemEnabled(m_hWnd, CheckGraphics::Item::Refresh, pageOrMeasure);
+    SetDlgItemEnabled(m_hWnd, CheckGraphics::Item::Attributes, row >= 0);
     CheckDlgButton(m_hWnd, CheckGraphics::Item::Linked, linked ? BST_CHECKED : BST_UNCHECKED);
     SetDlgItemEnabled(m_hWnd, CheckGraphics::Item::Locate, linked);
     SetDlgItemEnabled(m_hWnd, CheckGraphics::Item::Linked, row >= 0 && !missing);
@@ -223,6 +225,24 @@ void SVCheckGraphicsDlg::OnEmbedAll() {
         ProcessGraphicRow(row, false, true, true);
     }
     CheckDlgButton(m_hWnd, CheckGraphics::Item::Linked, BST_UNCHECKED);
+    UpdateCheckGraphicsButtons(true, false);
+}
+
+// The graphic may move to another page or measure: its row follows it.
+void SVCheckGraphicsDlg::OnAttributes() {
+    const int row = SingleSelection();
+    if (row < 0 || row >= static_cast<int>(rows_.size()))
+        return;
+    CellGraphicID& cell = rows_[static_cast<size_t>(row)];
+    std::unique_ptr<XGraphic> held;
+    XGraphic* graphic = GetDocumentGraphicGroup().Obtain(IdOf(cell), KeyOf(cell), kNoSecondKey, held);
+    if (!graphic || !EditGraphicAttributesFromList(m_hWnd, *graphic))
+        return;
+    const GraphicID& id = graphic->Id();
+    cell = {id.tag, id.firstKey, id.secondKey, id.incident};
+    changed_ = true;
+    UpdateScoreViews(ViewUpdateHint::Full);
+    RewriteRow(row, *graphic);
     UpdateCheckGraphicsButtons(true, false);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The placed graphics of the document in one list (Document > Check Graphics): each with its file, or a mark that
 // it is embedded, those whose file is missing first with a "*". A graphic is read again from its file (Refresh),
-// pointed at another file (Locate, or a double-click), switched between linked and embedded (Linked), or every
-// linked graphic is embedded at once (Embed All). Every change is made in the document at once.
+// pointed at another file (Locate, or a double-click), switched between linked and embedded (Linked), its attributes
+// edited (Attributes), or every linked graphic is embedded at once (Embed All). Every change is made in the
+// document at once.
 
 #include "Mensor/Util/ScvUString.h"
 #include "Scv/Dialogs/DlgTable.h"
@@ -18,7 +19,7 @@ inline constexpr UINT kTemplate = 1660;
 // The document command that opens it.
 inline constexpr UINT kCommand = 62602;
 namespace Item {
-inline constexpr int Refresh = 3, List = 4, Locate = 7, EmbedAll = 8, Linked = 9, FileFound = 10;
+inline constexpr int Refresh = 3, List = 4, Locate = 7, EmbedAll = 8, Linked = 9, FileFound = 10, Attributes = 11;
 } // namespace Item
 inline constexpr int kColumns = 2;
 } // namespace CheckGraphics
@@ -60,6 +61,7 @@ public:
     void OnLocate();
     void OnLinked();
     void OnEmbedAll();
+    void OnAttributes();
     void OnListChanged(NMHDR*, LRESULT* result);
     void OnListDoubleClick(NMHDR*, LRESULT* result);
 

@@ -10,6 +10,7 @@
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Dyna/ShapeNumbers.h"
+#include "Mensor/Nutx/TextFontChanges.h"
 #include "Mensor/Nutx/TextStreams.h"
 #include "Mensor/Nutx/TextStyleMask.h"
 #include "Mensor/Util/DefaultFonts.h"
@@ -171,15 +172,7 @@ namespace {
 template <class Change> bool ChangeTexts(Change change) {
     bool any = false;
     for (int16_t tag : kFontTextTags)
-        for (uint16_t number = GetAdjacentTextNumber(static_cast<uint16_t>(tag), 0, true); number != 0;
-             number = GetAdjacentTextNumber(static_cast<uint16_t>(tag), number, true)) {
-            STYLED_TEXT_STREAM text;
-            if (text.LoadText(tag, static_cast<int16_t>(number)) <= 0 || !change(text))
-                continue;
-            bool changed = false;
-            if (text.SaveText(tag, static_cast<int16_t>(number), &changed))
-                any = any || changed;
-        }
+        any = ChangeStyledTexts(tag, change) || any;
     return any;
 }
 

@@ -27,10 +27,6 @@ struct FontMergeCounts {
 // fonts nobody uses go. Font 0 stays.
 void MergeFontRecords(FontMergeCounts* counts);
 
-// The masks of a font change: font (non-zero: the font matters), size (non-zero: the size matters) and the effect
-// bits that matter.
-inline constexpr MENSORFONT kWholeFontMask{1, 1, 0xFF};
-
 // The default fonts of the font kinds that match find (through findMask) take replace's parts that replaceMask
 // names; with scaling their sizes are scaled by num / den (both -1: sizes of 0 are filled). Whether any changed.
 bool ReplaceOptionFonts(const MENSORFONT& find, const MENSORFONT& findMask, const MENSORFONT& replace,

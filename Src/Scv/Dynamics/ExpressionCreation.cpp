@@ -564,6 +564,7 @@ bool ClickOnScore(const TM_MOUSECLICK_DATA& click) {
                 list->DeselectAllHandles();
             bool any = false;
             list->SelectHandlesInRect(band.rect, GetCurrentReportTable().DrawOrigin(), !click.shift, &any);
+            any = SelectShapeExpressionHandlesInRect(band.rect) || any;
             if (!any)
                 AssignExpressionToRegion(click, band.rect);
             RepaintActiveScoreView();

@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Graf/Drvr/Reports/ShapeExpressionHits.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Tools/BeatAttachment.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
@@ -235,6 +236,22 @@ SELECTIONS* FirstSelectedExpressionHandle() {
 int CountSelectedExpressionHandles() {
     SelectionHandleList* list = GetHandleList();
     return list ? list->CountHandles(kExpressionHandleKind, true) : 0;
+}
+
+SELECTIONS* FindShapeExpressionHandleAt(POINT point) {
+    const Expression_Object* report =
+        FindShapeExpressionAtPoint(WindowPointToReportUnits(point), kShapeExpressionHitTolerance);
+    return report ? FindExpressionHandle(report->staff, report->measure, report->incidentIndex) : nullptr;
+}
+
+bool SelectShapeExpressionHandlesInRect(const RECT& rect) {
+    bool any = false;
+    for (const Expression_Object* report : FindShapeExpressionsInRect(WindowRectToReportUnits(rect)))
+        if (SELECTIONS* h = FindExpressionHandle(report->staff, report->measure, report->incidentIndex)) {
+            h->selected = true;
+            any = true;
+        }
+    return any;
 }
 
 SELECTIONS* FindExpressionHandle(int16_t staff, int16_t measure, int16_t index) {

@@ -69,6 +69,11 @@ SELECTIONS* FirstSelectedExpressionHandle();
 int CountSelectedExpressionHandles();
 // The expression handle of the staff, measure and index; null when none.
 SELECTIONS* FindExpressionHandle(int16_t staff, int16_t measure, int16_t index);
+// The handle of the drawn shape expression whose outline lies under the window point; null when none does.
+SELECTIONS* FindShapeExpressionHandleAt(POINT point);
+// The handles of the drawn shape expressions with part of their outline in the window rectangle become selected;
+// whether any did.
+bool SelectShapeExpressionHandlesInRect(const RECT& rect);
 
 // Staff groups.
 bool IsGroupLeader(const SELECTIONS& handle);

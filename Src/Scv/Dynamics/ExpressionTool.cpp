@@ -22,6 +22,7 @@
 #include "Scv/Dynrots/ExpressionToolHelpers.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/MeasureCursor.h"
+#include "Scv/Tools/Metatools.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
@@ -107,6 +108,10 @@ bool ExprToolMouseDown(const TM_MOUSECLICK_DATA& click) {
     SelectionHandleList* list = GetHandleList();
     SELECTIONS* handle =
         list ? list->FindHandleAtPoint(POINT{click.x, click.y}, GetCurrentReportTable().DrawOrigin(), true) : nullptr;
+    // A shape expression is also taken by its drawn outline.
+    if (!handle || !IsExpressionHandle(*handle))
+        if (SELECTIONS* shape = FindShapeExpressionHandleAt(POINT{click.x, click.y}))
+            handle = shape;
     const bool changed =
         handle && IsExpressionHandle(*handle) ? ClickOnExpressionHandle(click, *handle) : ClickOnScore(click);
     if (changed)
@@ -157,6 +162,14 @@ bool DoProcessNormalKey(const TM_KEYDOWN_DATA& key, bool& doUpdate) {
     }
     doUpdate = false;
     return false;
+}
+
+bool ExprToolAppKeyDown(const TM_KEYDOWN_DATA& key) {
+    if (!IsMetatoolDefinitionPress(key))
+        return false;
+    ToolHost* host = GetToolHost();
+    AssignExpressionMetatool(GetMetatoolKeyOfPress(key, true), nullptr, host ? host->MainWindow() : nullptr);
+    return true;
 }
 
 bool ExprToolKeyDown(const TM_KEYDOWN_DATA& key) {
@@ -332,6 +345,10 @@ bool ExpressionToolMessage(int message, ToolParam param) {
     case ToolMessage::OnKeyDown: {
         const auto* key = ExprToolRecord<TM_KEYDOWN_DATA>(param);
         return key && ExprToolKeyDown(*key);
+    }
+    case ToolMessage::OnAppKeyDown: {
+        const auto* key = ExprToolRecord<TM_KEYDOWN_DATA>(param);
+        return key && ExprToolAppKeyDown(*key);
     }
     case ToolMessage::OnKeyUp: {
         const auto* key = ExprToolRecord<TM_KEYDOWN_DATA>(param);

@@ -36,6 +36,8 @@ void ActivateExpressionTool(int mode);
 void DeactivateExpressionTool();
 // A press: on a handle it selects and drags, elsewhere it creates (double-click) or selects by a band. True.
 bool ExprToolMouseDown(const TM_MOUSECLICK_DATA& click);
+// Shift with a metatool key, before the program's shortcuts: the key is given an expression.
+bool ExprToolAppKeyDown(const TM_KEYDOWN_DATA& key);
 bool ExprToolKeyDown(const TM_KEYDOWN_DATA& key);
 // The key's action; doUpdate is cleared when the key was not consumed or changed nothing.
 bool DoProcessNormalKey(const TM_KEYDOWN_DATA& key, bool& doUpdate);

@@ -3,7 +3,11 @@
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/FrameLayers.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
+#include "Mensor/Graf/Dyna/SelectionDialogItem.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Scv/ScoreDialogs/ExprSelectDialog.h"
+#include "Scv/Views/ScoreViews.h"
 
 namespace {
 
@@ -65,4 +69,37 @@ int MoveExpressionAssignment(int32_t position, int16_t newMeasure, ScoreExpressi
             record.flag = static_cast<uint16_t>((record.flag & ~kExprLayerBits) | (only + 1));
     }
     return AppendMeasureExpression(newMeasure, record);
+}
+
+bool AssignExpressionMetatool(int16_t key, const SelectionDialogItem* preselected, HWND owner) {
+    if (key == 0)
+        return false;
+    SelectionDialogItem item;
+    METADYNAM held;
+    if (held.Load(key) && held.expression != 0) {
+        item.number = static_cast<uint16_t>(held.expression);
+        item.kind = held.kind == METADYNAM::kShapeExpression ? ExprSelect::kShapeKind : ExprSelect::kTextKind;
+    } else {
+        // A key without an expression starts from the shape expressions.
+        item.number = 0;
+        item.kind = ExprSelect::kShapeKind;
+    }
+    bool edited = false;
+    if (preselected)
+        item = *preselected;
+    else if (!RunExprSelectDialog(owner, item, &edited, true, 0, nullptr) || item.number == SelectItems::kNoItem ||
+             item.number == 0) {
+        if (edited)
+            UpdateScoreViews(0);
+        return false;
+    }
+    const auto id = static_cast<int16_t>(item.number);
+    const int16_t kind = item.kind == ExprSelect::kShapeKind ? METADYNAM::kShapeExpression : METADYNAM::kTextExpression;
+    for (int16_t other = METADYNAM::Find(id, kind, 0, true); other != 0; other = METADYNAM::Find(id, kind, other, true))
+        if (other != key)
+            METADYNAM::Delete(other);
+    METADYNAM(id, kind).Save(key);
+    if (edited)
+        UpdateScoreViews(0);
+    return true;
 }

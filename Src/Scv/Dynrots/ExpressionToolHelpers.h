@@ -1,10 +1,13 @@
 #pragma once
 // Small helpers of the expression tool: the layer a new expression is attached to, moving an assignment to another
-// position, measure or staff, and the tool's current-layer option.
+// position, measure or staff, the tool's current-layer option, and an expression given to a metatool key.
+
+#include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
 
 struct ScoreExpressionRecord;
+struct SelectionDialogItem;
 
 // The current-layer option: a new expression prefers the current layer when it has music.
 bool GetExpressionLayerOption();
@@ -21,3 +24,8 @@ int16_t ChooseExpressionLayer(int16_t staff, int16_t measure, bool allLayers);
 // that failed.
 int MoveExpressionAssignment(int32_t position, int16_t newMeasure, ScoreExpressionRecord& record, int16_t oldMeasure,
                              int oldIncident, int16_t staff, bool setStaff);
+
+// The metatool of the key takes the expression given, else the one the selection dialog (starting from the key's
+// expression) chooses; every other metatool holding that expression lets it go. False for key 0, Cancel or nothing
+// chosen. The views are redrawn when the dialog changed the document's expressions.
+bool AssignExpressionMetatool(int16_t key, const SelectionDialogItem* preselected, HWND owner);

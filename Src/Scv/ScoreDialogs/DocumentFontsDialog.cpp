@@ -4,6 +4,9 @@
 #include "Mensor/File/Fonts/FontNames.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Notation/Chords/SuffixFontChanges.h"
+#include "Mensor/Nutx/DefaultFontCarets.h"
+#include "Mensor/Nutx/TextFontChanges.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Text/FontDialogs.h"
@@ -27,7 +30,9 @@ constexpr DocumentFontGroup kGroups[kDocumentFontGroups] = {
     {18, 20, 19, 1092, 1, kChordKinds, static_cast<int>(std::size(kChordKinds))},
 };
 
-// The kind whose new size the chord accidentals and fretboards follow.
+constexpr int kVerseKind = kLyricFontKinds[0].kind;
+
+// The kind whose new size the chord accidentals, fretboards and chord suffixes follow.
 constexpr int kChordSuffixKind = 14;
 constexpr int kChordAccidentalKind = 5;
 constexpr int kFretboardKind = 17;
@@ -37,13 +42,6 @@ std::string MusicFontName() {
     FontNameRecord record;
     LoadFontName(record, kMusicFontNumber, name, sizeof name);
     return name;
-}
-
-// new / old rounded half up; the size as it is when the old size is 0.
-int16_t ScaledSize(int16_t size, int16_t newSize, int16_t oldSize) {
-    if (oldSize <= 0)
-        return size;
-    return static_cast<int16_t>((2 * size * newSize + oldSize) / (2 * oldSize));
 }
 
 } // namespace
@@ -143,13 +141,20 @@ bool StoreDocumentFonts(const FontOptionsBlock& edited, bool fontsChanged) {
     if (FontOptionsBlock::Equal(current, edited) && !fontsChanged)
         return false;
     FontOptionsBlock stored = edited;
+    // The lyrics typed in the old lyric fonts take the new ones.
+    if (stored.fonts[kVerseKind] != current.fonts[kVerseKind])
+        for (const LyricFontKind& lyric : kLyricFontKinds)
+            ReplaceLyricTextFonts(lyric.tag, current.fonts[lyric.kind], stored.fonts[lyric.kind]);
     const MENSORFONT& oldSuffix = current.fonts[kChordSuffixKind];
     const MENSORFONT& newSuffix = stored.fonts[kChordSuffixKind];
-    if (newSuffix != oldSuffix) {
+    const bool scaled = newSuffix != oldSuffix;
+    if (scaled) {
         for (int kind : {kChordAccidentalKind, kFretboardKind})
-            stored.fonts[kind].size = ScaledSize(stored.fonts[kind].size, newSuffix.size, oldSuffix.size);
+            stored.fonts[kind].size = ScaledFontSize(stored.fonts[kind].size, newSuffix.size, oldSuffix.size);
     }
     stored.ToGlobals();
+    if (scaled && newSuffix.size != oldSuffix.size)
+        RescaleChordSuffixFonts(newSuffix.size, oldSuffix.size);
     SaveDocumentOptions();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicGroup.h"
@@ -397,6 +398,18 @@ bool EditGraphicAttributes(bool& fileChanged, HWND window, XGraphic& graphic) {
     graphic.UpdateRecord(state.record, moved ? &newId : nullptr, false, nullptr, true, 0);
     fileChanged = state.fileChanged;
     return true;
+}
+
+bool EditGraphicAttributesFromList(HWND window, XGraphic& graphic) {
+    if (StartEditTransaction(LibraryString::EditGraphicAttributesCaption, false, 0, nullptr, nullptr) == 0)
+        return false;
+    bool fileChanged = false;
+    const bool accepted = EditGraphicAttributes(fileChanged, window, graphic);
+    if (accepted)
+        EndEditTransaction(true, true);
+    else
+        CancelEditTransaction();
+    return accepted;
 }
 
 void ListDocumentGraphics(int filter, const std::function<void(XGraphic&)>& addRow) {

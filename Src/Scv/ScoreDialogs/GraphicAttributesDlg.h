@@ -50,6 +50,8 @@ int16_t GraphicSizeAtPercent(int16_t natural, int32_t percent);
 // Runs the dialog for the graphic; on OK the graphic takes the new record and, when the place changed, moves to it
 // (saved). fileChanged tells whether the graphic's file was chosen again. False on Cancel.
 bool EditGraphicAttributes(bool& fileChanged, HWND window, XGraphic& graphic);
+// The same for a graphic chosen in the graphics listing, as one undoable edit; whether it was confirmed.
+bool EditGraphicAttributesFromList(HWND window, XGraphic& graphic);
 
 // Which graphics the listing offers: those whose file (or stored picture) is missing, or those that are present.
 namespace GraphicListFilter {

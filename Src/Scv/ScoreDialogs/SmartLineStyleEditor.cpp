@@ -14,6 +14,7 @@
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/ScoreDialogs/SmartShapeOptionDialogs.h"
 #include "Scv/ScoreDialogs/SymbolSelectDialog.h"
 #include "Scv/Text/FontDialogs.h"
 #include "Scv/Views/ScoreViews.h"
@@ -21,6 +22,7 @@
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -57,48 +59,52 @@ int LineDecorationRadio(bool start) {
     return start ? LineStyleEditor::kStartNone : LineStyleEditor::kEndNone;
 }
 
-// The value field of a decoration kind (none has none).
-int LineDecorationField(bool start, int16_t kind) {
-    switch (kind) {
-    case LineStyleEditor::kDecorationPreset:
-        return start ? LineStyleEditor::kStartPresetNumber : LineStyleEditor::kEndPresetNumber;
-    case LineStyleEditor::kDecorationCustom:
-        return start ? LineStyleEditor::kStartCustomNumber : LineStyleEditor::kEndCustomNumber;
-    case LineStyleEditor::kDecorationHook:
-        return start ? LineStyleEditor::kStartHookLength : LineStyleEditor::kEndHookLength;
-    default:
-        return 0;
-    }
-}
-
 int LineStyleUnit() {
     return MeasurementUnit::Current;
 }
 
 void ShowLineStyleTexts(HWND dialog, const SmartLineStyle& style) {
-    for (int i = 0; i < kLineStyleTexts; ++i) {
-        ScvUString text;
-        const int16_t id = style.GetTextID(i);
-        if (id > 0)
-            LoadTextUString(kSmartShapeTextTag, static_cast<uint16_t>(id), text);
-        SetDlgItemUString(dialog, LineStyleEditor::kFirstText + LineStyleEditor::kTextStep * i, text);
-    }
+    for (int i = 0; i < kLineStyleTexts; ++i)
+        ShowTextBlockInItem(dialog, LineStyleEditor::kFirstText + LineStyleEditor::kTextStep * i, style.GetTextID(i));
+}
+
+// The value fields of the start or end decoration's kinds 1-3.
+const int (&LineDecorationFields(bool start))[3] {
+    static const int kStart[3] = {LineStyleEditor::kStartPresetNumber, LineStyleEditor::kStartCustomNumber,
+                                  LineStyleEditor::kStartHookLength};
+    static const int kEnd[3] = {LineStyleEditor::kEndPresetNumber, LineStyleEditor::kEndCustomNumber,
+                                LineStyleEditor::kEndHookLength};
+    return start ? kStart : kEnd;
+}
+
+// The value field of a decoration kind (none has none).
+int LineDecorationField(bool start, int16_t kind) {
+    return kind >= LineStyleEditor::kDecorationPreset && kind <= LineStyleEditor::kDecorationHook
+               ? LineDecorationFields(start)[kind - 1]
+               : 0;
+}
+
+// The two decorations as one record: the start and end kinds, then the start and end values of two words each.
+using LineDecorationRecord = std::array<int16_t, 6>;
+static_assert(sizeof(LineDecorationRecord) ==
+              sizeof SmartLineStyle::endPointStyleStart * 2 + sizeof SmartLineStyle::pointData);
+
+LineDecorationRecord DecorationRecordOf(const SmartLineStyle& style) {
+    LineDecorationRecord record{style.endPointStyleStart, style.endPointStyleEnd};
+    std::copy(std::begin(style.pointData), std::end(style.pointData), record.begin() + 2);
+    return record;
+}
+
+void StoreDecorationRecord(SmartLineStyle& style, const LineDecorationRecord& record) {
+    style.endPointStyleStart = record[0];
+    style.endPointStyleEnd = record[1];
+    std::copy(record.begin() + 2, record.end(), std::begin(style.pointData));
 }
 
 void ShowLineStyleFont(HWND dialog, const MENSORFONT& font) {
     char text[kLineFontNameLength] = {};
     FontDescriptionText(font, text, sizeof text, true, true);
     SetDlgItemTextA(dialog, LineStyleEditor::kFontDescription, text);
-}
-
-void EnableLineKindFields(HWND dialog, int16_t kind) {
-    for (int id : {LineStyleEditor::kWidth})
-        SetDlgItemEnabled(dialog, id, kind != kLineCharacter);
-    for (int id : {LineStyleEditor::kDash, LineStyleEditor::kGap})
-        SetDlgItemEnabled(dialog, id, kind == kLineDashed);
-    for (int id : {LineStyleEditor::kCharacter, LineStyleEditor::kChooseCharacter, LineStyleEditor::kCharacterValue,
-                   LineStyleEditor::kChooseFont, LineStyleEditor::kFontDescription})
-        SetDlgItemEnabled(dialog, id, kind == kLineCharacter);
 }
 
 void ShowLineCharacter(HWND dialog, uint32_t character) {
@@ -140,18 +146,10 @@ void FillLineStyleFields(HWND dialog, const SmartLineStyleEditState& state) {
     ShowLineCharacter(dialog, state.charLine.lineChar);
     SetDlgItemLong(dialog, LineStyleEditor::kCharacterValue, state.charLine.baselineShiftEms);
     ShowLineStyleFont(dialog, state.charLine.font);
-    for (bool start : {true, false}) {
-        const int16_t kind = DecorationKind(style, start);
-        CheckRadioButton(dialog, LineDecorationRadio(start), LineDecorationRadio(start) + kLineDecorationKinds - 1,
-                         LineDecorationRadio(start) + kind);
-        for (int16_t k = LineStyleEditor::kDecorationPreset; k <= LineStyleEditor::kDecorationHook; ++k) {
-            const int32_t value = k == kind ? DecorationValue(style, start) : 0;
-            if (k == LineStyleEditor::kDecorationHook && k == kind)
-                SetDlgItemHiResUnits(dialog, LineDecorationField(start, k), value, LineStyleUnit());
-            else
-                SetDlgItemLong(dialog, LineDecorationField(start, k), value);
-        }
-    }
+    const LineDecorationRecord decorations = DecorationRecordOf(style);
+    for (bool start : {true, false})
+        ShowChoicePair(dialog, decorations.data(), !start, LineDecorationRadio(start), LineDecorationFields(start),
+                       LineStyleUnit());
     ShowLineStyleTexts(dialog, style);
     for (int i = 0; i < kLineStyleAdjustments; ++i) {
         CheckDlgButton(dialog, LineStyleEditor::kFirstFlag + LineStyleEditor::kFlagStep * i,
@@ -182,19 +180,11 @@ void ReadLineStyleFields(HWND dialog, SmartLineStyleEditState& state) {
         style.SetCharLine(state.charLine);
         break;
     }
-    for (bool start : {true, false}) {
-        // The radios lie between the value fields: each is asked by its own id.
-        int16_t decoration = LineStyleEditor::kDecorationNone;
-        for (int16_t kind = 0; kind < kLineDecorationKinds; ++kind)
-            if (IsDlgButtonChecked(dialog, LineDecorationRadio(start) + kind) == BST_CHECKED)
-                decoration = kind;
-        int32_t value = 0;
-        if (decoration == LineStyleEditor::kDecorationHook)
-            value = GetDlgItemHiResUnits(dialog, LineDecorationField(start, decoration), LineStyleUnit());
-        else if (decoration != LineStyleEditor::kDecorationNone)
-            value = GetDlgItemUnsigned(dialog, LineDecorationField(start, decoration));
-        SetDecoration(style, start, decoration, value);
-    }
+    LineDecorationRecord decorations = DecorationRecordOf(style);
+    for (bool start : {true, false})
+        ReadChoicePair(dialog, decorations.data(), !start, LineDecorationRadio(start), LineDecorationFields(start),
+                       LineStyleUnit());
+    StoreDecorationRecord(style, decorations);
     for (int i = 0; i < kLineStyleAdjustments; ++i) {
         const bool on =
             IsDlgItemChecked(dialog, LineStyleEditor::kFirstFlag + LineStyleEditor::kFlagStep * i) == BST_CHECKED;
@@ -285,7 +275,7 @@ int LineStyleEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* 
         FillComboFromResource(dialog, LineStyleEditor::kLineKind, kLineStyleKindList);
         LoadLineStyleFields(dialog, *state);
         RepaintLineStylePreview(dialog);
-        EnableLineKindFields(dialog, state->style.lineType);
+        EnableItemsForMode(dialog, state->style.lineType);
         // The texts are shown; their editor and position editor are not part of the program yet.
         for (int i = 0; i < kLineStyleTexts; ++i) {
             SetDlgItemEnabled(dialog, LineStyleEditor::kFirstEditText + LineStyleEditor::kTextStep * i, false);
@@ -312,7 +302,7 @@ int LineStyleEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* 
         // The fields of the new kind show the values that kind last had.
         LoadLineStyleFields(dialog, *state);
         RepaintLineStylePreview(dialog);
-        EnableLineKindFields(dialog, state->style.lineType);
+        EnableItemsForMode(dialog, state->style.lineType);
         return 1;
     case LineStyleEditor::kChooseCharacter:
         ChooseLineCharacter(dialog, *state);

@@ -31,6 +31,10 @@ void SmartShapeOptionValues::FromOptions() {
         GetDefaultFont(kSymbolFontKinds[k], fonts[k]);
         characters[k] = GetMusicCharacters()[kSymbolCharacters[k]];
     }
+    slurThickness = {o.slurThicknessStartHorizontal, o.slurThicknessStartVertical, o.slurThicknessEndHorizontal,
+                     o.slurThicknessEndVertical};
+    slurs.FromOptions();
+    bends.FromOptions();
 }
 
 void SmartShapeOptionValues::ToOptions() const {
@@ -47,6 +51,12 @@ void SmartShapeOptionValues::ToOptions() const {
         StoreDefaultFont(kSymbolFontKinds[k], fonts[k]);
         GetMusicCharacters()[kSymbolCharacters[k]] = characters[k];
     }
+    o.slurThicknessStartHorizontal = slurThickness[0];
+    o.slurThicknessStartVertical = slurThickness[1];
+    o.slurThicknessEndHorizontal = slurThickness[2];
+    o.slurThicknessEndVertical = slurThickness[3];
+    slurs.ToOptions();
+    bends.ToOptions();
 }
 
 int& SmartShapeOptionsUnit() {
@@ -62,6 +72,9 @@ ON_CBN_SELCHANGE(SmartShapeOptions::kSymbolPopup, &SVSmartShapeOptionsDlg::OnSym
 ON_BN_CLICKED(SmartShapeOptions::kSymbolButton, &SVSmartShapeOptionsDlg::OnSymbolCharacter)
 ON_BN_CLICKED(SmartShapeOptions::kFontButton, &SVSmartShapeOptionsDlg::OnSymbolFont)
 ON_BN_CLICKED(SmartShapeOptions::kOctaveAsText, &SVSmartShapeOptionsDlg::OnOctaveAsText)
+ON_CBN_SELCHANGE(SmartShapeOptions::kThicknessPopup, &SVSmartShapeOptionsDlg::OnThicknessChange)
+ON_BN_CLICKED(SmartShapeOptions::kSlursButton, &SVSmartShapeOptionsDlg::OnSlurs)
+ON_BN_CLICKED(SmartShapeOptions::kBendsButton, &SVSmartShapeOptionsDlg::OnBends)
 END_MESSAGE_MAP()
 
 SVSmartShapeOptionsDlg::SVSmartShapeOptionsDlg(const SmartShapeOptionValues& start, CWnd* parent)
@@ -73,6 +86,9 @@ BOOL SVSmartShapeOptionsDlg::OnInitDialog() {
     units_.SetSelection(std::clamp(SmartShapeOptionsUnit(), MeasurementUnit::Mvpu, units_.GetCount()));
     symbols_.Attach(m_hWnd, SmartShapeOptions::kSymbolPopup, SmartShapeOptions::kSymbolList);
     symbols_.SetSelection(1);
+    thicknesses_.Attach(m_hWnd, SmartShapeOptions::kThicknessPopup, SmartShapeOptions::kThicknessList);
+    thicknesses_.SetSelection(1);
+    shownThickness_ = 0;
     ShowValues();
     ShowSymbol();
     return TRUE;
@@ -119,6 +135,22 @@ void SVSmartShapeOptionsDlg::OnOctaveAsText() {
     ShowSymbol();
 }
 
+// The number typed so far belongs to the thickness shown until now.
+void SVSmartShapeOptionsDlg::OnThicknessChange() {
+    namespace I = SmartShapeOptions;
+    values.slurThickness[shownThickness_] = GetItemInt16(I::kThickness);
+    shownThickness_ = std::clamp(thicknesses_.GetSelection(), 1, I::kThicknesses) - 1;
+    SetItemInt16(I::kThickness, values.slurThickness[shownThickness_]);
+}
+
+void SVSmartShapeOptionsDlg::OnSlurs() {
+    RunSlurOptionsDialog(m_hWnd, values.slurs, SmartShapeOptionsUnit());
+}
+
+void SVSmartShapeOptionsDlg::OnBends() {
+    RunBendOptionsDialog(m_hWnd, values.bends);
+}
+
 void SVSmartShapeOptionsDlg::ShowValues() {
     namespace I = SmartShapeOptions;
     const int unit = SmartShapeOptionsUnit();
@@ -130,6 +162,7 @@ void SVSmartShapeOptionsDlg::ShowValues() {
     SetItemUnits16(I::kHookLength, values.hookLength, unit);
     CheckDlgButton(m_hWnd, I::kHorizontalHairpins, values.horizontalHairpins ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(m_hWnd, I::kOctaveAsText, values.octaveAsText ? BST_CHECKED : BST_UNCHECKED);
+    SetItemInt16(I::kThickness, values.slurThickness[shownThickness_]);
 }
 
 void SVSmartShapeOptionsDlg::ReadValues() {
@@ -143,6 +176,7 @@ void SVSmartShapeOptionsDlg::ReadValues() {
     values.hookLength = GetItemUnits16(I::kHookLength, unit);
     values.horizontalHairpins = IsItemChecked(I::kHorizontalHairpins);
     values.octaveAsText = IsItemChecked(I::kOctaveAsText);
+    values.slurThickness[shownThickness_] = GetItemInt16(I::kThickness);
 }
 
 // The values typed so far are read in the old unit before the new one shows them.

@@ -1,11 +1,13 @@
 #pragma once
 // The smart-shape options of the document: the hairpin opening and line width, whether new hairpins are horizontal,
 // the width, dash and gap of smart lines, the length of their hooks and whether octave signs are drawn as digits of
-// text. Distances are shown in a unit the dialog keeps between openings.
+// text, the four thicknesses of a solid slur; the slur and guitar-bend options are edited from it. Distances are shown
+// in a unit the dialog keeps between openings.
 
 #include "Mensor/Util/MensorFont.h"
 #include "Scv/Dialogs/DlgPopupControl.h"
 #include "Scv/Dialogs/ScorvoDialog.h"
+#include "Scv/ScoreDialogs/SmartShapeOptionDialogs.h"
 
 #include <array>
 #include <cstdint>
@@ -18,6 +20,10 @@ inline constexpr int kSymbolButton = 6;
 inline constexpr int kFontButton = 7;
 inline constexpr int kOctaveAsText = 8;
 inline constexpr int kFontText = 9;
+inline constexpr int kThicknessPopup = 10;
+inline constexpr int kThickness = 11;
+inline constexpr int kThicknessList = 4100;
+inline constexpr int kThicknesses = 4;
 inline constexpr int kSymbolList = 1074;
 // The entries of the symbol popup from the first that octave signs as text do not draw (1-based).
 inline constexpr int kFirstNonOctaveSymbol = 5;
@@ -30,6 +36,8 @@ inline constexpr int kLineWidth = 22;
 inline constexpr int kDashLength = 24;
 inline constexpr int kDashGap = 26;
 inline constexpr int kHookLength = 28;
+inline constexpr int kSlursButton = 30;
+inline constexpr int kBendsButton = 31;
 inline constexpr int kUnitList = 1004;
 } // namespace SmartShapeOptions
 
@@ -48,6 +56,10 @@ struct SmartShapeOptionValues {
     bool octaveAsText = false;
     std::array<MENSORFONT, SmartShapeOptions::kSymbols> fonts{};
     std::array<int32_t, SmartShapeOptions::kSymbols> characters{};
+    // Start horizontal, start vertical, end horizontal, end vertical (MVPU).
+    std::array<int16_t, SmartShapeOptions::kThicknesses> slurThickness{};
+    SlurOptionValues slurs;
+    BendOptionValues bends;
 
     void FromOptions();
     void ToOptions() const;
@@ -64,6 +76,9 @@ public:
     void OnSymbolCharacter();
     void OnSymbolFont();
     void OnOctaveAsText();
+    void OnThicknessChange();
+    void OnSlurs();
+    void OnBends();
 
     SmartShapeOptionValues values;
 
@@ -76,6 +91,8 @@ private:
     int SymbolIndex() const; // 0-based
     DlgPopupControl units_;
     DlgPopupControl symbols_;
+    DlgPopupControl thicknesses_;
+    int shownThickness_ = 0; // 0-based
 };
 
 // The unit the dialog shows its distances in, kept while the program runs.

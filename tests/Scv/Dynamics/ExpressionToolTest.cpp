@@ -7,6 +7,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Records/BaselineRecords.h"
+#include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
@@ -16,8 +17,12 @@
 #include "Mensor/Graf/Drvr/Notation/Expressions/ExprPositioning.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Graf/Drvr/Reports/ShapeExpressionHits.h"
 #include "Mensor/Graf/Dyna/MarkingCategory.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
+#include "Mensor/Graf/Dyna/SelectionDialogItem.h"
+#include "Mensor/Graf/Dyna/ShapeExpression.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Dynamics/ExpressionBaselines.h"
@@ -28,6 +33,7 @@
 #include "Scv/Dynamics/ExpressionTool.h"
 #include "Scv/Dynrots/ExpressionToolHelpers.h"
 #include "Scv/Dynrots/RehearsalMarkSetDialog.h"
+#include "Scv/ScoreDialogs/ExprSelectDialog.h"
 #include "Scv/Tools/BaseLineWindow.h"
 #include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/Metatools.h"
@@ -545,6 +551,101 @@ TEST_F(ExpressionToolTest, ADraggedPointSnapsToTheGridAndToAGuideWithinReach) {
     EXPECT_EQ(nearGuide.x, guideX);
     EXPECT_EQ(nearGuide.y, page.top + 40);
     gg.Reset();
+}
+
+// A shape expression drawn as one rising line, 240 MVPU right and 120 up from its point; its handle sits at the
+// line's lower end.
+TEST_F(ExpressionToolTest, AShapeExpressionIsTakenByItsDrawnOutlineAndNotByTheEmptyPartOfItsBox) {
+    Shape line;
+    const HiResRect noBox;
+    line.AddObjectStart(0, 0, noBox.left, noBox.top, noBox.right, noBox.bottom, kShapeFullScale, kShapeFullScale, 0, 0,
+                        0);
+    line.AddLine(240, 120);
+    line.AddStroke();
+    line.AddEnd();
+    ASSERT_NE(StartEditTransaction(0, true, 0, nullptr, nullptr), 0u);
+    ShapeExpression definition;
+    definition.shapedef = static_cast<int16_t>(line.Save(0));
+    definition.Save(1);
+    MeasureExpressionSpec spec;
+    spec.measure = 2;
+    spec.definition = 1;
+    spec.shape = true;
+    AssignMeasureExpression(spec);
+    EndEditTransaction(true, true);
+    ASSERT_GT(definition.shapedef, 0);
+    Redraw();
+    const Expression_Object* drawn = nullptr;
+    for (const IMTREPORT& frame : GetCurrentReportTable().reports)
+        for (const Expression_Object& report : frame.attached.expressions)
+            if (report.shapeNumber == definition.shapedef)
+                drawn = &report;
+    ASSERT_NE(drawn, nullptr) << "the drawing reports where the shape was drawn";
+    const int32_t x0 = drawn->shapeX, y0 = drawn->shapeY;
+    auto clickAt = [&](int32_t x, int32_t y) {
+        PostMessageW(host->view, WM_LBUTTONUP, 0, 0);
+        const POINT at = ReportPointToWindow(x, y);
+        TM_MOUSECLICK_DATA click;
+        click.window = host->view;
+        click.x = at.x;
+        click.y = at.y;
+        GetCurrentTool().OnMouseDown(&click);
+        Pump();
+    };
+    SELECTIONS* h = Handle(1, 2, 0);
+    ASSERT_NE(h, nullptr);
+    // The middle of the line, far from the handle, takes the expression.
+    clickAt(x0 + 120, y0 + 60);
+    EXPECT_TRUE(h->selected);
+    // Inside the drawn box but well below the line, nothing is taken.
+    clickAt(x0 + 200, y0 + 10);
+    EXPECT_FALSE(h->selected);
+    // The engine's answers behind the tool: the last outline near a point, the outlines inside a rectangle.
+    EXPECT_EQ(FindShapeExpressionAtPoint(EPOINT{x0 + 60, y0 + 30}, kShapeExpressionHitTolerance), drawn);
+    EXPECT_EQ(FindShapeExpressionAtPoint(EPOINT{x0 + 60, y0 + 60}, kShapeExpressionHitTolerance), nullptr);
+    EXPECT_EQ(FindShapeExpressionsInRect(EHRECT{x0 + 200, y0 + 130, x0 + 260, y0 + 100}).size(), 1u)
+        << "a rectangle round the upper end holds part of the outline";
+    EXPECT_TRUE(FindShapeExpressionsInRect(EHRECT{x0 + 100, y0 + 80, x0 + 140, y0 + 40}).empty())
+        << "a rectangle across the middle holds neither end of the line";
+}
+
+TEST_F(ExpressionToolTest, ShiftWithAMetatoolKeyGivesTheKeyTheChosenExpressionAndNoOtherKeyKeepsIt) {
+    ASSERT_NE(StartEditTransaction(0, true, 0, nullptr, nullptr), 0u);
+    ASSERT_TRUE(METADYNAM(forte, METADYNAM::kTextExpression).Save('2'));
+    EndEditTransaction(true, true);
+    const SelectionDialogItem chosen{static_cast<uint16_t>(forte), ExprSelect::kTextKind};
+    EXPECT_FALSE(AssignExpressionMetatool(0, &chosen, nullptr)) << "key 0 is no metatool";
+    EXPECT_TRUE(AssignExpressionMetatool('1', &chosen, nullptr));
+    METADYNAM held;
+    ASSERT_TRUE(held.Load('1'));
+    EXPECT_EQ(held.expression, forte);
+    EXPECT_EQ(held.kind, METADYNAM::kTextExpression);
+    EXPECT_FALSE(METADYNAM().Load('2')) << "the other key let the expression go";
+
+    // From the tool: Shift+3 opens the selection dialog and Cancel changes nothing; Shift+1 opens it on the key's own
+    // expression, and OK on that choice takes it from key 2 again.
+    ASSERT_NE(StartEditTransaction(0, true, 0, nullptr, nullptr), 0u);
+    ASSERT_TRUE(METADYNAM(forte, METADYNAM::kTextExpression).Save('2'));
+    EndEditTransaction(true, true);
+    int opened = 0;
+    WindowCore::SetDialogRobot([&](HWND dialog, int) {
+        ++opened;
+        PostMessageW(dialog, WM_COMMAND, opened == 1 ? IDCANCEL : IDOK, 0);
+    });
+    TM_KEYDOWN_DATA press;
+    press.key = kVirtualKeyMark | '3';
+    press.shift = true;
+    EXPECT_TRUE(ExprToolAppKeyDown(press));
+    EXPECT_FALSE(METADYNAM().Load('3'));
+    press.key = kVirtualKeyMark | '1';
+    EXPECT_TRUE(ExprToolAppKeyDown(press));
+    press.shift = false;
+    EXPECT_FALSE(ExprToolAppKeyDown(press)) << "without Shift the key is the tool's to hold while clicking";
+    WindowCore::SetDialogRobot(nullptr);
+    EXPECT_EQ(opened, 2);
+    ASSERT_TRUE(held.Load('1'));
+    EXPECT_EQ(held.expression, forte);
+    EXPECT_FALSE(METADYNAM().Load('2'));
 }
 
 TEST_F(ExpressionToolTest, RehearsalValuesReadBackInTheirStyle) {

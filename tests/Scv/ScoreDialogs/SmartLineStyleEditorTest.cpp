@@ -136,6 +136,37 @@ TEST_F(SmartLineStyleEditorTest, SwitchingASolidLineToDashedShowsTheDefaultDashA
     EXPECT_EQ(DecorationValue(style, false), 4);
 }
 
+TEST_F(SmartLineStyleEditorTest, TextsShowAsOnePlainLineAndAStrayDecorationKindAsNone) {
+    ScoreBuilder builder;
+    builder.Text(TextTag::SmartShape, 3, "^font(Times)^size(12)Allegro\rma non troppo");
+    SmartLineStyle style;
+    style.SetTextID(0, 3);
+    style.SetTextID(1, 9); // no such text
+    style.endPointStyleStart = 7;
+    style.pointData[0] = 5;
+    SetHookDecoration(style, false, 0x12345);
+    std::string text, missing, hook;
+    bool strayNone = false, hookChecked = false;
+    Script({{static_cast<int>(Ed::kTemplate), [&](HWND d) {
+                 text = Text(d, Ed::kFirstText);
+                 missing = Text(d, Ed::kFirstText + Ed::kTextStep);
+                 strayNone = IsDlgButtonChecked(d, Ed::kStartNone) == BST_CHECKED;
+                 hookChecked = IsDlgButtonChecked(d, Ed::kEndNone + Ed::kDecorationHook) == BST_CHECKED;
+                 hook = Text(d, Ed::kEndHookLength);
+                 Ok(d);
+             }}});
+    ASSERT_TRUE(EditSmartLineStyle(nullptr, style));
+    EXPECT_EQ(text, "Allegro ma non troppo");
+    EXPECT_EQ(missing, "");
+    EXPECT_TRUE(strayNone);
+    EXPECT_TRUE(hookChecked);
+    EXPECT_EQ(hook.substr(0, 7), "1165.07") << "0x12345 / 64 MVPU";
+    EXPECT_EQ(DecorationKind(style, true), Ed::kDecorationNone);
+    EXPECT_EQ(DecorationValue(style, true), 0) << "no decoration keeps no value";
+    EXPECT_EQ(DecorationKind(style, false), Ed::kDecorationHook);
+    EXPECT_EQ(DecorationValue(style, false), 0x12345) << "both halves of the hook read back";
+}
+
 TEST_F(SmartLineStyleEditorTest, CancelKeepsTheStyleAndACharacterLineStartsFromTheDocumentsCharacter) {
     SmartLineStyle style;
     style.SetSolid(90);

@@ -31,6 +31,9 @@ public:
     // -1 the top staff, -2 the bottom staff, else a staff.
     int16_t staffAssignment = 0;
     uint16_t flags = 0;
+    // A shape expression's shape and the point it was drawn at (MVPU); no shape for a text expression.
+    int16_t shapeNumber = 0;
+    int32_t shapeX = 0, shapeY = 0;
 };
 
 // Where a chord symbol or fretboard was drawn: the drawing state's five scales and the origin (1/64 MVPU).

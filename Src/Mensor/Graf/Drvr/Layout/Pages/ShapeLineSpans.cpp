@@ -1,43 +1,59 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/ShapeLineSpans.h"
 
+#include "Mensor/File/Records/Shape.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Nutx/FrameShapeServices.h"
 #include "Mensor/Util/Rounding.h"
-
-#include <algorithm>
-#include <cmath>
+#include "Platform/Win32/GlobalResets.h"
 
 namespace {
 constexpr int32_t kHiRes = 64;
 } // namespace
 
-int GetShapeLineSpans(const ShapeOutline& shape, int32_t y, int32_t margin64, std::vector<LineSpan>& spans) {
-    const size_t n = shape.points.size();
-    if (n < 2)
+int GetShapeLineSpans(Shape& shape, int32_t y, int32_t margin64, TEXT_SPAN_LIST& spans) {
+    if (shape.GetInstructionCount() <= 0)
         return 0;
-    const int32_t top = MulDivRound(shape.bounds64.top, 1, kHiRes);
-    const int32_t bottom = MulDivRound(shape.bounds64.bottom, 1, kHiRes);
-    if (y > std::max(top, bottom) || y < std::min(top, bottom))
+    const HiResRect& box = shape.boundingBox;
+    if (box.left > box.right || box.bottom > box.top)
         return 0;
-    // Crossings of the closed outline with the line; an edge counts its lower end and not its upper one, so that
-    // a vertex on the line is crossed once.
-    std::vector<int32_t> crossings;
-    for (size_t i = 0; i < n; ++i) {
-        const POINT& a = shape.points[i];
-        const POINT& b = shape.points[(i + 1) % n];
-        if (a.y == b.y || y < std::min(a.y, b.y) || y >= std::max(a.y, b.y))
-            continue;
-        const double t = static_cast<double>(y - a.y) / (b.y - a.y);
-        crossings.push_back(static_cast<int32_t>(std::lround(a.x + t * (b.x - a.x))));
-    }
-    std::sort(crossings.begin(), crossings.end());
-    crossings.erase(std::unique(crossings.begin(), crossings.end()), crossings.end());
+    if (y > MulDivRound(box.top, 1, kHiRes) || y < MulDivRound(box.bottom, 1, kHiRes))
+        return 0;
+    SCVLIST<int32_t> crossings;
+    const int count = shape.FindLineCrossings(crossings, y);
     const int32_t margin = MulDivRound(margin64, 1, kHiRes);
     int added = 0;
-    for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
-        const LineSpan span{crossings[i] + margin, crossings[i + 1] - margin};
-        if (span.right <= span.left)
+    // Entering and leaving crossings two by two; a crossing equal to the one before it (a vertex on the line) is
+    // passed over.
+    int32_t entering = 0;
+    bool inside = false;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && crossings[i] == crossings[i - 1])
             continue;
-        spans.push_back(span);
-        ++added;
+        if (!inside) {
+            entering = crossings[i];
+            inside = true;
+            continue;
+        }
+        inside = false;
+        const TEXTISECT span{entering + margin, crossings[i] - margin};
+        if (span.right > span.left && spans.Append(span) >= 0)
+            ++added;
     }
     return added;
 }
+
+namespace {
+
+void RegisterFrameShapeSpans() {
+    struct Spans : FrameShapeServices {
+        int GetShapeLineSpans(Shape& shape, int32_t y, int32_t inset64, TEXT_SPAN_LIST& spans) override {
+            return ::GetShapeLineSpans(shape, y, inset64, spans);
+        }
+    };
+    static Spans spans;
+    RegisterSubsystem<FrameShapeServices>(&spans);
+}
+
+const GlobalReset frameShapeSpansRegistered(RegisterFrameShapeSpans, ResetRound::StartUp);
+
+} // namespace

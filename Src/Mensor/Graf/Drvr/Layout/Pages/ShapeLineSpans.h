@@ -1,21 +1,12 @@
 #pragma once
 // The stretches of a horizontal line that lie inside a frame shape, where text flows inside shaped frames.
 
-#include "Platform/Win32/WinTypes.h"
+#include "Mensor/Nutx/TextSegments.h"
 
-#include <vector>
+#include <cstdint>
 
-// A frame shape's closed outline (page units) and its bounds in 1/64 units; an empty outline means no outline.
-// The least the shape library must hand over until it holds shapes.
-struct ShapeOutline {
-    std::vector<POINT> points;
-    RECT bounds64{};
-};
+class Shape;
 
-struct LineSpan {
-    int32_t left = 0, right = 0;
-};
-
-// Appends the spans of the line at y inside the outline, each narrowed by the margin (1/64 units) at both ends;
-// the number appended.
-int GetShapeLineSpans(const ShapeOutline& shape, int32_t y, int32_t margin64, std::vector<LineSpan>& spans);
+// Appends the spans of the line at y (MVPU) inside the measured shape, each narrowed by the margin (1/64 MVPU) at
+// both ends; the number appended. Nothing for a shape without an outline or a line above or below it.
+int GetShapeLineSpans(Shape& shape, int32_t y, int32_t margin64, TEXT_SPAN_LIST& spans);

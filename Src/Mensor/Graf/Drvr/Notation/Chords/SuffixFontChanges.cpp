@@ -75,3 +75,23 @@ bool ReplaceSuffixFonts(const SuffixFontChange& c) {
     }
     return changed;
 }
+
+bool RescaleChordSuffixFonts(int num, int den) {
+    if (num <= 0 || den <= 0 || num == den)
+        return false;
+    bool changed = false;
+    int16_t id = 0;
+    int k = 0;
+    while (NextSuffixElement(id, k)) {
+        ChordSuffix e;
+        if (!LoadSuffixElement(e, id, k) || e.size <= 0)
+            continue;
+        const int16_t size = ScaledFontSize(e.size, num, den);
+        if (size == e.size)
+            continue;
+        e.size = size;
+        SaveSuffixElement(e, id, k);
+        changed = true;
+    }
+    return changed;
+}

@@ -19,3 +19,6 @@ struct SuffixFontChange {
 
 // Whether any element's offsets, font, size or effects changed.
 bool ReplaceSuffixFonts(const SuffixFontChange& change);
+// The size of every element of every suffix times num / den, rounded half up, as the chord symbols' font is scaled
+// (a ratio not above 0 changes nothing). Whether any changed.
+bool RescaleChordSuffixFonts(int num, int den);

@@ -257,11 +257,10 @@ void DrawPlacedExpressions(int16_t systemNumber, const ExpressionStaffPlace& pla
         BoundsRecorder recorder;
         recorder.Start(BoundsKind::Character);
         RECT enclosureBounds{};
-        if (record.IsShape()) {
-            if (!(defFlag & kShapeDefNoShape) && words[kExprDrawnItemWord] > 0)
-                DrawShapeAt(nullptr, x + offset, y + record.vertOff, words[kExprDrawnItemWord], nullptr, true, 100,
-                            100);
-        } else if (words[kExprDrawnItemWord] > 0) {
+        const bool drawsShape = record.IsShape() && !(defFlag & kShapeDefNoShape) && words[kExprDrawnItemWord] > 0;
+        if (drawsShape) {
+            DrawShapeAt(nullptr, x + offset, y + record.vertOff, words[kExprDrawnItemWord], nullptr, true, 100, 100);
+        } else if (!record.IsShape() && words[kExprDrawnItemWord] > 0) {
             ALIGNED_TEXT_BLOCK block;
             // The text takes the colour of expressions, as the enclosure does.
             const COLORREF color = GetDrawColor();
@@ -294,6 +293,11 @@ void DrawPlacedExpressions(int16_t systemNumber, const ExpressionStaffPlace& pla
             report.staff = place.staff;
             report.reportId = static_cast<int32_t>(marker.id);
             report.SetBoundsFromIntRect(recorder.GetBounds());
+            if (drawsShape) {
+                report.shapeNumber = words[kExprDrawnItemWord];
+                report.shapeX = x + offset;
+                report.shapeY = y + record.vertOff;
+            }
             GetCurrentReportTable().StaffMeasureBlock(place.staff, measure).attached.AddOrReplaceExpression(report);
         }
     }
