@@ -59,6 +59,28 @@ int AnswerTextKeys(HWND dialog, WPARAM wParam) {
     return 1;
 }
 
+// Item 5 becomes the control's display window, scrolled with item 6 and its style shown in item 13.
+HWND AttachEditor(HWND dialog, EDIT_TEXT_SCROLLER& scroller, int menuMode, int32_t value) {
+    HWND display = ReplaceDlgItemWithDispWindow(&dialog, kDisplay, EditTextWindowProc, &scroller);
+    scroller.Attach(dialog, kDisplay, kStyle, display, GetDlgItem(dialog, kScrollBar), true, menuMode, value);
+    return display;
+}
+
+// The messages both dialogs answer alike: the caret hidden when the dialog is left, the editor's keys asked for.
+bool AnswerCommonMessage(HWND dialog, UINT message, WPARAM wParam, EDIT_TEXT_SCROLLER& scroller, int& result) {
+    if (message == WM_ACTIVATE) {
+        if (LOWORD(wParam) == kDeactivated)
+            scroller.HideCaret();
+        result = 0;
+        return true;
+    }
+    if (message == kHelpRequestMessage) {
+        result = AnswerTextKeys(dialog, wParam);
+        return true;
+    }
+    return false;
+}
+
 void RunControlCommand(EDIT_TEXT_SCROLLER& scroller, HWND display, UINT id) {
     scroller.Command(id);
     SetFocus(display);
@@ -113,9 +135,8 @@ struct TextBlockDialogState {
 void InitTextBlockDialog(HWND dialog, TextBlockDialogState& state) {
     state.dialog = dialog;
     EDIT_TEXT_SCROLLER& scroller = *state.scroller;
-    state.display = ReplaceDlgItemWithDispWindow(&dialog, kDisplay, EditTextWindowProc, &scroller);
-    scroller.Attach(dialog, kDisplay, kStyle, state.display, GetDlgItem(dialog, kScrollBar), true,
-                    state.textKind == 8 ? kMenuModeKindEight : kMenuModeBlock, state.value);
+    state.display =
+        AttachEditor(dialog, scroller, state.textKind == 8 ? kMenuModeKindEight : kMenuModeBlock, state.value);
     scroller.LoadTextNumber(state.number, state.spacing, state.percentSpacing, state.wordWrap, state.textKind,
                             state.font, false);
     SetDlgItemTextW(dialog, kKindName, LoadWideString(TextBlockKindName(state.textKind)).c_str());
@@ -130,19 +151,15 @@ int TextBlockDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
     if (!state)
         return 0;
     EDIT_TEXT_SCROLLER& scroller = *state->scroller;
+    if (int result = 0; AnswerCommonMessage(dialog, message, wParam, scroller, result))
+        return result;
     switch (message) {
     case WM_INITDIALOG:
         InitTextBlockDialog(dialog, *state);
         return 0;
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) == kDeactivated)
-            scroller.HideCaret();
-        return 0;
     case WM_VSCROLL:
         scroller.VScroll(LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam)));
         return 1;
-    case kHelpRequestMessage:
-        return AnswerTextKeys(dialog, wParam);
     case WM_COMMAND:
         break;
     default:
@@ -184,9 +201,7 @@ void ShowRawNumber(RawTextDialogState& state) {
 void InitRawTextDialog(HWND dialog, RawTextDialogState& state) {
     state.dialog = dialog;
     EDIT_TEXT_SCROLLER& scroller = *state.scroller;
-    state.display = ReplaceDlgItemWithDispWindow(&dialog, kDisplay, EditTextWindowProc, &scroller);
-    scroller.Attach(dialog, kDisplay, kStyle, state.display, GetDlgItem(dialog, kScrollBar), true, state.menuMode,
-                    state.captionValue);
+    state.display = AttachEditor(dialog, scroller, state.menuMode, state.captionValue);
     scroller.LoadTaggedText(state.textNumber, state.textTag, state.textKind, DefaultFontForTextKind(state.textTag),
                             false);
     ShowRawNumber(state);
@@ -222,16 +237,12 @@ int RawTextDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, v
     if (!state)
         return 0;
     EDIT_TEXT_SCROLLER& scroller = *state->scroller;
+    if (int result = 0; AnswerCommonMessage(dialog, message, wParam, scroller, result))
+        return result;
     switch (message) {
     case WM_INITDIALOG:
         InitRawTextDialog(dialog, *state);
         return 0;
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) == kDeactivated)
-            scroller.HideCaret();
-        return 0;
-    case kHelpRequestMessage:
-        return AnswerTextKeys(dialog, wParam);
     case WM_NOTIFY: {
         const auto* change = reinterpret_cast<const NMUPDOWN*>(lParam);
         if (!change || change->hdr.code != UDN_DELTAPOS || static_cast<int>(change->hdr.idFrom) != kSpin)
