@@ -21,22 +21,8 @@ constexpr int16_t kStep4 = 4 << ToneCodeBits::DisplacementShift;
 constexpr uint16_t kGMajor = 1;
 constexpr int kBothOptions = TieEndOption::NextMeasure | TieEndOption::RemoveUnmatched;
 
-// Per note of an entry: - no tie, ~ tied to the next, ^ tied from the previous, x both; entries apart.
-std::string Ties(const TGRAF& frame) {
-    std::string out;
-    for (int i = 0; i < frame.GetEntryCount(); ++i) {
-        out += i ? " " : "";
-        for (int n = 0; n < frame.entries[i].numNotes; ++n) {
-            const uint32_t f = frame.entries[i].notes[n].flags;
-            const bool next = f & NoteFlag::TiedNext, previous = f & NoteFlag::TiedPrevious;
-            out += next && previous ? 'x' : next ? '~' : previous ? '^' : '-';
-        }
-    }
-    return out;
-}
-
 std::string StoredTies(int16_t measure) {
-    return Ties(LoadedLayer(1, measure, 0));
+    return TieMarks(LoadedLayer(1, measure, 0));
 }
 
 int32_t FirstEntry(int16_t measure) {
@@ -82,7 +68,7 @@ TEST_F(TieContinuationTest, ATieOutOfTheMeasureIsMarkedInTheNextOnlyWhenAskedAnd
             .Layer(1, 2, 0, {Note(WHOLE, {c.nextNote})});
         TGRAF frame = LoadedLayer(1, 1, 0);
         Update(frame, 1, c.options);
-        EXPECT_EQ(Ties(frame), c.frame) << c.what;
+        EXPECT_EQ(TieMarks(frame), c.frame) << c.what;
         EXPECT_EQ(StoredTies(2), c.next) << c.what;
     }
 }
@@ -93,7 +79,7 @@ TEST_F(TieContinuationTest, ATieInsideTheFrameFindsTheNoteStartingWhereItEnds) {
                           WithNoteFlags(Note(QUARTER, {kStep4}), NoteFlag::TiedNext), Note(QUARTER, {kStep2})});
     TGRAF frame = LoadedLayer(1, 1, 0);
     EXPECT_TRUE(Update(frame, 1, kBothOptions));
-    EXPECT_EQ(Ties(frame), "-~ ^ - -") << "the partner of step 2 is tied from it; steps 0 and 4 have none: untied";
+    EXPECT_EQ(TieMarks(frame), "-~ ^ - -") << "the partner of step 2 is tied from it; steps 0 and 4 have none: untied";
 }
 
 TEST_F(TieContinuationTest, TheLeadingNotesAreTiedFromThePreviousMeasureOnlyWhenItsLastEntryTiesIntoThem) {
@@ -102,7 +88,7 @@ TEST_F(TieContinuationTest, TheLeadingNotesAreTiedFromThePreviousMeasureOnlyWhen
         .Layer(1, 2, 0, {WithNoteFlags(Note(WHOLE, {kStep0, kStep2, kStep4}), NoteFlag::TiedPrevious)});
     TGRAF frame = LoadedLayer(1, 2, 0);
     EXPECT_TRUE(Update(frame, 2, 0));
-    EXPECT_EQ(Ties(frame), "-^-") << "step 0 is not tied there, step 4 is not there at all";
+    EXPECT_EQ(TieMarks(frame), "-^-") << "step 0 is not tied there, step 4 is not there at all";
 }
 
 TEST_F(TieContinuationTest, InTheFirstMeasureTheLeadingNotesLoseTheirTieEnds) {
@@ -111,7 +97,7 @@ TEST_F(TieContinuationTest, InTheFirstMeasureTheLeadingNotesLoseTheirTieEnds) {
                           WithNoteFlags(Note(HALF, {kStep0}), NoteFlag::TiedPrevious)});
     TGRAF frame = LoadedLayer(1, 1, 0);
     EXPECT_TRUE(Update(frame, 1, 0));
-    EXPECT_EQ(Ties(frame), "~ ^") << "the second note keeps its tie end: the first ties into it";
+    EXPECT_EQ(TieMarks(frame), "~ ^") << "the second note keeps its tie end: the first ties into it";
 }
 
 TEST_F(TieContinuationTest, AcrossAKeyChangeThePartnerIsTheSameSoundingPitch) {
@@ -148,7 +134,7 @@ TEST_F(TieContinuationTest, ABackwardRepeatStopsTiesIntoTheNextMeasure) {
         .Layer(1, 2, 0, {WithNoteFlags(Note(WHOLE, {kStep2}), NoteFlag::TiedPrevious)});
     TGRAF frame = LoadedLayer(1, 2, 0);
     EXPECT_FALSE(Update(frame, 2, 0)) << "the previous measure's last entry is not looked at";
-    EXPECT_EQ(Ties(frame), "^");
+    EXPECT_EQ(TieMarks(frame), "^");
 }
 
 TEST_F(TieContinuationTest, AnEditedFrameSavedWithItsTieCheckClearsTheStaleTieEndOfTheNextMeasure) {
