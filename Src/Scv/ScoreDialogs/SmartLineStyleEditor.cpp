@@ -3,19 +3,23 @@
 #include "Mensor/File/Fonts/FontNames.h"
 #include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Stores/TextStore.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeEndPoints.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapePaths.h"
+#include "Mensor/Nutx/PlainTexts.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Mfc/WindowPaint.h"
+#include "Platform/Win32/Checks.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/ScoreDialogs/SmartShapeOptionDialogs.h"
 #include "Scv/ScoreDialogs/SymbolSelectDialog.h"
+#include "Scv/Text/EditTextDialogs.h"
 #include "Scv/Text/FontDialogs.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogItems.h"
@@ -39,6 +43,9 @@ constexpr int kLineSuppressFourth = 3, kLineSuppressThird = 4;
 constexpr int kLineFontNameLength = 130;
 // The index of the fourth adjustment's copy among the five.
 constexpr int kLineAdjustmentCopy = 4;
+
+// Registered once at start-up, as the program's other pickers are.
+LineStyleTextPositionEditor textPositionEditor = nullptr;
 
 // The working state of one run of the editor.
 struct SmartLineStyleEditState {
@@ -244,6 +251,30 @@ void ChooseLineFont(HWND dialog, SmartLineStyleEditState& state) {
     ReadLineStyleAndRepaint(dialog, state);
 }
 
+// Text i in the expression text editor. Its own edits are undo steps of their own: the edit the caller opened is
+// closed (kept) around them and opened again.
+void EditLineStyleText(HWND dialog, SmartLineStyleEditState& state, int index) {
+    ReadLineStyleFields(dialog, state);
+    const bool inEdit = GetEditTransactionDepth() > 0;
+    if (inEdit)
+        EndEditTransaction(true, true);
+    uint16_t number = static_cast<uint16_t>(std::max<int16_t>(state.style.GetTextID(index), 0));
+    if (EditExpressionRawText(dialog, number)) {
+        if (LoadPlainText(kSmartShapeTextTag, number).IsEmpty()) {
+            // An emptied text goes with its record.
+            StartEditTransaction(LineStyleEditor::kTextEditCaption, false, 0, nullptr, nullptr);
+            DeleteText(kSmartShapeTextTag, number);
+            EndEditTransaction(false, true);
+            number = 0;
+        }
+        state.style.SetTextID(index, static_cast<int16_t>(number));
+        ShowLineStyleTexts(dialog, state.style);
+    }
+    if (inEdit)
+        StartEditTransaction(LineStyleEditor::kTextEditCaption, false, 0, nullptr, nullptr);
+    RepaintLineStylePreview(dialog);
+}
+
 // Typing a value into a decoration's field chooses that decoration.
 bool CheckLineDecorationOfField(HWND dialog, int id) {
     for (bool start : {true, false})
@@ -276,11 +307,6 @@ int LineStyleEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* 
         LoadLineStyleFields(dialog, *state);
         RepaintLineStylePreview(dialog);
         EnableItemsForMode(dialog, state->style.lineType);
-        // The texts are shown; their editor and position editor are not part of the program yet.
-        for (int i = 0; i < kLineStyleTexts; ++i) {
-            SetDlgItemEnabled(dialog, LineStyleEditor::kFirstEditText + LineStyleEditor::kTextStep * i, false);
-            SetDlgItemEnabled(dialog, LineStyleEditor::kFirstTextPosition + i, false);
-        }
         state->ready = true;
         return 1;
     }
@@ -312,6 +338,19 @@ int LineStyleEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* 
         return 1;
     default:
         break;
+    }
+    if (id >= LineStyleEditor::kFirstEditText &&
+        id <= LineStyleEditor::kFirstEditText + LineStyleEditor::kTextStep * (kLineStyleTexts - 1) &&
+        (id - LineStyleEditor::kFirstEditText) % LineStyleEditor::kTextStep == 0) {
+        EditLineStyleText(dialog, *state, (id - LineStyleEditor::kFirstEditText) / LineStyleEditor::kTextStep);
+        return 1;
+    }
+    if (id >= LineStyleEditor::kFirstTextPosition && id < LineStyleEditor::kFirstTextPosition + kLineStyleTexts) {
+        ReadLineStyleFields(dialog, *state);
+        if (SCV_CHECK(textPositionEditor != nullptr) &&
+            textPositionEditor(id - LineStyleEditor::kFirstTextPosition, state->style, dialog))
+            RepaintLineStylePreview(dialog);
+        return 1;
     }
     if ((id >= LineStyleEditor::kStartNone && id < LineStyleEditor::kStartNone + kLineDecorationKinds) ||
         (id >= LineStyleEditor::kEndNone && id < LineStyleEditor::kEndNone + kLineDecorationKinds) ||
@@ -363,6 +402,12 @@ void SetDecoration(SmartLineStyle& style, bool start, int16_t kind, int32_t valu
     // A hook's length takes both halves; an arrowhead number only the low one.
     style.pointData[i] = static_cast<uint16_t>(bits & 0xFFFF);
     style.pointData[i + 1] = kind == LineStyleEditor::kDecorationHook ? static_cast<uint16_t>(bits >> 16) : 0;
+}
+
+LineStyleTextPositionEditor SetLineStyleTextPositionEditor(LineStyleTextPositionEditor editor) {
+    const LineStyleTextPositionEditor before = textPositionEditor;
+    textPositionEditor = editor;
+    return before;
 }
 
 void SetHookDecoration(SmartLineStyle& style, bool start, int32_t length) {

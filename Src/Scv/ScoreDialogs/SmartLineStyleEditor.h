@@ -26,6 +26,8 @@ inline constexpr int kLineKind = 5, kWidth = 7, kDash = 9, kGap = 11, kCharacter
 // The check boxes 62, 65, 68 and 71 hold these flag bits; setting the first clears kOverriddenFlag.
 inline constexpr int16_t kFlagBits[4] = {0x1, 0x2, 0x8, 0x4};
 inline constexpr int16_t kOverriddenFlag = 0x10;
+// The caption of the edits around a text's editor.
+inline constexpr int32_t kTextEditCaption = 5707;
 // The preview's argument that keeps every text; 3 leaves text 4 out, 4 leaves text 3 out.
 inline constexpr int kAllTexts = 0;
 // The margin of the preview's line inside its rectangle (pixels).
@@ -35,6 +37,10 @@ inline constexpr int kPreviewMargin = 10;
 // Edits the style in the dialog; true for OK, the edited style then in style. The score views are redrawn either
 // way.
 bool EditSmartLineStyle(HWND owner, SmartLineStyle& style);
+// The position editor of text i of a style (true when it changed the style's offsets), registered at start-up by
+// the tools' position dialogs; the editor before is handed back.
+using LineStyleTextPositionEditor = bool (*)(int textIndex, SmartLineStyle& style, HWND parent);
+LineStyleTextPositionEditor SetLineStyleTextPositionEditor(LineStyleTextPositionEditor editor);
 // Makes the start (start set) or end decoration a hook of length (1/64 MVPU).
 void SetHookDecoration(SmartLineStyle& style, bool start, int32_t length);
 // The decoration at one end: its kind and value (a hook's length, an arrowhead's number).

@@ -5,6 +5,8 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
 #include "Mensor/Graf/Drvr/Notation/MeasureNumbers.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapePaths.h"
+#include "Mensor/Nutx/PlainTexts.h"
 #include "Mensor/Output/EGraphicsContext.h"
 #include "Mensor/Output/FontState.h"
 #include "Mensor/Output/GState.h"
@@ -341,6 +343,29 @@ bool RunPositionDialog(XYPOSSTUFF& stuff, HWND parent) {
     const bool confirmed = RunModalDialogBool(dialog, PositionDialogProc, parent, &stuff, ResourceLibraryHandle);
     stuff.preview = nullptr;
     return confirmed;
+}
+
+bool EditTextPosition(int textIndex, SmartLineStyle& style, HWND parent) {
+    SmartShapeTextStuff stuff;
+    stuff.kind = PositionKind::SmartShapeText;
+    stuff.titleId = PositionCaption::SmartShapeText;
+    stuff.textIndex = textIndex;
+    if (const int16_t id = style.GetTextID(textIndex); id > 0) {
+        const ScvUString text = LoadPlainText(kSmartShapeTextTag, static_cast<uint16_t>(id));
+        if (text.GetText())
+            stuff.text = text.GetText();
+    }
+    const LineStyleTextPosition before = style.GetTextPosition(textIndex);
+    stuff.horizontal = before.horizontal;
+    stuff.vertical = before.vertical;
+    if (!RunPositionDialog(stuff, parent))
+        return false;
+    const LineStyleTextPosition after{std::clamp<int32_t>(stuff.horizontal, INT16_MIN, INT16_MAX),
+                                      std::clamp<int32_t>(stuff.vertical, INT16_MIN, INT16_MAX)};
+    if (after.horizontal == before.horizontal && after.vertical == before.vertical)
+        return false;
+    style.SetTextPosition(textIndex, after);
+    return true;
 }
 
 bool EditMeasureNumberPosition(HWND parent, const MeasNumbRegion& region, int16_t measure, int32_t& horizontal,

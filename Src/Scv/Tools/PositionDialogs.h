@@ -5,6 +5,7 @@
 // can be dragged with the mouse. The state of a dialog run lives in a position record; values reach the caller only
 // on OK.
 
+#include "Mensor/File/Records/SmartLineStyle.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/NamePos.h"
 #include "Mensor/Util/MensorFont.h"
@@ -99,6 +100,10 @@ bool EditStaffNamePositionOf(HWND parent, bool abbreviated, NamePos& position, i
 // The measure tool's command: the position of the numbers of the region that numbers the first selected measure
 // (measure 1 without a selection), saved in one undo step after OK; whether it was saved.
 bool EditMeasureNumberPositionOfSelection(HWND parent);
+
+// Text i of a smart-line style at its offsets, in the smart-shape text dialog (caption 7179); true when OK changed
+// the offsets in the style.
+bool EditTextPosition(int textIndex, SmartLineStyle& style, HWND parent);
 
 // The preview's contents drawn into a device rectangle at 100 percent (the window's client area).
 void DrawPositionPreview(const XYPOSSTUFF& stuff, const RECT& client);

@@ -6,6 +6,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/TextPlacementOptions.h"
+#include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/PageDraw.h"
@@ -15,6 +16,8 @@
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Text/EditTextBlock.h"
+#include "Scv/Text/EditTextDialogs.h"
+#include "Scv/Text/EditTextScroller.h"
 #include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/RubberBands.h"
@@ -348,9 +351,68 @@ int32_t ShowTextContextMenu(SELECTIONS& handle, HWND owner, POINT point) {
     return TrackContextSubmenu(owner, point, TextToolCommand::kContextMenu);
 }
 
+uint16_t TextBlockOfHandle(const SELECTIONS& handle) {
+    if (handle.kind == TextHandleKind::Page) {
+        PageTextAssign text;
+        return text.Load(TextHandleKey(handle), TextHandleIndex(handle)) ? static_cast<uint16_t>(text.block) : 0;
+    }
+    MeasTextAssign text;
+    return text.Load(static_cast<uint16_t>(TextHandleKey(handle)), static_cast<uint16_t>(TextHandleMeasure(handle)),
+                     TextHandleIndex(handle))
+               ? static_cast<uint16_t>(text.block)
+               : 0;
+}
+
+namespace {
+
+HWND MainWindowOfTool() {
+    ToolHost* host = GetToolHost();
+    return host ? host->MainWindow() : nullptr;
+}
+
+void RedrawAfterTextDialog() {
+    UpdateScoreViews(ViewUpdateHint::Full);
+    BuildTextHandles(true);
+}
+
+} // namespace
+
+bool EditTextBlockOfHandle(const SELECTIONS& handle) {
+    uint16_t block = TextBlockOfHandle(handle);
+    if (block == 0)
+        return false;
+    EndTextEdit(true);
+    // The assignment keeps its block: an emptied text leaves an empty block, which Delete removes.
+    if (!EditTextBlockDialog(MainWindowOfTool(), block, 0, false, 0))
+        return false;
+    RedrawAfterTextDialog();
+    return true;
+}
+
+bool EditTextBlockTexts(const SELECTIONS* handle) {
+    EndTextEdit(true);
+    uint16_t number = 0;
+    if (const uint16_t block = handle ? TextBlockOfHandle(*handle) : 0) {
+        const TextBlockDef definition(block);
+        if (definition.GetTextTag() == static_cast<int16_t>(EditTextTag::TextBlock))
+            number = static_cast<uint16_t>(std::max<int16_t>(definition.GetTextNumber(), 0));
+    }
+    if (number == 0)
+        number = std::max<uint16_t>(GetAdjacentTextNumber(EditTextTag::TextBlock, 0, true), 1);
+    if (!EditBlockRawText(MainWindowOfTool(), number))
+        return false;
+    RedrawAfterTextDialog();
+    return true;
+}
+
 void DoTextContextCommand(SELECTIONS& handle, int32_t command) {
     if (command == TextToolCommand::Delete) {
         DeleteSelectedTexts();
+        return;
+    }
+    if (command == TextToolCommand::EditInDialog) {
+        const SELECTIONS copy = handle;
+        EditTextBlockOfHandle(copy);
         return;
     }
     if (command != TextToolCommand::Edit && command != TextToolCommand::Select)

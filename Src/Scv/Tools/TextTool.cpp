@@ -53,7 +53,29 @@ void DeactivateTextTool() {
     SetTextHandlesHidden(false);
 }
 
+// The first selected handle whose assignment shows a block.
+const SELECTIONS* FirstSelectedBlockHandle() {
+    SelectionHandleList* list = GetHandleList();
+    for (SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr; h; h = list->NextHandle(h, true, true))
+        if (IsTextHandle(*h) && TextBlockOfHandle(*h) != 0)
+            return h;
+    return nullptr;
+}
+
 bool TextMenuCommandOfTool(int32_t command) {
+    if (command == TextToolCommand::EditInDialog) {
+        if (const SELECTIONS* h = FirstSelectedBlockHandle()) {
+            const SELECTIONS copy = *h;
+            EditTextBlockOfHandle(copy);
+        }
+        return true;
+    }
+    if (command == TextToolCommand::EditTextsByNumber) {
+        const SELECTIONS* h = FirstSelectedBlockHandle();
+        const SELECTIONS copy = h ? *h : SELECTIONS();
+        EditTextBlockTexts(h ? &copy : nullptr);
+        return true;
+    }
     EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession();
     if (session) {
         switch (command) {
@@ -246,6 +268,16 @@ bool TextToolMessage(int message, ToolParam param) {
         // The drags of measure texts the selection tool hands over move them as before.
         return MeasureTextItemProc(message, param);
     }
+}
+
+bool TextToolDialogCommandState(int32_t command, bool& enabled) {
+    if (command == TextToolCommand::EditInDialog)
+        enabled = FirstSelectedBlockHandle() != nullptr;
+    else if (command == TextToolCommand::EditTextsByNumber)
+        enabled = true;
+    else
+        return false;
+    return true;
 }
 
 bool TextTool::IsEditCommandEnabled(int commandId) {

@@ -27,6 +27,8 @@ inline constexpr int32_t Create = 5580, Edit = 5581, Drag = 5582, Delete = 5583,
 } // namespace TextToolCaption
 namespace TextToolCommand {
 inline constexpr int32_t Delete = 15059, Edit = 15060, Select = 15061;
+// The Edit Text dialog on the selected block; the texts of text blocks by number.
+inline constexpr int32_t EditInDialog = 29716, EditTextsByNumber = 29717;
 inline constexpr int kContextMenu = 59;
 } // namespace TextToolCommand
 
@@ -61,6 +63,8 @@ inline bool IsTextHandle(const SELECTIONS& h) {
 
 // The procedure of the tool (registered for 33015).
 bool TextToolMessage(int message, ToolParam param);
+// Whether the command is one of the tool's own dialog commands, and then whether it is enabled.
+bool TextToolDialogCommandState(int32_t command, bool& enabled);
 
 // Handles (the view's handle list).
 void BuildTextHandles(bool draw);
@@ -97,4 +101,10 @@ bool NudgeTexts(int32_t key);
 void DeleteSelectedTexts();
 int32_t ShowTextContextMenu(SELECTIONS& handle, HWND owner, POINT point);
 void DoTextContextCommand(SELECTIONS& handle, int32_t command);
+// The block definition a handle's assignment shows (0 when it does not load).
+uint16_t TextBlockOfHandle(const SELECTIONS& handle);
+// The Edit Text dialog on the block of the handle, or the texts of text blocks from the handle's text on (the first
+// text without a handle); the score redrawn after OK.
+bool EditTextBlockOfHandle(const SELECTIONS& handle);
+bool EditTextBlockTexts(const SELECTIONS* handle);
 bool TextToolKeyDown(const TM_KEYDOWN_DATA& key);

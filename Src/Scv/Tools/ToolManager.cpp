@@ -560,6 +560,10 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
     }
     // The text tool's menu shows the state of the text defaults.
     if (MenuOwner(id) == kTextToolId) {
+        if (bool enabled = false; TextToolDialogCommandState(static_cast<int32_t>(id), enabled)) {
+            ui->Enable(enabled);
+            return true;
+        }
         TextMenuItemState state;
         if (!GetTextMenuItemState(id, GetTextEditSession(), state))
             return false;

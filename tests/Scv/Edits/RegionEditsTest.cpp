@@ -96,7 +96,8 @@ TEST_F(RegionEditsTest, TiesAreReconciledWithinAndAcrossBarlines) {
     EXPECT_EQ(LayerRhythm(1, 3), "0:n4096") << "another pitch is not tied from the last measure";
     ScoreBuilder().Layer(1, 2, 0, {TiedNote(HALF, 5, NoteFlag::TiedNext), Note(HALF, {4})});
     ASSERT_TRUE(ReconcileRegionTies(ScoreRegion(1, 2, 0, 1, 2, kEndOfMeasure), nullptr));
-    EXPECT_EQ(LayerRhythm(1, 2), "0:n2048 2048:n2048") << "a tie without its next note goes";
+    EXPECT_EQ(LayerRhythm(1, 2), "0:n2048^ 2048:n2048")
+        << "a tie without its next note goes; the first note is tied from measure 1's last, which ties into it";
 }
 
 TEST_F(RegionEditsTest, LayersAreMovedAndCopiedAndTheCheckReportsOnlyMusicOverwritten) {

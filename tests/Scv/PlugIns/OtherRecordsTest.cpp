@@ -1,7 +1,8 @@
-// The record exchange of text blocks, page texts, channels, key attributes, smart shapes, tuplets, performance
-// data and MIDI expressions in the layouts of each layout version.
+// The record exchange of text blocks, page texts, bookmarks, channels, key attributes, smart shapes, tuplets,
+// performance data and MIDI expressions in the layouts of each layout version.
 
 #include "Mensor/Edit/Entr/TupletDef.h"
+#include "Mensor/File/Records/Bookmarks.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr int16_t kChoose = -1;
 constexpr uint32_t kTextBlock = MakeRecordCode('S', 'O', 'T', 'X');
 constexpr uint32_t kPageText = MakeCountedCode('O', 2, 'p', 'T');
+constexpr uint32_t kBookmark = MakeRecordCode('S', 'O', 'B', 'K');
 constexpr uint32_t kChannel = MakeRecordCode('o', 't', 'O', 'C');
 constexpr uint32_t kKeyAttributes = MakeRecordCode('o', 't', 'K', 'A');
 constexpr uint32_t kFlatOctaves = MakeRecordCode('d', 't', 'C', 'n');
@@ -113,6 +115,59 @@ TEST_F(OtherRecordsTest, APageTextsRightPagePositionIsItsOwnOnlyWithItsFlag) {
     EXPECT_EQ(SX_CreateEData(kPageText, key, record.data(), 24, kPlugInHostVersion), 0) << "create needs k1 -1";
     EXPECT_EQ(SX_DeleteEData(kPageText, key, kPlugInHostVersion), 1);
     EXPECT_FALSE(PageTextAssignExists(1, 0));
+}
+
+TEST_F(OtherRecordsTest, BookmarksCrossInTheFormOfTheCallersVersionAndStepOverTheStoredNumbers) {
+    // A new plug-in's 24 bytes: kind 1 (a measure), zoom 150, measure 3.
+    std::vector<uint8_t> record(kBookmarkPluginBytes, 0);
+    SetWordAt(record, 0, 1);
+    SetWordAt(record, 1, 150);
+    SetWordAt(record, 6, 3);
+    int16_t key[4] = {kChoose, 0, 0, 0};
+    ASSERT_EQ(SX_CreateEData(kBookmark, key, record.data(), kBookmarkPluginBytes, kPlugInHostVersion), 1);
+    const auto first = static_cast<uint16_t>(key[0]);
+    EXPECT_EQ(first, 0x8000) << "the program's bookmark numbers start at 0x8000";
+    BookmarkRecord stored;
+    ASSERT_TRUE(LoadBookmark(first, stored));
+    EXPECT_EQ(stored.zoom, 150);
+    EXPECT_EQ(stored.position, 3);
+
+    // An older plug-in's 72 bytes: the name first, then the fields.
+    std::vector<uint8_t> older(kOldBookmarkPluginBytes, 0);
+    std::memcpy(older.data(), "Coda", 5);
+    SetWordAt(older, 24, 1);
+    SetWordAt(older, 30, 9);
+    key[0] = kChoose;
+    ASSERT_EQ(SX_CreateEData(kBookmark, key, older.data(), kOldBookmarkPluginBytes, 0x10000000), 1);
+    const auto second = static_cast<uint16_t>(key[0]);
+    EXPECT_EQ(second, 0x8001);
+    std::vector<uint8_t> back(kOldBookmarkPluginBytes, 0xEE);
+    int32_t count = kOldBookmarkPluginBytes;
+    ASSERT_EQ(SX_LoadEData(kBookmark, key, back.data(), &count, 0x10000000), 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(back.data()), "Coda");
+    EXPECT_EQ(WordAt(back, 30), 9);
+    EXPECT_EQ(count, kOldBookmarkPluginBytes) << "the count is never written";
+
+    // A count of another size is refused; without a buffer the load answers whether the bookmark exists.
+    count = 30;
+    EXPECT_EQ(SX_LoadEData(kBookmark, key, back.data(), &count, kPlugInHostVersion), 0);
+    EXPECT_EQ(SX_SaveEData(kBookmark, key, record.data(), 30, kPlugInHostVersion), 0);
+    EXPECT_EQ(SX_LoadEData(kBookmark, key, nullptr, &count, kPlugInHostVersion), 1);
+
+    // The steps go over the stored numbers in order, with the record loaded.
+    int16_t step[4] = {static_cast<int16_t>(first), 0, 0, 0};
+    std::vector<uint8_t> next(kBookmarkPluginBytes, 0);
+    ASSERT_EQ(SX_NextEData(kBookmark, step, next.data(), kBookmarkPluginBytes, kPlugInHostVersion), 1);
+    EXPECT_EQ(static_cast<uint16_t>(step[0]), second);
+    EXPECT_EQ(WordAt(next, 6), 9);
+    EXPECT_EQ(SX_NextEData(kBookmark, step, next.data(), kBookmarkPluginBytes, kPlugInHostVersion), 0);
+    ASSERT_EQ(SX_PreviousEData(kBookmark, step, next.data(), kBookmarkPluginBytes, kPlugInHostVersion), 1);
+    EXPECT_EQ(static_cast<uint16_t>(step[0]), first);
+
+    // Delete answers whether the bookmark was there.
+    EXPECT_EQ(SX_DeleteEData(kBookmark, key, kPlugInHostVersion), 1);
+    EXPECT_EQ(SX_DeleteEData(kBookmark, key, kPlugInHostVersion), 0);
+    EXPECT_FALSE(LoadBookmark(second, stored));
 }
 
 TEST_F(OtherRecordsTest, AChannelShowsTwelveBytesAndOlderPluginsWriteItsFirstWordOnly) {

@@ -9,13 +9,17 @@
 #include "Mensor/File/Records/SmartLineStyle.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Nutx/PlainTexts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/Text/EditTextDialogs.h"
+#include "Scv/Text/EditTextScroller.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -71,6 +75,10 @@ protected:
         DocUndoInfo info;
         return GetUndoStepInfo(GetLastUndoStepNumber(), info) ? info.header.type : 0;
     }
+
+    // What the next run of the text editor does.
+    void Script410(std::function<void(HWND)> script) { script410_ = std::move(script); }
+    std::function<void(HWND)> script410_;
 
 private:
     std::map<int, std::function<void(HWND)>> scripts_;
@@ -304,6 +312,72 @@ TEST_F(SmartLineStyleEditorTest, RemovingAStyleInUseAsksWhatBecomesOfTheLineThat
     });
     EXPECT_EQ(width(2), 200);
     EXPECT_EQ(lineStyle(), 0);
+}
+
+TEST_F(SmartLineStyleEditorTest, TheTextButtonsEditATextOfItsOwnAndAnEmptiedTextGoesWithItsRecord) {
+    SmartLineStyle style;
+    style.SetSolid(40);
+    ASSERT_TRUE(SaveTextZ(EditTextTag::Expression, 7, "dim."));
+    style.SetTextID(3, 7);
+    // The editor's text typed over (nothing typed empties it).
+    auto retype = [](const std::u16string& text) {
+        return [text](HWND d) {
+            SendMessageW(d, WM_COMMAND, EditTextCommand::SelectAll, 0);
+            HWND display = GetDlgItem(d, EditTextDialog::kDisplay);
+            SendMessageW(display, WM_KEYDOWN, VK_BACK, 0);
+            for (char16_t c : text)
+                SendMessageW(display, WM_CHAR, c, 0);
+            PostMessageW(d, WM_COMMAND, IDOK, 0);
+        };
+    };
+    std::string first, fourth;
+    Script({{static_cast<int>(Ed::kTemplate),
+             [&](HWND d) {
+                 Script410(retype(u"cresc."));
+                 Command(d, Ed::kFirstEditText);
+                 first = Text(d, Ed::kFirstText);
+                 Script410(retype(u""));
+                 Command(d, Ed::kFirstEditText + 3 * Ed::kTextStep);
+                 fourth = Text(d, Ed::kFirstText + 3 * Ed::kTextStep);
+                 Ok(d);
+             }},
+            {static_cast<int>(EditTextDialog::kRawTemplate), [&](HWND d) { script410_(d); }}});
+    ASSERT_TRUE(EditSmartLineStyle(nullptr, style));
+    EXPECT_EQ(first, "cresc.");
+    EXPECT_EQ(fourth, "");
+    const int16_t id = style.GetTextID(0);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(std::u16string(LoadPlainText(EditTextTag::Expression, static_cast<uint16_t>(id)).GetText()), u"cresc.");
+    EXPECT_EQ(style.GetTextID(3), 0);
+    EXPECT_FALSE(TextExists(EditTextTag::Expression, 7));
+}
+
+// The position editor the program registers, standing in for it: it moves text 2 and tells which text it got.
+int positionEditorCalls = 0;
+bool MoveTextByOneSpace(int textIndex, SmartLineStyle& style, HWND) {
+    positionEditorCalls = positionEditorCalls * 10 + textIndex + 1;
+    LineStyleTextPosition at = style.GetTextPosition(textIndex);
+    at.horizontal += 24;
+    style.SetTextPosition(textIndex, at);
+    return true;
+}
+
+TEST_F(SmartLineStyleEditorTest, ThePositionButtonsRunThePositionEditorOfTheirText) {
+    const LineStyleTextPositionEditor before = SetLineStyleTextPositionEditor(MoveTextByOneSpace);
+    positionEditorCalls = 0;
+    SmartLineStyle style;
+    style.SetSolid(40);
+    Script({{static_cast<int>(Ed::kTemplate), [&](HWND d) {
+                 Command(d, Ed::kFirstTextPosition + 2);
+                 Command(d, Ed::kFirstTextPosition + 4);
+                 Ok(d);
+             }}});
+    EXPECT_TRUE(EditSmartLineStyle(nullptr, style));
+    SetLineStyleTextPositionEditor(before);
+    EXPECT_EQ(positionEditorCalls, 35) << "texts 2 and 4, in order";
+    EXPECT_EQ(style.GetTextPosition(2).horizontal, 24);
+    EXPECT_EQ(style.GetTextPosition(4).horizontal, 24);
+    EXPECT_EQ(style.GetTextPosition(0).horizontal, 0);
 }
 
 TEST_F(SmartLineStyleEditorTest, ThePreviewOfAStyleWithoutAContinuationTextIsOneLineThroughTheMiddle) {

@@ -272,4 +272,28 @@ TEST_F(PositionDialogsTest, AStaffNamesPositionTakesTheDialogsValuesOnlyOnOk) {
     EXPECT_TRUE(position == before);
 }
 
+TEST_F(PositionDialogsTest, ALineStyleTextTakesTheOffsetsOnlyOnOkAndOkWithoutAChangeReportsNone) {
+    SmartLineStyle style;
+    style.SetTextPosition(2, LineStyleTextPosition{10, 20});
+    for (int button : {IDOK, IDCANCEL}) {
+        SmartLineStyle edited = style;
+        int32_t shownHorizontal = 0;
+        WhileShown(
+            [&](HWND d) {
+                shownHorizontal = Field(d, Item::Horizontal);
+                SetDlgItemUnits(d, Item::Horizontal, 48, MeasurementUnit::Mvpu);
+                SetDlgItemUnits(d, Item::Vertical, -24, MeasurementUnit::Mvpu);
+            },
+            button);
+        EXPECT_EQ(EditTextPosition(2, edited, nullptr), button == IDOK);
+        EXPECT_EQ(shown, Item::kNameTemplate);
+        EXPECT_EQ(shownHorizontal, 10);
+        EXPECT_EQ(edited.GetTextPosition(2).horizontal, button == IDOK ? 48 : 10);
+        EXPECT_EQ(edited.GetTextPosition(2).vertical, button == IDOK ? -24 : 20);
+        EXPECT_EQ(edited.GetTextPosition(1).horizontal, 0) << "the other texts stay";
+    }
+    WhileShown([](HWND) {}, IDOK);
+    EXPECT_FALSE(EditTextPosition(2, style, nullptr));
+}
+
 } // namespace position_dialogs_test

@@ -141,6 +141,9 @@ HWND FindDialogItem(HWND window, int id) {
     return nullptr;
 }
 
+// The edit command that selects a whole text.
+constexpr WORD kSelectAllCommand = 10515;
+
 void SetDialogItem(HWND sheet, const RoadDialogItem& answer) {
     const int id = answer.id, value = answer.value;
     HWND item = FindDialogItem(sheet, id);
@@ -170,6 +173,15 @@ void SetDialogItem(HWND sheet, const RoadDialogItem& answer) {
         MSG release{};
         while (PeekMessageW(&release, item, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE))
             DispatchMessageW(&release);
+        return;
+    }
+    if (answer.isText && name == u"ScvDisp") {
+        // A self-drawn text editor: its whole text selected (the Select All its dialog's keys give) and the text
+        // typed over it, character by character.
+        SetFocus(item);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kSelectAllCommand, 0), 0);
+        for (const char16_t character : Utf8ToUtf16(answer.text))
+            SendMessageW(item, WM_CHAR, character, 0);
         return;
     }
     if (answer.isText && name == u"ComboBox") {

@@ -177,6 +177,19 @@ std::string Notes(const NoteRec* notes, int count) {
 
 } // namespace
 
+std::string TieMarks(const TGRAF& graph) {
+    std::string out;
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        out += i ? " " : "";
+        for (int n = 0; n < graph.entries[i].numNotes; ++n) {
+            const uint32_t f = graph.entries[i].notes[n].flags;
+            const bool next = f & NoteFlag::TiedNext, previous = f & NoteFlag::TiedPrevious;
+            out += next && previous ? 'x' : next ? '~' : previous ? '^' : '-';
+        }
+    }
+    return out;
+}
+
 std::string DumpFrame(const TGRAF& graph) {
     std::ostringstream out;
     for (int i = 0; i < graph.GetEntryCount(); ++i) {

@@ -57,5 +57,7 @@ int16_t StoreLayer(int16_t staff, int16_t measure, int layer, const std::vector<
 
 // One line per entry and per tuplet of a frame graph.
 std::string DumpFrame(const TGRAF& graph);
+// The ties of a graph's notes, entries apart: per note - none, ~ tied to the next, ^ tied from the previous, x both.
+std::string TieMarks(const TGRAF& graph);
 // Every entry of the store with its links and notes, every frame record and frame holder of the document.
 std::string DumpEntryRecords();

@@ -7,9 +7,11 @@
 
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/LayoutServices.h"
 #include "Mensor/File/Stores/RecordPrefetch.h"
 #include "Mensor/File/Stores/RecordStoreEdits.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 
 #include <algorithm>
 #include <cstring>
@@ -320,8 +322,8 @@ bool TGRAF::DetachFromChain() {
     return true;
 }
 
-void TGRAF::SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* given, int16_t, bool dropBeyondPickup, bool,
-                      int) {
+void TGRAF::SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* given, int16_t tieCheck, bool dropBeyondPickup,
+                      bool, int) {
     if (scratch || layer < 0 || layer >= kLayerCount)
         return;
     // A graph saved back as it was loaded, while the records stayed as they were, writes nothing.
@@ -413,6 +415,9 @@ void TGRAF::SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* given, 
         if (holder.GetFrame(layer) != 0 && !holderAsStored)
             holder.SaveIfChanged(staff, measure);
     }
+    // The notes' tie ends follow the ties into them; the entries that changed are written again.
+    if (tieCheck != 0 && Notify<LayoutServices>().UpdateTieEnds(*this, staff, measure, layer, tieCheck))
+        WriteEntryChain(previousLast, nextFirst);
     ApplyKeyRespelling(nullptr);
     if (hasOrigins) {
         CopySourceEntryDetails();

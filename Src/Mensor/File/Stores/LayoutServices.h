@@ -30,6 +30,12 @@ public:
                                          const KeySigInfo* /*key*/, int16_t /*staff*/, int16_t /*measure*/) {
         return toneCode;
     }
+    // After a frame of the layer was written: its notes' tie ends follow the ties into them (options as the save's
+    // tie check). True when the graph's notes changed and must be written again.
+    virtual bool UpdateTieEnds(TGRAF& /*graph*/, int16_t /*staff*/, int16_t /*measure*/, int /*layer*/,
+                               int /*options*/) {
+        return false;
+    }
     // While a document of an older data version is upgraded: the layout's records kept in older layouts are
     // rewritten in the current one.
     virtual void UpgradeLayoutRecords() {}

@@ -3,6 +3,7 @@
 #include "Scv/Options/AutoSave.h"
 #include "Scv/Options/ProgramOptionPages.h"
 #include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
+#include "Scv/ScoreDialogs/SmartLineStyleEditor.h"
 #include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
 #include "Scv/VirtualInstrumentHost/VirtInstPluginManager.h"
 #include "Scv/Win/Shell/LaunchWindow.h"
@@ -43,6 +44,7 @@
 #include "Scv/ScoreManager/InstrumentListWindow.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Tools/MeasureWindows.h"
+#include "Scv/Tools/PositionDialogs.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Prefs/CommandLine.h"
@@ -334,6 +336,7 @@ bool SVScorvoApp::SetUpEngineAndDrawing() {
     RegisterInstrumentCellServices();
     RegisterWorksheetsOptionsPage();
     SetChordSuffixPicker(PickChordSuffix);
+    SetLineStyleTextPositionEditor(EditTextPosition);
     if (!CheckInstrumentDatabase(nullptr))
         return false;
     ApplySavedSoundmapPriorities();

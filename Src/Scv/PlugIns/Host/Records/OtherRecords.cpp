@@ -2,6 +2,7 @@
 // assignments, the channel records seen in their 12-byte form, key-signature attributes with their per-clef octave
 // tables, and smart shapes with the tags of their lyric ends.
 
+#include "Mensor/File/Records/Bookmarks.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -400,12 +401,52 @@ template <bool Forward> bool StepShape(RecordCall& call) {
 constexpr RecordHandler kShapeHandler{LoadShape,   SaveShape,        CreateShape,
                                       DeleteShape, StepShape<false>, StepShape<true>};
 
+// Bookmarks (k0 the bookmark number): the 24-byte or the older 72-byte form, by the caller's version; exactly that
+// count with a buffer, the count never written back.
+uint16_t BookmarkNumber(const RecordCall& call) {
+    return static_cast<uint16_t>(call.K(0));
+}
+
+bool LoadBookmarkCall(RecordCall& call) {
+    return LoadBookmarkEData(BookmarkNumber(call), call.buffer, call.count, call.version) != 0;
+}
+
+bool SaveBookmarkCall(RecordCall& call) {
+    return SaveBookmarkEData(BookmarkNumber(call), call.buffer, call.count, call.version) != 0;
+}
+
+bool CreateBookmarkCall(RecordCall& call) {
+    const int number = CreateBookmarkEData(BookmarkNumber(call), call.buffer, call.count, call.version);
+    if (number == 0)
+        return false;
+    call.SetK(0, static_cast<int16_t>(number));
+    return true;
+}
+
+bool DeleteBookmarkCall(RecordCall& call) {
+    return DeleteBookmarkEData(BookmarkNumber(call)) != 0;
+}
+
+template <bool Forward> bool StepBookmark(RecordCall& call) {
+    const int number = Forward ? NextBookmarkEData(BookmarkNumber(call), call.buffer, call.count, call.version)
+                               : PreviousBookmarkEData(BookmarkNumber(call), call.buffer, call.count, call.version);
+    if (number == 0)
+        return false;
+    call.SetK(0, static_cast<int16_t>(number));
+    return true;
+}
+
+constexpr RecordHandler kBookmarkHandler{LoadBookmarkCall,   SaveBookmarkCall,    CreateBookmarkCall,
+                                         DeleteBookmarkCall, StepBookmark<false>, StepBookmark<true>};
+
 } // namespace
 
 const RecordHandler* FindOtherRecordHandler(uint32_t code) {
     switch (code) {
     case MakeRecordCode('S', 'O', 'T', 'X'):
         return &kTextBlockHandler;
+    case MakeRecordCode('S', 'O', 'B', 'K'):
+        return &kBookmarkHandler;
     case MakeCountedCode('O', 2, 'p', 'T'):
         return &kPageTextHandler;
     default:

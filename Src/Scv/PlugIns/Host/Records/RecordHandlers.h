@@ -71,7 +71,7 @@ const RecordHandler* FindSubsystemHandler(uint32_t code);
 // Staff, staff system and instrument-use list records, and the playback settings by tag (StaffRecords.cpp).
 const RecordHandler* FindStaffHandler(uint32_t code);
 const RecordHandler* FindStaffTagHandler(int16_t tag);
-// Text blocks, page texts, channels, key attributes and smart shapes (OtherRecords.cpp).
+// Text blocks, page texts, bookmarks, channels, key attributes and smart shapes (OtherRecords.cpp).
 const RecordHandler* FindOtherRecordHandler(uint32_t code);
 const RecordHandler* FindOtherRecordTagHandler(int16_t tag);
 const RecordHandler* FindClefOctavesHandler(int16_t tag);

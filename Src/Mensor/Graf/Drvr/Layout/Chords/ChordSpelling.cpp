@@ -6,6 +6,7 @@
 #include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/TranspositionPresets.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
@@ -467,6 +468,16 @@ int ChordAssign::ParseText(HWND owner, const char* text, const KeySigInfo& key, 
 }
 
 void GetKeySigForChord(KeySigInfo& key, int16_t staff, int16_t measure, int32_t position) {
-    const StaffSpec spec(staff, MeasPoint{measure, position});
+    StaffSpec spec(staff, MeasPoint{measure, position});
+    // A transposition by key signature that is one of the presets spells chords as the preset's chromatic form
+    // does, so that both forms of one instrument's transposition give its chords the same key.
+    const uint16_t word = spec.GetTransposition();
+    if (word != 0 && !(word & TranspositionWord::kChromatic)) {
+        uint16_t chromatic = 0;
+        int16_t clef = 0;
+        if (MakeChromaticTransposition(GetTranspositionPresetNumber(word), chromatic, clef))
+            spec.transposition = static_cast<uint16_t>((chromatic & ~TranspositionWord::kSetsClef) |
+                                                       (word & StaffTransposition::DisplayBit));
+    }
     key.LoadForMeasure(staff, measure, true, nullptr, nullptr, &spec);
 }

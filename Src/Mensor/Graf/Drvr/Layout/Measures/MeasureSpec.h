@@ -9,6 +9,7 @@
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/FrameResave.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/GrafLayout.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/TieContinuation.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
@@ -67,6 +68,16 @@ inline void RegisterLayoutServices() {
         int32_t GetScoreLowestStaffBottom() override { return IULIST(kScoreIUList).GetLowestStaffBottom(0, false); }
         void UpdateAccidentalFlags(TGRAF& graph, int16_t staff, int16_t measure, const KeySigInfo* key) override {
             GrafLayout::UpdateAccidentalFlags(graph, staff, measure, false, key, true);
+        }
+        bool UpdateTieEnds(TGRAF& graph, int16_t staff, int16_t measure, int layer, int options) override {
+            int32_t first = 0, last = 0, previousLast = 0, nextFirst = 0;
+            if (measure > 1 && FindFrameRunAt(staff, static_cast<int16_t>(measure - 1), layer, &first, &last))
+                previousLast = last;
+            if (measure < INT16_MAX &&
+                FindScoreFrameRunAt(staff, static_cast<int16_t>(measure + 1), layer, &first, &last))
+                nextFirst = first;
+            return ::UpdateTieEnds(graph, previousLast, nextFirst, staff, measure,
+                                   MSPEC(measure).GetMeasureDuration(false), options);
         }
         bool IsPercussionStaffAt(int16_t staff, int16_t measure) override {
             return ::IsPercussionStaffAt(staff, measure, 0);

@@ -1,11 +1,15 @@
 // Chords spelled and parsed: degrees of the key turned into note names with the capo and the respell option, typed
 // chord text parsed into root, suffix, fretboard and bass, and the plain text of a chord given back.
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordSpelling.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordSuffixes.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeyInEffect.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/TranspositionPresets.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +132,32 @@ TEST_F(ChordSpellingTest, SuffixNumbersFretboardsAndThePicker) {
     EXPECT_EQ(start, 1);
     EXPECT_EQ(end, 4);
     EXPECT_TRUE(chord.altBass & ChordAssign::kShowBass);
+}
+
+TEST_F(ChordSpellingTest, BothFormsOfAPresetTranspositionSpellChordsInOneKey) {
+    MSPEC first(1);
+    first.key = 5;
+    ASSERT_TRUE(first.Save());
+    SetDisplayTransposed(true);
+    const auto chordKey = [](uint16_t word) {
+        StaffSpec spec(1);
+        spec.transposition = word;
+        EXPECT_TRUE(spec.Save(1));
+        KeySigInfo key;
+        GetKeySigForChord(key, 1, 1, 0);
+        return key.GetKeyWord();
+    };
+    for (int preset : {2, 3, 9}) {
+        uint16_t chromatic = 0, diatonic = 0;
+        int16_t clef = 3;
+        ASSERT_TRUE(MakeChromaticTransposition(preset, chromatic, clef));
+        ASSERT_TRUE(MakeDiatonicTransposition(preset, diatonic, clef));
+        EXPECT_EQ(chordKey(diatonic), chordKey(chromatic)) << "preset " << preset;
+    }
+    // A transposition by key signature that is no preset keeps its own key: up a step with three more sharps.
+    const uint16_t other = static_cast<uint16_t>((1 << 6) | 3);
+    ASSERT_EQ(GetTranspositionPresetNumber(other), kOtherTransposition);
+    EXPECT_NE(chordKey(other), chordKey(0));
 }
 
 TEST_F(ChordSpellingTest, TheRespellOptionAndTheCapoChangeTheWrittenName) {

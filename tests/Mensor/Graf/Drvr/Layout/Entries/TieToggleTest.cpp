@@ -23,22 +23,8 @@ constexpr int16_t kStep2 = 2 << ToneCodeBits::DisplacementShift;
 constexpr int16_t kStep4 = 4 << ToneCodeBits::DisplacementShift;
 constexpr uint16_t kGMajor = 1;
 
-// Per note of an entry: - no tie, ~ tied to the next, ^ tied from the previous, x both; entries apart.
-std::string Ties(const TGRAF& frame) {
-    std::string out;
-    for (int i = 0; i < frame.GetEntryCount(); ++i) {
-        out += i ? " " : "";
-        for (int n = 0; n < frame.entries[i].numNotes; ++n) {
-            const uint32_t f = frame.entries[i].notes[n].flags;
-            const bool next = f & NoteFlag::TiedNext, previous = f & NoteFlag::TiedPrevious;
-            out += next && previous ? 'x' : next ? '~' : previous ? '^' : '-';
-        }
-    }
-    return out;
-}
-
 std::string StoredTies(int16_t measure) {
-    return Ties(LoadedLayer(1, measure, 0));
+    return TieMarks(LoadedLayer(1, measure, 0));
 }
 
 class TieToggleTest : public ScoreTest {
@@ -58,35 +44,35 @@ protected:
 TEST_F(TieToggleTest, APairIsTiedAndUntiedWithinTheFrame) {
     TGRAF frame = LoadedLayer(1, 1, 0);
     EXPECT_TRUE(ToggleTie(frame, 0, kTieForward, 0, key, 1, 1, 0));
-    EXPECT_EQ(Ties(frame), "~- ^-") << "the note on the step and the same note of the next entry";
+    EXPECT_EQ(TieMarks(frame), "~- ^-") << "the note on the step and the same note of the next entry";
     EXPECT_TRUE(ToggleTie(frame, 0, kTieForward, 0, key, 1, 1, 0));
-    EXPECT_EQ(Ties(frame), "-- --") << "toggled twice: both as before";
+    EXPECT_EQ(TieMarks(frame), "-- --") << "toggled twice: both as before";
     EXPECT_TRUE(ToggleTie(frame, 1, kTieBackward, 0, key, 1, 1, 0));
-    EXPECT_EQ(Ties(frame), "~- ^-") << "backward from the later entry";
+    EXPECT_EQ(TieMarks(frame), "~- ^-") << "backward from the later entry";
 }
 
 TEST_F(TieToggleTest, ANoteWithoutItsPartnerIsTiedAloneAndEveryNoteWhenNoneIsOnTheStep) {
     TGRAF frame = LoadedLayer(1, 1, 0);
     EXPECT_EQ(ToggleEntryTies(frame.entries[0], &frame.entries[1], 1, key, kTieForward), TieToggleResult::StartAlone)
         << "no note on step 1: every note; the last has no partner";
-    EXPECT_EQ(Ties(frame), "~~ ^-");
+    EXPECT_EQ(TieMarks(frame), "~~ ^-");
     EXPECT_EQ(ToggleEntryTies(frame.entries[0], &frame.entries[1], 2, key, kTieForward), TieToggleResult::StartAlone);
-    EXPECT_EQ(Ties(frame), "~- ^-") << "a note whose next entry lacks it keeps only its own flag";
+    EXPECT_EQ(TieMarks(frame), "~- ^-") << "a note whose next entry lacks it keeps only its own flag";
     EXPECT_EQ(ToggleEntryTies(frame.entries[0], nullptr, 0, key, kTieBackward), TieToggleResult::EndAlone);
-    EXPECT_EQ(Ties(frame), "x- ^-");
+    EXPECT_EQ(TieMarks(frame), "x- ^-");
 }
 
 TEST_F(TieToggleTest, TheLastNoteOfAMeasureIsTiedIntoTheNextMeasuresFirstEntry) {
     TGRAF frame = LoadedLayer(1, 1, 0);
     EXPECT_TRUE(ToggleTie(frame, 1, kTieForward, 0, key, 1, 1, 0));
-    EXPECT_EQ(Ties(frame), "-- ~-");
+    EXPECT_EQ(TieMarks(frame), "-- ~-");
     EXPECT_EQ(StoredTies(2), "^- -") << "the stored first entry of the next measure takes the tie end";
     EXPECT_TRUE(ToggleTie(frame, 1, kTieForward, 0, key, 1, 1, 0));
     EXPECT_EQ(StoredTies(2), "-- -") << "untied there too";
 
     TGRAF next = LoadedLayer(1, 2, 0);
     EXPECT_TRUE(ToggleTie(next, 0, kTieBackward, 4, key, 1, 2, 0));
-    EXPECT_EQ(Ties(next), "^^ -") << "no note on step 4: every note of the entry";
+    EXPECT_EQ(TieMarks(next), "^^ -") << "no note on step 4: every note of the entry";
     EXPECT_EQ(StoredTies(1), "-- ~-") << "backward from the first entry: the same note of the previous measure's last";
 }
 
