@@ -367,17 +367,37 @@ bool SelectDialog::DuplicateItem(const SelectionDialogItem& item, SelectionDialo
     return true;
 }
 
-bool SelectDialog::SwapItems(const SelectionDialogItem&, const SelectionDialogItem&) {
-    return false;
+bool SelectDialog::SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b) {
+    StartEditTransaction(LibraryString::MoveLibraryItemCaption, false, 0, nullptr, nullptr);
+    OnItemsSwapped(a, b);
+    const bool swapped = SwapLibraryItems(static_cast<int16_t>(GetItemKind()), static_cast<int16_t>(a.number),
+                                          static_cast<int16_t>(b.number));
+    currentIndex_ = FindItem(b);
+    EndEditTransaction(false, true);
+    return swapped;
 }
 
-bool SelectDialog::DeleteItem(const SelectionDialogItem& item) {
+bool SelectDialog::DeleteItem(const SelectionDialogItem& item, bool& removed) {
+    removed = false;
     const auto kind = static_cast<int16_t>(GetItemKind());
+    const auto number = static_cast<int16_t>(item.number);
     if (!IsLibraryItemKind(kind))
         return false;
+    const bool used = IsLibraryItemUsed(kind, number);
     // The kind is the context: the in-use dialog offers the kind's own selection for a replacement.
-    RemoveRequest request{static_cast<int16_t>(item.number), kind, &removeAnswer_};
-    return RemoveLibraryItem(window_, kind, request);
+    RemoveRequest request{number, kind, &removeAnswer_};
+    if (!RemoveLibraryItem(window_, kind, request))
+        return false;
+    // An item in use that the user chose to keep stays where it is.
+    removed = !(used && removeAnswer_ == RemoveAnswer::SkipUsed);
+    return true;
+}
+
+void SelectDialog::OnItemsSwapped(const SelectionDialogItem&, const SelectionDialogItem&) {}
+
+void SelectDialog::OnItemRemoved(const SelectionDialogItem&, int index) {
+    for (int i = index + 1; i >= 1 && i < items_.GetSize(); ++i)
+        OnItemsSwapped(items_[i - 1], items_[i]);
 }
 
 std::vector<SelectionDialogItem> SelectDialog::SelectedItems() const {
@@ -445,11 +465,15 @@ void SelectDialog::RemoveSelected() {
         return;
     StartEditTransaction(LibraryString::RemoveLibraryItemCaption, false, 0, nullptr, nullptr);
     removeAnswer_ = RemoveAnswer::Ask;
-    for (auto item = doomed.rbegin(); item != doomed.rend(); ++item)
-        if (!DeleteItem(*item)) {
+    for (auto item = doomed.rbegin(); item != doomed.rend(); ++item) {
+        bool removed = false;
+        if (!DeleteItem(*item, removed)) {
             CancelEditTransaction();
             return;
         }
+        if (removed)
+            OnItemRemoved(*item, FindItem(*item));
+    }
     EndEditTransaction(false, true);
     const int at = currentIndex_;
     Reload();
