@@ -108,6 +108,10 @@ void FretboardSelectDialog::OnItemRemoved(const SelectionDialogItem& item, int i
 void FretboardSelectDialog::OnInitDialog(HWND window, bool selectCurrent) {
     SelectDialog::OnInitDialog(window, selectCurrent);
     if (IsDisplay()) {
+        // A display of the fretboards: nothing in it is chosen or changed.
+        for (int id : {SelectItems::kCreate, SelectItems::kEdit, SelectItems::kDuplicate, SelectItems::kRemove,
+                       SelectItems::kMoveEarlier, SelectItems::kMoveLater})
+            HideDlgItem(window, id);
         DestroyDlgItem(window, IDCANCEL);
         char close[64] = {};
         LoadStringResourceA(LibraryString::CloseFretboardsButton, close, sizeof close);

@@ -18,7 +18,6 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/UserInterface.h"
 
-#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -253,23 +252,6 @@ void AppendCopyOfItem(FretItem& item, uint16_t group) {
     item.SaveAs(static_cast<int16_t>(group), static_cast<int16_t>(CountFretGroupItems(group)), true);
 }
 
-void ReplaceGroupDiagrams(uint16_t a, uint16_t b, bool move) {
-    if (a == b)
-        return;
-    DeleteAllDetailsOfCmp1(DetailTag::FretboardDiagram, b);
-    std::vector<uint16_t> keys;
-    eDetailKey key{};
-    while (NextDetailInciOfCmper1(key, DetailTag::FretboardDiagram, a))
-        if (const auto cmp2 = static_cast<uint16_t>(key.cmper2);
-            std::find(keys.begin(), keys.end(), cmp2) == keys.end())
-            keys.push_back(cmp2);
-    for (const uint16_t cmp2 : keys)
-        if (move)
-            MoveDetailReplace(DetailTag::FretboardDiagram, a, cmp2, b, cmp2);
-        else
-            CopyDetailReplace(DetailTag::FretboardDiagram, a, cmp2, b, cmp2);
-}
-
 } // namespace
 
 bool SwapFretGroupItems(const ChordAssign& chord, int16_t a, int16_t b) {
@@ -312,14 +294,6 @@ void AppendFretGroup(const ChordAssign& chord, uint16_t a) {
             AppendCopyOfItem(item, group);
     }
     EndEditTransaction(false, true);
-}
-
-void CopyGroupDiagrams(uint16_t a, uint16_t b) {
-    ReplaceGroupDiagrams(a, b, false);
-}
-
-void MoveGroupDiagrams(uint16_t a, uint16_t b) {
-    ReplaceGroupDiagrams(a, b, true);
 }
 
 // ---- Instruments ----

@@ -22,9 +22,6 @@ bool SwapFretGroupItems(const ChordAssign& chord, int16_t a, int16_t b);
 int16_t DuplicateFretGroupItem(const ChordAssign& chord, int16_t n);
 // Copies of every item of group a (names marked as copies) appended to the chord's group, in one edit.
 void AppendFretGroup(const ChordAssign& chord, uint16_t a);
-// Every diagram of group b replaced by a copy (or the moved original) of group a's diagram of the same key.
-void CopyGroupDiagrams(uint16_t a, uint16_t b);
-void MoveGroupDiagrams(uint16_t a, uint16_t b);
 
 bool IsFretInstUsed(int16_t instrument);
 // References to a become b; to a and above get delta added; to a become 0. True when one changed.

@@ -290,18 +290,4 @@ TEST_F(FretManagementTest, DuplicatesAndAppendedGroupsGoAtTheEndMarkedAsCopies) 
     EXPECT_EQ(CountFretGroupItems(1), 6);
 }
 
-TEST_F(FretManagementTest, GroupDiagramsAreCopiedOrMovedOverTheOtherGroupsOwn) {
-    AddItem(0);
-    FretItem other;
-    other.Diagram(5).AddCell(3, 3, 0, SVFretCell::kDot);
-    ASSERT_TRUE(other.SaveAs(2, 1, true));
-    CopyGroupDiagrams(1, 2);
-    EXPECT_GT(CountDetailIncis(DetailTag::FretboardDiagram, 2, 0), 0);
-    EXPECT_EQ(CountDetailIncis(DetailTag::FretboardDiagram, 2, kRootsPerItem + 5), 0) << "b's own diagrams went";
-    EXPECT_GT(CountDetailIncis(DetailTag::FretboardDiagram, 1, 0), 0) << "a copy leaves a's";
-    MoveGroupDiagrams(1, 3);
-    EXPECT_GT(CountDetailIncis(DetailTag::FretboardDiagram, 3, 0), 0);
-    EXPECT_EQ(CountDetailIncis(DetailTag::FretboardDiagram, 1, 0), 0) << "a move takes them";
-}
-
 } // namespace fret_management_test
