@@ -9,6 +9,20 @@
 <!ELEMENT creator (#PCDATA)>
 <!ATTLIST creator type CDATA #IMPLIED>
 <!ELEMENT encoding (software*)>
+<!-- The staff size (millimetres of 40 tenths) and the page in tenths. -->
+<!ELEMENT defaults (scaling?, page-layout?)>
+<!ELEMENT scaling (millimeters, tenths)>
+<!ELEMENT millimeters (#PCDATA)>
+<!ELEMENT tenths (#PCDATA)>
+<!ELEMENT page-layout ((page-height, page-width)?, page-margins*)>
+<!ELEMENT page-height (#PCDATA)>
+<!ELEMENT page-width (#PCDATA)>
+<!ELEMENT page-margins (left-margin, right-margin, top-margin, bottom-margin)>
+<!ATTLIST page-margins type (odd | even | both) #IMPLIED>
+<!ELEMENT left-margin (#PCDATA)>
+<!ELEMENT right-margin (#PCDATA)>
+<!ELEMENT top-margin (#PCDATA)>
+<!ELEMENT bottom-margin (#PCDATA)>
 <!ELEMENT software (#PCDATA)>
 <!ELEMENT part-list (score-part+)>
 <!ELEMENT score-part (part-name, score-instrument*, midi-instrument*)>

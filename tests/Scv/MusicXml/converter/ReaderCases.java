@@ -190,6 +190,12 @@ public final class ReaderCases {
             out.append("subtitle \"").append(score.subtitle).append("\" lyricist \"").append(score.lyricist)
                 .append("\" arranger \"").append(score.arranger).append("\" rights \"").append(score.rights)
                 .append("\"\n");
+        if (score.staffHeight != 0)
+            out.append("staff height ").append(score.staffHeight).append('\n');
+        if (score.page != null)
+            out.append("page ").append(score.page.width).append(" x ").append(score.page.height).append(" margins ")
+                .append(score.page.top).append(' ').append(score.page.left).append(' ').append(score.page.bottom)
+                .append(' ').append(score.page.right).append('\n');
         for (ScoreModel.Part part : score.parts) {
             out.append("part ").append(part.id).append(" \"").append(part.name).append("\" staves ")
                 .append(part.staves);

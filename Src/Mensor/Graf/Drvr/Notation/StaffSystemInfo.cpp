@@ -518,6 +518,8 @@ void StaffSystemInfo::RecordTieMeasure(int16_t staff, const MeasureReport& repor
     m.right = report.x + report.width;
     m.systemStart = (report.flags & MeasureReportFlag::FirstOfSystem) != 0;
     m.systemEnd = (report.flags & MeasureReportFlag::LastOfSystem) != 0;
+    m.systemZoom = GetGState().uniformZoom;
+    m.systemFontScaling = GetGState().fontScaling;
     for (const MeasureReport& before : measures)
         if (before.measure + 1 == report.measure && before.x + before.width < report.x)
             m.firstArea = {before.x + before.width, report.x - before.x - before.width, staffTop - kStaffHeight,

@@ -334,9 +334,23 @@ RECT DrawTieGeometry(const TieGeometry& g, bool straight, int pathKind, bool dra
 }
 
 void TieList::DrawAll() {
+    GState& g = GetGState();
+    const float pageZoom = g.uniformZoom, pageFont = g.fontScaling;
     for (int i = 0; i < items.GetSize(); ++i) {
         const TIEINFO item = items[i];
+        // A tie's places are its system's: it is drawn at that system's scale.
+        const TieStaffMeasure* own = standAlone ? nullptr
+                                                : FindStaffMeasure(item.reportStaff, static_cast<int16_t>(item.staff),
+                                                                   static_cast<int16_t>(item.measure));
+        if (own) {
+            g.SetUniformScale(own->systemZoom, false, true);
+            g.SetFontScale(own->systemFontScaling, false);
+        }
         DrawTie(item);
+        if (own) {
+            g.SetUniformScale(pageZoom, false, true);
+            g.SetFontScale(pageFont, false);
+        }
     }
 }
 

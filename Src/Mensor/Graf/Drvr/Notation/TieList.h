@@ -60,6 +60,8 @@ struct TieStaffMeasure {
     int32_t right = 0;
     int32_t systemIndent = 0;
     float hScale = 100, vScale = 100;
+    // The zoom and font scaling its system was drawn at (a reduced system's are below the page's).
+    float systemZoom = 100, systemFontScaling = 100;
     TieMeasureArea firstArea, secondArea;
     // Whether the measure ends (starts) its system.
     uint8_t systemStart = 0, systemEnd = 0;

@@ -329,3 +329,38 @@ TEST_F(TieTupletScoresTest, DrawnTupletsAndTiesAreReportedToTheReportTable) {
     for (const Tie_Object& t : ties)
         EXPECT_GT(t.bounds.right, t.bounds.left);
 }
+
+// A reduced system draws its ties at its own scale: each tie runs from its first note to its second.
+TEST_F(TieTupletScoresTest, TiesOfAReducedSystemJoinTheirNotes) {
+    for (int16_t percent : {100, 60}) {
+        SCOPED_TRACE(percent);
+        TearDown();
+        SetUp();
+        TiesScore();
+        RespaceDocument();
+        StaffSystemSpec system(1);
+        system.ssysPercent = percent;
+        ASSERT_TRUE(system.Save(1));
+        BeginBitmap(72);
+        DrawAndDump(1);
+        const IMTReportTable& table = GetCurrentReportTable();
+        auto entryBounds = [&](int32_t entry) {
+            for (const IMTREPORT& frame : table.reports)
+                if (const ENTREPORT* e = frame.FindEntry(entry))
+                    return e->GetBounds();
+            return EFRECT{};
+        };
+        ASSERT_EQ(table.multiPoint.ties.size(), 6u);
+        for (const Tie_Object& tie : table.multiPoint.ties) {
+            const EFRECT from = entryBounds(tie.startEntry), to = entryBounds(tie.endEntry);
+            ASSERT_LT(from.left, from.right) << "entry " << tie.startEntry;
+            ASSERT_LT(to.left, to.right) << "entry " << tie.endEntry;
+            EXPECT_GE(tie.bounds.left, from.left) << "tie from entry " << tie.startEntry;
+            EXPECT_LE(tie.bounds.right, to.right) << "tie from entry " << tie.startEntry;
+            // Beside the notes, not far above or below the staff.
+            EXPECT_LT(std::abs((tie.bounds.top + tie.bounds.bottom) - (from.top + from.bottom)) / 2,
+                      std::abs(from.top - from.bottom) * 2)
+                << "tie from entry " << tie.startEntry;
+        }
+    }
+}

@@ -38,6 +38,8 @@ final class MusicXmlReader {
     private static final String STEPS = "CDEFGAB";
     private static final String MIDDLE_LINE_STEP = "B";
     private static final int MIDDLE_LINE_OCTAVE = 4;
+    private static final int LEAST_STAFF_HEIGHT = 24, MOST_STAFF_HEIGHT = 288;
+    private static final int LEAST_PAGE_SIDE = 720, MOST_PAGE_SIDE = 288 * 60, DEFAULT_MARGIN = 144;
 
     private final ScoreModel score = new ScoreModel();
 
@@ -55,6 +57,7 @@ final class MusicXmlReader {
         if (!timewise && !root.getTagName().equals("score-partwise"))
             throw new ConversionException("The file is no MusicXML score (its root is <" + root.getTagName() + ">).");
         readHeading(root);
+        readDefaults(root);
         Map<String, ScoreModel.Part> byId = new LinkedHashMap<>();
         XmlElement partList = child(root, "part-list");
         for (XmlElement scorePart : children(partList, "score-part")) {
@@ -155,6 +158,58 @@ final class MusicXmlReader {
             else if (type.equals("rights") && score.rights.isEmpty())
                 score.rights = words;
         }
+    }
+
+    // The file's scaling gives the size of its tenths (a staff is 40 of them); its page layout, in tenths, the page.
+    // Sizes the program cannot lay out leave its own page and staff size.
+    private void readDefaults(XmlElement root) {
+        XmlElement defaults = child(root, "defaults");
+        XmlElement scaling = child(defaults, "scaling");
+        double millimeters = size(child(scaling, "millimeters")), tenths = size(child(scaling, "tenths"));
+        if (!(millimeters > 0 && tenths > 0))
+            return;
+        double units = millimeters / tenths * ScoreModel.PAGE_UNITS_PER_MM;
+        long staff = Math.round(ScoreModel.STAFF_TENTHS * units);
+        if (staff >= LEAST_STAFF_HEIGHT && staff <= MOST_STAFF_HEIGHT)
+            score.staffHeight = (int) staff;
+        XmlElement layout = child(defaults, "page-layout");
+        ScoreModel.Page page = new ScoreModel.Page();
+        page.height = (int) Math.round(size(child(layout, "page-height")) * units);
+        page.width = (int) Math.round(size(child(layout, "page-width")) * units);
+        if (page.height < LEAST_PAGE_SIDE || page.height > MOST_PAGE_SIDE || page.width < LEAST_PAGE_SIDE ||
+            page.width > MOST_PAGE_SIDE)
+            return;
+        // The margins of every page, else those of the odd pages (the first page is one), else the first given.
+        XmlElement margins = null;
+        for (XmlElement each : children(layout, "page-margins"))
+            if (margins == null || marginRank(each) > marginRank(margins))
+                margins = each;
+        page.top = margin(margins, "top-margin", units, page.height);
+        page.bottom = margin(margins, "bottom-margin", units, page.height);
+        page.left = margin(margins, "left-margin", units, page.width);
+        page.right = margin(margins, "right-margin", units, page.width);
+        if (page.top + page.bottom < page.height / 2 && page.left + page.right < page.width / 2)
+            score.page = page;
+    }
+
+    private static int marginRank(XmlElement margins) {
+        String type = margins.getAttribute("type");
+        return type.isEmpty() || type.equals("both") ? 2 : type.equals("odd") ? 1 : 0;
+    }
+
+    // A size of the defaults; NaN when it is missing or no number.
+    private static double size(XmlElement element) {
+        try {
+            return element == null ? Double.NaN : Double.parseDouble(text(element));
+        } catch (NumberFormatException e) {
+            return Double.NaN;
+        }
+    }
+
+    // A margin in page units, the program's own margin when the file's is missing or does not fit the side.
+    private static int margin(XmlElement margins, String name, double units, int side) {
+        double value = size(child(margins, name)) * units;
+        return value >= 0 && value < side / 2.0 ? (int) Math.round(value) : DEFAULT_MARGIN;
     }
 
     private static String bounded(String text) {

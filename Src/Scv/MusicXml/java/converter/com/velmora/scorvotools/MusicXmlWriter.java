@@ -147,6 +147,33 @@ final class MusicXmlWriter {
         return element;
     }
 
+    // The staff height as the scaling (a staff is 40 tenths) and the page in tenths.
+    private void writeDefaults(Element root, ScoreModel score) {
+        if (score.staffHeight <= 0 && score.page == null)
+            return;
+        int staff = score.staffHeight > 0 ? score.staffHeight : ScoreModel.DEFAULT_STAFF_HEIGHT;
+        Element defaults = add(root, "defaults");
+        Element scaling = add(defaults, "scaling");
+        add(scaling, "millimeters", String.format(java.util.Locale.ROOT, "%.4f", staff / ScoreModel.PAGE_UNITS_PER_MM));
+        add(scaling, "tenths", Integer.toString(ScoreModel.STAFF_TENTHS));
+        if (score.page == null)
+            return;
+        double tenths = (double) ScoreModel.STAFF_TENTHS / staff;
+        Element layout = add(defaults, "page-layout");
+        add(layout, "page-height", tenths(score.page.height, tenths));
+        add(layout, "page-width", tenths(score.page.width, tenths));
+        Element margins = add(layout, "page-margins");
+        margins.setAttribute("type", "both");
+        add(margins, "left-margin", tenths(score.page.left, tenths));
+        add(margins, "right-margin", tenths(score.page.right, tenths));
+        add(margins, "top-margin", tenths(score.page.top, tenths));
+        add(margins, "bottom-margin", tenths(score.page.bottom, tenths));
+    }
+
+    private static String tenths(int units, double tenthsPerUnit) {
+        return String.format(java.util.Locale.ROOT, "%.2f", units * tenthsPerUnit);
+    }
+
     private void fill(ScoreModel score, int version) {
         parts = partsOf(score);
         Element root = document.createElement("score-partwise");
@@ -166,6 +193,7 @@ final class MusicXmlWriter {
         if (!score.rights.isEmpty())
             add(identification, "rights", score.rights);
         add(add(identification, "encoding"), "software", "scorvo");
+        writeDefaults(root, score);
         Element partList = add(root, "part-list");
         for (ScoreModel.Part part : score.parts) {
             Element scorePart = add(partList, "score-part");

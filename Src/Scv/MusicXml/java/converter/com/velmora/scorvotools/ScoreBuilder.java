@@ -26,6 +26,13 @@ final class ScoreBuilder {
     static final int FILE_INFO = 0x74786669;
     static final short TITLE = 1, COMPOSER = 2, COPYRIGHT = 3, LYRICIST = 5, ARRANGER = 6, SUBTITLE = 7;
     static final int TEXT_BLOCK = 0x534F5458;
+    static final int PAGE_SPEC = 0x534F5053, STAFF_SYSTEM = 0x534F5353;
+    // The option records of the page format: page height, page width, the margins of every page (and of the odd
+    // pages with facing pages, and the first page's top), the staff height.
+    static final int PAGE_HEIGHT = 0x6F743134, PAGE_WIDTH = 0x6F743135, MARGINS = 0x6F743136, ODD_MARGINS = 0x6F743032,
+                     STAFF_HEIGHT = 0x6F743933;
+    // The staff height's steps to a page unit in the page format and in a staff system's record.
+    static final int FORMAT_STAFF_STEPS = 16, SYSTEM_STAFF_STEPS = 64;
     static final short BLOCK_TEXT_KIND = 0x626C;
     static final short CHOOSE_NUMBER = -1;
     static final int MEASURES = 1;
@@ -94,6 +101,7 @@ final class ScoreBuilder {
             throw new ConversionException("The document cannot be changed now.");
         boolean done = false;
         try {
+            writePageFormat();
             makeStaves();
             nameStaves();
             makeMeasures();
@@ -119,6 +127,49 @@ final class ScoreBuilder {
                 Pdk.cancelScorvoEdit();
         }
         Pdk.updateLayout((short) 1, false);
+    }
+
+    // The page and staff size of the file become the score's page format, which the pages and systems the layout
+    // makes take; the pages and systems the new document has already take them here.
+    private void writePageFormat() {
+        ScoreModel.Page page = score.page;
+        if (page != null) {
+            changeOption(PAGE_HEIGHT, new int[] {0, page.height >> 16, 1, page.height & 0xFFFF});
+            changeOption(PAGE_WIDTH, new int[] {2, page.width >> 16, 3, page.width & 0xFFFF});
+            changeOption(MARGINS, new int[] {0, -page.top, 1, page.left, 2, page.bottom, 3, -page.right});
+            changeOption(ODD_MARGINS, new int[] {0, -page.top, 1, page.left, 2, page.bottom, 3, -page.right, 5,
+                                                 -page.top});
+            PageSpec spec = new PageSpec();
+            spec.tagValue = PAGE_SPEC;
+            for (short number = 1; number > 0 && Pdk.loadOther(spec, number, (short) 0, 0); ++number) {
+                spec.height = page.height;
+                spec.width = page.width;
+                spec.margTop = (short) -page.top;
+                spec.margLeft = (short) page.left;
+                spec.margBottom = (short) page.bottom;
+                spec.margRight = (short) -page.right;
+                Pdk.saveOther(spec);
+            }
+        }
+        if (score.staffHeight > 0) {
+            changeOption(STAFF_HEIGHT, new int[] {2, score.staffHeight * FORMAT_STAFF_STEPS});
+            StaffSystemSpec system = new StaffSystemSpec();
+            system.tagValue = STAFF_SYSTEM;
+            for (short number = 1; number > 0 && Pdk.loadOther(system, number, (short) 0, 0); ++number) {
+                system.staffHeight = (short) (score.staffHeight * SYSTEM_STAFF_STEPS);
+                Pdk.saveOther(system);
+            }
+        }
+    }
+
+    // Words of an option record replaced: pairs of word number and value.
+    private static void changeOption(int tag, int[] words) {
+        Settings option = new Settings();
+        option.tagValue = tag;
+        Pdk.loadSettings(option, (short) 0);
+        for (int i = 0; i + 1 < words.length; i += 2)
+            option.values[words[i]] = (short) words[i + 1];
+        Pdk.saveSettings(option, (short) 0);
     }
 
     // The work's title and composer go into the document's file information, where File Info and the page texts'

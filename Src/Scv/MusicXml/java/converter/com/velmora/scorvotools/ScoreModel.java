@@ -16,6 +16,19 @@ final class ScoreModel {
     // The other texts of the file information.
     String subtitle = "", lyricist = "", arranger = "", rights = "";
     final List<Part> parts = new ArrayList<>();
+    // Page units (288 an inch) to a millimetre; a staff's height in tenths of the file's scaling; the program's own
+    // staff height.
+    static final double PAGE_UNITS_PER_MM = 288 / 25.4;
+    static final int STAFF_TENTHS = 40, DEFAULT_STAFF_HEIGHT = 96;
+    // The page and the staff height (page units) of the file's defaults; null, or a staff height of 0, when the
+    // file gives none that the program can use.
+    Page page;
+    int staffHeight;
+
+    // A page in the program's page units (288 an inch); the margins as distances from the edges.
+    static final class Page {
+        int height, width, top, left, bottom, right;
+    }
 
     int measureCount() {
         int most = 0;

@@ -13,6 +13,25 @@ final class ScoreReader {
     private ScoreReader() {
     }
 
+    // The first page's size and margins and the first system's staff height, as the file's defaults give them.
+    private static void readPage(ScoreModel score) {
+        PageSpec page = new PageSpec();
+        page.tagValue = ScoreBuilder.PAGE_SPEC;
+        if (Pdk.loadOther(page, (short) 1, (short) 0, 0) && page.height > 0 && page.width > 0) {
+            score.page = new ScoreModel.Page();
+            score.page.height = page.height;
+            score.page.width = page.width;
+            score.page.top = -page.margTop;
+            score.page.left = page.margLeft;
+            score.page.bottom = page.margBottom;
+            score.page.right = -page.margRight;
+        }
+        StaffSystemSpec system = new StaffSystemSpec();
+        system.tagValue = ScoreBuilder.STAFF_SYSTEM;
+        if (Pdk.loadOther(system, (short) 1, (short) 0, 0) && system.staffHeight > 0)
+            score.staffHeight = Math.round(system.staffHeight / (float) ScoreBuilder.SYSTEM_STAFF_STEPS);
+    }
+
     static ScoreModel read() {
         HYPHENS.clear();
         ENTRIES.clear();
@@ -32,6 +51,7 @@ final class ScoreReader {
         score.lyricist = ScoreBuilder.fileInfo(ScoreBuilder.LYRICIST);
         score.arranger = ScoreBuilder.fileInfo(ScoreBuilder.ARRANGER);
         score.rights = ScoreBuilder.fileInfo(ScoreBuilder.COPYRIGHT);
+        readPage(score);
         int measures = Math.max(0, Pdk.countItems((short) ScoreBuilder.MEASURES));
         int staves = Math.max(0, Pdk.countInstruments((short) ScoreBuilder.SCORE_LIST));
         int layers = Math.max(1, Math.min(ScoreBuilder.MOST_LAYERS, Pdk.getPdkMaxLayers()));
