@@ -4,6 +4,7 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/StringResources.h"
@@ -20,6 +21,7 @@
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -27,6 +29,7 @@ namespace {
 
 // Shared by all select dialogs: a layout and button update runs only when no other is running.
 bool layoutGuard = false;
+constexpr float kFullScale = 100;
 
 // The pixels of a size in points on the screen.
 double PointsToPixels(double points) {
@@ -113,10 +116,24 @@ void AnchorControls(HWND window) {
     SetDlgItemAnchor(window, SelectItems::kScrollBar, kAnchorTop | kAnchorRight | kAnchorBottom);
 }
 
+// The drawing state's zooms as a message found them, given back when it has been handled: what the cells draw at
+// their own zooms never reaches the score's drawing.
+class ZoomsKept {
+public:
+    ZoomsKept() : zooms_(GStateSaver::SaveZoom()) {}
+    ~ZoomsKept() { GStateSaver::RestoreZoom(zooms_); }
+    ZoomsKept(const ZoomsKept&) = delete;
+    ZoomsKept& operator=(const ZoomsKept&) = delete;
+
+private:
+    ZoomRecord zooms_;
+};
+
 int SelectDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* data) {
     auto* dialog = static_cast<SelectDialog*>(data);
     if (!dialog)
         return 0;
+    const ZoomsKept kept;
     if (const intptr_t handled = dialog->OnMessage(message, wParam, lParam))
         return static_cast<int>(handled);
     switch (message) {
@@ -158,8 +175,14 @@ SelectDialog::~SelectDialog() {
 }
 
 bool SelectDialog::DoModal() {
-    return RunModalDialogBool(static_cast<WORD>(GetTemplateId()), SelectDialogProc, window_, this,
-                              ResourceLibraryHandle);
+    // Fixed-size texts in the cells are drawn at their own size for the whole run.
+    GState& g = GetGState();
+    const float fixed = g.fixedFontScaling;
+    g.fixedFontScaling = kFullScale;
+    const bool confirmed =
+        RunModalDialogBool(static_cast<WORD>(GetTemplateId()), SelectDialogProc, window_, this, ResourceLibraryHandle);
+    g.fixedFontScaling = std::round(fixed);
+    return confirmed;
 }
 
 void SelectDialog::OnDialogEnd(bool) {}
