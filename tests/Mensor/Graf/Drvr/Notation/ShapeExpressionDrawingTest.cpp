@@ -2,7 +2,6 @@
 // justification, shown on the screen only, or drawn by the bracket entries its shape number names.
 #include "PageLayoutFixture.h"
 
-#include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Notation/BracketShapes.h"
@@ -20,16 +19,7 @@ constexpr int32_t kX = 1000, kY = 2000;
 
 // A filled triangle 36 units wide and high, stored as shape 1.
 void SaveTriangle() {
-    Shape triangle;
-    const HiResRect none;
-    triangle.AddObjectStart(0, 0, none.left, none.top, none.right, none.bottom, kShapeFullScale, kShapeFullScale, 0, 0,
-                            0);
-    triangle.AddLine(36, 0);
-    triangle.AddLine(-18, 36);
-    triangle.AddLine(-18, -36);
-    triangle.AddFill();
-    triangle.AddEnd();
-    ASSERT_EQ(triangle.Save(kTriangle), kTriangle);
+    ASSERT_EQ(SaveFilledTriangle(kTriangle, 36), kTriangle);
 }
 
 class ShapeExpressionDrawingTest : public PageLayoutTest {
@@ -61,9 +51,8 @@ TEST_F(ShapeExpressionDrawingTest, SizeAndJustificationFollowTheFlagAndTheStaff)
     for (const uint16_t flag : {uint16_t{0}, ShapeExprFlag::FullSize})
         for (const int32_t percent : {100, 50})
             for (const int justification : {0, 1, 2})
-                dump += "flag " + std::to_string(flag) + ", staff at " + std::to_string(percent) +
-                        "%, justification " + std::to_string(justification) +
-                        Draw(flag, kTriangle, percent, justification);
+                dump += "flag " + std::to_string(flag) + ", staff at " + std::to_string(percent) + "%, justification " +
+                        std::to_string(justification) + Draw(flag, kTriangle, percent, justification);
     ExpectMatchesFile(dump, "Mensor/Graf/Drvr/Notation/expected/expressions/ShapeExpressionSizes.txt");
     // On a staff at full size the flag changes nothing; on a reduced staff it does.
     EXPECT_EQ(Draw(ShapeExprFlag::FullSize, kTriangle, 100, 0), Draw(0, kTriangle, 100, 0));
