@@ -6,7 +6,6 @@
 #include "Mensor/Graf/Drvr/Notation/Expressions/ExprPositioning.h"
 #include "Mensor/Graf/Drvr/Notation/Shapes/ShapeRenderer.h"
 #include "Mensor/Output/GState.h"
-#include "Mensor/Util/Rounding.h"
 
 #include <cmath>
 
