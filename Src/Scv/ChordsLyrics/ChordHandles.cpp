@@ -18,6 +18,7 @@
 #include "Scv/ChordsLyrics/ChordTool.h"
 #include "Scv/ChordsLyrics/FretboardEditor.h"
 #include "Scv/ChordsLyrics/SuffixElementEditor.h"
+#include "Scv/ScoreDialogs/FretboardSelectDialog.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/RubberBands.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
@@ -352,8 +353,8 @@ int32_t ChooseChordContextCommand(HWND window, POINT point) {
     const bool suffix = chord.suffix > 0;
     return TrackContextSubmenu(
         window, point, ChordCommand::ContextMenu, kNoMenuCommand, [fontFretboard, suffix](HMENU menu) {
-            EnableMenuItem(menu, ChordCommand::ContextEditFretboard,
-                           MF_BYCOMMAND | (fontFretboard ? MF_GRAYED : MF_ENABLED));
+            for (int id : {ChordCommand::ContextEditFretboard, ChordCommand::ContextChooseFretboard})
+                EnableMenuItem(menu, id, MF_BYCOMMAND | (fontFretboard ? MF_GRAYED : MF_ENABLED));
             EnableMenuItem(menu, ChordCommand::ContextEditSuffix, MF_BYCOMMAND | (suffix ? MF_ENABLED : MF_GRAYED));
         });
 }
@@ -366,13 +367,17 @@ bool DoChordContextCommand(int command) {
     case ChordCommand::ContextReset:
         ResetSelectedChordPositions();
         return true;
-    case ChordCommand::ContextEditFretboard: {
+    case ChordCommand::ContextEditFretboard:
+    case ChordCommand::ContextChooseFretboard: {
         const std::vector<SelectedChord> chords = SelectedChords();
         if (chords.empty())
             return true;
         ToolHost* host = GetToolHost();
-        if (EditChordFretboard(host ? host->MainWindow() : nullptr, chords.front().staff, chords.front().measure,
-                               chords.front().index))
+        HWND owner = host ? host->MainWindow() : nullptr;
+        const SelectedChord& chord = chords.front();
+        if (command == ChordCommand::ContextEditFretboard
+                ? EditChordFretboard(owner, chord.staff, chord.measure, chord.index)
+                : ChooseChordFretboard(owner, chord.staff, chord.measure, chord.index))
             AfterChordEdit(ViewUpdateHint::Full);
         return true;
     }

@@ -28,8 +28,9 @@ inline constexpr int MidiInput = 23057;
 inline constexpr int FretboardScale = 23111;
 inline constexpr int Capo = 23113;
 inline constexpr int FretInstruments = 23116, FretStyles = 23117, ChangeSuffixFonts = 23118;
-// The context menu of a chord: delete, reset, edit the fretboard.
+// The context menu of a chord: delete, reset, edit the fretboard, choose another of its group's, edit the suffix.
 inline constexpr int ContextMenu = 47;
+inline constexpr int ContextChooseFretboard = 64101;
 inline constexpr int ContextDelete = 15036;
 inline constexpr int ContextReset = 35390;
 inline constexpr int ContextEditFretboard = 35288;

@@ -113,24 +113,13 @@ void LoadFields(FretStyleDialog& d) {
 
 void FillPopup(FretStyleDialog& d) {
     d.loading = true;
-    SendDlgItemMessageW(d.dialog, StyleItem::kPopup, CB_RESETCONTENT, 0, 0);
-    std::vector<std::pair<std::string, int16_t>> styles;
-    for (int16_t id = 0; NextFretStyle(id);)
-        styles.emplace_back(StyleName(FretStyle(id)), id);
-    std::stable_sort(styles.begin(), styles.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    int chosen = 1;
-    for (size_t k = 0; k < styles.size(); ++k) {
-        AddComboEntry(d.dialog, StyleItem::kPopup, styles[k].first.c_str(), styles[k].second);
-        if (styles[k].second == d.current)
-            chosen = static_cast<int>(k) + 1;
-    }
-    if (styles.empty()) {
+    if (FillFretStylePopup(d.dialog, StyleItem::kPopup, d.current) == 0) {
         char name[FretStyle::kNameBytes] = {};
         LoadStringResourceA(LibraryString::DefaultFretStyleName, name, FretStyle::kNameBytes);
         AddComboEntry(d.dialog, StyleItem::kPopup, name, 0);
+        SetDlgComboSelection(d.dialog, StyleItem::kPopup, 1);
         d.current = 0;
     }
-    SetDlgComboSelection(d.dialog, StyleItem::kPopup, chosen);
     d.loading = false;
 }
 
@@ -443,4 +432,21 @@ bool RunFretStyleDialog(HWND parent, int16_t& style) {
     if (ok)
         style = d.current;
     return ok;
+}
+
+int FillFretStylePopup(HWND dialog, int item, int16_t style) {
+    SendDlgItemMessageW(dialog, item, CB_RESETCONTENT, 0, 0);
+    std::vector<std::pair<std::string, int16_t>> styles;
+    for (int16_t id = 0; NextFretStyle(id);)
+        styles.emplace_back(StyleName(FretStyle(id)), id);
+    std::stable_sort(styles.begin(), styles.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    int chosen = 1;
+    for (size_t k = 0; k < styles.size(); ++k) {
+        AddComboEntry(dialog, item, styles[k].first.c_str(), styles[k].second);
+        if (styles[k].second == style)
+            chosen = static_cast<int>(k) + 1;
+    }
+    if (!styles.empty())
+        SetDlgComboSelection(dialog, item, chosen);
+    return static_cast<int>(styles.size());
 }

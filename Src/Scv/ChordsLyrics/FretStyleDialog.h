@@ -11,3 +11,7 @@
 // deletion and default change is stored as it is made (each an undoable step); OK stores the last edits and gives
 // the style the dialog ended on. True on OK.
 bool RunFretStyleDialog(HWND parent, int16_t& style);
+
+// The popup item of the dialog filled with every stored style's name (its id the entry's value), sorted by name,
+// the style selected (else the first); the number of styles.
+int FillFretStylePopup(HWND dialog, int item, int16_t style);

@@ -3,6 +3,7 @@
 // entered. Nothing is stored before OK, which saves the item in one undoable step.
 
 #include "Scv/ChordsLyrics/FretboardEditor.h"
+#include "Scv/ChordsLyrics/FretStyleDialog.h"
 
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
@@ -258,18 +259,6 @@ int PreviewProc(HWND window, UINT message, WPARAM, LPARAM, void*) {
     }
 }
 
-void FillStyles(FretEditor& e) {
-    int selected = 1, index = 0;
-    for (int16_t id = 0; NextFretStyle(id);) {
-        const FretStyle style(id);
-        AddComboEntry(e.dialog, FretEditItem::kStyle, ScvString(style.name), id);
-        ++index;
-        if (id == e.style)
-            selected = index;
-    }
-    SetDlgComboSelection(e.dialog, FretEditItem::kStyle, selected);
-}
-
 int16_t SelectedComboId(HWND dialog, int id) {
     const int position = GetDlgComboSelection(dialog, id);
     return position > 0 ? static_cast<int16_t>(SendDlgItemMessageW(dialog, id, CB_GETITEMDATA, WPARAM(position - 1), 0))
@@ -282,7 +271,7 @@ void InitFretEditor(FretEditor& e, HWND dialog) {
     // The item's own name: the instrument's shows in its own box, and typing here renames the item only.
     SetDlgItemTextW(dialog, FretEditItem::kName, e.item.record.name);
     FillFretInstCombo(dialog, FretEditItem::kInstrument, e.item.record.fretInstID);
-    FillStyles(e);
+    FillFretStylePopup(e.dialog, FretEditItem::kStyle, e.style);
     for (const int zoom : kFretboardZooms)
         AddComboEntry(dialog, FretEditItem::kZoom, ScvString((std::to_string(zoom) + "%").c_str()), zoom);
     for (int i = 0; i < static_cast<int>(std::size(kFretboardZooms)); ++i)

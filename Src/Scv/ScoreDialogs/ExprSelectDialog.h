@@ -26,8 +26,8 @@ inline constexpr int16_t kAllStaves = -1, kThisStaffOnly = 0;
 inline constexpr unsigned kAllStavesCommand = 50509, kThisStaffCommand = 50510, kFirstStaffListCommand = 50511;
 // A duplicate's name, the suffix included, stays below this many characters.
 inline constexpr int kNameLimit = 96;
-// Shape-expression definition flags: the shape is a type figure; the expression is offered in the dialog.
-inline constexpr uint16_t kTypeFigureFlag = 0x200, kListedShapeFlag = 0x800;
+// The shape-expression definition flag of an expression offered in the dialog.
+inline constexpr uint16_t kListedShapeFlag = 0x800;
 // The category's flags: its own name on the create button; the staff-list button is off.
 inline constexpr uint16_t kOwnNameFlag = 0x80, kNoStaffListFlag = 0x10;
 } // namespace ExprSelect

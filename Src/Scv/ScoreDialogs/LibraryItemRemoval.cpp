@@ -36,6 +36,10 @@ bool ChooseItemOfKind(HWND owner, int16_t kind, uint16_t& number) {
         return RunExecShapeSelectDialog(owner, number, nullptr, true);
     case LibraryItemKind::LineStyles:
         return RunSmartLineStyleSelectDialog(owner, number, nullptr, true);
+    case LibraryItemKind::Articulations:
+        return RunArticSelectDialog(owner, number, nullptr, true);
+    case LibraryItemKind::ChordSuffixes:
+        return RunChordSelectDialog(owner, number, nullptr, true);
     default:
         return RunShapeSelectDialog(owner, 0, 0, number, nullptr, true);
     }

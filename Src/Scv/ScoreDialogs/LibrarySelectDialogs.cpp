@@ -8,16 +8,20 @@
 #include "Mensor/File/Stores/ApplicationServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
+#include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
 #include "Mensor/Graf/Drvr/Notation/ChordSuffixDraw.h"
 #include "Mensor/Graf/Drvr/Notation/ShapeDraw.h"
 #include "Mensor/Graf/Dyna/ShapeNumbers.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/StringResources.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Gdi/GdiFonts.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/ScoreDialogs/ArticulationDesigner.h"
 #include "Scv/ScoreDialogs/ExecShapeDialog.h"
+#include "Scv/ScoreDialogs/FretboardSelectDialog.h"
 #include "Scv/ScoreDialogs/SmartLineStyleEditor.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 
@@ -48,17 +52,12 @@ int32_t ReadZoom(const char* key) {
                                                            SelectDialog::kDefaultZoom);
 }
 
-RECT Inset(const RECT& cell) {
-    constexpr int m = LibrarySelect::kCellMargin;
-    return RECT{cell.left + m, cell.top + m, cell.right - m, cell.bottom - m};
-}
-
 void WriteZoom(const char* key, int32_t zoom) {
     Subsystem<ApplicationServices>().WriteSettingInt(SelectItems::kSettingsSection, key, zoom);
 }
 
-// Runs a constructed dialog: true for OK, the chosen number then in number; edited (when given) tells whether an
-// item was edited.
+} // namespace
+
 bool RunForNumber(SelectDialog& dialog, uint16_t& number, bool* edited) {
     const bool confirmed = dialog.DoModal();
     if (edited)
@@ -68,7 +67,10 @@ bool RunForNumber(SelectDialog& dialog, uint16_t& number, bool* edited) {
     return confirmed;
 }
 
-} // namespace
+RECT InsetCell(const RECT& cell) {
+    constexpr int m = LibrarySelect::kCellMargin;
+    return RECT{cell.left + m, cell.top + m, cell.right - m, cell.bottom - m};
+}
 
 int32_t ShapeFitPercent(int32_t W, int32_t H, int32_t w, int32_t h) {
     if (w == 0 && h == 0)
@@ -172,15 +174,6 @@ bool ShapeSelectDialog::EditItem(SelectionDialogItem& item, bool isNew) {
     return confirmed;
 }
 
-bool ShapeSelectDialog::SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b) {
-    // The two shapes change numbers, and every record that names one of them follows it.
-    StartEditTransaction(LibraryString::MoveLibraryItemCaption, false, 0, nullptr, nullptr);
-    SwapShapes(static_cast<int16_t>(a.number), static_cast<int16_t>(b.number));
-    currentIndex_ = FindItem(b);
-    EndEditTransaction(false, true);
-    return true;
-}
-
 uint16_t ShapeSelectDialog::GetItemKind() {
     return LibrarySelect::kShapeKind;
 }
@@ -188,7 +181,7 @@ uint16_t ShapeSelectDialog::GetItemKind() {
 bool ShapeSelectDialog::DrawItem(int, const SelectionDialogItem& item, const RECT& cell) {
     if (!Shape::Exists(item.number))
         return false;
-    DrawShapeFitted(Canvas(), item.number, Inset(cell));
+    DrawShapeFitted(Canvas(), item.number, InsetCell(cell));
     DrawItemNumber(item.number, cell, true);
     return true;
 }
@@ -241,14 +234,6 @@ bool ExecShapeSelectDialog::EditItem(SelectionDialogItem& item, bool isNew) {
     return confirmed;
 }
 
-bool ExecShapeSelectDialog::SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b) {
-    StartEditTransaction(LibraryString::MoveLibraryItemCaption, false, 0, nullptr, nullptr);
-    SwapExecShapes(a.number, b.number);
-    currentIndex_ = FindItem(b);
-    EndEditTransaction(false, true);
-    return true;
-}
-
 uint16_t ExecShapeSelectDialog::GetItemKind() {
     return LibrarySelect::kExecShapeKind;
 }
@@ -257,7 +242,7 @@ bool ExecShapeSelectDialog::DrawItem(int, const SelectionDialogItem& item, const
     EXECSHAPEREC record;
     if (!LoadExecShapeRec(record, item.number))
         return false;
-    DrawShapeFitted(Canvas(), static_cast<uint16_t>(record.shapeID), Inset(cell));
+    DrawShapeFitted(Canvas(), static_cast<uint16_t>(record.shapeID), InsetCell(cell));
     DrawItemNumber(item.number, cell, true);
     return true;
 }
@@ -317,14 +302,6 @@ bool SmartLineStylesSelectDialog::EditItem(SelectionDialogItem& item, bool isNew
         SaveLineStyle(style, item.number);
     EndEditTransaction(false, true);
     return confirmed;
-}
-
-bool SmartLineStylesSelectDialog::SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b) {
-    StartEditTransaction(LibraryString::MoveLibraryItemCaption, false, 0, nullptr, nullptr);
-    SwapLineStyles(a.number, b.number);
-    currentIndex_ = FindItem(b);
-    EndEditTransaction(false, true);
-    return true;
 }
 
 uint16_t SmartLineStylesSelectDialog::GetItemKind() {
@@ -429,7 +406,7 @@ bool ArticSelectDialog::DrawItem(int, const SelectionDialogItem& item, const REC
                below = (definition.flags & ArticDef::kAltBelow) != 0;
     const bool main = !(above && below), second = above || below, both = main && second;
     const int width = cell.right - cell.left, height = cell.bottom - cell.top;
-    const RECT inset = Inset(cell);
+    const RECT inset = InsetCell(cell);
     const int middle = (inset.top + inset.bottom) / 2;
     const double x = cell.left + width / 4.0;
     if (main) {
@@ -451,26 +428,149 @@ bool ArticSelectDialog::DrawItem(int, const SelectionDialogItem& item, const REC
     return true;
 }
 
+void ArticSelectDialog::OnItemsSwapped(const SelectionDialogItem& a, const SelectionDialogItem& b) {
+    for (int16_t n = 0; METAARTIC::NextNumber(n);) {
+        METAARTIC metatool;
+        if (!metatool.Load(n) || (metatool.articulation != a.number && metatool.articulation != b.number))
+            continue;
+        metatool.articulation = static_cast<int16_t>(metatool.articulation == a.number ? b.number : a.number);
+        metatool.Save(n);
+    }
+}
+
+void ArticSelectDialog::OnItemRemoved(const SelectionDialogItem& item, int index) {
+    for (int16_t n = 0; (n = METAARTIC::Find(static_cast<int16_t>(item.number), 0, false)) != 0;)
+        METAARTIC::Delete(n);
+    SelectDialog::OnItemRemoved(item, index);
+}
+
 bool RunArticSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection) {
     const SelectionDialogItem item{number, LibrarySelect::kArticulationKind};
     ArticSelectDialog dialog(owner, &item, singleSelection);
     return RunForNumber(dialog, number, edited);
 }
 
+namespace {
+
+GridSelectSettings ChordSelectSettings(int32_t titleId) {
+    return {titleId,
+            LibrarySelect::kChordSuffixKind,
+            LibrarySelect::kChordSuffixZoomMinimum,
+            LibrarySelect::kChordSuffixZoomMaximum,
+            LibrarySelect::kChordSuffixRowsAtZoom0,
+            LibrarySelect::kChordSuffixColumnsAtZoom0,
+            kChordZoomKey,
+            kChordRectKey};
+}
+
+bool IsGroupWithoutSuffix(uint16_t number) {
+    return number == ChordAssign::kUppercaseGroup || number == ChordAssign::kLowercaseGroup;
+}
+
+// The chord with the fretboard group of the item: a suffix, or no suffix and the root's case of the group.
+ChordAssign ChordOfGroup(const ChordAssign& chord, uint16_t group) {
+    ChordAssign copy = chord;
+    copy.suffix = IsGroupWithoutSuffix(group) ? int16_t{0} : static_cast<int16_t>(group);
+    if (group == ChordAssign::kLowercaseGroup)
+        copy.showPlay = static_cast<uint16_t>(copy.showPlay | ChordAssign::kLowercase);
+    else if (group == ChordAssign::kUppercaseGroup)
+        copy.showPlay = static_cast<uint16_t>(copy.showPlay & ~ChordAssign::kLowercase);
+    return copy;
+}
+
+// A group offers fretboards when it holds at least one.
+bool AcceptsFretboard(uint16_t group) {
+    return FretGroupItemExists(group, 0);
+}
+
+} // namespace
+
 ChordSelectDialog::ChordSelectDialog(HWND owner, const SelectionDialogItem* item, bool singleSelection)
-    : GridSelectDialog(owner,
-                       {LibrarySelect::kChordSuffixTitle, LibrarySelect::kChordSuffixKind,
-                        LibrarySelect::kChordSuffixZoomMinimum, LibrarySelect::kChordSuffixZoomMaximum,
-                        LibrarySelect::kChordSuffixRowsAtZoom0, LibrarySelect::kChordSuffixColumnsAtZoom0,
-                        kChordZoomKey, kChordRectKey},
-                       item, singleSelection) {}
+    : GridSelectDialog(owner, ChordSelectSettings(LibrarySelect::kChordSuffixTitle), item, singleSelection) {}
+
+ChordSelectDialog::ChordSelectDialog(HWND owner, const SelectionDialogItem* item, bool singleSelection,
+                                     const ChordAssign& chord, int16_t key)
+    : GridSelectDialog(owner, ChordSelectSettings(LibrarySelect::kSuffixForFretboardTitle), item, singleSelection),
+      forFretboard_(true), chord_(chord), key_(key) {}
+
+bool ChordSelectDialog::FillItems() {
+    if (!forFretboard_)
+        return SelectDialog::FillItems();
+    for (const uint16_t group : {ChordAssign::kUppercaseGroup, ChordAssign::kLowercaseGroup})
+        if (AcceptsFretboard(group))
+            items_.Append(SelectionDialogItem{group, LibrarySelect::kChordSuffixKind});
+    const int specials = items_.GetSize();
+    SelectDialog::FillItems();
+    for (int i = items_.GetSize() - 1; i >= specials; --i)
+        if (!AcceptsFretboard(items_[i].number))
+            items_.RemoveAt(i);
+    return true;
+}
+
+bool ChordSelectDialog::IsItemValid(const SelectionDialogItem& item) {
+    return forFretboard_ ? item.number != SelectItems::kNoItem : SelectDialog::IsItemValid(item);
+}
 
 bool ChordSelectDialog::EditItem(SelectionDialogItem&, bool) {
     return false;
 }
 
+void ChordSelectDialog::OnItemsSwapped(const SelectionDialogItem& a, const SelectionDialogItem& b) {
+    METACHORD::SwapSuffix(static_cast<int16_t>(a.number), static_cast<int16_t>(b.number));
+}
+
+void ChordSelectDialog::OnItemRemoved(const SelectionDialogItem& item, int index) {
+    METACHORD::DeleteForSuffix(static_cast<int16_t>(item.number));
+    SelectDialog::OnItemRemoved(item, index);
+}
+
+void ChordSelectDialog::OnInitDialog(HWND window, bool selectCurrent) {
+    SelectDialog::OnInitDialog(window, selectCurrent);
+    if (!forFretboard_)
+        return;
+    // A chooser of groups: the library's upkeep stays with the plain suffix dialog.
+    for (int id : {SelectItems::kCreate, SelectItems::kDuplicate, SelectItems::kRemove, SelectItems::kMoveEarlier,
+                   SelectItems::kMoveLater})
+        HideDlgItem(window, id);
+    if (singleSelection_) {
+        char text[64] = {};
+        LoadStringResourceA(LibraryString::ShowSuffixFretboardsButton, text, sizeof text);
+        SetDlgItemTextFromBytes(window, SelectItems::kEdit, text);
+        ShowDlgItem(window, SelectItems::kEdit);
+    } else
+        HideDlgItem(window, SelectItems::kEdit);
+}
+
+void ChordSelectDialog::UpdateButtons() {
+    SelectDialog::UpdateButtons();
+    // Suffixes are edited from a chord (its Edit Suffix): these buttons would change nothing here.
+    SetDlgItemEnabled(window_, SelectItems::kCreate, false);
+    if (!forFretboard_)
+        SetDlgItemEnabled(window_, SelectItems::kEdit, false);
+}
+
+bool ChordSelectDialog::OnCommand(int id, int notifyCode) {
+    if (!forFretboard_ || id != SelectItems::kEdit)
+        return SelectDialog::OnCommand(id, notifyCode);
+    const ChordAssign chord = ChordOfGroup(chord_, current.number);
+    uint16_t first = 0;
+    RunFretboardSelectDialog(window_, FretboardSelect::kShowTitle, first, nullptr, true, &chord, key_);
+    InvalidateRect(grid_, nullptr, TRUE);
+    UpdateWindow(grid_);
+    FocusDlgItem(window_, SelectItems::kGrid);
+    return true;
+}
+
 // The suffix from a sixth of the cell's width, on a baseline at two thirds of its height.
 bool ChordSelectDialog::DrawItem(int, const SelectionDialogItem& item, const RECT& cell) {
+    if (IsGroupWithoutSuffix(item.number)) {
+        char text[128] = {};
+        LoadStringResourceA(item.number == ChordAssign::kUppercaseGroup ? LibraryString::FretPlaceholderUppercase
+                                                                        : LibraryString::FretPlaceholderLowercase,
+                            text, sizeof text);
+        DrawLabelText(text, cell.left + 2, cell.top + (cell.bottom - cell.top) / 3.0);
+        return true;
+    }
     const ChordSuffixList elements(static_cast<int16_t>(item.number));
     if (elements.GetSize() == 0)
         return false;
@@ -493,6 +593,13 @@ bool ChordSelectDialog::DrawItem(int, const SelectionDialogItem& item, const REC
 bool RunChordSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection) {
     const SelectionDialogItem item{number, LibrarySelect::kChordSuffixKind};
     ChordSelectDialog dialog(owner, &item, singleSelection);
+    return RunForNumber(dialog, number, edited);
+}
+
+bool RunChordSuffixForFretboard(HWND owner, uint16_t& number, bool* edited, const ChordAssign& chord, int16_t key,
+                                bool singleSelection) {
+    const SelectionDialogItem item{number, LibrarySelect::kChordSuffixKind};
+    ChordSelectDialog dialog(owner, &item, singleSelection, chord, key);
     return RunForNumber(dialog, number, edited);
 }
 

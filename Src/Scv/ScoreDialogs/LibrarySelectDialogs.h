@@ -2,6 +2,7 @@
 // The select dialogs of the document's shape libraries: shapes (Others Shape) and executable shapes (Others
 // ExecShape), each cell the item's shape fitted into it with its number.
 
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Dyna/LibraryItems.h"
 #include "Scv/ScoreDialogs/SelectDialog.h"
 
@@ -10,7 +11,7 @@
 namespace LibrarySelect {
 inline constexpr uint16_t kShapeKind = LibraryItemKind::Shapes, kExecShapeKind = LibraryItemKind::ExecShapes,
                           kLineStyleKind = LibraryItemKind::LineStyles, kArticulationKind = OtherTag::ArticDef;
-inline constexpr int32_t kArticulationTitle = 7036, kChordSuffixTitle = 7152;
+inline constexpr int32_t kArticulationTitle = 7036, kChordSuffixTitle = 7152, kSuffixForFretboardTitle = 23039;
 inline constexpr uint16_t kChordSuffixKind = OtherTag::ChordSuffix;
 // The chord-suffix dialog's zoom range; its grid has zoom + 7 rows and zoom + 5 columns.
 inline constexpr int32_t kChordSuffixZoomMinimum = -4, kChordSuffixZoomMaximum = 5;
@@ -33,6 +34,11 @@ inline constexpr int kRowsAtZoom0 = 6, kColumnsAtZoom0 = 8;
 inline constexpr int kCellMargin = 6;
 } // namespace LibrarySelect
 
+// Runs a constructed dialog: true for OK, the chosen number then in number; edited (when given) tells whether an
+// item was edited.
+bool RunForNumber(SelectDialog& dialog, uint16_t& number, bool* edited);
+// The cell less the margin on every side: what a cell's drawing is fitted into.
+RECT InsetCell(const RECT& cell);
 // Draws shape number shape centred in rect (device units of the dialog's canvas), scaled to fit.
 void DrawShapeFitted(GdiDC& canvas, uint16_t shape, const RECT& rect);
 // The paint of a display window that previews a shape: the shape fitted into the client area less the margin, on
@@ -56,8 +62,6 @@ public:
     bool FillItems() override;
     void AddItem(const SelectionDialogItem& item) override;
     bool EditItem(SelectionDialogItem& item, bool isNew) override;
-    // Moving swaps two shapes with every reference to them; a shape that a record names is not removed.
-    bool SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b) override;
     uint16_t GetItemKind() override;
     bool DrawItem(int index, const SelectionDialogItem& item, const RECT& cell) override;
     void GetGridSize(int& rows, int& columns) override;
@@ -71,8 +75,6 @@ public:
     int32_t LoadZoom() override;
     const char* WindowRectKey() override;
     bool EditItem(SelectionDialogItem& item, bool isNew) override;
-    // The expression definitions that name an executable shape follow it when it is moved or another is removed.
-    bool SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b) override;
     uint16_t GetItemKind() override;
     bool DrawItem(int index, const SelectionDialogItem& item, const RECT& cell) override;
     void GetGridSize(int& rows, int& columns) override;
@@ -88,8 +90,6 @@ public:
     const char* WindowRectKey() override;
     // In one edit: a new or missing style takes the next free number, the editor runs, and on OK it is saved.
     bool EditItem(SelectionDialogItem& item, bool isNew) override;
-    // The smart shapes that name a style follow it when it is moved or another is removed.
-    bool SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b) override;
     uint16_t GetItemKind() override;
     bool DrawItem(int index, const SelectionDialogItem& item, const RECT& cell) override;
     void GetGridSize(int& rows, int& columns) override;
@@ -128,14 +128,32 @@ public:
     ArticSelectDialog(HWND owner, const SelectionDialogItem* item, bool singleSelection);
     bool EditItem(SelectionDialogItem& item, bool isNew) override;
     bool DrawItem(int index, const SelectionDialogItem& item, const RECT& cell) override;
+    void OnItemsSwapped(const SelectionDialogItem& a, const SelectionDialogItem& b) override;
+    void OnItemRemoved(const SelectionDialogItem& item, int index) override;
 };
 
-// The chord suffixes of the document's suffix library, each cell the suffix as chords draw it; no editor here.
+// The chord suffixes of the document's suffix library, each cell the suffix as chords draw it; no editor here. Its
+// fretboard form (title 23039) lists the groups that hold fretboards, the two groups of chords without a suffix
+// first, and shows the fretboards of the chosen one on the chord's root.
 class ChordSelectDialog : public GridSelectDialog {
 public:
     ChordSelectDialog(HWND owner, const SelectionDialogItem* item, bool singleSelection);
+    ChordSelectDialog(HWND owner, const SelectionDialogItem* item, bool singleSelection, const ChordAssign& chord,
+                      int16_t key);
+    bool FillItems() override;
+    bool IsItemValid(const SelectionDialogItem& item) override;
     bool EditItem(SelectionDialogItem& item, bool isNew) override;
     bool DrawItem(int index, const SelectionDialogItem& item, const RECT& cell) override;
+    void OnItemsSwapped(const SelectionDialogItem& a, const SelectionDialogItem& b) override;
+    void OnItemRemoved(const SelectionDialogItem& item, int index) override;
+    void OnInitDialog(HWND window, bool selectCurrent) override;
+    void UpdateButtons() override;
+    bool OnCommand(int id, int notifyCode) override;
+
+private:
+    bool forFretboard_ = false;
+    ChordAssign chord_;
+    int16_t key_ = 0;
 };
 
 // True for OK, the chosen number then in number; edited (when given) tells whether an item was edited.
@@ -145,6 +163,9 @@ bool RunExecShapeSelectDialog(HWND owner, uint16_t& number, bool* edited, bool s
 bool RunSmartLineStyleSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection);
 bool RunArticSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection);
 bool RunChordSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection);
+// The suffix (or group of chords without a suffix) whose fretboards the chord's group takes.
+bool RunChordSuffixForFretboard(HWND owner, uint16_t& number, bool* edited, const ChordAssign& chord, int16_t key,
+                                bool singleSelection);
 // The chord typing's suffix picker (":0" after a root, or an unknown suffix confirmed): the chord-suffix dialog
 // starting at the suffix; true and the chosen suffix when one was chosen.
 bool PickChordSuffix(HWND owner, int16_t& suffix);

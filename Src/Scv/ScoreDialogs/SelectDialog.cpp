@@ -4,6 +4,7 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/StringResources.h"
@@ -20,6 +21,7 @@
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -27,6 +29,7 @@ namespace {
 
 // Shared by all select dialogs: a layout and button update runs only when no other is running.
 bool layoutGuard = false;
+constexpr float kFullScale = 100;
 
 // The pixels of a size in points on the screen.
 double PointsToPixels(double points) {
@@ -113,10 +116,24 @@ void AnchorControls(HWND window) {
     SetDlgItemAnchor(window, SelectItems::kScrollBar, kAnchorTop | kAnchorRight | kAnchorBottom);
 }
 
+// The drawing state's zooms as a message found them, given back when it has been handled: what the cells draw at
+// their own zooms never reaches the score's drawing.
+class ZoomsKept {
+public:
+    ZoomsKept() : zooms_(GStateSaver::SaveZoom()) {}
+    ~ZoomsKept() { GStateSaver::RestoreZoom(zooms_); }
+    ZoomsKept(const ZoomsKept&) = delete;
+    ZoomsKept& operator=(const ZoomsKept&) = delete;
+
+private:
+    ZoomRecord zooms_;
+};
+
 int SelectDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* data) {
     auto* dialog = static_cast<SelectDialog*>(data);
     if (!dialog)
         return 0;
+    const ZoomsKept kept;
     if (const intptr_t handled = dialog->OnMessage(message, wParam, lParam))
         return static_cast<int>(handled);
     switch (message) {
@@ -158,8 +175,14 @@ SelectDialog::~SelectDialog() {
 }
 
 bool SelectDialog::DoModal() {
-    return RunModalDialogBool(static_cast<WORD>(GetTemplateId()), SelectDialogProc, window_, this,
-                              ResourceLibraryHandle);
+    // Fixed-size texts in the cells are drawn at their own size for the whole run.
+    GState& g = GetGState();
+    const float fixed = g.fixedFontScaling;
+    g.fixedFontScaling = kFullScale;
+    const bool confirmed =
+        RunModalDialogBool(static_cast<WORD>(GetTemplateId()), SelectDialogProc, window_, this, ResourceLibraryHandle);
+    g.fixedFontScaling = std::round(fixed);
+    return confirmed;
 }
 
 void SelectDialog::OnDialogEnd(bool) {}
@@ -367,17 +390,37 @@ bool SelectDialog::DuplicateItem(const SelectionDialogItem& item, SelectionDialo
     return true;
 }
 
-bool SelectDialog::SwapItems(const SelectionDialogItem&, const SelectionDialogItem&) {
-    return false;
+bool SelectDialog::SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b) {
+    StartEditTransaction(LibraryString::MoveLibraryItemCaption, false, 0, nullptr, nullptr);
+    OnItemsSwapped(a, b);
+    const bool swapped = SwapLibraryItems(static_cast<int16_t>(GetItemKind()), static_cast<int16_t>(a.number),
+                                          static_cast<int16_t>(b.number));
+    currentIndex_ = FindItem(b);
+    EndEditTransaction(false, true);
+    return swapped;
 }
 
-bool SelectDialog::DeleteItem(const SelectionDialogItem& item) {
+bool SelectDialog::DeleteItem(const SelectionDialogItem& item, bool& removed) {
+    removed = false;
     const auto kind = static_cast<int16_t>(GetItemKind());
+    const auto number = static_cast<int16_t>(item.number);
     if (!IsLibraryItemKind(kind))
         return false;
+    const bool used = IsLibraryItemUsed(kind, number);
     // The kind is the context: the in-use dialog offers the kind's own selection for a replacement.
-    RemoveRequest request{static_cast<int16_t>(item.number), kind, &removeAnswer_};
-    return RemoveLibraryItem(window_, kind, request);
+    RemoveRequest request{number, kind, &removeAnswer_};
+    if (!RemoveLibraryItem(window_, kind, request))
+        return false;
+    // An item in use that the user chose to keep stays where it is.
+    removed = !(used && removeAnswer_ == RemoveAnswer::SkipUsed);
+    return true;
+}
+
+void SelectDialog::OnItemsSwapped(const SelectionDialogItem&, const SelectionDialogItem&) {}
+
+void SelectDialog::OnItemRemoved(const SelectionDialogItem&, int index) {
+    for (int i = index + 1; i >= 1 && i < items_.GetSize(); ++i)
+        OnItemsSwapped(items_[i - 1], items_[i]);
 }
 
 std::vector<SelectionDialogItem> SelectDialog::SelectedItems() const {
@@ -445,11 +488,15 @@ void SelectDialog::RemoveSelected() {
         return;
     StartEditTransaction(LibraryString::RemoveLibraryItemCaption, false, 0, nullptr, nullptr);
     removeAnswer_ = RemoveAnswer::Ask;
-    for (auto item = doomed.rbegin(); item != doomed.rend(); ++item)
-        if (!DeleteItem(*item)) {
+    for (auto item = doomed.rbegin(); item != doomed.rend(); ++item) {
+        bool removed = false;
+        if (!DeleteItem(*item, removed)) {
             CancelEditTransaction();
             return;
         }
+        if (removed)
+            OnItemRemoved(*item, FindItem(*item));
+    }
     EndEditTransaction(false, true);
     const int at = currentIndex_;
     Reload();

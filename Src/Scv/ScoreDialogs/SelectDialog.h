@@ -67,12 +67,17 @@ public:
     virtual void UpdateButtons();
     virtual void UpdateSelectionButtons(int selected);
     virtual bool EditItem(SelectionDialogItem& item, bool isNew);
-    // Library upkeep. The base duplicates and removes the items of a library item kind (asking what becomes of the
-    // usages of an item in use) and has no routine for any other kind (nothing changes, false). Swapping exchanges
-    // the two stored records, whose numbers stay; removing closes the gap, so the numbers above move down.
+    // Library upkeep. The base duplicates, swaps and removes the items of a library item kind (asking what becomes
+    // of the usages of an item in use) and has no routine for any other kind (nothing changes, false). Swapping
+    // exchanges the two items with their usages, one edit; removing closes the gap, so the numbers above move down.
     virtual bool DuplicateItem(const SelectionDialogItem& item, SelectionDialogItem& newItem);
     virtual bool SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b);
-    virtual bool DeleteItem(const SelectionDialogItem& item);
+    // False when the removal is to stop; removed tells whether the item went (the user may keep an item in use).
+    virtual bool DeleteItem(const SelectionDialogItem& item, bool& removed);
+    // The metatools that name a library item follow it: swapped with another, or the item removed (the numbers
+    // after it closing up, walked as swaps with the next).
+    virtual void OnItemsSwapped(const SelectionDialogItem& a, const SelectionDialogItem& b);
+    virtual void OnItemRemoved(const SelectionDialogItem& item, int index);
     virtual void MoveSelected(bool towardsStart);
     // A non-zero result ends the handling of the message with that result.
     virtual intptr_t OnMessage(UINT message, WPARAM wParam, LPARAM lParam);

@@ -511,10 +511,11 @@ public:
         EndEditTransaction(false, true);
         return swapped;
     }
-    bool DeleteItem(const SelectionDialogItem& item) override {
+    bool DeleteItem(const SelectionDialogItem& item, bool& removed) override {
         StemConnectList table;
         GetDocumentStemConnections(table);
-        if (!table.RemoveEntry(item.number))
+        removed = table.RemoveEntry(item.number);
+        if (!removed)
             return false;
         StoreDocumentTable(table);
         return true;

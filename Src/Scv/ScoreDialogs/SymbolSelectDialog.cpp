@@ -186,7 +186,7 @@ bool RunSymbolSelectDialog(HWND owner, int32_t& character, const MENSORFONT& fon
     return true;
 }
 
-bool RunSymbolSelectDialog8(HWND owner, uint8_t& character, const MENSORFONT& font) {
+bool RunCharSelectDialog(HWND owner, uint8_t& character, const MENSORFONT& font) {
     const SelectionDialogItem item{character, SelectItems::kCharacterKind};
     SymbolSelectDialog dialog(owner, &item, font, true, character);
     dialog.eightBit = true;

@@ -59,4 +59,4 @@ private:
 
 // True for OK, and then the chosen character is in character.
 bool RunSymbolSelectDialog(HWND owner, int32_t& character, const MENSORFONT& font);
-bool RunSymbolSelectDialog8(HWND owner, uint8_t& character, const MENSORFONT& font);
+bool RunCharSelectDialog(HWND owner, uint8_t& character, const MENSORFONT& font);

@@ -460,7 +460,7 @@ bool OnAnnotationCommand(FontAnnotationEditor& e, int id, int code) {
     }
     case kChooseCharacter: {
         uint8_t chosen = e.character;
-        if (!RunSymbolSelectDialog8(dialog, chosen, PreviewFont(e)))
+        if (!RunCharSelectDialog(dialog, chosen, PreviewFont(e)))
             return true;
         e.ReadFields();
         e.character = chosen;

@@ -2,10 +2,13 @@
 // a popup and two check boxes): numbers read from texts, texts cut to the caller's buffer, check states and popup
 // entries by the control's kind, and the program's message box with the caller's text.
 
+#include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/PlugIns/Host/PlugInApi.h"
+#include "Scv/ScoreDialogs/SelectDialog.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/RecordingUiService.h"
@@ -85,3 +88,26 @@ TEST_F(PlugInDialogsTest, TheMessageBoxShowsTheCallersTextAndNothingWithoutOne) 
 }
 
 } // namespace
+
+// The articulation picker: the definition asked for preselected, the chosen one written back; a kind with no picker
+// answers 0 and leaves the id.
+TEST_F(PlugInDialogsTest, PickerKindOneChoosesAnArticulationDefinition) {
+    for (int16_t number : {1, 2}) {
+        ArticDef definition;
+        definition.SetMainChar(0xE4A0 + number);
+        ASSERT_TRUE(definition.Save(number));
+    }
+    WindowCore::SetDialogRobot([](HWND window, int templateId) {
+        if (templateId == static_cast<int>(SelectItems::kTemplate))
+            SendMessageW(window, WM_KEYDOWN, VK_RIGHT, 0);
+        PostMessageW(window, WM_COMMAND, IDOK, 0);
+    });
+    uint16_t id = 1;
+    int16_t flag = 7;
+    EXPECT_EQ(SX_SelectionDialog(nullptr, 1, &id, &flag, kPlugInHostVersion), 1);
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(flag, 0) << "nothing edited";
+    EXPECT_EQ(SX_SelectionDialog(nullptr, 7, &id, &flag, kPlugInHostVersion), 0);
+    EXPECT_EQ(id, 2);
+    WindowCore::SetDialogRobot(nullptr);
+}

@@ -6,6 +6,7 @@
 
 #include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/VirtualKeys.h"
@@ -107,4 +108,41 @@ TEST_F(ArticSelectEmptyTest, WithoutDefinitionsTheDialogStillOpensAndCreateMakes
     Script({{kGrid, [](HWND d) { Command(d, SelectItems::kCreate), Ok(d); }}, {kDesigner, [](HWND d) { Ok(d); }}});
     EXPECT_EQ(ChooseArticulation(nullptr), 1);
     EXPECT_TRUE(ArticDef().Load(1));
+}
+
+TEST_F(ArticSelectDialogTest, MoveDuplicateAndRemoveChangeTheLibraryOneStepEach) {
+    auto mainChar = [](int16_t number) {
+        ArticDef definition;
+        return definition.Load(number) ? definition.MainChar() : 0;
+    };
+    ASSERT_TRUE(METAARTIC(1).Save('A'));
+    const uint32_t steps = GetLastUndoStepNumber();
+    uint16_t chosen = 1;
+    Script({{kGrid, [](HWND d) { Command(d, SelectItems::kMoveLater), Ok(d); }}});
+    ASSERT_TRUE(RunArticSelectDialog(nullptr, chosen, nullptr, true));
+    EXPECT_EQ(chosen, 2) << "the moved definition stays the choice";
+    EXPECT_EQ(mainChar(1), 0xE4A2);
+    EXPECT_EQ(mainChar(2), 0xE4A1);
+    METAARTIC metatool;
+    ASSERT_TRUE(metatool.Load('A'));
+    EXPECT_EQ(metatool.articulation, 2) << "the metatool follows its definition";
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    EXPECT_EQ(LastCaption(), LibraryString::MoveLibraryItemCaption);
+
+    Script({{kGrid, [](HWND d) { Command(d, SelectItems::kDuplicate), Ok(d); }}});
+    ASSERT_TRUE(RunArticSelectDialog(nullptr, chosen, nullptr, true));
+    EXPECT_EQ(chosen, 3) << "the copy is the choice";
+    EXPECT_EQ(mainChar(3), 0xE4A1);
+    EXPECT_EQ(LastCaption(), LibraryString::DuplicateLibraryItemCaption);
+
+    // Definition 1 removed: the later ones move down, and so does the metatool.
+    chosen = 1;
+    Script({{kGrid, [](HWND d) { Command(d, SelectItems::kRemove), Ok(d); }}});
+    ASSERT_TRUE(RunArticSelectDialog(nullptr, chosen, nullptr, true));
+    EXPECT_EQ(mainChar(1), 0xE4A1);
+    EXPECT_EQ(mainChar(2), 0xE4A1);
+    EXPECT_EQ(mainChar(3), 0);
+    ASSERT_TRUE(metatool.Load('A'));
+    EXPECT_EQ(metatool.articulation, 1);
+    EXPECT_EQ(LastCaption(), LibraryString::RemoveLibraryItemCaption);
 }

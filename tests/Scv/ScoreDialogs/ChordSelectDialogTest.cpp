@@ -10,6 +10,7 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/ScoreDialogs/LibraryItemRemoval.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -76,4 +77,60 @@ TEST_F(ChordSelectDialogTest, ColonZeroAfterARootTakesThePickedSuffix) {
     ChordAssign cancelled;
     cancelled.ParseText(nullptr, "D:0", key, nullptr, nullptr, false);
     EXPECT_EQ(cancelled.showPlay & ChordAssign::kShowSuffix, 0) << "nothing picked: no suffix";
+}
+
+namespace {
+
+// The library's upkeep in the dialog: a chord of the second suffix follows it when it moves and when the first
+// goes; a suffix in use goes only as the in-use dialog says.
+class ChordSuffixUpkeepTest : public ChordSelectDialogTest {
+protected:
+    void SetUp() override {
+        ChordSelectDialogTest::SetUp();
+        builder.Measures(1).Staff(1);
+        ChordAssign chord;
+        chord.suffix = 2;
+        ASSERT_GE(chord.Add(1, 1), 0);
+    }
+    static void Run(std::function<void(HWND)> script) {
+        WindowCore::SetDialogRobot([script](HWND dialog, int templateId) {
+            if (templateId == static_cast<int>(SelectItems::kTemplate))
+                script(dialog);
+            else if (templateId == ItemInUseDialog::kTemplate) {
+                SendMessageW(dialog, WM_COMMAND, ItemInUseDialog::kRemoveUsages, 0);
+                PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            }
+        });
+        uint16_t number = 1;
+        RunChordSelectDialog(nullptr, number, nullptr, true);
+    }
+    static void Press(HWND dialog, int id) { SendMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(id), 0); }
+    static char FirstCharacter(int16_t suffix) {
+        ChordSuffix element;
+        return LoadSuffixElement(element, suffix, 0) ? static_cast<char>(element.Character()) : '\0';
+    }
+    static int16_t ChordSuffixOfChord() { return LoadStaffMeasureChords(1, 1).at(0).suffix; }
+    ScoreBuilder builder;
+};
+
+} // namespace
+
+TEST_F(ChordSuffixUpkeepTest, MoveDuplicateAndRemoveKeepTheChordsOnTheirSuffix) {
+    Run([](HWND d) { Press(d, SelectItems::kMoveLater), PostMessageW(d, WM_COMMAND, IDOK, 0); });
+    EXPECT_EQ(FirstCharacter(1), '+');
+    EXPECT_EQ(FirstCharacter(2), 'm');
+    EXPECT_EQ(ChordSuffixOfChord(), 1) << "the chord's suffix moved to 1";
+    Run([](HWND d) { Press(d, SelectItems::kDuplicate), PostMessageW(d, WM_COMMAND, IDOK, 0); });
+    EXPECT_EQ(FirstCharacter(3), '+') << "a copy of the first under the next number";
+    // Suffix 2 (unused) removed: the copy moves down to 2.
+    Run([](HWND d) {
+        SendMessageW(d, WM_KEYDOWN, VK_RIGHT, 0), Press(d, SelectItems::kRemove),
+            PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(FirstCharacter(2), '+');
+    EXPECT_FALSE(SuffixExists(3));
+    // The chord's suffix removed with its usages: the chord shows none.
+    Run([](HWND d) { Press(d, SelectItems::kRemove), PostMessageW(d, WM_COMMAND, IDCANCEL, 0); });
+    EXPECT_EQ(ChordSuffixOfChord(), 0);
+    EXPECT_EQ(FirstCharacter(1), '+') << "the copy moved down";
 }

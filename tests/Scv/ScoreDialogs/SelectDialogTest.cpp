@@ -3,6 +3,7 @@
 
 #include "Scv/ScoreDialogs/SelectDialog.h"
 
+#include "Mensor/Output/GState.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/VirtualKeys.h"
@@ -164,3 +165,22 @@ TEST_F(SelectDialogTest, WithSingleSelectionShiftClickSelectsOnlyTheHitAndADoubl
 }
 
 } // namespace
+
+// The cells draw fixed-size texts at their own size while the dialog runs; afterwards the drawing state has its
+// zooms back (the fixed-size scaling rounded to a whole number), whatever a message changed of them.
+TEST_F(SelectDialogTest, TheDrawingStateGetsItsZoomsBackAfterTheRun) {
+    GState& g = GetGState();
+    g.fixedFontScaling = 87.6f;
+    g.SetFontScale(150, true);
+    NumberedSelectDialog dialog(3, 1, true);
+    float during = 0;
+    Run(dialog, [&](HWND window) {
+        during = g.fixedFontScaling;
+        SendMessageW(window, WM_KEYDOWN, VK_RIGHT, 0);
+    });
+    EXPECT_EQ(during, 100);
+    EXPECT_EQ(g.fixedFontScaling, 88);
+    EXPECT_EQ(g.fontScaling, 150);
+    g.fixedFontScaling = 100;
+    g.SetFontScale(100, true);
+}

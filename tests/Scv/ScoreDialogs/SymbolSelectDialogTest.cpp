@@ -69,7 +69,7 @@ TEST_F(SymbolSelectDialogTest, AnEightBitFaceListsItsByteCodesAndTheGridHoldsThe
         SendMessageW(window, WM_KEYDOWN, VK_DOWN, 0);
         PostMessageW(window, WM_COMMAND, IDOK, 0);
     });
-    EXPECT_TRUE(RunSymbolSelectDialog8(nullptr, character, MENSORFONT{0, 24, 0}));
+    EXPECT_TRUE(RunCharSelectDialog(nullptr, character, MENSORFONT{0, 24, 0}));
     EXPECT_GT(character, 'A') << "the key moved the choice one row down";
 
     SymbolSelectDialog dialog(nullptr, nullptr, MENSORFONT{0, 24, 0}, true, 'A');

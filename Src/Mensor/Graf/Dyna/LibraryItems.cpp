@@ -1,8 +1,11 @@
 #include "Mensor/Graf/Dyna/LibraryItems.h"
 
+#include "Mensor/File/Records/ArticDefMaintenance.h"
 #include "Mensor/File/Records/ExecShapes.h"
 #include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Records/SmartLineStyle.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordSuffixes.h"
 #include "Mensor/Graf/Dyna/ShapeNumbers.h"
 
 #include <iterator>
@@ -19,6 +22,8 @@ struct ItemKindOps {
     bool (*replaceUsages)(int16_t old, int16_t replacement);
     void (*deleteAndCloseUp)(int16_t item);
     int16_t (*duplicate)(int16_t item);
+    // The two items change places and their usages follow them.
+    void (*swap)(int16_t a, int16_t b);
 };
 
 uint16_t Unsigned(int16_t item) {
@@ -34,16 +39,25 @@ const ItemKindOps kItemKinds[] = {
      [](int16_t n) { return IsExecShapeReferenced(n); }, Always, [](int16_t n) { return ClearExecShapeRefs(n); },
      [](int16_t from, int16_t to) { return ReplaceExecShapeRefs(from, to); },
      [](int16_t n) { DeleteExecShapeAndCloseGap(Unsigned(n)); },
-     [](int16_t n) { return static_cast<int16_t>(DuplicateExecShape(Unsigned(n))); }},
+     [](int16_t n) { return static_cast<int16_t>(DuplicateExecShape(Unsigned(n))); },
+     [](int16_t a, int16_t b) { SwapExecShapes(Unsigned(a), Unsigned(b)); }},
     // A shape drawn as another shape's arrowhead keeps its usage: the arrowhead cannot be taken away.
     {LibraryItemKind::Shapes, [](int16_t n) { return n > 0 && Shape::Exists(Unsigned(n)); }, IsShapeUsed,
      IsShapeFreeOfArrowheadUse, ClearShapeNumber, ChangeShapeNumber, DeleteShapeAndCloseGap,
-     [](int16_t n) { return static_cast<int16_t>(Shape::Duplicate(Unsigned(n), 0)); }},
+     [](int16_t n) { return static_cast<int16_t>(Shape::Duplicate(Unsigned(n), 0)); }, SwapShapes},
     {LibraryItemKind::LineStyles, [](int16_t n) { return n > 0 && LineStyleExists(Unsigned(n)); },
      [](int16_t n) { return IsLineStyleUsed(n); }, Always, [](int16_t n) { return ClearLineStyleRefs(n); },
      [](int16_t from, int16_t to) { return ReplaceLineStyleRefs(from, to); },
      [](int16_t n) { DeleteLineStyleAndCloseGap(Unsigned(n)); },
-     [](int16_t n) { return static_cast<int16_t>(DuplicateLineStyle(Unsigned(n), 0)); }},
+     [](int16_t n) { return static_cast<int16_t>(DuplicateLineStyle(Unsigned(n), 0)); },
+     [](int16_t a, int16_t b) { SwapLineStyles(Unsigned(a), Unsigned(b)); }},
+    // Removing a definition takes its assignments with it; its entries keep their notes.
+    {LibraryItemKind::Articulations,
+     [](int16_t n) { return n > 0 && OtherInciExists(OtherTag::ArticDef, Unsigned(n), 0); }, ArticDefIsAssigned, Always,
+     DeleteArticAssignsOfDef, ReplaceAssignedArticDef, RemoveArticDef, DuplicateArticDef, SwapArticDefs},
+    // A chord whose suffix goes keeps its root and shows no suffix.
+    {LibraryItemKind::ChordSuffixes, [](int16_t n) { return n > 0 && SuffixExists(n); }, SuffixUsedByChords, Always,
+     ClearSuffixInChords, ReplaceSuffixInChords, DeleteSuffix, DuplicateSuffix, SwapSuffixes},
 };
 
 const ItemKindOps* FindKind(int16_t kind) {
@@ -91,6 +105,14 @@ bool DuplicateLibraryItem(int16_t kind, int16_t item, int16_t& newItem) {
     const ItemKindOps* ops = FindKind(kind);
     newItem = ops && ops->exists(item) ? ops->duplicate(item) : int16_t{0};
     return newItem > 0;
+}
+
+bool SwapLibraryItems(int16_t kind, int16_t a, int16_t b) {
+    const ItemKindOps* ops = FindKind(kind);
+    if (!ops || a == b || !ops->exists(a) || !ops->exists(b))
+        return false;
+    ops->swap(a, b);
+    return true;
 }
 
 bool RemoveLibraryItem(int16_t kind, RemoveRequest& request, ItemRemovalQuestions& questions) {

@@ -13,6 +13,8 @@ inline constexpr int16_t ExecShapes = OtherTag::ExecShape;
 inline constexpr int16_t FretGroups = OtherTag::FretGroup;
 inline constexpr int16_t Shapes = OtherTag::Shape;
 inline constexpr int16_t LineStyles = OtherTag::SmartLineStyle;
+inline constexpr int16_t Articulations = OtherTag::ArticDef;
+inline constexpr int16_t ChordSuffixes = OtherTag::ChordSuffix;
 } // namespace LibraryItemKind
 
 // The answer mode shared by the items of one multiple removal.
@@ -66,6 +68,8 @@ bool ReplaceItemUsages(int16_t kind, int16_t old, int16_t replacement);
 bool DeleteLibraryItem(int16_t kind, int16_t item);
 // Copies the item to the first free number; false when no copy was made.
 bool DuplicateLibraryItem(int16_t kind, int16_t item, int16_t& newItem);
+// The two items change numbers and every usage follows its item; false unless both exist.
+bool SwapLibraryItems(int16_t kind, int16_t a, int16_t b);
 // Removes the item after dealing with its usages as the request and the user's answers say: true when it was
 // removed or skipped by answer, false when it stays (not found, in use and not removable, or cancelled).
 bool RemoveLibraryItem(int16_t kind, RemoveRequest& request, ItemRemovalQuestions& questions);

@@ -8,9 +8,7 @@
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Dyna/MarkingCategory.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
-#include "Mensor/Output/GState.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -22,8 +20,6 @@ constexpr int kShapeExprRecordIncidents = 3;
 constexpr int kShapeExprPlaybackBytes = kShapeExprPlaybackWords * 2;
 constexpr int kShapeExprCompareFrom = 6; // bytes 6 to 33 compare; shapedef, the kind value and value do not
 constexpr int kShapeExprPercent = 100;
-constexpr int kJustifyCentre = 1;
-constexpr int kJustifyRight = 2;
 
 constexpr ExprPositioningWords<ShapeExprDef> kShapeMeasWords{
     &ShapeExprDef::horzAlign, &ShapeExprDef::justification,      &ShapeExprDef::horzOffset,
@@ -59,12 +55,6 @@ int16_t CopyPlaybackItem(int16_t item) {
 
 bool IsNoteRelativeMode(int mode) {
     return TextExprDef::IsNoteAlignedMode(mode);
-}
-
-int32_t ScaleCoordinate(int32_t v, float from, float to) {
-    if (to == 0)
-        return v;
-    return static_cast<int32_t>(std::lround(static_cast<double>(v) * from / to));
 }
 
 } // namespace
@@ -523,23 +513,8 @@ void DrawShapeExpression(const ShapeExprDef& definition, int16_t number, int32_t
         loaded.Load(static_cast<uint16_t>(definition.shapedef));
         shape = &loaded;
     }
-    GState& state = GetGState();
-    const float oldZoom = state.uniformZoom;
-    const float newZoom = static_cast<float>(kShapeExprPercent) * static_cast<float>(scale) / kShapeExprPercent;
-    const bool rescale = newZoom > 0 && newZoom != oldZoom;
-    if (rescale) {
-        state.SetUniformScale(newZoom, false, true);
-        x = ScaleCoordinate(x, oldZoom, newZoom);
-        y = ScaleCoordinate(y, oldZoom, newZoom);
-    }
-    if (justification == kJustifyCentre || justification == kJustifyRight) {
-        shape->CalcBoundingBox(0, 0, false);
-        const int32_t width = shape->GetWidth();
-        x -= justification == kJustifyCentre ? width / 2 : width;
-    }
-    shape->CalcBoundingBox(x, y, draw);
+    const ShapeExprZoom atZoom(static_cast<float>(scale), x, y);
+    DrawShapeExpressionAt(definition.flag, definition.shapedef, shape, x, y, kShapeExprPercent, justification, draw);
     if (shapeExpressionDrawHook)
         shapeExpressionDrawHook(number, *shape);
-    if (rescale)
-        state.SetUniformScale(oldZoom, false, true);
 }

@@ -6,21 +6,12 @@
 
 #include "Mensor/File/Records/ExecShapes.h"
 #include "Mensor/File/Records/Shape.h"
+#include "Mensor/Graf/Drvr/Notation/Expressions/ShapeExpressionDrawing.h"
 #include "Mensor/Graf/Dyna/TextExprDef.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
 
 #include <cstdint>
-
-namespace ShapeExprFlag {
-inline constexpr uint16_t KindMask = 0x00FF;
-inline constexpr uint16_t FullSize = 0x0100;
-inline constexpr uint16_t DrawnByDetails = 0x0200;
-inline constexpr uint16_t DisplayOptional = 0x0400;
-inline constexpr uint16_t PlaybackOption = 0x1000;
-inline constexpr uint16_t ExecutableShape = 0x2000;
-inline constexpr uint16_t BreaksMultimeasureRest = 0x4000;
-} // namespace ShapeExprFlag
 
 inline constexpr int kShapeExprDefBytes = 34;
 inline constexpr int kShapeExprPlaybackWords = 6;
@@ -149,9 +140,8 @@ void ResetAssignmentsForDefinitionChange(const ShapeExprDef& old, const ShapeExp
 void ClearShapeExprEntryOffsets();
 void ConvertShapeExprDescriptions();
 
-// Draws (draw true) or measures one placed shape expression at (x, y) at the zoom scale (percent); the shape passed, or
-// the definition's shape when null. Justification 1 or 2 moves it left by half or all of its width. The bounding
-// box of the drawn shape is in the shape afterwards.
+// Draws (draw true) or measures one placed shape expression at (x, y) at the zoom scale (percent) as its flag word
+// says (DrawShapeExpressionAt); the shape passed, or the definition's shape when null.
 void DrawShapeExpression(const ShapeExprDef& definition, int16_t number, int32_t x, int32_t y, int32_t scale,
                          Shape* shape, int justification, bool draw = true);
 // The expression tool's hook while it redraws a dragged expression.

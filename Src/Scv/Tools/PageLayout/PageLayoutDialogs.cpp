@@ -183,7 +183,7 @@ void ApplySystemMargins(HWND dialog) {
             system.betweenSystems = between;
         system.Save(n);
     }
-    if (IsRedefineOptionOn()) {
+    if (GetPageEditsUpdatePageFormat()) {
         LayoutPageFormat f = GetScorePageFormat();
         if (first == 1 && f.firstSystemSwitch != 0) {
             f.firstSysTop = top, f.firstSysLeft = left, f.firstSysDistance = between;
@@ -366,7 +366,7 @@ void ApplyPageMargins(HWND dialog) {
             page.margBottom = bottom;
         page.Save(static_cast<int16_t>(n));
     }
-    if (IsRedefineOptionOn()) {
+    if (GetPageEditsUpdatePageFormat()) {
         LayoutPageFormat f = GetScorePageFormat();
         if (radio != PageItem::ScopeLeft) {
             f.margLeftB = left, f.margBottomB = bottom, f.margRightB = right;
@@ -682,7 +682,7 @@ struct PageSizeData {
             page.Save(n);
         }
         UpdateLayout(false, first, kToLastPage, false, true);
-        if (IsRedefineOptionOn()) {
+        if (GetPageEditsUpdatePageFormat()) {
             LayoutPageFormat f = GetScorePageFormat();
             f.pageHeight = height;
             f.pageWidth = width;
@@ -805,10 +805,12 @@ void RefreshPageMarginsDialog() {
     modeless.filling = false;
 }
 
+// A window that does not exist leaves its switch as it was.
 void ClosePageLayoutDialogs() {
-    PageLayoutState& s = GetPageLayoutState();
-    s.systemMarginsWereVisible = modeless.system && IsWindowVisible(modeless.system);
-    s.pageMarginsWereVisible = modeless.page && IsWindowVisible(modeless.page);
+    if (modeless.system)
+        SetSystemMarginsWindowWasShown(IsWindowVisible(modeless.system) ? 1 : 0);
+    if (modeless.page)
+        SetPageMarginsWindowWasShown(IsWindowVisible(modeless.page) ? 1 : 0);
     for (HWND* dialog : {&modeless.system, &modeless.page}) {
         if (*dialog)
             CloseModelessWindow(*dialog);
@@ -817,11 +819,14 @@ void ClosePageLayoutDialogs() {
 }
 
 void ReopenPageLayoutDialogs() {
-    const PageLayoutState& s = GetPageLayoutState();
-    if (s.systemMarginsWereVisible)
+    if (GetSystemMarginsWindowWasShown()) {
+        SetSystemMarginsWindowWasShown(0);
         ShowSystemMarginsDialog();
-    if (s.pageMarginsWereVisible)
+    }
+    if (GetPageMarginsWindowWasShown()) {
+        SetPageMarginsWindowWasShown(0);
         ShowPageMarginsDialog();
+    }
 }
 
 HWND GetSystemMarginsDialog() {

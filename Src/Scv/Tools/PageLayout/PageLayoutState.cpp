@@ -17,13 +17,21 @@ constexpr SettingID kRedefinePagesMessage =
     MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyRedefinePagesMessage);
 
 PageLayoutState pageLayoutState;
-bool redefineOption = false;
+uint8_t systemMarginsWindowWasShown = 0, pageMarginsWindowWasShown = 0, pageEditsUpdatePageFormat = 1;
 const GlobalReset pageLayoutStateReset([] {
     pageLayoutState = PageLayoutState{};
-    redefineOption = false;
+    systemMarginsWindowWasShown = pageMarginsWindowWasShown = 0;
+    pageEditsUpdatePageFormat = 1;
 });
-const GlobalReset redefineOptionBound(
-    [] { BindProgramOption(OptionSlot::RedefinePageFormat, OptionEncoding::Flag, &redefineOption); },
+// Outside the score the redefinition is stored as off.
+const GlobalReset pageLayoutSwitchesBound(
+    [] {
+        BindProgramOption(OptionSlot::SystemMarginsWindowWasShown, OptionEncoding::UInt8, &systemMarginsWindowWasShown);
+        BindProgramOption(OptionSlot::PageMarginsWindowWasShown, OptionEncoding::UInt8, &pageMarginsWindowWasShown);
+        BindProgramOption(OptionSlot::PageEditsUpdatePageFormat, OptionEncoding::UInt8, &pageEditsUpdatePageFormat);
+        BindProgramOptionGetter(OptionSlot::PageEditsUpdatePageFormat,
+                                [] { return int32_t{GetPageEditsUpdatePageFormat() ? 1 : 0}; });
+    },
     ResetRound::StartUp);
 
 } // namespace
@@ -73,16 +81,28 @@ void SetMarginScope(int scope) {
     SetPageLayoutFlags(static_cast<uint16_t>((GetPageLayoutFlags() & ~PageLayoutFlag::ScopeMask) | bits));
 }
 
-bool GetRedefineOption() {
-    return redefineOption;
+uint8_t GetSystemMarginsWindowWasShown() {
+    return systemMarginsWindowWasShown;
 }
 
-void SetRedefineOption(bool on) {
-    redefineOption = on;
+void SetSystemMarginsWindowWasShown(uint8_t shown) {
+    systemMarginsWindowWasShown = shown;
 }
 
-bool IsRedefineOptionOn() {
-    return redefineOption && GetCurrentPartId() == 0;
+uint8_t GetPageMarginsWindowWasShown() {
+    return pageMarginsWindowWasShown;
+}
+
+void SetPageMarginsWindowWasShown(uint8_t shown) {
+    pageMarginsWindowWasShown = shown;
+}
+
+bool GetPageEditsUpdatePageFormat() {
+    return pageEditsUpdatePageFormat != 0 && GetCurrentPartId() == 0;
+}
+
+void SetPageEditsUpdatePageFormat(uint8_t on) {
+    pageEditsUpdatePageFormat = on;
 }
 
 bool GetRedefinePagesMessage() {

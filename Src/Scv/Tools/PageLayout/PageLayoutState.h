@@ -40,8 +40,6 @@ struct PageLayoutState {
     int restriction = PageRangeParity::EveryPage;
     int kindAfterDrag = DragKind::PageHandle;
     bool temporarilyDeactivated = false;
-    bool systemMarginsWereVisible = false;
-    bool pageMarginsWereVisible = false;
 };
 PageLayoutState& GetPageLayoutState();
 
@@ -58,10 +56,15 @@ void SetKeepsMarginsInPage(bool on);
 int GetMarginScope();
 void SetMarginScope(int scope);
 
-// The program option by which margin edits also redefine the page format; honoured only while the score is current.
-bool GetRedefineOption();
-void SetRedefineOption(bool on);
-bool IsRedefineOptionOn();
+// The page layout tool's switches kept in the program options: whether each margins window was visible when the tool
+// was last left, and whether page size and margin edits also redefine the document's page format (answered true
+// only while the score is current; on at the first start).
+uint8_t GetSystemMarginsWindowWasShown();
+void SetSystemMarginsWindowWasShown(uint8_t shown);
+uint8_t GetPageMarginsWindowWasShown();
+void SetPageMarginsWindowWasShown(uint8_t shown);
+bool GetPageEditsUpdatePageFormat();
+void SetPageEditsUpdatePageFormat(uint8_t on);
 // The setting "Settings"/"RedefinePagesMessage" (default on).
 bool GetRedefinePagesMessage();
 void SetRedefinePagesMessage(bool on);

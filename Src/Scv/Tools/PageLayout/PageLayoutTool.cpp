@@ -160,7 +160,7 @@ public:
             ShiftRect(outline, deviceDelta.x, deviceDelta.y);
             changed |= MoveSelectedSystems(mvpuDelta.x, mvpuDelta.y, percent, QueryKeyState(KeyStateKind::Ctrl));
         } else if (handle) {
-            changed |= MoveHandleMargins(*handle, mvpuDelta.x, mvpuDelta.y, IsRedefineOptionOn(), percent);
+            changed |= MoveHandleMargins(*handle, mvpuDelta.x, mvpuDelta.y, GetPageEditsUpdatePageFormat(), percent);
             FollowHandle(*handle);
         }
         DrawFeedback();
@@ -305,7 +305,7 @@ bool KeyDown(const TM_KEYDOWN_DATA& key) {
         if (key.ctrl)
             MoveSelectedSystems(dx, dy, percent, true);
         else
-            MoveSelectedMargins(dx, dy, IsRedefineOptionOn(), percent);
+            MoveSelectedMargins(dx, dy, GetPageEditsUpdatePageFormat(), percent);
         handle->Offset(nudge.deviceDX, nudge.deviceDY);
     }
     EndEditTransaction(true, true);
@@ -482,7 +482,7 @@ bool RunCommand(int command) {
         return true;
     case Cmd::RedefineOption:
         if (GetCurrentPartId() == 0)
-            SetRedefineOption(!GetRedefineOption());
+            SetPageEditsUpdatePageFormat(GetPageEditsUpdatePageFormat() ? 0 : 1);
         return true;
     case Cmd::RedefineAllPages:
     case Cmd::RedefineEvenPages:
@@ -561,7 +561,7 @@ void UpdateMenus(HWND mainWindow) {
     check(Cmd::ScopeRange, scope == MarginScope::PageRange);
     const bool score = GetCurrentPartId() == 0;
     enable(Cmd::RedefineOption, score);
-    check(Cmd::RedefineOption, IsRedefineOptionOn());
+    check(Cmd::RedefineOption, GetPageEditsUpdatePageFormat());
 }
 
 bool ContextMenu(const TM_MOUSECLICK_DATA& click) {

@@ -39,7 +39,7 @@ constexpr SlotRange kUnusedSlots[] = {{87, 87},   {90, 90},   {97, 161},  {190, 
                                       {270, 270}, {289, 289}, {292, 292}, {294, 296}, {329, 330}, {332, 333},
                                       {391, 391}, {403, 403}, {408, 408}, {410, 411}, {465, 469}};
 // Slots known to hold flags, whatever owner keeps them.
-constexpr SlotRange kFlagSlots[] = {{25, 25}, {192, 193}, {336, 359}, {432, 432}};
+constexpr SlotRange kFlagSlots[] = {{25, 25}, {192, 193}, {290, 291}, {336, 359}, {372, 372}, {432, 432}};
 
 bool InRanges(int slot, const SlotRange* ranges, size_t count) {
     for (size_t i = 0; i < count; ++i)
@@ -57,6 +57,7 @@ bool IsFlagSlot(int slot) {
 struct Binding {
     OptionEncoding encoding = OptionEncoding::Int32;
     void* variable = nullptr;
+    int32_t (*getter)() = nullptr;
 };
 
 struct OptionState {
@@ -81,6 +82,7 @@ void ResetOptionValues() {
     state.kept[OptionSlot::ConvertTextOnOpen] = 1;
     state.kept[OptionSlot::AskHiddenMusic] = 1;
     state.kept[OptionSlot::LyricAutoUpdate] = 1;
+    state.kept[OptionSlot::PageEditsUpdatePageFormat] = 1;
     state.kept[OptionSlot::NudgeStep] = kDefaultNudgeStep;
     state.kept[OptionSlot::GraphicExportFormat] = kDefaultGraphicExportFormat;
     const ExportOptions exportDefaults;
@@ -232,7 +234,13 @@ void BindProgramOption(int slot, OptionEncoding encoding, void* variable) {
     Binding& b = state.bindings[static_cast<size_t>(slot)];
     if (variable && !b.variable)
         WriteVariable({encoding, variable}, state.kept[static_cast<size_t>(slot)]);
-    b = {encoding, variable};
+    b.encoding = encoding;
+    b.variable = variable;
+}
+
+void BindProgramOptionGetter(int slot, int32_t (*getter)()) {
+    if (slot >= 0 && slot < kProgramOptionSlots)
+        state.bindings[static_cast<size_t>(slot)].getter = getter;
 }
 
 int32_t GetProgramOptionSlot(int slot) {
@@ -249,7 +257,8 @@ void SetProgramOptionSlot(int slot, int32_t value) {
 
 void GatherProgramOptions(int32_t* slots) {
     for (int slot = 0; slot < kProgramOptionSlots; ++slot) {
-        int32_t value = IsUnused(slot) ? 0 : GetProgramOptionSlot(slot);
+        const Binding& b = state.bindings[static_cast<size_t>(slot)];
+        int32_t value = IsUnused(slot) ? 0 : b.getter ? b.getter() : GetProgramOptionSlot(slot);
         if (slot == OptionSlot::EditTransactions && value == -1)
             value = 1;
         slots[slot] = value;

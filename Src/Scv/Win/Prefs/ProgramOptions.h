@@ -26,6 +26,8 @@ enum class OptionEncoding {
 
 // Binds an owner's variable to its slot (null unbinds it); the variable must live while it is bound.
 void BindProgramOption(int slot, OptionEncoding encoding, void* variable);
+// The slot is written from the getter instead of its variable (an option that is not always in force).
+void BindProgramOptionGetter(int slot, int32_t (*getter)());
 // The value of a slot as the options hold it now (bound variable or kept value), in the slot's encoding.
 int32_t GetProgramOptionSlot(int slot);
 // Stores a value into a slot (its bound variable or its kept value), as the options dialogs change it.
@@ -103,7 +105,9 @@ constexpr int ResizeUpdatesDefaults = 462;
 constexpr int NewPartPreferences = 425;
 constexpr int NewPartPreferenceCount = 6;
 // Margin edits of the page layout tool and its dialogs also redefine the score's page format.
-constexpr int RedefinePageFormat = 463;
+// The page layout tool's switches: the margins windows shown when it was last left, page edits redefining the
+// page format.
+constexpr int SystemMarginsWindowWasShown = 290, PageMarginsWindowWasShown = 291, PageEditsUpdatePageFormat = 372;
 // The print dialog's switches: pages in reverse order, fitted to the paper, printed in colour; the warning about
 // pages that do not match the paper.
 constexpr int PrintReverseOrder = 264;

@@ -36,6 +36,19 @@ void ExpectMatchesFile(const std::string& text, const std::string& path) {
     EXPECT_EQ(text, expected.str()) << "differs from " << full;
 }
 
+uint16_t SaveFilledTriangle(uint16_t number, int32_t side) {
+    Shape triangle;
+    const HiResRect none;
+    triangle.AddObjectStart(0, 0, none.left, none.top, none.right, none.bottom, kShapeFullScale, kShapeFullScale, 0, 0,
+                            0);
+    triangle.AddLine(side, 0);
+    triangle.AddLine(-side / 2, side);
+    triangle.AddLine(-side / 2, -side);
+    triangle.AddFill();
+    triangle.AddEnd();
+    return triangle.Save(number);
+}
+
 void PutShape(uint16_t number, int16_t content) {
     const int16_t instruction[kOtherInciWords] = {content};
     const int16_t operand[kOtherInciWords] = {static_cast<int16_t>(content + 1)};

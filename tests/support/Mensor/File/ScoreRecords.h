@@ -307,5 +307,8 @@ void ExpectMatchesFile(const std::string& text, const std::string& path);
 
 // A shape whose instruction and operand lists (numbered as the shape) hold one incident naming content.
 void PutShape(uint16_t number, int16_t content);
+// A filled triangle side units wide and high standing on the origin, stored as shape number; the number used, 0
+// when it could not be stored.
+uint16_t SaveFilledTriangle(uint16_t number, int32_t side);
 // The content the shape's instruction list names; -1 without one.
 int16_t ShapeContent(int16_t shape);

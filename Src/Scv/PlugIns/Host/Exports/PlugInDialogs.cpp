@@ -361,6 +361,9 @@ SX_EXPORT int16_t SX_SelectionDialog(HWND parent, int16_t kind, uint16_t* id, in
         bool edited = false;
         bool confirmed = false;
         switch (kind) {
+        case 1:
+            confirmed = RunArticSelectDialog(parent, *id, &edited, true);
+            break;
         case 3:
             confirmed = RunShapeSelectDialog(parent, 0, -1, *id, &edited, true);
             break;
@@ -376,7 +379,7 @@ SX_EXPORT int16_t SX_SelectionDialog(HWND parent, int16_t kind, uint16_t* id, in
             confirmed = RunExecShapeSelectDialog(parent, *id, &edited, true);
             break;
         default:
-            // Articulation definitions have no picker of their own yet; kind 7 and others pick nothing.
+            // Kind 7 and others pick nothing.
             return 0;
         }
         if (flag)
@@ -427,7 +430,7 @@ SX_EXPORT int16_t SX_SymbolDialog(HWND parent, uint8_t* character, const MENSORF
         if (!character || !font)
             return 0;
         PlugInExportFrame frame(true);
-        return RunSymbolSelectDialog8(parent, *character, *font) ? 1 : 0;
+        return RunCharSelectDialog(parent, *character, *font) ? 1 : 0;
     });
 }
 

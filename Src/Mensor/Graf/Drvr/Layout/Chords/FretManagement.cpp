@@ -5,6 +5,7 @@
 #include "Mensor/File/Stores/FontVisitors.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/FretboardEditing.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
@@ -13,6 +14,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/UserInterface.h"
 
@@ -237,6 +239,61 @@ void MergeFretGroups(uint16_t a, uint16_t b, bool repoint) {
         });
     for (int i = itemsOfB - 1; i >= 0; --i)
         DeleteFretGroupItem(b, static_cast<int16_t>(i), false);
+}
+
+namespace {
+
+// The item appended to the group, its name followed by the copy text (cut to the name's length).
+void AppendCopyOfItem(FretItem& item, uint16_t group) {
+    ScvUString name(reinterpret_cast<const WCHAR*>(item.record.name)), copy;
+    LoadStringResourceToScvUString(LibraryString::CopyNameSuffix, copy);
+    name += copy;
+    item.SetName(name);
+    item.SaveAs(static_cast<int16_t>(group), static_cast<int16_t>(CountFretGroupItems(group)), true);
+}
+
+} // namespace
+
+bool SwapFretGroupItems(const ChordAssign& chord, int16_t a, int16_t b) {
+    const uint16_t group = chord.GetFretGroupID();
+    if (!FretGroupItemExists(group, a) || !FretGroupItemExists(group, b))
+        return false;
+    if (a == b)
+        return true;
+    VisitChords([&](ChordAssign& c) {
+        if (c.GetFretGroupID() != group || (c.FretboardIndex() != a && c.FretboardIndex() != b))
+            return false;
+        c.SetFretboardIndex(c.FretboardIndex() == a ? b : a);
+        return true;
+    });
+    FretItem first, second;
+    first.Load(static_cast<int16_t>(group), a, true);
+    second.Load(static_cast<int16_t>(group), b, true);
+    first.SaveAs(static_cast<int16_t>(group), b, true);
+    second.SaveAs(static_cast<int16_t>(group), a, true);
+    return true;
+}
+
+int16_t DuplicateFretGroupItem(const ChordAssign& chord, int16_t n) {
+    const uint16_t group = chord.GetFretGroupID();
+    FretItem item;
+    if (!item.Load(static_cast<int16_t>(group), n, true))
+        return -1;
+    AppendCopyOfItem(item, group);
+    return item.item;
+}
+
+void AppendFretGroup(const ChordAssign& chord, uint16_t a) {
+    const uint16_t group = chord.GetFretGroupID();
+    StartEditTransaction(LibraryString::AppendFretGroupCaption, false, 0, nullptr, nullptr);
+    // Only the items a held before: appending a group to itself doubles it once.
+    const int count = CountFretGroupItems(a);
+    for (int n = 0; n < count; ++n) {
+        FretItem item;
+        if (item.Load(static_cast<int16_t>(a), static_cast<int16_t>(n), true))
+            AppendCopyOfItem(item, group);
+    }
+    EndEditTransaction(false, true);
 }
 
 // ---- Instruments ----

@@ -7,11 +7,21 @@
 
 #include <cstdint>
 
+struct ChordAssign;
+
 // Item n of the group goes; the chords that used it take item 0, those of later items follow them down.
 bool DeleteFretGroupItem(uint16_t group, int16_t n, bool confirm);
 // Every item of group b joins group a (an equal item of a is used instead of a copy); with repoint the chords of b
 // follow; b is emptied.
 void MergeFretGroups(uint16_t a, uint16_t b, bool repoint);
+// In the chord's group, items a and b (with their diagrams) change places and the chords of the group that use one
+// use the other; false unless both exist.
+bool SwapFretGroupItems(const ChordAssign& chord, int16_t a, int16_t b);
+// A copy of item n (with its diagrams, its name marked as a copy) appended to the chord's group; its number, -1 when
+// item n does not exist.
+int16_t DuplicateFretGroupItem(const ChordAssign& chord, int16_t n);
+// Copies of every item of group a (names marked as copies) appended to the chord's group, in one edit.
+void AppendFretGroup(const ChordAssign& chord, uint16_t a);
 
 bool IsFretInstUsed(int16_t instrument);
 // References to a become b; to a and above get delta added; to a become 0. True when one changed.

@@ -16,8 +16,8 @@
 #include "Mensor/Graf/Drvr/Notation/BeatReports.h"
 #include "Mensor/Graf/Drvr/Notation/EntryResize.h"
 #include "Mensor/Graf/Drvr/Notation/Expressions/ExprPositioning.h"
+#include "Mensor/Graf/Drvr/Notation/Expressions/ShapeExpressionDrawing.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
-#include "Mensor/Graf/Drvr/Notation/ShapeDraw.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Nutx/ExpressionText.h"
 #include "Mensor/Output/BoundsRecorder.h"
@@ -37,8 +37,8 @@ constexpr int kExprDrawnItemWord = 0, kExprDefFlagWord = 5, kExprDefCategoryWord
 constexpr uint16_t kExprCategoryNumberBits = 0x3FFF;
 constexpr int16_t kMiscellaneousCategory = 7;
 constexpr int32_t kFullEntrySize = 100;
-// Flag bits of the definitions: a text's enclosure, a shape definition without a shape to draw.
-constexpr uint16_t kExprDefEnclosed = 0x0800, kShapeDefNoShape = 0x0200;
+// The flag bit of a text definition with an enclosure.
+constexpr uint16_t kExprDefEnclosed = 0x0800;
 constexpr TextColor kHiddenExpressionColor{128, 128, 128, 0};
 constexpr int32_t kStaffSpacesToReferenceLine = 4;
 // The display colour category of expressions.
@@ -257,10 +257,13 @@ void DrawPlacedExpressions(int16_t systemNumber, const ExpressionStaffPlace& pla
         BoundsRecorder recorder;
         recorder.Start(BoundsKind::Character);
         RECT enclosureBounds{};
-        const bool drawsShape = record.IsShape() && !(defFlag & kShapeDefNoShape) && words[kExprDrawnItemWord] > 0;
-        if (drawsShape) {
-            DrawShapeAt(nullptr, x + offset, y + record.vertOff, words[kExprDrawnItemWord], nullptr, true, 100, 100);
-        } else if (!record.IsShape() && words[kExprDrawnItemWord] > 0) {
+        // A shape the marking draws itself (not by bracket entries), for the outline its report keeps.
+        const bool drawsShape =
+            record.IsShape() && !(defFlag & ShapeExprFlag::DrawnByDetails) && words[kExprDrawnItemWord] > 0;
+        if (record.IsShape()) {
+            DrawShapeExpressionAt(defFlag, words[kExprDrawnItemWord], nullptr, x + offset, y + record.vertOff,
+                                  place.percent, positioning.justification, true);
+        } else if (words[kExprDrawnItemWord] > 0) {
             ALIGNED_TEXT_BLOCK block;
             // The text takes the colour of expressions, as the enclosure does.
             const COLORREF color = GetDrawColor();

@@ -245,4 +245,49 @@ TEST_F(FretManagementTest, ShapeAndFontMaintenanceKeepsStylesValid) {
     EXPECT_EQ(FretStyle(2).fretNumFontID, 14);
 }
 
+TEST_F(FretManagementTest, SwappingTwoItemsTakesTheirChordsAlong) {
+    for (int n = 0; n < 3; ++n)
+        AddItem(n);
+    for (int n = 0; n < 3; ++n)
+        AddChord(n * 256, n);
+    ChordAssign chord;
+    chord.suffix = 1;
+    ASSERT_TRUE(SwapFretGroupItems(chord, 0, 2));
+    EXPECT_EQ(ChordValues(false), (std::vector<int>{2, 1, 0})) << "each chord keeps its diagram";
+    FretItem first;
+    ASSERT_TRUE(first.Load(1, 0, true));
+    EXPECT_EQ(first.record.name[0], u'c');
+    EXPECT_GE(first.Diagram(0).FindCell(1, 3, false), 0) << "the diagrams went with the item";
+    EXPECT_FALSE(SwapFretGroupItems(chord, 1, 3)) << "no item 3";
+    EXPECT_EQ(ChordValues(false), (std::vector<int>{2, 1, 0}));
+}
+
+TEST_F(FretManagementTest, DuplicatesAndAppendedGroupsGoAtTheEndMarkedAsCopies) {
+    AddItem(0);
+    AddItem(1);
+    ChordAssign chord;
+    chord.suffix = 1;
+    EXPECT_EQ(DuplicateFretGroupItem(chord, 1), 2);
+    EXPECT_EQ(DuplicateFretGroupItem(chord, 5), -1) << "no item 5";
+    FretItem copy;
+    ASSERT_TRUE(copy.Load(1, 2, true));
+    EXPECT_EQ(std::u16string(copy.record.name), u"b Copy");
+    EXPECT_GE(copy.Diagram(0).FindCell(1, 2, false), 0);
+    // A 47-character name keeps its length: the copy text is cut.
+    FretItem longName;
+    longName.SetName(std::u16string(47, u'x').c_str());
+    ASSERT_TRUE(longName.SaveAs(2, 0, true));
+    ChordAssign none;
+    none.showPlay = ChordAssign::kLowercase;
+    AppendFretGroup(none, 1);
+    AppendFretGroup(none, 2);
+    ASSERT_EQ(CountFretGroupItems(ChordAssign::kLowercaseGroup), 4);
+    FretItem appended;
+    ASSERT_TRUE(appended.Load(static_cast<int16_t>(ChordAssign::kLowercaseGroup), 3, true));
+    EXPECT_EQ(std::u16string(appended.record.name), std::u16string(47, u'x'));
+    // A group appended to itself takes one copy of what it held.
+    AppendFretGroup(chord, 1);
+    EXPECT_EQ(CountFretGroupItems(1), 6);
+}
+
 } // namespace fret_management_test
