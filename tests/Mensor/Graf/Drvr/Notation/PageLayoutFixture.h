@@ -4,6 +4,7 @@
 
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageFormat.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageLayoutInserts.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
@@ -37,6 +38,11 @@
 #include <vector>
 
 // How often what occurs in text (a dump, say).
+// A note's tone code from its diatonic step (0 = middle C) and its alteration in semitones.
+inline int16_t ToneCodeOf(int step, int alteration = 0) {
+    return NoteRec::PackToneCode(step, alteration, false, nullptr);
+}
+
 inline int CountOccurrences(const std::string& text, const std::string& what) {
     int n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))

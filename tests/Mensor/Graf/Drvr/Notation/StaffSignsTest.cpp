@@ -119,20 +119,16 @@ void TimeSignatures(ScoreBuilder& b) {
     SetDisplayedTime(8, 5, QUARTER, 0);
 }
 
-int16_t Pitch(int step, int alteration) {
-    return NoteRec::PackToneCode(step, alteration, false, nullptr);
-}
-
 // Chords whose accidentals need columns, and accidentals carried through a measure and cancelled by the next.
 void ChordAccidentals(ScoreBuilder& b) {
     b.Measures(2).Staff(1);
     b.Layer(1, 1, 0,
-            {Note(QUARTER, {Pitch(0, 1), Pitch(2, 1), Pitch(4, 1)}),
-             Note(QUARTER, {Pitch(1, 0), Pitch(2, -1), Pitch(3, 1), Pitch(4, 1)}),
-             Note(QUARTER, {Pitch(-1, -1), Pitch(6, -1)}), Note(QUARTER, {Pitch(0, 0), Pitch(1, 0)})});
+            {Note(QUARTER, {ToneCodeOf(0, 1), ToneCodeOf(2, 1), ToneCodeOf(4, 1)}),
+             Note(QUARTER, {ToneCodeOf(1, 0), ToneCodeOf(2, -1), ToneCodeOf(3, 1), ToneCodeOf(4, 1)}),
+             Note(QUARTER, {ToneCodeOf(-1, -1), ToneCodeOf(6, -1)}), Note(QUARTER, {ToneCodeOf(0, 0), ToneCodeOf(1, 0)})});
     b.Layer(1, 2, 0,
-            {Note(QUARTER, {Pitch(3, 1)}), Note(QUARTER, {Pitch(3, 1)}), Note(QUARTER, {Pitch(3, 0)}),
-             Note(QUARTER, {Pitch(6, -1)})});
+            {Note(QUARTER, {ToneCodeOf(3, 1)}), Note(QUARTER, {ToneCodeOf(3, 1)}), Note(QUARTER, {ToneCodeOf(3, 0)}),
+             Note(QUARTER, {ToneCodeOf(6, -1)})});
 }
 
 // A document whose treble row is the French violin clef: the clef sits on the bottom line and the notes follow it.
@@ -388,7 +384,7 @@ TEST_F(PageLayoutTest, AnAccidentalStandsBesideTheNoteItBelongsTo) {
         TearDown();
         SetUp();
         ScoreBuilder b;
-        b.Measures(1).Staff(1).Layer(1, 1, 0, {Note(HALF, {Pitch(6, -1)}), Note(HALF, {Pitch(3, 1)})});
+        b.Measures(1).Staff(1).Layer(1, 1, 0, {Note(HALF, {ToneCodeOf(6, -1)}), Note(HALF, {ToneCodeOf(3, 1)})});
         SetMeasure(1, [&](MSPEC& spec) { spec.key = static_cast<int16_t>(SignKeyWord(key.count)); });
         RespaceDocument();
         BeginBitmap(72);

@@ -15,10 +15,6 @@
 
 namespace {
 
-int16_t Pitch(int step, int alteration = 0) {
-    return NoteRec::PackToneCode(step, alteration, false, nullptr);
-}
-
 // Two six-string tablature staves play the same measure: the low E, middle C and the E above it struck together
 // (open sixth string, first fret of the second, open first), the G below middle C (open third string), an F sharp
 // (second fret of the first string, no accidental), a rest. Staff 2 writes its frets as letters on white boxes.
@@ -33,8 +29,8 @@ void TablatureScore() {
             spec.moreFlags |= StaffMoreFlag::LetteredFrets | StaffMoreFlag::WhitesOutFrets;
         ASSERT_TRUE(spec.Save(staff));
         b.Layer(staff, 1, 0,
-                {Note(QUARTER, {Pitch(-12), Pitch(0), Pitch(2)}), Note(QUARTER, {Pitch(-3)}),
-                 Note(QUARTER, {Pitch(3, 1)}), Rest(QUARTER)});
+                {Note(QUARTER, {ToneCodeOf(-12), ToneCodeOf(0), ToneCodeOf(2)}), Note(QUARTER, {ToneCodeOf(-3)}),
+                 Note(QUARTER, {ToneCodeOf(3, 1)}), Rest(QUARTER)});
     }
 }
 
