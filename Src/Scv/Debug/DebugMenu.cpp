@@ -49,6 +49,7 @@ inline constexpr UINT InsertMeasure20 = 49028, Crash = 49029;
 inline constexpr UINT MeasureDurations = 49031;
 inline constexpr UINT DumpDisplayList = 49035, RunUnitTests = 49036, LogDisplayList = 49038, RunAtLaunch = 49039;
 inline constexpr UINT ServersMenu = 49049, ProductionServer = 49050, QaServer = 49052;
+inline constexpr UINT RetainPlaybackEdits = 49023, ClipfileLog = 49030, LiveDragThreshold = 49054;
 inline constexpr UINT EngineFonts = 49055, DocumentFonts = 49056;
 inline constexpr UINT PdfMenu = 49059;
 inline constexpr UINT InstrumentData = 49057, InstrumentPopup = 49058, InstrumentList = 49061;
@@ -56,7 +57,7 @@ inline constexpr UINT OthersDatabase = 49001, DetailsDatabase = 49002, EntryLink
 } // namespace Debug
 
 // The commands the menu builds without their subsystem's switch being there: they stay greyed.
-constexpr UINT kWithoutOwner[] = {49000, 49004, 49007, 49023, 49030, 49032, 49053, 49054, 49060, 49062};
+constexpr UINT kWithoutOwner[] = {49000, 49004, 49007, 49032, 49060, 49062};
 
 struct MenuLine {
     UINT id; // 0: a separator
@@ -448,7 +449,12 @@ bool DebugCommand(UINT id) {
         dialog.DoModal();
         return true;
     }
+    case Debug::LiveDragThreshold:
+        ShowLiveDragThreshold();
+        return true;
     case Debug::Debugger:
+    case Debug::RetainPlaybackEdits:
+    case Debug::ClipfileLog:
         return true;
     default:
         return false;

@@ -252,7 +252,6 @@ SCV_TEST(GetSlots, Scorvo) {
 
 SCV_TEST(Test_estrncpy, Scorvo) {
     // No check: the case fails only when a copy reports an overrun or the program stops.
-    static_cast<void>(result_);
     char narrow[20];
     std::memset(narrow, 0x55, sizeof narrow);
     const ScvString hello("hello");
@@ -263,7 +262,5 @@ SCV_TEST(Test_estrncpy, Scorvo) {
     estrncpy(wide, 20, helloWide.GetText(), static_cast<size_t>(helloWide.GetStrLength()));
 }
 
-SCV_TEST(UniCharTypesTest, Scorvo) {
-    // An empty body: the case always passes.
-    static_cast<void>(result_);
-}
+// Registered with an empty body: it always passes.
+SCV_TEST(UniCharTypesTest, Scorvo) {}

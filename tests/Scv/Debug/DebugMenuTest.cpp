@@ -4,9 +4,11 @@
 // the documents as they were; the report shows what reaches the minimum severity and never an assertion hidden.
 
 #include "Scv/Debug/DebugMenu.h"
+#include "CppUnitLiteFramework/Test.h"
 #include "CppUnitLiteFramework/UnitTestRunner.h"
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Records/SelectionRoutines.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -22,9 +24,11 @@
 #include "support/RecordingUiService.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -135,6 +139,29 @@ TEST_F(DebugMenuTest, ASelfCheckRunPassesEveryCaseAndLeavesTheDocumentsAsTheyWer
     EXPECT_FALSE(AreUnitTestsRunning());
 }
 
+// The program's cases carry the names of its table of cases, each once; the failure lines of the results file
+// name them so.
+TEST_F(DebugMenuTest, EveryRegisteredCaseCarriesANameOfTheTableOnce) {
+    const char* fixtures = std::getenv("SCV_TEST_FIXTURES");
+    ASSERT_NE(fixtures, nullptr);
+    std::ifstream table(std::filesystem::path(fixtures) / "self-checks" / "case-names.txt");
+    std::set<std::string> names;
+    for (std::string line; std::getline(table, line);)
+        names.insert(line);
+    ASSERT_EQ(names.size(), 149u);
+    std::set<std::string> registered;
+    for (::Test* test = GetTestRegistry().head; test; test = test->GetNext()) {
+        const std::string name = test->GetName().GetText();
+        EXPECT_TRUE(names.count(name)) << name << " is not a case of the table";
+        EXPECT_TRUE(registered.insert(name).second) << name << " is registered twice";
+    }
+    for (const char* wanted :
+         {"GetTypeStrTest", "GetStartEndTagsTest", "CanDeleteListTest", "FormatVersionTest", "GetFileSaveTypeTest",
+          "DoesFontExistTest", "VerifyConfigFileTest", "MakeFourCharCodeTest", "SetScoreNameTest",
+          "TestVertScrollBarRangeTest", "BuildOptGroupListTest", "DeleteGroupWithEmptyBracketTest"})
+        EXPECT_TRUE(registered.count(wanted)) << wanted;
+}
+
 TEST_F(DebugMenuTest, TheStartsSwitchRunsTheSelfChecksAndEndsWithTheirOutcome) {
     EXPECT_FALSE(Start({"-u"}));
     EXPECT_EQ(app->ExitCodeValue(), 0);
@@ -148,6 +175,38 @@ std::string ItemText(HWND dialog, int item) {
     char text[64] = {};
     GetDlgItemTextA(dialog, item, text, sizeof text);
     return text;
+}
+
+// Set Live Drag Threshold shows the value (empty when 0) and stores what OK confirms; a drag counts only beyond it.
+TEST_F(DebugMenuTest, TheLiveDragThresholdDialogSetsHowFarADragMustGo) {
+    ASSERT_TRUE(StartWithDebugMenu());
+    ASSERT_EQ(GetLiveDragThreshold(), kDragThreshold);
+    std::vector<std::string> shown;
+    const char* typed = "12";
+    int button = IDOK;
+    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+        EXPECT_EQ(templateId, 50174);
+        shown.push_back(ItemText(dialog, 3));
+        SetDlgItemTextA(dialog, 3, typed);
+        PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
+    });
+    Command(49054);
+    EXPECT_EQ(GetLiveDragThreshold(), 12);
+    EXPECT_FALSE(IsDragBeyondThreshold(RECT{0, 0, 8, 8})) << "8 pixels are within 12";
+    EXPECT_TRUE(IsDragBeyondThreshold(RECT{0, 0, 13, 0}));
+    typed = "3";
+    button = IDCANCEL;
+    Command(49054);
+    EXPECT_EQ(GetLiveDragThreshold(), 12) << "Cancel keeps the value";
+    typed = "0";
+    button = IDOK;
+    Command(49054);
+    Command(49054);
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0], "5");
+    EXPECT_EQ(shown[1], "12");
+    EXPECT_EQ(shown[3], "") << "a threshold of 0 shows an empty field";
+    EXPECT_TRUE(IsDragBeyondThreshold(RECT{0, 0, 1, 0}));
 }
 
 TEST_F(DebugMenuTest, TheEntryLinkBrowserStepsThroughEntriesAndFollowsTheirLinks) {
