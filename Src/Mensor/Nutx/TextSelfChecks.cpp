@@ -3,6 +3,7 @@
 // takes from its parent, and the code page that stands for none.
 
 #include "CppUnitLiteFramework/TestHarness.h"
+#include "Mensor/Nutx/CaretCommands.h"
 #include "Mensor/Nutx/FileInfoTexts.h"
 #include "Mensor/Nutx/TextEncoding.h"
 #include "Mensor/Nutx/TextStreams.h"
@@ -10,6 +11,32 @@
 #include "Platform/Win32/CodePages.h"
 
 #include <string>
+
+// Caret words decode to their tokens by the few units that tell them apart; the text kinds to their tags.
+SCV_TEST(DecodeCaret, Scorvo) {
+    const struct {
+        const char* word;
+        CaretToken token;
+    } cases[] = {{"^verse", ttp_verse},       {"^chorus", ttp_chorus},         {"^section", ttp_section},
+                 {"^block", ttp_block},       {"^smartshape", ttp_smartshape}, {"^expression", ttp_expression},
+                 {"^fileInfo", ttp_fileInfo}, {"^bookmark", ttp_bookmark},     {"^rehearsal", tti_exprRehearsalMark},
+                 {"^colour", tts_color},      {"^sharpen", tti_sharp},         {"^hello", 0}};
+    for (const auto& c : cases)
+        LONGS_EQUAL(c.token, DecodeCaret(c.word));
+    LONGS_EQUAL(ttp_verse, DecodeCaret(u"^verse"));
+}
+
+SCV_TEST(GetFileInfoTextID, Scorvo) {
+    const struct {
+        CaretToken token;
+        int16_t number;
+    } cases[] = {{tti_title, TitleTextID},         {tti_subTitle, SubTitleTextID},
+                 {tti_composer, ComposerTextID},   {tti_description, DescriptionTextID},
+                 {tti_copyright, CopyrightTextID}, {tti_lyricist, LyricistTextID},
+                 {tti_arranger, ArrangerTextID},   {tti_page, -1}};
+    for (const auto& c : cases)
+        LONGS_EQUAL(c.number, GetFileInfoTextID(c.token));
+}
 
 SCV_TEST(GetDefaultFileInfoTextID, Scorvo) {
     const struct {

@@ -9,10 +9,14 @@
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Records/SelectionRoutines.h"
+#include "Mensor/Graf/Drvr/Notation/IMTracker.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Output/DrawingDebugFlags.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/Menus.h"
+#include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/IniProfile.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/Utf8Utf16.h"
@@ -207,6 +211,42 @@ TEST_F(DebugMenuTest, TheLiveDragThresholdDialogSetsHowFarADragMustGo) {
     EXPECT_EQ(shown[1], "12");
     EXPECT_EQ(shown[3], "") << "a threshold of 0 shows an empty field";
     EXPECT_TRUE(IsDragBeyondThreshold(RECT{0, 0, 1, 0}));
+}
+
+// Show Bounding Rects outlines each drawn staff-measure over the score until it is chosen again; Redraw Clipping
+// outlines the area each redraw paints.
+TEST_F(DebugMenuTest, TheDrawingSwitchesOutlineTheDrawnItemsAndTheRedrawnArea) {
+    ASSERT_TRUE(StartWithDebugMenu());
+    CScorvoDoc* document = Open(WriteTwoPageScore("song.mus"));
+    ASSERT_NE(document, nullptr);
+    const HWND view = View(document)->m_hWnd;
+    auto pixelAt = [&](POINT p) {
+        Pump();
+        ::UpdateWindow(view);
+        return WindowCore::BackingPixel(view, p.x, p.y);
+    };
+    constexpr DWORD kFrameGreen = 0x00A000, kRedrawRed = 0xFF0000;
+    pixelAt({0, 0});
+    IMTRACKER frame;
+    ASSERT_GE(FindIMTReport(1, 1, &frame), 0);
+    const RECT r = ReportRectToWindow(frame.frameRect);
+    const POINT topEdge{(r.left + r.right) / 2, r.top};
+    EXPECT_NE(pixelAt(topEdge), kFrameGreen);
+    Command(49000);
+    EXPECT_TRUE(ShowBoundingRects());
+    EXPECT_EQ(pixelAt(topEdge), kFrameGreen) << "the staff-measure's rectangle is outlined";
+    Command(49000);
+    EXPECT_NE(pixelAt(topEdge), kFrameGreen);
+
+    Command(49007);
+    EXPECT_TRUE(RedrawClipping());
+    const RECT area{40, 50, 140, 120};
+    ::InvalidateRect(view, &area, FALSE);
+    EXPECT_EQ(pixelAt({40, 50}), kRedrawRed) << "the redrawn area's corner";
+    EXPECT_EQ(pixelAt({139, 119}), kRedrawRed);
+    EXPECT_NE(pixelAt({90, 85}), kRedrawRed) << "inside the area the score shows";
+    Command(49007);
+    EXPECT_FALSE(RedrawClipping());
 }
 
 TEST_F(DebugMenuTest, TheEntryLinkBrowserStepsThroughEntriesAndFollowsTheirLinks) {

@@ -1,9 +1,11 @@
 // The built-in self-checks of measure expressions on the test document (the run's edit takes every change back): the
-// next group number of a measure, and which layer shows an expression assigned to a layer.
+// next group number of a measure, which layer shows an expression assigned to a layer, and the number a rehearsal
+// mark's text stands for.
 
 #include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/Graf/Dyna/RehearsalMarks.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 
 namespace {
@@ -44,4 +46,17 @@ SCV_TEST(ShowOnCurrentLayer, Scorvo) {
     }
     SetCurrentLayer(current);
     SetShowCurrentLayerOnly(only);
+}
+
+// A rehearsal mark's text reads back as its number in the sequence of its style: letters, letters and numbers,
+// numbers; a text of no number of the style counts as the first.
+SCV_TEST(ExprRehearsalMarkSequenceFromText, Scorvo) {
+    const struct {
+        int16_t style;
+        const char16_t* text;
+        int16_t n;
+    } cases[] = {{1, u"B", 2},   {1, u"c", 3}, {1, u"BBBB", 80}, {2, u"D12", 316},
+                 {5, u"12", 12}, {1, u"", 1},  {6, u"9", 1}};
+    for (const auto& c : cases)
+        LONGS_EQUAL(c.n, RehearsalMarkSequenceFromText(c.style, ScvUString(c.text)));
 }

@@ -232,3 +232,18 @@ SCV_TEST(GetSingleStaffName, Scorvo) {
     CHECK(GetSingleStaffName(staff) > 0);
     LONGS_EQUAL(spec.fullName, GetSingleStaffName(staff));
 }
+
+// A part named by a block whose text sets its font: with its carets the name keeps them, without them it is the
+// plain text.
+SCV_TEST(GetPartName, Scorvo) {
+    SVPartDefinition part;
+    CHECK(part.CreateNewPart());
+    const int16_t block = SavePartNameBlock(u"^font(Times New Roman,4096)^size(12)^nfx(0)Inst in Eb");
+    CHECK(block != 0);
+    CHECK(SetPartNameID(part.partId, block));
+    CHECK(part.LoadPartDefinition(part.partId));
+    const std::u16string withCarets = part.GetPartName(false, true);
+    CHECK(withCarets.find(u'^') != std::u16string::npos);
+    CHECK(withCarets.size() > 10 && withCarets.compare(withCarets.size() - 10, 10, u"Inst in Eb") == 0);
+    CHECK(part.GetPartName(false, false) == u"Inst in Eb");
+}
