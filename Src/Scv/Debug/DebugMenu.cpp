@@ -22,6 +22,7 @@
 #include "Scv/Debug/InstrumentDebugDialogs.h"
 #include "Scv/Debug/SelfCheckRun.h"
 #include "Scv/Dialogs/DlgPopupControl.h"
+#include "Scv/Tools/Staff/StaffToolUtil.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Shell/ShellExtensions.h"
@@ -51,7 +52,7 @@ inline constexpr UINT InsertMeasure20 = 49028, Crash = 49029;
 inline constexpr UINT MeasureDurations = 49031;
 inline constexpr UINT DumpDisplayList = 49035, RunUnitTests = 49036, LogDisplayList = 49038, RunAtLaunch = 49039;
 inline constexpr UINT ServersMenu = 49049, ProductionServer = 49050, QaServer = 49052;
-inline constexpr UINT BoundingRects = 49000, RedrawClipping = 49007;
+inline constexpr UINT BoundingRects = 49000, RedrawClipping = 49007, StyleBars = 49062;
 inline constexpr UINT RetainPlaybackEdits = 49023, ClipfileLog = 49030, LiveDragThreshold = 49054;
 inline constexpr UINT EngineFonts = 49055, DocumentFonts = 49056;
 inline constexpr UINT PdfMenu = 49059;
@@ -60,7 +61,7 @@ inline constexpr UINT OthersDatabase = 49001, DetailsDatabase = 49002, EntryLink
 } // namespace Debug
 
 // The commands the menu builds without their subsystem's switch being there: they stay greyed.
-constexpr UINT kWithoutOwner[] = {49004, 49032, 49060, 49062};
+constexpr UINT kWithoutOwner[] = {49004, 49032, 49060};
 
 struct MenuLine {
     UINT id; // 0: a separator
@@ -340,6 +341,8 @@ bool Checks(UINT id) {
         return ShowBoundingRects();
     if (id == Debug::RedrawClipping)
         return RedrawClipping();
+    if (id == Debug::StyleBars)
+        return ShowStyleBars();
     if (id >= Debug::ProductionServer && id <= Debug::QaServer)
         return static_cast<int>(id - Debug::ProductionServer) == reporter.serverChoice;
     return false;
@@ -462,6 +465,9 @@ bool DebugCommand(UINT id) {
         return true;
     case Debug::RedrawClipping:
         SetRedrawClipping(!RedrawClipping());
+        return true;
+    case Debug::StyleBars:
+        SetShowStyleBars(!ShowStyleBars());
         return true;
     case Debug::LiveDragThreshold:
         ShowLiveDragThreshold();
