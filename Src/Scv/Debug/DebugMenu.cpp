@@ -55,13 +55,13 @@ inline constexpr UINT ServersMenu = 49049, ProductionServer = 49050, QaServer = 
 inline constexpr UINT BoundingRects = 49000, RedrawClipping = 49007, StyleBars = 49062;
 inline constexpr UINT RetainPlaybackEdits = 49023, ClipfileLog = 49030, LiveDragThreshold = 49054;
 inline constexpr UINT EngineFonts = 49055, DocumentFonts = 49056;
-inline constexpr UINT PdfMenu = 49059;
+inline constexpr UINT PdfMenu = 49059, PlacePdf = 49060;
 inline constexpr UINT InstrumentData = 49057, InstrumentPopup = 49058, InstrumentList = 49061;
 inline constexpr UINT OthersDatabase = 49001, DetailsDatabase = 49002, EntryLinks = 49003, BeatChart = 49008;
 } // namespace Debug
 
 // The commands the menu builds without their subsystem's switch being there: they stay greyed.
-constexpr UINT kWithoutOwner[] = {49004, 49032, 49060};
+constexpr UINT kWithoutOwner[] = {49004, 49032};
 
 struct MenuLine {
     UINT id; // 0: a separator
@@ -471,6 +471,9 @@ bool DebugCommand(UINT id) {
         return true;
     case Debug::LiveDragThreshold:
         ShowLiveDragThreshold();
+        return true;
+    case Debug::PlacePdf:
+        PlaceSamplePdf();
         return true;
     case Debug::Debugger:
     case Debug::RetainPlaybackEdits:

@@ -1,6 +1,7 @@
 // The self-check cases of the engine's own rules that the self-check run carries beside those of the subsystems:
 // entry flag resets and legal durations, the entry-detail walk and the staff lists, the play list, page layout
-// space and system heights, the slots of a staff group, and the bounded string copy.
+// space and system heights, the set-up of a page-layout handle, the slots of a staff group, and the bounded string
+// copy.
 
 #include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/Edit/Entr/FrameDelete.h"
@@ -12,6 +13,9 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
+#include "Mensor/Graf/Drvr/Notation/PageDraw.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Play/ScvPlayList.h"
 #include "Mensor/Util/BoundedCopy.h"
 #include "Mensor/Util/Durations.h"
@@ -189,6 +193,23 @@ SCV_TEST(PlayList, Scorvo) {
     retval = list.RemoveMatching(PlayEvent(200, 0x80, 0, 0x8000));
     CHECK(!retval);
     list.Clear();
+}
+
+SCV_TEST(InitPageLayoutHandle, Scorvo) {
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return;
+    constexpr int kAdded = 8;
+    const int first = list->AddHandles(kAdded);
+    if (first < 0)
+        return;
+    InitPageLayoutHandle(*list->GetHandle(first), 7, 8);
+    const GState& g = GetGState();
+    LONGS_EQUAL(7 - g.originX, list->GetHandle(first)->x);
+    LONGS_EQUAL(8 - g.originY, list->GetHandle(first)->y);
+    // The window's handles stay as they were.
+    for (int i = 0; i < kAdded; ++i)
+        list->RemoveHandle(first);
 }
 
 SCV_TEST(GetLayoutSpace, Scorvo) {

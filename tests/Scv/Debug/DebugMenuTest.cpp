@@ -12,12 +12,15 @@
 #include "Mensor/Graf/Drvr/Notation/IMTracker.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/DrawingDebugFlags.h"
 #include "Mensor/Util/ProgramFolders.h"
+#include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/IniProfile.h"
+#include "Platform/Win32/KnownFolders.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Debug/DebugDumps.h"
@@ -162,7 +165,8 @@ TEST_F(DebugMenuTest, EveryRegisteredCaseCarriesANameOfTheTableOnce) {
     for (const char* wanted :
          {"GetTypeStrTest", "GetStartEndTagsTest", "CanDeleteListTest", "FormatVersionTest", "GetFileSaveTypeTest",
           "DoesFontExistTest", "VerifyConfigFileTest", "MakeFourCharCodeTest", "SetScoreNameTest",
-          "TestVertScrollBarRangeTest", "BuildOptGroupListTest", "DeleteGroupWithEmptyBracketTest"})
+          "TestVertScrollBarRangeTest", "BuildOptGroupListTest", "DeleteGroupWithEmptyBracketTest",
+          "TestDatabaseClassMgrTest", "InitPageLayoutHandleTest", "CloseActiveBaselineTest", "DoProcessNormalKeyTest"})
         EXPECT_TRUE(registered.count(wanted)) << wanted;
 }
 
@@ -247,6 +251,45 @@ TEST_F(DebugMenuTest, TheDrawingSwitchesOutlineTheDrawnItemsAndTheRedrawnArea) {
     EXPECT_NE(pixelAt({90, 85}), kRedrawRed) << "inside the area the score shows";
     Command(49007);
     EXPECT_FALSE(RedrawClipping());
+}
+
+// Debug > PDF > Place PDF draws the first page of the home folder's sample.pdf into (10, 10)-(300, 300) of the score
+// view; without the file a box says so and the view stays as it was.
+TEST_F(DebugMenuTest, PlacePdfDrawsTheSampleFilesFirstPageIntoTheView) {
+    ASSERT_TRUE(StartWithDebugMenu());
+    CScorvoDoc* document = Open(WriteTwoPageScore("song.mus"));
+    ASSERT_NE(document, nullptr);
+    const HWND view = View(document)->m_hWnd;
+    Pump();
+    ::UpdateWindow(view);
+    constexpr DWORD kRed = 0xFF0000;
+    const DWORD before = WindowCore::BackingPixel(view, 150, 150);
+    ASSERT_NE(before, kRed);
+    const size_t messages = ui->messages.size();
+    Command(49060);
+    ASSERT_EQ(ui->messages.size(), messages + 1);
+    EXPECT_NE(LastMessage().find("sample.pdf could not be read"), std::string::npos) << LastMessage();
+    EXPECT_EQ(WindowCore::BackingPixel(view, 150, 150), before);
+
+    std::string home;
+    ASSERT_TRUE(PathToUtf8(GetKnownFolderPath(KnownFolder::Home).c_str(), home));
+    std::filesystem::create_directories(home);
+    {
+        // A page whose top half is red: the placed page is stretched over the square.
+        auto pdf = GdiDC::CreatePdf(home + "/sample.pdf", 200, 400);
+        ASSERT_NE(pdf, nullptr);
+        pdf->FillRect(0, 0, 200, 200, RGBColor(255, 0, 0));
+        ASSERT_TRUE(pdf->Finish());
+    }
+    Command(49060);
+    EXPECT_EQ(ui->messages.size(), messages + 1) << LastMessage();
+    EXPECT_EQ(WindowCore::BackingPixel(view, 12, 12), kRed);
+    EXPECT_EQ(WindowCore::BackingPixel(view, 150, 150), kRed);
+    EXPECT_EQ(WindowCore::BackingPixel(view, 150, 160), 0xFFFFFFu) << "the white lower half";
+    EXPECT_NE(WindowCore::BackingPixel(view, 150, 302), kRed) << "below the square";
+    ::InvalidateRect(view, nullptr, FALSE);
+    ::UpdateWindow(view);
+    EXPECT_EQ(WindowCore::BackingPixel(view, 150, 150), before) << "a repaint shows the score again";
 }
 
 TEST_F(DebugMenuTest, TheEntryLinkBrowserStepsThroughEntriesAndFollowsTheirLinks) {
