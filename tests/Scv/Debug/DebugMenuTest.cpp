@@ -166,7 +166,9 @@ TEST_F(DebugMenuTest, EveryRegisteredCaseCarriesANameOfTheTableOnce) {
          {"GetTypeStrTest", "GetStartEndTagsTest", "CanDeleteListTest", "FormatVersionTest", "GetFileSaveTypeTest",
           "DoesFontExistTest", "VerifyConfigFileTest", "MakeFourCharCodeTest", "SetScoreNameTest",
           "TestVertScrollBarRangeTest", "BuildOptGroupListTest", "DeleteGroupWithEmptyBracketTest",
-          "TestDatabaseClassMgrTest", "InitPageLayoutHandleTest", "CloseActiveBaselineTest", "DoProcessNormalKeyTest"})
+          "TestDatabaseClassMgrTest", "InitPageLayoutHandleTest", "CloseActiveBaselineTest", "DoProcessNormalKeyTest",
+          "AllSameInstShouldHaveOrchGroupOnlyTest", "TwoOrgansShouldEachHaveTwoGroupsTest",
+          "TwoPianoStavesUnderOneOrganStaffShouldHavePianoGroupTest"})
         EXPECT_TRUE(registered.count(wanted)) << wanted;
 }
 
