@@ -162,13 +162,27 @@ TEST_F(DebugMenuTest, EveryRegisteredCaseCarriesANameOfTheTableOnce) {
         EXPECT_TRUE(names.count(name)) << name << " is not a case of the table";
         EXPECT_TRUE(registered.insert(name).second) << name << " is registered twice";
     }
-    for (const char* wanted :
-         {"GetTypeStrTest", "GetStartEndTagsTest", "CanDeleteListTest", "FormatVersionTest", "GetFileSaveTypeTest",
-          "DoesFontExistTest", "VerifyConfigFileTest", "MakeFourCharCodeTest", "SetScoreNameTest",
-          "TestVertScrollBarRangeTest", "BuildOptGroupListTest", "DeleteGroupWithEmptyBracketTest",
-          "TestDatabaseClassMgrTest", "InitPageLayoutHandleTest", "CloseActiveBaselineTest", "DoProcessNormalKeyTest",
-          "AllSameInstShouldHaveOrchGroupOnlyTest", "TwoOrgansShouldEachHaveTwoGroupsTest",
-          "TwoPianoStavesUnderOneOrganStaffShouldHavePianoGroupTest"})
+    for (const char* wanted : {"GetTypeStrTest",
+                               "GetStartEndTagsTest",
+                               "CanDeleteListTest",
+                               "FormatVersionTest",
+                               "GetFileSaveTypeTest",
+                               "DoesFontExistTest",
+                               "VerifyConfigFileTest",
+                               "MakeFourCharCodeTest",
+                               "SetScoreNameTest",
+                               "TestVertScrollBarRangeTest",
+                               "BuildOptGroupListTest",
+                               "DeleteGroupWithEmptyBracketTest",
+                               "TestDatabaseClassMgrTest",
+                               "InitPageLayoutHandleTest",
+                               "CloseActiveBaselineTest",
+                               "DoProcessNormalKeyTest",
+                               "AllSameInstShouldHaveOrchGroupOnlyTest",
+                               "TwoOrgansShouldEachHaveTwoGroupsTest",
+                               "TwoPianoStavesUnderOneOrganStaffShouldHavePianoGroupTest",
+                               "ClearMensorRegionTest",
+                               "PaperSizeWarningTest"})
         EXPECT_TRUE(registered.count(wanted)) << wanted;
 }
 
