@@ -186,6 +186,30 @@ TEST_F(DebugMenuTest, EveryRegisteredCaseCarriesANameOfTheTableOnce) {
         EXPECT_TRUE(registered.count(wanted)) << wanted;
 }
 
+// The MIDI-name reader's self-check writes the program's General MIDI name document as an outline: a line per
+// element, a blank per level, each attribute with its value.
+TEST_F(DebugMenuTest, TheMidiNameSelfCheckWritesTheDocumentAsAnOutline) {
+    ASSERT_TRUE(StartWithDebugMenu());
+    ::Test* expat = nullptr;
+    for (::Test* test = GetTestRegistry().head; test; test = test->GetNext())
+        if (std::string(test->GetName().GetText()) == "TextExpatBasicTest")
+            expat = test;
+    ASSERT_NE(expat, nullptr);
+    ui->debugOutput.clear();
+    {
+        TestResult result(kvLib::CharString(folder.File("expat-results.txt").c_str()));
+        expat->Run(result);
+        EXPECT_EQ(result.GetFailureCount(), 0);
+    }
+    std::string all;
+    for (const std::u16string& line : ui->debugOutput)
+        all += Utf16ToUtf8(line);
+    EXPECT_EQ(all.rfind("MIDINameDocument\n Author\n MasterDeviceNames\n  Manufacturer\n", 0), 0u)
+        << all.substr(0, 300);
+    EXPECT_NE(all.find("\n  ChannelNameSet Name='Melodic'\n"), std::string::npos);
+    EXPECT_NE(all.find("\n    AvailableChannel Channel='1' Available='true'\n"), std::string::npos);
+}
+
 TEST_F(DebugMenuTest, TheStartsSwitchRunsTheSelfChecksAndEndsWithTheirOutcome) {
     EXPECT_FALSE(Start({"-u"}));
     EXPECT_EQ(app->ExitCodeValue(), 0);
