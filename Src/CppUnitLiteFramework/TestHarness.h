@@ -24,7 +24,7 @@ void CheckIntegersEqual(TestResult& result, int32_t expected, int32_t actual, co
         testGroup##testName##Test() : Test(TestString(#testName "Test")) {}                                            \
         void Run(TestResult& result_) override;                                                                        \
     } testGroup##testName##Instance;                                                                                   \
-    void testGroup##testName##Test::Run(TestResult& result_)
+    void testGroup##testName##Test::Run([[maybe_unused]] TestResult& result_)
 
 #define CHECK(condition) CheckCondition(result_, (condition), #condition, name, __FILE__, __LINE__)
 #define LONGS_EQUAL(expected, actual)                                                                                  \

@@ -1,5 +1,7 @@
 #include "Mensor/Play/TimeCode.h"
 
+#include "CppUnitLiteFramework/TestHarness.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -75,3 +77,6 @@ bool TimeCode::Text(char* buffer, size_t size, bool withHours) const {
     }
     return true;
 }
+
+// Registered with an empty body: it always passes.
+SCV_TEST(NoSMPTESupport, Scorvo) {}

@@ -1,5 +1,6 @@
 #include "Mensor/Util/DataFiles.h"
 
+#include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Mensor/Util/ScvString.h"
@@ -55,4 +56,15 @@ bool ConfigFile::VerifyConfigFile(bool report, UINT messageId) const {
     if (report)
         AlertBoxA(nullptr, MB_ICONERROR | MB_OK, messageId, file.GetPath().GetText());
     return false;
+}
+
+// A configuration file that has no factory copy stays missing until it is made, and is missing again once deleted.
+SCV_TEST(VerifyConfigFile, Scorvo) {
+    ConfigFile config("VerifyConfigFileTest.txt", kFolderConfigFiles, false);
+    CHECK(!config.VerifyConfigFile(false, 0));
+    CHECK(config.File().Create());
+    config.File().Close();
+    CHECK(config.VerifyConfigFile(false, 0));
+    CHECK(config.File().Delete());
+    CHECK(!config.VerifyConfigFile(false, 0));
 }

@@ -1,5 +1,6 @@
 #include "Mensor/Util/FileVersionText.h"
 
+#include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Mensor/Util/StringResources.h"
@@ -240,4 +241,24 @@ WCHAR* FormatFileVersionText(const MENSORFILE& file, WCHAR* buffer, int size) {
         LoadStringResource(LibraryString::UnknownVersionName, versionName, kLength);
     _snwprintf_s(buffer, static_cast<size_t>(size), _TRUNCATE, format, productName, versionName, platformName);
     return buffer;
+}
+
+// Version names of platform 2, product 1 in a 32-character buffer, and one too small for any name.
+SCV_TEST(FormatVersion, Scorvo) {
+    const struct {
+        uint32_t version;
+        int product;
+        bool longForm;
+        const char16_t* name;
+    } cases[] = {{0x3804000, 1, false, u"97.v0"},    {0xE004000, 1, false, u"2009.v0"},
+                 {0xE004217, 1, false, u"2009.b23"}, {0x19754013, 1, false, u"25.7.5v19"},
+                 {0xE004417, 1, false, u"2009"},     {0xE004417, 1, true, u"2009.r23"},
+                 {0xC034109, 1, true, u"2007c.a9"},  {0x07000213, 11, false, u"2003.b19"}};
+    WCHAR small[5] = {};
+    CHECK(FormatVersionName(0x3804000, small, 2, 1, 5, false) == nullptr);
+    for (const auto& c : cases) {
+        WCHAR buffer[32] = {};
+        CHECK(FormatVersionName(c.version, buffer, 2, c.product, 32, c.longForm) == buffer);
+        CHECK(std::u16string(buffer) == c.name);
+    }
 }

@@ -2,6 +2,7 @@
 #include "Scv/Debug/DebugDumps.h"
 
 #include "Mensor/Edit/Entr/BeatChart.h"
+#include "Mensor/File/Records/SelectionRoutines.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/EntryStore.h"
@@ -322,6 +323,32 @@ int RecordBrowserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* da
     }
 }
 
+// ---- The live drag threshold (dialog 50174): the value in 3, empty when it is 0; OK stores the number typed.
+
+constexpr WORD kLiveDragThresholdDialog = 50174;
+constexpr int kThresholdItem = 3;
+
+int LiveDragThresholdProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
+    auto* value = static_cast<int32_t*>(data);
+    if (!value)
+        return 0;
+    if (message == WM_INITDIALOG) {
+        if (*value > 0)
+            SetInt(dialog, kThresholdItem, *value);
+        return 1;
+    }
+    if (message != WM_COMMAND)
+        return 0;
+    const int command = LOWORD(wParam);
+    if (command == IDOK)
+        *value = ReadNumber(dialog, kThresholdItem);
+    if (command == IDOK || command == IDCANCEL) {
+        EndDialogWithResult(dialog, command);
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 void ShowEntryLinks() {
@@ -344,4 +371,11 @@ void ShowBeatChart() {
     const SCVREGION region = GetCurrentRegion(false);
     view.staff = region.IsEmpty() ? int16_t{0} : ScvRegion(region).GetStartInst();
     RunModalDialog(kBeatChartDialog, BeatChartProc, DebugOwnerWindow(), &view, AfxGetResourceHandle());
+}
+
+void ShowLiveDragThreshold() {
+    int32_t value = GetLiveDragThreshold();
+    if (RunModalDialog(kLiveDragThresholdDialog, LiveDragThresholdProc, DebugOwnerWindow(), &value,
+                       AfxGetResourceHandle()) == IDOK)
+        SetLiveDragThreshold(value);
 }

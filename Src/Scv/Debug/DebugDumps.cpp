@@ -11,15 +11,20 @@
 #include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramFolders.h"
+#include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Gdi/GdiImages.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/WinUser.h"
+#include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/KnownFolders.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
 #include "Scv/Edits/RegionEdits.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/PlugIns/PlugInProtocol.h"
+#include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Prefs/CommandLine.h"
 #include "Scv/Win/Prefs/Folders.h"
@@ -35,6 +40,9 @@ namespace {
 constexpr char16_t kMeasureDumpName[] = u"MeasureDurDump.Log";
 constexpr uint32_t kTimingRedrawHint = 4096;
 constexpr int kTimingRounds = 20;
+// The drive root of the system's fixed path has no counterpart here: the home folder holds the file.
+constexpr char16_t kSamplePdfName[] = u"sample.pdf";
+constexpr RECT kSamplePdfArea{10, 10, 300, 300};
 
 void Inform(const char* text) {
     AlertBoxA(DebugOwnerWindow(), MB_OK | MB_ICONINFORMATION, 0, "%s", text);
@@ -236,4 +244,25 @@ void RunDrawingTiming(DrawingTiming kind) {
 void DumpCurrentDisplayList() {
     if (GetCurrentDocumentWindow())
         GetCurrentReportTable().displayList.DumpToLog("current window");
+}
+
+void PlaceSamplePdf() {
+    ToolHost* host = GetToolHost();
+    HWND view = host ? host->ActiveScoreView() : nullptr;
+    if (!view)
+        return;
+    std::string path;
+    PathToUtf8(JoinPath(GetKnownFolderPath(KnownFolder::Home), kSamplePdfName).c_str(), path);
+    const std::unique_ptr<GdiPdfPage> page = GdiPdfPage::Load(path);
+    const int width = kSamplePdfArea.right - kSamplePdfArea.left, height = kSamplePdfArea.bottom - kSamplePdfArea.top;
+    std::unique_ptr<GdiDC> placed = page ? GdiDC::CreateBitmap(width, height) : nullptr;
+    if (!placed || !page->Draw(*placed, 0, 0, width, height)) {
+        AlertBoxA(DebugOwnerWindow(), MB_OK | MB_ICONEXCLAMATION, LibraryString::SamplePdfUnreadable, path.c_str());
+        return;
+    }
+    if (HDC dc = GetDC(view)) {
+        placed->PaintOnto(WindowCore::CairoOf(dc), kSamplePdfArea.left, kSamplePdfArea.top);
+        ReleaseDC(view, dc);
+        WindowCore::FlushWindow(view);
+    }
 }

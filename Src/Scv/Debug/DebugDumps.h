@@ -1,7 +1,7 @@
 #pragma once
 // The dumps and timing runs of the debug menu: the measure-duration file of the data folder, the character-set
 // table, the plug-in record check, the insert and delete timing, the font lists, the database report, the drawing
-// timings and the display list.
+// timings, the display list and the placed sample PDF.
 
 #include "Platform/Win32/WinTypes.h"
 
@@ -32,3 +32,6 @@ enum class DrawingTiming { ThisPage, ConsecutivePages, CopyFirstMeasure };
 void RunDrawingTiming(DrawingTiming kind);
 // The current window's display list to the debugger output.
 void DumpCurrentDisplayList();
+// Draws the first page of "sample.pdf" of the home folder into (10, 10)-(300, 300) of the active score view until
+// the view is painted again; a file that cannot be read is told in a box.
+void PlaceSamplePdf();

@@ -4,6 +4,7 @@
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Output/DisplayList.h"
+#include "Mensor/Output/DrawingDebugFlags.h"
 #include "Mensor/Util/DebugOutput.h"
 #include "Mensor/Util/IniEntries.h"
 #include "Mensor/Util/ScvString.h"
@@ -21,6 +22,8 @@
 #include "Scv/Debug/InstrumentDebugDialogs.h"
 #include "Scv/Debug/SelfCheckRun.h"
 #include "Scv/Dialogs/DlgPopupControl.h"
+#include "Scv/Tools/Staff/StaffToolUtil.h"
+#include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Shell/ShellExtensions.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
@@ -49,14 +52,16 @@ inline constexpr UINT InsertMeasure20 = 49028, Crash = 49029;
 inline constexpr UINT MeasureDurations = 49031;
 inline constexpr UINT DumpDisplayList = 49035, RunUnitTests = 49036, LogDisplayList = 49038, RunAtLaunch = 49039;
 inline constexpr UINT ServersMenu = 49049, ProductionServer = 49050, QaServer = 49052;
+inline constexpr UINT BoundingRects = 49000, RedrawClipping = 49007, StyleBars = 49062;
+inline constexpr UINT RetainPlaybackEdits = 49023, ClipfileLog = 49030, LiveDragThreshold = 49054;
 inline constexpr UINT EngineFonts = 49055, DocumentFonts = 49056;
-inline constexpr UINT PdfMenu = 49059;
+inline constexpr UINT PdfMenu = 49059, PlacePdf = 49060;
 inline constexpr UINT InstrumentData = 49057, InstrumentPopup = 49058, InstrumentList = 49061;
 inline constexpr UINT OthersDatabase = 49001, DetailsDatabase = 49002, EntryLinks = 49003, BeatChart = 49008;
 } // namespace Debug
 
 // The commands the menu builds without their subsystem's switch being there: they stay greyed.
-constexpr UINT kWithoutOwner[] = {49000, 49004, 49007, 49023, 49030, 49032, 49053, 49054, 49060, 49062};
+constexpr UINT kWithoutOwner[] = {49004, 49032};
 
 struct MenuLine {
     UINT id; // 0: a separator
@@ -332,6 +337,12 @@ bool Checks(UINT id) {
         return GetUndoLogFlag();
     if (id == Debug::LogDisplayList)
         return IsDisplayListLogging();
+    if (id == Debug::BoundingRects)
+        return ShowBoundingRects();
+    if (id == Debug::RedrawClipping)
+        return RedrawClipping();
+    if (id == Debug::StyleBars)
+        return ShowStyleBars();
     if (id >= Debug::ProductionServer && id <= Debug::QaServer)
         return static_cast<int>(id - Debug::ProductionServer) == reporter.serverChoice;
     return false;
@@ -448,7 +459,25 @@ bool DebugCommand(UINT id) {
         dialog.DoModal();
         return true;
     }
+    case Debug::BoundingRects:
+        SetShowBoundingRects(!ShowBoundingRects());
+        UpdateScoreViews(0);
+        return true;
+    case Debug::RedrawClipping:
+        SetRedrawClipping(!RedrawClipping());
+        return true;
+    case Debug::StyleBars:
+        SetShowStyleBars(!ShowStyleBars());
+        return true;
+    case Debug::LiveDragThreshold:
+        ShowLiveDragThreshold();
+        return true;
+    case Debug::PlacePdf:
+        PlaceSamplePdf();
+        return true;
     case Debug::Debugger:
+    case Debug::RetainPlaybackEdits:
+    case Debug::ClipfileLog:
         return true;
     default:
         return false;

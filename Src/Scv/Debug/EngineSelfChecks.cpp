@@ -1,6 +1,7 @@
 // The self-check cases of the engine's own rules that the self-check run carries beside those of the subsystems:
 // entry flag resets and legal durations, the entry-detail walk and the staff lists, the play list, page layout
-// space and system heights, the slots of a staff group, and the bounded string copy.
+// space and system heights, the set-up of a page-layout handle, the slots of a staff group, and the bounded string
+// copy.
 
 #include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/Edit/Entr/FrameDelete.h"
@@ -12,6 +13,9 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
+#include "Mensor/Graf/Drvr/Notation/PageDraw.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Play/ScvPlayList.h"
 #include "Mensor/Util/BoundedCopy.h"
 #include "Mensor/Util/Durations.h"
@@ -191,6 +195,23 @@ SCV_TEST(PlayList, Scorvo) {
     list.Clear();
 }
 
+SCV_TEST(InitPageLayoutHandle, Scorvo) {
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return;
+    constexpr int kAdded = 8;
+    const int first = list->AddHandles(kAdded);
+    if (first < 0)
+        return;
+    InitPageLayoutHandle(*list->GetHandle(first), 7, 8);
+    const GState& g = GetGState();
+    LONGS_EQUAL(7 - g.originX, list->GetHandle(first)->x);
+    LONGS_EQUAL(8 - g.originY, list->GetHandle(first)->y);
+    // The window's handles stay as they were.
+    for (int i = 0; i < kAdded; ++i)
+        list->RemoveHandle(first);
+}
+
 SCV_TEST(GetLayoutSpace, Scorvo) {
     PageSpec page;
     page.height = 200;
@@ -252,7 +273,6 @@ SCV_TEST(GetSlots, Scorvo) {
 
 SCV_TEST(Test_estrncpy, Scorvo) {
     // No check: the case fails only when a copy reports an overrun or the program stops.
-    static_cast<void>(result_);
     char narrow[20];
     std::memset(narrow, 0x55, sizeof narrow);
     const ScvString hello("hello");
@@ -263,7 +283,5 @@ SCV_TEST(Test_estrncpy, Scorvo) {
     estrncpy(wide, 20, helloWide.GetText(), static_cast<size_t>(helloWide.GetStrLength()));
 }
 
-SCV_TEST(UniCharTypesTest, Scorvo) {
-    // An empty body: the case always passes.
-    static_cast<void>(result_);
-}
+// Registered with an empty body: it always passes.
+SCV_TEST(UniCharTypesTest, Scorvo) {}

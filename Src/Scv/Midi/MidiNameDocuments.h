@@ -42,6 +42,9 @@ public:
         return XML_Parse(parser, reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()),
                          final ? XML_TRUE : XML_FALSE) == XML_STATUS_OK;
     }
+    // Where the reader stopped and why, after a piece that was not well formed.
+    int64_t ErrorLine() const { return parser ? static_cast<int64_t>(XML_GetCurrentLineNumber(parser)) : 0; }
+    const char* ErrorText() const { return parser ? XML_ErrorString(XML_GetErrorCode(parser)) : ""; }
 
 protected:
     std::string text; // UTF-8 character data of the element being read

@@ -123,6 +123,22 @@ int TwoNoteHandler(HWND, UINT message, WPARAM wParam, LPARAM, void* data) {
     return 1;
 }
 
+struct EventRecord {
+    MIDIPACKET packet{};
+    bool found = false;
+};
+
+// The first event of the input that is not a real-time message (status from 0xF8 on).
+int EventHandler(HWND, UINT message, WPARAM wParam, LPARAM, void* data) {
+    auto& record = *static_cast<EventRecord*>(data);
+    if (message == WM_COMMAND)
+        return LOWORD(wParam) == IDCANCEL;
+    if (message != WM_TIMER || !ScvRcv(&record.packet, false))
+        return 0;
+    record.found = record.packet.status < DriverStatus::kClock;
+    return record.found ? 1 : 0;
+}
+
 void SetDlgItemMidiNote(HWND dialog, int id, int16_t key) {
     WCHAR text[kNoteNameSize] = {};
     MidiNoteToText(key, text, kNoteNameSize, 1);
@@ -213,4 +229,12 @@ bool ListenForInterval(HWND parent, int item) {
     if (item != 0)
         SetDlgItemInt(parent, item, static_cast<UINT>(std::abs(record.second - record.first)), FALSE);
     return true;
+}
+
+bool ListenForMidiEvent(HWND parent, MIDIPACKET& packet) {
+    EventRecord record;
+    RunMidiListenDialog(MidiListenDialog::kAnyMessage, EventHandler, parent, &record);
+    if (record.found)
+        packet = record.packet;
+    return record.found;
 }

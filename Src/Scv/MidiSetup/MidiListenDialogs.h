@@ -3,6 +3,7 @@
 // MIDI input is started, its timer reads one input event at a time every 33 ms and hands it to the dialog's
 // handler, which ends the dialog when it has what it needs. The current tool steps aside meanwhile.
 
+#include "Mensor/MidiDriver/MidiPacket.h"
 #include "Platform/Mfc/WinUser.h"
 
 #include <cstdint>
@@ -33,6 +34,8 @@ bool RunMidiListenDialog(int dialogId, MidiListenHandler handler, HWND parent, v
 // are not 0, the values through the pointers that are not null. False when the dialog was cancelled.
 bool ListenForNote(HWND parent, int sourceItem, int noteItem, int16_t* source, int16_t* note, int velocityItem,
                    int16_t* velocity, int dialogId = MidiListenDialog::kNote);
+// The first event played that is not a real-time message (any-message dialog); false when the dialog was cancelled.
+bool ListenForMidiEvent(HWND parent, MIDIPACKET& packet);
 // Two notes played: the source + 1 and the two note names into the items that are not 0.
 bool ListenForTwoNotes(HWND parent, int sourceItem, int firstItem, int secondItem);
 // Two notes played: the distance between their keys into the item.

@@ -128,12 +128,6 @@ std::string MidnamDocument(SynthBankSource source) {
     return out.Bytes();
 }
 
-std::u16string GeneralMidiDocumentPath() {
-    const std::u16string folder = JoinPath(reinterpret_cast<const char16_t*>(GetProgramFolderPath(kFolderProgram)),
-                                           CachedStringResource(LibraryString::PercussionFolderName));
-    return JoinPath(folder, kGeneralMidiNameDocument);
-}
-
 struct PatchCaches {
     std::array<std::unique_ptr<SVMenu>, kChannels> withCommands, plain;
     std::bitset<kChannels> withCommandsValid, plainValid, nameValid;
@@ -169,6 +163,12 @@ int FindPatchInItem(SVMenu& menu, int position, HMENU sub, void* context) {
 }
 
 } // namespace
+
+std::u16string GeneralMidiDocumentPath() {
+    const std::u16string folder = JoinPath(reinterpret_cast<const char16_t*>(GetProgramFolderPath(kFolderProgram)),
+                                           CachedStringResource(LibraryString::PercussionFolderName));
+    return JoinPath(folder, kGeneralMidiNameDocument);
+}
 
 bool SamePatch(const ScvPatch& a, const ScvPatch& b) {
     return std::memcmp(a.bytes, b.bytes, sizeof(a.bytes)) == 0;

@@ -26,6 +26,8 @@ inline constexpr UINT kFirstPatchCommand = 100;
 inline constexpr int32_t kPatchItemDataKind = 1;
 
 inline constexpr char16_t kGeneralMidiNameDocument[] = u"General MIDI 1 and 2.midnam";
+// The program's General MIDI name document, in the percussion folder of the program folder.
+std::u16string GeneralMidiDocumentPath();
 
 // All four bytes equal.
 bool SamePatch(const ScvPatch& a, const ScvPatch& b);

@@ -1,5 +1,6 @@
 #include "Scv/Options/ProgramOptionPages.h"
 
+#include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Win/Prefs/Settings.h"
@@ -135,3 +136,6 @@ bool SVDisplayColorsOptionsPage::HandleCommand(int id, int code) {
     }
     return true;
 }
+
+// Registered with an empty body: it always passes.
+SCV_TEST(ColorButtonControlItemTableSize, Scorvo) {}

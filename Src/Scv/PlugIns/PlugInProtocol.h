@@ -98,6 +98,13 @@ struct PlugInNote {
     int16_t extra;
     uint32_t flags;
 };
+// One MIDI event as SX_ListenToMidi gives it: the input's source kept with it, the status and two data bytes.
+struct PlugInMidiEvent {
+    int16_t source;
+    uint8_t status;
+    uint8_t data1;
+    uint8_t data2;
+};
 // A list of part ids: the count, then that many ids (the caller's array holds as many as it needs).
 struct PlugInPartList {
     int16_t count;
@@ -107,6 +114,7 @@ struct PlugInPartList {
 static_assert(sizeof(PlugInItemDescriptionA) == 206);
 static_assert(sizeof(PlugInItemDescription) == 782);
 static_assert(sizeof(PlugInRegion) == 20);
+static_assert(sizeof(PlugInMidiEvent) == 5);
 static_assert(sizeof(PlugInDocWindow) == 536);
 static_assert(sizeof(PlugInDocWindowA) == 276);
 

@@ -1,5 +1,7 @@
 #include "Scv/ScoreManager/FileInfoDialog.h"
 
+#include "CppUnitLiteFramework/TestHarness.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/ScorvoDialog.h"
@@ -71,3 +73,17 @@ bool RunFileInfoDialog(HWND parent) {
     controller.view = nullptr;
     return ok;
 }
+
+// The score's name set to the name it already has is no change; another name is one (the run's edit takes it back).
+SCV_TEST(SetScoreName, Scorvo) {
+    const std::u16string current = GetScoreName();
+    CHECK(SetScoreName(current, false) == false);
+    CHECK(GetScoreName() == current);
+    const std::u16string other = current == u"Short" ? u"Other" : u"Short";
+    CHECK(SetScoreName(other, false) == true);
+    CHECK(GetScoreName().find(other) != std::u16string::npos);
+    CHECK(SetScoreName(GetScoreName(), false) == false);
+}
+
+// The dialog's fields of several lines: the case has no check.
+SCV_TEST(IsControlMultiLine, Scorvo) {}

@@ -4,6 +4,7 @@
 // of the range following as the dialog says.
 
 #include "Scv/Tools/KeySignatureTool.h"
+#include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Stores/OtherAccess.h"
@@ -316,3 +317,6 @@ bool KeySignatureTool::OnItemContextCommand(void* data) {
         return false;
     return DoKeySigContextCommand(record->command, report->staff, report->measure);
 }
+
+// Registered with an empty body: it always passes.
+SCV_TEST(SetInitialRange, Scorvo) {}

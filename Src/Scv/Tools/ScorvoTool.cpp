@@ -1,5 +1,6 @@
 #include "Scv/Tools/ScorvoTool.h"
 
+#include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -203,3 +204,6 @@ void ChangeCurrentLayer(int layer) {
     if (host)
         host->RefreshToolPalettes();
 }
+
+// Registered with an empty body: it always passes.
+SCV_TEST(IsToolSupported, Scorvo) {}

@@ -19,6 +19,7 @@
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Views/DebugOverlays.h"
 
 #include <algorithm>
 #include <cmath>
@@ -200,6 +201,8 @@ bool PaintScoreView(bool allowRebuild, bool isCurrent, ScoreView& view) {
             DrawScoreView(memory.get(), paint.rcPaint, view.redrawLevel, current, drawn, allowRebuild, clicked, view);
             if (drawn && currentTool && view.viewMode != ViewMode::Overview)
                 currentTool->PaintOverlays(*memory);
+            if (drawn)
+                PaintDebugOverlays(*memory, client, paint.rcPaint);
             g.EndDrawing();
             if (drawn && !clicked)
                 view.redrawLevel = RedrawLevel::Replay;

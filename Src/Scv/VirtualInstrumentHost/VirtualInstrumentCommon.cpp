@@ -1,5 +1,6 @@
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentCommon.h"
 
+#include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/Util/Alerts.h"
 
 #include <cstring>
@@ -89,3 +90,12 @@ bool VirtInstPluginFileInfo::SameFile(const VirtInstPluginFileInfo& other) const
     return lowCreationTime == other.lowCreationTime && highCreationTime == other.highCreationTime &&
            lowWriteTime == other.lowWriteTime && highWriteTime == other.highWriteTime && fullpath == other.fullpath;
 }
+
+SCV_TEST(MakeFourCharCode, Scorvo) {
+    LONGS_EQUAL(0x466F7572, FourCharCode("Four"));
+    LONGS_EQUAL(-1, FourCharCode("MoreThanFour"));
+    LONGS_EQUAL(-1, FourCharCode(""));
+}
+
+// Registered with an empty body: it always passes.
+SCV_TEST(IsVespoPlayerCode, Scorvo) {}

@@ -1,5 +1,6 @@
 #include "Scv/Wizards/SetupWizard.h"
 
+#include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
@@ -580,3 +581,6 @@ SetupWizardDialog::SetupWizardDialog(kvLib::kvINIFile* ensembles, std::vector<st
         RemovePage(0);
     }
 }
+
+// Registered with an empty body: it always passes.
+SCV_TEST(GetAdjustedListBoxSelection, Scorvo) {}

@@ -25,8 +25,8 @@ TEST_F(DatabaseSelfChecksTest, TagTableChecksAreRegisteredAndPass) {
     std::set<std::string> names;
     for (::Test* test = GetTestRegistry().head; test; test = test->GetNext())
         names.insert(test->GetName().GetText());
-    for (const char* wanted :
-         {"CheckOldDetailTagsTest", "CheckOldOtherTagsTest", "CheckUniqueOldOtherAndOldDetailTagsTest"})
+    for (const char* wanted : {"CheckOldDetailTagsTest", "CheckOldOtherTagsTest",
+                               "CheckUniqueOldOtherAndOldDetailTagsTest", "TestDatabaseClassMgrTest"})
         EXPECT_TRUE(names.count(wanted)) << wanted;
     CollectingResult result;
     SetUnitTestsRunning(true);

@@ -4,14 +4,23 @@
 // the documents as they were; the report shows what reaches the minimum severity and never an assertion hidden.
 
 #include "Scv/Debug/DebugMenu.h"
+#include "CppUnitLiteFramework/Test.h"
 #include "CppUnitLiteFramework/UnitTestRunner.h"
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Records/SelectionRoutines.h"
+#include "Mensor/Graf/Drvr/Notation/IMTracker.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Output/DrawColors.h"
+#include "Mensor/Output/DrawingDebugFlags.h"
 #include "Mensor/Util/ProgramFolders.h"
+#include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/Menus.h"
+#include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/IniProfile.h"
+#include "Platform/Win32/KnownFolders.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Debug/DebugDumps.h"
@@ -22,9 +31,11 @@
 #include "support/RecordingUiService.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -135,6 +146,70 @@ TEST_F(DebugMenuTest, ASelfCheckRunPassesEveryCaseAndLeavesTheDocumentsAsTheyWer
     EXPECT_FALSE(AreUnitTestsRunning());
 }
 
+// The program's cases carry the names of its table of cases, each once; the failure lines of the results file
+// name them so.
+TEST_F(DebugMenuTest, EveryRegisteredCaseCarriesANameOfTheTableOnce) {
+    const char* fixtures = std::getenv("SCV_TEST_FIXTURES");
+    ASSERT_NE(fixtures, nullptr);
+    std::ifstream table(std::filesystem::path(fixtures) / "self-checks" / "case-names.txt");
+    std::set<std::string> names;
+    for (std::string line; std::getline(table, line);)
+        names.insert(line);
+    ASSERT_EQ(names.size(), 149u);
+    std::set<std::string> registered;
+    for (::Test* test = GetTestRegistry().head; test; test = test->GetNext()) {
+        const std::string name = test->GetName().GetText();
+        EXPECT_TRUE(names.count(name)) << name << " is not a case of the table";
+        EXPECT_TRUE(registered.insert(name).second) << name << " is registered twice";
+    }
+    for (const char* wanted : {"GetTypeStrTest",
+                               "GetStartEndTagsTest",
+                               "CanDeleteListTest",
+                               "FormatVersionTest",
+                               "GetFileSaveTypeTest",
+                               "DoesFontExistTest",
+                               "VerifyConfigFileTest",
+                               "MakeFourCharCodeTest",
+                               "SetScoreNameTest",
+                               "TestVertScrollBarRangeTest",
+                               "BuildOptGroupListTest",
+                               "DeleteGroupWithEmptyBracketTest",
+                               "TestDatabaseClassMgrTest",
+                               "InitPageLayoutHandleTest",
+                               "CloseActiveBaselineTest",
+                               "DoProcessNormalKeyTest",
+                               "AllSameInstShouldHaveOrchGroupOnlyTest",
+                               "TwoOrgansShouldEachHaveTwoGroupsTest",
+                               "TwoPianoStavesUnderOneOrganStaffShouldHavePianoGroupTest",
+                               "ClearMensorRegionTest",
+                               "PaperSizeWarningTest"})
+        EXPECT_TRUE(registered.count(wanted)) << wanted;
+}
+
+// The MIDI-name reader's self-check writes the program's General MIDI name document as an outline: a line per
+// element, a blank per level, each attribute with its value.
+TEST_F(DebugMenuTest, TheMidiNameSelfCheckWritesTheDocumentAsAnOutline) {
+    ASSERT_TRUE(StartWithDebugMenu());
+    ::Test* expat = nullptr;
+    for (::Test* test = GetTestRegistry().head; test; test = test->GetNext())
+        if (std::string(test->GetName().GetText()) == "TextExpatBasicTest")
+            expat = test;
+    ASSERT_NE(expat, nullptr);
+    ui->debugOutput.clear();
+    {
+        TestResult result(kvLib::CharString(folder.File("expat-results.txt").c_str()));
+        expat->Run(result);
+        EXPECT_EQ(result.GetFailureCount(), 0);
+    }
+    std::string all;
+    for (const std::u16string& line : ui->debugOutput)
+        all += Utf16ToUtf8(line);
+    EXPECT_EQ(all.rfind("MIDINameDocument\n Author\n MasterDeviceNames\n  Manufacturer\n", 0), 0u)
+        << all.substr(0, 300);
+    EXPECT_NE(all.find("\n  ChannelNameSet Name='Melodic'\n"), std::string::npos);
+    EXPECT_NE(all.find("\n    AvailableChannel Channel='1' Available='true'\n"), std::string::npos);
+}
+
 TEST_F(DebugMenuTest, TheStartsSwitchRunsTheSelfChecksAndEndsWithTheirOutcome) {
     EXPECT_FALSE(Start({"-u"}));
     EXPECT_EQ(app->ExitCodeValue(), 0);
@@ -148,6 +223,113 @@ std::string ItemText(HWND dialog, int item) {
     char text[64] = {};
     GetDlgItemTextA(dialog, item, text, sizeof text);
     return text;
+}
+
+// Set Live Drag Threshold shows the value (empty when 0) and stores what OK confirms; a drag counts only beyond it.
+TEST_F(DebugMenuTest, TheLiveDragThresholdDialogSetsHowFarADragMustGo) {
+    ASSERT_TRUE(StartWithDebugMenu());
+    ASSERT_EQ(GetLiveDragThreshold(), kDragThreshold);
+    std::vector<std::string> shown;
+    const char* typed = "12";
+    int button = IDOK;
+    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+        EXPECT_EQ(templateId, 50174);
+        shown.push_back(ItemText(dialog, 3));
+        SetDlgItemTextA(dialog, 3, typed);
+        PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
+    });
+    Command(49054);
+    EXPECT_EQ(GetLiveDragThreshold(), 12);
+    EXPECT_FALSE(IsDragBeyondThreshold(RECT{0, 0, 8, 8})) << "8 pixels are within 12";
+    EXPECT_TRUE(IsDragBeyondThreshold(RECT{0, 0, 13, 0}));
+    typed = "3";
+    button = IDCANCEL;
+    Command(49054);
+    EXPECT_EQ(GetLiveDragThreshold(), 12) << "Cancel keeps the value";
+    typed = "0";
+    button = IDOK;
+    Command(49054);
+    Command(49054);
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0], "5");
+    EXPECT_EQ(shown[1], "12");
+    EXPECT_EQ(shown[3], "") << "a threshold of 0 shows an empty field";
+    EXPECT_TRUE(IsDragBeyondThreshold(RECT{0, 0, 1, 0}));
+}
+
+// Show Bounding Rects outlines each drawn staff-measure over the score until it is chosen again; Redraw Clipping
+// outlines the area each redraw paints.
+TEST_F(DebugMenuTest, TheDrawingSwitchesOutlineTheDrawnItemsAndTheRedrawnArea) {
+    ASSERT_TRUE(StartWithDebugMenu());
+    CScorvoDoc* document = Open(WriteTwoPageScore("song.mus"));
+    ASSERT_NE(document, nullptr);
+    const HWND view = View(document)->m_hWnd;
+    auto pixelAt = [&](POINT p) {
+        Pump();
+        ::UpdateWindow(view);
+        return WindowCore::BackingPixel(view, p.x, p.y);
+    };
+    constexpr DWORD kFrameGreen = 0x00A000, kRedrawRed = 0xFF0000;
+    pixelAt({0, 0});
+    IMTRACKER frame;
+    ASSERT_GE(FindIMTReport(1, 1, &frame), 0);
+    const RECT r = ReportRectToWindow(frame.frameRect);
+    const POINT topEdge{(r.left + r.right) / 2, r.top};
+    EXPECT_NE(pixelAt(topEdge), kFrameGreen);
+    Command(49000);
+    EXPECT_TRUE(ShowBoundingRects());
+    EXPECT_EQ(pixelAt(topEdge), kFrameGreen) << "the staff-measure's rectangle is outlined";
+    Command(49000);
+    EXPECT_NE(pixelAt(topEdge), kFrameGreen);
+
+    Command(49007);
+    EXPECT_TRUE(RedrawClipping());
+    const RECT area{40, 50, 140, 120};
+    ::InvalidateRect(view, &area, FALSE);
+    EXPECT_EQ(pixelAt({40, 50}), kRedrawRed) << "the redrawn area's corner";
+    EXPECT_EQ(pixelAt({139, 119}), kRedrawRed);
+    EXPECT_NE(pixelAt({90, 85}), kRedrawRed) << "inside the area the score shows";
+    Command(49007);
+    EXPECT_FALSE(RedrawClipping());
+}
+
+// Debug > PDF > Place PDF draws the first page of the home folder's sample.pdf into (10, 10)-(300, 300) of the score
+// view; without the file a box says so and the view stays as it was.
+TEST_F(DebugMenuTest, PlacePdfDrawsTheSampleFilesFirstPageIntoTheView) {
+    ASSERT_TRUE(StartWithDebugMenu());
+    CScorvoDoc* document = Open(WriteTwoPageScore("song.mus"));
+    ASSERT_NE(document, nullptr);
+    const HWND view = View(document)->m_hWnd;
+    Pump();
+    ::UpdateWindow(view);
+    constexpr DWORD kRed = 0xFF0000;
+    const DWORD before = WindowCore::BackingPixel(view, 150, 150);
+    ASSERT_NE(before, kRed);
+    const size_t messages = ui->messages.size();
+    Command(49060);
+    ASSERT_EQ(ui->messages.size(), messages + 1);
+    EXPECT_NE(LastMessage().find("sample.pdf could not be read"), std::string::npos) << LastMessage();
+    EXPECT_EQ(WindowCore::BackingPixel(view, 150, 150), before);
+
+    std::string home;
+    ASSERT_TRUE(PathToUtf8(GetKnownFolderPath(KnownFolder::Home).c_str(), home));
+    std::filesystem::create_directories(home);
+    {
+        // A page whose top half is red: the placed page is stretched over the square.
+        auto pdf = GdiDC::CreatePdf(home + "/sample.pdf", 200, 400);
+        ASSERT_NE(pdf, nullptr);
+        pdf->FillRect(0, 0, 200, 200, RGBColor(255, 0, 0));
+        ASSERT_TRUE(pdf->Finish());
+    }
+    Command(49060);
+    EXPECT_EQ(ui->messages.size(), messages + 1) << LastMessage();
+    EXPECT_EQ(WindowCore::BackingPixel(view, 12, 12), kRed);
+    EXPECT_EQ(WindowCore::BackingPixel(view, 150, 150), kRed);
+    EXPECT_EQ(WindowCore::BackingPixel(view, 150, 160), 0xFFFFFFu) << "the white lower half";
+    EXPECT_NE(WindowCore::BackingPixel(view, 150, 302), kRed) << "below the square";
+    ::InvalidateRect(view, nullptr, FALSE);
+    ::UpdateWindow(view);
+    EXPECT_EQ(WindowCore::BackingPixel(view, 150, 150), before) << "a repaint shows the score again";
 }
 
 TEST_F(DebugMenuTest, TheEntryLinkBrowserStepsThroughEntriesAndFollowsTheirLinks) {

@@ -57,6 +57,22 @@ TEST_F(PlugInPlaybackTest, TheProgramHasOnePlaybackSystemAndNoSamplerSlots) {
               0);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(program[0], 0);
+    // The wide forms answer the same, their texts emptied within the sizes given (the K2 name's size in bytes).
+    char16_t wideName[4] = {u'x', u'x', u'x', 0};
+    library = channel = 7;
+    EXPECT_EQ(SX_QueryK2Slot_UTF16(1, 0, &library, &channel, wideName, 8, kPlugInHostVersion), 0);
+    EXPECT_EQ(library + channel, 0);
+    EXPECT_EQ(wideName[0], 0);
+    EXPECT_EQ(wideName[1], u'x') << "nothing written past the text";
+    char16_t wide[4][8] = {{u'x'}, {u'x'}, {u'x'}, {u'x'}};
+    result = channel = bus = bank = product = 7;
+    EXPECT_EQ(SX_QueryVespoSlot_2010_UTF16(1, 0, &result, &channel, &bus, &bank, &product, wide[0], 8, wide[1], 8,
+                                           wide[2], 8, wide[3], 8, kPlugInHostVersion),
+              0);
+    EXPECT_EQ(result + channel + bus + bank + product, 0);
+    EXPECT_EQ(wide[0][0] + wide[1][0] + wide[2][0] + wide[3][0], 0);
+    EXPECT_EQ(SX_QueryK2Slot_UTF16(1, 0, nullptr, nullptr, nullptr, 0, kPlugInHostVersion), 0)
+        << "no buffers: nothing written";
 }
 
 TEST_F(PlugInPlaybackTest, AMapFileBecomesAPercussionMapReferenceOfTheDocument) {

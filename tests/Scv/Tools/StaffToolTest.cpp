@@ -95,6 +95,31 @@ TEST_F(StaffToolTest, AnAssignmentIsABandAboveItsStaffAndAClickOnItDeletesIt) {
     EXPECT_FALSE(AnyStaffStyleSelected());
 }
 
+// A style that only changes the instrument has no band until the debug switch shows the bars of instrument changes.
+TEST_F(StaffToolTest, InstrumentChangesShowTheirBarsOnlyWhenAsked) {
+    const int16_t style = MakeStyle(u"Clarinet");
+    StaffStyle change;
+    ASSERT_TRUE(change.Load(style));
+    change.SetMask(kMask3, StyleMask3::Instrument);
+    ASSERT_TRUE(change.Save(style));
+    Assign(style, 2, 3);
+    DrawPageOneIntoReports();
+    BuildStaffStyleOverlay();
+    const RECT second = FrameOf(2);
+    auto bandAbove = [&] {
+        for (int y = second.top; y > second.top - 200; --y)
+            if (const int16_t at = StaffStyleAtPoint(POINT{second.left + 4, y}); at != 0)
+                return at;
+        return int16_t{0};
+    };
+    EXPECT_FALSE(ShowStyleBars());
+    EXPECT_EQ(bandAbove(), 0) << "an instrument change has no bar";
+    SetShowStyleBars(true);
+    EXPECT_EQ(bandAbove(), style) << "the built overlay is built again with the bar";
+    SetShowStyleBars(false);
+    EXPECT_EQ(bandAbove(), 0);
+}
+
 TEST_F(StaffToolTest, BandsThatWouldOverlapStackTheLaterHigher) {
     const int16_t first = MakeStyle(u"One"), second = MakeStyle(u"Two");
     Assign(first, 1, 2);

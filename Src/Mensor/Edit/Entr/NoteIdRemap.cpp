@@ -2,6 +2,7 @@
 
 #include "Mensor/Edit/Entr/EntryDetailKinds.h"
 #include "Mensor/Edit/Entr/TieAlter.h"
+#include "Mensor/File/Stores/DatabaseClassMgr.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/LayoutServices.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -103,8 +104,9 @@ void RemapNoteIdsOfEntry(const NoteIdRemap& remap, int32_t entry) {
             if (std::find(done, done + doneCount, tag) != done + doneCount)
                 continue;
             done[doneCount++] = tag;
-            if (tag == DetailTag::NoteAlter || tag == DetailTag::NoteCode ||
-                std::find(std::begin(kPlainNoteTags), std::end(kPlainNoteTags), tag) != std::end(kPlainNoteTags))
+            if (const auto* manager = dynamic_cast<const NoteDetailsMgr*>(&GetDatabaseClassMgr(tag)))
+                RemapNoteDetails(remap, manager->GetDetailTag(), entry);
+            else if (std::find(std::begin(kPlainNoteTags), std::end(kPlainNoteTags), tag) != std::end(kPlainNoteTags))
                 RemapNoteDetails(remap, tag, entry);
             else if (tag == DetailTag::TieAlterStart)
                 RemapTieAlterations(remap, entry);

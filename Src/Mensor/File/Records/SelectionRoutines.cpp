@@ -14,6 +14,9 @@ struct SelectionFlags {
 SelectionFlags selectionFlags;
 const GlobalReset selectionFlagsReset([] { selectionFlags = SelectionFlags(); });
 
+int32_t liveDragThreshold = kDragThreshold;
+const GlobalReset liveDragThresholdReset([] { liveDragThreshold = kDragThreshold; });
+
 } // namespace
 
 uint8_t SetSelectionFlagA(uint8_t value) {
@@ -39,6 +42,14 @@ bool RegionContainsPoint(const SCVREGION& region, int16_t measure, int32_t posit
     return !beforeStart && !afterEnd;
 }
 
+int32_t GetLiveDragThreshold() {
+    return liveDragThreshold;
+}
+
+void SetLiveDragThreshold(int32_t value) {
+    liveDragThreshold = value < 0 ? 0 : value;
+}
+
 bool IsDragBeyondThreshold(const RECT& rect) {
-    return std::abs(rect.right - rect.left) > kDragThreshold || std::abs(rect.bottom - rect.top) > kDragThreshold;
+    return std::abs(rect.right - rect.left) > liveDragThreshold || std::abs(rect.bottom - rect.top) > liveDragThreshold;
 }

@@ -18,6 +18,9 @@ uint8_t GetSelectionFlagB();
 // (an end at kEndOfMeasure holds the whole end measure).
 bool RegionContainsPoint(const SCVREGION& region, int16_t measure, int32_t position);
 
-// A band or a drag counts when it is wider or taller than this (device pixels), either way.
+// A band or a drag counts when it is wider or taller than the live drag threshold (device pixels), either way; the
+// threshold starts at kDragThreshold and the debug menu sets it (never below 0).
 inline constexpr int32_t kDragThreshold = 5;
+int32_t GetLiveDragThreshold();
+void SetLiveDragThreshold(int32_t value);
 bool IsDragBeyondThreshold(const RECT& rect);

@@ -1,5 +1,6 @@
 #include "Mensor/File/Stores/FieldLayout.h"
 
+#include "Mensor/File/Stores/DatabaseClassMgr.h"
 #include "Mensor/File/Stores/RecordTags.h"
 
 #include <algorithm>
@@ -45,8 +46,14 @@ constexpr FIELDLAYOUT DLWL = {3, {kFieldLong, kFieldWord, kFieldLong}};
 constexpr FIELDLAYOUT DLLW = {3, {kFieldLong, kFieldLong, kFieldWord}};
 } // namespace FieldLayouts
 
-const FIELDLAYOUT* GetDetailFieldLayout(int16_t tag, int16_t index, int32_t version1, int32_t) {
+const FIELDLAYOUT* DefaultDetailFieldLayout() {
+    return &FieldLayouts::DetailDefault;
+}
+
+const FIELDLAYOUT* GetDetailFieldLayout(int16_t tag, int16_t index, int32_t version1, int32_t version2) {
     using namespace FieldLayouts;
+    if (const auto* manager = dynamic_cast<const DetailsMgr*>(&GetDatabaseClassMgr(tag)))
+        return manager->GetFieldLayout(index, version1, version2);
     const uint32_t v = static_cast<uint32_t>(version1);
     const int i = index;
     if (tag < 0) // a tag written with a number sign in old files

@@ -23,8 +23,11 @@ struct FIELDLAYOUT {
     int32_t kinds[12]; // FieldCode values
 };
 
+// Five 16-bit values: the layout of a Details incident that no rule of its tag changes.
+const FIELDLAYOUT* DefaultDetailFieldLayout();
+
 // The layout of incident `index` of a Details record of `tag` as a file of data version version1 (and release
-// version2) stored it.
+// version2) stored it; a tag whose class manager is a Details manager answers through it.
 const FIELDLAYOUT* GetDetailFieldLayout(int16_t tag, int16_t index, int32_t version1, int32_t version2);
 
 // The layout of incident `index` of an Others record as a file of data version version1 and release version2 stored

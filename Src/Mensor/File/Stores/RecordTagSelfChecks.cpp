@@ -1,7 +1,8 @@
-// Self-checks of the record tag tables: every numeric tag has its two-character tag, and no two-character
-// tag occurs twice within one table.
+// Self-checks of the record tag tables and class managers: every numeric tag has its two-character tag, no
+// two-character tag occurs twice within one table, and only the note-detail tags have note-detail managers.
 
 #include "CppUnitLiteFramework/TestHarness.h"
+#include "Mensor/File/Stores/DatabaseClassMgr.h"
 #include "Mensor/File/Stores/RecordTags.h"
 
 #include <string>
@@ -45,4 +46,17 @@ template <typename At> void CheckUnique(TestResult& result, const TestString& ca
 SCV_TEST(CheckUniqueOldOtherAndOldDetailTags, Scorvo) {
     CheckUnique(result_, name, GetOldOtherTagCount(), GetOldOtherTagAt);
     CheckUnique(result_, name, GetOldDetailTagCount(), GetOldDetailTagAt);
+}
+
+namespace {
+constexpr const NoteDetailsMgr* NULLP = nullptr;
+} // namespace
+
+SCV_TEST(TestDatabaseClassMgr, Scorvo) {
+    const NoteDetailsMgr* pNoteDetailsMgr =
+        dynamic_cast<const NoteDetailsMgr*>(&GetDatabaseClassMgr(DetailTag::NoteCode));
+    CheckCondition(result_, pNoteDetailsMgr != NULLP, "pNoteDetailsMgr != NULLP", name, "DatabaseClassMgr", 53);
+    const NoteDetailsMgr* pNoteDetailsMgr2 =
+        dynamic_cast<const NoteDetailsMgr*>(&GetDatabaseClassMgr(DetailTag::ChordAssign));
+    CheckCondition(result_, pNoteDetailsMgr2 == NULLP, "pNoteDetailsMgr2 == NULLP", name, "DatabaseClassMgr", 61);
 }

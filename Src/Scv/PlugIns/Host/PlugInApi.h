@@ -193,6 +193,19 @@ SX_EXPORT int16_t SX_QueryVespoSlot(int32_t bank, int32_t slot, int32_t* result,
                                     int32_t unused4, int32_t unused5, char* category, int32_t categorySize, char* name,
                                     int32_t nameSize, char* vendor, int32_t vendorSize, char* program,
                                     int32_t programSize, uint32_t version);
+// The same queries with UTF-16 texts: the 8-bit answers converted (the K2 name buffer's size is in bytes).
+SX_EXPORT int16_t SX_QueryK2Slot_UTF16(int32_t bank, int32_t slot, int32_t* library, int32_t* channel, char16_t* name,
+                                       int32_t size, uint32_t version);
+SX_EXPORT int16_t SX_QueryVespoSlot_2010_UTF16(int32_t bank, int32_t slot, int32_t* result, int32_t* channel,
+                                               int32_t* bus, int32_t* bankId, int32_t* product, char16_t* category,
+                                               int32_t categorySize, char16_t* name, int32_t nameSize, char16_t* vendor,
+                                               int32_t vendorSize, char16_t* program, int32_t programSize,
+                                               uint32_t version);
+// Plays from the start measure through the end measure (0: to the end), only the staff of the list (0: all);
+// returns when the playback ends.
+SX_EXPORT void SX_Playback(int16_t startMeasure, int16_t endMeasure, int16_t staff, int16_t list, uint32_t version);
+// One MIDI event played (not a real-time message), through the listening dialog; 0 when it was cancelled.
+SX_EXPORT int16_t SX_ListenToMidi(HWND owner, PlugInMidiEvent* event, uint32_t version);
 // Percussion-map references: the map of the name read from the map file at the path (UTF-16 from layout 0x11000000
 // on, else 8-bit) joins the program's maps and the current document refers to it; the reference's number, 0 when
 // the file holds no such map.

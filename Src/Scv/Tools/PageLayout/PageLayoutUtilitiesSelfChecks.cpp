@@ -26,7 +26,7 @@ int16_t GroupOfFirstTwoStaves(int16_t kind) {
 
 } // namespace
 
-SCV_TEST(ScorvoBuildOptGroupList, Scorvo) {
+SCV_TEST(BuildOptGroupList, Scorvo) {
     const RolledBackEdit rolledBack(LibraryString::ChangeCaption);
     const int16_t id = GroupOfFirstTwoStaves(OptimisationKind::AllTogether);
     if (id == 0)
@@ -43,7 +43,7 @@ SCV_TEST(ScorvoBuildOptGroupList, Scorvo) {
     LONGS_EQUAL(0, none.GetSize());
 }
 
-SCV_TEST(ScorvoBuildHiddenStaffList, Scorvo) {
+SCV_TEST(BuildHiddenStaffList, Scorvo) {
     const int16_t staff = SlotToInst(kScoreIUList, 1, -1);
     if (staff == 0 || !IsStaffEmpty(staff, 1, 1) || StaffExemptFromHiding(staff, 1, 1))
         return;
@@ -52,7 +52,7 @@ SCV_TEST(ScorvoBuildHiddenStaffList, Scorvo) {
     LONGS_EQUAL(1, slots.GetSize());
 }
 
-SCV_TEST(ScorvoProcessOptGroupList, Scorvo) {
+SCV_TEST(ProcessOptGroupList, Scorvo) {
     const struct {
         int16_t kind;
         int32_t left, firstGroup;
@@ -71,7 +71,7 @@ SCV_TEST(ScorvoProcessOptGroupList, Scorvo) {
     }
 }
 
-SCV_TEST(ScorvoProcessOptStaffList, Scorvo) {
+SCV_TEST(ProcessOptStaffList, Scorvo) {
     for (int16_t group : {int16_t{0}, int16_t{5}}) {
         SCVLIST<DeleteSlot> slots;
         slots.Append(DeleteSlot{1, group});

@@ -23,6 +23,7 @@
 #include "Mensor/Util/DefaultFonts.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Gdi/GdiFonts.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
@@ -94,10 +95,14 @@ const IMTREPORT* ReportOf(const std::vector<const IMTREPORT*>& reports, int16_t 
     return nullptr;
 }
 
-// A style the overlay leaves out: one that only carries an instrument.
+// The bars of instrument changes (styles that only carry an instrument) are shown while the debug switch asks.
+bool showStyleBars = false;
+const GlobalReset showStyleBarsReset([] { showStyleBars = false; });
+
+// A style the overlay leaves out: one that only carries an instrument, unless instrument changes are shown.
 bool IsHiddenStyle(int16_t id) {
     StaffStyle style;
-    return !style.Load(id) || (style.DefinesInstrument() && !style.HasOtherAttributes());
+    return !style.Load(id) || (!showStyleBars && style.DefinesInstrument() && !style.HasOtherAttributes());
 }
 
 void BuildBand(const std::vector<const IMTREPORT*>& reports, int16_t firstDrawn, int16_t lastDrawn, StyleBand& band) {
@@ -223,6 +228,17 @@ void ToggleStaffStylesShown(bool names) {
         BuildStaffStyleOverlay();
     else
         ClearStaffStyleOverlay();
+    RepaintActiveScoreView();
+}
+
+bool ShowStyleBars() {
+    return showStyleBars;
+}
+
+void SetShowStyleBars(bool on) {
+    showStyleBars = on;
+    if (IsStaffStyleOverlayBuilt())
+        BuildStaffStyleOverlay();
     RepaintActiveScoreView();
 }
 

@@ -527,7 +527,7 @@ bool StaffTool::OnRightMouseDown(TM_MOUSECLICK_DATA* record) {
 }
 
 // A group made only to hold a bracket: removing the bracket leaves nothing unless a name shows.
-SCV_TEST(ScorvoDeleteGroupWithEmptyBracketTest, Scorvo) {
+SCV_TEST(DeleteGroupWithEmptyBracket, Scorvo) {
     const RolledBackEdit rolledBack(LibraryString::ChangeCaption);
     const int16_t groupID = GetFreeGroupId();
     GroupSpec spec;

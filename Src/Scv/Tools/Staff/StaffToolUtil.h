@@ -139,6 +139,10 @@ bool StaffStyleNamesShown();
 void ToggleStaffStylesShown(bool names);
 void BuildStaffStyleOverlay();
 void ClearStaffStyleOverlay();
+// Whether the overlay shows the bars of instrument changes too (the debug menu's switch, off at start-up); a change
+// builds a shown overlay again and repaints the view.
+bool ShowStyleBars();
+void SetShowStyleBars(bool on);
 bool IsStaffStyleOverlayBuilt();
 bool SelectStaffStylesAtPoint(POINT point, bool shift);
 void DeselectStaffStyles();

@@ -1,5 +1,6 @@
 #include "Scv/Win/Prefs/FontInstallation.h"
 
+#include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/File/Fonts/FontNames.h"
 #include "Platform/Gdi/Fonts.h"
 #include "Platform/Win32/CodePages.h"
@@ -33,4 +34,10 @@ bool IsDocumentFontAvailable(int16_t font) {
         return false;
     const std::u16string wide = AnsiToWide(name);
     return IsFontInstalledWithCharset(wide.c_str(), static_cast<UINT>(EncodingToCharset(record.GetEncoding())));
+}
+
+// A face name that no installed font has.
+SCV_TEST(DoesFontExist, Scorvo) {
+    const bool exists = IsFontInstalled("NoSuchFontNameAtAll", 0);
+    CHECK(exists == false);
 }

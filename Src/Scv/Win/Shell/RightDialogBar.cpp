@@ -192,7 +192,7 @@ BOOL SVVerticalScrollBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, L
 }
 
 // The bar's 32-bit range and position through the current document window; nothing without one.
-SCV_TEST(VertScrollBarRange, Scorvo) {
+SCV_TEST(TestVertScrollBarRange, Scorvo) {
     auto* frame = dynamic_cast<CScorvoChildFrame*>(CWnd::FromHandlePermanent(GetCurrentDocumentWindow()));
     if (!frame)
         return;

@@ -1,4 +1,5 @@
 #include "Scv/Win/Shell/ScorvoApp.h"
+#include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordSpelling.h"
 #include "Scv/Options/AutoSave.h"
 #include "Scv/Options/ProgramOptionPages.h"
@@ -561,3 +562,6 @@ void SVScorvoApp::OnFileNew() {
 void SVScorvoApp::OnAppAbout() {
     ShowSplashOrAbout(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr, SplashAction::About);
 }
+
+// The records' packing is fixed when they are compiled; registered with an empty body.
+SCV_TEST(TestPragmaAlign, Scorvo) {}

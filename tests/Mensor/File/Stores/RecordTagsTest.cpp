@@ -1,4 +1,6 @@
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/DatabaseClassMgr.h"
+#include "Mensor/File/Stores/FieldLayout.h"
 #include "Mensor/File/Stores/TagLists.h"
 #include "Mensor/File/Stores/TextStore.h"
 
@@ -32,6 +34,36 @@ TEST_F(RecordTagsTest, TranslatesBetweenOldAndNewTags) {
             EXPECT_EQ(NewOtherTagToOld(c.newTag), c.oldTag);
         }
     }
+}
+
+// Only note alterations and note codes have a manager of their own; a tag with its number sign set has none, so its
+// layout comes from the tag rules.
+TEST_F(RecordTagsTest, NoteAlterationsAndNoteCodesHaveNoteDetailManagers) {
+    struct Case {
+        int16_t tag;
+        int16_t managedTag; // 0: no note-detail manager
+    };
+    const Case cases[] = {
+        {DetailTag::NoteAlter, DetailTag::NoteAlter},
+        {DetailTag::NoteCode, DetailTag::NoteCode},
+        {static_cast<int16_t>(DetailTag::NoteAlter | 0x8000), 0},
+        {DetailTag::AcciAlter, 0},
+        {kFirstDetailTag, 0},
+        {OtherTag::MeasNumbRegion, 0},
+        {0, 0},
+    };
+    for (const Case& c : cases) {
+        const DatabaseClassMgr& manager = GetDatabaseClassMgr(c.tag);
+        const auto* notes = dynamic_cast<const NoteDetailsMgr*>(&manager);
+        EXPECT_EQ(notes ? notes->GetDetailTag() : 0, c.managedTag) << c.tag;
+        EXPECT_EQ(dynamic_cast<const DetailsMgr*>(&manager) != nullptr, c.managedTag != 0) << c.tag;
+        EXPECT_FALSE(manager.HasEncodedText()) << c.tag;
+    }
+    EXPECT_EQ(&GetDatabaseClassMgr(DetailTag::NoteAlter), &GetDatabaseClassMgr(DetailTag::NoteAlter));
+    EXPECT_EQ(&GetDatabaseClassMgr(DetailTag::AcciAlter), &GetDatabaseClassMgr(OtherTag::MeasNumbRegion));
+    EXPECT_EQ(GetDetailFieldLayout(DetailTag::NoteCode, 2, 0x3000000, 0), DefaultDetailFieldLayout());
+    EXPECT_NE(GetDetailFieldLayout(static_cast<int16_t>(DetailTag::NoteCode | 0x8000), 2, 0x3000000, 0),
+              DefaultDetailFieldLayout());
 }
 
 TEST_F(RecordTagsTest, OutOfRangeAndUnknownTagsAnswerZero) {

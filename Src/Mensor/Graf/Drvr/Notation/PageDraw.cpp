@@ -125,8 +125,7 @@ SELECTIONS* PlaceHandle(int16_t kind, int16_t keyLow, int16_t subKey, int16_t ke
     const GState& g = GetGState();
     const RECT device = g.PageRectToDevice(FRECT{float(x), float(y), float(x), float(y)});
     h.x2 = x, h.y2 = y;
-    h.x = device.left - g.originX, h.y = device.top - g.originY;
-    h.visible = true;
+    InitPageLayoutHandle(h, device.left, device.top);
     return &h;
 }
 
@@ -409,6 +408,12 @@ void HideSystemHandles() {
     for (int i = -1;
          (i = list->FindHandle(i, kAnyKey, kAnyKey, OtherTag::StaffSystemSpec, kAnyKey, 0, nullptr, 2, kAnyKey)) >= 0;)
         (*list)[i].visible = false;
+}
+
+void InitPageLayoutHandle(SELECTIONS& handle, int32_t deviceX, int32_t deviceY) {
+    const GState& g = GetGState();
+    handle.x = deviceX - g.originX, handle.y = deviceY - g.originY;
+    handle.visible = true;
 }
 
 void AddPageMarginHandles(const RECT& margins, int16_t page) {

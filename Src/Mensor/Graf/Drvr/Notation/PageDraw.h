@@ -8,6 +8,7 @@
 #include <vector>
 
 class EGraphicsContext;
+struct SELECTIONS;
 
 // What a page pass reports to the page layout tool.
 struct PageDrawInfo {
@@ -57,6 +58,9 @@ void DrawPageMargins(const RECT& margins, const RECT& page, EGraphicsContext& co
 // sub-key = side 1-4, first key = which of two), and the staff systems (record tag of system records, key low =
 // system, sub-key 0 top-left, 1 bottom-right).
 void AddPageMarginHandles(const RECT& margins, int16_t page);
+// A page-layout handle at a device position: its x and y are the position less the screen drawing state's origin,
+// and it is in use.
+void InitPageLayoutHandle(SELECTIONS& handle, int32_t deviceX, int32_t deviceY);
 // The values of a system handle that hold its system's frame, in device pixels from the view origin.
 inline constexpr int kSystemRectTop = 0, kSystemRectLeft = 1, kSystemRectBottom = 2, kSystemRectRight = 3;
 // Before the systems of a pass are drawn: the system handles are kept for reuse but not shown.

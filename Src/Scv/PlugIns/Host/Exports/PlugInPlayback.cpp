@@ -14,8 +14,11 @@
 #include "Platform/Win32/ExportGuard.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Midi/MidiNameDocuments.h"
+#include "Scv/MidiSetup/MidiListenDialogs.h"
 #include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
+#include "Scv/PlugIns/PlugInProtocol.h"
+#include "Scv/Win/Shell/PlayCommand.h"
 
 #include <algorithm>
 #include <cstring>
@@ -170,6 +173,59 @@ SX_EXPORT int16_t SX_QueryVespoSlot(int32_t bank, int32_t slot, int32_t* result,
                                     int32_t vendorSize, char* program, int32_t programSize, uint32_t version) {
     return SX_QueryVespoSlot_2010(bank, slot, result, channel, bus, nullptr, product, category, categorySize, name,
                                   nameSize, vendor, vendorSize, program, programSize, version);
+}
+
+SX_EXPORT int16_t SX_QueryK2Slot_UTF16(int32_t bank, int32_t slot, int32_t* library, int32_t* channel, char16_t* name,
+                                       int32_t size, uint32_t) {
+    return GuardExport("SX_QueryK2Slot_UTF16", int16_t{0}, [&]() -> int16_t {
+        std::string bytes(static_cast<size_t>(std::max(size, 1)), '\0');
+        const int16_t result =
+            SX_QueryK2Slot(bank, slot, library, channel, bytes.data(), std::max(size, 1), kPlugInHostVersion);
+        PutCut(name, size / 2, AnsiToWide(bytes.c_str()));
+        return result;
+    });
+}
+
+SX_EXPORT int16_t SX_QueryVespoSlot_2010_UTF16(int32_t bank, int32_t slot, int32_t* result, int32_t* channel,
+                                               int32_t* bus, int32_t* bankId, int32_t* product, char16_t* category,
+                                               int32_t categorySize, char16_t* name, int32_t nameSize, char16_t* vendor,
+                                               int32_t vendorSize, char16_t* program, int32_t programSize, uint32_t) {
+    return GuardExport("SX_QueryVespoSlot_2010_UTF16", int16_t{0}, [&]() -> int16_t {
+        const std::pair<char16_t*, int32_t> wide[] = {
+            {category, categorySize}, {name, nameSize}, {vendor, vendorSize}, {program, programSize}};
+        std::string bytes[4];
+        for (int i = 0; i < 4; ++i)
+            bytes[i].assign(static_cast<size_t>(std::max(wide[i].second, 1)), '\0');
+        const int16_t answer = SX_QueryVespoSlot_2010(bank, slot, result, channel, bus, bankId, product,
+                                                      bytes[0].data(), std::max(categorySize, 1), bytes[1].data(),
+                                                      std::max(nameSize, 1), bytes[2].data(), std::max(vendorSize, 1),
+                                                      bytes[3].data(), std::max(programSize, 1), kPlugInHostVersion);
+        for (int i = 0; i < 4; ++i)
+            PutCut(wide[i].first, wide[i].second, AnsiToWide(bytes[i].c_str()));
+        return answer;
+    });
+}
+
+SX_EXPORT void SX_Playback(int16_t startMeasure, int16_t endMeasure, int16_t staff, int16_t list, uint32_t) {
+    GuardExport("SX_Playback", false, [&] {
+        PlugInExportFrame frame(false);
+        // The end measure is played whole: the music stops where the measure after it begins.
+        const int16_t stopBefore = endMeasure > 0 ? static_cast<int16_t>(endMeasure + 1) : int16_t{0};
+        PlayScoreModal(staff, startMeasure, stopBefore, static_cast<uint16_t>(list), false);
+        return true;
+    });
+}
+
+SX_EXPORT int16_t SX_ListenToMidi(HWND owner, PlugInMidiEvent* event, uint32_t) {
+    return GuardExport("SX_ListenToMidi", int16_t{0}, [&]() -> int16_t {
+        PlugInExportFrame frame(false);
+        MIDIPACKET packet{};
+        if (!ListenForMidiEvent(owner, packet))
+            return 0;
+        if (event)
+            *event = PlugInMidiEvent{packet.virtChannel, packet.status, packet.data[0], packet.data[1]};
+        return 1;
+    });
 }
 
 SX_EXPORT int16_t SX_NoteToMidi(const PlugInNote* note, uint16_t keyWord, uint32_t) {

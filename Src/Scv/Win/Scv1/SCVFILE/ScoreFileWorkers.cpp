@@ -1,5 +1,6 @@
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 
+#include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/File/Fonts/DefaultFontRecords.h"
 #include "Mensor/File/Options/DocumentOptions.h"
@@ -9,6 +10,7 @@
 #include "Mensor/File/ScoreFiles/TransportFile.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/UndoState.h"
@@ -328,4 +330,15 @@ bool ApplyExtensionPattern(const WCHAR* pattern, WCHAR* path, int size) {
     result.copy(path, result.size());
     path[result.size()] = 0;
     return EqualsNoCaseAscii(rebuilt, old);
+}
+
+// A document without a worksheet text saves as a score or MIDI file; one with any text as a worksheet.
+SCV_TEST(GetFileSaveType, SaveScorvoFile) {
+    constexpr uint16_t kTextCmper = 1;
+    DeleteOtherRecords(OtherTag::WorksheetText, kTextCmper);
+    LONGS_EQUAL(SAVE_WANT_MUS_MID, GetFileSaveType(false));
+    LONGS_EQUAL(SAVEAS_WANT_MUS, GetFileSaveType(true));
+    SaveOtherString(OtherTag::WorksheetText, kTextCmper, 0, "<RizorevSegment></RizorevSegment>");
+    LONGS_EQUAL(SAVE_WANT_QM, GetFileSaveType(false));
+    LONGS_EQUAL(SAVEAS_WANT_QM, GetFileSaveType(true));
 }

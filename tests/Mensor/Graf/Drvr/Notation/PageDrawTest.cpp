@@ -9,7 +9,10 @@
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/MeasureOssias.h"
 #include "Mensor/Graf/Drvr/Notation/PageAttachedItems.h"
+#include "Mensor/Graf/Drvr/Notation/PageDraw.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffMeasureEdit.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 
 #include <cstdio>
@@ -65,6 +68,20 @@ void Freeze(int16_t first, int16_t after) {
 }
 
 } // namespace
+
+// A page-layout handle keeps its device position from the view origin of the screen drawing state.
+TEST_F(PageLayoutTest, APageLayoutHandleIsPlacedFromTheDrawingOrigin) {
+    GState& g = GetGState();
+    const int32_t x = g.originX, y = g.originY;
+    g.SetOrigin(30, -40);
+    SELECTIONS handle;
+    handle.visible = false; // a handle taken up again
+    InitPageLayoutHandle(handle, 7, 8);
+    g.SetOrigin(x, y);
+    EXPECT_EQ(handle.x, -23);
+    EXPECT_EQ(handle.y, 48);
+    EXPECT_TRUE(handle.visible);
+}
 
 TEST_F(PageLayoutTest, PageGraphicsShowOnThePagesOfTheirMode) {
     using namespace PageGraphicFlag;

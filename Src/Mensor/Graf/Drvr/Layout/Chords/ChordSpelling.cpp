@@ -1,5 +1,7 @@
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordSpelling.h"
 
+#include "CppUnitLiteFramework/TestHarness.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordSuffixes.h"
@@ -480,4 +482,29 @@ void GetKeySigForChord(KeySigInfo& key, int16_t staff, int16_t measure, int32_t 
                                                        (word & StaffTransposition::DisplayBit));
     }
     key.LoadForMeasure(staff, measure, true, nullptr, nullptr, &spec);
+}
+
+// A staff transposed by a preset spells chords in one key whether the preset is in its chromatic or its
+// key-signature form.
+SCV_TEST(GetKeySigForChord, Scorvo) {
+    constexpr int16_t kStaff = 1, kMeasure = 1, kKeyValue = 5, kPreset = 2;
+    if (MSPEC::CountMeasures() == 0)
+        return;
+    MSPEC measure(kMeasure);
+    measure.key = kKeyValue;
+    CHECK(measure.Save());
+    StaffSpec staff(kStaff);
+    int16_t clef = staff.clefs[0];
+    uint16_t word = 0;
+    CHECK(MakeChromaticTransposition(kPreset, word, clef));
+    staff.transposition = word;
+    CHECK(staff.Save(kStaff));
+    KeySigInfo chromatic;
+    GetKeySigForChord(chromatic, kStaff, kMeasure, 0);
+    CHECK(MakeDiatonicTransposition(kPreset, word, clef));
+    staff.transposition = word;
+    CHECK(staff.Save(kStaff));
+    KeySigInfo diatonic;
+    GetKeySigForChord(diatonic, kStaff, kMeasure, 0);
+    LONGS_EQUAL(chromatic.GetKeyWord(), diatonic.GetKeyWord());
 }

@@ -1,8 +1,10 @@
 // The names of parts: a text block of their own, or the full name of the staff or group they are named after;
 // the score's name and the recognition of part-name texts.
+#include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
@@ -214,4 +216,34 @@ int16_t GetSingleStaffName(int16_t staff) {
     if (name.size() > kSingleStaffNameLength)
         name.resize(kSingleStaffNameLength);
     return name.empty() ? 0 : StaffSpec(staff).fullName;
+}
+
+// The score's first staff without a full name has no single name; named, it has the block of its name.
+SCV_TEST(GetSingleStaffName, Scorvo) {
+    const int16_t staff = SlotToInst(kScoreIUList, 1, -1);
+    if (staff == 0)
+        return;
+    StaffSpec spec(staff);
+    spec.fullName = 0;
+    CHECK(spec.Save(staff));
+    LONGS_EQUAL(0, GetSingleStaffName(staff));
+    spec.fullName = CreateStaffNameBlock(u"Flute", false);
+    CHECK(spec.Save(staff));
+    CHECK(GetSingleStaffName(staff) > 0);
+    LONGS_EQUAL(spec.fullName, GetSingleStaffName(staff));
+}
+
+// A part named by a block whose text sets its font: with its carets the name keeps them, without them it is the
+// plain text.
+SCV_TEST(GetPartName, Scorvo) {
+    SVPartDefinition part;
+    CHECK(part.CreateNewPart());
+    const int16_t block = SavePartNameBlock(u"^font(Times New Roman,4096)^size(12)^nfx(0)Inst in Eb");
+    CHECK(block != 0);
+    CHECK(SetPartNameID(part.partId, block));
+    CHECK(part.LoadPartDefinition(part.partId));
+    const std::u16string withCarets = part.GetPartName(false, true);
+    CHECK(withCarets.find(u'^') != std::u16string::npos);
+    CHECK(withCarets.size() > 10 && withCarets.compare(withCarets.size() - 10, 10, u"Inst in Eb") == 0);
+    CHECK(part.GetPartName(false, false) == u"Inst in Eb");
 }

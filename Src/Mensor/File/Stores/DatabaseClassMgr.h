@@ -1,0 +1,53 @@
+#pragma once
+// The class managers of record tags: behaviour objects of the records attached to entries and notes. Three
+// instances serve the whole run; callers test a manager's class before they use it.
+
+#include "Mensor/File/Stores/FieldLayout.h"
+
+#include <cstdint>
+
+class DatabaseClassMgr {
+public:
+    virtual ~DatabaseClassMgr() = default;
+    // Whether the class's records hold text that needs character-encoding conversion.
+    virtual bool HasEncodedText() const = 0;
+};
+
+// The Details family: its managers answer the field layout of their tag's incidents.
+class DetailsMgr : public DatabaseClassMgr {
+public:
+    virtual const FIELDLAYOUT* GetFieldLayout(int16_t index, int32_t version1, int32_t version2) const = 0;
+};
+
+class EntryDetailsMgr : public DetailsMgr {};
+
+// Details that name one note of an entry by its note id; the note-id remapping goes by the manager's tag.
+class NoteDetailsMgr : public EntryDetailsMgr {
+public:
+    explicit NoteDetailsMgr(int16_t tag) : tag(tag) {}
+    int16_t GetDetailTag() const { return tag; }
+    bool HasEncodedText() const override { return false; }
+    const FIELDLAYOUT* GetFieldLayout(int16_t index, int32_t version1, int32_t version2) const override;
+
+private:
+    int16_t tag;
+};
+
+class NoteAlterMgr final : public NoteDetailsMgr {
+public:
+    NoteAlterMgr();
+};
+
+class NoteCodeMgr final : public NoteDetailsMgr {
+public:
+    NoteCodeMgr();
+};
+
+// Every tag without a manager of its own: neither an Others nor a Details manager.
+class NullDatabaseClassMgr final : public DatabaseClassMgr {
+public:
+    bool HasEncodedText() const override { return false; }
+};
+
+// The manager of a tag taken as a signed 16-bit value: note alterations and note codes have their own.
+const DatabaseClassMgr& GetDatabaseClassMgr(int16_t tag);
