@@ -125,7 +125,8 @@ void ChordAccidentals(ScoreBuilder& b) {
     b.Layer(1, 1, 0,
             {Note(QUARTER, {ToneCodeOf(0, 1), ToneCodeOf(2, 1), ToneCodeOf(4, 1)}),
              Note(QUARTER, {ToneCodeOf(1, 0), ToneCodeOf(2, -1), ToneCodeOf(3, 1), ToneCodeOf(4, 1)}),
-             Note(QUARTER, {ToneCodeOf(-1, -1), ToneCodeOf(6, -1)}), Note(QUARTER, {ToneCodeOf(0, 0), ToneCodeOf(1, 0)})});
+             Note(QUARTER, {ToneCodeOf(-1, -1), ToneCodeOf(6, -1)}),
+             Note(QUARTER, {ToneCodeOf(0, 0), ToneCodeOf(1, 0)})});
     b.Layer(1, 2, 0,
             {Note(QUARTER, {ToneCodeOf(3, 1)}), Note(QUARTER, {ToneCodeOf(3, 1)}), Note(QUARTER, {ToneCodeOf(3, 0)}),
              Note(QUARTER, {ToneCodeOf(6, -1)})});
