@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Dyna/ExpressionOrderList.h"
 #include "Mensor/Graf/Dyna/MarkingCategory.h"
 #include "Mensor/Graf/Dyna/TextExpression.h"
+#include "Mensor/Output/DrawColors.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
@@ -25,8 +26,6 @@
 #include <vector>
 
 namespace {
-
-constexpr COLORREF kWhite = 0xFFFFFF;
 
 class ExprSelectDialogTest : public ScoreTest {
 protected:
@@ -155,19 +154,19 @@ TEST_F(ExprSelectDialogTest, EveryListedExpressionIsDrawnInItsCell) {
         RECT client;
         GetClientRect(dialog.Grid(), &client);
         std::unique_ptr<GdiDC> bitmap = GdiDC::CreateBitmap(client.right, client.bottom);
-        bitmap->FillRect(0, 0, client.right, client.bottom, kWhite);
+        bitmap->FillRect(0, 0, client.right, client.bottom, WhiteColor);
         const int w = client.right / dialog.Columns(), h = client.bottom / dialog.Rows();
         dump = "grid " + std::to_string(dialog.Rows()) + "x" + std::to_string(dialog.Columns()) + "\n";
         for (int i = 0; i < dialog.GetItemCount(); ++i) {
             const RECT cell{(i % dialog.Columns()) * w, (i / dialog.Columns()) * h, (i % dialog.Columns()) * w + w,
                             (i / dialog.Columns()) * h + h};
             std::unique_ptr<GdiDC> one = GdiDC::CreateBitmap(client.right, client.bottom);
-            one->FillRect(0, 0, client.right, client.bottom, kWhite);
+            one->FillRect(0, 0, client.right, client.bottom, WhiteColor);
             const bool drawn = DrawExpressionInCell(*one, dialog.GetItem(i), cell);
             int left = cell.right, right = cell.left - 1, top = cell.bottom, bottom = cell.top - 1;
             for (int y = cell.top; y < cell.bottom; ++y)
                 for (int x = cell.left; x < cell.right; ++x)
-                    if (one->GetPixel(x, y) != kWhite) {
+                    if (one->GetPixel(x, y) != WhiteColor) {
                         left = std::min(left, x), right = std::max(right, x);
                         top = std::min(top, y), bottom = std::max(bottom, y);
                     }

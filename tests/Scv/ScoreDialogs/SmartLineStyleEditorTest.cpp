@@ -12,6 +12,7 @@
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Nutx/PlainTexts.h"
+#include "Mensor/Output/DrawColors.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -32,7 +33,6 @@
 namespace {
 
 namespace Ed = LineStyleEditor;
-constexpr COLORREF kWhite = 0xFFFFFF;
 
 class SmartLineStyleEditorTest : public ScoreTest {
 protected:
@@ -387,13 +387,13 @@ TEST_F(SmartLineStyleEditorTest, ThePreviewOfAStyleWithoutAContinuationTextIsOne
     // Rows of the bitmap that hold ink.
     const auto inkRows = [&](const SmartLineStyle& s) {
         std::unique_ptr<GdiDC> bitmap = GdiDC::CreateBitmap(200, 40);
-        bitmap->FillRect(0, 0, 200, 40, kWhite);
+        bitmap->FillRect(0, 0, 200, 40, WhiteColor);
         DrawLineStylePreview(*bitmap, s, rect);
         std::string rows;
         for (int y = 0; y < 40; ++y) {
             bool ink = false;
             for (int x = 0; x < 200 && !ink; ++x)
-                ink = bitmap->GetPixel(x, y) != kWhite;
+                ink = bitmap->GetPixel(x, y) != WhiteColor;
             rows += ink ? "#" : ".";
         }
         return rows;

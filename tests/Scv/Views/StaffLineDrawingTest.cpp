@@ -3,6 +3,7 @@
 
 #include "Scv/Views/StaffLineDrawing.h"
 
+#include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/EGraphicsContext.h"
 #include "Mensor/Output/GState.h"
 #include "Platform/Gdi/GdiDevice.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr int kWidth = 60, kHeight = 320;
-constexpr COLORREF kWhite = 0xFFFFFF;
 // The zoom at which a staff space of 24 MVPU is 24 screen pixels, and one at which it rounds to none.
 constexpr float kSpaceOf24 = 300, kNoSpace = 5;
 
@@ -24,7 +24,7 @@ protected:
     void Begin(float zoom) {
         dc = GdiDC::CreateBitmap(kWidth, kHeight);
         ASSERT_TRUE(dc);
-        dc->FillRect(0, 0, kWidth, kHeight, kWhite);
+        dc->FillRect(0, 0, kWidth, kHeight, WhiteColor);
         ASSERT_TRUE(GetGState().BeginDrawingOn(dc.get(), zoom, OutputType::Screen, 0));
     }
     void TearDown() override {

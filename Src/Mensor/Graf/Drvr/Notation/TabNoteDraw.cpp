@@ -4,6 +4,7 @@
 #include "Mensor/Graf/Drvr/Notation/SystemDrawingAids.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/FontState.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Util/Rounding.h"
 
 namespace {
