@@ -924,6 +924,12 @@ private:
                 return "expect documents: expected a number from 0, found " + Found();
             return Done("expect documents");
         }
+        if (what == "page") {
+            step_.kind = RoadStep::Kind::ExpectPage;
+            if (!TakeNumber(step_.number, 1))
+                return "expect page: expected a page number from 1, found " + Found();
+            return Done("expect page");
+        }
         if (what == "simple-caret") {
             step_.kind = RoadStep::Kind::ExpectSimpleCaret;
             if (!TakeNumber(step_.staff, 1) || !TakeNumber(step_.number, 1) || !TakeNumber(step_.x, 0))

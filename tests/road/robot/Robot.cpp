@@ -715,6 +715,14 @@ std::string Robot::Run(const RoadStep& step) {
         const size_t open = app_->GetDocTemplate() ? app_->GetDocTemplate()->Documents().size() : 0;
         return static_cast<int>(open) == step.number ? std::string() : std::to_string(open) + " documents are open";
     }
+    case Kind::ExpectPage: {
+        CScorvoView* score = GetActiveScoreView();
+        CScorvoChildFrame* frame = score ? score->GetChildFrame() : nullptr;
+        if (!frame)
+            return "no score window is active";
+        const int16_t page = frame->Bars().page;
+        return page == step.number ? std::string() : "the window shows page " + std::to_string(page);
+    }
     case Kind::DoubleClickTool:
         return DoubleClickTool(step);
     case Kind::ExpectBookmarks: {

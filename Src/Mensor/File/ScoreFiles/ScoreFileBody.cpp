@@ -164,7 +164,8 @@ protected:
     // The writer gives every key one record: a second one would replace the first. The records of a shared tag and
     // the measures are one for every part.
     bool FirstOfKey(const RecordTagRow* row, int16_t cmper1, int16_t cmper2, int16_t part) {
-        const bool everyPart = row && (row->sharing == kSharingShared || row->sharing == kSharingMeasureSpec);
+        // A measure's record of a part stands beside the score's: only shared records have one key for all parts.
+        const bool everyPart = row && row->sharing == kSharingShared;
         const int16_t keyPart = everyPart ? int16_t{0} : part;
         return row && seenKeys.Add(row->tag, cmper1, cmper2, keyPart);
     }
@@ -246,7 +247,9 @@ protected:
             leftOut.untold = true;
             return 0;
         }
-        if (measures && (maskLength != 0 || (length != kMeasureSpecSize && length != kMeasSpecPartSize)))
+        // The score's measure records have their whole layout, a part's only its own fields.
+        const bool ofPart = Get<int16_t>(p + 4, swap) != 0;
+        if (measures && (maskLength != 0 || length != (ofPart ? kMeasSpecPartSize : kMeasureSpecSize)))
             return MensorError::Damaged;
         const uint8_t* data = p + kOtherRecordHead;
         if (!block.SetBlock(data, maskLength ? data + length + kMaskLengthSize : nullptr, length))

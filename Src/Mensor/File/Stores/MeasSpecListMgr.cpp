@@ -506,7 +506,8 @@ bool MeasSpecListMgr::NextBlockFrom(OtherRec& block, bool after) const {
         }
         for (int q = std::max(part + 1, 1); q < info.parts.GetSize(); ++q) {
             const MeasSpecPartData& entry = *info.parts.GetPointer(q);
-            if (entry.flags & MeasSpecPartData::kHiddenBit)
+            // Places below a defined part's are filled for parts the document does not define: no record of theirs.
+            if ((entry.flags & MeasSpecPartData::kHiddenBit) || !IsDefinedPart(static_cast<int16_t>(q)))
                 continue;
             block.key.part = static_cast<int16_t>(q);
             if (after)
@@ -545,7 +546,8 @@ bool MeasSpecListMgr::PreviousBlock(OtherRec& block) const {
         block.key.inci = 0;
         for (int q = std::min(part - 1, info.parts.GetSize() - 1); q >= 1; --q) {
             const MeasSpecPartData& entry = *info.parts.GetPointer(q);
-            if (entry.flags & MeasSpecPartData::kHiddenBit)
+            // Places below a defined part's are filled for parts the document does not define: no record of theirs.
+            if ((entry.flags & MeasSpecPartData::kHiddenBit) || !IsDefinedPart(static_cast<int16_t>(q)))
                 continue;
             block.key.part = static_cast<int16_t>(q);
             return block.SetBlock(&entry, nullptr, kMeasSpecPartSize);

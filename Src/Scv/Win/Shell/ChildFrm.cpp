@@ -392,6 +392,11 @@ bool CScorvoChildFrame::SetMeasure(int16_t measure, int redraw) {
     return changed;
 }
 
+int32_t CScorvoChildFrame::DeviceHeight(int32_t height) const {
+    const DocWindowState* state = GetWindowState();
+    return MulDivRound(height, kDpi * (state ? state->Zoom() : 100), MvpuPerInch * 100);
+}
+
 bool CScorvoChildFrame::SetPage(int16_t page, int redraw) {
     const int16_t before = pageBar_.GetPage();
     pageBar_.GoToPage(page, 0, false, false);
@@ -509,7 +514,7 @@ void CScorvoChildFrame::ScrollViewSwitch(int mode, int16_t measure) {
         state->SetZoom(std::max(state->Zoom(), kSmallestThirdViewZoom));
     // The staves start below the view's top margin and leave room at the left for their names.
     const int32_t top = mode == ViewMode::Third ? kThirdViewTopMargin : state->scrollViewTop;
-    state->view.origin = POINT{kDpi / 2, MulDivRound(top, kDpi * state->Zoom(), MvpuPerInch * 100)};
+    state->view.origin = POINT{kDpi / 2, DeviceHeight(top)};
     RecalcScrollRanges();
     SetMeasure(measure > 0 ? measure : 1, BarRedraw::None);
     SetVerticalPosition(0, BarRedraw::None);

@@ -52,6 +52,8 @@ public:
     bool SetPage(int16_t page, int redraw);
     void SetVerticalPosition(int32_t position, int redraw);
     void SetHorizontalPosition(int32_t position, int redraw);
+    // A height of the score in device pixels at the window's zoom.
+    int32_t DeviceHeight(int32_t height) const;
     void PageDown();
     void PageUp();
     void EnableFrameControls(bool enable, bool barsOnly);

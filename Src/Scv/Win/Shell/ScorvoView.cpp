@@ -5,8 +5,13 @@
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageArrangement.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/WindowPaint.h"
@@ -16,8 +21,10 @@
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Options/DocumentOptionsDialog.h"
 #include "Scv/ScoreManager/InstrumentListWindow.h"
+#include "Scv/Tools/MeasureInView.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ViewInput.h"
+#include "Scv/Views/PageView.h"
 #include "Scv/Views/ViewLists.h"
 #include "Scv/Win/Prefs/InterfaceStyle.h"
 #include "Scv/Win/Prefs/Settings.h"
@@ -420,16 +427,44 @@ int16_t CScorvoView::FitPageZoom(int16_t page, bool widthOnly) {
     return static_cast<int16_t>(std::clamp<float>(zoom, kSmallestZoom, kLargestZoom));
 }
 
-void CScorvoView::ShowMeasure(int16_t, int16_t measure) {
+void CScorvoView::ShowMeasure(int16_t staff, int16_t measure) {
     CScorvoChildFrame* frame = GetChildFrame();
     if (!frame || !state_)
         return;
-    if (state_->ViewMode() == ViewMode::Page) {
-        frame->SetPage(1, BarRedraw::None);
-        frame->SetVerticalPosition(0, BarRedraw::Now);
-    } else {
-        frame->SetMeasure(measure > 0 ? measure : 1, BarRedraw::Now);
+    // Without a place the window keeps the one it shows: its first staff-measure report.
+    if ((staff == 0 || measure == 0) && CountIMTReports() > 0) {
+        const IMTREPORT* first = GetIMTReportAt(0);
+        staff = static_cast<int16_t>(first->staff);
+        measure = first->measure;
     }
+    ScorvoTool& tool = GetCurrentTool();
+    tool.DeactivateTool(ToolMode::Temporary);
+    if (state_->ViewMode() == ViewMode::Page) {
+        const int16_t page = measure > 0 ? std::max<int16_t>(PageSpec::FindPageOfMeasure(measure), 1) : 1;
+        if (page != state_->view.currentPage)
+            frame->SetPage(page, BarRedraw::None);
+        RebuildPageReports(state_->view, page);
+        const uint16_t list = GetPageViewListID();
+        if (measure > 0 && InstToSlot(list, staff, -1) <= 0)
+            staff = SlotToInst(list, 1, -1);
+        if (measure > 0 && staff > 0)
+            LocateMeasureReport(staff, measure, LocateMode::Measure, nullptr, true, false, -1);
+        else
+            frame->SetVerticalPosition(0, BarRedraw::Now);
+    } else {
+        frame->SetVerticalPosition(0, BarRedraw::None);
+        frame->SetMeasure(measure > 0 ? measure : 1, BarRedraw::None);
+        const uint16_t list = static_cast<uint16_t>(GetViewModeList());
+        const int slot = InstToSlot(list, staff, -1);
+        if (slot <= 0 || (state_->ViewMode() == ViewMode::Third && slot == 2))
+            staff = SlotToInst(list, 1, -1);
+        INSTUSED entry;
+        int32_t position = 0;
+        if (staff > 0 && InstToSlot(list, staff, -1, &entry) > 0)
+            position = -frame->DeviceHeight(entry.separ);
+        frame->SetVerticalPosition(std::max<int32_t>(position, 0), BarRedraw::Now);
+    }
+    tool.ActivateTool(ToolMode::Temporary);
 }
 
 void CScorvoView::SwitchPart(int16_t part, int16_t staff, int16_t measure) {

@@ -611,9 +611,14 @@ TEST_F(ScoreFileTest, DamagedFilesGiveTheirCodeAndLeaveOpenDocumentsAlone) {
                 OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, 3)) +
                 OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, 4))),
          MensorError::Damaged},
-        {"a second measure, of a part",
+        {"a part's measure in the score's layout",
          others(OtherRecord(OtherTag::MeasureSpec, 1, 0, Bytes(kMeasureSpecSize, 1)) +
                 OtherRecord(OtherTag::MeasureSpec, 1, 2, Bytes(kMeasureSpecSize, 2))),
+         MensorError::Damaged},
+        {"a second measure of a part",
+         others(OtherRecord(OtherTag::MeasureSpec, 1, 0, Bytes(kMeasureSpecSize, 1)) +
+                OtherRecord(OtherTag::MeasureSpec, 1, 2, Bytes(kMeasSpecPartSize, 2)) +
+                OtherRecord(OtherTag::MeasureSpec, 1, 2, Bytes(kMeasSpecPartSize, 3))),
          MensorError::Damaged},
         {"a second Details record of one key",
          withSection(ChunkId::Details, DetailRecord(DetailTag::BeamStartList, 1, 1, 0, Bytes(10, 1)) +

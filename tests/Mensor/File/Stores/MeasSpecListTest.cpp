@@ -2,6 +2,7 @@
 
 #include "Mensor/File/Stores/MeasSpecListMgr.h"
 #include "Mensor/File/Stores/OtherBlocks.h"
+#include "support/Mensor/File/ScoreRecords.h"
 
 #include <functional>
 
@@ -47,6 +48,10 @@ protected:
 
     // Four measures; part 1 has its own values in measures 2 and 3, part 2 in measure 3.
     void Populate() {
+        ASSERT_TRUE(ScoreRecords()
+                        .Other(OtherTag::PartDefinition, 1, 0, {0, 1, 1, 0x0101, -1, 0})
+                        .Other(OtherTag::PartDefinition, 2, 0, {0, 2, 1, 0x0102, -1, 0})
+                        .ok);
         int32_t saved = UndoRecordingState;
         UndoRecordingState = kUndoRecordingOff;
         for (int m = 1; m <= 4; ++m)

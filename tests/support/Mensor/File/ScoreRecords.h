@@ -96,6 +96,15 @@ public:
         GetMeasSpecListMgr()->AppendMeasure(spec, false);
         return static_cast<Self&>(*this);
     }
+    // The current part's own values of an existing measure.
+    Self& PartMeasure(int16_t measure, uint8_t seed) {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        uint8_t spec[kMeasureSpecSize];
+        for (int i = 0; i < kMeasureSpecSize; ++i)
+            spec[i] = static_cast<uint8_t>(seed + i);
+        ok = GetMeasSpecListMgr()->StoreMeasure(measure, spec) && ok;
+        return static_cast<Self&>(*this);
+    }
     // An entry of n notes chained after the previous one.
     Self& Entry(int32_t number, int16_t notes, int32_t previous = 0, int32_t next = 0) {
         UndoRecordingScope bulk(kUndoRecordingBulk);
@@ -190,6 +199,7 @@ public:
             .Detail(DetailTag::SmartShapeCenter, 2, 2, 0, {23, 24})
             .Detail(DetailTag::ArticAssign, 0, 8, 1, {-62, -63})
             .DetailMask(DetailTag::ArticAssign, 0, 8, 1, {-1, 0x0F0F})
+            .PartMeasure(2, 120)
             .Part(0);
         // The option records, font table and lyric texts as an opened score holds them.
         LoadDocumentOptions();
