@@ -474,8 +474,11 @@ void CScorvoView::SwitchPart(int16_t part, int16_t staff, int16_t measure) {
     SetCurrentPart(static_cast<uint16_t>(state_->view.part), false);
     EnsurePagesExist();
     ShowMeasure(staff, measure);
+    // What the window drew of the other part must not be replayed.
     state_->view.RequestRedraw(RedrawLevel::Rebuild);
     repaintPending_ = true;
+    if (CDocument* document = GetDocument())
+        document->UpdateAllViews(nullptr, UpdateHint::PaintNow | UpdateHint::CurrentWindowOnly);
 }
 
 void CScorvoView::OnPartNavigation(UINT id) {
