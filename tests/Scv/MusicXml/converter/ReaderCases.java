@@ -278,6 +278,8 @@ public final class ReaderCases {
                         out.append(" velocity ").append(direction.velocity);
                     if (!direction.wedge.isEmpty())
                         out.append(' ').append(direction.wedge).append(' ').append(direction.number);
+                    if (direction.xOffset != 0)
+                        out.append(" moved ").append(direction.xOffset);
                     out.append('\n');
                 }
                 for (ScoreModel.Jump jump : bar.jumps) {

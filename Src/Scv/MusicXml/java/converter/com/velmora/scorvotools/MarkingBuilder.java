@@ -102,6 +102,7 @@ final class MarkingBuilder {
             assignment.horzMdurOffLo = (short) (direction.start & 0xFFFF);
             assignment.horzMdurOffHi = (short) (direction.start >>> 16);
             assignment.staffAssign = staff;
+            assignment.horzMvpuOff = (short) direction.xOffset;
             // A text expression plays from its place in the measure, as one placed with the expression tool.
             assignment.flag = Playbacks.AT_PLACE;
             Pdk.createOther(assignment, measure, ScoreBuilder.CHOOSE_NUMBER);

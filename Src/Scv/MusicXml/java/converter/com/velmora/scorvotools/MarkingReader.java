@@ -80,6 +80,7 @@ final class MarkingReader {
                     continue;
                 ScoreModel.Direction direction = copy(shown);
                 direction.start = Math.max(0, (assignment.horzMdurOffHi << 16) | (assignment.horzMdurOffLo & 0xFFFF));
+                direction.xOffset = assignment.horzMvpuOff;
                 part.bars.get(m - 1).directions.add(direction);
             }
     }

@@ -32,6 +32,8 @@ final class MusicXmlReader {
     // A sound's dynamics are percents of this velocity; they go up to the loudest velocity.
     static final int FORTE_VELOCITY = 90;
     static final double MOST_DYNAMICS_PERCENT = 1000;
+    // A marking moved further than this many tenths from its place is moved this far.
+    static final double MOST_OFFSET_TENTHS = 1000;
 
     private static final String[] TYPES = {"1024th", "512th", "256th", "128th", "64th", "32nd", "16th", "eighth",
                                            "quarter", "half", "whole", "breve"};
@@ -670,8 +672,15 @@ final class MusicXmlReader {
         List<ScoreModel.Direction> found = new ArrayList<>();
         XmlElement sound = child(direction, "sound");
         java.util.Set<String> signs = new java.util.LinkedHashSet<>();
+        // The first element moved sideways moves the direction's markings.
+        int xOffset = 0;
+        boolean moved = false;
         for (XmlElement type : children(direction, "direction-type"))
-            for (XmlElement item : elements(type))
+            for (XmlElement item : elements(type)) {
+                if (!moved && item.hasAttribute("relative-x")) {
+                    xOffset = offsetUnits(item.getAttribute("relative-x"));
+                    moved = true;
+                }
                 switch (item.getTagName()) {
                 case ScoreModel.Jump.SEGNO:
                 case ScoreModel.Jump.CODA:
@@ -723,6 +732,7 @@ final class MusicXmlReader {
                 default:
                     break;
                 }
+            }
         String said = words.length() > MOST_TEXT ? words.substring(0, MOST_TEXT) : words.toString();
         for (String kind : TextJumps.SIGNS)
             if (signs.contains(kind) || (sound != null && sound.hasAttribute(kind)))
@@ -759,9 +769,25 @@ final class MusicXmlReader {
             text.below = placement.equals("below");
             found.add(0, text);
         }
-        for (ScoreModel.Direction item : found)
+        for (ScoreModel.Direction item : found) {
+            item.xOffset = xOffset;
             if (bar.directions.size() < MOST_DIRECTIONS)
                 bar.directions.add(item);
+        }
+    }
+
+    // An offset in tenths as the program's units at the default staff size; a value that is no number moves nothing.
+    static int offsetUnits(String text) {
+        double tenths;
+        try {
+            tenths = Double.parseDouble(text.trim());
+        } catch (NumberFormatException e) {
+            return 0;
+        }
+        if (!Double.isFinite(tenths))
+            return 0;
+        tenths = Math.max(-MOST_OFFSET_TENTHS, Math.min(MOST_OFFSET_TENTHS, tenths));
+        return (int) Math.round(tenths * ScoreModel.DEFAULT_STAFF_HEIGHT / ScoreModel.STAFF_TENTHS);
     }
 
     // A sound of the measure itself: a jump, or a sign's place without its symbol.

@@ -473,6 +473,11 @@ final class MusicXmlWriter {
             break;
         }
         element.setAttribute("placement", direction.below ? "below" : "above");
+        if (direction.xOffset != 0 && type.getFirstChild() instanceof Element)
+            ((Element) type.getFirstChild())
+                .setAttribute("relative-x", String.format(java.util.Locale.ROOT, "%.2f",
+                                                          (double) direction.xOffset * ScoreModel.STAFF_TENTHS /
+                                                              ScoreModel.DEFAULT_STAFF_HEIGHT));
         if (direction.start != cursor.at)
             add(element, "offset", Long.toString((long) direction.start * parts - cursor.out));
         long tempo = direction.soundTempo > 0 ? direction.soundTempo

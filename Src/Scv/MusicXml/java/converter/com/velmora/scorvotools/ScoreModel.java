@@ -175,6 +175,8 @@ final class ScoreModel {
         // A hairpin's edge: crescendo, diminuendo or stop, and the number that pairs the edges.
         String wedge = "";
         int number = 1;
+        // Moved sideways from its place, in the program's units.
+        int xOffset;
     }
 
     static final class Clef {
