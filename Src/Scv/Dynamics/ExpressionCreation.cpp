@@ -408,6 +408,7 @@ bool ChooseNewDefinition(const TM_MOUSECLICK_DATA& click, bool startText, int16_
         return true;
     }
     bool changed = false;
+    definition = 0;
     if (!ChooseExpressionDefinition(definition, isText, changed, staffListChoice))
         return false;
     if (changed)

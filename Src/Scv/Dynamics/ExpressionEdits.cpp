@@ -113,7 +113,8 @@ bool ReplaceSelectedExpressions(int16_t definition, bool isText) {
         assignment.Save(ExprHandleMeasure(*h), ExprHandleIndex(*h), false);
         replaced = true;
     }
-    EndEditTransaction(true, true);
+    // The same definition chosen again leaves no undo step.
+    EndEditTransaction(replaced, true);
     return replaced;
 }
 
