@@ -216,7 +216,11 @@ public final class ReaderCases {
         if (score.page != null)
             out.append("page ").append(score.page.width).append(" x ").append(score.page.height).append(" margins ")
                 .append(score.page.top).append(' ').append(score.page.left).append(' ').append(score.page.bottom)
-                .append(' ').append(score.page.right).append('\n');
+                .append(' ').append(score.page.right)
+                .append(score.page.facing ? " odd pages " + score.page.oddTop + " " + score.page.oddLeft + " " +
+                                                score.page.oddBottom + " " + score.page.oddRight
+                                          : "")
+                .append('\n');
         for (ScoreModel.Part part : score.parts) {
             out.append("part ").append(part.id).append(" \"").append(part.name).append("\" staves ")
                 .append(part.staves);

@@ -182,22 +182,38 @@ final class MusicXmlReader {
         if (page.height < LEAST_PAGE_SIDE || page.height > MOST_PAGE_SIDE || page.width < LEAST_PAGE_SIDE ||
             page.width > MOST_PAGE_SIDE)
             return;
-        // The margins of every page, else those of the odd pages (the first page is one), else the first given.
-        XmlElement margins = null;
-        for (XmlElement each : children(layout, "page-margins"))
-            if (margins == null || marginRank(each) > marginRank(margins))
-                margins = each;
-        page.top = margin(margins, "top-margin", units, page.height);
-        page.bottom = margin(margins, "bottom-margin", units, page.height);
-        page.left = margin(margins, "left-margin", units, page.width);
-        page.right = margin(margins, "right-margin", units, page.width);
-        if (page.top + page.bottom < page.height / 2 && page.left + page.right < page.width / 2)
+        // The even and the odd pages' margins (the first page is odd), each else those of every page, else the
+        // other kind's; pages whose margins differ face each other.
+        XmlElement both = null, odd = null, even = null;
+        for (XmlElement each : children(layout, "page-margins")) {
+            String type = each.getAttribute("type");
+            if (type.equals("odd"))
+                odd = odd != null ? odd : each;
+            else if (type.equals("even"))
+                even = even != null ? even : each;
+            else
+                both = both != null ? both : each;
+        }
+        XmlElement evenSource = even != null ? even : both != null ? both : odd;
+        XmlElement oddSource = odd != null ? odd : both != null ? both : even;
+        page.top = margin(evenSource, "top-margin", units, page.height);
+        page.bottom = margin(evenSource, "bottom-margin", units, page.height);
+        page.left = margin(evenSource, "left-margin", units, page.width);
+        page.right = margin(evenSource, "right-margin", units, page.width);
+        page.oddTop = margin(oddSource, "top-margin", units, page.height);
+        page.oddBottom = margin(oddSource, "bottom-margin", units, page.height);
+        page.oddLeft = margin(oddSource, "left-margin", units, page.width);
+        page.oddRight = margin(oddSource, "right-margin", units, page.width);
+        page.facing = page.top != page.oddTop || page.bottom != page.oddBottom || page.left != page.oddLeft ||
+                      page.right != page.oddRight;
+        if (fits(page.top, page.bottom, page.height) && fits(page.left, page.right, page.width) &&
+            fits(page.oddTop, page.oddBottom, page.height) && fits(page.oddLeft, page.oddRight, page.width))
             score.page = page;
     }
 
-    private static int marginRank(XmlElement margins) {
-        String type = margins.getAttribute("type");
-        return type.isEmpty() || type.equals("both") ? 2 : type.equals("odd") ? 1 : 0;
+    // Two margins leave at least half the side to the music.
+    private static boolean fits(int one, int other, int side) {
+        return one + other < side / 2;
     }
 
     // A size of the defaults; NaN when it is missing or no number.

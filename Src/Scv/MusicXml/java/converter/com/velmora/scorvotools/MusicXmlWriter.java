@@ -162,12 +162,22 @@ final class MusicXmlWriter {
         Element layout = add(defaults, "page-layout");
         add(layout, "page-height", tenths(score.page.height, tenths));
         add(layout, "page-width", tenths(score.page.width, tenths));
+        ScoreModel.Page page = score.page;
+        boolean apart = page.facing && (page.top != page.oddTop || page.left != page.oddLeft ||
+                                        page.bottom != page.oddBottom || page.right != page.oddRight);
+        writeMargins(layout, apart ? "even" : "both", page.top, page.left, page.bottom, page.right, tenths);
+        if (apart)
+            writeMargins(layout, "odd", page.oddTop, page.oddLeft, page.oddBottom, page.oddRight, tenths);
+    }
+
+    private void writeMargins(Element layout, String type, int top, int left, int bottom, int right,
+                                     double tenths) {
         Element margins = add(layout, "page-margins");
-        margins.setAttribute("type", "both");
-        add(margins, "left-margin", tenths(score.page.left, tenths));
-        add(margins, "right-margin", tenths(score.page.right, tenths));
-        add(margins, "top-margin", tenths(score.page.top, tenths));
-        add(margins, "bottom-margin", tenths(score.page.bottom, tenths));
+        margins.setAttribute("type", type);
+        add(margins, "left-margin", tenths(left, tenths));
+        add(margins, "right-margin", tenths(right, tenths));
+        add(margins, "top-margin", tenths(top, tenths));
+        add(margins, "bottom-margin", tenths(bottom, tenths));
     }
 
     private static String tenths(int units, double tenthsPerUnit) {

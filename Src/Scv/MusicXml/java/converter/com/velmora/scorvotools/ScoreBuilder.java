@@ -143,18 +143,21 @@ final class ScoreBuilder {
         if (page != null) {
             changeOption(PAGE_HEIGHT, new int[] {0, page.height >> 16, 1, page.height & 0xFFFF});
             changeOption(PAGE_WIDTH, new int[] {2, page.width >> 16, 3, page.width & 0xFFFF});
+            // The first set for every page, or the even pages when the pages face each other; the second for the
+            // odd pages, with the facing switch and the first page's top.
             changeOption(MARGINS, new int[] {0, -page.top, 1, page.left, 2, page.bottom, 3, -page.right});
-            changeOption(ODD_MARGINS, new int[] {0, -page.top, 1, page.left, 2, page.bottom, 3, -page.right, 5,
-                                                 -page.top});
+            changeOption(ODD_MARGINS, new int[] {0, -page.oddTop, 1, page.oddLeft, 2, page.oddBottom, 3,
+                                                 -page.oddRight, 4, page.facing ? 1 : 0, 5, -page.oddTop});
             PageSpec spec = new PageSpec();
             spec.tagValue = PAGE_SPEC;
             for (short number = 1; number > 0 && Pdk.loadOther(spec, number, (short) 0, 0); ++number) {
+                boolean odd = page.facing && number % 2 == 1;
                 spec.height = page.height;
                 spec.width = page.width;
-                spec.margTop = (short) -page.top;
-                spec.margLeft = (short) page.left;
-                spec.margBottom = (short) page.bottom;
-                spec.margRight = (short) -page.right;
+                spec.margTop = (short) -(odd ? page.oddTop : page.top);
+                spec.margLeft = (short) (odd ? page.oddLeft : page.left);
+                spec.margBottom = (short) (odd ? page.oddBottom : page.bottom);
+                spec.margRight = (short) -(odd ? page.oddRight : page.right);
                 Pdk.saveOther(spec);
             }
         }

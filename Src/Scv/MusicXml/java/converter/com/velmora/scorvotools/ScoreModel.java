@@ -29,7 +29,19 @@ final class ScoreModel {
 
     // A page in the program's page units (288 an inch); the margins as distances from the edges.
     static final class Page {
+        // The margins of every page, or of the even pages when the pages face each other.
         int height, width, top, left, bottom, right;
+        // The odd pages' margins (the first page is one): those of every page unless the pages face each other.
+        int oddTop, oddLeft, oddBottom, oddRight;
+        boolean facing;
+
+        void oddAsEven() {
+            oddTop = top;
+            oddLeft = left;
+            oddBottom = bottom;
+            oddRight = right;
+            facing = false;
+        }
     }
 
     int measureCount() {

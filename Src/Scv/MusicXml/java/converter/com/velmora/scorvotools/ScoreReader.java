@@ -10,6 +10,9 @@ final class ScoreReader {
     // A layer's notes stop here whatever the frame says.
     static final int MOST_TUPLET_NOTES = 16;
 
+    // The word of the odd pages' option record that makes the pages face each other.
+    private static final int FACING_WORD = 4;
+
     private ScoreReader() {
     }
 
@@ -25,6 +28,20 @@ final class ScoreReader {
             score.page.left = page.margLeft;
             score.page.bottom = page.margBottom;
             score.page.right = -page.margRight;
+            score.page.oddAsEven();
+            // Facing pages: the first page holds the odd pages' margins, the second the even pages'.
+            Settings odd = new Settings();
+            odd.tagValue = ScoreBuilder.ODD_MARGINS;
+            PageSpec second = new PageSpec();
+            second.tagValue = ScoreBuilder.PAGE_SPEC;
+            if (Pdk.loadSettings(odd, (short) 0) && odd.values[FACING_WORD] != 0 &&
+                Pdk.loadOther(second, (short) 2, (short) 0, 0)) {
+                score.page.top = -second.margTop;
+                score.page.left = second.margLeft;
+                score.page.bottom = second.margBottom;
+                score.page.right = -second.margRight;
+                score.page.facing = true;
+            }
         }
         StaffSystemSpec system = new StaffSystemSpec();
         system.tagValue = ScoreBuilder.STAFF_SYSTEM;
