@@ -280,15 +280,7 @@ void ResetClockFromStart() {
 }
 
 void AppendTempoPacket(int32_t microseconds) {
-    MIDIPACKET p{};
-    p.time = state.total;
-    p.status = DriverStatus::kMeta;
-    p.data[0] = DriverStatus::kMetaTempo;
-    p.data[1] = kTapTempoLength;
-    p.data[2] = static_cast<uint8_t>(microseconds >> 16);
-    p.data[3] = static_cast<uint8_t>(microseconds >> 8);
-    p.data[4] = static_cast<uint8_t>(microseconds);
-    queues[kInputQueue].Append(p, true);
+    queues[kInputQueue].Append(TapTempoPacket(state.total, microseconds), true);
 }
 
 int32_t TapBeatLength(uint8_t key) {

@@ -113,23 +113,12 @@ protected:
     std::map<int16_t, std::vector<std::pair<int32_t, int32_t>>> tempos;
 };
 
-// What the driver's tap clock puts into the input queue: the mark of the first tap, and at every later tap the
-// tempo of the beat it ended, dated where that beat began.
+// The driver's tap clock marks the first tap in the input queue; at every later tap it puts there the tempo of the
+// beat the tap ended, dated where that beat began (TapTempoPacket).
 MIDIPACKET FirstTapMark() {
     MIDIPACKET p{};
     p.status = DriverStatus::kMeta;
     p.data[0] = DriverStatus::kMetaMovie;
-    return p;
-}
-MIDIPACKET TappedTempo(int32_t time, int32_t micros) {
-    MIDIPACKET p{};
-    p.time = time;
-    p.status = DriverStatus::kMeta;
-    p.data[0] = DriverStatus::kMetaTempo;
-    p.data[1] = kTapTempoLength;
-    p.data[2] = static_cast<uint8_t>(micros >> 16);
-    p.data[3] = static_cast<uint8_t>(micros >> 8);
-    p.data[4] = static_cast<uint8_t>(micros);
     return p;
 }
 
@@ -548,7 +537,7 @@ TEST_F(KeyflowTakeTest, TempoRecordingTurnsTheTapsIntoTempoChanges) {
     // one at 80, on another channel than the notes' (a tempo is kept whatever the channel).
     Play({{0, kNoteOn, 76, 90}, {600, kNoteOff, 76, 0}}, false);
     for (int beat = 0; beat < 5; ++beat) {
-        MIDIPACKET tempo = TappedTempo(beat * QUARTER, beat < 4 ? 500000 : 750000);
+        MIDIPACKET tempo = TapTempoPacket(beat * QUARTER, beat < 4 ? 500000 : 750000);
         tempo.virtChannel = 3;
         EXPECT_TRUE(take.Receive(tempo));
     }
