@@ -121,7 +121,7 @@ struct TakeState {
     int16_t measuresBefore = 0;
     // With one staff per input channel: the staves and layers recorded and their channels.
     std::vector<INPUTMAP_INFO> inputMap;
-    // Tempo recording: the player's sync mode before the take, and the last tempo change it wrote.
+    // The player's sync mode before a take that plays the score, and the last tempo change tempo recording wrote.
     int16_t savedSyncMode = 0;
     int16_t lastTempoMeasure = 0;
     uint16_t lastTempoIndex = kNoTempoIndex;
@@ -277,8 +277,9 @@ void StopTake() {
         options.workingSubdivision = static_cast<int16_t>(state.take.Subdivision());
         options.triggerSet = 1;
     }
+    const bool played = state.take.PlaysAlong() || state.take.RecordsTempo();
     EndTakePlayback();
-    if (state.take.RecordsTempo())
+    if (played)
         SetMIDISyncMode(state.savedSyncMode);
     StopMidiListening(false);
     // Back from another device's clock or the tap clock to the driver's own.
@@ -415,9 +416,6 @@ bool BeginTake(HWND window) {
     state.lastTempoMeasure = 0;
     state.lastTempoIndex = kNoTempoIndex;
     if (source == BeatSourceKind::kTempoRecording) {
-        // The music played along is timed on the tap clock too.
-        state.savedSyncMode = GetMIDISyncMode();
-        SetMIDISyncMode(MidiSync::kTap);
         SYNCOPTIONS sync{};
         sync.hasOffline = 1;
         sync.beatSource = kTapKeys;
@@ -449,10 +447,13 @@ bool BeginTake(HWND window) {
     SetItemNumber(window, kBeatItem, state.take.BeatDuration());
     SetItemNumber(window, kSubdivisionItem, state.take.Subdivision());
     if (state.take.PlaysAlong() || state.take.RecordsTempo()) {
+        // In tempo recording the music played along is timed on the tap clock too.
+        state.savedSyncMode = GetMIDISyncMode();
+        if (state.take.RecordsTempo())
+            SetMIDISyncMode(MidiSync::kTap);
         if (StartTakePlayback(state.take, options, state.measure, RecordedLayers()))
             return true;
-        if (state.take.RecordsTempo())
-            SetMIDISyncMode(state.savedSyncMode);
+        SetMIDISyncMode(state.savedSyncMode);
         ResetQuantiseMaps();
         CancelEditTransaction();
         state.editOpen = false;
