@@ -39,7 +39,6 @@ constexpr uint8_t kSpaceKey = 60;
 constexpr uint8_t kSpaceVelocity = 60;
 constexpr int32_t kUnknownBeatBpm = 120;
 constexpr int32_t kInstantBpm = 500;
-constexpr uint8_t kTempoDataLength = 3;
 // The largest tempo its three bytes can carry.
 constexpr int64_t kLargestTempo = 0xFFFFFF;
 constexpr uint8_t kControllerSustain = 64;
@@ -281,15 +280,7 @@ void ResetClockFromStart() {
 }
 
 void AppendTempoPacket(int32_t microseconds) {
-    MIDIPACKET p{};
-    p.time = state.total;
-    p.status = DriverStatus::kMeta;
-    p.data[0] = DriverStatus::kMetaTempo;
-    p.data[1] = kTempoDataLength;
-    p.data[2] = static_cast<uint8_t>(microseconds >> 16);
-    p.data[3] = static_cast<uint8_t>(microseconds >> 8);
-    p.data[4] = static_cast<uint8_t>(microseconds);
-    queues[kInputQueue].Append(p, true);
+    queues[kInputQueue].Append(TapTempoPacket(state.total, microseconds), true);
 }
 
 int32_t TapBeatLength(uint8_t key) {

@@ -72,6 +72,26 @@ inline bool IsMeasureOrAuxMark(const MIDIPACKET& p) {
 inline bool IsTempoMarker(const MIDIPACKET& p) {
     return p.status == DriverStatus::kMeta && p.data[0] == DriverStatus::kMetaTempo && p.data[1] == 0;
 }
+// The tempo of a tap in tap sync (sync mode 4): data 0x51 and the length 3, then the microseconds per quarter note,
+// most significant byte first.
+inline constexpr uint8_t kTapTempoLength = 3;
+inline bool IsTapTempo(const MIDIPACKET& p) {
+    return p.status == DriverStatus::kMeta && p.data[0] == DriverStatus::kMetaTempo && p.data[1] == kTapTempoLength;
+}
+inline int32_t TapTempoMicroseconds(const MIDIPACKET& p) {
+    return static_cast<int32_t>(uint32_t(p.data[2]) << 16 | uint32_t(p.data[3]) << 8 | uint32_t(p.data[4]));
+}
+inline MIDIPACKET TapTempoPacket(int32_t time, int32_t microseconds) {
+    MIDIPACKET p{};
+    p.time = time;
+    p.status = DriverStatus::kMeta;
+    p.data[0] = DriverStatus::kMetaTempo;
+    p.data[1] = kTapTempoLength;
+    p.data[2] = static_cast<uint8_t>(microseconds >> 16);
+    p.data[3] = static_cast<uint8_t>(microseconds >> 8);
+    p.data[4] = static_cast<uint8_t>(microseconds);
+    return p;
+}
 inline bool IsMovieStartMarker(const MIDIPACKET& p) {
     return p.status == DriverStatus::kMeta && p.data[0] == DriverStatus::kMetaMovie && p.data[1] == 0 &&
            (p.flags & MidiPacketFlag::kMovieMarker);

@@ -23,6 +23,7 @@
 #include "Mensor/Play/PlaybackState.h"
 #include "Mensor/Play/RepeatPlayOrder.h"
 #include "Mensor/Play/StaffNotes.h"
+#include "Mensor/Util/Rounding.h"
 
 #include <algorithm>
 #include <tuple>
@@ -182,6 +183,16 @@ bool QueueCountOffBeats(int32_t measureLength, const MeasureRange& range, int32_
             return false;
     }
     return true;
+}
+
+int32_t TempoChangeFromMicroseconds(int32_t microsPerQuarter) {
+    constexpr double kMicrosPerMinuteHundredths = 6000000000.0;
+    constexpr double kTempoValueScale = 67108864.0; // 2^26
+    constexpr double kHundredthsPerMinute = 6000.0;
+    if (microsPerQuarter <= 0)
+        return 0;
+    const int32_t hundredths = RoundHalfAway(kMicrosPerMinuteHundredths / microsPerQuarter);
+    return RoundHalfAway(hundredths * kTempoValueScale / (double(kDriverClockResolution) * kHundredthsPerMinute));
 }
 
 bool QueueTempoChanges(int32_t time, int16_t runType, const MeasureRange& range) {

@@ -31,6 +31,10 @@ struct TempoChangeRecord {
 };
 #pragma pack(pop)
 static_assert(sizeof(TempoChangeRecord) == 12);
+// The tempo a change stores (MDUR per driver tick x 65536, for the driver's resolution) for a tempo given in
+// microseconds per quarter note, as a MIDI file's tempo event and a tapped beat give it: by way of the tempo in
+// hundredths of quarters a minute, each step rounded half away from zero.
+int32_t TempoChangeFromMicroseconds(int32_t microsPerQuarter);
 
 // One MIDI datum recorded or drawn for a staff (DetailTag::MidiExpression keyed by staff and measure).
 #pragma pack(push, 1)

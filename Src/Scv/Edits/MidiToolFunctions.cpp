@@ -615,6 +615,10 @@ int16_t ClassifyBeatPosition(const TimeSig& sig, int32_t position, int32_t& beat
     return 0;
 }
 
+bool DeleteTempoChangesOfMeasure(int16_t measure) {
+    return DeleteTempoChangesIn(MeasureSelection{measure, 0, kEndOfMeasure});
+}
+
 int InsertTempoChange(const TempoChangeRecord& change, int16_t measure) {
     const auto cmper = static_cast<uint16_t>(measure);
     const int count = CountOtherIncis(OtherTag::TempoChange, cmper);

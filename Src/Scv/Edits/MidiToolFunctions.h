@@ -114,6 +114,8 @@ int16_t ClassifyBeatPosition(const TimeSig& sig, int32_t position, int32_t& beat
 // A tempo change stored in the measure in position order, one at the same position replaced; its index, -1 when
 // refused.
 int InsertTempoChange(const TempoChangeRecord& change, int16_t measure);
+// Every tempo change of the measure; true when one was there.
+bool DeleteTempoChangesOfMeasure(int16_t measure);
 // A MIDI datum stored in the staff measure in position order; one of the same kind at the same position replaced.
 bool InsertMidiExpression(const MidiExprs& datum, int16_t staff, int16_t measure);
 

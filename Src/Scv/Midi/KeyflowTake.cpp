@@ -257,6 +257,7 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
     score_ = std::move(score);
     source_ = source;
     playAlong_ = source == BeatSourceKind::kClick && options.playWhileRecording;
+    recordsTempo_ = source == BeatSourceKind::kTempoRecording;
     lastBeatLength_ = 0;
     passes_.clear();
     staff_ = staff;
@@ -283,6 +284,7 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
     ClearNoteList(notes_);
     ClearNoteList(split_);
     continuousData_.clear();
+    tempos_.clear();
     noteCount_ = 0;
     heldCount_ = carriedCount_ = toInsertCount_ = 0;
     pendingTrigger_ = false;
@@ -299,9 +301,10 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
     if (!options_.triggerSet)
         options_.workingSubdivision = static_cast<int16_t>(options_.tapSubdivision);
     const int32_t tempo = std::max<int32_t>(1, options_.tempo);
-    // On another device's MIDI clock the driver counts in EDU: a beat is its duration.
-    beatInterval_ = source == BeatSourceKind::kExternalSync ? int32_t{options_.tapBeatDuration}
-                                                            : kDriverClockResolution * kTicksPerMinute / tempo;
+    // On another device's MIDI clock and on the tap clock the driver counts in EDU: a beat is its duration.
+    beatInterval_ = source == BeatSourceKind::kExternalSync || recordsTempo_
+                        ? int32_t{options_.tapBeatDuration}
+                        : kDriverClockResolution * kTicksPerMinute / tempo;
     halfSubdivisionTicks_ = beatInterval_ * options_.tapSubdivision / options_.tapBeatDuration / 2;
 
     measureDuration_ = score_.measureDuration ? score_.measureDuration(measure) : WHOLE;
@@ -348,6 +351,14 @@ bool KeyflowTake::Receive(const MIDIPACKET& packet) {
         if (start || !beatStarted_)
             return false;
     }
+    // On the tap clock the first event starts the beat, the clock's 0 the take's origin: the driver's mark of the
+    // first tap is used up, anything else is taken as played.
+    if (recordsTempo_ && !beatStarted_) {
+        StartBeat(0);
+        ScheduleBeats(t);
+        if (packet.status == DriverStatus::kMeta && packet.data[0] == DriverStatus::kMetaMovie)
+            return false;
+    }
     const bool clockSource = options_.beatFromClick || options_.playWhileRecording;
     if (clockSource && !beatStarted_) {
         const bool any = options_.startEventKind == 2 || options_.startEventKind == 3;
@@ -381,13 +392,17 @@ bool KeyflowTake::Receive(const MIDIPACKET& packet) {
         return true;
     }
     const bool noteEvent = IsNoteOnEvent(packet) || IsNoteOffEvent(packet);
-    if (!noteEvent && !AcceptsContinuousData(packet))
-        return false;
-    if (!beatStarted_ || !channelFilter_[ChannelOf(packet)])
-        return false;
-    // Notes before the first recorded beat count only within half a subdivision of it.
-    if (t - takeOrigin_ < countOffTicks_ - halfSubdivisionTicks_)
-        return false;
+    // A tapped tempo is kept whatever the channel.
+    const bool tempo = recordsTempo_ && IsTapTempo(packet);
+    if (!tempo) {
+        if (!noteEvent && !AcceptsContinuousData(packet))
+            return false;
+        if (!beatStarted_ || !channelFilter_[ChannelOf(packet)])
+            return false;
+        // Notes before the first recorded beat count only within half a subdivision of it.
+        if (t - takeOrigin_ < countOffTicks_ - halfSubdivisionTicks_)
+            return false;
+    }
     MIDIPACKET& slot = events_[eventWrite_];
     slot = packet;
     slot.time = t - takeOrigin_;
@@ -420,7 +435,7 @@ void KeyflowTake::ScheduleBeats(int32_t now) {
         return;
     // Beats a second ahead of the clock: an event waits only for the beat after it. Another device's clock cannot
     // be foreseen: its beats come as it reaches them.
-    const int32_t ahead = source_ == BeatSourceKind::kExternalSync ? 0 : kDriverClockResolution;
+    const int32_t ahead = source_ == BeatSourceKind::kExternalSync || recordsTempo_ ? 0 : kDriverClockResolution;
     while (nextBeatTime_ <= now - takeOrigin_ + ahead) {
         if (!AddTapBeats(nextBeatTime_, nextBeatTime_ == 0))
             break;
@@ -524,7 +539,12 @@ bool KeyflowTake::ProcessNextEvent(bool extrapolate) {
     const int channel = ChannelOf(event);
     const int key = event.data[0] & 0x7F;
     int16_t& entry = sounding_[channel * kTakeKeys + key];
-    if (!noteOff && !IsNoteOnEvent(event)) {
+    if (recordsTempo_ && IsTapTempo(event)) {
+        // The tempo of the beat that began at the tap before, where that beat lies.
+        MIDIPACKET datum = event;
+        datum.time = std::max(event.time - measureStart_, 0);
+        tempos_.push_back(datum);
+    } else if (!noteOff && !IsNoteOnEvent(event)) {
         MIDIPACKET datum = event;
         datum.time = std::max(position, 0);
         continuousData_.push_back(datum);
@@ -645,6 +665,10 @@ void KeyflowTake::Commit(bool partial) {
     toInsertCount_ = carriedCount_;
     carriedCount_ = 0;
     WriteContinuousData();
+    // Every measure the taps pass keeps only the tempo changes they gave it.
+    if (recordsTempo_ && score_.writeTempos)
+        score_.writeTempos(currentMeasure_, tempos_);
+    tempos_.clear();
 
     if (noteCount_ > 0) {
         // Notes still sounding end at the bar line, and go on tied in the next measure when asked.
@@ -684,8 +708,9 @@ void KeyflowTake::Commit(bool partial) {
     if (partial)
         return;
 
-    // Played along, the next measure is the one the playback plays next (repeats bring measures back).
-    if (playAlong_ && !passes_.empty()) {
+    // Played along or on the tap clock, the next measure is the one the playback plays next (repeats bring measures
+    // back).
+    if ((playAlong_ || recordsTempo_) && !passes_.empty()) {
         currentMeasure_ = passes_.front().measure;
         passes_.pop_front();
     } else {

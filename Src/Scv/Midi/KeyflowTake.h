@@ -167,6 +167,9 @@ public:
         std::function<void(int16_t staff, int16_t measure, const std::vector<MIDIPACKET>& data)> writeContinuousData;
         // The click of the beat at driver time t, up to the next beat's; false when it cannot go out now.
         std::function<bool(int32_t time, int32_t nextTime)> sendClick;
+        // Tempo recording: the tempo changes of a measure give way to the tapped ones (the driver's tempo packets,
+        // their times in EDU from the measure's start), none when no tap fell in it.
+        std::function<void(int16_t measure, const std::vector<MIDIPACKET>& tempos)> writeTempos;
     };
 
     // A take that records from the measure into the staff (and the lower staff of a split take); the source is a
@@ -181,6 +184,9 @@ public:
     // A take of the click source that plays the score along takes its beats from the playback: a beat of the
     // given length (MDUR) at driver time t; the first one starts the take.
     bool PlaysAlong() const { return playAlong_; }
+    // A take of tempo recording runs on the driver's tap clock (EDU): the playback moves with the taps, and each
+    // tap's tempo becomes a tempo change of the score.
+    bool RecordsTempo() const { return recordsTempo_; }
     void OnPlaybackBeat(int32_t time, int32_t length);
     // The measure the playback plays after the ones queued before, which the take records next.
     void QueuePass(const MeasPointAndPass& pass) { passes_.push_back(pass); }
@@ -218,6 +224,7 @@ private:
     Score score_;
     int source_ = BeatSourceKind::kTap;
     bool playAlong_ = false;
+    bool recordsTempo_ = false;
     int32_t lastBeatLength_ = 0;
     std::deque<MeasPointAndPass> passes_;
     int16_t staff_ = 0, secondStaff_ = 0;
@@ -233,6 +240,7 @@ private:
     std::array<uint8_t, kTakeChannels> channelFilter_{};
     ScrbList notes_, split_;
     std::vector<MIDIPACKET> continuousData_;
+    std::vector<MIDIPACKET> tempos_;
     std::vector<INPUTMAP_INFO> inputMap_;
     int noteCount_ = 0;
 

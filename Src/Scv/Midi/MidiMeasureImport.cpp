@@ -52,9 +52,6 @@ constexpr int kDrumFeetLayer = 1;
 constexpr int16_t kLastMeasure = kMidiLastMeasure;
 constexpr int kLargestBeatPower = 12;
 constexpr int32_t kTempoUnit = 1000;
-constexpr double kMicrosPerMinuteHundredths = 6000000000.0;
-constexpr double kTempoValueScale = 67108864.0; // 2^26
-constexpr int kTempoUnitFactor = 6000;
 constexpr uint8_t kMinorMode = 1;
 constexpr int kKeyLookAheadMeasures = 2;
 // A file's time that its events leave empty makes at most this many measures in a row: a note held on ends in the
@@ -240,10 +237,6 @@ bool InRange(uint8_t key, uint8_t high, uint8_t low) {
     return high >= low ? key >= low && key <= high : key < high || key > low;
 }
 
-int32_t RoundHalfAway(double value) {
-    return static_cast<int32_t>(std::lround(value));
-}
-
 } // namespace
 
 int32_t MidiFile::MeasureTicks(const TimeSig& ts) const {
@@ -367,9 +360,7 @@ void MidiFile::ImportTempos(int16_t measure) {
             if (position < lastPlaced)
                 continue;
             lastPlaced = position;
-            const int32_t bpm = RoundHalfAway(kMicrosPerMinuteHundredths / event.micros);
-            const int32_t value = RoundHalfAway(bpm * kTempoValueScale / (double(kTempoUnit) * kTempoUnitFactor));
-            SaveTempoChange(measure, position, value);
+            SaveTempoChange(measure, position, TempoChangeFromMicroseconds(event.micros));
             tempo = event.micros;
         }
     }
@@ -828,8 +819,7 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
     const int32_t unit = quantise.fqMode != 0 ? quantise.fqTemper : quantise.resolution;
     const int32_t overlap = division * (unit / 32) / 64;
     if (options.importTempoChanges) {
-        const int32_t bpm = RoundHalfAway(kMicrosPerMinuteHundredths / kMidiDefaultTempo);
-        SaveTempoChange(measure, 0, RoundHalfAway(bpm * kTempoValueScale / (double(kTempoUnit) * kTempoUnitFactor)));
+        SaveTempoChange(measure, 0, TempoChangeFromMicroseconds(kMidiDefaultTempo));
     }
     TimeSig ts = startTimeSig;
     ScrbList list;

@@ -75,12 +75,13 @@ bool StartTakePlayback(KeyflowTake& take, const KeyflowOptions& options, int16_t
     RunRequest request;
     ApplyPlaybackSettings(request);
     request.list = kFirstSpecialIUList;
-    // The beats of every measure reach the take; the count-off and the click follow the recording settings.
+    // The beats of every measure reach the take; the count-off and the click follow the recording settings. On the
+    // tap clock the taps are the beats: no count-off, no click, and the taps set the tempo.
     CountOffRecord countOff = CountOffFromClickSettings(false);
     countOff.always = true;
-    request.countOff = countOff;
+    request.countOff = take.RecordsTempo() ? CountOffRecord{} : countOff;
     // The take's own tempo holds for the whole take.
-    if (options.useTempo) {
+    if (options.useTempo && !take.RecordsTempo()) {
         request.fixedTempo = TempoFromBeatsPerMinute(std::max<int16_t>(options.tempo, 1),
                                                      std::max<int16_t>(options.tapBeatDuration, 1), nullptr);
         request.tempoChanges = false;

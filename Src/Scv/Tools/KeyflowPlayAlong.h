@@ -2,7 +2,7 @@
 // A real-time take that plays the score along: the score sounds from the take's measure (after the recording
 // count-off) with the recorded staves' layer silent, the playback's beats are the take's beats, and the measures
 // the playback plays next are the ones the take records next. Past the score's end the music goes on in appended
-// measures.
+// measures. A take of tempo recording plays the score on the driver's tap clock, without count-off or click.
 
 #include <cstdint>
 #include <vector>

@@ -5,6 +5,7 @@
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SelectionRegion.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -18,6 +19,7 @@
 #include "Mensor/Play/ClickSettings.h"
 #include "Mensor/Play/MeasureEvents.h"
 #include "Mensor/Play/MidiPlayer.h"
+#include "Mensor/Play/PlaybackRun.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -40,6 +42,7 @@
 #include "Scv/Tools/KeyflowInputMap.h"
 #include "Scv/Tools/KeyflowPlayAlong.h"
 #include "Scv/Tools/MeasureInView.h"
+#include "Scv/Tools/TapLastTempoDialog.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolTable.h"
@@ -75,11 +78,15 @@ constexpr int kNoteNameSize = 16;
 constexpr uint16_t kSyncStatusFilter = 0x0084;
 constexpr uint16_t kSyncSystemFilter = 0xE3FF;
 constexpr int16_t kMiddleC = 60;
+// On the tap clock keys 59, 60 and 62 tap an eighth, a quarter and a half.
+constexpr int16_t kTapKeys = -1;
+constexpr uint16_t kNoTempoIndex = 0xFFFF;
 
 namespace Command {
 constexpr int kTapBeats = 22001;
 constexpr int kOptions = 22002;
 constexpr int kExternalSync = 22003;
+constexpr int kTempoRecording = 49500;
 constexpr int kOneStaff = 22005;
 constexpr int kSplit = 22006;
 constexpr int kPerChannel = 22008;
@@ -114,6 +121,10 @@ struct TakeState {
     int16_t measuresBefore = 0;
     // With one staff per input channel: the staves and layers recorded and their channels.
     std::vector<INPUTMAP_INFO> inputMap;
+    // The player's sync mode before a take that plays the score, and the last tempo change tempo recording wrote.
+    int16_t savedSyncMode = 0;
+    int16_t lastTempoMeasure = 0;
+    uint16_t lastTempoIndex = kNoTempoIndex;
     KeyflowTake take;
 };
 TakeState state;
@@ -237,6 +248,27 @@ std::vector<int16_t> RecordedStaves() {
     return staves;
 }
 
+// The last tap's tempo was timed against the take's end: the user keeps it or corrects it. A tempo of 0 (what the
+// field holds is no number) leaves the change as recorded.
+void AskLastTempo() {
+    if (state.lastTempoMeasure <= 0 || state.lastTempoIndex == kNoTempoIndex)
+        return;
+    TempoChangeRecord change;
+    if (!LoadOtherInci(OtherTag::TempoChange, static_cast<uint16_t>(state.lastTempoMeasure),
+                       static_cast<int16_t>(state.lastTempoIndex), &change))
+        return;
+    const TimeSig sig = MSPEC(state.lastTempoMeasure).GetTimeSig();
+    const int32_t recorded = TempoChangeHundredths(change, sig);
+    SVTapLastTempoDlg dialog;
+    dialog.SetValue(recorded);
+    if (!dialog.DoModal(GetUiService().MainWindow()) || dialog.GetValue() == recorded || dialog.GetValue() <= 0)
+        return;
+    change.tempo = sig.TempoToRate(dialog.GetValue());
+    change.resolution = static_cast<int16_t>(ScvResoMIDI());
+    change.flags = static_cast<uint8_t>(change.flags & ~TempoChangeRecord::kRelative);
+    InsertTempoChange(change, state.lastTempoMeasure);
+}
+
 void StopTake() {
     // The beat a tempo-change trigger gave stays for the takes after this one.
     if (state.take.TriggerApplied()) {
@@ -245,9 +277,12 @@ void StopTake() {
         options.workingSubdivision = static_cast<int16_t>(state.take.Subdivision());
         options.triggerSet = 1;
     }
+    const bool played = state.take.PlaysAlong() || state.take.RecordsTempo();
     EndTakePlayback();
+    if (played)
+        SetMIDISyncMode(state.savedSyncMode);
     StopMidiListening(false);
-    // Back from another device's clock to the driver's own.
+    // Back from another device's clock or the tap clock to the driver's own.
     ScvSyncMIDI(SyncMode::kInternalAlt);
     ScvFreeMIDI(PlayerQueue::kClicks);
     ResetQuantiseMaps();
@@ -257,6 +292,8 @@ void StopTake() {
         if (state.firstWritten > 0)
             for (int16_t staff : RecordedStaves())
                 RespaceMeasuresInAllParts(state.firstWritten, state.lastWritten, staff);
+        if (state.take.RecordsTempo())
+            AskLastTempo();
         if (state.wroteMeasure)
             EndEditTransaction(true, true);
         else
@@ -315,6 +352,22 @@ KeyflowTake::Score TakeScore() {
                                  measure);
         NoteWritten(measure);
     };
+    // The tapped tempos replace the measure's tempo changes.
+    score.writeTempos = [](int16_t measure, const std::vector<MIDIPACKET>& tempos) {
+        DeleteTempoChangesOfMeasure(measure);
+        for (const MIDIPACKET& p : tempos) {
+            TempoChangeRecord change;
+            change.position = p.time;
+            change.tempo = TempoChangeFromMicroseconds(TapTempoMicroseconds(p));
+            change.resolution = static_cast<int16_t>(ScvResoMIDI());
+            const int index = InsertTempoChange(change, measure);
+            if (index >= 0) {
+                state.lastTempoMeasure = measure;
+                state.lastTempoIndex = static_cast<uint16_t>(index);
+            }
+        }
+        NoteWritten(measure);
+    };
     // Following the take, the view keeps the measure being recorded in sight.
     if (GetKeyflowOptions().followTake)
         score.measureStarted = [](int16_t measure) {
@@ -343,17 +396,31 @@ bool BeginTake(HWND window) {
     // The click, the music and another device's clock run on the driver's clock: the tool starts the driver as
     // playback does.
     const int source = GetKeyflowBeatSource(options);
-    if (source == BeatSourceKind::kClick || source == BeatSourceKind::kExternalSync) {
+    if (source != BeatSourceKind::kTap) {
         ToolHost* host = GetToolHost();
         if (!host || !host->StartMidiDriver())
             return false;
     }
+    // Until the first tap dates the beats, the tap clock runs at the tempo the score has at the take's start.
+    int32_t tapRate = 0, tempo = 0;
+    if (source == BeatSourceKind::kTempoRecording &&
+        (!TempoAtPoint(MusicPoint{state.measure, 0}, 1, &tapRate, &tempo) || tapRate <= 0))
+        tapRate = RateFromTempo(TempoFromBeatsPerMinute(options.tempo, options.tapBeatDuration, nullptr));
     if (!StartMidiListening(kTakeQueueEntries, false))
         return false;
-    if (source == BeatSourceKind::kExternalSync) {
-        ScvSyncMIDI(SyncMode::kMidiClock);
+    if (source == BeatSourceKind::kExternalSync || source == BeatSourceKind::kTempoRecording) {
+        ScvSyncMIDI(source == BeatSourceKind::kExternalSync ? SyncMode::kMidiClock : SyncMode::kTap);
         ScvTimeMIDI(true);
         ScvFilterMIDI(kSyncStatusFilter, kSyncSystemFilter);
+    }
+    state.lastTempoMeasure = 0;
+    state.lastTempoIndex = kNoTempoIndex;
+    if (source == BeatSourceKind::kTempoRecording) {
+        SYNCOPTIONS sync{};
+        sync.hasOffline = 1;
+        sync.beatSource = kTapKeys;
+        sync.tapRate = tapRate;
+        ScvSetSyncOptions(&sync);
     }
     ScvAllocMIDI(PlayerQueue::kClicks, kClickQueueEntries);
     if (StartEditTransaction(LibraryString::KeyflowTakeCaption, false, 0, nullptr, nullptr) == 0) {
@@ -379,9 +446,14 @@ bool BeginTake(HWND window) {
                      GetCountOff(false), state.inputMap);
     SetItemNumber(window, kBeatItem, state.take.BeatDuration());
     SetItemNumber(window, kSubdivisionItem, state.take.Subdivision());
-    if (state.take.PlaysAlong()) {
+    if (state.take.PlaysAlong() || state.take.RecordsTempo()) {
+        // In tempo recording the music played along is timed on the tap clock too.
+        state.savedSyncMode = GetMIDISyncMode();
+        if (state.take.RecordsTempo())
+            SetMIDISyncMode(MidiSync::kTap);
         if (StartTakePlayback(state.take, options, state.measure, RecordedLayers()))
             return true;
+        SetMIDISyncMode(state.savedSyncMode);
         ResetQuantiseMaps();
         CancelEditTransaction();
         state.editOpen = false;
@@ -728,6 +800,9 @@ bool KeyflowTool::OnMenuCommand(TM_MENU_DATA* record) {
     case Command::kExternalSync:
         SetKeyflowBeatSource(options, BeatSourceKind::kExternalSync, false);
         return true;
+    case Command::kTempoRecording:
+        SetKeyflowBeatSource(options, BeatSourceKind::kTempoRecording, true);
+        return true;
     case Command::kOptions: {
         KeyflowOptions events = options;
         RunModalDialog(kOptionsDialog, OptionsProc, main, &events, ResourceLibraryHandle);
@@ -796,6 +871,8 @@ int KeyflowTool::MenuCheck(int commandId) const {
         return GetKeyflowBeatSource(options) == BeatSourceKind::kTap ? 1 : 0;
     case Command::kExternalSync:
         return GetKeyflowBeatSource(options) == BeatSourceKind::kExternalSync ? 1 : 0;
+    case Command::kTempoRecording:
+        return GetKeyflowBeatSource(options) == BeatSourceKind::kTempoRecording ? 1 : 0;
     case Command::kOneStaff:
         return options.staffMode == KeyflowStaffMode::kOneStaff ? 1 : 0;
     case Command::kSplit:

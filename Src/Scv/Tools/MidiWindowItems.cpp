@@ -24,6 +24,7 @@
 #include "Mensor/Util/Durations.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Midi/MidiNoteNames.h"
+#include "Scv/Tools/KeyboardRuler.h"
 #include "Scv/Tools/RegionFrames.h"
 
 #include <algorithm>
@@ -522,18 +523,10 @@ MidiGraphMarks BuildMidiVerticalRuler(const MidiToolState& state, const MidiGrap
             MidiNoteToText(static_cast<int16_t>(key), name, kKeyNameLength, GetMidiNoteNamesShown());
             MidiAddText(marks, 1, y + half, Utf16ToUtf8(std::u16string_view(name)));
         }
+        // Middle C's lower edge half a semitone below its y.
         const int32_t strip = width / 2;
-        constexpr bool kBlackKey[kOctave] = {false, true,  false, true,  false, false,
-                                             true,  false, true,  false, true,  false};
-        for (int32_t key = 0; key <= kMaxMidiValue; ++key) {
-            const int32_t y = MidiKeyY(f.noteOrigin, key);
-            if (y < 0 || y > height)
-                continue;
-            if (kBlackKey[key % kOctave])
-                MidiAddLine(marks, MidiGraphMark::Fill, strip, y - 1, width - width / 4, y + 1, kBlack);
-            else if (key % kOctave == 0 || key % kOctave == 5)
-                MidiAddLine(marks, MidiGraphMark::Line, strip, y + 1, width, y + 1, kBlack);
-        }
+        DrawKeyboardRuler(marks, RECT{0, 0, width, height}, RECT{strip, 0, width, height},
+                          MidiKeyY(f.noteOrigin, kMiddleC) + kPixelsPerStep / 2);
         MidiAddLine(marks, MidiGraphMark::Line, strip, 0, strip, height, kBlack);
         break;
     }

@@ -4,6 +4,8 @@
 #include "Scv/Midi/KeyflowTake.h"
 
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Play/MeasureEvents.h"
+#include "Mensor/Play/MidiPlayer.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +52,13 @@ protected:
         score.writeContinuousData = [this](int16_t staff, int16_t measure, const std::vector<MIDIPACKET>& data) {
             for (const MIDIPACKET& p : data)
                 continuous[{staff, measure}].push_back({p.time, p.status, p.data[0], p.data[1]});
+        };
+        score.writeTempos = [this](int16_t measure, const std::vector<MIDIPACKET>& list) {
+            std::vector<std::pair<int32_t, int32_t>>& out = tempos[measure];
+            for (const MIDIPACKET& p : list) {
+                const int32_t time = p.time;
+                out.push_back({time, TapTempoMicroseconds(p)});
+            }
         };
         score.writeMeasure = [this](int16_t staff, int layer, int16_t measure, ScrbList& notes, int32_t) {
             std::vector<Written>& out = written[{staff, measure}];
@@ -101,7 +110,17 @@ protected:
     int clickRoom = 1000;
     std::map<std::pair<int16_t, int16_t>, std::vector<Written>> written;
     std::map<std::pair<int16_t, int16_t>, std::vector<Played>> continuous;
+    std::map<int16_t, std::vector<std::pair<int32_t, int32_t>>> tempos;
 };
+
+// The driver's tap clock marks the first tap in the input queue; at every later tap it puts there the tempo of the
+// beat the tap ended, dated where that beat began (TapTempoPacket).
+MIDIPACKET FirstTapMark() {
+    MIDIPACKET p{};
+    p.status = DriverStatus::kMeta;
+    p.data[0] = DriverStatus::kMetaMovie;
+    return p;
+}
 
 void ExpectNear(int32_t expected, int32_t actual, const char* what) {
     EXPECT_LE(std::abs(expected - actual), kSlack) << what << ": expected about " << expected << ", got " << actual;
@@ -501,6 +520,55 @@ TEST_F(KeyflowTakeTest, ContinuousDataIsRecordedButNeverTheTaps) {
     ExpectNear(QUARTER, m1[0].time, "beat 2");
     ASSERT_EQ(m2.size(), 1u);
     ExpectNear(QUARTER, m2[0].time, "beat 2 of measure 2");
+}
+
+TEST_F(KeyflowTakeTest, TempoRecordingTurnsTheTapsIntoTempoChanges) {
+    KeyflowOptions options;
+    SetKeyflowBeatSource(options, BeatSourceKind::kTempoRecording, true);
+    // The notes are recorded from the first input channel only.
+    options.inputChannel = 1;
+    Begin(options, BeatSourceKind::kTempoRecording);
+    ASSERT_TRUE(take.RecordsTempo());
+    EXPECT_FALSE(take.PlaysAlong());
+    // The first tap's mark starts the beat at the clock's 0 and is not recorded.
+    EXPECT_FALSE(take.Receive(FirstTapMark()));
+    EXPECT_TRUE(take.BeatStarted());
+    // The clock counts EDU: an E5 on beat 1 and a G5 on beat 2 of measure 2. Four quarters at 120 a minute, then
+    // one at 80, on another channel than the notes' (a tempo is kept whatever the channel).
+    Play({{0, kNoteOn, 76, 90}, {600, kNoteOff, 76, 0}}, false);
+    for (int beat = 0; beat < 5; ++beat) {
+        MIDIPACKET tempo = TapTempoPacket(beat * QUARTER, beat < 4 ? 500000 : 750000);
+        tempo.virtChannel = 3;
+        EXPECT_TRUE(take.Receive(tempo));
+    }
+    // The clock has passed measure 2 into measure 3, where a C5 is played but no tap came.
+    take.ScheduleBeats(2 * WHOLE + QUARTER);
+    Play({{WHOLE + QUARTER, kNoteOn, 79, 90},
+          {WHOLE + QUARTER + 400, kNoteOff, 79, 0},
+          {2 * WHOLE + 100, kNoteOn, 72, 90},
+          {2 * WHOLE + 400, kNoteOff, 72, 0}},
+         false);
+    take.Process(true);
+    using Tempos = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(tempos[1], (Tempos{{0, 500000}, {QUARTER, 500000}, {HALF, 500000}, {HALF + QUARTER, 500000}}));
+    EXPECT_EQ(tempos[2], (Tempos{{0, 750000}}));
+    // Measure 3 gives up the tempo changes it had, for none.
+    ASSERT_EQ(tempos.count(3), 1u);
+    EXPECT_TRUE(tempos[3].empty());
+    ASSERT_EQ(At(1, 1).size(), 1u);
+    EXPECT_EQ(At(1, 1)[0].key, 76);
+    EXPECT_EQ(At(1, 1)[0].attack, 0);
+    ASSERT_EQ(At(1, 2).size(), 1u);
+    EXPECT_EQ(At(1, 2)[0].key, 79);
+    ExpectNear(QUARTER, At(1, 2)[0].attack, "beat 2 of measure 2");
+}
+
+// A tempo event of a MIDI file and a tapped beat store the same tempo change: 120 quarters a minute are 1024 EDU in
+// 500 ms.
+TEST(KeyflowTempo, MicrosecondsBecomeTheTempoOfAChange) {
+    EXPECT_EQ(TempoChangeFromMicroseconds(500000), TempoFromBeatsPerMinute(120, QUARTER, nullptr));
+    EXPECT_EQ(TempoChangeFromMicroseconds(750000), TempoFromBeatsPerMinute(80, QUARTER, nullptr));
+    EXPECT_EQ(TempoChangeFromMicroseconds(0), 0);
 }
 
 TEST(KeyflowFilter, Covers) {

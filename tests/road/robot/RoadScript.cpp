@@ -1081,9 +1081,10 @@ private:
 
     std::string MidiIn() {
         step_.kind = RoadStep::Kind::MidiIn;
-        if (More() && (Peek() == "play" || Peek() == "along")) {
+        if (More() && (Peek() == "play" || Peek() == "along" || Peek() == "taps")) {
             step_.midiAlong = Peek() == "along";
-            const std::string verb = step_.midiAlong ? "midi-in along" : "midi-in play";
+            step_.midiTaps = Peek() == "taps";
+            const std::string verb = "midi-in " + Peek();
             ++next_;
             int value = 0;
             while (TakeNumber(value, 0, 600000))

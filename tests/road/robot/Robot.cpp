@@ -857,6 +857,8 @@ std::string Robot::MidiIn(const RoadStep& step) {
     int16_t capacity = 0, waiting = 0;
     if (!ScvReportMQ(kInputQueue, &capacity, &waiting) || capacity == 0)
         return "the program does not listen to the MIDI input";
+    if (step.midiTaps)
+        return MidiTaps(step);
     // The road's program starts no MIDI system: the keys reach the driver's input path as an input port hands a
     // keyboard's messages on, stamped with the multimedia clock, on the first channel.
     constexpr uint8_t kVelocity = 100;
@@ -919,6 +921,53 @@ std::string Robot::MidiIn(const RoadStep& step) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
+    Settle();
+    return waiting == 0 ? std::string() : "the program left " + std::to_string(waiting) + " MIDI messages unread";
+}
+
+// Taps on the driver's tap clock are timed by the multimedia clock at the moment they come. So that the tempo they
+// give does not hang on the machine's speed, the clock stands still for the passage and moves only as its times
+// ask, in small steps that keep up with the real time (the driver's timer plays the music at each step, the
+// program's timers read the input in between); it runs on its own again once the real time has caught up.
+std::string Robot::MidiTaps(const RoadStep& step) {
+    using std::chrono::steady_clock;
+    constexpr int64_t kStepMs = 10;
+    constexpr int32_t kPastLast = 300;
+    const auto realStart = steady_clock::now();
+    ManualMmClock clock(std::chrono::duration_cast<std::chrono::microseconds>(realStart.time_since_epoch()).count());
+    SetMmClock(&clock);
+    int64_t at = 0;
+    auto moveTo = [&](int64_t until) {
+        while (at < until) {
+            const int64_t stride = std::min(kStepMs, until - at);
+            std::this_thread::sleep_until(realStart + std::chrono::milliseconds(at + stride));
+            Settle();
+            clock.Advance(stride);
+            at += stride;
+        }
+    };
+    for (size_t i = 0; i + 3 < step.midiPlay.size(); i += 4) {
+        moveTo(step.midiPlay[i]);
+        MIDIPACKET packet{};
+        packet.time = static_cast<int32_t>(timeGetTime());
+        const int status = step.midiPlay[i + 1];
+        packet.status = static_cast<uint8_t>(status & 0xF0);
+        packet.virtChannel = static_cast<int16_t>(status & 0x0F);
+        packet.dataBytes = 2;
+        packet.data[0] = static_cast<uint8_t>(step.midiPlay[i + 2]);
+        packet.data[1] = static_cast<uint8_t>(step.midiPlay[i + 3]);
+        ProcessMIDIInput(packet, kInputFromMidi);
+    }
+    moveTo(at + kPastLast);
+    int16_t capacity = 0, waiting = 0;
+    const auto limit = steady_clock::now() + std::chrono::seconds(3);
+    while (ScvReportMQ(kInputQueue, &capacity, &waiting) && waiting > 0 && steady_clock::now() < limit) {
+        Settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+    }
+    // The clock never runs back: the real time is past the stood clock's when it takes over.
+    std::this_thread::sleep_until(realStart + std::chrono::milliseconds(at + 1));
+    SetMmClock(nullptr);
     Settle();
     return waiting == 0 ? std::string() : "the program left " + std::to_string(waiting) + " MIDI messages unread";
 }

@@ -65,6 +65,7 @@ private:
     std::string ExpectPdfArea(const RoadStep& step);
     std::string ExpectPdfPages(const RoadStep& step);
     std::string MidiIn(const RoadStep& step);
+    std::string MidiTaps(const RoadStep& step);
     std::string ExpectMidiThru(const RoadStep& step);
     std::string ExpectAttachmentLines(const RoadStep& step);
     std::string SaveView(const RoadStep& step);
