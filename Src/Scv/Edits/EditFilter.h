@@ -6,10 +6,10 @@
 #include "Mensor/Edit/Entr/EntryDetailKinds.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionTranspose.h"
 #include "Scv/Edits/MassEditMeasures.h"
 
 #include <cstdint>
-#include <map>
 
 // A step and alteration of a pitch; 255 is no step.
 struct PitchStep {
@@ -18,13 +18,6 @@ struct PitchStep {
     PitchStep(uint8_t step, int16_t alteration) : step(step), alteration(alteration) {}
     uint8_t step = kNone;
     int16_t alteration = 0;
-};
-
-// The percussion notes that a remapping replaces: from a note's tone code to the one it becomes.
-class PercussionTransposeInfo {
-public:
-    virtual ~PercussionTransposeInfo() = default;
-    std::map<int16_t, int16_t> replacements;
 };
 
 inline constexpr int kEditFilterKindFlags = 24;

@@ -76,23 +76,6 @@ void UnpackChromatic(int16_t packed, int& steps, int& alteration) {
     alteration = static_cast<int8_t>((packed >> 8) & 0xFF);
 }
 
-bool RemapPercussionNotes(TGRAF& graph, int32_t first, int32_t last, const PercussionTransposeInfo& map) {
-    bool changed = false;
-    for (int i = 0; i < graph.GetEntryCount() && graph.entries[i].IsValid(); ++i) {
-        TENTRY& e = graph.entries[i];
-        if (!e.IsNote() || !e.LiesIn(first, last))
-            continue;
-        for (int n = 0; n < e.numNotes && n < kMaxEntryNotes; ++n) {
-            const auto found = map.replacements.find(e.notes[n].tcd);
-            if (found != map.replacements.end() && found->second != e.notes[n].tcd) {
-                e.notes[n].tcd = found->second;
-                changed = true;
-            }
-        }
-    }
-    return changed;
-}
-
 // The entry step of one layer of the working region: transposition, rebeam and percussion remapping.
 void RunEntryStep(const SCVREGION& working, const EditFilterEntryPart& part, int layer) {
     const int16_t measure = working.start.meas;
@@ -124,8 +107,12 @@ void RunEntryStep(const SCVREGION& working, const EditFilterEntryPart& part, int
             RebeamFrameByTimeSig(graph, timeSig, first, last, false, true);
             changed = true;
         }
-        if (part.percussionMap)
-            changed = RemapPercussionNotes(graph, first, last, *part.percussionMap) || changed;
+        // The remapped notes keep their entries: their note codes change.
+        if (part.percussionMap) {
+            KeySigInfo key;
+            key.LoadForMeasure(staff, measure);
+            RewritePercussionEntries(graph, first, last, key, *part.percussionMap);
+        }
         if (changed)
             graph.SaveFrame(staff, measure, layer, nullptr, TGRAF::kCheckTies, false, false, kPassBeatStaffMode);
     });

@@ -115,11 +115,13 @@ TEST_F(RegionPassTest, TheFilterInUseIsTheUsersOnlyWhileTheFlagIsSet) {
 TEST_F(RegionPassTest, ACopiedFilterOwnsItsOwnPercussionMap) {
     EditFilter first;
     first.entries.percussionMap = new PercussionTransposeInfo;
-    first.entries.percussionMap->replacements[1] = 2;
+    first.entries.percussionMap->AddRule(36, 0, 255, 2);
     EditFilter second = first;
     ASSERT_NE(second.entries.percussionMap, first.entries.percussionMap);
-    first.entries.percussionMap->replacements[1] = 5;
-    EXPECT_EQ(second.entries.percussionMap->replacements[1], 2);
+    first.entries.percussionMap->AddRule(36, 0, 255, 5);
+    const PercussionNoteKey* kept = second.entries.percussionMap->Find({36, 0});
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->noteType, 2);
     PercussionTransposeInfo* mine = second.DetachPercussionMap();
     EXPECT_EQ(second.entries.percussionMap, nullptr);
     delete mine;

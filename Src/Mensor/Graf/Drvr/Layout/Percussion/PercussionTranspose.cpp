@@ -69,15 +69,22 @@ int RewritePercussionNotes(int16_t staff, const MeasPointRange& range, const Per
             TGRAF graph;
             if (graph.LoadFrame(staff, measure, layer, false, &holder, false, true, &key) == 0)
                 continue;
-            graph.ForEachEntryIn(from, to, [&](TENTRY& e) {
-                if (!e.IsNote())
-                    return;
-                NotePitchContext context;
-                context.InitFromEntry(&key, e);
-                for (int n = 0; n < e.NoteCount(); ++n)
-                    rewritten += RewriteNote(e.entnum, e.notes[n], key, context, info) ? 1 : 0;
-            });
+            rewritten += RewritePercussionEntries(graph, from, to, key, info);
         }
     }
+    return rewritten;
+}
+
+int RewritePercussionEntries(TGRAF& graph, int32_t from, int32_t to, const KeySigInfo& key,
+                             const PercussionTransposeInfo& info) {
+    int rewritten = 0;
+    graph.ForEachEntryIn(from, to, [&](TENTRY& e) {
+        if (!e.IsNote())
+            return;
+        NotePitchContext context;
+        context.InitFromEntry(&key, e);
+        for (int n = 0; n < e.NoteCount(); ++n)
+            rewritten += RewriteNote(e.entnum, e.notes[n], key, context, info) ? 1 : 0;
+    });
     return rewritten;
 }

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <map>
 
+class KeySigInfo;
+class TGRAF;
+
 struct PercussionNoteKey {
     // 255: any key (in a rule's source), keep the note's key (in its target).
     uint8_t key = 255;
@@ -34,3 +37,6 @@ private:
 // note's code (its entry marked as holding note details); a target of note type 0 removes the code. The written
 // pitch is kept. The number of notes rewritten.
 int RewritePercussionNotes(int16_t staff, const MeasPointRange& range, const PercussionTransposeInfo& info);
+// The same for the notes of a loaded layer from one position to another, in the layer's key.
+int RewritePercussionEntries(TGRAF& graph, int32_t from, int32_t to, const KeySigInfo& key,
+                             const PercussionTransposeInfo& info);
