@@ -39,11 +39,11 @@ constexpr uint32_t kJazzTurnFlag = 0x4000000;
 constexpr int32_t kShakeRateTenths = 9, kJazzTurnNote = 100, kShakeNoteLength = 110;
 // The guitar and bass guitar indices of the family codes; the smallest bend range a wind's shake bends in.
 constexpr uint32_t kGuitarIndex = 31, kBassGuitarIndex = 32;
+constexpr int16_t kShakeBendRange = 3;
 // The pass flags of a bend an articulation or a bend line asks for.
 constexpr uint32_t kBendShapes = BendShape::kFallOff | BendShape::kDoit | BendShape::kRiseAtEnd |
                                  BendShape::kFromBelow | BendShape::kFromAbove | BendShape::kDip | BendShape::kSmear |
                                  BendShape::kIntoNext;
-constexpr int16_t kShakeBendRange = 3;
 
 // The entry flags of a note of the second voice or that launches it.
 constexpr uint32_t kSecondVoice = 0x10000000 | 0x20000000;

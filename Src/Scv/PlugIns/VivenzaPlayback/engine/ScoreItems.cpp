@@ -169,9 +169,6 @@ void AddTextHairpin(PerformanceScore& score, const ScoreItem& item, int16_t staf
         AddMarkingOnce(score, slot, item.measure, item.position, 0, 0, flags);
 }
 
-// An "sf", "fp" or "fpp" text: the note it stands at is struck as the accent says (its whole chord on an instrument
-// that does not sustain, the notes struck with it on the other staff of a keyboard it stands between); after "fp" and
-// "fpp" the staff plays piano or pianissimo.
 // The text's definition made a key-velocity dynamic of the level, marked as the run's, so that the score plays the
 // level after the accent.
 void GiveDefinitionVelocity(int16_t number, int16_t level) {
@@ -191,6 +188,9 @@ void GiveDefinitionVelocity(int16_t number, int16_t level) {
     pdk::SX_SaveEData(kTextDefinitionTag, key, buffer, size, kTextDefinitionVersion);
 }
 
+// An "sf", "fp" or "fpp" text: the note it stands at is struck as the accent says (its whole chord on an instrument
+// that does not sustain, the notes struck with it on the other staff of a keyboard it stands between); after "fp" and
+// "fpp" the staff plays piano or pianissimo.
 void StrikeAccentText(PerformanceScore& score, const ScoreItem& item, int32_t height, int16_t definition) {
     constexpr int16_t kPianoLevel = 49, kPianissimoLevel = 36;
     const int16_t slot = item.slot;
