@@ -181,7 +181,7 @@ bool AppendMidiExpression(int16_t staff, int16_t measure, const MidiExpressionRe
     return pdk::SX_CreateEData(kMidiExpressionTag, key, &record, sizeof record, kVersion) != 0;
 }
 
-bool LayerFrames(int16_t staff, int16_t measure) {
+bool LayerFrames(int16_t staff, int16_t measure, int layer) {
     // The layout before 0x09000000 holds the four frame numbers in the record itself.
     constexpr uint32_t kFrameHolderTag = pdk::FourCC('S', 'D', 'G', 'F'), kInlineFramesLayout = 0x08000000;
     constexpr int kFirstFrameWord = 2, kFrameWords = 4;
@@ -190,8 +190,10 @@ bool LayerFrames(int16_t staff, int16_t measure) {
     int32_t size = sizeof words;
     if (!pdk::SX_LoadEData(kFrameHolderTag, key, words, &size, kInlineFramesLayout) || size < int32_t{sizeof words})
         return false;
-    for (int layer = 0; layer < kFrameWords; ++layer)
-        if (words[kFirstFrameWord + layer] != 0)
+    if (layer >= 0 && layer < kFrameWords)
+        return words[kFirstFrameWord + layer] != 0;
+    for (int l = 0; l < kFrameWords; ++l)
+        if (words[kFirstFrameWord + l] != 0)
             return true;
     return false;
 }

@@ -67,8 +67,8 @@ bool LoadDocumentPlaybackRecord(int16_t (&words)[52]);
 // The value word of a note's detail record; 0 without one.
 int16_t LoadNoteDetail(int32_t entry, int16_t chordIndex);
 
-// True when any of the first four layers of the staff's measure has a frame.
-bool LayerFrames(int16_t staff, int16_t measure);
+// True when any of the first four layers of the staff's measure has a frame (with `layer` 0-3, that layer).
+bool LayerFrames(int16_t staff, int16_t measure, int layer = -1);
 
 // The little-endian 16-bit word at the byte offset of a record.
 int16_t WordAt(const uint8_t* bytes, size_t at);

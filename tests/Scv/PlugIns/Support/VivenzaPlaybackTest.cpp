@@ -1,6 +1,6 @@
 // The expressive-playback engine's own rules, outside a host: keyword matching, the style presets, preference
 // sets in their byte orders, the tempo-word ramp, hairpin levels, the continuous-event list, the score's own tempo
-// records, the instruments told from the staves and the records the saving pass writes.
+// records, the instruments told from the staves, the pitch-bend shapes and the records the saving pass writes.
 
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/CustomStyleDialog.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/DialogControls.h"
@@ -17,6 +17,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteShaping.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PedalPasses.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PhraseDynamics.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/PitchBends.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/RegionPasses.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/SavePerformance.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ScoreItems.h"
@@ -38,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 
@@ -462,6 +464,19 @@ TEST(Markings, HairpinRisesToItsGoal) {
     EXPECT_EQ(MarkingLevelAt(score, 1, 2, 0), -1) << "another slot has no mark";
     ApplyStaffDynamics(score, 1);
     const int16_t expected[] = {0, 0, 0, 0, 0, 9, 19, 29, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int32_t i = 1; i < score.NoteCount(); ++i)
+        EXPECT_EQ(score.GetNote(i).velocityShift, expected[i - 1]) << i;
+}
+
+TEST(Markings, AnOpenHairpinRunsToTheNextDynamic) {
+    // A "cresc." text at measure 2 between "p" at measure 1 and "f" at measure 4: measures 2 and 3 rise to "f".
+    PerformanceScore score;
+    FillQuarters(score, 4);
+    AddMarking(score, 1, 1, 0, 49, MarkingFlag::kDynamic);
+    AddMarking(score, 4, 1, 0, 88, MarkingFlag::kDynamic);
+    AddMarkingOnce(score, 1, 2, 0, 0, 0, MarkingFlag::kCrescendo | MarkingFlag::kOpen);
+    ApplyStaffDynamics(score, 1);
+    const int16_t expected[] = {0, 0, 0, 0, 0, 4, 9, 14, 19, 24, 29, 34, 0, 0, 0, 0};
     for (int32_t i = 1; i < score.NoteCount(); ++i)
         EXPECT_EQ(score.GetNote(i).velocityShift, expected[i - 1]) << i;
 }
@@ -1082,6 +1097,217 @@ TEST(ContinuousEvents, RampsFollowTheirCurves) {
     same.value = same.endValue = 64;
     ContinuousRamp(flat, same);
     EXPECT_EQ(ContinuousEventCount(flat), 0) << "no ramp between equal values";
+}
+
+// The pitch-bend events of slot 1 in order: (measure, position, value).
+std::vector<std::array<int32_t, 3>> Bends(const PerformanceScore& score) {
+    std::vector<std::array<int32_t, 3>> out;
+    for (int32_t k = 0; k < ContinuousEventCount(score); ++k) {
+        const PerfEvent& e = *ContinuousEventInOrder(score, k);
+        if (e.kind == ContinuousKind::kPitchBend)
+            out.push_back({e.measure, e.position, e.value});
+    }
+    return out;
+}
+
+// Quarters of key 60 over three measures, a bend range of 12 (682 a semitone).
+void FillBendable(PerformanceScore& score) {
+    FillQuarters(score, 3);
+    score.prefSet.block.pitchBendRange = 12;
+    for (int32_t i = 1; i < score.NoteCount(); ++i)
+        score.NoteAt(i).midiKey = 60;
+}
+
+TEST(ContinuousEvents, PointsMovedOutOfTheirMeasure) {
+    PerformanceScore score;
+    FillQuarters(score, 3);
+    const struct {
+        int16_t measure;
+        int32_t position;
+        ScorePoint at;
+    } cases[] = {{2, -20, {1, 4 * kQuarter - 20}},
+                 {2, 4 * kQuarter + 4, {3, 4}},
+                 {2, 100, {2, 100}},
+                 {1, -5, {1, -5}},
+                 {3, 9 * kQuarter, {4, 5 * kQuarter}}};
+    for (const auto& c : cases) {
+        const ScorePoint at = NormalisedPoint(score, c.measure, c.position);
+        EXPECT_EQ((std::vector<int32_t>{at.measure, at.position}), (std::vector<int32_t>{c.at.measure, c.at.position}))
+            << c.measure << " " << c.position;
+    }
+}
+
+TEST(PitchBends, ArticulationShapesOnAQuarter) {
+    // Note 6: measure 2's second beat, a quarter at 120 a minute.
+    constexpr int32_t kAt = kQuarter;
+    const struct {
+        uint32_t shape;
+        int semitones;
+        int32_t first, extreme, lastPosition, lastValue;
+        const char* what;
+    } cases[] = {
+        {BendShape::kFromBelow, 0, -1432, -1432, kAt + 341, 0, "a scoop from 2.1 semitones below"},
+        {BendShape::kFromBelow, 2, -1364, -1364, kAt + 341, 0, "from two semitones below"},
+        {BendShape::kFromAbove, 0, 1432, 1432, kAt + 341, 0, "from above"},
+        {BendShape::kSmear, 0, 0, 341, -1, 0, "a smear up half a semitone and back"},
+        {BendShape::kDip, 0, 0, -682, kAt + 2 * kQuarter / 3, 0, "a dip a semitone down and back"},
+        // A quarter falls from its 213th MDUR to 128 before its end, then the bend goes back 64 before its end.
+        {BendShape::kFallOff, 0, 0, -3137, kAt + kQuarter - 64, 0, "a fall of 4.6 semitones"},
+        {BendShape::kDoit, 0, 0, 7843, kAt + kQuarter - 64, 0, "a doit up 11.5 semitones"},
+        {BendShape::kRiseAtEnd, 0, 0, 3137, kAt + kQuarter - 64, 0, "a rise of 4.6 semitones at the end"},
+    };
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        FillBendable(score);
+        ArticulationBend(score, 6, c.shape, c.semitones);
+        const auto bends = Bends(score);
+        ASSERT_GE(bends.size(), 8u) << c.what;
+        EXPECT_EQ(bends.front()[2], c.first) << c.what;
+        int32_t extreme = 0;
+        for (const auto& b : bends) {
+            EXPECT_EQ(b[0], 2) << c.what;
+            EXPECT_GE(b[1], kAt) << c.what;
+            if (std::abs(b[2]) > std::abs(extreme))
+                extreme = b[2];
+        }
+        EXPECT_EQ(extreme, c.extreme) << c.what;
+        if (c.lastPosition >= 0) {
+            EXPECT_EQ(bends.back()[1], c.lastPosition) << c.what;
+        }
+        EXPECT_EQ(bends.back()[2], c.lastValue) << c.what;
+    }
+}
+
+TEST(PitchBends, FallsLetGoEarlyFadeAndWaitForTheRest) {
+    PerformanceScore score;
+    FillBendable(score);
+    ArticulationBend(score, 6, BendShape::kFallOff, 0);
+    EXPECT_EQ(score.GetNote(6).stopShift, -128);
+    const auto fade = std::find_if(score.markings.begin(), score.markings.end(),
+                                   [](const Marking& m) { return (m.flags & MarkingFlag::kDiminuendo) != 0; });
+    ASSERT_NE(fade, score.markings.end()) << "the fall fades under a dynamic mark";
+    EXPECT_EQ((std::vector<int32_t>{fade->measure, fade->position, fade->endMeasure, fade->endPosition}),
+              (std::vector<int32_t>{2, kQuarter + 213, 2, 2 * kQuarter - 128}));
+    EXPECT_TRUE(fade->flags & MarkingFlag::kSpan);
+
+    // Before a rest of a quarter the bend goes back two thirds into the rest.
+    PerformanceScore rest;
+    FillBendable(rest);
+    rest.NoteAt(7).entryFlags = EntryBit::kValid;
+    EXPECT_EQ(RestAfter(rest, 6), kQuarter);
+    EXPECT_EQ(RestAfter(rest, 5), 0);
+    EXPECT_EQ(RestAfter(rest, rest.NoteCount() - 1), kNoRestEnd) << "the last note";
+    ArticulationBend(rest, 6, BendShape::kDoit, 0);
+    EXPECT_EQ(Bends(rest).back(), (std::array<int32_t, 3>{2, 2 * kQuarter + 2 * kQuarter / 3, 0}));
+
+    // A timpani's fall is as deep as its key lies above the lowest, and starts a third into the note.
+    PerformanceScore timpani;
+    FillBendable(timpani);
+    timpani.CellAt(1, 1).instrument.familyWord = Family::kTimpani;
+    timpani.NoteAt(6).midiKey = 40;
+    ArticulationBend(timpani, 6, BendShape::kFallOff, 0);
+    const auto bends = Bends(timpani);
+    EXPECT_EQ(bends.front()[1], kQuarter + kQuarter / 3);
+    EXPECT_EQ(std::min_element(bends.begin(), bends.end(), [](auto& a, auto& b) { return a[2] < b[2]; })->at(2), -3267)
+        << "5 x 682 x 11.5 / 12";
+}
+
+TEST(PitchBends, GlissandoBendBetweenNotes) {
+    const auto keyed = [](PerformanceScore& score) {
+        FillBendable(score);
+        const int16_t keys[] = {60, 64, 67, 72};
+        for (int32_t i = 1; i <= 4; ++i)
+            score.NoteAt(i).midiKey = keys[i - 1];
+    };
+    // E4 to G4: the G4 starts with the E4, bent down three semitones, and bends up to its pitch by the G4's beat.
+    PerformanceScore score;
+    keyed(score);
+    EXPECT_EQ(GlissandoBend(score, 2, 3, 0, 0), 2);
+    auto bends = Bends(score);
+    ASSERT_GE(bends.size(), 8u);
+    EXPECT_EQ(bends.front(), (std::array<int32_t, 3>{1, kQuarter, -2046}));
+    EXPECT_EQ(bends.back(), (std::array<int32_t, 3>{1, 2 * kQuarter, 0}));
+    EXPECT_EQ(score.GetNote(3).startShift, -kQuarter);
+    EXPECT_EQ(score.GetNote(1).stopShift, -kQuarter / 2) << "the note before lets go early";
+    EXPECT_TRUE(score.GetNote(2).noteFlags & kBentNote);
+
+    PerformanceScore narrow;
+    keyed(narrow);
+    EXPECT_EQ(GlissandoBend(narrow, 2, 3, 0, 2), 0) << "three semitones in a range of two";
+    EXPECT_TRUE(Bends(narrow).empty());
+    EXPECT_FALSE(GlissandoBendFits(narrow, 4, 5, 0)) << "into the next measure";
+
+    // Held over from a tie: the note itself bends, up to the target and back, and lets go a little early.
+    PerformanceScore tied;
+    keyed(tied);
+    tied.NoteAt(2).noteFlags |= NoteFlag::kTiedBack;
+    EXPECT_EQ(GlissandoBend(tied, 2, 3, 0, 0), 0);
+    bends = Bends(tied);
+    EXPECT_EQ(bends.front()[2], 0);
+    EXPECT_EQ(std::max_element(bends.begin(), bends.end(), [](auto& a, auto& b) { return a[2] < b[2]; })->at(2), 2046);
+    EXPECT_EQ(bends.back()[2], 0);
+    EXPECT_EQ(tied.GetNote(2).stopShift, -256);
+    EXPECT_EQ(tied.GetNote(3).startShift, 0);
+
+    // Through a middle note: C4 bends to E4 by the E4's beat and on to G4 by the G4's, held over both.
+    PerformanceScore through;
+    keyed(through);
+    EXPECT_EQ(GlissandoBend(through, 1, 3, 2, 0), 0);
+    bends = Bends(through);
+    EXPECT_EQ(through.GetNote(1).stopShift, 2 * kQuarter - 256);
+    const auto at = [&](int32_t position) {
+        for (const auto& b : bends)
+            if (b[1] == position)
+                return b[2];
+        return -1;
+    };
+    EXPECT_EQ(at(kQuarter), 4 * 682);
+    EXPECT_EQ(bends.back(), (std::array<int32_t, 3>{1, 2 * kQuarter, 7 * 682}));
+    EXPECT_TRUE(through.GetNote(2).noteFlags & kBentNote);
+}
+
+TEST(PitchBends, NoteCurvesAndShakes) {
+    // A guitar's curve along a quarter: forty steps, back to 0 one MDUR after the last.
+    PerformanceScore score;
+    FillBendable(score);
+    const int32_t closing = NoteCurve(score, 6, CurveType::kAlongNote);
+    auto bends = Bends(score);
+    ASSERT_GE(bends.size(), 20u);
+    EXPECT_EQ(bends.front(), (std::array<int32_t, 3>{2, kQuarter, 0}));
+    EXPECT_EQ(ContinuousEventInOrder(score, closing)->value, 0);
+    EXPECT_EQ(ContinuousEventInOrder(score, closing)->position, bends[bends.size() - 2][1] + 1);
+    int32_t widest = 0;
+    for (const auto& b : bends) {
+        EXPECT_LT(b[1], 2 * kQuarter);
+        widest = std::max(widest, std::abs(b[2]));
+    }
+    EXPECT_GT(widest, 50);
+    EXPECT_LT(widest, 682) << "less than a semitone";
+
+    PerformanceScore shortNote;
+    FillBendable(shortNote);
+    shortNote.NoteAt(6).duration = 16;
+    EXPECT_EQ(NoteCurve(shortNote, 6, CurveType::kAlongNote), 0);
+    EXPECT_TRUE(Bends(shortNote).empty()) << "too short for a curve";
+
+    // A wind's shake over a half note: up a minor third (3 x 682) and back, again and again, ending at 0.
+    PerformanceScore shake;
+    FillBendable(shake);
+    shake.NoteAt(6).noteFlags |= 0x1000000;
+    shake.NoteAt(6).duration = 2 * kQuarter;
+    NoteCurve(shake, 6, CurveType::kShake);
+    bends = Bends(shake);
+    int32_t tops = 0, floors = 0;
+    for (const auto& b : bends) {
+        EXPECT_GE(b[2], 0);
+        EXPECT_LE(b[2], 2046);
+        tops += b[2] == 2046;
+        floors += b[2] == 0;
+    }
+    EXPECT_GE(tops, 4) << "a top in every cycle";
+    EXPECT_GE(floors, 4);
+    EXPECT_EQ(bends.back()[2], 0);
+    EXPECT_TRUE(shake.GetNote(6).noteFlags & NoteFlag::kGenerated) << "the shaken note leaves the neighbour searches";
 }
 
 TEST(SpanLevels, CurvesAndSteps) {

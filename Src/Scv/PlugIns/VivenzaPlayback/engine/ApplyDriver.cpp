@@ -311,7 +311,9 @@ bool RunApply(HWND owner) {
         score.ResetScore(1);
         return true;
     }
-    score.ReserveNotes(kFewestNotes);
+    score.ReserveNotes(std::max(EstimateNoteCount(score), kFewestNotes));
+    // The estimate's sampling leaves the run's humanising as its seed gives it.
+    score.SeedRandom(kRunSeed);
     {
         PreferenceSetList list;
         LoadPreferenceFile(list);

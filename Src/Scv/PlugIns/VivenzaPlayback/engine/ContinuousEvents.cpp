@@ -69,6 +69,19 @@ int32_t ContinuousEventCount(const PerformanceScore& score) {
     return static_cast<int32_t>(score.continuousOrder.size());
 }
 
+ScorePoint NormalisedPoint(const PerformanceScore& score, int16_t measure, int32_t position) {
+    // A point moved before its measure's start (by the beat's timing) lies at the end of the measure before.
+    while (position < 0 && measure > score.region.startMeasure && score.MeasureDuration(measure - 1) > 0) {
+        --measure;
+        position += score.MeasureDuration(measure);
+    }
+    while (score.MeasureDuration(measure) > 0 && position >= score.MeasureDuration(measure)) {
+        position -= score.MeasureDuration(measure);
+        ++measure;
+    }
+    return {measure, position};
+}
+
 void ContinuousRamp(PerformanceScore& score, const PerfEvent& r) {
     if (r.value == r.endValue)
         return;
@@ -114,12 +127,9 @@ void ContinuousRamp(PerformanceScore& score, const PerfEvent& r) {
         if (e.value == last)
             continue;
         last = e.value;
-        e.measure = m1;
-        e.position = p1 + static_cast<int32_t>(t);
-        while (score.MeasureDuration(e.measure) > 0 && e.position >= score.MeasureDuration(e.measure)) {
-            e.position -= score.MeasureDuration(e.measure);
-            ++e.measure;
-        }
+        const ScorePoint at = NormalisedPoint(score, m1, p1 + static_cast<int32_t>(t));
+        e.measure = at.measure;
+        e.position = at.position;
         order = InsertContinuousEvent(score, e, order);
     }
 }

@@ -38,10 +38,12 @@ int32_t InsertContinuousEvent(PerformanceScore& score, PerfEvent event, int32_t 
 // The k-th event in order; null outside the list.
 const PerfEvent* ContinuousEventInOrder(const PerformanceScore& score, int32_t k);
 int32_t ContinuousEventCount(const PerformanceScore& score);
-// The value of the latest event of the kind at or before the point (the first in order not examined); -1 for none.
+// A position past its measure's end, or before its start, as the point of the measure it falls in.
+ScorePoint NormalisedPoint(const PerformanceScore& score, int16_t measure, int32_t position);
 // A stream of events of the request's kind from (measure, position, value) to (endMeasure, endPosition, endValue),
 // about twenty a second along the request's curve.
 void ContinuousRamp(PerformanceScore& score, const PerfEvent& request);
+// The value of the latest event of the kind at or before the point (the first in order not examined); -1 for none.
 int16_t LastContinuousValue(const PerformanceScore& score, int16_t slot, int16_t measure, int16_t position,
                             int16_t kind);
 

@@ -120,6 +120,16 @@ bool MuteWrittenEntry(const PerformanceScore& score, int32_t first) {
     return saved;
 }
 
+bool SilenceEntry(PerformanceScore& score, int32_t i) {
+    const PerfNote& n = score.GetNote(i);
+    const int32_t first = i - n.chordIndex;
+    if (!MuteWrittenEntry(score, first))
+        return false;
+    for (int16_t k = 0; k < std::max<int16_t>(n.chordSize, 1); ++k)
+        score.NoteAt(first + k).noteFlags &= ~NoteFlag::kSounds;
+    return true;
+}
+
 bool MuteScoreNote(const PerformanceScore& score, int32_t note, bool marked) {
     const PerfNote& n = score.GetNote(note);
     if (n.entryNumber == 0)

@@ -35,6 +35,10 @@ int32_t InsertGeneratedEntries(PerformanceScore& score, int32_t first, const std
 // false when the frame does not take it.
 bool MuteWrittenEntry(const PerformanceScore& score, int32_t first);
 
+// The entry of note i silenced in its frame (as MuteWrittenEntry) and its chord's notes no longer sounding in the
+// model; false when the frame does not take it.
+bool SilenceEntry(PerformanceScore& score, int32_t i);
+
 // One note of the model silenced in its frame: with `marked`, its entry carries the run's mark, so that a later run
 // lets it sound again before it decides anew; false when the frame does not take it.
 bool MuteScoreNote(const PerformanceScore& score, int32_t note, bool marked);

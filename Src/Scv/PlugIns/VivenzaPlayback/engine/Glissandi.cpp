@@ -6,6 +6,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/GeneratedEntries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Ornaments.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/PitchBends.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
@@ -25,15 +26,10 @@ constexpr int kAcceleratingSteps = 11;
 constexpr int16_t kGlissandoShape = 25, kSlideShape = 26;
 constexpr uint32_t kEntryAttachedShape = 0x40000000;
 constexpr int kGlissShapeBytes = 92, kGlissStartTerm = 6, kGlissEndTerm = 36;
-constexpr uint16_t kDelayGlissando = 1 << 12;
 constexpr int16_t kAlwaysChromatic = 3, kAlwaysDiatonic = 4;
-constexpr int16_t kQuadraticCurve = 3, kLinearCurve = 4;
-constexpr int32_t kBendScale = 8191;
-constexpr int32_t kFirstEventLead = 10;
-constexpr int32_t kBeforeGlissandoShort = 192, kEarlyInMeasure = 512;
 
-// Note flags: already played as a glissando; keeps its written timing; a run note but the last.
-constexpr uint32_t kGlissed = 0x10000000, kKeepsTiming = 0x40000, kRunContinues = 0x80000;
+// Note flags: keeps its written timing; a run note but the last.
+constexpr uint32_t kKeepsTiming = 0x40000, kRunContinues = 0x80000;
 constexpr uint32_t kSoundingBitsCleared = 0xFFFE;
 constexpr uint32_t kSecondVoiceEntry = 0x10000000 | 0x20000000;
 
@@ -89,63 +85,6 @@ int32_t FirstNoteOfEntry(const PerformanceScore& score, int32_t entry) {
             return i;
     }
     return 0;
-}
-
-// A pitch bend from the start note's pitch to the end note's in the same measure: the end note starts with the
-// start note, bent down to its pitch, and bends up to its own; the start note is silenced.
-bool PlayBend(PerformanceScore& score, int32_t s, int32_t e) {
-    const Chord from = ChordOf(score, s), to = ChordOf(score, e);
-    const PerfNote a = score.GetNote(from.first + from.size - 1);
-    PerfNote& b = score.NoteAt(to.first + to.size - 1);
-    const PreferenceBlock& prefs = score.prefSet.block;
-    const int d = b.midiKey - a.midiKey;
-    const int range = std::max<int16_t>(prefs.pitchBendRange, 1);
-    if (d == 0 || std::abs(d) > range || b.measure != a.measure)
-        return false;
-    uint32_t curve = RampFlag::kCubic;
-    if (prefs.glissandoCurve == kQuadraticCurve)
-        curve = RampFlag::kQuadratic;
-    else if (prefs.glissandoCurve == kLinearCurve)
-        curve = 0;
-    int32_t start = a.position;
-    if (prefs.playbackOptions & kDelayGlissando)
-        start += std::abs(d) == 1   ? a.duration / 4
-                 : std::abs(d) == 2 ? a.duration / 3
-                                    : static_cast<int32_t>(a.duration / 1.7);
-    if (a.measure == score.region.startMeasure && start < kFirstEventLead)
-        start = kFirstEventLead;
-    const int32_t g = score.Distance(a.measure, a.position, b.measure, b.position);
-    const int32_t target = d * (kBendScale / range);
-    PerfEvent held;
-    held.kind = ContinuousKind::kPitchBend;
-    held.slot = a.slot;
-    held.measure = held.endMeasure = a.measure;
-    held.position = a.position;
-    held.value = -target;
-    InsertContinuousEvent(score, held, 0);
-    PerfEvent ramp = held;
-    ramp.position = std::max(start, held.position + 1);
-    ramp.endMeasure = b.measure;
-    ramp.endPosition = b.position;
-    ramp.endValue = 0;
-    ramp.flags = curve;
-    ContinuousRamp(score, ramp);
-    b.startShift = static_cast<int16_t>(b.startShift - g);
-    // The note before lets go a little early, so that the bend does not reach it.
-    if (from.first > 1) {
-        const Chord before = ChordOf(score, from.first - 1);
-        const PerfNote& p = score.GetNote(before.first);
-        if (p.slot == a.slot && p.layer == a.layer && IsNoteEntry(p))
-            for (int16_t k = 0; k < before.size; ++k) {
-                PerfNote& n = score.NoteAt(before.first + k);
-                n.stopShift = static_cast<int16_t>(
-                    n.stopShift - (n.position < kEarlyInMeasure ? n.duration / 2 : kBeforeGlissandoShort));
-            }
-    }
-    if (MuteWrittenEntry(score, from.first))
-        for (int16_t k = 0; k < from.size; ++k)
-            score.NoteAt(from.first + k).noteFlags &= ~NoteFlag::kSounds;
-    return true;
 }
 
 // The run of a glissando in place of its start chord.
@@ -353,11 +292,11 @@ void GlissandoPass(PerformanceScore& score) {
         if (s == 0 || e == 0)
             continue;
         const PerfNote start = score.GetNote(s), end = score.GetNote(e);
-        if (!(start.noteFlags & NoteFlag::kSounds) || (start.noteFlags & kGlissed) || start.measure != measure ||
+        if (!(start.noteFlags & NoteFlag::kSounds) || (start.noteFlags & kBentNote) || start.measure != measure ||
             (start.entryFlags & kSecondVoiceEntry))
             continue;
         for (int16_t k = 0; k < start.chordSize; ++k)
-            score.NoteAt(s + k).noteFlags |= kGlissed;
+            score.NoteAt(s + k).noteFlags |= kBentNote;
         const UniversalInstrumentProperty& instrument = score.SlotInstrument(start.slot);
         const uint32_t family = instrument.familyWord;
         GlissandoFacts facts;
@@ -373,13 +312,16 @@ void GlissandoPass(PerformanceScore& score) {
                          score.Random(score.settings.mood * -20 / 100);
         facts.glissandoType = prefs.glissandoType;
         facts.bendRange = prefs.pitchBendRange;
-        facts.delay = (prefs.playbackOptions & kDelayGlissando) != 0;
+        facts.delay = (prefs.playbackOptions & PlaybackOption::kDelayGlissando) != 0;
         facts.keepTiming = (start.noteFlags & kKeepsTiming) != 0;
         if (facts.span <= 0)
             continue;
         GlissandoChoice choice = ChooseGlissando(facts);
-        // A bend into the next measure would start its end note before that measure: the run plays it instead.
-        if (choice.bend && !PlayBend(score, s, e)) {
+        // A bend that does not fit (into the next measure) is played as a run.
+        if (choice.bend && start.midiKey != end.midiKey && GlissandoBendFits(score, s, e, 0)) {
+            if (GlissandoBend(score, s, e, 0, 0) == 2)
+                SilenceEntry(score, s);
+        } else if (choice.bend) {
             facts.glissandoType = kAlwaysChromatic;
             choice = ChooseGlissando(facts);
         }

@@ -92,10 +92,22 @@ int16_t MarkingLevelAt(const PerformanceScore& score, int16_t measure, int16_t s
 void ResolveSpanVelocities(PerformanceScore& score, int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= score.markings.size())
         return;
-    const Marking span = score.markings[static_cast<size_t>(index)];
+    Marking span = score.markings[static_cast<size_t>(index)];
     const int16_t slot = span.slot;
     if (!(span.flags & MarkingFlag::kSpan))
         return;
+    // An open hairpin (a "cresc." text) runs to the slot's next dynamic mark, else to the region's end.
+    if ((span.flags & MarkingFlag::kOpen) && span.endMeasure == 0) {
+        span.endMeasure = score.region.endMeasure;
+        span.endPosition = score.MeasureDuration(span.endMeasure);
+        for (const Marking& m : score.markings)
+            if (m.slot == slot && (m.flags & MarkingFlag::kDynamicMask) &&
+                !AtOrBefore(m.measure, m.position, span.measure, span.position)) {
+                span.endMeasure = m.measure;
+                span.endPosition = m.position;
+                break;
+            }
+    }
     const bool rising = (span.flags & MarkingFlag::kCrescendo) != 0;
     int32_t startMark = 0;
     int16_t start = MarkingLevelAt(score, span.measure, slot, span.position, &startMark);

@@ -131,6 +131,18 @@ int32_t TieChainDuration(const PerformanceScore& score, int32_t i) {
     return sum;
 }
 
+int32_t RestAfter(const PerformanceScore& score, int32_t i) {
+    if (i <= 0)
+        return 0;
+    const int32_t next = NextEntry(score, i);
+    if (i >= score.NoteCount() - 1 || next >= score.NoteCount())
+        return kNoRestEnd;
+    const PerfNote& after = score.GetNote(next);
+    if (!SameVoice(after, score.GetNote(i)))
+        return kNoRestEnd;
+    return IsNoteEntry(after) ? 0 : after.duration & 0xFFFF;
+}
+
 int32_t PrecedingRestTime(const PerformanceScore& score, int32_t& p) {
     const PerfNote& first = score.GetNote(p);
     if (p <= 0 || p >= score.NoteCount() || IsNoteEntry(first))

@@ -26,6 +26,10 @@ void AddMarkCode(PerfNote& note, int16_t code);
 int32_t RunEnd(const PerformanceScore& score, int32_t i);
 // The length of note i's entry with the entries tied to it before and after, in its slot and layer.
 int32_t TieChainDuration(const PerformanceScore& score, int32_t i);
+// The rest after note i's entry in its slot and layer: 0 before a note, kNoRestEnd after the last note of the
+// slot and layer.
+int32_t RestAfter(const PerformanceScore& score, int32_t i);
+inline constexpr int32_t kNoRestEnd = 4096;
 // At a rest: the summed duration of the rests from it on in its slot and layer (up to a note, past 4095, or the
 // end of the slot and layer), `p` moved to the last rest summed; 0 at a note or the end.
 int32_t PrecedingRestTime(const PerformanceScore& score, int32_t& p);

@@ -15,7 +15,6 @@ namespace {
 using namespace TechniqueSlot;
 namespace Bit = TechniqueBit;
 
-constexpr uint32_t kTrumpetCode = 0x16;
 // Marking codes that choose a technique.
 constexpr int16_t kHarpCircle = 76, kHarpSmallCircle = 111;
 constexpr int16_t kHarmonicNote = 3841, kSnapMark = 3842, kDrumTremolo = 3843, kHalfTrillMark = 3844,
@@ -170,7 +169,7 @@ uint32_t TechniqueWord(const PerformanceScore& score, int32_t note, const Techni
     const PerfNote& n = score.GetNote(note);
     const uint32_t family = t.instrument.familyWord;
     const bool bowed = (family & Family::kBowedStrings) != 0, brass = (family & Family::kBrass) != 0;
-    const bool trumpet = brass && (family & Family::kIndex) == kTrumpetCode;
+    const bool trumpet = brass && (family & Family::kIndex) == Family::kTrumpet;
     if (trumpet && (n.passFlags & kFallFlags) && Has(t, kTrumpetDoit))
         return Bit::kTrumpetDoit;
     if (trumpet && (n.passFlags & kDoitFlag) && Has(t, kTrumpetFall))

@@ -5,7 +5,9 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/Articulations.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/GeneratedEntries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/PitchBends.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueSlots.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 
@@ -38,6 +40,10 @@ constexpr int32_t kShakeRateTenths = 9, kJazzTurnNote = 100, kShakeNoteLength = 
 // The guitar and bass guitar indices of the family codes; the smallest bend range a wind's shake bends in.
 constexpr uint32_t kGuitarIndex = 31, kBassGuitarIndex = 32;
 constexpr int16_t kShakeBendRange = 3;
+// The pass flags of a bend an articulation or a bend line asks for.
+constexpr uint32_t kBendShapes = BendShape::kFallOff | BendShape::kDoit | BendShape::kRiseAtEnd |
+                                 BendShape::kFromBelow | BendShape::kFromAbove | BendShape::kDip | BendShape::kSmear |
+                                 BendShape::kIntoNext;
 
 // The entry flags of a note of the second voice or that launches it.
 constexpr uint32_t kSecondVoice = 0x10000000 | 0x20000000;
@@ -369,11 +375,14 @@ OrnamentPlan PlanOrnament(PerformanceScore& score, int32_t i, int32_t tempo, con
             if (!PlanTrill(score, cur, tempo, rate, true, plan))
                 return OrnamentPlan{};
             plan.kind |= OrnamentKind::kUnmeasured;
-        } else if (index == kGuitarIndex || index == kBassGuitarIndex ||
-                   ((instrument.familyWord & Family::kWind) &&
-                    (score.prefSet.block.playbackOptions & PlaybackOption::kShakeBends) &&
-                    score.prefSet.block.pitchBendRange >= kShakeBendRange)) {
-            // Played as a pitch curve, which this run does not draw: the note plays as written.
+        } else if (index == kGuitarIndex || index == kBassGuitarIndex) {
+            // The note plays as written, its pitch wavering along it.
+            NoteCurve(score, i, CurveType::kAlongNote);
+            return OrnamentPlan{};
+        } else if ((instrument.familyWord & Family::kWind) &&
+                   (score.prefSet.block.playbackOptions & PlaybackOption::kShakeBends) &&
+                   score.prefSet.block.pitchBendRange >= kShakeBendRange) {
+            NoteCurve(score, i, CurveType::kShake);
             return OrnamentPlan{};
         } else {
             plan.noteLength = tempo * kTempoUnit / std::max(rate * kShakeRateTenths / 10, 1) + jitter(-25);
@@ -865,6 +874,54 @@ int32_t RealiseGraceOnBeat(PerformanceScore& score, int32_t i, int32_t length) {
     return inserted;
 }
 
+// The bends of note i (the first note of its entry): its articulation's bend, or a bend line into the next note,
+// played as pitch bends. True when note i no longer sounds.
+bool PlayBends(PerformanceScore& score, int32_t i, const TechniqueSlots& techniques) {
+    constexpr uint32_t kShapes[] = {BendShape::kFallOff,   BendShape::kDoit,      BendShape::kRiseAtEnd,
+                                    BendShape::kFromBelow, BendShape::kFromAbove, BendShape::kDip,
+                                    BendShape::kSmear};
+    constexpr uint32_t kSampledFalls = BendShape::kFallOff | BendShape::kDoit | BendShape::kRiseAtEnd;
+    const PerfNote cur = score.GetNote(i);
+    const uint32_t family = techniques.instrument.familyWord;
+    // A trumpet's sampled fall or doit plays it.
+    if ((family & Family::kBrass) && (family & Family::kIndex) == Family::kTrumpet &&
+        techniques.slots[TechniqueSlot::kTrumpetDoit] != -1 && (cur.passFlags & kSampledFalls))
+        return false;
+    for (const uint32_t shape : kShapes)
+        if (cur.passFlags & shape) {
+            ArticulationBend(score, i, shape, 0);
+            return false;
+        }
+    if (!(cur.passFlags & BendShape::kIntoNext) || (cur.passFlags & BendShape::kBendEnd))
+        return false;
+    const int32_t next = NextEntry(score, i);
+    const PerfNote nxt = score.GetNote(next);
+    if (!IsNoteEntry(nxt) || nxt.slot != cur.slot || nxt.layer != cur.layer)
+        return false;
+    if (IsGraceNote(cur)) {
+        const int d = nxt.midiKey - cur.midiKey;
+        ArticulationBend(score, i, d < 1 ? BendShape::kFromAbove : BendShape::kFromBelow, std::abs(d));
+        return SilenceEntry(score, i);
+    }
+    if (nxt.passFlags & BendShape::kIntoNext) {
+        const int32_t after = NextEntry(score, next);
+        if (!GlissandoBendFits(score, i, after, 0) || !IsNoteEntry(score.GetNote(after)))
+            return false;
+        GlissandoBend(score, i, after, next, 0);
+        SilenceEntry(score, next);
+        SilenceEntry(score, after);
+        return false;
+    }
+    if (!GlissandoBendFits(score, i, next, 0))
+        return false;
+    // The next note starts with this one, bent to its pitch: this one is silenced, as a glissando's start is.
+    if (GlissandoBend(score, i, next, 0, 0) == 2)
+        return SilenceEntry(score, i);
+    if (IsGraceNote(nxt))
+        SilenceEntry(score, next);
+    return false;
+}
+
 } // namespace
 
 void OrnamentsPass(PerformanceScore& score) {
@@ -872,8 +929,20 @@ void OrnamentsPass(PerformanceScore& score) {
         return;
     ShowPassText(kOrnamentsText);
     const OrnamentRates rates = RatesOf(score.prefSet.block);
+    const bool bends = (score.settings.interpretFlags & Interpret::kGlissandi) != 0;
+    TechniqueSlots techniques;
+    int16_t techniqueSlot = 0;
     for (int32_t i = 1; i < score.NoteCount(); ++i) {
         const PerfNote& note = score.GetNote(i);
+        if (bends && IsNoteEntry(note) && note.chordIndex == 0 && (note.noteFlags & NoteFlag::kSounds) &&
+            !(note.noteFlags & NoteFlag::kGenerated) && note.entryNumber != 0 && (note.passFlags & kBendShapes)) {
+            if (note.slot != techniqueSlot) {
+                techniqueSlot = note.slot;
+                techniques = BuildTechniqueSlots(score, note.slot);
+            }
+            if (PlayBends(score, i, techniques))
+                continue;
+        }
         if (IsGraceNote(note) && note.chordIndex == 0 && (note.noteFlags & NoteFlag::kSounds) &&
             !(note.noteFlags & NoteFlag::kGenerated) && !(note.entryFlags & kSecondVoice) && note.entryNumber != 0) {
             int32_t struck = 0;

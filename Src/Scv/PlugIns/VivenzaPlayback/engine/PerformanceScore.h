@@ -224,6 +224,9 @@ inline constexpr uint32_t kPhraseShortSounds = 0x1000;
 inline constexpr uint32_t kPhraseHasNotes = 0x2000;
 inline constexpr uint32_t kPhraseUserLevels = 0x4000;
 // Span kinds and variants.
+// A molto or poco hairpin: it rises or falls further or less far.
+inline constexpr uint32_t kMolto = 0x40000;
+inline constexpr uint32_t kPoco = 0x80000;
 inline constexpr uint32_t kInsidePrevious = 0x100000;
 inline constexpr uint32_t kToPhraseEnd = 0x200000;
 inline constexpr uint32_t kAccentFallback = 0x800000;
@@ -285,9 +288,16 @@ namespace ItemCode {
 inline constexpr int16_t kPedalLine = 50;
 inline constexpr int16_t kAccelerando = 63;
 inline constexpr int16_t kRitardando = 64;
+// A "cresc." or "dim." text, a hairpin open to the next dynamic.
+inline constexpr int16_t kTextCrescendo = 65;
+inline constexpr int16_t kTextDiminuendo = 66;
 inline constexpr int16_t kPedalWord = 70;
 inline constexpr int16_t kPedalRelease = 71;
 inline constexpr int16_t kATempo = 73;
+// Accent texts: "sf", "fp", "fpp".
+inline constexpr int16_t kSforzando = 74;
+inline constexpr int16_t kFortePiano = 75;
+inline constexpr int16_t kFortePianissimo = 76;
 inline constexpr int16_t kChannelChange = 89;
 // A staff's technique at the region's start, a technique text of the score, a technique change the run made.
 inline constexpr int16_t kDefaultTechnique = 100;

@@ -144,8 +144,10 @@ bool SaveContinuous(PerformanceScore& score, HWND owner) {
         // The score's own expressions, taken into the run, are written back as the user's.
         if (e.kind != ContinuousKind::kRaw)
             message.status = static_cast<int16_t>(message.status | kStatusByRun);
-        MidiExpressionRecord record{position, message.status, message.data1, message.data2};
-        if (!AppendMidiExpression(score.SlotStaff(e.slot), e.measure, record)) {
+        // An event played early enough to fall before its measure is written at the end of the measure before.
+        const ScorePoint at = NormalisedPoint(score, e.measure, position);
+        MidiExpressionRecord record{at.position, message.status, message.data1, message.data2};
+        if (!AppendMidiExpression(score.SlotStaff(e.slot), at.measure, record)) {
             Alert(owner, kDiskFullMessage);
             return true;
         }

@@ -3,6 +3,7 @@
 #include "Scv/PlugIns/Support/PdkApi.h"
 #include "Scv/PlugIns/Support/PdkTyped.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/Accents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Keywords.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/MarkerExpressions.h"
@@ -10,9 +11,11 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteLoaders.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteTechniques.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/PitchBends.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
+#include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,6 +26,7 @@ namespace {
 constexpr int32_t kAssignmentBytes = 24;
 constexpr int32_t kDefinitionHeadBytes = 34;
 constexpr int32_t kDefinitionBytes = 600;
+constexpr int kDefinitionValueOffset = 4, kDefinitionFlagOffset = 10;
 constexpr int32_t kShapeBytes = 92;
 constexpr int16_t kKeyVelocityKind = 2;
 // A controller expression: its aux names the controller.
@@ -34,7 +38,8 @@ constexpr uint32_t kEntryBasedShape = 0x40000000;
 constexpr int kAssignmentFlagWord = 5;
 // An ordinario or arco text takes effect just before the note it stands at.
 constexpr int32_t kResetLead = 2;
-constexpr int kShapeStartTerm = 6, kShapeEndTerm = 36;
+constexpr int kShapeStartTerm = 6, kShapeEndTerm = 36, kShapeStartNoteId = 76, kShapeEndNoteId = 78;
+constexpr int16_t kBendHatShape = 27, kBendCurveShape = 28;
 
 // A keyboard staff's dynamic placed this far below it (MVPU) stands for the staff below too; one above it for the
 // staff above.
@@ -76,9 +81,9 @@ bool LoadDefinition(int16_t number, Definition& definition) {
     if (!pdk::SX_LoadEData(kTextDefinitionTag, key, buffer, &size, kTextDefinitionVersion) ||
         size < kDefinitionHeadBytes)
         return false;
-    std::memcpy(&definition.value, buffer + 4, 2);
+    std::memcpy(&definition.value, buffer + kDefinitionValueOffset, 2);
     std::memcpy(&definition.aux, buffer + 6, 2);
-    std::memcpy(&definition.flag, buffer + 10, 2);
+    std::memcpy(&definition.flag, buffer + kDefinitionFlagOffset, 2);
     int16_t mode = 0, adjust = 0;
     std::memcpy(&mode, buffer + 24, 2);
     std::memcpy(&adjust, buffer + 26, 2);
@@ -118,6 +123,7 @@ struct KeywordCode {
 constexpr uint32_t kLooseWord = MatchFlag::kNoBlanks | MatchFlag::kNoDots | MatchFlag::kNoBrackets;
 constexpr uint32_t kWholeWord = kLooseWord | MatchFlag::kExact;
 constexpr uint32_t kFontWord = kWholeWord | MatchFlag::kNoFontBrackets;
+constexpr uint32_t kAccentWord = MatchFlag::kExact | MatchFlag::kCaseSensitive;
 
 // The first of the words the text hits, with the text as the match left it in `probe`; null for none.
 template <size_t N>
@@ -138,6 +144,88 @@ struct PartnerMark {
 };
 // The partner's marker shows on screen below its staff, out of the notes' way.
 constexpr int16_t kPartnerMarkOffset = -144;
+
+bool IsPlainTextKind(uint16_t kind) {
+    return kind == kPlainText || kind == kSoundingText || kind == kSilencingText;
+}
+
+// A "cresc." or "dim." text: a hairpin from the text to the next dynamic, on the text's staff (and on the other staff
+// of a keyboard it stands between) or on every staff.
+void AddTextHairpin(PerformanceScore& score, const ScoreItem& item, int16_t staff, int32_t height,
+                    const std::vector<int16_t>& slots) {
+    if (!(score.settings.interpretFlags & (Interpret::kHairpinsAndDynamics | Interpret::kTempoChanges)))
+        return;
+    uint32_t flags = (item.code == ItemCode::kTextCrescendo ? MarkingFlag::kCrescendo : MarkingFlag::kDiminuendo) |
+                     MarkingFlag::kOpen;
+    if (item.itemFlags & ItemFlag::kMolto)
+        flags |= MarkingFlag::kMolto;
+    else if (item.itemFlags & ItemFlag::kPoco)
+        flags |= MarkingFlag::kPoco;
+    std::vector<int16_t> marked = slots;
+    if (staff > 0)
+        if (const int16_t partner = KeyboardPartner(score, slots.front(), height); partner > 0)
+            marked.push_back(partner);
+    for (const int16_t slot : marked)
+        AddMarkingOnce(score, slot, item.measure, item.position, 0, 0, flags);
+}
+
+// The text's definition made a key-velocity dynamic of the level, marked as the run's, so that the score plays the
+// level after the accent.
+void GiveDefinitionVelocity(int16_t number, int16_t level) {
+    uint8_t buffer[kDefinitionBytes] = {};
+    int16_t key[kKeyWords] = {number, 0};
+    int32_t size = sizeof buffer;
+    if (!pdk::SX_LoadEData(kTextDefinitionTag, key, buffer, &size, kTextDefinitionVersion) ||
+        size < kDefinitionHeadBytes || size > kDefinitionBytes)
+        return;
+    uint16_t flag = 0;
+    std::memcpy(&flag, buffer + kDefinitionFlagOffset, 2);
+    if (flag & kRunDefinition)
+        return;
+    flag = static_cast<uint16_t>((flag & ~kKindMask) | kKeyVelocityKind | kRunDefinition);
+    std::memcpy(buffer + kDefinitionFlagOffset, &flag, 2);
+    std::memcpy(buffer + kDefinitionValueOffset, &level, 2);
+    pdk::SX_SaveEData(kTextDefinitionTag, key, buffer, size, kTextDefinitionVersion);
+}
+
+// An "sf", "fp" or "fpp" text: the note it stands at is struck as the accent says (its whole chord on an instrument
+// that does not sustain, the notes struck with it on the other staff of a keyboard it stands between); after "fp" and
+// "fpp" the staff plays piano or pianissimo.
+void StrikeAccentText(PerformanceScore& score, const ScoreItem& item, int32_t height, int16_t definition) {
+    constexpr int16_t kPianoLevel = 49, kPianissimoLevel = 36;
+    const int16_t slot = item.slot;
+    const int32_t n = NearestSoundingNote(score, slot, item.measure, item.position, false);
+    if (n <= 0)
+        return;
+    const uint32_t accent = item.code == ItemCode::kSforzando    ? AccentFlag::kStrong
+                            : item.code == ItemCode::kFortePiano ? AccentFlag::kForte
+                                                                 : AccentFlag::kForzato;
+    const PerfNote struck = score.GetNote(n);
+    if (score.SlotInstrument(slot).familyWord & Family::kSustaining)
+        score.NoteAt(n).noteFlags |= accent;
+    else
+        OrChordNoteFlags(score, n, accent);
+    if (const int16_t partner = KeyboardPartner(score, slot, height); partner > 0)
+        for (int32_t i = 1; i < score.NoteCount(); ++i) {
+            PerfNote& other = score.NoteAt(i);
+            if (other.slot == partner && other.measure == struck.measure && other.position == struck.position &&
+                IsNoteEntry(other))
+                other.noteFlags |= accent;
+        }
+    if (item.code == ItemCode::kSforzando)
+        return;
+    const int16_t level = item.code == ItemCode::kFortePiano ? kPianoLevel : kPianissimoLevel;
+    if (item.code == ItemCode::kFortePiano || score.temporaryAdjustments)
+        GiveDefinitionVelocity(definition, level);
+    AddMarking(score, item.measure, slot, item.position, level, MarkingFlag::kDynamic);
+    const uint32_t roles = score.SlotInstrument(slot).staffFlags;
+    if (!(roles & StaffRole::kKeyboardMember))
+        return;
+    if (!(roles & StaffRole::kKeyboardLast) && slot < score.region.endSlot)
+        AddMarking(score, item.measure, static_cast<int16_t>(slot + 1), item.position, level, MarkingFlag::kDynamic);
+    else if (!(roles & StaffRole::kKeyboardFirst) && slot > score.region.startSlot)
+        AddMarking(score, item.measure, static_cast<int16_t>(slot - 1), item.position, level, MarkingFlag::kDynamic);
+}
 
 void ReadMeasureExpressions(PerformanceScore& score, int16_t measure, std::vector<PartnerMark>& partnerMarks) {
     for (int16_t inci = 0; inci < kEveryIncident; ++inci) {
@@ -179,15 +267,26 @@ void ReadMeasureExpressions(PerformanceScore& score, int16_t measure, std::vecto
             }
             continue;
         }
+        // A definition the run wrote plays nothing of its own here: only its text counts.
+        const uint16_t kind = (definition.flag & kRunDefinition) ? uint16_t{0} : (definition.flag & kKindMask);
+        const int32_t height = words[kVerticalOffsetWord] + definition.baseline;
+        const bool textHairpin = item.code == ItemCode::kTextCrescendo || item.code == ItemCode::kTextDiminuendo;
+        const bool accentText = item.code >= ItemCode::kSforzando && item.code <= ItemCode::kFortePianissimo;
+        // An expression that plays its own dynamic is that dynamic, whatever its text says.
+        if ((textHairpin || accentText) && !IsPlainTextKind(kind))
+            item.code = 0;
         if (item.code != 0) {
             item.slot = slots.front();
             item.measure = measure;
             item.position = position;
-            InsertScoreItem(score, item);
+            if (textHairpin)
+                AddTextHairpin(score, item, words[4], height, slots);
+            else if (accentText && words[4] > 0)
+                StrikeAccentText(score, item, height, words[0]);
+            else if (!accentText)
+                InsertScoreItem(score, item);
             continue;
         }
-        // A definition the run wrote plays nothing of its own here: only its text counts.
-        const uint16_t kind = (definition.flag & kRunDefinition) ? uint16_t{0} : (definition.flag & kKindMask);
         int16_t level = kind == kKeyVelocityKind ? definition.value : int16_t{-1};
         uint32_t markingFlags = MarkingFlag::kDynamic;
         if (kind == kControllerKind) {
@@ -207,7 +306,7 @@ void ReadMeasureExpressions(PerformanceScore& score, int16_t measure, std::vecto
         if (level < 0) {
             // A text of a staff that says nothing else: "VZP off" leaves the staff's notes from here as the score
             // plays them, any other brings back what an earlier one left.
-            if (words[4] > 0 && (kind == kPlainText || kind == kSoundingText || kind == kSilencingText)) {
+            if (words[4] > 0 && IsPlainTextKind(kind)) {
                 DynString probe(definition.text);
                 const bool off = kind == kSilencingText || MatchKeywordRow(probe, KeywordRow::kVzpOff, kWholeWord);
                 score.SetSounding(slots.front(), measure, !off);
@@ -216,9 +315,7 @@ void ReadMeasureExpressions(PerformanceScore& score, int16_t measure, std::vecto
         }
         std::vector<int16_t> marked = slots;
         if (words[4] > 0)
-            if (const int16_t partner =
-                    KeyboardPartner(score, slots.front(), words[kVerticalOffsetWord] + definition.baseline);
-                partner > 0) {
+            if (const int16_t partner = KeyboardPartner(score, slots.front(), height); partner > 0) {
                 marked.push_back(partner);
                 if (kind != kPlainText)
                     partnerMarks.push_back(PartnerMark{words[0], measure, partner, position});
@@ -277,7 +374,43 @@ int32_t EntryPosition(const PerformanceScore& score, int32_t entry) {
     return -1;
 }
 
-void ReadHairpins(PerformanceScore& score) {
+// The note of the entry with the note id (the entry's first note for id 0); 0 when the model does not hold it.
+int32_t FindNote(const PerformanceScore& score, int32_t entry, int16_t noteId) {
+    for (int32_t i = 1; i < score.NoteCount(); ++i) {
+        const PerfNote& n = score.GetNote(i);
+        if (n.entryNumber == entry && !(n.noteFlags & NoteFlag::kGenerated) &&
+            (noteId == 0 ? n.chordIndex == 0 : n.noteId == noteId))
+            return i;
+    }
+    return 0;
+}
+
+// A bend line between two notes of one slot in one measure (or into the first beat of the next): the start note
+// bends into the next note, which the line ends at; a line on one note smears it.
+void ReadBendLine(PerformanceScore& score, const uint8_t* shape) {
+    int32_t startEntry = 0, endEntry = 0;
+    int16_t startId = 0, endId = 0;
+    std::memcpy(&startEntry, shape + kShapeStartTerm + 4, 4);
+    std::memcpy(&endEntry, shape + kShapeEndTerm + 4, 4);
+    std::memcpy(&startId, shape + kShapeStartNoteId, 2);
+    std::memcpy(&endId, shape + kShapeEndNoteId, 2);
+    const int32_t a = FindNote(score, startEntry, startId), b = FindNote(score, endEntry, endId);
+    if (a == 0 || b == 0)
+        return;
+    PerfNote& from = score.NoteAt(a);
+    PerfNote& to = score.NoteAt(b);
+    const bool oneMeasure = to.measure == from.measure || (to.measure == from.measure + 1 && to.position == 0);
+    if (to.slot != from.slot || !oneMeasure)
+        return;
+    if (a == b) {
+        from.passFlags |= BendShape::kSmear;
+        return;
+    }
+    from.passFlags |= BendShape::kIntoNext;
+    to.passFlags |= BendShape::kBendEnd;
+}
+
+void ReadSmartShapes(PerformanceScore& score) {
     int16_t key[kKeyWords] = {0, 0};
     uint8_t shape[kShapeBytes] = {};
     while (pdk::SX_NextEData(kSmartShapeTag, key, shape, kShapeBytes, kSmartShapeVersion)) {
@@ -291,6 +424,10 @@ void ReadHairpins(PerformanceScore& score) {
         std::memcpy(&start, shape + kShapeStartTerm + 4, 4);
         std::memcpy(&endMeasure, shape + kShapeEndTerm + 2, 2);
         std::memcpy(&end, shape + kShapeEndTerm + 4, 4);
+        if ((type == kBendHatShape || type == kBendCurveShape) && (flags & kEntryBasedShape)) {
+            ReadBendLine(score, shape);
+            continue;
+        }
         if (type != kCrescendoShape && type != kDecrescendoShape)
             continue;
         if (flags & kEntryBasedShape) {
@@ -345,9 +482,14 @@ int16_t DynamicLevelOfText(const std::string& text) {
 ScoreItem ClassifyExpressionWord(const std::string& text) {
     // The release sign is matched as it stands: the normalisation would blank it.
     static const KeywordCode kWords[] = {
-        {KeywordRow::kRitardando, ItemCode::kRitardando, MatchFlag::kExpressionWord},
+        {KeywordRow::kCrescendo, ItemCode::kTextCrescendo, MatchFlag::kExpressionWord},
+        {KeywordRow::kDiminuendo, ItemCode::kTextDiminuendo, MatchFlag::kExpressionWord},
         {KeywordRow::kAccelerando, ItemCode::kAccelerando, MatchFlag::kExpressionWord},
+        {KeywordRow::kRitardando, ItemCode::kRitardando, MatchFlag::kExpressionWord},
         {KeywordRow::kATempo, ItemCode::kATempo, MatchFlag::kExpressionWord},
+        {KeywordRow::kSforzando, ItemCode::kSforzando, kAccentWord},
+        {KeywordRow::kFortePiano, ItemCode::kFortePiano, kAccentWord},
+        {KeywordRow::kFortePianissimo, ItemCode::kFortePianissimo, kAccentWord},
         {KeywordRow::kPedal, ItemCode::kPedalWord, kWholeWord},
         {KeywordRow::kPedalRelease, ItemCode::kPedalRelease, MatchFlag::kCaseSensitive}};
     // Technique words: solo and tutti, the bowings, bow positions and mutes.
@@ -392,7 +534,7 @@ bool RetrieveScoreItems(PerformanceScore& score) {
         PlaceExpression(mark.definition, mark.measure, mark.position, score.SlotStaff(mark.slot), kPartnerMarkOffset,
                         kMarkerAssignment);
     ReadMeasureTexts(score);
-    ReadHairpins(score);
+    ReadSmartShapes(score);
     // The tempo the document starts with, unless the score's own tempo data gave one at its start.
     const auto& tempo = score.tempoEvents;
     PerfEvent initial;

@@ -1,6 +1,6 @@
 #pragma once
 // The score's markings read into the model: measure expressions classified by their text (tempo words into the
-// span list, dynamics into the marking list) and hairpins from the smart shapes.
+// span list, dynamics into the marking list), hairpins and bend lines from the smart shapes.
 
 #include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/SpanList.h"

@@ -27,7 +27,6 @@ constexpr int16_t kStraightCurve = 16;
 constexpr int32_t kLowestLevelCurve = 20;
 // Emphases are given in percent of this many levels.
 constexpr int32_t kEmphasisScale = 60;
-constexpr uint32_t kMolto = 0x40000, kPoco = 0x80000;
 // A dynamic mark this close after a span's end is where the span goes.
 constexpr int32_t kMarkReach = 1024;
 constexpr int32_t kCloseGap = 2048;
@@ -257,9 +256,9 @@ int16_t StepLevel(PerformanceScore& score, int32_t v, uint32_t flags, int32_t co
                 e = 2 * static_cast<float>(count) * unit + (e - 32 * unit);
             }
         }
-        if (flags & kPoco)
+        if (flags & MarkingFlag::kPoco)
             e = e * 2 / 3;
-        if (flags & kMolto)
+        if (flags & MarkingFlag::kMolto)
             e = e * 3 / 2;
         if ((flags & MarkingFlag::kStepSmaller) && (flags & MarkingFlag::kAutomatic))
             e /= 2;
@@ -293,9 +292,9 @@ int16_t StepLevel(PerformanceScore& score, int32_t v, uint32_t flags, int32_t co
     } else if (flags & MarkingFlag::kDiminuendo) {
         e = static_cast<float>(-e2);
         d = 10;
-        if (flags & kMolto)
+        if (flags & MarkingFlag::kMolto)
             e = e * 3 / 2;
-        else if (flags & kPoco)
+        else if (flags & MarkingFlag::kPoco)
             e = e * 2 / 3;
     }
     const float root = std::sqrt(static_cast<float>(kTopLevel));

@@ -113,4 +113,30 @@ bool SharedChannelConflict(const PerformanceScore& score) {
     return SharedChannelConflict(channels, families, region.startMeasure, region.endMeasure, SlotPlays);
 }
 
+int32_t EstimateNoteCount(PerformanceScore& score) {
+    // About one cell in twenty is looked into; chords and generated notes make the notes outnumber the entries.
+    constexpr int32_t kSampleOdds = 20, kSampledDraw = 10, kFirstEntries = 4;
+    constexpr double kNotesPerEntry = 2.2;
+    int32_t cells = 0, samples = 1, entries = kFirstEntries;
+    const RunRegion& region = score.region;
+    for (int16_t slot = region.startSlot; slot <= region.endSlot; ++slot) {
+        const int16_t staff = pdk::SX_SlotToInst(slot, region.list, kVersion);
+        for (int16_t measure = region.startMeasure; measure <= region.endMeasure; ++measure) {
+            if (!LayerFrames(staff, measure, 0))
+                continue;
+            ++cells;
+            if (score.Random(kSampleOdds) != kSampledDraw)
+                continue;
+            if (EXTGF2005a* frame = pdk::SX_LoadTGF(region.list, slot, measure, 0, 0, kVersion)) {
+                if (frame->entryCount > 0) {
+                    ++samples;
+                    entries += frame->entryCount;
+                }
+                pdk::SX_FreeTGF(frame, kVersion);
+            }
+        }
+    }
+    return static_cast<int32_t>(static_cast<double>(cells * entries / samples) * kNotesPerEntry);
+}
+
 } // namespace vzp

@@ -1,6 +1,7 @@
 #pragma once
 // What the run asks of the score's staves before it reads them: the sections they play in, with their solo and
-// section roles, and whether two staves that play at the same time share a MIDI channel.
+// section roles, whether two staves that play at the same time share a MIDI channel, and how many notes to make
+// room for.
 
 #include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
 
@@ -22,5 +23,8 @@ bool SharedChannelConflict(const std::vector<int16_t>& channels, const std::vect
                            int16_t firstMeasure, int16_t lastMeasure, bool (*plays)(int16_t slot, int16_t measure));
 // The same for the region of the score: channels from the staves' play specs, frames from their frame records.
 bool SharedChannelConflict(const PerformanceScore& score);
+
+// The notes the region's frames will give, estimated from the entries of a sample of its first-layer frames.
+int32_t EstimateNoteCount(PerformanceScore& score);
 
 } // namespace vzp

@@ -37,10 +37,11 @@ inline constexpr uint32_t kVoice = 0x20000;
 inline constexpr uint32_t kOrgan = 0x100000;
 inline constexpr uint32_t kHarpsichord = 0x200000;
 inline constexpr uint32_t kIndex = 0xFF;
-// The family codes of the timpani and the harp.
+// The family codes of the timpani, the harp, the organ and the trumpet.
 inline constexpr uint32_t kTimpani = 'A';
 inline constexpr uint32_t kHarp = 83;
 inline constexpr uint32_t kOrganCode = 'T';
+inline constexpr uint32_t kTrumpet = 22;
 } // namespace Family
 
 inline bool IsOrganCode(uint32_t family) {

@@ -36,6 +36,8 @@ inline constexpr uint16_t kHumanizeRollsAndTrills = 1 << 4;
 inline constexpr uint16_t kShakeBends = 1 << 5;
 inline constexpr uint16_t kTonguingForSwing = 1 << 6;
 inline constexpr uint16_t kExactTiming = 1 << 10;
+// A glissando starts late in its note when it can.
+inline constexpr uint16_t kDelayGlissando = 1 << 12;
 inline constexpr uint16_t kRitardandoBeforeFermata = 1 << 13;
 } // namespace PlaybackOption
 
