@@ -9,8 +9,34 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 namespace {
+
+// A field of a record that may name another record.
+struct RecordDependency {
+    // The word of the 12-byte incident; -1 applies always.
+    int16_t field;
+    // The entry applies when the field has any of these bits.
+    uint16_t presence;
+    int16_t dependentTag;
+    uint16_t valueMask;
+    uint16_t flags;
+};
+namespace RecordDependencyFlag {
+// The field holds the dependent record's number, renumbered on loading.
+inline constexpr uint16_t Number = 0x0040;
+// The number is the field's bits under the value mask.
+inline constexpr uint16_t Masked = 0x4000;
+} // namespace RecordDependencyFlag
+
+// The entries of incident firstIncident of a tag's records (with a step, also of every step-th incident after it).
+struct RecordDependencyGroup {
+    int16_t tag;
+    int16_t firstIncident;
+    int16_t incidentStep;
+    std::span<const RecordDependency> entries;
+};
 
 namespace Flag = RecordDependencyFlag;
 
@@ -30,7 +56,7 @@ constexpr RecordDependency kFretStyleFont[] = {{5, 0xFFFF, OtherTag::FontName, 0
 constexpr RecordDependency kFretStyleOtherFont[] = {{2, 0xFFFF, OtherTag::FontName, 0, Flag::Number}};
 
 constexpr RecordDependencyGroup kDependencyTable[] = {
-    {OtherTag::Fretboard, 0, 0, kFretboardFont},         {OtherTag::ShapeGraphic, 0, 0, kGraphicFile},
+    {OtherTag::Fretboard, 0, 0, kFretboardFont},          {OtherTag::ShapeGraphic, 0, 0, kGraphicFile},
     {OtherTag::GraphicFileDesc, 0, 0, kGraphicFilePaths}, {OtherTag::FretStyle, 0, 0, kFretStyleShapes},
     {OtherTag::FretStyle, 1, 0, kFretStyleMoreShapes},    {OtherTag::FretStyle, 4, 0, kFretStyleFont},
     {OtherTag::FretStyle, 5, 0, kFretStyleOtherFont}};
@@ -43,9 +69,8 @@ constexpr int16_t kFirstIncidentRuleTag = OtherTag::Fretboard;
 const RecordDependencyGroup* GroupOf(int16_t tag, int16_t incident) {
     for (const RecordDependencyGroup& group : kDependencyTable)
         if (group.tag == tag &&
-            (incident == group.firstIncident ||
-             (group.incidentStep != 0 && incident > group.firstIncident &&
-              (incident - group.firstIncident) % group.incidentStep == 0)))
+            (incident == group.firstIncident || (group.incidentStep != 0 && incident > group.firstIncident &&
+                                                 (incident - group.firstIncident) % group.incidentStep == 0)))
             return &group;
     return nullptr;
 }
@@ -126,7 +151,8 @@ int MergeOtherRecord(LIBFILE& file, uint16_t& newNumber) {
     const uint16_t cmper = first->cmper;
     if (tag == OtherTag::OldToolSettings)
         return MensorError::MisplacedRecord;
-    const bool replaces = std::find(std::begin(kReplacingTags), std::end(kReplacingTags), tag) != std::end(kReplacingTags);
+    const bool replaces =
+        std::find(std::begin(kReplacingTags), std::end(kReplacingTags), tag) != std::end(kReplacingTags);
     newNumber = replaces ? cmper : GetFreeOtherCmper(tag, 1, kLastRecordNumber, true);
     if (newNumber == 0)
         return MensorError::RecordRefused;
@@ -167,10 +193,6 @@ int MergeDetailRecord(LIBFILE& file) {
 }
 
 } // namespace
-
-std::span<const RecordDependencyGroup> RecordDependencyTable() {
-    return kDependencyTable;
-}
 
 bool IsGenericRecordPacket(const LIBFILE& file) {
     return CurrentOther(file) || CurrentDetail(file);

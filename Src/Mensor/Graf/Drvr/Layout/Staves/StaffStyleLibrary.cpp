@@ -16,7 +16,7 @@ struct StyleNameField {
     int16_t StaffSpecData::*block;
 };
 constexpr StyleNameField kStyleNames[] = {{StyleMask2::FullName, &StaffSpecData::fullName},
-                                     {StyleMask2::AbbrvName, &StaffSpecData::abbrvName}};
+                                          {StyleMask2::AbbrvName, &StaffSpecData::abbrvName}};
 
 const GlobalReset staffStyleSectionRegistered(
     [] {
