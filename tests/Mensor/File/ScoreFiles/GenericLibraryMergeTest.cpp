@@ -99,11 +99,17 @@ TEST_F(GenericLibraryMergeTest, AFretboardReplacesTheDocumentsAndItsFontComesByN
     EXPECT_EQ(board[3], (3 << 8) | 9) << "the font of that name in another case";
 }
 
-TEST_F(GenericLibraryMergeTest, OlderToolSettingsAmongRecordsAreMisplaced) {
-    PacketBytes p;
-    p.W({OtherTag::GraphicFilePath, 1, 1, 0, 0, 0, 0, 0});
-    p.W({OtherTag::OldToolSettings, 1, 0, 0, 0, 0, 0, 0});
-    EXPECT_EQ(Load(p), MensorError::MisplacedRecord);
+// Older tool settings among records are misplaced; a packet of another kind after the records is no end of the
+// section but damage.
+TEST_F(GenericLibraryMergeTest, AMisplacedRecordOrAStrayPacketIsReported) {
+    PacketBytes tools, stray;
+    tools.W({OtherTag::GraphicFilePath, 1, 1, 0, 0, 0, 0, 0});
+    tools.W({OtherTag::OldToolSettings, 1, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(Load(tools), MensorError::MisplacedRecord);
+    stray.W({OtherTag::GraphicFilePath, 1, 1, 0, 0, 0, 0, 0});
+    // A text block: its number, its 26 bytes and no text.
+    stray.W({OtherTag::TextBlock, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(Load(stray), MensorError::LibraryUnreadable);
 }
 
 } // namespace
