@@ -7,7 +7,6 @@
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Records/ExprDefCopies.h"
-#include "Mensor/File/Records/KeyFormatRecords.h"
 #include "Mensor/File/Records/OssiaRecords.h"
 #include "Mensor/File/ScoreFiles/ArticDefLib.h"
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
@@ -28,11 +27,13 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeyFormatLib.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyleLibrary.h"
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
 #include "Mensor/Graf/Dyna/MarkingCategoryLib.h"
@@ -205,15 +206,7 @@ int ClipWriter::WriteStaffStyles(int16_t staff) {
         // The style's definition goes once, after its first assignment.
         if (!StaffStyle::Exists(record.style) || !staffStyles.insert(record.style).second)
             continue;
-        const StaffStyle style(record.style);
-        STAFFSTYLELIB definition;
-        static_assert(sizeof(StaffStyleData) == kStaffStyleRecordBytes);
-        definition.number = static_cast<uint16_t>(record.style);
-        std::memcpy(definition.style.data(), static_cast<const StaffStyleData*>(&style), kStaffStyleRecordBytes);
-        int error = definition.Write(file);
-        if (error == 0 && (style.mask1 & StyleMask1::OwnFont) != 0)
-            error = WriteFontPacket(file, style.spec.mfont);
-        if (error != 0)
+        if (int error = WriteStaffStyle(file, record.style, false))
             return error;
     }
     return 0;
@@ -273,20 +266,7 @@ int ClipWriter::WriteKeyFormat(uint16_t key) {
     const uint16_t id = GetKeyFormatId(key);
     if (id <= kMinorKeyFormat || !keyFormats.insert(id).second)
         return 0;
-    int error = 0;
-    for (int16_t tag : kKeyFormatOtherTags) {
-        if (error == 0)
-            error = WriteOtherRun(file, tag, id);
-        // The symbols' font goes by its name, after the attributes.
-        KeySigAttrib attributes;
-        if (error == 0 && tag == OtherTag::KeySigAttrib && LoadOtherInci(tag, id, 0, &attributes) &&
-            attributes.aFontSym != 0)
-            error = WriteFontPacket(file, attributes.aFontSym);
-    }
-    for (int16_t tag : kKeyFormatDetailTags)
-        for (uint16_t clef = 0; error == 0 && clef < kKeySigClefSlots; ++clef)
-            error = WriteDetailRun(file, tag, id, clef);
-    return error;
+    return ::WriteKeyFormat(file, id);
 }
 
 int ClipWriter::WriteBarShapes(const MSPEC& spec) {

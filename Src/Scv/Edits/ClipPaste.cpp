@@ -8,7 +8,6 @@
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Records/ExprDefCopies.h"
-#include "Mensor/File/Records/KeyFormatRecords.h"
 #include "Mensor/File/Records/OssiaRecords.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/DrawingServices.h"
@@ -29,13 +28,14 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
-#include "Mensor/Graf/Drvr/Layout/Pitch/KeyFormats.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeyFormatLib.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyleLibrary.h"
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
@@ -187,40 +187,6 @@ std::map<int16_t, std::vector<const RECORDLIB*>> StaffIncidents(const ClipMeasur
         if (item.type == tag)
             incidents[static_cast<int16_t>(item.cmper1)].push_back(&item);
     return incidents;
-}
-
-// The key format under a free id of its kind (below 0x40, the high byte of a key word with a count, or a whole key
-// word from 0x4000 on), or the id of an equal format the document has; 0 when none is free.
-uint16_t StoreKeyFormat(const ClipKeyFormat& format, bool wholeWord) {
-    const std::vector<uint16_t> used = ListUsedKeyFormatIds();
-    const int last = wholeWord ? std::numeric_limits<uint16_t>::max() : (kKeyWordWithoutCount >> 8) - 1;
-    int free = wholeWord ? kKeyWordWithoutCount : kMinorKeyFormat + 1;
-    while (free <= last && std::binary_search(used.begin(), used.end(), static_cast<uint16_t>(free)))
-        ++free;
-    if (free > last)
-        return 0;
-    const auto id = static_cast<uint16_t>(free);
-    for (const OTLIB& incident : format.others) {
-        OTLIB stored = incident;
-        if (incident.type == OtherTag::KeySigAttrib) {
-            KeySigAttrib attributes;
-            std::memcpy(&attributes, stored.data, sizeof attributes);
-            // The symbols' font by its name; a list of symbols of its own does not travel.
-            if (format.hasFont && !MapLibraryFontName(format.font, attributes.aFontSym))
-                attributes.aFontSym = 0;
-            attributes.aSymbolList = 0;
-            std::memcpy(stored.data, &attributes, sizeof attributes);
-        }
-        AppendOtherInci(incident.type, id, stored.data);
-    }
-    for (const RECORDLIB& detail : format.details)
-        AppendDetailInci(detail.type, id, detail.cmper2, detail.data.data());
-    for (uint16_t other : used)
-        if (other > kMinorKeyFormat && KeyFormatsEqual(other, id)) {
-            DeleteKeyFormatRecords(id);
-            return other;
-        }
-    return id;
 }
 
 // The length of a source measure's part inside the clip region.
@@ -936,12 +902,8 @@ int16_t ClipPlacer::StaffStyleNumber(int16_t sourceStyle) {
     const auto carried = clip.staffStyleDefinitions.find(sourceStyle);
     if (carried == clip.staffStyleDefinitions.end())
         return 0;
-    StaffStyle style;
-    std::memcpy(static_cast<StaffStyleData*>(&style), carried->second.definition.style.data(), kStaffStyleRecordBytes);
-    if (carried->second.hasFont && !MapLibraryFontName(carried->second.font, style.spec.mfont))
-        style.mask1 &= static_cast<uint16_t>(~StyleMask1::OwnFont);
+    StaffStyle style = StyleOfPacket(carried->second);
     const auto findEqual = [&style] {
-        constexpr int kLoadEveryStyle = 3;
         StaffStyle existing;
         for (int16_t id = 0; existing.LoadNext(id, kLoadEveryStyle);) {
             existing.sfflag = style.sfflag;
@@ -953,11 +915,7 @@ int16_t ClipPlacer::StaffStyleNumber(int16_t sourceStyle) {
     };
     int16_t number = findEqual();
     if (number == 0) {
-        // In another document the names, their positions and the notehead shapes the style sets name records of
-        // the source: the style leaves them to the staff.
-        style.mask2 &= static_cast<uint16_t>(
-            ~(StyleMask2::FullName | StyleMask2::AbbrvName | StyleMask2::FullNamePos | StyleMask2::AbbrvNamePos));
-        style.mask3 &= static_cast<uint16_t>(~StyleMask3::ShapeNotes);
+        LeaveOwnRecordsToStaff(style, false);
         if ((number = findEqual()) == 0 && ((number = StaffStyle::GetFreeId()) == 0 || !style.Save(number)))
             number = 0;
     }
@@ -1034,7 +992,7 @@ std::optional<int16_t> ClipPlacer::PastedKey(int16_t key) {
     if (const auto known = keyFormats.find(format); known != keyFormats.end()) {
         id = known->second;
     } else if (const auto carried = clip.keyFormats.find(format); carried != clip.keyFormats.end()) {
-        id = StoreKeyFormat(carried->second, format >= kKeyWordWithoutCount);
+        id = MergeKeyFormat(carried->second, format >= kKeyWordWithoutCount);
         keyFormats[format] = id;
     }
     if (id == 0)

@@ -37,6 +37,8 @@ constexpr KindBox kKindBoxes[] = {{Kinds::kDocumentOptionsBox, LibraryKind::Docu
                                   {Kinds::kFretboardStylesBox, LibraryKind::FretboardStyles},
                                   {Kinds::kPlaybackChannelsBox, LibraryKind::PlaybackChannels},
                                   {Kinds::kTextRepeatsBox, LibraryKind::TextRepeats},
+                                  {Kinds::kStaffStylesBox, LibraryKind::StaffStyles},
+                                  {Kinds::kKeyFormatsBox, LibraryKind::KeyFormats},
                                   {Kinds::kPercussionMapsBox, LibraryKind::PercussionMaps}};
 
 // The kinds confirmed last, for as long as the program runs.
@@ -73,7 +75,9 @@ constexpr SectionName kSectionNames[] = {{LibraryKind::DocumentOptions, LibraryS
                                          {LibraryKind::PlaybackChannels, LibraryString::PlaybackChannelsSectionName},
                                          {LibraryKind::TextExpressions, LibraryString::TextExpressionsSectionName},
                                          {LibraryKind::ShapeExpressions, LibraryString::ShapeExpressionsSectionName},
-                                         {LibraryKind::TextRepeats, LibraryString::TextRepeatsSectionName}};
+                                         {LibraryKind::TextRepeats, LibraryString::TextRepeatsSectionName},
+                                         {LibraryKind::StaffStyles, LibraryString::StaffStylesSectionName},
+                                         {LibraryKind::KeyFormats, LibraryString::KeyFormatsSectionName}};
 
 // While a library loads: the section reached, by its name, or without one.
 void ShowLibrarySectionStatus(int16_t firstPacket) {

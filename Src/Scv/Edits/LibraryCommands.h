@@ -22,6 +22,8 @@ inline constexpr int kShapeExpressionsBox = 10;
 inline constexpr int kFretboardStylesBox = 11;
 inline constexpr int kPlaybackChannelsBox = 12;
 inline constexpr int kTextRepeatsBox = 13;
+inline constexpr int kStaffStylesBox = 14;
+inline constexpr int kKeyFormatsBox = 15;
 inline constexpr int kPercussionMapsBox = 16;
 // The boxes are read in this order of ids, and the sections written in that order.
 inline constexpr int kFirstBox = 5;

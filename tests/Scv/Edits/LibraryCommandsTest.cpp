@@ -12,7 +12,9 @@
 #include "Mensor/File/Records/ExprDefCopies.h"
 #include "Mensor/File/ScoreFiles/LibraryFiles.h"
 #include "Mensor/File/Stores/ApplicationServices.h"
+#include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Stores/TextStore.h"
@@ -22,7 +24,10 @@
 #include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeyFormats.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Util/DefaultFonts.h"
@@ -113,13 +118,19 @@ TEST_F(LibraryCommandsTest, SavedArticulationsLoadBackIntoTheDocument) {
     EXPECT_FALSE(ArticDefExists(3));
 }
 
-// The text a text expression definition shows: its text block's text.
-std::string DefinitionText(uint16_t number) {
-    int16_t definition[17] = {}, block[13] = {};
-    LoadOtherWords(OtherTag::TextExprDef, number, definition, 17);
-    LoadOtherWords(OtherTag::TextBlock, static_cast<uint16_t>(definition[0]), block, 13);
+// The text of a text block.
+std::string BlockText(uint16_t number) {
+    int16_t block[13] = {};
+    LoadOtherWords(OtherTag::TextBlock, number, block, 13);
     const char* text = GetTextBytes(static_cast<uint16_t>(block[12]), static_cast<uint16_t>(block[0]));
     return text ? text : "";
+}
+
+// The text a text expression definition shows: its text block's text.
+std::string DefinitionText(uint16_t number) {
+    int16_t definition[17] = {};
+    LoadOtherWords(OtherTag::TextExprDef, number, definition, 17);
+    return BlockText(static_cast<uint16_t>(definition[0]));
 }
 
 // Text expressions saved from one document load into another; a second load finds them there and adds none.
@@ -259,6 +270,79 @@ TEST_F(LibraryCommandsTest, PercussionMapsLoadIntoAnotherDocumentOnce) {
         ASSERT_TRUE(loaded.GetEntry(1, second));
         EXPECT_EQ(second.staffPosition, 2);
         EXPECT_EQ(second.noteheads[3], 0x1D15Fu);
+    }
+    EXPECT_TRUE(ui->messages.empty());
+}
+
+// Staff styles come into another document under the first free ids, with their names, their fonts by name and
+// the texts of the staff names they set (a name set without a text block is not set); the name positions and
+// notehead shapes they set are the source's records and stay behind. Key formats other than major and
+// minor come under the first free id of their kind (a whole key word from 0x4000 on), once: a second load finds
+// them equal to those it brought.
+TEST_F(LibraryCommandsTest, StaffStylesAndKeyFormatsLoadIntoAnotherDocument) {
+    constexpr int16_t kFont = 20;
+    constexpr uint16_t kSmallFormat = 5, kWordFormat = 0x4010;
+    ASSERT_TRUE(CreateFontName(kFont, "Style Marks"));
+    StaffStyle style;
+    style.SetName(u"One line");
+    style.mask1 = StyleMask1::Lines | StyleMask1::OwnFont;
+    style.mask2 = StyleMask2::FullName | StyleMask2::AbbrvName | StyleMask2::FullNamePos;
+    style.mask3 = StyleMask3::ShapeNotes;
+    style.spec.botLines = 1;
+    style.spec.mfont = kFont;
+    style.spec.fullName = CreateStaffNameBlock(u"Solo", false);
+    ASSERT_GT(style.spec.fullName, 0);
+    const std::string solo = BlockText(static_cast<uint16_t>(style.spec.fullName));
+    ASSERT_FALSE(solo.empty());
+    ASSERT_TRUE(style.Save(1));
+    for (const uint16_t id : {kSmallFormat, kWordFormat}) {
+        const int16_t format[kOtherInciWords] = {31, static_cast<int16_t>(id & 0xFF)};
+        ASSERT_GE(AppendOtherInci(OtherTag::KeyFormat, id, format), 0);
+        KeySigAttrib attributes;
+        attributes.aFontSym = kFont;
+        ASSERT_GE(AppendOtherInci(OtherTag::KeySigAttrib, id, &attributes), 0);
+        const int16_t octaves[kDetailInciWords] = {static_cast<int16_t>(id & 0xFF)};
+        ASSERT_GE(AppendDetailInci(DetailTag::KeyClefOctavesSharp, id, 3, octaves), 0);
+    }
+    SaveAs("setups.lib", {Kinds::kKeyFormatsBox, Kinds::kStaffStylesBox});
+
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    StaffStyle own;
+    own.SetName(u"Three lines");
+    own.mask1 = StyleMask1::Lines;
+    own.spec.botLines = 3;
+    ASSERT_TRUE(own.Save(1));
+    const int16_t ownFormat[kOtherInciWords] = {12, 7};
+    ASSERT_GE(AppendOtherInci(OtherTag::KeyFormat, 2, ownFormat), 0);
+    for (int load = 1; load <= 2; ++load) {
+        SCOPED_TRACE(load);
+        LoadFrom("setups.lib");
+        EXPECT_EQ(ListUsedKeyFormatIds(), (std::vector<uint16_t>{2, 3, 0x4000}));
+        const auto loadedStyle = static_cast<int16_t>(1 + load);
+        ASSERT_TRUE(StaffStyle::Exists(loadedStyle));
+        const StaffStyle loaded(loadedStyle);
+        char16_t name[kStaffStyleNameLength + 1] = {};
+        loaded.GetName(name, kStaffStyleNameLength + 1);
+        EXPECT_EQ(std::u16string(name), u"One line");
+        EXPECT_EQ(loaded.spec.botLines, 1);
+        EXPECT_EQ(loaded.mask1, StyleMask1::Lines | StyleMask1::OwnFont);
+        EXPECT_EQ(loaded.mask2, StyleMask2::FullName);
+        EXPECT_EQ(loaded.mask3, 0);
+        EXPECT_EQ(loaded.spec.abbrvName, 0);
+        EXPECT_EQ(BlockText(static_cast<uint16_t>(loaded.spec.fullName)), solo);
+        EXPECT_EQ(loaded.spec.mfont, FindFontNumber("Style Marks", 1));
+    }
+    EXPECT_EQ(StaffStyle(1).spec.botLines, 3);
+    EXPECT_FALSE(StaffStyle::Exists(4));
+    for (const auto& [id, carried] : {std::pair<uint16_t, int16_t>{3, kSmallFormat}, {0x4000, 0x10}}) {
+        int16_t words[kOtherInciWords] = {};
+        ASSERT_TRUE(LoadOtherInci(OtherTag::KeyFormat, id, 0, words));
+        EXPECT_EQ(words[1], carried);
+        int16_t octaves[kDetailInciWords] = {};
+        ASSERT_TRUE(LoadDetailInci(DetailTag::KeyClefOctavesSharp, id, 3, 0, octaves));
+        EXPECT_EQ(octaves[0], carried);
+        EXPECT_EQ(LoadKeySigAttrib(id).aFontSym, FindFontNumber("Style Marks", 1));
     }
     EXPECT_TRUE(ui->messages.empty());
 }

@@ -21,6 +21,30 @@ template <size_t N> bool IsOneOf(int16_t tag, const int16_t (&tags)[N]) {
 
 } // namespace
 
+bool TakeKeyFormatPacket(const LIBFILE& file, std::map<uint16_t, ClipKeyFormat>& formats, ClipKeyFormat* after,
+                         ClipKeyFormat*& attributes) {
+    const int16_t type = CurrentPacketTag(file);
+    if (const auto* font = CurrentAs<FONTNAMELIB>(file)) {
+        if (!after || after->hasFont)
+            return false;
+        after->hasFont = true;
+        after->font = *font;
+        return true;
+    }
+    if (const auto* list = CurrentAs<OTLIB>(file); list && IsOneOf(type, kKeyFormatOtherTags)) {
+        ClipKeyFormat& format = formats[list->cmper];
+        format.others.push_back(*list);
+        if (type == OtherTag::KeySigAttrib)
+            attributes = &format;
+        return true;
+    }
+    if (const auto* record = CurrentAs<RECORDLIB>(file); record && IsOneOf(type, kKeyFormatDetailTags)) {
+        formats[record->cmper1].details.push_back(*record);
+        return true;
+    }
+    return false;
+}
+
 int ReadClipContents(LIBFILE& file, ClipContents& clip) {
     if (int error = ReadNextPacket(file))
         return error;
@@ -56,6 +80,8 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
         StaffStyleGroup* const lastStyle = std::exchange(style, nullptr);
         const bool afterAssignment = std::exchange(assignment, false);
         ClipKeyFormat* const lastKey = std::exchange(keyAttributes, nullptr);
+        if (TakeKeyFormatPacket(file, clip.keyFormats, lastKey, keyAttributes))
+            continue;
         if (const auto* font = CurrentAs<FONTNAMELIB>(file)) {
             // The font of the text repeat or the staff style just read.
             if (lastRepeat && !lastRepeat->hasFont) {
@@ -67,11 +93,6 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
             if (lastStyle && !lastStyle->hasFont) {
                 lastStyle->hasFont = true;
                 lastStyle->font = *font;
-                continue;
-            }
-            if (lastKey && !lastKey->hasFont) {
-                lastKey->hasFont = true;
-                lastKey->font = *font;
                 continue;
             }
             return MensorError::LibraryUnreadable;
@@ -191,11 +212,6 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
                 repeat = lastRepeat;
             } else if (type == OtherTag::RepeatEndingText || type == OtherTag::RepeatEndingPasses) {
                 clip.measures[static_cast<int16_t>(list->cmper)].others.push_back(*list);
-            } else if (IsOneOf(type, kKeyFormatOtherTags)) {
-                ClipKeyFormat& format = clip.keyFormats[list->cmper];
-                format.others.push_back(*list);
-                if (type == OtherTag::KeySigAttrib)
-                    keyAttributes = &format;
             } else if (type == OtherTag::CompositeTimeUpper || type == OtherTag::CompositeTimeLower) {
                 // They follow the record of their measure.
                 if (!specMeasure)
@@ -232,8 +248,6 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
                        type == DetailTag::IndependentTimeSig || type == DetailTag::MeasNumbPosition ||
                        type == DetailTag::MeasOssiaAssign) {
                 clip.measures[static_cast<int16_t>(record->cmper2)].items.push_back(*record);
-            } else if (IsOneOf(type, kKeyFormatDetailTags)) {
-                clip.keyFormats[record->cmper1].details.push_back(*record);
             } else if (type == DetailTag::MeasureTextAssign) {
                 std::vector<ClipMeasureText>& texts = clip.measures[static_cast<int16_t>(record->cmper2)].texts;
                 texts.push_back(ClipMeasureText{*record, false, {}});

@@ -86,6 +86,12 @@ struct ClipContents {
     std::map<int16_t, ClipMeasure> measures;
 };
 
+// Takes the current packet when it is a record of a key format (kept under the format's id), or the font of the
+// symbols of after, the format whose attributes were the packet before; attributes is then set to the format when
+// the packet held its attributes. False for any other packet.
+bool TakeKeyFormatPacket(const LIBFILE& file, std::map<uint16_t, ClipKeyFormat>& formats, ClipKeyFormat* after,
+                         ClipKeyFormat*& attributes);
+
 // Reads the packets of the clip from the file's position (the body of its chunk) up to the closing null packet.
 // 0, or the read error; LibraryUnreadable when the clip does not begin with its header or a packet stands where
 // none of its kind can.

@@ -7,6 +7,7 @@
 #include "Mensor/File/ScoreFiles/DocOptionsLib.h"
 #include "Mensor/File/ScoreFiles/ExprDefLib.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
+#include "Mensor/File/ScoreFiles/GenericLibraryMerge.h"
 #include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
 #include "Mensor/File/ScoreFiles/TextRepeatLib.h"
 #include "Mensor/File/Stores/OtherAccess.h"
@@ -121,7 +122,17 @@ int ReadSection(LIBFILE& library, std::vector<int16_t>* articulations) {
     if (IsDocumentOptionTag(type))
         return ReadDocumentOptionsSection(library);
     const auto reader = Sections().readers.find(type);
-    return reader != Sections().readers.end() ? reader->second(library) : MensorError::LibraryUnreadable;
+    if (reader != Sections().readers.end())
+        return reader->second(library);
+    if (!IsGenericRecordPacket(library))
+        return MensorError::LibraryUnreadable;
+    if (int error = MergeGenericSection(library))
+        return error;
+    // A section of records may end with playback channels, which their own reader takes.
+    const auto channels = Sections().readers.find(OtherTag::Channel);
+    if (CurrentPacketTag(library) == OtherTag::Channel && channels != Sections().readers.end())
+        return channels->second(library);
+    return CurrentPacketTag(library) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
 }
 
 int ReadLibrary(LIBFILE& library, std::vector<int16_t>* articulations) {

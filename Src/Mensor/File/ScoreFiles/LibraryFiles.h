@@ -1,7 +1,7 @@
 #pragma once
 // Library files: the binary file header of a library, then one chunk of packets holding one section per library
-// kind, each ended by a null packet. Loading dispatches each section by its first packet's type; the kinds whose
-// readers are built are taken, a section of any other kind stops the load.
+// kind, each ended by a null packet. Loading dispatches each section by its first packet's type; a section of
+// records of a kind without a reader is merged record by record, any other section stops the load.
 
 #include "Mensor/File/ScoreFiles/LibraryPackets.h"
 
@@ -30,7 +30,9 @@ inline constexpr int16_t Articulations = 121;
 inline constexpr int16_t ChordSuffixes = 125;
 inline constexpr int16_t PercussionMaps = 131;
 inline constexpr int16_t FretboardStyles = 151;
+inline constexpr int16_t KeyFormats = 160;
 inline constexpr int16_t PlaybackChannels = 185;
+inline constexpr int16_t StaffStyles = 232;
 inline constexpr int16_t ShapeExpressions = 235;
 inline constexpr int16_t TextRepeats = 244;
 inline constexpr int16_t TextExpressions = 241;
@@ -59,5 +61,6 @@ int SaveDocumentLibrary(MENSORFILE& file, const std::vector<int16_t>& kinds);
 // Reads the library at the file's path into the current document; the articulation definitions stored go to
 // articulations; an expression definition equal to one the document has is not added again, nor is a percussion
 // map equal to one it has. 0, NewerVersion, WrongKind, LibraryUnreadable for a section of a kind not
-// read here, FontNotMapped when the user cancelled the choice of a font, or the first error.
+// read here, MisplacedRecord for a record of the older tool settings among records, FontNotMapped when the user
+// cancelled the choice of a font, or the first error.
 int LoadLibraryFile(MENSORFILE& file, std::vector<int16_t>* articulations = nullptr);

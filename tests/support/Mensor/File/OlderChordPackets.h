@@ -43,14 +43,14 @@ inline PacketBytes OlderChordSection() {
     return p.W({LibPacketType::Null});
 }
 
-// A library file of that version at the path: the file header, then one chunk of the section. False when it could
-// not be written.
-inline bool WriteOlderChordLibrary(const char16_t* path, const std::string& body = OlderChordSection().bytes) {
+// A library file of the version at the path: the file header, then one chunk of the body. False when it could not
+// be written.
+inline bool WriteLibraryBytes(const char16_t* path, const std::string& body, uint32_t version) {
     SCOREFILEHEADER header;
     header.Prepare(true, FileKind::Library);
     header.Prepare(false, FileKind::Library);
     for (SCOREVERSIONBLOCK& block : header.fields.blocks)
-        block.dataVersion = block.releaseVersion = kOlderChordLibraryVersion;
+        block.dataVersion = block.releaseVersion = version;
     MENSORFILE file(path);
     int32_t start = 0;
     const bool written =
@@ -58,4 +58,9 @@ inline bool WriteOlderChordLibrary(const char16_t* path, const std::string& body
         file.WriteChunkHeaderAt(start, kLibraryChunkId, static_cast<int32_t>(body.size()), false) == 0 &&
         file.Write(body.data(), static_cast<int32_t>(body.size())) == 0;
     return file.Close() == 0 && written;
+}
+
+// A library file of the older version whose body is the chord section.
+inline bool WriteOlderChordLibrary(const char16_t* path, const std::string& body = OlderChordSection().bytes) {
+    return WriteLibraryBytes(path, body, kOlderChordLibraryVersion);
 }

@@ -680,7 +680,7 @@ void StaffStyle::DeleteEmptyStyles() {
     std::u16string emptyName = LoadStringResourceText(LibraryString::NewStaffStyleName);
     StaffStyle style;
     std::vector<int16_t> empty;
-    for (int16_t id = 0; style.LoadNext(id, 3);)
+    for (int16_t id = 0; style.LoadNext(id, kLoadEveryStyle);)
         if (style.mask1 == 0 && style.mask2 == 0 && style.mask3 == 0 && NameOf(style) == emptyName)
             empty.push_back(id);
     for (int16_t id : empty)

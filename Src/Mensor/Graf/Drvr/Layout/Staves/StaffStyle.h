@@ -13,6 +13,8 @@
 constexpr int kStaffStyleBytes = 300;
 constexpr int kStaffStyleNameLength = 48;
 constexpr int16_t kLastStaffStyleId = 0x7FFF;
+// The mode of the style walk (StaffStyle::LoadNext) that loads and stops at every style.
+constexpr int kLoadEveryStyle = 3;
 // Record versions below this one still let a style carry instflag 0x0800.
 constexpr uint32_t kStyleInstFlag0800Version = 0x0E000220;
 
