@@ -1944,6 +1944,10 @@ std::string Robot::ExpectControlText(const RoadStep& step) {
     };
     if (CWnd* main = AfxGetMainWnd())
         EnumChildWindows(main->m_hWnd, visit, reinterpret_cast<LPARAM>(&search));
+    // A modeless window of the program's own (the movie window) lies beside the main window.
+    for (HWND top : WindowCore::TopLevelWindows())
+        if (!search.found && IsWindowVisible(top))
+            EnumChildWindows(top, visit, reinterpret_cast<LPARAM>(&search));
     if (!search.found)
         return "no window of the program has the control id " + std::to_string(step.number);
     WCHAR text[256] = {};

@@ -22,6 +22,7 @@
 #include "Scv/Options/ProgramOptionsDialog.h"
 #include "Scv/Playback/AudioExport.h"
 #include "Scv/Printing/ScanImport.h"
+#include "Scv/Movie/MovieWindow.h"
 #include "Scv/ScoreManager/InstrumentListWindow.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Tools/ItemRecords.h"
@@ -189,6 +190,8 @@ ON_COMMAND(kVirtInstPluginsCommand, &CMainFrame::OnVirtInstPlugins)
 ON_COMMAND(kVirtInstSetupCommand, &CMainFrame::OnVirtInstSetup)
 ON_UPDATE_COMMAND_UI(kVirtInstSetupCommand, &CMainFrame::OnUpdateWithDocument)
 ON_UPDATE_COMMAND_UI(kInstrumentListCommand, &CMainFrame::OnUpdateInstrumentList)
+ON_COMMAND(kMovieWindowCommand, &CMainFrame::OnMovieWindow)
+ON_UPDATE_COMMAND_UI(kMovieWindowCommand, &CMainFrame::OnUpdateMovieWindow)
 ON_COMMAND(11802, &CMainFrame::OnMidiEcho)
 ON_COMMAND(KeyboardShortcuts::kCommand, &CMainFrame::OnKeyboardShortcuts)
 ON_UPDATE_COMMAND_UI(11802, &CMainFrame::OnUpdateMidiEcho)
@@ -572,6 +575,8 @@ void CMainFrame::CloseMainFrame(bool forced) {
     StopMIDIDriver();
     DestroyScoreManagerController();
     DestroyInstrumentListWindow();
+    SaveMovieWindowPosition();
+    ShutdownMovieSupport();
     CMDIFrameWnd::OnClose();
 }
 
