@@ -82,8 +82,7 @@ bool MovieGraph::Open(const std::string& path) {
         m.audio = std::make_unique<QAudioOutput>();
         m.player->setAudioOutput(m.audio.get());
     }
-    QObject::connect(m.player.get(), &QMediaPlayer::positionChanged, m.player.get(),
-                     [&m](qint64 ms) { m.Report(ms); });
+    QObject::connect(m.player.get(), &QMediaPlayer::positionChanged, m.player.get(), [&m](qint64 ms) { m.Report(ms); });
     QObject::connect(m.player.get(), &QMediaPlayer::playbackStateChanged, m.player.get(),
                      [&m](QMediaPlayer::PlaybackState s) {
                          if (s == QMediaPlayer::StoppedState)

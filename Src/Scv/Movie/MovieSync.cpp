@@ -184,8 +184,7 @@ void MovieRunStarting() {
     if (!dialog || !IsMovieSyncOn())
         return;
     state.startPosition = dialog->Position();
-    state.endScoreTime =
-        static_cast<int32_t>(state.point.scoreTime + dialog->Duration() - state.point.movieTime);
+    state.endScoreTime = static_cast<int32_t>(state.point.scoreTime + dialog->Duration() - state.point.movieTime);
 }
 
 void MovieRunStopped() {

@@ -137,7 +137,8 @@ void SVMovieDialog::Seek(int64_t ms) {
         return;
     graph_->SeekMs(ms);
     const int64_t duration = graph_->DurationMs();
-    SetSlider(m_hWnd, MovieItem::kPosition, duration > 0 ? static_cast<int>(graph_->PositionMs() * kSliderMax / duration) : 0);
+    SetSlider(m_hWnd, MovieItem::kPosition,
+              duration > 0 ? static_cast<int>(graph_->PositionMs() * kSliderMax / duration) : 0);
     ShowTime();
 }
 
@@ -200,8 +201,8 @@ void SVMovieDialog::Lay(int w, int h) {
             MoveWindow(item, r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
     }
     if (picture_)
-        MoveWindow(picture_, layout_.picture.left + 10, layout_.picture.top, layout_.picture.right - layout_.picture.left,
-                   layout_.picture.bottom - layout_.picture.top, FALSE);
+        MoveWindow(picture_, layout_.picture.left + 10, layout_.picture.top,
+                   layout_.picture.right - layout_.picture.left, layout_.picture.bottom - layout_.picture.top, FALSE);
     InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
@@ -300,7 +301,8 @@ void SVMovieDialog::LoadDocumentMovie() {
     const bool opened = resolved && stored->File().Exists() && OpenMovie(stored->File(), false);
     if (!opened) {
         if (resolved)
-            AlertBox(m_hWnd, MB_OK | MB_ICONEXCLAMATION, LibraryString::MovieFileMissing, stored->GetFileName().c_str());
+            AlertBox(m_hWnd, MB_OK | MB_ICONEXCLAMATION, LibraryString::MovieFileMissing,
+                     stored->GetFileName().c_str());
         CloseMovie();
         SetItemStringId(MovieItem::kFileName, LibraryString::MovieNone);
         LayNoMovie();

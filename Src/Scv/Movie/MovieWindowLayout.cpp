@@ -11,11 +11,11 @@ struct KindOfExtension {
     int32_t kind;
 };
 
-constexpr KindOfExtension kKinds[] = {
-    {"WAV", 33},  {"MOV", 34},  {"WMV", 35},  {"WMA", 36}, {"AVI", 37}, {"MPG", 38},  {"M4V", 39}, {"QT", 40},
-    {"AIF", 41},  {"MPEG", 42}, {"MP3", 43},  {"AIFC", 44}, {"AIFF", 45}, {"ASF", 46}, {"WAX", 47}, {"WM", 48},
-    {"WMD", 49},  {"WMP", 50},  {"WMX", 51},  {"WPL", 52}, {"WVX", 53}, {"M1V", 54},  {"MP2", 55}, {"MPA", 56},
-    {"MPE", 57},  {"MPV2", 58}, {"AU", 59},   {"SND", 60}, {"M3U", 61}, {"SWF", 62}};
+constexpr KindOfExtension kKinds[] = {{"WAV", 33},  {"MOV", 34},  {"WMV", 35}, {"WMA", 36},  {"AVI", 37}, {"MPG", 38},
+                                      {"M4V", 39},  {"QT", 40},   {"AIF", 41}, {"MPEG", 42}, {"MP3", 43}, {"AIFC", 44},
+                                      {"AIFF", 45}, {"ASF", 46},  {"WAX", 47}, {"WM", 48},   {"WMD", 49}, {"WMP", 50},
+                                      {"WMX", 51},  {"WPL", 52},  {"WVX", 53}, {"M1V", 54},  {"MP2", 55}, {"MPA", 56},
+                                      {"MPE", 57},  {"MPV2", 58}, {"AU", 59},  {"SND", 60},  {"M3U", 61}, {"SWF", 62}};
 
 void Offset(RECT& r, int dx, int dy) {
     r.left += dx;
@@ -46,8 +46,8 @@ int32_t MovieFileKindOfPath(std::u16string_view path) {
 int32_t MovieEngineForKind(int32_t kind, bool fromOpenButton) {
     if (kind == MovieFileKind::kNone)
         return MovieEngine::kNone;
-    const bool quickTime = kind == MovieFileKind::kMov ||
-                           (fromOpenButton && (kind == MovieFileKind::kM4v || kind == MovieFileKind::kQt));
+    const bool quickTime =
+        kind == MovieFileKind::kMov || (fromOpenButton && (kind == MovieFileKind::kM4v || kind == MovieFileKind::kQt));
     return quickTime ? MovieEngine::kQuickTime : MovieEngine::kDirectShow;
 }
 

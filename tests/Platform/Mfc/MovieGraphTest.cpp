@@ -42,9 +42,7 @@ TEST_F(MovieGraphTest, TheClipOpensWithItsLengthAndPictureSize) {
 TEST_F(MovieGraphTest, SeeksStayInsideTheMovie) {
     MovieGraph graph;
     ASSERT_TRUE(graph.Open(SCV_MOVIE_FIXTURE));
-    const struct {
-        int64_t seek, position;
-    } cases[] = {{1500, 1500}, {0, 0}, {-40, 0}, {25000, 20000}, {19999, 19999}};
+    const struct { int64_t seek, position; } cases[] = {{1500, 1500}, {0, 0}, {-40, 0}, {25000, 20000}, {19999, 19999}};
     for (const auto& c : cases) {
         graph.SeekMs(c.seek);
         EXPECT_EQ(graph.PositionMs(), c.position) << "seek to " << c.seek;

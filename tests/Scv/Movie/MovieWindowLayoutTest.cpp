@@ -12,10 +12,13 @@ TEST(MovieWindowLayoutTest, KindsComeFromTheUpperCasedExtensionExactly) {
         const char16_t* path;
         int32_t kind;
     } cases[] = {
-        {u"/music/clip.avi", 37},   {u"/music/Clip.MOV", 34}, {u"a.mpeg", 42},  {u"song.Mp3", 43},
-        {u"film.m4v", 39},          {u"x.qt", 40},            {u"s.aiff", 45},  {u"list.wpl", 52},
-        {u"noextension", 0},        {u"/a.avi/file", 0},      {u"notes.txt", 0}, {u"clip.avi2", 0},
-        {u"clip.\u00C4VI", 0},      {u"", 0},
+        {u"/music/clip.avi", 37}, {u"/music/Clip.MOV", 34},
+        {u"a.mpeg", 42},          {u"song.Mp3", 43},
+        {u"film.m4v", 39},        {u"x.qt", 40},
+        {u"s.aiff", 45},          {u"list.wpl", 52},
+        {u"noextension", 0},      {u"/a.avi/file", 0},
+        {u"notes.txt", 0},        {u"clip.avi2", 0},
+        {u"clip.\u00C4VI", 0},    {u"", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MovieFileKindOfPath(c.path), c.kind) << static_cast<int>(c.kind);
