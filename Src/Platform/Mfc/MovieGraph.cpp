@@ -1,5 +1,7 @@
 #include "Platform/Mfc/MovieGraph.h"
 
+#include "Platform/Mfc/WindowInternals.h"
+
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCoreApplication>
@@ -68,8 +70,7 @@ MovieGraph::~MovieGraph() {
 
 bool MovieGraph::Open(const std::string& path) {
     Close();
-    if (!QCoreApplication::instance())
-        return false;
+    EnsureApplication();
     ChooseDecoder();
     Impl& m = *impl_;
     {

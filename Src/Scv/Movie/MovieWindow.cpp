@@ -14,6 +14,7 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/MovieGraph.h"
 #include "Platform/Mfc/WinUser.h"
+#include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Movie/MovieSync.h"
 #include "Scv/Win/Mfc/DialogItems.h"
@@ -29,6 +30,7 @@ namespace {
 SVMovieDialog* theMovieDialog = nullptr;
 
 constexpr int kPictureItem = 50030;
+constexpr COLORREF kPictureBackground = 0x00000000;
 constexpr UINT_PTR kTimeTimer = 1;
 constexpr UINT kTimeTimerMs = 67;
 constexpr int kSliderMax = 100;
@@ -37,7 +39,6 @@ constexpr int kOpenMovieDialog = 149;
 constexpr char16_t kLocationKey[] = u"MoviePlayer";
 
 // The movie's records: cmper 0, incident 0, six 16-bit words.
-constexpr int16_t kMoviePositionTag = OtherTag::TagMk;
 using MovieRecord = std::array<int16_t, 6>;
 static_assert(sizeof(MovieRecord) == 12);
 
@@ -54,24 +55,24 @@ void SaveMovieRecord(int16_t tag, const MovieRecord& record) {
 }
 
 HWND Item(HWND dialog, int id) {
-    return GetDlgItem(dialog, id);
+    return ::GetDlgItem(dialog, id);
 }
 
 RECT ClientRectOf(HWND dialog, int id) {
     RECT r{};
     if (HWND item = Item(dialog, id)) {
-        GetWindowRect(item, &r);
-        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+        ::GetWindowRect(item, &r);
+        ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
     }
     return r;
 }
 
 void SetSlider(HWND dialog, int id, int position) {
-    SendDlgItemMessageW(dialog, id, TBM_SETPOS, TRUE, position);
+    ::SendDlgItemMessageW(dialog, id, TBM_SETPOS, TRUE, position);
 }
 
 int SliderPosition(HWND dialog, int id) {
-    return static_cast<int>(SendDlgItemMessageW(dialog, id, TBM_GETPOS, 0, 0));
+    return static_cast<int>(::SendDlgItemMessageW(dialog, id, TBM_GETPOS, 0, 0));
 }
 
 } // namespace
@@ -90,7 +91,7 @@ BOOL SVMovieDialog::OnInitDialog() {
     SVScorvoDialog::OnInitDialog();
     HideAndDisableItem(MovieItem::kHidden1);
     HideAndDisableItem(MovieItem::kHidden2);
-    GetWindowRect(m_hWnd, &layout_.window);
+    ::GetWindowRect(m_hWnd, &layout_.window);
     const RECT play = ClientRectOf(m_hWnd, MovieItem::kPlay);
     for (int i = 0; i < MovieItem::kCount; ++i) {
         RECT r = ClientRectOf(m_hWnd, MovieItem::kFirst + i);
@@ -101,16 +102,16 @@ BOOL SVMovieDialog::OnInitDialog() {
     picture_ = ReplaceDlgItemWithDispWindow(&dialog, kPictureItem, PictureProc, this);
     SetItemStringId(MovieItem::kFileName, LibraryString::MovieNone);
     FillComboFromStringTable(m_hWnd, MovieItem::kPictureSize, LibraryString::MovieSizeHalf);
-    SendDlgItemMessageW(m_hWnd, MovieItem::kPictureSize, CB_SETCURSEL, MoviePictureSize::kNormal - 1, 0);
+    ::SendDlgItemMessageW(m_hWnd, MovieItem::kPictureSize, CB_SETCURSEL, MoviePictureSize::kNormal - 1, 0);
     for (int id : {MovieItem::kPosition, MovieItem::kVolume})
-        SendDlgItemMessageW(m_hWnd, id, TBM_SETRANGE, TRUE, MAKELPARAM(0, kSliderMax));
+        ::SendDlgItemMessageW(m_hWnd, id, TBM_SETRANGE, TRUE, MAKELPARAM(0, kSliderMax));
     LayNoMovie();
     SetSlider(m_hWnd, MovieItem::kVolume, kFullVolumeSlider);
-    CheckDlgButton(m_hWnd, MovieItem::kSync, IsMovieSyncOn() ? BST_CHECKED : BST_UNCHECKED);
+    ::CheckDlgButton(m_hWnd, MovieItem::kSync, IsMovieSyncOn() ? BST_CHECKED : BST_UNCHECKED);
     RestoreDialogLocation(m_hWnd, kLocationKey);
     graph_->SetFrameListener([this] {
         if (picture_)
-            InvalidateRect(picture_, nullptr, FALSE);
+            ::InvalidateRect(picture_, nullptr, FALSE);
     });
     ShowTime();
     return TRUE;
@@ -178,32 +179,32 @@ void SVMovieDialog::ShowTime() {
 
 void SVMovieDialog::SetSyncBox(bool on) {
     if (m_hWnd)
-        CheckDlgButton(m_hWnd, MovieItem::kSync, on ? BST_CHECKED : BST_UNCHECKED);
+        ::CheckDlgButton(m_hWnd, MovieItem::kSync, on ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void SVMovieDialog::Lay(int w, int h) {
     const bool transport = HasMovie();
     layout_.Lay(w, h, pictureSize_, true);
-    SendDlgItemMessageW(m_hWnd, MovieItem::kPictureSize, CB_SETCURSEL, static_cast<WPARAM>(pictureSize_ - 1), 0);
+    ::SendDlgItemMessageW(m_hWnd, MovieItem::kPictureSize, CB_SETCURSEL, static_cast<WPARAM>(pictureSize_ - 1), 0);
     RECT window{}, client{};
-    GetWindowRect(m_hWnd, &window);
-    GetClientRect(m_hWnd, &client);
+    ::GetWindowRect(m_hWnd, &window);
+    ::GetClientRect(m_hWnd, &client);
     const int frameX = (window.right - window.left) - client.right;
     const int frameY = (window.bottom - window.top) - client.bottom;
     const int width = layout_.area.cx + 10 + frameX;
     const int height = layout_.Working(MovieItem::kTime).bottom + 10 + frameY;
-    SetWindowPos(m_hWnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
     for (int id : {MovieItem::kPlay, MovieItem::kPosition, MovieItem::kStepBack, MovieItem::kStepForward})
         transport ? ShowAndEnableItem(id) : HideAndDisableItem(id);
     for (int i = 0; i < MovieItem::kCount; ++i) {
         const RECT& r = layout_.working[static_cast<size_t>(i)];
         if (HWND item = Item(m_hWnd, MovieItem::kFirst + i))
-            MoveWindow(item, r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
+            ::MoveWindow(item, r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
     }
     if (picture_)
-        MoveWindow(picture_, layout_.picture.left + 10, layout_.picture.top,
+        ::MoveWindow(picture_, layout_.picture.left + 10, layout_.picture.top,
                    layout_.picture.right - layout_.picture.left, layout_.picture.bottom - layout_.picture.top, FALSE);
-    InvalidateRect(m_hWnd, nullptr, TRUE);
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
 void SVMovieDialog::LayNoMovie() {
@@ -238,8 +239,8 @@ bool SVMovieDialog::OpenMovie(const MENSORFILE& file, bool fromOpenButton) {
     SetItemTextW(MovieItem::kFileName, reference_->GetFileName().c_str());
     ShowPlayLook(false);
     ShowTime();
-    if (IsWindowVisible(m_hWnd) && picture_)
-        InvalidateRect(picture_, nullptr, TRUE);
+    if (::IsWindowVisible(m_hWnd) && picture_)
+        ::InvalidateRect(picture_, nullptr, TRUE);
     return true;
 }
 
@@ -256,7 +257,7 @@ void SVMovieDialog::CloseMovie() {
     playing_ = false;
     reference_.reset();
     if (picture_)
-        InvalidateRect(picture_, nullptr, TRUE);
+        ::InvalidateRect(picture_, nullptr, TRUE);
 }
 
 void SVMovieDialog::RemoveMovie() {
@@ -275,7 +276,7 @@ void SVMovieDialog::SaveWindowState() {
     MovieRecord state{};
     state[0] = IsMovieSyncOn() ? 1 : 0;
     state[1] = pictureSize_;
-    state[2] = m_hWnd && IsWindowVisible(m_hWnd) ? 1 : 0;
+    state[2] = m_hWnd && ::IsWindowVisible(m_hWnd) ? 1 : 0;
     SaveMovieRecord(OtherTag::MovieWindowState, state);
 }
 
@@ -393,7 +394,7 @@ void SVMovieDialog::VolumeScrolled() {
 }
 
 void SVMovieDialog::SizeChosen() {
-    const LRESULT chosen = SendDlgItemMessageW(m_hWnd, MovieItem::kPictureSize, CB_GETCURSEL, 0, 0);
+    const LRESULT chosen = ::SendDlgItemMessageW(m_hWnd, MovieItem::kPictureSize, CB_GETCURSEL, 0, 0);
     if (chosen < 0)
         return;
     pictureSize_ = static_cast<int16_t>(chosen + 1);
@@ -402,7 +403,7 @@ void SVMovieDialog::SizeChosen() {
 }
 
 void SVMovieDialog::SyncClicked() {
-    const bool on = IsDlgButtonChecked(m_hWnd, MovieItem::kSync) == BST_CHECKED;
+    const bool on = ::IsDlgButtonChecked(m_hWnd, MovieItem::kSync) == BST_CHECKED;
     SetMovieSync(on);
     if (on)
         SyncMovieToCursor();
@@ -429,10 +430,10 @@ int SVMovieDialog::PictureProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
     RECT client{};
-    GetClientRect(window, &client);
+    ::GetClientRect(window, &client);
     if (std::unique_ptr<GdiDC> bitmap =
             GdiDC::CreateBitmap(std::max<int>(1, client.right), std::max<int>(1, client.bottom))) {
-        bitmap->FillRect(0, 0, client.right, client.bottom, RGB(0, 0, 0));
+        bitmap->FillRect(0, 0, client.right, client.bottom, kPictureBackground);
         std::vector<uint32_t> pixels;
         int w = 0, h = 0;
         if (self->HasMovie() && self->graph_->LatestFrame(pixels, w, h))
@@ -455,9 +456,9 @@ BOOL SVMovieDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         return TRUE;
     case WM_SHOWWINDOW:
         if (wParam)
-            SetTimer(m_hWnd, kTimeTimer, kTimeTimerMs, nullptr);
+            ::SetTimer(m_hWnd, kTimeTimer, kTimeTimerMs, nullptr);
         else
-            KillTimer(m_hWnd, kTimeTimer);
+            ::KillTimer(m_hWnd, kTimeTimer);
         break;
     case WM_TIMER:
         if (wParam != kTimeTimer)
@@ -518,7 +519,7 @@ BOOL SVMovieDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         break;
     }
     case WM_DESTROY:
-        KillTimer(m_hWnd, kTimeTimer);
+        ::KillTimer(m_hWnd, kTimeTimer);
         CloseMovie();
         break;
     default:
@@ -572,11 +573,11 @@ void ToggleMovieWindow() {
     // A window made now takes the movie of the score that is open.
     if (made)
         theMovieDialog->LoadDocumentMovie();
-    ShowMovieWindow(made || !IsWindowVisible(theMovieDialog->m_hWnd));
+    ShowMovieWindow(made || !::IsWindowVisible(theMovieDialog->m_hWnd));
 }
 
 bool IsMovieWindowVisible() {
-    return theMovieDialog && theMovieDialog->m_hWnd && IsWindowVisible(theMovieDialog->m_hWnd);
+    return theMovieDialog && theMovieDialog->m_hWnd && ::IsWindowVisible(theMovieDialog->m_hWnd);
 }
 
 void SaveMovieWindowPosition() {
