@@ -203,7 +203,7 @@ void SVMovieDialog::Lay(int w, int h) {
     }
     if (picture_)
         ::MoveWindow(picture_, layout_.picture.left + 10, layout_.picture.top,
-                   layout_.picture.right - layout_.picture.left, layout_.picture.bottom - layout_.picture.top, FALSE);
+                     layout_.picture.right - layout_.picture.left, layout_.picture.bottom - layout_.picture.top, FALSE);
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 

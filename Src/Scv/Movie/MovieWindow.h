@@ -4,6 +4,7 @@
 // state, the volume and the last position are records of the document.
 
 #include "Mensor/Output/FileReference.h"
+#include "Mensor/Play/PlaybackRun.h"
 #include "Scv/Dialogs/ScorvoDialog.h"
 #include "Scv/Movie/MovieWindowLayout.h"
 

@@ -1953,5 +1953,7 @@ std::string Robot::ExpectControlText(const RoadStep& step) {
     WCHAR text[256] = {};
     GetWindowTextW(search.found, text, 256);
     const std::string shown = Utf16ToUtf8(text);
+    if (step.negated)
+        return shown != step.text ? std::string() : "the control still shows \"" + shown + "\"";
     return shown == step.text ? std::string() : "the control shows \"" + shown + "\"";
 }
