@@ -167,7 +167,7 @@ void SVMovieDialog::Pause() {
 
 void SVMovieDialog::ShowPlayLook(bool running) {
     // The play button's look: its text stands for the bitmaps of the running and stopped states.
-    SetItemTextW(MovieItem::kPlay, running ? u"Pause" : u"Play");
+    SetItemStringId(MovieItem::kPlay, running ? LibraryString::MoviePauseButton : LibraryString::MoviePlayButton);
 }
 
 void SVMovieDialog::ShowTime() {
@@ -227,7 +227,7 @@ bool SVMovieDialog::OpenMovie(const MENSORFILE& file, bool fromOpenButton) {
         SetItemStringId(MovieItem::kFileName, LibraryString::MovieNone);
         return false;
     }
-    engine_ = MovieEngine::kDirectShow;
+    engine_ = MovieEngine::kMediaEngine;
     Lay(graph_->VideoWidth(), graph_->VideoHeight());
     MENSORFILE stored = file;
     stored.fileType = kind;

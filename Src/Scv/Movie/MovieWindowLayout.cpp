@@ -43,14 +43,6 @@ int32_t MovieFileKindOfPath(std::u16string_view path) {
     return MovieFileKind::kNone;
 }
 
-int32_t MovieEngineForKind(int32_t kind, bool fromOpenButton) {
-    if (kind == MovieFileKind::kNone)
-        return MovieEngine::kNone;
-    const bool quickTime =
-        kind == MovieFileKind::kMov || (fromOpenButton && (kind == MovieFileKind::kM4v || kind == MovieFileKind::kQt));
-    return quickTime ? MovieEngine::kQuickTime : MovieEngine::kDirectShow;
-}
-
 void MovieWindowLayout::Lay(int w, int h, int16_t size, bool volumeShown) {
     if (size == MoviePictureSize::kHalf) {
         w /= 2;

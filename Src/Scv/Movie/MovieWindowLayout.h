@@ -8,24 +8,18 @@
 #include <cstdint>
 #include <string_view>
 
-// Media engines of the window.
+// The engine in use: none, or the one media engine that plays every kind (it keeps the value of the engine with
+// transport controls, 2).
 namespace MovieEngine {
 inline constexpr int32_t kNone = 0;
-inline constexpr int32_t kQuickTime = 1;
-inline constexpr int32_t kDirectShow = 2;
+inline constexpr int32_t kMediaEngine = 2;
 } // namespace MovieEngine
 
 // File kinds by upper-cased extension (0: not a movie or sound file the window plays).
 namespace MovieFileKind {
 inline constexpr int32_t kNone = 0;
-inline constexpr int32_t kMov = 34;
-inline constexpr int32_t kM4v = 39;
-inline constexpr int32_t kQt = 40;
 } // namespace MovieFileKind
 int32_t MovieFileKindOfPath(std::u16string_view path);
-// The engine a kind opens with: from the open button (QuickTime for MOV, M4V and QT) or restored with a document
-// (QuickTime for MOV alone).
-int32_t MovieEngineForKind(int32_t kind, bool fromOpenButton);
 
 // Picture-size entries of the combo box.
 namespace MoviePictureSize {
