@@ -107,7 +107,8 @@ void SendMovieCue(int32_t driverTime) {
         return;
     MIDIPACKET e{};
     e.flags = MidiPacketFlag::kMovieMarker;
-    e.time = driverTime + movieCueDelay;
+    // The movie starts with the music, after the count-off.
+    e.time = driverTime + ScoreSpanToDriverTicks(countOffLength) + movieCueDelay;
     e.virtChannel = kAllVirtualChannels;
     e.status = DriverStatus::kMeta;
     e.data[0] = DriverStatus::kMetaMovie;

@@ -119,6 +119,8 @@ bool MovieGraph::Open(const std::string& path) {
     m.height = m.player->hasVideo() ? std::max(0, size.height()) : 0;
     m.Report(0);
     m.state = State::Stopped;
+    // Held at its start, the decoder shows the first picture, and each picture a seek reaches.
+    m.player->pause();
     return true;
 }
 

@@ -147,8 +147,8 @@ void SVMovieDialog::Run(bool fromDriver) {
     if (!HasMovie())
         return;
     if (fromDriver) {
+        // The window's timer shows the running look.
         graph_->RunFromAnyThread();
-        playing_ = true;
         return;
     }
     graph_->Run();
@@ -343,7 +343,7 @@ void SVMovieDialog::PlayPressed() {
 void SVMovieDialog::Step(int direction) {
     if (!HasMovie())
         return;
-    if (playing_)
+    if (graph_->GetState() == MovieGraph::State::Running)
         Pause();
     Seek(StepPosition(graph_->PositionMs(), graph_->DurationMs(), direction));
 }
@@ -357,7 +357,7 @@ void SVMovieDialog::PositionScrolled(WORD code) {
         dragSync_ = IsMovieSyncOn();
         SetMovieSync(false);
         dragState_ = static_cast<int>(graph_->GetState());
-        if (playing_)
+        if (graph_->GetState() == MovieGraph::State::Running)
             Pause();
         dragStoppedPlayback_ = false;
         if (dragSync_ && IsScorePlaybackRunning()) {
