@@ -83,7 +83,12 @@ bool MovieGraph::Open(const std::string& path) {
         m.audio = std::make_unique<QAudioOutput>();
         m.player->setAudioOutput(m.audio.get());
     }
-    QObject::connect(m.player.get(), &QMediaPlayer::positionChanged, m.player.get(), [&m](qint64 ms) { m.Report(ms); });
+    // Only a running movie's clock comes from the decoder: held, the movie is where the last seek or pause put it,
+    // whatever reports of earlier seeks are still on their way.
+    QObject::connect(m.player.get(), &QMediaPlayer::positionChanged, m.player.get(), [&m](qint64 ms) {
+        if (m.state == State::Running)
+            m.Report(ms);
+    });
     QObject::connect(m.player.get(), &QMediaPlayer::playbackStateChanged, m.player.get(),
                      [&m](QMediaPlayer::PlaybackState s) {
                          if (s == QMediaPlayer::StoppedState)
