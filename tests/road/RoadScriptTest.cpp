@@ -193,6 +193,10 @@ TEST(RoadScriptTest, StepsReadWithTheirWords) {
     const RoadStep control = One("expect-control-text 9914 \"0:00.0\"");
     EXPECT_EQ(control.number, 9914);
     EXPECT_EQ(control.text, "0:00.0");
+    EXPECT_FALSE(control.negated);
+    const RoadStep other = One("expect-control-text 50006 not \"00:00:00.000\"");
+    EXPECT_TRUE(other.negated);
+    EXPECT_EQ(other.text, "00:00:00.000");
 }
 
 TEST(RoadScriptTest, CommentsAndBlankLinesAreSkippedAndStepsKeepTheirLines) {

@@ -1,18 +1,23 @@
 // The program's side of the MIDI driver's callbacks: the player places packets, answers approvals and captures
 // (MidiPlayer.cpp), the SoundFont path hears the bank (SoundFontPath.cpp), the program's MIDI code echoes input
-// (Scv/Midi). The movie window and the audio layer own the rest: no movie plays and no offline renderer supplies a
-// time.
+// (Scv/Midi), the movie window registered with playback starts its movie and keeps the clock. The audio layer owns
+// the rest: no offline renderer supplies a time.
 #include "Mensor/Play/MidiDriverHost.h"
 
 #include "Mensor/MidiDriver/MidiCallbacks.h"
 #include "Mensor/Play/MidiPlayer.h"
+#include "Mensor/Play/PlaybackMovie.h"
 
 extern "C" {
 
-[[gnu::visibility("default")]] void QMCB_StartMovie(int32_t, int32_t) {}
+[[gnu::visibility("default")]] void QMCB_StartMovie(int32_t rate, int32_t time) {
+    if (PlaybackMovie* movie = GetPlaybackMovie())
+        movie->StartMovie(rate, time);
+}
 
 [[gnu::visibility("default")]] int32_t QMCB_GetScvTimeMIDIForMovieSync(int32_t time) {
-    return time;
+    PlaybackMovie* movie = GetPlaybackMovie();
+    return movie ? movie->TimeForMovieSync(time) : time;
 }
 
 [[gnu::visibility("default")]] bool QMCB_GetScvTimeMIDIForOffline(int32_t*) {

@@ -10,8 +10,10 @@
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlayQueue.h"
 #include "Mensor/Play/PlaybackAbort.h"
+#include "Mensor/Play/PlaybackMovie.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackState.h"
+#include "Mensor/Play/RealTimePositions.h"
 #include "Mensor/Play/RepeatPlayOrder.h"
 #include "Mensor/Play/StaffNotes.h"
 #include "Mensor/Play/ViewFollowing.h"
@@ -45,7 +47,10 @@ std::atomic<bool> runActive{false};
 bool measureStatus = false;
 // A stepped run generates without waiting for the player: its caller asks for measures as the music goes.
 bool stepped = false;
+// A synchronised movie starts this long after the music's clock (ms); -1: no movie cue for this run.
+int32_t movieCueDelay = -1;
 const GlobalReset runReset([] {
+    movieCueDelay = -1;
     elapsed = countOffLength = 0;
     countOffMeasures = -1;
     countOffBeats = false;
@@ -96,9 +101,44 @@ bool ClockRunning() {
     return GetPlayerClock().playRunning;
 }
 
+// The movie cue: the driver starts the synchronised movie when it becomes due.
+void SendMovieCue(int32_t driverTime) {
+    if (movieCueDelay < 0)
+        return;
+    MIDIPACKET e{};
+    e.flags = MidiPacketFlag::kMovieMarker;
+    // The movie starts with the music, after the count-off.
+    e.time = driverTime + ScoreSpanToDriverTicks(countOffLength) + movieCueDelay;
+    e.virtChannel = kAllVirtualChannels;
+    e.status = DriverStatus::kMeta;
+    e.data[0] = DriverStatus::kMetaMovie;
+    ScvXmit(PlayerQueue::kMovie, &e);
+    movieCueDelay = -1;
+}
+
+// The movie window's part in a live run: told before it starts, its movie cued from the start point's real time
+// and the driver's clock taken from the movie while both run.
+void PrepareMovieForRun(MusicPoint start, int16_t pass, bool inside) {
+    movieCueDelay = -1;
+    PlaybackMovie* movie = GetPlaybackMovie();
+    const bool sync = movie && movie->IsSyncActive();
+    SYNCOPTIONS options{};
+    options.movieSync = sync ? 1 : 0;
+    ScvSetSyncOptions(&options);
+    if (!sync)
+        return;
+    movie->RunStarting();
+    int32_t startMs = 0;
+    if (inside && !MusicPointToRealTime(start, pass, &startMs))
+        startMs = 0;
+    int32_t delay = 0;
+    if (movie->CueDelay(startMs, &delay))
+        movieCueDelay = delay;
+}
+
 void StartClock() {
     if (!ClockRunning())
-        AdvancePlayer(false, false, 0);
+        SendMovieCue(AdvancePlayer(false, false, 0));
 }
 
 // Generation stays about one measure ahead of what the driver has taken: waits (sleeping) while it is further.
@@ -196,6 +236,8 @@ bool PreparePlaybackRun(MusicPoint start, int16_t pass, const RunRequest& reques
     int32_t rate = 0, tempo = 0;
     const bool inside = start.measure != 1 || start.position != 0 || pass != 1;
     const bool tempoFound = inside && request.tempoChanges && TempoAtPoint(start, pass, &rate, &tempo);
+    if (Live(request))
+        PrepareMovieForRun(start, pass, inside);
     ClearPlaybackAbort();
     SetPlayPacketCapture(request.capture);
     int16_t clicks = 0;
@@ -373,6 +415,11 @@ void FinishPlaybackRun(bool failed, const RunRequest& request) {
     SendSyncMessage(DriverStatus::kStop, kSendNow);
     ScvXmitEmpty(true);
     ScvStopMIDI();
+    const SYNCOPTIONS ownClock{};
+    ScvSetSyncOptions(&ownClock);
+    movieCueDelay = -1;
+    if (PlaybackMovie* movie = GetPlaybackMovie())
+        movie->RunStopped();
     FreePlayerQueues();
     ClearPlaybackState();
     runActive = false;

@@ -603,6 +603,7 @@ private:
         step_.kind = RoadStep::Kind::ExpectControlText;
         if (!TakeNumber(step_.number, 1, 0xFFFF))
             return "expect-control-text: expected a control id, found " + Found();
+        step_.negated = TakeWord("not");
         if (!TakeText(step_.text))
             return "expect-control-text: expected the text in double quotes, found " + Found();
         return Done("expect-control-text");

@@ -92,6 +92,7 @@
 //   expect-audio PATH differs from PATH2   both sound, at one rate, and their first channels differ by more than 1 %
 //                                   of the louder peak in at least a tenth of their common frames
 //   expect-control-text 9914 "text"  the text of a window of the program with the control id
+//   expect-control-text 9914 not "text"  the window's text is another
 //   start setting "SECTION" "KEY" "VALUE"   before every other step: the setting the program starts with (a value
 //                                   beginning with scratch/ or fixtures/ is that path)
 //   start plug-in-scan             before every other step: the program scans its plug-in folder at start-up
@@ -230,6 +231,7 @@ struct RoadStep {
     // answer-dialog: the texts items must hold (each contains its text) before the items are set.
     std::vector<std::pair<int, std::string>> dialogTexts;
     bool rightButton = false; // right-click
+    bool negated = false;     // expect-control-text ... not: the text is another
     // drag handle: the button held from the handle to a point this far off (window pixels, y down).
     bool drag = false;
     int32_t dragX = 0, dragY = 0;

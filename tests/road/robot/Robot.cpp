@@ -2001,10 +2001,16 @@ std::string Robot::ExpectControlText(const RoadStep& step) {
     };
     if (CWnd* main = AfxGetMainWnd())
         EnumChildWindows(main->m_hWnd, visit, reinterpret_cast<LPARAM>(&search));
+    // A modeless window of the program's own (the movie window) lies beside the main window.
+    for (HWND top : WindowCore::TopLevelWindows())
+        if (!search.found && IsWindowVisible(top))
+            EnumChildWindows(top, visit, reinterpret_cast<LPARAM>(&search));
     if (!search.found)
         return "no window of the program has the control id " + std::to_string(step.number);
     WCHAR text[256] = {};
     GetWindowTextW(search.found, text, 256);
     const std::string shown = Utf16ToUtf8(text);
+    if (step.negated)
+        return shown != step.text ? std::string() : "the control still shows \"" + shown + "\"";
     return shown == step.text ? std::string() : "the control shows \"" + shown + "\"";
 }

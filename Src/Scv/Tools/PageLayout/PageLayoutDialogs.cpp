@@ -21,6 +21,7 @@
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
+#include "Scv/Win/Prefs/WindowPositions.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -52,34 +53,6 @@ void SetDistance(HWND dialog, int id, int32_t mvpu) {
 
 int32_t GetDistance(HWND dialog, int id) {
     return GetDlgItemUnits16(dialog, id, kCurrentUnit);
-}
-
-// The profile's place of a modeless dialog: section "Dialog Location", "top,left" in screen coordinates.
-void StorePosition(HWND dialog, const char16_t* key) {
-    CWinApp* app = AfxGetApp();
-    RECT r{};
-    if (!app || !dialog || !GetWindowRect(dialog, &r))
-        return;
-    char16_t text[32];
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%d,%d", static_cast<int>(r.top), static_cast<int>(r.left));
-    int i = 0;
-    for (; buffer[i]; ++i)
-        text[i] = static_cast<char16_t>(buffer[i]);
-    text[i] = 0;
-    app->WriteProfileStringW(u"Dialog Location", key, text);
-}
-
-void RestorePosition(HWND dialog, const char16_t* key) {
-    CWinApp* app = AfxGetApp();
-    if (!app || !dialog)
-        return;
-    const std::u16string text = app->GetProfileStringW(u"Dialog Location", key, u"").Str();
-    int top = 0, left = 0;
-    std::string narrow(text.begin(), text.end());
-    if (std::sscanf(narrow.c_str(), "%d,%d", &top, &left) != 2)
-        return;
-    SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -130,13 +103,13 @@ int BoxIndex(const int* boxes, int count, int id) {
 void StoreSystemBoxes(HWND dialog) {
     for (int i = 0; i < 5; ++i)
         modeless.systemBoxes[i] = IsDlgButtonChecked(dialog, SysItem::Boxes[i]) == BST_CHECKED;
-    StorePosition(dialog, u"EditSysMargins");
+    StoreDialogLocation(dialog, u"EditSysMargins");
 }
 
 void StorePageBoxes(HWND dialog) {
     for (int i = 0; i < 4; ++i)
         modeless.pageBoxes[i] = IsDlgButtonChecked(dialog, PageItem::Boxes[i]) == BST_CHECKED;
-    StorePosition(dialog, u"EditPageMargins");
+    StoreDialogLocation(dialog, u"EditPageMargins");
 }
 
 void ShowSystemValues(HWND dialog, const StaffSystemSpec& system) {
@@ -224,7 +197,7 @@ int SystemMarginsCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void
     case WM_INITDIALOG:
         for (int i = 0; i < 5; ++i)
             CheckDlgButton(dialog, SysItem::Boxes[i], modeless.systemBoxes[i] ? BST_CHECKED : BST_UNCHECKED);
-        RestorePosition(dialog, u"EditSysMargins");
+        RestoreDialogLocation(dialog, u"EditSysMargins");
         return 1;
     case WM_CLOSE:
     case WM_DESTROY:
@@ -396,7 +369,7 @@ int PageMarginsCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*)
         for (int i = 0; i < 4; ++i)
             CheckDlgButton(dialog, PageItem::Boxes[i], modeless.pageBoxes[i] ? BST_CHECKED : BST_UNCHECKED);
         SetDlgItemShort(dialog, PageItem::CurrentPage, 1);
-        RestorePosition(dialog, u"EditPageMargins");
+        RestoreDialogLocation(dialog, u"EditPageMargins");
         return 1;
     case WM_CLOSE:
     case WM_DESTROY:

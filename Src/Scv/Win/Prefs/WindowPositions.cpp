@@ -9,6 +9,7 @@
 #include "Scv/Win/Prefs/NumberScan.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -124,4 +125,31 @@ void RememberMusicFolder(bool keep) {
     else if (!keep)
         ReadSettingString(Setting::LastMusicDir, u"", CurrentMusicFolder, MAX_PATH);
     UpdateMusicFolderSetting();
+}
+
+void StoreDialogLocation(HWND dialog, const char16_t* key) {
+    CWinApp* app = AfxGetApp();
+    RECT r{};
+    if (!app || !dialog || !GetWindowRect(dialog, &r))
+        return;
+    char16_t text[32];
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%d,%d", static_cast<int>(r.top), static_cast<int>(r.left));
+    int i = 0;
+    for (; buffer[i]; ++i)
+        text[i] = static_cast<char16_t>(buffer[i]);
+    text[i] = 0;
+    app->WriteProfileStringW(u"Dialog Location", key, text);
+}
+
+void RestoreDialogLocation(HWND dialog, const char16_t* key) {
+    CWinApp* app = AfxGetApp();
+    if (!app || !dialog)
+        return;
+    const std::u16string text = app->GetProfileStringW(u"Dialog Location", key, u"").Str();
+    int top = 0, left = 0;
+    std::string narrow(text.begin(), text.end());
+    if (std::sscanf(narrow.c_str(), "%d,%d", &top, &left) != 2)
+        return;
+    SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }

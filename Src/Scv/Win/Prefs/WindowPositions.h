@@ -14,6 +14,9 @@ bool ReadWindowPosition(SettingID id, const RECT& current, const RECT& desktop, 
 RECT PlaceOnDesktop(RECT rect, const RECT& desktop, bool allowOversize);
 // Moves the window there without repainting; nothing when the setting holds no position.
 void RestoreWindowPosition(HWND window, SettingID id, bool allowOversize);
+// The profile's place of a modeless dialog: section "Dialog Location", "top,left" in screen coordinates.
+void StoreDialogLocation(HWND dialog, const char16_t* key);
+void RestoreDialogLocation(HWND dialog, const char16_t* key);
 
 // The view mode of new document windows ("Settings"/"NewWinScroll"): 0 page, 1 scroll, 3 third view; any other
 // stored value gives 0.

@@ -11,6 +11,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Platform/Win32/Cursors.h"
+#include "Scv/Movie/MovieWindow.h"
 #include "Scv/Printing/ScanImport.h"
 #include "Scv/Tools/NewDocumentDefaults.h"
 #include "Scv/Win/Prefs/Settings.h"
@@ -118,8 +119,15 @@ CDocument* SVScvMultiDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL addToRecen
     }
     // The playback model and the mixer show the staves of the score just read.
     Notify<PlaybackServices>().RefreshPlaybackModelAndMixer(true);
-    SetDocumentDirtyValue(key, record.dirty);
     InitialUpdateFrame(frame, document, makeVisible);
+    // The movie window shows the score's movie, or hides when the score has none.
+    if (XFile::AnyMovieReference()) {
+        if (CreateMovieWindow())
+            LoadDocumentMovie();
+    } else {
+        ShowMovieWindow(false);
+    }
+    SetDocumentDirtyValue(key, record.dirty);
     if (auto* child = dynamic_cast<CScorvoChildFrame*>(frame))
         child->RecalcScrollRanges();
     if (makeVisible)

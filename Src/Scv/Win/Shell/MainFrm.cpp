@@ -18,6 +18,7 @@
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Edits/LibraryCommands.h"
 #include "Scv/Edits/ScvRegion.h"
+#include "Scv/Movie/MovieWindow.h"
 #include "Scv/Options/AutoSave.h"
 #include "Scv/Options/ProgramOptionsDialog.h"
 #include "Scv/Playback/AudioExport.h"
@@ -189,6 +190,8 @@ ON_COMMAND(kVirtInstPluginsCommand, &CMainFrame::OnVirtInstPlugins)
 ON_COMMAND(kVirtInstSetupCommand, &CMainFrame::OnVirtInstSetup)
 ON_UPDATE_COMMAND_UI(kVirtInstSetupCommand, &CMainFrame::OnUpdateWithDocument)
 ON_UPDATE_COMMAND_UI(kInstrumentListCommand, &CMainFrame::OnUpdateInstrumentList)
+ON_COMMAND(kMovieWindowCommand, &CMainFrame::OnMovieWindow)
+ON_UPDATE_COMMAND_UI(kMovieWindowCommand, &CMainFrame::OnUpdateMovieWindow)
 ON_COMMAND(11802, &CMainFrame::OnMidiEcho)
 ON_COMMAND(KeyboardShortcuts::kCommand, &CMainFrame::OnKeyboardShortcuts)
 ON_UPDATE_COMMAND_UI(11802, &CMainFrame::OnUpdateMidiEcho)
@@ -572,6 +575,8 @@ void CMainFrame::CloseMainFrame(bool forced) {
     StopMIDIDriver();
     DestroyScoreManagerController();
     DestroyInstrumentListWindow();
+    SaveMovieWindowPosition();
+    ShutdownMovieSupport();
     CMDIFrameWnd::OnClose();
 }
 

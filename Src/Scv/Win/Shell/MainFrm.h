@@ -142,6 +142,8 @@ private:
     void OnSoundmapPriority();
     void OnInstrumentList();
     void OnUpdateInstrumentList(CCmdUI* ui);
+    void OnMovieWindow();
+    void OnUpdateMovieWindow(CCmdUI* ui);
     static constexpr UINT kVirtInstPluginsCommand = 60030;
     void OnVirtInstPlugins();
     static constexpr UINT kVirtInstSetupCommand = 60031;

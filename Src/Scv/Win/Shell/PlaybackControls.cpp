@@ -25,6 +25,8 @@
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/WideFormat.h"
 #include "Scv/Mixer/MixerListener.h"
+#include "Scv/Movie/MovieSync.h"
+#include "Scv/Movie/MovieWindow.h"
 #include "Scv/Playback/ExpressivePlayback.h"
 #include "Scv/ScoreManager/InstrumentListWindow.h"
 #include "Scv/Views/ScoreViews.h"
@@ -216,12 +218,21 @@ LRESULT SVFastForwardRewind::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
 
 // ---------------------------------------------------------------------------------------------------------------
 
+namespace {
+// The main frame's controls, which the movie window follows.
+SVPlaybackControls* movieControls = nullptr;
+} // namespace
+
 SVPlaybackControls::SVPlaybackControls() : follower_(std::make_unique<ViewFollower>()) {
     previousFollower_ = SetViewFollowing(follower_.get());
 }
 
 SVPlaybackControls::~SVPlaybackControls() {
     SetViewFollowing(previousFollower_);
+    if (movieControls == this) {
+        movieControls = nullptr;
+        SetMovieScoreCursor(MovieScoreCursor{});
+    }
 }
 
 void SVPlaybackControls::OpenSettings() {
@@ -231,6 +242,7 @@ void SVPlaybackControls::OpenSettings() {
         settings_ = std::make_unique<SVPlaybackSettings>(GetParent());
     if (!RunPlaybackSettingsDialog(GetParent(), settings_.get()))
         return;
+    SyncMovieToCursor();
     PlaybackSettings settings;
     LoadPlaybackSettings(settings);
     timeCode_ = settings.ShowsTimeCode();
@@ -260,6 +272,23 @@ BOOL SVPlaybackControls::Create(CWnd* parent, CControlBar* referenceToolbar) {
     LoadButtons();
     LayOut(referenceToolbar);
     SetCounter(MeasurePos{1, 0}, 1);
+    // The movie window reads and moves the start position through these controls.
+    movieControls = this;
+    MovieScoreCursor cursor;
+    cursor.getStart = [](MusicPoint& point, int16_t& pass) {
+        if (!movieControls)
+            return false;
+        MeasurePos position;
+        movieControls->GetStartPosition(position, pass);
+        point = MusicPoint{position.measure, position.offset};
+        return true;
+    };
+    cursor.setStart = [](MusicPoint point, int16_t pass) {
+        if (movieControls)
+            movieControls->SetCounter(MeasurePos{point.measure, point.position}, pass);
+    };
+    cursor.playing = [] { return movieControls && movieControls->IsBusy(); };
+    SetMovieScoreCursor(cursor);
     tempoSpin_.SetRange32(kSlowestTempo, kFastestTempo);
     measureSpin_.SetRange32(1, kLastCounterMeasure);
     WriteTempoField();
@@ -533,6 +562,8 @@ void SVPlaybackControls::SetCounter(MeasurePos position, int16_t pass) {
     ::InvalidateRect(GetDlgItem(m_hWnd, static_cast<int>(Transport::CounterField)), nullptr, TRUE);
     counterPass_ = pass;
     WriteTimeField();
+    if (!IsPlaybackRunActive())
+        NotifyMovieWindow(MusicPoint{position.measure, position.offset}, pass);
 }
 
 void SVPlaybackControls::WriteTimeField() {

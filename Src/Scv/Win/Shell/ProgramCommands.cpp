@@ -13,6 +13,7 @@
 #include "Scv/MidiSetup/ClickDialog.h"
 #include "Scv/MidiSetup/MidiTabChannelsDialog.h"
 #include "Scv/MidiSetup/PatchMenus.h"
+#include "Scv/Movie/MovieWindow.h"
 #include "Scv/Printing/ScanImport.h"
 #include "Scv/ScoreManager/InstrumentListWindow.h"
 #include "Scv/Tools/ScorvoTool.h"
@@ -108,6 +109,15 @@ void CMainFrame::OnUpdateInstrumentList(CCmdUI* ui) {
     ui->Enable(TRUE);
     const UInstrumentListWindow* window = GetInstrumentListWindow();
     ui->SetCheck(window && window->IsVisible() ? 1 : 0);
+}
+
+void CMainFrame::OnMovieWindow() {
+    ToggleMovieWindow();
+}
+
+void CMainFrame::OnUpdateMovieWindow(CCmdUI* ui) {
+    ui->Enable(TRUE);
+    ui->SetCheck(IsMovieWindowVisible() ? 1 : 0);
 }
 
 void CMainFrame::OnVirtInstPlugins() {

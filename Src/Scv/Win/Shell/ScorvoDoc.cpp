@@ -19,6 +19,7 @@
 #include "Scv/DCROTS/SmartFindDialog.h"
 #include "Scv/Dynamics/Dialogs/CategoryDesignerDlg.h"
 #include "Scv/MidiSetup/NoteTypeDialogs.h"
+#include "Scv/Movie/MovieWindow.h"
 #include "Scv/Options/DocumentOptionsDialog.h"
 #include "Scv/Options/SpacingDialogs.h"
 #include "Scv/Printing/ExportOptionsDialog.h"
@@ -161,14 +162,24 @@ bool CScorvoDoc::CloseDocument(bool saved, bool force) {
     }
     if (!AnotherScoreExists(this))
         Notify<PlugInHostServices>().ClosePlugInWindowsNeedingDocument();
+    CloseMovieWithLastScore();
     OnCloseDocument();
     return true;
 }
 
 void CScorvoDoc::OnFileClose() {
     bool cancelled = false;
-    if (SaveModified(cancelled) && !cancelled)
+    if (SaveModified(cancelled) && !cancelled) {
+        CloseMovieWithLastScore();
         OnCloseDocument();
+    }
+}
+
+void CScorvoDoc::CloseMovieWithLastScore() {
+    if (AnotherScoreExists(this))
+        return;
+    MovieWindowReset();
+    ShowMovieWindow(false);
 }
 
 void CScorvoDoc::OnWindowNew() {

@@ -38,6 +38,8 @@ private:
     void OnFileSave() { Save(false); }
     void OnFileSaveAs() { Save(true); }
     void OnFileClose();
+    // The movie window is reset and hidden when the last score closes.
+    void CloseMovieWithLastScore();
     void OnWindowNew();
     void OnExportPdf();
     void OnExportGraphic();
