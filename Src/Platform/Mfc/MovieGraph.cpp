@@ -49,6 +49,8 @@ struct MovieGraph::Impl {
     std::unique_ptr<QAudioOutput> audio;
     std::atomic<int64_t> position{0}, stamp{0}, duration{0};
     std::atomic<State> state{State::Stopped};
+    // Read by the driver's thread, which must not look at the player itself.
+    std::atomic<bool> open{false};
     int width = 0, height = 0;
     // Held while the player is made or let go, and by the driver thread's start.
     std::mutex playerLock;
@@ -76,6 +78,7 @@ bool MovieGraph::Open(const std::string& path) {
     {
         std::lock_guard lock(m.playerLock);
         m.player = std::make_unique<QMediaPlayer>();
+        m.open = true;
     }
     m.sink = std::make_unique<QVideoSink>();
     m.player->setVideoSink(m.sink.get());
@@ -138,6 +141,7 @@ void MovieGraph::Close() {
     }
     {
         std::lock_guard lock(m.playerLock);
+        m.open = false;
         m.player.reset();
     }
     m.sink.reset();
@@ -151,7 +155,7 @@ void MovieGraph::Close() {
 }
 
 bool MovieGraph::IsOpen() const {
-    return impl_->player != nullptr;
+    return impl_->open;
 }
 
 void MovieGraph::Run() {

@@ -8,6 +8,7 @@
 #include "Scv/Dialogs/ScorvoDialog.h"
 #include "Scv/Movie/MovieWindowLayout.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -63,7 +64,8 @@ private:
     void OpenPressed();
     static int PictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* data);
 
-    int32_t engine_ = MovieEngine::kNone;
+    // Read by the MIDI driver's thread (HasMovie).
+    std::atomic<int32_t> engine_{MovieEngine::kNone};
     bool playing_ = false;
     int16_t pictureSize_ = MoviePictureSize::kNormal;
     MovieWindowLayout layout_;
