@@ -815,6 +815,10 @@ void ScvSetSyncOptions(const SYNCOPTIONS* options) {
     state.movieSync = options->movieSync != 0;
 }
 
+void ScvSetMovieSync(bool on) {
+    state.movieSync = on;
+}
+
 bool ScvSetSendBackDataON() {
     state.sendBack = true;
     return true;

@@ -79,6 +79,8 @@ int16_t ScvErrorMIDI(int16_t* code);
 void ScvFilterMIDI(uint16_t statusMask, uint16_t systemMask);
 void ScvMIDIStatus(bool* started, bool* timerRunning);
 void ScvSetSyncOptions(const SYNCOPTIONS* options);
+// Only the movie's part of the sync options: the clock follows the movie window while on.
+void ScvSetMovieSync(bool on);
 bool ScvSetSendBackDataON();
 bool ScvSetSendBackDataOFF();
 void ScvMIDIPlay();

@@ -122,9 +122,8 @@ void PrepareMovieForRun(MusicPoint start, int16_t pass, bool inside) {
     movieCueDelay = -1;
     PlaybackMovie* movie = GetPlaybackMovie();
     const bool sync = movie && movie->IsSyncActive();
-    SYNCOPTIONS options{};
-    options.movieSync = sync ? 1 : 0;
-    ScvSetSyncOptions(&options);
+    // The other sync options are the take's (a tempo recording taps its own clock).
+    ScvSetMovieSync(sync);
     if (!sync)
         return;
     movie->RunStarting();
@@ -415,8 +414,7 @@ void FinishPlaybackRun(bool failed, const RunRequest& request) {
     SendSyncMessage(DriverStatus::kStop, kSendNow);
     ScvXmitEmpty(true);
     ScvStopMIDI();
-    const SYNCOPTIONS ownClock{};
-    ScvSetSyncOptions(&ownClock);
+    ScvSetMovieSync(false);
     movieCueDelay = -1;
     if (PlaybackMovie* movie = GetPlaybackMovie())
         movie->RunStopped();
