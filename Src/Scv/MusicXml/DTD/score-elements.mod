@@ -118,7 +118,7 @@
 <!ELEMENT mordent EMPTY>
 <!ELEMENT turn EMPTY>
 <!ELEMENT lyric (syllabic?, text)>
-<!ATTLIST lyric number CDATA #IMPLIED>
+<!ATTLIST lyric number CDATA #IMPLIED default-y CDATA #IMPLIED>
 <!ELEMENT syllabic (#PCDATA)>
 <!ELEMENT text (#PCDATA)>
 <!ELEMENT backup (duration)>

@@ -348,7 +348,8 @@ public final class ReaderCases {
                         out.append(' ').append(mark);
                     for (Map.Entry<Integer, ScoreModel.Syllable> lyric : event.lyrics.entrySet())
                         out.append(" verse ").append(lyric.getKey()).append(" \"").append(lyric.getValue().text)
-                            .append("\" ").append(lyric.getValue().syllabic);
+                            .append("\" ").append(lyric.getValue().syllabic)
+                            .append(lyric.getValue().y != ScoreModel.NO_PLACE ? " at " + lyric.getValue().y : "");
                     out.append('\n');
                 }
             }

@@ -593,6 +593,8 @@ final class MusicXmlReader {
             String syllabic = text(child(lyric, "syllabic"));
             if (!syllabic.isEmpty())
                 syllable.syllabic = syllabic;
+            if (lyric.hasAttribute("default-y") && isNumber(lyric.getAttribute("default-y")))
+                syllable.y = offsetUnits(lyric.getAttribute("default-y"));
             if (!syllable.text.isEmpty())
                 event.lyrics.putIfAbsent(verse, syllable);
         }
@@ -789,6 +791,14 @@ final class MusicXmlReader {
             item.xOffset = xOffset;
             if (bar.directions.size() < MOST_DIRECTIONS)
                 bar.directions.add(item);
+        }
+    }
+
+    static boolean isNumber(String text) {
+        try {
+            return Double.isFinite(Double.parseDouble(text.trim()));
+        } catch (NumberFormatException e) {
+            return false;
         }
     }
 

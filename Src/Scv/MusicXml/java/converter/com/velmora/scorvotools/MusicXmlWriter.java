@@ -745,6 +745,11 @@ final class MusicXmlWriter {
                 for (Map.Entry<Integer, ScoreModel.Syllable> lyric : event.lyrics.entrySet()) {
                     Element lyricElement = add(note, "lyric");
                     lyricElement.setAttribute("number", Integer.toString(lyric.getKey()));
+                    if (lyric.getValue().y != ScoreModel.NO_PLACE)
+                        lyricElement.setAttribute("default-y",
+                                                  String.format(java.util.Locale.ROOT, "%.2f",
+                                                                (double) lyric.getValue().y * ScoreModel.STAFF_TENTHS /
+                                                                    ScoreModel.DEFAULT_STAFF_HEIGHT));
                     add(lyricElement, "syllabic", lyric.getValue().syllabic);
                     add(lyricElement, "text", lyric.getValue().text);
                 }

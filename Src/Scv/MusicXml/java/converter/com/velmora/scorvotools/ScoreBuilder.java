@@ -97,6 +97,8 @@ final class ScoreBuilder {
         int slot, line;
         final StringBuilder text = new StringBuilder();
         short syllables;
+        // The lowest baseline the file gives its syllables (ScoreModel.NO_PLACE: none given).
+        int y = ScoreModel.NO_PLACE;
     }
 
     ScoreBuilder(ScoreModel score) {
@@ -425,6 +427,8 @@ final class ScoreBuilder {
                             verse.slot = layer.slot;
                             verse.line = lyric.getKey();
                             ScoreModel.Syllable syllable = lyric.getValue();
+                            if (syllable.y != ScoreModel.NO_PLACE)
+                                verse.y = verse.y == ScoreModel.NO_PLACE ? syllable.y : Math.min(verse.y, syllable.y);
                             // A syllable's own spaces and hyphens would split it in two.
                             verse.text.append(syllable.text.replace(' ', '\u00A0').replace('-', '\u2010'));
                             boolean joined = syllable.syllabic.equals("begin") || syllable.syllabic.equals("middle");
@@ -441,9 +445,11 @@ final class ScoreBuilder {
     }
 
     // The program draws each verse number on a line of its own, one under the other; a staff's verse stands on the
-    // line of its lyric number instead: the staff's baseline of the verse makes up the difference.
+    // line the file places its syllables on, else on the line of its lyric number: the staff's baseline of the verse
+    // makes up the difference.
     private static void placeVerse(Verse verse) {
-        int shift = verseLine(verse.line) - verseLine(verse.number);
+        int line = verse.y != ScoreModel.NO_PLACE ? verse.y : verseLine(verse.line);
+        int shift = line - verseLine(verse.number);
         if (shift == 0)
             return;
         LyricBaseline baseline = new LyricBaseline();

@@ -277,5 +277,9 @@ final class ScoreModel {
         String text = "";
         // single, begin, middle or end.
         String syllabic = "single";
+        // Its baseline below the staff's top line as the file places it (program units, y up); NO_PLACE: not given.
+        int y = NO_PLACE;
     }
+
+    static final int NO_PLACE = Integer.MIN_VALUE;
 }
