@@ -126,8 +126,9 @@ SCV_TEST(EPSPenRealizationColor, Scorvo) {
     CHECK(c.IsHardPenRealized(pen));
 }
 
-// A pen stored wider without being realised is realised by the next line, stem line and vertical line.
-SCV_TEST(PSLineLinePenRealized, Scorvo) {
+// A pen stored wider without being realised is realised by the next line, stem line and vertical line; the checks
+// are the calling case's (its result and name).
+template <typename Draw> void CheckLineRealizesPen(TestResult& result_, const TestString& name, Draw draw) {
     PostScriptScratch scratch;
     CHECK(scratch.context != nullptr);
     if (!scratch.context)
@@ -136,32 +137,20 @@ SCV_TEST(PSLineLinePenRealized, Scorvo) {
     c.RealizeHardPen(c.pen);
     c.pen.width += 1;
     CHECK(!c.IsHardPenRealized(c.pen));
-    c.Line(0, 0, 10, 10);
+    draw(c);
     CHECK(c.IsHardPenRealized(c.pen));
+}
+
+SCV_TEST(PSLineLinePenRealized, Scorvo) {
+    CheckLineRealizesPen(result_, name, [](EGraphicsContextPostScript& c) { c.Line(0, 0, 10, 10); });
 }
 
 SCV_TEST(PSLineToLinePenRealized, Scorvo) {
-    PostScriptScratch scratch;
-    CHECK(scratch.context != nullptr);
-    if (!scratch.context)
-        return;
-    EGraphicsContextPostScript& c = *scratch.context;
-    c.RealizeHardPen(c.pen);
-    c.pen.width += 1;
-    CHECK(!c.IsHardPenRealized(c.pen));
-    c.VerticalLineAlt(0, 0, 10, PSLineKind::ShiftLeft);
-    CHECK(c.IsHardPenRealized(c.pen));
+    CheckLineRealizesPen(result_, name,
+                         [](EGraphicsContextPostScript& c) { c.VerticalLineAlt(0, 0, 10, PSLineKind::ShiftLeft); });
 }
 
 SCV_TEST(PSVertLinePenRealized, Scorvo) {
-    PostScriptScratch scratch;
-    CHECK(scratch.context != nullptr);
-    if (!scratch.context)
-        return;
-    EGraphicsContextPostScript& c = *scratch.context;
-    c.RealizeHardPen(c.pen);
-    c.pen.width += 1;
-    CHECK(!c.IsHardPenRealized(c.pen));
-    c.VerticalLine(0, 0, 10, PSLineKind::Plain);
-    CHECK(c.IsHardPenRealized(c.pen));
+    CheckLineRealizesPen(result_, name,
+                         [](EGraphicsContextPostScript& c) { c.VerticalLine(0, 0, 10, PSLineKind::Plain); });
 }

@@ -46,7 +46,7 @@ public:
     // staff); true when it did.
     bool ReloadIfEntryMissing(int16_t staff);
     // Makes a new staff and puts it at the position (0: above the top staff), like the staff above it when asked
-    // (its specification, names kept, and the gap between the staves); the list is saved. False when no staff
+    // (its staff settings, names kept, and the gap between the staves); the list is saved. False when no staff
     // could be made.
     bool InsertStaff(int32_t position, bool likeNeighbour, bool clearClef);
     // Takes the staff out of the list in memory; the staves below move up by its gap.
