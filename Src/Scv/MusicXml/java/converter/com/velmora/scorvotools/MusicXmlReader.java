@@ -593,8 +593,7 @@ final class MusicXmlReader {
             String syllabic = text(child(lyric, "syllabic"));
             if (!syllabic.isEmpty())
                 syllable.syllabic = syllabic;
-            if (lyric.hasAttribute("default-y") && isNumber(lyric.getAttribute("default-y")))
-                syllable.y = offsetUnits(lyric.getAttribute("default-y"));
+            syllable.y = offsetUnits(lyric.getAttribute("default-y"), ScoreModel.NO_PLACE);
             if (!syllable.text.isEmpty())
                 event.lyrics.putIfAbsent(verse, syllable);
         }
@@ -696,7 +695,7 @@ final class MusicXmlReader {
         for (XmlElement type : children(direction, "direction-type"))
             for (XmlElement item : elements(type)) {
                 if (!moved && item.hasAttribute("relative-x")) {
-                    xOffset = offsetUnits(item.getAttribute("relative-x"));
+                    xOffset = offsetUnits(item.getAttribute("relative-x"), 0);
                     moved = true;
                 }
                 switch (item.getTagName()) {
@@ -794,24 +793,17 @@ final class MusicXmlReader {
         }
     }
 
-    static boolean isNumber(String text) {
-        try {
-            return Double.isFinite(Double.parseDouble(text.trim()));
-        } catch (NumberFormatException e) {
-            return false;
-        }
-    }
-
-    // An offset in tenths as the program's units at the default staff size; a value that is no number moves nothing.
-    static int offsetUnits(String text) {
+    // A place or move in tenths as the program's units at the default staff size, kept to MOST_OFFSET_TENTHS;
+    // none when the text is no number (or missing).
+    static int offsetUnits(String text, int none) {
         double tenths;
         try {
             tenths = Double.parseDouble(text.trim());
         } catch (NumberFormatException e) {
-            return 0;
+            return none;
         }
         if (!Double.isFinite(tenths))
-            return 0;
+            return none;
         tenths = Math.max(-MOST_OFFSET_TENTHS, Math.min(MOST_OFFSET_TENTHS, tenths));
         return (int) Math.round(tenths * ScoreModel.DEFAULT_STAFF_HEIGHT / ScoreModel.STAFF_TENTHS);
     }
