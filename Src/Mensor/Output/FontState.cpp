@@ -57,6 +57,9 @@ float ScaledFontSize(int16_t size, bool fixedSize) {
 void SetFontState(ContextFontState& s, const MENSORFONT& font) {
     if (!Same(s.font, font)) {
         s.realizedFont = -1;
+        // The characters' boxes come from the annotations of the font's own face.
+        if (s.font.font != font.font)
+            s.annotationIndex = -1;
         s.font = font;
     }
     s.scaledSize = ScaledFontSize(font.size, font.efx & FixedSizeBit);

@@ -68,6 +68,9 @@ TEST_F(MusicFontTest, TheBuiltInAnnotationsComeFromTheGlyphBoxes) {
 
 TEST_F(MusicFontTest, CharacterBoxesFollowTheGlyphNotTheFontsLineHeight) {
     Begin(200, 200);
+    // A text drawn first must not leave its face's annotations to the music font.
+    SetCurrentFont({1, 12, 0});
+    GetCharBounds(*context, 'a', 0, 0, 1);
     SetCurrentFont({0, 24, 0});
     FRECT notehead = GetCharBounds(*context, 207, 0, 0, 1);
     // A notehead spans about one staff space (24 MVPU) around its baseline.
