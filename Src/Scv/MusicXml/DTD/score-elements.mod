@@ -37,7 +37,10 @@
 <!ELEMENT midi-channel (#PCDATA)>
 <!ELEMENT midi-unpitched (#PCDATA)>
 <!ENTITY % music-data "(print | attributes | note | backup | forward | direction | harmony | sound | barline)*">
-<!ELEMENT print EMPTY>
+<!ELEMENT print (staff-layout*)>
+<!ELEMENT staff-layout (staff-distance?)>
+<!ATTLIST staff-layout number CDATA #IMPLIED>
+<!ELEMENT staff-distance (#PCDATA)>
 <!ATTLIST print new-system (yes | no) #IMPLIED new-page (yes | no) #IMPLIED>
 <!ELEMENT attributes (divisions?, key?, time?, staves?, clef*, staff-details?, transpose?)>
 <!ELEMENT staff-details (staff-lines?, staff-tuning*)>

@@ -221,9 +221,13 @@ public final class ReaderCases {
                                                 score.page.oddBottom + " " + score.page.oddRight
                                           : "")
                 .append('\n');
+        if (!score.staffDistances.isEmpty())
+            out.append("staff distances ").append(score.staffDistances).append('\n');
         for (ScoreModel.Part part : score.parts) {
             out.append("part ").append(part.id).append(" \"").append(part.name).append("\" staves ")
                 .append(part.staves);
+            if (!part.staffDistances.isEmpty())
+                out.append(" staff distances ").append(part.staffDistances);
             if (!part.abbreviation.isEmpty())
                 out.append(" abbreviated \"").append(part.abbreviation).append('"');
             if (part.transposeSteps != 0 || part.transposeSemitones != 0)

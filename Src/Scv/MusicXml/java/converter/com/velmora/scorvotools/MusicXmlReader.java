@@ -19,6 +19,8 @@ final class MusicXmlReader {
     static final int MOST_DIVISIONS = 1 << 20;
     static final int MOST_MEASURE_LENGTH = 64 * ScoreModel.QUARTER;
     static final int MOST_DIRECTIONS = 256;
+    // Tenths between two staves: ten staff heights.
+    static final int MOST_STAFF_DISTANCE = 400;
     static final int MOST_TRANSPOSE_STEPS = 14, MOST_TRANSPOSE_SEMITONES = 24;
     static final int MOST_WEDGES = 16;
     static final int MOST_TEXT = 255;
@@ -167,6 +169,7 @@ final class MusicXmlReader {
     // Sizes the program cannot lay out leave its own page and staff size.
     private void readDefaults(XmlElement root) {
         XmlElement defaults = child(root, "defaults");
+        readStaffDistances(score.staffDistances, defaults);
         XmlElement scaling = child(defaults, "scaling");
         double millimeters = size(child(scaling, "millimeters")), tenths = size(child(scaling, "tenths"));
         if (!(millimeters > 0 && tenths > 0))
@@ -209,6 +212,22 @@ final class MusicXmlReader {
         if (fits(page.top, page.bottom, page.height) && fits(page.left, page.right, page.width) &&
             fits(page.oddTop, page.oddBottom, page.height) && fits(page.oddLeft, page.oddRight, page.width))
             score.page = page;
+    }
+
+    // The distance above each staff (tenths from the staff before it): the first one the file gives for the staff
+    // number (a layout without a number is every staff's); a distance that is no number or out of bounds is none.
+    private static void readStaffDistances(Map<Integer, Double> into, XmlElement parent) {
+        for (XmlElement layout : children(parent, "staff-layout")) {
+            double tenths = size(child(layout, "staff-distance"));
+            if (!(tenths >= 0 && tenths <= MOST_STAFF_DISTANCE))
+                continue;
+            String number = layout.getAttribute("number");
+            try {
+                into.putIfAbsent(number.isEmpty() ? ScoreModel.EVERY_STAFF : Integer.parseInt(number), tenths);
+            } catch (NumberFormatException e) {
+                // A staff number that is no number names no staff.
+            }
+        }
     }
 
     // Two margins leave at least half the side to the music.
@@ -355,6 +374,7 @@ final class MusicXmlReader {
             case "print":
                 bar.newSystem |= element.getAttribute("new-system").equals("yes");
                 bar.newPage |= element.getAttribute("new-page").equals("yes");
+                readStaffDistances(part.staffDistances, element);
                 break;
             default:
                 break;

@@ -236,14 +236,22 @@ final class MusicXmlWriter {
 
     private void writeBar(Element measure, ScoreModel.Part part, ScoreModel.Bar bar, ScoreModel.Bar before) {
         measure.setAttribute("number", bar.number);
-        if (bar.newSystem || bar.newPage) {
+        boolean first = before == null;
+        boolean distances = first && !part.staffDistances.isEmpty();
+        if (bar.newSystem || bar.newPage || distances) {
             Element print = add(measure, "print");
             if (bar.newSystem)
                 print.setAttribute("new-system", "yes");
             if (bar.newPage)
                 print.setAttribute("new-page", "yes");
+            if (distances)
+                for (java.util.Map.Entry<Integer, Double> distance : part.staffDistances.entrySet()) {
+                    Element layout = add(print, "staff-layout");
+                    if (distance.getKey() != ScoreModel.EVERY_STAFF)
+                        layout.setAttribute("number", Integer.toString(distance.getKey()));
+                    add(layout, "staff-distance", String.format(java.util.Locale.ROOT, "%.2f", distance.getValue()));
+                }
         }
-        boolean first = before == null;
         boolean key = bar.fifths != null && (first || !bar.fifths.equals(before.fifths) || bar.mode != before.mode);
         boolean time = bar.beats != null &&
                        (first || !bar.beats.equals(before.beats) || !bar.beatType.equals(before.beatType));

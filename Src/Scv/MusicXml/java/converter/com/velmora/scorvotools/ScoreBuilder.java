@@ -30,7 +30,10 @@ final class ScoreBuilder {
     static final int FILE_INFO = 0x74786669;
     static final short TITLE = 1, COMPOSER = 2, COPYRIGHT = 3, LYRICIST = 5, ARRANGER = 6, SUBTITLE = 7;
     static final int TEXT_BLOCK = 0x534F5458;
-    static final int PAGE_SPEC = 0x534F5053, STAFF_SYSTEM = 0x534F5353;
+    static final int PAGE_SPEC = 0x534F5053, STAFF_SYSTEM = 0x534F5353, INSTRUMENT_USED = 0x534F4975;
+    // A tenth of the file at the program's own staff height (a staff is 40 tenths), and a staff's line space.
+    static final double UNITS_PER_TENTH = (double) ScoreModel.DEFAULT_STAFF_HEIGHT / ScoreModel.STAFF_TENTHS;
+    static final int LINE_SPACE = ScoreModel.DEFAULT_STAFF_HEIGHT / 4;
     // The option records of the page format: page height, page width, the margins of every page (and of the odd
     // pages with facing pages, and the first page's top), the staff height.
     static final int PAGE_HEIGHT = 0x6F743134, PAGE_WIDTH = 0x6F743135, MARGINS = 0x6F743136, ODD_MARGINS = 0x6F743032,
@@ -112,6 +115,7 @@ final class ScoreBuilder {
         try {
             writePageFormat();
             makeStaves();
+            placeStaves();
             nameStaves();
             makeMeasures();
             assignLayers();
@@ -273,6 +277,71 @@ final class ScoreBuilder {
                     Pdk.saveOther(spec);
                 }
             }
+    }
+
+    // The file's distances between staves place them in the score's list and in the list of every staff system the
+    // document has (the systems the layout makes later take the score's); a staff the file gives no distance keeps
+    // the program's distance from the staff before it.
+    private void placeStaves() {
+        Map<Short, Integer> gaps = new HashMap<>(), heights = new HashMap<>();
+        for (ScoreModel.Part part : score.parts)
+            for (int staff = 1; staff <= part.staves; ++staff) {
+                short number = slotStaff(firstSlot.get(part) + staff - 1);
+                heights.put(number, staffHeight(part));
+                double tenths = score.distanceAbove(part, staff);
+                if (!Double.isNaN(tenths))
+                    gaps.put(number, (int) Math.round(tenths * UNITS_PER_TENTH));
+            }
+        if (gaps.isEmpty())
+            return;
+        InstrumentUsed use = new InstrumentUsed();
+        use.tagValue = INSTRUMENT_USED;
+        // The lists of the score and the systems, in the order of their numbers (the special lists' are above
+        // 32767).
+        List<Short> ids = new ArrayList<>();
+        for (boolean found = Pdk.loadOther(use, (short) SCORE_LIST, (short) 0, 0); found && use.cmper >= 0;
+             found = Pdk.loadOther(use, use.cmper, use.inci, 1)) {
+            short last = ids.isEmpty() ? -1 : ids.get(ids.size() - 1);
+            if (use.cmper < last)
+                break;
+            if (use.cmper > last)
+                ids.add(use.cmper);
+        }
+        for (short id : ids) {
+            List<InstrumentUsed> list = new ArrayList<>();
+            for (short inci = 0; inci >= 0 && Pdk.loadOther(use, id, inci, 0); ++inci)
+                list.add(copyOf(use));
+            for (int i = 1, oldBefore = list.isEmpty() ? 0 : list.get(0).separ; i < list.size(); ++i) {
+                InstrumentUsed before = list.get(i - 1), entry = list.get(i);
+                Integer gap = gaps.get(entry.inst), height = heights.get(before.inst);
+                int old = entry.separ;
+                entry.separ = gap != null && height != null ? before.separ - height - gap
+                                                            : before.separ + (old - oldBefore);
+                oldBefore = old;
+                if (entry.separ != old)
+                    Pdk.saveOther(entry);
+            }
+        }
+    }
+
+    // A staff's height at the program's own staff size: a tablature staff has a line a string.
+    static int staffHeight(ScoreModel.Part part) {
+        int lines = part.tuning != null ? part.tuning.length : 5;
+        return (lines - 1) * LINE_SPACE;
+    }
+
+    private static InstrumentUsed copyOf(InstrumentUsed use) {
+        InstrumentUsed copy = new InstrumentUsed();
+        copy.tagValue = INSTRUMENT_USED;
+        copy.cmper = use.cmper;
+        copy.inci = use.inci;
+        copy.inst = use.inst;
+        copy.separ = use.separ;
+        copy.startMeas = use.startMeas;
+        copy.startMdur = use.startMdur;
+        copy.endMeas = use.endMeas;
+        copy.endMdur = use.endMdur;
+        return copy;
     }
 
     // Each part's name and abbreviation name its first staff: each a text block of its own over a block text.

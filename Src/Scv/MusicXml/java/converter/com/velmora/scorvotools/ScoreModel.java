@@ -26,6 +26,20 @@ final class ScoreModel {
     // file gives none that the program can use.
     Page page;
     int staffHeight;
+    // Tenths between one staff's bottom line and the next one's top line, by staff number in a part (EVERY_STAFF
+    // for all), as the file's defaults give them.
+    static final int EVERY_STAFF = 0;
+    final java.util.Map<Integer, Double> staffDistances = new TreeMap<>();
+
+    // The distance above a part's staff: the part's own for the staff, else for all its staves, else the defaults';
+    // NaN when the file gives none.
+    double distanceAbove(Part part, int staff) {
+        for (java.util.Map<Integer, Double> distances : List.of(part.staffDistances, staffDistances))
+            for (int number : new int[] {staff, EVERY_STAFF})
+                if (distances.containsKey(number))
+                    return distances.get(number);
+        return Double.NaN;
+    }
 
     // A page in the program's page units (288 an inch); the margins as distances from the edges.
     static final class Page {
@@ -76,6 +90,8 @@ final class ScoreModel {
         int[] tuning;
         final java.util.Map<String, String> instrumentNames = new java.util.LinkedHashMap<>();
         final List<Bar> bars = new ArrayList<>();
+        // The part's own distances above its staves, as the score's.
+        final java.util.Map<Integer, Double> staffDistances = new TreeMap<>();
 
         // The fifths the written key adds to the sounding one.
         int transposeFifths() {

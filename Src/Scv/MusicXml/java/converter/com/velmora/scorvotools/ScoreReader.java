@@ -49,6 +49,19 @@ final class ScoreReader {
             score.staffHeight = Math.round(system.staffHeight / (float) ScoreBuilder.SYSTEM_STAFF_STEPS);
     }
 
+    // The distance above a staff, in tenths at the program's own staff height, from the bottom line of the staff
+    // of the slot before it in the score's list.
+    private static void readStaffDistance(ScoreModel.Part part, int slot, ScoreModel.Part before) {
+        InstrumentUsed above = new InstrumentUsed(), use = new InstrumentUsed();
+        above.tagValue = use.tagValue = ScoreBuilder.INSTRUMENT_USED;
+        short list = (short) ScoreBuilder.SCORE_LIST;
+        if (!Pdk.loadOther(above, list, (short) (slot - 2), 0) || !Pdk.loadOther(use, list, (short) (slot - 1), 0))
+            return;
+        int gap = above.separ - use.separ - ScoreBuilder.staffHeight(before);
+        if (gap >= 0)
+            part.staffDistances.put(ScoreModel.EVERY_STAFF, gap / ScoreBuilder.UNITS_PER_TENTH);
+    }
+
     static ScoreModel read() {
         HYPHENS.clear();
         ENTRIES.clear();
@@ -89,6 +102,7 @@ final class ScoreReader {
             }
         }
         MarkingReader markings = new MarkingReader();
+        ScoreModel.Part before = null;
         for (int slot = 1; slot <= staves; ++slot) {
             ScoreModel.Part part = new ScoreModel.Part();
             part.id = "P" + slot;
@@ -107,6 +121,9 @@ final class ScoreReader {
                 for (int s = 0; s < openKeys.length; ++s)
                     part.tuning[openKeys.length - 1 - s] = openKeys[s];
             }
+            if (slot > 1)
+                readStaffDistance(part, slot, before);
+            before = part;
             // Whether each layer's verse ended on a hyphen: a word goes on across the bar line.
             java.util.List<TreeMap<Integer, Boolean>> hyphenated = new java.util.ArrayList<>();
             for (int layer = 0; layer < layers; ++layer)
