@@ -12,7 +12,7 @@ final class MarkingBuilder {
     static final int EXPRESSION_ASSIGNMENT = 0x534F4459;
     // The category word: the category's fonts and positioning apply, and its number.
     static final int CATEGORY_RULES = 0xC000;
-    static final int DYNAMICS = 1, TEMPO_MARKS = 2, EXPRESSIVE_TEXT = 4;
+    static final int DYNAMICS = 1, TEMPO_MARKS = 2, TEMPO_ALTERATIONS = 3, EXPRESSIVE_TEXT = 4;
     static final int MARKING_CATEGORY = 0x534F4D43;
     // A definition's modes as the program's new definitions have them, and the vertical modes above and below the
     // staff.
@@ -162,10 +162,12 @@ final class MarkingBuilder {
         }
     }
 
+    // Tempo marks stand at the measure's start: a tempo word inside the measure ("rit.", "a tempo") is a tempo
+    // alteration, which stands at its beat.
     static int category(ScoreModel.Direction direction) {
-        return direction.kind.equals(ScoreModel.Direction.DYNAMICS) ? DYNAMICS
-               : direction.kind.equals(ScoreModel.Direction.TEMPO)  ? TEMPO_MARKS
-                                                                    : EXPRESSIVE_TEXT;
+        if (direction.kind.equals(ScoreModel.Direction.TEMPO))
+            return direction.start > 0 ? TEMPO_ALTERATIONS : TEMPO_MARKS;
+        return direction.kind.equals(ScoreModel.Direction.DYNAMICS) ? DYNAMICS : EXPRESSIVE_TEXT;
     }
 
     private short expression(ScoreModel.Direction direction) {
@@ -188,8 +190,8 @@ final class MarkingBuilder {
         return number;
     }
 
-    // The category's positioning, as the program gives a definition made in it; words stand where the file puts
-    // them, above or below the staff.
+    // The category's positioning, as the program gives a definition made in it; words and tempo marks stand where
+    // the file puts them, above or below the staff.
     private void place(TextExpression definition, int number, ScoreModel.Direction direction) {
         MarkingCategory category = categories.computeIfAbsent(number, n -> {
             MarkingCategory loaded = new MarkingCategory();
@@ -208,7 +210,7 @@ final class MarkingBuilder {
             definition.noteYadjustBaseline = category.vertOffsetBaseline;
             definition.noteYadjustEntry = category.vertOffsetEntry;
         }
-        if (direction.kind.equals(ScoreModel.Direction.WORDS))
+        if (!direction.kind.equals(ScoreModel.Direction.DYNAMICS))
             definition.vertMeasAlign = direction.below ? BELOW_STAFF : ABOVE_STAFF;
     }
 

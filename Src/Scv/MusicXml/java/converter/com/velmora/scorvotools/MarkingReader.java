@@ -208,7 +208,7 @@ final class MarkingReader {
         java.util.regex.Matcher count =
             java.util.regex.Pattern.compile("^\\s*=\\s*([0-9]{1,3})\\s*\\)?\\s*$").matcher(after);
         boolean metronome = note.matches() && count.matches();
-        if (category == MarkingBuilder.TEMPO_MARKS || metronome) {
+        if (category == MarkingBuilder.TEMPO_MARKS || category == MarkingBuilder.TEMPO_ALTERATIONS || metronome) {
             direction.kind = ScoreModel.Direction.TEMPO;
             direction.text = words;
             if (metronome) {
