@@ -15,7 +15,7 @@ namespace {
 constexpr int kPageTextHAlignShift = 2, kPageTextHAlignOddShift = 4, kPageTextVAlignShift = 8;
 
 // A page text of page 1 showing a file-information insert: its size, where it hangs from the margins and how far
-// down (page units).
+// down (page units). The copyright stands in the bottom margin, clear of a page the music fills.
 struct TitleText {
     const char* insert;
     CaretToken token;
@@ -29,7 +29,7 @@ const TitleText kTitleTexts[] = {
     {"^subtitle()", tti_subTitle, 14, TextAlign::Center, TextAlign::LeftOrTop, -100},
     {"^composer()", tti_composer, 12, TextAlign::RightOrBottom, TextAlign::LeftOrTop, -150},
     {"^lyricist()", tti_lyricist, 12, TextAlign::LeftOrTop, TextAlign::LeftOrTop, -150},
-    {"^copyright()", tti_copyright, 10, TextAlign::Center, TextAlign::RightOrBottom, 0},
+    {"^copyright()", tti_copyright, 10, TextAlign::Center, TextAlign::RightOrBottom, -48},
 };
 
 void AddTitleText(const TitleText& t) {

@@ -10,7 +10,10 @@
 <!ATTLIST creator type CDATA #IMPLIED>
 <!ELEMENT encoding (software*)>
 <!-- The staff size (millimetres of 40 tenths) and the page in tenths. -->
-<!ELEMENT defaults (scaling?, page-layout?)>
+<!ELEMENT defaults (scaling?, page-layout?, system-layout?)>
+<!ELEMENT system-layout (system-distance?, top-system-distance?)>
+<!ELEMENT system-distance (#PCDATA)>
+<!ELEMENT top-system-distance (#PCDATA)>
 <!ELEMENT scaling (millimeters, tenths)>
 <!ELEMENT millimeters (#PCDATA)>
 <!ELEMENT tenths (#PCDATA)>

@@ -223,6 +223,9 @@ public final class ReaderCases {
                 .append('\n');
         if (!score.staffDistances.isEmpty())
             out.append("staff distances ").append(score.staffDistances).append('\n');
+        if (!Double.isNaN(score.systemDistance) || !Double.isNaN(score.topSystemDistance))
+            out.append("system distance ").append(score.systemDistance).append(" top ")
+                .append(score.topSystemDistance).append('\n');
         for (ScoreModel.Part part : score.parts) {
             out.append("part ").append(part.id).append(" \"").append(part.name).append("\" staves ")
                 .append(part.staves);

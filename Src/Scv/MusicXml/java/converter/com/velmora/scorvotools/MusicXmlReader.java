@@ -21,6 +21,8 @@ final class MusicXmlReader {
     static final int MOST_DIRECTIONS = 256;
     // Tenths between two staves: ten staff heights.
     static final int MOST_STAFF_DISTANCE = 400;
+    // Tenths between two systems: a quarter of a tall page.
+    static final int MOST_SYSTEM_DISTANCE = 1000;
     static final int MOST_TRANSPOSE_STEPS = 14, MOST_TRANSPOSE_SEMITONES = 24;
     static final int MOST_WEDGES = 16;
     static final int MOST_TEXT = 255;
@@ -170,6 +172,7 @@ final class MusicXmlReader {
     private void readDefaults(XmlElement root) {
         XmlElement defaults = child(root, "defaults");
         readStaffDistances(score.staffDistances, defaults);
+        readSystemDistances(child(defaults, "system-layout"), false);
         XmlElement scaling = child(defaults, "scaling");
         double millimeters = size(child(scaling, "millimeters")), tenths = size(child(scaling, "tenths"));
         if (!(millimeters > 0 && tenths > 0))
@@ -228,6 +231,16 @@ final class MusicXmlReader {
                 // A staff number that is no number names no staff.
             }
         }
+    }
+
+    // The distance between systems and from the top margin to a page's first system (tenths), the first ones the
+    // file gives; a page's first system gives only the latter.
+    private void readSystemDistances(XmlElement layout, boolean pageStart) {
+        double between = size(child(layout, "system-distance")), top = size(child(layout, "top-system-distance"));
+        if (Double.isNaN(score.systemDistance) && !pageStart && between >= 0 && between <= MOST_SYSTEM_DISTANCE)
+            score.systemDistance = between;
+        if (Double.isNaN(score.topSystemDistance) && top >= 0 && top <= MOST_SYSTEM_DISTANCE)
+            score.topSystemDistance = top;
     }
 
     // Two margins leave at least half the side to the music.
@@ -375,6 +388,9 @@ final class MusicXmlReader {
                 bar.newSystem |= element.getAttribute("new-system").equals("yes");
                 bar.newPage |= element.getAttribute("new-page").equals("yes");
                 readStaffDistances(part.staffDistances, element);
+                // The first page's first system stands under the program's own title: its distance is not taken.
+                if (!part.bars.isEmpty())
+                    readSystemDistances(child(element, "system-layout"), bar.newPage);
                 break;
             default:
                 break;

@@ -147,17 +147,32 @@ final class MusicXmlWriter {
         return element;
     }
 
-    // The staff height as the scaling (a staff is 40 tenths) and the page in tenths.
+    // The staff height as the scaling (a staff is 40 tenths), the page and the distances between systems in tenths.
     private void writeDefaults(Element root, ScoreModel score) {
-        if (score.staffHeight <= 0 && score.page == null)
+        boolean systems = !Double.isNaN(score.systemDistance) || !Double.isNaN(score.topSystemDistance);
+        if (score.staffHeight <= 0 && score.page == null && !systems)
             return;
         int staff = score.staffHeight > 0 ? score.staffHeight : ScoreModel.DEFAULT_STAFF_HEIGHT;
         Element defaults = add(root, "defaults");
-        Element scaling = add(defaults, "scaling");
-        add(scaling, "millimeters", String.format(java.util.Locale.ROOT, "%.4f", staff / ScoreModel.PAGE_UNITS_PER_MM));
-        add(scaling, "tenths", Integer.toString(ScoreModel.STAFF_TENTHS));
-        if (score.page == null)
-            return;
+        if (score.staffHeight > 0 || score.page != null) {
+            Element scaling = add(defaults, "scaling");
+            add(scaling, "millimeters",
+                String.format(java.util.Locale.ROOT, "%.4f", staff / ScoreModel.PAGE_UNITS_PER_MM));
+            add(scaling, "tenths", Integer.toString(ScoreModel.STAFF_TENTHS));
+        }
+        if (score.page != null)
+            writePageLayout(defaults, score, staff);
+        if (systems) {
+            Element layout = add(defaults, "system-layout");
+            if (!Double.isNaN(score.systemDistance))
+                add(layout, "system-distance", String.format(java.util.Locale.ROOT, "%.2f", score.systemDistance));
+            if (!Double.isNaN(score.topSystemDistance))
+                add(layout, "top-system-distance",
+                    String.format(java.util.Locale.ROOT, "%.2f", score.topSystemDistance));
+        }
+    }
+
+    private void writePageLayout(Element defaults, ScoreModel score, int staff) {
         double tenths = (double) ScoreModel.STAFF_TENTHS / staff;
         Element layout = add(defaults, "page-layout");
         add(layout, "page-height", tenths(score.page.height, tenths));

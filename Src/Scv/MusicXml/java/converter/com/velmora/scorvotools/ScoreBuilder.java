@@ -38,6 +38,11 @@ final class ScoreBuilder {
     // pages with facing pages, and the first page's top), the staff height.
     static final int PAGE_HEIGHT = 0x6F743134, PAGE_WIDTH = 0x6F743135, MARGINS = 0x6F743136, ODD_MARGINS = 0x6F743032,
                      STAFF_HEIGHT = 0x6F743933;
+    // The option records of the systems' top and bottom margins and of their distance, and their words.
+    static final int SYSTEM_MARGINS = 0x6F743137, SYSTEM_DISTANCES = 0x6F743031;
+    static final int SYSTEM_TOP_WORD = 0, SYSTEM_BOTTOM_WORD = 3, SYSTEM_DISTANCE_WORD = 4;
+    // A new document's system top and bottom margins and distance.
+    static final int NEW_SYSTEM_TOP = -80, NEW_SYSTEM_BOTTOM = -200, NEW_SYSTEM_DISTANCE = -80;
     // The staff height's steps to a page unit in the page format and in a staff system's record.
     static final int FORMAT_STAFF_STEPS = 16, SYSTEM_STAFF_STEPS = 64;
     static final short BLOCK_TEXT_KIND = 0x626C;
@@ -175,6 +180,36 @@ final class ScoreBuilder {
                 system.staffHeight = (short) (score.staffHeight * SYSTEM_STAFF_STEPS);
                 Pdk.saveOther(system);
             }
+        }
+        writeSystemDistances();
+    }
+
+    // The file's distance between systems: a system's top line stands its distance and top margin below the last
+    // staff's bottom line of the system before it, which ends there (a page's first system stands as far below the
+    // top margin: a bottom margin would keep a system from a page the file fits it on). The top distance stands in
+    // for a missing distance. The first page's first system keeps its place under the program's title.
+    private void writeSystemDistances() {
+        double tenths = Double.isNaN(score.systemDistance) ? score.topSystemDistance : score.systemDistance;
+        if (Double.isNaN(tenths))
+            return;
+        Settings margins = new Settings();
+        margins.tagValue = SYSTEM_MARGINS;
+        Pdk.loadSettings(margins, (short) 0);
+        int unit = score.staffHeight > 0 ? score.staffHeight : ScoreModel.DEFAULT_STAFF_HEIGHT;
+        int distance = (int) Math.round(tenths * unit / ScoreModel.STAFF_TENTHS);
+        int top = Math.max(margins.values[SYSTEM_TOP_WORD], -distance), between = -distance - top;
+        int bottom = -ScoreModel.DEFAULT_STAFF_HEIGHT;
+        changeOption(SYSTEM_MARGINS, new int[] {SYSTEM_TOP_WORD, top, SYSTEM_BOTTOM_WORD, bottom});
+        changeOption(SYSTEM_DISTANCES, new int[] {SYSTEM_DISTANCE_WORD, between});
+        StaffSystemSpec system = new StaffSystemSpec();
+        system.tagValue = STAFF_SYSTEM;
+        for (short number = 1; number > 0 && Pdk.loadOther(system, number, (short) 0, 0); ++number) {
+            system.bottom = (short) bottom;
+            if (number > 1) {
+                system.top = (short) top;
+                system.betweenSystems = (short) between;
+            }
+            Pdk.saveOther(system);
         }
     }
 

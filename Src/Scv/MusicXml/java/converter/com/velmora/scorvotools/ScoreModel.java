@@ -30,6 +30,9 @@ final class ScoreModel {
     // for all), as the file's defaults give them.
     static final int EVERY_STAFF = 0;
     final java.util.Map<Integer, Double> staffDistances = new TreeMap<>();
+    // Tenths from one system's last staff's bottom line to the next one's top line, and from the top margin to the
+    // top line of a page's first system (the first page's excepted); NaN when the file gives none.
+    double systemDistance = Double.NaN, topSystemDistance = Double.NaN;
 
     // The distance above a part's staff: the part's own for the staff, else for all its staves, else the defaults';
     // NaN when the file gives none.

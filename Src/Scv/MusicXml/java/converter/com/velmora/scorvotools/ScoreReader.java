@@ -47,6 +47,32 @@ final class ScoreReader {
         system.tagValue = ScoreBuilder.STAFF_SYSTEM;
         if (Pdk.loadOther(system, (short) 1, (short) 0, 0) && system.staffHeight > 0)
             score.staffHeight = Math.round(system.staffHeight / (float) ScoreBuilder.SYSTEM_STAFF_STEPS);
+        readSystemDistances(score);
+    }
+
+    // The page format's systems: a page's first system stands its top margin and distance below the top margin,
+    // a later one as far below the bottom margin of the system before it, which the staves' scale shrinks.
+    private static void readSystemDistances(ScoreModel score) {
+        Settings margins = new Settings(), distances = new Settings();
+        margins.tagValue = ScoreBuilder.SYSTEM_MARGINS;
+        distances.tagValue = ScoreBuilder.SYSTEM_DISTANCES;
+        if (!Pdk.loadSettings(margins, (short) 0) || !Pdk.loadSettings(distances, (short) 0))
+            return;
+        int staff = score.staffHeight > 0 ? score.staffHeight : ScoreModel.DEFAULT_STAFF_HEIGHT;
+        double unit = staff / (double) ScoreModel.STAFF_TENTHS, scale = staff / (double) ScoreModel.DEFAULT_STAFF_HEIGHT;
+        int systemTop = margins.values[ScoreBuilder.SYSTEM_TOP_WORD];
+        int systemBottom = margins.values[ScoreBuilder.SYSTEM_BOTTOM_WORD];
+        int between = distances.values[ScoreBuilder.SYSTEM_DISTANCE_WORD];
+        // A new document's systems are not written: a file without distances comes back with them.
+        if (systemTop == ScoreBuilder.NEW_SYSTEM_TOP && systemBottom == ScoreBuilder.NEW_SYSTEM_BOTTOM &&
+            between == ScoreBuilder.NEW_SYSTEM_DISTANCE)
+            return;
+        int top = -(systemTop + between);
+        int below = Math.max(0, -systemBottom - ScoreModel.DEFAULT_STAFF_HEIGHT);
+        if (top < 0)
+            return;
+        score.topSystemDistance = Math.round(top / unit * 100) / 100.0;
+        score.systemDistance = Math.round((top + below * scale) / unit * 100) / 100.0;
     }
 
     // The distance above a staff, in tenths at the program's own staff height, from the bottom line of the staff
