@@ -204,6 +204,11 @@ public final class ReaderCases {
         }
     }
 
+    // A volume or pan as written, "-" when not given.
+    private static String level(double value) {
+        return Double.isNaN(value) ? "-" : MusicXmlWriter.decimalText(value);
+    }
+
     static String dump(ScoreModel score) {
         StringBuilder out = new StringBuilder();
         out.append("title \"").append(score.title).append("\" composer \"").append(score.composer).append("\"\n");
@@ -236,6 +241,10 @@ public final class ReaderCases {
             for (Map.Entry<String, Integer> key : part.unpitchedKeys.entrySet())
                 out.append(" instrument ").append(key.getKey()).append('=').append(key.getValue()).append(" \"")
                     .append(part.instrumentNames.getOrDefault(key.getKey(), "")).append('"');
+            if (part.midi.given())
+                out.append(" midi channel ").append(part.midi.channel).append(" program ").append(part.midi.program)
+                    .append(" bank ").append(part.midi.bank).append(" volume ").append(level(part.midi.volume))
+                    .append(" pan ").append(level(part.midi.pan));
             out.append('\n');
             for (ScoreModel.Bar bar : part.bars) {
                 out.append("  measure ").append(bar.number);

@@ -72,6 +72,7 @@ final class MusicXmlReader {
                     part.instrumentNames.put(instrument.getAttribute("id"),
                                              bounded(text(child(instrument, "instrument-name"))));
             for (XmlElement midi : children(scorePart, "midi-instrument")) {
+                readMidi(part, midi);
                 XmlElement unpitched = child(midi, "midi-unpitched");
                 if (unpitched != null && part.unpitchedKeys.size() < MOST_INSTRUMENTS)
                     part.unpitchedKeys.put(midi.getAttribute("id"),
@@ -109,6 +110,27 @@ final class MusicXmlReader {
         }
         if (score.measureCount() == 0)
             throw new ConversionException("The score holds no measure.");
+    }
+
+    // The part plays as its first MIDI instrument that gives each setting says: its channel, program, bank, volume
+    // and pan (a pan behind the listener as its mirror in front).
+    private static void readMidi(ScoreModel.Part part, XmlElement midi) throws ConversionException {
+        String where = "the MIDI instrument of part " + part.id;
+        XmlElement channel = child(midi, "midi-channel"), program = child(midi, "midi-program");
+        XmlElement bank = child(midi, "midi-bank"), volume = child(midi, "volume"), pan = child(midi, "pan");
+        if (part.midi.channel == 0 && channel != null)
+            part.midi.channel = (int) number(channel, 1, ScoreModel.Midi.CHANNELS, where);
+        if (part.midi.program == 0 && program != null)
+            part.midi.program = (int) number(program, 1, ScoreModel.Midi.PROGRAMS, where);
+        if (part.midi.bank == 0 && bank != null)
+            part.midi.bank = (int) number(bank, 1, ScoreModel.Midi.BANKS, where);
+        if (Double.isNaN(part.midi.volume) && volume != null)
+            part.midi.volume = decimal(volume, 0, ScoreModel.Midi.FULL_VOLUME, where);
+        if (Double.isNaN(part.midi.pan) && pan != null) {
+            double degrees = decimal(pan, -ScoreModel.Midi.BEHIND, ScoreModel.Midi.BEHIND, where);
+            double side = ScoreModel.Midi.BEHIND / 2;
+            part.midi.pan = degrees > side ? 2 * side - degrees : degrees < -side ? -2 * side - degrees : degrees;
+        }
     }
 
     private void readHeading(XmlElement root) {
@@ -564,7 +586,7 @@ final class MusicXmlReader {
             }
         }
         if (!event.rest) {
-            ScoreModel.Pitch pitch = readPitch(note, state, where);
+            ScoreModel.Pitch pitch = readPitch(note, state, event.notated, where);
             for (XmlElement notations : children(note, "notations"))
                 for (XmlElement technical : children(notations, "technical")) {
                     XmlElement string = child(technical, "string"), fret = child(technical, "fret");
@@ -624,7 +646,8 @@ final class MusicXmlReader {
         return value;
     }
 
-    private ScoreModel.Pitch readPitch(XmlElement note, PartState state, String where) throws ConversionException {
+    private ScoreModel.Pitch readPitch(XmlElement note, PartState state, int notated, String where)
+        throws ConversionException {
         XmlElement pitch = child(note, "pitch");
         String stepName, octaveName = null;
         ScoreModel.Pitch read = new ScoreModel.Pitch();
@@ -645,8 +668,8 @@ final class MusicXmlReader {
             XmlElement instrument = child(note, "instrument");
             if (instrument != null)
                 read.percussionKey = state.unpitchedKeys.getOrDefault(instrument.getAttribute("id"), -1);
-            read.head = Percussion.headChar(text(child(note, "notehead")));
         }
+        read.head = Percussion.headChar(text(child(note, "notehead")), notated);
         read.step = stepName.length() == 1 ? STEPS.indexOf(stepName.charAt(0)) : -1;
         if (read.step < 0)
             throw new ConversionException("A note of " + where + " has the step \"" + stepName + "\".");
