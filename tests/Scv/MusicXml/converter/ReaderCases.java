@@ -79,6 +79,7 @@ public final class ReaderCases {
             }
         }
         checkPercussionTable(failures);
+        checkVolumes(failures);
         checkXmlReader(failures);
         checkCaretTexts(failures);
         for (String failure : failures)
@@ -155,6 +156,20 @@ public final class ReaderCases {
                        table.keyOfType(6) + " " + Percussion.load("/nonexistent/PercNoteTypes.txt").typeOfKey(35);
         if (!found.equals("1 8 42 35 Closed Hi-Hat|0 0 -1 0 -1 0"))
             failures.add("percussion table: " + found);
+    }
+
+    // Every channel volume comes back from the percent written for it, a whole percent where one does; the
+    // noteheads' characters name their heads.
+    private static void checkVolumes(List<String> failures) {
+        for (int volume = 0; volume <= Channels.MOST_VALUE; ++volume)
+            if (Channels.levelOf(Channels.percentOf(volume)) != volume)
+                failures.add("volume " + volume + " written as " + Channels.percentOf(volume));
+        String found = MusicXmlWriter.decimalText(Channels.percentOf(81)) + " " +
+                       MusicXmlWriter.decimalText(Channels.percentOf(50)) + " " +
+                       MusicXmlWriter.decimalText(Channels.percentOf(101)) + " " + Percussion.headName(202) + " " +
+                       Percussion.headChar("cross", ScoreModel.QUARTER) + " " + Percussion.headName(207);
+        if (!found.equals("80 49.505 100 diamond 192 "))
+            failures.add("volumes and heads: " + found);
     }
 
     private static void check(String name, String text, Path expected, boolean update, List<String> failures)

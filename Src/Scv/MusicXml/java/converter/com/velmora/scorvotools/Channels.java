@@ -80,9 +80,20 @@ final class Channels {
         if (!Pdk.loadOther(levels, route.virtChannel, (short) 0, 0))
             return;
         if ((levels.volControlSaveFlags & (ON | SCALING)) == (ON | SCALING))
-            midi.volume = levels.volControlLevel * ScoreModel.Midi.FULL_VOLUME / FULL_SCALE;
+            midi.volume = percentOf(levels.volControlLevel);
         if ((levels.panControlSaveFlags & (ON | ABSOLUTE)) == (ON | ABSOLUTE))
             midi.pan = (levels.panControlLevel - MIDDLE_PAN) * SIDE_DEGREES / MIDDLE_PAN;
+    }
+
+    // A scaled volume as the file's percent: the whole percent that comes back as it, else the exact share.
+    static double percentOf(int volume) {
+        double exact = volume * ScoreModel.Midi.FULL_VOLUME / FULL_SCALE;
+        long whole = Math.round(exact);
+        return levelOf(whole) == volume ? whole : exact;
+    }
+
+    static int levelOf(double percent) {
+        return (int) Math.round(percent * FULL_SCALE / ScoreModel.Midi.FULL_VOLUME);
     }
 
     private static int patchWord(ScoreModel.Midi midi) {
@@ -157,7 +168,7 @@ final class Channels {
         levels.tagValue = CHANNEL_LEVELS;
         Pdk.loadOther(levels, (short) channel, (short) 0, 0);
         if (!Double.isNaN(midi.volume)) {
-            levels.volControlLevel = (short) Math.round(midi.volume * FULL_SCALE / ScoreModel.Midi.FULL_VOLUME);
+            levels.volControlLevel = (short) levelOf(midi.volume);
             levels.volControlSaveFlags = ON | SCALING;
         }
         if (!Double.isNaN(midi.pan)) {

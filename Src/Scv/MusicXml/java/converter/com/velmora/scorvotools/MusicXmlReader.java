@@ -39,6 +39,7 @@ final class MusicXmlReader {
                                            "quarter", "half", "whole", "breve"};
     private static final String STEPS = "CDEFGAB";
     private static final String MIDDLE_LINE_STEP = "B";
+    private static final int PERCUSSION_CLEF_LINE = 2;
     private static final int MIDDLE_LINE_OCTAVE = 4;
     private static final int LEAST_STAFF_HEIGHT = 24, MOST_STAFF_HEIGHT = 288;
     private static final int LEAST_PAGE_SIDE = 720, MOST_PAGE_SIDE = 288 * 60, DEFAULT_MARGIN = 144;
@@ -270,6 +271,8 @@ final class MusicXmlReader {
         // The secondary beam levels (bit 0 the sixteenths') of each voice's last note, and the voice of each.
         final Map<String, Integer> beamLevels = new java.util.HashMap<>();
         Map<String, Integer> unpitchedKeys = Map.of();
+        // The part holds unpitched notes.
+        boolean unpitched;
     }
 
     private void readPart(ScoreModel.Part part, List<XmlElement> measures) throws ConversionException {
@@ -285,6 +288,12 @@ final class MusicXmlReader {
             beamByBeats(part);
         if (part.tuning != null && !firstClefIs(part, Tablature.CLEF))
             part.tuning = null;
+        // A part of unpitched notes that names no clef stands on a percussion staff.
+        boolean clefNamed = false;
+        for (ScoreModel.Bar bar : part.bars)
+            clefNamed |= bar.clefs.containsKey(1);
+        if (state.unpitched && !clefNamed && !part.bars.isEmpty())
+            part.bars.get(0).clefs.put(1, new ScoreModel.Clef(ScoreBuilder.PERCUSSION_CLEF, PERCUSSION_CLEF_LINE, 0));
         part.percussion = !part.bars.isEmpty() && part.bars.get(0).clefs.containsKey(1) &&
                           part.bars.get(0).clefs.get(1).sign.equals(ScoreBuilder.PERCUSSION_CLEF);
     }
@@ -661,6 +670,7 @@ final class MusicXmlReader {
             XmlElement unpitched = child(note, "unpitched");
             if (unpitched == null)
                 return null;
+            state.unpitched = true;
             // An unpitched note without a display place stands on the middle line.
             boolean placed = child(unpitched, "display-step") != null;
             stepName = placed ? text(child(unpitched, "display-step")) : MIDDLE_LINE_STEP;
