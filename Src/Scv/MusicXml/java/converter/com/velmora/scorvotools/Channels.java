@@ -4,14 +4,15 @@ import java.util.HashMap;
 import java.util.Map;
 
 // The playback routes of parts: a part's MIDI instrument becomes the route its staves play through (a channel with
-// a patch, named after the instrument) and the channel's volume and pan, and an exported staff names its route's
-// channel and patch and its channel's volume and pan.
+// a patch) and the channel's volume and pan, and an exported staff names its route's channel and patch and its
+// channel's volume and pan. A route made here has no name, as those the program gives staves, so that an exported
+// score imported again holds the same records.
 final class Channels {
     static final int ROUTE = 0x6F744F43, ROUTE_NAME = 0x6F736F63, STAFF_ROUTES = 0x4F04504C;
     static final int CHANNEL_LEVELS = 0x6F744350;
     // The layout of the staff's routes that leaves the levels and flags of its six sources as they are.
     static final int ROUTES_ONLY_VERSION = 0x0A000000;
-    static final int MOST_ROUTES = 128, CHANNELS_PER_SLOT = 16, PERCUSSION_CHANNEL = 9, MOST_NAME_CHARS = 29;
+    static final int MOST_ROUTES = 128, CHANNELS_PER_SLOT = 16, PERCUSSION_CHANNEL = 9;
     // A patch word: the patch type above the program; the bank word: its MSB above its LSB.
     static final int PROGRAM_MASK = 0xFF, BANK_MSB_LSB = 1, BANK_MSB = 2, BANK_LSB = 3, BANK_STEP = 128;
     // A level's flags: on, absolute (else scaled); the scaled volume that leaves the music as it is, the middle pan.
@@ -36,7 +37,7 @@ final class Channels {
         if (channel < 0)
             return;
         claimed.put(channel, patchKey(patch, bank));
-        short route = routeOf(channel, patch, bank, instrumentName(part));
+        short route = routeOf(channel, patch, bank);
         if (route < 0)
             return;
         for (short staff : staves) {
@@ -79,9 +80,10 @@ final class Channels {
         levels.tagValue = CHANNEL_LEVELS;
         if (!Pdk.loadOther(levels, route.virtChannel, (short) 0, 0))
             return;
-        if ((levels.volControlSaveFlags & (ON | SCALING)) == (ON | SCALING))
+        // A channel's own volume and pan, not the levels every channel starts with.
+        if ((levels.volControlSaveFlags & (ON | SCALING)) == (ON | SCALING) && levels.volControlLevel != FULL_SCALE)
             midi.volume = percentOf(levels.volControlLevel);
-        if ((levels.panControlSaveFlags & (ON | ABSOLUTE)) == (ON | ABSOLUTE))
+        if ((levels.panControlSaveFlags & (ON | ABSOLUTE)) == (ON | ABSOLUTE) && levels.panControlLevel != MIDDLE_PAN)
             midi.pan = (levels.panControlLevel - MIDDLE_PAN) * SIDE_DEGREES / MIDDLE_PAN;
     }
 
@@ -118,14 +120,9 @@ final class Channels {
         return -1;
     }
 
-    private static String instrumentName(ScoreModel.Part part) {
-        String name = part.instrumentNames.isEmpty() ? part.name : part.instrumentNames.values().iterator().next();
-        return name.length() > MOST_NAME_CHARS ? name.substring(0, MOST_NAME_CHARS) : name;
-    }
-
-    // The route on the channel, given the patch; a new one, named, where the channel has none. -1 when none can be
-    // had.
-    private static short routeOf(int channel, int patch, int bank, String name) {
+    // The route on the channel, given the patch; a new one where the channel has none (a route exists while its name
+    // does: the program names a made one). -1 when none can be had.
+    private static short routeOf(int channel, int patch, int bank) {
         short free = -1;
         for (short number = 1; number <= MOST_ROUTES; ++number) {
             OtherString routeName = new OtherString();
@@ -150,13 +147,7 @@ final class Channels {
         route.virtChannel = (short) channel;
         route.patchAndPatchType = (short) patch;
         route.bankData = (short) bank;
-        if (!Pdk.createOther(route, free, (short) 0))
-            return -1;
-        OtherString routeName = new OtherString();
-        routeName.tagValue = ROUTE_NAME;
-        routeName.text = name;
-        Pdk.createOther(routeName, free, (short) 0);
-        return (short) (free - 1);
+        return Pdk.createOther(route, free, (short) 0) ? (short) (free - 1) : -1;
     }
 
     // The channel's volume (scaled: the file's full volume leaves the music as loud as it is written) and pan
