@@ -113,8 +113,8 @@ final class MusicXmlReader {
             throw new ConversionException("The score holds no measure.");
     }
 
-    // The part plays as its first MIDI instrument that gives each setting says: its channel, program, bank, volume
-    // and pan (a pan behind the listener as its mirror in front).
+    // Each of the part's MIDI settings comes from its first MIDI instrument that gives it: the channel, program,
+    // bank, volume and pan (a pan behind the listener taken as its mirror in front).
     private static void readMidi(ScoreModel.Part part, XmlElement midi) throws ConversionException {
         String where = "the MIDI instrument of part " + part.id;
         XmlElement channel = child(midi, "midi-channel"), program = child(midi, "midi-program");

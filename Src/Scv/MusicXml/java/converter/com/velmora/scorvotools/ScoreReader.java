@@ -371,6 +371,7 @@ final class ScoreReader {
         }
     }
 
+    // The notehead a note has of its own.
     private static void readHead(ScoreModel.Pitch pitch, Entry entry, short noteID) {
         if ((entry.ef & ScoreBuilder.NOTE_DETAILS) == 0)
             return;
