@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Play/PlaybackRoute.h"
 #include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/PlugIns/Host/Records/RecordCodes.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -197,8 +198,13 @@ TEST_F(OtherRecordsTest, AChannelShowsTwelveBytesAndOlderPluginsWriteItsFirstWor
     ASSERT_EQ(SX_CreateEData(kChannel, key, record.data(), 12, kPlugInHostVersion), 1);
     EXPECT_GT(key[0], 0);
     EXPECT_NE(key[0], 4);
+    // A made channel record is a route (it has its empty name), and a deleted one is none.
+    std::u16string name = u"unread";
+    EXPECT_TRUE(LoadRouteName(key[0] - 1, name));
+    EXPECT_EQ(name, u"");
     EXPECT_EQ(SX_DeleteEData(kChannel, key, kPlugInHostVersion), 1);
     EXPECT_FALSE(OtherInciExists(OtherTag::Channel, static_cast<uint16_t>(key[0]), 0));
+    EXPECT_FALSE(RouteExists(key[0] - 1));
 }
 
 TEST_F(OtherRecordsTest, OlderPluginsLeaveTheKeyAttributesOctaveFlagToTheTables) {

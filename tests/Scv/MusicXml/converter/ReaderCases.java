@@ -79,6 +79,7 @@ public final class ReaderCases {
             }
         }
         checkPercussionTable(failures);
+        checkVolumes(failures);
         checkXmlReader(failures);
         checkCaretTexts(failures);
         for (String failure : failures)
@@ -157,6 +158,20 @@ public final class ReaderCases {
             failures.add("percussion table: " + found);
     }
 
+    // Every channel volume comes back from the percent written for it, a whole percent where one does; the
+    // noteheads' characters name their heads.
+    private static void checkVolumes(List<String> failures) {
+        for (int volume = 0; volume <= Channels.MOST_VALUE; ++volume)
+            if (Channels.levelOf(Channels.percentOf(volume)) != volume)
+                failures.add("volume " + volume + " written as " + Channels.percentOf(volume));
+        String found = MusicXmlWriter.decimalText(Channels.percentOf(81)) + " " +
+                       MusicXmlWriter.decimalText(Channels.percentOf(50)) + " " +
+                       MusicXmlWriter.decimalText(Channels.percentOf(101)) + " " + Percussion.headName(202) + " " +
+                       Percussion.headChar("cross", ScoreModel.QUARTER) + " " + Percussion.headName(207);
+        if (!found.equals("80 49.505 100 diamond 192 "))
+            failures.add("volumes and heads: " + found);
+    }
+
     private static void check(String name, String text, Path expected, boolean update, List<String> failures)
         throws IOException {
         Path file = expected.resolve(name + ".txt");
@@ -204,6 +219,11 @@ public final class ReaderCases {
         }
     }
 
+    // A volume or pan as written, "-" when not given.
+    private static String level(double value) {
+        return Double.isNaN(value) ? "-" : MusicXmlWriter.decimalText(value);
+    }
+
     static String dump(ScoreModel score) {
         StringBuilder out = new StringBuilder();
         out.append("title \"").append(score.title).append("\" composer \"").append(score.composer).append("\"\n");
@@ -243,6 +263,10 @@ public final class ReaderCases {
             for (Map.Entry<String, Integer> key : part.unpitchedKeys.entrySet())
                 out.append(" instrument ").append(key.getKey()).append('=').append(key.getValue()).append(" \"")
                     .append(part.instrumentNames.getOrDefault(key.getKey(), "")).append('"');
+            if (part.midi.given())
+                out.append(" midi channel ").append(part.midi.channel).append(" program ").append(part.midi.program)
+                    .append(" bank ").append(part.midi.bank).append(" volume ").append(level(part.midi.volume))
+                    .append(" pan ").append(level(part.midi.pan));
             out.append('\n');
             for (ScoreModel.Bar bar : part.bars) {
                 out.append("  measure ").append(bar.number);

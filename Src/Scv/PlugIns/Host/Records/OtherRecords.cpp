@@ -10,6 +10,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Play/PlaybackRoute.h"
 #include "Scv/PlugIns/Host/Records/RecordCodes.h"
 #include "Scv/PlugIns/Host/Records/RecordHandlers.h"
 
@@ -219,6 +220,8 @@ bool SaveChannel(RecordCall& call) {
     return WriteChannel(call, static_cast<uint16_t>(call.K(0)));
 }
 
+// A channel record is a playback route (cmper = route + 1), which exists while its name does: a made one without a
+// name gets the empty name the program's own routes start with, and a deleted one loses its name with it.
 bool CreateChannel(RecordCall& call) {
     if (call.K(0) == kChooseKey) {
         const uint16_t cmper = GetFreeOtherCmper(OtherTag::ChannelName, 1, 0x7FFF, true);
@@ -226,11 +229,18 @@ bool CreateChannel(RecordCall& call) {
             return false;
         call.SetK(0, static_cast<int16_t>(cmper));
     }
-    return WriteChannel(call, static_cast<uint16_t>(call.K(0)));
+    if (!WriteChannel(call, static_cast<uint16_t>(call.K(0))))
+        return false;
+    const int route = call.K(0) - 1;
+    return route < 0 || route >= kRouteCount || RouteExists(route) || SaveRouteName(route, u"");
 }
 
 bool DeleteChannel(RecordCall& call) {
-    return DeleteOtherIncis(OtherTag::Channel, static_cast<uint16_t>(call.K(0)), 0, kInciToEnd);
+    const auto cmper = static_cast<uint16_t>(call.K(0));
+    if (!DeleteOtherIncis(OtherTag::Channel, cmper, 0, kInciToEnd))
+        return false;
+    DeleteOtherRecords(OtherTag::ChannelName, cmper);
+    return true;
 }
 
 constexpr RecordHandler kChannelHandler{

@@ -81,6 +81,7 @@ final class MarkingReader {
                 ScoreModel.Direction direction = copy(shown);
                 direction.start = Math.max(0, (assignment.horzMdurOffHi << 16) | (assignment.horzMdurOffLo & 0xFFFF));
                 direction.xOffset = assignment.horzMvpuOff;
+                direction.yOffset = assignment.vertOff;
                 part.bars.get(m - 1).directions.add(direction);
             }
     }

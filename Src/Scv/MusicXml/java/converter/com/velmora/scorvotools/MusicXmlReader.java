@@ -43,6 +43,7 @@ final class MusicXmlReader {
                                            "quarter", "half", "whole", "breve"};
     private static final String STEPS = "CDEFGAB";
     private static final String MIDDLE_LINE_STEP = "B";
+    private static final int PERCUSSION_CLEF_LINE = 2;
     private static final int MIDDLE_LINE_OCTAVE = 4;
     private static final int LEAST_STAFF_HEIGHT = 24, MOST_STAFF_HEIGHT = 288;
     private static final int LEAST_PAGE_SIDE = 720, MOST_PAGE_SIDE = 288 * 60, DEFAULT_MARGIN = 144;
@@ -76,6 +77,7 @@ final class MusicXmlReader {
                     part.instrumentNames.put(instrument.getAttribute("id"),
                                              bounded(text(child(instrument, "instrument-name"))));
             for (XmlElement midi : children(scorePart, "midi-instrument")) {
+                readMidi(part, midi);
                 XmlElement unpitched = child(midi, "midi-unpitched");
                 if (unpitched != null && part.unpitchedKeys.size() < MOST_INSTRUMENTS)
                     part.unpitchedKeys.put(midi.getAttribute("id"),
@@ -113,6 +115,27 @@ final class MusicXmlReader {
         }
         if (score.measureCount() == 0)
             throw new ConversionException("The score holds no measure.");
+    }
+
+    // Each of the part's MIDI settings comes from its first MIDI instrument that gives it: the channel, program,
+    // bank, volume and pan (a pan behind the listener taken as its mirror in front).
+    private static void readMidi(ScoreModel.Part part, XmlElement midi) throws ConversionException {
+        String where = "the MIDI instrument of part " + part.id;
+        XmlElement channel = child(midi, "midi-channel"), program = child(midi, "midi-program");
+        XmlElement bank = child(midi, "midi-bank"), volume = child(midi, "volume"), pan = child(midi, "pan");
+        if (part.midi.channel == 0 && channel != null)
+            part.midi.channel = (int) number(channel, 1, ScoreModel.Midi.CHANNELS, where);
+        if (part.midi.program == 0 && program != null)
+            part.midi.program = (int) number(program, 1, ScoreModel.Midi.PROGRAMS, where);
+        if (part.midi.bank == 0 && bank != null)
+            part.midi.bank = (int) number(bank, 1, ScoreModel.Midi.BANKS, where);
+        if (Double.isNaN(part.midi.volume) && volume != null)
+            part.midi.volume = decimal(volume, 0, ScoreModel.Midi.FULL_VOLUME, where);
+        if (Double.isNaN(part.midi.pan) && pan != null) {
+            double degrees = decimal(pan, -ScoreModel.Midi.BEHIND, ScoreModel.Midi.BEHIND, where);
+            double side = ScoreModel.Midi.BEHIND / 2;
+            part.midi.pan = degrees > side ? 2 * side - degrees : degrees < -side ? -2 * side - degrees : degrees;
+        }
     }
 
     private void readHeading(XmlElement root) {
@@ -280,6 +303,8 @@ final class MusicXmlReader {
         // The secondary beam levels (bit 0 the sixteenths') of each voice's last note, and the voice of each.
         final Map<String, Integer> beamLevels = new java.util.HashMap<>();
         Map<String, Integer> unpitchedKeys = Map.of();
+        // The part holds unpitched notes.
+        boolean unpitched;
     }
 
     private void readPart(ScoreModel.Part part, List<XmlElement> measures) throws ConversionException {
@@ -295,6 +320,12 @@ final class MusicXmlReader {
             beamByBeats(part);
         if (part.tuning != null && !firstClefIs(part, Tablature.CLEF))
             part.tuning = null;
+        // A part of unpitched notes that names no clef stands on a percussion staff.
+        boolean clefNamed = false;
+        for (ScoreModel.Bar bar : part.bars)
+            clefNamed |= bar.clefs.containsKey(1);
+        if (state.unpitched && !clefNamed && !part.bars.isEmpty())
+            part.bars.get(0).clefs.put(1, new ScoreModel.Clef(ScoreBuilder.PERCUSSION_CLEF, PERCUSSION_CLEF_LINE, 0));
         part.percussion = !part.bars.isEmpty() && part.bars.get(0).clefs.containsKey(1) &&
                           part.bars.get(0).clefs.get(1).sign.equals(ScoreBuilder.PERCUSSION_CLEF);
     }
@@ -600,7 +631,7 @@ final class MusicXmlReader {
             }
         }
         if (!event.rest) {
-            ScoreModel.Pitch pitch = readPitch(note, state, where);
+            ScoreModel.Pitch pitch = readPitch(note, state, event.notated, where);
             for (XmlElement notations : children(note, "notations"))
                 for (XmlElement technical : children(notations, "technical")) {
                     XmlElement string = child(technical, "string"), fret = child(technical, "fret");
@@ -660,7 +691,8 @@ final class MusicXmlReader {
         return value;
     }
 
-    private ScoreModel.Pitch readPitch(XmlElement note, PartState state, String where) throws ConversionException {
+    private ScoreModel.Pitch readPitch(XmlElement note, PartState state, int notated, String where)
+        throws ConversionException {
         XmlElement pitch = child(note, "pitch");
         String stepName, octaveName = null;
         ScoreModel.Pitch read = new ScoreModel.Pitch();
@@ -674,6 +706,7 @@ final class MusicXmlReader {
             XmlElement unpitched = child(note, "unpitched");
             if (unpitched == null)
                 return null;
+            state.unpitched = true;
             // An unpitched note without a display place stands on the middle line.
             boolean placed = child(unpitched, "display-step") != null;
             stepName = placed ? text(child(unpitched, "display-step")) : MIDDLE_LINE_STEP;
@@ -681,8 +714,8 @@ final class MusicXmlReader {
             XmlElement instrument = child(note, "instrument");
             if (instrument != null)
                 read.percussionKey = state.unpitchedKeys.getOrDefault(instrument.getAttribute("id"), -1);
-            read.head = Percussion.headChar(text(child(note, "notehead")));
         }
+        read.head = Percussion.headChar(text(child(note, "notehead")), notated);
         read.step = stepName.length() == 1 ? STEPS.indexOf(stepName.charAt(0)) : -1;
         if (read.step < 0)
             throw new ConversionException("A note of " + where + " has the step \"" + stepName + "\".");

@@ -226,17 +226,19 @@ final class MusicXmlWriter {
             add(scorePart, "part-name", part.name);
             if (!part.abbreviation.isEmpty())
                 add(scorePart, "part-abbreviation", part.abbreviation);
-            for (String id : part.unpitchedKeys.keySet()) {
+            // A pitched part that plays on a channel of its own names one instrument, a percussion part each of
+            // its unpitched ones.
+            Map<String, Integer> instruments = new java.util.LinkedHashMap<>(part.unpitchedKeys);
+            if (instruments.isEmpty() && part.midi.given())
+                instruments.put(part.id + "-I1", -1);
+            for (String id : instruments.keySet()) {
                 Element instrument = add(scorePart, "score-instrument");
                 instrument.setAttribute("id", id);
-                add(instrument, "instrument-name", part.instrumentNames.getOrDefault(id, id));
+                String name = part.instrumentNames.getOrDefault(id, part.name.isEmpty() ? id : part.name);
+                add(instrument, "instrument-name", name);
             }
-            for (Map.Entry<String, Integer> key : part.unpitchedKeys.entrySet()) {
-                Element midi = add(scorePart, "midi-instrument");
-                midi.setAttribute("id", key.getKey());
-                add(midi, "midi-channel", Integer.toString(PERCUSSION_CHANNEL));
-                add(midi, "midi-unpitched", Integer.toString(key.getValue() + 1));
-            }
+            for (Map.Entry<String, Integer> key : instruments.entrySet())
+                writeMidi(add(scorePart, "midi-instrument"), key.getKey(), part, key.getValue());
         }
         for (ScoreModel.Part part : score.parts) {
             Element partElement = add(root, "part");
@@ -506,11 +508,13 @@ final class MusicXmlWriter {
             break;
         }
         element.setAttribute("placement", direction.below ? "below" : "above");
-        if (direction.xOffset != 0 && type.getFirstChild() instanceof Element)
-            ((Element) type.getFirstChild())
-                .setAttribute("relative-x", String.format(java.util.Locale.ROOT, "%.2f",
-                                                          (double) direction.xOffset * ScoreModel.STAFF_TENTHS /
-                                                              ScoreModel.DEFAULT_STAFF_HEIGHT));
+        if (type.getFirstChild() instanceof Element) {
+            Element shown = (Element) type.getFirstChild();
+            if (direction.xOffset != 0)
+                shown.setAttribute("relative-x", tenthsOf(direction.xOffset));
+            if (direction.yOffset != 0)
+                shown.setAttribute("relative-y", tenthsOf(direction.yOffset));
+        }
         if (direction.start != cursor.at)
             add(element, "offset", Long.toString((long) direction.start * parts - cursor.out));
         long tempo = direction.soundTempo > 0 ? direction.soundTempo
@@ -668,6 +672,37 @@ final class MusicXmlWriter {
     // The General MIDI channel of unpitched percussion.
     static final int PERCUSSION_CHANNEL = 10;
 
+    // An instrument as the part plays it; an unpitched one (its key 0 up) on the percussion channel unless the part
+    // names its own.
+    private void writeMidi(Element midi, String id, ScoreModel.Part part, int key) {
+        midi.setAttribute("id", id);
+        int channel = part.midi.channel != 0 ? part.midi.channel : key >= 0 ? PERCUSSION_CHANNEL : 0;
+        if (channel != 0)
+            add(midi, "midi-channel", Integer.toString(channel));
+        if (part.midi.bank != 0)
+            add(midi, "midi-bank", Integer.toString(part.midi.bank));
+        if (part.midi.program != 0)
+            add(midi, "midi-program", Integer.toString(part.midi.program));
+        if (key >= 0)
+            add(midi, "midi-unpitched", Integer.toString(key + 1));
+        if (!Double.isNaN(part.midi.volume))
+            add(midi, "volume", decimalText(part.midi.volume));
+        if (!Double.isNaN(part.midi.pan))
+            add(midi, "pan", decimalText(part.midi.pan));
+    }
+
+    // A place or move in the program's units as tenths at the default staff size.
+    static String tenthsOf(int units) {
+        return String.format(java.util.Locale.ROOT, "%.2f",
+                             (double) units * ScoreModel.STAFF_TENTHS / ScoreModel.DEFAULT_STAFF_HEIGHT);
+    }
+
+    // A decimal to four places, without the zeros that end it.
+    static String decimalText(double value) {
+        return new java.math.BigDecimal(String.format(java.util.Locale.ROOT, "%.4f", value)).stripTrailingZeros()
+            .toPlainString();
+    }
+
     // The id of the part's instrument that plays the key: the one the part lists, else one named by the key.
     static String instrumentId(ScoreModel.Part part, int key) {
         for (Map.Entry<String, Integer> listed : part.unpitchedKeys.entrySet())
@@ -769,10 +804,7 @@ final class MusicXmlWriter {
                     Element lyricElement = add(note, "lyric");
                     lyricElement.setAttribute("number", Integer.toString(lyric.getKey()));
                     if (lyric.getValue().y != ScoreModel.NO_PLACE)
-                        lyricElement.setAttribute("default-y",
-                                                  String.format(java.util.Locale.ROOT, "%.2f",
-                                                                (double) lyric.getValue().y * ScoreModel.STAFF_TENTHS /
-                                                                    ScoreModel.DEFAULT_STAFF_HEIGHT));
+                        lyricElement.setAttribute("default-y", tenthsOf(lyric.getValue().y));
                     add(lyricElement, "syllabic", lyric.getValue().syllabic);
                     add(lyricElement, "text", lyric.getValue().text);
                 }

@@ -18,9 +18,19 @@ final class Percussion {
     static final int MOST_KEY = 127, MOST_TYPE = 4095;
     // Fields of a note-type line: type, fallback, name, extra, MIDI key.
     static final int TYPE_FIELD = 0, NAME_FIELD = 2, KEY_FIELD = 4;
-    // The crossed notehead of the music font, as the program's drum kit draws cymbals and hi-hats, and its slash
-    // notehead; the font has no other shape a MusicXML notehead could take.
+    // The noteheads of the music font a MusicXML notehead takes: its name, the character of notes shorter than a
+    // half and that of the longer ones. The crossed head is the one the program's drum kit draws cymbals and hi-hats
+    // with; "cross" is read as it.
     static final int CROSS_HEAD = 192, SLASH_HEAD = 243;
+    private record Head(String name, int closed, int open) {
+    }
+    private static final Head[] HEADS = {
+        new Head("x", CROSS_HEAD, CROSS_HEAD), new Head("slash", SLASH_HEAD, SLASH_HEAD),
+        new Head("diamond", 201, 202),         new Head("triangle", 203, 204),
+        new Head("square", 205, 208),          new Head("circle-x", 209, 209),
+        new Head("cross", CROSS_HEAD, CROSS_HEAD)};
+    // The shortest note with an open notehead.
+    static final int HALF = 2 * ScoreModel.QUARTER;
 
     private final Map<Integer, Integer> typeOfKey = new HashMap<>();
     private final Map<Integer, Integer> keyOfType = new HashMap<>();
@@ -82,27 +92,19 @@ final class Percussion {
         return nameOfType.getOrDefault(type & MOST_TYPE, "");
     }
 
-    // The music font's character of a MusicXML notehead; 0 for the usual one.
-    static int headChar(String notehead) {
-        switch (notehead) {
-        case "x":
-        case "cross":
-            return CROSS_HEAD;
-        case "slash":
-            return SLASH_HEAD;
-        default:
-            return 0;
-        }
+    // The music font's character of a MusicXML notehead on a note of that length; 0 for the usual one.
+    static int headChar(String notehead, int notated) {
+        for (Head head : HEADS)
+            if (head.name.equals(notehead))
+                return notated < HALF ? head.closed : head.open;
+        return 0;
     }
 
+    // The MusicXML notehead of a character of the music font; empty for the usual one.
     static String headName(int character) {
-        switch (character) {
-        case CROSS_HEAD:
-            return "x";
-        case SLASH_HEAD:
-            return "slash";
-        default:
-            return "";
-        }
+        for (Head head : HEADS)
+            if (head.closed == character || head.open == character)
+                return head.name;
+        return "";
     }
 }

@@ -125,10 +125,12 @@ final class ScoreBuilder {
             makeMeasures();
             assignLayers();
             makeVerses();
+            Channels channels = new Channels();
             for (ScoreModel.Part part : score.parts) {
                 short[] staves = new short[part.staves];
                 for (int staff = 1; staff <= part.staves; ++staff)
                     staves[staff - 1] = slotStaff(firstSlot.get(part) + staff - 1);
+                channels.route(part, staves);
                 for (int m = 0; m < part.bars.size(); ++m) {
                     writeBar(part, m);
                     markings.writeDirections(part, m, staves);
@@ -563,14 +565,24 @@ final class ScoreBuilder {
         Pdk.createDetail(baseline, (short) 0, slotStaff(verse.slot), CHOOSE_NUMBER);
     }
 
-    // Where a verse number's line stands below the staff: the document's baseline of it, else its default line.
+    // Where a verse number's line stands below a staff: the document's baseline of it (else its default line) and
+    // the staff's shift of it.
+    static int verseLine(short staff, int number) {
+        return verseLine(number) + baselineOf(staff, number, 0);
+    }
+
     private static int verseLine(int number) {
+        return baselineOf((short) 0, number, FIRST_VERSE_LINE + VERSE_LINE_STEP * (Math.max(number, 1) - 1));
+    }
+
+    // The verse number's baseline of the staff (0: of the document), else the value given.
+    private static int baselineOf(short staff, int number, int otherwise) {
         LyricBaseline baseline = new LyricBaseline();
         baseline.tagValue = VERSE_BASELINE;
-        for (short inci = 0; inci < MOST_BASELINES && Pdk.loadDetail(baseline, (short) 0, (short) 0, inci, 0); ++inci)
+        for (short inci = 0; inci < MOST_BASELINES && Pdk.loadDetail(baseline, (short) 0, staff, inci, 0); ++inci)
             if (baseline.lyricNumber == number)
                 return baseline.offset;
-        return FIRST_VERSE_LINE + VERSE_LINE_STEP * (Math.max(number, 1) - 1);
+        return otherwise;
     }
 
     // One layer of a staff measure: its events in time order, without overlaps.

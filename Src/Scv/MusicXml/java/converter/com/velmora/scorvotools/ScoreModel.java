@@ -92,6 +92,7 @@ final class ScoreModel {
         // null for a part of another staff.
         int[] tuning;
         final java.util.Map<String, String> instrumentNames = new java.util.LinkedHashMap<>();
+        final Midi midi = new Midi();
         final List<Bar> bars = new ArrayList<>();
         // The part's own distances above its staves, as the score's.
         final java.util.Map<Integer, Double> staffDistances = new TreeMap<>();
@@ -99,6 +100,19 @@ final class ScoreModel {
         // The fifths the written key adds to the sounding one.
         int transposeFifths() {
             return 7 * transposeSemitones - 12 * transposeSteps;
+        }
+    }
+
+    // How a part plays: its MIDI channel (1-16), program (1-128) and bank (1 up), each 0 when not given; its volume
+    // (a percent of the loudest) and pan (degrees, -90 the left, 90 the right), NaN when not given.
+    static final class Midi {
+        static final int CHANNELS = 16, PROGRAMS = 128, BANKS = 16384;
+        static final double FULL_VOLUME = 100, BEHIND = 180;
+        int channel, program, bank;
+        double volume = Double.NaN, pan = Double.NaN;
+
+        boolean given() {
+            return channel != 0 || program != 0 || bank != 0 || !Double.isNaN(volume) || !Double.isNaN(pan);
         }
     }
 
@@ -206,8 +220,9 @@ final class ScoreModel {
         // A hairpin's edge: crescendo, diminuendo or stop, and the number that pairs the edges.
         String wedge = "";
         int number = 1;
-        // Moved sideways from its place, in the program's units.
-        int xOffset;
+        // Moved sideways and up from its place, in the program's units; an import reads only the sideways move (a
+        // file's upward move is from its own place, not the program's).
+        int xOffset, yOffset;
     }
 
     static final class Clef {

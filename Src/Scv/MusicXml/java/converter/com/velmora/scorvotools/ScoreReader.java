@@ -91,6 +91,7 @@ final class ScoreReader {
     static ScoreModel read() {
         HYPHENS.clear();
         ENTRIES.clear();
+        LINES.clear();
         MarkingReader.forget();
         ScoreModel score = new ScoreModel();
         // The file information as File Info shows it; the header's for a document that has none.
@@ -141,6 +142,7 @@ final class ScoreReader {
             part.transposeSemitones = transposition[1];
             int clef = firstClef(staff);
             part.percussion = (staffFlag(staff) & ScoreBuilder.PERCUSSION_STAFF) != 0;
+            Channels.read(part, staff);
             int[] openKeys = tablatureKeys(staff);
             if (openKeys != null) {
                 part.tuning = new int[openKeys.length];
@@ -366,6 +368,7 @@ final class ScoreReader {
                 pitch.tieStop = (note.flag & ScoreBuilder.TIED_PREVIOUS) != 0;
                 if (part.percussion)
                     readPercussion(part, pitch, entry, note.noteID);
+                readHead(pitch, entry, note.noteID);
                 if (part.tuning != null)
                     readString(part, pitch, entry.entnum, note.noteID);
                 event.pitches.add(pitch);
@@ -373,7 +376,7 @@ final class ScoreReader {
             if (!event.rest && event.pitches.isEmpty())
                 event.rest = true;
             if ((entry.ef & LYRICS) != 0)
-                readSyllables(event, entry.entnum, hyphenated, verses);
+                readSyllables(event, entry.entnum, slot, hyphenated, verses);
             if ((entry.ef & ARTICULATED) != 0)
                 MarkingReader.readMarks(event, entry.entnum);
             if ((entry.ef & ScoreBuilder.SECONDARY_BREAKS) != 0)
@@ -389,8 +392,7 @@ final class ScoreReader {
     // An entry holds at most this many notehead changes.
     static final int MOST_HEADS = 2 * MusicXmlReader.MOST_NOTES_IN_CHORD;
 
-    // A percussion note's instrument (the key of its note type, an instrument of the part named by the type) and
-    // its notehead.
+    // A percussion note's instrument: the key of its note type, an instrument of the part named by the type.
     private static void readPercussion(ScoreModel.Part part, ScoreModel.Pitch pitch, Entry entry, short noteID) {
         PercNoteCode code = new PercNoteCode();
         code.tagValue = ScoreBuilder.PERC_NOTE_CODE;
@@ -410,6 +412,10 @@ final class ScoreReader {
             }
             break;
         }
+    }
+
+    // The notehead a note has of its own.
+    private static void readHead(ScoreModel.Pitch pitch, Entry entry, short noteID) {
         if ((entry.ef & ScoreBuilder.NOTE_DETAILS) == 0)
             return;
         NoteheadMods head = new NoteheadMods();
@@ -468,8 +474,12 @@ final class ScoreReader {
         }
     }
 
-    private static void readSyllables(ScoreModel.Event event, int entryNumber, TreeMap<Integer, Boolean> hyphenated,
-                                      TreeMap<Integer, Integer> verses) {
+    // The line each verse text stands on below each staff, by staff and text number.
+    private static final java.util.Map<Long, Integer> LINES = new java.util.HashMap<>();
+
+    private static void readSyllables(ScoreModel.Event event, int entryNumber, int slot,
+                                      TreeMap<Integer, Boolean> hyphenated, TreeMap<Integer, Integer> verses) {
+        short staff = Pdk.slotToInst((short) slot, (short) ScoreBuilder.SCORE_LIST);
         for (short inci = 0; inci < MusicXmlReader.MOST_VERSES; ++inci) {
             Lyric syllable = new Lyric();
             syllable.tagValue = ScoreBuilder.VERSE_SYLLABLE;
@@ -483,6 +493,9 @@ final class ScoreReader {
             ScoreModel.Syllable read = new ScoreModel.Syllable();
             read.text = syllable.syllStr;
             read.syllabic = before ? (after ? "middle" : "end") : (after ? "begin" : "single");
+            int text = syllable.rawTextNum;
+            read.y = LINES.computeIfAbsent((long) staff << 16 | (text & 0xFFFF),
+                                           key -> ScoreBuilder.verseLine(staff, text));
             hyphenated.put(verse, after);
             event.lyrics.putIfAbsent(verse, read);
         }
