@@ -390,9 +390,63 @@ Piece TallScore() {
     return MakePiece("orchestra", pointers);
 }
 
+namespace {
+
+// A melody in quarters with chromatic notes over a bass of whole notes, in a key of sharps or flats.
+Piece KeyLine(const std::string& name, int8_t sharps, std::initializer_list<Step> melody,
+              std::initializer_list<Step> bass) {
+    Performance conductor, voice(71), low(72);
+    conductor.Meta(0, 0x58, TimeSignature(4, 2)).Meta(0, 0x51, Tempo(600000));
+    voice.Name("Melody").Meta(0, 0x59, KeySignature(sharps)).Program(0, 73);
+    low.Name("Bass").Program(1, 32);
+    Line(voice, 0, 0, kQ, melody, 95);
+    Line(low, 1, 0, 4 * kQ, bass, 95);
+    return MakePiece(name, {&conductor, &voice, &low});
+}
+
+} // namespace
+
+Piece FlatKeyLine() {
+    // E natural rising to F; C, D flat, D (its natural shown again), E flat; A flat and G flat falling to F.
+    return KeyLine("flats", -2,
+                   {{70, 1},
+                    {74, 1},
+                    {64, 1},
+                    {65, 1},
+                    {60, 1},
+                    {61, 1},
+                    {62, 1},
+                    {63, 1},
+                    {68, 1},
+                    {67, 1},
+                    {66, 1},
+                    {65, 1},
+                    {70, 4}},
+                   {{46, 1}, {51, 1}, {48, 1}, {46, 1}});
+}
+
+Piece SharpKeyLine() {
+    // A sharp rising to B; D natural, C sharp, B; G natural and F natural falling to E.
+    return KeyLine("sharps", 4,
+                   {{64, 1},
+                    {68, 1},
+                    {70, 1},
+                    {71, 1},
+                    {74, 1},
+                    {73, 1},
+                    {71, 1},
+                    {69, 1},
+                    {67, 1},
+                    {66, 1},
+                    {65, 1},
+                    {64, 1},
+                    {64, 4}},
+                   {{52, 1}, {57, 1}, {59, 1}, {52, 1}});
+}
+
 std::vector<Piece> AllPieces() {
-    return {FugueSubject(), Jig(),           PianoOneTrack(),  PianoTwoTracks(),
-            DrumTrack(),    StringQuartet(), HumanisedWaltz(), TallScore()};
+    return {FugueSubject(),   Jig(),       PianoOneTrack(), PianoTwoTracks(), DrumTrack(), StringQuartet(),
+            HumanisedWaltz(), TallScore(), FlatKeyLine(),   SharpKeyLine()};
 }
 
 } // namespace midi_pieces
