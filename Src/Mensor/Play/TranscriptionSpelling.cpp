@@ -13,9 +13,9 @@ namespace {
 constexpr int kRememberedRaised = 2;
 constexpr int kRememberedLowered = 3;
 constexpr int kHalfOctaveKeys = 6;
-// The note flags a spelling starts from: its requests and the notehead sides of a second.
+// The note flags a spelling starts from: its requests, its shown accidental and the notehead sides of a second.
 constexpr uint32_t kClearedNoteFlags =
-    KeySpellingWord::SpelledBits | KeySpellingWord::MustLower | KeySpellingWord::MustRaise;
+    kChromaticRequestBits | NoteFlag::AccidentalShown | NoteFlag::SecondFirst | NoteFlag::SecondSecond;
 
 // A word spelled lowered; spelled raised it has the accidental alone.
 constexpr uint32_t kLoweredBits = KeySpellingWord::Lowered | KeySpellingWord::Accidental;
@@ -184,7 +184,7 @@ NoteRec& ChooseKeySpelling(KeySpellingTable& table, const TGRAF& frame, int entr
         note.flags |= SpelledNoteFlag::Lowered;
     } else {
         SpellKeyRaised(table, k);
-        note.flags = (note.flags | SpelledNoteFlag::Raised) & ~KeySpellingWord::Lowered;
+        note.flags = (note.flags | SpelledNoteFlag::Raised) & ~ChromaticNoteFlag::NeighbourAbove;
     }
     return note;
 }
@@ -210,7 +210,7 @@ void SpellTranscribedNote(KeySpellingTable& table, const TGRAF& frame, int entry
         for (int j = k + 1; j < kSpellingTableKeys && !(table[static_cast<size_t>(j)] & KeySpellingWord::Diatonic); ++j)
             if ((table[static_cast<size_t>(j)] & kLoweredBits) == KeySpellingWord::Accidental)
                 table[static_cast<size_t>(j)] &= ~KeySpellingWord::SpelledBits;
-        note.flags |= KeySpellingWord::ThroughNeighbour;
+        note.flags |= ChromaticNoteFlag::ShowAccidental;
         return;
     }
     const uint32_t spelled = word & KeySpellingWord::SpelledBits;
