@@ -357,7 +357,7 @@ protected:
         ASSERT_TRUE(LoadPercNoteTypes());
         ASSERT_EQ(InitPercMidiMaps(), 0);
     }
-    // Each piece imported into a fresh score, the line of its staff and measure spelled as the case says.
+    // Each MIDI file imported into a fresh score, the line of its staff and measure spelled as the case says.
     void ExpectSpelledLines(const std::vector<LineCase>& cases) {
         for (const LineCase& c : cases) {
             const midi_pieces::Piece piece = c.make();
