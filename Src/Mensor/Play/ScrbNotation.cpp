@@ -16,6 +16,8 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Nutx/LyricTexts.h"
+#include "Mensor/Play/TranscriptionRhythm.h"
+#include "Mensor/Play/TranscriptionSpelling.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
@@ -46,7 +48,7 @@ bool Legal(int32_t x, bool dots) {
 }
 
 int32_t LowBit(int32_t x) {
-    return x > 0 ? x & -x : 0;
+    return x > 0 ? static_cast<int32_t>(LowestSetBit(static_cast<uint32_t>(x))) : 0;
 }
 
 int32_t Plain(int32_t x) {
@@ -126,8 +128,12 @@ int32_t NextNotatedLength(int32_t s, int32_t e, int32_t, const TimeSig& ts, bool
         return Plain(span);
     }
 
-    if (be > bs && e != nB)
+    if (be > bs && e != nB) {
+        const int mode = restMode ? kSyncopationRestMode : 0;
+        if (notationOptions.softEbeats && IsHalfBeatSyncopation(ts, bs, s, e, mode) && Legal(span, dots))
+            return span;
         span = nB - s;
+    }
     if ((nB - sB) % 3 == 0) {
         if (restMode && ts.beats % 3 == 0) {
             const int32_t unit = beat * beats / ts.beats;
@@ -566,7 +572,8 @@ bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureE
     // Pieces under tuplets keep the positions they were written at until their tuplets are attached.
     if (!writer.anyTupletPiece)
         graph.CalcElapsedDurations(0);
-    GrafLayout::AssignPitchesFromMidiKeys(graph, key);
+    SpellTranscribedNotes(graph, key);
+    GrafLayout::SpellChromaticNotes(graph, key);
     return ok;
 }
 

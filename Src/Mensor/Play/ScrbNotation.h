@@ -21,6 +21,8 @@ struct NotationOptions {
     bool noVoice2 = false;
     bool dottedRestsAreLegal = false;
     bool dottedRestsInCompound = true;
+    // A note from half a beat into a beat that lasts one or one and a half beats is written whole.
+    bool softEbeats = true;
 };
 NotationOptions& GetNotationOptions();
 

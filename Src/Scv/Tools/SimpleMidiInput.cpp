@@ -5,7 +5,6 @@
 #include "Mensor/File/Stores/EntryStore.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
-#include "Mensor/Graf/Drvr/Layout/Pitch/ChromaticSpelling.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
@@ -15,6 +14,7 @@
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRun.h"
+#include "Mensor/Play/TranscriptionSpelling.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Mfc/WinUser.h"
@@ -45,9 +45,6 @@ constexpr int32_t kChordWindow = 100;
 constexpr std::chrono::milliseconds kChordWaitLimit{kChordWindow + 50};
 constexpr int kMidiKeys = 128;
 constexpr uint8_t kStatusKindMask = 0xF0;
-// A raised note is written from the scale step below, a lowered one from the step above (its spelling requests).
-constexpr uint32_t kSpellFromBelow = NoteFlag::AccidentalShown | ChromaticNoteFlag::SpellToNeighbour;
-constexpr uint32_t kSpellFromAbove = kSpellFromBelow | ChromaticNoteFlag::NeighbourAbove;
 
 struct MidiChordChannel {
     int16_t key = 0;
@@ -119,36 +116,29 @@ uint16_t PercussionNoteTypeForKey(int channel, int instrumentChannel, int key, i
     return static_cast<uint16_t>(GetPercMidiMapNoteType(std::max(map, 0), key));
 }
 
-// The entry's notes that still hold raw keys (bit n: note n) are spelled in the key: a black key with its lower
-// neighbour in the chord from the step above, with its upper one from the step below, otherwise as the spelling
-// table chooses; then every one of them is turned into a tone code.
+// The entry's notes that still hold raw keys (bit n: note n) are spelled in the key as the transcription spells a
+// chord of them (a black key with its lower neighbour in the chord from the step above, with its upper one from the
+// step below, otherwise as the spelling options choose); then every one of them is turned into a tone code.
 void SpellRawKeys(TENTRY& entry, uint32_t raw, const KeySigInfo& key) {
-    const int divisions = key.GetChromaticDivisions();
     const int count = std::min<int>(entry.numNotes, kMaxEntryNotes);
-    auto inEntry = [&](int k) {
-        for (int n = 0; n < count; ++n)
-            if ((raw >> n) & 1 && entry.notes[n].tcd == k)
-                return true;
-        return false;
-    };
-    for (int n = 0; n < count && divisions > 0; ++n) {
-        if (!((raw >> n) & 1))
-            continue;
-        NoteRec& note = entry.notes[n];
-        const int k = note.tcd;
-        const int offset = (k - key.GetAttributes().middleCKey) % divisions;
-        const int step = offset < 0 ? offset + divisions : offset;
-        if (key.IsScaleStep(step))
-            continue;
-        bool fromAbove = false;
-        if (inEntry(k - 1))
-            fromAbove = true;
-        else if (inEntry(k + 1))
-            fromAbove = false;
-        else
-            fromAbove = SpellChromaticPitch(step, key) == ChromaticSpellingChoice::kFromStepAbove;
-        note.flags = fromAbove ? note.flags | kSpellFromAbove
-                               : (note.flags | kSpellFromBelow) & ~ChromaticNoteFlag::NeighbourAbove;
+    TENTRY keys;
+    keys.ef = EntryFlag::Valid | EntryFlag::Note;
+    int slots[kMaxEntryNotes] = {};
+    for (int n = 0; n < count; ++n)
+        if ((raw >> n) & 1) {
+            slots[keys.numNotes] = n;
+            keys.notes[keys.numNotes++] = entry.notes[n];
+        }
+    TGRAF chord;
+    KeySpellingTable table;
+    FillSpellingTable(table, key);
+    if (chord.AppendEntryCopy(keys) >= 0) {
+        TENTRY& spelled = *chord.GetEntry(0);
+        for (int j = 0; j < spelled.numNotes; ++j) {
+            const int k = spelled.notes[j].tcd;
+            if (k >= 0 && k < kSpellingTableKeys && !(table[static_cast<size_t>(k)] & KeySpellingWord::Diatonic))
+                entry.notes[slots[j]].flags = ChooseKeySpelling(table, chord, 0, spelled.notes[j], key).flags;
+        }
     }
     for (int n = 0; n < count; ++n)
         if ((raw >> n) & 1)

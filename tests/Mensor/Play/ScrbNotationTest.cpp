@@ -32,7 +32,13 @@ TEST(ScrbNotationTest, NextNotatedLengthRespectsTheBeats) {
         {"the same silence: cut at the middle", common, QUARTER, DOTTED_HALF, true, true, QUARTER},
         {"two and a half beats from the second beat: cut at the middle", common, QUARTER, DOTTED_HALF + EIGHTH, true,
          false, QUARTER},
-        {"half a beat late, one beat long: to the next beat", common, EIGHTH, DOTTED_QUARTER, true, false, EIGHTH},
+        {"half a beat late, one beat long: a syncopation written whole", common, EIGHTH, DOTTED_QUARTER, true, false,
+         QUARTER},
+        {"half a beat late, one and a half beats long: whole", common, EIGHTH, HALF, true, false, DOTTED_QUARTER},
+        {"half a beat late, two beats long: to the next beat", common, EIGHTH, HALF + EIGHTH, true, false, EIGHTH},
+        {"the same silence: to the next beat", common, EIGHTH, DOTTED_QUARTER, true, true, EIGHTH},
+        {"half a beat into the second beat: to the next beat", common, DOTTED_QUARTER, HALF + EIGHTH, true, false,
+         EIGHTH},
         {"one and a half beats from the downbeat: dotted", common, 0, DOTTED_QUARTER, true, false, DOTTED_QUARTER},
         {"the same without dots: the beat", common, 0, DOTTED_QUARTER, false, false, QUARTER},
         {"whole measure", common, 0, WHOLE, true, false, WHOLE},
@@ -45,6 +51,10 @@ TEST(ScrbNotationTest, NextNotatedLengthRespectsTheBeats) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(NextNotatedLength(c.start, c.end, c.ts.GetDuration(), c.ts, c.dots, c.rest), c.expected);
     }
+    GetNotationOptions().softEbeats = false;
+    EXPECT_EQ(NextNotatedLength(EIGHTH, DOTTED_QUARTER, WHOLE, common, true, false), EIGHTH)
+        << "without the syncopated figures a note half a beat late is tied over the beat";
+    GetNotationOptions() = NotationOptions{};
 }
 
 class ScrbNotationListTest : public ScoreTest {
@@ -82,10 +92,12 @@ TEST_F(ScrbNotationListTest, ChordsRestsGraceNotesAndTies) {
         const char* expected;
     };
     const Case cases[] = {
-        {"a chord of thirteen keys keeps the lowest eleven, sharps in C major", Make(thirteen),
+        {"a chord of thirteen keys keeps the lowest eleven, spelled by the table of C major: F sharp, A flat and "
+         "B flat, each showing its accidental",
+         Make(thirteen),
          "0: entry 0 at 0 dura 1024 act 1024 ef C0000000 xef 0080 notes -112#1:84000000 -96#2:88000000 "
-         "-80#3:84000000 -63#4:88000000 -47#5:84000000 -31#6:88000000 0#7:80000000 16#8:8C000000 32#9:80000000 "
-         "49#10:8C000000 65#11:80000000\n"
+         "-80#3:84000000 -63#4:89000000 -23#5:85000000 -7#6:89000000 0#7:84000000 16#8:88000000 32#9:84000000 "
+         "49#10:89000000 89#11:81000000\n"
          "1: entry 0 at 1024 dura 1024 act 1024 ef 81000000 xef 0080 notes\n"
          "2: entry 0 at 2048 dura 2048 act 2048 ef 81000000 xef 0080 notes\n"},
         {"a grace note before a chord", Make({{QUARTER, HALF, 60}, {QUARTER, HALF, 64}, {QUARTER, QUARTER, 62}}),
@@ -134,9 +146,13 @@ TEST_F(ScrbNotationListTest, KeysOutsideTheScaleAreSpelledFromTheKey) {
         int16_t toneCode; // displacement from the tonic in bits 4 on, the alteration below
     };
     const Case cases[] = {
-        {"C major: C sharp", 0, 61, 0x01},     {"F major: B natural is B flat raised", 0x00FF, 71, 0x31},
-        {"F major: A flat", 0x00FF, 68, 0x29}, {"D major: C natural is C sharp lowered", 2, 72, 0x69},
-        {"D major: D sharp", 2, 63, 0x01},
+        {"C major: D flat", 0, 61, 0x19},
+        {"C major: F sharp", 0, 66, 0x31},
+        {"F major: B natural is B flat raised", 0x00FF, 71, 0x31},
+        {"F major: A flat", 0x00FF, 68, 0x29},
+        {"D major: C natural is C sharp lowered", 2, 72, 0x69},
+        {"D major: E flat", 2, 63, 0x19},
+        {"A minor: the leading note G sharp, a step below the tonic", 0x0100, 68, -15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -13,6 +13,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Play/Quantise.h"
+#include "Mensor/Play/ScrbNotation.h"
 #include "Scv/Edits/FrameNoteLists.h"
 #include "Scv/Edits/RegionEdits.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -255,8 +256,9 @@ TEST_F(NoteMoverTest, RequantisingCutsTheEventsAtTheMeasuresEnd) {
     EXPECT_EQ(frame.GetDuration(), end) << "the half note cut to a quarter";
 }
 
-// A layer written anew by the beats: a quarter that starts off the beat becomes two tied eighths, a syncopated half
-// from the second beat and the notes on the beats stay; without a beat grid nothing changes.
+// A layer written anew by the beats: a syncopated half from the second beat and the notes on the beats stay, and
+// so does a quarter half a beat late on the first beat while the syncopated figures are allowed; without them that
+// quarter becomes two tied eighths; without a beat grid nothing changes.
 TEST_F(NoteMoverTest, ALayerIsWrittenAnewByTheBeatsOfTheGrid) {
     ScoreBuilder()
         .Layer(1, 2, 0, {Note(QUARTER, {kToneC}), Note(HALF, {kToneD}), Note(QUARTER, {kToneE})})
@@ -273,6 +275,9 @@ TEST_F(NoteMoverTest, ALayerIsWrittenAnewByTheBeatsOfTheGrid) {
     FillBeatGrid(timeSig, timeSig.GetMeasureDuration());
     EXPECT_FALSE(RenotateLayer(1, 2, 0));
     EXPECT_EQ(DumpFrame(LoadedLayer(1, 2, 0)), syncopated);
+    EXPECT_FALSE(RenotateLayer(2, 2, 0)) << "a syncopated quarter";
+    EXPECT_EQ(DumpFrame(LoadedLayer(2, 2, 0)), offBeat);
+    GetNotationOptions().softEbeats = false;
     EXPECT_TRUE(RenotateLayer(2, 2, 0));
     ResetQuantiseMaps();
     const TGRAF frame = LoadedLayer(2, 2, 0);

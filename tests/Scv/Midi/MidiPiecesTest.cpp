@@ -330,12 +330,43 @@ struct PieceCase {
     std::vector<std::string> names;
 };
 
+// The first notes of the upper voice of a staff and measure, spelled.
+std::vector<std::string> SpelledLine(size_t staffIndex, int16_t measure, size_t count) {
+    const int16_t staff = ScoreStaves().at(staffIndex);
+    const TGRAF graph = LoadedLayer(staff, measure, 0);
+    KeySigInfo key;
+    key.LoadForMeasure(staff, measure);
+    std::vector<std::string> line;
+    for (int i = 0; i < graph.GetEntryCount() && line.size() < count; ++i)
+        if (const TENTRY& e = *graph.GetEntry(i); e.IsValid() && e.IsNote() && !e.IsVoice2())
+            line.push_back(SpelledName(e.notes[0], e, key));
+    return line;
+}
+
+struct LineCase {
+    midi_pieces::Piece (*make)();
+    size_t staff;
+    int16_t measure;
+    std::vector<std::string> line;
+};
+
 class MidiPiecesTest : public MidiImportFixture {
 protected:
     void SetUp() override {
         MidiImportFixture::SetUp();
         ASSERT_TRUE(LoadPercNoteTypes());
         ASSERT_EQ(InitPercMidiMaps(), 0);
+    }
+    // Each MIDI file imported into a fresh score, the line of its staff and measure spelled as the case says.
+    void ExpectSpelledLines(const std::vector<LineCase>& cases) {
+        for (const LineCase& c : cases) {
+            const midi_pieces::Piece piece = c.make();
+            SCOPED_TRACE(piece.name + " measure " + std::to_string(c.measure));
+            TearDown();
+            SetUp();
+            ASSERT_TRUE(Import(piece.bytes));
+            EXPECT_EQ(SpelledLine(c.staff, c.measure, c.line.size()), c.line);
+        }
     }
 };
 
@@ -417,33 +448,24 @@ TEST_F(MidiPiecesTest, DrumsStandOnAPercussionStaffByInstrument) {
 // A chromatic note is spelled from the step its line moves to: D C-sharp D, and E E-flat D falling; across a
 // barline too, where the cello's F-sharp at the end of a measure rises to the G of the next.
 TEST_F(MidiPiecesTest, ChromaticNeighboursAreSpelledByTheirLine) {
-    struct LineCase {
-        midi_pieces::Piece (*make)();
-        size_t staff;
-        int16_t measure;
-        std::vector<std::string> line;
-    };
-    const LineCase cases[] = {
+    ExpectSpelledLines({
         {midi_pieces::FugueSubject, 0, 1, {"D5", "C#5", "D5", "A4"}},
         {midi_pieces::StringQuartet, 3, 5, {"Bb2", "A2", "G2", "F#2"}},
         {midi_pieces::StringQuartet, 3, 6, {"G2", "A2"}},
-    };
-    for (const LineCase& c : cases) {
-        const midi_pieces::Piece piece = c.make();
-        SCOPED_TRACE(piece.name + " measure " + std::to_string(c.measure));
-        TearDown();
-        SetUp();
-        ASSERT_TRUE(Import(piece.bytes));
-        const int16_t staff = ScoreStaves().at(c.staff);
-        const TGRAF graph = LoadedLayer(staff, c.measure, 0);
-        KeySigInfo key;
-        key.LoadForMeasure(staff, c.measure);
-        std::vector<std::string> line;
-        for (int i = 0; i < graph.GetEntryCount() && line.size() < c.line.size(); ++i)
-            if (const TENTRY& e = *graph.GetEntry(i); e.IsValid() && e.IsNote() && !e.IsVoice2())
-                line.push_back(SpelledName(e.notes[0], e, key));
-        EXPECT_EQ(line, c.line);
-    }
+    });
+}
+
+// In a key of flats or of sharps a chromatic note is spelled by its distance above the tonic: a raised fourth, a
+// lowered third, sixth and seventh; a scale step after a note spelled through it shows its natural.
+TEST_F(MidiPiecesTest, ChromaticNotesInKeysOfFlatsAndSharpsAreSpelledByTheirDegree) {
+    ExpectSpelledLines({
+        {midi_pieces::FlatKeyLine, 0, 1, {"Bb4", "D5", "E4", "F4"}},
+        {midi_pieces::FlatKeyLine, 0, 2, {"C4", "Db4", "D4", "Eb4"}},
+        {midi_pieces::FlatKeyLine, 0, 3, {"Ab4", "G4", "Gb4", "F4"}},
+        {midi_pieces::SharpKeyLine, 0, 1, {"E4", "G#4", "A#4", "B4"}},
+        {midi_pieces::SharpKeyLine, 0, 2, {"D5", "C#5", "B4", "A4"}},
+        {midi_pieces::SharpKeyLine, 0, 3, {"G4", "F#4", "F4", "E4"}},
+    });
 }
 
 // A chorale of four voices on one track, set up in the track set-up to split by voices onto two staves: the top

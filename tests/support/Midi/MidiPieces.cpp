@@ -390,9 +390,71 @@ Piece TallScore() {
     return MakePiece("orchestra", pointers);
 }
 
+namespace {
+
+// A melody in eighths with chromatic notes over a bass of whole notes, in a key of sharps or flats.
+Piece KeyLine(const std::string& name, int8_t sharps, std::initializer_list<Step> melody,
+              std::initializer_list<Step> bass) {
+    Performance conductor, voice(71), low(72);
+    conductor.Meta(0, 0x58, TimeSignature(4, 2)).Meta(0, 0x51, Tempo(600000));
+    voice.Name("Melody").Meta(0, 0x59, KeySignature(sharps)).Program(0, 73);
+    low.Name("Bass").Program(1, 32);
+    Line(voice, 0, 0, kEighth, melody, 95);
+    Line(low, 1, 0, 4 * kQ, bass, 95);
+    return MakePiece(name, {&conductor, &voice, &low});
+}
+
+} // namespace
+
+Piece FlatKeyLine() {
+    // In quarters: E natural rising to F; C, D flat, D (its natural shown again), E flat; A flat and G flat falling
+    // to F; then a quarter half a beat late between two eighths.
+    return KeyLine("flats", -2,
+                   {{70, 2},
+                    {74, 2},
+                    {64, 2},
+                    {65, 2},
+                    {60, 2},
+                    {61, 2},
+                    {62, 2},
+                    {63, 2},
+                    {68, 2},
+                    {67, 2},
+                    {66, 2},
+                    {65, 2},
+                    {70, 1},
+                    {74, 2},
+                    {72, 1},
+                    {70, 4}},
+                   {{46, 1}, {51, 1}, {48, 1}, {46, 1}});
+}
+
+Piece SharpKeyLine() {
+    // In quarters: A sharp rising to B; D natural, C sharp, B, A; G natural, F sharp, F natural, E; then a quarter
+    // half a beat late between two eighths.
+    return KeyLine("sharps", 4,
+                   {{64, 2},
+                    {68, 2},
+                    {70, 2},
+                    {71, 2},
+                    {74, 2},
+                    {73, 2},
+                    {71, 2},
+                    {69, 2},
+                    {67, 2},
+                    {66, 2},
+                    {65, 2},
+                    {64, 2},
+                    {64, 1},
+                    {68, 2},
+                    {66, 1},
+                    {64, 4}},
+                   {{40, 1}, {45, 1}, {47, 1}, {40, 1}});
+}
+
 std::vector<Piece> AllPieces() {
-    return {FugueSubject(), Jig(),           PianoOneTrack(),  PianoTwoTracks(),
-            DrumTrack(),    StringQuartet(), HumanisedWaltz(), TallScore()};
+    return {FugueSubject(),   Jig(),       PianoOneTrack(), PianoTwoTracks(), DrumTrack(), StringQuartet(),
+            HumanisedWaltz(), TallScore(), FlatKeyLine(),   SharpKeyLine()};
 }
 
 } // namespace midi_pieces

@@ -68,6 +68,8 @@ Piece DrumTrack();      // 4/4: kick, snare, hi-hats, crash, ride and tom fills 
 Piece StringQuartet();  // 2/2, B-flat major: four string tracks with syncopations and ties over the barline
 Piece HumanisedWaltz(); // 3/4: melody and accompaniment played with uneven timing, lengths and velocities
 Piece TallScore();      // 4/4: 24 instruments of an orchestra, each with a line of its own
+Piece FlatKeyLine();    // 4/4, B-flat major: a melody with chromatic notes over a bass, one track each
+Piece SharpKeyLine();   // 4/4, E major: the same kind of melody in a key of sharps
 
 // Every piece above, in that order.
 std::vector<Piece> AllPieces();

@@ -33,7 +33,6 @@ int16_t Flag(bool on) {
 
 // The general options that no other part of the program keeps: the record's own store, for the process.
 struct KeptGeneralOptions {
-    int16_t softEbeats = 0;
     int16_t tdialCap = 0;
     int16_t captureVelocity = 1;
     int16_t captureDurations = 1;
@@ -90,7 +89,7 @@ bool GeneralPrefsData::Load(EDataBuf& scratch) {
     const TimeSigRebarOptions& rebar = GetTimeSigRebarOptions();
     PutWord<int16_t>(r, 0, quantise.xpandMins);
     PutWord<int16_t>(r, 2, Flag(notation.noVoice2));
-    PutWord<int16_t>(r, 4, Flag(kept.softEbeats != 0));
+    PutWord<int16_t>(r, 4, Flag(notation.softEbeats));
     PutWord<int16_t>(r, 6, Flag(kept.tdialCap != 0));
     PutWord<int16_t>(r, 8, Flag(kept.captureVelocity != 0));
     PutWord<int16_t>(r, 10, Flag(kept.captureDurations != 0));
@@ -128,7 +127,7 @@ bool GeneralPrefsData::Save(EDataBuf& scratch) {
     auto flag = [r](int offset) { return Word<int16_t>(r, offset) != 0; };
     quantise.xpandMins = Word<int16_t>(r, 0);
     notation.noVoice2 = flag(2);
-    kept.softEbeats = Flag(flag(4));
+    notation.softEbeats = flag(4);
     kept.tdialCap = Flag(flag(6));
     kept.captureVelocity = Flag(flag(8));
     kept.captureDurations = Flag(flag(10));

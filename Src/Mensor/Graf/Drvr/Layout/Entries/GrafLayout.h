@@ -100,7 +100,7 @@ public:
     // suggests for it.
     static void AssignPitchesFromMidiKeys(TGRAF& graph, const KeySigInfo& key);
     // The last note of the earlier measure's line and the first of the later one's, spelled again as the line reads
-    // across the barline between them; which of the two graphs changed (the bits below).
+    // where it moves a semitone across the barline between them; which of the two graphs changed (the bits below).
     static constexpr int kEarlierRespelled = 1, kLaterRespelled = 2;
     static int RespellAcrossBarline(TGRAF& earlier, const KeySigInfo& earlierKey, TGRAF& later,
                                     const KeySigInfo& laterKey);

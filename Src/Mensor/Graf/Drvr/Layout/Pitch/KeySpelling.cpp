@@ -131,13 +131,9 @@ TENTRY AsMidiKeys(const TENTRY& entry, const KeySigInfo& key) {
     return copy;
 }
 
-// Spells the entry at index as the line through the neighbours reads (before and after may be null), writing the
-// spelled notes back by note id; true when a note changed.
-bool RespellInLine(TGRAF& graph, int index, const TENTRY* before, const TENTRY* after, const KeySigInfo& key,
-                   const KeySigInfo* beforeKey, const KeySigInfo* afterKey) {
-    TENTRY& entry = *graph.GetEntry(index);
-    if (!entry.IsNote())
-        return false;
+// The entry spelled as the line through the neighbours reads (either may be null).
+TENTRY SpelledInLine(const TENTRY& entry, const TENTRY* before, const TENTRY* after, const KeySigInfo& key,
+                     const KeySigInfo* beforeKey, const KeySigInfo* afterKey) {
     TGRAF line;
     if (before)
         line.AppendEntryCopy(AsMidiKeys(*before, *beforeKey));
@@ -145,21 +141,47 @@ bool RespellInLine(TGRAF& graph, int index, const TENTRY* before, const TENTRY* 
     if (after)
         line.AppendEntryCopy(AsMidiKeys(*after, *afterKey));
     if (at < 0)
-        return false;
+        return entry;
     const bool mode = SetPercussionMapMode(false);
     RequestSpellings(line, key);
-    TENTRY& spelled = *line.GetEntry(at);
+    TENTRY spelled = *line.GetEntry(at);
     for (int n = 0; n < spelled.numNotes && n < kMaxEntryNotes; ++n)
         SpellChromatic(spelled.notes[n], key, &spelled.notes[n]);
     SetPercussionMapMode(mode);
+    return spelled;
+}
+
+bool EntryHasMidiKey(const TENTRY& entry, int key) {
+    for (int n = 0; entry.IsNote() && n < entry.numNotes && n < kMaxEntryNotes; ++n)
+        if (entry.notes[n].tcd == key)
+            return true;
+    return false;
+}
+
+// The entry at index, a neighbour of the barline, is spelled again as its line reads across the barline where a
+// note of it moves a semitone to the note across the barline (after it when acrossAfter, else before it); the
+// measure's own spelling stands elsewhere. The spelled notes are written back by note id; true when a note changed.
+bool RespellInLine(TGRAF& graph, int index, const TENTRY* before, const TENTRY* after, bool acrossAfter,
+                   const KeySigInfo& key, const KeySigInfo* beforeKey, const KeySigInfo* afterKey) {
+    TENTRY& entry = *graph.GetEntry(index);
+    const TENTRY* across = acrossAfter ? after : before;
+    if (!entry.IsNote() || !across)
+        return false;
+    const TENTRY keys = AsMidiKeys(entry, key);
+    const TENTRY acrossKeys = AsMidiKeys(*across, acrossAfter ? *afterKey : *beforeKey);
+    const TENTRY spelled = SpelledInLine(entry, before, after, key, beforeKey, afterKey);
     bool changed = false;
-    for (int n = 0; n < spelled.numNotes && n < kMaxEntryNotes; ++n)
-        for (int k = 0; k < entry.numNotes && k < kMaxEntryNotes; ++k)
-            if (entry.notes[k].GetNoteID() == spelled.notes[n].GetNoteID() &&
-                entry.notes[k].tcd != spelled.notes[n].tcd) {
-                entry.notes[k].tcd = spelled.notes[n].tcd;
+    for (int n = 0; n < spelled.numNotes && n < keys.numNotes && n < kMaxEntryNotes; ++n) {
+        const int k = keys.notes[n].tcd;
+        if (!EntryHasMidiKey(acrossKeys, k - 1) && !EntryHasMidiKey(acrossKeys, k + 1))
+            continue;
+        for (int j = 0; j < entry.numNotes && j < kMaxEntryNotes; ++j)
+            if (entry.notes[j].GetNoteID() == spelled.notes[n].GetNoteID() &&
+                entry.notes[j].tcd != spelled.notes[n].tcd) {
+                entry.notes[j].tcd = spelled.notes[n].tcd;
                 changed = true;
             }
+    }
     return changed;
 }
 
@@ -173,9 +195,10 @@ int GrafLayout::RespellAcrossBarline(TGRAF& earlier, const KeySigInfo& earlierKe
     // Both ends are read as they were spelled in their own measures before either changes.
     const TENTRY lastCopy = *earlier.GetEntry(last), firstCopy = *later.GetEntry(first);
     int changed = 0;
-    if (RespellInLine(earlier, last, LineNeighbour(earlier, last, -1), &firstCopy, earlierKey, &earlierKey, &laterKey))
+    if (RespellInLine(earlier, last, LineNeighbour(earlier, last, -1), &firstCopy, true, earlierKey, &earlierKey,
+                      &laterKey))
         changed |= kEarlierRespelled;
-    if (RespellInLine(later, first, &lastCopy, LineNeighbour(later, first, 1), laterKey, &earlierKey, &laterKey))
+    if (RespellInLine(later, first, &lastCopy, LineNeighbour(later, first, 1), false, laterKey, &earlierKey, &laterKey))
         changed |= kLaterRespelled;
     if (changed & kEarlierRespelled)
         FinishRespelledEntries(earlier, earlierKey);

@@ -1,0 +1,239 @@
+#include "Mensor/Play/TranscriptionSpelling.h"
+
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/ChromaticSpelling.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// Choices kept by the spelling memory.
+constexpr int kRememberedRaised = 2;
+constexpr int kRememberedLowered = 3;
+constexpr int kHalfOctaveKeys = 6;
+// The note flags a spelling starts from: its requests, its shown accidental and the notehead sides of a second.
+constexpr uint32_t kClearedNoteFlags =
+    kChromaticRequestBits | NoteFlag::AccidentalShown | NoteFlag::SecondFirst | NoteFlag::SecondSecond;
+
+// A word spelled lowered; spelled raised it has the accidental alone.
+constexpr uint32_t kLoweredBits = KeySpellingWord::Lowered | KeySpellingWord::Accidental;
+
+bool IsTableKey(int key) {
+    return key >= 0 && key < kSpellingTableKeys;
+}
+
+bool NotesHoldKey(const TENTRY& entry, int key) {
+    const int count = std::clamp<int>(entry.numNotes, 0, kMaxEntryNotes);
+    for (int n = 0; n < count; ++n)
+        if (entry.notes[n].tcd == key)
+            return true;
+    return false;
+}
+
+// A note entry holds the key among its notes; one that launches a second voice also through the second voice's
+// note entry after it.
+bool EntryHoldsKey(const TGRAF& frame, int index, int key) {
+    const TENTRY* entry = frame.GetEntry(index);
+    if (!entry || !entry->IsNote())
+        return false;
+    if (NotesHoldKey(*entry, key))
+        return true;
+    if (!entry->IsVoice2Launch())
+        return false;
+    const TENTRY* next = frame.GetEntry(index + 1);
+    return next && next->IsValid() && next->IsNote() && next->IsVoice2() && NotesHoldKey(*next, key);
+}
+
+int KeyPitchStep(int key, const KeySigInfo& keySig) {
+    return key - keySig.GetAttributes().middleCKey;
+}
+
+int ToneCodeAlteration(const NoteRec& note, const KeySigInfo& keySig) {
+    NoteRec spelled = note;
+    spelled.tcd = keySig.SpelledToneCode(note);
+    int alteration = 0;
+    spelled.DecodeToneCode(0, &alteration);
+    return alteration;
+}
+
+bool ByContextLowered(const KeySpellingTable& table, const TGRAF& frame, int entry, int k, const KeySigInfo& key,
+                      bool leadingTone, bool byDefault) {
+    if (leadingTone)
+        return false;
+    const uint32_t word = table[static_cast<size_t>(k)];
+    if (word & KeySpellingWord::MustLower)
+        return true;
+    if (word & KeySpellingWord::MustRaise)
+        return false;
+    if (NextEntryHasKey(entry, frame, k - 1))
+        return true;
+    if (NextEntryHasKey(entry, frame, k + 1))
+        return false;
+    uint8_t lowered = 0;
+    if (CompareKeySpellings(k, lowered, key))
+        return lowered != 0;
+    if (EntryHoldsKey(frame, entry, k - 4))
+        return false;
+    if (EntryHoldsKey(frame, entry, k - 3))
+        return true;
+    if (EntryHoldsKey(frame, entry, k + 3))
+        return false;
+    if (ChromaticPitchClass(KeyPitchStep(k, key), key) == kHalfOctaveKeys)
+        return false;
+    return byDefault;
+}
+
+} // namespace
+
+void FillSpellingTable(KeySpellingTable& table, const KeySigInfo& key) {
+    table.fill(0);
+    const int divisions = key.GetChromaticDivisions();
+    const int32_t* map = key.GetStepMap();
+    if (divisions <= 0 || !map)
+        return;
+    constexpr uint32_t kTaken = KeySpellingWord::Diatonic | KeySpellingWord::MustLower | KeySpellingWord::MustRaise;
+    for (int k = 0; k < kSpellingTableKeys; ++k) {
+        const int d = (KeyPitchStep(k, key) % divisions + divisions) % divisions;
+        table[static_cast<size_t>(k)] = static_cast<uint32_t>(map[d]) & kTaken;
+    }
+}
+
+void SpellKeyLowered(KeySpellingTable& table, int key) {
+    if (!IsTableKey(key))
+        return;
+    table[static_cast<size_t>(key)] |= KeySpellingWord::Lowered | KeySpellingWord::Accidental;
+    for (int k = key + 1; k < kSpellingTableKeys; ++k)
+        if (table[static_cast<size_t>(k)] & KeySpellingWord::Diatonic) {
+            table[static_cast<size_t>(k)] |= KeySpellingWord::ThroughNeighbour;
+            break;
+        }
+}
+
+void SpellKeyRaised(KeySpellingTable& table, int key) {
+    if (!IsTableKey(key))
+        return;
+    uint32_t& word = table[static_cast<size_t>(key)];
+    word = (word | KeySpellingWord::Accidental) & ~KeySpellingWord::Lowered;
+    for (int k = key - 1; k >= 0; --k)
+        if (table[static_cast<size_t>(k)] & KeySpellingWord::Diatonic) {
+            table[static_cast<size_t>(k)] |= KeySpellingWord::ThroughNeighbour;
+            break;
+        }
+}
+
+bool NextEntryHasKey(int entry, const TGRAF& frame, int key) {
+    const TENTRY* next = frame.GetEntry(entry + 1);
+    return next && next->IsValid() && EntryHoldsKey(frame, entry + 1, key);
+}
+
+bool CompareKeySpellings(int key, uint8_t& lowered, const KeySigInfo& keySig) {
+    int plain = 0;
+    keySig.StepOfKeyNumber(key, &plain);
+    plain = std::abs(plain);
+    NoteRec note;
+    note.tcd = static_cast<int16_t>(key);
+    note.flags = ChromaticNoteFlag::SpellToNeighbour;
+    const int raised = ToneCodeAlteration(note, keySig);
+    if (plain == raised)
+        return false;
+    lowered = raised >= plain ? 1 : 0;
+    return true;
+}
+
+NoteRec& ChooseKeySpelling(KeySpellingTable& table, const TGRAF& frame, int entry, NoteRec& note,
+                           const KeySigInfo& key) {
+    return ChooseKeySpelling(table, frame, entry, note, key, GetChromaticSpellingMethod());
+}
+
+NoteRec& ChooseKeySpelling(KeySpellingTable& table, const TGRAF& frame, int entry, NoteRec& note, const KeySigInfo& key,
+                           int strategy) {
+    const int k = note.tcd;
+    if (!IsTableKey(k))
+        return note;
+    const int word = static_cast<int16_t>(key.GetKeyWord());
+    int count = 0;
+    const bool standard = IsStandardKeyWord(word);
+    const uint16_t format = SplitKeyWord(static_cast<uint16_t>(word), &count);
+    const bool byDefault = !(standard && count > 0);
+    const int step = KeyPitchStep(k, key);
+    const int divisions = key.GetChromaticDivisions();
+    const bool leadingTone =
+        standard && format == kMinorKeyFormat && divisions > 0 && ChromaticPitchClass(step, key) == divisions - 1;
+
+    bool lowered = byDefault;
+    if (EntryHoldsKey(frame, entry, k - 1))
+        lowered = true;
+    else if (EntryHoldsKey(frame, entry, k + 1))
+        lowered = false;
+    else if (GetSpellingOverride(step, key) != 0)
+        lowered = byDefault;
+    else if (strategy == KeySpellingStrategy::Raised)
+        lowered = false;
+    else if (strategy == KeySpellingStrategy::Lowered)
+        lowered = true;
+    else if (strategy == KeySpellingStrategy::ByTable)
+        lowered = SpellChromaticPitch(step, key) == ChromaticSpellingChoice::kFromStepAbove;
+    else if (strategy == KeySpellingStrategy::ByContext)
+        lowered = ByContextLowered(table, frame, entry, k, key, leadingTone, byDefault);
+
+    SetSpellingOverride(lowered ? kRememberedLowered : kRememberedRaised, step, key);
+    if (lowered) {
+        SpellKeyLowered(table, k);
+        note.flags |= SpelledNoteFlag::Lowered;
+    } else {
+        SpellKeyRaised(table, k);
+        note.flags = (note.flags | SpelledNoteFlag::Raised) & ~ChromaticNoteFlag::NeighbourAbove;
+    }
+    return note;
+}
+
+namespace {
+
+// A scale step after a chromatic key spelled through it shows its accidental again, and the spellings through it
+// are forgotten; a chromatic key spelled before keeps its spelling; any other is chosen.
+void SpellTranscribedNote(KeySpellingTable& table, const TGRAF& frame, int entry, NoteRec& note,
+                          const KeySigInfo& key) {
+    note.flags &= ~kClearedNoteFlags;
+    const int k = note.tcd;
+    if (!IsTableKey(k))
+        return;
+    const uint32_t word = table[static_cast<size_t>(k)];
+    if (word & KeySpellingWord::Diatonic) {
+        if (!(word & KeySpellingWord::ThroughNeighbour))
+            return;
+        table[static_cast<size_t>(k)] &= ~KeySpellingWord::ThroughNeighbour;
+        for (int j = k - 1; j >= 0 && !(table[static_cast<size_t>(j)] & KeySpellingWord::Diatonic); --j)
+            if ((table[static_cast<size_t>(j)] & kLoweredBits) == kLoweredBits)
+                table[static_cast<size_t>(j)] &= ~KeySpellingWord::SpelledBits;
+        for (int j = k + 1; j < kSpellingTableKeys && !(table[static_cast<size_t>(j)] & KeySpellingWord::Diatonic); ++j)
+            if ((table[static_cast<size_t>(j)] & kLoweredBits) == KeySpellingWord::Accidental)
+                table[static_cast<size_t>(j)] &= ~KeySpellingWord::SpelledBits;
+        note.flags |= ChromaticNoteFlag::ShowAccidental;
+        return;
+    }
+    const uint32_t spelled = word & KeySpellingWord::SpelledBits;
+    if (spelled == 0) {
+        ChooseKeySpelling(table, frame, entry, note, key);
+        return;
+    }
+    if (spelled == KeySpellingWord::Accidental || spelled == kLoweredBits)
+        note.flags |= spelled;
+    note.flags |= spelled & (KeySpellingWord::Shown | KeySpellingWord::ThroughNeighbour);
+}
+
+} // namespace
+
+void SpellTranscribedNotes(TGRAF& frame, const KeySigInfo& key) {
+    KeySpellingTable table;
+    FillSpellingTable(table, key);
+    for (int i = 0; i < frame.GetEntryCount(); ++i) {
+        TENTRY& entry = *frame.GetEntry(i);
+        if (!entry.IsValid())
+            break;
+        const int count = std::clamp<int>(entry.numNotes, 0, kMaxEntryNotes);
+        for (int n = 0; n < count; ++n)
+            SpellTranscribedNote(table, frame, i, entry.notes[n], key);
+    }
+}
