@@ -14,8 +14,9 @@ namespace {
 
 constexpr int kPageTextHAlignShift = 2, kPageTextHAlignOddShift = 4, kPageTextVAlignShift = 8;
 
-// A page text of page 1 showing a file-information insert: its size, where it hangs from the margins and how far
-// down (page units). The copyright stands in the bottom margin, clear of a page the music fills.
+// A page text of page 1 showing a file-information insert: its size, where it hangs from the margins (or, for
+// the copyright, from the page's foot: it stands in the bottom margin, clear of a page the music fills) and how far
+// down (page units).
 struct TitleText {
     const char* insert;
     CaretToken token;
@@ -23,13 +24,14 @@ struct TitleText {
     int32_t horizontal;
     int32_t vertical;
     int16_t down;
+    uint16_t edge;
 };
 const TitleText kTitleTexts[] = {
-    {"^title()", tti_title, 24, TextAlign::Center, TextAlign::LeftOrTop, 0},
-    {"^subtitle()", tti_subTitle, 14, TextAlign::Center, TextAlign::LeftOrTop, -100},
-    {"^composer()", tti_composer, 12, TextAlign::RightOrBottom, TextAlign::LeftOrTop, -150},
-    {"^lyricist()", tti_lyricist, 12, TextAlign::LeftOrTop, TextAlign::LeftOrTop, -150},
-    {"^copyright()", tti_copyright, 10, TextAlign::Center, TextAlign::RightOrBottom, -48},
+    {"^title()", tti_title, 24, TextAlign::Center, TextAlign::LeftOrTop, 0, 0},
+    {"^subtitle()", tti_subTitle, 14, TextAlign::Center, TextAlign::LeftOrTop, -100, 0},
+    {"^composer()", tti_composer, 12, TextAlign::RightOrBottom, TextAlign::LeftOrTop, -150, 0},
+    {"^lyricist()", tti_lyricist, 12, TextAlign::LeftOrTop, TextAlign::LeftOrTop, -150, 0},
+    {"^copyright()", tti_copyright, 10, TextAlign::Center, TextAlign::RightOrBottom, 72, PageTextFlag::VPageEdge},
 };
 
 void AddTitleText(const TitleText& t) {
@@ -48,8 +50,9 @@ void AddTitleText(const TitleText& t) {
     PageTextAssign text;
     text.block = static_cast<int16_t>(block);
     text.startPage = text.endPage = 1;
-    text.flag = static_cast<uint16_t>((t.horizontal << kPageTextHAlignShift) |
-                                      (t.horizontal << kPageTextHAlignOddShift) | (t.vertical << kPageTextVAlignShift));
+    text.flag =
+        static_cast<uint16_t>((t.horizontal << kPageTextHAlignShift) | (t.horizontal << kPageTextHAlignOddShift) |
+                              (t.vertical << kPageTextVAlignShift) | t.edge);
     text.ydisp = text.rightpgYdisp = t.down;
     const int16_t index = PageTextAssign::Append(1);
     if (index >= 0)

@@ -270,6 +270,8 @@ public final class ReaderCases {
             out.append('\n');
             for (ScoreModel.Bar bar : part.bars) {
                 out.append("  measure ").append(bar.number);
+                if (!Double.isNaN(bar.width))
+                    out.append(" width ").append(bar.width);
                 if (bar.fifths != null)
                     out.append(" key ").append(bar.fifths).append(bar.mode == 1 ? " minor" : " major");
                 if (bar.beats != null)

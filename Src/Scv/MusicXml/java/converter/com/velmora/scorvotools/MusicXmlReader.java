@@ -23,6 +23,8 @@ final class MusicXmlReader {
     static final int MOST_STAFF_DISTANCE = 400;
     // Tenths between two systems: a quarter of a tall page.
     static final int MOST_SYSTEM_DISTANCE = 1000;
+    // Tenths across a measure: a wide page.
+    static final int MOST_MEASURE_WIDTH = 10000;
     static final int MOST_TRANSPOSE_STEPS = 14, MOST_TRANSPOSE_SEMITONES = 24;
     static final int MOST_WEDGES = 16;
     static final int MOST_TEXT = 255;
@@ -273,8 +275,12 @@ final class MusicXmlReader {
 
     // A size of the defaults; NaN when it is missing or no number.
     private static double size(XmlElement element) {
+        return element == null ? Double.NaN : size(text(element));
+    }
+
+    private static double size(String text) {
         try {
-            return element == null ? Double.NaN : Double.parseDouble(text(element));
+            return Double.parseDouble(text);
         } catch (NumberFormatException e) {
             return Double.NaN;
         }
@@ -313,6 +319,9 @@ final class MusicXmlReader {
         for (XmlElement measure : measures) {
             ScoreModel.Bar bar = new ScoreModel.Bar();
             bar.number = measure.getAttribute("number");
+            double width = size(measure.getAttribute("width"));
+            if (width > 0 && width <= MOST_MEASURE_WIDTH)
+                bar.width = width;
             readMeasure(part, bar, measure, state);
             part.bars.add(bar);
         }

@@ -253,6 +253,8 @@ final class MusicXmlWriter {
 
     private void writeBar(Element measure, ScoreModel.Part part, ScoreModel.Bar bar, ScoreModel.Bar before) {
         measure.setAttribute("number", bar.number);
+        if (!Double.isNaN(bar.width))
+            measure.setAttribute("width", String.format(java.util.Locale.ROOT, "%.2f", bar.width));
         boolean first = before == null;
         boolean distances = first && !part.staffDistances.isEmpty();
         if (bar.newSystem || bar.newPage || distances) {

@@ -31,6 +31,9 @@ final class ScoreBuilder {
     static final short TITLE = 1, COMPOSER = 2, COPYRIGHT = 3, LYRICIST = 5, ARRANGER = 6, SUBTITLE = 7;
     static final int TEXT_BLOCK = 0x534F5458;
     static final int PAGE_SPEC = 0x534F5053, STAFF_SYSTEM = 0x534F5353, INSTRUMENT_USED = 0x534F4975;
+    // Measures kept in one system: the record and its mode.
+    static final int FROZEN_MEASURES = 0x6F74464D;
+    static final short FROZEN_SYSTEM = 1;
     // A tenth of the file at the program's own staff height (a staff is 40 tenths), and a staff's line space.
     static final double UNITS_PER_TENTH = (double) ScoreModel.DEFAULT_STAFF_HEIGHT / ScoreModel.STAFF_TENTHS;
     static final int LINE_SPACE = ScoreModel.DEFAULT_STAFF_HEIGHT / 4;
@@ -476,6 +479,34 @@ final class ScoreBuilder {
         }
         RepeatBuilder.write(lead);
         TextJumps.write(lead);
+        freezeSystems(lead);
+    }
+
+    // A system the file lays out keeps its measures where the file gives their widths and they fit the page's
+    // width as the file has them: it is frozen into one system, which the layout fits them into, so the program's
+    // own, wider spacing does not break it again.
+    private void freezeSystems(List<ScoreModel.Bar> lead) {
+        ScoreModel.Page page = score.page;
+        if (page == null)
+            return;
+        double unit = (score.staffHeight > 0 ? score.staffHeight : ScoreModel.DEFAULT_STAFF_HEIGHT) /
+                      (double) ScoreModel.STAFF_TENTHS;
+        double room = Math.min(page.width - page.left - page.right, page.width - page.oddLeft - page.oddRight) / unit;
+        for (int start = 0, m = 1; m <= lead.size(); ++m) {
+            if (m < lead.size() && !lead.get(m).newSystem && !lead.get(m).newPage)
+                continue;
+            double widths = 0;
+            for (int i = start; i < m; ++i)
+                widths += lead.get(i).width;
+            if (m - start > 1 && widths <= room) {
+                FreezeMeasures frozen = new FreezeMeasures();
+                frozen.tagValue = FROZEN_MEASURES;
+                frozen.measure = (short) (m + 1);
+                frozen.mode = FROZEN_SYSTEM;
+                Pdk.createOther(frozen, (short) (start + 1), (short) 0);
+            }
+            start = m;
+        }
     }
 
     // The bar of each measure that gives its key, meter and repeats: the first part's that has it (parts share the

@@ -159,6 +159,8 @@ final class ScoreModel {
         String endingClose = "";
         // The measure starts a new system, or a new page, as the file's print says.
         boolean newSystem, newPage;
+        // The measure's width in the file's layout (tenths); NaN when the file gives none.
+        double width = Double.NaN;
         // The style of the bar line that closes the measure as MusicXML names it (light-light, light-heavy, dashed
         // ...); empty for the plain one.
         String barStyle = "";
