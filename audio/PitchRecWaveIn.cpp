@@ -44,6 +44,7 @@ bool PitchRecWaveIn::SetInstrument(const PitchRecInstrument* instrument) {
     ClearHistories();
     current.Reset();
     previous.Reset();
+    notePeak = lastSubBlockPeak = 0.0f;
     CycleLevels levels = CycleLevelsOf(instrument->typeId);
     strongFactor = levels.strongFactor;
     weakFactor = levels.weakFactor;
@@ -90,9 +91,28 @@ void PitchRecWaveIn::AnalyseBlock(int32_t firstSampleTime) {
     auto [low, high] = std::minmax_element(buffer.begin(), buffer.begin() + blockLength);
     current.amplitude = std::max(*high, -*low);
     float threshold = previous.stableNote == kNoNote ? upperLevel : lowerLevel;
+    const bool reattack = Reattack();
     if (current.amplitude >= threshold)
         PeriodAnalysis(firstSampleTime);
+    // The sounding note ends at a re-attack; the next block that agrees with this one starts it again.
+    if (reattack)
+        current.stableNote = kNoNote;
     PostChanges();
+    notePeak = current.stableNote == kNoNote ? 0.0f : std::max(notePeak, current.amplitude);
+}
+
+bool PitchRecWaveIn::Reattack() {
+    const bool sounding = previous.stableNote != kNoNote && notePeak > 0.0f;
+    bool again = false;
+    float lowest = lastSubBlockPeak;
+    for (int32_t start = 0; start + hop <= blockLength; start += hop) {
+        auto [low, high] = std::minmax_element(buffer.begin() + start, buffer.begin() + start + hop);
+        lastSubBlockPeak = std::max(*high, -*low);
+        again = again || (lowest <= kReattackDip * notePeak && lastSubBlockPeak >= kReattackRise * lowest &&
+                          lastSubBlockPeak >= upperLevel);
+        lowest = std::min(lowest, lastSubBlockPeak);
+    }
+    return sounding && again;
 }
 
 void PitchRecWaveIn::PeriodAnalysis(int32_t firstSampleTime) {

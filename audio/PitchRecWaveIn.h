@@ -14,6 +14,10 @@ namespace kvLib {
 class PitchRecWaveIn : public PitchRecAnalyze {
 public:
     static constexpr int kHistory = 6;
+    // A sub-block below this share of the sounding note's peak, followed by one this many times louder that reaches
+    // the upper level threshold, is the note played again: repeated notes stay apart.
+    static constexpr float kReattackDip = 0.5f;
+    static constexpr float kReattackRise = 2.0f;
 
     explicit PitchRecWaveIn(PitchRecController* owner);
     ~PitchRecWaveIn() override;
@@ -40,9 +44,13 @@ public:
     int32_t blockLength = 512;
     int32_t historyDepth = 2;
     int32_t minStableCount = 1;
+    // The loudest block since the steadied note began (0 while none sounds) and the peak of the last sub-block.
+    float notePeak = 0.0f;
+    float lastSubBlockPeak = 0.0f;
 
 private:
     void AnalyseBlock(int32_t firstSampleTime);
+    bool Reattack();
     void PeriodAnalysis(int32_t firstSampleTime);
     void NoteDecision(float frequency);
     void PostChanges();
