@@ -94,7 +94,6 @@ void PitchRecWaveIn2::AddSamples(const kvSampleBlock& block) {
                 NoteDecision(e);
                 advance = hop;
             }
-            notePeak = NotePosted() ? std::max(notePeak, e.amplitude) : 0.0f;
             advance = std::clamp(advance, 1, fill);
             std::copy(buffer.begin() + advance, buffer.begin() + fill, buffer.begin());
             fill -= advance;
@@ -134,15 +133,8 @@ int32_t PitchRecWaveIn2::WindowAnalysis(int32_t t, PitchEstimate& e) {
             w = S * i;
             break;
         }
-        if (G - H > H / 3.0f) {
-            // A note that fell well below its peak and rises again is played again: it ends here, so that the
-            // estimates after the attack start it anew.
-            if (NotePosted() && H <= kReattackDip * notePeak) {
-                NoteDecision(e);
-                NoteDecision(e);
-            }
+        if (G - H > H / 3.0f)
             return doubleHop;
-        }
     }
 
     int32_t J = 0;

@@ -15,8 +15,6 @@ class PitchRecWaveIn2 : public PitchRecAnalyze {
 public:
     static constexpr int kRing = 6;
     static constexpr int kMaxSubBlocks = 8;
-    // An attack from below this share of the sounding note's peak plays the note anew (a repeated note).
-    static constexpr float kReattackDip = 0.5f;
     enum Stream { kSteadied = 0, kRaw = 1 };
 
     explicit PitchRecWaveIn2(PitchRecController* owner);
@@ -48,8 +46,6 @@ public:
     int32_t ringIndex = 0;
     PitchEstimate ring[kRing];
     PitchEstimate posted[2];
-    // The loudest window start since the note on the steadied stream began; 0 while none sounds.
-    float notePeak = 0.0f;
 
 private:
     struct SubBlock {
