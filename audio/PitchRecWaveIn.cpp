@@ -44,6 +44,9 @@ bool PitchRecWaveIn::SetInstrument(const PitchRecInstrument* instrument) {
     ClearHistories();
     current.Reset();
     previous.Reset();
+    notePeak = 0.0f;
+    envelope.fill({});
+    lastNoteOn = INT32_MIN;
     CycleLevels levels = CycleLevelsOf(instrument->typeId);
     strongFactor = levels.strongFactor;
     weakFactor = levels.weakFactor;
@@ -90,9 +93,48 @@ void PitchRecWaveIn::AnalyseBlock(int32_t firstSampleTime) {
     auto [low, high] = std::minmax_element(buffer.begin(), buffer.begin() + blockLength);
     current.amplitude = std::max(*high, -*low);
     float threshold = previous.stableNote == kNoNote ? upperLevel : lowerLevel;
+    const int32_t reattack = Reattack(firstSampleTime);
     if (current.amplitude >= threshold)
         PeriodAnalysis(firstSampleTime);
+    // The sounding note ends at a re-attack; the next block that agrees with this one starts it again from there.
+    if (reattack >= 0) {
+        current.stableNote = kNoNote;
+        current.time = firstSampleTime + FramesToMs(reattack, sampleRate);
+    }
     PostChanges();
+    notePeak = current.stableNote == kNoNote ? 0.0f : std::max(notePeak, current.amplitude);
+}
+
+int32_t PitchRecWaveIn::Reattack(int32_t firstSampleTime) {
+    const bool sounding = previous.stableNote != kNoNote && notePeak > 0.0f;
+    int32_t again = -1;
+    float lowest = envelope.back().peak;
+    for (int32_t start = 0; start + hop <= blockLength; start += hop) {
+        auto [low, high] = std::minmax_element(buffer.begin() + start, buffer.begin() + start + hop);
+        const float peak = std::max(*high, -*low);
+        std::rotate(envelope.begin(), envelope.begin() + 1, envelope.end());
+        envelope.back() = {peak, firstSampleTime + FramesToMs(start, sampleRate)};
+        if (again < 0 && lowest <= kReattackDip * notePeak && peak >= kReattackRise * lowest && peak >= upperLevel)
+            again = start;
+        lowest = std::min(lowest, peak);
+    }
+    return sounding ? again : -1;
+}
+
+int32_t PitchRecWaveIn::AttackTime(int32_t otherwise) const {
+    auto rises = [this](int i) {
+        const float before = std::min(envelope[size_t(i - 1)].peak, envelope[size_t(i - 2)].peak);
+        return envelope[size_t(i)].peak >= kReattackRise * before && envelope[size_t(i)].peak >= upperLevel;
+    };
+    int i = kEnvelope - 1 - blockLength / hop;
+    while (i >= 2 && envelope[size_t(i)].time > lastNoteOn && !rises(i))
+        --i;
+    if (i < 2 || envelope[size_t(i)].time <= lastNoteOn)
+        return otherwise;
+    // The attack began where the rise began.
+    while (i > 2 && envelope[size_t(i - 1)].time > lastNoteOn && rises(i - 1))
+        --i;
+    return envelope[size_t(i)].time;
 }
 
 void PitchRecWaveIn::PeriodAnalysis(int32_t firstSampleTime) {
@@ -228,8 +270,12 @@ void PitchRecWaveIn::PostChanges() {
         owner->PushMessage(t, kPitchRecNotes, kPitchRecNoteOff, uint8_t(previous.stableNote), kPitchRecOffVelocity);
     if (!owner->RawStream() && bends && current.stableNote != kNoNote)
         postBend(kPitchRecNotes);
-    if (current.stableNote != previous.stableNote && current.stableNote != kNoNote)
-        owner->PushMessage(t, kPitchRecNotes, kPitchRecNoteOn, uint8_t(current.stableNote), velocity);
+    // A new note's note-on carries the time its attack began in the blocks before this one; without an attack since
+    // the last note-on (a slur), the time of the first of the two blocks that agree on it.
+    if (current.stableNote != previous.stableNote && current.stableNote != kNoNote) {
+        lastNoteOn = AttackTime(current.stableNote == previous.rawNote ? previous.time : t);
+        owner->PushMessage(lastNoteOn, kPitchRecNotes, kPitchRecNoteOn, uint8_t(current.stableNote), velocity);
+    }
 }
 
 } // namespace kvLib

@@ -6,6 +6,8 @@
 #include "audio/PitchRecAnalyze.h"
 #include "audio/PitchRecZeroCrossing.h"
 
+#include <array>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +16,10 @@ namespace kvLib {
 class PitchRecWaveIn : public PitchRecAnalyze {
 public:
     static constexpr int kHistory = 6;
+    // A sub-block below this share of the sounding note's peak, followed by one this many times louder that reaches
+    // the upper level threshold, is the note played again: repeated notes stay apart.
+    static constexpr float kReattackDip = 0.5f;
+    static constexpr float kReattackRise = 1.5f;
 
     explicit PitchRecWaveIn(PitchRecController* owner);
     ~PitchRecWaveIn() override;
@@ -40,9 +46,24 @@ public:
     int32_t blockLength = 512;
     int32_t historyDepth = 2;
     int32_t minStableCount = 1;
+    // The loudest block since the steadied note began; 0 while none sounds.
+    float notePeak = 0.0f;
+    // The peaks of the latest sub-blocks and when each began, oldest first: where a note's attack lies.
+    static constexpr int kEnvelope = 24;
+    struct SubBlockPeak {
+        float peak;
+        int32_t time;
+    };
+    std::array<SubBlockPeak, kEnvelope> envelope{};
+    int32_t lastNoteOn = INT32_MIN;
 
 private:
     void AnalyseBlock(int32_t firstSampleTime);
+    // Adds the block's sub-blocks to the envelope; answers the offset of the sub-block where the sounding note is
+    // played again, -1 when it is not.
+    int32_t Reattack(int32_t firstSampleTime);
+    // When the latest attack before this block and after the last note-on began; `otherwise` when there is none.
+    int32_t AttackTime(int32_t otherwise) const;
     void PeriodAnalysis(int32_t firstSampleTime);
     void NoteDecision(float frequency);
     void PostChanges();

@@ -100,9 +100,9 @@ TEST_F(ZeroCrossingTest, ACleanToneSteadiesOnTheSecondLoudBlock) {
     EXPECT_EQ(ons[0].channel, kPitchRecNotes);
     EXPECT_EQ(ons[0].data1, 57);
     EXPECT_EQ(ons[0].data2, 64);
-    // The second block starts 1536 samples (35 ms) after the first, at 1000 ms on the device clock (whose blocks
-    // carry whole milliseconds).
-    EXPECT_NEAR(ons[0].time, 1035, 1);
+    // It steadies on the second block, 1536 samples (35 ms) after the first, but carries the time its attack began:
+    // 1000 ms on the device clock.
+    EXPECT_NEAR(ons[0].time, 1000, 1);
 }
 
 TEST_F(ZeroCrossingTest, TheEnvelopeAnalyzerPostsAfterTwoAgreeingEstimates) {
@@ -159,6 +159,46 @@ TEST_F(ZeroCrossingTest, NotesEndAfterQuietBlocksAndNoiseKeepsNoNewNote) {
         }
         EXPECT_EQ(offs, 1) << method;
         EXPECT_EQ(sounding, -1) << method;
+    }
+}
+
+// Three A4s of 300 ms each on the device clock from 1000 ms: the level holds for 230 ms, falls to `dip` of its peak
+// of 0.5 in 30 ms, stays there for 40 ms and rises again within 10 ms; silence after them.
+std::vector<float> ThreeAttacks(float dip) {
+    std::vector<float> signal = Tone(440.0f, 0.9f, {1.0f, 0.5f, 0.25f});
+    for (size_t i = 0; i < signal.size(); ++i) {
+        const float t = float(i) / kSignalRate, within = std::fmod(t, 0.3f);
+        const float from = t < 0.3f ? 0.0f : dip;
+        float level = within < 0.01f ? from + (1.0f - from) * within / 0.01f : 1.0f;
+        if (within > 0.23f)
+            level = std::max(dip, 1.0f - (1.0f - dip) * (within - 0.23f) / 0.03f);
+        signal[i] *= level;
+    }
+    ScaleToPeak(signal, 0.5f);
+    Append(signal, Silence(0.3f));
+    return signal;
+}
+
+TEST_F(ZeroCrossingTest, ANoteThatFallsAndRisesAgainIsPlayedAgainATremoloIsNot) {
+    struct Case {
+        float dip;
+        size_t notes;
+    };
+    // Between the notes the level stays above the lower level threshold (0.142): only the attack parts them.
+    for (const Case& c : {Case{0.35f, 3}, Case{0.8f, 1}}) {
+        controller.Prepare(kSignalRate);
+        ASSERT_NE(Start<kvLib::PitchRecWaveIn>(kMethodZeroCrossing), nullptr);
+        std::vector<PitchRecMessage> all = Feed(ThreeAttacks(c.dip));
+        std::vector<PitchRecMessage> ons = NoteOns(all);
+        ASSERT_EQ(ons.size(), c.notes) << "dip " << c.dip;
+        for (size_t i = 0; i < ons.size(); ++i) {
+            EXPECT_EQ(ons[i].data1, 69);
+            EXPECT_NEAR(ons[i].time, 1000 + 300 * int32_t(i), 15) << "each note-on at its attack, note " << i;
+        }
+        int sounding = 0;
+        for (const PitchRecMessage& m : all)
+            sounding += m.status == kPitchRecNoteOn ? 1 : m.status == kPitchRecNoteOff ? -1 : 0;
+        EXPECT_EQ(sounding, 0) << "every note ends before the next starts";
     }
 }
 
