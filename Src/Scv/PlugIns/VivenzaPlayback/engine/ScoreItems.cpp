@@ -40,9 +40,9 @@ constexpr uint16_t kKindMask = 0x00FF;
 constexpr int16_t kEveryIncident = 0x7FFF;
 constexpr int16_t kDecrescendoShape = 2, kCrescendoShape = 3;
 constexpr uint32_t kEntryBasedShape = 0x40000000;
-constexpr int kAssignmentFlagWord = 5, kAssignmentPositionWord = 1;
-// The host plays an assignment at its place on the page or at its position (moved by its offset); with neither, at
-// the measure's start.
+constexpr int kAssignmentFlagWord = 5, kAssignmentPositionWord = 1, kAssignmentOffsetWord = 2;
+// The host plays an assignment at its place on the page or at its position (moved by its horizontal offset); with
+// neither, at the measure's start.
 constexpr uint16_t kPlaysAtLayoutPlace = 0x0200, kPlaysAtPosition = 0x0400;
 // A dynamic placed less than this after a note plays from the note.
 constexpr int32_t kMostDynamicLag = 256;
@@ -240,17 +240,22 @@ void StrikeAccentText(PerformanceScore& score, const ScoreItem& item, int32_t he
         AddMarking(score, item.measure, static_cast<int16_t>(slot - 1), item.position, level, MarkingFlag::kDynamic);
 }
 
-// A dynamic assignment placed a little after the note it belongs to (on its staff, or on the other staff of the
-// keyboard it stands between) is moved onto that note, less the beat's lead, so that the score plays the level from
-// the note as the run does; the move is part of the run's edit. The position the run takes for it.
+// A dynamic assignment that plays at its position a little after the note it belongs to (on its staff, or on the
+// other staff of the keyboard it stands between) is moved onto that note, less the beat's lead, so that the score
+// plays the level from the note as the run does; the move is part of the run's edit. The position the run takes for
+// the assignment.
 int32_t AdjustDynamicAssignment(PerformanceScore& score, const int16_t (&key)[kKeyWords], int16_t (&words)[12],
                                 int16_t slot, int32_t height, int16_t aux) {
     const int16_t measure = key[0];
     const auto flags = static_cast<uint16_t>(words[kAssignmentFlagWord]);
     const int32_t written = static_cast<uint16_t>(words[kAssignmentPositionWord]);
     const int32_t played = (flags & (kPlaysAtLayoutPlace | kPlaysAtPosition)) ? written : 0;
-    if (!score.temporaryAdjustments || (measure == 1 && IsScoreOptionSet()) || slot < score.region.startSlot ||
-        slot > score.region.endSlot)
+    // Only a place the host plays as it stands moves with the position: not a place on the page, nor one moved by
+    // an offset.
+    const bool atPosition =
+        (flags & (kPlaysAtLayoutPlace | kPlaysAtPosition)) == kPlaysAtPosition && words[kAssignmentOffsetWord] == 0;
+    if (!score.temporaryAdjustments || !atPosition || (measure == 1 && IsScoreOptionSet()) ||
+        slot < score.region.startSlot || slot > score.region.endSlot)
         return played;
     const int16_t partner = KeyboardPartner(score, slot, height);
     int32_t p = partner > 0 ? NearestEntryPosition(score, partner, measure, written)
@@ -261,12 +266,11 @@ int32_t AdjustDynamicAssignment(PerformanceScore& score, const int16_t (&key)[kK
     if (p >= written || written - p >= kMostDynamicLag)
         return played;
     words[kAssignmentPositionWord] = static_cast<int16_t>(p);
+    // A volume moved to the measure's start plays there as one without a place.
     if (p == 0 && aux == ControllerNumber::kVolume)
-        words[kAssignmentFlagWord] = static_cast<int16_t>(flags ^ kPlaysAtPosition);
-    else
-        words[kAssignmentFlagWord] = static_cast<int16_t>(flags | kPlaysAtPosition);
-    int16_t at[kKeyWords] = {key[0], key[1]};
-    pdk::SX_SaveEData(kAssignmentTag, at, words, kAssignmentBytes, kAssignmentVersion);
+        words[kAssignmentFlagWord] = static_cast<int16_t>(flags & ~kPlaysAtPosition);
+    int16_t saved[kKeyWords] = {key[0], key[1]};
+    pdk::SX_SaveEData(kAssignmentTag, saved, words, kAssignmentBytes, kAssignmentVersion);
     return p;
 }
 
