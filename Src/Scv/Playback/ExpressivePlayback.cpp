@@ -13,10 +13,6 @@
 
 namespace {
 
-// The plug-in's commands: make the performance, apply the stored style.
-constexpr int kPerformCommand = 1;
-constexpr int kApplyStyleCommand = 3;
-
 void ShowPreparing() {
     UiService::StatusBarState status = GetUiService().GetStatusBar();
     status.text = CachedStringResource(LibraryString::ExpressivePlaybackStatus);
@@ -114,7 +110,7 @@ bool ApplyExpressivePlayback() {
     if (record.Style() == PlaybackStyle::kNone)
         return false;
     StartEditTransaction(LibraryString::ChangeCaption, true, 0, nullptr, nullptr);
-    InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, kApplyStyleCommand, 0, nullptr);
+    InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, VivenzaPlaybackCommand::kApplyStyle, 0, nullptr);
     PlaybackSettings settings;
     LoadPlaybackSettings(settings);
     settings.flags |= PlaybackSettingFlag::kPerformance;
@@ -127,7 +123,7 @@ bool ApplyExpressivePlayback() {
         range.startChoice = 2;
         SaveDocumentOptions();
     }
-    InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, kPerformCommand, 0, nullptr);
+    InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, VivenzaPlaybackCommand::kPerform, 0, nullptr);
     LoadDocumentOptions();
     return true;
 }
@@ -151,7 +147,7 @@ bool SetExpressivePlaybackStyle(int index) {
     const int16_t key = StyleKeyOfIndex(index);
     record.SetStyle(key);
     SaveExpressivePlaybackSettings(record);
-    InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, kApplyStyleCommand, 0, nullptr);
+    InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, VivenzaPlaybackCommand::kApplyStyle, 0, nullptr);
     int16_t swing = 0;
     if (key != PlaybackStyle::kCustom) {
         StyleSetsSwing(key, &swing);

@@ -33,6 +33,15 @@ inline constexpr int CapoChords = 14;
 inline constexpr int Count = 15;
 } // namespace InternalPluginKind
 
+// The commands of the expressive-playback plug-in (kind VivenzaPlayback).
+namespace VivenzaPlaybackCommand {
+inline constexpr int kPerform = 1;
+inline constexpr int kCustomStyle = 2;
+inline constexpr int kApplyStyle = 3;
+inline constexpr int kPreferences = 4;
+inline constexpr int kAutoPan = 5;
+} // namespace VivenzaPlaybackCommand
+
 // The file names of the six kinds that have one; the platform's module rule finds the library it stands for.
 inline constexpr char kxmlbridgePlugInName[] = "xmlbridge.dll";
 inline constexpr char kautoharmonizerPlugInName[] = "autoharmonizer.dll";

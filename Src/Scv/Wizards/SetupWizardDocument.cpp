@@ -17,6 +17,7 @@
 #include "Mensor/Util/ScvUString.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
+#include "Scv/PlugIns/InternalPlugins.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/ScoreManager/ScoreManagerInstruments.h"
 #include "Scv/Text/TitlePageTexts.h"
@@ -186,6 +187,8 @@ void ApplyWizardSettings(const SetupWizardDialog& sheet, bool full) {
     DeleteWizardExpressions(settings.tempo.addMarking, full);
     settings.tempo.ApplyToDocument();
     settings.pickup.ApplyToDocument();
+    // The new staves get their pan positions by their places in the ensemble.
+    InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, VivenzaPlaybackCommand::kAutoPan, 0, nullptr);
 }
 
 void MakeDocumentFromWizard(const SetupWizardDialog& sheet) {

@@ -132,6 +132,12 @@ bool LoadDocumentPlaybackRecord(int16_t (&words)[52]) {
     return pdk::SX_LoadEData(kDocumentPlaybackTag, key, words, &size, kVersion) != 0;
 }
 
+bool IsScoreOptionSet() {
+    constexpr size_t kScoreOptionByte = 78;
+    int16_t words[52] = {};
+    return LoadDocumentPlaybackRecord(words) && reinterpret_cast<const uint8_t*>(words)[kScoreOptionByte] != 0;
+}
+
 int16_t LoadNoteDetail(int32_t entry, int16_t chordIndex) {
     int16_t key[kKeyWords] = {};
     std::memcpy(key, &entry, sizeof entry);

@@ -64,6 +64,9 @@ int16_t DocumentSwing();
 void SetDocumentSwing(int16_t swing);
 // The document's playback preference record (104 bytes); false when the host does not give it.
 bool LoadDocumentPlaybackRecord(int16_t (&words)[52]);
+// The document's playback option that leaves the score's own markings of measure 1 as they stand (byte 78 of the
+// playback preference record).
+bool IsScoreOptionSet();
 // The value word of a note's detail record; 0 without one.
 int16_t LoadNoteDetail(int32_t entry, int16_t chordIndex);
 

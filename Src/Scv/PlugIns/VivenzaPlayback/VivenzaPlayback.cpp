@@ -1,5 +1,5 @@
 // The expressive-playback plug-in's entry points: the version handshake, its one menu item "Vivenza
-// Playback...", and the actions the host asks for (apply, settings reload).
+// Playback...", and the actions the host asks for (apply, settings reload, the dialogs, pan positions).
 
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 
@@ -14,6 +14,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/ApplyDriver.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/StaffSections.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 
 #include <cstdio>
@@ -81,6 +82,9 @@ int16_t Invoke(HWND owner, uint16_t action) {
         return 0;
     case kPreferences:
         OpenPreferencesDialog(SettingsWindow(owner));
+        return 0;
+    case kAutoPan:
+        AutoPan(Score());
         return 0;
     case kReloadSettings: {
         pdk::SX_StartScorvoEdit(Title(kSettingsNames, 1).c_str(), kVersion);

@@ -30,10 +30,6 @@ namespace {
 
 namespace Item = PlaybackSettingsItem;
 
-// The expressive-playback plug-in's commands: its custom-style editor, its apply command and its preferences.
-constexpr int kCustomStyleCommand = 2;
-constexpr int kApplyStyleCommand = 3;
-constexpr int kPreferencesCommand = 4;
 constexpr int kStyleList = 1461;
 constexpr int kPositionTextSize = 64;
 constexpr int kSwingDecimals = 2;
@@ -271,7 +267,7 @@ void SVPlaybackSettings::StyleChanged() {
     int16_t key = StyleKeyOfIndex(selection);
     if (ExpressivePluginLoaded() && key == PlaybackStyle::kCustom) {
         // The custom-style editor stores the style it makes; the dialog follows it.
-        InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, kCustomStyleCommand, 0, nullptr);
+        InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, VivenzaPlaybackCommand::kCustomStyle, 0, nullptr);
         if (ReadExpressivePlaybackSettings(record)) {
             key = record.Style();
             SendDlgItemMessageW(m_hWnd, Item::kStyle, CB_SETCURSEL, static_cast<WPARAM>(StyleIndexOfKey(key)), 0);
@@ -387,7 +383,7 @@ void SVPlaybackSettings::OnOK() {
         ReadExpressivePlaybackSettings(record);
         record.SetStyle(StyleKeyOfIndex(styleItem_ - 1));
         SaveExpressivePlaybackSettings(record);
-        InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, kApplyStyleCommand, 0, nullptr);
+        InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, VivenzaPlaybackCommand::kApplyStyle, 0, nullptr);
     }
     const auto velocity =
         static_cast<int16_t>(std::clamp<int32_t>(GetItemInt(Item::kVelocity), kLowestVelocity, kHighestVelocity));
@@ -413,7 +409,7 @@ BOOL SVPlaybackSettings::OnCmdMsg(UINT id, int code, void* extra) {
             ChooseSwingPreset();
             return TRUE;
         case Item::kStyleOptions:
-            InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, kPreferencesCommand, 0, nullptr);
+            InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, VivenzaPlaybackCommand::kPreferences, 0, nullptr);
             return TRUE;
         default:
             break;

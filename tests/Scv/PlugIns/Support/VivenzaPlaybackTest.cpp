@@ -1808,6 +1808,25 @@ TEST(NoteQueries, TiesRestsGracesAndLayers) {
     EXPECT_EQ(NextLayerOverhang(score, first), 3 * kQuarter);
 }
 
+TEST(NoteQueries, NearestEntryPosition) {
+    PerformanceScore score;
+    FillMeasures(score, {"nnnn", "rrrr", "rnrn"});
+    const struct {
+        int16_t measure;
+        int32_t position, nearest;
+        const char* why;
+    } cases[] = {
+        {1, 100, 0, "just after the first note"},
+        {1, 900, kQuarter, "a point of the first quarter is taken a fifth earlier: 720 lies nearer the second note"},
+        {1, 1500, kQuarter, "later points are taken as they stand"},
+        {1, 1600, 2 * kQuarter, "nearer the third note"},
+        {2, 300, 300, "a measure of rests: the point itself"},
+        {3, 100, kQuarter, "rests are passed over"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NearestEntryPosition(score, 1, c.measure, c.position), c.nearest) << c.why;
+}
+
 TEST(NoteQueries, GraceNotesBeforePlainNotesAndFigures) {
     PerformanceScore score;
     FillMeasures(score, {"gnnn", "ggnn", "gnrr"});

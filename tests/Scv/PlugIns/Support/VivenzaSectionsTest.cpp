@@ -205,6 +205,52 @@ TEST(StaffSections, LoneStaffBeforeStringsPlaysSolo) {
     EXPECT_EQ(after[5].staffFlags & kBoth, kSolo) << "the oboe alone in its family";
 }
 
+TEST(StaffSections, AutoPanPositions) {
+    constexpr uint32_t kCello = 0x1160, kHarp = 0x2053;
+    // Each case's staves get their sections marked (with solo detection), then their pans.
+    const struct Case {
+        std::vector<uint32_t> families;
+        std::vector<int16_t> keyboards;
+        std::vector<int16_t> soloStaves;
+        std::vector<int16_t> pans;
+        const char* why;
+    } cases[] = {
+        {{kViolin, kViolin, kViolin, kViolin, kViolin, kViolin, kViolin, kViolin},
+         {},
+         {},
+         {14, 29, 44, 59, 74, 89, 104, 120},
+         "one section of eight spreads from 14 to 120"},
+        {{kPiano, kPiano, kFlute, kCello}, {1}, {}, {40, 40, 14, 120}, "a piano with a flute and a cello"},
+        {{kFlute, kOboe, kViolin, kCello}, {}, {}, {14, 49, 84, 120}, "a quartet spreads from left to right"},
+        {{kPiano, kPiano}, {1}, {}, {64, 64}, "a keyboard that is the whole score stands in the centre"},
+        {{kPiano, kPiano, kPiano, kPiano, kViolin}, {1, 3}, {}, {14, 14, 120, 120, 88}, "two keyboards and a violin"},
+        {{kFlute}, {}, {}, {64}, "a single staff"},
+        {{kFlute, kFlute, kTrumpet, kTrumpet, kTimpani, kViolin, kViolin, kViolin, kViola},
+         {},
+         {5},
+         {29, 75, 55, 90, 54, 19, 51, 83, 115},
+         "an orchestra: woodwinds left, brass right, sections of four or fewer kept from the ends, a solo centred"},
+        {{kHarp, kPiano, kPiano, kViolin, kViolin, kViolin, kViolin, kTimpani},
+         {2},
+         {},
+         {30, 20, 20, 19, 51, 83, 115, 50},
+         "the harp, the keyboard and the timpani of an orchestra keep their places"},
+    };
+    for (const Case& c : cases) {
+        std::vector<UniversalInstrumentProperty> staves;
+        for (const uint32_t family : c.families)
+            staves.push_back(Staff(family));
+        for (const int16_t first : c.keyboards)
+            Keyboard(staves, first);
+        MarkStaffSections(staves, true);
+        for (UniversalInstrumentProperty& r : staves)
+            r.staffFlags &= ~StaffRole::kSolo;
+        for (const int16_t solo : c.soloStaves)
+            staves[static_cast<size_t>(solo - 1)].staffFlags |= StaffRole::kSolo;
+        EXPECT_EQ(AutoPanPositions(staves), c.pans) << c.why;
+    }
+}
+
 // Slots of `families` with `measures` measures of four quarters each.
 void Staves(PerformanceScore& score, const std::vector<uint32_t>& families, int16_t measures) {
     const auto slots = static_cast<int16_t>(families.size());
@@ -294,6 +340,26 @@ TEST(ScoreItems, KeyboardDynamicsBetweenTheStaves) {
         EXPECT_EQ(KeyboardPartner(score, c.slot, c.height), c.partner) << c.why;
     score.region.endSlot = 2;
     EXPECT_EQ(KeyboardPartner(score, 2, -120), 0) << "the lower staff outside the region";
+}
+
+TEST(ScoreItems, DefinitionsClassifiedOnceARun) {
+    PerformanceScore score;
+    score.ResetScore(1);
+    // Definition 5 was classified at its first assignment as "poco rit.": its later assignments take that meaning
+    // without their words being matched again (no dictionary is loaded here, which would give code 0).
+    ScoreItem ritardando;
+    ritardando.code = ItemCode::kRitardando;
+    ritardando.itemFlags = ItemFlag::kPoco;
+    score.classified.push_back(ClassifiedDefinition{5, ritardando});
+    const ScoreItem again = ClassifiedWords(score, 5, "cresc.");
+    EXPECT_EQ(again.code, ItemCode::kRitardando);
+    EXPECT_EQ(again.itemFlags, ItemFlag::kPoco);
+    EXPECT_EQ(score.classified.size(), 1u);
+    EXPECT_EQ(ClassifiedWords(score, 6, "cresc.").code, 0) << "another definition is matched";
+    ASSERT_EQ(score.classified.size(), 2u);
+    EXPECT_EQ(score.classified[1].definition, 6);
+    score.ResetScore(1);
+    EXPECT_TRUE(score.classified.empty()) << "each run classifies anew";
 }
 
 TEST(PerformanceScore, TextsTurnTheRunOffAndOnForAStaff) {

@@ -35,6 +35,12 @@ int32_t XOfPosition(const TGRAF& graph, const TupletFrameView& view, int32_t pos
     return end > beforePos ? beforeX + MulDivRound(position - beforePos, endX - beforeX, end - beforePos) : endX;
 }
 
+// Hidden entries (the notes a performance adds between written ones among them) have no place of their own on the
+// page: the tuplet's bracket and number go by the entries that show.
+bool Shows(const TENTRY& e) {
+    return !(e.display & EntryDrawFlag::Hidden) && !(e.ef & EntryFlag::Hidden);
+}
+
 } // namespace
 
 // What tuplet drawing reads of entry i as far as its drawing has gone.
@@ -43,7 +49,7 @@ static void RefreshTupletEntry(LAYERGRAFS& layers, const StaffMeasureContext& ct
     const EntryGraphics& g = layers.Graphics(i);
     TupletEntryView& v = layers.tuplets.entries[static_cast<size_t>(i)];
     v.x = ctx.left + g.leftmostX;
-    v.drawn = !(e->display & EntryDrawFlag::Hidden);
+    v.drawn = Shows(*e);
     v.isNote = e->IsNote() && g.noteCount > 0;
     v.grace = e->IsGrace();
     v.stemUp = g.stemUp;
@@ -80,7 +86,7 @@ void LAYERGRAFS::BeginTuplets(const StaffMeasureContext& ctx) {
         TupletEntryView& v = view.entries[static_cast<size_t>(i)];
         v.x = ctx.left + e->xpos;
         v.isNote = e->IsNote() && e->NoteCount() > 0;
-        v.drawn = !(e->display & EntryDrawFlag::Hidden);
+        v.drawn = Shows(*e);
     }
     const int32_t measureEnd = graph.GetDuration();
     view.xOfPosition = [&graph, &view, measureEnd, right = ctx.left + ctx.musicWidth](int32_t at) {

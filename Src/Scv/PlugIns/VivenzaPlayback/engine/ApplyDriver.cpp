@@ -277,34 +277,17 @@ bool RunApply(HWND owner) {
     PerformanceScore& score = Score();
     score.SeedRandom(kRunSeed);
     DeriveRunConstants();
-    int32_t context = 0;
-    PlugInRegion selected{}, document{};
-    pdk::SX_GetCurERegions(&context, &selected, &document, kVersion);
-    const int16_t staves = StaffCount();
-    RunRegion region;
-    region.list = 0;
-    region.startSlot = 1;
-    region.endSlot = staves;
-    region.startMeasure = std::max<int16_t>(document.start.meas, 1);
-    region.endMeasure = document.end.meas;
+    RunRegion region = DocumentRegion();
+    const int16_t documentEnd = region.endMeasure;
     const int16_t playbackEnd = PlaybackEndMeasure();
     if (playbackEnd != kWholeDocument && playbackEnd >= region.startMeasure && playbackEnd <= region.endMeasure)
         region.endMeasure = playbackEnd;
-    if (staves <= 0 || region.endMeasure < region.startMeasure)
+    if (region.endSlot <= 0 || region.endMeasure < region.startMeasure)
         return false;
 
-    score.ResetScore(2);
-    score.region = region;
-    score.document = region;
-    score.document.endMeasure = document.end.meas;
-    score.SetRange(static_cast<int16_t>(region.endMeasure - region.startMeasure + 1), staves, region.startMeasure);
     ShowPassText(kRetrievingNotesText);
-    for (int16_t slot = region.startSlot; slot <= region.endSlot; ++slot) {
-        MeasureCell cell;
-        cell.slot = slot;
-        cell.measure = region.startMeasure;
-        score.StoreCell(cell);
-    }
+    StartStaffModel(score, region, 2);
+    score.document.endMeasure = documentEnd;
     BuildStaffSections(score);
     if (!AskAboutSharedChannels(score, owner)) {
         // The user keeps the playback as it is: nothing is read or written.

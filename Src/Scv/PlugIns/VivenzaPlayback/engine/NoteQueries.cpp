@@ -329,6 +329,26 @@ int32_t NearestSoundingNote(const PerformanceScore& score, int16_t slot, int16_t
     return best;
 }
 
+int32_t NearestEntryPosition(const PerformanceScore& score, int16_t slot, int16_t measure, int32_t position) {
+    const int32_t target = position >= kQuarter ? position : position * 4 / 5;
+    const MeasureCell& cell = score.GetCell(slot, measure);
+    int32_t best = position, bestDistance = std::numeric_limits<int32_t>::max();
+    for (const LayerRange& range : cell.layers) {
+        if (range.firstNote <= 0 || range.lastNote < range.firstNote || (range.layerFlags & kPlaceholderLayer))
+            continue;
+        for (int32_t i = range.firstNote; i <= range.lastNote; ++i) {
+            const PerfNote& note = score.GetNote(i);
+            if (!IsNoteEntry(note))
+                continue;
+            if (const int32_t distance = std::abs(note.position - target); distance < bestDistance) {
+                bestDistance = distance;
+                best = note.position;
+            }
+        }
+    }
+    return best;
+}
+
 int EarliestLayer(const PerformanceScore& score, int16_t slot, int16_t measure) {
     const MeasureCell& cell = score.GetCell(slot, measure);
     int best = 0;

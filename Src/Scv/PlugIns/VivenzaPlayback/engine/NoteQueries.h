@@ -62,6 +62,10 @@ inline constexpr int32_t kNoLayerRange = 0xFFFF;
 // not start after it); 0 when none.
 int32_t NearestSoundingNote(const PerformanceScore& score, int16_t slot, int16_t measure, int32_t position,
                             bool notAfter);
+// The position of the note entry nearest the point in the slot's cell (the first on ties); a point within the
+// measure's first quarter is taken a fifth nearer the measure's start. The point itself when the cell has no note
+// entry.
+int32_t NearestEntryPosition(const PerformanceScore& score, int16_t slot, int16_t measure, int32_t position);
 int EarliestLayer(const PerformanceScore& score, int16_t slot, int16_t measure);
 int LatestEndingLayer(const PerformanceScore& score, int16_t slot, int16_t measure);
 

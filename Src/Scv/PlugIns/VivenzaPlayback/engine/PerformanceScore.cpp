@@ -34,6 +34,7 @@ void PerformanceScore::ResetScore(int flags) {
     figures.assign(1, FigureRecord{});
     articulations.clear();
     markers.clear();
+    classified.clear();
 }
 
 void PerformanceScore::SetRange(int16_t measures, int16_t slots, int16_t first) {

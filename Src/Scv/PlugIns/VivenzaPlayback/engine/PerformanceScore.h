@@ -326,6 +326,12 @@ struct MarkerEntry {
     int16_t id = 0;
 };
 
+// What the words of a text definition mean, classified once a run.
+struct ClassifiedDefinition {
+    int16_t definition = 0;
+    ScoreItem item;
+};
+
 // The region of the run: instrument-list id, slots and measures.
 struct RunRegion {
     int16_t list = 0;
@@ -400,6 +406,7 @@ public:
     // The articulation definitions met in this run.
     std::vector<ArticulationFacts> articulations;
     std::vector<MarkerEntry> markers;
+    std::vector<ClassifiedDefinition> classified;
 
 private:
     int32_t CellIndex(int16_t slot, int16_t measure) const;

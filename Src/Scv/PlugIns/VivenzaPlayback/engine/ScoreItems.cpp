@@ -2,12 +2,14 @@
 
 #include "Scv/PlugIns/Support/PdkApi.h"
 #include "Scv/PlugIns/Support/PdkTyped.h"
+#include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Accents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Keywords.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/MarkerExpressions.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/MetricAccent.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteLoaders.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteTechniques.h"
@@ -28,6 +30,9 @@ constexpr int32_t kDefinitionHeadBytes = 34;
 constexpr int32_t kDefinitionBytes = 600;
 constexpr int kDefinitionValueOffset = 4, kDefinitionFlagOffset = 10;
 constexpr int32_t kShapeBytes = 92;
+// A shape expression's definition: the head of a text definition without its text.
+constexpr uint32_t kShapeDefinitionTag = 0x4F03444F;
+constexpr uint16_t kShapeAssignment = 0x2000;
 constexpr int16_t kKeyVelocityKind = 2;
 // A controller expression: its aux names the controller.
 constexpr int16_t kControllerKind = 176;
@@ -35,7 +40,12 @@ constexpr uint16_t kKindMask = 0x00FF;
 constexpr int16_t kEveryIncident = 0x7FFF;
 constexpr int16_t kDecrescendoShape = 2, kCrescendoShape = 3;
 constexpr uint32_t kEntryBasedShape = 0x40000000;
-constexpr int kAssignmentFlagWord = 5;
+constexpr int kAssignmentFlagWord = 5, kAssignmentPositionWord = 1, kAssignmentOffsetWord = 2;
+// The host plays an assignment at its place on the page or at its position (moved by its horizontal offset); with
+// neither, at the measure's start.
+constexpr uint16_t kPlaysAtLayoutPlace = 0x0200, kPlaysAtPosition = 0x0400;
+// A dynamic placed less than this after a note plays from the note.
+constexpr int32_t kMostDynamicLag = 256;
 // An ordinario or arco text takes effect just before the note it stands at.
 constexpr int32_t kResetLead = 2;
 constexpr int kShapeStartTerm = 6, kShapeEndTerm = 36, kShapeStartNoteId = 76, kShapeEndNoteId = 78;
@@ -74,11 +84,12 @@ int32_t DocumentBaseline(int16_t mode) {
     return record[0];
 }
 
-bool LoadDefinition(int16_t number, Definition& definition) {
+bool LoadDefinition(int16_t number, bool shape, Definition& definition) {
     uint8_t buffer[kDefinitionBytes] = {};
     int16_t key[kKeyWords] = {number, 0};
-    int32_t size = sizeof buffer - 1;
-    if (!pdk::SX_LoadEData(kTextDefinitionTag, key, buffer, &size, kTextDefinitionVersion) ||
+    int32_t size = shape ? kDefinitionHeadBytes : int32_t{sizeof buffer - 1};
+    if (!pdk::SX_LoadEData(shape ? kShapeDefinitionTag : kTextDefinitionTag, key, buffer, &size,
+                           shape ? kVersion : kTextDefinitionVersion) ||
         size < kDefinitionHeadBytes)
         return false;
     std::memcpy(&definition.value, buffer + kDefinitionValueOffset, 2);
@@ -88,6 +99,8 @@ bool LoadDefinition(int16_t number, Definition& definition) {
     std::memcpy(&mode, buffer + 24, 2);
     std::memcpy(&adjust, buffer + 26, 2);
     definition.baseline = adjust + DocumentBaseline(mode);
+    if (shape)
+        return true;
     const size_t room = static_cast<size_t>(std::min<int32_t>(size, kDefinitionBytes - 1)) - kDefinitionHeadBytes;
     DynString text(std::string(reinterpret_cast<const char*>(buffer + kDefinitionHeadBytes),
                                strnlen(reinterpret_cast<const char*>(buffer + kDefinitionHeadBytes), room)));
@@ -227,6 +240,40 @@ void StrikeAccentText(PerformanceScore& score, const ScoreItem& item, int32_t he
         AddMarking(score, item.measure, static_cast<int16_t>(slot - 1), item.position, level, MarkingFlag::kDynamic);
 }
 
+// A dynamic assignment that plays at its position a little after the note it belongs to (on its staff, or on the
+// other staff of the keyboard it stands between) is moved onto that note, less the beat's lead, so that the score
+// plays the level from the note as the run does; the move is part of the run's edit. The position the run takes for
+// the assignment.
+int32_t AdjustDynamicAssignment(PerformanceScore& score, const int16_t (&key)[kKeyWords], int16_t (&words)[12],
+                                int16_t slot, int32_t height, int16_t aux) {
+    const int16_t measure = key[0];
+    const auto flags = static_cast<uint16_t>(words[kAssignmentFlagWord]);
+    const int32_t written = static_cast<uint16_t>(words[kAssignmentPositionWord]);
+    const int32_t played = (flags & (kPlaysAtLayoutPlace | kPlaysAtPosition)) ? written : 0;
+    // Only a place the host plays as it stands moves with the position: not a place on the page, nor one moved by
+    // an offset.
+    const bool atPosition =
+        (flags & (kPlaysAtLayoutPlace | kPlaysAtPosition)) == kPlaysAtPosition && words[kAssignmentOffsetWord] == 0;
+    if (!score.temporaryAdjustments || !atPosition || (measure == 1 && IsScoreOptionSet()) ||
+        slot < score.region.startSlot || slot > score.region.endSlot)
+        return played;
+    const int16_t partner = KeyboardPartner(score, slot, height);
+    int32_t p = partner > 0 ? NearestEntryPosition(score, partner, measure, written)
+                            : std::min(written, NearestEntryPosition(score, slot, measure, written));
+    if (aux != ControllerNumber::kVolume)
+        p += std::min<int32_t>(AccentCurve(score, measure, written), 0);
+    p = std::max(p, 0);
+    if (p >= written || written - p >= kMostDynamicLag)
+        return played;
+    words[kAssignmentPositionWord] = static_cast<int16_t>(p);
+    // A volume moved to the measure's start plays there as one without a place.
+    if (p == 0 && aux == ControllerNumber::kVolume)
+        words[kAssignmentFlagWord] = static_cast<int16_t>(flags & ~kPlaysAtPosition);
+    int16_t saved[kKeyWords] = {key[0], key[1]};
+    pdk::SX_SaveEData(kAssignmentTag, saved, words, kAssignmentBytes, kAssignmentVersion);
+    return p;
+}
+
 void ReadMeasureExpressions(PerformanceScore& score, int16_t measure, std::vector<PartnerMark>& partnerMarks) {
     for (int16_t inci = 0; inci < kEveryIncident; ++inci) {
         int16_t words[kAssignmentBytes / 2] = {};
@@ -241,20 +288,23 @@ void ReadMeasureExpressions(PerformanceScore& score, int16_t measure, std::vecto
             continue;
         }
         Definition definition;
-        if (words[0] <= 0 || !LoadDefinition(words[0], definition))
+        const bool shape = (static_cast<uint16_t>(words[kAssignmentFlagWord]) & kShapeAssignment) != 0;
+        if (words[0] <= 0 || !LoadDefinition(words[0], shape, definition))
             continue;
         const int32_t position = static_cast<uint16_t>(words[1]);
         const std::vector<int16_t> slots = AssignedSlots(score, words[4]);
         if (slots.empty())
             continue;
+        // A shape has no words. The preference set's own technique words are matched for the staff's instrument.
         ScoreItem item;
-        if (const int32_t own = FindTextTechnique(score.prefSet, definition.text, &score.SlotInstrument(slots.front()));
-            own >= 0) {
+        const int32_t own =
+            shape ? -1 : FindTextTechnique(score.prefSet, definition.text, &score.SlotInstrument(slots.front()));
+        if (own >= 0) {
             item.code = ItemCode::kTechniqueText;
             item.techniqueCode = static_cast<int16_t>(TechniqueCodeOf::kCustomText + own);
             item.itemFlags = ItemFlag::kTechniqueWord;
-        } else {
-            item = ClassifyExpressionWord(definition.text);
+        } else if (!shape) {
+            item = ClassifiedWords(score, words[0], definition.text);
         }
         if (item.itemFlags & ItemFlag::kTechniqueWord) {
             item.measure = measure;
@@ -301,12 +351,15 @@ void ReadMeasureExpressions(PerformanceScore& score, int16_t measure, std::vecto
                     if (const int32_t note = NearestSoundingNote(score, slot, measure, position, false); note > 0)
                         score.NoteAt(note).passFlags |= PassFlag::kEndsPhrase;
         }
+        int32_t at = position;
+        if (level >= 0)
+            at = AdjustDynamicAssignment(score, key, words, slots.front(), height, definition.aux);
         if (level < 0)
             level = DynamicLevelOfText(definition.text);
         if (level < 0) {
             // A text of a staff that says nothing else: "VZP off" leaves the staff's notes from here as the score
             // plays them, any other brings back what an earlier one left.
-            if (words[4] > 0 && IsPlainTextKind(kind)) {
+            if (words[4] > 0 && IsPlainTextKind(kind) && !shape) {
                 DynString probe(definition.text);
                 const bool off = kind == kSilencingText || MatchKeywordRow(probe, KeywordRow::kVzpOff, kWholeWord);
                 score.SetSounding(slots.front(), measure, !off);
@@ -318,11 +371,11 @@ void ReadMeasureExpressions(PerformanceScore& score, int16_t measure, std::vecto
             if (const int16_t partner = KeyboardPartner(score, slots.front(), height); partner > 0) {
                 marked.push_back(partner);
                 if (kind != kPlainText)
-                    partnerMarks.push_back(PartnerMark{words[0], measure, partner, position});
+                    partnerMarks.push_back(PartnerMark{words[0], measure, partner, at});
             }
         for (int16_t slot : marked) {
-            const int32_t at = AddMarking(score, measure, slot, position, level, markingFlags);
-            score.markings[static_cast<size_t>(at)].definition = words[0];
+            const int32_t added = AddMarking(score, measure, slot, at, level, markingFlags);
+            score.markings[static_cast<size_t>(added)].definition = words[0];
         }
     }
 }
@@ -523,6 +576,14 @@ ScoreItem ClassifyExpressionWord(const std::string& text) {
             item.itemFlags |= ItemFlag::kPoco;
     }
     return item;
+}
+
+ScoreItem ClassifiedWords(PerformanceScore& score, int16_t definition, const std::string& text) {
+    for (const ClassifiedDefinition& known : score.classified)
+        if (known.definition == definition)
+            return known.item;
+    score.classified.push_back(ClassifiedDefinition{definition, ClassifyExpressionWord(text)});
+    return score.classified.back().item;
 }
 
 bool RetrieveScoreItems(PerformanceScore& score) {

@@ -14,6 +14,9 @@ int16_t DynamicLevelOfText(const std::string& text);
 // The item of a tempo word (ritardando, accelerando, a tempo, with its poco or molto flag) or a pedal word (pedal
 // down, release); code 0 for any other text.
 ScoreItem ClassifyExpressionWord(const std::string& text);
+// The same for the words of a text definition, classified at its first assignment of the run and kept for the
+// others.
+ScoreItem ClassifiedWords(PerformanceScore& score, int16_t definition, const std::string& text);
 // The other staff of a keyboard that a dynamic on slot j stands for, by where it is placed (`height`: its offset
 // and baseline, MVPU up): the staff below when it stands well below an upper staff, the staff above when it stands
 // above a lower one; 0 for none.

@@ -29,6 +29,53 @@ bool SlotPlays(int16_t slot, int16_t measure) {
     return LayerFrames(pdk::SX_SlotToInst(slot, 0, kVersion), measure);
 }
 
+constexpr int16_t kCentrePan = 64;
+// Larger scores are placed as an orchestra, by family; in scores of more than eight a solo staff stands near the
+// centre.
+constexpr size_t kMostStavesOfEnsemble = 7, kMostStavesWithoutCentredSolo = 8;
+constexpr int16_t kTimpaniPan = 50, kHarpPan = 30, kOrchestraKeyboardPan = 20, kSoloPan = 54;
+constexpr int16_t kLoneKeyboardPan = 40, kLoneStaffPan = 88;
+constexpr int32_t kLeftmostPan = 14, kRightmostPan = 120, kWoodwindRightmostPan = 90;
+constexpr int32_t kBrassLeftmostPan = 40, kBrassRightmostPan = 105;
+// A section of up to four staves keeps away from its side's ends: 25 less 5 a staff.
+constexpr int32_t kMostNarrowedStaves = 4, kNarrowedInset = 25, kInsetPerStaff = 5;
+
+// Staff k (from 1) of an orchestra: its family's place, or its place in its section spread over its family's side.
+int16_t OrchestraPan(const std::vector<UniversalInstrumentProperty>& staves, size_t k) {
+    const UniversalInstrumentProperty& r = staves[k - 1];
+    const size_t first = r.groupStart > 0 && static_cast<size_t>(r.groupStart) <= k ? r.groupStart : k;
+    const UniversalInstrumentProperty& head = staves[first - 1];
+    const int32_t s = head.groupStart > 0 ? head.groupEnd - head.groupStart + 1 : 1;
+    const uint32_t code = r.familyWord & Family::kIndex;
+    if (code == Family::kTimpani)
+        return kTimpaniPan;
+    if (code == Family::kHarp)
+        return kHarpPan;
+    if (code == Family::kOrganCode)
+        return kCentrePan;
+    if (r.staffFlags & StaffRole::kKeyboardMember)
+        return kOrchestraKeyboardPan;
+    if (s < 2)
+        return kCentrePan;
+    int32_t low = kLeftmostPan, high = kRightmostPan;
+    if (r.familyWord & Family::kWoodwind)
+        high = kWoodwindRightmostPan;
+    if (r.familyWord & Family::kBrass) {
+        low = kBrassLeftmostPan;
+        high = kBrassRightmostPan;
+    }
+    if (s <= kMostNarrowedStaves) {
+        low += kNarrowedInset - kInsetPerStaff * s;
+        high -= kNarrowedInset - kInsetPerStaff * s;
+    }
+    return static_cast<int16_t>(low + static_cast<int32_t>(k - first) * (high - low) / (s - 1));
+}
+
+// The place of the i-th of `count` (from 0) spread from left to right.
+int16_t SpreadPan(int32_t i, int32_t count) {
+    return static_cast<int16_t>(i * (kRightmostPan - kLeftmostPan) / (count - 1) + kLeftmostPan);
+}
+
 } // namespace
 
 void MarkStaffSections(std::vector<UniversalInstrumentProperty>& staves, bool detectSolo) {
@@ -111,6 +158,97 @@ bool SharedChannelConflict(const PerformanceScore& score) {
         families.push_back(score.SlotInstrument(slot).familyWord);
     }
     return SharedChannelConflict(channels, families, region.startMeasure, region.endMeasure, SlotPlays);
+}
+
+std::vector<int16_t> AutoPanPositions(const std::vector<UniversalInstrumentProperty>& staves) {
+    const size_t n = staves.size();
+    std::vector<int16_t> pans(n, kCentrePan);
+    if (n <= 1)
+        return pans;
+    if (n > kMostStavesOfEnsemble) {
+        for (size_t k = 1; k <= n; ++k) {
+            pans[k - 1] = OrchestraPan(staves, k);
+            if (n > kMostStavesWithoutCentredSolo && (staves[k - 1].staffFlags & StaffRole::kSolo))
+                pans[k - 1] = kSoloPan;
+        }
+        return pans;
+    }
+    const auto isKeyboard = [](const UniversalInstrumentProperty& r) {
+        return (r.staffFlags & StaffRole::kKeyboardMember) != 0;
+    };
+    // A keyboard is counted at its first staff (a keyboard staff outside a group is a keyboard of its own).
+    int32_t keyboards = 0, others = 0;
+    for (size_t k = 1; k <= n; ++k) {
+        const UniversalInstrumentProperty& r = staves[k - 1];
+        if (!isKeyboard(r))
+            ++others;
+        else if (r.groupStart == 0 || r.groupStart == static_cast<int16_t>(k))
+            ++keyboards;
+    }
+    // Every staff of a keyboard takes the keyboard's place: the keyboards before it count, not its own staves.
+    int32_t keyboardsBefore = 0, othersBefore = 0;
+    for (size_t k = 1; k <= n; ++k) {
+        const UniversalInstrumentProperty& r = staves[k - 1];
+        if (!isKeyboard(r)) {
+            pans[k - 1] = others == 1 ? kLoneStaffPan : SpreadPan(othersBefore, others);
+            ++othersBefore;
+            continue;
+        }
+        const int32_t size = r.groupStart > 0 ? r.groupEnd - r.groupStart + 1 : 1;
+        pans[k - 1] = static_cast<size_t>(size) >= n ? kCentrePan
+                      : keyboards <= 1               ? kLoneKeyboardPan
+                                                     : SpreadPan(std::min(keyboardsBefore, keyboards - 1), keyboards);
+        if (r.groupEnd <= static_cast<int16_t>(k))
+            ++keyboardsBefore;
+    }
+    return pans;
+}
+
+void AutoPan(PerformanceScore& score) {
+    const RunRegion region = DocumentRegion();
+    const int16_t n = region.endSlot;
+    if (n <= 0)
+        return;
+    if (n == 1) {
+        SetStaffPan(1, kCentrePan);
+        return;
+    }
+    StartStaffModel(score, region, 1);
+    BuildStaffSections(score);
+    std::vector<UniversalInstrumentProperty> staves;
+    for (int16_t slot = 1; slot <= n; ++slot)
+        staves.push_back(score.SlotInstrument(slot));
+    const std::vector<int16_t> pans = AutoPanPositions(staves);
+    for (int16_t slot = 1; slot <= n; ++slot)
+        SetStaffPan(slot, pans[static_cast<size_t>(slot - 1)]);
+    score.ResetScore(1);
+}
+
+RunRegion DocumentRegion() {
+    int32_t context = 0;
+    PlugInRegion selected{}, document{};
+    pdk::SX_GetCurERegions(&context, &selected, &document, kVersion);
+    RunRegion region;
+    region.list = 0;
+    region.startSlot = 1;
+    region.endSlot = StaffCount();
+    region.startMeasure = std::max<int16_t>(document.start.meas, 1);
+    region.endMeasure = document.end.meas;
+    return region;
+}
+
+void StartStaffModel(PerformanceScore& score, const RunRegion& region, int resetFlags) {
+    score.ResetScore(resetFlags);
+    score.region = region;
+    score.document = region;
+    const auto measures = static_cast<int16_t>(std::max(region.endMeasure - region.startMeasure + 1, 1));
+    score.SetRange(measures, region.endSlot, region.startMeasure);
+    for (int16_t slot = region.startSlot; slot <= region.endSlot; ++slot) {
+        MeasureCell cell;
+        cell.slot = slot;
+        cell.measure = region.startMeasure;
+        score.StoreCell(cell);
+    }
 }
 
 int32_t EstimateNoteCount(PerformanceScore& score) {

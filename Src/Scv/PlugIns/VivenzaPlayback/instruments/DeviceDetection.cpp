@@ -7,6 +7,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -17,6 +18,11 @@ constexpr uint32_t kVirtualInstrumentsTag = 0x6F745649;
 constexpr uint32_t kDeviceTag = 0x4F2D5669;
 constexpr uint32_t kPlaySpecTag = 0x4F04504C;
 constexpr uint32_t kChannelDefinitionTag = 0x6F744F43;
+// A channel's volume, pan and reverb: each a value and its flags.
+constexpr uint32_t kChannelSettingsTag = 0x6F744350;
+constexpr int kPanWord = 2, kPanFlagsWord = 3;
+constexpr int16_t kLevelOn = 0x0001, kLevelAbsolute = 0x0010, kLevelScaling = 0x0020;
+constexpr int16_t kHighestPan = 127;
 constexpr uint32_t kRouteLayout = 0x0B000000;
 constexpr int32_t kDeviceBytes = 276, kDeviceNameAt = 20;
 constexpr int32_t kRecordWords = 6;
@@ -93,6 +99,20 @@ int16_t SlotChannel(int16_t slot, int16_t* patch1, int16_t* patch2, bool* routes
     if (patch2)
         *patch2 = words[2];
     return words[0];
+}
+
+bool SetStaffPan(int16_t slot, int16_t pan) {
+    const int16_t channel = SlotChannel(slot);
+    if (channel < 0)
+        return false;
+    int16_t key[kKeyWords] = {channel, 0};
+    int16_t words[kRecordWords] = {};
+    int32_t size = sizeof words;
+    if (!pdk::SX_LoadEData(kChannelSettingsTag, key, words, &size, kVersion))
+        return false;
+    words[kPanWord] = std::clamp<int16_t>(pan, 0, kHighestPan);
+    words[kPanFlagsWord] = static_cast<int16_t>((words[kPanFlagsWord] & ~kLevelScaling) | kLevelOn | kLevelAbsolute);
+    return pdk::SX_SaveEData(kChannelSettingsTag, key, words, sizeof words, kVersion) != 0;
 }
 
 std::string PortDeviceName(const std::u16string& settingsFile, int16_t channel) {

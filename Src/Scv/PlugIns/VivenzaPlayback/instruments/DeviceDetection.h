@@ -21,6 +21,9 @@ bool VirtualInstrumentsPresent();
 bool PlaySpecRoutesNoLayer(const uint8_t (&spec)[kPlaySpecBytes]);
 // The slot's playback channel (0-based across devices), -1 when unknown; its patch values.
 int16_t SlotChannel(int16_t slot, int16_t* patch1 = nullptr, int16_t* patch2 = nullptr, bool* routesNoLayer = nullptr);
+// The pan (clamped to 0-127) of the channel that plays the slot's first layer, switched on; false when the slot has
+// no channel.
+bool SetStaffPan(int16_t slot, int16_t pan);
 // The output port of the driver's settings file that serves the channel: "softsynth" for the built-in synthesizer
 // (and when no port or file answers), else "external" and the port's normalised name.
 std::string PortDeviceName(const std::u16string& settingsFile, int16_t channel);

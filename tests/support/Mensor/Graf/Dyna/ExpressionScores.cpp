@@ -43,6 +43,7 @@ int AssignMeasureExpression(const MeasureExpressionSpec& spec) {
     assignment.vertOff = spec.vertOff;
     assignment.staffGroup = spec.staffGroup;
     assignment.rehearsalMarkOffset = spec.rehearsalMarkOffset;
+    assignment.flag |= spec.flags;
     if (spec.shape)
         assignment.flag |= ScoreExpressionFlag::Shape;
     return assignment.AppendAndMark(spec.measure);

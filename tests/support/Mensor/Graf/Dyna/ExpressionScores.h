@@ -35,6 +35,8 @@ struct MeasureExpressionSpec {
     bool shape = false;
     int16_t staffGroup = 0;
     int16_t rehearsalMarkOffset = 0;
+    // Flag bits besides the shape bit (the playback place: ScoreExpressionRecord::kOffsetPosition and the like).
+    uint16_t flags = 0;
 };
 // Appends the assignment and marks the measure; its index in the measure.
 int AssignMeasureExpression(const MeasureExpressionSpec& spec);
