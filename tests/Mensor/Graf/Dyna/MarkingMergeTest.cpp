@@ -28,7 +28,7 @@ protected:
         ScoreTest::SetUp();
         ScoreBuilder().Measures(4).Staff(1);
     }
-    // The text definitions in order, as their texts.
+    // The text definitions in order, as their texts (with the font commands they begin with).
     static std::vector<std::u16string> Texts() {
         std::vector<std::u16string> texts;
         int16_t id = 0;
@@ -58,13 +58,14 @@ TEST_F(MarkingMergeTest, ADuplicateGivesWayToTheOlderDefinitionAndTheLaterOnesCl
     note.dynumber = 4;
     note.flag = StaffExpressionFlag::Text;
     ASSERT_GE(note.Append(entry), 0);
+    const std::vector<std::u16string> before = Texts();
 
     MarkingMergeCount count;
     MergeDuplicateTextExpressions(count, 1, false);
 
     EXPECT_EQ(count.lastBefore, 4);
     EXPECT_EQ(count.merged, 1);
-    EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"p", u"mf", u"f"}));
+    EXPECT_EQ(Texts(), (std::vector<std::u16string>{before[0], before[1], before[3]}));
     EXPECT_EQ(AssignedDefinition(1, 0), 1) << "the duplicate's assignment takes the kept definition";
     EXPECT_EQ(AssignedDefinition(2, 0), 3) << "a later definition's assignment follows it down";
     ASSERT_TRUE(note.Load(entry, 0));
@@ -74,10 +75,11 @@ TEST_F(MarkingMergeTest, ADuplicateGivesWayToTheOlderDefinitionAndTheLaterOnesCl
 TEST_F(MarkingMergeTest, OnlyCandidatesFromTheFirstOneOnAreMerged) {
     for (const char16_t* text : {u"p", u"p", u"p"})
         AddTextExpression(text);
+    const std::vector<std::u16string> before = Texts();
     MarkingMergeCount count;
     MergeDuplicateTextExpressions(count, 3, false);
     EXPECT_EQ(count.merged, 1);
-    EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"p", u"p"})) << "the two older equal definitions stay";
+    EXPECT_EQ(Texts(), (std::vector<std::u16string>{before[0], before[1]})) << "the two older equal definitions stay";
 }
 
 TEST_F(MarkingMergeTest, TheNumberingEndsAtTheFirstGap) {
