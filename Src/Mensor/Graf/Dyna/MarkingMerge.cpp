@@ -22,8 +22,6 @@
 namespace {
 
 constexpr uint16_t kLastDefinition = 0x7FFF;
-// A shape expression offered in the expression selection dialog; only those are merged.
-constexpr uint16_t kShapeExprOffered = 0x0800;
 
 // Old number to new number; numbers outside the merged run (0, or past a gap) stay.
 using NumberMap = std::function<int16_t(int16_t)>;
@@ -117,7 +115,7 @@ const MarkingKind kTextExpressions{
 
 const MarkingKind kShapeExpressions{
     OtherTag::ShapeExprDef,
-    [](int16_t n) { return (ShapeExprDef(n).flag & kShapeExprOffered) != 0; },
+    [](int16_t n) { return (ShapeExprDef(n).flag & ShapeExprFlag::OfferedInSelection) != 0; },
     [](int16_t a, int16_t b) { return ShapeExpression(a) == ShapeExpression(b); },
     // The shape stays: other definitions may draw it.
     [](int16_t n, int16_t) { ShapeExpression::Delete(n); },
@@ -193,17 +191,18 @@ void MergeDuplicates(const MarkingKind& kind, MarkingMergeCount& count, int16_t 
     const uint16_t firstFree = GetFreeOtherCmper(kind.tag, 1, kLastDefinition, true);
     const int16_t last = firstFree == 0 ? static_cast<int16_t>(kLastDefinition) : static_cast<int16_t>(firstFree - 1);
     count = MarkingMergeCount{last, 0};
+    // Numbers as int: the run may end at the last number there is.
     std::vector<Candidate> list(static_cast<size_t>(last) + 1);
-    for (int16_t n = 1; n <= last; ++n)
-        list[n] = {n, kind.findMetatool(n)};
+    for (int n = 1; n <= last; ++n)
+        list[n] = {static_cast<int16_t>(n), kind.findMetatool(static_cast<int16_t>(n))};
 
-    for (int16_t j = 1; j <= last; ++j) {
-        if (list[j].representative != j || !kind.takesPart(j))
+    for (int j = 1; j <= last; ++j) {
+        if (list[j].representative != j || !kind.takesPart(static_cast<int16_t>(j)))
             continue;
         for (int k = std::max<int>(firstCandidate, j + 1); k <= last; ++k) {
             Candidate& dup = list[k];
             if (dup.representative != k || !kind.takesPart(static_cast<int16_t>(k)) ||
-                !kind.equal(j, static_cast<int16_t>(k)))
+                !kind.equal(static_cast<int16_t>(j), static_cast<int16_t>(k)))
                 continue;
             Candidate& kept = list[j];
             if (kept.metatool != 0 && dup.metatool != 0 && kept.metatool != dup.metatool) {
@@ -212,10 +211,10 @@ void MergeDuplicates(const MarkingKind& kind, MarkingMergeCount& count, int16_t 
                 kind.deleteMetatool(dup.metatool);
             } else if (dup.metatool != 0) {
                 kept.metatool = dup.metatool;
-                kind.retargetMetatool(kept.metatool, j);
+                kind.retargetMetatool(kept.metatool, static_cast<int16_t>(j));
             }
             dup.metatool = 0;
-            dup.representative = j;
+            dup.representative = static_cast<int16_t>(j);
             ++count.merged;
         }
     }
@@ -225,14 +224,14 @@ void MergeDuplicates(const MarkingKind& kind, MarkingMergeCount& count, int16_t 
     // The kept definitions close up in their order; a duplicate takes its representative's new number.
     std::vector<int16_t> renumbered(list.size(), 0);
     int16_t next = 1;
-    for (int16_t n = 1; n <= last; ++n)
+    for (int n = 1; n <= last; ++n)
         renumbered[n] = list[n].representative == n ? next++ : renumbered[list[n].representative];
-    for (int16_t n = 1; n <= last; ++n)
+    for (int n = 1; n <= last; ++n)
         if (list[n].representative != n)
-            kind.remove(n, list[n].representative);
-    for (int16_t n = 1; n <= last; ++n)
+            kind.remove(static_cast<int16_t>(n), list[n].representative);
+    for (int n = 1; n <= last; ++n)
         if (list[n].representative == n && renumbered[n] != n)
-            kind.move(n, renumbered[n]);
+            kind.move(static_cast<int16_t>(n), renumbered[n]);
     kind.renumberUsages([&renumbered, last](int16_t n) { return n >= 1 && n <= last ? renumbered[n] : n; });
 }
 

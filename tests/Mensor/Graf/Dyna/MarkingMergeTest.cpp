@@ -6,6 +6,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
+#include "Mensor/Graf/Drvr/Notation/Expressions/ShapeExpressionDrawing.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Graf/Dyna/ShapeExpression.h"
 #include "Mensor/Graf/Dyna/StaffExpression.h"
@@ -128,7 +129,7 @@ TEST_F(MarkingMergeTest, MetatoolsPassToTheKeptDefinitionOrKeepThePairApart) {
 }
 
 TEST_F(MarkingMergeTest, ShapeExpressionsMergeOnlyWhenOfferedInTheSelection) {
-    for (const uint16_t flag : {uint16_t{0}, uint16_t{0x0800}}) {
+    for (const uint16_t flag : {uint16_t{0}, ShapeExprFlag::OfferedInSelection}) {
         SCOPED_TRACE(flag);
         SetUp();
         for (int16_t n = 1; n <= 2; ++n) {
