@@ -84,8 +84,6 @@ PasteClefSetter& ClefSetter() {
     return setter;
 }
 
-constexpr int16_t kBeatStaff = 0x7FFF;
-
 // What a paste takes of the clip, from the edit filter (none: everything).
 class PasteChoice {
 public:
