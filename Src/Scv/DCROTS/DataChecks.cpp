@@ -29,6 +29,7 @@
 #include "Mensor/Graf/Drvr/Notation/Expressions/ExpressionDrawing.h"
 #include "Mensor/Graf/Dyna/ExpressionRef.h"
 #include "Mensor/Graf/Dyna/MarkingCategory.h"
+#include "Mensor/Graf/Dyna/MarkingMerge.h"
 #include "Mensor/Graf/Dyna/TextExprDef.h"
 #include "Mensor/Graf/Dyna/TextExpression.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
@@ -564,6 +565,11 @@ void RunDataCheck(const DataCheckOptions& options, HWND parent) {
         MergeFontRecords(&structure.fonts);
         reportDue = true;
     }
+    if (options.mergeTextExpressions || options.mergeShapeExpressions || options.mergeArticulations) {
+        MergeDuplicateMarkings(structure.markings, options.mergeFirstArgument != 0, options.mergeTextExpressions != 0,
+                               options.mergeShapeExpressions != 0, options.mergeArticulations != 0);
+        reportDue = true;
+    }
     if (options.tempoCheck)
         DoTempoDataCheck();
     if (StaffSpec::Exists(0))
@@ -591,6 +597,10 @@ void CleanUpImportedScore(bool) {
     Subsystem<StaffSystemOptimisation>().RestoreStaves(1, 0, true, 1, kLastSystemSlot);
     DataCheckOptions options;
     options.structureChecks = 1;
+    options.mergeFirstArgument = 1;
+    options.mergeTextExpressions = 1;
+    options.mergeShapeExpressions = 1;
+    options.mergeArticulations = 1;
     options.fileMaintenance = 1;
     RunDataCheck(options, nullptr);
 }

@@ -93,13 +93,14 @@ struct DataCheckOptions {
     uint8_t fileMaintenance = 0;
     uint8_t tempoCheck = 0;
 };
-// The checks the options ask for, in the score: the structure checks and the font-record merge, the tempo check,
-// the file maintenance check (its own undoable edit when interactive); reports only when interactive.
+// The checks the options ask for, in the score: the structure checks and the font-record merge, the merge of
+// duplicate markings (mergeFirstArgument keeps duplicates whose metatools differ apart), the tempo check, the file
+// maintenance check (its own undoable edit when interactive); reports only when interactive.
 void RunDataCheck(const DataCheckOptions& options, HWND parent);
 // The structure checks and the details of missing entries, in the score; nothing is reported.
 void RunStructureDataCheck(bool mergeFonts);
-// The clean-up of a score made by an import: the structure checks, the font-record merge and the file maintenance
-// check, without reports.
+// The clean-up of a score made by an import: the structure checks, the font-record merge, the merge of duplicate
+// text expressions, shape expressions and articulations, and the file maintenance check, without reports.
 void CleanUpImportedScore(bool perMeasure);
 
 // Whether to check a file that an early release created: the setting's remembered answer, else the question

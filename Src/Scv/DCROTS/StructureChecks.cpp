@@ -29,7 +29,8 @@ constexpr WORD kStructureReportDialog = 57156;
 constexpr int kStructureReportText = 10;
 constexpr int kStructureLineLength = 255;
 constexpr UINT kStavesLine = 63700, kFrameHoldersLine = 63701, kFramesLine = 63702, kEntriesLine = 63703,
-               kSmartShapesLine = 63704, kFontsLine = 63705;
+               kSmartShapesLine = 63704, kFontsLine = 63705, kTextExpressionsLine = 12200,
+               kShapeExpressionsLine = 12201, kArticulationsLine = 12202;
 
 int16_t Counted(int value) {
     return static_cast<int16_t>(std::clamp(value, 0, 0x7FFF));
@@ -200,6 +201,10 @@ void ShowStructureCheckReport(const StructureCheckResults& r, HWND parent) {
                           Line(kEntriesLine, r.entriesExamined, r.entriesRemoved) +
                           Line(kSmartShapesLine, r.smartShapesExamined, r.smartShapesRepaired) +
                           Line(kFontsLine, r.fonts.examined, r.fonts.removed);
+    const MarkingMergeCounts& m = r.markings;
+    text += Line(kTextExpressionsLine, m.textExpressions.lastBefore, m.textExpressions.merged) +
+            Line(kShapeExpressionsLine, m.shapeExpressions.lastBefore, m.shapeExpressions.merged) +
+            Line(kArticulationsLine, m.articulations.lastBefore, m.articulations.merged);
     if (!parent && AfxGetMainWnd())
         parent = AfxGetMainWnd()->m_hWnd;
     RunModalDialog(kStructureReportDialog, StructureReportProc, parent, &text, AfxGetResourceHandle());

@@ -3,6 +3,7 @@
 // staves, frames that no holder names, entries that no frame reaches, and smart shapes whose entries are gone, each
 // removed and counted; the counts shown on request. They work on the current document and the current part.
 
+#include "Mensor/Graf/Dyna/MarkingMerge.h"
 #include "Platform/Win32/WinTypes.h"
 #include "Scv/DCROTS/FontUtilities.h"
 
@@ -21,6 +22,8 @@ struct StructureCheckResults {
     int16_t smartShapesExamined = 0;
     int16_t smartShapesRepaired = 0;
     FontMergeCounts fonts;
+    // The duplicate markings the data check merged (not part of the structure checks' own findings).
+    MarkingMergeCounts markings;
 
     // Nothing was removed or repaired (what was only examined does not count).
     bool IsClean() const;

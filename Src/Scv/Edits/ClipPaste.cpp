@@ -79,6 +79,11 @@ void MapExprDefCategory(TEXTEXPRLIB& definition, const std::map<int16_t, int16_t
                                     (static_cast<uint16_t>(found->second) & ExprCategoryWord::IdMask));
 }
 
+PasteClefSetter& ClefSetter() {
+    static PasteClefSetter setter = nullptr;
+    return setter;
+}
+
 // What a paste takes of the clip, from the edit filter (none: everything).
 class PasteChoice {
 public:
@@ -96,6 +101,7 @@ public:
 
     bool Everything() const { return filter == nullptr; }
     bool Entries() const { return !filter || filter->entries.entriesOn != 0; }
+    int32_t ClefMode() const { return filter ? filter->entries.clefMode : PasteClefMode::ChangedStart; }
     bool RowChosen(int row) const { return !filter || (row < kEditFilterKindFlags && filter->detailKinds[row] != 0); }
     // A tag in no row of the detail kinds counts as chosen.
     bool DetailChosen(int16_t tag) const {
@@ -223,6 +229,11 @@ private:
     std::vector<const ClipEntry*> SpanEntries(int16_t sourceStaff, int layer, std::vector<int32_t>& restsBefore,
                                               int32_t& restsAfter) const;
     void PlaceSpanLayer(int16_t sourceStaff, int16_t staff, int layer, const ScvRegion& filled);
+    // The clip's clefs on the staves of a span, as the filter's clef mode asks.
+    void PlaceSpanClefs(const SCVREGION& filled);
+    // The clef from the point to the span's end when it changes the clef there or is forced; whether it was set.
+    bool SetSpanClef(int16_t sourceStaff, const MeasPoint& from, const SCVREGION& filled, int16_t clef, int kind,
+                     int16_t percent, bool shown);
     // The destination of an item at a position of a source measure: moved by the distance between the two
     // regions' starts, across barlines.
     MeasPoint ShiftedPoint(int16_t sourceMeasure, int32_t position) const;
@@ -446,6 +457,7 @@ bool ClipPlacer::PlaceSpan(int16_t lastSlot) {
                     for (int layer = 0; layer < kLayerCount; ++layer)
                         MergeLayer(staffMeasure.layers[layer], staff, DestinationMeasure(measure), layer,
                                    measure == start ? sourceStart : 0, shift);
+        PlaceSpanClefs(filled.region);
         PlaceShapes(true);
         for (const auto& [measure, contents] : clip.measures)
             PlaceItems(contents, measure);
@@ -470,10 +482,73 @@ bool ClipPlacer::PlaceSpan(int16_t lastSlot) {
     // What the destination kept by position from the insertion point on moves with its music.
     if (!paste)
         ShiftItemsAfterInsert(filled.region, length);
+    PlaceSpanClefs(filled.region);
     for (const auto& [measure, contents] : clip.measures)
         PlaceItems(contents, measure);
     PlaceShapes(false);
     filled.CopyPointsTo(destination);
+    return true;
+}
+
+void ClipPlacer::PlaceSpanClefs(const SCVREGION& filled) {
+    const int32_t mode = choice.ClefMode();
+    if (mode == PasteClefMode::Keep)
+        return;
+    const SCVREGION& source = clip.header.region;
+    for (const FIRSTCLEFCLIP& first : clip.firstClefs) {
+        const int16_t sourceStaff = first.words[FIRSTCLEFCLIP::Staff];
+        const int16_t previous = first.words[FIRSTCLEFCLIP::Previous];
+        int16_t firstClef = first.words[FIRSTCLEFCLIP::Clef];
+        const bool changedAtStart = previous >= 0 && previous != firstClef;
+        if ((mode == PasteClefMode::ChangedStart && changedAtStart) || mode == PasteClefMode::Clip) {
+            SetSpanClef(sourceStaff, MeasPoint::FromMusicPoint(filled.start), filled, firstClef,
+                        first.words[FIRSTCLEFCLIP::Kind], first.words[FIRSTCLEFCLIP::Percent],
+                        first.words[FIRSTCLEFCLIP::Shown] != 0);
+            firstClef = -1;
+        }
+        for (const auto& [measure, contents] : clip.measures)
+            for (const ClipStaffMeasure& staffMeasure : contents.staves) {
+                if (staffMeasure.holder.words[GFHOLDCLIP::Staff] != sourceStaff)
+                    continue;
+                const auto flags = static_cast<uint16_t>(staffMeasure.holder.words[GFHOLDCLIP::Flags]);
+                if (flags & HolderFlag::ClefList) {
+                    for (const OTLIB& incident : staffMeasure.clefList) {
+                        CLEFENUM change;
+                        std::memcpy(&change, incident.data, sizeof change);
+                        // The clef in effect at the region's start came as the first clef.
+                        if (measure == source.start.meas && change.clefMdur <= source.start.duraPos)
+                            continue;
+                        SetSpanClef(sourceStaff, ShiftedPoint(measure, change.clefMdur), filled, change.clef,
+                                    change.GetClefDisplayMode(), change.percent,
+                                    (change.flags & CLEFENUM::kChangeMarker) != 0);
+                    }
+                } else if (measure != source.start.meas) {
+                    const int16_t clef = staffMeasure.holder.words[GFHOLDCLIP::Clef];
+                    if (mode == PasteClefMode::ChangedStart && clef == firstClef)
+                        continue;
+                    GFHOLD shape;
+                    shape.data.flag = flags;
+                    if (SetSpanClef(sourceStaff, ShiftedPoint(measure, 0), filled, clef, shape.GetClefDisplayMode(),
+                                    staffMeasure.holder.words[GFHOLDCLIP::Percent],
+                                    (flags & HolderFlag::ClefChange) != 0))
+                        firstClef = -1;
+                }
+            }
+    }
+}
+
+bool ClipPlacer::SetSpanClef(int16_t sourceStaff, const MeasPoint& from, const SCVREGION& filled, int16_t clef,
+                             int kind, int16_t percent, bool shown) {
+    const int16_t staff = DestinationStaff(sourceStaff);
+    const bool after = from.meas > filled.end.meas || (from.meas == filled.end.meas && from.pos > filled.end.duraPos);
+    if (!ClefSetter() || staff == 0 || staff == kBeatStaff || after)
+        return false;
+    const bool differs = GetClefAtPoint(staff, from.meas, from.pos, nullptr, -1, nullptr, nullptr) != clef;
+    // A forced clef is drawn even where the clef does not change.
+    if (!differs && kind != kClefForced)
+        return false;
+    const ScvRegion region(filled.start.iuList, staff, from.meas, from.pos, staff, filled.end.meas, filled.end.duraPos);
+    ClefSetter()(region.region, clef, kind, percent, shown);
     return true;
 }
 
@@ -1140,4 +1215,10 @@ void ClipPlacer::PlaceShapes(bool entryBased) {
 
 bool PlaceClip(const ClipContents& clip, SCVREGION& destination, bool paste, const EditFilter* filter) {
     return ClipPlacer(clip, destination, paste, filter).Place();
+}
+
+PasteClefSetter SetPasteClefSetter(PasteClefSetter setter) {
+    const PasteClefSetter before = ClefSetter();
+    ClefSetter() = setter;
+    return before;
 }

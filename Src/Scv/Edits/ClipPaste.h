@@ -15,3 +15,8 @@ class EditFilter;
 // items; a paste clears only what it chooses. False when nothing could be placed (no staff at the slot, no
 // measures in the clip).
 bool PlaceClip(const ClipContents& clip, SCVREGION& destination, bool paste, const EditFilter* filter = nullptr);
+
+// Sets a clef over a one-staff region (the clef after it restored): kind is its display mode, shown whether the
+// change is drawn. The clef tools register it at start-up; without it a partial paste keeps the destination's clefs.
+using PasteClefSetter = void (*)(const SCVREGION& region, int16_t clef, int kind, int16_t percent, bool shown);
+PasteClefSetter SetPasteClefSetter(PasteClefSetter setter);

@@ -97,7 +97,7 @@ void EditFilter::SetFull() {
     delete entries.percussionMap;
     entries = EditFilterEntryPart();
     entries.entriesOn = 1;
-    entries.lastOption = 1;
+    entries.clefMode = PasteClefMode::ChangedStart;
     std::fill(std::begin(measureItemKinds), std::end(measureItemKinds), uint8_t{0});
     for (int kind : kFullMeasureItems)
         measureItemKinds[kind] = 1;
@@ -121,7 +121,7 @@ void EditFilter::BuildKindLists() {
 }
 
 bool EditFilter::SelectsEntryItems() const {
-    return entries.entriesOn || entries.lastOption ||
+    return entries.entriesOn || entries.clefMode != PasteClefMode::Keep ||
            std::any_of(std::begin(detailKinds), std::end(detailKinds), [](uint8_t f) { return f != 0; });
 }
 

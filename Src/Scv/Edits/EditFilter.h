@@ -39,8 +39,18 @@ struct EditFilterEntryPart {
     uint8_t options[kEntryOptionCount] = {};
     // Beats 0: each measure's own.
     TimeSig rebeamTimeSig{};
-    int32_t lastOption = 0;
+    // What a paste does with clefs (PasteClefMode); the full filter's is ChangedStart.
+    int32_t clefMode = 0;
 };
+
+namespace PasteClefMode {
+// The destination keeps its clefs.
+inline constexpr int32_t Keep = 0;
+// The clip's clefs, its first one only where the clip began with a clef change.
+inline constexpr int32_t ChangedStart = 1;
+// The clip's clefs, its first one included.
+inline constexpr int32_t Clip = 2;
+} // namespace PasteClefMode
 
 // Staff routing of the pass: the music goes into new staves or into one staff.
 namespace EditFilterRouting {

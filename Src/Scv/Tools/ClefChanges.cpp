@@ -18,6 +18,8 @@
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Scv/Edits/ClipPaste.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/ScoreDialogs/ClefChangeDialog.h"
 #include "Scv/Tools/ClefHandles.h"
@@ -505,6 +507,11 @@ HWND ClefDialogOwner() {
     ToolHost* host = GetToolHost();
     return host ? host->MainWindow() : nullptr;
 }
+
+void SetPastedClef(const SCVREGION& region, int16_t clef, int kind, int16_t percent, bool shown) {
+    ApplyClefChange(region, ClefChangeMode::RegionOnly, clef, kind, percent, shown, kDefaultMidClefOffsetArg, 0);
+}
+const GlobalReset pastedClefSetterSet([] { SetPasteClefSetter(SetPastedClef); }, ResetRound::StartUp);
 
 } // namespace
 

@@ -1,24 +1,28 @@
 // The data checks over small scores: tempo changes kept in order of position within each measure, an entry chain
 // whose links disagree repaired, an entry without the valid flag removed with its neighbours joined, frames that
-// run into another frame's entries deleted, names and texts of missing or empty text blocks cleared, and the
-// report's counts in their order.
+// run into another frame's entries deleted, names and texts of missing or empty text blocks cleared, duplicate
+// markings merged, and the report's counts in their order.
 
 #include "Scv/DCROTS/DataChecks.h"
 #include "Scv/DCROTS/StructureChecks.h"
 
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/FrameRecord.h"
+#include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Stores/EntryStore.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "support/Mensor/File/ScoreRecords.h"
+#include "support/Mensor/Graf/Dyna/ExpressionScores.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +93,32 @@ TEST_F(DataChecksTest, ASoundScoreHasNothingToRepair) {
     const DataCheckResults results = Check();
     EXPECT_FALSE(results.AnythingFound());
     EXPECT_EQ(Entries().size(), 8u);
+}
+
+// The merge of the import's clean-up: duplicates give way to the first of their kind, except those whose metatools
+// differ, which the clean-up keeps apart.
+TEST_F(DataChecksTest, DuplicateMarkingsMergeUnlessTheirMetatoolsDiffer) {
+    for (const char16_t* text : {u"p", u"mf", u"p", u"mf"})
+        AddTextExpression(text);
+    ASSERT_TRUE(METADYNAM(2, METADYNAM::kTextExpression).Save('1'));
+    ASSERT_TRUE(METADYNAM(4, METADYNAM::kTextExpression).Save('2'));
+    AssignMeasureExpression(2, 1, 3);
+    ArticDef accent;
+    accent.SetMainChar('>');
+    ASSERT_TRUE(accent.Save(1));
+    ASSERT_TRUE(accent.Save(2));
+    DataCheckOptions options;
+    options.mergeFirstArgument = options.mergeTextExpressions = options.mergeShapeExpressions = 1;
+    options.mergeArticulations = 1;
+    RunDataCheck(options, nullptr);
+    EXPECT_TRUE(OtherInciExists(OtherTag::TextExprDef, 3, 0)) << "the second mf, its metatool its own, stays";
+    EXPECT_FALSE(OtherInciExists(OtherTag::TextExprDef, 4, 0)) << "the second p went";
+    EXPECT_EQ(ScoreExpression::Fetch(2, 0).dynumber, 1);
+    METADYNAM meta;
+    ASSERT_TRUE(meta.Load('2'));
+    EXPECT_EQ(meta.expression, 3) << "the second mf's metatool follows it down";
+    EXPECT_TRUE(ArticDefExists(1));
+    EXPECT_FALSE(ArticDefExists(2));
 }
 
 TEST_F(DataChecksTest, LinksThatDisagreeAreRepairedAndTheMusicStays) {

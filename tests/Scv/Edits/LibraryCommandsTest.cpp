@@ -1,7 +1,7 @@
 // The library commands: Save Library writes the kinds of definitions the user checks to the chosen file, Load
-// Library merges a library into the current document (percussion maps and text expressions it has already are not
-// added twice, clef definitions replace the document's), and a file that is no library is reported and changes
-// nothing.
+// Library merges a library into the current document (percussion maps, articulations and text expressions it has
+// already are not added twice, clef definitions replace the document's), and a file that is no library is reported
+// and changes nothing.
 #include "Scv/Edits/LibraryCommands.h"
 
 #include "Mensor/File/Fonts/FontNames.h"
@@ -106,6 +106,10 @@ TEST_F(LibraryCommandsTest, SavedArticulationsLoadBackIntoTheDocument) {
     ASSERT_EQ(ui->fileQuestions.size(), 1u);
     EXPECT_EQ(ui->fileQuestions[0].dialogKind, DialogKind::SaveLibrary);
 
+    // Another accent first, so that the library's definition comes as the second.
+    ArticDef other;
+    other.SetMainChar(0x3E);
+    ASSERT_TRUE(other.Save(1));
     ASSERT_TRUE(LoadLibraryCommand(nullptr));
     ASSERT_EQ(ui->fileQuestions.size(), 2u);
     EXPECT_EQ(ui->fileQuestions[1].dialogKind, DialogKind::OpenLibrary);
@@ -116,6 +120,11 @@ TEST_F(LibraryCommandsTest, SavedArticulationsLoadBackIntoTheDocument) {
     EXPECT_EQ(loaded.sizeMain, 24);
     EXPECT_EQ(loaded.flags, ArticDef::kOutsideStaff);
     EXPECT_FALSE(ArticDefExists(3));
+    // A second load finds the definition there: its copy merges into it.
+    ui->AnswerFile(folder.WideFile("marks.lib"));
+    ASSERT_TRUE(LoadLibraryCommand(nullptr));
+    EXPECT_FALSE(ArticDefExists(3));
+    EXPECT_EQ(ArticDef(1).MainChar(), 0x3E);
 }
 
 // The text of a text block.

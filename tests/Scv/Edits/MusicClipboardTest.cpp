@@ -5,6 +5,7 @@
 #include "Scv/Edits/MusicClipboard.h"
 
 #include "Mensor/Edit/Entr/CompositeMeter.h"
+#include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Fonts/FontNames.h"
@@ -50,6 +51,7 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
 #include "ScoreRegion.h"
+#include "Scv/Edits/ClipPaste.h"
 #include "Scv/Edits/EditFilter.h"
 #include "Scv/Edits/RegionCommandDialogs.h"
 #include "Scv/Win/Mfc/DialogItems.h"
@@ -503,6 +505,61 @@ TEST_F(MusicClipboardTest, TheUsersFilterChoosesWhatThePasteTakes) {
     EXPECT_TRUE(Syllables(6).empty());
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(LoadedLayer(kStaff, 6, 0).GetEntry(i)->ef & EntryFlag::Lyrics, 0u) << "entry " << i;
+}
+
+// The clefs a paste sets, as (measure, position, clef): the clef tools' setter stands aside while it records them.
+struct SetClef {
+    int16_t measure = 0;
+    int32_t position = 0;
+    int16_t clef = 0;
+    bool operator==(const SetClef&) const = default;
+};
+std::vector<SetClef> setClefs;
+void RecordClef(const SCVREGION& region, int16_t clef, int, int16_t, bool) {
+    setClefs.push_back({region.start.meas, region.start.duraPos, clef});
+}
+
+TEST_F(MusicClipboardTest, APartialPasteTakesTheClipsClefsAsTheClefModeSays) {
+    // Measure 3 is a bass clef measure. Clip A runs from the third beat of measure 2 (treble, as before it) into
+    // measure 3; clip B is the first half of measure 3, which begins with its clef change.
+    constexpr int16_t kBass = 3;
+    GFHOLD holder;
+    ASSERT_TRUE(holder.Load(kStaff, 3));
+    holder.data.clef = kBass;
+    ASSERT_TRUE(holder.Save(kStaff, 3));
+    const SCVREGION clipA = ScoreRegion(1, 2, 2 * QUARTER, 1, 3, 2 * QUARTER - 1);
+    const SCVREGION clipB = ScoreRegion(1, 3, 0, 1, 3, 2 * QUARTER - 1);
+    struct Case {
+        int32_t mode;
+        const SCVREGION& clip;
+        std::vector<SetClef> expected;
+    };
+    const Case cases[] = {
+        {PasteClefMode::Keep, clipA, {}},
+        {PasteClefMode::Keep, clipB, {}},
+        // Pasted on the third beat of measure 5. A's bass clef lands on the first beat of measure 6; its first clef is
+        // the one in effect there.
+        {PasteClefMode::ChangedStart, clipA, {{6, 0, kBass}}},
+        {PasteClefMode::Clip, clipA, {{6, 0, kBass}}},
+        {PasteClefMode::ChangedStart, clipB, {{5, 2 * QUARTER, kBass}}},
+        {PasteClefMode::Clip, clipB, {{5, 2 * QUARTER, kBass}}},
+    };
+    const PasteClefSetter before = SetPasteClefSetter(RecordClef);
+    for (const Case& c : cases) {
+        EditFilter filter;
+        filter.SetFull();
+        filter.entries.clefMode = c.mode;
+        SetEditFilter(&filter);
+        SetUseEditFilter(true);
+        CopySelectionToClip(c.clip, false, 0, kClipboardSlot);
+        setClefs.clear();
+        SCVREGION region = ScoreRegion(1, 5, 2 * QUARTER, 1, 5, kEndOfMeasure);
+        PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
+        SetUseEditFilter(false);
+        EXPECT_EQ(setClefs, c.expected) << "mode " << c.mode << ", clip from measure " << c.clip.start.meas;
+        UndoStep();
+    }
+    SetPasteClefSetter(before);
 }
 
 TEST_F(MusicClipboardTest, PastedWholeMeasuresBringTheirKeyAndTimeSignature) {

@@ -208,6 +208,10 @@ bool ReplaceAssignedArticDef(int16_t from, int16_t to) {
     return RenumberAssignments([&](int16_t def) { return def == from ? to : def; });
 }
 
+bool RenumberArticAssigns(const std::function<int16_t(int16_t)>& change) {
+    return RenumberAssignments(change);
+}
+
 int RemoveOrphanArticAssigns() {
     std::vector<int32_t> orphans;
     int32_t entry = 0;

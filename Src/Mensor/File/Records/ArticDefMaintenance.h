@@ -6,6 +6,7 @@
 #include "Mensor/File/Records/ArticDef.h"
 
 #include <cstdint>
+#include <functional>
 
 class BitVector;
 
@@ -31,6 +32,8 @@ bool DeleteArticAssignsOfDef(int16_t number);
 bool ShiftAssignedArticDefs(int16_t from, int16_t delta);
 // Every assignment naming from names to instead; true when one changed.
 bool ReplaceAssignedArticDef(int16_t from, int16_t to);
+// Every assignment's definition number rewritten through change; true when one changed.
+bool RenumberArticAssigns(const std::function<int16_t(int16_t)>& change);
 // Data check: deletes the assignments of entries that are missing or lack the articulation flag; the number of
 // entries cleaned.
 int RemoveOrphanArticAssigns();

@@ -69,29 +69,6 @@ bool ExecShapesOfEqual(int16_t a, int16_t b) {
                       LoadExecShapeRec(eb, static_cast<uint16_t>(b)) && ExecShapesEqual(ea, eb));
 }
 
-// Two text definitions say the same: their records apart from the text block and executable shape they name, and
-// what those hold.
-bool TextExprDefsEqual(uint16_t a, uint16_t b) {
-    Incidents x = LoadIncidents(OtherTag::TextExprDef, a), y = LoadIncidents(OtherTag::TextExprDef, b);
-    if (x.empty() || y.empty() || x.size() != y.size())
-        return false;
-    const int16_t blockA = x[0][0], blockB = y[0][0];
-    const bool exec = ExecutesShape(x[0].data()) && ExecutesShape(y[0].data());
-    const int16_t shapeA = x[0][kExecShapeWord], shapeB = y[0][kExecShapeWord];
-    x[0][0] = y[0][0] = 0;
-    if (exec)
-        x[0][kExecShapeWord] = y[0][kExecShapeWord] = 0;
-    if (x != y)
-        return false;
-    if ((blockA == 0) != (blockB == 0) ||
-        (blockA != 0 && !TextBlocksEqual(static_cast<uint16_t>(blockA), static_cast<uint16_t>(blockB))))
-        return false;
-    if (exec && !ExecShapesOfEqual(shapeA, shapeB))
-        return false;
-    return LoadIncidents(OtherTag::TextExprPlayback, a) == LoadIncidents(OtherTag::TextExprPlayback, b) &&
-           LoadIncidents(OtherTag::TextExprEnclosure, a) == LoadIncidents(OtherTag::TextExprEnclosure, b);
-}
-
 // Two shape definitions say the same: their records apart from the executable shape they name, and what it holds.
 bool ShapeExprDefsEqual(uint16_t a, uint16_t b) {
     Incidents x = LoadIncidents(OtherTag::ShapeExprDef, a), y = LoadIncidents(OtherTag::ShapeExprDef, b);
@@ -161,6 +138,27 @@ bool IsExprDefUsedByMeasure(bool shape, uint16_t number) {
 }
 
 } // namespace
+
+bool TextExprDefsEqual(uint16_t a, uint16_t b) {
+    Incidents x = LoadIncidents(OtherTag::TextExprDef, a), y = LoadIncidents(OtherTag::TextExprDef, b);
+    if (x.empty() || y.empty() || x.size() != y.size())
+        return false;
+    const int16_t blockA = x[0][0], blockB = y[0][0];
+    const bool exec = ExecutesShape(x[0].data()) && ExecutesShape(y[0].data());
+    const int16_t shapeA = x[0][kExecShapeWord], shapeB = y[0][kExecShapeWord];
+    x[0][0] = y[0][0] = 0;
+    if (exec)
+        x[0][kExecShapeWord] = y[0][kExecShapeWord] = 0;
+    if (x != y)
+        return false;
+    if ((blockA == 0) != (blockB == 0) ||
+        (blockA != 0 && !TextBlocksEqual(static_cast<uint16_t>(blockA), static_cast<uint16_t>(blockB))))
+        return false;
+    if (exec && !ExecShapesOfEqual(shapeA, shapeB))
+        return false;
+    return LoadIncidents(OtherTag::TextExprPlayback, a) == LoadIncidents(OtherTag::TextExprPlayback, b) &&
+           LoadIncidents(OtherTag::TextExprEnclosure, a) == LoadIncidents(OtherTag::TextExprEnclosure, b);
+}
 
 uint16_t NextFreeExprDef(int16_t tag) {
     return GetFreeOtherCmper(tag, 1, kLastExprDef, false);

@@ -17,7 +17,9 @@
 
 #include "Platform/Win32/GlobalResets.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -93,6 +95,16 @@ RegisteredSections& Sections() {
 const GlobalReset sectionsReset([] { Sections() = RegisteredSections{}; });
 
 LibrarySectionNotice sectionNotice = nullptr;
+LibraryDuplicateMerger duplicateMerger = nullptr;
+
+// The kinds whose sections are merged afterwards; each kind is the Others tag of its definitions.
+constexpr int16_t kMergedKinds[] = {LibraryKind::Articulations, LibraryKind::TextExpressions,
+                                    LibraryKind::ShapeExpressions, LibraryKind::TextRepeats};
+constexpr uint16_t kLastMergedDefinition = 0x7FFF;
+
+bool IsMergedKind(int16_t type) {
+    return std::find(std::begin(kMergedKinds), std::end(kMergedKinds), type) != std::end(kMergedKinds);
+}
 
 int WriteLibrary(LIBFILE& library, const std::vector<int16_t>& kinds) {
     return WritePacketFile(library, FileKind::Library, kLibraryChunkId, [&kinds](LIBFILE& out) {
@@ -103,19 +115,29 @@ int WriteLibrary(LIBFILE& library, const std::vector<int16_t>& kinds) {
     });
 }
 
-// The section whose first packet is current, by that packet's type.
-int ReadSection(LIBFILE& library, std::vector<int16_t>* articulations) {
-    const int16_t type = CurrentPacketTag(library);
-    if (type == LibPacketType::Null)
-        return 0;
+// A section of markings, which its first packet's type names.
+int ReadMarkingsSection(LIBFILE& library, int16_t type, std::vector<int16_t>* articulations) {
     if (type == OtherTag::ArticDef)
         return ReadArticulationsSection(library, true, articulations);
     if (type == OtherTag::TextExprDef)
         return ReadTextExpressionsSection(library);
     if (type == OtherTag::ShapeExprDef)
         return ReadShapeExpressionsSection(library);
-    if (type == OtherTag::TextRepeatDef)
-        return ReadTextRepeatsSection(library);
+    return ReadTextRepeatsSection(library);
+}
+
+// The section whose first packet is current, by that packet's type.
+int ReadSection(LIBFILE& library, std::vector<int16_t>* articulations) {
+    const int16_t type = CurrentPacketTag(library);
+    if (type == LibPacketType::Null)
+        return 0;
+    if (IsMergedKind(type)) {
+        const uint16_t firstNew = GetFreeOtherCmper(type, 1, kLastMergedDefinition, true);
+        const int error = ReadMarkingsSection(library, type, articulations);
+        if (error == 0 && duplicateMerger && firstNew != 0)
+            duplicateMerger(type, firstNew);
+        return error;
+    }
     if (type == LibraryKind::ClefDefinitions)
         return ReadClefDefinitionsSection(library);
     // Option records, also a section of the default fonts or the stem connections alone.
@@ -212,6 +234,10 @@ void RegisterLibrarySection(int16_t kind, int16_t firstPacket, LibrarySectionWri
 
 void SetLibrarySectionNotice(LibrarySectionNotice notice) {
     sectionNotice = notice;
+}
+
+void SetLibraryDuplicateMerger(LibraryDuplicateMerger merger) {
+    duplicateMerger = merger;
 }
 
 bool CanWriteLibraryKind(int16_t kind) {

@@ -49,6 +49,11 @@ void RegisterLibrarySection(int16_t kind, int16_t firstPacket, LibrarySectionWri
 // start-up).
 using LibrarySectionNotice = void (*)(int16_t firstPacket);
 void SetLibrarySectionNotice(LibrarySectionNotice notice);
+// Told after a section of text expressions, shape expressions, articulations or text repeats was read, with the
+// kind and the first free number of its definitions before the section: merges the definitions the section added
+// into equal older ones (registered at start-up by the owner of the definitions' usages).
+using LibraryDuplicateMerger = void (*)(int16_t kind, uint16_t firstNew);
+void SetLibraryDuplicateMerger(LibraryDuplicateMerger merger);
 // Whether a section of the kind can be written.
 bool CanWriteLibraryKind(int16_t kind);
 
@@ -59,8 +64,8 @@ int WriteLibraryKind(int16_t kind, LIBFILE& file);
 // 0 or the error.
 int SaveDocumentLibrary(MENSORFILE& file, const std::vector<int16_t>& kinds);
 // Reads the library at the file's path into the current document; the articulation definitions stored go to
-// articulations; an expression definition equal to one the document has is not added again, nor is a percussion
-// map equal to one it has. 0, NewerVersion, WrongKind, LibraryUnreadable for a section of a kind not
-// read here, MisplacedRecord for a record of the older tool settings among records, FontNotMapped when the user
-// cancelled the choice of a font, or the first error.
+// articulations (before the merge); an expression definition equal to one the document has is not added again, nor
+// is a percussion map equal to one it has, and the markings a section adds are merged as told above. 0, NewerVersion,
+// WrongKind, LibraryUnreadable for a section of a kind not read here, MisplacedRecord for a record of the older tool
+// settings among records, FontNotMapped when the user cancelled the choice of a font, or the first error.
 int LoadLibraryFile(MENSORFILE& file, std::vector<int16_t>* articulations = nullptr);

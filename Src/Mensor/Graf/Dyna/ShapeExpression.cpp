@@ -8,6 +8,7 @@
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Dyna/MarkingCategory.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
+#include "Mensor/Graf/Dyna/StaffExpression.h"
 
 #include <cstring>
 
@@ -406,6 +407,7 @@ bool ChangeShapeExprInAssignments(int16_t from, int16_t to, int16_t toTag) {
 }
 
 void ShiftShapeExprInAssignments(int16_t from, int16_t delta) {
+    ShiftNoteExpressionDefIds(false, from, delta);
     int16_t measure = 0;
     int n = 0;
     while (ScoreExpression::GetNext(measure, n)) {

@@ -152,3 +152,16 @@ bool EntryHasPlaybackExpressions(int32_t entry) {
             return true;
     return false;
 }
+
+void ShiftNoteExpressionDefIds(bool text, int16_t from, int16_t delta) {
+    int32_t entry = 0;
+    int i = 0;
+    while (StaffExpression::GetNext(entry, i)) {
+        StaffExpression note;
+        if (note.Load(entry, i) && note.IsText() == text &&
+            static_cast<uint16_t>(note.dynumber) >= static_cast<uint16_t>(from)) {
+            note.SetDefinitionId(static_cast<int16_t>(note.dynumber + delta));
+            note.Save(entry, i, true);
+        }
+    }
+}

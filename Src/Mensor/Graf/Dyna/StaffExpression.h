@@ -39,3 +39,5 @@ struct StaffExpression {
 static_assert(sizeof(StaffExpression) == 10, "a note expression is one 10-byte incident");
 
 bool EntryHasPlaybackExpressions(int32_t entry);
+// Every text (or shape) note expression whose definition number is at least from gets number + delta.
+void ShiftNoteExpressionDefIds(bool text, int16_t from, int16_t delta);

@@ -615,6 +615,7 @@ bool ReassignNoteExpressionDefs(int16_t from, int16_t to) {
 }
 
 bool ShiftExpressionDefIds(int16_t from, int16_t delta) {
+    ShiftNoteExpressionDefIds(true, from, delta);
     return ForEachMeasureAssignment([&](ScoreExpression& assignment, int16_t measure, int n) {
         if (assignment.IsShape() || static_cast<uint16_t>(assignment.dynumber) < static_cast<uint16_t>(from))
             return false;

@@ -118,7 +118,7 @@ private:
 // Measure assignments of text (and, with tag ShapeExprDef, shape) definitions re-pointed from one id to another.
 bool ReassignExpressionDefs(int16_t from, int16_t to, int16_t tag);
 bool ReassignNoteExpressionDefs(int16_t from, int16_t to);
-// Every text assignment whose definition id is at least from gets id + delta.
+// Every text assignment (of a measure or a note) whose definition id is at least from gets id + delta.
 bool ShiftExpressionDefIds(int16_t from, int16_t delta);
 bool IsTextExprDefUsed(int16_t id);
 bool DeleteTextExprAssignments(int16_t id);

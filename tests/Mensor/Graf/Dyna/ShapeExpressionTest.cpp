@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Dyna/MarkingCategory.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Graf/Dyna/ShapeExpression.h"
+#include "Mensor/Graf/Dyna/StaffExpression.h"
 #include "Mensor/Output/DisplayList.h"
 #include "support/Mensor/Graf/Dyna/ExpressionScores.h"
 
@@ -139,6 +140,7 @@ TEST_F(ShapeExpressionTest, SwappingExchangesDefinitionsAndTheirAssignments) {
 }
 
 TEST_F(ShapeExpressionTest, DuplicatingCopiesTheShapeAndClosingTheGapMovesLaterDefinitionsDown) {
+    ScoreBuilder().Measures(2);
     SaveLine(1, u"one");
     const int16_t copy = ShapeExpression::Duplicate(1, 0);
     EXPECT_EQ(copy, 2);
@@ -147,10 +149,22 @@ TEST_F(ShapeExpressionTest, DuplicatingCopiesTheShapeAndClosingTheGapMovesLaterD
     EXPECT_NE(duplicate.shapedef, original.shapedef);
     EXPECT_TRUE(duplicate.shape == original.shape);
     EXPECT_EQ(std::u16string(duplicate.description.GetText()), u"one");
+    MeasureExpressionSpec spec;
+    spec.measure = 1, spec.definition = 2, spec.shape = true;
+    AssignMeasureExpression(spec);
+    StaffExpression note;
+    note.dynumber = 2;
+    ASSERT_GE(note.Append(StoreEntryRun({Note(QUARTER)})[0]), 0);
     ShapeExpression::DeleteAndCloseGap(1);
     EXPECT_TRUE(ShapeExprDef::Exists(1));
     EXPECT_FALSE(ShapeExprDef::Exists(2));
     EXPECT_EQ(ShapeExpression(1).shapedef, duplicate.shapedef);
+    EXPECT_EQ(ScoreExpression::Fetch(1, 0).dynumber, 1);
+    int32_t entry = 0;
+    int i = 0;
+    ASSERT_TRUE(StaffExpression::GetNext(entry, i));
+    ASSERT_TRUE(note.Load(entry, i));
+    EXPECT_EQ(note.dynumber, 1) << "a note expression follows its definition down";
 }
 
 TEST_F(ShapeExpressionTest, APlacedShapeExpressionIsDrawnAndMovedByItsJustification) {

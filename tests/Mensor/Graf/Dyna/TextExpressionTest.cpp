@@ -6,6 +6,7 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
+#include "Mensor/Graf/Dyna/StaffExpression.h"
 #include "support/Mensor/Graf/Dyna/ExpressionScores.h"
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -131,6 +132,13 @@ TEST_F(TextExpressionTest, DeletingAndRenumberingKeepsIdsDenseAndAssignmentsPoin
         AddTextExpression(text);
     for (int16_t id = 1; id <= 5; ++id)
         AssignMeasureExpression(id, 1, id);
+    const int32_t entry = StoreEntryRun({Note(QUARTER)})[0];
+    for (const int16_t id : {2, 5}) {
+        StaffExpression note;
+        note.dynumber = id;
+        note.flag = StaffExpressionFlag::Text;
+        ASSERT_GE(note.Append(entry), 0);
+    }
     TextExpression::DeleteAndRenumber(3);
     EXPECT_FALSE(OtherInciExists(OtherTag::TextExprDef, 5, 0));
     EXPECT_TRUE(EndsWith(TextOf(TextExpression(3)), u"four"));
@@ -138,6 +146,11 @@ TEST_F(TextExpressionTest, DeletingAndRenumberingKeepsIdsDenseAndAssignmentsPoin
     EXPECT_EQ(ScoreExpression::Fetch(4, 0).dynumber, 3);
     EXPECT_EQ(ScoreExpression::Fetch(5, 0).dynumber, 4);
     EXPECT_EQ(ScoreExpression::Fetch(2, 0).dynumber, 2);
+    StaffExpression note;
+    ASSERT_TRUE(note.Load(entry, 0));
+    EXPECT_EQ(note.dynumber, 2);
+    ASSERT_TRUE(note.Load(entry, 1));
+    EXPECT_EQ(note.dynumber, 4) << "a note expression follows its definition down";
 }
 
 TEST_F(TextExpressionTest, SwappingWithAMissingIdMovesTheDefinition) {

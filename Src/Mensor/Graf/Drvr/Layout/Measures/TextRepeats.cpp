@@ -7,6 +7,7 @@
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
+#include "Mensor/Output/EnclosureSpec.h"
 
 #include <algorithm>
 #include <utility>
@@ -353,6 +354,48 @@ bool DeleteTextRepeatDefinition(int16_t number) {
         return n == number ? int16_t{0} : n > number && n <= last ? static_cast<int16_t>(n - 1) : n;
     });
     return true;
+}
+
+bool TextRepeatDefinitionsEqual(int16_t a, int16_t b) {
+    const TextRepeatDef x(a), y(b);
+    if (!TextRepeatDef::Exists(a) || !TextRepeatDef::Exists(b) || x.font != y.font || x.size != y.size ||
+        x.efx != y.efx || x.flag != y.flag)
+        return false;
+    if (x.IsEnclosed()) {
+        // A definition without an enclosure record is drawn with the default one.
+        EnclosureSpec first, second;
+        if (!first.LoadForTextRepeat(a))
+            first.SetDefaults();
+        if (!second.LoadForTextRepeat(b))
+            second.SetDefaults();
+        if (!(first == second))
+            return false;
+    }
+    ScvUString textA, textB;
+    TextRepeatDef::LoadText(a, textA);
+    TextRepeatDef::LoadText(b, textB);
+    return TextRepeatDef::LoadPassNumbers(a) == TextRepeatDef::LoadPassNumbers(b) && textA == textB;
+}
+
+void MoveTextRepeatDefinition(int16_t from, int16_t to) {
+    MoveDefinitionRecords(from, to);
+}
+
+void RemoveMergedTextRepeatDefinition(int16_t number, int16_t keeper) {
+    // The per-staff places of the text repeats that showed it now belong to the kept definition.
+    const auto from = static_cast<uint16_t>(number);
+    const int places = CountOtherIncis(OtherTag::SeparatesTextRepeat, from);
+    for (int16_t k = 0; k < places; ++k) {
+        unsigned char place[kOtherInciSize] = {};
+        if (LoadOtherInci(OtherTag::SeparatesTextRepeat, from, k, place))
+            AppendOtherInci(OtherTag::SeparatesTextRepeat, static_cast<uint16_t>(keeper), place);
+    }
+    for (int16_t tag : kDefinitionTags)
+        DeleteOtherRecords(tag, from);
+}
+
+void RenumberTextRepeatReferences(const std::function<int16_t(int16_t)>& map) {
+    RenumberDefinitionReferences(map);
 }
 
 void ConvertOldTextRepeats() {

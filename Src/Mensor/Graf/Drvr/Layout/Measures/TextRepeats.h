@@ -8,6 +8,7 @@
 #include "Mensor/Util/ScvUString.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class TextRepeatAssign : public SEPARATE_USER {
@@ -114,6 +115,15 @@ bool SwapTextRepeatDefinitions(int16_t a, int16_t b);
 // nowhere, a repeat metatool holding it goes); each later definition moves down one number, followed as above, so
 // that the numbers stay without a gap. False when it does not exist.
 bool DeleteTextRepeatDefinition(int16_t number);
+// Whether two definitions show the same: their font, size, effects and flags, their enclosures when they are
+// enclosed, their pass numbers and their texts.
+bool TextRepeatDefinitionsEqual(int16_t a, int16_t b);
+// What is kept under the definition's number moves to the free number to; nothing names it there yet.
+void MoveTextRepeatDefinition(int16_t from, int16_t to);
+// A definition merged into keeper: its records go, the per-staff places of its text repeats go to keeper.
+void RemoveMergedTextRepeatDefinition(int16_t number, int16_t keeper);
+// Every text repeat and repeat metatool renumbered by map, as the deletion above does (0: the definition is gone).
+void RenumberTextRepeatReferences(const std::function<int16_t(int16_t)>& map);
 // Converts the older one-incident assignments of the document into incident pairs, measure by measure in their
 // order; assignments without a definition are dropped.
 void ConvertOldTextRepeats();

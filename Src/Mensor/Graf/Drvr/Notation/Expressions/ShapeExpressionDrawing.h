@@ -12,6 +12,8 @@ inline constexpr uint16_t KindMask = 0x00FF;
 inline constexpr uint16_t FullSize = 0x0100;
 inline constexpr uint16_t DrawnByDetails = 0x0200;
 inline constexpr uint16_t DisplayOptional = 0x0400;
+// Offered in the expression selection dialog; only such definitions merge with their duplicates.
+inline constexpr uint16_t OfferedInSelection = 0x0800;
 inline constexpr uint16_t PlaybackOption = 0x1000;
 inline constexpr uint16_t ExecutableShape = 0x2000;
 inline constexpr uint16_t BreaksMultimeasureRest = 0x4000;
