@@ -190,13 +190,47 @@ void PitchRecWaveIn::PeriodAnalysis(int32_t firstSampleTime) {
     }
     if (clusters[best].count < 2 || clusters[best].sum == 0)
         return;
-    NoteDecision(float(clusters[best].count) * sampleRate / float(clusters[best].sum));
+    NoteDecision(sampleRate / FundamentalPeriod(float(clusters[best].sum) / float(clusters[best].count)));
     // A note that changes while the sound decays is its decay, not a new note.
     if (previous.stableNote != kNoNote && previous.stableNote != current.stableNote &&
         3.0f * current.amplitude < 2.0f * previous.amplitude) {
         current.rawNote = kNoNote;
         current.stableNote = kNoNote;
     }
+}
+
+float PitchRecWaveIn::Periodicity(int32_t lag) const {
+    const float* x = buffer.data();
+    double cross = 0.0, early = 0.0, late = 0.0;
+    for (int32_t i = 0; i + lag < blockLength; ++i) {
+        cross += double(x[i]) * x[i + lag];
+        early += double(x[i]) * x[i];
+        late += double(x[i + lag]) * x[i + lag];
+    }
+    return early > 0.0 && late > 0.0 ? float(cross / std::sqrt(early * late)) : 0.0f;
+}
+
+float PitchRecWaveIn::FundamentalPeriod(float period) const {
+    // A strong upper partial gives crossings at its own period: the block repeats only at a multiple of it.
+    const float own = Periodicity(int32_t(std::lround(period)));
+    if (own >= kRepeats)
+        return period;
+    for (int32_t k = 2; k <= kMaxPartial && k * period * 2 <= float(blockLength); ++k) {
+        const float centre = k * period;
+        const int32_t reach = std::max(1, int32_t(centre * kTolerancePercent / 100));
+        int32_t bestLag = 0;
+        float best = std::max(kRepeatsAtMultiple, own + kRepeatsBetter);
+        for (int32_t lag = int32_t(centre) - reach; lag <= int32_t(centre) + reach; ++lag) {
+            const float r = Periodicity(lag);
+            if (r >= best) {
+                best = r;
+                bestLag = lag;
+            }
+        }
+        if (bestLag > 0)
+            return float(bestLag);
+    }
+    return period;
 }
 
 void PitchRecWaveIn::NoteDecision(float f) {

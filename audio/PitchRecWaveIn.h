@@ -20,6 +20,12 @@ public:
     // the upper level threshold, is the note played again: repeated notes stay apart.
     static constexpr float kReattackDip = 0.5f;
     static constexpr float kReattackRise = 1.5f;
+    // A block this self-similar at its crossings' period keeps it; else the first multiple of the period, up to
+    // kMaxPartial, at which it is at least kRepeatsAtMultiple and kRepeatsBetter more self-similar is the note's.
+    static constexpr float kRepeats = 0.8f;
+    static constexpr float kRepeatsAtMultiple = 0.9f;
+    static constexpr float kRepeatsBetter = 0.2f;
+    static constexpr int32_t kMaxPartial = 8;
 
     explicit PitchRecWaveIn(PitchRecController* owner);
     ~PitchRecWaveIn() override;
@@ -65,6 +71,11 @@ private:
     // When the latest attack before this block and after the last note-on began; `otherwise` when there is none.
     int32_t AttackTime(int32_t otherwise) const;
     void PeriodAnalysis(int32_t firstSampleTime);
+    // The block's self-similarity at a lag of so many samples, -1 … 1.
+    float Periodicity(int32_t lag) const;
+    // The period of the fundamental, given the period of the chosen crossings: itself, or the first multiple of it
+    // at which the block repeats.
+    float FundamentalPeriod(float period) const;
     void NoteDecision(float frequency);
     void PostChanges();
     void ClearHistories();
