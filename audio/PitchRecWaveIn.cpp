@@ -190,7 +190,8 @@ void PitchRecWaveIn::PeriodAnalysis(int32_t firstSampleTime) {
     }
     if (clusters[best].count < 2 || clusters[best].sum == 0)
         return;
-    NoteDecision(sampleRate / FundamentalPeriod(float(clusters[best].sum) / float(clusters[best].count)));
+    NoteDecision(sampleRate /
+                 FundamentalPeriod(float(clusters[best].sum) / float(clusters[best].count), clusters, used));
     // A note that changes while the sound decays is its decay, not a new note.
     if (previous.stableNote != kNoNote && previous.stableNote != current.stableNote &&
         3.0f * current.amplitude < 2.0f * previous.amplitude) {
@@ -210,13 +211,22 @@ float PitchRecWaveIn::Periodicity(int32_t lag) const {
     return early > 0.0 && late > 0.0 ? float(cross / std::sqrt(early * late)) : 0.0f;
 }
 
-float PitchRecWaveIn::FundamentalPeriod(float period) const {
-    // A strong upper partial gives crossings at its own period: the block repeats only at a multiple of it.
+float PitchRecWaveIn::FundamentalPeriod(float period, const DistanceCluster<int32_t>* clusters, int32_t used) const {
+    // A strong upper partial gives crossings at its own period: the block repeats only at a multiple of it or at
+    // another cluster's period.
     const float own = Periodicity(int32_t(std::lround(period)));
     if (own >= kRepeats)
         return period;
-    for (int32_t k = 2; k <= kMaxPartial && k * period * 2 <= float(blockLength); ++k) {
-        const float centre = k * period;
+    std::vector<float> candidates;
+    for (int32_t k = 2; k <= kMaxPartial; ++k)
+        candidates.push_back(float(k) * period);
+    for (int32_t c = 0; c < used; ++c)
+        if (clusters[c].count > 0 && float(clusters[c].mean) > period)
+            candidates.push_back(float(clusters[c].mean));
+    std::sort(candidates.begin(), candidates.end());
+    for (float centre : candidates) {
+        if (centre * 2 > float(blockLength))
+            break;
         const int32_t reach = std::max(1, int32_t(centre * kTolerancePercent / 100));
         int32_t bestLag = 0;
         float best = std::max(kRepeatsAtMultiple, own + kRepeatsBetter);

@@ -73,9 +73,9 @@ private:
     void PeriodAnalysis(int32_t firstSampleTime);
     // The block's self-similarity at a lag of so many samples, -1 … 1.
     float Periodicity(int32_t lag) const;
-    // The period of the fundamental, given the period of the chosen crossings: itself, or the first multiple of it
-    // at which the block repeats.
-    float FundamentalPeriod(float period) const;
+    // The period of the fundamental, given the period of the chosen crossings: itself, or the shortest multiple of
+    // it or longer cluster period at which the block repeats.
+    float FundamentalPeriod(float period, const DistanceCluster<int32_t>* clusters, int32_t used) const;
     void NoteDecision(float frequency);
     void PostChanges();
     void ClearHistories();
