@@ -11,6 +11,7 @@ namespace kvLib {
 
 namespace {
 constexpr int32_t kTolerancePercent = 10;
+constexpr int32_t kKeyOfA = 69;
 
 int32_t Tolerance(int32_t value) {
     return std::max(1, value * kTolerancePercent / 100);
@@ -47,6 +48,8 @@ bool PitchRecWaveIn::SetInstrument(const PitchRecInstrument* instrument) {
     notePeak = 0.0f;
     envelope.fill({});
     lastNoteOn = INT32_MIN;
+    past.assign(size_t(2 * blockLength), 0.0f);
+    pastBlocks = 0;
     CycleLevels levels = CycleLevelsOf(instrument->typeId);
     strongFactor = levels.strongFactor;
     weakFactor = levels.weakFactor;
@@ -103,6 +106,46 @@ void PitchRecWaveIn::AnalyseBlock(int32_t firstSampleTime) {
     }
     PostChanges();
     notePeak = current.stableNote == kNoNote ? 0.0f : std::max(notePeak, current.amplitude);
+    KeepPast(firstSampleTime);
+}
+
+void PitchRecWaveIn::KeepPast(int32_t firstSampleTime) {
+    std::copy_n(past.begin() + blockLength, blockLength, past.begin());
+    std::copy_n(buffer.begin(), blockLength, past.begin() + blockLength);
+    pastTime = firstSampleTime - FramesToMs(blockLength, sampleRate);
+    pastBlocks = std::min(pastBlocks + 1, 2);
+}
+
+int32_t PitchRecWaveIn::SlurTime(int32_t otherwise) const {
+    if (pastBlocks < 2 || current.frequency <= 0.0f)
+        return otherwise;
+    const int32_t lag = int32_t(std::lround(sampleRate / current.frequency));
+    const int32_t soundingLag =
+        previous.stableNote == kNoNote
+            ? lag
+            : int32_t(std::lround(sampleRate /
+                                  (OwnerReferenceA() * std::exp2(float(previous.stableNote - kKeyOfA) / 12.0f))));
+    const int32_t total = 3 * blockLength;
+    auto at = [this](int32_t i) { return i < 2 * blockLength ? past[size_t(i)] : buffer[size_t(i - 2 * blockLength)]; };
+    // How much a sub-block repeats the samples a lag before it.
+    auto repeats = [&](int32_t start, int32_t by) {
+        double cross = 0.0, here = 0.0, before = 0.0;
+        for (int32_t i = start; i < start + hop; ++i) {
+            cross += double(at(i)) * at(i - by);
+            here += double(at(i)) * at(i);
+            before += double(at(i - by)) * at(i - by);
+        }
+        return here > 0.0 && before > 0.0 ? float(cross / std::sqrt(here * before)) : 0.0f;
+    };
+    int32_t start = total;
+    for (int32_t s = total - hop; s >= std::max(lag, soundingLag); s -= hop) {
+        const float own = repeats(s, lag);
+        if (own < kRepeats || own + kSlurMargin < repeats(s, soundingLag))
+            break;
+        start = s;
+    }
+    const int32_t began = pastTime + FramesToMs(start, sampleRate);
+    return start < total && began > lastNoteOn ? began : otherwise;
 }
 
 int32_t PitchRecWaveIn::Reattack(int32_t firstSampleTime) {
@@ -315,9 +358,9 @@ void PitchRecWaveIn::PostChanges() {
     if (!owner->RawStream() && bends && current.stableNote != kNoNote)
         postBend(kPitchRecNotes);
     // A new note's note-on carries the time its attack began in the blocks before this one; without an attack since
-    // the last note-on (a slur), the time of the first of the two blocks that agree on it.
+    // the last note-on (a slur), the time its period began, else that of the first of the two blocks that agree.
     if (current.stableNote != previous.stableNote && current.stableNote != kNoNote) {
-        lastNoteOn = AttackTime(current.stableNote == previous.rawNote ? previous.time : t);
+        lastNoteOn = AttackTime(SlurTime(current.stableNote == previous.rawNote ? previous.time : t));
         owner->PushMessage(lastNoteOn, kPitchRecNotes, kPitchRecNoteOn, uint8_t(current.stableNote), velocity);
     }
 }

@@ -123,6 +123,22 @@ TEST_F(ZeroCrossingTest, AToneWhoseUpperPartialDominatesIsHeardAtItsFundamental)
     }
 }
 
+TEST_F(ZeroCrossingTest, SlurredNotesStartWhereTheirPeriodBegins) {
+    // A range reaching below 80 Hz: blocks of 70 ms. The notes follow each other at one level, without an attack.
+    ASSERT_NE(Start<kvLib::PitchRecWaveIn>(kMethodZeroCrossing, 36, 84), nullptr);
+    const int notes[] = {57, 60, 64, 62, 59};
+    std::vector<float> signal;
+    for (int note : notes)
+        Append(signal, Tone(NoteHz(note), 0.3f, {1.0f, 0.5f, 0.3f}));
+    ScaleToPeak(signal, 0.5f);
+    std::vector<PitchRecMessage> ons = NoteOns(Feed(signal));
+    ASSERT_EQ(ons.size(), std::size(notes));
+    for (size_t i = 0; i < ons.size(); ++i) {
+        EXPECT_EQ(ons[i].data1, notes[i]);
+        EXPECT_NEAR(ons[i].time, 1000 + 300 * int32_t(i), 15) << "note " << i;
+    }
+}
+
 TEST_F(ZeroCrossingTest, TheEnvelopeAnalyzerPostsAfterTwoAgreeingEstimates) {
     ASSERT_NE(Start<kvLib::PitchRecWaveIn2>(kMethodEnvelopeZeroCrossing), nullptr);
     controller.SetPitchBendOutput(true);
