@@ -16,6 +16,17 @@ constexpr int32_t kKeyOfA = 69;
 int32_t Tolerance(int32_t value) {
     return std::max(1, value * kTolerancePercent / 100);
 }
+
+// How much the samples at(from … to − 1) repeat those a lag before them, −1 … 1.
+template <typename At> float SelfSimilarity(At at, int32_t from, int32_t to, int32_t lag) {
+    double cross = 0.0, here = 0.0, before = 0.0;
+    for (int32_t i = from; i < to; ++i) {
+        cross += double(at(i)) * at(i - lag);
+        here += double(at(i)) * at(i);
+        before += double(at(i - lag)) * at(i - lag);
+    }
+    return here > 0.0 && before > 0.0 ? float(cross / std::sqrt(here * before)) : 0.0f;
+}
 } // namespace
 
 PitchRecWaveIn::PitchRecWaveIn(PitchRecController* owner) : PitchRecAnalyze(owner) {
@@ -60,6 +71,7 @@ bool PitchRecWaveIn::SetInstrument(const PitchRecInstrument* instrument) {
 
 bool PitchRecWaveIn::Start() {
     fill = 0;
+    pastBlocks = 0;
     return PitchRecAnalyze::Start();
 }
 
@@ -127,20 +139,10 @@ int32_t PitchRecWaveIn::SlurTime(int32_t otherwise) const {
                                   (OwnerReferenceA() * std::exp2(float(previous.stableNote - kKeyOfA) / 12.0f))));
     const int32_t total = 3 * blockLength;
     auto at = [this](int32_t i) { return i < 2 * blockLength ? past[size_t(i)] : buffer[size_t(i - 2 * blockLength)]; };
-    // How much a sub-block repeats the samples a lag before it.
-    auto repeats = [&](int32_t start, int32_t by) {
-        double cross = 0.0, here = 0.0, before = 0.0;
-        for (int32_t i = start; i < start + hop; ++i) {
-            cross += double(at(i)) * at(i - by);
-            here += double(at(i)) * at(i);
-            before += double(at(i - by)) * at(i - by);
-        }
-        return here > 0.0 && before > 0.0 ? float(cross / std::sqrt(here * before)) : 0.0f;
-    };
     int32_t start = total;
     for (int32_t s = total - hop; s >= std::max(lag, soundingLag); s -= hop) {
-        const float own = repeats(s, lag);
-        if (own < kRepeats || own + kSlurMargin < repeats(s, soundingLag))
+        const float own = SelfSimilarity(at, s, s + hop, lag);
+        if (own < kRepeats || own + kSlurMargin < SelfSimilarity(at, s, s + hop, soundingLag))
             break;
         start = s;
     }
@@ -245,13 +247,7 @@ void PitchRecWaveIn::PeriodAnalysis(int32_t firstSampleTime) {
 
 float PitchRecWaveIn::Periodicity(int32_t lag) const {
     const float* x = buffer.data();
-    double cross = 0.0, early = 0.0, late = 0.0;
-    for (int32_t i = 0; i + lag < blockLength; ++i) {
-        cross += double(x[i]) * x[i + lag];
-        early += double(x[i]) * x[i];
-        late += double(x[i + lag]) * x[i + lag];
-    }
-    return early > 0.0 && late > 0.0 ? float(cross / std::sqrt(early * late)) : 0.0f;
+    return SelfSimilarity([x](int32_t i) { return x[i]; }, lag, blockLength, lag);
 }
 
 float PitchRecWaveIn::FundamentalPeriod(float period, const DistanceCluster<int32_t>* clusters, int32_t used) const {
@@ -260,14 +256,16 @@ float PitchRecWaveIn::FundamentalPeriod(float period, const DistanceCluster<int3
     const float own = Periodicity(int32_t(std::lround(period)));
     if (own >= kRepeats)
         return period;
-    std::vector<float> candidates;
+    std::array<float, kMaxPartial - 1 + kMaxClusters> candidates{};
+    int32_t count = 0;
     for (int32_t k = 2; k <= kMaxPartial; ++k)
-        candidates.push_back(float(k) * period);
-    for (int32_t c = 0; c < used; ++c)
+        candidates[size_t(count++)] = float(k) * period;
+    for (int32_t c = 0; c < used && c < kMaxClusters; ++c)
         if (clusters[c].count > 0 && float(clusters[c].mean) > period)
-            candidates.push_back(float(clusters[c].mean));
-    std::sort(candidates.begin(), candidates.end());
-    for (float centre : candidates) {
+            candidates[size_t(count++)] = float(clusters[c].mean);
+    std::sort(candidates.begin(), candidates.begin() + count);
+    for (int32_t n = 0; n < count; ++n) {
+        const float centre = candidates[size_t(n)];
         if (centre * 2 > float(blockLength))
             break;
         const int32_t reach = std::max(1, int32_t(centre * kTolerancePercent / 100));
