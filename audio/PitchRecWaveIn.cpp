@@ -11,9 +11,21 @@ namespace kvLib {
 
 namespace {
 constexpr int32_t kTolerancePercent = 10;
+constexpr int32_t kKeyOfA = 69;
 
 int32_t Tolerance(int32_t value) {
     return std::max(1, value * kTolerancePercent / 100);
+}
+
+// How much the samples at(from … to − 1) repeat those a lag before them, −1 … 1.
+template <typename At> float SelfSimilarity(At at, int32_t from, int32_t to, int32_t lag) {
+    double cross = 0.0, here = 0.0, before = 0.0;
+    for (int32_t i = from; i < to; ++i) {
+        cross += double(at(i)) * at(i - lag);
+        here += double(at(i)) * at(i);
+        before += double(at(i - lag)) * at(i - lag);
+    }
+    return here > 0.0 && before > 0.0 ? float(cross / std::sqrt(here * before)) : 0.0f;
 }
 } // namespace
 
@@ -47,6 +59,8 @@ bool PitchRecWaveIn::SetInstrument(const PitchRecInstrument* instrument) {
     notePeak = 0.0f;
     envelope.fill({});
     lastNoteOn = INT32_MIN;
+    past.assign(size_t(2 * blockLength), 0.0f);
+    pastBlocks = 0;
     CycleLevels levels = CycleLevelsOf(instrument->typeId);
     strongFactor = levels.strongFactor;
     weakFactor = levels.weakFactor;
@@ -57,6 +71,7 @@ bool PitchRecWaveIn::SetInstrument(const PitchRecInstrument* instrument) {
 
 bool PitchRecWaveIn::Start() {
     fill = 0;
+    pastBlocks = 0;
     return PitchRecAnalyze::Start();
 }
 
@@ -103,6 +118,36 @@ void PitchRecWaveIn::AnalyseBlock(int32_t firstSampleTime) {
     }
     PostChanges();
     notePeak = current.stableNote == kNoNote ? 0.0f : std::max(notePeak, current.amplitude);
+    KeepPast(firstSampleTime);
+}
+
+void PitchRecWaveIn::KeepPast(int32_t firstSampleTime) {
+    std::copy_n(past.begin() + blockLength, blockLength, past.begin());
+    std::copy_n(buffer.begin(), blockLength, past.begin() + blockLength);
+    pastTime = firstSampleTime - FramesToMs(blockLength, sampleRate);
+    pastBlocks = std::min(pastBlocks + 1, 2);
+}
+
+int32_t PitchRecWaveIn::SlurTime(int32_t otherwise) const {
+    if (pastBlocks < 2 || current.frequency <= 0.0f)
+        return otherwise;
+    const int32_t lag = int32_t(std::lround(sampleRate / current.frequency));
+    const int32_t soundingLag =
+        previous.stableNote == kNoNote
+            ? lag
+            : int32_t(std::lround(sampleRate /
+                                  (OwnerReferenceA() * std::exp2(float(previous.stableNote - kKeyOfA) / 12.0f))));
+    const int32_t total = 3 * blockLength;
+    auto at = [this](int32_t i) { return i < 2 * blockLength ? past[size_t(i)] : buffer[size_t(i - 2 * blockLength)]; };
+    int32_t start = total;
+    for (int32_t s = total - hop; s >= std::max(lag, soundingLag); s -= hop) {
+        const float own = SelfSimilarity(at, s, s + hop, lag);
+        if (own < kRepeats || own + kSlurMargin < SelfSimilarity(at, s, s + hop, soundingLag))
+            break;
+        start = s;
+    }
+    const int32_t began = pastTime + FramesToMs(start, sampleRate);
+    return start < total && began > lastNoteOn ? began : otherwise;
 }
 
 int32_t PitchRecWaveIn::Reattack(int32_t firstSampleTime) {
@@ -190,13 +235,53 @@ void PitchRecWaveIn::PeriodAnalysis(int32_t firstSampleTime) {
     }
     if (clusters[best].count < 2 || clusters[best].sum == 0)
         return;
-    NoteDecision(float(clusters[best].count) * sampleRate / float(clusters[best].sum));
+    NoteDecision(sampleRate /
+                 FundamentalPeriod(float(clusters[best].sum) / float(clusters[best].count), clusters, used));
     // A note that changes while the sound decays is its decay, not a new note.
     if (previous.stableNote != kNoNote && previous.stableNote != current.stableNote &&
         3.0f * current.amplitude < 2.0f * previous.amplitude) {
         current.rawNote = kNoNote;
         current.stableNote = kNoNote;
     }
+}
+
+float PitchRecWaveIn::Periodicity(int32_t lag) const {
+    const float* x = buffer.data();
+    return SelfSimilarity([x](int32_t i) { return x[i]; }, lag, blockLength, lag);
+}
+
+float PitchRecWaveIn::FundamentalPeriod(float period, const DistanceCluster<int32_t>* clusters, int32_t used) const {
+    // A strong upper partial gives crossings at its own period: the block repeats only at a multiple of it or at
+    // another cluster's period.
+    const float own = Periodicity(int32_t(std::lround(period)));
+    if (own >= kRepeats)
+        return period;
+    std::array<float, kMaxPartial - 1 + kMaxClusters> candidates{};
+    int32_t count = 0;
+    for (int32_t k = 2; k <= kMaxPartial; ++k)
+        candidates[size_t(count++)] = float(k) * period;
+    for (int32_t c = 0; c < used && c < kMaxClusters; ++c)
+        if (clusters[c].count > 0 && float(clusters[c].mean) > period)
+            candidates[size_t(count++)] = float(clusters[c].mean);
+    std::sort(candidates.begin(), candidates.begin() + count);
+    for (int32_t n = 0; n < count; ++n) {
+        const float centre = candidates[size_t(n)];
+        if (centre * 2 > float(blockLength))
+            break;
+        const int32_t reach = std::max(1, int32_t(centre * kTolerancePercent / 100));
+        int32_t bestLag = 0;
+        float best = std::max(kRepeatsAtMultiple, own + kRepeatsBetter);
+        for (int32_t lag = int32_t(centre) - reach; lag <= int32_t(centre) + reach; ++lag) {
+            const float r = Periodicity(lag);
+            if (r >= best) {
+                best = r;
+                bestLag = lag;
+            }
+        }
+        if (bestLag > 0)
+            return float(bestLag);
+    }
+    return period;
 }
 
 void PitchRecWaveIn::NoteDecision(float f) {
@@ -271,9 +356,9 @@ void PitchRecWaveIn::PostChanges() {
     if (!owner->RawStream() && bends && current.stableNote != kNoNote)
         postBend(kPitchRecNotes);
     // A new note's note-on carries the time its attack began in the blocks before this one; without an attack since
-    // the last note-on (a slur), the time of the first of the two blocks that agree on it.
+    // the last note-on (a slur), the time its period began, else that of the first of the two blocks that agree.
     if (current.stableNote != previous.stableNote && current.stableNote != kNoNote) {
-        lastNoteOn = AttackTime(current.stableNote == previous.rawNote ? previous.time : t);
+        lastNoteOn = AttackTime(SlurTime(current.stableNote == previous.rawNote ? previous.time : t));
         owner->PushMessage(lastNoteOn, kPitchRecNotes, kPitchRecNoteOn, uint8_t(current.stableNote), velocity);
     }
 }

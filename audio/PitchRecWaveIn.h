@@ -20,6 +20,14 @@ public:
     // the upper level threshold, is the note played again: repeated notes stay apart.
     static constexpr float kReattackDip = 0.5f;
     static constexpr float kReattackRise = 1.5f;
+    // A block this self-similar at its crossings' period keeps it; else the first multiple of the period, up to
+    // kMaxPartial, at which it is at least kRepeatsAtMultiple and kRepeatsBetter more self-similar is the note's.
+    static constexpr float kRepeats = 0.8f;
+    static constexpr float kRepeatsAtMultiple = 0.9f;
+    static constexpr float kRepeatsBetter = 0.2f;
+    static constexpr int32_t kMaxPartial = 8;
+    // A sub-block that repeats at the sounding note's period by this much more than at the new one's is still it.
+    static constexpr float kSlurMargin = 0.05f;
 
     explicit PitchRecWaveIn(PitchRecController* owner);
     ~PitchRecWaveIn() override;
@@ -56,6 +64,10 @@ public:
     };
     std::array<SubBlockPeak, kEnvelope> envelope{};
     int32_t lastNoteOn = INT32_MIN;
+    // The two blocks before the current one, oldest first, and when the older began: where a slurred note began.
+    std::vector<float> past;
+    int32_t pastBlocks = 0;
+    int32_t pastTime = 0;
 
 private:
     void AnalyseBlock(int32_t firstSampleTime);
@@ -64,7 +76,16 @@ private:
     int32_t Reattack(int32_t firstSampleTime);
     // When the latest attack before this block and after the last note-on began; `otherwise` when there is none.
     int32_t AttackTime(int32_t otherwise) const;
+    // When the steadied note, slurred from the sounding one, began: the earliest sub-block from which the two
+    // blocks before and this one repeat at its period more than at the sounding note's; `otherwise` when none does.
+    int32_t SlurTime(int32_t otherwise) const;
+    void KeepPast(int32_t firstSampleTime);
     void PeriodAnalysis(int32_t firstSampleTime);
+    // The block's self-similarity at a lag of so many samples, -1 … 1.
+    float Periodicity(int32_t lag) const;
+    // The period of the fundamental, given the period of the chosen crossings: itself, or the shortest multiple of
+    // it or longer cluster period at which the block repeats.
+    float FundamentalPeriod(float period, const DistanceCluster<int32_t>* clusters, int32_t used) const;
     void NoteDecision(float frequency);
     void PostChanges();
     void ClearHistories();

@@ -105,6 +105,40 @@ TEST_F(ZeroCrossingTest, ACleanToneSteadiesOnTheSecondLoudBlock) {
     EXPECT_NEAR(ons[0].time, 1000, 1);
 }
 
+TEST_F(ZeroCrossingTest, AToneWhoseUpperPartialDominatesIsHeardAtItsFundamental) {
+    struct Case {
+        int note;
+        std::vector<float> partials;
+    };
+    // The fifth partial the strongest: its crossings alone pass the cycle levels. A pure tone high up keeps its own.
+    const Case cases[] = {{61, {0.4f, 0.3f, 0.2f, 0.0f, 1.0f}}, {55, {0.5f, 0.3f, 0.2f, 0.0f, 1.0f}}, {84, {1.0f}}};
+    for (const Case& c : cases) {
+        controller.Prepare(kSignalRate);
+        ASSERT_NE(Start<kvLib::PitchRecWaveIn>(kMethodZeroCrossing), nullptr);
+        std::vector<float> tone = Tone(NoteHz(c.note), 0.3f, c.partials);
+        ScaleToPeak(tone, 0.5f);
+        std::vector<PitchRecMessage> ons = NoteOns(Feed(tone));
+        ASSERT_EQ(ons.size(), 1u) << "note " << c.note;
+        EXPECT_EQ(ons[0].data1, c.note);
+    }
+}
+
+TEST_F(ZeroCrossingTest, SlurredNotesStartWhereTheirPeriodBegins) {
+    // A range reaching below 80 Hz: blocks of 70 ms. The notes follow each other at one level, without an attack.
+    ASSERT_NE(Start<kvLib::PitchRecWaveIn>(kMethodZeroCrossing, 36, 84), nullptr);
+    const int notes[] = {57, 60, 64, 62, 59};
+    std::vector<float> signal;
+    for (int note : notes)
+        Append(signal, Tone(NoteHz(note), 0.3f, {1.0f, 0.5f, 0.3f}));
+    ScaleToPeak(signal, 0.5f);
+    std::vector<PitchRecMessage> ons = NoteOns(Feed(signal));
+    ASSERT_EQ(ons.size(), std::size(notes));
+    for (size_t i = 0; i < ons.size(); ++i) {
+        EXPECT_EQ(ons[i].data1, notes[i]);
+        EXPECT_NEAR(ons[i].time, 1000 + 300 * int32_t(i), 15) << "note " << i;
+    }
+}
+
 TEST_F(ZeroCrossingTest, TheEnvelopeAnalyzerPostsAfterTwoAgreeingEstimates) {
     ASSERT_NE(Start<kvLib::PitchRecWaveIn2>(kMethodEnvelopeZeroCrossing), nullptr);
     controller.SetPitchBendOutput(true);
