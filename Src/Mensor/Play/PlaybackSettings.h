@@ -65,8 +65,8 @@ bool LoadPlaybackSettings(PlaybackSettings& settings);
 // Both incidents, as one undoable edit.
 bool SavePlaybackSettings(const PlaybackSettings& settings);
 
-// The program's tap options, handed to the MIDI driver with a run's sync options: the staff whose notes tap the
-// tempo (kNoTapSource: none) and whether the Space bar taps.
+// The program's tap options: the staff whose notes tap the tempo (kNoTapSource: none) and whether the Space bar
+// taps (tempo recording hands it to the MIDI driver).
 inline constexpr int16_t kNoTapSource = -1;
 int16_t GetTapSourceOption();
 void SetTapSourceOption(int16_t staff);

@@ -214,7 +214,7 @@ ON_UPDATE_COMMAND_UI(CMainFrame::kPerformanceFlagsCommand, &CMainFrame::OnUpdate
 ON_COMMAND(CMainFrame::kPassCountingCommand, &CMainFrame::OnPassCounting)
 ON_UPDATE_COMMAND_UI(CMainFrame::kPassCountingCommand, &CMainFrame::OnUpdatePassCounting)
 ON_COMMAND(PlaybackSyncItem::kCommand, &CMainFrame::OnPlaybackSync)
-ON_UPDATE_COMMAND_UI(PlaybackSyncItem::kCommand, &CMainFrame::OnUpdatePassCounting)
+ON_UPDATE_COMMAND_UI(PlaybackSyncItem::kCommand, &CMainFrame::OnUpdateWithDocument)
 ON_COMMAND(58561, &CMainFrame::OnMidiBracketOnly)
 ON_COMMAND(10606, &CMainFrame::OnColorDisplay)
 ON_UPDATE_COMMAND_UI(10606, &CMainFrame::OnUpdateColorDisplay)
