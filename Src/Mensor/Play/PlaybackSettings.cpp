@@ -6,6 +6,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Play/RepeatPlayOrder.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Win32/GlobalResets.h"
 
 #include <cstring>
 
@@ -14,6 +15,19 @@ namespace {
 constexpr uint16_t kSettingsCmper = 0;
 constexpr size_t kIncidentBytes = 12;
 constexpr int16_t kFirstSyncMode = 1, kLastSyncMode = 4;
+
+int16_t tapSourceOption = kNoTapSource;
+bool spaceBarTapOption = false;
+
+[[maybe_unused]] const bool tapOptionsResetRegistered = [] {
+    RegisterGlobalReset(
+        [] {
+            tapSourceOption = kNoTapSource;
+            spaceBarTapOption = false;
+        },
+        ResetRound::Clear);
+    return true;
+}();
 
 } // namespace
 
@@ -51,6 +65,22 @@ bool SavePlaybackSettings(const PlaybackSettings& settings) {
                        SaveOtherInci(OtherTag::PlaybackSettings, kSettingsCmper, 1, bytes + kIncidentBytes);
     EndEditTransaction(false, true);
     return saved;
+}
+
+int16_t GetTapSourceOption() {
+    return tapSourceOption;
+}
+
+void SetTapSourceOption(int16_t staff) {
+    tapSourceOption = staff;
+}
+
+bool GetSpaceBarTapOption() {
+    return spaceBarTapOption;
+}
+
+void SetSpaceBarTapOption(bool on) {
+    spaceBarTapOption = on;
 }
 
 void TogglePerformanceFlags(PlaybackSettings& settings) {

@@ -13,6 +13,9 @@ inline constexpr uint16_t kTempoChanges = 0x0020;
 inline constexpr uint16_t kMidiData = 0x0080;
 inline constexpr uint16_t kFollowView = 0x0400;
 inline constexpr uint16_t kRepeats = 0x0800;
+// The two options of sync mode 2.
+inline constexpr uint16_t kSyncOptionLow = 0x1000;
+inline constexpr uint16_t kSyncOptionHigh = 0x2000;
 inline constexpr uint16_t kSyncModeMask = 0xC000;
 inline constexpr int kSyncModeShift = 14;
 // The performance a recording left: its start and stop times, key velocities, tempo changes and MIDI data.
@@ -61,6 +64,14 @@ static_assert(sizeof(PlaybackSettings) == 24, "the playback settings are two 12-
 bool LoadPlaybackSettings(PlaybackSettings& settings);
 // Both incidents, as one undoable edit.
 bool SavePlaybackSettings(const PlaybackSettings& settings);
+
+// The program's tap options: the staff whose notes tap the tempo (kNoTapSource: none) and whether the Space bar
+// taps (tempo recording hands it to the MIDI driver).
+inline constexpr int16_t kNoTapSource = -1;
+int16_t GetTapSourceOption();
+void SetTapSourceOption(int16_t staff);
+bool GetSpaceBarTapOption();
+void SetSpaceBarTapOption(bool on);
 
 // The performance flags all cleared when all are set, else all set.
 void TogglePerformanceFlags(PlaybackSettings& settings);

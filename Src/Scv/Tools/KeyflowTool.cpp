@@ -20,6 +20,7 @@
 #include "Mensor/Play/MeasureEvents.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaybackRun.h"
+#include "Mensor/Play/PlaybackSettings.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -81,6 +82,11 @@ constexpr int16_t kMiddleC = 60;
 // On the tap clock keys 59, 60 and 62 tap an eighth, a quarter and a half.
 constexpr int16_t kTapKeys = -1;
 constexpr uint16_t kNoTempoIndex = 0xFFFF;
+
+// The driver's timer asks for the Space bar as the keyboard has it now.
+bool SpaceBarDown() {
+    return GetAsyncKeyState(VK_SPACE) < 0;
+}
 
 namespace Command {
 constexpr int kTapBeats = 22001;
@@ -420,6 +426,9 @@ bool BeginTake(HWND window) {
         sync.hasOffline = 1;
         sync.beatSource = kTapKeys;
         sync.tapRate = tapRate;
+        // With the program's Space-bar option the Space bar taps a quarter as key 60 does.
+        sync.spaceTaps = GetSpaceBarTapOption() ? 1 : 0;
+        SetSpaceKeyReader(SpaceBarDown);
         ScvSetSyncOptions(&sync);
     }
     ScvAllocMIDI(PlayerQueue::kClicks, kClickQueueEntries);

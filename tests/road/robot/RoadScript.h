@@ -247,7 +247,8 @@ struct RoadStep {
     std::vector<int> midiPlay;
     // midi-in along: the times count from the start of the music the program plays.
     bool midiAlong = false;
-    // midi-in taps: the times count from the first message on a multimedia clock that moves only as they ask.
+    // midi-in taps: the times count from the first message on a multimedia clock that moves only as they ask; a
+    // status of 0 presses (data 1 = 1) or releases (0) the Space bar.
     bool midiTaps = false;
     // expect midi-thru: x (the input channel, from 0) and y (the output channel its echo plays on).
     // expect-pdf-ink: number (the page), x and y (the area's top left corner in points from the page's top left)

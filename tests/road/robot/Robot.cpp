@@ -929,6 +929,9 @@ std::string Robot::MidiIn(const RoadStep& step) {
 // give does not hang on the machine's speed, the clock stands still for the passage and moves only as its times
 // ask, in small steps that keep up with the real time (the driver's timer plays the music at each step, the
 // program's timers read the input in between); it runs on its own again once the real time has caught up.
+// midi-in taps: a status of 0 stands for the Space bar (no MIDI message has it).
+constexpr int kSpaceBarStatus = 0;
+
 std::string Robot::MidiTaps(const RoadStep& step) {
     using std::chrono::steady_clock;
     constexpr int64_t kStepMs = 10;
@@ -948,9 +951,14 @@ std::string Robot::MidiTaps(const RoadStep& step) {
     };
     for (size_t i = 0; i + 3 < step.midiPlay.size(); i += 4) {
         moveTo(step.midiPlay[i]);
+        const int status = step.midiPlay[i + 1];
+        // The Space bar, pressed (data 1 = 1) or released: the driver's timer finds it at the clock's next step.
+        if (status == kSpaceBarStatus) {
+            WindowCore::SetKeyDown(VK_SPACE, step.midiPlay[i + 2] != 0);
+            continue;
+        }
         MIDIPACKET packet{};
         packet.time = static_cast<int32_t>(timeGetTime());
-        const int status = step.midiPlay[i + 1];
         packet.status = static_cast<uint8_t>(status & 0xF0);
         packet.virtChannel = static_cast<int16_t>(status & 0x0F);
         packet.dataBytes = 2;

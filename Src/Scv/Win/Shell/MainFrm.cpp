@@ -43,6 +43,7 @@
 #include "Scv/Win/Shell/MainFrameTools.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
 #include "Scv/Win/Shell/PercussionInputMapsDialog.h"
+#include "Scv/Win/Shell/PlaybackSyncDialog.h"
 #include "Scv/Win/Shell/ScorvoApp.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ScorvoView.h"
@@ -212,6 +213,8 @@ ON_COMMAND(CMainFrame::kPerformanceFlagsCommand, &CMainFrame::OnPerformanceFlags
 ON_UPDATE_COMMAND_UI(CMainFrame::kPerformanceFlagsCommand, &CMainFrame::OnUpdatePerformanceFlags)
 ON_COMMAND(CMainFrame::kPassCountingCommand, &CMainFrame::OnPassCounting)
 ON_UPDATE_COMMAND_UI(CMainFrame::kPassCountingCommand, &CMainFrame::OnUpdatePassCounting)
+ON_COMMAND(PlaybackSyncItem::kCommand, &CMainFrame::OnPlaybackSync)
+ON_UPDATE_COMMAND_UI(PlaybackSyncItem::kCommand, &CMainFrame::OnUpdateWithDocument)
 ON_COMMAND(58561, &CMainFrame::OnMidiBracketOnly)
 ON_COMMAND(10606, &CMainFrame::OnColorDisplay)
 ON_UPDATE_COMMAND_UI(10606, &CMainFrame::OnUpdateColorDisplay)

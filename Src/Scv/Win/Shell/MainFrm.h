@@ -182,6 +182,8 @@ private:
     void OnUpdatePerformanceFlags(CCmdUI* ui);
     void OnPassCounting();
     void OnUpdatePassCounting(CCmdUI* ui);
+    // The synchronisation and tap options (its command is the dialog's).
+    void OnPlaybackSync();
     void OnMidiBracketOnly();
     void OnColorDisplay();
     void OnUpdateColorDisplay(CCmdUI* ui);

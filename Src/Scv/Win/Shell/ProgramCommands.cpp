@@ -17,8 +17,10 @@
 #include "Scv/Printing/ScanImport.h"
 #include "Scv/ScoreManager/InstrumentListWindow.h"
 #include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Prefs/KeyboardShortcutDialogs.h"
 #include "Scv/Win/Shell/MainFrm.h"
+#include "Scv/Win/Shell/PlaybackSyncDialog.h"
 #include "Scv/Win/Shell/SoundmapPriorityDialog.h"
 
 #include "Mensor/File/Stores/DocumentRecords.h"
@@ -242,6 +244,13 @@ void CMainFrame::OnUpdatePerformanceFlags(CCmdUI* ui) {
 void CMainFrame::OnPassCounting() {
     if (GetActiveScoreDocument())
         TogglePassCounting();
+}
+
+void CMainFrame::OnPlaybackSync() {
+    if (!GetActiveScoreDocument() || !OpenPlaybackSettingsDialog(m_hWnd))
+        return;
+    playbackControls_.RefreshFromDocument();
+    UpdateScoreViews(0);
 }
 
 void CMainFrame::OnUpdatePassCounting(CCmdUI* ui) {

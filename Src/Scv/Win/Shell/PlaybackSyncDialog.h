@@ -1,0 +1,36 @@
+#pragma once
+// The playback settings dialog of the MIDI menu (template 50199): how the program synchronises with other MIDI
+// equipment (the sync mode and its two options), which staff taps the tempo and whether the Space bar taps. It
+// edits the document's playback settings record and the program's tap options.
+
+#include "Mensor/Play/PlaybackSettings.h"
+#include "Platform/Win32/WinTypes.h"
+
+#include <cstdint>
+
+namespace PlaybackSyncItem {
+inline constexpr WORD kTemplate = 50199;
+inline constexpr UINT kCommand = 53128;
+// The sync-mode radios: mode 1, 2, 4 and 3 (in id order).
+inline constexpr int kModeOne = 3, kModeTwo = 4, kModeFour = 5, kModeThree = 6;
+// The options of mode 2: flag bits 13 and 12.
+inline constexpr int kOptionHigh = 7, kOptionLow = 8;
+inline constexpr int kTapStaff = 9, kTapKeysRadio = 10, kTapStaffPopup = 12;
+inline constexpr int kSpaceTaps = 14, kNoSpaceTaps = 15;
+} // namespace PlaybackSyncItem
+
+// What the dialog shows and sets.
+struct PlaybackSyncChoice {
+    int16_t syncMode = 1;
+    bool optionHigh = false;
+    bool optionLow = false;
+    int16_t tapSource = kNoTapSource;
+    bool spaceTaps = false;
+};
+
+// The current document's record and the program's options as the dialog shows them.
+PlaybackSyncChoice CurrentPlaybackSyncChoice();
+// Stores a choice: the record as one undoable edit (only what changed), the tap options into the program.
+void ApplyPlaybackSyncChoice(const PlaybackSyncChoice& choice);
+// Runs the dialog over the parent; on OK applies the choice and returns true.
+bool OpenPlaybackSettingsDialog(HWND parent);

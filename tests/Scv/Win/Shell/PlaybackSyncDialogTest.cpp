@@ -1,0 +1,119 @@
+// MIDI > Synchronisation...: the sync mode and its two options go into the document's playback settings, the tap
+// staff and the Space-bar switch into the program's tap options; the two options are open only in mode 2, and
+// Cancel keeps everything.
+
+#include "ProgramFixture.h"
+
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Play/PlaybackSettings.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Scv/Win/Shell/PlaybackSyncDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using namespace PlaybackSyncItem;
+
+constexpr uint16_t kStaffList = 65400;
+
+bool Checked(HWND dialog, int id) {
+    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+}
+
+bool Enabled(HWND dialog, int id) {
+    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
+}
+
+// A radio clicked: its group's other radios go off (the first and last of the group given).
+void Choose(HWND dialog, int first, int last, int id) {
+    CheckRadioButton(dialog, first, last, id);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+class PlaybackSyncDialogTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        ASSERT_TRUE(Start());
+        ASSERT_NE(Open(WriteTwoPageScore("sync.mus")), nullptr);
+    }
+    void TearDown() override {
+        WindowCore::SetDialogRobot(nullptr);
+        ProgramTest::TearDown();
+    }
+    // The command run with the robot's answer; true when the dialog came.
+    bool Run(const std::function<bool(HWND)>& robot) {
+        bool came = false;
+        WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+            came = templateId == kTemplate;
+            PostMessageW(dialog, WM_COMMAND, came && robot(dialog) ? IDOK : IDCANCEL, 0);
+        });
+        Command(kCommand);
+        return came;
+    }
+};
+
+TEST_F(PlaybackSyncDialogTest, TheChoicesGoIntoTheRecordAndTheProgramsTapOptions) {
+    const int16_t firstStaff = SlotToInst(kStaffList, 1, -1);
+    ASSERT_GT(firstStaff, 0);
+    EXPECT_TRUE(Run([&](HWND dialog) {
+        // A new document: mode 1, the tap keys, no Space bar.
+        EXPECT_TRUE(Checked(dialog, kModeOne));
+        EXPECT_TRUE(Checked(dialog, kTapKeysRadio));
+        EXPECT_TRUE(Checked(dialog, kNoSpaceTaps));
+        EXPECT_FALSE(Enabled(dialog, kOptionHigh));
+        EXPECT_FALSE(Enabled(dialog, kOptionLow));
+        Choose(dialog, kModeOne, kModeThree, kModeTwo);
+        EXPECT_TRUE(Enabled(dialog, kOptionHigh));
+        EXPECT_TRUE(Enabled(dialog, kOptionLow));
+        Choose(dialog, kModeOne, kModeThree, kModeFour);
+        EXPECT_FALSE(Enabled(dialog, kOptionHigh)) << "open only in mode 2";
+        Choose(dialog, kModeOne, kModeThree, kModeTwo);
+        CheckDlgButton(dialog, kOptionHigh, BST_CHECKED);
+        Choose(dialog, kTapStaff, kTapKeysRadio, kTapStaff);
+        SendDlgItemMessageW(dialog, kTapStaffPopup, CB_SETCURSEL, 0, 0);
+        Choose(dialog, kSpaceTaps, kNoSpaceTaps, kSpaceTaps);
+        return true;
+    }));
+    PlaybackSettings settings;
+    ASSERT_TRUE(LoadPlaybackSettings(settings));
+    EXPECT_EQ(settings.GetSyncMode(), 2);
+    EXPECT_TRUE(settings.Has(PlaybackSettingFlag::kSyncOptionHigh));
+    EXPECT_FALSE(settings.Has(PlaybackSettingFlag::kSyncOptionLow));
+    EXPECT_TRUE(settings.Has(PlaybackSettingFlag::kFollowView)) << "the other bits are kept";
+    EXPECT_EQ(GetTapSourceOption(), firstStaff);
+    EXPECT_TRUE(GetSpaceBarTapOption());
+
+    // Opened again it shows what was chosen; Cancel after other choices keeps it.
+    EXPECT_TRUE(Run([&](HWND dialog) {
+        EXPECT_TRUE(Checked(dialog, kModeTwo));
+        EXPECT_TRUE(Checked(dialog, kOptionHigh));
+        EXPECT_FALSE(Checked(dialog, kOptionLow));
+        EXPECT_TRUE(Checked(dialog, kTapStaff));
+        EXPECT_EQ(SendDlgItemMessageW(dialog, kTapStaffPopup, CB_GETCURSEL, 0, 0), 0);
+        EXPECT_TRUE(Checked(dialog, kSpaceTaps));
+        Choose(dialog, kModeOne, kModeThree, kModeOne);
+        Choose(dialog, kSpaceTaps, kNoSpaceTaps, kNoSpaceTaps);
+        return false;
+    }));
+    ASSERT_TRUE(LoadPlaybackSettings(settings));
+    EXPECT_EQ(settings.GetSyncMode(), 2);
+    EXPECT_TRUE(GetSpaceBarTapOption());
+
+    // Mode 4 and the tap keys: the options of mode 2 go with it.
+    EXPECT_TRUE(Run([&](HWND dialog) {
+        Choose(dialog, kModeOne, kModeThree, kModeFour);
+        Choose(dialog, kTapStaff, kTapKeysRadio, kTapKeysRadio);
+        CheckDlgButton(dialog, kOptionHigh, BST_UNCHECKED);
+        return true;
+    }));
+    ASSERT_TRUE(LoadPlaybackSettings(settings));
+    EXPECT_EQ(settings.GetSyncMode(), 4);
+    EXPECT_FALSE(settings.Has(PlaybackSettingFlag::kSyncOptionHigh));
+    EXPECT_EQ(GetTapSourceOption(), kNoTapSource);
+}
+
+} // namespace
