@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct State {
     // What GetKeyState tells (the keys of the input message retrieved last) and the keys now.
     KeyStates keys{};
     KeyStates liveKeys{};
+    // The keys held now, as GetAsyncKeyState tells them to any thread (the MIDI driver's timer polls the Space bar).
+    std::array<std::atomic<bool>, 256> held{};
     bool systemClassesRegistered = false;
 };
 
@@ -221,11 +224,14 @@ void SetKeyDown(int key, bool down) {
         k ^= 0x01; // the toggle bit flips on each press
     k = static_cast<BYTE>(down ? (k | 0x80) : (k & ~0x80));
     S().keys[key & 0xFF] = k;
+    S().held[key & 0xFF].store(down, std::memory_order_relaxed);
 }
 
 void ResetKeyState() {
     S().keys.fill(0);
     S().liveKeys.fill(0);
+    for (std::atomic<bool>& key : S().held)
+        key.store(false, std::memory_order_relaxed);
 }
 
 const KeyStates& CurrentKeyStates() {
@@ -935,7 +941,7 @@ SHORT GetKeyState(int key) {
 }
 
 SHORT GetAsyncKeyState(int key) {
-    return static_cast<SHORT>((S().liveKeys[key & 0xFF] & 0x80) ? 0x8000 : 0);
+    return static_cast<SHORT>(S().held[key & 0xFF].load(std::memory_order_relaxed) ? 0x8000 : 0);
 }
 
 HWND SetCapture(HWND window) {
