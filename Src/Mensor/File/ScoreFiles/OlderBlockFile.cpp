@@ -13,7 +13,6 @@
 #include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/Util/MensorErrors.h"
 #include "Mensor/Util/MensorFile.h"
-#include "Platform/Win32/Utf8Utf16.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,7 +30,6 @@ constexpr int kOldProduct = 1;
 constexpr int kOtherPlatformText = 1;
 // The block format is older than every layout version: each kind of text is still in its old form.
 constexpr uint32_t kOldestLayoutVersion = 0;
-constexpr int kVersionTextSize = 128;
 
 uint32_t Reversed32(uint32_t v) {
     return __builtin_bswap32(v);
@@ -158,9 +156,7 @@ int ReadBlockFile(HWND owner, MENSORFILE& file, SCOREFILEHEADER& header, bool sh
         if ((status = reader.TextBlock()) != 0)
             return status;
     const int platform = reader.swap ? kOtherPlatform : kThisPlatform;
-    WCHAR version[kVersionTextSize];
-    FormatProgramVersion(platform, kOldProduct, 0, version, kVersionTextSize);
-    const std::string savedBy = Utf16ToUtf8(version);
+    const std::string savedBy = SavedByText(platform, kOldProduct, 0);
     if ((status = UpgradeDocument(owner, file, nullptr, static_cast<int16_t>(platform), first[kOldBlockFlagsByte],
                                   savedBy.c_str(), false, showStatus, wait)) != 0)
         return status;

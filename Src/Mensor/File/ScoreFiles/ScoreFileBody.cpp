@@ -43,7 +43,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // The program and version that saved a file, as text.
-constexpr int kSavedByTextSize = 128;
 // Sizes of the record keys in the record sections: tag, cmper(s), part id and the data length.
 constexpr int kOtherRecordHead = 3 * 2 + 4;
 constexpr int kDetailRecordHead = 4 * 2 + 4;
@@ -1001,12 +1000,10 @@ int ReadScoreFileBody(MENSORFILE& file, SCOREFILEHEADER& header, HWND owner, boo
     if ((status = held.Finish()) != 0)
         return status;
     // The program and version that saved the file, as the status window shows them.
-    const SCOREVERSIONBLOCK& saved = header.fields.blocks[kSavedBlock];
-    WCHAR savedBy[kSavedByTextSize];
-    FormatProgramVersion(header.GetPlatform(kSavedBlock), header.GetProduct(kSavedBlock), saved.releaseVersion, savedBy,
-                         kSavedByTextSize);
+    const std::string savedBy = SavedByText(header.GetPlatform(kSavedBlock), header.GetProduct(kSavedBlock),
+                                            header.fields.blocks[kSavedBlock].releaseVersion);
     if ((status = UpgradeDocument(owner, file, &header, static_cast<int16_t>(header.GetPlatform(kSavedBlock)), 0,
-                                  Utf16ToUtf8(savedBy).c_str(), false, showStatus, wait)) != 0)
+                                  savedBy.c_str(), false, showStatus, wait)) != 0)
         return status;
     MarkSymbolFontsAfterRead(true);
     FinishReadDocument();

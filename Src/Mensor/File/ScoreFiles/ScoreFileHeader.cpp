@@ -13,6 +13,7 @@
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/LocaleInfo.h"
 #include "Platform/Win32/TimeFormats.h"
+#include "Platform/Win32/Utf8Utf16.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,6 +29,7 @@ constexpr char kProductText[] = "Scorvo 2012 score editor";
 constexpr const char* kProductCodes[] = {"ZTQ", "ZTC", "ZTB", "ZTS", "ZTT", "ZTM"};
 constexpr int kProductNumbers[] = {1, 4, 7, 8, 6, 14};
 constexpr const char* kPlatformCodes[] = {"MAC", "WIN"};
+constexpr int kVersionTextSize = 128;
 constexpr int kVersionWordBytes = 26; // bytes of a block that the comparison of headers looks at
 // The file-information items the header carries, by their two-letter insert codes, and the longest description
 // taken from them.
@@ -361,4 +363,10 @@ WCHAR* FormatProgramVersion(int platform, int product, uint32_t version, WCHAR* 
     file.product = static_cast<int16_t>(product);
     file.fileVersion = version;
     return FormatFileVersionText(file, buffer, size);
+}
+
+std::string SavedByText(int platform, int product, uint32_t version) {
+    WCHAR text[kVersionTextSize];
+    FormatProgramVersion(platform, product, version, text, kVersionTextSize);
+    return Utf16ToUtf8(text);
 }

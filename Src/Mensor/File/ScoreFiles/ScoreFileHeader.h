@@ -116,6 +116,8 @@ bool ScoreFileHeadersEqual(const SCOREFILEHEADER& a, const SCOREFILEHEADER& b);
 void DeleteScoreFileHeaderFromDocument();
 // The version text of a block: product name, version name and platform name through string 7471.
 WCHAR* FormatProgramVersion(int platform, int product, uint32_t version, WCHAR* buffer, int size);
+// The same text in UTF-8, as the upgrade's status window names the program that saved a file.
+std::string SavedByText(int platform, int product, uint32_t version);
 // The date of the last save kept with the current document, in the user's long or short date form, cut to the
 // buffer; the length, 0 when there is no date (the buffer then holds an empty text).
 int GetSavedDateText(WCHAR* buffer, int size, bool longForm);

@@ -1,5 +1,7 @@
 #include "Mensor/File/ScoreFiles/TransportFile.h"
 
+#include "Mensor/File/Fonts/DefaultFontRecords.h"
+#include "Mensor/File/Fonts/FontNames.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 
 #include "Mensor/File/ScoreFiles/ScoreFile.h"
@@ -368,6 +370,8 @@ public:
     explicit TransportReader(MENSORFILE& file) : file(file), input(file) {}
 
     int Run();
+    // A file of an older layout is brought up to the current one before anything else looks at its records.
+    int Upgrade(HWND owner, bool showStatus, bool wait);
 
 private:
     // The next heading word; kHeadingNone at the end of the file.
@@ -856,6 +860,18 @@ int TransportReader::Run() {
     return held.Finish();
 }
 
+int TransportReader::Upgrade(HWND owner, bool showStatus, bool wait) {
+    if (version >= kCurrentLayoutVersion)
+        return 0;
+    const int platform = header.GetPlatform(kSavedBlock);
+    const std::string savedBy = SavedByText(platform, header.GetProduct(kSavedBlock), release);
+    if (const int status = UpgradeDocument(owner, file, &header, static_cast<int16_t>(platform), 0, savedBy.c_str(),
+                                           true, showStatus, wait))
+        return status;
+    header.StoreInDocument();
+    return 0;
+}
+
 } // namespace
 
 const FIELDLAYOUT* GetHeaderItemLayout(int item) {
@@ -944,11 +960,13 @@ int WriteTransportFile(MENSORFILE& file) {
     return status;
 }
 
-int ReadTransportFile(MENSORFILE& file) {
+int ReadTransportFile(MENSORFILE& file, HWND owner, bool showStatus, bool wait) {
     {
         UndoRecordingScope reading(kUndoRecordingBulk);
         TransportReader reader(file);
         if (const int status = reader.Run())
+            return status;
+        if (const int status = reader.Upgrade(owner, showStatus, wait))
             return status;
         MarkSymbolFontsAfterRead(false);
     }
@@ -966,6 +984,9 @@ int ReadTransportFile(MENSORFILE& file) {
             header.StoreInDocument();
         }
     }
+    bool fontsChanged = false;
+    CheckDocumentFonts(false, false, fontsChanged);
+    RefreshFontData();
     // The options read become the document's current options, as a score's do when it is opened.
     LoadDocumentOptions();
     return 0;

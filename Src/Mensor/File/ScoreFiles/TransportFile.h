@@ -3,6 +3,7 @@
 // every entry with its notes, every stored text), and its reader, which reads back what the writer writes.
 
 #include "Mensor/File/Stores/FieldLayout.h"
+#include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
 
@@ -22,5 +23,6 @@ const char* ParseTransportNumber(const char* text, int width, void* destination)
 
 // Writes the current document at the file's position; 0 or the first failing write's error.
 int WriteTransportFile(MENSORFILE& file);
-// Reads a whole text transport file into the current document, which it empties first; 0 or an engine error.
-int ReadTransportFile(MENSORFILE& file);
+// Reads a whole text transport file into the current document, which it empties first, and upgrades a file of an
+// older layout (the upgrade's status window shown as asked); 0 or an engine error.
+int ReadTransportFile(MENSORFILE& file, HWND owner = nullptr, bool showStatus = false, bool wait = false);

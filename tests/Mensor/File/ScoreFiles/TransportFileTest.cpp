@@ -233,6 +233,26 @@ TEST_F(TransportFileTest, AMeasureRecordPastTheNextMeasureMakesNoMeasures) {
     EXPECT_EQ(GetMeasSpecListMgr()->GetMeasureCount(), 3);
 }
 
+// A file of an older layout is upgraded as it is read (here the step that takes the line feeds out of text blocks);
+// a file of the current layout is read as it stands.
+TEST_F(TransportFileTest, AnOlderFileIsUpgradedAsItIsRead) {
+    const uint16_t block = static_cast<uint16_t>(TextTag::Block);
+    const uint16_t number = AddTextW(ScvUString(u"one\r\ntwo"), block);
+    const std::string current = Write();
+    // Header item 17 is the data version of the block of the last save.
+    const size_t at = current.find("\r\n^17 ");
+    ASSERT_NE(at, std::string::npos);
+    const size_t end = current.find("\r\n", at + 2);
+    const std::string older = current.substr(0, at) + "\r\n^17 $1100026F" + current.substr(end);
+    for (const auto& [text, expected] : {std::pair{current, u"one\r\ntwo"}, std::pair{older, u"one\rtwo"}}) {
+        ASSERT_GT(CreateDocumentSlot(), document);
+        ASSERT_EQ(Read(text), 0);
+        ScvUString read;
+        LoadTextUString(block, number, read);
+        EXPECT_EQ(std::u16string(read.GetText()), expected);
+    }
+}
+
 TEST_F(TransportFileTest, TheEngineOpenRefusesTransportFiles) {
     Write();
     int16_t slot = CreateDocumentSlot();
