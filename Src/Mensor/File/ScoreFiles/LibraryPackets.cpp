@@ -160,6 +160,21 @@ int16_t LIBFILE::NextIncidentIndex(int16_t tag, uint16_t cmper) {
     return added ? int16_t{0} : ++at->second;
 }
 
+namespace {
+
+// The record tag of a packet of the oldest files, which carry two-character tags: an Others tag, else a Details
+// tag, else a text tag; none when it is no tag at all.
+int16_t TagOfOldFile(int16_t old) {
+    const int16_t other = OldOtherTagToNew(old);
+    if (other >= kFirstOtherTag && other <= kLastOtherTag)
+        return other;
+    if (const int16_t detail = OldDetailTagToNew(old); detail >= kFirstDetailTag && detail <= kLastDetailTag)
+        return detail;
+    return OldTextTagToNew(old);
+}
+
+} // namespace
+
 std::unique_ptr<LIBPACKET> MakeNextPacket(LIBFILE& file, int& error) {
     int16_t type = 0;
     if ((error = file.file.ReadInt16(type)) != 0)
@@ -173,8 +188,8 @@ std::unique_ptr<LIBPACKET> MakeNextPacket(LIBFILE& file, int& error) {
         packet = std::make_unique<DRUMMAPLIB>();
     else if ((packet = MakeClipPacket(type)) != nullptr)
         packet->type = type;
-    else if (file.Version() <= LibraryVersion::LastOldTags)
-        packet = nullptr; // the two-character tags of the oldest files are not read
+    else if (file.Version() <= LibraryVersion::LastOldTags && (type = TagOfOldFile(type)) == kNoTag)
+        packet = nullptr;
     else if (type == OtherTag::ArticDef && file.Version() > LibraryVersion::LastOlderArticulations)
         packet = std::make_unique<ArticDefLib>();
     else if (type == OtherTag::ArticDef)
@@ -193,6 +208,8 @@ std::unique_ptr<LIBPACKET> MakeNextPacket(LIBFILE& file, int& error) {
         packet->type = type;
     else if (type >= kFirstOtherTag && type <= kLastOtherTag)
         packet = std::make_unique<OTLIB>(type);
+    else if (type >= kFirstDetailTag && type <= kLastDetailTag)
+        packet = std::make_unique<RECORDLIB>(MakeDTLIB(type));
     if (!packet) {
         error = MensorError::LibraryUnreadable;
         return nullptr;

@@ -175,6 +175,30 @@ int16_t NewOtherTagToOld(int16_t newTag) {
     return k < kOtherTagCount ? Others().byNew[k].oldTag : 0;
 }
 
+namespace {
+struct OldTextTag {
+    char first, second;
+    int16_t tag;
+};
+constexpr OldTextTag kOldTextTags[] = {{'v', 'e', 2001}, {'c', 'h', 2002}, {'s', 'e', 2003},
+                                       {'b', 'l', 2004}, {'s', 's', 2005}, {'x', 'p', 2006},
+                                       {'f', 'i', 2007}, {'b', 'm', 2008}, {'r', 'p', 2009}};
+} // namespace
+
+int16_t OldTextTagToNew(int16_t oldTag) {
+    for (const OldTextTag& text : kOldTextTags)
+        if (oldTag == MakeOldTag(text.first, text.second))
+            return text.tag;
+    return kNoTag;
+}
+
+int16_t NewTextTagToOld(int16_t newTag) {
+    for (const OldTextTag& text : kOldTextTags)
+        if (newTag == text.tag)
+            return MakeOldTag(text.first, text.second);
+    return 0;
+}
+
 int16_t GetOldDetailTagAt(uint16_t index) {
     return index < kDetailTagCount ? Details().byOld[index].oldTag : 0;
 }

@@ -146,6 +146,9 @@ int16_t OldDetailTagToNew(int16_t oldTag);
 int16_t OldOtherTagToNew(int16_t oldTag);
 int16_t NewDetailTagToOld(int16_t newTag);
 int16_t NewOtherTagToOld(int16_t newTag);
+// The text tags' two-character tags ("ve" verse ... "rp" repeat); 0 for a tag that has none.
+int16_t OldTextTagToNew(int16_t oldTag);
+int16_t NewTextTagToOld(int16_t newTag);
 int16_t GetOldDetailTagAt(uint16_t index);
 int16_t GetOldOtherTagAt(uint16_t index);
 int16_t GetOldDetailTagCount();

@@ -22,10 +22,10 @@ namespace {
 
 class GenericLibraryMergeTest : public DatabaseTest {
 protected:
-    // The section loaded from a library file of the version this program writes; 0 or the error.
-    int Load(PacketBytes section) {
+    // The section loaded from a library file of that version (the one this program writes); 0 or the error.
+    int Load(PacketBytes section, uint32_t version = LibraryVersion::Written) {
         const std::u16string path = scratch.WideFile("records.lib");
-        EXPECT_TRUE(WriteLibraryBytes(path.c_str(), section.W({LibPacketType::Null}).bytes, LibraryVersion::Written));
+        EXPECT_TRUE(WriteLibraryBytes(path.c_str(), section.W({LibPacketType::Null}).bytes, version));
         MENSORFILE library(path.c_str());
         return LoadLibraryFile(library);
     }
@@ -56,6 +56,20 @@ TEST_F(GenericLibraryMergeTest, RecordsComeUnderTheFirstFreeNumbersOfTheirTag) {
     EXPECT_EQ(Words(OtherTag::GraphicFilePath, 3)[0], 100) << "the document's own records stay";
     int16_t loaded[kDetailInciWords] = {};
     ASSERT_TRUE(LoadDetailInci(DetailTag::FretboardDiagram, 2, 6, 0, loaded));
+    EXPECT_EQ(loaded[0], 31);
+}
+
+// The oldest files name their records by two-character tags; a newer file with the same bytes names no record.
+TEST_F(GenericLibraryMergeTest, TheOldestFilesNameRecordsByTwoCharacterTags) {
+    PacketBytes p;
+    p.W({NewOtherTagToOld(OtherTag::GraphicFilePath), 4, 21, 22, 0, 0, 0, 0});
+    p.W({NewDetailTagToOld(DetailTag::FretboardDiagram), 8, 6, 31, 0, 0, 0, 0});
+    EXPECT_EQ(Load(p, LibraryVersion::LastOldTags + 1), MensorError::LibraryUnreadable);
+    EXPECT_EQ(CountOtherIncis(OtherTag::GraphicFilePath, 1), 0);
+    ASSERT_EQ(Load(p, LibraryVersion::LastOldTags), 0);
+    EXPECT_EQ(Words(OtherTag::GraphicFilePath, 1)[1], 22);
+    int16_t loaded[kDetailInciWords] = {};
+    ASSERT_TRUE(LoadDetailInci(DetailTag::FretboardDiagram, 1, 6, 0, loaded));
     EXPECT_EQ(loaded[0], 31);
 }
 

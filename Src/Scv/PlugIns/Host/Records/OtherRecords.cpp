@@ -55,7 +55,7 @@ bool LoadTextBlock(RecordCall& call) {
         return false;
     std::memcpy(call.buffer, &definition, 2 * kTextBlockWords);
     if (call.version >= kTextTagVersion)
-        call.SetW(12, OldTagOfTextTag(definition.GetTextTag()));
+        call.SetW(12, NewTextTagToOld(definition.GetTextTag()));
     else
         std::memset(call.Bytes() + 2 * kTextBlockWords, 0, kOlderTextBlockSize - 2 * kTextBlockWords);
     return true;
@@ -66,7 +66,7 @@ bool SaveTextBlock(RecordCall& call) {
         return false;
     TextBlockDef definition;
     std::memcpy(static_cast<void*>(&definition), call.buffer, 2 * kTextBlockWords);
-    const int16_t tag = call.version >= kTextTagVersion ? TextTagOfOldTag(call.W(12)) : kBlockTextTag;
+    const int16_t tag = call.version >= kTextTagVersion ? OldTextTagToNew(call.W(12)) : kBlockTextTag;
     if (tag == kNoTag)
         return false;
     definition.SetTextTag(tag);
@@ -80,7 +80,7 @@ bool CreateTextBlock(RecordCall& call) {
         return SaveTextBlock(call);
     TextBlockDef definition;
     std::memcpy(static_cast<void*>(&definition), call.buffer, 2 * kTextBlockWords);
-    const int16_t tag = call.version >= kTextTagVersion ? TextTagOfOldTag(call.W(12)) : kBlockTextTag;
+    const int16_t tag = call.version >= kTextTagVersion ? OldTextTagToNew(call.W(12)) : kBlockTextTag;
     if (tag == kNoTag)
         return false;
     definition.SetTextTag(tag);

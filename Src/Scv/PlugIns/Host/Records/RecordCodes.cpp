@@ -13,14 +13,6 @@ constexpr uint16_t FamilyOf(char a, char b) {
     return static_cast<uint16_t>(static_cast<uint8_t>(a) << 8 | static_cast<uint8_t>(b));
 }
 
-struct TextCode {
-    char first, second;
-    int16_t tag;
-};
-constexpr TextCode kTextCodes[] = {{'v', 'e', 2001}, {'c', 'h', 2002}, {'s', 'e', 2003},
-                                   {'b', 'l', 2004}, {'s', 's', 2005}, {'x', 'p', 2006},
-                                   {'f', 'i', 2007}, {'b', 'm', 2008}, {'r', 'p', 2009}};
-
 } // namespace
 
 bool IsOthersRecordCode(uint32_t code) {
@@ -41,21 +33,7 @@ bool IsTextRecordCode(uint32_t code) {
 }
 
 int16_t TextTagOfCode(uint32_t code) {
-    return TextTagOfOldTag(RecordCodeOldTag(code));
-}
-
-int16_t TextTagOfOldTag(int16_t oldTag) {
-    for (const TextCode& text : kTextCodes)
-        if (oldTag == MakeOldTag(text.first, text.second))
-            return text.tag;
-    return kNoTag;
-}
-
-int16_t OldTagOfTextTag(int16_t tag) {
-    for (const TextCode& text : kTextCodes)
-        if (tag == text.tag)
-            return MakeOldTag(text.first, text.second);
-    return 0;
+    return OldTextTagToNew(RecordCodeOldTag(code));
 }
 
 int16_t OthersTagOfCode(uint32_t code) {

@@ -35,10 +35,8 @@ bool IsOthersRecordCode(uint32_t code);
 bool IsDetailsRecordCode(uint32_t code);
 bool IsTextRecordCode(uint32_t code);
 
-// The text tag of a "tx" code's last two characters (0 for none), and the two characters of a text tag.
+// The text tag of a "tx" code's last two characters (0 for none).
 int16_t TextTagOfCode(uint32_t code);
-int16_t TextTagOfOldTag(int16_t oldTag);
-int16_t OldTagOfTextTag(int16_t tag);
 // The Others tag of the code's last two characters ('AC' also from a Details code), 0 when none.
 int16_t OthersTagOfCode(uint32_t code);
 int16_t DetailsTagOfCode(uint32_t code);
