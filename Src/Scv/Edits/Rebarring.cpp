@@ -192,7 +192,8 @@ int16_t PourEntries(int16_t u, TGRAF& target, int16_t staff, int16_t last, int16
             target.RebarFrame(true, 0, time, regroupNotes, true, true, nullptr, staff, u, 0, kEndOfMeasure,
                               regroupRests, true);
         }
-        if (keepClefs)
+        // A layer that pours nothing into the measure leaves its clefs to the layers that do.
+        if (keepClefs && (layer == 0 || target.GetEntryCount() > 0))
             SaveEntryClefs(staff, target, u);
         LogSmartShapeAnchors(target, u);
         if (respell)

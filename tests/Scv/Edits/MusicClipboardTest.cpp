@@ -32,6 +32,7 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeyFormats.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
@@ -560,6 +561,30 @@ TEST_F(MusicClipboardTest, APartialPasteTakesTheClipsClefsAsTheClefModeSays) {
         UndoStep();
     }
     SetPasteClefSetter(before);
+}
+
+// Treble music pasted onto the second half of a bass measure: the measure still begins in the bass clef, whatever
+// the clef mode (the rebar's empty layers once handed it the clef of the measure before).
+TEST_F(MusicClipboardTest, APartialPasteKeepsTheClefTheDestinationBeginsWith) {
+    constexpr int16_t kBass = 3;
+    GFHOLD holder;
+    ASSERT_TRUE(holder.Load(kStaff, 5));
+    holder.data.clef = kBass;
+    ASSERT_TRUE(holder.Save(kStaff, 5));
+    for (int32_t mode : {PasteClefMode::Keep, PasteClefMode::ChangedStart, PasteClefMode::Clip}) {
+        EditFilter filter;
+        filter.SetFull();
+        filter.entries.clefMode = mode;
+        SetEditFilter(&filter);
+        SetUseEditFilter(true);
+        CopySelectionToClip(ScoreRegion(1, 2, 0, 1, 2, 2 * QUARTER - 1), false, 0, kClipboardSlot);
+        SCVREGION region = ScoreRegion(1, 5, 2 * QUARTER, 1, 5, kEndOfMeasure);
+        PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
+        SetUseEditFilter(false);
+        EXPECT_EQ(GetClefAtPoint(kStaff, 5), kBass) << "mode " << mode;
+        EXPECT_EQ(Tones(5).size(), 4u) << "mode " << mode;
+        UndoStep();
+    }
 }
 
 TEST_F(MusicClipboardTest, PastedWholeMeasuresBringTheirKeyAndTimeSignature) {
