@@ -15,6 +15,7 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Playback/InstrumentPlaybackModel.h"
 #include "Scv/Tools/ItemRecords.h"
+#include "Scv/Views/ScoreViews.h"
 
 #include <algorithm>
 #include <chrono>
@@ -41,7 +42,6 @@ SCVLIST<CBitCtrlBase*> meters;
 std::map<int, CBitCtrlBase*> keyedControls;
 std::map<int, std::unique_ptr<GdiDC>> images;
 void (*scrollHook)(int) = nullptr;
-void (*showScoreManager)() = nullptr;
 bool repeating = false;
 bool playbackRunning = false;
 // The control the pointer is over (its hover look), and the last value a dial drag reached.
@@ -54,7 +54,6 @@ void ResetControls() {
     keyedControls.clear();
     images.clear();
     scrollHook = nullptr;
-    showScoreManager = nullptr;
     repeating = false;
     playbackRunning = false;
     hovered = nullptr;
@@ -160,10 +159,6 @@ void UnregisterSkinnedControlClass() {
 
 void SetMixerScrollHook(void (*hook)(int)) {
     scrollHook = hook;
-}
-
-void SetShowScoreManagerHook(void (*show)()) {
-    showScoreManager = show;
 }
 
 void SetMixerPlaybackRunning(bool running) {
@@ -372,8 +367,7 @@ void CBitCtrlBase::ApplyValue(int value) {
         model.SetMasterReverbLevel(static_cast<int16_t>(value));
         break;
     case MixerKind::kScoreManager:
-        if (showScoreManager)
-            showScoreManager();
+        ShowScoreManagerInstruments();
         break;
     case MixerKind::kReverbButton:
         if (owner)

@@ -230,4 +230,3 @@ bool IsMixerPlaybackRunning();
 // The main window gets the keyboard focus back after a control was used.
 void FocusMainWindow();
 // What the Score Manager button (kind 21) shows; the Score Manager registers it (null: none).
-void SetShowScoreManagerHook(void (*show)());

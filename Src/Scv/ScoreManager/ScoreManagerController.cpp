@@ -210,6 +210,10 @@ void ScoreManagerController::OnDocumentChanged(int mode, bool keep) {
         page->Rebuild(mode, keep);
 }
 
+void ScoreManagerController::ShowInstrumentsPage() {
+    ShowScoreManagerInstrumentsPage();
+}
+
 void ScoreManagerController::RevealInstrument(int staff) {
     Show(true);
     if (!view)

@@ -77,6 +77,7 @@ public:
     void Refresh();
     void OnDocumentChanged(int mode, bool keep);
     void OnDocumentChanged() override { OnDocumentChanged(0, true); }
+    void ShowInstrumentsPage() override;
     void RevealInstrument(int staff);
     // While the score plays the pages are read-only.
     void SetPlaybackActive(bool active);

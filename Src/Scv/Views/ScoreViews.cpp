@@ -53,3 +53,8 @@ void NotifyScoreManagerOfChange() {
     if (scoreManager)
         scoreManager->OnDocumentChanged();
 }
+
+void ShowScoreManagerInstruments() {
+    if (scoreManager)
+        scoreManager->ShowInstrumentsPage();
+}

@@ -33,12 +33,16 @@ int RequestViewSwitch(uint16_t request);
 // view drawn again from the score.
 void UpdateScoreViews(uint32_t hint);
 
-// What the Score Manager hears of the edits of the views' layer, registered while the Score Manager exists.
+// What the Score Manager hears of the edits of the views' layer, and what the tools and the mixer ask of it;
+// registered while the Score Manager exists.
 class ScoreManagerListener {
 public:
     virtual ~ScoreManagerListener() = default;
     virtual void OnDocumentChanged() = 0;
+    virtual void ShowInstrumentsPage() {}
 };
 void SetScoreManagerListener(ScoreManagerListener* listener);
 // Tells the Score Manager, when there is one, that the document changed.
 void NotifyScoreManagerOfChange();
+// Shows the Score Manager at its instruments page (the staff tool's and the mixer's command); nothing without one.
+void ShowScoreManagerInstruments();

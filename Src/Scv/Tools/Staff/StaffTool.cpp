@@ -213,7 +213,7 @@ bool StaffTool::IsToolCommandEnabled(int commandId) {
         return groupSelected || GetNextGroupId(group, kScoreIUList);
     }
     case StaffToolCommand::ScoreManager:
-        return false;
+        return inScore;
     case StaffToolCommand::HideEmptyStaves:
     case StaffToolCommand::ShowAllStaves: {
         ToolHost* host = GetToolHost();
@@ -329,6 +329,7 @@ bool StaffTool::OnMenuCommand(TM_MENU_DATA* record) {
         EditGroupAtSelection();
         return true;
     case StaffToolCommand::ScoreManager:
+        ShowScoreManagerInstruments();
         return true;
     case StaffToolCommand::HideEmptyStaves:
     case StaffToolCommand::ShowAllStaves:

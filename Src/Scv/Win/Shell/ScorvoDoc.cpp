@@ -1,5 +1,6 @@
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/ScoreManager/FileInfoDialog.h"
+#include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentDocumentSetup.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentHost.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
@@ -162,7 +163,7 @@ bool CScorvoDoc::CloseDocument(bool saved, bool force) {
     }
     if (!AnotherScoreExists(this))
         Notify<PlugInHostServices>().ClosePlugInWindowsNeedingDocument();
-    CloseMovieWithLastScore();
+    CloseWindowsOfLastScore();
     OnCloseDocument();
     return true;
 }
@@ -170,16 +171,18 @@ bool CScorvoDoc::CloseDocument(bool saved, bool force) {
 void CScorvoDoc::OnFileClose() {
     bool cancelled = false;
     if (SaveModified(cancelled) && !cancelled) {
-        CloseMovieWithLastScore();
+        CloseWindowsOfLastScore();
         OnCloseDocument();
     }
 }
 
-void CScorvoDoc::CloseMovieWithLastScore() {
+void CScorvoDoc::CloseWindowsOfLastScore() {
     if (AnotherScoreExists(this))
         return;
     MovieWindowReset();
     ShowMovieWindow(false);
+    // Hidden, not forgotten: the window comes back with the next score when the user keeps it shown.
+    ShowScoreManager(false, false);
 }
 
 void CScorvoDoc::OnWindowNew() {

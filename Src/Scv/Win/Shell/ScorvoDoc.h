@@ -38,8 +38,8 @@ private:
     void OnFileSave() { Save(false); }
     void OnFileSaveAs() { Save(true); }
     void OnFileClose();
-    // The movie window is reset and hidden when the last score closes.
-    void CloseMovieWithLastScore();
+    // The movie window is reset and hidden, and the Score Manager hidden, when the last score closes.
+    void CloseWindowsOfLastScore();
     void OnWindowNew();
     void OnExportPdf();
     void OnExportGraphic();
