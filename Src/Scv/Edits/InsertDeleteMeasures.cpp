@@ -17,6 +17,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeyInEffect.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/BeatStaff.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
@@ -39,12 +40,6 @@
 namespace {
 
 constexpr int16_t kStopFlags = StopFlag::Click | StopFlag::Escape;
-// The beat staff's notes: valid note entries.
-constexpr uint32_t kBeatEntryFlags = EntryFlag::Valid | EntryFlag::Note;
-constexpr uint32_t kBeatNoteClearedFlag = 0x00400000;
-constexpr uint16_t kBeatEntryClearedExtra = 0x0400;
-// The middle line of a five-line staff, in steps below its top line.
-constexpr int kMiddleLineSteps = 4;
 // What a new measure keeps of the flag words of the measure it is made from.
 constexpr uint16_t kNewMeasureAuxBits = 0x0ACF;
 constexpr uint16_t kNewMeasureKeptFlag = MeasureFlag::NotCounted;
@@ -293,55 +288,6 @@ void SeedFloatsForNewMeasures(int16_t first, int16_t last) {
             }
             seeded.Save(staff, m);
         }
-    }
-}
-
-void RebuildBeatStaff(int16_t first, int16_t last) {
-    const int count = MSPEC::CountMeasures();
-    if (count <= 0)
-        return;
-    if (!StaffSpec::Exists(kBeatStaff))
-        StaffSpec::SaveBeatStaff(false);
-    if (first > last)
-        std::swap(first, last);
-    first = static_cast<int16_t>(std::clamp<int>(first, 1, count));
-    last = static_cast<int16_t>(std::clamp<int>(last, 1, count));
-    for (int16_t m = first; m <= last; ++m) {
-        if (!GFHOLD::Exists(kBeatStaff, m)) {
-            GFHOLD empty;
-            empty.Clear();
-            empty.Save(kBeatStaff, m);
-        }
-        GFHOLD holder;
-        TGRAF frame;
-        frame.LoadFrame(kBeatStaff, m, 0, false, &holder, false, false, nullptr);
-        const TimeSig ts = MSPEC(m).GetTimeSig();
-        const int beats = ts.CountBeats();
-        if (frame.GetEntryCount() < beats) {
-            if (frame.AppendEntries(beats - frame.GetEntryCount()) == TGRAF::kCannotGrow)
-                break;
-        } else {
-            while (frame.GetEntryCount() > beats)
-                frame.DeleteEntry(beats, true, true, false);
-        }
-        const bool percussion = SetPercussionMapMode(false);
-        const KeySigInfo key(GetKeyInEffect(kBeatStaff, m, false));
-        for (int j = 0; j < beats; ++j) {
-            TENTRY& e = frame.entries[j];
-            e.ef = kBeatEntryFlags;
-            e.dura = static_cast<int16_t>(ts.GetBeatDuration(j));
-            e.actdur = ts.GetBeatDuration(j);
-            e.elldur = ts.GetBeatsDuration(j);
-            e.xef = static_cast<uint16_t>(e.xef & ~kBeatEntryClearedExtra);
-            const int16_t clef = GetClefAtPoint(kBeatStaff, m, e.elldur, nullptr, -1, nullptr, nullptr);
-            const int fromMiddleC = -kMiddleLineSteps - GetClefDef(clef).adjust;
-            e.ReserveNotes(1);
-            e.numNotes = 1;
-            e.notes[0].SetToneCode(fromMiddleC - key.GetTonalCentre(), 0, false, nullptr);
-            e.notes[0].flags = (e.notes[0].flags | NoteFlag::Present) & ~kBeatNoteClearedFlag;
-        }
-        frame.SaveFrame(kBeatStaff, m, 0, &holder, 0, false, false, 0);
-        SetPercussionMapMode(percussion);
     }
 }
 

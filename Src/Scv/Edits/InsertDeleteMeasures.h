@@ -33,8 +33,6 @@ bool ClearMeasures(const SCVREGION& region, bool keepEntries, bool clearRangeIte
 // Fresh measure records for the region's measures, made from the measure before them, and empty content (the
 // music made rests with keepEntries); false when the user stopped it.
 bool InitNewMeasures(const SCVREGION& region, bool keepEntries, MassEditState* report = nullptr);
-// The internal beat staff's one note per beat, for the measures first .. last.
-void RebuildBeatStaff(int16_t first, int16_t last);
 // A staff with its own keys or times gets them in the new measures: a copy of the measure before's record, else the
 // measure's own key and time.
 void SeedFloatsForNewMeasures(int16_t first, int16_t last);

@@ -1,9 +1,11 @@
 #include "Mensor/Graf/Drvr/Layout/Upgrade/StaffSpecUpgrade.h"
 
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Upgrade/UpgradeDriver.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/BeatStaff.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Util/ScvString.h"
@@ -161,6 +163,7 @@ void ConvertStaffStyles2012() {
 
 void SetUpBeatStaff() {
     StaffSpec::SaveBeatStaff(GetDataVersion() < kInstrumentUuidDataVersion);
+    RebuildBeatStaff(1, static_cast<int16_t>(MSPEC::CountMeasures()));
     RebuildPartnerList(kScoreIUList);
 }
 

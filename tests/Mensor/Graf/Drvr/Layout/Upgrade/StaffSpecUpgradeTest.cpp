@@ -4,6 +4,7 @@
 // the beat staff's record.
 #include "Mensor/Graf/Drvr/Layout/Upgrade/StaffSpecUpgrade.h"
 
+#include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -199,10 +200,18 @@ TEST_F(StaffSpecUpgradeTest, OlderStaffRecordsAreWrittenInFull) {
 }
 
 TEST_F(StaffSpecUpgradeTest, TheBeatStaffRecordIsMadeInTheLayoutOfTheDocument) {
-    ScoreBuilder().Measures(1).Staff(1).Staff(2);
+    ScoreBuilder().Measures(2, 3).Staff(1).Staff(2);
+    auto beats = [](int16_t measure) {
+        TGRAF frame;
+        frame.LoadLayer(kBeatStaff, measure, 0);
+        return frame.GetEntryCount();
+    };
+    ASSERT_EQ(beats(1), 0);
     SetConvertingDocument(true);
     SetDataVersion(0x0B000105);
     SetUpBeatStaff();
+    for (int16_t measure : {1, 2})
+        EXPECT_EQ(beats(measure), 3) << "one note per beat of measure " << measure;
     EXPECT_EQ(CountOtherIncis(OtherTag::StaffSpec, static_cast<uint16_t>(kBeatStaff)) * kOtherInciSize,
               kOldStaffSpecBytes);
     for (int16_t staff : {1, 2})
