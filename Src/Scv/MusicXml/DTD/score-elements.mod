@@ -75,7 +75,7 @@
 <!ELEMENT sign (#PCDATA)>
 <!ELEMENT line (#PCDATA)>
 <!ELEMENT clef-octave-change (#PCDATA)>
-<!ELEMENT note (grace?, chord?, (pitch | unpitched | rest), duration?, tie*, instrument?, voice?, type?, dot*,
+<!ELEMENT note (grace?, cue?, chord?, (pitch | unpitched | rest), duration?, tie*, instrument?, voice?, type?, dot*,
                 accidental?, time-modification?, notehead?, staff?, beam*, notations*, lyric*)>
 <!ELEMENT instrument EMPTY>
 <!ATTLIST instrument id IDREF #REQUIRED>
@@ -86,6 +86,7 @@
 <!ELEMENT grace EMPTY>
 <!ATTLIST grace slash (yes | no) #IMPLIED>
 <!ELEMENT chord EMPTY>
+<!ELEMENT cue EMPTY>
 <!ELEMENT pitch (step, alter?, octave)>
 <!ELEMENT unpitched (display-step, display-octave)>
 <!ELEMENT display-step (#PCDATA)>
@@ -100,6 +101,7 @@
 <!ATTLIST tie type (start | stop) #REQUIRED>
 <!ELEMENT voice (#PCDATA)>
 <!ELEMENT type (#PCDATA)>
+<!ATTLIST type size (cue) #IMPLIED>
 <!ELEMENT dot EMPTY>
 <!ELEMENT accidental (#PCDATA)>
 <!ELEMENT time-modification (actual-notes, normal-notes)>
@@ -135,7 +137,7 @@
 <!ELEMENT forward (duration, voice?, staff?)>
 <!ELEMENT direction (direction-type+, offset?, staff?, sound?)>
 <!ATTLIST direction placement (above | below) #IMPLIED>
-<!ELEMENT direction-type (dynamics | words | metronome | wedge | segno | coda)+>
+<!ELEMENT direction-type (dynamics | words | metronome | wedge | octave-shift | segno | coda)+>
 <!ELEMENT segno EMPTY>
 <!ELEMENT coda EMPTY>
 <!ENTITY % dynamic-marks "p | pp | ppp | pppp | ppppp | pppppp | f | ff | fff | ffff | fffff | ffffff | mp | mf | sf |
@@ -157,6 +159,9 @@
 <!ELEMENT per-minute (#PCDATA)>
 <!ELEMENT wedge EMPTY>
 <!ATTLIST wedge type (crescendo | diminuendo | stop) #REQUIRED number CDATA #IMPLIED>
+<!ELEMENT octave-shift EMPTY>
+<!ATTLIST octave-shift type (up | down | stop) #REQUIRED number CDATA #IMPLIED size CDATA #IMPLIED
+                       default-y CDATA #IMPLIED>
 <!ELEMENT offset (#PCDATA)>
 <!ELEMENT harmony (root?, kind, bass?, offset?, staff?)>
 <!ELEMENT root (root-step, root-alter?)>

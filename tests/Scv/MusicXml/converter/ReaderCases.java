@@ -315,6 +315,11 @@ public final class ReaderCases {
                         out.append(" velocity ").append(direction.velocity);
                     if (!direction.wedge.isEmpty())
                         out.append(' ').append(direction.wedge).append(' ').append(direction.number);
+                    if (direction.kind.equals(ScoreModel.Direction.OCTAVE))
+                        out.append(direction.stops ? " stop" : " octaves " + direction.octaves).append(' ')
+                            .append(direction.number);
+                    if (direction.y != ScoreModel.NO_PLACE)
+                        out.append(" height ").append(direction.y);
                     if (direction.xOffset != 0)
                         out.append(" moved ").append(direction.xOffset);
                     out.append('\n');
@@ -344,6 +349,10 @@ public final class ReaderCases {
                         out.append(" grace");
                     if (event.hidden)
                         out.append(" hidden");
+                    if (event.cue)
+                        out.append(" cue");
+                    if (event.cueSized)
+                        out.append(" cue-sized");
                     if (event.tupletActual != event.tupletNormal)
                         out.append(" tuplet ").append(event.tupletActual).append(':').append(event.tupletNormal)
                             .append(event.tupletStart ? " start" : "").append(event.tupletStop ? " stop" : "");

@@ -29,7 +29,8 @@ final class MarkingBuilder {
                                                                   'x');
     static final char METRONOME_DOT = 'k';
     static final short CRESCENDO = 3, DECRESCENDO = 2;
-    static final int HAIRPIN_FLAGS = 0x8600;
+    // A shape of the measures drawn level (hairpins, octave lines): its type valid, level, after the signatures.
+    static final int LEVEL_SHAPE_FLAGS = 0x8600;
     // A hairpin below the staff: its ends this far under the top line.
     static final short HAIRPIN_BELOW = -165;
     static final short HAIRPIN_ABOVE = 30;
@@ -93,6 +94,9 @@ final class MarkingBuilder {
                 wedge(part, direction, staff, measure);
                 continue;
             }
+            // Octave lines are the score builder's: they move the notes under them.
+            if (direction.kind.equals(ScoreModel.Direction.OCTAVE))
+                continue;
             short definition = expression(direction);
             if (definition == 0)
                 continue;
@@ -229,7 +233,7 @@ final class MarkingBuilder {
         SmartShape hairpin = new SmartShape();
         hairpin.tagValue = ScoreBuilder.SMART_SHAPE;
         hairpin.shapeType = (short) start[3];
-        hairpin.flag = HAIRPIN_FLAGS;
+        hairpin.flag = LEVEL_SHAPE_FLAGS;
         short height = start[4] != 0 ? HAIRPIN_BELOW : HAIRPIN_ABOVE;
         hairpin.startTermSeg = ScoreBuilder.term(new int[] {start[0], start[1], start[2]});
         hairpin.endTermSeg = ScoreBuilder.term(new int[] {start[0], measure, edge.start});
