@@ -143,7 +143,7 @@
 <!ENTITY % dynamic-marks "p | pp | ppp | pppp | ppppp | pppppp | f | ff | fff | ffff | fffff | ffffff | mp | mf | sf |
                           sfp | sfpp | fp | rf | rfz | sfz | sffz | fz | other-dynamics">
 <!ELEMENT dynamics (%dynamic-marks;)*>
-<!ATTLIST dynamics relative-x CDATA #IMPLIED relative-y CDATA #IMPLIED>
+<!ATTLIST dynamics relative-x CDATA #IMPLIED relative-y CDATA #IMPLIED default-y CDATA #IMPLIED>
 <!ELEMENT p EMPTY> <!ELEMENT pp EMPTY> <!ELEMENT ppp EMPTY> <!ELEMENT pppp EMPTY> <!ELEMENT ppppp EMPTY>
 <!ELEMENT pppppp EMPTY> <!ELEMENT f EMPTY> <!ELEMENT ff EMPTY> <!ELEMENT fff EMPTY> <!ELEMENT ffff EMPTY>
 <!ELEMENT fffff EMPTY> <!ELEMENT ffffff EMPTY> <!ELEMENT mp EMPTY> <!ELEMENT mf EMPTY> <!ELEMENT sf EMPTY>
@@ -151,9 +151,9 @@
 <!ELEMENT sfz EMPTY> <!ELEMENT sffz EMPTY> <!ELEMENT fz EMPTY>
 <!ELEMENT other-dynamics (#PCDATA)>
 <!ELEMENT words (#PCDATA)>
-<!ATTLIST words relative-x CDATA #IMPLIED relative-y CDATA #IMPLIED>
+<!ATTLIST words relative-x CDATA #IMPLIED relative-y CDATA #IMPLIED default-y CDATA #IMPLIED>
 <!ELEMENT metronome (beat-unit, beat-unit-dot*, per-minute)>
-<!ATTLIST metronome relative-x CDATA #IMPLIED relative-y CDATA #IMPLIED>
+<!ATTLIST metronome relative-x CDATA #IMPLIED relative-y CDATA #IMPLIED default-y CDATA #IMPLIED>
 <!ELEMENT beat-unit (#PCDATA)>
 <!ELEMENT beat-unit-dot EMPTY>
 <!ELEMENT per-minute (#PCDATA)>

@@ -776,8 +776,8 @@ final class MusicXmlReader {
         List<ScoreModel.Direction> found = new ArrayList<>();
         XmlElement sound = child(direction, "sound");
         java.util.Set<String> signs = new java.util.LinkedHashSet<>();
-        // The first element moved sideways moves the direction's markings.
-        int xOffset = 0;
+        // The first element moved sideways moves the direction's markings; the first placed up or down places them.
+        int xOffset = 0, y = ScoreModel.NO_PLACE;
         boolean moved = false;
         for (XmlElement type : children(direction, "direction-type"))
             for (XmlElement item : elements(type)) {
@@ -785,6 +785,8 @@ final class MusicXmlReader {
                     xOffset = offsetUnits(item.getAttribute("relative-x"), 0);
                     moved = true;
                 }
+                if (y == ScoreModel.NO_PLACE)
+                    y = offsetUnits(item.getAttribute("default-y"), ScoreModel.NO_PLACE);
                 switch (item.getTagName()) {
                 case ScoreModel.Jump.SEGNO:
                 case ScoreModel.Jump.CODA:
@@ -848,7 +850,6 @@ final class MusicXmlReader {
                     line.number = item.hasAttribute("number")
                                       ? (int) number(item.getAttribute("number"), 1, MOST_WEDGES, where)
                                       : 1;
-                    line.y = offsetUnits(item.getAttribute("default-y"), ScoreModel.NO_PLACE);
                     found.add(line);
                     break;
                 }
@@ -894,6 +895,9 @@ final class MusicXmlReader {
         }
         for (ScoreModel.Direction item : found) {
             item.xOffset = xOffset;
+            // A hairpin keeps the program's height.
+            if (!item.kind.equals(ScoreModel.Direction.WEDGE))
+                item.y = y;
             if (bar.directions.size() < MOST_DIRECTIONS)
                 bar.directions.add(item);
         }

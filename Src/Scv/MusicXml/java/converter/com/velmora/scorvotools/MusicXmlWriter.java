@@ -494,8 +494,6 @@ final class MusicXmlWriter {
             shift.setAttribute("type", direction.stops ? "stop" : direction.octaves > 0 ? "down" : "up");
             shift.setAttribute("size", Integer.toString(OctaveLines.sizeOf(direction.octaves)));
             shift.setAttribute("number", Integer.toString(direction.number));
-            if (direction.y != ScoreModel.NO_PLACE)
-                shift.setAttribute("default-y", tenthsOf(direction.y));
             break;
         }
         case ScoreModel.Direction.TEMPO:
@@ -525,6 +523,8 @@ final class MusicXmlWriter {
                 shown.setAttribute("relative-x", tenthsOf(direction.xOffset));
             if (direction.yOffset != 0)
                 shown.setAttribute("relative-y", tenthsOf(direction.yOffset));
+            if (direction.y != ScoreModel.NO_PLACE)
+                shown.setAttribute("default-y", tenthsOf(direction.y));
         }
         if (direction.start != cursor.at)
             add(element, "offset", Long.toString((long) direction.start * parts - cursor.out));

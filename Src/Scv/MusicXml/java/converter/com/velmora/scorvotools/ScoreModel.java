@@ -228,10 +228,11 @@ final class ScoreModel {
         // whether the line stops here.
         int octaves;
         boolean stops;
-        // Its height above the staff's top line as the file places it (program units, y up); NO_PLACE: not given.
+        // A marking's or an octave line's height above the staff's top line as the file places it (program units,
+        // y up); NO_PLACE: not given.
         int y = NO_PLACE;
         // Moved sideways and up from its place, in the program's units; an import reads only the sideways move (a
-        // file's upward move is from its own place, not the program's).
+        // file's upward move is from its own place, not the program's) and the height.
         int xOffset, yOffset;
     }
 
