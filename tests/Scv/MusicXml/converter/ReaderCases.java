@@ -145,7 +145,8 @@ public final class ReaderCases {
     }
 
     // The notes under the file's octave lines stand where the lines show them, and sound where the file has them:
-    // the 8va's to its stop before the last note, the 15mb's to the end of its measure.
+    // the 8va's to its stop before the last note, the 15mb's to the end of its measure. Without the file's heights
+    // the lines stand clear of the written notes: the 8va two spaces over its A5, the 15mb under its C4.
     private static void checkOctaveLines(Path file, List<String> failures) throws IOException {
         try {
             ScoreModel.Part part = MusicXmlReader.read(MusicXmlSource.fromBytes(Files.readAllBytes(file))).parts.get(0);
@@ -158,8 +159,10 @@ public final class ReaderCases {
                         for (ScoreModel.Pitch pitch : event.pitches)
                             found.append("CDEFGAB".charAt(pitch.step)).append(pitch.octave).append(' ');
                 found.append('|');
+                for (OctaveLines.Span span : spans)
+                    found.append(sign < 0 ? OctaveLines.clearHeight(part, span) + "|" : "");
             }
-            if (!found.toString().equals("C5 D5 E5 F5 G5 A5 B5 C4 D4 |C6 D6 E6 F6 G6 A6 B5 C2 D2 |"))
+            if (!found.toString().equals("C5 D5 E5 F5 G5 A5 B5 C4 D4 |72|-168|C6 D6 E6 F6 G6 A6 B5 C2 D2 |"))
                 failures.add("octave lines: " + found);
         } catch (ConversionException e) {
             failures.add("octave lines: " + e.getMessage());

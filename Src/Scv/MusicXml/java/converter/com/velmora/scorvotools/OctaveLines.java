@@ -14,8 +14,14 @@ final class OctaveLines {
     private static final Map<Short, Integer> OCTAVES_OF_TYPE =
         Map.of(OCTAVE_DOWN, -1, OCTAVE_UP, 1, TWO_OCTAVES_DOWN, -2, TWO_OCTAVES_UP, 2);
     static final int MOST_OCTAVES = 2;
-    // A line's height above the staff's top line where the file gives none: above the staff, or below it.
+    // A line's height above the staff's top line where the file gives none: above the staff, or below it, and at
+    // least this far from the written notes under it.
     static final short ABOVE = 40, BELOW = -144;
+    static final int NOTE_CLEARANCE = 2 * ScoreBuilder.LINE_SPACE;
+    // A staff's steps (half its line space), its top line above its bottom one, and the steps from middle C of the
+    // note on which a clef of each sign stands.
+    static final int STEP = ScoreBuilder.LINE_SPACE / 2, LINES = 5;
+    private static final Map<String, Integer> CLEF_NOTES = Map.of("G", 4, "F", -4, "C", 0);
 
     private OctaveLines() {
     }
@@ -97,8 +103,9 @@ final class OctaveLines {
                             ScoreModel.movePitch(pitch, 7 * span.octaves * sign, 12 * span.octaves * sign);
     }
 
-    // Each line as an octave shape of the measures on its staff (staves: the staff of each staff number).
-    static void write(List<Span> spans, short[] staves) {
+    // Each line as an octave shape of the measures on its staff (staves: the staff of each staff number), over the
+    // written notes.
+    static void write(ScoreModel.Part part, List<Span> spans, short[] staves) {
         for (Span span : spans) {
             SmartShape line = new SmartShape();
             line.tagValue = ScoreBuilder.SMART_SHAPE;
@@ -107,13 +114,34 @@ final class OctaveLines {
             short staff = staves[Math.min(span.staff, staves.length) - 1];
             line.startTermSeg = ScoreBuilder.term(new int[] {staff, span.fromBar + 1, span.from});
             line.endTermSeg = ScoreBuilder.term(new int[] {staff, span.toBar + 1, span.to});
-            short height = span.y != ScoreModel.NO_PLACE ? (short) span.y : span.octaves > 0 ? ABOVE : BELOW;
+            short height = (short) (span.y != ScoreModel.NO_PLACE ? span.y : clearHeight(part, span));
             line.startTermSeg.endPtAdj.yoffset = height;
             line.endTermSeg.endPtAdj.yoffset = height;
             line.fullCtlPtAdj = new SsCtlPtAdj();
             if (Pdk.createOther(line, ScoreBuilder.CHOOSE_NUMBER, (short) 0))
                 ScoreBuilder.markMeasures(line.cmper, span.fromBar + 1, span.toBar + 1);
         }
+    }
+
+    // A line above the staff clear of its highest written note, one below clear of its lowest, as the clef at its
+    // start places them.
+    static int clearHeight(ScoreModel.Part part, Span span) {
+        ScoreModel.Clef clef = new ScoreModel.Clef();
+        for (int m = 0; m <= span.fromBar; ++m)
+            clef = part.bars.get(m).clefs.getOrDefault(span.staff, clef);
+        int topLine = CLEF_NOTES.getOrDefault(clef.sign, CLEF_NOTES.get("G")) + 2 * (LINES - clef.line) +
+                      7 * clef.octaveChange;
+        boolean above = span.octaves > 0;
+        int height = above ? ABOVE : BELOW;
+        for (int m = span.fromBar; m <= span.toBar; ++m)
+            for (ScoreModel.Event event : part.bars.get(m).events)
+                if (event.staff == span.staff && span.covers(m, event.start))
+                    for (ScoreModel.Pitch pitch : event.pitches) {
+                        int note = (pitch.fromMiddleC() - topLine) * STEP;
+                        height = above ? Math.max(height, note + NOTE_CLEARANCE)
+                                       : Math.min(height, note - NOTE_CLEARANCE);
+                    }
+        return height;
     }
 
     // An octave shape of the measures as its two edges, numbered as the part's lines go; false for another shape.

@@ -146,7 +146,7 @@ final class ScoreBuilder {
                     markings.writeDirections(part, m, staves);
                     MarkingBuilder.writeHarmonies(part, m, staves, keyAt(part, m), modeAt(part, m));
                 }
-                OctaveLines.write(octaveLines, staves);
+                OctaveLines.write(part, octaveLines, staves);
             }
             writeClefChanges();
             writeTitle();
