@@ -381,8 +381,9 @@ final class ScoreReader {
             }
             if (!event.rest && event.pitches.isEmpty())
                 event.rest = true;
-            // A note none of whose notes plays is a cue note.
-            event.cue = muted && !event.rest;
+            // A cue-sized note none of whose notes plays is a cue note (expressive playback silences full-sized
+            // notes that its figures play).
+            event.cue = muted && !event.rest && event.cueSized;
             if ((entry.ef & LYRICS) != 0)
                 readSyllables(event, entry.entnum, slot, hyphenated, verses);
             if ((entry.ef & ARTICULATED) != 0)
