@@ -75,7 +75,7 @@
 <!ELEMENT sign (#PCDATA)>
 <!ELEMENT line (#PCDATA)>
 <!ELEMENT clef-octave-change (#PCDATA)>
-<!ELEMENT note (grace?, chord?, (pitch | unpitched | rest), duration?, tie*, instrument?, voice?, type?, dot*,
+<!ELEMENT note (grace?, cue?, chord?, (pitch | unpitched | rest), duration?, tie*, instrument?, voice?, type?, dot*,
                 accidental?, time-modification?, notehead?, staff?, beam*, notations*, lyric*)>
 <!ELEMENT instrument EMPTY>
 <!ATTLIST instrument id IDREF #REQUIRED>
@@ -86,6 +86,7 @@
 <!ELEMENT grace EMPTY>
 <!ATTLIST grace slash (yes | no) #IMPLIED>
 <!ELEMENT chord EMPTY>
+<!ELEMENT cue EMPTY>
 <!ELEMENT pitch (step, alter?, octave)>
 <!ELEMENT unpitched (display-step, display-octave)>
 <!ELEMENT display-step (#PCDATA)>
@@ -100,6 +101,7 @@
 <!ATTLIST tie type (start | stop) #REQUIRED>
 <!ELEMENT voice (#PCDATA)>
 <!ELEMENT type (#PCDATA)>
+<!ATTLIST type size (cue) #IMPLIED>
 <!ELEMENT dot EMPTY>
 <!ELEMENT accidental (#PCDATA)>
 <!ELEMENT time-modification (actual-notes, normal-notes)>
@@ -135,13 +137,13 @@
 <!ELEMENT forward (duration, voice?, staff?)>
 <!ELEMENT direction (direction-type+, offset?, staff?, sound?)>
 <!ATTLIST direction placement (above | below) #IMPLIED>
-<!ELEMENT direction-type (dynamics | words | metronome | wedge | segno | coda)+>
+<!ELEMENT direction-type (dynamics | words | metronome | wedge | octave-shift | segno | coda)+>
 <!ELEMENT segno EMPTY>
 <!ELEMENT coda EMPTY>
 <!ENTITY % dynamic-marks "p | pp | ppp | pppp | ppppp | pppppp | f | ff | fff | ffff | fffff | ffffff | mp | mf | sf |
                           sfp | sfpp | fp | rf | rfz | sfz | sffz | fz | other-dynamics">
 <!ELEMENT dynamics (%dynamic-marks;)*>
-<!ATTLIST dynamics relative-x CDATA #IMPLIED relative-y CDATA #IMPLIED>
+<!ATTLIST dynamics relative-x CDATA #IMPLIED relative-y CDATA #IMPLIED default-y CDATA #IMPLIED>
 <!ELEMENT p EMPTY> <!ELEMENT pp EMPTY> <!ELEMENT ppp EMPTY> <!ELEMENT pppp EMPTY> <!ELEMENT ppppp EMPTY>
 <!ELEMENT pppppp EMPTY> <!ELEMENT f EMPTY> <!ELEMENT ff EMPTY> <!ELEMENT fff EMPTY> <!ELEMENT ffff EMPTY>
 <!ELEMENT fffff EMPTY> <!ELEMENT ffffff EMPTY> <!ELEMENT mp EMPTY> <!ELEMENT mf EMPTY> <!ELEMENT sf EMPTY>
@@ -149,14 +151,17 @@
 <!ELEMENT sfz EMPTY> <!ELEMENT sffz EMPTY> <!ELEMENT fz EMPTY>
 <!ELEMENT other-dynamics (#PCDATA)>
 <!ELEMENT words (#PCDATA)>
-<!ATTLIST words relative-x CDATA #IMPLIED relative-y CDATA #IMPLIED>
+<!ATTLIST words relative-x CDATA #IMPLIED relative-y CDATA #IMPLIED default-y CDATA #IMPLIED>
 <!ELEMENT metronome (beat-unit, beat-unit-dot*, per-minute)>
-<!ATTLIST metronome relative-x CDATA #IMPLIED relative-y CDATA #IMPLIED>
+<!ATTLIST metronome relative-x CDATA #IMPLIED relative-y CDATA #IMPLIED default-y CDATA #IMPLIED>
 <!ELEMENT beat-unit (#PCDATA)>
 <!ELEMENT beat-unit-dot EMPTY>
 <!ELEMENT per-minute (#PCDATA)>
 <!ELEMENT wedge EMPTY>
 <!ATTLIST wedge type (crescendo | diminuendo | stop) #REQUIRED number CDATA #IMPLIED>
+<!ELEMENT octave-shift EMPTY>
+<!ATTLIST octave-shift type (up | down | stop) #REQUIRED number CDATA #IMPLIED size CDATA #IMPLIED
+                       default-y CDATA #IMPLIED>
 <!ELEMENT offset (#PCDATA)>
 <!ELEMENT harmony (root?, kind, bass?, offset?, staff?)>
 <!ELEMENT root (root-step, root-alter?)>

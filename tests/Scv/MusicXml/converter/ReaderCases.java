@@ -78,6 +78,7 @@ public final class ReaderCases {
                 // A refused score has nothing to write.
             }
         }
+        checkOctaveLines(scores.resolve("octave-lines.musicxml"), failures);
         checkPercussionTable(failures);
         checkVolumes(failures);
         checkXmlReader(failures);
@@ -140,6 +141,31 @@ public final class ReaderCases {
             }
             if (!found.contains((String) test[1]))
                 failures.add("XML reader: \"" + test[1] + "\" expected, found \"" + found + "\"");
+        }
+    }
+
+    // The notes under the file's octave lines stand where the lines show them, and sound where the file has them:
+    // the 8va's to its stop before the last note, the 15mb's to the end of its measure. Without the file's heights
+    // the lines stand clear of the written notes: the 8va two spaces over its A5, the 15mb under its C4.
+    private static void checkOctaveLines(Path file, List<String> failures) throws IOException {
+        try {
+            ScoreModel.Part part = MusicXmlReader.read(MusicXmlSource.fromBytes(Files.readAllBytes(file))).parts.get(0);
+            List<OctaveLines.Span> spans = OctaveLines.spans(part);
+            StringBuilder found = new StringBuilder();
+            for (int sign : new int[] {-1, 1}) {
+                OctaveLines.move(part, spans, sign);
+                for (ScoreModel.Bar bar : part.bars)
+                    for (ScoreModel.Event event : bar.events)
+                        for (ScoreModel.Pitch pitch : event.pitches)
+                            found.append("CDEFGAB".charAt(pitch.step)).append(pitch.octave).append(' ');
+                found.append('|');
+                for (OctaveLines.Span span : spans)
+                    found.append(sign < 0 ? OctaveLines.clearHeight(part, span) + "|" : "");
+            }
+            if (!found.toString().equals("C5 D5 E5 F5 G5 A5 B5 C4 D4 |72|-168|C6 D6 E6 F6 G6 A6 B5 C2 D2 |"))
+                failures.add("octave lines: " + found);
+        } catch (ConversionException e) {
+            failures.add("octave lines: " + e.getMessage());
         }
     }
 
@@ -315,6 +341,11 @@ public final class ReaderCases {
                         out.append(" velocity ").append(direction.velocity);
                     if (!direction.wedge.isEmpty())
                         out.append(' ').append(direction.wedge).append(' ').append(direction.number);
+                    if (direction.kind.equals(ScoreModel.Direction.OCTAVE))
+                        out.append(direction.stops ? " stop" : " octaves " + direction.octaves).append(' ')
+                            .append(direction.number);
+                    if (direction.y != ScoreModel.NO_PLACE)
+                        out.append(" height ").append(direction.y);
                     if (direction.xOffset != 0)
                         out.append(" moved ").append(direction.xOffset);
                     out.append('\n');
@@ -344,6 +375,10 @@ public final class ReaderCases {
                         out.append(" grace");
                     if (event.hidden)
                         out.append(" hidden");
+                    if (event.cue)
+                        out.append(" cue");
+                    if (event.cueSized)
+                        out.append(" cue-sized");
                     if (event.tupletActual != event.tupletNormal)
                         out.append(" tuplet ").append(event.tupletActual).append(':').append(event.tupletNormal)
                             .append(event.tupletStart ? " start" : "").append(event.tupletStop ? " stop" : "");

@@ -18,6 +18,10 @@ final class MarkingBuilder {
     // staff.
     static final short MEASURE_ALIGN = 3, NOTE_ALIGN = 1, VERTICAL_NOTE_ALIGN = 3;
     static final short ABOVE_STAFF = 0, BELOW_STAFF = 1;
+    // The vertical modes that stand on the staff's baseline unless the notes reach past it.
+    static final short ABOVE_STAFF_OR_NOTES = 8, BELOW_STAFF_OR_NOTES = 9;
+    // The baselines of the expressions above and below a staff (the document's, and a staff's move of them).
+    static final int BASELINE_ABOVE = 0x64745841, BASELINE_BELOW = 0x64745842;
     static final String MUSIC_FONT = "^fontMus(" + Articulations.MUSIC_FONT_NAME + ",0)^size(24)^nfx(0)";
     static final String TEXT_FONT = "^fontTxt(Times New Roman,0)^size(12)";
     static final int ITALIC = 2, BOLD = 1;
@@ -29,7 +33,8 @@ final class MarkingBuilder {
                                                                   'x');
     static final char METRONOME_DOT = 'k';
     static final short CRESCENDO = 3, DECRESCENDO = 2;
-    static final int HAIRPIN_FLAGS = 0x8600;
+    // A shape of the measures drawn level (hairpins, octave lines): its type valid, level, after the signatures.
+    static final int LEVEL_SHAPE_FLAGS = 0x8600;
     // A hairpin below the staff: its ends this far under the top line.
     static final short HAIRPIN_BELOW = -165;
     static final short HAIRPIN_ABOVE = 30;
@@ -38,6 +43,8 @@ final class MarkingBuilder {
     private final Map<String, Short> articulations = new HashMap<>();
     private final Map<String, Short> expressions = new HashMap<>();
     private final Map<Integer, MarkingCategory> categories = new HashMap<>();
+    // Each expression's vertical mode and its own offset from its baseline.
+    private final Map<Short, short[]> placements = new HashMap<>();
     // The music font's number in the document.
     private short musicFont = -1;
     // The hairpins begun and not yet closed, by part and number: {staff, measure, position, type, below}.
@@ -93,6 +100,9 @@ final class MarkingBuilder {
                 wedge(part, direction, staff, measure);
                 continue;
             }
+            // Octave lines are the score builder's: they move the notes under them.
+            if (direction.kind.equals(ScoreModel.Direction.OCTAVE))
+                continue;
             short definition = expression(direction);
             if (definition == 0)
                 continue;
@@ -103,6 +113,9 @@ final class MarkingBuilder {
             assignment.horzMdurOffHi = (short) (direction.start >>> 16);
             assignment.staffAssign = staff;
             assignment.horzMvpuOff = (short) direction.xOffset;
+            int height = programHeight(definition, staff);
+            if (direction.y != ScoreModel.NO_PLACE && height != ScoreModel.NO_PLACE)
+                assignment.vertOff = (short) (direction.y - height);
             // A text expression plays from its place in the measure, as one placed with the expression tool.
             assignment.flag = Playbacks.AT_PLACE;
             Pdk.createOther(assignment, measure, ScoreBuilder.CHOOSE_NUMBER);
@@ -187,7 +200,30 @@ final class MarkingBuilder {
         definition.category = (short) (CATEGORY_RULES | category);
         short number = Pdk.createOther(definition, ScoreBuilder.CHOOSE_NUMBER, (short) 0) ? definition.cmper : 0;
         expressions.put(key, number);
+        placements.put(number, new short[] {definition.vertMeasAlign, definition.noteYadjustBaseline});
         return number;
+    }
+
+    // The height above the staff's top line where the program sets an expression's baseline: the staff's baseline
+    // of expressions above or below it and the expression's own offset; NO_PLACE where the notes set it.
+    private int programHeight(short definition, short staff) {
+        short[] placed = placements.get(definition);
+        if (placed == null)
+            return ScoreModel.NO_PLACE;
+        int tag;
+        if (placed[0] == ABOVE_STAFF || placed[0] == ABOVE_STAFF_OR_NOTES)
+            tag = BASELINE_ABOVE;
+        else if (placed[0] == BELOW_STAFF || placed[0] == BELOW_STAFF_OR_NOTES)
+            tag = BASELINE_BELOW;
+        else
+            return ScoreModel.NO_PLACE;
+        return baseline(tag, (short) 0) + baseline(tag, staff) + placed[1];
+    }
+
+    private static int baseline(int tag, short staff) {
+        Baseline baseline = new Baseline();
+        baseline.tagValue = tag;
+        return Pdk.loadDetail(baseline, (short) 0, staff, (short) 0, 0) ? baseline.offset : 0;
     }
 
     // The category's positioning, as the program gives a definition made in it; words and tempo marks stand where
@@ -229,7 +265,7 @@ final class MarkingBuilder {
         SmartShape hairpin = new SmartShape();
         hairpin.tagValue = ScoreBuilder.SMART_SHAPE;
         hairpin.shapeType = (short) start[3];
-        hairpin.flag = HAIRPIN_FLAGS;
+        hairpin.flag = LEVEL_SHAPE_FLAGS;
         short height = start[4] != 0 ? HAIRPIN_BELOW : HAIRPIN_ABOVE;
         hairpin.startTermSeg = ScoreBuilder.term(new int[] {start[0], start[1], start[2]});
         hairpin.endTermSeg = ScoreBuilder.term(new int[] {start[0], measure, edge.start});

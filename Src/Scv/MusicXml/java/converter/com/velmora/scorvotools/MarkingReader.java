@@ -10,8 +10,8 @@ final class MarkingReader {
     // The part of each staff (one part a staff).
     final Map<Short, ScoreModel.Part> staffParts = new HashMap<>();
     private final Map<Short, ScoreModel.Direction> definitions = new HashMap<>();
-    private int hairpins;
-    // MusicXML tells overlapping hairpins apart by numbers 1-6.
+    private int hairpins, octaveLines;
+    // MusicXML tells overlapping hairpins (and octave lines) apart by numbers 1-6.
     static final int WEDGE_NUMBERS = 6;
     private static final Map<Short, String> ARTICULATION_NAMES = new HashMap<>();
 
@@ -228,6 +228,15 @@ final class MarkingReader {
         direction.kind = ScoreModel.Direction.WORDS;
         direction.text = words;
         return direction;
+    }
+
+    // An octave line of the measures becomes its two edges.
+    void readOctaveLine(SmartShape shape) {
+        if (OctaveLines.read(shape, shape.startTermSeg == null || shape.startTermSeg.endPt == null
+                                        ? null
+                                        : staffParts.get(shape.startTermSeg.endPt.inst),
+                             octaveLines % WEDGE_NUMBERS + 1))
+            ++octaveLines;
     }
 
     // A hairpin of the measures becomes its two edges.

@@ -27,6 +27,8 @@ final class MusicXmlReader {
     static final int MOST_MEASURE_WIDTH = 10000;
     static final int MOST_TRANSPOSE_STEPS = 14, MOST_TRANSPOSE_SEMITONES = 24;
     static final int MOST_WEDGES = 16;
+    // The largest octave line a file may name (its size in steps, 8 an octave).
+    static final int MOST_OCTAVE_SIZE = 99;
     static final int MOST_TEXT = 255;
     static final int MOST_PER_MINUTE = 999;
     // The passes a repeat counts: the program keeps at most this many in an ending's list.
@@ -44,6 +46,8 @@ final class MusicXmlReader {
     private static final String[] TYPES = {"1024th", "512th", "256th", "128th", "64th", "32nd", "16th", "eighth",
                                            "quarter", "half", "whole", "breve"};
     private static final String STEPS = "CDEFGAB";
+    // The sizes of a note's type that draw it at the cue size.
+    private static final java.util.Set<String> CUE_SIZES = java.util.Set.of("cue", "grace-cue");
     private static final String MIDDLE_LINE_STEP = "B";
     private static final int PERCUSSION_CLEF_LINE = 2;
     private static final int MIDDLE_LINE_OCTAVE = 4;
@@ -565,6 +569,9 @@ final class MusicXmlReader {
         event.grace = child(note, "grace") != null;
         event.rest = child(note, "rest") != null;
         event.hidden = note.getAttribute("print-object").equals("no");
+        event.cue = child(note, "cue") != null;
+        XmlElement type = child(note, "type");
+        event.cueSized = type != null && CUE_SIZES.contains(type.getAttribute("size"));
         XmlElement voice = child(note, "voice");
         if (voice != null)
             event.voice = text(voice);
@@ -660,6 +667,8 @@ final class MusicXmlReader {
             else
                 event.rest = true;
         }
+        // A rest sounds no more as a cue.
+        event.cue &= !event.rest;
         for (XmlElement lyric : children(note, "lyric")) {
             int verse = lyric.hasAttribute("number") ? (int) number(lyric.getAttribute("number"), 1, MOST_VERSES,
                                                                     where)
@@ -767,8 +776,8 @@ final class MusicXmlReader {
         List<ScoreModel.Direction> found = new ArrayList<>();
         XmlElement sound = child(direction, "sound");
         java.util.Set<String> signs = new java.util.LinkedHashSet<>();
-        // The first element moved sideways moves the direction's markings.
-        int xOffset = 0;
+        // The first element moved sideways moves the direction's markings; the first placed up or down places them.
+        int xOffset = 0, y = ScoreModel.NO_PLACE;
         boolean moved = false;
         for (XmlElement type : children(direction, "direction-type"))
             for (XmlElement item : elements(type)) {
@@ -776,6 +785,8 @@ final class MusicXmlReader {
                     xOffset = offsetUnits(item.getAttribute("relative-x"), 0);
                     moved = true;
                 }
+                if (y == ScoreModel.NO_PLACE)
+                    y = offsetUnits(item.getAttribute("default-y"), ScoreModel.NO_PLACE);
                 switch (item.getTagName()) {
                 case ScoreModel.Jump.SEGNO:
                 case ScoreModel.Jump.CODA:
@@ -824,6 +835,24 @@ final class MusicXmlReader {
                     found.add(wedge);
                     break;
                 }
+                case ScoreModel.Direction.OCTAVE: {
+                    String kind = item.getAttribute("type");
+                    int octaves = OctaveLines.octavesOfSize(
+                        item.hasAttribute("size") ? (int) number(item.getAttribute("size"), 1, MOST_OCTAVE_SIZE, where)
+                                                  : OctaveLines.sizeOf(1));
+                    if (octaves == 0 || !(kind.equals("up") || kind.equals("down") || kind.equals("stop")))
+                        break;
+                    // A line of notes that sound higher is shifted down from their pitches (and stands above).
+                    ScoreModel.Direction line = direction(ScoreModel.Direction.OCTAVE, staff, start);
+                    line.stops = kind.equals("stop");
+                    line.octaves = kind.equals("up") ? -octaves : octaves;
+                    line.below = line.stops ? placement.equals("below") : line.octaves < 0;
+                    line.number = item.hasAttribute("number")
+                                      ? (int) number(item.getAttribute("number"), 1, MOST_WEDGES, where)
+                                      : 1;
+                    found.add(line);
+                    break;
+                }
                 default:
                     break;
                 }
@@ -866,6 +895,9 @@ final class MusicXmlReader {
         }
         for (ScoreModel.Direction item : found) {
             item.xOffset = xOffset;
+            // A hairpin keeps the program's height.
+            if (!item.kind.equals(ScoreModel.Direction.WEDGE))
+                item.y = y;
             if (bar.directions.size() < MOST_DIRECTIONS)
                 bar.directions.add(item);
         }

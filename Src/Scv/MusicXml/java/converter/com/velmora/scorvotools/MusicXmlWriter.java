@@ -489,6 +489,13 @@ final class MusicXmlWriter {
             wedge.setAttribute("number", Integer.toString(direction.number));
             break;
         }
+        case ScoreModel.Direction.OCTAVE: {
+            Element shift = add(type, "octave-shift");
+            shift.setAttribute("type", direction.stops ? "stop" : direction.octaves > 0 ? "down" : "up");
+            shift.setAttribute("size", Integer.toString(OctaveLines.sizeOf(direction.octaves)));
+            shift.setAttribute("number", Integer.toString(direction.number));
+            break;
+        }
         case ScoreModel.Direction.TEMPO:
             if (!direction.text.isEmpty())
                 add(type, "words", direction.text);
@@ -516,6 +523,8 @@ final class MusicXmlWriter {
                 shown.setAttribute("relative-x", tenthsOf(direction.xOffset));
             if (direction.yOffset != 0)
                 shown.setAttribute("relative-y", tenthsOf(direction.yOffset));
+            if (direction.y != ScoreModel.NO_PLACE)
+                shown.setAttribute("default-y", tenthsOf(direction.y));
         }
         if (direction.start != cursor.at)
             add(element, "offset", Long.toString((long) direction.start * parts - cursor.out));
@@ -721,6 +730,8 @@ final class MusicXmlWriter {
                 note.setAttribute("print-object", "no");
             if (event.grace)
                 add(note, "grace");
+            if (event.cue)
+                add(note, "cue");
             if (n > 0)
                 add(note, "chord");
             ScoreModel.Pitch pitch = event.rest ? null : written(event.pitches.get(n), part);
@@ -739,17 +750,21 @@ final class MusicXmlWriter {
             }
             if (!event.grace)
                 add(note, "duration", Long.toString(duration));
-            if (pitch != null && pitch.tieStop)
+            // A cue note's ties are only drawn: its notations say them.
+            if (pitch != null && pitch.tieStop && !event.cue)
                 add(note, "tie").setAttribute("type", "stop");
-            if (pitch != null && pitch.tieStart)
+            if (pitch != null && pitch.tieStart && !event.cue)
                 add(note, "tie").setAttribute("type", "start");
             if (pitch != null && part.percussion && pitch.percussionKey >= 0)
                 add(note, "instrument").setAttribute("id", instrumentId(part, pitch.percussionKey));
             add(note, "voice", event.voice);
             int base = Integer.highestOneBit(Math.max(1, event.notated));
             int type = Integer.numberOfTrailingZeros(base) - 2;
-            if (type >= 0 && type < TYPES.length)
-                add(note, "type", TYPES[type]);
+            if (type >= 0 && type < TYPES.length) {
+                Element typeElement = add(note, "type", TYPES[type]);
+                if (event.cueSized)
+                    typeElement.setAttribute("size", "cue");
+            }
             for (int rest = event.notated - base, dot = base >> 1; rest > 0 && dot > 0; rest -= dot, dot >>= 1)
                 add(note, "dot");
             if (event.tupletActual != event.tupletNormal) {

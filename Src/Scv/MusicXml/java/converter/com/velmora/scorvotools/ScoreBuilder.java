@@ -85,6 +85,10 @@ final class ScoreBuilder {
     // The incident that appends an entry detail after the entry's others.
     static final short APPEND_SLOT = (short) 0x8000;
     static final int NOTE_DETAILS = 0x00400000;
+    // A cue-sized entry's size record and its size in percent; a note that playback passes over.
+    static final int ENTRY_SIZE = 0x65644153;
+    static final short CUE_SIZE = 75;
+    static final int MUTED_NOTE = 0x00400000;
 
     private final ScoreModel score;
     // Each part's first staff slot, and the layer of each voice of each part staff.
@@ -134,11 +138,15 @@ final class ScoreBuilder {
                 for (int staff = 1; staff <= part.staves; ++staff)
                     staves[staff - 1] = slotStaff(firstSlot.get(part) + staff - 1);
                 channels.route(part, staves);
+                // The program holds the notes under an octave line where the line shows them.
+                List<OctaveLines.Span> octaveLines = OctaveLines.spans(part);
+                OctaveLines.move(part, octaveLines, -1);
                 for (int m = 0; m < part.bars.size(); ++m) {
                     writeBar(part, m);
                     markings.writeDirections(part, m, staves);
                     MarkingBuilder.writeHarmonies(part, m, staves, keyAt(part, m), modeAt(part, m));
                 }
+                OctaveLines.write(part, octaveLines, staves);
             }
             writeClefChanges();
             writeTitle();
@@ -755,6 +763,8 @@ final class ScoreBuilder {
         for (ScoreModel.Pitch pitch : event.pitches)
             if (pitch.head != 0)
                 flags |= NOTE_DETAILS;
+        if (event.cueSized)
+            flags |= NOTE_DETAILS;
         entry.ef = flags;
         entry.numNotes = (short) (event.rest ? 0 : event.pitches.size());
         Pdk.setEntry(entry);
@@ -765,7 +775,8 @@ final class ScoreBuilder {
             note.tcd = (short) (pitch.fromMiddleC() - Keys.tonic(fifths, mode));
             note.alteration = (short) (pitch.alter - Keys.alteration(pitch.step, fifths));
             note.noteID = (short) (n + 1);
-            note.flag = PRESENT | (pitch.tieStart ? TIED_NEXT : 0) | (pitch.tieStop ? TIED_PREVIOUS : 0);
+            note.flag = PRESENT | (pitch.tieStart ? TIED_NEXT : 0) | (pitch.tieStop ? TIED_PREVIOUS : 0) |
+                        (event.cue ? MUTED_NOTE : 0);
             Pdk.setNote(note, entry.exentry, (short) n);
         }
     }
@@ -799,6 +810,12 @@ final class ScoreBuilder {
                 continue;
             markings.attachMarks(event, entry.entnum);
             attachNoteDetails(event, entry.entnum);
+            if (event.cueSized) {
+                Alter size = new Alter();
+                size.tagValue = ENTRY_SIZE;
+                size.percent = CUE_SIZE;
+                Pdk.createEntryDetail(size, entry.entnum, (short) 0);
+            }
             if (event.beamBreaks != 0) {
                 SecondaryBeamBreakMods breaks = new SecondaryBeamBreakMods();
                 breaks.tagValue = BEAM_BREAKS;
@@ -829,14 +846,14 @@ final class ScoreBuilder {
         Pdk.freeTgf(frame);
     }
 
-    // What an entry carries besides its notes: syllables, slur ends, marks, secondary beam breaks and the
-    // instruments and noteheads of percussion notes.
+    // What an entry carries besides its notes: syllables, slur ends, marks, secondary beam breaks, the instruments
+    // and noteheads of percussion notes and a cue size.
     private static boolean hasDetails(ScoreModel.Event event) {
         boolean percussive = false;
         for (ScoreModel.Pitch pitch : event.pitches)
             percussive |= pitch.percussionKey >= 0 || pitch.head != 0 || pitch.string != 0;
         return !event.lyrics.isEmpty() || !event.slurStarts.isEmpty() || !event.slurStops.isEmpty() ||
-               !event.articulations.isEmpty() || event.beamBreaks != 0 || percussive;
+               !event.articulations.isEmpty() || event.beamBreaks != 0 || percussive || event.cueSized;
     }
 
     // Each unpitched note keeps the program's note type of its instrument's key (which it plays and is named by)

@@ -204,7 +204,8 @@ final class ScoreModel {
 
     // A marking of a staff at a place in the measure.
     static final class Direction {
-        static final String DYNAMICS = "dynamics", WORDS = "words", TEMPO = "tempo", WEDGE = "wedge";
+        static final String DYNAMICS = "dynamics", WORDS = "words", TEMPO = "tempo", WEDGE = "wedge",
+                            OCTAVE = "octave-shift";
 
         String kind = WORDS;
         int staff = 1;
@@ -219,11 +220,19 @@ final class ScoreModel {
         int soundTempo;
         // The key velocity a dynamics mark plays (0: none given).
         int velocity;
-        // A hairpin's edge: crescendo, diminuendo or stop, and the number that pairs the edges.
+        // A hairpin's edge: crescendo, diminuendo or stop, and the number that pairs the edges (a hairpin's or an
+        // octave line's).
         String wedge = "";
         int number = 1;
+        // An octave line's edge: the octaves its notes sound above their written place (below: negative), and
+        // whether the line stops here.
+        int octaves;
+        boolean stops;
+        // A marking's or an octave line's height above the staff's top line as the file places it (program units,
+        // y up); NO_PLACE: not given.
+        int y = NO_PLACE;
         // Moved sideways and up from its place, in the program's units; an import reads only the sideways move (a
-        // file's upward move is from its own place, not the program's).
+        // file's upward move is from its own place, not the program's) and the height.
         int xOffset, yOffset;
     }
 
@@ -270,6 +279,8 @@ final class ScoreModel {
         int actual;
         int notated;
         boolean rest, grace, hidden;
+        // A cue note plays no sound; a cue-sized entry is drawn at the program's cue size.
+        boolean cue, cueSized;
         // The tuplet the event belongs to: its notes against the normal notes (1 against 1: none), and whether
         // the file marks a tuplet starting or stopping here.
         int tupletActual = 1, tupletNormal = 1;

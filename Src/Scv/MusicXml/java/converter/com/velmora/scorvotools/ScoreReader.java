@@ -185,6 +185,8 @@ final class ScoreReader {
         }
         readSlurs(markings);
         markings.readDirections(measures);
+        for (ScoreModel.Part part : score.parts)
+            OctaveLines.move(part, OctaveLines.spans(part), 1);
         return score;
     }
 
@@ -208,6 +210,7 @@ final class ScoreReader {
                 return;
             at = shape.cmper;
             markings.readHairpin(shape);
+            markings.readOctaveLine(shape);
             if ((shape.flag & ScoreBuilder.SHAPE_ON_ENTRIES) != ScoreBuilder.SHAPE_ON_ENTRIES ||
                 !SLURS.contains((int) shape.shapeType) || shape.startTermSeg == null || shape.endTermSeg == null ||
                 shape.startTermSeg.endPt == null || shape.endTermSeg.endPt == null)
@@ -355,6 +358,8 @@ final class ScoreReader {
             event.beamStart = (entry.ef & ScoreBuilder.BEAM_START) != 0;
             if (!event.grace && event.actual != event.notated && event.actual > 0)
                 tupletRatio(event);
+            event.cueSized = (entry.ef & ScoreBuilder.NOTE_DETAILS) != 0 && cueSized(entry.entnum);
+            boolean muted = !event.rest;
             for (short n = 0; !event.rest && n < entry.numNotes && n < MusicXmlReader.MOST_NOTES_IN_CHORD; ++n) {
                 Note note = new Note();
                 if (!Pdk.getNote(note, entry.exentry, n))
@@ -366,6 +371,7 @@ final class ScoreReader {
                 pitch.alter = note.alteration + Keys.alteration(pitch.step, fifths);
                 pitch.tieStart = (note.flag & ScoreBuilder.TIED_NEXT) != 0;
                 pitch.tieStop = (note.flag & ScoreBuilder.TIED_PREVIOUS) != 0;
+                muted &= (note.flag & ScoreBuilder.MUTED_NOTE) != 0;
                 if (part.percussion)
                     readPercussion(part, pitch, entry, note.noteID);
                 readHead(pitch, entry, note.noteID);
@@ -375,6 +381,9 @@ final class ScoreReader {
             }
             if (!event.rest && event.pitches.isEmpty())
                 event.rest = true;
+            // A cue-sized note none of whose notes plays is a cue note (expressive playback silences full-sized
+            // notes that its figures play).
+            event.cue = muted && !event.rest && event.cueSized;
             if ((entry.ef & LYRICS) != 0)
                 readSyllables(event, entry.entnum, slot, hyphenated, verses);
             if ((entry.ef & ARTICULATED) != 0)
@@ -385,6 +394,14 @@ final class ScoreReader {
             ENTRIES.put(entry.entnum, event);
         }
         Pdk.freeTgf(frame);
+    }
+
+    // An entry drawn smaller than its staff is a cue-sized one.
+    private static boolean cueSized(int entryNumber) {
+        Alter size = new Alter();
+        size.tagValue = ScoreBuilder.ENTRY_SIZE;
+        return Pdk.loadEntryDetail(size, entryNumber, (short) 0, 0) && size.percent > 0 &&
+               size.percent < ScoreBuilder.FULL_SIZE;
     }
 
     // The program's percussion note types, read once an export meets a percussion note.
