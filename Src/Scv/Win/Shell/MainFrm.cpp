@@ -43,6 +43,7 @@
 #include "Scv/Win/Shell/MainFrameTools.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
 #include "Scv/Win/Shell/PercussionInputMapsDialog.h"
+#include "Scv/MidiSetup/TranscriptionOptionDialogs.h"
 #include "Scv/Win/Shell/PlaybackSyncDialog.h"
 #include "Scv/Win/Shell/ScorvoApp.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
@@ -184,6 +185,7 @@ ON_COMMAND_RANGE(kMidiSetupCommand, kMidiSetupCommand, &CMainFrame::OnMidiSetup)
 ON_COMMAND_RANGE(35289, 35289, &CMainFrame::OnMidiSetup)
 ON_COMMAND(11807, &CMainFrame::OnMidiReset)
 ON_COMMAND(kPercussionInputMapsCommand, &CMainFrame::OnPercussionInputMaps)
+ON_COMMAND(InputFilterDialog::kCommand, &CMainFrame::OnMidiInputFilter)
 ON_COMMAND(MidiTabChannels::kCommand, &CMainFrame::OnMidiTabChannels)
 ON_COMMAND(kSoundmapPriorityCommand, &CMainFrame::OnSoundmapPriority)
 ON_COMMAND(kInstrumentListCommand, &CMainFrame::OnInstrumentList)

@@ -138,6 +138,7 @@ private:
     void OnRestartMidiDriver();
     void OnMidiSetup(UINT id);
     void OnPercussionInputMaps();
+    void OnMidiInputFilter();
     void OnMidiTabChannels();
     void OnSoundmapPriority();
     void OnInstrumentList();

@@ -19,6 +19,7 @@
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Prefs/KeyboardShortcutDialogs.h"
+#include "Scv/MidiSetup/TranscriptionOptionDialogs.h"
 #include "Scv/Win/Shell/MainFrm.h"
 #include "Scv/Win/Shell/PlaybackSyncDialog.h"
 #include "Scv/Win/Shell/SoundmapPriorityDialog.h"
@@ -132,6 +133,10 @@ void CMainFrame::OnVirtInstSetup() {
 
 void CMainFrame::OnPercussionInputMaps() {
     ToolBracket([] { RunPercussionInputMapsDialog(); });
+}
+
+void CMainFrame::OnMidiInputFilter() {
+    RunInputFilterDialog(m_hWnd);
 }
 
 void CMainFrame::OnMidiTabChannels() {
