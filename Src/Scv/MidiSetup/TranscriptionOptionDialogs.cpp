@@ -72,7 +72,7 @@ void ShowFilter(HWND dialog, const MidiInputFilter& filter) {
     CheckDlgButton(dialog, ifd::kControllers, controllers ? BST_CHECKED : BST_UNCHECKED);
     CheckRadioButton(dialog, ifd::kAllControllers, ifd::kListedControllers,
                      filter.controllerMode == MidiInputFilter::kAllControllers ? ifd::kAllControllers
-                                                                              : ifd::kListedControllers);
+                                                                               : ifd::kListedControllers);
     for (int i = 0; i < MidiInputFilter::kSlots; ++i) {
         const uint8_t n = filter.controllers[i];
         if (n == MidiInputFilter::kEmpty)
@@ -170,9 +170,8 @@ int InputFilterProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, voi
 
 int16_t HandSpanFromTyped(int32_t typed) {
     const int32_t span = std::abs(typed);
-    return span < SplitHandsDialog::kShortestSpan || span > SplitHandsDialog::kWidestSpan
-               ? SplitOptions{}.maxHandSpan
-               : static_cast<int16_t>(span);
+    return span < SplitHandsDialog::kShortestSpan || span > SplitHandsDialog::kWidestSpan ? SplitOptions{}.maxHandSpan
+                                                                                          : static_cast<int16_t>(span);
 }
 
 bool RunSplitPointDialog(HWND parent) {
