@@ -18,6 +18,7 @@
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Edits/LibraryCommands.h"
 #include "Scv/Edits/ScvRegion.h"
+#include "Scv/MidiSetup/ClickDialog.h"
 #include "Scv/MidiSetup/TranscriptionOptionDialogs.h"
 #include "Scv/Movie/MovieWindow.h"
 #include "Scv/Options/AutoSave.h"
@@ -209,6 +210,7 @@ ON_UPDATE_COMMAND_UI(CMainFrame::kCountOffCommand, &CMainFrame::OnUpdateCountOff
 ON_COMMAND(CMainFrame::kMetronomeClickCommand, &CMainFrame::OnMetronomeClick)
 ON_UPDATE_COMMAND_UI(CMainFrame::kMetronomeClickCommand, &CMainFrame::OnUpdateMetronomeClick)
 ON_COMMAND(CMainFrame::kClickSettingsCommand, &CMainFrame::OnClickSettings)
+ON_COMMAND(ClickMessagesDialog::kCommand, &CMainFrame::OnClickMessages)
 ON_COMMAND(Transport::SettingsButton, &CMainFrame::OnPlaybackSettings)
 ON_UPDATE_COMMAND_UI(Transport::SettingsButton, &CMainFrame::OnUpdatePlaybackSettings)
 ON_COMMAND(CMainFrame::kPerformanceFlagsCommand, &CMainFrame::OnPerformanceFlags)

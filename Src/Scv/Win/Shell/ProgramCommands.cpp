@@ -223,6 +223,10 @@ void CMainFrame::OnClickSettings() {
     RunClickDialog(this);
 }
 
+void CMainFrame::OnClickMessages() {
+    RunMidiMessagesDialog(m_hWnd);
+}
+
 void CMainFrame::OnPlaybackSettings() {
     playbackControls_.OpenSettings();
 }

@@ -5,12 +5,14 @@
 #include "ProgramFixture.h"
 
 #include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Play/ClickSettings.h"
 #include "Platform/Media/LoopbackMidi.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Midi/KeyflowTake.h"
 #include "Scv/Midi/MidiInputFilter.h"
 #include "Scv/Midi/MidiNoteNames.h"
+#include "Scv/MidiSetup/ClickDialog.h"
 #include "Scv/MidiSetup/TranscriptionOptionDialogs.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
 
@@ -24,6 +26,7 @@ namespace {
 
 namespace shd = SplitHandsDialog;
 namespace ifd = InputFilterDialog;
+namespace cmd = ClickMessagesDialog;
 
 MIDIPACKET Input(uint8_t status, uint8_t data1, uint8_t data2) {
     MIDIPACKET p{};
@@ -69,7 +72,7 @@ protected:
         ProgramTest::TearDown();
     }
     // The dialog's script runs and the button ends it; a listening dialog that opens hears the events, one per timer
-    // tick, and the filter's listening dialog is confirmed (the others end by themselves).
+    // tick, and is ended with listenEnd unless that is 0 (a dialog that ends by itself).
     void Robot(int templateId, std::function<void(HWND)> script, int button, std::vector<MIDIPACKET> played = {}) {
         WindowCore::SetDialogRobot([=, this](HWND dialog, int shown) {
             if (shown == templateId) {
@@ -82,13 +85,14 @@ protected:
                 ProcessMIDIInput(event, kInputFromMidi);
                 SendMessageW(dialog, WM_TIMER, 1, 0);
             }
-            if (shown == ifd::kListenTemplate)
-                PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            if (listenEnd != 0)
+                PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(listenEnd), 0);
         });
     }
 
     LoopbackMidi midi;
     std::vector<int> listened;
+    int listenEnd = 0;
 };
 
 TEST_F(TranscriptionOptionDialogsTest, TheSplitByHandsKeepsTheHandsAndASpanFromFiveToTwentyThree) {
@@ -212,6 +216,7 @@ TEST_F(TranscriptionOptionDialogsTest, ListeningTakesWhatIsPlayed) {
          30,
          {u"1", u"2", u"3", u"4"}},
     };
+    listenEnd = IDOK;
     for (const Case& c : cases) {
         GetMidiInputFilter().Clear();
         GetMidiInputFilter().programChanges = 1;
@@ -243,6 +248,87 @@ TEST_F(TranscriptionOptionDialogsTest, ListeningTakesWhatIsPlayed) {
         EXPECT_EQ(numbers, c.numbers);
         // Cancel leaves the filter as it was.
         EXPECT_EQ(GetMidiInputFilter().programChanges, 1);
+    }
+}
+
+TEST_F(TranscriptionOptionDialogsTest, TheClickMessagesAreShownAndStored) {
+    struct Case {
+        const char16_t* noteOff;
+        bool sendsNoteOff;
+    };
+    const Case cases[] = {{u"$8A", true}, {u"0", false}};
+    for (const Case& c : cases) {
+        ClickEntry entry;
+        entry.clickChannel = 3;
+        entry.clickDuration = 250;
+        entry.noteOn[0] = 0x99;
+        entry.noteOn[1] = 0x25;
+        entry.noteOn[2] = 0x64;
+        entry.noteOff[0] = 0x89;
+        entry.noteOff[1] = 0x25;
+        SetClickEntry(1, ClickBeat::kOtherBeats, entry);
+        SetClickSet(0);
+        std::vector<std::u16string> shown;
+        bool notes = false;
+        Robot(
+            cmd::kTemplate,
+            [&](HWND dialog) {
+                for (int item : {cmd::kChannel, cmd::kNoteOn[0], cmd::kNoteOn[1], cmd::kNoteOn[2], cmd::kNoteOff[0],
+                                 cmd::kNoteOff[2], cmd::kDuration})
+                    shown.push_back(Text(dialog, item));
+                notes = Checked(dialog, cmd::kNotes);
+                SetDlgItemTextW(dialog, cmd::kChannel, u"10");
+                SetDlgItemTextW(dialog, cmd::kNoteOn[0], u"$9A");
+                SetDlgItemTextW(dialog, cmd::kNoteOn[1], u"0x30");
+                SetDlgItemTextW(dialog, cmd::kNoteOn[2], u"100");
+                SetDlgItemTextW(dialog, cmd::kNoteOff[0], c.noteOff);
+                SetDlgItemTextW(dialog, cmd::kNoteOff[1], u"48");
+                SetDlgItemTextW(dialog, cmd::kDuration, u"12");
+                CheckRadioButton(dialog, cmd::kNotes, cmd::kMessages, cmd::kMessages);
+            },
+            IDOK);
+        EXPECT_TRUE(RunMidiMessagesDialog(nullptr));
+        EXPECT_EQ(shown, (std::vector<std::u16string>{u"4", u"$99", u"$25", u"$64", u"$89", u"$00", u"25"}));
+        EXPECT_TRUE(notes);
+        const ClickEntry stored = GetClickEntry(1, ClickBeat::kOtherBeats);
+        EXPECT_EQ(stored.clickChannel, 9);
+        EXPECT_EQ(stored.clickDuration, 120);
+        EXPECT_EQ(std::vector<int>(stored.noteOn, stored.noteOn + 3), (std::vector<int>{0x9A, 0x30, 100}));
+        EXPECT_EQ(stored.noteOff[1], 48);
+        EXPECT_EQ(GetSendClickNoteOff(), c.sendsNoteOff);
+        EXPECT_EQ(GetClickSet(), 1);
+    }
+}
+
+// Two messages played fill both triples (a clock between them is passed over); one alone clears the note-off.
+TEST_F(TranscriptionOptionDialogsTest, TheClickMessagesAreHeardFromTheDevice) {
+    struct Case {
+        std::vector<MIDIPACKET> played;
+        int end;
+        std::vector<std::u16string> shown;
+    };
+    MIDIPACKET onChannel5 = Input(0x90, 76, 110);
+    onChannel5.virtChannel = 4;
+    MIDIPACKET offChannel5 = Input(0x80, 76, 0);
+    offChannel5.virtChannel = 4;
+    const Case cases[] = {
+        {{onChannel5, Input(0xF8, 0, 0), offChannel5}, 0, {u"5", u"$90", u"$4C", u"$6E", u"$80", u"$4C", u"$00"}},
+        {{onChannel5}, IDCANCEL, {u"5", u"$90", u"$4C", u"$6E", u"$00", u"$00", u"$00"}},
+    };
+    for (const Case& c : cases) {
+        listenEnd = c.end;
+        std::vector<std::u16string> shown;
+        Robot(
+            cmd::kTemplate,
+            [&](HWND dialog) {
+                Click(dialog, cmd::kListen);
+                for (int item : {cmd::kChannel, cmd::kNoteOn[0], cmd::kNoteOn[1], cmd::kNoteOn[2], cmd::kNoteOff[0],
+                                 cmd::kNoteOff[1], cmd::kNoteOff[2]})
+                    shown.push_back(Text(dialog, item));
+            },
+            IDCANCEL, c.played);
+        EXPECT_FALSE(RunMidiMessagesDialog(nullptr));
+        EXPECT_EQ(shown, c.shown);
     }
 }
 
