@@ -151,6 +151,12 @@ TapContDataFilter& GetTapContDataFilter() {
     return filter;
 }
 
+int16_t ValidHandSpan(int32_t span) {
+    const int64_t width = span < 0 ? -int64_t{span} : span;
+    return width < kShortestHandSpan || width > kWidestHandSpan ? SplitOptions{}.maxHandSpan
+                                                                : static_cast<int16_t>(width);
+}
+
 KeyflowOptions& GetKeyflowOptions() {
     static KeyflowOptions options;
     return options;
@@ -265,9 +271,12 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
     secondStaff_ = IsTwoStaffMode(options.staffMode) ? secondStaff : 0;
     if (secondStaff_ > 0 && options.staffMode == KeyflowStaffMode::kSplitByHands) {
         SplitOptions& hands = GetSplitOptions();
-        hands.upperHandPosition = options.hands.upperHandPosition;
-        hands.lowerHandPosition = options.hands.lowerHandPosition;
-        hands.maxHandSpan = options.hands.maxHandSpan;
+        // The settings file may hold anything: keys off the keyboard start from the default hands.
+        const SplitOptions defaults;
+        const auto key = [](int16_t k, int16_t otherwise) { return k >= 0 && k < kTakeKeys ? k : otherwise; };
+        hands.upperHandPosition = key(options.hands.upperHandPosition, defaults.upperHandPosition);
+        hands.lowerHandPosition = key(options.hands.lowerHandPosition, defaults.lowerHandPosition);
+        hands.maxHandSpan = ValidHandSpan(options.hands.maxHandSpan);
         ClearHands();
     }
     firstMeasure_ = currentMeasure_ = measure;

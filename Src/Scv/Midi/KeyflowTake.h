@@ -77,6 +77,9 @@ struct KeyflowOptions {
     std::array<TempoTrigger, kTempoTriggers> triggers{};
 };
 KeyflowOptions& GetKeyflowOptions();
+// The hand span a take uses: the absolute value, the default span when that lies outside 5-23.
+inline constexpr int kShortestHandSpan = 5, kWidestHandSpan = 23;
+int16_t ValidHandSpan(int32_t span);
 // Sets the staff mode; who shows the recording set-up of the staves hears of a change to or from one staff per
 // input channel (the listener is told the new mode, then the old one).
 void SetKeyflowStaffMode(int32_t mode);

@@ -9,8 +9,6 @@
 #include "Scv/MidiSetup/MidiListenDialogs.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
-#include <cstdlib>
-
 namespace {
 
 constexpr int kHighestController = 127;
@@ -35,7 +33,7 @@ int SplitHandsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
         hands.lowerHandPosition = GetDlgItemMidiNote(dialog, SplitHandsDialog::kLowerHand, hands.lowerHandPosition);
         BOOL read = FALSE;
         const auto typed = static_cast<int32_t>(GetDlgItemInt(dialog, SplitHandsDialog::kSpan, &read, TRUE));
-        hands.maxHandSpan = HandSpanFromTyped(read ? typed : 0);
+        hands.maxHandSpan = ValidHandSpan(read ? typed : 0);
         SetKeyflowStaffMode(KeyflowStaffMode::kSplitByHands);
         EndDialog(dialog, IDOK);
         return 1;
@@ -167,12 +165,6 @@ int InputFilterProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, voi
 }
 
 } // namespace
-
-int16_t HandSpanFromTyped(int32_t typed) {
-    const int32_t span = std::abs(typed);
-    return span < SplitHandsDialog::kShortestSpan || span > SplitHandsDialog::kWidestSpan ? SplitOptions{}.maxHandSpan
-                                                                                          : static_cast<int16_t>(span);
-}
 
 bool RunSplitPointDialog(HWND parent) {
     return RunModalDialog(SplitHandsDialog::kTemplate, SplitHandsProc, parent, nullptr, ResourceLibraryHandle) == IDOK;

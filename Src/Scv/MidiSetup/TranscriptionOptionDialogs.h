@@ -11,8 +11,6 @@ inline constexpr WORD kTemplate = 315;
 // The upper hand's key, the lower hand's key, the span of a hand; Listen takes the span from two keys played;
 // Defaults restores the three values.
 inline constexpr int kUpperHand = 10, kLowerHand = 20, kSpan = 30, kListen = 40, kDefaults = 50;
-// A span outside these bounds is taken as the default span.
-inline constexpr int kShortestSpan = 5, kWidestSpan = 23;
 } // namespace SplitHandsDialog
 
 namespace InputFilterDialog {
@@ -28,8 +26,6 @@ inline constexpr int kFirstNumber = 50, kFirstSpin = 54;
 inline constexpr int kPrograms = 90, kPitchBends = 100, kListen = 110;
 } // namespace InputFilterDialog
 
-// The span as the dialog stores it: its absolute value, the default span when that lies outside 5-23.
-int16_t HandSpanFromTyped(int32_t typed);
 // OK stores the hands and the span and makes takes split by hands; Cancel makes them record into one staff. True
 // on OK.
 bool RunSplitPointDialog(HWND parent);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <map>
 #include <utility>
@@ -237,6 +238,24 @@ TEST_F(KeyflowTakeTest, SplitByHandsFollowsTheHandsNotTheSplitKey) {
     EXPECT_EQ(At(1, 1)[0].key, 72);
     ASSERT_EQ(At(2, 1).size(), 1u);
     EXPECT_EQ(At(2, 1)[0].key, 62);
+}
+
+// Hand values the settings file holds off the keyboard or outside 5-23 semitones start the hand model at its
+// defaults.
+TEST_F(KeyflowTakeTest, SplitByHandsStartsFromSoundHands) {
+    KeyflowOptions options = TapOptions();
+    options.staffMode = KeyflowStaffMode::kSplitByHands;
+    options.hands.upperHandPosition = 300;
+    options.hands.lowerHandPosition = -4;
+    options.hands.maxHandSpan = 0;
+    Begin(options, BeatSourceKind::kTap, 2);
+    const SplitOptions defaults;
+    EXPECT_EQ(GetSplitOptions().upperHandPosition, defaults.upperHandPosition);
+    EXPECT_EQ(GetSplitOptions().lowerHandPosition, defaults.lowerHandPosition);
+    EXPECT_EQ(GetSplitOptions().maxHandSpan, defaults.maxHandSpan);
+    const std::pair<int32_t, int16_t> spans[] = {{30, 13}, {-7, 7}, {5, 5}, {23, 23}, {INT32_MIN, 13}};
+    for (const auto& [span, valid] : spans)
+        EXPECT_EQ(ValidHandSpan(span), valid) << span;
 }
 
 // The input filter leaves what it names out of the take; the pedal still taps the beats.
