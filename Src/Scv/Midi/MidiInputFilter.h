@@ -1,6 +1,6 @@
 #pragma once
 // The MIDI input filter: which kinds of incoming messages a real-time take leaves out of what it records (notes,
-// controllers, program changes, pitch bends). Controllers are filtered all of them (mode 1) or only the listed
+// controllers, program changes, pitch bends). Controllers are filtered all (mode 1) or only the listed
 // numbers (mode 2). The filter is a program-wide setting kept with the program options.
 
 #include "Mensor/MidiDriver/MidiPacket.h"
