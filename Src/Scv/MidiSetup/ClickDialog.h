@@ -52,7 +52,7 @@ bool RunClickDialog(CWnd* parent);
 namespace ClickMessagesDialog {
 inline constexpr WORD kTemplate = 317;
 // MIDI > Click Messages...
-inline constexpr UINT kCommand = 13098;
+inline constexpr UINT kCommand = 12991;
 inline constexpr int kNotes = 10, kMessages = 20, kChannel = 30, kListen = 100, kDuration = 110;
 inline constexpr int kNoteOn[3] = {40, 50, 60};
 inline constexpr int kNoteOff[3] = {70, 80, 90};
