@@ -129,15 +129,16 @@ private:
     LengthPrefixedBuffer<WCHAR> storage;
 };
 
-// The 16-bit units as unsigned numbers: -1, 0 or 1.
-inline int compare(const ScvUString& a, const ScvUString& b) {
-    const WCHAR* x = a.GetText();
-    const WCHAR* y = b.GetText();
-    while (*x && *x == *y) {
-        ++x;
-        ++y;
+// Two 0-ended texts compared by their 16-bit units as unsigned numbers: -1, 0 or 1.
+inline int CompareWide(const WCHAR* a, const WCHAR* b) {
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
     }
-    return *x == *y ? 0 : (*x < *y ? -1 : 1);
+    return *a == *b ? 0 : (*a < *b ? -1 : 1);
+}
+inline int compare(const ScvUString& a, const ScvUString& b) {
+    return CompareWide(a.GetText(), b.GetText());
 }
 // Only A-Z and a-z are folded; the sign orders the texts.
 int icompare(const ScvUString& a, const ScvUString& b);

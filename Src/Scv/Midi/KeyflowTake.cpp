@@ -8,6 +8,7 @@
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Play/ScrbNotation.h"
 #include "Mensor/Play/SplitStaves.h"
+#include "Scv/Midi/MidiInputFilter.h"
 
 #include <algorithm>
 #include <utility>
@@ -150,6 +151,12 @@ TapContDataFilter& GetTapContDataFilter() {
     return filter;
 }
 
+int16_t ValidHandSpan(int32_t span) {
+    const int64_t width = span < 0 ? -int64_t{span} : span;
+    return width < kShortestHandSpan || width > kWidestHandSpan ? SplitOptions{}.maxHandSpan
+                                                                : static_cast<int16_t>(width);
+}
+
 KeyflowOptions& GetKeyflowOptions() {
     static KeyflowOptions options;
     return options;
@@ -261,7 +268,17 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
     lastBeatLength_ = 0;
     passes_.clear();
     staff_ = staff;
-    secondStaff_ = options.staffMode == KeyflowStaffMode::kSplit ? secondStaff : 0;
+    secondStaff_ = IsTwoStaffMode(options.staffMode) ? secondStaff : 0;
+    if (secondStaff_ > 0 && options.staffMode == KeyflowStaffMode::kSplitByHands) {
+        SplitOptions& hands = GetSplitOptions();
+        // The settings file may hold anything: keys off the keyboard start from the default hands.
+        const SplitOptions defaults;
+        const auto key = [](int16_t k, int16_t otherwise) { return k >= 0 && k < kTakeKeys ? k : otherwise; };
+        hands.upperHandPosition = key(options.hands.upperHandPosition, defaults.upperHandPosition);
+        hands.lowerHandPosition = key(options.hands.lowerHandPosition, defaults.lowerHandPosition);
+        hands.maxHandSpan = ValidHandSpan(options.hands.maxHandSpan);
+        ClearHands();
+    }
     firstMeasure_ = currentMeasure_ = measure;
 
     beats_.fill(BeatRecord{kNoTime, kNoTime, 0});
@@ -395,6 +412,9 @@ bool KeyflowTake::Receive(const MIDIPACKET& packet) {
     // A tapped tempo is kept whatever the channel.
     const bool tempo = recordsTempo_ && IsTapTempo(packet);
     if (!tempo) {
+        // What the input filter leaves out is not recorded (the events that start the take and tap it still serve).
+        if (GetMidiInputFilter().Drops(packet))
+            return false;
         if (!noteEvent && !AcceptsContinuousData(packet))
             return false;
         if (!beatStarted_ || !channelFilter_[ChannelOf(packet)])
@@ -691,7 +711,10 @@ void KeyflowTake::Commit(bool partial) {
         if (!inputMap_.empty()) {
             WriteInputMapMeasures();
         } else {
-            if (secondStaff_ > 0)
+            // The hand model keeps its hands' notes by time on the take's grid, measure after measure.
+            if (secondStaff_ > 0 && options_.staffMode == KeyflowStaffMode::kSplitByHands)
+                SplitScrbList(SplitMethod::kByHands, 0, notes_, split_, measureStart_, false);
+            else if (secondStaff_ > 0)
                 SplitScrbList(SplitMethod::kAtKey, options_.splitPoint, notes_, split_, 0, false);
             FillBeatList(measureDuration_);
             if (score_.writeMeasure && notes_.EndIndex() > 0)

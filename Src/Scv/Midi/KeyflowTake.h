@@ -3,11 +3,12 @@
 // the tap event, or beats generated at a fixed tempo), note-ons and note-offs become the performed notes of the
 // measure being recorded, and each measure the grid passes is handed to its writer, which quantises it and saves it.
 // Notes held over a bar line end there, or continue tied into the next measure; a split take sends the keys below
-// the split point to a second staff.
+// the split point, or what the hand model gives the left hand, to a second staff.
 
 #include "Mensor/MidiDriver/MidiPacket.h"
 #include "Mensor/Play/Quantise.h"
 #include "Mensor/Play/RealTimePositions.h"
+#include "Mensor/Play/SplitStaves.h"
 
 #include <array>
 #include <cstdint>
@@ -25,8 +26,13 @@ struct TapEventPattern {
 namespace KeyflowStaffMode {
 inline constexpr int32_t kOneStaff = 0;
 inline constexpr int32_t kSplit = 1;
+// Two staves, the notes divided by the hand model (the split method of the same number).
+inline constexpr int32_t kSplitByHands = SplitMethod::kByHands;
 inline constexpr int32_t kPerChannel = 6;
 } // namespace KeyflowStaffMode
+inline bool IsTwoStaffMode(int32_t mode) {
+    return mode == KeyflowStaffMode::kSplit || mode == KeyflowStaffMode::kSplitByHands;
+}
 
 namespace BeatSourceKind {
 inline constexpr int kTap = 0;
@@ -51,6 +57,8 @@ struct KeyflowOptions {
     int32_t beatSyncMode = 0;
     int32_t staffMode = KeyflowStaffMode::kOneStaff;
     int16_t splitPoint = 60;
+    // Where the hand model of a take split by hands starts, and the widest span of one hand.
+    SplitOptions hands;
     int16_t tempo = 96;
     int16_t useTempo = 0;
     int16_t tapBeatDuration = QUARTER;
@@ -69,6 +77,9 @@ struct KeyflowOptions {
     std::array<TempoTrigger, kTempoTriggers> triggers{};
 };
 KeyflowOptions& GetKeyflowOptions();
+// The hand span a take uses: the absolute value, the default span when that lies outside 5-23.
+inline constexpr int kShortestHandSpan = 5, kWidestHandSpan = 23;
+int16_t ValidHandSpan(int32_t span);
 // Sets the staff mode; who shows the recording set-up of the staves hears of a change to or from one staff per
 // input channel (the listener is told the new mode, then the old one).
 void SetKeyflowStaffMode(int32_t mode);

@@ -6,10 +6,13 @@
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Play/ClickSettings.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DialogItemValues.h"
 #include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/MidiSetup/MidiListenDialogs.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -20,6 +23,7 @@ constexpr int kClickNoteNameSize = 16;
 constexpr int kClickHexDigits = 2;
 constexpr uint8_t kClickDataMask = 0x7F;
 constexpr uint8_t kClickByteMask = 0xFF;
+constexpr uint8_t kStatusBit = 0x80;
 
 // The first message played, whatever it is: its source and its three bytes.
 struct CapturedClickMessage {
@@ -62,7 +66,114 @@ void CopyClickTableToDocumentOptions() {
         }
 }
 
+// The engine's click settings changed by store, kept with the document options in one undoable step when a
+// document is open (without one the clicks are the program's alone).
+template <class Store> void StoreClickSettings(Store store) {
+    const bool document = GetCurrentDocumentNumber() != 0;
+    if (document) {
+        SaveDocumentOptions();
+        StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr);
+    }
+    store();
+    if (document) {
+        CopyClickTableToDocumentOptions();
+        SaveDocumentOptions();
+        EndEditTransaction(true, true);
+    }
+}
+
+namespace cmd = ClickMessagesDialog;
+
+// Up to two messages played that are not real-time messages, each {channel, status, data 1, data 2}; the listening
+// ends as soon as two came.
+struct HeardClickMessages {
+    int count = 0;
+    int16_t channel = 0;
+    uint8_t bytes[2][3] = {};
+};
+
+int HearClickMessages(HWND, UINT message, WPARAM wParam, LPARAM, void* data) {
+    auto& heard = *static_cast<HeardClickMessages*>(data);
+    if (message == WM_COMMAND)
+        return LOWORD(wParam) == IDCANCEL;
+    MIDIPACKET packet{};
+    while (message == WM_TIMER && heard.count < 2 && ScvRcv(&packet, false)) {
+        if (packet.status >= DriverStatus::kClock)
+            continue;
+        if (heard.count == 0)
+            heard.channel = packet.virtChannel;
+        uint8_t* bytes = heard.bytes[heard.count++];
+        bytes[0] = packet.status;
+        bytes[1] = packet.data[0];
+        bytes[2] = packet.data[1];
+    }
+    return heard.count == 2 ? 1 : 0;
+}
+
+void ShowClickBytes(HWND dialog, const int* items, const uint8_t* bytes) {
+    for (int i = 0; i < 3; ++i)
+        SetDlgItemHex(dialog, items[i], bytes[i], kClickHexDigits);
+}
+
+void ReadClickBytes(HWND dialog, const int* items, uint8_t* bytes) {
+    for (int i = 0; i < 3; ++i)
+        bytes[i] = static_cast<uint8_t>(GetDlgItemHexOrDecimal(dialog, items[i]) & kClickByteMask);
+}
+
+int ClickMessagesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
+    if (message == WM_INITDIALOG) {
+        const ClickEntry entry = GetClickEntry(ClickDialog::kMessageForm, ClickBeat::kOtherBeats);
+        SetDlgItemPlusOne(dialog, cmd::kChannel, entry.clickChannel);
+        ShowClickBytes(dialog, cmd::kNoteOn, entry.noteOn);
+        ShowClickBytes(dialog, cmd::kNoteOff, entry.noteOff);
+        SetDlgItemInt(dialog, cmd::kDuration, static_cast<UINT>(entry.clickDuration / ClickDialog::kDurationScale),
+                      FALSE);
+        CheckRadioButton(dialog, cmd::kNotes, cmd::kMessages,
+                         GetClickSet() == ClickDialog::kMessageForm ? cmd::kMessages : cmd::kNotes);
+        return 1;
+    }
+    if (message != WM_COMMAND)
+        return 0;
+    switch (LOWORD(wParam)) {
+    case IDOK:
+        StoreClickSettings([dialog] {
+            ClickEntry entry;
+            entry.clickChannel = static_cast<int16_t>(GetDlgItemMinusOne7(dialog, cmd::kChannel, false));
+            entry.clickDuration = ClickDurationFromItem(dialog, cmd::kDuration);
+            ReadClickBytes(dialog, cmd::kNoteOn, entry.noteOn);
+            ReadClickBytes(dialog, cmd::kNoteOff, entry.noteOff);
+            SetClickEntry(ClickDialog::kMessageForm, ClickBeat::kOtherBeats, entry);
+            // A note-off triple that starts with a status byte is sent; one that does not is none.
+            SetSendClickNoteOff((entry.noteOff[0] & kStatusBit) != 0);
+            SetClickSet(IsDlgButtonChecked(dialog, cmd::kMessages) == BST_CHECKED ? ClickDialog::kMessageForm
+                                                                                  : ClickDialog::kNoteForm);
+        });
+        EndDialog(dialog, IDOK);
+        return 1;
+    case IDCANCEL:
+        EndDialog(dialog, IDCANCEL);
+        return 1;
+    case cmd::kListen: {
+        HeardClickMessages heard;
+        RunMidiListenDialog(MidiListenDialog::kAnyMessage, HearClickMessages, dialog, &heard);
+        if (heard.count == 0)
+            return 1;
+        SetDlgItemPlusOne(dialog, cmd::kChannel, heard.channel);
+        ShowClickBytes(dialog, cmd::kNoteOn, heard.bytes[0]);
+        ShowClickBytes(dialog, cmd::kNoteOff, heard.bytes[1]);
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
 } // namespace
+
+bool RunMidiMessagesDialog(HWND parent) {
+    return RunModalDialog(ClickMessagesDialog::kTemplate, ClickMessagesProc, parent, nullptr, ResourceLibraryHandle) ==
+           IDOK;
+}
 
 SVClickDialog::SVClickDialog(CWnd* parent) : SVScorvoDialog(ClickDialog::kTemplate, parent, false) {}
 
@@ -148,22 +259,13 @@ BOOL SVClickDialog::OnCmdMsg(UINT id, int code, void* extra) {
 }
 
 void SVClickDialog::OnOK() {
-    // Without a document the clicks are the program's alone.
-    const bool document = GetCurrentDocumentNumber() != 0;
-    if (document) {
-        SaveDocumentOptions();
-        StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr);
-    }
-    SetCountOffLength(std::max<int16_t>(GetItemInt16(ClickDialog::kCountOff), 0));
-    SetCountOffModes(IsItemChecked(ClickDialog::kCountOffSwitch), false);
-    for (int set = 0; set < kClickSetCount; ++set)
-        for (int beat = 0; beat < 2; ++beat)
-            StoreCell(set, beat);
-    if (document) {
-        CopyClickTableToDocumentOptions();
-        SaveDocumentOptions();
-        EndEditTransaction(true, true);
-    }
+    StoreClickSettings([this] {
+        SetCountOffLength(std::max<int16_t>(GetItemInt16(ClickDialog::kCountOff), 0));
+        SetCountOffModes(IsItemChecked(ClickDialog::kCountOffSwitch), false);
+        for (int set = 0; set < kClickSetCount; ++set)
+            for (int beat = 0; beat < 2; ++beat)
+                StoreCell(set, beat);
+    });
     SVScorvoDialog::OnOK();
 }
 

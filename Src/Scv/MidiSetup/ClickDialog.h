@@ -46,5 +46,19 @@ private:
 // Runs the dialog; true when it closed with OK and the settings were stored.
 bool RunClickDialog(CWnd* parent);
 
+// The click of the other beats as MIDI messages (click set 1): its channel (1-based), note-on and note-off bytes, its
+// duration (tens of milliseconds), heard from two messages played (Listen), and whether the clicks are these messages
+// or the notes of set 0.
+namespace ClickMessagesDialog {
+inline constexpr WORD kTemplate = 317;
+// MIDI > Click Messages...
+inline constexpr UINT kCommand = 12991;
+inline constexpr int kNotes = 10, kMessages = 20, kChannel = 30, kListen = 100, kDuration = 110;
+inline constexpr int kNoteOn[3] = {40, 50, 60};
+inline constexpr int kNoteOff[3] = {70, 80, 90};
+} // namespace ClickMessagesDialog
+// OK stores the click and the choice, as the click dialog does; true on OK.
+bool RunMidiMessagesDialog(HWND parent);
+
 // The count-off switch's pair of flags for a click kind: kind 1 the first flag, kind 3 the second, else neither.
 void ClickKindToFlags(int kind, bool& first, bool& second);

@@ -24,6 +24,7 @@ constexpr UINT kListenPeriod = 33;
 constexpr uint16_t kSystemStatusFilter = 0x0080;
 constexpr uint16_t kClockFilter = 0x0100;
 constexpr int kNoteNameSize = 16;
+constexpr int16_t kKeyboardKeys = 128;
 
 // The paused tool of the running listening dialog.
 bool toolPaused = false;
@@ -139,13 +140,20 @@ int EventHandler(HWND, UINT message, WPARAM wParam, LPARAM, void* data) {
     return record.found ? 1 : 0;
 }
 
+} // namespace
+
 void SetDlgItemMidiNote(HWND dialog, int id, int16_t key) {
     WCHAR text[kNoteNameSize] = {};
     MidiNoteToText(key, text, kNoteNameSize, 1);
     SetDlgItemTextW(dialog, id, text);
 }
 
-} // namespace
+int16_t GetDlgItemMidiNote(HWND dialog, int id, int16_t unread) {
+    WCHAR text[kNoteNameSize] = {};
+    GetDlgItemTextW(dialog, id, text, kNoteNameSize);
+    const auto key = static_cast<int16_t>(TextToMidiNote(text));
+    return key >= 0 && key < kKeyboardKeys ? key : unread;
+}
 
 bool StartMidiListening(int16_t queueSize, bool pauseTool) {
     const DialogLayerServices& services = GetDialogLayerServices();

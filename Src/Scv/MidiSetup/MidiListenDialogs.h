@@ -38,5 +38,9 @@ bool ListenForNote(HWND parent, int sourceItem, int noteItem, int16_t* source, i
 bool ListenForMidiEvent(HWND parent, MIDIPACKET& packet);
 // Two notes played: the source + 1 and the two note names into the items that are not 0.
 bool ListenForTwoNotes(HWND parent, int sourceItem, int firstItem, int secondItem);
+// A note field: a MIDI key shown as its note name, read back from a name or a number; a text that names no key
+// of the keyboard (0-127) reads as unread.
+void SetDlgItemMidiNote(HWND dialog, int id, int16_t key);
+int16_t GetDlgItemMidiNote(HWND dialog, int id, int16_t unread);
 // Two notes played: the distance between their keys into the item.
 bool ListenForInterval(HWND parent, int item);

@@ -36,8 +36,9 @@
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Midi/KeyflowTake.h"
 #include "Scv/Midi/MidiEcho.h"
-#include "Scv/Midi/MidiNoteNames.h"
+#include "Scv/Midi/MidiInputFilter.h"
 #include "Scv/MidiSetup/MidiListenDialogs.h"
+#include "Scv/MidiSetup/TranscriptionOptionDialogs.h"
 #include "Scv/Tools/ExpressivePlaybackWarning.h"
 #include "Scv/Tools/KeyflowEventDialog.h"
 #include "Scv/Tools/KeyflowInputMap.h"
@@ -73,7 +74,6 @@ constexpr int kBeatSourceItem = 9;
 constexpr UINT kBeatSourceList = 1022;
 constexpr int kPlayAlongEntry = 1, kClickOnlyEntry = 2;
 constexpr int kEventsButton = 50;
-constexpr int kNoteNameSize = 16;
 // On another device's clock the input keeps its Start, Continue and Stop: the status filter drops polyphonic
 // aftertouch and system messages, the system filter every system message but those three.
 constexpr uint16_t kSyncStatusFilter = 0x0084;
@@ -96,6 +96,7 @@ constexpr int kTempoRecording = 49500;
 constexpr int kOneStaff = 22005;
 constexpr int kSplit = 22006;
 constexpr int kPerChannel = 22008;
+constexpr int kSplitByHands = 12990;
 constexpr int kTieOverBarlines = 22010;
 constexpr int kContinuousData = 22011;
 constexpr int kStandby = 53126;
@@ -173,6 +174,17 @@ void BindKeyflowOptions() {
     BindProgramOption(OptionSlot::KeyflowContinuousData, OptionEncoding::Int16, &filter.flags);
     for (int i = 0; i < TapContDataFilter::kSlots; ++i)
         BindProgramOption(OptionSlot::KeyflowContinuousData + 1 + i, OptionEncoding::UInt8, &filter.controllers[i]);
+    BindProgramOption(OptionSlot::KeyflowHands, OptionEncoding::Int16, &o.hands.upperHandPosition);
+    BindProgramOption(OptionSlot::KeyflowHands + 1, OptionEncoding::Int16, &o.hands.lowerHandPosition);
+    BindProgramOption(OptionSlot::KeyflowHands + 2, OptionEncoding::Int16, &o.hands.maxHandSpan);
+    MidiInputFilter& input = GetMidiInputFilter();
+    BindProgramOption(OptionSlot::InputFilter, OptionEncoding::UInt8, &input.noteOff);
+    BindProgramOption(OptionSlot::InputFilter + 1, OptionEncoding::UInt8, &input.noteOn);
+    BindProgramOption(OptionSlot::InputFilter + 2, OptionEncoding::Int16, &input.controllerMode);
+    for (int i = 0; i < MidiInputFilter::kSlots; ++i)
+        BindProgramOption(OptionSlot::InputFilterControllers + i, OptionEncoding::UInt8, &input.controllers[i]);
+    BindProgramOption(OptionSlot::InputFilterPrograms, OptionEncoding::UInt8, &input.programChanges);
+    BindProgramOption(OptionSlot::InputFilterPitchBends, OptionEncoding::UInt8, &input.pitchBends);
 }
 const GlobalReset keyflowOptionsBound(BindKeyflowOptions, ResetRound::StartUp);
 
@@ -540,7 +552,7 @@ void StartTake(int16_t staff, int16_t measure, int16_t nextStaff) {
                 return;
             }
     }
-    if (options.staffMode == KeyflowStaffMode::kSplit && nextStaff > 0) {
+    if (IsTwoStaffMode(options.staffMode) && nextStaff > 0) {
         if (TakeMeasureDuration(staff, measure) != TakeMeasureDuration(nextStaff, measure)) {
             AlertBox(main, MB_OK | MB_ICONEXCLAMATION, LibraryString::KeyflowMeterMismatch);
             state.busy = false;
@@ -572,23 +584,18 @@ void StartTake(int16_t staff, int16_t measure, int16_t nextStaff) {
 
 int SplitPointProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
     KeyflowOptions& options = GetKeyflowOptions();
-    WCHAR text[kNoteNameSize] = {};
     switch (message) {
     case WM_INITDIALOG:
-        MidiNoteToText(options.splitPoint, text, kNoteNameSize, 1);
-        SetDlgItemTextW(dialog, kSplitNameItem, text);
+        SetDlgItemMidiNote(dialog, kSplitNameItem, options.splitPoint);
         return 1;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
-        case IDOK: {
-            GetDlgItemTextW(dialog, kSplitNameItem, text, kNoteNameSize);
-            const int key = static_cast<int16_t>(TextToMidiNote(text));
+        case IDOK:
             // An unreadable name or a key outside the keyboard splits at middle C.
-            options.splitPoint = key < 0 || key > 127 ? kMiddleC : static_cast<int16_t>(key);
+            options.splitPoint = GetDlgItemMidiNote(dialog, kSplitNameItem, kMiddleC);
             SetKeyflowStaffMode(KeyflowStaffMode::kSplit);
             EndDialog(dialog, IDOK);
             return 1;
-        }
         case IDCANCEL:
             EndDialog(dialog, 0);
             return 1;
@@ -827,6 +834,9 @@ bool KeyflowTool::OnMenuCommand(TM_MENU_DATA* record) {
         SetKeyflowStaffMode(KeyflowStaffMode::kSplit);
         RunModalDialog(kSplitPointDialog, SplitPointProc, main, nullptr, ResourceLibraryHandle);
         return true;
+    case Command::kSplitByHands:
+        RunSplitPointDialog(main);
+        return true;
     case Command::kTieOverBarlines:
         options.tieOverBarlines = !options.tieOverBarlines;
         return true;
@@ -886,6 +896,8 @@ int KeyflowTool::MenuCheck(int commandId) const {
         return options.staffMode == KeyflowStaffMode::kOneStaff ? 1 : 0;
     case Command::kSplit:
         return options.staffMode == KeyflowStaffMode::kSplit ? 1 : 0;
+    case Command::kSplitByHands:
+        return options.staffMode == KeyflowStaffMode::kSplitByHands ? 1 : 0;
     case Command::kPerChannel:
         return options.staffMode == KeyflowStaffMode::kPerChannel ? 1 : 0;
     default:

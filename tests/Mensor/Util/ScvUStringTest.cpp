@@ -252,6 +252,9 @@ TEST_F(ScvUStringTest, ComparisonIsByUnsignedUnitsAndFoldsOnlyAscii) {
     EXPECT_EQ(compare(ScvUString(u"ab"), ScvUString(u"abc")), -1);
     EXPECT_EQ(compare(ScvUString(u"\uFFFF"), ScvUString(u"A")), 1);
     EXPECT_EQ(compare(ScvUString(u"\U0001F600"), ScvUString(u"\uFFFD")), -1); // units, not code points
+    EXPECT_EQ(CompareWide(u"", u""), 0);
+    EXPECT_EQ(CompareWide(u"b", u"ab"), 1);
+    EXPECT_EQ(CompareWide(u"\u00E9", u"\u00E9t"), -1);
     EXPECT_NE(icompare(ScvUString(u"\u00C9"), ScvUString(u"\u00E9")), 0);
     EXPECT_EQ(icompare(ScvUString(u"E"), ScvUString(u"e")), 0);
     EXPECT_TRUE(ScvUString(u"a") < ScvUString(u"b"));

@@ -6,11 +6,13 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Play/MeasureEvents.h"
 #include "Mensor/Play/MidiPlayer.h"
+#include "Scv/Midi/MidiInputFilter.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <map>
 #include <utility>
@@ -220,6 +222,77 @@ TEST_F(KeyflowTakeTest, SplitTakeSendsLowKeysToTheSecondStaff) {
     EXPECT_EQ(At(1, 1)[0].key + At(1, 1)[1].key, 60 + 72);
     ASSERT_EQ(At(2, 1).size(), 1u);
     EXPECT_EQ(At(2, 1)[0].key, 48);
+}
+
+// D4 lies nearer the lower hand's G3 than the upper hand's C5: it goes down, though it lies above the split key;
+// the C5 a beat later stays up.
+TEST_F(KeyflowTakeTest, SplitByHandsFollowsTheHandsNotTheSplitKey) {
+    KeyflowOptions options = TapOptions();
+    options.staffMode = KeyflowStaffMode::kSplitByHands;
+    options.hands.upperHandPosition = 72;
+    options.hands.lowerHandPosition = 55;
+    Begin(options, BeatSourceKind::kTap, 2);
+    Play(
+        Merge(Taps(6), {{0, kNoteOn, 62, 90}, {400, kNoteOff, 62, 0}, {500, kNoteOn, 72, 90}, {900, kNoteOff, 72, 0}}));
+    ASSERT_EQ(At(1, 1).size(), 1u);
+    EXPECT_EQ(At(1, 1)[0].key, 72);
+    ASSERT_EQ(At(2, 1).size(), 1u);
+    EXPECT_EQ(At(2, 1)[0].key, 62);
+}
+
+// Hand values the settings file holds off the keyboard or outside 5-23 semitones start the hand model at its
+// defaults.
+TEST_F(KeyflowTakeTest, SplitByHandsStartsFromSoundHands) {
+    KeyflowOptions options = TapOptions();
+    options.staffMode = KeyflowStaffMode::kSplitByHands;
+    options.hands.upperHandPosition = 300;
+    options.hands.lowerHandPosition = -4;
+    options.hands.maxHandSpan = 0;
+    Begin(options, BeatSourceKind::kTap, 2);
+    const SplitOptions defaults;
+    EXPECT_EQ(GetSplitOptions().upperHandPosition, defaults.upperHandPosition);
+    EXPECT_EQ(GetSplitOptions().lowerHandPosition, defaults.lowerHandPosition);
+    EXPECT_EQ(GetSplitOptions().maxHandSpan, defaults.maxHandSpan);
+    const std::pair<int32_t, int16_t> spans[] = {{30, 13}, {-7, 7}, {5, 5}, {23, 23}, {INT32_MIN, 13}};
+    for (const auto& [span, valid] : spans)
+        EXPECT_EQ(ValidHandSpan(span), valid) << span;
+}
+
+// The input filter leaves what it names out of the take; the pedal still taps the beats.
+TEST_F(KeyflowTakeTest, TheInputFilterLeavesItsKindsOut) {
+    struct Case {
+        MidiInputFilter filter;
+        size_t notes;
+        std::vector<int> controllers;
+    };
+    MidiInputFilter notes, all, listed, programs;
+    notes.SetNotes(true);
+    all.controllerMode = MidiInputFilter::kAllControllers;
+    listed.controllerMode = MidiInputFilter::kListedControllers;
+    listed.SetController(0, 74);
+    programs.programChanges = 1;
+    const Case cases[] = {{notes, 0, {1, 74}}, {all, 1, {}}, {listed, 1, {1}}, {programs, 1, {1, 74}}};
+    TapContDataFilter& recorded = GetTapContDataFilter();
+    for (const Case& c : cases) {
+        recorded.Clear();
+        recorded.SetEnabled(true);
+        recorded.SetTypeOn(0xB0, true);
+        recorded.SetAllControllers(true);
+        GetMidiInputFilter() = c.filter;
+        written.clear();
+        continuous.clear();
+        Begin(TapOptions(), BeatSourceKind::kTap);
+        Play(Merge(
+            Taps(6),
+            {{0, kNoteOn, 60, 90}, {100, kController, 1, 20}, {200, kController, 74, 30}, {400, kNoteOff, 60, 0}}));
+        EXPECT_EQ(At(1, 1).size(), c.notes);
+        std::vector<int> heard;
+        for (const Played& p : continuous[std::make_pair(int16_t{1}, int16_t{1})])
+            heard.push_back(p.data1);
+        EXPECT_EQ(heard, c.controllers);
+    }
+    recorded.Clear();
+    GetMidiInputFilter().Clear();
 }
 
 TEST_F(KeyflowTakeTest, OnlyTheChosenInputChannelIsRecorded) {

@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ScvUString.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/VirtualKeys.h"
@@ -147,7 +148,11 @@ bool StyleContextMenu(const TM_MOUSECLICK_DATA& record) {
         if ((loaded.sfflag & kListedStyleFlag) && name[0] != 0)
             styles.emplace_back(name, id);
     }
-    std::sort(styles.begin(), styles.end());
+    // By name unit by unit, styles of one name in the order of their ids.
+    std::sort(styles.begin(), styles.end(), [](const auto& x, const auto& y) {
+        const int order = CompareWide(x.first.c_str(), y.first.c_str());
+        return order != 0 ? order < 0 : x.second < y.second;
+    });
     const int32_t command =
         TrackContextSubmenu(record.window, at, kScoreStyleMenu, kNoMenuCommand, [&styles](HMENU menu) {
             if (styles.empty()) {

@@ -35,7 +35,7 @@ constexpr double kScale = 10000.0;
 struct SlotRange {
     int first, last;
 };
-constexpr SlotRange kUnusedSlots[] = {{87, 87},   {90, 90},   {97, 161},  {190, 191}, {222, 244}, {251, 251},
+constexpr SlotRange kUnusedSlots[] = {{87, 87},   {90, 90},   {97, 149},  {190, 191}, {222, 244}, {251, 251},
                                       {270, 270}, {289, 289}, {292, 292}, {294, 296}, {329, 330}, {332, 333},
                                       {391, 391}, {403, 403}, {408, 408}, {410, 411}, {465, 469}};
 // Slots known to hold flags, whatever owner keeps them.
@@ -116,6 +116,12 @@ void ResetOptionValues() {
         state.kept[static_cast<size_t>(slot)] = value;
     for (int i = 1; i <= 4; ++i)
         state.kept[static_cast<size_t>(OptionSlot::KeyflowContinuousData + i)] = 255;
+    // The hands start at F4 and C3 and reach 13 semitones; the input filter lists no controller (255 an empty slot).
+    constexpr int32_t kHandDefaults[] = {65, 48, 13};
+    for (int i = 0; i < 3; ++i)
+        state.kept[static_cast<size_t>(OptionSlot::KeyflowHands + i)] = kHandDefaults[i];
+    for (int i = 0; i < 4; ++i)
+        state.kept[static_cast<size_t>(OptionSlot::InputFilterControllers + i)] = 255;
     // The take starts and its beats are tapped with the sustain pedal pressed down: a controller (status), its
     // number and the value of a pedal fully down.
     constexpr int32_t kSustainPedalEvent[] = {0xB0, 64, 127};

@@ -150,6 +150,14 @@ constexpr int KeyflowTieOverBarlines = 43;
 constexpr int KeyflowShowRecordingWindow = 263;
 // The continuous data a take records: the flags, then the four controller numbers (255 none).
 constexpr int KeyflowContinuousData = 376;
+// The hand model of a take split by hands: the upper and the lower hand's key and the span of a hand.
+constexpr int KeyflowHands = 150;
+// The MIDI input filter: the note-off and note-on flags, the controller mode, four controller numbers, the program
+// change and the pitch bend flags.
+constexpr int InputFilter = 153;
+constexpr int InputFilterControllers = InputFilter + 3;
+constexpr int InputFilterPrograms = InputFilter + 7;
+constexpr int InputFilterPitchBends = InputFilter + 8;
 } // namespace OptionSlot
 inline constexpr int32_t kDefaultGraphicExportFormat = 66;
 // One MVPU, the nudge distance until the settings give another.

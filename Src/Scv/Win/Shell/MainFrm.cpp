@@ -18,6 +18,8 @@
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Edits/LibraryCommands.h"
 #include "Scv/Edits/ScvRegion.h"
+#include "Scv/MidiSetup/ClickDialog.h"
+#include "Scv/MidiSetup/TranscriptionOptionDialogs.h"
 #include "Scv/Movie/MovieWindow.h"
 #include "Scv/Options/AutoSave.h"
 #include "Scv/Options/ProgramOptionsDialog.h"
@@ -184,6 +186,7 @@ ON_COMMAND_RANGE(kMidiSetupCommand, kMidiSetupCommand, &CMainFrame::OnMidiSetup)
 ON_COMMAND_RANGE(35289, 35289, &CMainFrame::OnMidiSetup)
 ON_COMMAND(11807, &CMainFrame::OnMidiReset)
 ON_COMMAND(kPercussionInputMapsCommand, &CMainFrame::OnPercussionInputMaps)
+ON_COMMAND(InputFilterDialog::kCommand, &CMainFrame::OnMidiInputFilter)
 ON_COMMAND(MidiTabChannels::kCommand, &CMainFrame::OnMidiTabChannels)
 ON_COMMAND(kSoundmapPriorityCommand, &CMainFrame::OnSoundmapPriority)
 ON_COMMAND(kInstrumentListCommand, &CMainFrame::OnInstrumentList)
@@ -207,6 +210,7 @@ ON_UPDATE_COMMAND_UI(CMainFrame::kCountOffCommand, &CMainFrame::OnUpdateCountOff
 ON_COMMAND(CMainFrame::kMetronomeClickCommand, &CMainFrame::OnMetronomeClick)
 ON_UPDATE_COMMAND_UI(CMainFrame::kMetronomeClickCommand, &CMainFrame::OnUpdateMetronomeClick)
 ON_COMMAND(CMainFrame::kClickSettingsCommand, &CMainFrame::OnClickSettings)
+ON_COMMAND(ClickMessagesDialog::kCommand, &CMainFrame::OnClickMessages)
 ON_COMMAND(Transport::SettingsButton, &CMainFrame::OnPlaybackSettings)
 ON_UPDATE_COMMAND_UI(Transport::SettingsButton, &CMainFrame::OnUpdatePlaybackSettings)
 ON_COMMAND(CMainFrame::kPerformanceFlagsCommand, &CMainFrame::OnPerformanceFlags)

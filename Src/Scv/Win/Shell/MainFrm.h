@@ -138,6 +138,7 @@ private:
     void OnRestartMidiDriver();
     void OnMidiSetup(UINT id);
     void OnPercussionInputMaps();
+    void OnMidiInputFilter();
     void OnMidiTabChannels();
     void OnSoundmapPriority();
     void OnInstrumentList();
@@ -173,6 +174,7 @@ private:
     // The click sounds and the count-off length in their dialog.
     static constexpr UINT kClickSettingsCommand = 11743;
     void OnClickSettings();
+    void OnClickMessages();
     // The playback settings of the playback controls, the recorded performance switched as one, and pass counting.
     static constexpr UINT kPerformanceFlagsCommand = 11744;
     static constexpr UINT kPassCountingCommand = 35778;

@@ -13,6 +13,7 @@
 #include "Scv/MidiSetup/ClickDialog.h"
 #include "Scv/MidiSetup/MidiTabChannelsDialog.h"
 #include "Scv/MidiSetup/PatchMenus.h"
+#include "Scv/MidiSetup/TranscriptionOptionDialogs.h"
 #include "Scv/Movie/MovieWindow.h"
 #include "Scv/Printing/ScanImport.h"
 #include "Scv/ScoreManager/InstrumentListWindow.h"
@@ -134,6 +135,10 @@ void CMainFrame::OnPercussionInputMaps() {
     ToolBracket([] { RunPercussionInputMapsDialog(); });
 }
 
+void CMainFrame::OnMidiInputFilter() {
+    RunInputFilterDialog(m_hWnd);
+}
+
 void CMainFrame::OnMidiTabChannels() {
     RunMidiTabChannelsDialog(this);
 }
@@ -216,6 +221,10 @@ void CMainFrame::OnUpdateMetronomeClick(CCmdUI* ui) {
 
 void CMainFrame::OnClickSettings() {
     RunClickDialog(this);
+}
+
+void CMainFrame::OnClickMessages() {
+    RunMidiMessagesDialog(m_hWnd);
 }
 
 void CMainFrame::OnPlaybackSettings() {

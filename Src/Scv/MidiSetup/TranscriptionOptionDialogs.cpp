@@ -1,0 +1,176 @@
+#include "Scv/MidiSetup/TranscriptionOptionDialogs.h"
+
+#include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Midi/KeyflowTake.h"
+#include "Scv/Midi/MidiInputFilter.h"
+#include "Scv/MidiSetup/MidiListenDialogs.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
+
+namespace {
+
+constexpr int kHighestController = 127;
+
+void ShowHands(HWND dialog, const SplitOptions& hands) {
+    SetDlgItemMidiNote(dialog, SplitHandsDialog::kUpperHand, hands.upperHandPosition);
+    SetDlgItemMidiNote(dialog, SplitHandsDialog::kLowerHand, hands.lowerHandPosition);
+    SetDlgItemInt(dialog, SplitHandsDialog::kSpan, static_cast<UINT>(hands.maxHandSpan), TRUE);
+}
+
+int SplitHandsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
+    SplitOptions& hands = GetKeyflowOptions().hands;
+    if (message == WM_INITDIALOG) {
+        ShowHands(dialog, hands);
+        return 1;
+    }
+    if (message != WM_COMMAND)
+        return 0;
+    switch (LOWORD(wParam)) {
+    case IDOK: {
+        hands.upperHandPosition = GetDlgItemMidiNote(dialog, SplitHandsDialog::kUpperHand, hands.upperHandPosition);
+        hands.lowerHandPosition = GetDlgItemMidiNote(dialog, SplitHandsDialog::kLowerHand, hands.lowerHandPosition);
+        BOOL read = FALSE;
+        const auto typed = static_cast<int32_t>(GetDlgItemInt(dialog, SplitHandsDialog::kSpan, &read, TRUE));
+        hands.maxHandSpan = ValidHandSpan(read ? typed : 0);
+        SetKeyflowStaffMode(KeyflowStaffMode::kSplitByHands);
+        EndDialog(dialog, IDOK);
+        return 1;
+    }
+    case IDCANCEL:
+        SetKeyflowStaffMode(KeyflowStaffMode::kOneStaff);
+        EndDialog(dialog, IDCANCEL);
+        return 1;
+    case SplitHandsDialog::kListen:
+        ListenForInterval(dialog, SplitHandsDialog::kSpan);
+        return 1;
+    case SplitHandsDialog::kDefaults:
+        ShowHands(dialog, SplitOptions{});
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+namespace ifd = InputFilterDialog;
+
+void EnableControllerItems(HWND dialog, bool on) {
+    for (int item : {ifd::kAllControllers, ifd::kListedControllers})
+        EnableWindow(GetDlgItem(dialog, item), on ? TRUE : FALSE);
+    for (int i = 0; i < MidiInputFilter::kSlots; ++i) {
+        EnableWindow(GetDlgItem(dialog, ifd::kFirstNumber + i), on ? TRUE : FALSE);
+        EnableWindow(GetDlgItem(dialog, ifd::kFirstSpin + i), on ? TRUE : FALSE);
+    }
+}
+
+void ShowFilter(HWND dialog, const MidiInputFilter& filter) {
+    const bool controllers = filter.controllerMode != MidiInputFilter::kNoControllers;
+    CheckDlgButton(dialog, ifd::kNotes, filter.FiltersNotes() ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, ifd::kControllers, controllers ? BST_CHECKED : BST_UNCHECKED);
+    CheckRadioButton(dialog, ifd::kAllControllers, ifd::kListedControllers,
+                     filter.controllerMode == MidiInputFilter::kAllControllers ? ifd::kAllControllers
+                                                                               : ifd::kListedControllers);
+    for (int i = 0; i < MidiInputFilter::kSlots; ++i) {
+        const uint8_t n = filter.controllers[i];
+        if (n == MidiInputFilter::kEmpty)
+            SetDlgItemTextW(dialog, ifd::kFirstNumber + i, u"");
+        else
+            SetDlgItemInt(dialog, ifd::kFirstNumber + i, n, FALSE);
+        SendDlgItemMessageW(dialog, ifd::kFirstSpin + i, UDM_SETPOS32, 0, n == MidiInputFilter::kEmpty ? 0 : n);
+    }
+    CheckDlgButton(dialog, ifd::kPrograms, filter.programChanges ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, ifd::kPitchBends, filter.pitchBends ? BST_CHECKED : BST_UNCHECKED);
+    EnableControllerItems(dialog, controllers);
+}
+
+MidiInputFilter ReadFilter(HWND dialog) {
+    MidiInputFilter filter;
+    filter.SetNotes(IsDlgButtonChecked(dialog, ifd::kNotes) == BST_CHECKED);
+    if (IsDlgButtonChecked(dialog, ifd::kControllers) == BST_CHECKED)
+        filter.controllerMode = IsDlgButtonChecked(dialog, ifd::kAllControllers) == BST_CHECKED
+                                    ? MidiInputFilter::kAllControllers
+                                    : MidiInputFilter::kListedControllers;
+    for (int i = 0; i < MidiInputFilter::kSlots; ++i) {
+        BOOL read = FALSE;
+        const UINT n = GetDlgItemInt(dialog, ifd::kFirstNumber + i, &read, FALSE);
+        filter.SetController(i, read ? static_cast<int>(n) : -1);
+    }
+    filter.programChanges = IsDlgButtonChecked(dialog, ifd::kPrograms) == BST_CHECKED ? 1 : 0;
+    filter.pitchBends = IsDlgButtonChecked(dialog, ifd::kPitchBends) == BST_CHECKED ? 1 : 0;
+    return filter;
+}
+
+struct HeardFilter {
+    MidiInputFilter filter;
+    bool confirmed = false;
+};
+
+// While the listening dialog is open every message played shapes the filter; OK keeps what was heard.
+int HearFilter(HWND, UINT message, WPARAM wParam, LPARAM, void* data) {
+    auto& heard = *static_cast<HeardFilter*>(data);
+    if (message == WM_COMMAND) {
+        heard.confirmed = LOWORD(wParam) == IDOK;
+        return LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL;
+    }
+    if (message != WM_TIMER)
+        return 0;
+    MIDIPACKET packet{};
+    while (ScvRcv(&packet, false))
+        heard.filter.Hear(packet);
+    return 0;
+}
+
+int InputFilterProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void*) {
+    switch (message) {
+    case WM_INITDIALOG:
+        for (int i = 0; i < MidiInputFilter::kSlots; ++i)
+            SendDlgItemMessageW(dialog, ifd::kFirstSpin + i, UDM_SETRANGE32, 0, kHighestController);
+        ShowFilter(dialog, GetMidiInputFilter());
+        return 1;
+    case WM_VSCROLL:
+        if (LOWORD(wParam) != SB_THUMBPOSITION)
+            return 0;
+        for (int i = 0; i < MidiInputFilter::kSlots; ++i)
+            if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, ifd::kFirstSpin + i)) {
+                SetDlgItemInt(dialog, ifd::kFirstNumber + i, HIWORD(wParam), FALSE);
+                return 1;
+            }
+        return 0;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+            GetMidiInputFilter() = ReadFilter(dialog);
+            EndDialog(dialog, IDOK);
+            return 1;
+        case IDCANCEL:
+            EndDialog(dialog, IDCANCEL);
+            return 1;
+        case ifd::kControllers:
+            EnableControllerItems(dialog, IsDlgButtonChecked(dialog, ifd::kControllers) == BST_CHECKED);
+            return 1;
+        case ifd::kListen: {
+            HeardFilter heard;
+            RunMidiListenDialog(ifd::kListenTemplate, HearFilter, dialog, &heard);
+            if (heard.confirmed)
+                ShowFilter(dialog, heard.filter);
+            return 1;
+        }
+        default:
+            return 0;
+        }
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+bool RunSplitPointDialog(HWND parent) {
+    return RunModalDialog(SplitHandsDialog::kTemplate, SplitHandsProc, parent, nullptr, ResourceLibraryHandle) == IDOK;
+}
+
+bool RunInputFilterDialog(HWND parent) {
+    return RunModalDialog(InputFilterDialog::kTemplate, InputFilterProc, parent, nullptr, ResourceLibraryHandle) ==
+           IDOK;
+}

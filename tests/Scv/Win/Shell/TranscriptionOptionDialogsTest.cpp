@@ -1,0 +1,335 @@
+// The transcription's option dialogs: the split by hands keeps two hand keys and a span of 5-23 semitones (its
+// absolute value, else 13) and chooses the two-staff take by hands, Cancel one staff; the MIDI input filter is
+// shown, read back and taken from what the user plays (a controller heard twice fills one slot).
+
+#include "ProgramFixture.h"
+
+#include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Play/ClickSettings.h"
+#include "Platform/Media/LoopbackMidi.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Midi/KeyflowTake.h"
+#include "Scv/Midi/MidiInputFilter.h"
+#include "Scv/Midi/MidiNoteNames.h"
+#include "Scv/MidiSetup/ClickDialog.h"
+#include "Scv/MidiSetup/TranscriptionOptionDialogs.h"
+#include "Scv/Win/Shell/MidiDriverStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace shd = SplitHandsDialog;
+namespace ifd = InputFilterDialog;
+namespace cmd = ClickMessagesDialog;
+
+MIDIPACKET Input(uint8_t status, uint8_t data1, uint8_t data2) {
+    MIDIPACKET p{};
+    p.status = status;
+    p.data[0] = data1;
+    p.data[1] = data2;
+    p.dataBytes = 2;
+    return p;
+}
+
+std::u16string Text(HWND dialog, int id) {
+    WCHAR text[32] = {};
+    GetDlgItemTextW(dialog, id, text, 32);
+    return text;
+}
+
+std::u16string KeyName(int16_t key) {
+    WCHAR text[16] = {};
+    MidiNoteToText(key, text, 16, 1);
+    return text;
+}
+
+void Click(HWND dialog, int id) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
+
+bool Checked(HWND dialog, int id) {
+    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+}
+
+class TranscriptionOptionDialogsTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        SetMidiBackend(&midi);
+        ASSERT_TRUE(Start());
+        ASSERT_TRUE(StartMIDIDriver(true));
+    }
+    void TearDown() override {
+        WindowCore::SetDialogRobot(nullptr);
+        StopMIDIDriver();
+        SetMidiBackend(nullptr);
+        ProgramTest::TearDown();
+    }
+    // The dialog's script runs and the button ends it; a listening dialog that opens hears the events, one per timer
+    // tick, and is ended with listenEnd unless that is 0 (a dialog that ends by itself).
+    void Robot(int templateId, std::function<void(HWND)> script, int button, std::vector<MIDIPACKET> played = {}) {
+        WindowCore::SetDialogRobot([=, this](HWND dialog, int shown) {
+            if (shown == templateId) {
+                script(dialog);
+                PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
+                return;
+            }
+            listened.push_back(shown);
+            for (const MIDIPACKET& event : played) {
+                ProcessMIDIInput(event, kInputFromMidi);
+                SendMessageW(dialog, WM_TIMER, 1, 0);
+            }
+            if (listenEnd != 0)
+                PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(listenEnd), 0);
+        });
+    }
+
+    LoopbackMidi midi;
+    std::vector<int> listened;
+    int listenEnd = 0;
+};
+
+TEST_F(TranscriptionOptionDialogsTest, TheSplitByHandsKeepsTheHandsAndASpanFromFiveToTwentyThree) {
+    struct Case {
+        const char16_t* span;
+        int16_t stored;
+    };
+    const Case cases[] = {{u"30", 13}, {u"-7", 7}, {u"5", 5}, {u"23", 23}, {u"4", 13}, {u"wide", 13}};
+    for (const Case& c : cases) {
+        SetKeyflowStaffMode(KeyflowStaffMode::kOneStaff);
+        Robot(
+            shd::kTemplate,
+            [&](HWND dialog) {
+                SetDlgItemTextW(dialog, shd::kUpperHand, KeyName(72).c_str());
+                SetDlgItemTextW(dialog, shd::kLowerHand, KeyName(55).c_str());
+                SetDlgItemTextW(dialog, shd::kSpan, c.span);
+            },
+            IDOK);
+        EXPECT_TRUE(RunSplitPointDialog(nullptr));
+        const SplitOptions& hands = GetKeyflowOptions().hands;
+        EXPECT_EQ(hands.maxHandSpan, c.stored) << c.stored;
+        EXPECT_EQ(hands.upperHandPosition, 72);
+        EXPECT_EQ(hands.lowerHandPosition, 55);
+        EXPECT_EQ(GetKeyflowOptions().staffMode, KeyflowStaffMode::kSplitByHands);
+    }
+}
+
+TEST_F(TranscriptionOptionDialogsTest, DefaultsListenAndCancel) {
+    SetKeyflowStaffMode(KeyflowStaffMode::kSplitByHands);
+    GetKeyflowOptions().hands.maxHandSpan = 9;
+    std::u16string upper, lower, span, heardSpan;
+    Robot(shd::kTemplate,
+          [&](HWND dialog) {
+              SetDlgItemTextW(dialog, shd::kSpan, u"20");
+              Click(dialog, shd::kDefaults);
+              upper = Text(dialog, shd::kUpperHand);
+              lower = Text(dialog, shd::kLowerHand);
+              span = Text(dialog, shd::kSpan);
+              // Two keys a tenth apart give the span.
+              Click(dialog, shd::kListen);
+              heardSpan = Text(dialog, shd::kSpan);
+          },
+          IDCANCEL, {Input(0x90, 60, 80), Input(0x90, 76, 80)});
+    EXPECT_FALSE(RunSplitPointDialog(nullptr));
+    EXPECT_EQ(upper, KeyName(65));
+    EXPECT_EQ(lower, KeyName(48));
+    EXPECT_EQ(span, u"13");
+    EXPECT_EQ(heardSpan, u"16");
+    EXPECT_EQ(listened, std::vector<int>{185});
+    // Cancel keeps the values and records into one staff.
+    EXPECT_EQ(GetKeyflowOptions().hands.maxHandSpan, 9);
+    EXPECT_EQ(GetKeyflowOptions().staffMode, KeyflowStaffMode::kOneStaff);
+}
+
+TEST_F(TranscriptionOptionDialogsTest, TheFilterIsShownAndReadBack) {
+    MidiInputFilter& filter = GetMidiInputFilter();
+    filter.Clear();
+    filter.programChanges = 1;
+    filter.controllerMode = MidiInputFilter::kListedControllers;
+    filter.SetController(0, 7);
+    bool shownPrograms = false, shownListed = false, enabled = false, disabled = true;
+    std::u16string first;
+    Robot(
+        ifd::kTemplate,
+        [&](HWND dialog) {
+            shownPrograms = Checked(dialog, ifd::kPrograms);
+            shownListed = Checked(dialog, ifd::kListedControllers) && Checked(dialog, ifd::kControllers);
+            first = Text(dialog, ifd::kFirstNumber);
+            enabled = IsWindowEnabled(GetDlgItem(dialog, ifd::kFirstNumber + 3));
+            // Controllers off: their items are greyed and the mode is stored as 0.
+            CheckDlgButton(dialog, ifd::kControllers, BST_UNCHECKED);
+            Click(dialog, ifd::kControllers);
+            disabled = !IsWindowEnabled(GetDlgItem(dialog, ifd::kAllControllers));
+            CheckDlgButton(dialog, ifd::kNotes, BST_CHECKED);
+            CheckDlgButton(dialog, ifd::kPrograms, BST_UNCHECKED);
+            CheckDlgButton(dialog, ifd::kPitchBends, BST_CHECKED);
+            SetDlgItemTextW(dialog, ifd::kFirstNumber + 1, u"200");
+        },
+        IDOK);
+    EXPECT_TRUE(RunInputFilterDialog(nullptr));
+    EXPECT_TRUE(shownPrograms);
+    EXPECT_TRUE(shownListed);
+    EXPECT_EQ(first, u"7");
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(disabled);
+    EXPECT_EQ(filter.noteOff, 1);
+    EXPECT_EQ(filter.noteOn, 1);
+    EXPECT_EQ(filter.controllerMode, MidiInputFilter::kNoControllers);
+    EXPECT_EQ(filter.controllers[0], 7);
+    EXPECT_EQ(filter.controllers[1], MidiInputFilter::kEmpty);
+    EXPECT_EQ(filter.programChanges, 0);
+    EXPECT_EQ(filter.pitchBends, 1);
+}
+
+TEST_F(TranscriptionOptionDialogsTest, ListeningTakesWhatIsPlayed) {
+    struct Case {
+        std::vector<MIDIPACKET> played;
+        bool notes, programs, bends;
+        int mode;
+        std::vector<std::u16string> numbers;
+    };
+    const Case cases[] = {
+        // A controller heard twice fills one slot.
+        {{Input(0xB0, 74, 10), Input(0xB0, 74, 90), Input(0xB0, 1, 3)},
+         false,
+         false,
+         false,
+         40,
+         {u"74", u"1", u"", u""}},
+        {{Input(0x90, 60, 80), Input(0x80, 60, 0), Input(0xC0, 5, 0), Input(0xE0, 0, 70)},
+         true,
+         true,
+         true,
+         0,
+         {u"", u"", u"", u""}},
+        // One more controller than the slots hold: every controller.
+        {{Input(0xB0, 1, 1), Input(0xB0, 2, 1), Input(0xB0, 3, 1), Input(0xB0, 4, 1), Input(0xB0, 5, 1)},
+         false,
+         false,
+         false,
+         30,
+         {u"1", u"2", u"3", u"4"}},
+    };
+    listenEnd = IDOK;
+    for (const Case& c : cases) {
+        GetMidiInputFilter().Clear();
+        GetMidiInputFilter().programChanges = 1;
+        bool notes = false, programs = false, bends = false;
+        int mode = 0;
+        std::vector<std::u16string> numbers;
+        listened.clear();
+        Robot(
+            ifd::kTemplate,
+            [&](HWND dialog) {
+                Click(dialog, ifd::kListen);
+                notes = Checked(dialog, ifd::kNotes);
+                programs = Checked(dialog, ifd::kPrograms);
+                bends = Checked(dialog, ifd::kPitchBends);
+                mode = !Checked(dialog, ifd::kControllers)        ? 0
+                       : Checked(dialog, ifd::kAllControllers)    ? ifd::kAllControllers
+                       : Checked(dialog, ifd::kListedControllers) ? ifd::kListedControllers
+                                                                  : -1;
+                for (int i = 0; i < MidiInputFilter::kSlots; ++i)
+                    numbers.push_back(Text(dialog, ifd::kFirstNumber + i));
+            },
+            IDCANCEL, c.played);
+        EXPECT_FALSE(RunInputFilterDialog(nullptr));
+        EXPECT_EQ(listened, std::vector<int>{ifd::kListenTemplate});
+        EXPECT_EQ(notes, c.notes);
+        EXPECT_EQ(programs, c.programs);
+        EXPECT_EQ(bends, c.bends);
+        EXPECT_EQ(mode, c.mode);
+        EXPECT_EQ(numbers, c.numbers);
+        // Cancel leaves the filter as it was.
+        EXPECT_EQ(GetMidiInputFilter().programChanges, 1);
+    }
+}
+
+TEST_F(TranscriptionOptionDialogsTest, TheClickMessagesAreShownAndStored) {
+    struct Case {
+        const char16_t* noteOff;
+        bool sendsNoteOff;
+    };
+    const Case cases[] = {{u"$8A", true}, {u"0", false}};
+    for (const Case& c : cases) {
+        ClickEntry entry;
+        entry.clickChannel = 3;
+        entry.clickDuration = 250;
+        entry.noteOn[0] = 0x99;
+        entry.noteOn[1] = 0x25;
+        entry.noteOn[2] = 0x64;
+        entry.noteOff[0] = 0x89;
+        entry.noteOff[1] = 0x25;
+        SetClickEntry(1, ClickBeat::kOtherBeats, entry);
+        SetClickSet(0);
+        std::vector<std::u16string> shown;
+        bool notes = false;
+        Robot(
+            cmd::kTemplate,
+            [&](HWND dialog) {
+                for (int item : {cmd::kChannel, cmd::kNoteOn[0], cmd::kNoteOn[1], cmd::kNoteOn[2], cmd::kNoteOff[0],
+                                 cmd::kNoteOff[2], cmd::kDuration})
+                    shown.push_back(Text(dialog, item));
+                notes = Checked(dialog, cmd::kNotes);
+                SetDlgItemTextW(dialog, cmd::kChannel, u"10");
+                SetDlgItemTextW(dialog, cmd::kNoteOn[0], u"$9A");
+                SetDlgItemTextW(dialog, cmd::kNoteOn[1], u"0x30");
+                SetDlgItemTextW(dialog, cmd::kNoteOn[2], u"100");
+                SetDlgItemTextW(dialog, cmd::kNoteOff[0], c.noteOff);
+                SetDlgItemTextW(dialog, cmd::kNoteOff[1], u"48");
+                SetDlgItemTextW(dialog, cmd::kDuration, u"12");
+                CheckRadioButton(dialog, cmd::kNotes, cmd::kMessages, cmd::kMessages);
+            },
+            IDOK);
+        EXPECT_TRUE(RunMidiMessagesDialog(nullptr));
+        EXPECT_EQ(shown, (std::vector<std::u16string>{u"4", u"$99", u"$25", u"$64", u"$89", u"$00", u"25"}));
+        EXPECT_TRUE(notes);
+        const ClickEntry stored = GetClickEntry(1, ClickBeat::kOtherBeats);
+        EXPECT_EQ(stored.clickChannel, 9);
+        EXPECT_EQ(stored.clickDuration, 120);
+        EXPECT_EQ(std::vector<int>(stored.noteOn, stored.noteOn + 3), (std::vector<int>{0x9A, 0x30, 100}));
+        EXPECT_EQ(stored.noteOff[1], 48);
+        EXPECT_EQ(GetSendClickNoteOff(), c.sendsNoteOff);
+        EXPECT_EQ(GetClickSet(), 1);
+    }
+}
+
+// Two messages played fill both triples (a clock between them is passed over); one alone clears the note-off.
+TEST_F(TranscriptionOptionDialogsTest, TheClickMessagesAreHeardFromTheDevice) {
+    struct Case {
+        std::vector<MIDIPACKET> played;
+        int end;
+        std::vector<std::u16string> shown;
+    };
+    MIDIPACKET onChannel5 = Input(0x90, 76, 110);
+    onChannel5.virtChannel = 4;
+    MIDIPACKET offChannel5 = Input(0x80, 76, 0);
+    offChannel5.virtChannel = 4;
+    const Case cases[] = {
+        {{onChannel5, Input(0xF8, 0, 0), offChannel5}, 0, {u"5", u"$90", u"$4C", u"$6E", u"$80", u"$4C", u"$00"}},
+        {{onChannel5}, IDCANCEL, {u"5", u"$90", u"$4C", u"$6E", u"$00", u"$00", u"$00"}},
+    };
+    for (const Case& c : cases) {
+        listenEnd = c.end;
+        std::vector<std::u16string> shown;
+        Robot(
+            cmd::kTemplate,
+            [&](HWND dialog) {
+                Click(dialog, cmd::kListen);
+                for (int item : {cmd::kChannel, cmd::kNoteOn[0], cmd::kNoteOn[1], cmd::kNoteOn[2], cmd::kNoteOff[0],
+                                 cmd::kNoteOff[1], cmd::kNoteOff[2]})
+                    shown.push_back(Text(dialog, item));
+            },
+            IDCANCEL, c.played);
+        EXPECT_FALSE(RunMidiMessagesDialog(nullptr));
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+} // namespace
