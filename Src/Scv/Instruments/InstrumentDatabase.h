@@ -4,6 +4,7 @@
 // into memory, with the sounds of the soundmaps registered in tables of the copy. One object, reached through
 // GetInstrumentDatabase; the records it hands out stay valid until exit.
 
+#include "Mensor/File/Stores/InstrumentServices.h"
 #include "Scv/Instruments/InstrumentData.h"
 #include "Scv/Instruments/SQLiteDatabase.h"
 #include "Scv/Instruments/Soundmap.h"
@@ -88,6 +89,8 @@ public:
     // The catalogue instrument that best fits a staff's clef, notation, transposition and name; the generic
     // instrument's identifier when none does.
     UuidBytes GuessInstrumentUuid(const StaffSpec& spec, const ScvUString& staffName, bool severalClefs,
+                                  int staffIndex);
+    UuidBytes GuessInstrumentUuid(const StaffInstrumentTraits& traits, const ScvUString& staffName, bool severalClefs,
                                   int staffIndex);
     UuidBytes FindBestInstrument(const StaffSpec& spec, const ScvUString& staffName, bool severalClefs,
                                  int staffIndex) {

@@ -8,12 +8,6 @@ namespace {
 
 constexpr uint16_t kTranspositionBits = 0x3FFF;
 
-int NotationKindOf(const StaffSpec& spec) {
-    if (spec.flag & StaffFlag::Percussion)
-        return 2;
-    return (spec.flag & StaffFlag::Tablature) ? 3 : 1;
-}
-
 // Plain lower-case text of a catalogue name.
 ScvUString PlainLower(const ScvStringUTF8& text) {
     STRIPPED_TEXT_STREAM stream;
@@ -37,20 +31,19 @@ bool BeginsWith(const ScvUString& text, const ScvUString& start) {
     return true;
 }
 
-bool Passes(SVInstrumentData& instrument, const StaffSpec& spec, bool severalClefs, int staffIndex) {
+bool Passes(SVInstrumentData& instrument, const StaffInstrumentTraits& staff, bool severalClefs, int staffIndex) {
     const bool hasSecondClef = instrument.clef2.GetText() && *instrument.clef2.GetText();
     if (hasSecondClef != severalClefs || staffIndex + 1 > instrument.GetClefCount())
         return false;
-    if (spec.clefs[0] != instrument.GetClefIndex(staffIndex))
+    if (staff.clef != instrument.GetClefIndex(staffIndex))
         return false;
-    const int notation = NotationKindOf(spec);
-    if (instrument.GetNotationKind() != notation)
+    if (instrument.GetNotationKind() != static_cast<int>(staff.notation))
         return false;
-    const uint16_t staffWord = spec.transposition;
-    if (notation == 3)
+    const uint16_t staffWord = staff.transposition;
+    if (staff.notation == InstrumentNotation::Tablature)
         return staffWord == 0;
     const uint16_t word = instrument.GetStaffTransposition();
-    const int staffClef = (staffWord & StaffTransposition::DisplayBit) ? spec.clefs[1] : spec.clefs[0];
+    const int staffClef = (staffWord & StaffTransposition::DisplayBit) ? staff.transposedClef : staff.clef;
     const int clef = (word & StaffTransposition::DisplayBit) ? instrument.GetTransposedClefIndex()
                                                              : instrument.GetClefIndex(staffIndex);
     return staffClef == clef && (staffWord & kTranspositionBits) == (word & kTranspositionBits);
@@ -60,6 +53,11 @@ bool Passes(SVInstrumentData& instrument, const StaffSpec& spec, bool severalCle
 
 UuidBytes InstrumentDatabase::GuessInstrumentUuid(const StaffSpec& spec, const ScvUString& staffName, bool severalClefs,
                                                   int staffIndex) {
+    return GuessInstrumentUuid(spec.GetInstrumentTraits(), staffName, severalClefs, staffIndex);
+}
+
+UuidBytes InstrumentDatabase::GuessInstrumentUuid(const StaffInstrumentTraits& traits, const ScvUString& staffName,
+                                                  bool severalClefs, int staffIndex) {
     ScvUString key = staffName;
     key.TrimLeft();
     key.TrimRightChars(u"1234567890IVX ");
@@ -68,7 +66,7 @@ UuidBytes InstrumentDatabase::GuessInstrumentUuid(const StaffSpec& spec, const S
     int bestLength = 0;
     for (const int32_t id : GetAllInstrumentIds()) {
         SVInstrumentData* instrument = GetInstrument(id);
-        if (!instrument || !Passes(*instrument, spec, severalClefs, staffIndex))
+        if (!instrument || !Passes(*instrument, traits, severalClefs, staffIndex))
             continue;
         const ScvUString full = PlainLower(instrument->GetFullName());
         const ScvUString name = PlainLower(instrument->instrumentName);

@@ -33,6 +33,11 @@ InstrumentNotation NotationOf(const SVInstrumentData& instrument) {
 
 class InstrumentDatabaseServices : public InstrumentServices {
 public:
+    UuidBytes FindBestInstrument(const StaffInstrumentTraits& traits, const ScvUString& name, bool severalClefs,
+                                 int staffIndex) override {
+        return GetInstrumentDatabase()->GuessInstrumentUuid(traits, name, severalClefs, staffIndex);
+    }
+
     int32_t FindInstrumentId(const UuidBytes& uuid) override {
         const SVInstrumentData* instrument = GetInstrumentDatabase()->FindInstrumentByUuid(uuid);
         return instrument ? instrument->instrumentId : -1;

@@ -7,6 +7,8 @@
 #include "Scv/ScoreManager/ScoreManagerNodes.h"
 
 #include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/OtherMultiInci.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/MultiStaffInstGroup.h"
@@ -15,6 +17,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyleInstruments.h"
+#include "Mensor/Graf/Drvr/Layout/Upgrade/StaffSpecUpgrade.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Scv/Edits/PartLists.h"
@@ -154,6 +157,33 @@ TEST_F(ScoreManagerTest, AnAddedInstrumentBringsItsStavesNamesClefsTransposition
     AddInstrumentRequest unknown;
     unknown.instrumentId = 999999;
     EXPECT_EQ(controller.AddInstrument(unknown), 0);
+}
+
+// Staves of an older file name no instrument: the upgrade gives each the one the database finds for it, and the
+// staves of a keyboard under its brace one instrument of two staves with a multi-staff group of their own.
+TEST_F(ScoreManagerTest, TheUpgradeGivesOlderStavesTheirInstruments) {
+    const int16_t flute = Add("Flute");
+    const int16_t piano = Add("Piano");
+    const int16_t lower = SlotToInst(kScoreIUList, InstToSlot(kScoreIUList, piano, -1) + 1, -1);
+    for (uint16_t number = 0; NextMultiStaffInstGroupNumber(number);)
+        DeleteMultiStaffInstGroup(number);
+    for (int16_t staff : {int16_t{1}, flute, piano, lower}) {
+        StaffSpec spec;
+        ASSERT_TRUE(spec.LoadRecord(staff));
+        spec.ClearInstrumentUuid();
+        ASSERT_TRUE(
+            SaveOtherMultiInci(OtherTag::StaffSpec, static_cast<uint16_t>(staff), 0, &spec.Stored(), kStaffSpecBytes));
+    }
+    AssignInstrumentIdentifiers();
+    auto uuid = [](int16_t staff) { return StaffSpec(staff).instUuid; };
+    EXPECT_EQ(uuid(flute), GetInstrumentDatabase()->FindInstrumentByName("Flute")->instrumentUuid);
+    EXPECT_EQ(uuid(piano), GetInstrumentDatabase()->FindInstrumentByName("Piano")->instrumentUuid);
+    EXPECT_EQ(uuid(lower), uuid(piano));
+    EXPECT_EQ(uuid(1), InstrumentDatabase::GetGenericInstrumentUuid()) << "a staff without a name fits nothing";
+    const uint16_t keyboard = FindMultiStaffInstGroupOfStaff(piano);
+    ASSERT_NE(keyboard, 0);
+    EXPECT_EQ(FindMultiStaffInstGroupOfStaff(lower), keyboard);
+    EXPECT_EQ(FindMultiStaffInstGroupOfStaff(flute), 0);
 }
 
 TEST_F(ScoreManagerTest, TheStaffSettingsOfARowAreEditedAsOneUndoStepEach) {

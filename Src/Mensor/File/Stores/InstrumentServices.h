@@ -6,10 +6,24 @@
 
 #include <cstdint>
 
+// What the database matches a staff by: its clef, its transposed clef, its notation and its transposition word.
+struct StaffInstrumentTraits {
+    int16_t clef = 0;
+    int16_t transposedClef = 0;
+    InstrumentNotation notation = InstrumentNotation::Standard;
+    uint16_t transposition = 0;
+};
+
 // Instruments: the instrument database.
 class InstrumentServices {
 public:
     virtual ~InstrumentServices() = default;
+    // The catalogue instrument that best fits a staff of these traits and name (severalClefs: one of an instrument
+    // of several staves, staffIndex its place there); the placeholder when none does or there is no database.
+    virtual UuidBytes FindBestInstrument(const StaffInstrumentTraits& /*traits*/, const ScvUString& /*name*/,
+                                         bool /*severalClefs*/, int /*staffIndex*/) {
+        return PlaceholderInstrumentUuid();
+    }
     // The database's identifier of the instrument with this UUID; -1 when it holds none.
     virtual int32_t FindInstrumentId(const UuidBytes& /*uuid*/) { return -1; }
     // The instrument with the database's identifier; false when it holds none.

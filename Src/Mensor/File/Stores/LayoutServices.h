@@ -69,6 +69,8 @@ public:
     virtual void SetUpBeatStaff() {}
     // Upgrade: every staff record read in the layout it was stored in and written in the current one.
     virtual void ConvertStaffSpecs2012() {}
+    // The staves and staff styles of an older file that name no instrument take the catalogue's that fits them.
+    virtual void AssignInstrumentIdentifiers() {}
     // Upgrade: every staff style written in the current layout, its masks and name (UTF-16) those of 2012.
     virtual void ConvertStaffStyles2012() {}
     // The smart shapes attached to the entry's notes follow the renumbered note ids.

@@ -835,6 +835,7 @@ void RunSteps2012(const FileVersions& v) {
     if (v.data < 0x11000240) {
         AdvanceUpgradeProgress();
         Notify<LayoutServices>().ConvertStaffSpecs2012();
+        Notify<LayoutServices>().AssignInstrumentIdentifiers();
     }
     if (v.data < 0x1100024B) {
         AdvanceUpgradeProgress();

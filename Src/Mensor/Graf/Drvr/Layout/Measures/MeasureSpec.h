@@ -42,6 +42,7 @@ void UpgradeOldStaffStyles();
 void WidenOldestStaffRecords();
 void SetUpBeatStaff();
 void ConvertStaffSpecs2012();
+void AssignInstrumentIdentifiers();
 void ConvertStaffStyles2012();
 // NoteShapes.h: the same.
 void ConvertOldNoteShapes();
@@ -114,6 +115,7 @@ inline void RegisterLayoutServices() {
         void UpgradeStaffFonts2012() override { ::UpgradeStaffFonts2012(); }
         void SetUpBeatStaff() override { ::SetUpBeatStaff(); }
         void ConvertStaffSpecs2012() override { ::ConvertStaffSpecs2012(); }
+        void AssignInstrumentIdentifiers() override { ::AssignInstrumentIdentifiers(); }
         void ConvertStaffStyles2012() override { ::ConvertStaffStyles2012(); }
         void RemapSmartShapeNoteIds(const NoteIdRemap& remap, int32_t entry) override {
             SmartShape::RemapNoteIds(remap, entry);

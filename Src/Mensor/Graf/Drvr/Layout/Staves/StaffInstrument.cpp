@@ -64,6 +64,17 @@ void ResetTablatureSettings(StaffSpec& spec) {
 
 } // namespace
 
+StaffInstrumentTraits StaffSpec::GetInstrumentTraits() const {
+    StaffInstrumentTraits traits;
+    traits.clef = clefs[0];
+    traits.transposedClef = clefs[1];
+    traits.notation = (flag & StaffFlag::Percussion)  ? InstrumentNotation::Percussion
+                      : (flag & StaffFlag::Tablature) ? InstrumentNotation::Tablature
+                                                      : InstrumentNotation::Standard;
+    traits.transposition = transposition;
+    return traits;
+}
+
 int32_t StaffSpec::GetInstrumentId() const {
     return Subsystem<InstrumentServices>().FindInstrumentId(instUuid);
 }

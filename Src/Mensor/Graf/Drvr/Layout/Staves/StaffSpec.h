@@ -4,6 +4,7 @@
 // playback record from, and the range of the score over which the values hold once the staff styles of a point are
 // merged in (StaffStyle.h).
 
+#include "Mensor/File/Stores/InstrumentServices.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
 #include "Mensor/Util/MensorFont.h"
 #include "Mensor/Util/ScvList.h"
@@ -237,6 +238,8 @@ public:
     int32_t GetInstrumentId() const;
     std::u16string GetInstrumentName() const;
     bool IsMultiStaffInstrument() const;
+    // What the database matches the staff by when it looks for its instrument.
+    StaffInstrumentTraits GetInstrumentTraits() const;
     void SetInstrumentUuid(const UuidBytes& uuid) { instUuid = uuid; }
     bool SetInstrumentUuid(const char* text) { return ParseUuid(text, instUuid); }
     void ClearInstrumentUuid() { instUuid = UuidBytes{}; }

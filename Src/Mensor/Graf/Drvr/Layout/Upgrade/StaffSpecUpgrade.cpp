@@ -1,18 +1,26 @@
 #include "Mensor/Graf/Drvr/Layout/Upgrade/StaffSpecUpgrade.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Stores/InstrumentServices.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/BeatStaff.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/MultiStaffInstGroup.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
 
 #include <bit>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -181,5 +189,97 @@ void ConvertStaffSpecs2012() {
         }
         record.instUuid = UuidBytes{};
         SaveOtherMultiInci(OtherTag::StaffSpec, cmper, 0, &record, kStaffSpecBytes);
+    }
+}
+
+namespace {
+
+bool IsPlaceholder(const UuidBytes& uuid) {
+    return uuid == PlaceholderInstrumentUuid() || uuid == UuidBytes{};
+}
+
+UuidBytes BestInstrument(const StaffSpec& spec, const std::u16string& name, bool severalClefs, int staffIndex) {
+    return Subsystem<InstrumentServices>().FindBestInstrument(spec.GetInstrumentTraits(), ScvUString(name.c_str()),
+                                                              severalClefs, staffIndex);
+}
+
+// The staff record takes the identifier as it stands, without the follow-ups of a staff change.
+void StoreInstrument(int16_t staff, const UuidBytes& uuid) {
+    StaffSpec spec;
+    if (!spec.LoadRecord(staff))
+        return;
+    spec.instUuid = uuid;
+    SaveOtherMultiInci(OtherTag::StaffSpec, static_cast<uint16_t>(staff), 0, &spec.Stored(), kStaffSpecBytes);
+}
+
+// The staves of a run in score order: one instrument of several staves when a piano brace lies within them and
+// the database gives every staff the same instrument, of as many staves as the run (or up to pass - 1 more).
+bool TryMultiStaffRun(const std::vector<int16_t>& run, int pass) {
+    MultiStaffInstGroup group;
+    for (int16_t staff : run)
+        group.AddStaff(staff);
+    group.UpdateGroupID(true);
+    if (group.staffGroupID == 0)
+        return false;
+    GroupSpec naming;
+    naming.Load(group.staffGroupID, kScoreIUList);
+    const std::u16string name = naming.GetNameText(true);
+    UuidBytes uuid{};
+    for (size_t i = 0; i < run.size(); ++i) {
+        StaffSpec spec;
+        if (!spec.LoadRecord(run[i]))
+            return false;
+        const UuidBytes found = BestInstrument(spec, name, true, static_cast<int>(i));
+        if (IsPlaceholder(found) || (i > 0 && found != uuid))
+            return false;
+        uuid = found;
+    }
+    InstrumentRecord instrument;
+    InstrumentServices& database = Subsystem<InstrumentServices>();
+    if (!database.GetInstrumentById(database.FindInstrumentId(uuid), instrument))
+        return false;
+    const int n = static_cast<int>(run.size()), s = instrument.staffCount;
+    if (n > s || n < s - pass + 1)
+        return false;
+    for (int16_t staff : run)
+        StoreInstrument(staff, uuid);
+    group.Save(GetFreeMultiStaffInstGroupNumber());
+    UpdateMultiStaffInstGroupOfStaff(run.front());
+    return true;
+}
+
+} // namespace
+
+void AssignInstrumentIdentifiers() {
+    for (int16_t staff = 0; StaffSpec::GetNextStaff(staff);) {
+        StaffSpec spec;
+        if (staff == kBeatStaff || !spec.LoadRecord(staff) || !IsPlaceholder(spec.instUuid))
+            continue;
+        StoreInstrument(staff, BestInstrument(spec, GetStaffNameText(staff, false), false, 0));
+    }
+    // Instruments of several staves: runs of up to three staves still without an instrument, in score order.
+    for (int pass = 1; pass <= kMultiStaffSlots; ++pass) {
+        std::vector<int16_t> run;
+        for (int slot = 1;; ++slot) {
+            INSTUSED entry;
+            const int16_t staff = SlotToInst(kScoreIUList, slot, -1, &entry);
+            if (staff == 0 || entry.kind != kIUPlainStaff)
+                break;
+            StaffSpec spec;
+            if (!spec.LoadRecord(staff) || !IsPlaceholder(spec.instUuid)) {
+                run.clear();
+                continue;
+            }
+            run.push_back(staff);
+            if (pass == 1 && run.size() < 2)
+                continue;
+            if (TryMultiStaffRun(run, pass)) {
+                run.clear();
+            } else if (run.size() == kMultiStaffSlots) {
+                // The next run starts with this one's second staff.
+                run.clear();
+                slot -= 2;
+            }
+        }
     }
 }

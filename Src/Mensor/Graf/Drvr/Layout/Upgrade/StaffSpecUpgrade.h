@@ -38,3 +38,7 @@ void SetUpBeatStaff();
 // Every staff record of the current part stored in the 72- or 84-byte layout written in the current one, without an
 // instrument identifier.
 void ConvertStaffSpecs2012();
+// Staves without an instrument take the one the database finds for their clef, notation, transposition and name;
+// then runs of up to three staves under a piano brace that the database finds to be one instrument of several
+// staves become that instrument, with a multi-staff group of their own.
+void AssignInstrumentIdentifiers();
