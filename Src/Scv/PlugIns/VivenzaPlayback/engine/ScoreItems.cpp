@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace vzp {
 namespace {
@@ -33,7 +34,9 @@ constexpr int32_t kShapeBytes = 92;
 // A shape expression's definition: the head of a text definition without its text.
 constexpr uint32_t kShapeDefinitionTag = 0x4F03444F;
 constexpr uint16_t kShapeAssignment = 0x2000;
-constexpr int16_t kKeyVelocityKind = 2;
+constexpr int16_t kTempoKind = 1, kKeyVelocityKind = 2;
+// The definition plays an executable shape: its value names the shape.
+constexpr uint16_t kSweepDefinition = 0x2000;
 // A controller expression: its aux names the controller.
 constexpr int16_t kControllerKind = 176;
 constexpr uint16_t kKindMask = 0x00FF;
@@ -49,11 +52,9 @@ constexpr int32_t kMostDynamicLag = 256;
 // An ordinario or arco text takes effect just before the note it stands at.
 constexpr int32_t kResetLead = 2;
 constexpr int kShapeStartTerm = 6, kShapeEndTerm = 36, kShapeStartNoteId = 76, kShapeEndNoteId = 78;
-constexpr int16_t kBendHatShape = 27, kBendCurveShape = 28;
+constexpr int16_t kBendHatShape = 27, kBendCurveShape = 28, kCustomLineShape = 29;
+constexpr int kShapeLineStyle = 80, kTermVerticalOffset = 10;
 
-// A keyboard staff's dynamic placed this far below it (MVPU) stands for the staff below too; one above it for the
-// staff above.
-constexpr int32_t kBelowKeyboardStaff = -96;
 // The definition's vertical mode: above or below the staff, by the document's baselines.
 constexpr int16_t kAboveStaffMode = 0, kBelowStaffMode = 1;
 constexpr int kVerticalOffsetWord = 3;
@@ -182,23 +183,55 @@ void AddTextHairpin(PerformanceScore& score, const ScoreItem& item, int16_t staf
         AddMarkingOnce(score, slot, item.measure, item.position, 0, 0, flags);
 }
 
+// Loads the text definition, lets `edit` change its flag word and value, and saves it when `edit` says so. The
+// wide layout gives the text back as it was saved.
+template <class Edit> void EditTextDefinition(int16_t number, Edit edit) {
+    int16_t key[kKeyWords] = {number, 0};
+    int32_t size = 0;
+    if (!pdk::SX_LoadEData(kTextDefinitionTag, key, nullptr, &size, kVersion) || size < kDefinitionHeadBytes)
+        return;
+    std::vector<uint8_t> buffer(static_cast<size_t>(size));
+    if (!pdk::SX_LoadEData(kTextDefinitionTag, key, buffer.data(), &size, kVersion) || size < kDefinitionHeadBytes ||
+        static_cast<size_t>(size) > buffer.size())
+        return;
+    uint16_t flag = 0;
+    int16_t value = 0;
+    std::memcpy(&flag, buffer.data() + kDefinitionFlagOffset, 2);
+    std::memcpy(&value, buffer.data() + kDefinitionValueOffset, 2);
+    if (!edit(flag, value))
+        return;
+    std::memcpy(buffer.data() + kDefinitionFlagOffset, &flag, 2);
+    std::memcpy(buffer.data() + kDefinitionValueOffset, &value, 2);
+    pdk::SX_SaveEData(kTextDefinitionTag, key, buffer.data(), size, kVersion);
+}
+
 // The text's definition made a key-velocity dynamic of the level, marked as the run's, so that the score plays the
 // level after the accent.
 void GiveDefinitionVelocity(int16_t number, int16_t level) {
-    uint8_t buffer[kDefinitionBytes] = {};
-    int16_t key[kKeyWords] = {number, 0};
-    int32_t size = sizeof buffer;
-    if (!pdk::SX_LoadEData(kTextDefinitionTag, key, buffer, &size, kTextDefinitionVersion) ||
-        size < kDefinitionHeadBytes || size > kDefinitionBytes)
-        return;
-    uint16_t flag = 0;
-    std::memcpy(&flag, buffer + kDefinitionFlagOffset, 2);
-    if (flag & kRunDefinition)
-        return;
-    flag = static_cast<uint16_t>((flag & ~kKindMask) | kKeyVelocityKind | kRunDefinition);
-    std::memcpy(buffer + kDefinitionFlagOffset, &flag, 2);
-    std::memcpy(buffer + kDefinitionValueOffset, &level, 2);
-    pdk::SX_SaveEData(kTextDefinitionTag, key, buffer, size, kTextDefinitionVersion);
+    EditTextDefinition(number, [level](uint16_t& flag, int16_t& value) {
+        if (flag & kRunDefinition)
+            return false;
+        flag = static_cast<uint16_t>((flag & ~kKindMask) | kKeyVelocityKind | kRunDefinition);
+        value = level;
+        return true;
+    });
+}
+
+// An expression that plays an executable shape is the host's alone, except a tempo sweep, which the host cannot
+// play: with dynamics interpreted and temporary adjustments allowed its playback is cleared (inside the run's edit)
+// and its words are read. Whether the run reads the expression.
+bool TakeSweepAsWords(const PerformanceScore& score, int16_t number, bool shape, Definition& definition) {
+    if ((definition.flag & kKindMask) == 0 || !(definition.flag & kSweepDefinition))
+        return true;
+    if (shape || (definition.flag & kKindMask) != kTempoKind ||
+        !(score.settings.interpretFlags & Interpret::kHairpinsAndDynamics) || !score.temporaryAdjustments)
+        return false;
+    EditTextDefinition(number, [](uint16_t& flag, int16_t&) {
+        flag = static_cast<uint16_t>(flag & ~kKindMask);
+        return true;
+    });
+    definition.flag = static_cast<uint16_t>(definition.flag & ~kKindMask);
+    return true;
 }
 
 // An "sf", "fp" or "fpp" text: the note it stands at is struck as the accent says (its whole chord on an instrument
@@ -289,7 +322,8 @@ void ReadMeasureExpressions(PerformanceScore& score, int16_t measure, std::vecto
         }
         Definition definition;
         const bool shape = (static_cast<uint16_t>(words[kAssignmentFlagWord]) & kShapeAssignment) != 0;
-        if (words[0] <= 0 || !LoadDefinition(words[0], shape, definition))
+        if (words[0] <= 0 || !LoadDefinition(words[0], shape, definition) ||
+            !TakeSweepAsWords(score, words[0], shape, definition))
             continue;
         const int32_t position = static_cast<uint16_t>(words[1]);
         const std::vector<int16_t> slots = AssignedSlots(score, words[4]);
@@ -463,6 +497,88 @@ void ReadBendLine(PerformanceScore& score, const uint8_t* shape) {
     to.passFlags |= BendShape::kBendEnd;
 }
 
+// A custom line's style: its start text, and the ends that draw a pedal line's hooks without one.
+constexpr uint32_t kLineStyleTag = pdk::FourCC('S', 'O', 'l', 's');
+constexpr uint32_t kLineStyleVersion = 0x0F000000;
+constexpr uint32_t kLineTextTag = pdk::FourCC('t', 'x', 's', 's');
+constexpr int32_t kLineStyleBytes = 72;
+constexpr int kStartEndWord = 7, kEndEndWord = 8, kStartDataWord = 9, kEndDataWord = 11, kStartTextWord = 14;
+constexpr int16_t kNoEnd = 0, kShapeEnd = 2, kHookEnd = 3;
+constexpr int32_t kLineTextBytes = 256;
+
+// Whether the line style's start text hits the keyword row; a pedal line also by its hooks alone. The text as the
+// match left it ("molto", "poco") in `probe`.
+bool MatchLineStyle(int16_t style, int16_t row, uint32_t flags, DynString& probe) {
+    int16_t words[kLineStyleBytes / 2] = {};
+    int16_t key[kKeyWords] = {style, 0};
+    int32_t size = kLineStyleBytes;
+    if (style <= 0 || !pdk::SX_LoadEData(kLineStyleTag, key, words, &size, kLineStyleVersion))
+        return false;
+    char text[kLineTextBytes] = {};
+    int16_t textKey[kKeyWords] = {words[kStartTextWord], 0};
+    int32_t textSize = kLineTextBytes - 1;
+    if (words[kStartTextWord] > 0 && pdk::SX_LoadEData(kLineTextTag, textKey, text, &textSize, pdk::kLibraryVersion)) {
+        probe = DynString(std::string(text, strnlen(text, kLineTextBytes - 1)));
+        probe.StripCaretCommands();
+        if (MatchKeywordRow(probe, row, flags))
+            return true;
+    }
+    if (row != KeywordRow::kPedal)
+        return false;
+    const int16_t start = words[kStartEndWord], end = words[kEndEndWord];
+    return (start == kShapeEnd && words[kStartDataWord] >= 1 && (end == kHookEnd || end == kNoEnd)) ||
+           ((start == kHookEnd || start == kNoEnd) && end == kShapeEnd && words[kEndDataWord] != 0) ||
+           (start == kHookEnd && end == kNoEnd && words[kStartDataWord] > 0);
+}
+
+// A custom line read by the words of its style: a pedal line of a keyboard staff, a crescendo or diminuendo line
+// (a hairpin over its length, on the keyboard's other staff too when it stands between them), a ritardando or
+// accelerando line. The item holds the line's start and end, kept inside the region.
+void ReadCustomLine(PerformanceScore& score, ScoreItem item, int16_t style, int32_t startOffset) {
+    static const KeywordCode kLines[] = {
+        {KeywordRow::kPedal, ItemCode::kPedalLine, kWholeWord | MatchFlag::kNoGradualWords},
+        {KeywordRow::kCrescendo, ItemCode::kTextCrescendo, MatchFlag::kExpressionWord},
+        {KeywordRow::kDiminuendo, ItemCode::kTextDiminuendo, MatchFlag::kExpressionWord},
+        {KeywordRow::kRitardando, ItemCode::kRitardando, MatchFlag::kExpressionWord},
+        {KeywordRow::kAccelerando, ItemCode::kAccelerando, MatchFlag::kExpressionWord}};
+    DynString probe;
+    const KeywordCode* line = nullptr;
+    for (const KeywordCode& word : kLines)
+        if (MatchLineStyle(style, word.row, word.flags, probe)) {
+            line = &word;
+            break;
+        }
+    if (!line)
+        return;
+    const uint32_t modifier = probe.Equals("molto") ? ItemFlag::kMolto : probe.Equals("poco") ? ItemFlag::kPoco : 0;
+    item.code = line->code;
+    item.itemFlags |= modifier;
+    switch (item.code) {
+    case ItemCode::kPedalLine:
+        if (score.SlotInstrument(item.slot).staffFlags & StaffRole::kKeyboardMember)
+            InsertScoreItem(score, item);
+        return;
+    case ItemCode::kTextCrescendo:
+    case ItemCode::kTextDiminuendo: {
+        uint32_t flags = (item.code == ItemCode::kTextCrescendo ? MarkingFlag::kCrescendo : MarkingFlag::kDiminuendo) |
+                         MarkingFlag::kOpen;
+        if (modifier == ItemFlag::kMolto)
+            flags |= MarkingFlag::kMolto;
+        else if (modifier == ItemFlag::kPoco)
+            flags |= MarkingFlag::kPoco;
+        std::vector<int16_t> slots{item.slot};
+        if (const int16_t partner = KeyboardPartner(score, item.slot, startOffset, 0); partner > 0)
+            slots.push_back(partner);
+        for (const int16_t slot : slots)
+            AddMarkingOnce(score, slot, item.measure, item.position, item.endMeasure, item.endPosition, flags);
+        return;
+    }
+    default:
+        InsertScoreItem(score, item);
+        return;
+    }
+}
+
 void ReadSmartShapes(PerformanceScore& score) {
     int16_t key[kKeyWords] = {0, 0};
     uint8_t shape[kShapeBytes] = {};
@@ -481,7 +597,7 @@ void ReadSmartShapes(PerformanceScore& score) {
             ReadBendLine(score, shape);
             continue;
         }
-        if (type != kCrescendoShape && type != kDecrescendoShape)
+        if (type != kCrescendoShape && type != kDecrescendoShape && type != kCustomLineShape)
             continue;
         if (flags & kEntryBasedShape) {
             start = EntryPosition(score, start);
@@ -490,6 +606,26 @@ void ReadSmartShapes(PerformanceScore& score) {
                 continue;
         }
         const int16_t slot = pdk::SX_InstToSlot(startStaff, score.region.list, kVersion);
+        if (type == kCustomLineShape) {
+            if (slot < score.region.startSlot || slot > score.region.endSlot ||
+                endMeasure < score.region.startMeasure || startMeasure > score.region.endMeasure)
+                continue;
+            ScoreItem line;
+            line.slot = slot;
+            line.measure = std::max(startMeasure, score.region.startMeasure);
+            line.position = start;
+            line.endMeasure = endMeasure;
+            line.endPosition = end;
+            if (endMeasure > score.region.endMeasure) {
+                line.endMeasure = score.region.endMeasure;
+                line.endPosition = score.MeasureDuration(line.endMeasure);
+            }
+            int16_t style = 0, startOffset = 0;
+            std::memcpy(&style, shape + kShapeLineStyle, 2);
+            std::memcpy(&startOffset, shape + kShapeStartTerm + kTermVerticalOffset, 2);
+            ReadCustomLine(score, line, style, startOffset);
+            continue;
+        }
         if (slot < score.region.startSlot || slot > score.region.endSlot || startMeasure < score.region.startMeasure ||
             startMeasure > score.region.endMeasure)
             continue;
@@ -507,11 +643,11 @@ void ReadSmartShapes(PerformanceScore& score) {
 
 } // namespace
 
-int16_t KeyboardPartner(const PerformanceScore& score, int16_t j, int32_t height) {
+int16_t KeyboardPartner(const PerformanceScore& score, int16_t j, int32_t height, int32_t below) {
     const uint32_t roles = score.SlotInstrument(j).staffFlags;
     if (!(roles & StaffRole::kKeyboardMember))
         return 0;
-    if (!(roles & StaffRole::kKeyboardLast) && j < score.region.endSlot && height < kBelowKeyboardStaff)
+    if (!(roles & StaffRole::kKeyboardLast) && j < score.region.endSlot && height < below)
         return static_cast<int16_t>(j + 1);
     if (!(roles & StaffRole::kKeyboardFirst) && j > score.region.startSlot && height > 0)
         return static_cast<int16_t>(j - 1);
@@ -594,6 +730,11 @@ bool RetrieveScoreItems(PerformanceScore& score) {
     for (const PartnerMark& mark : partnerMarks)
         PlaceExpression(mark.definition, mark.measure, mark.position, score.SlotStaff(mark.slot), kPartnerMarkOffset,
                         kMarkerAssignment);
+    // A staff without a dynamic at the start plays at the document's default level until its first one.
+    const int16_t unmarked = DefaultDynamicLevel();
+    for (int16_t slot = score.region.startSlot; slot <= score.region.endSlot; ++slot)
+        if (MarkingLevelAt(score, 1, slot, 0) < 0)
+            AddMarking(score, 1, slot, 0, unmarked, MarkingFlag::kDynamic);
     ReadMeasureTexts(score);
     ReadSmartShapes(score);
     // The tempo the document starts with, unless the score's own tempo data gave one at its start.
