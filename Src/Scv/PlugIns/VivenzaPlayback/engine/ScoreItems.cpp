@@ -506,29 +506,41 @@ constexpr int kStartEndWord = 7, kEndEndWord = 8, kStartDataWord = 9, kEndDataWo
 constexpr int16_t kNoEnd = 0, kShapeEnd = 2, kHookEnd = 3;
 constexpr int32_t kLineTextBytes = 256;
 
-// Whether the line style's start text hits the keyword row; a pedal line also by its hooks alone. The text as the
-// match left it ("molto", "poco") in `probe`.
-bool MatchLineStyle(int16_t style, int16_t row, uint32_t flags, DynString& probe) {
+struct LineStyle {
     int16_t words[kLineStyleBytes / 2] = {};
-    int16_t key[kKeyWords] = {style, 0};
+    std::string text;
+};
+
+// The custom line's style with its start text (caret commands stripped); false when the style does not load.
+bool LoadLineStyle(int16_t number, LineStyle& style) {
+    int16_t key[kKeyWords] = {number, 0};
     int32_t size = kLineStyleBytes;
-    if (style <= 0 || !pdk::SX_LoadEData(kLineStyleTag, key, words, &size, kLineStyleVersion))
+    if (number <= 0 || !pdk::SX_LoadEData(kLineStyleTag, key, style.words, &size, kLineStyleVersion))
         return false;
     char text[kLineTextBytes] = {};
-    int16_t textKey[kKeyWords] = {words[kStartTextWord], 0};
+    int16_t textKey[kKeyWords] = {style.words[kStartTextWord], 0};
     int32_t textSize = kLineTextBytes - 1;
-    if (words[kStartTextWord] > 0 && pdk::SX_LoadEData(kLineTextTag, textKey, text, &textSize, pdk::kLibraryVersion)) {
-        probe = DynString(std::string(text, strnlen(text, kLineTextBytes - 1)));
-        probe.StripCaretCommands();
-        if (MatchKeywordRow(probe, row, flags))
-            return true;
+    if (textKey[0] > 0 && pdk::SX_LoadEData(kLineTextTag, textKey, text, &textSize, pdk::kLibraryVersion)) {
+        DynString words(std::string(text, strnlen(text, kLineTextBytes - 1)));
+        words.StripCaretCommands();
+        style.text = words.Text();
     }
+    return true;
+}
+
+// Whether the style's start text hits the keyword row, with the text as the match left it ("molto", "poco") in
+// `probe`; a pedal line also by its hooks alone.
+bool MatchLineStyle(const LineStyle& style, int16_t row, uint32_t flags, DynString& probe) {
+    probe = DynString(style.text);
+    if (MatchKeywordRow(probe, row, flags))
+        return true;
     if (row != KeywordRow::kPedal)
         return false;
-    const int16_t start = words[kStartEndWord], end = words[kEndEndWord];
-    return (start == kShapeEnd && words[kStartDataWord] >= 1 && (end == kHookEnd || end == kNoEnd)) ||
-           ((start == kHookEnd || start == kNoEnd) && end == kShapeEnd && words[kEndDataWord] != 0) ||
-           (start == kHookEnd && end == kNoEnd && words[kStartDataWord] > 0);
+    const int16_t* w = style.words;
+    const int16_t start = w[kStartEndWord], end = w[kEndEndWord];
+    return (start == kShapeEnd && w[kStartDataWord] >= 1 && (end == kHookEnd || end == kNoEnd)) ||
+           ((start == kHookEnd || start == kNoEnd) && end == kShapeEnd && w[kEndDataWord] != 0) ||
+           (start == kHookEnd && end == kNoEnd && w[kStartDataWord] > 0);
 }
 
 // A custom line read by the words of its style: a pedal line of a keyboard staff, a crescendo or diminuendo line
@@ -541,10 +553,13 @@ void ReadCustomLine(PerformanceScore& score, ScoreItem item, int16_t style, int3
         {KeywordRow::kDiminuendo, ItemCode::kTextDiminuendo, MatchFlag::kExpressionWord},
         {KeywordRow::kRitardando, ItemCode::kRitardando, MatchFlag::kExpressionWord},
         {KeywordRow::kAccelerando, ItemCode::kAccelerando, MatchFlag::kExpressionWord}};
+    LineStyle lineStyle;
+    if (!LoadLineStyle(style, lineStyle))
+        return;
     DynString probe;
     const KeywordCode* line = nullptr;
     for (const KeywordCode& word : kLines)
-        if (MatchLineStyle(style, word.row, word.flags, probe)) {
+        if (MatchLineStyle(lineStyle, word.row, word.flags, probe)) {
             line = &word;
             break;
         }
