@@ -307,6 +307,27 @@ int32_t AdjustDynamicAssignment(PerformanceScore& score, const int16_t (&key)[kK
     return p;
 }
 
+// A tempo the score plays (beats a minute of its beat unit) enters the run's tempo map where the score plays it, so
+// that the tempo words ramp from it and the run's tempo records keep it; too short a beat or too slow a tempo is
+// none.
+void AddExpressionTempo(PerformanceScore& score, const int16_t (&key)[kKeyWords], const int16_t (&words)[12],
+                        const Definition& definition) {
+    constexpr int16_t kShortestBeat = 128, kSlowestTempo = 11;
+    if (definition.aux < kShortestBeat || definition.value < kSlowestTempo)
+        return;
+    const auto flags = static_cast<uint16_t>(words[kAssignmentFlagWord]);
+    PerfEvent tempo;
+    tempo.kind = kTempoKind;
+    tempo.slot = score.region.startSlot;
+    tempo.measure = key[0];
+    tempo.position =
+        (flags & (kPlaysAtLayoutPlace | kPlaysAtPosition)) ? static_cast<uint16_t>(words[kAssignmentPositionWord]) : 0;
+    tempo.value = definition.value;
+    tempo.unit = definition.aux;
+    tempo.flags = TempoFlag::kOutranks | TempoFlag::kMade;
+    InsertTempoEvent(score, tempo);
+}
+
 void ReadMeasureExpressions(PerformanceScore& score, int16_t measure, std::vector<PartnerMark>& partnerMarks) {
     for (int16_t inci = 0; inci < kEveryIncident; ++inci) {
         int16_t words[kAssignmentBytes / 2] = {};
@@ -329,6 +350,12 @@ void ReadMeasureExpressions(PerformanceScore& score, int16_t measure, std::vecto
         const std::vector<int16_t> slots = AssignedSlots(score, words[4]);
         if (slots.empty())
             continue;
+        // A definition the run wrote plays nothing of its own here: only its text counts.
+        const uint16_t kind = (definition.flag & kRunDefinition) ? uint16_t{0} : (definition.flag & kKindMask);
+        if (kind == kTempoKind) {
+            AddExpressionTempo(score, key, words, definition);
+            continue;
+        }
         // A shape has no words. The preference set's own technique words are matched for the staff's instrument.
         ScoreItem item;
         const int32_t own =
@@ -351,8 +378,6 @@ void ReadMeasureExpressions(PerformanceScore& score, int16_t measure, std::vecto
             }
             continue;
         }
-        // A definition the run wrote plays nothing of its own here: only its text counts.
-        const uint16_t kind = (definition.flag & kRunDefinition) ? uint16_t{0} : (definition.flag & kKindMask);
         const int32_t height = words[kVerticalOffsetWord] + definition.baseline;
         const bool textHairpin = item.code == ItemCode::kTextCrescendo || item.code == ItemCode::kTextDiminuendo;
         const bool accentText = item.code >= ItemCode::kSforzando && item.code <= ItemCode::kFortePianissimo;
