@@ -54,6 +54,12 @@ constexpr int32_t kResetLead = 2;
 constexpr int kShapeStartTerm = 6, kShapeEndTerm = 36, kShapeStartNoteId = 76, kShapeEndNoteId = 78;
 constexpr int16_t kBendHatShape = 27, kBendCurveShape = 28, kCustomLineShape = 29;
 constexpr int kShapeLineStyle = 80, kTermVerticalOffset = 10;
+// Slurs, drawn down, up or by their notes, solid or dashed.
+constexpr int16_t kSlurShapes[] = {0, 1, 8, 9, 15, 16};
+
+bool IsSlurShape(int16_t type) {
+    return std::find(std::begin(kSlurShapes), std::end(kSlurShapes), type) != std::end(kSlurShapes);
+}
 
 // The definition's vertical mode: above or below the staff, by the document's baselines.
 constexpr int16_t kAboveStaffMode = 0, kBelowStaffMode = 1;
@@ -497,6 +503,21 @@ int32_t FindNote(const PerformanceScore& score, int32_t entry, int16_t noteId) {
     return 0;
 }
 
+// A slur between two notes of one slot: the notes under it play legato.
+void ReadSlur(PerformanceScore& score, const uint8_t* shape) {
+    int16_t startStaff = 0, endStaff = 0;
+    int32_t startEntry = 0, endEntry = 0;
+    std::memcpy(&startStaff, shape + kShapeStartTerm, 2);
+    std::memcpy(&endStaff, shape + kShapeEndTerm, 2);
+    std::memcpy(&startEntry, shape + kShapeStartTerm + 4, 4);
+    std::memcpy(&endEntry, shape + kShapeEndTerm + 4, 4);
+    const int32_t s = FindNote(score, startEntry, 0), first = FindNote(score, endEntry, 0);
+    if (startStaff != endStaff || s == 0 || first == 0 || s == first ||
+        score.GetNote(s).slot != score.GetNote(first).slot)
+        return;
+    MarkSlur(score, s, NextEntry(score, first) - 1);
+}
+
 // A bend line between two notes of one slot in one measure (or into the first beat of the next): the start note
 // bends into the next note, which the line ends at; a line on one note smears it.
 void ReadBendLine(PerformanceScore& score, const uint8_t* shape) {
@@ -633,6 +654,11 @@ void ReadSmartShapes(PerformanceScore& score) {
         std::memcpy(&start, shape + kShapeStartTerm + 4, 4);
         std::memcpy(&endMeasure, shape + kShapeEndTerm + 2, 2);
         std::memcpy(&end, shape + kShapeEndTerm + 4, 4);
+        if (IsSlurShape(type)) {
+            if (flags & kEntryBasedShape)
+                ReadSlur(score, shape);
+            continue;
+        }
         if ((type == kBendHatShape || type == kBendCurveShape) && (flags & kEntryBasedShape)) {
             ReadBendLine(score, shape);
             continue;
