@@ -1808,6 +1808,29 @@ TEST(NoteQueries, TiesRestsGracesAndLayers) {
     EXPECT_EQ(NextLayerOverhang(score, first), 3 * kQuarter);
 }
 
+TEST(NoteQueries, ASlurHoldsTheNotesUnderItAndEndsAtItsLastNote) {
+    using namespace NoteFlag;
+    const uint32_t kSlurFlags = kSlurStart | kLegatoMiddle | kSlurEnd;
+    const struct {
+        bool ownDataShortens;
+        uint32_t flags[4];
+        const char* why;
+    } cases[] = {
+        {false, {kSlurStart | kLegatoMiddle, kLegatoMiddle, kSlurEnd, 0}, "from the first quarter to the third"},
+        {true, {kSlurStart | kLegatoMiddle, kLegatoMiddle, 0, 0}, "a note the user's data shortens: no slur end"},
+    };
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        FillMeasures(score, {"nnnn"});
+        const int32_t first = score.GetCell(1, 1).layers[0].firstNote;
+        if (c.ownDataShortens)
+            score.NoteAt(first + 1).passFlags |= PassFlag::kShortenedByOwnData;
+        MarkSlur(score, first, first + 2);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(score.GetNote(first + k).noteFlags & kSlurFlags, c.flags[k]) << c.why << ", note " << k;
+    }
+}
+
 TEST(NoteQueries, NearestEntryPosition) {
     PerformanceScore score;
     FillMeasures(score, {"nnnn", "rrrr", "rnrn"});
