@@ -53,6 +53,8 @@ constexpr int32_t kMostDynamicLag = 256;
 constexpr int32_t kResetLead = 2;
 constexpr int kShapeStartTerm = 6, kShapeEndTerm = 36, kShapeStartNoteId = 76, kShapeEndNoteId = 78;
 constexpr int16_t kBendHatShape = 27, kBendCurveShape = 28, kCustomLineShape = 29;
+constexpr int16_t kTrillShape = 14, kTrillExtensionShape = 17;
+constexpr int32_t kLongestTrillMark = 768;
 constexpr int kShapeLineStyle = 80, kTermVerticalOffset = 10;
 // Slurs, drawn down, up or by their notes, solid or dashed.
 constexpr int16_t kSlurShapes[] = {0, 1, 8, 9, 15, 16};
@@ -663,7 +665,8 @@ void ReadSmartShapes(PerformanceScore& score) {
             ReadBendLine(score, shape);
             continue;
         }
-        if (type != kCrescendoShape && type != kDecrescendoShape && type != kCustomLineShape)
+        const bool trillLine = type == kTrillShape || type == kTrillExtensionShape;
+        if (type != kCrescendoShape && type != kDecrescendoShape && type != kCustomLineShape && !trillLine)
             continue;
         if (flags & kEntryBasedShape) {
             start = EntryPosition(score, start);
@@ -672,7 +675,7 @@ void ReadSmartShapes(PerformanceScore& score) {
                 continue;
         }
         const int16_t slot = pdk::SX_InstToSlot(startStaff, score.region.list, kVersion);
-        if (type == kCustomLineShape) {
+        if (type == kCustomLineShape || trillLine) {
             if (slot < score.region.startSlot || slot > score.region.endSlot ||
                 endMeasure < score.region.startMeasure || startMeasure > score.region.endMeasure)
                 continue;
@@ -689,7 +692,16 @@ void ReadSmartShapes(PerformanceScore& score) {
             int16_t style = 0, startOffset = 0;
             std::memcpy(&style, shape + kShapeLineStyle, 2);
             std::memcpy(&startOffset, shape + kShapeStartTerm + kTermVerticalOffset, 2);
-            ReadCustomLine(score, line, style, startOffset);
+            if (trillLine) {
+                // A short extension line is a trill of its own.
+                line.code = type == kTrillExtensionShape && score.Distance(line.measure, line.position, line.endMeasure,
+                                                                           line.endPosition) > kLongestTrillMark
+                                ? kTrillExtensionShape
+                                : kTrillShape;
+                ApplyLineToNotes(score, line, startOffset < 0);
+            } else {
+                ReadCustomLine(score, line, style, startOffset);
+            }
             continue;
         }
         if (slot < score.region.startSlot || slot > score.region.endSlot || startMeasure < score.region.startMeasure ||
