@@ -90,6 +90,22 @@ TEST_F(ExpressionRecordsTest, ADefinitionCreatedWithItsTextIsReadBackWhole) {
     EXPECT_FALSE(TextExprDef().Load(key[0]));
 }
 
+// A plug-in that changes a definition's words saves back what it loaded in the wide layout: its text stays as it
+// was, font commands and all.
+TEST_F(ExpressionRecordsTest, ADefinitionSavedBackAsLoadedKeepsItsText) {
+    const int16_t id = AddTextExpression(u"rit.");
+    const std::u16string before(TextExpression(id).GetText().GetText());
+    int16_t key[4] = {id, 0, 0, 0};
+    std::vector<uint8_t> record(static_cast<size_t>(SizeOf(kTextDefinition, key, kPlugInHostVersion)));
+    int32_t count = static_cast<int32_t>(record.size());
+    ASSERT_EQ(SX_LoadEData(kTextDefinition, key, record.data(), &count, kPlugInHostVersion), 1);
+    record[10] = 0;
+    ASSERT_EQ(SX_SaveEData(kTextDefinition, key, record.data(), count, kPlugInHostVersion), 1);
+    const TextExpression saved(id);
+    EXPECT_EQ(std::u16string(saved.GetText().GetText()), before);
+    EXPECT_EQ(saved.flag & TextExprFlag::KindMask, 0);
+}
+
 TEST_F(ExpressionRecordsTest, AnAssignmentIsReadInTheLayoutOfEachVersion) {
     const int16_t id = AddTextExpression(u"p");
     TextExprDef definition;

@@ -18,6 +18,9 @@ constexpr uint32_t kNoteDetailTag = 0x65646E43;
 constexpr uint32_t kNoteDetailVersion = 0x0F000000;
 constexpr int32_t kPlaybackPrefsBytes = 14;
 constexpr uint32_t kDocumentPlaybackTag = pdk::FourCC('p', 'f', 'M', 'S');
+// The document's MIDI playback values; key 10 word 0 is the level a staff plays at before its first dynamic.
+constexpr uint32_t kFileInfoTag = pdk::FourCC('o', 't', 'F', 'I');
+constexpr int16_t kDefaultLevelCmper = 10;
 constexpr int kEndMeasureWord = 3;
 constexpr uint16_t kBackwardRepeat = 0x0004, kForwardRepeat = 0x0008, kTextRepeats = 0x0001;
 constexpr int kSpecFlagOffset = 10;
@@ -136,6 +139,18 @@ bool IsScoreOptionSet() {
     constexpr size_t kScoreOptionByte = 78;
     int16_t words[52] = {};
     return LoadDocumentPlaybackRecord(words) && reinterpret_cast<const uint8_t*>(words)[kScoreOptionByte] != 0;
+}
+
+int16_t DefaultDynamicLevel() {
+    // A document without the value plays its staves at the host's default; a level of 0 would silence them.
+    constexpr int16_t kHostDefaultLevel = 64, kLowestLevel = 1, kHighestLevel = 127;
+    int16_t key[kKeyWords] = {kDefaultLevelCmper, 0};
+    int16_t words[6] = {};
+    int32_t size = sizeof words;
+    if (!pdk::SX_LoadEData(kFileInfoTag, key, words, &size, kVersion) || words[0] < kLowestLevel ||
+        words[0] > kHighestLevel)
+        return kHostDefaultLevel;
+    return words[0];
 }
 
 int16_t LoadNoteDetail(int32_t entry, int16_t chordIndex) {

@@ -67,6 +67,9 @@ bool LoadDocumentPlaybackRecord(int16_t (&words)[52]);
 // The document's playback option that leaves the score's own markings of measure 1 as they stand (byte 78 of the
 // playback preference record).
 bool IsScoreOptionSet();
+// The level a staff plays at before its first dynamic mark: the document's default dynamic level, or the host's
+// own default when the document gives none that plays.
+int16_t DefaultDynamicLevel();
 // The value word of a note's detail record; 0 without one.
 int16_t LoadNoteDetail(int32_t entry, int16_t chordIndex);
 

@@ -22,6 +22,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/SavePerformance.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ScoreItems.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/SpanLevels.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/SpanList.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/StaffSections.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
@@ -1806,6 +1807,59 @@ TEST(NoteQueries, TiesRestsGracesAndLayers) {
     whole.entryNumber = 99;
     whole.entryFlags = EntryBit::kValid | EntryBit::kNote;
     EXPECT_EQ(NextLayerOverhang(score, first), 3 * kQuarter);
+}
+
+TEST(NoteQueries, ASlurHoldsTheNotesUnderItAndEndsAtItsLastNote) {
+    using namespace NoteFlag;
+    const uint32_t kSlurFlags = kSlurStart | kLegatoMiddle | kSlurEnd;
+    const struct {
+        bool ownDataShortens;
+        uint32_t flags[4];
+        const char* why;
+    } cases[] = {
+        {false, {kSlurStart | kLegatoMiddle, kLegatoMiddle, kSlurEnd, 0}, "from the first quarter to the third"},
+        {true, {kSlurStart | kLegatoMiddle, kLegatoMiddle, 0, 0}, "a note the user's data shortens: no slur end"},
+    };
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        FillMeasures(score, {"nnnn"});
+        const int32_t first = score.GetCell(1, 1).layers[0].firstNote;
+        if (c.ownDataShortens)
+            score.NoteAt(first + 1).passFlags |= PassFlag::kShortenedByOwnData;
+        MarkSlur(score, first, first + 2);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(score.GetNote(first + k).noteFlags & kSlurFlags, c.flags[k]) << c.why << ", note " << k;
+    }
+}
+
+TEST(SpanList, ATrillLineTrillsItsFirstNoteAndContinuesOverTheSamePitch) {
+    constexpr uint32_t kTrill = 0x800000, kContinued = 0x22000000;
+    constexpr int16_t kNewPitch = 4095, kC4 = 60, kD4 = 62;
+    PerformanceScore score;
+    FillMeasures(score, {"nnnn"});
+    const int32_t first = score.GetCell(1, 1).layers[0].firstNote;
+    const int16_t keys[] = {kC4, kC4, kD4, kC4};
+    for (int k = 0; k < 4; ++k)
+        score.NoteAt(first + k).midiKey = keys[k];
+    ScoreItem line;
+    line.code = 14;
+    line.slot = 1;
+    line.measure = line.endMeasure = 1;
+    line.endPosition = 4 * kQuarter;
+    ApplyLineToNotes(score, line, false);
+    const struct {
+        uint32_t flags;
+        bool newPitch;
+        const char* why;
+    } cases[] = {{kTrill, false, "the line's first note trills"},
+                 {kTrill | kContinued, false, "the same pitch continues the trill"},
+                 {kTrill, true, "another pitch trills anew"},
+                 {kTrill | kContinued, false, "the first note's pitch again continues it"}};
+    for (int k = 0; k < 4; ++k) {
+        const PerfNote& n = score.GetNote(first + k);
+        EXPECT_EQ(n.noteFlags & (kTrill | kContinued), cases[k].flags) << cases[k].why;
+        EXPECT_EQ(HasMarkCode(n, kNewPitch), cases[k].newPitch) << cases[k].why;
+    }
 }
 
 TEST(NoteQueries, NearestEntryPosition) {

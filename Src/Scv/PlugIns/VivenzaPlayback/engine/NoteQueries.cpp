@@ -77,6 +77,31 @@ void OrChordNoteFlags(PerformanceScore& score, int32_t i, uint32_t bits) {
         score.NoteAt(k).noteFlags |= bits;
 }
 
+void MarkSlur(PerformanceScore& score, int32_t s, int32_t e) {
+    OrChordNoteFlags(score, s, NoteFlag::kSlurStart);
+    const int32_t endChord = ChordStart(score, e), d = endChord - 1;
+    if (d < s)
+        return;
+    const PerfNote from = score.GetNote(s), to = score.GetNote(d);
+    const auto notBefore = [](const PerfNote& n, int16_t m, int32_t p) {
+        return n.measure > m || (n.measure == m && n.position >= p);
+    };
+    bool shortened = false;
+    for (int32_t k = 1; k < score.NoteCount(); ++k) {
+        PerfNote& n = score.NoteAt(k);
+        if (n.slot != from.slot || (n.layer != from.layer && n.layer != to.layer) ||
+            !notBefore(n, from.measure, from.position) || notBefore(n, to.measure, to.position + 1))
+            continue;
+        n.noteFlags |= NoteFlag::kLegatoMiddle;
+        shortened = shortened || (n.passFlags & PassFlag::kShortenedByOwnData);
+    }
+    if (shortened)
+        return;
+    for (int32_t k = endChord; k < NextEntry(score, e) && k < score.NoteCount(); ++k)
+        if (!(score.GetNote(k).noteFlags & NoteFlag::kLegatoMiddle))
+            score.NoteAt(k).noteFlags |= NoteFlag::kSlurEnd;
+}
+
 int32_t RunEnd(const PerformanceScore& score, int32_t i) {
     constexpr int32_t kTripletEighth = 341, kLongTripletEighth = 342, kTripletEntries = 3;
     const PerfNote& n = score.GetNote(i);

@@ -17,6 +17,10 @@ int32_t NextEntry(const PerformanceScore& score, int32_t i);
 bool ChordTiedForward(const PerformanceScore& score, int32_t i);
 bool ChordTiedBack(const PerformanceScore& score, int32_t i);
 void OrChordNoteFlags(PerformanceScore& score, int32_t i, uint32_t bits);
+// A slur from note s's chord to note e's chord of one slot: s's chord starts it, every entry of s's layer and of the
+// layer of the note before e's chord from s's point to that note's point lies under it, and e's chord ends it
+// (unless an entry under it is shortened by the user's own data, or a note of e's chord lies under it too).
+void MarkSlur(PerformanceScore& score, int32_t s, int32_t e);
 // Among the note's marking codes (up to the first empty one).
 bool HasMarkCode(const PerfNote& note, int16_t code);
 // The code into the note's first free marking slot (the last slot when none is free).

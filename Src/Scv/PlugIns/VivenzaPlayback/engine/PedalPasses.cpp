@@ -3,6 +3,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/MetricAccent.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/SpanList.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 
 #include <algorithm>
@@ -41,14 +42,7 @@ int16_t CountUp(PerformanceScore& score, int16_t measure, int16_t slot) {
 // The automatic pedal goes down a little after the harmony starts and comes up a little before it changes.
 constexpr int32_t kPedalLag = 150;
 constexpr int32_t kMostSegments = 21;
-constexpr int32_t kSamePointReach = 300;
-constexpr float kSamePointShare = 0.2f;
 constexpr int32_t kStartReach = 4;
-
-bool SamePoint(int32_t a, int32_t b, int32_t length) {
-    return std::abs(a - b) <= kSamePointReach ||
-           (length > 0 && static_cast<float>(std::abs(a - b)) / static_cast<float>(length) < kSamePointShare);
-}
 
 // Semitone neighbours clash; more than one whole-tone pair blurs.
 bool PedalBlurs(const std::array<bool, 12>& classes) {

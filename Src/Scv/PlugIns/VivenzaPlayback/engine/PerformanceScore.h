@@ -20,7 +20,10 @@ inline constexpr int16_t kTempoUnit = 512;
 
 namespace NoteFlag {
 inline constexpr uint32_t kSounds = 0x1;
+// A slur starts at the note, holds it, ends at it.
+inline constexpr uint32_t kSlurStart = 0x2;
 inline constexpr uint32_t kLegatoMiddle = 0x4;
+inline constexpr uint32_t kSlurEnd = 0x8;
 inline constexpr uint32_t kFermata = 0x800;
 // A note the run made (an ornament's); neighbour searches pass over it.
 inline constexpr uint32_t kGenerated = 0x2000;

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace vzp {
 namespace {
@@ -33,7 +34,9 @@ constexpr int32_t kShapeBytes = 92;
 // A shape expression's definition: the head of a text definition without its text.
 constexpr uint32_t kShapeDefinitionTag = 0x4F03444F;
 constexpr uint16_t kShapeAssignment = 0x2000;
-constexpr int16_t kKeyVelocityKind = 2;
+constexpr int16_t kTempoKind = 1, kKeyVelocityKind = 2;
+// The definition plays an executable shape: its value names the shape.
+constexpr uint16_t kSweepDefinition = 0x2000;
 // A controller expression: its aux names the controller.
 constexpr int16_t kControllerKind = 176;
 constexpr uint16_t kKindMask = 0x00FF;
@@ -49,11 +52,17 @@ constexpr int32_t kMostDynamicLag = 256;
 // An ordinario or arco text takes effect just before the note it stands at.
 constexpr int32_t kResetLead = 2;
 constexpr int kShapeStartTerm = 6, kShapeEndTerm = 36, kShapeStartNoteId = 76, kShapeEndNoteId = 78;
-constexpr int16_t kBendHatShape = 27, kBendCurveShape = 28;
+constexpr int16_t kBendHatShape = 27, kBendCurveShape = 28, kCustomLineShape = 29;
+constexpr int16_t kTrillShape = 14, kTrillExtensionShape = 17;
+constexpr int32_t kLongestTrillMark = 768;
+constexpr int kShapeLineStyle = 80, kTermVerticalOffset = 10;
+// Slurs, drawn down, up or by their notes, solid or dashed.
+constexpr int16_t kSlurShapes[] = {0, 1, 8, 9, 15, 16};
 
-// A keyboard staff's dynamic placed this far below it (MVPU) stands for the staff below too; one above it for the
-// staff above.
-constexpr int32_t kBelowKeyboardStaff = -96;
+bool IsSlurShape(int16_t type) {
+    return std::find(std::begin(kSlurShapes), std::end(kSlurShapes), type) != std::end(kSlurShapes);
+}
+
 // The definition's vertical mode: above or below the staff, by the document's baselines.
 constexpr int16_t kAboveStaffMode = 0, kBelowStaffMode = 1;
 constexpr int kVerticalOffsetWord = 3;
@@ -182,23 +191,55 @@ void AddTextHairpin(PerformanceScore& score, const ScoreItem& item, int16_t staf
         AddMarkingOnce(score, slot, item.measure, item.position, 0, 0, flags);
 }
 
+// Loads the text definition, lets `edit` change its flag word and value, and saves it when `edit` says so. The
+// wide layout gives the text back as it was saved.
+template <class Edit> void EditTextDefinition(int16_t number, Edit edit) {
+    int16_t key[kKeyWords] = {number, 0};
+    int32_t size = 0;
+    if (!pdk::SX_LoadEData(kTextDefinitionTag, key, nullptr, &size, kVersion) || size < kDefinitionHeadBytes)
+        return;
+    std::vector<uint8_t> buffer(static_cast<size_t>(size));
+    if (!pdk::SX_LoadEData(kTextDefinitionTag, key, buffer.data(), &size, kVersion) || size < kDefinitionHeadBytes ||
+        static_cast<size_t>(size) > buffer.size())
+        return;
+    uint16_t flag = 0;
+    int16_t value = 0;
+    std::memcpy(&flag, buffer.data() + kDefinitionFlagOffset, 2);
+    std::memcpy(&value, buffer.data() + kDefinitionValueOffset, 2);
+    if (!edit(flag, value))
+        return;
+    std::memcpy(buffer.data() + kDefinitionFlagOffset, &flag, 2);
+    std::memcpy(buffer.data() + kDefinitionValueOffset, &value, 2);
+    pdk::SX_SaveEData(kTextDefinitionTag, key, buffer.data(), size, kVersion);
+}
+
 // The text's definition made a key-velocity dynamic of the level, marked as the run's, so that the score plays the
 // level after the accent.
 void GiveDefinitionVelocity(int16_t number, int16_t level) {
-    uint8_t buffer[kDefinitionBytes] = {};
-    int16_t key[kKeyWords] = {number, 0};
-    int32_t size = sizeof buffer;
-    if (!pdk::SX_LoadEData(kTextDefinitionTag, key, buffer, &size, kTextDefinitionVersion) ||
-        size < kDefinitionHeadBytes || size > kDefinitionBytes)
-        return;
-    uint16_t flag = 0;
-    std::memcpy(&flag, buffer + kDefinitionFlagOffset, 2);
-    if (flag & kRunDefinition)
-        return;
-    flag = static_cast<uint16_t>((flag & ~kKindMask) | kKeyVelocityKind | kRunDefinition);
-    std::memcpy(buffer + kDefinitionFlagOffset, &flag, 2);
-    std::memcpy(buffer + kDefinitionValueOffset, &level, 2);
-    pdk::SX_SaveEData(kTextDefinitionTag, key, buffer, size, kTextDefinitionVersion);
+    EditTextDefinition(number, [level](uint16_t& flag, int16_t& value) {
+        if (flag & kRunDefinition)
+            return false;
+        flag = static_cast<uint16_t>((flag & ~kKindMask) | kKeyVelocityKind | kRunDefinition);
+        value = level;
+        return true;
+    });
+}
+
+// An expression that plays an executable shape is the host's alone, except a tempo sweep, which the host cannot
+// play: with dynamics interpreted and temporary adjustments allowed its playback is cleared (inside the run's edit)
+// and its words are read. Whether the run reads the expression.
+bool TakeSweepAsWords(const PerformanceScore& score, int16_t number, bool shape, Definition& definition) {
+    if ((definition.flag & kKindMask) == 0 || !(definition.flag & kSweepDefinition))
+        return true;
+    if (shape || (definition.flag & kKindMask) != kTempoKind ||
+        !(score.settings.interpretFlags & Interpret::kHairpinsAndDynamics) || !score.temporaryAdjustments)
+        return false;
+    EditTextDefinition(number, [](uint16_t& flag, int16_t&) {
+        flag = static_cast<uint16_t>(flag & ~kKindMask);
+        return true;
+    });
+    definition.flag = static_cast<uint16_t>(definition.flag & ~kKindMask);
+    return true;
 }
 
 // An "sf", "fp" or "fpp" text: the note it stands at is struck as the accent says (its whole chord on an instrument
@@ -274,6 +315,27 @@ int32_t AdjustDynamicAssignment(PerformanceScore& score, const int16_t (&key)[kK
     return p;
 }
 
+// A tempo the score plays (beats a minute of its beat unit) enters the run's tempo map where the score plays it, so
+// that the tempo words ramp from it and the run's tempo records keep it; too short a beat or too slow a tempo is
+// none.
+void AddExpressionTempo(PerformanceScore& score, const int16_t (&key)[kKeyWords], const int16_t (&words)[12],
+                        const Definition& definition) {
+    constexpr int16_t kShortestBeat = 128, kSlowestTempo = 11;
+    if (definition.aux < kShortestBeat || definition.value < kSlowestTempo)
+        return;
+    const auto flags = static_cast<uint16_t>(words[kAssignmentFlagWord]);
+    PerfEvent tempo;
+    tempo.kind = kTempoKind;
+    tempo.slot = score.region.startSlot;
+    tempo.measure = key[0];
+    tempo.position =
+        (flags & (kPlaysAtLayoutPlace | kPlaysAtPosition)) ? static_cast<uint16_t>(words[kAssignmentPositionWord]) : 0;
+    tempo.value = definition.value;
+    tempo.unit = definition.aux;
+    tempo.flags = TempoFlag::kOutranks | TempoFlag::kMade;
+    InsertTempoEvent(score, tempo);
+}
+
 void ReadMeasureExpressions(PerformanceScore& score, int16_t measure, std::vector<PartnerMark>& partnerMarks) {
     for (int16_t inci = 0; inci < kEveryIncident; ++inci) {
         int16_t words[kAssignmentBytes / 2] = {};
@@ -289,12 +351,19 @@ void ReadMeasureExpressions(PerformanceScore& score, int16_t measure, std::vecto
         }
         Definition definition;
         const bool shape = (static_cast<uint16_t>(words[kAssignmentFlagWord]) & kShapeAssignment) != 0;
-        if (words[0] <= 0 || !LoadDefinition(words[0], shape, definition))
+        if (words[0] <= 0 || !LoadDefinition(words[0], shape, definition) ||
+            !TakeSweepAsWords(score, words[0], shape, definition))
             continue;
         const int32_t position = static_cast<uint16_t>(words[1]);
         const std::vector<int16_t> slots = AssignedSlots(score, words[4]);
         if (slots.empty())
             continue;
+        // A definition the run wrote plays nothing of its own here: only its text counts.
+        const uint16_t kind = (definition.flag & kRunDefinition) ? uint16_t{0} : (definition.flag & kKindMask);
+        if (kind == kTempoKind) {
+            AddExpressionTempo(score, key, words, definition);
+            continue;
+        }
         // A shape has no words. The preference set's own technique words are matched for the staff's instrument.
         ScoreItem item;
         const int32_t own =
@@ -317,8 +386,6 @@ void ReadMeasureExpressions(PerformanceScore& score, int16_t measure, std::vecto
             }
             continue;
         }
-        // A definition the run wrote plays nothing of its own here: only its text counts.
-        const uint16_t kind = (definition.flag & kRunDefinition) ? uint16_t{0} : (definition.flag & kKindMask);
         const int32_t height = words[kVerticalOffsetWord] + definition.baseline;
         const bool textHairpin = item.code == ItemCode::kTextCrescendo || item.code == ItemCode::kTextDiminuendo;
         const bool accentText = item.code >= ItemCode::kSforzando && item.code <= ItemCode::kFortePianissimo;
@@ -438,6 +505,21 @@ int32_t FindNote(const PerformanceScore& score, int32_t entry, int16_t noteId) {
     return 0;
 }
 
+// A slur between two notes of one slot: the notes under it play legato.
+void ReadSlur(PerformanceScore& score, const uint8_t* shape) {
+    int16_t startStaff = 0, endStaff = 0;
+    int32_t startEntry = 0, endEntry = 0;
+    std::memcpy(&startStaff, shape + kShapeStartTerm, 2);
+    std::memcpy(&endStaff, shape + kShapeEndTerm, 2);
+    std::memcpy(&startEntry, shape + kShapeStartTerm + 4, 4);
+    std::memcpy(&endEntry, shape + kShapeEndTerm + 4, 4);
+    const int32_t s = FindNote(score, startEntry, 0), first = FindNote(score, endEntry, 0);
+    if (startStaff != endStaff || s == 0 || first == 0 || s == first ||
+        score.GetNote(s).slot != score.GetNote(first).slot)
+        return;
+    MarkSlur(score, s, NextEntry(score, first) - 1);
+}
+
 // A bend line between two notes of one slot in one measure (or into the first beat of the next): the start note
 // bends into the next note, which the line ends at; a line on one note smears it.
 void ReadBendLine(PerformanceScore& score, const uint8_t* shape) {
@@ -463,6 +545,103 @@ void ReadBendLine(PerformanceScore& score, const uint8_t* shape) {
     to.passFlags |= BendShape::kBendEnd;
 }
 
+// A custom line's style: its start text, and the ends that draw a pedal line's hooks without one.
+constexpr uint32_t kLineStyleTag = pdk::FourCC('S', 'O', 'l', 's');
+constexpr uint32_t kLineStyleVersion = 0x0F000000;
+constexpr uint32_t kLineTextTag = pdk::FourCC('t', 'x', 's', 's');
+constexpr int32_t kLineStyleBytes = 72;
+constexpr int kStartEndWord = 7, kEndEndWord = 8, kStartDataWord = 9, kEndDataWord = 11, kStartTextWord = 14;
+constexpr int16_t kNoEnd = 0, kShapeEnd = 2, kHookEnd = 3;
+constexpr int32_t kLineTextBytes = 256;
+
+struct LineStyle {
+    int16_t words[kLineStyleBytes / 2] = {};
+    std::string text;
+};
+
+// The custom line's style with its start text (caret commands stripped); false when the style does not load.
+bool LoadLineStyle(int16_t number, LineStyle& style) {
+    int16_t key[kKeyWords] = {number, 0};
+    int32_t size = kLineStyleBytes;
+    if (number <= 0 || !pdk::SX_LoadEData(kLineStyleTag, key, style.words, &size, kLineStyleVersion))
+        return false;
+    char text[kLineTextBytes] = {};
+    int16_t textKey[kKeyWords] = {style.words[kStartTextWord], 0};
+    int32_t textSize = kLineTextBytes - 1;
+    if (textKey[0] > 0 && pdk::SX_LoadEData(kLineTextTag, textKey, text, &textSize, pdk::kLibraryVersion)) {
+        DynString words(std::string(text, strnlen(text, kLineTextBytes - 1)));
+        words.StripCaretCommands();
+        style.text = words.Text();
+    }
+    return true;
+}
+
+// Whether the style's start text hits the keyword row, with the text as the match left it ("molto", "poco") in
+// `probe`; a pedal line also by its hooks alone.
+bool MatchLineStyle(const LineStyle& style, int16_t row, uint32_t flags, DynString& probe) {
+    probe = DynString(style.text);
+    if (MatchKeywordRow(probe, row, flags))
+        return true;
+    if (row != KeywordRow::kPedal)
+        return false;
+    const int16_t* w = style.words;
+    const int16_t start = w[kStartEndWord], end = w[kEndEndWord];
+    return (start == kShapeEnd && w[kStartDataWord] >= 1 && (end == kHookEnd || end == kNoEnd)) ||
+           ((start == kHookEnd || start == kNoEnd) && end == kShapeEnd && w[kEndDataWord] != 0) ||
+           (start == kHookEnd && end == kNoEnd && w[kStartDataWord] > 0);
+}
+
+// A custom line read by the words of its style: a pedal line of a keyboard staff, a crescendo or diminuendo line
+// (a hairpin over its length, on the keyboard's other staff too when it stands between them), a ritardando or
+// accelerando line. The item holds the line's start and end, kept inside the region.
+void ReadCustomLine(PerformanceScore& score, ScoreItem item, int16_t style, int32_t startOffset) {
+    static const KeywordCode kLines[] = {
+        {KeywordRow::kPedal, ItemCode::kPedalLine, kWholeWord | MatchFlag::kNoGradualWords},
+        {KeywordRow::kCrescendo, ItemCode::kTextCrescendo, MatchFlag::kExpressionWord},
+        {KeywordRow::kDiminuendo, ItemCode::kTextDiminuendo, MatchFlag::kExpressionWord},
+        {KeywordRow::kRitardando, ItemCode::kRitardando, MatchFlag::kExpressionWord},
+        {KeywordRow::kAccelerando, ItemCode::kAccelerando, MatchFlag::kExpressionWord}};
+    LineStyle lineStyle;
+    if (!LoadLineStyle(style, lineStyle))
+        return;
+    DynString probe;
+    const KeywordCode* line = nullptr;
+    for (const KeywordCode& word : kLines)
+        if (MatchLineStyle(lineStyle, word.row, word.flags, probe)) {
+            line = &word;
+            break;
+        }
+    if (!line)
+        return;
+    const uint32_t modifier = probe.Equals("molto") ? ItemFlag::kMolto : probe.Equals("poco") ? ItemFlag::kPoco : 0;
+    item.code = line->code;
+    item.itemFlags |= modifier;
+    switch (item.code) {
+    case ItemCode::kPedalLine:
+        if (score.SlotInstrument(item.slot).staffFlags & StaffRole::kKeyboardMember)
+            InsertScoreItem(score, item);
+        return;
+    case ItemCode::kTextCrescendo:
+    case ItemCode::kTextDiminuendo: {
+        uint32_t flags = (item.code == ItemCode::kTextCrescendo ? MarkingFlag::kCrescendo : MarkingFlag::kDiminuendo) |
+                         MarkingFlag::kOpen;
+        if (modifier == ItemFlag::kMolto)
+            flags |= MarkingFlag::kMolto;
+        else if (modifier == ItemFlag::kPoco)
+            flags |= MarkingFlag::kPoco;
+        std::vector<int16_t> slots{item.slot};
+        if (const int16_t partner = KeyboardPartner(score, item.slot, startOffset, 0); partner > 0)
+            slots.push_back(partner);
+        for (const int16_t slot : slots)
+            AddMarkingOnce(score, slot, item.measure, item.position, item.endMeasure, item.endPosition, flags);
+        return;
+    }
+    default:
+        InsertScoreItem(score, item);
+        return;
+    }
+}
+
 void ReadSmartShapes(PerformanceScore& score) {
     int16_t key[kKeyWords] = {0, 0};
     uint8_t shape[kShapeBytes] = {};
@@ -477,11 +656,17 @@ void ReadSmartShapes(PerformanceScore& score) {
         std::memcpy(&start, shape + kShapeStartTerm + 4, 4);
         std::memcpy(&endMeasure, shape + kShapeEndTerm + 2, 2);
         std::memcpy(&end, shape + kShapeEndTerm + 4, 4);
+        if (IsSlurShape(type)) {
+            if (flags & kEntryBasedShape)
+                ReadSlur(score, shape);
+            continue;
+        }
         if ((type == kBendHatShape || type == kBendCurveShape) && (flags & kEntryBasedShape)) {
             ReadBendLine(score, shape);
             continue;
         }
-        if (type != kCrescendoShape && type != kDecrescendoShape)
+        const bool trillLine = type == kTrillShape || type == kTrillExtensionShape;
+        if (type != kCrescendoShape && type != kDecrescendoShape && type != kCustomLineShape && !trillLine)
             continue;
         if (flags & kEntryBasedShape) {
             start = EntryPosition(score, start);
@@ -490,6 +675,35 @@ void ReadSmartShapes(PerformanceScore& score) {
                 continue;
         }
         const int16_t slot = pdk::SX_InstToSlot(startStaff, score.region.list, kVersion);
+        if (type == kCustomLineShape || trillLine) {
+            if (slot < score.region.startSlot || slot > score.region.endSlot ||
+                endMeasure < score.region.startMeasure || startMeasure > score.region.endMeasure)
+                continue;
+            ScoreItem line;
+            line.slot = slot;
+            line.measure = std::max(startMeasure, score.region.startMeasure);
+            line.position = start;
+            line.endMeasure = endMeasure;
+            line.endPosition = end;
+            if (endMeasure > score.region.endMeasure) {
+                line.endMeasure = score.region.endMeasure;
+                line.endPosition = score.MeasureDuration(line.endMeasure);
+            }
+            int16_t style = 0, startOffset = 0;
+            std::memcpy(&style, shape + kShapeLineStyle, 2);
+            std::memcpy(&startOffset, shape + kShapeStartTerm + kTermVerticalOffset, 2);
+            if (trillLine) {
+                // A short extension line is a trill of its own.
+                line.code = type == kTrillExtensionShape && score.Distance(line.measure, line.position, line.endMeasure,
+                                                                           line.endPosition) > kLongestTrillMark
+                                ? kTrillExtensionShape
+                                : kTrillShape;
+                ApplyLineToNotes(score, line, startOffset < 0);
+            } else {
+                ReadCustomLine(score, line, style, startOffset);
+            }
+            continue;
+        }
         if (slot < score.region.startSlot || slot > score.region.endSlot || startMeasure < score.region.startMeasure ||
             startMeasure > score.region.endMeasure)
             continue;
@@ -507,11 +721,11 @@ void ReadSmartShapes(PerformanceScore& score) {
 
 } // namespace
 
-int16_t KeyboardPartner(const PerformanceScore& score, int16_t j, int32_t height) {
+int16_t KeyboardPartner(const PerformanceScore& score, int16_t j, int32_t height, int32_t below) {
     const uint32_t roles = score.SlotInstrument(j).staffFlags;
     if (!(roles & StaffRole::kKeyboardMember))
         return 0;
-    if (!(roles & StaffRole::kKeyboardLast) && j < score.region.endSlot && height < kBelowKeyboardStaff)
+    if (!(roles & StaffRole::kKeyboardLast) && j < score.region.endSlot && height < below)
         return static_cast<int16_t>(j + 1);
     if (!(roles & StaffRole::kKeyboardFirst) && j > score.region.startSlot && height > 0)
         return static_cast<int16_t>(j - 1);
@@ -594,6 +808,11 @@ bool RetrieveScoreItems(PerformanceScore& score) {
     for (const PartnerMark& mark : partnerMarks)
         PlaceExpression(mark.definition, mark.measure, mark.position, score.SlotStaff(mark.slot), kPartnerMarkOffset,
                         kMarkerAssignment);
+    // A staff without a dynamic at the start plays at the document's default level until its first one.
+    const int16_t unmarked = DefaultDynamicLevel();
+    for (int16_t slot = score.region.startSlot; slot <= score.region.endSlot; ++slot)
+        if (MarkingLevelAt(score, 1, slot, 0) < 0)
+            AddMarking(score, 1, slot, 0, unmarked, MarkingFlag::kDynamic);
     ReadMeasureTexts(score);
     ReadSmartShapes(score);
     // The tempo the document starts with, unless the score's own tempo data gave one at its start.

@@ -17,10 +17,12 @@ ScoreItem ClassifyExpressionWord(const std::string& text);
 // The same for the words of a text definition, classified at its first assignment of the run and kept for the
 // others.
 ScoreItem ClassifiedWords(PerformanceScore& score, int16_t definition, const std::string& text);
+// A keyboard staff's dynamic placed this far below it (MVPU) stands for the staff below too.
+inline constexpr int32_t kBelowKeyboardStaff = -96;
 // The other staff of a keyboard that a dynamic on slot j stands for, by where it is placed (`height`: its offset
-// and baseline, MVPU up): the staff below when it stands well below an upper staff, the staff above when it stands
-// above a lower one; 0 for none.
-int16_t KeyboardPartner(const PerformanceScore& score, int16_t j, int32_t height);
+// and baseline, MVPU up): the staff below when it stands lower than `below` under an upper staff, the staff above
+// when it stands above a lower one; 0 for none.
+int16_t KeyboardPartner(const PerformanceScore& score, int16_t j, int32_t height, int32_t below = kBelowKeyboardStaff);
 // The span list (sorted by point) and the marking list filled from the score's expressions and hairpins.
 bool RetrieveScoreItems(PerformanceScore& score);
 

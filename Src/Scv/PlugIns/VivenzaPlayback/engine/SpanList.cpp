@@ -1,10 +1,12 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/SpanList.h"
 
 #include "Scv/PlugIns/VivenzaPlayback/engine/ChordShaping.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 namespace vzp {
@@ -34,6 +36,67 @@ bool KeySwitchAction(const TechniqueAction& a) {
 }
 
 } // namespace
+
+bool SamePoint(int32_t a, int32_t b, int32_t length) {
+    constexpr int32_t kSamePointReach = 300;
+    constexpr float kSamePointShare = 0.2f;
+    return std::abs(a - b) <= kSamePointReach ||
+           (length > 0 && static_cast<float>(std::abs(a - b)) / static_cast<float>(length) < kSamePointShare);
+}
+
+void ApplyLineToNotes(PerformanceScore& score, const ScoreItem& item, bool below) {
+    constexpr int16_t kTrillLine = 14;
+    constexpr uint32_t kTrillNote = 0x800000, kShakeNote = 0x1000000, kContinued = 0x22000000;
+    constexpr uint32_t kBelowLine = 0x8000000;
+    constexpr int16_t kNewPitchMark = 4095;
+    const MeasureCell start = score.GetCell(item.slot, item.measure), end = score.GetCell(item.slot, item.endMeasure);
+    const auto holdsNotes = [&](const LayerRange& range) {
+        for (int32_t k = range.firstNote; k > 0 && k <= range.lastNote; ++k)
+            if (IsNoteEntry(score.GetNote(k)))
+                return true;
+        return false;
+    };
+    int layer = -1;
+    for (int l = 0; l < kLayers && layer < 0; ++l) {
+        const int at = below ? kLayers - 1 - l : l;
+        if (holdsNotes(start.layers[at]))
+            layer = at;
+    }
+    if (layer < 0)
+        return;
+    const uint32_t lineFlag = item.code == kTrillLine ? kTrillNote : kShakeNote;
+    const int32_t last = std::max(end.layers[layer].lastNote, start.layers[layer].lastNote);
+    int32_t first = 0;
+    int16_t alteration = 0;
+    for (int32_t k = start.layers[layer].firstNote; k > 0 && k <= last && k < score.NoteCount(); ++k) {
+        PerfNote& n = score.NoteAt(k);
+        if (n.slot != item.slot || n.layer != layer || (n.noteFlags & NoteFlag::kGenerated) || IsGraceNote(n))
+            continue;
+        if (first == 0) {
+            if (n.measure != item.measure || !IsNoteEntry(n) ||
+                !SamePoint(n.position, item.position, score.MeasureDuration(item.measure)))
+                continue;
+            first = k;
+            alteration = n.notePitch1;
+            n.noteFlags |= lineFlag;
+            if (below)
+                n.passFlags |= kBelowLine;
+            continue;
+        }
+        if (!IsNoteEntry(n) || n.measure > item.endMeasure ||
+            (n.measure == item.endMeasure && n.position >= item.endPosition))
+            break;
+        if (below)
+            n.passFlags |= kBelowLine;
+        if (n.midiKey == score.GetNote(first).midiKey && n.notePitch1 == alteration) {
+            n.noteFlags |= kContinued | lineFlag;
+        } else {
+            n.noteFlags |= kTrillNote;
+            AddMarkCode(n, kNewPitchMark);
+            alteration = n.notePitch1;
+        }
+    }
+}
 
 void MarkPizzicatoRolls(PerformanceScore& score) {
     const ScorePoint regionEnd{static_cast<int16_t>(score.region.endMeasure + 1), 0};

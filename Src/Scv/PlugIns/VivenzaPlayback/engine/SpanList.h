@@ -19,6 +19,13 @@ bool ChannelItemMatches(const PerformanceScore& score, int16_t slot, int16_t mea
 // 0 otherwise. Section techniques count only for a section technique `record`.
 int32_t LastKeySwitchItem(const PerformanceScore& score, int16_t slot, int16_t key, int32_t record, int32_t from);
 
+// Two points of a measure of `length` MDUR lie together: near each other, or within a fifth of the measure.
+bool SamePoint(int32_t a, int32_t b, int32_t length);
+// A trill line (code 14, or 17 for a long extension line) over the notes of one layer of its slot: the first note
+// at its start trills, a later note of the same pitch continues the trill without a new attack, another pitch
+// trills anew. A line drawn below its staff (`below`) takes the lowest layer and marks its notes so.
+void ApplyLineToNotes(PerformanceScore& score, const ScoreItem& item, bool below);
+
 // The chords of a bowed string's pizzicato passages are rolled upward.
 void MarkPizzicatoRolls(PerformanceScore& score);
 
