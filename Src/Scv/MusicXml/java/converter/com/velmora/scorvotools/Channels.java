@@ -1,7 +1,9 @@
 package com.velmora.scorvotools;
 
 import java.util.HashMap;
+import java.util.HashSet;
 import java.util.Map;
+import java.util.Set;
 
 // The playback routes of parts: a part's MIDI instrument becomes the route its staves play through (a channel with
 // a patch) and the channel's volume and pan, and an exported staff names its route's channel and patch and its
@@ -20,8 +22,10 @@ final class Channels {
     static final int MOST_VALUE = 127;
     static final double SIDE_DEGREES = 90;
 
-    // The patch each channel value took in this import.
+    // The patch each channel value took in this import, and the routes it made: their empty names read as no
+    // text, so the name alone does not tell that they are taken.
     private final Map<Integer, Integer> claimed = new HashMap<>();
+    private final Set<Short> made = new HashSet<>();
 
     // The staves of the part play through the route of its instrument's channel; a channel another part of the
     // file already plays another patch on gives way to a free one (the drum channel is shared).
@@ -122,12 +126,12 @@ final class Channels {
 
     // The route on the channel, given the patch; a new one where the channel has none (a route exists while its name
     // does: the program names a made one). -1 when none can be had.
-    private static short routeOf(int channel, int patch, int bank) {
+    private short routeOf(int channel, int patch, int bank) {
         short free = -1;
         for (short number = 1; number <= MOST_ROUTES; ++number) {
             OtherString routeName = new OtherString();
             routeName.tagValue = ROUTE_NAME;
-            if (!Pdk.loadOther(routeName, number, (short) 0, 0)) {
+            if (!made.contains(number) && !Pdk.loadOther(routeName, number, (short) 0, 0)) {
                 if (free < 0)
                     free = number;
                 continue;
@@ -147,7 +151,10 @@ final class Channels {
         route.virtChannel = (short) channel;
         route.patchAndPatchType = (short) patch;
         route.bankData = (short) bank;
-        return Pdk.createOther(route, free, (short) 0) ? (short) (free - 1) : -1;
+        if (!Pdk.createOther(route, free, (short) 0))
+            return -1;
+        made.add(free);
+        return (short) (free - 1);
     }
 
     // The channel's volume (scaled: the file's full volume leaves the music as loud as it is written) and pan
