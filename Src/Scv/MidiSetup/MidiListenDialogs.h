@@ -3,6 +3,7 @@
 // MIDI input is started, its timer reads one input event at a time every 33 ms and hands it to the dialog's
 // handler, which ends the dialog when it has what it needs. The current tool steps aside meanwhile.
 
+#include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/MidiDriver/MidiPacket.h"
 #include "Platform/Mfc/WinUser.h"
 
@@ -29,6 +30,34 @@ using MidiListenHandler = int (*)(HWND dialog, UINT message, WPARAM wParam, LPAR
 // Runs the template (the any-message dialog for 0) while listening; whether the timer ticked at least once. False
 // without a dialog when the input cannot be started.
 bool RunMidiListenDialog(int dialogId, MidiListenHandler handler, HWND parent, void* data);
+
+// What a listening dialog heard into a filter (any type with Hear (packet)): every message played shapes it, and
+// OK keeps what was heard.
+template <class Filter> struct HeardByFilter {
+    Filter filter;
+    bool confirmed = false;
+};
+template <class Filter> int HearIntoFilter(HWND, UINT message, WPARAM wParam, LPARAM, void* data) {
+    auto& heard = *static_cast<HeardByFilter<Filter>*>(data);
+    if (message == WM_COMMAND) {
+        heard.confirmed = LOWORD(wParam) == IDOK;
+        return LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL;
+    }
+    if (message != WM_TIMER)
+        return 0;
+    MIDIPACKET packet{};
+    while (ScvRcv(&packet, false))
+        heard.filter.Hear(packet);
+    return 0;
+}
+// Runs the listening dialog over the filter as it is handed in; whether OK kept what was heard (then in filter).
+template <class Filter> bool HearFilterFromInput(int dialogId, HWND parent, Filter& filter) {
+    HeardByFilter<Filter> heard{filter};
+    RunMidiListenDialog(dialogId, HearIntoFilter<Filter>, parent, &heard);
+    if (heard.confirmed)
+        filter = heard.filter;
+    return heard.confirmed;
+}
 
 // The first note played (a note-on of non-zero velocity): its source + 1, name and velocity go into the items that
 // are not 0, the values through the pointers that are not null. False when the dialog was cancelled.

@@ -101,26 +101,6 @@ MidiInputFilter ReadFilter(HWND dialog) {
     return filter;
 }
 
-struct HeardFilter {
-    MidiInputFilter filter;
-    bool confirmed = false;
-};
-
-// While the listening dialog is open every message played shapes the filter; OK keeps what was heard.
-int HearFilter(HWND, UINT message, WPARAM wParam, LPARAM, void* data) {
-    auto& heard = *static_cast<HeardFilter*>(data);
-    if (message == WM_COMMAND) {
-        heard.confirmed = LOWORD(wParam) == IDOK;
-        return LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL;
-    }
-    if (message != WM_TIMER)
-        return 0;
-    MIDIPACKET packet{};
-    while (ScvRcv(&packet, false))
-        heard.filter.Hear(packet);
-    return 0;
-}
-
 int InputFilterProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void*) {
     switch (message) {
     case WM_INITDIALOG:
@@ -150,10 +130,9 @@ int InputFilterProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, voi
             EnableControllerItems(dialog, IsDlgButtonChecked(dialog, ifd::kControllers) == BST_CHECKED);
             return 1;
         case ifd::kListen: {
-            HeardFilter heard;
-            RunMidiListenDialog(ifd::kListenTemplate, HearFilter, dialog, &heard);
-            if (heard.confirmed)
-                ShowFilter(dialog, heard.filter);
+            MidiInputFilter heard;
+            if (HearFilterFromInput(ifd::kListenTemplate, dialog, heard))
+                ShowFilter(dialog, heard);
             return 1;
         }
         default:

@@ -700,35 +700,14 @@ void ShowContDataFilter(HWND dialog, const TapContDataFilter& filter) {
     }
 }
 
-struct HeardData {
-    TapContDataFilter filter;
-    bool confirmed = false;
-};
-
-// While the listen window is open every event played shapes the filter; OK keeps what was heard.
-int HearContData(HWND, UINT message, WPARAM wParam, LPARAM, void* data) {
-    auto& heard = *static_cast<HeardData*>(data);
-    if (message == WM_COMMAND) {
-        heard.confirmed = LOWORD(wParam) == IDOK;
-        return LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL;
-    }
-    if (message != WM_TIMER)
-        return 0;
-    MIDIPACKET packet{};
-    while (ScvRcv(&packet, false))
-        heard.filter.Hear(packet);
-    return 0;
-}
-
 void ListenForContData(HWND dialog) {
-    HeardData heard;
-    heard.filter.Clear();
-    heard.filter.SetEnabled(true);
-    RunMidiListenDialog(ContData::kListenWindow, HearContData, dialog, &heard);
-    if (!heard.confirmed)
+    TapContDataFilter heard;
+    heard.Clear();
+    heard.SetEnabled(true);
+    if (!HearFilterFromInput(ContData::kListenWindow, dialog, heard))
         return;
-    heard.filter.EndHearing();
-    ShowContDataFilter(dialog, heard.filter);
+    heard.EndHearing();
+    ShowContDataFilter(dialog, heard);
 }
 
 int ContinuousDataProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
