@@ -194,6 +194,13 @@ private:
     void OnImportInterchange();
     void OnUpdateExportInterchange(CCmdUI* ui);
     void OnUpdateAutoMusicSpacing(CCmdUI* ui);
+    // The automatic layout update on and off; switched on, the open score is laid out at once.
+    static constexpr UINT kAutoUpdateLayoutCommand = 35020;
+    void OnAutoUpdateLayout();
+    void OnUpdateAutoUpdateLayout(CCmdUI* ui);
+    // Every warning and question the user turned off asks again.
+    static constexpr UINT kResetWarningsCommand = 10640;
+    void OnResetWarnings();
     void OnShowWindow(WPARAM shown, LPARAM);
 
     CString className_;
