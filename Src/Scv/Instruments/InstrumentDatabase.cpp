@@ -101,7 +101,8 @@ InstrumentDatabase::~InstrumentDatabase() {
 
 void InstrumentDatabase::Load() {
     const std::string path = dataFolder_ + "/" + kFileName;
-    loaded_ = kvLib::kvFile(path.c_str()).Exists();
+    present_ = kvLib::kvFile(path.c_str()).Exists();
+    loaded_ = present_;
     SQLiteDatabase file;
     if (loaded_)
         loaded_ = file.Open(path, true, 0) == SQLiteResult::Ok;

@@ -69,6 +69,8 @@ public:
     ~InstrumentDatabase();
 
     bool IsLoaded() const { return loaded_ != 0; }
+    // The file was there (loaded or not): a database that did not load was damaged rather than missing.
+    bool IsPresent() const { return present_ != 0; }
     void FinalizeStatements();
 
     // Instruments.
@@ -164,11 +166,13 @@ private:
     std::array<std::unique_ptr<SQLiteStatement>, InstrumentStatement::Count> statements_;
     std::unique_ptr<SQLiteStatement> familyStatement_, childFamiliesStatement_;
     uint8_t loaded_ = 0;
+    uint8_t present_ = 0;
 };
 
 // The program's one instrument database, loaded on the first call.
 InstrumentDatabase* GetInstrumentDatabase();
-// Start-up's check: an alert and false when the database or the General MIDI soundmap could not be loaded.
-bool CheckInstrumentDatabase(HWND owner);
+// Start-up's check: an alert and false when the database is missing, cannot be opened or lacks its General MIDI
+// soundmap.
+bool CheckInstrumentDatabase(HWND owner, InstrumentDatabase& database = *GetInstrumentDatabase());
 // The answers the engine asks of the instrument database, registered at start-up.
 void RegisterInstrumentServices();

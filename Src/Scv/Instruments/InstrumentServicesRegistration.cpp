@@ -98,13 +98,14 @@ void RegisterInstrumentServices() {
     RegisterSubsystem<InstrumentServices>(&services);
 }
 
-bool CheckInstrumentDatabase(HWND owner) {
-    InstrumentDatabase* database = GetInstrumentDatabase();
-    if (!database || !database->IsLoaded()) {
-        AlertBox(owner, MB_ICONEXCLAMATION, LibraryString::InstrumentDatabaseMissingAlert);
+bool CheckInstrumentDatabase(HWND owner, InstrumentDatabase& database) {
+    if (!database.IsLoaded()) {
+        AlertBox(owner, MB_ICONWARNING,
+                 database.IsPresent() ? LibraryString::InstrumentDatabaseUnreadableAlert
+                                      : LibraryString::InstrumentDatabaseMissingAlert);
         return false;
     }
-    if (!database->LoadSoundmaps()) {
+    if (!database.LoadSoundmaps()) {
         AlertBox(owner, MB_ICONEXCLAMATION, LibraryString::GeneralMidiSoundmapMissingAlert);
         return false;
     }

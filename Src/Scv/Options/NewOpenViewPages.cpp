@@ -101,7 +101,7 @@ void ApplyViewOptions() {
     SetLyricAutoUpdate(IsProgramOptionOn(OptionSlot::LyricAutoUpdate));
 }
 
-void TurnAllWarningsOn() {
+void ResetWarnings() {
     const SettingsSave save;
     for (uint16_t key : kWarningKeys)
         WriteSettingBool(MakeSettingID(ProgramString::SectionSettings, key), 1);
@@ -372,7 +372,7 @@ void SVViewOptionsPage::WriteOptions() {
         UpdateScoreViews(ViewUpdateHint::Full);
     }
     if (record.allWarnings)
-        TurnAllWarningsOn();
+        ResetWarnings();
     const auto shade = static_cast<int16_t>(kFullPercent - record.hiddenShown);
     if (shade != GetHiddenShadeClamped())
         SetHiddenShade(shade);

@@ -200,8 +200,8 @@ private:
 // The MIDI note names (names or numbers, the octave of middle C) and the lyric update as the program options say:
 // at start-up and after the View page.
 void ApplyViewOptions();
-// Every warning and question that can be turned off is on again; the View page's box does it.
-void TurnAllWarningsOn();
+// Every warning and question that can be turned off is on again: the View page's box, and Edit > Reset Warnings.
+void ResetWarnings();
 
 class SVDisplayColorsOptionsPage : public SVProgramOptionPage {
 public:

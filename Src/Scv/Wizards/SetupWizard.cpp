@@ -9,6 +9,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Mensor/Util/ProgramFolders.h"
+#include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -17,6 +18,7 @@
 #include "Scv/Dialogs/DlgListHelpers.h"
 #include "Scv/Tools/NewDocumentDefaults.h"
 #include "Scv/Win/Mfc/DialogItems.h"
+#include "Scv/Win/Prefs/UserFolders.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "Scv/Wizards/Ensembles.h"
 
@@ -84,9 +86,26 @@ template <class Use> bool WithStyleDocument(const std::u16string& path, Use use)
 
 std::u16string StylePath(const std::string& name) {
     if (name.empty())
-        return {};
+        return DefaultDocumentFile();
     return JoinPath(GetProgramFolderPath(kFolderDocStyles), Wide(name));
 }
+
+bool IsScoreFile(const std::u16string& path) {
+    MENSORFILE file(path.c_str());
+    int32_t kind = FileKind::Unknown;
+    if (file.Open(0) != 0)
+        return false;
+    const int status = DetermineFileType(file, kind);
+    file.Close();
+    return status == 0 && kind == FileKind::Score;
+}
+
+std::u16string DefaultDocumentPath() {
+    return JoinPath(GetProgramFolderPath(kFolderDefaultFiles), Text(ProgramString::DefaultTemplateFileName));
+}
+
+bool defaultFilesReady = false;
+const GlobalReset defaultFilesReadyReset([] { defaultFilesReady = false; });
 
 } // namespace
 
@@ -101,17 +120,38 @@ std::vector<std::string> ListDocumentStyles(const std::u16string& folder) {
             continue;
         // Only a score file is a style.
         const std::string name = entry.path().filename().string();
-        MENSORFILE file(JoinPath(folder, Wide(name)).c_str());
-        int32_t kind = FileKind::Unknown;
-        if (file.Open(0) != 0)
-            continue;
-        const int status = DetermineFileType(file, kind);
-        file.Close();
-        if (status == 0 && kind == FileKind::Score)
+        if (IsScoreFile(JoinPath(folder, Wide(name))))
             styles.push_back(name);
     }
     std::sort(styles.begin(), styles.end());
     return styles;
+}
+
+bool FillDocumentStyleList(std::vector<std::string>& styles) {
+    const std::u16string folder = GetProgramFolderPath(kFolderDocStyles);
+    std::string path;
+    std::error_code error;
+    if (folder.empty() || !PathToUtf8(folder.c_str(), path) || !std::filesystem::is_directory(path, error))
+        return false;
+    styles = ListDocumentStyles(folder);
+    return true;
+}
+
+std::u16string DefaultDocumentFile() {
+    const std::u16string path = DefaultDocumentPath();
+    return MENSORFILE(path.c_str()).Exists() ? path : std::u16string();
+}
+
+bool CheckDefaultMusicFontFile(HWND owner) {
+    if (!defaultFilesReady) {
+        defaultFilesReady = true;
+        SetupUserFolder(UserFolderKind::DefaultFiles, false, false);
+    }
+    const std::u16string path = DefaultDocumentPath();
+    if (!MENSORFILE(path.c_str()).Exists() || IsScoreFile(path))
+        return true;
+    AlertBox(owner, MB_ICONINFORMATION, LibraryString::ConfigFileMissingAlert, FindPathFileName(path.c_str()));
+    return false;
 }
 
 // The ensemble and document style page.

@@ -16,8 +16,9 @@
 namespace SetupWizardIds {
 inline constexpr UINT kTemplatePage = 6099, kInstrumentsPage = 1569, kScoreSettingsPage = 6101;
 inline constexpr UINT kCommand = 32921;
-// A template opened, then the title and score-settings pages (10002 is a Simple Entry command here).
-inline constexpr UINT kTemplateCommand = 32922;
+// A template opened, then the title and score-settings pages. Simple Entry's command 10002 (its keypad pick) is of
+// the tool's own shortcut table and never comes as a window command.
+inline constexpr UINT kTemplateCommand = 10002;
 // The first page.
 inline constexpr int kEnsembles = 1542, kStyles = 1543, kDescription = 1194, kKeepStyle = 1547;
 inline constexpr int kScoreSize = 11, kScorePortrait = 12, kScoreLandscape = 13;
@@ -42,6 +43,13 @@ struct DocumentStyleNode {
 
 // The style files of a folder: score files, by name.
 std::vector<std::string> ListDocumentStyles(const std::u16string& folder);
+// The styles of the document-style folder; false when there is no such folder.
+bool FillDocumentStyleList(std::vector<std::string>& styles);
+// The default document of the default-files folder when the user keeps one there, else empty: the program's own
+// new document is the default style.
+std::u16string DefaultDocumentFile();
+// The default document, when there is one, must be a score: else an information box names it and false.
+bool CheckDefaultMusicFontFile(HWND owner);
 
 class SetupWizardTemplate : public SVWizardPage {
 public:

@@ -14,6 +14,8 @@
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Graf/Dyna/TextExpression.h"
 #include "Mensor/Nutx/FileInfoTexts.h"
+#include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
@@ -67,12 +69,19 @@ std::vector<std::u16string> AddChosenInstruments(const std::vector<int32_t>& ids
         blanks = 0;
         if (controller->Instruments().AddInstrument(request) == 0) {
             const SVInstrumentData* instrument = GetInstrumentDatabase()->GetInstrument(ids[i]);
+            // An instrument the database does not know is named by its number.
             failed.push_back(instrument ? std::u16string(MakeListItemText(instrument->instrumentName).GetText())
-                                        : std::u16string());
+                                        : std::u16string(ScvUString(std::to_string(ids[i]).c_str()).GetText()));
         }
     }
     if (controller)
         controller->OnDocumentChanged(0, false);
+    if (!failed.empty()) {
+        std::u16string names;
+        for (const std::u16string& name : failed)
+            names += (names.empty() ? u"" : u"\n") + name;
+        AlertBox(nullptr, MB_ICONERROR, LibraryString::WizardInstrumentsNotAddedAlert, names.c_str());
+    }
     return failed;
 }
 
@@ -189,6 +198,15 @@ void ApplyWizardSettings(const SetupWizardDialog& sheet, bool full) {
     settings.pickup.ApplyToDocument();
     // The new staves get their pan positions by their places in the ensemble.
     InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, VivenzaPlaybackCommand::kAutoPan, 0, nullptr);
+    if (!full)
+        return;
+    const int order = sheet.instrumentsPage.scoreOrder;
+    if (ScoreManagerController* controller = GetScoreManagerController()) {
+        controller->Instruments().SelectScoreOrder(order, false);
+    } else {
+        GetDocOptions().scoreOrderChoice = static_cast<int16_t>(order);
+        SaveDocumentOptions();
+    }
 }
 
 void MakeDocumentFromWizard(const SetupWizardDialog& sheet) {
@@ -201,8 +219,6 @@ void MakeDocumentFromWizard(const SetupWizardDialog& sheet) {
     ApplyWizardFileInfo(sheet.fileInfoPage, true);
     ApplyWizardPageSize(CountChosenInstruments(ids) == 1, sheet.templatePage.pageSizes);
     ApplyWizardSettings(sheet, true);
-    GetDocOptions().scoreOrderChoice = static_cast<int16_t>(sheet.instrumentsPage.scoreOrder);
-    SaveDocumentOptions();
     Notify<PlaybackServices>().RefreshPlaybackModelAndMixer(true);
     UpdateLayout(false, 1, kToLastPage, true, true);
     SetGroupStaffLists();

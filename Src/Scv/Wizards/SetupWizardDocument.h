@@ -14,12 +14,12 @@ class WizardPageSize;
 // The current document made into the wizard's score.
 void MakeDocumentFromWizard(const SetupWizardDialog& sheet);
 // The title texts and the score settings of the sheet's pages; full for the whole wizard (page texts for the title
-// when the document has none, every measure expression replaced), else the template run (only tempo markings make
-// room for a new one).
+// when the document has none, every measure expression replaced, the instruments page's score order as an edit of
+// the Score Manager), else the template run (only tempo markings make room for a new one).
 void ApplyWizardSettings(const SetupWizardDialog& sheet, bool full);
 
 // The instruments as staves after the last one (a blank staff adds the group separation above the next instrument);
-// the names of those that could not be added.
+// the names of those that could not be added, which one message names (an unknown one by its number).
 std::vector<std::u16string> AddChosenInstruments(const std::vector<int32_t>& ids);
 // Staves the instruments take (blank staves none).
 int16_t CountChosenInstruments(const std::vector<int32_t>& ids);

@@ -7,11 +7,13 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Play/MidiLogger.h"
 #include "Tutorio/kvFile.h"
+#include "support/CleanState.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -253,6 +255,28 @@ TEST(InstrumentDatabaseLoad, AMissingOrIncompleteDatabaseIsNotLoaded) {
     }
     InstrumentDatabase incomplete(folder.Path().string());
     EXPECT_FALSE(incomplete.IsLoaded());
+}
+
+// Start-up stops on a database it cannot use, and says whether the file is missing or damaged.
+class InstrumentDatabaseCheck : public CleanStateTest {};
+
+TEST_F(InstrumentDatabaseCheck, AMissingDatabaseIsToldApartFromOneThatCannotBeOpened) {
+    const struct {
+        const char* contents; // null: no file
+        const char16_t* told;
+    } cases[] = {{nullptr, u"cannot be found"}, {"not a database", u"cannot be opened"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.contents ? c.contents : "missing");
+        ScratchFolder folder;
+        if (c.contents)
+            std::ofstream(folder.File(InstrumentDatabase::kFileName)) << c.contents;
+        InstrumentDatabase database(folder.Path().string());
+        ui->messages.clear();
+        EXPECT_FALSE(CheckInstrumentDatabase(nullptr, database));
+        ASSERT_EQ(ui->messages.size(), 1u);
+        EXPECT_NE(ui->messages[0].text.find(c.told), std::u16string::npos);
+        EXPECT_EQ(database.IsPresent(), c.contents != nullptr);
+    }
 }
 
 } // namespace

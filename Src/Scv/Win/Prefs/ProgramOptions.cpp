@@ -79,6 +79,7 @@ void ResetOptionValues() {
     state.kept[OptionSlot::TemplateWizard] = 1;
     state.kept[OptionSlot::ShortcutTable] = 1;
     state.kept[OptionSlot::AutoMusicSpacing] = 1;
+    state.kept[OptionSlot::AutoUpdateLayout] = 1;
     state.kept[OptionSlot::ConvertTextOnOpen] = 1;
     state.kept[OptionSlot::AskHiddenMusic] = 1;
     state.kept[OptionSlot::LyricAutoUpdate] = 1;

@@ -61,6 +61,9 @@ public:
     void RefreshPaletteImages();
     // The profile keys of the bars' visibility (section "Settings").
     static constexpr const char16_t* kToolbarShowing = u"Toolbar Showing";
+    // Document > Automatic Layout Update and Edit > Reset Warnings.
+    static constexpr UINT kAutoUpdateLayoutCommand = 35020;
+    static constexpr UINT kResetWarningsCommand = 10640;
 
     BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
     BOOL OnCmdMsg(UINT id, int code, void* extra) override;
@@ -196,6 +199,11 @@ private:
     void OnImportInterchange();
     void OnUpdateExportInterchange(CCmdUI* ui);
     void OnUpdateAutoMusicSpacing(CCmdUI* ui);
+    // The automatic layout update on and off; switched on, the open score is laid out at once.
+    void OnAutoUpdateLayout();
+    void OnUpdateAutoUpdateLayout(CCmdUI* ui);
+    // Every warning and question the user turned off asks again.
+    void OnResetWarnings();
     void OnShowWindow(WPARAM shown, LPARAM);
 
     CString className_;

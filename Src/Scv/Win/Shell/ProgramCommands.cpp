@@ -1,12 +1,14 @@
-// The main frame's commands of the MIDI driver, the echo, colour display and music spacing, the palettes' images
-// after a change of look, and the setup wizard.
+// The main frame's commands of the MIDI driver, the echo, colour display, music spacing and layout updates, the
+// warnings asked again, the palettes' images after a change of look, and the setup wizard.
 
 #include "Mensor/Edit/Entr/MusicSpacing.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Play/ClickSettings.h"
 #include "Mensor/Play/PlaybackSettings.h"
 #include "Mensor/Play/RepeatPlayOrder.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/Cursors.h"
 #include "Scv/Midi/MidiEcho.h"
 #include "Scv/Midi/MidiStaffSetup.h"
@@ -15,6 +17,7 @@
 #include "Scv/MidiSetup/PatchMenus.h"
 #include "Scv/MidiSetup/TranscriptionOptionDialogs.h"
 #include "Scv/Movie/MovieWindow.h"
+#include "Scv/Options/ProgramOptionPages.h"
 #include "Scv/Printing/ScanImport.h"
 #include "Scv/ScoreManager/InstrumentListWindow.h"
 #include "Scv/Tools/ScorvoTool.h"
@@ -28,6 +31,7 @@
 #include "Scv/VirtualInstrumentHost/SVVSTAUSetupDialog.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
 #include "Scv/Win/Shell/PercussionInputMapsDialog.h"
+#include "Scv/Win/Shell/ScoreDocuments.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/SetupWizardCommand.h"
 #include "Scv/Win/Shell/VirtInstPluginListDialog.h"
@@ -308,6 +312,26 @@ void CMainFrame::OnAutoMusicSpacing() {
 
 void CMainFrame::OnUpdateAutoMusicSpacing(CCmdUI* ui) {
     ui->SetCheck(AutoMusicSpacingOption());
+}
+
+void CMainFrame::OnAutoUpdateLayout() {
+    ToolBracket([] {
+        bool& automatic = GetLayoutRecalcOptions().recalcAuto;
+        automatic = !automatic;
+        if (automatic && GetCurrentDocumentWindow()) {
+            const WaitCursorScope wait;
+            UpdateWholeLayout(LibraryString::UpdateLayoutCommandCaption);
+            RedrawCurrentDocument();
+        }
+    });
+}
+
+void CMainFrame::OnUpdateAutoUpdateLayout(CCmdUI* ui) {
+    ui->SetCheck(GetLayoutRecalcOptions().recalcAuto);
+}
+
+void CMainFrame::OnResetWarnings() {
+    ResetWarnings();
 }
 
 void CMainFrame::RefreshPaletteImages() {

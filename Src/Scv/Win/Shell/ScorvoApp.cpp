@@ -324,7 +324,9 @@ bool SVScorvoApp::SetUpEngineAndDrawing() {
     LoadProgramOptions(commandLine_->printAndClose);
     ApplyViewOptions();
     GetFontAnnotations().LoadAll();
-    LoadPercNoteTypes();
+    // Without the percussion note types no percussion staff could be drawn or played: the start ends here.
+    if (!LoadPercNoteTypes())
+        return false;
     BuildPercNoteTypeMenu(PercGroupNodes());
     InitPercMidiMaps();
     RebuildPercMIDIMapMenus();

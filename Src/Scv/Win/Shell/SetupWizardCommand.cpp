@@ -4,19 +4,23 @@
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Undo/UndoState.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/DataFiles.h"
 #include "Mensor/Util/FileChoosers.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Mfc/AfxWin.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Scv/DCROTS/DataChecks.h"
+#include "Scv/ScoreManager/InstrumentListWindow.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Tools/NewDocumentDefaults.h"
 #include "Scv/Tools/PageLayout/PageSizes.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 #include "Scv/Win/Prefs/Settings.h"
+#include "Scv/Win/Prefs/UserFolders.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/MainFrm.h"
@@ -28,6 +32,10 @@
 
 namespace {
 
+// The templates folder is set up on the command's first use in a run.
+bool templatesReady = false;
+const GlobalReset templatesReadyReset([] { templatesReady = false; });
+
 // The wizard set the score's tempo after the window opened: the transport shows it.
 void RefreshTransportFromDocument() {
     if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
@@ -37,11 +45,19 @@ void RefreshTransportFromDocument() {
 } // namespace
 
 void NewDocumentWithSetupWizard() {
+    HWND owner = AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr;
+    if (!CheckDefaultMusicFontFile(owner))
+        return;
     ConfigFile papers(kPageSizesFileName, kFolderConfigFiles, false);
     ConfigFile ensembles(kEnsemblesFileName, kFolderConfigFiles, false);
     if (!papers.VerifyConfigFile(true, LibraryString::ConfigFileMissingAlert) ||
         !ensembles.VerifyConfigFile(true, LibraryString::ConfigFileMissingAlert))
         return;
+    std::vector<std::string> styles;
+    if (!FillDocumentStyleList(styles)) {
+        AlertBox(owner, MB_ICONERROR, LibraryString::WizardNoDocumentStyleAlert);
+        return;
+    }
     // The Score Manager stays out of the way while the wizard runs.
     const bool shown = IsScoreManagerShown();
     SetScoreManagerShown(false);
@@ -50,22 +66,31 @@ void NewDocumentWithSetupWizard() {
     int16_t serving = 0;
     if (GetCurrentDocumentNumber() < 1 && (serving = NewEmptyDocument(true, false)) > 0)
         InitNewDocumentRecords();
-    bool finished = false;
-    std::u16string style;
     kvLib::kvINIFile ensembleFile(ensembles.File());
-    SetupWizardDialog sheet(&ensembleFile, ListDocumentStyles(GetProgramFolderPath(kFolderDocStyles)));
-    finished = sheet.DoModal() == WizardButton::kFinish;
+    SetupWizardDialog sheet(&ensembleFile, std::move(styles));
+    const bool finished = sheet.DoModal() == WizardButton::kFinish;
     if (serving > 0)
         CloseDocumentRecord(serving);
     SVScorvoApp* app = GetScorvoApp();
     if (finished && app && app->GetDocTemplate()) {
-        style = sheet.templatePage.GetChosenStylePath();
-        HWND owner = AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr;
+        const std::u16string style = sheet.templatePage.GetChosenStylePath();
         if (app->GetDocTemplate()->OpenDefaultDocument(style.c_str(), !style.empty(), owner)) {
-            const UndoRecordingScope unrecorded(kUndoRecordingPaused);
-            CleanUpImportedScore(false);
-            MakeDocumentFromWizard(sheet);
+            // Neither an automatic copy nor the instrument list catches the score half made.
+            const int32_t autoSave = GetProgramOptionSlot(OptionSlot::AutoSave);
+            SetProgramOptionSlot(OptionSlot::AutoSave, 0);
+            UInstrumentListWindow* list = GetInstrumentListWindow();
+            const bool listVisible = list && list->IsVisible();
+            if (listVisible)
+                list->Show(false);
+            {
+                const UndoRecordingScope unrecorded(kUndoRecordingPaused);
+                CleanUpImportedScore(false);
+                MakeDocumentFromWizard(sheet);
+            }
             WriteSettingBool(Setting::SeparateChannelEachStaff, sheet.instrumentsPage.separateChannels);
+            if (listVisible)
+                list->Show(true);
+            SetProgramOptionSlot(OptionSlot::AutoSave, autoSave);
         }
         RefreshTransportFromDocument();
         ShowScoreManager(shown, false);
@@ -76,6 +101,10 @@ void NewDocumentWithSetupWizard() {
 }
 
 void NewDocumentFromTemplateWithWizard() {
+    if (!templatesReady) {
+        templatesReady = true;
+        SetupUserFolder(UserFolderKind::Templates, false, false);
+    }
     SVScorvoApp* app = GetScorvoApp();
     HWND owner = AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr;
     MENSORFILE file;

@@ -10,6 +10,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageArrangement.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Mfc/Menus.h"
@@ -293,6 +294,7 @@ TEST_F(MenusTest, ToggleCommandsSwitchTheirStateAndItsCheckMark) {
         {u"&View", 10606, [] { return GetColorDisplay(); }},
         {u"M&IDI", 11802, [] { return GetMidiEchoMode() != 0; }},
         {u"&Document", 34019, [] { return AutoMusicSpacingOption(); }},
+        {u"&Document", CMainFrame::kAutoUpdateLayoutCommand, [] { return GetLayoutRecalcOptions().recalcAuto; }},
     };
     for (const auto& toggle : toggles) {
         SCOPED_TRACE(toggle.id);

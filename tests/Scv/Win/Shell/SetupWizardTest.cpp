@@ -20,6 +20,7 @@
 #include "Mensor/Util/ScvUString.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 #include "Scv/Win/Shell/LaunchWindow.h"
@@ -32,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -349,6 +351,45 @@ TEST_F(SetupWizardTest, ThePagesRefuseWhatMakesNoScore) {
         EXPECT_NE(Messages().back().find(r.message), std::u16string::npos) << r.what;
         EXPECT_EQ(CountDocumentSlots(true), 0) << r.what;
     }
+}
+
+// The wizard does not open without its document-style folder, nor when the default document is not a score.
+TEST_F(SetupWizardTest, AMissingStyleFolderOrADamagedDefaultDocumentKeepsTheWizardClosed) {
+    std::filesystem::create_directories(folder.Path() / "defaults");
+    folder.Write("defaults/Cadenzo Font Default.STM", "not a score");
+    const struct {
+        const char* key;
+        std::string value;
+        const char16_t* message;
+    } cases[] = {{"DocStyles", folder.File("no-such-folder"), u"no document style"},
+                 {"DefaultFilesDir", folder.File("defaults"), u"\"Cadenzo Font Default.STM\""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        folder.Write("scorvo.INI", std::string("[Directories]\n") + c.key + "=" + c.value + "\n");
+        ASSERT_TRUE(Start());
+        sheets = 0;
+        Answer([](HWND sheet) { PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0); });
+        Command(Ids::kCommand);
+        EXPECT_EQ(sheets, 0);
+        ASSERT_FALSE(Messages().empty());
+        EXPECT_NE(Messages().back().find(c.message), std::u16string::npos);
+        EXPECT_EQ(CountDocumentSlots(true), 0);
+        Stop();
+    }
+}
+
+// An instrument that cannot be added is named in one message; the others become staves.
+TEST_F(SetupWizardTest, AnInstrumentThatCannotBeAddedIsNamedAndTheOthersAreAdded) {
+    ASSERT_TRUE(Start());
+    Command(32615); // File > New
+    ASSERT_EQ(CountDocumentSlots(true), 1);
+    const size_t staves = StaffNames().size();
+    const int32_t flute = GetInstrumentDatabase()->FindInstrumentByName("Flute")->instrumentId;
+    constexpr int32_t kUnknown = 987654;
+    EXPECT_EQ(AddChosenInstruments({flute, kUnknown}), std::vector<std::u16string>{u"987654"});
+    EXPECT_EQ(StaffNames().size(), staves + 1);
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_NE(Messages().back().find(u"could not be added:\n987654"), std::u16string::npos);
 }
 
 TEST_F(SetupWizardTest, StartActionOneAndTheLaunchWindowOpenTheWizard) {
