@@ -23,7 +23,7 @@
 #include <functional>
 #include <string>
 
-namespace {
+namespace tie_contour_dialog_test {
 
 namespace Item = TieContourDialog::Item;
 
@@ -32,11 +32,11 @@ TEST(TieContourRecord, AHeightOfTheShortMediumOrLongTiesIsTheirsAllTheBreaksIsIt
     WriteTieContourHeight(r, 1, true, 20);
     WriteTieContourHeight(r, 3, false, 30);
     for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(r.entries[k].leftHeight, 20) << "entry " << k;
-        EXPECT_EQ(r.entries[k].rightHeight, 8) << "entry " << k;
+        EXPECT_EQ(+r.entries[k].leftHeight, 20) << "entry " << k;
+        EXPECT_EQ(+r.entries[k].rightHeight, 8) << "entry " << k;
     }
-    EXPECT_EQ(r.entries[3].leftHeight, 8);
-    EXPECT_EQ(r.entries[3].rightHeight, 30);
+    EXPECT_EQ(+r.entries[3].leftHeight, 8);
+    EXPECT_EQ(+r.entries[3].rightHeight, 30);
 }
 
 TEST(TieContourRecord, TheSpansMustNotGetSmaller) {
@@ -102,15 +102,15 @@ TEST_F(TieContourDialogTest, TheRecordComesFromTheTieOptionsAndGoesBackUnchanged
     TieContourRecord r;
     LoadTieContourRecord(r);
     const TieContourDef medium = TieOptions::Contour(kTieContourMedium);
-    EXPECT_EQ(r.entries[1].span, medium.span);
-    EXPECT_EQ(r.entries[1].leftFraction, medium.firstFraction);
-    EXPECT_EQ(r.entries[1].leftInset, medium.firstDistance);
-    EXPECT_EQ(r.entries[1].leftHeight, medium.firstHeight);
-    EXPECT_EQ(r.pointMode, TieOptions::Word(TieOpt::FractionInsets));
-    EXPECT_EQ(r.firstDistance, TieOptions::Word(TieOpt::FirstThickness));
+    EXPECT_EQ(+r.entries[1].span, medium.span);
+    EXPECT_EQ(+r.entries[1].leftFraction, medium.firstFraction);
+    EXPECT_EQ(+r.entries[1].leftInset, medium.firstDistance);
+    EXPECT_EQ(+r.entries[1].leftHeight, medium.firstHeight);
+    EXPECT_EQ(+r.pointMode, TieOptions::Word(TieOpt::FractionInsets));
+    EXPECT_EQ(+r.firstDistance, TieOptions::Word(TieOpt::FirstThickness));
     TieOptions::SetWord(TieOpt::LineClearance, 11);
     LoadTieContourRecord(r);
-    EXPECT_EQ(r.styleValue, 11);
+    EXPECT_EQ(+r.styleValue, 11);
     r.entries[3].rightInset = 40;
     r.radioOption = 0;
     StoreTieContourRecord(r);
@@ -209,8 +209,8 @@ TEST_F(TieContourDialogTest, DefaultGivesTheFactoryContour) {
     LoadTieContourRecord(r);
     const TieContourRecord d = DefaultTieContour();
     EXPECT_EQ(std::memcmp(&r.entries, &d.entries, sizeof d.entries), 0);
-    EXPECT_EQ(r.curveStyle, TieContourRecord::kAvoidingStyle);
-    EXPECT_EQ(r.firstDistance, 6);
+    EXPECT_EQ(+r.curveStyle, TieContourRecord::kAvoidingStyle);
+    EXPECT_EQ(+r.firstDistance, 6);
 }
 
-} // namespace
+} // namespace tie_contour_dialog_test
