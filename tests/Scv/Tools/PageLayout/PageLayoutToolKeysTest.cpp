@@ -1,6 +1,6 @@
-// The page layout tool's keys: while it is the current tool, Ctrl+A and Ctrl+Return of its accelerator table become
-// the main window's Select All and page-break commands; other keys, and its keys once another tool is current, are
-// left to the window they were typed in.
+// The page layout tool's keys: while it is the current tool, Ctrl+A of its accelerator table becomes the main
+// window's Select All; other keys, and its key once another tool is current, are left to the window they were typed
+// in.
 
 #include "Tools/ToolTestHost.h"
 
@@ -17,7 +17,7 @@
 
 namespace page_layout_tool_keys_test {
 
-constexpr int kPageLayoutTool = 33018, kSelectionTool = 33000;
+constexpr int kPageLayoutTool = 33018, kZoomTool = 33061;
 
 class PageLayoutToolKeysTest : public ToolWindowTest {
 protected:
@@ -49,20 +49,16 @@ TEST_F(PageLayoutToolKeysTest, TheToolsKeysBecomeCommandsOfTheMainWindow) {
         bool ctrl;
         bool translated;
     };
-    const Case cases[] = {{'A', true, true},
-                          {VK_RETURN, true, true},
-                          {'A', false, false},
-                          {VK_RETURN, false, false},
-                          {VK_DELETE, true, false}};
+    const Case cases[] = {{'A', true, true}, {'A', false, false}, {VK_RETURN, true, false}, {VK_DELETE, true, false}};
     for (const Case& c : cases)
         EXPECT_EQ(Press(c.key, c.ctrl), c.translated) << "key " << c.key << (c.ctrl ? " with Ctrl" : "");
-    EXPECT_EQ(commands, (std::vector<UINT>{PageLayoutCommand::SelectAll, PageLayoutCommand::InsertPageBreak}));
+    EXPECT_EQ(commands, std::vector<UINT>{PageLayoutCommand::SelectAll});
 }
 
 TEST_F(PageLayoutToolKeysTest, AnotherToolCurrentLeavesTheKeysAlone) {
-    ASSERT_TRUE(SelectToolByID(kSelectionTool));
+    ASSERT_TRUE(SelectToolByID(kZoomTool));
     commands.clear();
-    EXPECT_FALSE(Press(VK_RETURN, true));
+    EXPECT_FALSE(Press('A', true));
     EXPECT_TRUE(commands.empty());
 }
 
