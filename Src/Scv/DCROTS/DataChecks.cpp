@@ -18,6 +18,7 @@
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/File/Upgrade/DocumentRecordChecks.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
@@ -607,30 +608,7 @@ void CleanUpImportedScore(bool) {
 
 int DoTempoDataCheck() {
     const StWaitAndSpinCursor wait;
-    int removed = 0;
-    SCVLIST<short> measures;
-    ListOtherCmpers(OtherTag::TempoChange, 0, 0xFFFF, measures);
-    for (int m = 0; m < measures.GetSize(); ++m) {
-        const auto measure = static_cast<uint16_t>(measures[m]);
-        int32_t previous = -1;
-        const int count = CountOtherIncis(OtherTag::TempoChange, measure);
-        for (int16_t inci = 0; inci < count; ++inci) {
-            unsigned char change[kOtherInciSize] = {};
-            if (!LoadOtherInci(OtherTag::TempoChange, measure, inci, change))
-                break;
-            int32_t position = 0;
-            std::memcpy(&position, change, sizeof position);
-            if (position <= previous) {
-                for (int16_t last = static_cast<int16_t>(count - 1); last >= inci; --last) {
-                    DeleteOtherInci(OtherTag::TempoChange, measure, last);
-                    ++removed;
-                }
-                break;
-            }
-            previous = position;
-        }
-    }
-    return removed;
+    return RemoveMisorderedTempoChanges();
 }
 
 void CheckTextBlocks(bool removeEmpty, bool includeExpressions) {
@@ -686,6 +664,9 @@ void RegisterDataCheckServices() {
         }
         int AskScv2K1DataCheck(const std::u16string& fileName) override { return ::AskScv2K1DataCheck(fileName); }
         void CleanUpImportedScore(bool perMeasure) override { ::CleanUpImportedScore(perMeasure); }
+        void CheckTextBlocks(bool removeEmpty, bool includeExpressions) override {
+            ::CheckTextBlocks(removeEmpty, includeExpressions);
+        }
     };
     static Checks checks;
     RegisterSubsystem<DataCheckServices>(&checks);

@@ -5,7 +5,6 @@
 
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/ResourceLibrary.h"
-#include "Platform/Mfc/Accelerators.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Edits/MusicClipboard.h"
@@ -15,6 +14,7 @@
 #include "Scv/Tools/MeasureSelection.h"
 #include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolKeys.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolTable.h"
 #include "Scv/Views/ScoreViews.h"
@@ -167,13 +167,7 @@ bool EditSelectTool::OnRightMouseDown(TM_MOUSECLICK_DATA* record) {
 }
 
 bool EditSelectTool::PreTranslateMessage(MSG* message) {
-    // Loaded on first use and kept for the life of the process (asked again while the library does not have it).
-    static HACCEL keys = nullptr;
-    if (!keys)
-        keys = LoadAcceleratorsW(ResourceLibraryHandle, MAKEINTRESOURCEW(kRegionToolKeys));
-    ToolHost* host = GetToolHost();
-    HWND main = host ? host->MainWindow() : nullptr;
-    return message && keys && main && TranslateAcceleratorW(main, keys, message) != 0;
+    return TranslateToolKeys(kRegionToolKeys, message);
 }
 
 // A procedure registered for the tool hears the update too.

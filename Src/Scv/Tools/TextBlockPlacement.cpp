@@ -6,6 +6,8 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/TextPlacementOptions.h"
+#include "Mensor/File/Stores/DataCheckServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
@@ -301,6 +303,7 @@ void DeleteSelectedTexts() {
     EndTextEdit(true);
     SelectLinkedTextHandles(true);
     StartEditTransaction(TextToolCaption::Delete, false, 0, nullptr, nullptr);
+    bool blockDeleted = false;
     for (int i = 0; i < list->GetCount() && (*list)[i].kind != 0;) {
         SELECTIONS& h = (*list)[i];
         if (!h.visible || !h.selected || !IsTextHandle(h)) {
@@ -323,8 +326,10 @@ void DeleteSelectedTexts() {
             DeleteMeasTextAssign(staff, measure, TextHandleIndex(gone));
         }
         // A definition no other assignment shows goes with its text.
-        if (block != 0 && !IsTextBlockInUse(static_cast<uint16_t>(block)))
+        if (block != 0 && !IsTextBlockInUse(static_cast<uint16_t>(block))) {
             TextBlockDef::Delete(static_cast<uint16_t>(block));
+            blockDeleted = true;
+        }
         // The handles of the same assignment go; the later assignments of its cmper or measure move down.
         for (int j = list->GetCount() - 1; j >= 0; --j) {
             SELECTIONS& other = (*list)[j];
@@ -337,6 +342,9 @@ void DeleteSelectedTexts() {
                 --other.keyLow;
         }
     }
+    // Nothing may go on naming a block that is gone.
+    if (blockDeleted)
+        Notify<DataCheckServices>().CheckTextBlocks(false, true);
     EndEditTransaction(true, true);
     UpdateScoreViews(ViewUpdateHint::Full);
     BuildTextHandles(true);

@@ -5,6 +5,8 @@
 #include "Scv/Tools/TextTool.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Stores/DataCheckServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/PageDraw.h"
@@ -231,6 +233,7 @@ bool CommitTextEdit(bool deleteIfEmpty) {
     if (deleteIfEmpty && session->GetSize() == 0) {
         TextBlockDef::Delete(place.block);
         DeleteEditedAssignment();
+        Notify<DataCheckServices>().CheckTextBlocks(false, true);
         kept = false;
     } else {
         SaveTextPosition();

@@ -1,7 +1,7 @@
 // The data checks over small scores: tempo changes kept in order of position within each measure, an entry chain
 // whose links disagree repaired, an entry without the valid flag removed with its neighbours joined, frames that
-// run into another frame's entries deleted, names and texts of missing or empty text blocks cleared, duplicate
-// markings merged, and the report's counts in their order.
+// run into another frame's entries deleted, names and texts of missing or empty text blocks cleared (also after the
+// text tool deleted a text), duplicate markings merged, and the report's counts in their order.
 
 #include "Scv/DCROTS/DataChecks.h"
 #include "Scv/DCROTS/StructureChecks.h"
@@ -18,9 +18,11 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "Scv/Tools/TextTool.h"
 #include "support/Mensor/File/ScoreRecords.h"
 #include "support/Mensor/Graf/Dyna/ExpressionScores.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -291,6 +293,32 @@ TEST_F(DataChecksTest, NamesAndTextsOfMissingOrEmptyBlocksAreCleared) {
     EXPECT_FALSE(TextBlockExists(static_cast<uint16_t>(empty)));
     EXPECT_EQ(texts(), (std::vector<int16_t>{kept, kept}));
     EXPECT_EQ(StaffStyle(1).spec.abbrvName, kept);
+}
+
+// The text tool deletes a measure text and its block, then clears what still names a block that is gone.
+TEST_F(DataChecksTest, TheTextToolsDeleteClearsNamesOfMissingBlocks) {
+    FORMATTED_TEXT_BLOCK formatted;
+    formatted.SetFromCaretText(u"Fine", MENSORFONT{1, 12, 0}, TextColor{}, 0, true);
+    ASSERT_TRUE(formatted.SaveTextBlock());
+    const auto fine = static_cast<int16_t>(formatted.blockId);
+    MeasTextAssign text;
+    text.block = fine;
+    const int16_t incident = MeasTextAssign::Append(1, 1);
+    ASSERT_GE(incident, 0);
+    ASSERT_TRUE(text.Save(1, 1, incident, false));
+    StaffStyle style;
+    style.spec.fullName = 900;
+    ASSERT_TRUE(style.Save(1));
+
+    SelectionHandleList handles;
+    SetHandleList(&handles);
+    const int at = handles.AddHandle(1, incident, TextHandleKind::Measure, 0, 1);
+    handles[at].selected = true;
+    DeleteSelectedTexts();
+    SetHandleList(nullptr);
+    EXPECT_EQ(CountMeasTextAssigns(1, 1), 0);
+    EXPECT_FALSE(TextBlockExists(static_cast<uint16_t>(fine)));
+    EXPECT_EQ(StaffStyle(1).spec.fullName, 0) << "the style named a block that does not exist";
 }
 
 TEST_F(DataChecksTest, FixedFramesAreOrderedByMeasureStaffAndLayer) {

@@ -15,4 +15,7 @@ public:
     virtual int AskScv2K1DataCheck(const std::u16string& /*fileName*/) { return 1; }
     // The clean-up of a score an import made (perMeasure: measure by measure, as after a MIDI file).
     virtual void CleanUpImportedScore(bool /*perMeasure*/) {}
+    // The text block references checked: empty blocks removed (removeEmpty), or references to blocks that are gone
+    // cleared; text expressions too with includeExpressions.
+    virtual void CheckTextBlocks(bool /*removeEmpty*/, bool /*includeExpressions*/) {}
 };

@@ -47,21 +47,24 @@ void CheckNameTextBlocks() {
 int RemoveMisorderedTempoChanges() {
     int removed = 0;
     for (uint16_t measure : OtherCmpersOf(OtherTag::TempoChange)) {
-        bool first = true;
-        int32_t last = 0;
-        for (int16_t inci = 0; inci < CountOtherIncis(OtherTag::TempoChange, measure);) {
-            unsigned char change[kOtherInciSize];
-            LoadOtherInci(OtherTag::TempoChange, measure, inci, change);
-            int32_t position;
+        // Before a measure's first change there is none: a first position of -1 or less is out of order too.
+        int32_t previous = -1;
+        const int count = CountOtherIncis(OtherTag::TempoChange, measure);
+        for (int16_t inci = 0; inci < count; ++inci) {
+            unsigned char change[kOtherInciSize] = {};
+            if (!LoadOtherInci(OtherTag::TempoChange, measure, inci, change))
+                break;
+            int32_t position = 0;
             std::memcpy(&position, change, sizeof position);
-            if (!first && position < last) {
-                DeleteOtherInci(OtherTag::TempoChange, measure, inci);
-                ++removed;
-                continue;
+            if (position <= previous) {
+                // This change and every later one of the measure go, the last first.
+                for (auto last = static_cast<int16_t>(count - 1); last >= inci; --last) {
+                    DeleteOtherInci(OtherTag::TempoChange, measure, last);
+                    ++removed;
+                }
+                break;
             }
-            first = false;
-            last = position;
-            ++inci;
+            previous = position;
         }
     }
     return removed;

@@ -4,6 +4,7 @@
 
 // Staff records and staff groups name no text block that does not exist: such a name becomes none.
 void CheckNameTextBlocks();
-// In each measure the tempo changes follow each other by position; a change whose position lies before that of
-// the change before it goes. The count of changes removed.
+// In each measure the tempo changes follow each other by strictly increasing position: at the first change that
+// does not lie after the one before it (or at -1 or less, when it is the first), it and every later change of the
+// measure go. The count of changes removed.
 int RemoveMisorderedTempoChanges();

@@ -29,6 +29,7 @@
 #include "Scv/Tools/RubberBands.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolKeys.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Tools/TrackMouse.h"
@@ -770,6 +771,8 @@ bool PageLayoutToolMessage(int message, ToolParam param) {
         const auto* click = RecordOf<TM_MOUSECLICK_DATA>(param);
         return click && RightMouseDown(*click);
     }
+    case ToolMessage::PreTranslateMessage:
+        return TranslateToolKeys(kPageLayoutToolKeys, reinterpret_cast<MSG*>(param));
     default:
         return false;
     }

@@ -23,6 +23,9 @@ inline constexpr int SystemSpace = 19040, SystemSpaceFromMenu = 35286;
 inline constexpr int PageBreakFromMenu = 35348, PageBreakOffFromMenu = 35349;
 } // namespace PageLayoutCommand
 
+// The tool's keys (accelerator table of the resource library).
+inline constexpr int kPageLayoutToolKeys = 19039;
+
 // The context menus (sub-menus of the context-menu resource) of a page handle and of a system handle.
 inline constexpr int kPageHandleMenu = 62;
 inline constexpr int kSystemHandleMenu = 63;

@@ -18,6 +18,7 @@
 #include "Scv/DCROTS/FontUtilitiesDialog.h"
 #include "Scv/DCROTS/SlurContourDialog.h"
 #include "Scv/DCROTS/SmartFindDialog.h"
+#include "Scv/DCROTS/TieContourDialog.h"
 #include "Scv/Dynamics/Dialogs/CategoryDesignerDlg.h"
 #include "Scv/MidiSetup/NoteTypeDialogs.h"
 #include "Scv/Movie/MovieWindow.h"
@@ -80,6 +81,7 @@ ON_COMMAND(ConvertNoteTypes::kCommand, &CScorvoDoc::OnConvertNoteTypes)
 ON_COMMAND(SpacingWidths::kCommand, &CScorvoDoc::OnSpacingWidths)
 ON_COMMAND(MeasNumbRegionsDialog::kCommand, &CScorvoDoc::OnMeasureNumberRegions)
 ON_COMMAND(SlurContourDialog::kCommand, &CScorvoDoc::OnSlurContour)
+ON_COMMAND(TieContourDialog::kCommand, &CScorvoDoc::OnTieContour)
 ON_COMMAND(SmartFindDialog::kCommand, &CScorvoDoc::OnSmartFind)
 ON_COMMAND(CheckGraphics::kCommand, &CScorvoDoc::OnCheckGraphics)
 ON_COMMAND(FontUtilities::kCommand, &CScorvoDoc::OnFontUtilities)
@@ -261,6 +263,13 @@ void CScorvoDoc::OnSlurContour() {
     const int16_t previous = GetCurrentDocumentNumber();
     SetCurrentDocument(documentKey_);
     RunSlurContourDialog(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
+    SetCurrentDocument(previous);
+}
+
+void CScorvoDoc::OnTieContour() {
+    const int16_t previous = GetCurrentDocumentNumber();
+    SetCurrentDocument(documentKey_);
+    EditTieContour(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
     SetCurrentDocument(previous);
 }
 

@@ -52,6 +52,7 @@ private:
     void OnSpacingWidths();
     void OnMeasureNumberRegions();
     void OnSlurContour();
+    void OnTieContour();
     // Edit > Smart Find, over the selection of one staff.
     void OnSmartFind();
     void OnUpdateSmartFind(CCmdUI* ui);

@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/AltNotationLayout.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
@@ -47,6 +48,8 @@ constexpr UINT kLayerFirst = 10633, kLayerLast = 10636;
 constexpr UINT kZoom100 = 10621, kZoom200 = 10620, kZoom400 = 10637, kZoom50 = 10623, kZoom75 = 10622;
 constexpr UINT kZoomIn = 10716, kZoomOut = 10717, kZoomBack = 10625, kFitPage = 10626, kRedraw = 10604;
 constexpr UINT kPrintCommand = 10028;
+// The page view drawn anew, the dimmed entries of the view switched, the view redrawn as the dim option has it.
+constexpr UINT kRefreshPageView = 10603, kDimHiddenEntries = 10631, kRedrawDimmed = 10709;
 // The three zoom presets of the program, the zoom dialog and the page width.
 constexpr UINT kZoomPresetFirst = 35445, kZoomPresetLast = 35447, kZoomOther = 10624, kFitWidth = 10715;
 constexpr int kZoomPresetTextLength = 64;
@@ -150,6 +153,11 @@ ON_UPDATE_COMMAND_UI(kFitWidth, &CScorvoView::OnUpdatePageViewOnly)
 ON_COMMAND(kFitPage, &CScorvoView::OnFitPage)
 ON_UPDATE_COMMAND_UI(kFitPage, &CScorvoView::OnUpdatePageViewOnly)
 ON_COMMAND(kRedraw, &CScorvoView::OnRedraw)
+ON_COMMAND(kRefreshPageView, &CScorvoView::OnRefreshPageView)
+ON_COMMAND(kDimHiddenEntries, &CScorvoView::OnDimHiddenEntries)
+ON_UPDATE_COMMAND_UI(kDimHiddenEntries, &CScorvoView::OnUpdateDimHiddenEntries)
+ON_COMMAND(kRedrawDimmed, &CScorvoView::OnRedrawDimmed)
+ON_UPDATE_COMMAND_UI(kRedrawDimmed, &CScorvoView::OnUpdateRedrawDimmed)
 ON_COMMAND(kPrintCommand, &CScorvoView::OnPrint)
 ON_COMMAND(10630, &CScorvoView::OnNothing)
 ON_COMMAND_RANGE(10611, 10619, &CScorvoView::OnNothingRange)
@@ -649,6 +657,44 @@ void CScorvoView::OnRedraw() {
     }
     if (CDocument* document = GetDocument())
         document->UpdateAllViews(nullptr, shift ? UpdateHint::PaintNow | RedrawLevel::Replay : UpdateHint::PaintNow);
+}
+
+void CScorvoView::OnRefreshPageView() {
+    CScorvoChildFrame* frame = GetChildFrame();
+    CDocument* document = GetDocument();
+    if (!frame || !document || !state_ || state_->ViewMode() != ViewMode::Page)
+        return;
+    state_->view.RequestRedraw(RedrawLevel::Rebuild);
+    frame->RecalcScrollRanges();
+    frame->SetPage(frame->Bars().page, BarRedraw::None);
+    // With Shift the view keeps its place on the page; without it goes back to the page's top.
+    if (::GetKeyState(VK_SHIFT) >= 0)
+        frame->SetVerticalPosition(0, BarRedraw::None);
+    repaintPending_ = true;
+    document->UpdateAllViews(nullptr, UpdateHint::PaintNow | UpdateHint::CurrentWindowOnly);
+}
+
+void CScorvoView::OnDimHiddenEntries() {
+    CDocument* document = GetDocument();
+    if (!document || !state_ || state_->ViewMode() != ViewMode::Page)
+        return;
+    SetViewDisplayFlags(GetViewDisplayFlags() ^ kViewDimsEntries);
+    document->UpdateAllViews(nullptr, 0);
+}
+
+void CScorvoView::OnUpdateDimHiddenEntries(CCmdUI* ui) {
+    ui->Enable(state_ && state_->ViewMode() == ViewMode::Page);
+    ui->SetCheck((GetViewDisplayFlags() & kViewDimsEntries) != 0 ? 1 : 0);
+}
+
+void CScorvoView::OnRedrawDimmed() {
+    if (CDocument* document = GetDocument())
+        document->UpdateAllViews(nullptr, 0);
+}
+
+void CScorvoView::OnUpdateRedrawDimmed(CCmdUI* ui) {
+    ui->Enable(GetDocument() != nullptr);
+    ui->SetCheck(GetDimEntriesOption(true) ? 1 : 0);
 }
 
 void CScorvoView::OnPrint() {

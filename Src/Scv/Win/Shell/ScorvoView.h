@@ -131,6 +131,11 @@ private:
     // One of the page view's arrangements (one page, rows, a horizontal row, a column; facing pages or not).
     void OnPageArrangement(UINT id);
     void OnRedraw();
+    void OnRefreshPageView();
+    void OnDimHiddenEntries();
+    void OnUpdateDimHiddenEntries(CCmdUI* ui);
+    void OnRedrawDimmed();
+    void OnUpdateRedrawDimmed(CCmdUI* ui);
     void OnPrint();
     void OnZoomPreset400();
     void OnZoomProgramPreset(UINT id);

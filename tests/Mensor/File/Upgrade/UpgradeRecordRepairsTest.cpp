@@ -67,8 +67,9 @@ TEST_F(UpgradeRecordRepairsTest, NamesOfMissingTextBlocksBecomeNone) {
     }
 }
 
-// Builds before 2008a b66 could store a measure's tempo changes out of the order of their positions: a change before
-// the one kept ahead of it goes; a change at the same position stays.
+// Builds before 2008a b66 could store a measure's tempo changes out of the order of their positions: at the first
+// change that does not lie after the one before it, it and every later change of the measure go (the data check's
+// rule).
 TEST_F(UpgradeRecordRepairsTest, TempoChangesOutOfOrderGo) {
     for (const uint32_t build : {0x0D010241u, 0x0D010242u}) {
         SetCurrentDocument(document);
@@ -80,7 +81,7 @@ TEST_F(UpgradeRecordRepairsTest, TempoChangesOutOfOrderGo) {
         std::vector<int16_t> kept;
         for (const Words12& w : Incidents(OtherTag::TempoChange, 3))
             kept.push_back(w[0]);
-        EXPECT_EQ(kept, build < 0x0D010242 ? (std::vector<int16_t>{256, 1024, 1024, 2048})
+        EXPECT_EQ(kept, build < 0x0D010242 ? (std::vector<int16_t>{256, 1024})
                                            : (std::vector<int16_t>{256, 1024, 512, 1024, 768, 2048}))
             << std::hex << build;
     }
