@@ -148,8 +148,7 @@ void ScanAndImport(bool settingsOnly) {
     if (path.empty() || path.size() > kScanResultPathUnits || !RunScanner(path.c_str(), settingsOnly))
         return;
     MENSORFILE result(path.c_str());
-    if (ImportIfInterchangeScore(result))
-        Notify<PlaybackServices>().ResetInstrumentPlaybackModel();
+    ImportIfInterchangeScore(result);
 }
 
 bool ImportInterchangeScoreFile(MENSORFILE* file) {
@@ -158,6 +157,9 @@ bool ImportInterchangeScoreFile(MENSORFILE* file) {
         InvokeInternalPlugin(InternalPluginKind::XmlBridge, file ? kImportGivenFile : kImportAsking, 0, file);
     // A score made by the import shows its heading, as a file of its own would, when the file brings no page texts;
     // that heading is where the score's undo starts, like the import itself.
+    // The routes the import made are the new score's: the mixer and playback read them afresh.
+    if (ran && GetCurrentDocumentNumber() > 0 && GetCurrentDocumentNumber() != before)
+        Notify<PlaybackServices>().ResetInstrumentPlaybackModel();
     if (ran && GetCurrentDocumentNumber() > 0 && GetCurrentDocumentNumber() != before && !HasPageTexts()) {
         const int32_t dirty = GetDocumentDirtyValue(GetCurrentDocumentNumber());
         {

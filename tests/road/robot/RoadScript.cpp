@@ -532,7 +532,7 @@ private:
     }
 
     // mixer staff N volume|pan to V; mixer master volume|reverb to V; mixer staff N click plays|solo|record; the
-    // expect form names the control and its value.
+    // expect form names the control and its value, or a strip's route or sound name and its text.
     std::string Mixer(const std::string& verb) {
         const bool expect = verb == "expect-mixer";
         step_.kind = expect ? RoadStep::Kind::ExpectMixer : RoadStep::Kind::Mixer;
@@ -541,6 +541,14 @@ private:
         } else if (!TakeWord("staff") || !TakeNumber(step_.staff, 1)) {
             return verb + ": expected \"staff N\" or \"master\", found " + Found();
         }
+        for (const char* name : {"route", "sound"})
+            if (expect && step_.staff > 0 && More() && Peek() == name) {
+                step_.text = name;
+                ++next_;
+                if (!TakeText(step_.text2))
+                    return verb + ": expected the " + std::string(name) + "'s text in quotes, found " + Found();
+                return Done(verb);
+            }
         const bool click = !expect && TakeWord("click");
         static const char* kControls[] = {"volume", "pan", "reverb", "plays", "solo", "record"};
         for (const char* control : kControls)

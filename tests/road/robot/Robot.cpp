@@ -42,6 +42,7 @@
 #include "Scv/Midi/MidiFileWriter.h"
 #include "Scv/Mixer/MixerDlg.h"
 #include "Scv/Mixer/MixerListener.h"
+#include "Scv/Mixer/MixerText.h"
 #include "Scv/Mixer/SkinnedControls.h"
 #include "Scv/Options/AutoSave.h"
 #include "Scv/Playback/InstrumentPlaybackModel.h"
@@ -1530,6 +1531,10 @@ CBitCtrlBase* MixerControl(int16_t staff, int kind, std::string& fault) {
 }
 
 int MixerKindOf(const std::string& name, bool master) {
+    if (name == "route")
+        return MixerKind::kRouteName;
+    if (name == "sound")
+        return MixerKind::kSoundName;
     if (name == "volume")
         return master ? MixerKind::kMasterVolume : MixerKind::kVolume;
     if (name == "pan")
@@ -1752,6 +1757,11 @@ std::string Robot::ExpectMixer(const RoadStep& step) {
     CBitCtrlBase* control = MixerControl(static_cast<int16_t>(step.staff), MixerKindOf(step.text, master), fault);
     if (!control)
         return fault;
+    if (!step.text2.empty()) {
+        const auto* text = dynamic_cast<CBitText*>(control);
+        const std::string shown = text ? Utf16ToUtf8(text->Text()) : std::string();
+        return shown == step.text2 ? std::string() : "the mixer's " + step.text + " shows \"" + shown + "\"";
+    }
     int shown = control->state;
     if (auto* fader = dynamic_cast<CBitSlider*>(control))
         shown = fader->Value();
