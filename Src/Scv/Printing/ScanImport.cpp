@@ -155,12 +155,13 @@ bool ImportInterchangeScoreFile(MENSORFILE* file) {
     const int16_t before = GetCurrentDocumentNumber();
     const bool ran =
         InvokeInternalPlugin(InternalPluginKind::XmlBridge, file ? kImportGivenFile : kImportAsking, 0, file);
+    const bool made = ran && GetCurrentDocumentNumber() > 0 && GetCurrentDocumentNumber() != before;
+    // The routes the import made are the new score's: the mixer and playback read them afresh.
+    if (made)
+        Notify<PlaybackServices>().ResetInstrumentPlaybackModel();
     // A score made by the import shows its heading, as a file of its own would, when the file brings no page texts;
     // that heading is where the score's undo starts, like the import itself.
-    // The routes the import made are the new score's: the mixer and playback read them afresh.
-    if (ran && GetCurrentDocumentNumber() > 0 && GetCurrentDocumentNumber() != before)
-        Notify<PlaybackServices>().ResetInstrumentPlaybackModel();
-    if (ran && GetCurrentDocumentNumber() > 0 && GetCurrentDocumentNumber() != before && !HasPageTexts()) {
+    if (made && !HasPageTexts()) {
         const int32_t dirty = GetDocumentDirtyValue(GetCurrentDocumentNumber());
         {
             const UndoRecordingScope unrecorded(kUndoRecordingPaused);
