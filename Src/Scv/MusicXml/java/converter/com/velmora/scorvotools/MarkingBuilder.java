@@ -116,6 +116,8 @@ final class MarkingBuilder {
             int height = programHeight(definition, staff);
             if (direction.y != ScoreModel.NO_PLACE && height != ScoreModel.NO_PLACE)
                 assignment.vertOff = (short) (direction.y - height);
+            else if (direction.y == ScoreModel.NO_PLACE)
+                assignment.vertOff = (short) direction.yOffset;
             // A text expression plays from its place in the measure, as one placed with the expression tool.
             assignment.flag = Playbacks.AT_PLACE;
             Pdk.createOther(assignment, measure, ScoreBuilder.CHOOSE_NUMBER);

@@ -776,17 +776,23 @@ final class MusicXmlReader {
         List<ScoreModel.Direction> found = new ArrayList<>();
         XmlElement sound = child(direction, "sound");
         java.util.Set<String> signs = new java.util.LinkedHashSet<>();
-        // The first element moved sideways moves the direction's markings; the first placed up or down places them.
-        int xOffset = 0, y = ScoreModel.NO_PLACE;
-        boolean moved = false;
+        // The first element moved sideways moves the direction's markings; the first placed up or down places them,
+        // at its height or, moved up or down from the program's height, by its move.
+        int xOffset = 0, y = ScoreModel.NO_PLACE, yOffset = 0;
+        boolean moved = false, raised = false;
         for (XmlElement type : children(direction, "direction-type"))
             for (XmlElement item : elements(type)) {
                 if (!moved && item.hasAttribute("relative-x")) {
                     xOffset = offsetUnits(item.getAttribute("relative-x"), 0);
                     moved = true;
                 }
-                if (y == ScoreModel.NO_PLACE)
+                if (y == ScoreModel.NO_PLACE && !raised) {
                     y = offsetUnits(item.getAttribute("default-y"), ScoreModel.NO_PLACE);
+                    if (y == ScoreModel.NO_PLACE && item.hasAttribute("relative-y")) {
+                        yOffset = offsetUnits(item.getAttribute("relative-y"), 0);
+                        raised = true;
+                    }
+                }
                 switch (item.getTagName()) {
                 case ScoreModel.Jump.SEGNO:
                 case ScoreModel.Jump.CODA:
@@ -896,8 +902,10 @@ final class MusicXmlReader {
         for (ScoreModel.Direction item : found) {
             item.xOffset = xOffset;
             // A hairpin keeps the program's height.
-            if (!item.kind.equals(ScoreModel.Direction.WEDGE))
+            if (!item.kind.equals(ScoreModel.Direction.WEDGE)) {
                 item.y = y;
+                item.yOffset = yOffset;
+            }
             if (bar.directions.size() < MOST_DIRECTIONS)
                 bar.directions.add(item);
         }
