@@ -566,7 +566,13 @@ final class MusicXmlReader {
 
     private ScoreModel.Event readNote(XmlElement note, PartState state, String where) throws ConversionException {
         ScoreModel.Event event = new ScoreModel.Event();
-        event.grace = child(note, "grace") != null;
+        XmlElement grace = child(note, "grace");
+        event.grace = grace != null;
+        if (grace != null) {
+            XmlElement stem = child(note, "stem");
+            event.graceStemDown = stem != null && text(stem).equals("down");
+            event.graceSlash = grace.getAttribute("slash").equals("yes");
+        }
         event.rest = child(note, "rest") != null;
         event.hidden = note.getAttribute("print-object").equals("no");
         event.cue = child(note, "cue") != null;
@@ -776,8 +782,8 @@ final class MusicXmlReader {
         List<ScoreModel.Direction> found = new ArrayList<>();
         XmlElement sound = child(direction, "sound");
         java.util.Set<String> signs = new java.util.LinkedHashSet<>();
-        // The first element moved sideways moves the direction's markings; the first placed up or down places them,
-        // at its height or, moved up or down from the program's height, by its move.
+        // The first element moved sideways moves the direction's markings; the first placed up or down places them:
+        // at its height and its move from there, or by its move from the program's height.
         int xOffset = 0, y = ScoreModel.NO_PLACE, yOffset = 0;
         boolean moved = false, raised = false;
         for (XmlElement type : children(direction, "direction-type"))
@@ -787,9 +793,12 @@ final class MusicXmlReader {
                     moved = true;
                 }
                 if (y == ScoreModel.NO_PLACE && !raised) {
+                    int move = offsetUnits(item.getAttribute("relative-y"), 0);
                     y = offsetUnits(item.getAttribute("default-y"), ScoreModel.NO_PLACE);
-                    if (y == ScoreModel.NO_PLACE && item.hasAttribute("relative-y")) {
-                        yOffset = offsetUnits(item.getAttribute("relative-y"), 0);
+                    if (y != ScoreModel.NO_PLACE)
+                        y += move;
+                    else if (item.hasAttribute("relative-y")) {
+                        yOffset = move;
                         raised = true;
                     }
                 }

@@ -57,6 +57,8 @@ final class ScoreBuilder {
     static final int NOTE = 0x40000000;
     static final int FLOATING_REST = 0x01000000;
     static final int GRACE = 0x00800000;
+    static final int STEM_UP = 0x00000001;
+    static final short SLASHED_GRACE = 0x0100;
     static final int TUPLET_START = 0x00080000;
     static final int HIDDEN = 0x00008000;
     // Both bits: an entry that expressive playback wrote for a figure it plays (a trill's notes), not the user's.
@@ -751,7 +753,7 @@ final class ScoreBuilder {
         entry.dura = (short) event.notated;
         int flags = VALID | (event.rest ? FLOATING_REST : NOTE);
         if (event.grace)
-            flags |= GRACE;
+            flags |= event.graceStemDown ? GRACE : GRACE | STEM_UP;
         if (event.hidden)
             flags |= HIDDEN;
         if (tupletStart)
@@ -766,6 +768,8 @@ final class ScoreBuilder {
         if (event.cueSized)
             flags |= NOTE_DETAILS;
         entry.ef = flags;
+        if (event.graceSlash)
+            entry.xef |= SLASHED_GRACE;
         entry.numNotes = (short) (event.rest ? 0 : event.pitches.size());
         Pdk.setEntry(entry);
         event.pitches.sort((a, b) -> Integer.compare(a.fromMiddleC(), b.fromMiddleC()));
