@@ -728,7 +728,9 @@ final class MusicXmlWriter {
             Element note = add(measure, "note");
             if (event.hidden)
                 note.setAttribute("print-object", "no");
-            if (event.grace)
+            if (event.grace && event.graceSlash)
+                add(note, "grace").setAttribute("slash", "yes");
+            else if (event.grace)
                 add(note, "grace");
             if (event.cue)
                 add(note, "cue");
@@ -772,6 +774,8 @@ final class MusicXmlWriter {
                 add(modification, "actual-notes", Integer.toString(event.tupletActual));
                 add(modification, "normal-notes", Integer.toString(event.tupletNormal));
             }
+            if (pitch != null && event.graceStemDown)
+                add(note, "stem", "down");
             if (pitch != null && !Percussion.headName(pitch.head).isEmpty())
                 add(note, "notehead", Percussion.headName(pitch.head));
             if (currentBeam != null)

@@ -353,6 +353,8 @@ final class ScoreReader {
             event.notated = entry.dura;
             event.actual = entry.actdur;
             event.grace = (entry.ef & ScoreBuilder.GRACE) != 0;
+            event.graceStemDown = event.grace && (entry.ef & ScoreBuilder.STEM_UP) == 0;
+            event.graceSlash = event.grace && (entry.xef & ScoreBuilder.SLASHED_GRACE) != 0;
             event.hidden = (entry.ef & ScoreBuilder.HIDDEN) != 0;
             event.rest = (entry.ef & ScoreBuilder.NOTE) == 0;
             event.beamStart = (entry.ef & ScoreBuilder.BEAM_START) != 0;
