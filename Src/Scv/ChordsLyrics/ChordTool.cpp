@@ -1,5 +1,6 @@
 #include "Scv/ChordsLyrics/ChordTool.h"
 
+#include "Mensor/File/Options/DefaultFretboards.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Records/BaselineRecords.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
@@ -139,7 +140,10 @@ void ToggleChordFretboards() {
     const bool on = !GetShowFretboards();
     SetShowFretboards(on);
     SaveDocumentOptions();
+    // Each part shown with fretboards has the default fretboards, in the document's fretboard font.
     ForEachPart([on](uint16_t) {
+        if (on)
+            CreateDefaultFretboards();
         BaselineRecord chord;
         if (!LoadBaseline(chord, BaselineType::Chord, 0, 0))
             return true;
