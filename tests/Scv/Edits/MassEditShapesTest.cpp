@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeLog.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "ScoreRegion.h"
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -135,6 +136,34 @@ TEST_F(MassEditShapesTest, AShapeWithBothEndsOnOneEntryIsMadeAtOnce) {
     CopyEntryDetails(1, 1, source.GetEntry(0), source.GetEntryCount(), 0, kWholeMeasure, 1, 3, target, EntryDetailKinds,
                      true, false, true, nullptr);
     EXPECT_EQ(Shapes().size(), 2u);
+}
+
+TEST_F(MassEditShapesTest, ABendCopiedOffATablatureStaffBecomesTheOtherStaffsKind) {
+    StaffSpec spec;
+    ASSERT_TRUE(spec.LoadRecord(1));
+    spec.flag |= StaffFlag::Tablature;
+    ASSERT_TRUE(spec.Save(1));
+    ScoreBuilder().Layer(2, 2, 0, {Note(QUARTER), Note(QUARTER), Note(HALF)});
+    TGRAF source = LoadedLayer(1, 1, 0);
+    const int32_t first = source.GetEntry(0)->entnum, second = source.GetEntry(1)->entnum;
+    const int16_t bend = MakeShape(true, Term(1, 1, first), Term(1, 1, second), SmartShapeType::BendCurve);
+    SmartShape curve;
+    ASSERT_TRUE(curve.Load(bend));
+    curve.lineStyleId = 3;
+    ASSERT_TRUE(curve.Save(bend));
+    source = LoadedLayer(1, 1, 0);
+    TGRAF target = LoadedLayer(2, 2, 0);
+    BeginSmartShapeLog();
+    CopyEntryDetails(1, 1, source.GetEntry(0), source.GetEntryCount(), 0, kWholeMeasure, 2, 2, target, EntryDetailKinds,
+                     true, false, true, nullptr);
+    EndSmartShapeLog();
+    SmartShape copy;
+    ASSERT_TRUE(copy.Load(bend + 1));
+    EXPECT_EQ(copy.shapeType, SmartShapeType::BendHat);
+    EXPECT_EQ(copy.lineStyleId, 0);
+    // The source keeps its curve.
+    ASSERT_TRUE(curve.Load(bend));
+    EXPECT_EQ(curve.shapeType, SmartShapeType::BendCurve);
 }
 
 TEST_F(MassEditShapesTest, AHairpinCopiedOntoTheLastMeasureAppendsTheMeasuresItNeeds) {

@@ -74,6 +74,8 @@ void CreateLoggedSmartShape(const SSENTLOGELEM& element) {
     const int16_t id = SmartShape::GetFreeId();
     SetAnchor(shape.startTerm, shape.startNoteId, element.start);
     SetAnchor(shape.endTerm, shape.endNoteId, element.end);
+    // A bend copied between a tablature staff and another takes the other staff's kind of bend.
+    shape.ExchangeBendType(source);
     if (id == 0 || !shape.Save(id))
         return;
     AppendEntryMark(id, element.start.entry);
