@@ -7,6 +7,7 @@
 #include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -41,7 +42,6 @@ constexpr int32_t kEditKeyCommand = 35612, kFirstQuickKey = 35613, kLastQuickKey
 // The key words of the quick keys, in command order: C major, 1-4 sharps, 1-4 flats; A minor, 1-4 sharps, 1-4
 // flats of the minor format.
 constexpr uint16_t kQuickKeys[] = {0, 1, 2, 3, 4, 255, 254, 253, 252, 256, 257, 258, 259, 260, 511, 510, 509, 508};
-constexpr int kLayers = 4;
 // The default steps and divisions of a key format without its own record.
 constexpr int kDefaultSteps = 7, kDefaultDivisions = 12;
 constexpr uint16_t kCustomFormatByte = 0xFF;
@@ -152,13 +152,42 @@ void ApplyKeySignature(uint16_t key, int16_t first, int16_t last, bool transpose
     for (int slot = 1; SlotToInst(kScoreIUList, slot, -1) != 0; ++slot) {
         const int16_t s = SlotToInst(kScoreIUList, slot, -1);
         for (int16_t m = first; m <= last; ++m)
-            for (int layer = 0; layer < kLayers; ++layer) {
+            for (int layer = 0; layer < kLayerCount; ++layer) {
                 TGRAF graph;
                 if (graph.LoadLayer(s, m, layer) && graph.GetEntryCount() > 0)
                     graph.SaveFrame(s, m, layer, nullptr, 0, false, false, 0);
             }
     }
 }
+
+namespace {
+
+// The last measure from the first on that keeps its key (of the score, or of the staff with keys of its own).
+int16_t LastMeasureOfKey(int16_t staff, int16_t first) {
+    const int16_t count = static_cast<int16_t>(MSPEC::CountMeasures());
+    const uint16_t key = OldKeyOf(staff, first);
+    for (int16_t m = static_cast<int16_t>(first + 1); m <= count; ++m)
+        if (OldKeyOf(staff, m) != key)
+            return static_cast<int16_t>(m - 1);
+    return count;
+}
+
+// The dialog on the key and measures given, its key applied as one step.
+bool AskAndApplyKey(uint16_t key, int16_t first, int16_t last, int16_t staff) {
+    int option = 0;
+    bool transposeLater = false, simplify = true;
+    if (StartEditTransaction(LibraryString::KeySignatureCaption, false, 0, nullptr, nullptr) == 0)
+        return false;
+    if (!RunKeySignatureDialog(KeySigOwner(), key, &first, &last, &option, &transposeLater, &simplify, false)) {
+        EndEditTransaction(false, true);
+        return false;
+    }
+    ApplyKeySignature(key, first, last, transposeLater, simplify, option, staff, true);
+    FinishKeyChange();
+    return true;
+}
+
+} // namespace
 
 bool EditKeySigAt(int16_t staff, int16_t measure, int16_t metatoolKey) {
     const bool own = StaffHasOwnKey(staff, measure);
@@ -197,19 +226,14 @@ bool EditKeySigOfSelection() {
     const SCVREGION region = GetCurrentRegion(false);
     if (region.IsEmpty() || region.start.meas <= 0)
         return false;
-    int16_t first = region.start.meas, last = region.end.meas;
-    uint16_t key = OldKeyOf(0, first);
-    int option = 0;
-    bool transposeLater = false, simplify = true;
-    if (StartEditTransaction(LibraryString::KeySignatureCaption, false, 0, nullptr, nullptr) == 0)
+    return AskAndApplyKey(OldKeyOf(0, region.start.meas), region.start.meas, region.end.meas, 0);
+}
+
+bool EditKeySigOfRun(int16_t staff, int16_t measure) {
+    if (measure <= 0)
         return false;
-    if (!RunKeySignatureDialog(KeySigOwner(), key, &first, &last, &option, &transposeLater, &simplify, false)) {
-        EndEditTransaction(false, true);
-        return false;
-    }
-    ApplyKeySignature(key, first, last, transposeLater, simplify, option, 0, true);
-    FinishKeyChange();
-    return true;
+    const int16_t target = StaffHasOwnKey(staff, measure) ? staff : int16_t{0};
+    return AskAndApplyKey(OldKeyOf(target, measure), measure, LastMeasureOfKey(target, measure), target);
 }
 
 bool DoKeySigContextCommand(int32_t command, int16_t staff, int16_t measure) {
@@ -221,16 +245,8 @@ bool DoKeySigContextCommand(int32_t command, int16_t staff, int16_t measure) {
     int16_t first = measure, last = measure;
     if (!region.IsEmpty() && region.start.meas > 0)
         first = region.start.meas, last = region.end.meas;
-    if (first == last) {
-        const int16_t count = static_cast<int16_t>(MSPEC::CountMeasures());
-        const int16_t key = MSPEC(first).key;
-        last = count;
-        for (int16_t m = static_cast<int16_t>(first + 1); m <= count; ++m)
-            if (MSPEC(m).key != key) {
-                last = static_cast<int16_t>(m - 1);
-                break;
-            }
-    }
+    if (first == last)
+        last = LastMeasureOfKey(0, first);
     int16_t target = 0;
     if (!region.IsEmpty() && region.start.iuSlot == region.end.iuSlot) {
         const int16_t s = SlotToInst(static_cast<uint16_t>(region.start.iuList), region.start.iuSlot, -1);

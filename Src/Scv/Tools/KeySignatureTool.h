@@ -11,6 +11,8 @@ void ApplyKeySignature(uint16_t key, int16_t first, int16_t last, bool transpose
 // The key signature dialog on the measure (or the selected measures), or a metatool's key, applied as one step.
 bool EditKeySigAt(int16_t staff, int16_t measure, int16_t metatoolKey);
 bool EditKeySigOfSelection();
+// The dialog on the run of measures from the measure on that keep its key, applied as one step.
+bool EditKeySigOfRun(int16_t staff, int16_t measure);
 // A command of the tool's context menu: the dialog, or one of the quick keys over the selection (or from the
 // measure to the next key change).
 bool DoKeySigContextCommand(int32_t command, int16_t staff, int16_t measure);

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int kLayers = 4;
 constexpr uint16_t kArmedBit = 1;
 // The first slot of the score-order list after its placeholder.
 constexpr int kFirstStaffSlot = 2;
@@ -28,14 +27,14 @@ std::vector<INPUTMAP_INFO> BuildInputMap() {
         if (entry.IsSpecialStaff() || staff == kPlaceholderStaff)
             continue;
         StaffLayerItem whole{};
-        StaffLayerItem layers[kLayers]{};
-        ReadStaffLayerItems(static_cast<uint16_t>(staff), whole, layers, kLayers);
+        StaffLayerItem layers[kLayerCount]{};
+        ReadStaffLayerItems(static_cast<uint16_t>(staff), whole, layers, kLayerCount);
         if (whole.flags & kArmedBit) {
             if (IsInputChannel(whole.value))
                 map.push_back({staff, 0, GetCurrentLayer(), whole.value});
             continue;
         }
-        for (int layer = 0; layer < kLayers; ++layer)
+        for (int layer = 0; layer < kLayerCount; ++layer)
             if ((layers[layer].flags & kArmedBit) && IsInputChannel(layers[layer].value))
                 map.push_back({staff, 0, static_cast<int16_t>(layer), layers[layer].value});
     }

@@ -14,9 +14,6 @@
 int PrepareSimpleContextMenu(HMENU popup, int16_t staff, int16_t measure, uint16_t current) {
     if (!popup)
         return 0;
-    // The key signature and expression dialogs are not in the program.
-    EnableMenuItem(popup, static_cast<UINT>(kSimpleMenuKeySignature), MF_BYCOMMAND | MF_GRAYED);
-    EnableMenuItem(popup, static_cast<UINT>(kSimpleMenuExpression), MF_BYCOMMAND | MF_GRAYED);
     if (staff <= 0 || measure <= 0)
         return 0;
     const StaffSpec spec(staff, MeasPoint{measure, 0});

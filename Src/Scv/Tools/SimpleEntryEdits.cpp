@@ -1,5 +1,6 @@
 #include "Scv/Tools/SimpleEntryEdits.h"
 #include "Scv/Tools/ClefChanges.h"
+#include "Scv/Tools/KeySignatureTool.h"
 #include "Scv/Tools/SimpleEntryFeedback.h"
 
 #include "Mensor/Edit/Entr/FrameHolder.h"
@@ -37,6 +38,7 @@
 #include "Scv/Edits/RegionEdits.h"
 #include "Scv/Edits/RegionEntryOperations.h"
 #include "Scv/Tools/EditSelectCommands.h"
+#include "Scv/Tools/ExpressionSelection.h"
 #include "Scv/Tools/InPlaceRedraw.h"
 #include "Scv/Tools/SimpleEntry.h"
 #include "Scv/Tools/SimpleEntryNoteOps.h"
@@ -68,7 +70,7 @@ inline constexpr int32_t MovePitch = 10046, PitchUp = 10047, PitchDown = 10048, 
                          PitchDownKey = 10082;
 inline constexpr int32_t FixBeam = 10051, FreeBeam = 10052, HideSwitch = 10053, FlipStem = 10054, FreeStem = 10055,
                          SecondaryBeamBreak = 10056;
-inline constexpr int32_t ArticulationChooser = 10085;
+inline constexpr int32_t ArticulationChooser = 10085, ExpressionChooser = 10087;
 inline constexpr int32_t TieAllNext = 10090, TieAllPrevious = 10091;
 inline constexpr int32_t TieDirectionAsDrawn = 10092, TieDirectionDefault = 10093;
 inline constexpr int32_t Sharp = 13001, Flat = 13003, Natural = 13005, DoubleSharp = 13007, DoubleFlat = 13008;
@@ -249,6 +251,8 @@ public:
     bool chooserRan = false;
     // The articulation the chooser gave, put on the selection after the frame is saved.
     int16_t articulation = 0;
+    int16_t expression = 0;
+    bool shapeExpression = false;
 
 private:
     int32_t Start() const { return GetMeasureStartPos(measure); }
@@ -961,6 +965,16 @@ bool SimpleSelectionEdit::Run(int32_t command, int32_t steps) {
             articulation = chosen;
         }
         return true;
+    case SelectionEditCommand::ExpressionChooser: {
+        int16_t chosen = 0;
+        bool isText = true, definitionsChanged = false;
+        if (ChooseExpressionDefinition(chosen, isText, definitionsChanged) && chosen > 0) {
+            chooserRan = true;
+            expression = chosen;
+            shapeExpression = !isText;
+        }
+        return true;
+    }
     default:
         return false;
     }
@@ -975,6 +989,8 @@ void SimpleSelectionEdit::Finish() {
     }
     if (articulation != 0)
         ArticulateSimpleSelection(articulation);
+    if (expression != 0)
+        ExpressSimpleSelection(expression, shapeExpression);
     if (!changed && !chooserRan)
         return;
     const int16_t spacing = RespaceMeasuresInAllParts(measure, measure, staff);
@@ -1035,8 +1051,13 @@ bool RunSimpleDialogCommand(int32_t command) {
         if (AskClefChangeAt(staff, measure, position))
             GetSimpleEntryState().MoveCaret(staff, measure, position);
         return true;
+    case SimpleDialogCommandId::KeySignature:
+        if (staff == 0 || measure == 0)
+            return false;
+        if (EditKeySigOfRun(staff, measure))
+            GetSimpleEntryState().MoveCaret(staff, measure, position);
+        return true;
     default:
-        // The key signature dialog is not there to ask.
         return false;
     }
 }

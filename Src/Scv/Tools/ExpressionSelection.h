@@ -1,5 +1,5 @@
 #pragma once
-// The expression tool's use of the expression selection dialog: the definition a new expression gets.
+// The expression selection dialog as the tools use it: the definition a new expression gets.
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "Scv/Dynamics/ExpressionSelection.h"
+#include "Scv/Tools/ExpressionSelection.h"
 
 #include "Platform/Win32/UserInterface.h"
 #include "Scv/ScoreDialogs/ExprSelectDialog.h"
