@@ -1,6 +1,7 @@
 #include "Mensor/File/Fonts/FontReferences.h"
 
 #include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/File/Records/ArticDefMaintenance.h"
 #include "Mensor/File/Records/NoteAlterations.h"
 #include "Mensor/File/Records/SmartLineStyle.h"
 #include "Mensor/File/Stores/OtherAccess.h"
@@ -19,6 +20,8 @@ FontWalk DatabaseWalk(int16_t tag) {
     switch (tag) {
     case DetailTag::AcciAlter:
         return WalkAcciAlterFonts;
+    case OtherTag::ArticDef:
+        return WalkArticDefFonts;
     case DetailTag::NoteAlter:
         return WalkNoteAlterFonts;
     case OtherTag::SmartLineStyle:

@@ -326,36 +326,42 @@ bool ClearArticShape(int16_t shape) {
 }
 
 bool ReplaceArticFont(int16_t from, int16_t to) {
-    if (from == to)
-        return false;
-    return EditArticDefs([&](ArticDef& def) {
-        const bool main = ReplaceValue(def.fontMain, from, to);
-        return ReplaceValue(def.fontAlt, from, to) || main;
-    });
+    return RenumberFonts(WalkArticDefFonts, from, to);
 }
 
 bool ArticDefsUseFont(int16_t font) {
-    return AnyArticDef([&](const ArticDef& def) { return def.fontMain == font || def.fontAlt == font; });
+    return FontIsUsed(WalkArticDefFonts, font);
 }
 
 void MarkArticFontsUsed(BitVector& used) {
-    AnyArticDef([&](const ArticDef& def) {
-        for (int16_t font : {def.fontMain, def.fontAlt})
-            if (font >= 0)
-                used.SetBit(font, true, false);
-        return false;
-    });
+    MarkFonts(WalkArticDefFonts, used);
 }
 
 bool ShiftArticFonts(int16_t from, int16_t delta) {
-    if (delta == 0)
-        return false;
-    return EditArticDefs([&](ArticDef& def) {
-        const bool main = ShiftValue(def.fontMain, from, delta);
-        return ShiftValue(def.fontAlt, from, delta) || main;
-    });
+    return ShiftFonts(WalkArticDefFonts, from, delta);
 }
 
 bool ClearArticFont(int16_t font) {
-    return font != 0 && ReplaceArticFont(font, 0);
+    return ClearFont(WalkArticDefFonts, font);
+}
+
+bool WalkArticDefFonts(const FontVisit& visit, bool stopAtFirst) {
+    bool any = false;
+    int16_t number = 0;
+    while (NextArticDefNumber(number)) {
+        ArticDef def(number);
+        MENSORFONT main = def.GetMainFont(), alt = def.GetAltFont();
+        bool mainChanged = false, altChanged = false;
+        const bool mainCounted = visit(main, mainChanged);
+        const bool counted = visit(alt, altChanged) || mainCounted;
+        if (mainChanged || altChanged) {
+            def.fontMain = main.font, def.sizeMain = main.size, def.efxMain = main.efx;
+            def.fontAlt = alt.font, def.sizeAlt = alt.size, def.efxAlt = alt.efx;
+            def.Save(number);
+        }
+        any = any || counted;
+        if (counted && stopAtFirst)
+            break;
+    }
+    return any;
 }

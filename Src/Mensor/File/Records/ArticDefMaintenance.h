@@ -4,6 +4,7 @@
 // of library records and two data checks. All act on the current document and part.
 
 #include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/File/Stores/FontVisitors.h"
 
 #include <cstdint>
 #include <functional>
@@ -63,3 +64,5 @@ bool ArticDefsUseFont(int16_t font);
 void MarkArticFontsUsed(BitVector& used);
 bool ShiftArticFonts(int16_t from, int16_t delta);
 bool ClearArticFont(int16_t font);
+// The fonts of both symbols of every definition, for the document's font maintenance.
+bool WalkArticDefFonts(const FontVisit& visit, bool stopAtFirst);

@@ -2,6 +2,7 @@
 
 #include "DatabaseFixture.h"
 
+#include "Mensor/File/Fonts/FontReferences.h"
 #include "Mensor/File/Records/ArticDefMaintenance.h"
 #include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -190,6 +191,22 @@ TEST_F(ArticDefMaintenanceTest, ShapeAndFontReferencesFollowRenumbering) {
     BitVector used(0, false);
     MarkArticFontsUsed(used);
     EXPECT_TRUE(used.GetBit(11));
+}
+
+TEST_F(ArticDefMaintenanceTest, TheDocumentsFontMaintenanceReachesBothSymbolsFonts) {
+    ArticDef def;
+    def.fontMain = 3;
+    def.sizeMain = 24;
+    def.fontAlt = 3;
+    def.sizeAlt = 20;
+    ASSERT_TRUE(def.Save(1));
+    EXPECT_TRUE(IsFontNumberUsed(3));
+    // Only the description that matches font and size changes.
+    EXPECT_TRUE(ReplaceFontDescriptions(MENSORFONT{3, 24, 0}, MENSORFONT{5, 18, 0}));
+    EXPECT_EQ(ArticDef(1).GetMainFont(), (MENSORFONT{5, 18, 0}));
+    EXPECT_EQ(ArticDef(1).GetAltFont(), (MENSORFONT{3, 20, 0}));
+    EXPECT_TRUE(ShiftFontNumbersEverywhere(4, 2));
+    EXPECT_EQ(std::make_pair(ArticDef(1).fontMain, ArticDef(1).fontAlt), std::make_pair(int16_t{7}, int16_t{3}));
 }
 
 TEST_F(ArticDefMaintenanceTest, AssignmentsOfEntriesWithoutTheFlagAreOrphans) {
