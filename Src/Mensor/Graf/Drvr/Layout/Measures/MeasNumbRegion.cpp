@@ -1,6 +1,7 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Fonts/FontReferences.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/MeasSpecListMgr.h"
 #include "Mensor/File/Stores/OtherAccess.h"
@@ -9,6 +10,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/Graf/Drvr/Layout/Upgrade/MeasNumbRegionOlder.h"
+#include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
 #include <cstring>
@@ -76,6 +78,45 @@ MeasNumbScorePartData MeasNumbRegion::GetData() const {
 void MeasNumbRegion::SetData(const MeasNumbScorePartData& data, bool score) {
     std::memcpy(score ? scoreData : partData, &data, sizeof data);
 }
+
+namespace {
+
+// The fonts of both settings blocks of every region, for the document's font maintenance.
+bool WalkMeasNumbRegionFonts(const FontVisit& visit, bool stopAtFirst) {
+    bool any = false;
+    MeasNumbRegion region;
+    for (int index = 0; region.Load(index); ++index) {
+        if (!region.IsPresent())
+            continue;
+        bool counted = false, changed = false;
+        for (uint8_t* block : {region.scoreData, region.partData}) {
+            MeasNumbScorePartData data;
+            std::memcpy(&data, block, sizeof data);
+            bool blockChanged = false;
+            for (MENSORFONT* font : {&data.startFont, &data.multipleFont, &data.restFont}) {
+                bool one = false;
+                counted = visit(*font, one) || counted;
+                blockChanged = blockChanged || one;
+            }
+            if (blockChanged) {
+                std::memcpy(block, &data, sizeof data);
+                changed = true;
+            }
+        }
+        if (changed)
+            region.Save(index);
+        any = any || counted;
+        if (counted && stopAtFirst)
+            break;
+    }
+    return any;
+}
+
+const GlobalReset
+    measNumbFontWalkRegistered([] { RegisterFontWalk(OtherTag::MeasNumbRegion, WalkMeasNumbRegionFonts); },
+                               ResetRound::StartUp);
+
+} // namespace
 
 namespace {
 

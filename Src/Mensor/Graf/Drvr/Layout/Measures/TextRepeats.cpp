@@ -1,6 +1,7 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Fonts/FontReferences.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
@@ -8,6 +9,7 @@
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Output/EnclosureSpec.h"
+#include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
 #include <utility>
@@ -158,6 +160,39 @@ void TextRepeatAssign::SetIndividualPositioning(bool on, uint16_t measure) {
         record.SaveLinked({definition, inci, this, measure, 0, false, kUnlinkOffsetsAndShown});
     }
 }
+
+namespace {
+
+// The font of every definition, for the document's font maintenance.
+bool WalkTextRepeatFonts(const FontVisit& visit, bool stopAtFirst) {
+    constexpr int16_t kTag = OtherTag::TextRepeatDef;
+    bool any = false;
+    eOtherKey key;
+    while (NextOtherInci(key, kTag) && key.tag == kTag) {
+        TextRepeatDef def;
+        if (key.inci != 0 || !def.Load(key.cmper))
+            continue;
+        MENSORFONT font{def.font, def.size, static_cast<uint16_t>(def.efx)};
+        bool changed = false;
+        if (!visit(font, changed))
+            continue;
+        any = true;
+        if (changed) {
+            def.font = font.font;
+            def.size = font.size;
+            def.efx = static_cast<int16_t>(font.efx);
+            def.Save(key.cmper);
+        }
+        if (stopAtFirst)
+            break;
+    }
+    return any;
+}
+
+const GlobalReset textRepeatFontWalkRegistered([] { RegisterFontWalk(OtherTag::TextRepeatDef, WalkTextRepeatFonts); },
+                                               ResetRound::StartUp);
+
+} // namespace
 
 bool TextRepeatDef::Load(int16_t number) {
     if (number > 0 && LoadOtherInci(OtherTag::TextRepeatDef, static_cast<uint16_t>(number), 0, this))

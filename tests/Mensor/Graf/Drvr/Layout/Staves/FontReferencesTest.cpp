@@ -1,17 +1,20 @@
 // The document-wide font references: the walkers reach every registered record kind that holds a font (note
-// alterations, smart line styles, staff records, staff styles and key attributes here) and leave records without a
-// font of their own alone.
+// alterations, smart line styles, staff records, staff styles, key attributes, measure number regions and text
+// repeats here) and leave records without a font of their own alone.
 #include "support/Mensor/ScoreBuilder.h"
 
 #include "Mensor/File/Fonts/FontReferences.h"
 #include "Mensor/File/Records/NoteAlterations.h"
 #include "Mensor/File/Records/SmartLineStyle.h"
 #include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Util/BitVector.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -150,6 +153,36 @@ TEST_F(FontReferencesTest, KeyFormatsHoldTheirSymbolFont) {
     EXPECT_EQ(symbolFonts(), "0 0");
     EXPECT_EQ(LoadKeySigAttrib(kCustomFormat).harmRefer, 3) << "only the font changes";
     EXPECT_FALSE(IsFontNumberUsed(12));
+}
+
+TEST_F(FontReferencesTest, MeasureNumberRegionsAndTextRepeatsHoldTheirFonts) {
+    MeasNumbRegion region;
+    region.InitDefault();
+    region.startMeas = 1;
+    region.endMeas = 5;
+    MeasNumbScorePartData data = region.GetData();
+    data.startFont = {12, 10, 0};
+    data.multipleFont = {13, 10, 0};
+    region.SetData(data, true);
+    data.startFont = {14, 10, 0};
+    region.SetData(data, false);
+    ASSERT_TRUE(region.Save(0));
+    TextRepeatDef repeat;
+    repeat.font = 15;
+    repeat.size = 14;
+    ASSERT_TRUE(repeat.Save(1));
+    for (int16_t font : {12, 13, 14, 15})
+        EXPECT_TRUE(IsFontNumberUsed(font)) << font;
+    EXPECT_TRUE(ShiftFontNumbersEverywhere(13, 10));
+    ASSERT_TRUE(region.Load(0));
+    MeasNumbScorePartData score, part;
+    std::memcpy(&score, region.scoreData, sizeof score);
+    std::memcpy(&part, region.partData, sizeof part);
+    EXPECT_EQ(score.startFont.font, 12);
+    EXPECT_EQ(score.multipleFont.font, 23);
+    EXPECT_EQ(part.startFont.font, 24);
+    EXPECT_EQ(TextRepeatDef(1).font, 25);
+    EXPECT_EQ(TextRepeatDef(1).size, 14) << "only the number changes";
 }
 
 TEST_F(FontReferencesTest, AKindWithoutAWalkHoldsNoFonts) {
