@@ -572,7 +572,7 @@ protected:
     }
 };
 
-TEST_F(SimpleEntryPercussionEditsTest, TheContextMenuOffersTheMapsNoteTypesAndGreysWhatHasNoDialog) {
+TEST_F(SimpleEntryPercussionEditsTest, TheContextMenuOffersTheMapsNoteTypesBesideTheDialogItems) {
     HMENU popup = CreatePopupMenu();
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(AppendMenuW(popup, MF_STRING, kSimpleMenuKeySignature, u"Key"));
@@ -593,8 +593,9 @@ TEST_F(SimpleEntryPercussionEditsTest, TheContextMenuOffersTheMapsNoteTypesAndGr
     EXPECT_EQ(std::u16string(shown), AnsiToWide(std::string(snare.GetText(), static_cast<size_t>(snare.GetLength()))));
     EXPECT_TRUE(GetMenuState(popup, ids[3], MF_BYCOMMAND) & MF_CHECKED) << "the current type";
     EXPECT_FALSE(GetMenuState(popup, ids[4], MF_BYCOMMAND) & MF_CHECKED);
-    EXPECT_TRUE(GetMenuState(popup, kSimpleMenuKeySignature, MF_BYCOMMAND) & MF_GRAYED);
-    EXPECT_TRUE(GetMenuState(popup, kSimpleMenuExpression, MF_BYCOMMAND) & MF_GRAYED);
+    // The key signature and expression dialogs are there to ask.
+    EXPECT_FALSE(GetMenuState(popup, kSimpleMenuKeySignature, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(popup, kSimpleMenuExpression, MF_BYCOMMAND) & MF_GRAYED);
     DestroyMenu(popup);
     // Another staff has no types to offer.
     StaffSpec plain(1);
