@@ -9,6 +9,7 @@
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
@@ -218,6 +219,7 @@ bool InsertMeasures(int16_t count, int16_t before, bool updateLayout) {
                 UpdateLayoutAfterMeasureEdit(locksChanged, page, restsChanged);
             return true;
         });
+        UpdateLyricsAfterEdit(true, true, 0, false);
         RenumberTargetsAfterInsert(before, count);
     }
     report.End(finished);

@@ -6,6 +6,7 @@
 #include "Mensor/File/ScoreFiles/LibraryFiles.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Util/Alerts.h"
@@ -135,7 +136,13 @@ int CopyRegionToClipFile(const SCVREGION& region, CutMode mode, LIBFILE& file) {
         return 0;
     const bool deleting = mode == CutMode::DeleteMeasures;
     const int32_t caption = deleting ? LibraryString::DeleteMeasuresCaption : LibraryString::ClearRegionMusicCaption;
-    if (RunMassEdit(caption, [&] { return deleting ? DeleteMeasures(region) : ClearMeasures(region, true, false); })) {
+    const auto cutMusic = [&] {
+        if (!(deleting ? DeleteMeasures(region) : ClearMeasures(region, true, false)))
+            return false;
+        UpdateLyricsAfterEdit(true, true, 0, false);
+        return true;
+    };
+    if (RunMassEdit(caption, cutMusic)) {
         Notify<PlaybackServices>().MarkMusicChanged(false);
         if (deleting)
             ClearCurrentRegion();
@@ -179,6 +186,7 @@ int PasteClipFile(SCVREGION& region, bool paste, bool report, EditFilter* filter
             return false;
         if (refret)
             RefretRegionEntries(destination, lowestFret);
+        UpdateLyricsAfterEdit(true, true, 0, false);
         return true;
     };
     if (RunMassEdit(caption, place)) {
@@ -226,6 +234,8 @@ bool PasteMultiple(const MultiplePasteRecord& record, const SCVREGION& region, i
             }
             rowStart.iuSlot = static_cast<int16_t>(rowStart.iuSlot + height);
         }
+        if (placed)
+            UpdateLyricsAfterEdit(true, true, 0, false);
         return placed;
     };
     if (!RunMassEdit(LibraryString::RepeatedPasteCaption, pasteAll) || !placed)

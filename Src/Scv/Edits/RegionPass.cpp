@@ -9,6 +9,7 @@
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/GrafLayout.h"
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/EntryTransposition.h"
@@ -332,6 +333,7 @@ bool ClearRegionItems(const SCVREGION& region, const EditFilter* given, int32_t 
         CancelEditTransaction();
         return false;
     }
+    UpdateLyricsAfterEdit(true, true, 0, false);
     EndEditTransaction(true, true);
     return true;
 }
@@ -360,7 +362,13 @@ bool RunRegionPassCommand(EditFilter& filter, int32_t caption, const RegionLayer
     if (IsCurrentRegionEmpty())
         return false;
     const SCVREGION region = GetCurrentRegion(false);
-    if (!RunMassEdit(caption, [&] { return ApplyRegionEdit(region, filter, mapping); }))
+    const auto pass = [&] {
+        if (!ApplyRegionEdit(region, filter, mapping))
+            return false;
+        UpdateLyricsAfterEdit(true, true, 0, true);
+        return true;
+    };
+    if (!RunMassEdit(caption, pass))
         return false;
     FollowRegionPass();
     return true;

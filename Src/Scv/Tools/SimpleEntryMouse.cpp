@@ -1,4 +1,5 @@
 #include "Scv/Tools/SimpleEntryMouse.h"
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
 #include "Scv/Tools/SimpleEntryContextItems.h"
 
 #include "Mensor/Edit/Entr/MusicSpacing.h"
@@ -168,8 +169,11 @@ bool SimpleMouseDown(const SimpleClickRecord& record, const TM_MOUSECLICK_DATA& 
     // Music the click left as it was keeps its spacing.
     int16_t respaced = 0;
     const bool respace = !counted && OpenStepRecordedChanges();
-    if (respace)
+    if (respace) {
+        // The lyrics' hyphens and word extensions follow the entries the click changed.
+        UpdateLyricsAfterEdit(true, true, staff, false);
         respaced = RespaceMeasuresInAllParts(measure, measure, staff);
+    }
 
     FreeSimpleCaretBackgrounds();
     SimpleEntryState& caret = GetSimpleEntryState();

@@ -323,7 +323,7 @@ bool TGRAF::DetachFromChain() {
 }
 
 void TGRAF::SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* given, int16_t tieCheck, bool dropBeyondPickup,
-                      bool, int) {
+                      bool updateLyrics, int) {
     if (scratch || layer < 0 || layer >= kLayerCount)
         return;
     // A graph saved back as it was loaded, while the records stayed as they were, writes nothing.
@@ -423,6 +423,8 @@ void TGRAF::SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* given, 
         CopySourceEntryDetails();
         hasOrigins = 0;
     }
+    if (updateLyrics)
+        Notify<LayoutServices>().UpdateLyricsOfStaff(staff);
 }
 
 void TGRAF::CopySourceEntryDetails() {

@@ -36,6 +36,9 @@ public:
                                int /*options*/) {
         return false;
     }
+    // After a frame of the staff was written by an edit that asks for it: the lyrics' hyphens and word extensions
+    // of the staff placed again (when the lyric auto-update is on).
+    virtual void UpdateLyricsOfStaff(int16_t /*staff*/) {}
     // While a document of an older data version is upgraded: the layout's records kept in older layouts are
     // rewritten in the current one.
     virtual void UpgradeLayoutRecords() {}

@@ -81,6 +81,24 @@ TEST_F(LyricShapeUpdaterTest, AnExtensionRunsToTheLastNoteBeforeTheNextSyllableO
     EXPECT_EQ(Shapes(), "E0-4 E6-7 ");
 }
 
+TEST_F(LyricShapeUpdaterTest, AFrameSavedByAnEditThatAsksForItPlacesTheShapesAgain) {
+    Score("sing on", Quarters(4), Quarters(4), {0, 6});
+    UpdateLyricsAfterEdit(true, true, 0, true);
+    ASSERT_EQ(Shapes(), "E0-5 E6-7 ");
+    TGRAF frame = LoadedLayer(1, 2, 0);
+    TENTRY& first = *frame.GetEntry(0);
+    first.ef = EntryFlag::Valid | EntryFlag::FloatingRest;
+    first.numNotes = 0;
+    frame.SaveFrame(1, 2, 0, nullptr, 0, false, false, 0);
+    EXPECT_EQ(Shapes(), "E0-5 E6-7 ") << "a save that does not ask leaves them";
+    frame = LoadedLayer(1, 2, 0);
+    frame.GetEntry(1)->ef = EntryFlag::Valid | EntryFlag::FloatingRest;
+    frame.GetEntry(1)->numNotes = 0;
+    frame.SaveFrame(1, 2, 0, nullptr, 0, false, true, 0);
+    // The extension of "sing" is made again to end before the rests.
+    EXPECT_EQ(Shapes(), "E6-7 E0-3 ");
+}
+
 TEST_F(LyricShapeUpdaterTest, UnderscoresAloneAskForExtensionsWhenTheOptionSaysSo) {
     Score("long_ word", Quarters(4), Quarters(4), {0, 3});
     GetDocOptions().wordExtensionRestrict = true;
