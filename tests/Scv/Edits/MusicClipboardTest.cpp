@@ -137,11 +137,12 @@ struct ShapeSpan {
     bool operator==(const ShapeSpan&) const = default;
 };
 
+// The shapes other than the lyrics' hyphens and word extensions, which the paste places again for the verses.
 std::vector<ShapeSpan> Shapes() {
     std::vector<ShapeSpan> spans;
     for (int16_t id = 0; SmartShape::GetNextId(id);) {
         SmartShape shape;
-        if (!shape.Load(id))
+        if (!shape.Load(id) || shape.IsLyricType())
             continue;
         const TGRAF from = LoadedLayer(kStaff, shape.startTerm.measure, 0);
         const TGRAF to = LoadedLayer(kStaff, shape.endTerm.measure, 0);
@@ -215,6 +216,13 @@ TEST_F(MusicClipboardTest, PastedMeasuresCarryTheirEntriesAndItemsAsOneUndoStep)
     EXPECT_EQ(Tones(6), MeasureTones({2}));
     EXPECT_EQ(Tones(7), MeasureTones({7}));
     EXPECT_EQ(Shapes(), (std::vector<ShapeSpan>{{1, 2, true}, {5, 6, true}}));
+    // The verses of the pasted measures have their word extensions, as the score's.
+    int lyricShapes = 0;
+    for (int16_t id = 0; SmartShape::GetNextId(id);) {
+        SmartShape shape;
+        lyricShapes += shape.Load(id) && shape.IsLyricType() ? 1 : 0;
+    }
+    EXPECT_GT(lyricShapes, 0);
     ScoreExpressionRecord expression;
     ASSERT_EQ(CountMeasureExpressions(5), 1);
     ASSERT_TRUE(LoadMeasureExpression(5, 0, expression));
@@ -353,7 +361,7 @@ std::vector<std::pair<int16_t, int16_t>> ShapeEndNotes() {
     };
     for (int16_t id = 0; SmartShape::GetNextId(id);) {
         SmartShape shape;
-        if (shape.Load(id) && shape.startTerm.measure >= 3) {
+        if (shape.Load(id) && !shape.IsLyricType() && shape.startTerm.measure >= 3) {
             ends.emplace_back(shape.startTerm.measure, note(shape.startTerm));
             ends.emplace_back(shape.endTerm.measure, note(shape.endTerm));
         }
