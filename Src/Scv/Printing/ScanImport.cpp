@@ -6,6 +6,7 @@
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/UndoState.h"
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
@@ -156,20 +157,23 @@ bool ImportInterchangeScoreFile(MENSORFILE* file) {
     const bool ran =
         InvokeInternalPlugin(InternalPluginKind::XmlBridge, file ? kImportGivenFile : kImportAsking, 0, file);
     const bool made = ran && GetCurrentDocumentNumber() > 0 && GetCurrentDocumentNumber() != before;
+    if (!made)
+        return ran;
     // The routes the import made are the new score's: the mixer and playback read them afresh.
-    if (made)
-        Notify<PlaybackServices>().ResetInstrumentPlaybackModel();
-    // A score made by the import shows its heading, as a file of its own would, when the file brings no page texts;
-    // that heading is where the score's undo starts, like the import itself.
-    if (made && !HasPageTexts()) {
-        const int32_t dirty = GetDocumentDirtyValue(GetCurrentDocumentNumber());
-        {
-            const UndoRecordingScope unrecorded(kUndoRecordingPaused);
+    Notify<PlaybackServices>().ResetInstrumentPlaybackModel();
+    const int32_t dirty = GetDocumentDirtyValue(GetCurrentDocumentNumber());
+    {
+        // Where the score's undo starts, like the import itself.
+        const UndoRecordingScope unrecorded(kUndoRecordingPaused);
+        // The frames the import writes place the lyrics' hyphens and word extensions before every syllable is in.
+        UpdateLyricsAfterEdit(true, true, 0, false);
+        // A score made by the import shows its heading, as a file of its own would, when the file brings no page
+        // texts.
+        if (!HasPageTexts())
             AddTitlePageTexts();
-        }
-        SetDocumentDirtyValue(GetCurrentDocumentNumber(), dirty);
-        UpdateScoreViews(0);
     }
+    SetDocumentDirtyValue(GetCurrentDocumentNumber(), dirty);
+    UpdateScoreViews(0);
     return ran;
 }
 
