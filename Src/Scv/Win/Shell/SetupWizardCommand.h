@@ -1,7 +1,6 @@
 #pragma once
-// File > New > Default Document, and File > New > Document With Setup Wizard (and the launch window's Setup Wizard):
-// the setup wizard runs, and on Finish the document style it chose opens as a new untitled document that becomes the
-// wizard's score.
+// The File > New commands. Document With Setup Wizard (and the launch window's Setup Wizard): the setup wizard runs,
+// and on Finish the document style it chose opens as a new untitled document that becomes the wizard's score.
 
 // The wizard and the score it makes; nothing when a configuration file it needs is missing or it is cancelled.
 void NewDocumentWithSetupWizard();
