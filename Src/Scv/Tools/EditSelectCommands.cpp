@@ -379,7 +379,7 @@ bool InsertMeasuresFromDialog() {
     // beat staff and the layout of every part.
     const auto after = static_cast<int16_t>(MSPEC::CountMeasures() + 1);
     // String 5127 is the caption of measures added at the end, which Simple Entry's caret shares.
-    if (RunMassEdit(LibraryString::SimpleEntryCaption, [&] { return InsertMeasures(count, after, true); }))
+    if (RunMassEdit(LibraryString::AddMeasuresCaption, [&] { return InsertMeasures(count, after, true); }))
         Notify<PlaybackServices>().MarkMusicChanged(false);
     return true;
 }

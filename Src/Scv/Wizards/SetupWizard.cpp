@@ -468,9 +468,15 @@ END_MESSAGE_MAP()
 
 SetupWizardScoreSettings::SetupWizardScoreSettings() : SVWizardPage(Ids::kScoreSettingsPage) {}
 
+BOOL SetupWizardScoreSettings::OnInitDialog() {
+    const BOOL result = SVWizardPage::OnInitDialog();
+    timeSig.AttachButtons(m_hWnd);
+    return result;
+}
+
 void SetupWizardScoreSettings::ShowKey() {
     ::SendDlgItemMessageW(m_hWnd, Ids::kKeyScrollBar, SBM_SETPOS, static_cast<WPARAM>(-keySig.Accidentals()), TRUE);
-    SetItemTextW(Ids::kKeyPreview, keySig.Name().c_str());
+    keySig.RedrawPreview();
 }
 
 void SetupWizardScoreSettings::LimitPickups() {
@@ -480,14 +486,12 @@ void SetupWizardScoreSettings::LimitPickups() {
 BOOL SetupWizardScoreSettings::OnSetActive() {
     showing_ = true;
     timeSig.ResolveUnchosen();
-    CheckRadioGroup(WizardTimeSig::kFirstButton, WizardTimeSig::kLastButton, timeSig.GetPresetButton());
+    timeSig.RedrawButtons(m_hWnd);
     ::SendDlgItemMessageW(m_hWnd, Ids::kKeyMode, CB_RESETCONTENT, 0, 0);
     FillComboFromResource(m_hWnd, Ids::kKeyMode, Ids::kKeyModeList);
     DeleteComboEntriesFrom(m_hWnd, Ids::kKeyMode, kMajorMinorEntries + 1);
-    SetDlgComboSelection(m_hWnd, Ids::kKeyMode, keySig.Resolve());
-    ::SendDlgItemMessageW(m_hWnd, Ids::kKeyScrollBar, SBM_SETRANGE,
-                          static_cast<WPARAM>(-WizardKeySig::kMostAccidentals), WizardKeySig::kMostAccidentals);
-    ShowKey();
+    SetDlgComboSelection(m_hWnd, Ids::kKeyMode,
+                         keySig.AttachControls(m_hWnd, Ids::kKeyPreview, ::GetDlgItem(m_hWnd, Ids::kKeyScrollBar)));
     pickupButtons_.Init(m_hWnd, 0, kLongestPickupButton, Ids::kFirstPlainPickup, Ids::kLastPlainPickup,
                         Ids::kFirstDottedPickup, Ids::kLastDottedPickup, true);
     pickupButtons_.SetDuration(pickup.duration);
@@ -535,8 +539,8 @@ BOOL SetupWizardScoreSettings::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (id >= WizardTimeSig::kFirstButton && id <= WizardTimeSig::kCustomButton) {
         if (id == WizardTimeSig::kCustomButton && !timeSig.EditCustom())
             return TRUE;
-        CheckRadioGroup(WizardTimeSig::kFirstButton, WizardTimeSig::kLastButton, id);
         timeSig.SelectButton(id);
+        timeSig.RedrawButtons(m_hWnd);
         timeSig.Resolve();
         LimitPickups();
         return TRUE;

@@ -112,6 +112,7 @@ class SetupWizardScoreSettings : public SVWizardPage {
 public:
     SetupWizardScoreSettings();
 
+    BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
     BOOL OnKillActive() override;
     BOOL OnWizardFinish() override;

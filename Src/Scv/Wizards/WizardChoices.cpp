@@ -11,12 +11,16 @@
 #include "Mensor/Nutx/DefaultFontCarets.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/Durations.h"
-#include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
+#include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Win32/WinMessages.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
 #include "Scv/Edits/Pickup.h"
 #include "Scv/Tools/KeySignatureTool.h"
 #include "Scv/Tools/TimeSignatureTool.h"
+#include "Scv/Views/PreviewPaint.h"
+#include "Scv/Views/SignaturePreview.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <algorithm>
 
@@ -32,6 +36,64 @@ constexpr PresetButton kPresetButtons[] = {
 };
 constexpr int kCutTimePreset = 0, kCutTimeSignPreset = 2, kCommonTimeSignPreset = 5;
 constexpr int kUnchosenButton = 1155;
+// The pictures of the buttons at the score's full size; the key's staff smaller, so that its clef fits.
+constexpr float kButtonZoom = 100, kKeyPreviewZoom = 70;
+// The time signature stands this far (a share of the button's width) from the button's left edge; a numerator of
+// two digits takes twice the room.
+constexpr int kButtonLeadShare = 4, kWideButtonLeadShare = 16;
+constexpr COLORREF kButtonEdge = 0x808080;
+
+int TimeSigButtonProc(HWND window, UINT message, WPARAM, LPARAM, void* userData) {
+    const auto* choice = static_cast<const WizardTimeSig*>(userData);
+    const int id = GetDlgCtrlID(window);
+    if (!choice)
+        return 0;
+    if (message == WM_LBUTTONDOWN) {
+        SendMessageW(GetParent(window), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(window));
+        return 1;
+    }
+    if (message != WM_PAINT)
+        return 0;
+    TimeSig face;
+    face.SetPresetSimple(WizardTimeSig::PresetFromButton(id, false));
+    const bool pressed = choice->GetPresetButton() == id;
+    PaintPreviewWindow(
+        window, kButtonZoom,
+        [&](const RECT& client) {
+            int32_t numerator = 0, denominator = 0;
+            const bool wide = face.GetWrittenFraction(numerator, denominator) && numerator >= 10;
+            RECT area = client;
+            area.left += (client.right - client.left) / (wide ? kWideButtonLeadShare : kButtonLeadShare);
+            DrawSignaturePreview(area, PreviewPart::TimeSignature, 0, nullptr, &face,
+                                 static_cast<int16_t>(kButtonZoom));
+        },
+        [&](GdiDC& bitmap) {
+            RECT r;
+            GetClientRect(window, &r);
+            if (pressed) {
+                bitmap.InvertRect(r.left, r.top, r.right, r.bottom);
+                return;
+            }
+            bitmap.FillRect(r.left, r.top, r.right, r.top + 1, kButtonEdge);
+            bitmap.FillRect(r.left, r.bottom - 1, r.right, r.bottom, kButtonEdge);
+            bitmap.FillRect(r.left, r.top, r.left + 1, r.bottom, kButtonEdge);
+            bitmap.FillRect(r.right - 1, r.top, r.right, r.bottom, kButtonEdge);
+        });
+    return 1;
+}
+
+int KeyPreviewProc(HWND window, UINT message, WPARAM, LPARAM, void* userData) {
+    const auto* choice = static_cast<const WizardKeySig*>(userData);
+    if (!choice || message != WM_PAINT)
+        return 0;
+    const KeySigInfo key(choice->key == WizardKeySig::kNoKey ? 0 : choice->key);
+    PaintPreviewWindow(window, kKeyPreviewZoom, [&](const RECT& client) {
+        DrawSignaturePreview(client, PreviewPart::Clef | PreviewPart::KeySignature | PreviewPart::StaffLines, 0, &key,
+                             nullptr, static_cast<int16_t>(kKeyPreviewZoom));
+    });
+    return 1;
+}
 
 // The note characters of the music font by the beat's note value; dotted values take the plain one and a dot.
 struct NoteGlyph {
@@ -97,6 +159,19 @@ void WizardTimeSig::ApplyToDocument() {
     ChangeTimeSignature(&timeSig, &displayed, &region);
 }
 
+void WizardTimeSig::AttachButtons(HWND page) {
+    for (const PresetButton& b : kPresetButtons)
+        ReplaceDlgItemWithDispWindow(&page, b.button, TimeSigButtonProc, this);
+}
+
+void WizardTimeSig::RedrawButtons(HWND page) const {
+    for (const PresetButton& b : kPresetButtons)
+        if (HWND button = GetDlgItem(page, b.button)) {
+            InvalidateRect(button, nullptr, FALSE);
+            UpdateWindow(button);
+        }
+}
+
 int WizardKeySig::Resolve() {
     if (key == kNoKey)
         key = 0;
@@ -115,12 +190,22 @@ void WizardKeySig::SetMode(int newMode) {
     key = static_cast<uint16_t>(((mode == kMinorMode ? 1 : 0) << 8) | static_cast<uint8_t>(static_cast<int8_t>(count)));
 }
 
-std::u16string WizardKeySig::Name() const {
-    ScvString name;
-    if (!KeySigInfo(key == kNoKey ? 0 : key).GetKeyName(name, 0))
-        return {};
-    const ScvUString wide(name.GetText());
-    return wide.GetText() ? std::u16string(wide.GetText()) : std::u16string();
+int WizardKeySig::AttachControls(HWND page, int previewId, HWND scrollBar) {
+    const int shown = Resolve();
+    SendMessageW(scrollBar, SBM_SETRANGE, static_cast<WPARAM>(-kMostAccidentals), kMostAccidentals);
+    SendMessageW(scrollBar, SBM_SETPOS, static_cast<WPARAM>(-Accidentals()), TRUE);
+    if (!preview)
+        preview = ReplaceDlgItemWithDispWindow(&page, previewId, KeyPreviewProc, this);
+    RedrawPreview();
+    return shown;
+}
+
+void WizardKeySig::RedrawPreview() const {
+    if (!preview)
+        return;
+    // Not validated here: a page not shown yet paints it when it shows.
+    InvalidateRect(preview, nullptr, TRUE);
+    UpdateWindow(preview);
 }
 
 void WizardKeySig::ApplyToDocument() const {

@@ -4,6 +4,7 @@
 // marking.
 
 #include "Mensor/Edit/Entr/TimeSig.h"
+#include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
 #include <string>
@@ -28,6 +29,11 @@ public:
     // Over every measure: presets 0 and 4 turn the common-time and cut-time signs off, 2 and 5 on; then the music is
     // rebarred to the meter. Nothing for an unchosen preset.
     void ApplyToDocument();
+    // The page's preset buttons become self-drawn buttons that show their time signatures in the music font, the
+    // chosen one pressed; a click is the button's command to the page.
+    void AttachButtons(HWND page);
+    // Every preset button shows whether it is the chosen one.
+    void RedrawButtons(HWND page) const;
 
     TimeSig timeSig, displayed;
     bool customAllowed = true;
@@ -47,13 +53,17 @@ public:
     // The scroll bar's position (minus the sharps) taken as the count, kept within seven.
     void SetFromScrollPosition(int position);
     void SetMode(int newMode);
-    // The key's name ("G Major").
-    std::u16string Name() const;
+    // The key made concrete and shown: the scroll bar's range and position, and the page's preview item, which
+    // becomes a window that draws the key on a staff; the mode it has.
+    int AttachControls(HWND page, int previewId, HWND scrollBar);
+    // The preview drawn again at once.
+    void RedrawPreview() const;
     // Every measure takes the key; nothing when none was chosen.
     void ApplyToDocument() const;
 
     uint16_t key = kNoKey;
     int mode = kMajorMode;
+    HWND preview = nullptr;
 };
 
 struct WizardPickup {

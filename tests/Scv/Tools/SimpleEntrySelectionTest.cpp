@@ -421,7 +421,7 @@ TEST_F(SimpleEntrySelectionTest, ANewDocumentKeepsTheStateBeforeAnEditWithoutBec
 // One Simple Entry edit: the state saved before, the entry's duration changed, the new selection saved after.
 void EditStep(int32_t entry, int16_t duration, int16_t staff, int16_t measure) {
     SaveSimpleEntryState(SimpleEntryStateRecord::kBeforeEdit);
-    StartEditTransaction(LibraryString::SimpleEntryCaption, false, ToolID::SimpleEntry, nullptr, nullptr);
+    StartEditTransaction(LibraryString::SimpleEntryEditCaption, false, ToolID::SimpleEntry, nullptr, nullptr);
     ENTRYREC record;
     ASSERT_TRUE(LoadEntry(entry, record));
     record.wordA = duration;

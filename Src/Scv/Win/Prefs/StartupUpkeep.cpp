@@ -338,6 +338,7 @@ void LoadFileTypeSettings(bool keepCommand) {
     InitProgramFolders();
     CreateUserFolders();
     SetupUserFoldersAtStartUp();
+    RefreshUserFoldersForNewVersion();
 }
 
 bool RegisterFileTypes(bool force, bool keepCommand) {

@@ -5,6 +5,7 @@
 #include "Platform/Win32/Files.h"
 #include "Platform/Win32/FindFiles.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/IniProfile.h"
 #include "Platform/Win32/KnownFolders.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Scv/Win/Prefs/Folders.h"
@@ -50,6 +51,29 @@ std::time_t ParseReferenceTime(const std::string& text) {
     calendar.tm_isdst = -1;
     const std::time_t time = std::mktime(&calendar);
     return time == static_cast<std::time_t>(-1) ? 0 : time;
+}
+
+constexpr char16_t kVersionSection[] = u"Latest Version WIN";
+constexpr char16_t kVersionKey[] = u"Version";
+
+// The file's modification time as a reference time ("d.m.y h:m:s", local); empty when it cannot be read.
+std::string ModificationTimeText(const std::u16string& file) {
+    std::string path;
+    std::error_code error;
+    if (!PathToUtf8(file.c_str(), path))
+        return {};
+    const std::filesystem::file_time_type modified = std::filesystem::last_write_time(path, error);
+    if (error)
+        return {};
+    const std::time_t time = std::chrono::system_clock::to_time_t(
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(modified)));
+    const std::tm* local = std::localtime(&time);
+    if (!local)
+        return {};
+    char text[64];
+    std::snprintf(text, sizeof text, kReferenceTimeFormat, local->tm_mday, local->tm_mon + 1,
+                  local->tm_year + kFirstCalendarYear, local->tm_hour, local->tm_min, local->tm_sec);
+    return text;
 }
 
 } // namespace
@@ -190,4 +214,26 @@ void RefreshUserFolder(int kind, const std::string& referenceTime) {
 void SetupUserFoldersAtStartUp() {
     for (int kind = UserFolderKind::First; kind <= UserFolderKind::Last; ++kind)
         SetupUserFolder(kind, true, kind == UserFolderKind::Data);
+}
+
+void RefreshUserFoldersForNewVersion() {
+    const std::u16string name = LoadStringResourceText(LibraryString::VersionFileName);
+    const std::u16string factory = JoinPath(GetUserAppDataFolder(true), name);
+    if (!PathExists(factory) || IsFolder(factory))
+        return;
+    const UINT latest = GetPrivateProfileIntW(kVersionSection, kVersionKey, 0, factory.c_str());
+    const std::u16string user = JoinPath(GetUserDataKindFolder(UserFolderKind::ConfigurationFiles), name);
+    const bool userCopy = PathExists(user);
+    if (userCopy && GetPrivateProfileIntW(kVersionSection, kVersionKey, 0, user.c_str()) >= latest)
+        return;
+    const std::string installed = ModificationTimeText(factory);
+    for (int kind = UserFolderKind::First; kind <= UserFolderKind::Last; ++kind)
+        RefreshUserFolder(kind, installed);
+    if (!userCopy) {
+        CopyFileW(factory.c_str(), user.c_str(), FALSE);
+        return;
+    }
+    const std::string number = std::to_string(latest);
+    WritePrivateProfileStringW(kVersionSection, kVersionKey, std::u16string(number.begin(), number.end()).c_str(),
+                               user.c_str());
 }

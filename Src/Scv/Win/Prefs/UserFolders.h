@@ -48,3 +48,9 @@ void RefreshUserFolder(int kind, const std::string& referenceTime);
 // Start-up: every user-level folder kind is made when missing and filled from its factory copies; the data kind
 // also gets the factory files that are new.
 void SetupUserFoldersAtStartUp();
+
+// After a new installation (the factory version file's "Version" of section "Latest Version WIN" above that of the
+// user's copy in the configuration files folder, or no user copy): every user-level folder gets the factory files
+// the user has not touched since the installation, whose time is the factory version file's; then the user's copy
+// holds the new number.
+void RefreshUserFoldersForNewVersion();

@@ -49,6 +49,7 @@
 #include "Scv/Win/Shell/ScorvoApp.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ScorvoView.h"
+#include "Scv/Win/Shell/SetupWizardCommand.h"
 #include "Scv/Win/Shell/ShellExtensions.h"
 #include "Scv/Win/Shell/SoundmapPriorityDialog.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
@@ -813,7 +814,7 @@ void CMainFrame::OnTipOfTheDay() {
 }
 
 void CMainFrame::OnFileNew() {
-    AfxGetApp()->OnFileNew();
+    NewDefaultDocument(true);
 }
 
 void CMainFrame::OnExit() {

@@ -12,6 +12,7 @@
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/PathHelper.h"
 #include "Scv/DCROTS/DataChecks.h"
 #include "Scv/ScoreManager/InstrumentListWindow.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
@@ -21,6 +22,7 @@
 #include "Scv/Win/Prefs/ProgramOptions.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Prefs/UserFolders.h"
+#include "Scv/Win/Scv1/SCVFILE/DefaultPaths.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/MainFrm.h"
@@ -32,9 +34,10 @@
 
 namespace {
 
-// The templates folder is set up on the command's first use in a run.
+// The templates and the default files folders are set up on their command's first use in a run.
 bool templatesReady = false;
-const GlobalReset templatesReadyReset([] { templatesReady = false; });
+bool defaultFilesReady = false;
+const GlobalReset foldersReadyReset([] { templatesReady = defaultFilesReady = false; });
 
 // The wizard set the score's tempo after the window opened: the transport shows it.
 void RefreshTransportFromDocument() {
@@ -98,6 +101,26 @@ void NewDocumentWithSetupWizard() {
         ShowScoreManager(true, false);
     }
     SetScoreManagerShown(shown);
+}
+
+bool NewDefaultDocument(bool reportMissing) {
+    if (!defaultFilesReady) {
+        defaultFilesReady = true;
+        SetupUserFolder(UserFolderKind::DefaultFiles, false, false);
+    }
+    SVScorvoApp* app = GetScorvoApp();
+    SVScvMultiDocTemplate* docTemplate = app ? app->GetDocTemplate() : nullptr;
+    if (!docTemplate)
+        return false;
+    WCHAR path[MAX_PATH] = {};
+    if (GetDefaultFilePath(path, MAX_PATH) && MENSORFILE(path).Exists())
+        return docTemplate->OpenDefaultDocument(path, true, nullptr) != nullptr;
+    if (reportMissing) {
+        HWND owner = AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr;
+        AlertBox(owner, MB_ICONINFORMATION, LibraryString::FileNotFoundAlert, FindPathFileName(path));
+    }
+    // The user still gets a new document: the one the program makes without a file.
+    return docTemplate->OpenDocumentFile(nullptr, TRUE, TRUE) != nullptr;
 }
 
 void NewDocumentFromTemplateWithWizard() {

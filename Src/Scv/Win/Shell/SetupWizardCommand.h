@@ -1,6 +1,6 @@
 #pragma once
-// File > New > Document With Setup Wizard (and the launch window's Setup Wizard): the setup wizard runs, and on
-// Finish the document style it chose opens as a new untitled document that becomes the wizard's score.
+// The File > New commands. Document With Setup Wizard (and the launch window's Setup Wizard): the setup wizard runs,
+// and on Finish the document style it chose opens as a new untitled document that becomes the wizard's score.
 
 // The wizard and the score it makes; nothing when a configuration file it needs is missing or it is cancelled.
 void NewDocumentWithSetupWizard();
@@ -8,3 +8,7 @@ void NewDocumentWithSetupWizard();
 // (unless the program option says not to) the wizard's title and score-settings pages, whose Finish gives it the
 // number of measures, the title texts and the score settings.
 void NewDocumentFromTemplateWithWizard();
+// File > New > Default Document (and the launch window's New Default Document): the default document file opens as
+// a new untitled document; a missing one is named in an information box when reportMissing is set, and the built-in
+// default document is made instead. Whether a document was made.
+bool NewDefaultDocument(bool reportMissing);

@@ -4,6 +4,7 @@
 #include "PrefsTest.h"
 
 #include "Mensor/Util/ProgramFolders.h"
+#include "Platform/Win32/IniProfile.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Scv/Win/Prefs/Folders.h"
 #include "Scv/Win/Prefs/UserFolders.h"
@@ -42,6 +43,9 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     static std::u16string Wide(const fs::path& p) { return PathFromUtf8(p.native()); }
+    static UINT VersionOf(const fs::path& file) {
+        return GetPrivateProfileIntW(u"Latest Version WIN", u"Version", 0, Wide(file).c_str());
+    }
     static void SetTime(const fs::path& file, std::time_t time) {
         fs::last_write_time(file, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(time)));
     }
@@ -109,6 +113,35 @@ TEST_F(UserFoldersTest, ARefreshReplacesOnlyFilesTheUserHasNotChangedSinceTheIns
 
     RefreshUserFolder(kLibrariesKind, "");
     EXPECT_EQ(Get(user / "Libraries" / "changed.txt"), "factory") << "no installation time: every file";
+}
+
+TEST_F(UserFoldersTest, ANewerFactoryVersionRefreshesTheUntouchedFilesAndTheUsersCopyOfTheNumber) {
+    const fs::path version = factory / "Version.txt", copy = user / "Configuration Files" / "Version.txt";
+    Put(version, "[Latest Version WIN]\nVersion=3\n");
+    SetTime(version, 1336040430);
+    for (const char* name : {"untouched.txt", "changed.txt", "missing.txt"})
+        Put(factory / "Libraries" / name, "factory");
+    Put(user / "Libraries" / "untouched.txt", "old");
+    Put(user / "Libraries" / "changed.txt", "mine");
+    SetTime(user / "Libraries" / "untouched.txt", 1336040430);
+    SetTime(user / "Libraries" / "changed.txt", 1336040430 + 60);
+    Put(copy, "[Latest Version WIN]\nVersion=3\n");
+
+    RefreshUserFoldersForNewVersion();
+    EXPECT_EQ(Get(user / "Libraries" / "untouched.txt"), "old") << "the user's copy is as new";
+
+    Put(copy, "[Latest Version WIN]\nVersion=2\n");
+    RefreshUserFoldersForNewVersion();
+    EXPECT_EQ(Get(user / "Libraries" / "untouched.txt"), "factory");
+    EXPECT_EQ(Get(user / "Libraries" / "changed.txt"), "mine");
+    EXPECT_EQ(Get(user / "Libraries" / "missing.txt"), "factory");
+    EXPECT_EQ(VersionOf(copy), 3U);
+
+    fs::remove(copy);
+    fs::remove(user / "Libraries" / "missing.txt");
+    RefreshUserFoldersForNewVersion();
+    EXPECT_EQ(Get(user / "Libraries" / "missing.txt"), "factory") << "no user copy: a new installation";
+    EXPECT_EQ(VersionOf(copy), 3U) << "the factory copy taken";
 }
 
 TEST_F(UserFoldersTest, AnInvalidInstallationTimeCountsAsNone) {

@@ -19,6 +19,7 @@
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
@@ -110,6 +111,23 @@ protected:
         for (const auto& shown : dynamic_cast<RecordingUiService&>(GetUiService()).messages)
             texts.push_back(shown.text);
         return texts;
+    }
+    // How many pixels of the window's picture are dark, painted afresh as the window system paints it.
+    static int DarkPixels(HWND window) {
+        InvalidateRect(window, nullptr, FALSE);
+        UpdateWindow(window);
+        RECT client{};
+        GetClientRect(window, &client);
+        int dark = 0;
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x)
+                dark += (WindowCore::BackingPixel(window, x, y) & 0xFF) < 0x80 ? 1 : 0;
+        return dark;
+    }
+    static int Area(HWND window) {
+        RECT client{};
+        GetClientRect(window, &client);
+        return client.right * client.bottom;
     }
     int sheets = 0;
 };
@@ -286,6 +304,48 @@ TEST_F(SetupWizardTest, TheTemplateRunKeepsTheTemplatesStavesAndAppliesTheTitleA
     ScvUString title;
     GetFileInfoStringU(title, tti_title);
     EXPECT_EQ(std::u16string(title.GetText()), u"From a Template");
+}
+
+// The score settings page draws its meter buttons with their time signatures, the chosen one pressed (its picture
+// turned dark), and the key on a staff, which two sharps give more ink; a click on a button chooses its meter.
+TEST_F(SetupWizardTest, TheMeterButtonsAndTheKeyAreDrawnAndAClickOnAButtonChoosesItsMeter) {
+    ASSERT_TRUE(Start());
+    int common = 0, twelve = 0, twelveChosen = 0, commonLeft = 0, noKey = 0, twoSharps = 0, area = 0;
+    Answer([&](HWND sheet) {
+        ChooseQuartet(sheet);
+        Press(sheet, WizardButton::kNext);
+        Press(sheet, WizardButton::kNext);
+        HWND commonButton = Item(sheet, 1156), twelveButton = Item(sheet, 1151),
+             preview = Item(sheet, Ids::kKeyPreview);
+        area = Area(twelveButton);
+        common = DarkPixels(commonButton);
+        twelve = DarkPixels(twelveButton);
+        noKey = DarkPixels(preview);
+        HWND key = Item(sheet, Ids::kKeyScrollBar);
+        SendMessageW(GetParent(key), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<uint16_t>(-2)),
+                     reinterpret_cast<LPARAM>(key));
+        twoSharps = DarkPixels(preview);
+        SendMessageW(twelveButton, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+        SendMessageW(twelveButton, WM_LBUTTONUP, 0, 0);
+        twelveChosen = DarkPixels(twelveButton);
+        commonLeft = DarkPixels(commonButton);
+        PostMessageW(sheet, WM_COMMAND, WizardButton::kFinish, 0);
+    });
+    Command(Ids::kCommand);
+    ASSERT_GT(area, 0);
+    EXPECT_GT(common, area / 2) << "4/4, chosen first, is pressed";
+    EXPECT_GT(twelve, 0) << "12/8 shows its time signature";
+    EXPECT_LT(twelve, area / 2);
+    EXPECT_GT(twelveChosen, area / 2);
+    EXPECT_LT(commonLeft, area / 2);
+    EXPECT_GT(noKey, 0) << "the staff and its clef";
+    EXPECT_GT(twoSharps, noKey);
+    ASSERT_EQ(CountDocumentSlots(true), 1);
+    TimeSig meter;
+    ASSERT_TRUE(meter.LoadFromMeasure(1));
+    EXPECT_EQ(meter.beats, 4);
+    EXPECT_EQ(meter.beatDuration, 1536);
+    EXPECT_EQ(MSPEC(1).key & 0xFF, 2) << "D major";
 }
 
 TEST_F(SetupWizardTest, CancelMakesNoDocument) {

@@ -13,6 +13,7 @@
 #include "Scv/Win/Shell/ScorvoApp.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ScorvoView.h"
+#include "Scv/Win/Shell/SetupWizardCommand.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
 #include <algorithm>
@@ -24,6 +25,8 @@ constexpr int32_t kSelectionToolAlias = 33016;
 constexpr int32_t kSelectionToolCommand = 33000;
 constexpr int32_t kSaveCommand = 10006;
 constexpr int32_t kSaveAsCommand = 10007;
+// New from the default document: a plug-in asks for a document to fill, so a missing default file goes unmentioned.
+constexpr int32_t kNewDefaultDocumentCommand = 32771;
 // The commands that run although the menu holds no item for them.
 constexpr int32_t kCommandsWithoutItem[] = {10515, 12106, 12120, 12122, 32771, 33000};
 
@@ -71,6 +74,8 @@ int16_t ExecuteMenuItem(int32_t command) {
         document->Save(command == kSaveAsCommand);
         return 1;
     }
+    if (command == kNewDefaultDocumentCommand)
+        return NewDefaultDocument(false) ? 1 : 0;
     if (command == 0 || !main)
         return 0;
     const UINT id = static_cast<UINT>(command);
