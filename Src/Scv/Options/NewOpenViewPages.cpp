@@ -126,7 +126,7 @@ void SVNewOptionsPage::ReadOptions() {
     LoadStringResource(ProgramString::DefaultTemplateFileName, fallback, MAX_PATH);
     ReadSettingString(Setting::DefaultFile, fallback, file, MAX_PATH);
     record.defaultFile = file;
-    record.printInColor = IsProgramOptionOn(OptionSlot::PrintInColor);
+    record.newRunsWizard = IsProgramOptionOn(OptionSlot::NewRunsSetupWizard);
     record.templateWizard = IsProgramOptionOn(OptionSlot::TemplateWizard);
     record.startAction = std::clamp(GetProgramOptionSlot(OptionSlot::StartAction), 0, kStartActionCount - 1);
     record.windowPercent = static_cast<int16_t>(
@@ -141,8 +141,8 @@ void SVNewOptionsPage::ReadOptions() {
 
 void SVNewOptionsPage::ShowOptions() {
     SetItemTextW(ProgramPage::kDefaultFile, record.defaultFile.c_str());
-    CheckRadioGroup(ProgramPage::kPrintInColor, ProgramPage::kPrintInBlack,
-                    record.printInColor ? ProgramPage::kPrintInColor : ProgramPage::kPrintInBlack);
+    CheckRadioGroup(ProgramPage::kNewRunsWizard, ProgramPage::kNewOpensDefault,
+                    record.newRunsWizard ? ProgramPage::kNewRunsWizard : ProgramPage::kNewOpensDefault);
     SetItemCheck(ProgramPage::kTemplateWizard, CheckOf(record.templateWizard));
     if (GetComboCount(m_hWnd, ProgramPage::kStartAction) == 0)
         FillComboFromResource(m_hWnd, ProgramPage::kStartAction, kStartActionList);
@@ -161,7 +161,7 @@ void SVNewOptionsPage::ReadControls() {
     WCHAR file[MAX_PATH] = {};
     GetItemTextW(ProgramPage::kDefaultFile, file, MAX_PATH);
     record.defaultFile = file;
-    record.printInColor = IsItemChecked(ProgramPage::kPrintInColor);
+    record.newRunsWizard = IsItemChecked(ProgramPage::kNewRunsWizard);
     record.templateWizard = IsItemChecked(ProgramPage::kTemplateWizard);
     const int action = GetDlgComboSelection(m_hWnd, ProgramPage::kStartAction);
     if (action > 0)
@@ -183,7 +183,7 @@ void SVNewOptionsPage::WriteOptions() {
     WriteSettingInt(Setting::NewWinPageDisplayFlags,
                     ComposePageDisplayFlags(record.pageDisplayKind, record.facingPages));
     WriteSettingBool(Setting::ShowRulers, record.showRulers ? 1 : 0);
-    SetProgramOptionSlot(OptionSlot::PrintInColor, record.printInColor ? 1 : 0);
+    SetProgramOptionSlot(OptionSlot::NewRunsSetupWizard, record.newRunsWizard ? 1 : 0);
     SetProgramOptionSlot(OptionSlot::TemplateWizard, record.templateWizard ? 1 : 0);
     SetProgramOptionSlot(OptionSlot::StartAction, record.startAction);
 }

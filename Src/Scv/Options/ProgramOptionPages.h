@@ -26,8 +26,8 @@ inline constexpr int kFontAnnotation = 50338;
 inline constexpr int kMusicFolder = 1286, kMusicBrowse = 1287, kAutoSaveFolder = 1292, kAutoSaveBrowse = 1293;
 inline constexpr int kTemplateFolder = 1294, kTemplateBrowse = 1298, kDocsFolder = 1295, kDocsBrowse = 1301;
 // New page items.
-inline constexpr int kDefaultFile = 1054, kDefaultFileBrowse = 1078, kPrintInColor = 1061;
-inline constexpr int kPrintInBlack = 1062, kTemplateWizard = 57086, kStartAction = 1057, kWindowPercent = 1058;
+inline constexpr int kDefaultFile = 1054, kDefaultFileBrowse = 1078, kNewRunsWizard = 1061;
+inline constexpr int kNewOpensDefault = 1062, kTemplateWizard = 57086, kStartAction = 1057, kWindowPercent = 1058;
 inline constexpr int kScrollView = 1059, kPageView = 1060, kPageDisplay = 57093, kShowRulers = 1064;
 // Open page items.
 inline constexpr int kOlderUntitled = 1065, kConfirmConversion = 1066, kTemplatesUntitled = 1067;
@@ -133,7 +133,7 @@ public:
 
     struct Record {
         std::u16string defaultFile;
-        bool printInColor = false;
+        bool newRunsWizard = false;
         bool templateWizard = false;
         int32_t startAction = 0;
         int16_t windowPercent = 100;

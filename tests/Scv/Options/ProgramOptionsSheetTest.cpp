@@ -273,7 +273,7 @@ TEST_F(ProgramOptionsSheetTest, TheNewPageShowsAndStoresThePageDisplayAsItsListH
         << "entry 6 is a column of pages without facing pages";
 }
 
-TEST_F(ProgramOptionsSheetTest, TheNewPageKeepsTheDefaultFileStartActionViewAndPrinting) {
+TEST_F(ProgramOptionsSheetTest, TheNewPageKeepsTheDefaultFileStartActionViewAndNewCommand) {
     const std::u16string file = scratch.WideFile("Default.mus");
     SVProgramOptionsDlg sheet(0);
     RunSheet(
@@ -284,7 +284,7 @@ TEST_F(ProgramOptionsSheetTest, TheNewPageKeepsTheDefaultFileStartActionViewAndP
             ChooseEntry(sheet.newPage, Page::kStartAction, 6);
             Type(sheet.newPage, Page::kWindowPercent, u"5000");
             ChooseRadio(sheet.newPage, Page::kScrollView, Page::kPageView, Page::kScrollView);
-            ChooseRadio(sheet.newPage, Page::kPrintInColor, Page::kPrintInBlack, Page::kPrintInColor);
+            ChooseRadio(sheet.newPage, Page::kNewRunsWizard, Page::kNewOpensDefault, Page::kNewRunsWizard);
             Click(sheet.newPage, Page::kTemplateWizard, true);
             Click(sheet.newPage, Page::kShowRulers, true);
         },
@@ -293,7 +293,7 @@ TEST_F(ProgramOptionsSheetTest, TheNewPageKeepsTheDefaultFileStartActionViewAndP
     EXPECT_EQ(GetProgramOptionSlot(OptionSlot::StartAction), 5) << "the sixth entry starts with nothing";
     EXPECT_EQ(ReadSettingInt(Setting::NewWinPerc, 0), 1600) << "the view percentage is kept within its range";
     EXPECT_EQ(ReadSettingInt(Setting::NewWinScroll, 0), 1);
-    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::PrintInColor), 1);
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::NewRunsSetupWizard), 1);
     EXPECT_EQ(GetProgramOptionSlot(OptionSlot::TemplateWizard), 1);
     EXPECT_TRUE(ReadSettingBool(Setting::ShowRulers, 0));
 }

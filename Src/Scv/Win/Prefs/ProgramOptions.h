@@ -112,7 +112,8 @@ constexpr int SystemMarginsWindowWasShown = 290, PageMarginsWindowWasShown = 291
 // pages that do not match the paper.
 constexpr int PrintReverseOrder = 264;
 constexpr int PrintFitToPaper = 265;
-constexpr int PrintInColor = 267;
+constexpr int PrintInColor = 246;
+constexpr int NewRunsSetupWizard = 267; // File > New runs the Setup Wizard, else opens the default document
 constexpr int PaperSizeWarning = 424;
 // The expression tool's open baseline window (0 none, 1 above, 2 below), and whether a dragged expression keeps its
 // measure and staff (0, the value of settings written before the option: it may move to another).

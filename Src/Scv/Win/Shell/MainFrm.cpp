@@ -144,7 +144,7 @@ ON_WINDOW_MESSAGE(WM_ACTIVATEAPP, &CMainFrame::OnActivateApp)
 ON_WINDOW_MESSAGE(WM_TIMER, &CMainFrame::OnTimer)
 ON_COMMAND(kOpenCommand, &CMainFrame::OnFileOpen)
 ON_COMMAND(kNewCommand, &CMainFrame::OnFileNew)
-ON_COMMAND(kNewDefaultCommand, &CMainFrame::OnFileNew)
+ON_COMMAND(kNewDefaultCommand, &CMainFrame::OnNewDefaultDocument)
 ON_COMMAND(kExitCommand, &CMainFrame::OnExit)
 ON_COMMAND_RANGE(kUnitFirst, kUnitLast, &CMainFrame::OnMeasurementUnit)
 ON_COMMAND_RANGE(kUnitPicas, kUnitPoints, &CMainFrame::OnMeasurementUnit)
@@ -813,7 +813,15 @@ void CMainFrame::OnTipOfTheDay() {
     RunTipOfTheDay();
 }
 
+// New runs the Setup Wizard or opens the default document, as the New options page says.
 void CMainFrame::OnFileNew() {
+    if (IsProgramOptionOn(OptionSlot::NewRunsSetupWizard))
+        OnSetupWizard();
+    else
+        OnNewDefaultDocument();
+}
+
+void CMainFrame::OnNewDefaultDocument() {
     NewDefaultDocument(true);
 }
 

@@ -107,6 +107,7 @@ private:
     // The commands of the whole program.
     void OnFileOpen();
     void OnFileNew();
+    void OnNewDefaultDocument();
     void OnProgramOptions();
     void OnProgramOptionsView();
     void OnLaunchWindow();
