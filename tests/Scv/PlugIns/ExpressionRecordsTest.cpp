@@ -110,18 +110,18 @@ TEST_F(ExpressionRecordsTest, ADefinitionSavedBackAsLoadedKeepsItsText) {
     }
 }
 
-// An 8-bit text edited by a plug-in keeps the commands it was loaded with; a lone caret stays a caret.
+// An 8-bit text edited by a plug-in keeps the commands it was loaded with, and its other characters are converted.
 TEST_F(ExpressionRecordsTest, AnEightBitTextEditedKeepsItsCommands) {
     const int16_t id = AddTextExpression(u"rit.");
     std::u16string expected(TextExpression(id).GetText().GetText());
-    expected.replace(expected.find(u"rit."), 4, u"a tempo ^");
+    expected.replace(expected.find(u"rit."), 4, u"a tempo \u00E9");
     int16_t key[4] = {id, 0, 0, 0};
     std::vector<uint8_t> record(static_cast<size_t>(SizeOf(kTextDefinition, key, 0x09000000)));
     int32_t count = static_cast<int32_t>(record.size());
     ASSERT_EQ(SX_LoadEData(kTextDefinition, key, record.data(), &count, 0x09000000), 1);
     std::string text(reinterpret_cast<const char*>(record.data() + 34));
     ASSERT_NE(text.find("rit."), std::string::npos);
-    text.replace(text.find("rit."), 4, "a tempo ^");
+    text.replace(text.find("rit."), 4, "a tempo \xE9");
     record.resize(34);
     record.insert(record.end(), text.begin(), text.end());
     record.push_back(0);

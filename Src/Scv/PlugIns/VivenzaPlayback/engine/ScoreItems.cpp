@@ -509,8 +509,8 @@ int32_t FindNote(const PerformanceScore& score, int32_t entry, int16_t noteId) {
 }
 
 // The bend a slur or glissando from a note to itself draws: from below or above when an end stands well before the
-// note, else `falling` or a rise at its end, by how far its ends lie apart; 0 for a flat one.
-uint32_t OneNoteBend(const uint8_t* shape, uint32_t falling) {
+// note, else a fall or a rise at its end, by how far its ends lie apart; 0 for a flat one.
+uint32_t OneNoteBend(const uint8_t* shape) {
     constexpr int16_t kBeforeTheNote = -40, kSlope = 12;
     int16_t startX = 0, endX = 0, startY = 0, endY = 0;
     std::memcpy(&startX, shape + kShapeStartTerm + kTermHorizontalOffset, 2);
@@ -520,7 +520,7 @@ uint32_t OneNoteBend(const uint8_t* shape, uint32_t falling) {
     const int32_t fall = startY - endY;
     const bool before = startX < kBeforeTheNote || endX < kBeforeTheNote;
     if (fall > kSlope)
-        return before ? BendShape::kFromAbove : falling;
+        return before ? BendShape::kFromAbove : BendShape::kFallOff;
     if (fall < -kSlope)
         return before ? BendShape::kFromBelow : BendShape::kRiseAtEnd;
     return 0;
@@ -538,13 +538,12 @@ void ReadSlur(PerformanceScore& score, const uint8_t* shape) {
     if (startStaff != endStaff || s == 0 || first == 0 || score.GetNote(s).slot != score.GetNote(first).slot)
         return;
     if (s == first)
-        score.NoteAt(s).passFlags |= OneNoteBend(shape, BendShape::kFallOff);
+        score.NoteAt(s).passFlags |= OneNoteBend(shape);
     else
         MarkSlur(score, s, NextEntry(score, first) - 1);
 }
 
-// A glissando from a note to itself bends it as a slur does, a falling one as a doit; the glissando pass plays
-// the others.
+// A glissando from a note to itself bends it as a slur does; the glissando pass plays the others.
 void ReadOneNoteGlissando(PerformanceScore& score, const uint8_t* shape) {
     int32_t startEntry = 0, endEntry = 0;
     int16_t startId = 0, endId = 0;
@@ -554,7 +553,7 @@ void ReadOneNoteGlissando(PerformanceScore& score, const uint8_t* shape) {
     std::memcpy(&endId, shape + kShapeEndNoteId, 2);
     const int32_t a = FindNote(score, startEntry, startId);
     if (a != 0 && a == FindNote(score, endEntry, endId))
-        score.NoteAt(a).passFlags |= OneNoteBend(shape, BendShape::kDoit);
+        score.NoteAt(a).passFlags |= OneNoteBend(shape);
 }
 
 // A bend line between two notes of one slot in one measure (or into the first beat of the next): the start note
