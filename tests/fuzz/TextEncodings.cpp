@@ -1,6 +1,6 @@
-// Conversions of 8-bit texts between the code pages of fonts, UTF-8 and UTF-16. The first byte of the input
-// chooses the font's encoding word, the source and target kinds; the rest is the text, up to its first NUL, in
-// an exactly sized buffer.
+// Conversions of 8-bit texts between the code pages of fonts, UTF-8 and UTF-16, and the ANSI caret form that
+// plug-ins of the formatted layouts exchange. The first byte of the input chooses the font's encoding word, the
+// source and target kinds; the rest is the text, up to its first NUL, in an exactly sized buffer.
 
 #include "FuzzSupport.h"
 
@@ -59,6 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScvString back;
     UnicodeToFontText(wide, font, back);
     UTF8ToFontText(text.get(), font, back);
+    // The ANSI form with its caret commands byte per unit is what widening it again gives back.
+    ScvUString ansiWide;
+    FUZZ_CHECK(FontCaretTextToUnicode(text.get(), -1, TextKindWindows, ansiWide, true));
+    const std::string narrow = UnicodeCaretTextToAnsi(std::u16string_view(ansiWide.GetText()));
+    ScvUString again;
+    FontCaretTextToUnicode(narrow.c_str(), -1, TextKindWindows, again, true);
+    FUZZ_CHECK(UnicodeCaretTextToAnsi(std::u16string_view(again.GetText())) == narrow);
     for (char c : bytes) {
         const uint32_t codePoint = FontCharToUnicode(static_cast<uint8_t>(c), font);
         UnicodeToFontChar(codePoint, font);

@@ -318,7 +318,8 @@ bool FontCaretTextToUnicode(const char* text, int16_t font, int32_t kind, ScvUSt
     for (const char* p = text; p && *p;) {
         if (*p == '^' && p[1] != '^') {
             TextStyle ignored;
-            const char* end = ApplyCaretCommand(p, false, nullptr, &ignored);
+            // A caret that starts no valid command is copied as itself.
+            const char* end = std::max(ApplyCaretCommand(p, false, nullptr, &ignored), p + 1);
             for (; p < end; ++p)
                 units.push_back(static_cast<char16_t>(static_cast<uint8_t>(*p)));
         } else if (*p == '^') {
@@ -331,6 +332,31 @@ bool FontCaretTextToUnicode(const char* text, int16_t font, int32_t kind, ScvUSt
     }
     out = ScvUString(units.c_str(), static_cast<int>(units.size()));
     return true;
+}
+
+std::string UnicodeCaretTextToAnsi(std::u16string_view text) {
+    std::string bytes;
+    const std::u16string whole(text);
+    const WCHAR* start = whole.c_str();
+    const WCHAR* plain = start;
+    constexpr char16_t kHighestByte = 0xFF;
+    for (const WCHAR* p = start; *p;) {
+        if (*p != u'^') {
+            ++p;
+            continue;
+        }
+        if (p[1] == u'^') {
+            p += 2;
+            continue;
+        }
+        bytes += WideToAnsi(std::u16string_view(plain, static_cast<size_t>(p - plain)));
+        TextStyle ignored;
+        const WCHAR* end = std::max(ApplyCaretCommand(p, false, nullptr, &ignored), p + 1);
+        for (; p < end; ++p)
+            bytes += *p <= kHighestByte ? std::string(1, static_cast<char>(*p)) : WideToAnsi(std::u16string_view(p, 1));
+        plain = p;
+    }
+    return bytes + WideToAnsi(std::u16string_view(plain));
 }
 
 uint32_t FontCharToUnicode(uint8_t character, int16_t font) {

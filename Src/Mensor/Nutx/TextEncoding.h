@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace kvLib {
 class kvFile;
@@ -53,6 +55,9 @@ bool ConvertTextForFont(int16_t font, const char* text, ScvString& out, int32_t 
 bool FontTextToUnicode(const char* text, int16_t font, int32_t kind, ScvUString& out, bool useKind);
 // Caret commands are copied unit per byte, unconverted.
 bool FontCaretTextToUnicode(const char* text, int16_t font, int32_t kind, ScvUString& out, bool useKind);
+// Its counterpart into the ANSI code page: caret commands unit per byte (a unit above 0xFF as the page gives it),
+// so that binary commands come back whole through FontCaretTextToUnicode; the rest converted.
+std::string UnicodeCaretTextToAnsi(std::u16string_view text);
 void SymbolBytesToUnicode(const char* text, ScvUString& out);
 uint32_t FontCharToUnicode(uint8_t character, int16_t font);
 uint8_t UnicodeToFontChar(uint32_t codePoint, int16_t font);

@@ -90,20 +90,43 @@ TEST_F(ExpressionRecordsTest, ADefinitionCreatedWithItsTextIsReadBackWhole) {
     EXPECT_FALSE(TextExprDef().Load(key[0]));
 }
 
-// A plug-in that changes a definition's words saves back what it loaded in the wide layout: its text stays as it
-// was, font commands and all.
+// A plug-in that changes a definition's words saves back what it loaded, in the wide layout and in the 8-bit
+// formatted one: its text stays as it was, font commands and all.
 TEST_F(ExpressionRecordsTest, ADefinitionSavedBackAsLoadedKeepsItsText) {
     const int16_t id = AddTextExpression(u"rit.");
     const std::u16string before(TextExpression(id).GetText().GetText());
+    ASSERT_NE(before, u"rit.") << "the expression font's commands stand in front";
+    for (const uint32_t version : {kPlugInHostVersion, uint32_t{0x0E000000}, uint32_t{0x09000000}}) {
+        SCOPED_TRACE(version);
+        int16_t key[4] = {id, 0, 0, 0};
+        std::vector<uint8_t> record(static_cast<size_t>(SizeOf(kTextDefinition, key, version)));
+        int32_t count = static_cast<int32_t>(record.size());
+        ASSERT_EQ(SX_LoadEData(kTextDefinition, key, record.data(), &count, version), 1);
+        record[10] = 0;
+        ASSERT_EQ(SX_SaveEData(kTextDefinition, key, record.data(), count, version), 1);
+        const TextExpression saved(id);
+        EXPECT_EQ(std::u16string(saved.GetText().GetText()), before);
+        EXPECT_EQ(saved.flag & TextExprFlag::KindMask, 0);
+    }
+}
+
+// An 8-bit text edited by a plug-in keeps the commands it was loaded with, and its other characters are converted.
+TEST_F(ExpressionRecordsTest, AnEightBitTextEditedKeepsItsCommands) {
+    const int16_t id = AddTextExpression(u"rit.");
+    std::u16string expected(TextExpression(id).GetText().GetText());
+    expected.replace(expected.find(u"rit."), 4, u"a tempo \u00E9");
     int16_t key[4] = {id, 0, 0, 0};
-    std::vector<uint8_t> record(static_cast<size_t>(SizeOf(kTextDefinition, key, kPlugInHostVersion)));
+    std::vector<uint8_t> record(static_cast<size_t>(SizeOf(kTextDefinition, key, 0x09000000)));
     int32_t count = static_cast<int32_t>(record.size());
-    ASSERT_EQ(SX_LoadEData(kTextDefinition, key, record.data(), &count, kPlugInHostVersion), 1);
-    record[10] = 0;
-    ASSERT_EQ(SX_SaveEData(kTextDefinition, key, record.data(), count, kPlugInHostVersion), 1);
-    const TextExpression saved(id);
-    EXPECT_EQ(std::u16string(saved.GetText().GetText()), before);
-    EXPECT_EQ(saved.flag & TextExprFlag::KindMask, 0);
+    ASSERT_EQ(SX_LoadEData(kTextDefinition, key, record.data(), &count, 0x09000000), 1);
+    std::string text(reinterpret_cast<const char*>(record.data() + 34));
+    ASSERT_NE(text.find("rit."), std::string::npos);
+    text.replace(text.find("rit."), 4, "a tempo \xE9");
+    record.resize(34);
+    record.insert(record.end(), text.begin(), text.end());
+    record.push_back(0);
+    ASSERT_EQ(SX_SaveEData(kTextDefinition, key, record.data(), static_cast<int32_t>(record.size()), 0x09000000), 1);
+    EXPECT_EQ(std::u16string(TextExpression(id).GetText().GetText()), expected);
 }
 
 TEST_F(ExpressionRecordsTest, AnAssignmentIsReadInTheLayoutOfEachVersion) {

@@ -1862,6 +1862,57 @@ TEST(SpanList, ATrillLineTrillsItsFirstNoteAndContinuesOverTheSamePitch) {
     }
 }
 
+// A custom trill line trills its notes as a trill line does and writes its accidental on each, as the ornament
+// pass reads a written accidental; a long extension line shakes them.
+TEST(SpanList, ACustomTrillLineWritesItsAccidentalOnItsNotes) {
+    constexpr uint32_t kTrill = 0x800000, kShake = 0x1000000;
+    const struct {
+        int16_t code;
+        uint32_t noteFlag, accidental;
+    } cases[] = {{ItemCode::kTrillLine, kTrill, 0},
+                 {ItemCode::kNaturalTrillLine, kTrill, 0x80},
+                 {ItemCode::kSharpTrillLine, kTrill, 0x20},
+                 {ItemCode::kFlatTrillLine, kTrill, 0x40},
+                 {ItemCode::kDoubleSharpTrillLine, kTrill, 0x800},
+                 {ItemCode::kDoubleFlatTrillLine, kTrill, 0x2000},
+                 {14, kTrill, 0},
+                 {17, kShake, 0}};
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        FillMeasures(score, {"nnnn"});
+        const int32_t first = score.GetCell(1, 1).layers[0].firstNote;
+        ScoreItem line;
+        line.code = c.code;
+        line.slot = 1;
+        line.measure = line.endMeasure = 1;
+        line.endPosition = 2 * kQuarter;
+        ApplyLineToNotes(score, line, false);
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_EQ(score.GetNote(first + k).noteFlags & (kTrill | kShake), c.noteFlag) << c.code << ", note " << k;
+            EXPECT_EQ(score.GetNote(first + k).passFlags, c.accidental) << c.code << ", note " << k;
+        }
+        EXPECT_EQ(score.GetNote(first + 2).passFlags, 0u) << c.code << ": the note at the line's end";
+    }
+}
+
+// The notes under a line's span, from its start up to its end and across measures, take its pass flags; a rest
+// and the notes outside do not.
+TEST(SpanList, PassFlagsUnderASpanFromItsStartToItsEnd) {
+    constexpr uint32_t kBits = 0x400004;
+    PerformanceScore score;
+    FillMeasures(score, {"nnnn", "nrnn"});
+    ScoreItem span;
+    span.slot = 1;
+    span.measure = 1;
+    span.position = kQuarter;
+    span.endMeasure = 2;
+    span.endPosition = 3 * kQuarter;
+    OrPassFlagsUnderSpan(score, span, kBits);
+    const uint32_t expected[] = {0, kBits, kBits, kBits, kBits, 0, kBits, 0};
+    for (int32_t k = 1; k < score.NoteCount(); ++k)
+        EXPECT_EQ(score.GetNote(k).passFlags, expected[k - 1]) << "note " << k;
+}
+
 TEST(NoteQueries, NearestEntryPosition) {
     PerformanceScore score;
     FillMeasures(score, {"nnnn", "rrrr", "rnrn"});

@@ -37,6 +37,8 @@ constexpr uint32_t kRepeatWordsVersion = 0x0A000000;
 constexpr uint32_t kIntermediateAssignVersion = 0x0D000000;
 constexpr uint32_t kSplitOffsetsVersion = 0x0E000000;
 constexpr uint32_t kWideTextVersion = 0x11000000;
+// No font: the 8-bit texts of the formatted layouts are in the ANSI code page.
+constexpr int16_t kNoFontForKind = -1;
 
 // Below the split-offsets layout a definition's word 13 stands for the sum of its words 15 and 16.
 void ReportOlderOffsets(const RecordCall& call, int16_t* words) {
@@ -109,7 +111,8 @@ bool LoadTextDefinition(RecordCall& call) {
             return false;
         ReportOlderOffsets(call, words);
         std::memcpy(out, words, kDefinitionBytes);
-        const std::string narrow = WideToAnsi(std::u16string_view(text.GetText()));
+        // Caret commands byte per unit, so that a save of what was loaded gives the same text back.
+        const std::string narrow = UnicodeCaretTextToAnsi(std::u16string_view(text.GetText()));
         const int32_t room = call.count - kDefinitionBytes;
         out[kDefinitionBytes] = 0;
         if (room >= 2) {
@@ -134,8 +137,8 @@ bool LoadTextDefinition(RecordCall& call) {
     return true;
 }
 
-// The caller's text at byte 34: UTF-16 from the wide layout on, else 8-bit, each up to its terminator within the
-// caller's count.
+// The caller's text at byte 34: UTF-16 from the wide layout on, else 8-bit (its caret commands read byte per unit
+// when formatted), each up to its terminator within the caller's count.
 ScvUString CallerText(const RecordCall& call, int32_t offset) {
     if (call.count <= offset)
         return ScvUString();
@@ -152,8 +155,12 @@ ScvUString CallerText(const RecordCall& call, int32_t offset) {
         }
         return ScvUString(text.c_str());
     }
-    const size_t length = strnlen(reinterpret_cast<const char*>(at), room);
-    return ScvUString(AnsiToWide(std::string_view(reinterpret_cast<const char*>(at), length)).c_str());
+    const std::string narrow(reinterpret_cast<const char*>(at), strnlen(reinterpret_cast<const char*>(at), room));
+    if (call.version < kFormattedTextVersion)
+        return ScvUString(AnsiToWide(narrow).c_str());
+    ScvUString text;
+    FontCaretTextToUnicode(narrow.c_str(), kNoFontForKind, TextKindWindows, text, true);
+    return text;
 }
 
 void StoreExpressionText(TextExpression& expression, const ScvUString& text) {

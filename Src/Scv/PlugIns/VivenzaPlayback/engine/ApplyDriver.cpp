@@ -203,19 +203,21 @@ bool ReadNotes(PerformanceScore& score) {
                     score.StoreCell(cell);
                 }
                 LayerRange range;
-                bool placeholder = false;
+                // No real entries: a placeholder, or a frame without entries.
+                bool noEntries = false;
                 EXTGF2005a* frame =
                     pdk::SX_LoadTGF(region.list, slot, measure, static_cast<int16_t>(layer), 0, kVersion);
                 if (!frame) {
                     AppendPlaceholder(score, scratch, range);
-                    placeholder = true;
+                    noEntries = true;
                 } else {
                     // A mirrored frame contributes no notes of its own.
                     if (frame->mirrored == 0)
                         ReadFrame(score, frame, scratch, range, score.GetCell(slot, measure).keySignature);
+                    noEntries = frame->entryCount <= 0;
                     pdk::SX_FreeTGF(frame, kVersion);
                 }
-                if (range.firstNote == 0 || placeholder)
+                if (range.firstNote == 0 || noEntries)
                     range.layerFlags |= kPlaceholderLayer;
                 score.SetLayerRange(measure, slot, layer, range);
             }

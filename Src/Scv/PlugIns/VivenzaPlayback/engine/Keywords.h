@@ -18,6 +18,16 @@ inline constexpr int16_t kFortePiano = 7;
 inline constexpr int16_t kFortePianissimo = 8;
 inline constexpr int16_t kPedal = 10;
 inline constexpr int16_t kPedalRelease = 11;
+inline constexpr int16_t kDamped = 12;
+// Trill words and glyphs: plain, with a natural, sharp, flat, double flat, double sharp.
+inline constexpr int16_t kTrill = 13;
+inline constexpr int16_t kNaturalTrill = 14;
+inline constexpr int16_t kSharpTrill = 15;
+inline constexpr int16_t kFlatTrill = 16;
+inline constexpr int16_t kDoubleFlatTrill = 17;
+inline constexpr int16_t kDoubleSharpTrill = 18;
+inline constexpr int16_t kGlyph178 = 25;
+inline constexpr int16_t kGlyph179 = 26;
 inline constexpr int16_t kSolo = 19;
 inline constexpr int16_t kTutti = 20;
 inline constexpr int16_t kVzpOff = 22;

@@ -35,6 +35,7 @@ void PerformanceScore::ResetScore(int flags) {
     articulations.clear();
     markers.clear();
     classified.clear();
+    classifiedLines.clear();
 }
 
 void PerformanceScore::SetRange(int16_t measures, int16_t slots, int16_t first) {
@@ -216,6 +217,13 @@ int16_t PerformanceScore::NextSilentMeasure(int16_t measure) const {
             return m;
     }
     return static_cast<int16_t>(region.endMeasure + 1);
+}
+
+bool PerformanceScore::CellIsEmpty(int16_t measure, int16_t slot) const {
+    for (const LayerRange& range : GetCell(slot, measure).layers)
+        if (!(range.layerFlags & kPlaceholderLayer))
+            return false;
+    return true;
 }
 
 int32_t PerformanceScore::Random(int32_t n) {

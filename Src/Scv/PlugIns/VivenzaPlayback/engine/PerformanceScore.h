@@ -289,6 +289,17 @@ struct ScoreItem {
 
 namespace ItemCode {
 inline constexpr int16_t kPedalLine = 50;
+inline constexpr int16_t kDampedLine = 51;
+// Custom trill lines: plain, natural, sharp, flat, double sharp, double flat.
+inline constexpr int16_t kTrillLine = 53;
+inline constexpr int16_t kNaturalTrillLine = 54;
+inline constexpr int16_t kSharpTrillLine = 55;
+inline constexpr int16_t kFlatTrillLine = 56;
+inline constexpr int16_t kDoubleSharpTrillLine = 57;
+inline constexpr int16_t kDoubleFlatTrillLine = 58;
+// Lines of the arpeggio glyphs 178 and 179.
+inline constexpr int16_t kGlyph178Line = 59;
+inline constexpr int16_t kGlyph179Line = 60;
 inline constexpr int16_t kAccelerando = 63;
 inline constexpr int16_t kRitardando = 64;
 // A "cresc." or "dim." text, a hairpin open to the next dynamic.
@@ -306,6 +317,8 @@ inline constexpr int16_t kChannelChange = 89;
 inline constexpr int16_t kDefaultTechnique = 100;
 inline constexpr int16_t kTechniqueText = 101;
 inline constexpr int16_t kTechniqueMarker = 102;
+// Nothing for the engine (a classification kept so that it is not made again).
+inline constexpr int16_t kNothing = 999;
 } // namespace ItemCode
 
 namespace ItemFlag {
@@ -329,7 +342,7 @@ struct MarkerEntry {
     int16_t id = 0;
 };
 
-// What the words of a text definition mean, classified once a run.
+// What the words of a text definition (or of a custom line's style) mean, classified once a run.
 struct ClassifiedDefinition {
     int16_t definition = 0;
     ScoreItem item;
@@ -379,6 +392,8 @@ public:
     int32_t Distance(int16_t measure1, int32_t position1, int16_t measure2, int32_t position2) const;
     // The first measure after `measure` in which no slot has a note entry; the end measure + 1 when none.
     int16_t NextSilentMeasure(int16_t measure) const;
+    // No layer of the slot's measure holds entries.
+    bool CellIsEmpty(int16_t measure, int16_t slot) const;
     // [0, n) for n > 0; [|n|, 3|n|) for n < 0; 0 for 0.
     int32_t Random(int32_t n);
     void SeedRandom(uint32_t seed) { random_ = seed; }
@@ -410,6 +425,7 @@ public:
     std::vector<ArticulationFacts> articulations;
     std::vector<MarkerEntry> markers;
     std::vector<ClassifiedDefinition> classified;
+    std::vector<ClassifiedDefinition> classifiedLines;
 
 private:
     int32_t CellIndex(int16_t slot, int16_t measure) const;

@@ -5,6 +5,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Accents.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/ChordShaping.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Keywords.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/MarkerExpressions.h"
@@ -15,6 +16,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteTechniques.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PitchBends.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/SpanList.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
@@ -52,10 +54,11 @@ constexpr int32_t kMostDynamicLag = 256;
 // An ordinario or arco text takes effect just before the note it stands at.
 constexpr int32_t kResetLead = 2;
 constexpr int kShapeStartTerm = 6, kShapeEndTerm = 36, kShapeStartNoteId = 76, kShapeEndNoteId = 78;
+constexpr int16_t kGlissandoShape = 25, kTabSlideShape = 26;
 constexpr int16_t kBendHatShape = 27, kBendCurveShape = 28, kCustomLineShape = 29;
 constexpr int16_t kTrillShape = 14, kTrillExtensionShape = 17;
 constexpr int32_t kLongestTrillMark = 768;
-constexpr int kShapeLineStyle = 80, kTermVerticalOffset = 10;
+constexpr int kShapeLineStyle = 80, kTermHorizontalOffset = 8, kTermVerticalOffset = 10;
 // Slurs, drawn down, up or by their notes, solid or dashed.
 constexpr int16_t kSlurShapes[] = {0, 1, 8, 9, 15, 16};
 
@@ -505,7 +508,25 @@ int32_t FindNote(const PerformanceScore& score, int32_t entry, int16_t noteId) {
     return 0;
 }
 
-// A slur between two notes of one slot: the notes under it play legato.
+// The bend a slur or glissando from a note to itself draws: from below or above when an end stands well before the
+// note, else a fall or a rise at its end, by how far its ends lie apart; 0 for a flat one.
+uint32_t OneNoteBend(const uint8_t* shape) {
+    constexpr int16_t kBeforeTheNote = -40, kSlope = 12;
+    int16_t startX = 0, endX = 0, startY = 0, endY = 0;
+    std::memcpy(&startX, shape + kShapeStartTerm + kTermHorizontalOffset, 2);
+    std::memcpy(&endX, shape + kShapeEndTerm + kTermHorizontalOffset, 2);
+    std::memcpy(&startY, shape + kShapeStartTerm + kTermVerticalOffset, 2);
+    std::memcpy(&endY, shape + kShapeEndTerm + kTermVerticalOffset, 2);
+    const int32_t fall = startY - endY;
+    const bool before = startX < kBeforeTheNote || endX < kBeforeTheNote;
+    if (fall > kSlope)
+        return before ? BendShape::kFromAbove : BendShape::kFallOff;
+    if (fall < -kSlope)
+        return before ? BendShape::kFromBelow : BendShape::kRiseAtEnd;
+    return 0;
+}
+
+// A slur between two notes of one slot: the notes under it play legato. A slur on one note bends it.
 void ReadSlur(PerformanceScore& score, const uint8_t* shape) {
     int16_t startStaff = 0, endStaff = 0;
     int32_t startEntry = 0, endEntry = 0;
@@ -514,10 +535,25 @@ void ReadSlur(PerformanceScore& score, const uint8_t* shape) {
     std::memcpy(&startEntry, shape + kShapeStartTerm + 4, 4);
     std::memcpy(&endEntry, shape + kShapeEndTerm + 4, 4);
     const int32_t s = FindNote(score, startEntry, 0), first = FindNote(score, endEntry, 0);
-    if (startStaff != endStaff || s == 0 || first == 0 || s == first ||
-        score.GetNote(s).slot != score.GetNote(first).slot)
+    if (startStaff != endStaff || s == 0 || first == 0 || score.GetNote(s).slot != score.GetNote(first).slot)
         return;
-    MarkSlur(score, s, NextEntry(score, first) - 1);
+    if (s == first)
+        score.NoteAt(s).passFlags |= OneNoteBend(shape);
+    else
+        MarkSlur(score, s, NextEntry(score, first) - 1);
+}
+
+// A glissando from a note to itself bends it as a slur does; the glissando pass plays the others.
+void ReadOneNoteGlissando(PerformanceScore& score, const uint8_t* shape) {
+    int32_t startEntry = 0, endEntry = 0;
+    int16_t startId = 0, endId = 0;
+    std::memcpy(&startEntry, shape + kShapeStartTerm + 4, 4);
+    std::memcpy(&endEntry, shape + kShapeEndTerm + 4, 4);
+    std::memcpy(&startId, shape + kShapeStartNoteId, 2);
+    std::memcpy(&endId, shape + kShapeEndNoteId, 2);
+    const int32_t a = FindNote(score, startEntry, startId);
+    if (a != 0 && a == FindNote(score, endEntry, endId))
+        score.NoteAt(a).passFlags |= OneNoteBend(shape);
 }
 
 // A bend line between two notes of one slot in one measure (or into the first beat of the next): the start note
@@ -591,43 +627,80 @@ bool MatchLineStyle(const LineStyle& style, int16_t row, uint32_t flags, DynStri
            (start == kHookEnd && end == kNoEnd && w[kStartDataWord] > 0);
 }
 
-// A custom line read by the words of its style: a pedal line of a keyboard staff, a crescendo or diminuendo line
-// (a hairpin over its length, on the keyboard's other staff too when it stands between them), a ritardando or
-// accelerando line. The item holds the line's start and end, kept inside the region.
-void ReadCustomLine(PerformanceScore& score, ScoreItem item, int16_t style, int32_t startOffset) {
+// What a custom line's style means: the first of the rows its words (or a pedal line's hooks) hit, with the
+// modifier its words carry; kept for the run by the style.
+ScoreItem ClassifiedLine(PerformanceScore& score, int16_t style) {
+    constexpr uint32_t kLineWord = kWholeWord | MatchFlag::kNoGradualWords;
+    // Glyphs and trill signs are matched byte for byte; the sharp trills keep their brackets, which are sharps.
+    constexpr uint32_t kGlyphWord = kLineWord | MatchFlag::kCaseSensitive;
+    constexpr uint32_t kBracketedSign = MatchFlag::kCaseSensitive | MatchFlag::kExact | MatchFlag::kNoBlanks;
+    constexpr uint32_t kSign = kBracketedSign | MatchFlag::kNoBrackets;
     static const KeywordCode kLines[] = {
-        {KeywordRow::kPedal, ItemCode::kPedalLine, kWholeWord | MatchFlag::kNoGradualWords},
+        {KeywordRow::kPedal, ItemCode::kPedalLine, kLineWord},
+        {KeywordRow::kDamped, ItemCode::kDampedLine, kLineWord},
+        {KeywordRow::kGlyph178, ItemCode::kGlyph178Line, kGlyphWord},
+        {KeywordRow::kGlyph179, ItemCode::kGlyph179Line, kGlyphWord},
+        {KeywordRow::kTrill, ItemCode::kTrillLine, kSign},
+        {KeywordRow::kNaturalTrill, ItemCode::kNaturalTrillLine, kSign},
+        {KeywordRow::kSharpTrill, ItemCode::kSharpTrillLine, kBracketedSign},
+        {KeywordRow::kFlatTrill, ItemCode::kFlatTrillLine, kSign},
+        {KeywordRow::kDoubleFlatTrill, ItemCode::kDoubleFlatTrillLine, kSign},
+        {KeywordRow::kDoubleSharpTrill, ItemCode::kDoubleSharpTrillLine, kBracketedSign},
         {KeywordRow::kCrescendo, ItemCode::kTextCrescendo, MatchFlag::kExpressionWord},
         {KeywordRow::kDiminuendo, ItemCode::kTextDiminuendo, MatchFlag::kExpressionWord},
         {KeywordRow::kRitardando, ItemCode::kRitardando, MatchFlag::kExpressionWord},
         {KeywordRow::kAccelerando, ItemCode::kAccelerando, MatchFlag::kExpressionWord}};
+    for (const ClassifiedDefinition& known : score.classifiedLines)
+        if (known.definition == style)
+            return known.item;
+    ScoreItem item;
+    item.code = ItemCode::kNothing;
     LineStyle lineStyle;
-    if (!LoadLineStyle(style, lineStyle))
-        return;
     DynString probe;
-    const KeywordCode* line = nullptr;
-    for (const KeywordCode& word : kLines)
-        if (MatchLineStyle(lineStyle, word.row, word.flags, probe)) {
-            line = &word;
-            break;
-        }
-    if (!line)
-        return;
-    const uint32_t modifier = probe.Equals("molto") ? ItemFlag::kMolto : probe.Equals("poco") ? ItemFlag::kPoco : 0;
-    item.code = line->code;
-    item.itemFlags |= modifier;
+    if (LoadLineStyle(style, lineStyle))
+        for (const KeywordCode& word : kLines)
+            if (MatchLineStyle(lineStyle, word.row, word.flags, probe)) {
+                item.code = word.code;
+                item.itemFlags = probe.Equals("molto") ? ItemFlag::kMolto : probe.Equals("poco") ? ItemFlag::kPoco : 0;
+                break;
+            }
+    score.classifiedLines.push_back(ClassifiedDefinition{style, item});
+    return item;
+}
+
+// A custom line read by the words of its style: a pedal line of a keyboard staff, a damped line, a line of an
+// arpeggio glyph (its chords roll), a trill line with its accidental, a crescendo or diminuendo line (a hairpin over
+// its length, on the keyboard's other staff too when it stands between them), a ritardando or accelerando line. The
+// item holds the line's start and end, kept inside the region.
+void ReadCustomLine(PerformanceScore& score, ScoreItem item, int16_t style, int32_t startOffset) {
+    // The damped line's mark on its notes.
+    constexpr uint32_t kDampedNotes = 0x4000;
+    const ScoreItem known = ClassifiedLine(score, style);
+    item.code = known.code;
+    item.itemFlags |= known.itemFlags;
     switch (item.code) {
+    case ItemCode::kNothing:
+        return;
     case ItemCode::kPedalLine:
         if (score.SlotInstrument(item.slot).staffFlags & StaffRole::kKeyboardMember)
             InsertScoreItem(score, item);
+        return;
+    case ItemCode::kDampedLine:
+        OrPassFlagsUnderSpan(score, item, kDampedNotes);
+        return;
+    case ItemCode::kGlyph178Line:
+        OrPassFlagsUnderSpan(score, item, RollFlag::kShort | RollFlag::kDownward);
+        return;
+    case ItemCode::kGlyph179Line:
+        OrPassFlagsUnderSpan(score, item, RollFlag::kShort | RollFlag::kUpward);
         return;
     case ItemCode::kTextCrescendo:
     case ItemCode::kTextDiminuendo: {
         uint32_t flags = (item.code == ItemCode::kTextCrescendo ? MarkingFlag::kCrescendo : MarkingFlag::kDiminuendo) |
                          MarkingFlag::kOpen;
-        if (modifier == ItemFlag::kMolto)
+        if (known.itemFlags == ItemFlag::kMolto)
             flags |= MarkingFlag::kMolto;
-        else if (modifier == ItemFlag::kPoco)
+        else if (known.itemFlags == ItemFlag::kPoco)
             flags |= MarkingFlag::kPoco;
         std::vector<int16_t> slots{item.slot};
         if (const int16_t partner = KeyboardPartner(score, item.slot, startOffset, 0); partner > 0)
@@ -637,7 +710,10 @@ void ReadCustomLine(PerformanceScore& score, ScoreItem item, int16_t style, int3
         return;
     }
     default:
-        InsertScoreItem(score, item);
+        if (item.code >= ItemCode::kTrillLine && item.code <= ItemCode::kDoubleFlatTrillLine)
+            ApplyLineToNotes(score, item, startOffset < 0);
+        else
+            InsertScoreItem(score, item);
         return;
     }
 }
@@ -661,6 +737,10 @@ void ReadSmartShapes(PerformanceScore& score) {
                 ReadSlur(score, shape);
             continue;
         }
+        if ((type == kGlissandoShape || type == kTabSlideShape) && (flags & kEntryBasedShape)) {
+            ReadOneNoteGlissando(score, shape);
+            continue;
+        }
         if ((type == kBendHatShape || type == kBendCurveShape) && (flags & kEntryBasedShape)) {
             ReadBendLine(score, shape);
             continue;
@@ -674,7 +754,17 @@ void ReadSmartShapes(PerformanceScore& score) {
             if (start < 0 || end < 0)
                 continue;
         }
-        const int16_t slot = pdk::SX_InstToSlot(startStaff, score.region.list, kVersion);
+        int16_t slot = pdk::SX_InstToSlot(startStaff, score.region.list, kVersion);
+        int16_t startOffset = 0;
+        std::memcpy(&startOffset, shape + kShapeStartTerm + kTermVerticalOffset, 2);
+        // A shape placed on a measure without music belongs to the staff it is drawn towards.
+        if (!(flags & kEntryBasedShape) && slot >= score.region.startSlot && slot <= score.region.endSlot &&
+            score.CellIsEmpty(std::max(startMeasure, score.region.startMeasure), slot)) {
+            if (startOffset > 0 && slot > score.region.startSlot)
+                --slot;
+            else if (startOffset < 0 && slot < score.region.endSlot)
+                ++slot;
+        }
         if (type == kCustomLineShape || trillLine) {
             if (slot < score.region.startSlot || slot > score.region.endSlot ||
                 endMeasure < score.region.startMeasure || startMeasure > score.region.endMeasure)
@@ -689,9 +779,8 @@ void ReadSmartShapes(PerformanceScore& score) {
                 line.endMeasure = score.region.endMeasure;
                 line.endPosition = score.MeasureDuration(line.endMeasure);
             }
-            int16_t style = 0, startOffset = 0;
+            int16_t style = 0;
             std::memcpy(&style, shape + kShapeLineStyle, 2);
-            std::memcpy(&startOffset, shape + kShapeStartTerm + kTermVerticalOffset, 2);
             if (trillLine) {
                 // A short extension line is a trill of its own.
                 line.code = type == kTrillExtensionShape && score.Distance(line.measure, line.position, line.endMeasure,

@@ -21,14 +21,22 @@ bool NotAfter(const ScoreItem& item, int16_t slot, int16_t measure, int32_t posi
 constexpr int16_t kPizzicatoCode = 106;
 constexpr int16_t kEndsPizzicato[] = {61, 108, 109, 110, 113, 115, 119, 120, 121, 122, 128, 301};
 
-// Every sounding note of the slot from the opening point up to the closing one rolls upward.
-void RollPassage(PerformanceScore& score, int16_t slot, ScorePoint from, ScorePoint to) {
+// The notes of the slot that start from `from` up to `to` and that `takes` accepts get the pass flags.
+template <class Takes>
+void OrPassFlagsBetween(PerformanceScore& score, int16_t slot, ScorePoint from, ScorePoint to, uint32_t bits,
+                        Takes takes) {
     for (int32_t i = 1; i < score.NoteCount(); ++i) {
         PerfNote& n = score.NoteAt(i);
         const ScorePoint at{n.measure, n.position};
-        if (n.slot == slot && (n.noteFlags & NoteFlag::kSounds) && !PointBefore(at, from) && PointBefore(at, to))
-            n.passFlags |= RollFlag::kUpward;
+        if (n.slot == slot && takes(n) && !PointBefore(at, from) && PointBefore(at, to))
+            n.passFlags |= bits;
     }
+}
+
+// Every sounding note of the slot from the opening point up to the closing one rolls upward.
+void RollPassage(PerformanceScore& score, int16_t slot, ScorePoint from, ScorePoint to) {
+    OrPassFlagsBetween(score, slot, from, to, RollFlag::kUpward,
+                       [](const PerfNote& n) { return (n.noteFlags & NoteFlag::kSounds) != 0; });
 }
 
 bool KeySwitchAction(const TechniqueAction& a) {
@@ -44,8 +52,17 @@ bool SamePoint(int32_t a, int32_t b, int32_t length) {
            (length > 0 && static_cast<float>(std::abs(a - b)) / static_cast<float>(length) < kSamePointShare);
 }
 
+void OrPassFlagsUnderSpan(PerformanceScore& score, const ScoreItem& item, uint32_t bits) {
+    OrPassFlagsBetween(score, item.slot, ScorePoint{item.measure, item.position},
+                       ScorePoint{item.endMeasure, item.endPosition}, bits,
+                       [](const PerfNote& n) { return IsNoteEntry(n) && !(n.noteFlags & NoteFlag::kGenerated); });
+}
+
 void ApplyLineToNotes(PerformanceScore& score, const ScoreItem& item, bool below) {
-    constexpr int16_t kTrillLine = 14;
+    constexpr int16_t kTrillExtensionLine = 17;
+    // The accidental a custom trill line writes, as the ornament pass reads it: plain, natural, sharp, flat, double
+    // sharp, double flat (codes 53-58).
+    constexpr uint32_t kLineAccidentals[] = {0, 0x80, 0x20, 0x40, 0x800, 0x2000};
     constexpr uint32_t kTrillNote = 0x800000, kShakeNote = 0x1000000, kContinued = 0x22000000;
     constexpr uint32_t kBelowLine = 0x8000000;
     constexpr int16_t kNewPitchMark = 4095;
@@ -64,7 +81,9 @@ void ApplyLineToNotes(PerformanceScore& score, const ScoreItem& item, bool below
     }
     if (layer < 0)
         return;
-    const uint32_t lineFlag = item.code == kTrillLine ? kTrillNote : kShakeNote;
+    const uint32_t lineFlag = item.code == kTrillExtensionLine ? kShakeNote : kTrillNote;
+    const bool customTrill = item.code >= ItemCode::kTrillLine && item.code <= ItemCode::kDoubleFlatTrillLine;
+    const uint32_t accidental = customTrill ? kLineAccidentals[item.code - ItemCode::kTrillLine] : 0;
     const int32_t last = std::max(end.layers[layer].lastNote, start.layers[layer].lastNote);
     int32_t first = 0;
     int16_t alteration = 0;
@@ -79,6 +98,7 @@ void ApplyLineToNotes(PerformanceScore& score, const ScoreItem& item, bool below
             first = k;
             alteration = n.notePitch1;
             n.noteFlags |= lineFlag;
+            n.passFlags |= accidental;
             if (below)
                 n.passFlags |= kBelowLine;
             continue;
@@ -95,6 +115,7 @@ void ApplyLineToNotes(PerformanceScore& score, const ScoreItem& item, bool below
             AddMarkCode(n, kNewPitchMark);
             alteration = n.notePitch1;
         }
+        n.passFlags |= accidental;
     }
 }
 

@@ -21,10 +21,13 @@ int32_t LastKeySwitchItem(const PerformanceScore& score, int16_t slot, int16_t k
 
 // Two points of a measure of `length` MDUR lie together: near each other, or within a fifth of the measure.
 bool SamePoint(int32_t a, int32_t b, int32_t length);
-// A trill line (code 14, or 17 for a long extension line) over the notes of one layer of its slot: the first note
-// at its start trills, a later note of the same pitch continues the trill without a new attack, another pitch
-// trills anew. A line drawn below its staff (`below`) takes the lowest layer and marks its notes so.
+// A trill line (code 14, 17 for a long extension line, 53-58 a custom trill line with its accidental) over the
+// notes of one layer of its slot: the first note at its start trills, a later note of the same pitch continues the
+// trill without a new attack, another pitch trills anew. A line drawn below its staff (`below`) takes the lowest
+// layer and marks its notes so.
 void ApplyLineToNotes(PerformanceScore& score, const ScoreItem& item, bool below);
+// The notes of the item's slot from its start up to its end get the pass flags.
+void OrPassFlagsUnderSpan(PerformanceScore& score, const ScoreItem& item, uint32_t bits);
 
 // The chords of a bowed string's pizzicato passages are rolled upward.
 void MarkPizzicatoRolls(PerformanceScore& score);
