@@ -325,6 +325,11 @@ void RefreshScoreManager() {
         controller->Refresh();
 }
 
+void RefreshScoreManagerTable() {
+    if (ScoreManagerInstrumentsView* page = controller ? controller->ShownInstrumentsView() : nullptr)
+        page->RefreshTable();
+}
+
 void AskAndReassignPlaybackSounds(HWND owner) {
     if (!controller || !DocumentOpen())
         return;

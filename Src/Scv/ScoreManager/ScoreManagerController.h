@@ -105,6 +105,8 @@ public:
     ScoreManagerInstrumentsController& Instruments() { return *instruments_; }
     bool IsShownFlagSet() const { return shown; }
     bool IsPlaybackActive() const { return playbackActive; }
+    // The instruments view while a document is open and the window visible, else null.
+    ScoreManagerInstrumentsView* ShownInstrumentsView();
 
     bool shown = false;
     bool playbackActive = false;
@@ -113,8 +115,6 @@ private:
     // Reloads both pages when a document is open and the window visible.
     void ReloadPages();
     void OnPlaybackChanged();
-    // The instruments view while a document is open and the window visible, else null.
-    ScoreManagerInstrumentsView* ShownInstrumentsView();
 
     std::unique_ptr<ScoreManagerFileInfoController> fileInfo_;
     std::unique_ptr<ScoreManagerInstrumentsController> instruments_;
@@ -133,6 +133,8 @@ void ShowScoreManagerInstrumentsPage();
 bool IsScoreManagerVisible();
 void ScoreManagerDocumentChanged(int mode, bool keep);
 void RefreshScoreManager();
+// The instruments table shown again, while a document is open and the window visible (the virtual-instrument set-up).
+void RefreshScoreManagerTable();
 // Every staff's playback sound taken again from the instrument database, after the user's yes, as one edit.
 void AskAndReassignPlaybackSounds(HWND owner);
 // The current part's staff groups made again from its instruments, as one edit.
