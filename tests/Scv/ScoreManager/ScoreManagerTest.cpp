@@ -186,6 +186,27 @@ TEST_F(ScoreManagerTest, TheUpgradeGivesOlderStavesTheirInstruments) {
     EXPECT_EQ(FindMultiStaffInstGroupOfStaff(flute), 0);
 }
 
+// A keyboard's staves of an older file stay apart when one of them changes instrument somewhere.
+TEST_F(ScoreManagerTest, TheUpgradeLeavesAStaffThatChangesInstrumentOutOfAKeyboard) {
+    const int16_t piano = Add("Piano");
+    const int16_t lower = SlotToInst(kScoreIUList, InstToSlot(kScoreIUList, piano, -1) + 1, -1);
+    for (uint16_t number = 0; NextMultiStaffInstGroupNumber(number);)
+        DeleteMultiStaffInstGroup(number);
+    for (int16_t staff : {piano, lower}) {
+        StaffSpec spec;
+        ASSERT_TRUE(spec.LoadRecord(staff));
+        spec.ClearInstrumentUuid();
+        ASSERT_TRUE(
+            SaveOtherMultiInci(OtherTag::StaffSpec, static_cast<uint16_t>(staff), 0, &spec.Stored(), kStaffSpecBytes));
+    }
+    const int16_t oboe = StaffStyle::CreateFromInstrument(InstrumentId("Oboe"), 0);
+    ASSERT_NE(oboe, 0);
+    ScoreBuilder().StyleOver(lower, oboe, 5, 8);
+    AssignInstrumentIdentifiers();
+    EXPECT_EQ(FindMultiStaffInstGroupOfStaff(piano), 0);
+    EXPECT_EQ(FindMultiStaffInstGroupOfStaff(lower), 0);
+}
+
 // Staff styles of an older file that carry only an instrument change take the instrument their own staff record
 // fits, by its name unless the old word after the masks is set (the word is cleared); a style with other attributes
 // keeps what it has.

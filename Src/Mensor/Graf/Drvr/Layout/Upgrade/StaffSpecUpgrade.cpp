@@ -15,6 +15,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyleInstruments.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
@@ -289,8 +290,9 @@ void AssignInstrumentIdentifiers() {
             const int16_t staff = SlotToInst(kScoreIUList, slot, -1, &entry);
             if (staff == 0 || entry.kind != kIUPlainStaff)
                 break;
+            // A staff that changes instrument somewhere is an instrument of its own.
             StaffSpec spec;
-            if (!spec.LoadRecord(staff) || !IsPlaceholder(spec.instUuid)) {
+            if (!spec.LoadRecord(staff) || !IsPlaceholder(spec.instUuid) || HasInstrumentChanges(staff)) {
                 run.clear();
                 continue;
             }
