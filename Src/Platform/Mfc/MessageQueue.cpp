@@ -35,7 +35,11 @@ struct TimerEntry {
 };
 
 using EventRegistry = HandleRegistry<std::unique_ptr<QEvent>>;
-using HookRegistry = HandleRegistry<HOOKPROC>;
+struct HookEntry {
+    int kind;
+    HOOKPROC proc;
+};
+using HookRegistry = HandleRegistry<HookEntry>;
 
 // What any thread may touch, under the lock: the posted messages, the windows that take them, the thread that reads
 // them and how that thread is woken while it waits (the condition without Qt, Qt's event dispatcher with it).
@@ -88,7 +92,7 @@ struct Queue {
     DWORD currentEvent = 0;
     std::unique_ptr<QEvent> current;
     std::vector<TimerEntry> timers;
-    // The message filter hooks; the newest is called first.
+    // The message filter and mouse hooks; the newest of a kind is called first.
     HookRegistry hooks;
     bool quit = false;
     int quitCode = 0;
@@ -102,6 +106,22 @@ struct Queue {
 Queue& Q() {
     static Queue queue;
     return queue;
+}
+
+// The hooks of a kind, oldest first.
+std::vector<HookRegistry::Handle> HookChain(int kind) {
+    std::vector<HookRegistry::Handle> chain = Q().hooks.Handles();
+    std::erase_if(chain, [kind](HookRegistry::Handle h) {
+        const std::optional<HookEntry> entry = Q().hooks.Find(h);
+        return !entry || entry->kind != kind;
+    });
+    return chain;
+}
+
+LRESULT CallNewestHook(int kind, int code, WPARAM wParam, LPARAM lParam) {
+    const std::vector<HookRegistry::Handle> chain = HookChain(kind);
+    const std::optional<HookEntry> newest = chain.empty() ? std::nullopt : Q().hooks.Find(chain.back());
+    return newest ? newest->proc(code, wParam, lParam) : 0;
 }
 
 DWORD Now() {
@@ -339,6 +359,11 @@ void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, QEvent* 
     q.input.push_back({m, CurrentKeyStates()});
 }
 
+bool MouseHookTakes(UINT message, POINT screen) {
+    MSLLHOOKSTRUCT event{screen, 0, 0, Now(), 0};
+    return CallNewestHook(WH_MOUSE_LL, HC_ACTION, message, reinterpret_cast<LPARAM>(&event)) != 0;
+}
+
 QEvent* CurrentInputEvent(const MSG* msg) {
     Queue& q = Q();
     DWORD id = msg ? msg->lPrivate : q.dispatching;
@@ -539,9 +564,9 @@ BOOL KillTimer(HWND window, UINT_PTR id) {
 }
 
 HHOOK SetWindowsHookExW(int kind, HOOKPROC proc, HINSTANCE, DWORD) {
-    if (kind != WH_MSGFILTER || !proc)
+    if ((kind != WH_MSGFILTER && kind != WH_MOUSE_LL) || !proc)
         return nullptr;
-    return static_cast<HHOOK>(HookRegistry::AsPointer(Q().hooks.Register(proc)));
+    return static_cast<HHOOK>(HookRegistry::AsPointer(Q().hooks.Register(HookEntry{kind, proc})));
 }
 
 BOOL UnhookWindowsHookEx(HHOOK hook) {
@@ -549,21 +574,20 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
 }
 
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
-    // The next hook in the chain is the one set before this one.
-    auto& hooks = Q().hooks;
-    const std::vector<HookRegistry::Handle> chain = hooks.Handles();
+    // The next hook in the chain is the one of the same kind set before this one.
+    const std::optional<HookEntry> entry = Q().hooks.Find(HookRegistry::FromPointer(hook));
+    if (!entry)
+        return 0;
+    const std::vector<HookRegistry::Handle> chain = HookChain(entry->kind);
     auto it = std::find(chain.begin(), chain.end(), HookRegistry::FromPointer(hook));
     if (it == chain.end() || it == chain.begin())
         return 0;
-    const std::optional<HOOKPROC> next = hooks.Find(*std::prev(it));
-    return next ? (*next)(code, wParam, lParam) : 0;
+    const std::optional<HookEntry> next = Q().hooks.Find(*std::prev(it));
+    return next ? next->proc(code, wParam, lParam) : 0;
 }
 
 BOOL CallMsgFilterW(MSG* msg, int code) {
-    auto& hooks = Q().hooks;
-    const std::vector<HookRegistry::Handle> chain = hooks.Handles();
-    const std::optional<HOOKPROC> newest = chain.empty() ? std::nullopt : hooks.Find(chain.back());
-    return newest && (*newest)(code, 0, reinterpret_cast<LPARAM>(msg)) != 0;
+    return CallNewestHook(WH_MSGFILTER, code, 0, reinterpret_cast<LPARAM>(msg)) != 0;
 }
 
 DWORD GetCurrentThreadId() {

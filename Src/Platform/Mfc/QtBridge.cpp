@@ -213,6 +213,8 @@ private:
         }
         LPARAM lParam = message == WM_MOUSEWHEEL ? MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y))
                                                  : MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y));
+        if (MouseHookTakes(message, screen))
+            return true;
         QEvent* original = WantsOriginal(KindOf(target)) && target == h ? event->clone() : nullptr;
         PostInput(target, message, keys, lParam, original);
         return true;

@@ -154,6 +154,8 @@ constexpr UINT PM_REMOVE = 0x0001;
 constexpr UINT PM_NOYIELD = 0x0002;
 
 constexpr int WH_MSGFILTER = -1;
+constexpr int WH_MOUSE_LL = 14;
+constexpr int HC_ACTION = 0;
 constexpr int MSGF_DIALOGBOX = 0;
 constexpr int MSGF_MENU = 2;
 
@@ -320,7 +322,16 @@ HWND GetActiveWindow();
 HWND SetActiveWindow(HWND window);
 HWND GetForegroundWindow();
 
-// Hooks: only the thread's message filter (WH_MSGFILTER).
+// Hooks: the thread's message filter (WH_MSGFILTER) and the low-level mouse hook (WH_MOUSE_LL), which is told of
+// each button and move over the program's windows (the message, and an MSLLHOOKSTRUCT with its screen point) before
+// it is queued; a mouse hook that answers non-zero keeps it from the queue.
+struct MSLLHOOKSTRUCT {
+    POINT pt;
+    DWORD mouseData;
+    DWORD flags;
+    DWORD time;
+    ULONG_PTR dwExtraInfo;
+};
 HHOOK SetWindowsHookExW(int kind, HOOKPROC proc, HINSTANCE module, DWORD threadId);
 BOOL UnhookWindowsHookEx(HHOOK hook);
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);

@@ -242,6 +242,8 @@ void SetMessageKeyStates(const KeyStates& keys);
 // Posts an input message made from a Qt event, keeping the event for the control's default handling and the keys of
 // that moment.
 void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, QEvent* event);
+// Tells the newest low-level mouse hook of a mouse message at a screen point; true when it keeps it from the queue.
+bool MouseHookTakes(UINT message, POINT screen);
 // The Qt event behind a retrieved input message (null: behind the message now dispatched), or null.
 QEvent* CurrentInputEvent(const MSG* msg);
 // Sends a Qt event to a widget past the input filter.

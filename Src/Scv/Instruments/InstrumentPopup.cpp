@@ -14,6 +14,31 @@ constexpr int kFilterIndex = 0;
 int rememberedFamily = 0;
 const GlobalReset rememberedFamilyReset([] { rememberedFamily = 0; });
 
+// The open popup and its mouse hook, which cancels it on a click outside it.
+SVInstrumentPopup* openPopup = nullptr;
+HHOOK popupMouseHook = nullptr;
+
+void EndOutsideClickWatch() {
+    if (popupMouseHook)
+        UnhookWindowsHookEx(popupMouseHook);
+    popupMouseHook = nullptr;
+    openPopup = nullptr;
+}
+
+LRESULT InstrumentPopupMouseHook(int code, WPARAM message, LPARAM event) {
+    if (code >= 0 && message == WM_LBUTTONDOWN && openPopup && openPopup->m_hWnd) {
+        POINT at = reinterpret_cast<const MSLLHOOKSTRUCT*>(event)->pt;
+        ScreenToClient(openPopup->m_hWnd, &at);
+        RECT client{};
+        GetClientRect(openPopup->m_hWnd, &client);
+        if (!PtInRect(&client, at)) {
+            openPopup->OnCancel();
+            return -1;
+        }
+    }
+    return CallNextHookEx(popupMouseHook, code, message, event);
+}
+
 void FillControl(HWND dialog, int control, const std::vector<ScvUString>& texts, int selection) {
     HWND item = GetDlgItem(dialog, control);
     if (item)
@@ -146,6 +171,11 @@ SVInstrumentPopup::SVInstrumentPopup() : SVScorvoDialog(InstrumentPopupIds::kTem
 SVInstrumentPopup::SVInstrumentPopup(CWnd* parent, POINT at, int32_t current, bool same)
     : SVScorvoDialog(InstrumentPopupIds::kTemplate, parent, false), SVInstrumentPopupBase(at, current, same) {}
 
+SVInstrumentPopup::~SVInstrumentPopup() {
+    if (openPopup == this)
+        EndOutsideClickWatch();
+}
+
 BOOL SVInstrumentPopup::OnInitDialog() {
     const BOOL result = SVScorvoDialog::OnInitDialog();
     ::SetWindowPos(m_hWnd, nullptr, position.x, position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
@@ -157,6 +187,9 @@ BOOL SVInstrumentPopup::OnInitDialog() {
     else
         SetDlgListSelection(m_hWnd, InstrumentPopupIds::kFamilies, static_cast<int16_t>(family));
     FillInstruments(m_hWnd, InstrumentPopupIds::kInstruments, kFilterIndex, family);
+    EndOutsideClickWatch();
+    popupMouseHook = SetWindowsHookExW(WH_MOUSE_LL, InstrumentPopupMouseHook, GetModuleHandleW(nullptr), 0);
+    openPopup = this;
     return result;
 }
 
@@ -174,7 +207,13 @@ void SVInstrumentPopup::OnOK() {
     chosenInstrument = chosen;
     rememberedFamily = ListSelection(m_hWnd, InstrumentPopupIds::kFamilies);
     currentInstrument = chosen;
+    EndOutsideClickWatch();
     SVScorvoDialog::OnOK();
+}
+
+void SVInstrumentPopup::OnCancel() {
+    EndOutsideClickWatch();
+    SVScorvoDialog::OnCancel();
 }
 
 namespace {

@@ -51,9 +51,11 @@ class SVInstrumentPopup : public SVScorvoDialog, public SVInstrumentPopupBase {
 public:
     SVInstrumentPopup();
     SVInstrumentPopup(CWnd* parent, POINT at, int32_t current, bool sameClefCount);
+    ~SVInstrumentPopup() override;
 
     BOOL OnInitDialog() override;
     void OnOK() override;
+    void OnCancel() override;
     void OnFamilyChanged();
     void OnFilterChanged() {}
 

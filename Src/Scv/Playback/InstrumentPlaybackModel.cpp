@@ -86,6 +86,14 @@ void SetMixerRefreshHook(void (*refresh)()) {
     mixerRefreshHook = refresh;
 }
 
+void UpdateMixerStaffCount() {
+    if (GetCurrentDocumentNumber() <= 0)
+        return;
+    theModel.Rebuild(false);
+    if (mixerRefreshHook)
+        mixerRefreshHook();
+}
+
 InstrumentPlaybackModel& GetInstrumentPlaybackModel() {
     return theModel;
 }

@@ -36,3 +36,5 @@ void SetPlaybackListener(PlaybackListener which, SV_PlaySpecHandlerListener* lis
 SV_PlaySpecHandlerListener* GetPlaybackListener(PlaybackListener which);
 // The mixer window and the mixer control bar follow a rebuilt model through this refresh (null: none).
 void SetMixerRefreshHook(void (*refresh)());
+// With a document open, the model built anew from the score's staves and the mixer shown with them.
+void UpdateMixerStaffCount();

@@ -518,6 +518,40 @@ std::u16string SVScoreInstrumentTable::TreeLabel(const ScoreManagerTreeNode& nod
     return label + node.label;
 }
 
+void SVScoreInstrumentTable::RefreshRowCells(int row, std::initializer_list<int> columns) {
+    const ScoreManagerTreeNode* node = NodeAt(row);
+    if (!node)
+        return;
+    for (const int column : columns) {
+        switch (column) {
+        case kRecordColumn:
+        case kMuteColumn:
+        case kSoloColumn:
+            if (SVTableCellCtrl* icon = FindCellControl(row, column)) {
+                const int state = column == kRecordColumn ? node->GetRecordState()
+                                  : column == kMuteColumn ? node->GetMuteState()
+                                                          : node->GetSoloState();
+                icon->Init(m_hWnd, icon->GetText(), state + kIconBase);
+            }
+            break;
+        case kVolumeColumn:
+            SetText(row, column, ValueText(node->GetVolume(), false));
+            break;
+        case kPanColumn:
+            SetText(row, column, ValueText(node->GetPan(), false));
+            break;
+        default:
+            break;
+        }
+        RECT strip = CellRect(row, column);
+        RECT client{};
+        ::GetClientRect(m_hWnd, &client);
+        strip.top = client.top;
+        strip.bottom = client.bottom;
+        ::InvalidateRect(m_hWnd, &strip, FALSE);
+    }
+}
+
 RECT SVScoreInstrumentTable::CellRect(int row, int column) {
     RECT rect{};
     rect.top = column;

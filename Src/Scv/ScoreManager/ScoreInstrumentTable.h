@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -97,6 +98,9 @@ public:
     const SVTableCellMidnamPatchPopupMenu* PatchCellAt(int row) const;
     // The cell's rectangle in the table's client coordinates.
     RECT CellRect(int row, int column);
+    // The row's cells of the columns shown again from its node: the icons of the record, mute and solo columns, the
+    // texts of volume and pan; the columns' strips are redrawn.
+    void RefreshRowCells(int row, std::initializer_list<int> columns);
 
     // The row drawn by its parent's WM_DRAWITEM.
     void DrawItem(const DRAWITEMSTRUCT& item);

@@ -153,6 +153,30 @@ void ScoreManagerController::OnPlaybackChanged() {
         page->RefreshTable();
 }
 
+ScoreManagerInstrumentsView* ScoreManagerController::ShownInstrumentsView() {
+    return IsScoreManagerVisible() && instruments_ ? instruments_->view : nullptr;
+}
+
+void ScoreManagerController::OnControllerChanged(int slot, int entry, int) {
+    if (ScoreManagerInstrumentsView* page = ShownInstrumentsView())
+        page->RefreshVolumeAndPan(slot, entry);
+}
+
+void ScoreManagerController::OnPlaysChanged(int slot, int entry) {
+    if (ScoreManagerInstrumentsView* page = ShownInstrumentsView())
+        page->RefreshMuteIcons(slot, entry);
+}
+
+void ScoreManagerController::OnSoloChanged(int slot, int entry) {
+    if (ScoreManagerInstrumentsView* page = ShownInstrumentsView())
+        page->RefreshSoloIcons(slot, entry);
+}
+
+void ScoreManagerController::OnRecordStateChanged(int slot, int entry) {
+    if (ScoreManagerInstrumentsView* page = ShownInstrumentsView())
+        page->RefreshRecordTargetIcons(slot, entry);
+}
+
 void ScoreManagerController::AttachView(ScoreManagerView* window) {
     ConnectMVC(*this, *window);
     if (ScoreManagerFileInfoView* page = window->GetFileInfoView())
@@ -212,6 +236,10 @@ void ScoreManagerController::OnDocumentChanged(int mode, bool keep) {
 
 void ScoreManagerController::ShowInstrumentsPage() {
     ShowScoreManagerInstrumentsPage();
+}
+
+bool ScoreManagerController::ChangeInstrument(int32_t instrument, const std::deque<int16_t>& staves) {
+    return ScoreManagerChangeInstrument(instrument, staves);
 }
 
 void ScoreManagerController::RevealInstrument(int staff) {
@@ -297,6 +325,11 @@ void RefreshScoreManager() {
         controller->Refresh();
 }
 
+void RefreshScoreManagerTable() {
+    if (ScoreManagerInstrumentsView* page = controller ? controller->ShownInstrumentsView() : nullptr)
+        page->RefreshTable();
+}
+
 void AskAndReassignPlaybackSounds(HWND owner) {
     if (!controller || !DocumentOpen())
         return;
@@ -314,7 +347,11 @@ void AutoGroupScoreManagerInstruments() {
 }
 
 bool ScoreManagerChangeInstrument(int instrument, const std::deque<int16_t>& staves) {
-    return controller && controller->Instruments().ChangeInstrument(instrument, staves);
+    if (!controller || !controller->Instruments().ChangeInstrument(instrument, staves))
+        return false;
+    UpdateMixerStaffCount();
+    controller->OnDocumentChanged(0, true);
+    return true;
 }
 
 void SetScoreManagerPlaybackActive(bool active) {

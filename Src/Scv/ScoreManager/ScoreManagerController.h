@@ -78,6 +78,7 @@ public:
     void OnDocumentChanged(int mode, bool keep);
     void OnDocumentChanged() override { OnDocumentChanged(0, true); }
     void ShowInstrumentsPage() override;
+    bool ChangeInstrument(int32_t instrument, const std::deque<int16_t>& staves) override;
     void RevealInstrument(int staff);
     // While the score plays the pages are read-only.
     void SetPlaybackActive(bool active);
@@ -85,15 +86,16 @@ public:
     // The playback model's notices: the instrument table shows the new playback settings.
     void OnRouteAssigned(int, int) override { OnPlaybackChanged(); }
     void OnPatchChanged(int, int) override { OnPlaybackChanged(); }
-    void OnControllerChanged(int, int, int) override { OnPlaybackChanged(); }
-    void OnPlaysChanged(int, int) override { OnPlaybackChanged(); }
-    void OnSoloChanged(int, int) override { OnPlaybackChanged(); }
-    void OnRecordStateChanged(int, int) override { OnPlaybackChanged(); }
+    // A slot's own change is shown in its rows alone, while the window shows.
+    void OnControllerChanged(int slot, int entry, int) override;
+    void OnPlaysChanged(int slot, int entry) override;
+    void OnSoloChanged(int slot, int entry) override;
+    void OnRecordStateChanged(int slot, int entry) override;
     void OnRouteChanged(int, int) override { OnPlaybackChanged(); }
     void OnAllRecordStatesChanged() override { OnPlaybackChanged(); }
     void OnAllPlaysChanged() override { OnPlaybackChanged(); }
     void OnAllSoloChanged() override { OnPlaybackChanged(); }
-    void OnPanChanged(int, int) override { OnPlaybackChanged(); }
+    void OnPanChanged(int slot, int entry) override { OnControllerChanged(slot, entry, 0); }
     void OnChannelsChanged() override { OnPlaybackChanged(); }
     void OnPatchesChanged() override { OnPlaybackChanged(); }
     void OnPercussionMapsChanged() override { OnPlaybackChanged(); }
@@ -103,6 +105,8 @@ public:
     ScoreManagerInstrumentsController& Instruments() { return *instruments_; }
     bool IsShownFlagSet() const { return shown; }
     bool IsPlaybackActive() const { return playbackActive; }
+    // The instruments view while a document is open and the window visible, else null.
+    ScoreManagerInstrumentsView* ShownInstrumentsView();
 
     bool shown = false;
     bool playbackActive = false;
@@ -129,6 +133,8 @@ void ShowScoreManagerInstrumentsPage();
 bool IsScoreManagerVisible();
 void ScoreManagerDocumentChanged(int mode, bool keep);
 void RefreshScoreManager();
+// The instruments table shown again, while a document is open and the window visible (the virtual-instrument set-up).
+void RefreshScoreManagerTable();
 // Every staff's playback sound taken again from the instrument database, after the user's yes, as one edit.
 void AskAndReassignPlaybackSounds(HWND owner);
 // The current part's staff groups made again from its instruments, as one edit.

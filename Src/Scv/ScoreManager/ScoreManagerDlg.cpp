@@ -12,6 +12,7 @@
 #include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/Instruments/InstrumentPopup.h"
 #include "Scv/MidiSetup/MenuCells.h"
+#include "Scv/Playback/InstrumentPlaybackModel.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Prefs/Settings.h"
 
@@ -100,6 +101,7 @@ BOOL SVScoreInstrumentsPage::OnInitDialog() {
     FillComboFromResource(m_hWnd, kTransposition, kTranspositionList);
     FillComboFromResource(m_hWnd, kClef, kClefList);
     FillComboFromResource(m_hWnd, kNumberingStyle, kNumberingList);
+    FillComboFromResource(m_hWnd, kNotationKind, kNotationKindList);
     initialised_ = true;
     if (controller)
         controller->InitView();
@@ -118,6 +120,8 @@ bool SVScoreInstrumentsPage::Rebuild(int mode, bool keep) {
                                           GetScoreManagerController()->IsPlaybackActive()));
     for (const int id : {kScoreOrder, kScoreOrderLabel})
         ::ShowWindow(::GetDlgItem(m_hWnd, id), score ? SW_SHOW : SW_HIDE);
+    ::ShowWindow(::GetDlgItem(m_hWnd, kOwnStaffStyles), score ? SW_HIDE : SW_SHOW);
+    ::CheckDlgButton(m_hWnd, kOwnStaffStyles, IsCurrentPartStaffStylesUnlinked() ? BST_CHECKED : BST_UNCHECKED);
     OnSelectionChanged(nullptr, nullptr);
     return true;
 }
@@ -171,6 +175,35 @@ int SVScoreInstrumentsPage::FindRowOfStaff(int16_t staff) {
     return -1;
 }
 
+std::vector<int> SVScoreInstrumentsPage::CollectRowsOfStaff(int16_t staff) {
+    std::vector<int> rows;
+    const int row = FindRowOfStaff(staff);
+    const ScoreManagerTreeNode* instrument = row < 0 ? nullptr : InstrumentOf(table_.NodeAt(row));
+    if (!instrument)
+        return rows;
+    const auto add = [&](const ScoreManagerTreeNode* node) {
+        if (const int found = FindRowOfNode(node); found >= 0)
+            rows.push_back(found);
+    };
+    add(instrument);
+    for (const ScoreManagerTreeNode* child : instrument->children) {
+        add(child);
+        for (const ScoreManagerTreeNode* below : child->children)
+            add(below);
+    }
+    return rows;
+}
+
+void SVScoreInstrumentsPage::RefreshSlotRows(int slot, std::initializer_list<int> columns) {
+    if (!initialised_)
+        return;
+    const int16_t staff = GetInstrumentPlaybackModel().GetSlotStaff(slot);
+    if (staff == 0)
+        return;
+    for (const int row : CollectRowsOfStaff(staff))
+        table_.RefreshRowCells(row, columns);
+}
+
 void SVScoreInstrumentsPage::SelectInstrument(int staff) {
     const int row = FindRowOfStaff(static_cast<int16_t>(staff));
     if (row >= 0)
@@ -208,6 +241,7 @@ void SVScoreInstrumentsPage::UpdateSelectionControls(bool hasSelection, bool) {
         filling_ = true;
         SetDlgItemTextW(m_hWnd, kFullName, u"");
         SetDlgItemTextW(m_hWnd, kAbbreviatedName, u"");
+        SendDlgItemMessageW(m_hWnd, kNotationKind, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
         filling_ = false;
     }
 }
@@ -220,6 +254,7 @@ void SVScoreInstrumentsPage::ShowSelectionDetails(const InstrumentDetails& detai
                              kAbbreviatedNameLabel, kNumbered, kNumberingStyle})
             EnableItem(id, true);
     }
+    SendDlgItemMessageW(m_hWnd, kNotationKind, CB_SETCURSEL, details.notationKind - 1, 0);
     SendDlgItemMessageW(m_hWnd, kTransposition, CB_SETCURSEL, details.transpositionEntry - 1, 0);
     SendDlgItemMessageW(m_hWnd, kClef, CB_SETCURSEL, details.clef - 1, 0);
     ::CheckDlgButton(m_hWnd, kNumbered, details.optionB ? BST_CHECKED : BST_UNCHECKED);

@@ -8,6 +8,7 @@
 #include "Scv/ScoreManager/ScoreInstrumentTable.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -17,12 +18,13 @@ inline constexpr UINT kFileInfoTemplate = 1864;
 inline constexpr int kTable = 1686, kAddInstrument = 1671, kColumnMenu = 1672, kScoreOrder = 1670,
                      kScoreOrderLabel = 1770, kFullName = 1192, kAbbreviatedName = 1193, kApplyFullName = 1697,
                      kApplyAbbreviatedName = 1699, kFullNameLabel = 1722, kAbbreviatedNameLabel = 1723,
-                     kTransposition = 1706, kClef = 1708, kNumbered = 1756, kNumberingStyle = 50193;
+                     kTransposition = 1706, kClef = 1708, kNumbered = 1756, kNumberingStyle = 50193,
+                     kNotationKind = 50526, kOwnStaffStyles = 50529;
 inline constexpr int kFileInfoFields[ScoreFileInfo::kTexts] = {9, 27, 10, 29, 31, 11, 50166};
 inline constexpr int kScoreName = 50171, kCreatedCode = 50165, kCreatedDate = 50164, kCreatedWith = 50163,
                      kSavedCode = 50169, kSavedDate = 50170, kSavedWith = 50168;
-// The string lists of the transposition, clef and numbering choices.
-inline constexpr UINT kTranspositionList = 1089, kClefList = 1707, kNumberingList = 53008;
+// The string lists of the transposition, clef, numbering and notation choices.
+inline constexpr UINT kTranspositionList = 1089, kClefList = 1707, kNumberingList = 53008, kNotationKindList = 1065;
 // The context menu of the column choices (sub-menu 83 of the context menus) and its items.
 inline constexpr UINT kColumnMenuResource = 15083;
 inline constexpr UINT kNameColumnItem = 35497, kRecordColumnItem = 35498, kMuteSoloColumnsItem = 35499,
@@ -54,11 +56,21 @@ public:
     void SelectRow(int row) override;
     void GetTopRow(int& row) override;
     void EnsureRowVisible(int row) override;
+    void RefreshMuteIcons(int slot, int) override { RefreshSlotRows(slot, {SVScoreInstrumentTable::kMuteColumn}); }
+    void RefreshSoloIcons(int slot, int) override { RefreshSlotRows(slot, {SVScoreInstrumentTable::kSoloColumn}); }
+    void RefreshRecordTargetIcons(int slot, int) override {
+        RefreshSlotRows(slot, {SVScoreInstrumentTable::kRecordColumn});
+    }
+    void RefreshVolumeAndPan(int slot, int) override {
+        RefreshSlotRows(slot, {SVScoreInstrumentTable::kVolumeColumn, SVScoreInstrumentTable::kPanColumn});
+    }
 
     SVScoreInstrumentTable& Table() { return table_; }
     // The first row of the node, -1 when it has none.
     int FindRowOfNode(const ScoreManagerTreeNode* node);
     int FindRowOfStaff(int16_t staff);
+    // The rows of the staff's instrument: its own, its staves', and theirs below them.
+    std::vector<int> CollectRowsOfStaff(int16_t staff);
 
     void OnAddInstrument();
     void OnColumnMenu();
@@ -88,6 +100,7 @@ private:
     // The first staff of the instrument of the selected row (0 for none).
     int16_t SelectedInstrumentStaff();
     void SelectRowOfInstrumentStaff(int16_t staff);
+    void RefreshSlotRows(int slot, std::initializer_list<int> columns);
     void EndDrag();
 
     SVScoreInstrumentTable table_;

@@ -64,6 +64,12 @@ public:
     virtual void SelectRow(int /*row*/) {}
     virtual void GetTopRow(int& /*row*/) {}
     virtual void EnsureRowVisible(int /*row*/) {}
+    // A playback slot's mute, solo or record-target icons, or its volume and pan, shown again in the rows of its
+    // staff's instrument (every entry of the slot alike).
+    virtual void RefreshMuteIcons(int /*slot*/, int /*entry*/) {}
+    virtual void RefreshSoloIcons(int /*slot*/, int /*entry*/) {}
+    virtual void RefreshRecordTargetIcons(int /*slot*/, int /*entry*/) {}
+    virtual void RefreshVolumeAndPan(int /*slot*/, int /*entry*/) {}
 
     // The table cleared and filled again from the tree, keeping the selected and the top row.
     void RefreshTable();

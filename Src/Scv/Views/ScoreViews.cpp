@@ -58,3 +58,7 @@ void ShowScoreManagerInstruments() {
     if (scoreManager)
         scoreManager->ShowInstrumentsPage();
 }
+
+bool ChangeInstrumentThroughScoreManager(int32_t instrument, const std::deque<int16_t>& staves) {
+    return scoreManager && scoreManager->ChangeInstrument(instrument, staves);
+}

@@ -2,6 +2,7 @@
 // What edits ask of the views of the document and of the Score Manager once they changed the document.
 
 #include <cstdint>
+#include <deque>
 
 // Update hints of the views.
 namespace ViewUpdateHint {
@@ -40,9 +41,13 @@ public:
     virtual ~ScoreManagerListener() = default;
     virtual void OnDocumentChanged() = 0;
     virtual void ShowInstrumentsPage() {}
+    virtual bool ChangeInstrument(int32_t /*instrument*/, const std::deque<int16_t>& /*staves*/) { return false; }
 };
 void SetScoreManagerListener(ScoreManagerListener* listener);
 // Tells the Score Manager, when there is one, that the document changed.
 void NotifyScoreManagerOfChange();
 // Shows the Score Manager at its instruments page (the staff tool's and the mixer's command); nothing without one.
 void ShowScoreManagerInstruments();
+// The staves take the instrument through the Score Manager, as one edit (the staff tool's command); false without a
+// Score Manager or when nothing changed.
+bool ChangeInstrumentThroughScoreManager(int32_t instrument, const std::deque<int16_t>& staves);

@@ -81,3 +81,57 @@ TEST_F(SystemInputTest, ClicksInARowStayClicksAndAQuickSecondPressIsADoubleClick
     EXPECT_EQ(Of(WM_LBUTTONDBLCLK).size(), 1u) << "the press at once after the last click";
     EXPECT_EQ(Of(WM_LBUTTONDOWN).size(), 2u);
 }
+
+namespace {
+struct MouseHookSeen {
+    UINT message;
+    POINT screen;
+};
+std::vector<MouseHookSeen> mouseHookSeen;
+HHOOK olderMouseHook = nullptr, newerMouseHook = nullptr;
+} // namespace
+
+TEST_F(SystemInputTest, AMouseHookSeesEachPressAtItsScreenPointAndAnswersWhetherItIsQueued) {
+    HWND window = MakeWindow(40, 30, 300, 200);
+    Pump();
+    mouseHookSeen.clear();
+    // The older hook records the buttons; the newer one takes the right button's presses and passes on the rest.
+    olderMouseHook = SetWindowsHookExW(
+        WH_MOUSE_LL,
+        [](int code, WPARAM message, LPARAM event) -> LRESULT {
+            if (code == HC_ACTION && message != WM_MOUSEMOVE)
+                mouseHookSeen.push_back({static_cast<UINT>(message), reinterpret_cast<MSLLHOOKSTRUCT*>(event)->pt});
+            return 0;
+        },
+        nullptr, 0);
+    newerMouseHook = SetWindowsHookExW(
+        WH_MOUSE_LL,
+        [](int code, WPARAM message, LPARAM event) -> LRESULT {
+            return message == WM_RBUTTONDOWN ? -1 : CallNextHookEx(newerMouseHook, code, message, event);
+        },
+        nullptr, 0);
+    ASSERT_NE(olderMouseHook, nullptr);
+    ASSERT_NE(newerMouseHook, nullptr);
+    EXPECT_FALSE(CallMsgFilterW(nullptr, MSGF_DIALOGBOX)) << "a mouse hook is no message filter";
+
+    ASSERT_TRUE(WindowCore::SendSystemMouse(window, WM_LBUTTONDOWN, POINT{12, 34}, 0));
+    ASSERT_TRUE(WindowCore::SendSystemMouse(window, WM_LBUTTONUP, POINT{12, 34}, 0));
+    ASSERT_TRUE(WindowCore::SendSystemMouse(window, WM_RBUTTONDOWN, POINT{20, 20}, 0));
+    Pump();
+    ASSERT_EQ(mouseHookSeen.size(), 2u) << "the right press went no further than the newer hook";
+    EXPECT_EQ(mouseHookSeen[0].message, static_cast<UINT>(WM_LBUTTONDOWN));
+    POINT screen{12, 34};
+    ClientToScreen(window, &screen);
+    EXPECT_EQ(mouseHookSeen[0].screen.x, screen.x);
+    EXPECT_EQ(mouseHookSeen[0].screen.y, screen.y);
+    EXPECT_EQ(mouseHookSeen[1].message, static_cast<UINT>(WM_LBUTTONUP));
+    EXPECT_EQ(Of(WM_LBUTTONDOWN).size(), 1u);
+    EXPECT_TRUE(Of(WM_RBUTTONDOWN).empty()) << "a hook's non-zero answer keeps the press from the queue";
+
+    EXPECT_TRUE(UnhookWindowsHookEx(newerMouseHook));
+    EXPECT_TRUE(UnhookWindowsHookEx(olderMouseHook));
+    ASSERT_TRUE(WindowCore::SendSystemMouse(window, WM_RBUTTONDOWN, POINT{20, 20}, 0));
+    Pump();
+    EXPECT_EQ(Of(WM_RBUTTONDOWN).size(), 1u) << "without hooks the press is queued";
+    EXPECT_EQ(mouseHookSeen.size(), 2u);
+}

@@ -186,6 +186,64 @@ TEST_F(ScoreManagerTest, TheUpgradeGivesOlderStavesTheirInstruments) {
     EXPECT_EQ(FindMultiStaffInstGroupOfStaff(flute), 0);
 }
 
+// A keyboard's staves of an older file stay apart when one of them changes instrument somewhere.
+TEST_F(ScoreManagerTest, TheUpgradeLeavesAStaffThatChangesInstrumentOutOfAKeyboard) {
+    const int16_t piano = Add("Piano");
+    const int16_t lower = SlotToInst(kScoreIUList, InstToSlot(kScoreIUList, piano, -1) + 1, -1);
+    for (uint16_t number = 0; NextMultiStaffInstGroupNumber(number);)
+        DeleteMultiStaffInstGroup(number);
+    for (int16_t staff : {piano, lower}) {
+        StaffSpec spec;
+        ASSERT_TRUE(spec.LoadRecord(staff));
+        spec.ClearInstrumentUuid();
+        ASSERT_TRUE(
+            SaveOtherMultiInci(OtherTag::StaffSpec, static_cast<uint16_t>(staff), 0, &spec.Stored(), kStaffSpecBytes));
+    }
+    const int16_t oboe = StaffStyle::CreateFromInstrument(InstrumentId("Oboe"), 0);
+    ASSERT_NE(oboe, 0);
+    ScoreBuilder().StyleOver(lower, oboe, 5, 8);
+    AssignInstrumentIdentifiers();
+    EXPECT_EQ(FindMultiStaffInstGroupOfStaff(piano), 0);
+    EXPECT_EQ(FindMultiStaffInstGroupOfStaff(lower), 0);
+}
+
+// Staff styles of an older file that carry only an instrument change take the instrument their own staff record
+// fits, by its name unless the old word after the masks is set (the word is cleared); a style with other attributes
+// keeps what it has.
+TEST_F(ScoreManagerTest, TheUpgradeGivesStylesOfOnlyAnInstrumentChangeTheirInstruments) {
+    const int16_t flute = Add("Flute");
+    struct Case {
+        uint16_t mask1;
+        uint16_t oldWord;
+        const char* instrument; // null: the style keeps no identifier
+    };
+    const Case cases[] = {{0, 0, "Flute"}, {0, 7, nullptr}, {StyleMask1::OwnFont, 0, nullptr}};
+    std::vector<int16_t> styles;
+    for (const Case& c : cases) {
+        StaffStyle style;
+        style.spec = StaffSpec(flute);
+        style.spec.instUuid = UuidBytes{};
+        style.mask1 = c.mask1;
+        style.oldWord = c.oldWord;
+        const int16_t id = StaffStyle::GetFreeId();
+        ASSERT_TRUE(style.Save(id));
+        styles.push_back(id);
+    }
+    AssignInstrumentIdentifiers();
+    for (size_t i = 0; i < styles.size(); ++i) {
+        const StaffStyle style(styles[i]);
+        const Case& c = cases[i];
+        if (c.instrument)
+            EXPECT_EQ(style.spec.instUuid, GetInstrumentDatabase()->FindInstrumentByName(c.instrument)->instrumentUuid)
+                << i;
+        else if (c.mask1 != 0)
+            EXPECT_EQ(style.spec.instUuid, UuidBytes{}) << i;
+        else
+            EXPECT_EQ(style.spec.instUuid, InstrumentDatabase::GetGenericInstrumentUuid()) << "no name fits nothing";
+        EXPECT_EQ(style.oldWord, c.mask1 != 0 ? c.oldWord : 0) << i;
+    }
+}
+
 TEST_F(ScoreManagerTest, TheStaffSettingsOfARowAreEditedAsOneUndoStepEach) {
     const int16_t flute = Add("Flute");
     ScoreManagerTreeNode* row = view.Root()->children[1];

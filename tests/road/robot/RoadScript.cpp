@@ -165,6 +165,8 @@ public:
             return Press();
         if (verb == "click-cell")
             return ClickCell();
+        if (verb == "expect-cell")
+            return ExpectCell();
         if (verb == "view")
             return ViewPart();
         if (verb == "keys" || verb == "key")
@@ -422,6 +424,20 @@ private:
         if (!TakeWord("in") || !TakeText(step_.text))
             return "click-cell: expected in \"WINDOW TITLE\" after the column, found " + Found();
         return Done("click-cell");
+    }
+
+    // expect-cell ID row R column C in "WINDOW" "TEXT": the text a cell of a table shows.
+    std::string ExpectCell() {
+        step_.kind = RoadStep::Kind::ExpectCell;
+        if (!TakeNumber(step_.number, 1, 0xFFFF))
+            return "expect-cell: expected a control id from 1 to 65535, found " + Found();
+        if (!TakeWord("row") || !TakeNumber(step_.x, 0, 0x7FFF))
+            return "expect-cell: expected row N after the id, found " + Found();
+        if (!TakeWord("column") || !TakeNumber(step_.y, 0, 0xFF))
+            return "expect-cell: expected column N after the row, found " + Found();
+        if (!TakeWord("in") || !TakeText(step_.text) || !TakeText(step_.text2))
+            return "expect-cell: expected in \"WINDOW TITLE\" \"TEXT\" after the column, found " + Found();
+        return Done("expect-cell");
     }
 
     // view part N: the active window shows the document's N-th linked part (0: the score), as its view's part
@@ -822,7 +838,14 @@ private:
         words_.resize(buttonEnd);
         // A button of the dialog's own, by its item id.
         int button = 0;
-        if (More() && ReadInt(Peek(), button) && button > 0) {
+        if (More() && Peek() == "outside") {
+            step_.kind = RoadStep::Kind::AnswerDialog;
+            step_.number = kRoadDialogOutsideClick;
+            step_.text = Peek();
+            ++next_;
+            if (const std::string done = Done(verb); !done.empty())
+                return done;
+        } else if (More() && ReadInt(Peek(), button) && button > 0) {
             step_.kind = RoadStep::Kind::AnswerDialog;
             step_.number = button;
             step_.text = Peek();

@@ -32,6 +32,8 @@
 //   answer-message yes|no|ok|cancel|retry   the next message box
 //   answer-dialog ok|cancel|ID     the next dialog of the program's own: its button (a button of its own by its
 //                                  item id)
+//   answer-dialog outside          the same dialog answered by a left click on the window it belongs to, outside the
+//                                  dialog; the click must close it
 //   ... 12=9 16=1                  before the button: each item set, as the user sets it: a combo box's entry
 //                                   (from 1), a list box's row (from 1; in a list of several choices the row
 //                                   turns), a check box or radio button checked (1) or cleared (0), a scroll bar's
@@ -106,6 +108,7 @@
 //   click-cell 1686 row 3 column 17 at 5% in "Score Manager"   a left click in the cell (row and column from 0)
 //                                   of the table with the control id in a window that is not a modal dialog, across
 //                                   it at the share of its width (50% unless given)
+//   expect-cell 1686 row 1 column 8 in "Score Manager" "40"   the text of that cell of the table is the text
 // Paths: "scratch/NAME" lies in the road's scratch folder, "fixtures/NAME" in the folder of the fixtures the build
 // makes, "data/NAME" in the program's data folder; any other is relative to the script's folder.
 
@@ -122,6 +125,9 @@ struct RoadKey {
 };
 
 // An item that answer-dialog sets before its button: a number (a choice, a check, a field's value) or a text.
+// The answer of a dialog closed by a click outside it, in place of a button's id.
+inline constexpr int kRoadDialogOutsideClick = -1;
+
 struct RoadDialogItem {
     int id = 0;
     int value = 0;
@@ -201,6 +207,7 @@ struct RoadStep {
         ExpectViewAsRedrawn,
         Press,
         ClickCell,
+        ExpectCell,
         ViewPart,
         AutoSaveTick,
         RunProgram,

@@ -142,6 +142,33 @@ HWND FindDialogItem(HWND window, int id) {
     return nullptr;
 }
 
+// A left click on the window a dialog belongs to, at a corner of its client area that the dialog does not cover;
+// true when the dialog was closed by it.
+bool ClickOutside(HWND dialog) {
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    if (!owner)
+        owner = GetParent(dialog);
+    HWND root = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+    if (!root)
+        return false;
+    RECT covered{}, client{};
+    GetWindowRect(dialog, &covered);
+    GetClientRect(root, &client);
+    constexpr int kInset = 2;
+    for (const POINT corner :
+         {POINT{kInset, kInset}, POINT{client.right - kInset, kInset}, POINT{kInset, client.bottom - kInset},
+          POINT{client.right - kInset, client.bottom - kInset}}) {
+        POINT screen = corner;
+        ClientToScreen(root, &screen);
+        if (PtInRect(&covered, screen))
+            continue;
+        WindowCore::SendSystemMouse(root, WM_LBUTTONDOWN, corner, 0);
+        WindowCore::SendSystemMouse(root, WM_LBUTTONUP, corner, 0);
+        return !IsWindowVisible(dialog);
+    }
+    return false;
+}
+
 // The edit command that selects a whole text.
 constexpr WORD kSelectAllCommand = 10515;
 
@@ -393,6 +420,12 @@ bool Robot::Start() {
         }
         for (const RoadDialogItem& item : items)
             SetDialogItem(dialog, item);
+        if (button == kRoadDialogOutsideClick) {
+            if (!ClickOutside(dialog))
+                menuFaults_.push_back("the click outside the dialog " + std::to_string(templateId) +
+                                      " did not close it");
+            return;
+        }
         PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
     });
     // No MIDI driver (no sound card here) and no plug-in scan unless the script asks for them, settings of the road's
@@ -509,6 +542,28 @@ std::string Robot::ClickCell(const RoadStep& step) {
         WindowCore::SendSystemMouse(table, WM_LBUTTONUP, centre, 0);
         Settle();
         return {};
+    }
+    return "no window \"" + step.text + "\" is shown";
+}
+
+std::string Robot::ExpectCell(const RoadStep& step) {
+    const std::u16string title = Utf8ToUtf16(step.text);
+    for (HWND top : WindowCore::TopLevelWindows()) {
+        WCHAR caption[256] = {};
+        GetWindowTextW(top, caption, 256);
+        if (!IsWindowVisible(top) || title != caption)
+            continue;
+        HWND table = FindControl(top, step.number);
+        if (!table)
+            return "no control " + std::to_string(step.number) + " in the window \"" + step.text + "\"";
+        WCHAR text[256] = {};
+        LVITEMW item{};
+        item.iSubItem = step.y;
+        item.pszText = text;
+        item.cchTextMax = 256;
+        SendMessageW(table, LVM_GETITEMTEXTW, static_cast<WPARAM>(step.x), reinterpret_cast<LPARAM>(&item));
+        const std::string shown = Utf16ToUtf8(text);
+        return shown == step.text2 ? std::string() : "the cell shows \"" + shown + "\"";
     }
     return "no window \"" + step.text + "\" is shown";
 }
@@ -650,6 +705,8 @@ std::string Robot::Run(const RoadStep& step) {
         return Press(step);
     case Kind::ClickCell:
         return ClickCell(step);
+    case Kind::ExpectCell:
+        return ExpectCell(step);
     case Kind::ViewPart: {
         CScorvoView* score = GetActiveScoreView();
         if (!score)

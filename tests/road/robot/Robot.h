@@ -44,6 +44,7 @@ private:
     void Settle();
     std::string Press(const RoadStep& step);
     std::string ClickCell(const RoadStep& step);
+    std::string ExpectCell(const RoadStep& step);
     // One step; an empty text when it passed, else what went wrong.
     std::string Run(const RoadStep& step);
     // The menu step; with expectState the last item's state is compared with the step's instead of choosing it.

@@ -4,6 +4,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffOperations.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/PageReports.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
@@ -13,6 +14,8 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/VirtualKeys.h"
+#include "Scv/Dialogs/ScoreManagerCells.h"
+#include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/Staff/StaffToolUtil.h"
@@ -23,6 +26,7 @@
 #include "Scv/Views/ScoreViews.h"
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,6 +81,29 @@ bool DeleteStavesInOneStep(bool closeGaps) {
         AfterStaffToolChange();
     }
     return deleted;
+}
+
+// The selected staves, in score order, take the instrument chosen at the mouse, through the Score Manager as one edit.
+bool ChangeInstrumentOfSelectedStaves() {
+    std::deque<int16_t> staves;
+    for (const SELECTIONS* h : SelectedStaffToolHandles(StaffHandleKind::Staff))
+        if (std::find(staves.begin(), staves.end(), HandleStaff(*h)) == staves.end())
+            staves.push_back(HandleStaff(*h));
+    if (staves.empty())
+        return false;
+    std::sort(staves.begin(), staves.end(),
+              [](int16_t a, int16_t b) { return InstToSlot(kScoreIUList, a, -1) < InstToSlot(kScoreIUList, b, -1); });
+    const SVInstrumentData* current = GetInstrumentDatabase()->FindInstrumentByUuid(StaffSpec(staves.front()).instUuid);
+    POINT at{};
+    GetCursorPos(&at);
+    int32_t chosen = -1;
+    if (!GetScoreManagerCellServices().ChooseInstrument(StaffToolOwner(), at, current ? current->instrumentId : 0,
+                                                        false, chosen))
+        return false;
+    if (!ChangeInstrumentThroughScoreManager(chosen, staves))
+        return false;
+    AfterStaffToolChange();
+    return true;
 }
 
 template <typename Operation> bool GroupsInOneStep(int32_t caption, Operation operation) {
@@ -219,6 +246,8 @@ bool StaffTool::IsToolCommandEnabled(int commandId) {
     }
     case StaffToolCommand::ScoreManager:
         return inScore;
+    case StaffToolCommand::ChangeInstrument:
+        return staffSelected && inScore;
     case StaffToolCommand::HideEmptyStaves:
     case StaffToolCommand::ShowAllStaves: {
         ToolHost* host = GetToolHost();
@@ -335,6 +364,9 @@ bool StaffTool::OnMenuCommand(TM_MENU_DATA* record) {
         return true;
     case StaffToolCommand::ScoreManager:
         ShowScoreManagerInstruments();
+        return true;
+    case StaffToolCommand::ChangeInstrument:
+        ChangeInstrumentOfSelectedStaves();
         return true;
     case StaffToolCommand::HideEmptyStaves:
     case StaffToolCommand::ShowAllStaves:

@@ -45,7 +45,7 @@ inline constexpr int32_t DeleteItems = 28001, DeleteStaves = 28003, Attributes =
                          DeleteGroups = 28008, EditGroup = 28009, ClearStyles = 28023, ApplyStyle = 28024,
                          ScoreManager = 28027, ClearStylesScore = 53105, ClearStylesParts = 53106,
                          ApplyStylePart = 53107, CopyStylesToParts = 53125, ShowStyles = 28025, ShowStyleNames = 28029,
-                         HideEmptyStaves = 53114, ShowAllStaves = 53115;
+                         HideEmptyStaves = 53114, ShowAllStaves = 53115, ChangeInstrument = 14300;
 // The overlay's context menus: a band's, and the one of the score beside the bands with a style for each item
 // from the first style item up.
 inline constexpr int32_t BandDelete = 15133, BandApply = 15135, BandClear = 15136, BandTitle = 15084,

@@ -103,7 +103,7 @@ void Finish(HWND dialog, const PluginListState& state, bool ok) {
     if (state.changed) {
         if (state.host)
             state.host->RescanPlugins();
-        RefreshScoreManager();
+        RefreshScoreManagerTable();
     }
     EndDialogBool(dialog, ok ? TRUE : FALSE);
 }

@@ -14,6 +14,9 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyleInstruments.h"
+#include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
 
@@ -203,6 +206,14 @@ UuidBytes BestInstrument(const StaffSpec& spec, const std::u16string& name, bool
                                                               severalClefs, staffIndex);
 }
 
+// The full name a style's staff record names, as shown.
+std::u16string StyleNameText(const StaffStyle& style) {
+    FORMATTED_TEXT_BLOCK block;
+    if (style.spec.fullName == 0 || !block.LoadTextBlockCurrent(static_cast<uint16_t>(style.spec.fullName)))
+        return {};
+    return GetShownText(block);
+}
+
 // The staff record takes the identifier as it stands, without the follow-ups of a staff change.
 void StoreInstrument(int16_t staff, const UuidBytes& uuid) {
     StaffSpec spec;
@@ -257,6 +268,20 @@ void AssignInstrumentIdentifiers() {
             continue;
         StoreInstrument(staff, BestInstrument(spec, GetStaffNameText(staff, false), false, 0));
     }
+    // A style that carries nothing but an instrument change takes the instrument its own staff record fits; the old
+    // word after the masks, when set, keeps its name out of the match.
+    constexpr int kOnlyInstrumentStyles = 1;
+    StaffStyle style;
+    for (int16_t id = 0; style.LoadNext(id, kOnlyInstrumentStyles);) {
+        if (!IsPlaceholder(style.spec.instUuid))
+            continue;
+        const std::u16string name = style.oldWord == 0 ? StyleNameText(style) : std::u16string();
+        StaffSpec spec;
+        static_cast<StaffSpecData&>(spec) = style.spec;
+        style.spec.instUuid = BestInstrument(spec, name, false, 0);
+        style.oldWord = 0;
+        style.Save(id);
+    }
     // Instruments of several staves: runs of up to three staves still without an instrument, in score order.
     for (int pass = 1; pass <= kMultiStaffSlots; ++pass) {
         std::vector<int16_t> run;
@@ -265,8 +290,9 @@ void AssignInstrumentIdentifiers() {
             const int16_t staff = SlotToInst(kScoreIUList, slot, -1, &entry);
             if (staff == 0 || entry.kind != kIUPlainStaff)
                 break;
+            // A staff that changes instrument somewhere is an instrument of its own.
             StaffSpec spec;
-            if (!spec.LoadRecord(staff) || !IsPlaceholder(spec.instUuid)) {
+            if (!spec.LoadRecord(staff) || !IsPlaceholder(spec.instUuid) || HasInstrumentChanges(staff)) {
                 run.clear();
                 continue;
             }
