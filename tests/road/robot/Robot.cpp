@@ -520,72 +520,63 @@ HWND FindControl(HWND window, int id) {
     return nullptr;
 }
 
+// The control of the step's number in the shown window of the step's text, or why there is none.
+std::string FindShownControl(const RoadStep& step, HWND& control) {
+    const std::u16string title = Utf8ToUtf16(step.text);
+    for (HWND top : WindowCore::TopLevelWindows()) {
+        WCHAR caption[256] = {};
+        GetWindowTextW(top, caption, 256);
+        if (!IsWindowVisible(top) || title != caption)
+            continue;
+        control = FindControl(top, step.number);
+        if (!control)
+            return "no control " + std::to_string(step.number) + " in the window \"" + step.text + "\"";
+        return {};
+    }
+    return "no window \"" + step.text + "\" is shown";
+}
+
 } // namespace
 
 std::string Robot::ClickCell(const RoadStep& step) {
-    const std::u16string title = Utf8ToUtf16(step.text);
-    for (HWND top : WindowCore::TopLevelWindows()) {
-        WCHAR caption[256] = {};
-        GetWindowTextW(top, caption, 256);
-        if (!IsWindowVisible(top) || title != caption)
-            continue;
-        HWND table = FindControl(top, step.number);
-        if (!table)
-            return "no control " + std::to_string(step.number) + " in the window \"" + step.text + "\"";
-        RECT cell{LVIR_BOUNDS, step.y, 0, 0};
-        if (!SendMessageW(table, LVM_GETSUBITEMRECT, static_cast<WPARAM>(step.x), reinterpret_cast<LPARAM>(&cell)))
-            return "the table " + std::to_string(step.number) + " has no cell at row " + std::to_string(step.x) +
-                   ", column " + std::to_string(step.y);
-        const POINT centre{cell.left + (cell.right - cell.left) * step.percent / 100, (cell.top + cell.bottom) / 2};
-        WindowCore::SendSystemMouse(table, WM_MOUSEMOVE, centre, 0);
-        WindowCore::SendSystemMouse(table, WM_LBUTTONDOWN, centre, 0);
-        WindowCore::SendSystemMouse(table, WM_LBUTTONUP, centre, 0);
-        Settle();
-        return {};
-    }
-    return "no window \"" + step.text + "\" is shown";
+    HWND table = nullptr;
+    if (std::string why = FindShownControl(step, table); !why.empty())
+        return why;
+    RECT cell{LVIR_BOUNDS, step.y, 0, 0};
+    if (!SendMessageW(table, LVM_GETSUBITEMRECT, static_cast<WPARAM>(step.x), reinterpret_cast<LPARAM>(&cell)))
+        return "the table " + std::to_string(step.number) + " has no cell at row " + std::to_string(step.x) +
+               ", column " + std::to_string(step.y);
+    const POINT centre{cell.left + (cell.right - cell.left) * step.percent / 100, (cell.top + cell.bottom) / 2};
+    WindowCore::SendSystemMouse(table, WM_MOUSEMOVE, centre, 0);
+    WindowCore::SendSystemMouse(table, WM_LBUTTONDOWN, centre, 0);
+    WindowCore::SendSystemMouse(table, WM_LBUTTONUP, centre, 0);
+    Settle();
+    return {};
 }
 
 std::string Robot::ExpectCell(const RoadStep& step) {
-    const std::u16string title = Utf8ToUtf16(step.text);
-    for (HWND top : WindowCore::TopLevelWindows()) {
-        WCHAR caption[256] = {};
-        GetWindowTextW(top, caption, 256);
-        if (!IsWindowVisible(top) || title != caption)
-            continue;
-        HWND table = FindControl(top, step.number);
-        if (!table)
-            return "no control " + std::to_string(step.number) + " in the window \"" + step.text + "\"";
-        WCHAR text[256] = {};
-        LVITEMW item{};
-        item.iSubItem = step.y;
-        item.pszText = text;
-        item.cchTextMax = 256;
-        SendMessageW(table, LVM_GETITEMTEXTW, static_cast<WPARAM>(step.x), reinterpret_cast<LPARAM>(&item));
-        const std::string shown = Utf16ToUtf8(text);
-        return shown == step.text2 ? std::string() : "the cell shows \"" + shown + "\"";
-    }
-    return "no window \"" + step.text + "\" is shown";
+    HWND table = nullptr;
+    if (std::string why = FindShownControl(step, table); !why.empty())
+        return why;
+    WCHAR text[256] = {};
+    LVITEMW item{};
+    item.iSubItem = step.y;
+    item.pszText = text;
+    item.cchTextMax = 256;
+    SendMessageW(table, LVM_GETITEMTEXTW, static_cast<WPARAM>(step.x), reinterpret_cast<LPARAM>(&item));
+    const std::string shown = Utf16ToUtf8(text);
+    return shown == step.text2 ? std::string() : "the cell shows \"" + shown + "\"";
 }
 
 std::string Robot::Press(const RoadStep& step) {
-    const std::u16string title = Utf8ToUtf16(step.text);
-    for (HWND top : WindowCore::TopLevelWindows()) {
-        WCHAR caption[256] = {};
-        GetWindowTextW(top, caption, 256);
-        if (!IsWindowVisible(top) || title != caption)
-            continue;
-        HWND button = FindControl(top, step.number);
-        if (!button)
-            return "no control " + std::to_string(step.number) + " in the window \"" + step.text + "\"";
-        if (!IsWindowEnabled(button))
-            return "the control " + std::to_string(step.number) + " is greyed";
-        SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(step.number, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(button));
-        Settle();
-        return {};
-    }
-    return "no window \"" + step.text + "\" is shown";
+    HWND button = nullptr;
+    if (std::string why = FindShownControl(step, button); !why.empty())
+        return why;
+    if (!IsWindowEnabled(button))
+        return "the control " + std::to_string(step.number) + " is greyed";
+    SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(step.number, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    Settle();
+    return {};
 }
 
 void Robot::Settle() {

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace vzp {
@@ -543,29 +544,28 @@ void ReadSlur(PerformanceScore& score, const uint8_t* shape) {
         MarkSlur(score, s, NextEntry(score, first) - 1);
 }
 
-// A glissando from a note to itself bends it as a slur does; the glissando pass plays the others.
-void ReadOneNoteGlissando(PerformanceScore& score, const uint8_t* shape) {
+// The notes a shape's two ends are attached to (0: none).
+std::pair<int32_t, int32_t> ShapeEndNotes(const PerformanceScore& score, const uint8_t* shape) {
     int32_t startEntry = 0, endEntry = 0;
     int16_t startId = 0, endId = 0;
     std::memcpy(&startEntry, shape + kShapeStartTerm + 4, 4);
     std::memcpy(&endEntry, shape + kShapeEndTerm + 4, 4);
     std::memcpy(&startId, shape + kShapeStartNoteId, 2);
     std::memcpy(&endId, shape + kShapeEndNoteId, 2);
-    const int32_t a = FindNote(score, startEntry, startId);
-    if (a != 0 && a == FindNote(score, endEntry, endId))
+    return {FindNote(score, startEntry, startId), FindNote(score, endEntry, endId)};
+}
+
+// A glissando from a note to itself bends it as a slur does; the glissando pass plays the others.
+void ReadOneNoteGlissando(PerformanceScore& score, const uint8_t* shape) {
+    const auto [a, b] = ShapeEndNotes(score, shape);
+    if (a != 0 && a == b)
         score.NoteAt(a).passFlags |= OneNoteBend(shape);
 }
 
 // A bend line between two notes of one slot in one measure (or into the first beat of the next): the start note
 // bends into the next note, which the line ends at; a line on one note smears it.
 void ReadBendLine(PerformanceScore& score, const uint8_t* shape) {
-    int32_t startEntry = 0, endEntry = 0;
-    int16_t startId = 0, endId = 0;
-    std::memcpy(&startEntry, shape + kShapeStartTerm + 4, 4);
-    std::memcpy(&endEntry, shape + kShapeEndTerm + 4, 4);
-    std::memcpy(&startId, shape + kShapeStartNoteId, 2);
-    std::memcpy(&endId, shape + kShapeEndNoteId, 2);
-    const int32_t a = FindNote(score, startEntry, startId), b = FindNote(score, endEntry, endId);
+    const auto [a, b] = ShapeEndNotes(score, shape);
     if (a == 0 || b == 0)
         return;
     PerfNote& from = score.NoteAt(a);
