@@ -3,15 +3,24 @@
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Play/TimeCode.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Edits/SelectRegionDialog.h"
+#include "Scv/Movie/MovieSync.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
+#include <string>
 
 using namespace PlaybackSyncItem;
 
@@ -28,6 +37,28 @@ int16_t SlotOfStaff(int16_t staff) {
         if (at == staff)
             return slot;
     }
+}
+
+// The frame-rate type of each popup item, from item 1.
+constexpr int16_t kItemRateTypes[] = {0, 1, 2, 4, 3};
+
+std::u16string ItemText(HWND dialog, int id) {
+    WCHAR text[64] = {};
+    GetDlgItemTextW(dialog, id, text, 64);
+    return reinterpret_cast<const char16_t*>(text);
+}
+
+void SetItemNumber(HWND dialog, int id, int32_t value) {
+    const std::u16string text = Utf8ToUtf16(std::to_string(value));
+    SetDlgItemTextW(dialog, id, reinterpret_cast<const WCHAR*>(text.c_str()));
+}
+
+// A number text, else the value it replaces.
+int32_t ItemNumber(HWND dialog, int id, int32_t kept) {
+    const std::string text = Utf16ToUtf8(ItemText(dialog, id));
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    return end != text.c_str() && value >= INT32_MIN && value <= INT32_MAX ? static_cast<int32_t>(value) : kept;
 }
 
 // The radio of each sync mode, from mode 1.
@@ -58,17 +89,28 @@ void InitPlaybackSyncDialog(HWND dialog, const PlaybackSyncChoice& choice) {
     FillStaffCombo(dialog, kTapStaffPopup, kStaffList, kOrdinaryStaves, SlotOfStaff(choice.tapSource));
     CheckRadioButton(dialog, kTapStaff, kTapKeysRadio, choice.tapSource == kNoTapSource ? kTapKeysRadio : kTapStaff);
     CheckRadioButton(dialog, kSpaceTaps, kNoSpaceTaps, choice.spaceTaps ? kSpaceTaps : kNoSpaceTaps);
+    FillComboFromResource(dialog, kFrameRate, kFrameRateList);
+    SetDlgComboSelection(dialog, kFrameRate, ItemOfRateType(choice.rateType));
+    const std::u16string start = TimeCodeStartText(choice.timeCodeStart, choice.rateType);
+    SetDlgItemTextW(dialog, kTimeCodeStart, reinterpret_cast<const WCHAR*>(start.c_str()));
+    SetItemNumber(dialog, kMovieScoreTime, choice.movieScoreTime);
+    SetItemNumber(dialog, kMovieStart, choice.movieStart);
     EnableModeOptions(dialog);
 }
 
-PlaybackSyncChoice ReadPlaybackSyncDialog(HWND dialog) {
-    PlaybackSyncChoice choice;
+PlaybackSyncChoice ReadPlaybackSyncDialog(HWND dialog, const PlaybackSyncChoice& shown) {
+    PlaybackSyncChoice choice = shown;
     choice.syncMode = CheckedMode(dialog);
     choice.optionHigh = IsDlgButtonChecked(dialog, kOptionHigh) == BST_CHECKED;
     choice.optionLow = IsDlgButtonChecked(dialog, kOptionLow) == BST_CHECKED;
     const int16_t staff = GetComboStaff(dialog, kTapStaffPopup, kStaffList);
     choice.tapSource = IsDlgButtonChecked(dialog, kTapStaff) == BST_CHECKED && staff > 0 ? staff : kNoTapSource;
     choice.spaceTaps = IsDlgButtonChecked(dialog, kSpaceTaps) == BST_CHECKED;
+    choice.rateType = RateTypeOfItem(GetDlgComboSelection(dialog, kFrameRate));
+    // A start that is not four numbers keeps the one the dialog showed.
+    ParseTimeCodeStart(ItemText(dialog, kTimeCodeStart), choice.rateType, choice.timeCodeStart);
+    choice.movieScoreTime = ItemNumber(dialog, kMovieScoreTime, shown.movieScoreTime);
+    choice.movieStart = ItemNumber(dialog, kMovieStart, shown.movieStart);
     return choice;
 }
 
@@ -88,7 +130,7 @@ int PlaybackSyncDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, voi
         return 0;
     }
     if (id == IDOK) {
-        *choice = ReadPlaybackSyncDialog(dialog);
+        *choice = ReadPlaybackSyncDialog(dialog, *choice);
         EndDialogBool(dialog, TRUE);
         return 1;
     }
@@ -101,6 +143,49 @@ int PlaybackSyncDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, voi
 
 } // namespace
 
+int16_t RateTypeOfItem(int item) {
+    return item >= 1 && item <= static_cast<int>(std::size(kItemRateTypes)) ? kItemRateTypes[item - 1] : int16_t{0};
+}
+
+int ItemOfRateType(int16_t type) {
+    for (size_t i = 0; i < std::size(kItemRateTypes); ++i)
+        if (kItemRateTypes[i] == type)
+            return static_cast<int>(i) + 1;
+    return 1;
+}
+
+std::u16string TimeCodeStartText(int32_t ms, int16_t rateType) {
+    // Hours, minutes and seconds of the clock, as the text is read back; the frames of the rest.
+    constexpr int32_t kDay = 86400000;
+    ms = ((ms % kDay) + kDay) % kDay;
+    TimeCode code;
+    code.rateType = rateType;
+    code.hours = static_cast<uint8_t>(ms / 3600000);
+    code.minutes = static_cast<uint8_t>(ms / 60000 % 60);
+    code.seconds = static_cast<uint8_t>(ms / 1000 % 60);
+    const auto frames = static_cast<int32_t>(std::lround(ms % 1000 * TimeCode::FramesPerSecond(rateType) / 1000.0));
+    code.frames = static_cast<uint8_t>(std::min(frames, TimeCode::WholeFrames(rateType) - 1));
+    char text[32] = {};
+    code.Text(text, sizeof text, true);
+    return Utf8ToUtf16(text);
+}
+
+bool ParseTimeCodeStart(const std::u16string& text, int16_t rateType, int32_t& ms) {
+    int hours = 0, minutes = 0, seconds = 0, frames = 0;
+    if (std::sscanf(Utf16ToUtf8(text).c_str(), "%d:%d:%d:%d", &hours, &minutes, &seconds, &frames) != 4 || hours < 0 ||
+        hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59 || frames < 0 ||
+        frames >= TimeCode::WholeFrames(rateType))
+        return false;
+    TimeCode code;
+    code.hours = static_cast<uint8_t>(hours);
+    code.minutes = static_cast<uint8_t>(minutes);
+    code.seconds = static_cast<uint8_t>(seconds);
+    code.frames = static_cast<uint8_t>(frames);
+    code.rateType = rateType;
+    ms = code.ToMilliseconds();
+    return true;
+}
+
 PlaybackSyncChoice CurrentPlaybackSyncChoice() {
     PlaybackSettings settings;
     LoadPlaybackSettings(settings);
@@ -110,6 +195,10 @@ PlaybackSyncChoice CurrentPlaybackSyncChoice() {
     choice.optionLow = settings.Has(PlaybackSettingFlag::kSyncOptionLow);
     choice.tapSource = GetTapSourceOption();
     choice.spaceTaps = GetSpaceBarTapOption();
+    choice.rateType = static_cast<int16_t>(settings.RateType());
+    choice.timeCodeStart = settings.timeCodeStart;
+    choice.movieStart = settings.movieStart;
+    choice.movieScoreTime = settings.movieScoreTime;
     return choice;
 }
 
@@ -123,11 +212,27 @@ void ApplyPlaybackSyncChoice(const PlaybackSyncChoice& choice) {
     changed.flags = static_cast<uint16_t>((changed.flags & ~options) |
                                           (choice.optionHigh ? PlaybackSettingFlag::kSyncOptionHigh : 0) |
                                           (choice.optionLow ? PlaybackSettingFlag::kSyncOptionLow : 0));
+    changed.frameRate = static_cast<int16_t>((changed.frameRate & ~PlaybackFrameField::kRateTypeMask) |
+                                             (choice.rateType & PlaybackFrameField::kRateTypeMask));
+    changed.timeCodeStart = choice.timeCodeStart;
+    changed.movieStart = choice.movieStart;
+    changed.movieScoreTime = choice.movieScoreTime;
     // An unchanged record leaves no undo step.
-    if (changed.flags != settings.flags) {
+    if (changed.flags != settings.flags || changed.frameRate != settings.frameRate ||
+        changed.timeCodeStart != settings.timeCodeStart || changed.movieStart != settings.movieStart ||
+        changed.movieScoreTime != settings.movieScoreTime) {
         KeptEdit edit(LibraryString::PlaybackSettingsCaption);
         SavePlaybackSettings(changed);
     }
+    // The running program takes the rate, the start and the movie's offsets: the document options that the
+    // player and the movie window read, written back below.
+    PlaybackSettingValues& values = GetDocOptions().playbackSettings;
+    values.playbackMode = choice.rateType;
+    values.playbackValue = choice.timeCodeStart;
+    values.movieWindow[0] = choice.movieStart;
+    values.movieWindow[1] = choice.movieScoreTime;
+    SetMovieSyncMovieTime(choice.movieStart);
+    SetMovieSyncScoreTime(choice.movieScoreTime);
     SetTapSourceOption(choice.tapSource);
     SetSpaceBarTapOption(choice.spaceTaps);
     SaveDocumentOptions();
@@ -138,5 +243,7 @@ bool OpenPlaybackSettingsDialog(HWND parent) {
     if (!RunModalDialogBool(kTemplate, PlaybackSyncDialogProc, parent, &choice, ResourceLibraryHandle))
         return false;
     ApplyPlaybackSyncChoice(choice);
+    if (GetMovieWindowHandle())
+        SyncMovieToCursor();
     return true;
 }

@@ -1,12 +1,16 @@
 // MIDI > Synchronisation...: the sync mode and its two options go into the document's playback settings, the tap
 // staff and the Space-bar switch into the program's tap options; the two options are open only in mode 2, and
-// Cancel keeps everything.
+// Cancel keeps everything. The frame rate, the score's start in time code and the movie's offsets go into the
+// record too, the movie's into the movie window's sync.
 
 #include "ProgramFixture.h"
 
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Play/PlaybackSettings.h"
+#include "Mensor/Play/TimeCode.h"
 #include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/Utf8Utf16.h"
+#include "Scv/Movie/MovieSync.h"
 #include "Scv/Win/Shell/PlaybackSyncDialog.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +118,60 @@ TEST_F(PlaybackSyncDialogTest, TheChoicesGoIntoTheRecordAndTheProgramsTapOptions
     EXPECT_EQ(settings.GetSyncMode(), 4);
     EXPECT_FALSE(settings.Has(PlaybackSettingFlag::kSyncOptionHigh));
     EXPECT_EQ(GetTapSourceOption(), kNoTapSource);
+}
+
+TEST_F(PlaybackSyncDialogTest, TheTimeCodeAndMovieOffsetsGoIntoTheRecord) {
+    const auto setText = [](HWND dialog, int id, const char* text) {
+        SetDlgItemTextW(dialog, id, reinterpret_cast<const WCHAR*>(Utf8ToUtf16(text).c_str()));
+    };
+    EXPECT_TRUE(Run([&](HWND dialog) {
+        EXPECT_EQ(SendDlgItemMessageW(dialog, kFrameRate, CB_GETCOUNT, 0, 0), 5);
+        // The fifth item is 30 frames a second (type 3).
+        SendDlgItemMessageW(dialog, kFrameRate, CB_SETCURSEL, 4, 0);
+        setText(dialog, kTimeCodeStart, "1:00:02:15");
+        setText(dialog, kMovieScoreTime, "2500");
+        setText(dialog, kMovieStart, "750");
+        return true;
+    }));
+    PlaybackSettings settings;
+    ASSERT_TRUE(LoadPlaybackSettings(settings));
+    EXPECT_EQ(settings.RateType(), 3);
+    EXPECT_EQ(settings.timeCodeStart, 3600000 + 2000 + 500) << "15 frames at 30 a second";
+    EXPECT_EQ(settings.movieScoreTime, 2500);
+    EXPECT_EQ(settings.movieStart, 750);
+    EXPECT_EQ(GetMovieSyncScoreTime(), 2500);
+    EXPECT_EQ(GetMovieSyncMovieTime(), 750);
+
+    // Shown again as chosen; a start that is not four numbers keeps the one shown.
+    EXPECT_TRUE(Run([&](HWND dialog) {
+        EXPECT_EQ(SendDlgItemMessageW(dialog, kFrameRate, CB_GETCURSEL, 0, 0), 4);
+        WCHAR text[32] = {};
+        GetDlgItemTextW(dialog, kTimeCodeStart, text, 32);
+        EXPECT_EQ(Utf16ToUtf8(reinterpret_cast<const char16_t*>(text)), "1:00:02:15");
+        setText(dialog, kTimeCodeStart, "soon");
+        return true;
+    }));
+    ASSERT_TRUE(LoadPlaybackSettings(settings));
+    EXPECT_EQ(settings.timeCodeStart, 3600000 + 2000 + 500);
+}
+
+TEST(PlaybackSyncFrameRates, TheItemsCarryTheTypesAndTheStartsRoundTrip) {
+    const int16_t types[] = {0, 1, 2, 4, 3};
+    for (int item = 1; item <= 5; ++item) {
+        EXPECT_EQ(RateTypeOfItem(item), types[item - 1]);
+        EXPECT_EQ(ItemOfRateType(types[item - 1]), item);
+    }
+    // A start shown and read back is the same start (to the frame).
+    int32_t ms = 0;
+    for (int16_t type : types)
+        for (int32_t start : {0, 3723000, 3723500}) {
+            ASSERT_TRUE(ParseTimeCodeStart(TimeCodeStartText(start, type), type, ms)) << type;
+            EXPECT_NEAR(ms, start, 1000.0 / TimeCode::FramesPerSecond(type)) << type << " " << start;
+        }
+    ms = 7;
+    for (const char* bad : {"1:2:3", "0:60:00:00", "0:00:00:25", "x"})
+        EXPECT_FALSE(ParseTimeCodeStart(Utf8ToUtf16(bad), 1, ms)) << bad;
+    EXPECT_EQ(ms, 7);
 }
 
 } // namespace
