@@ -4,6 +4,7 @@
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Nutx/DocumentTextEncoding.h"
+#include "Mensor/Nutx/TextEncoding.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Mensor/Util/StringResources.h"
@@ -32,7 +33,8 @@ constexpr int kChangeControls[] = {Item::ChooseFind,   Item::FindText,      Item
                                    Item::Scale,        Item::ChooseReplace, Item::ReplaceText, Item::Percent,
                                    Item::PercentLabel, Item::IncludeShapes, Item::ShapesLabel};
 // The boxes of which any one makes Apply do something.
-constexpr int kApplyBoxes[] = {Item::ChangeFonts, Item::FixMissing, Item::ConvertTexts};
+constexpr int kApplyBoxes[] = {Item::ChangeFonts, Item::FixMissing, Item::ReloadSymbolFonts, Item::MarkSymbolFonts,
+                               Item::ConvertTexts};
 
 std::u16string Describe(const MENSORFONT& font, const TEXT_STYLE_MASK& mask) {
     std::string text;
@@ -124,6 +126,8 @@ ON_BN_CLICKED(FontUtilities::Item::ChangeFonts, &FontUtilitiesDlg::OnChangeFonts
 ON_BN_CLICKED(FontUtilities::Item::ChooseFind, &FontUtilitiesDlg::OnChooseFind)
 ON_BN_CLICKED(FontUtilities::Item::ChooseReplace, &FontUtilitiesDlg::OnChooseReplace)
 ON_BN_CLICKED(FontUtilities::Item::FixMissing, &FontUtilitiesDlg::OnApplyChoice)
+ON_BN_CLICKED(FontUtilities::Item::ReloadSymbolFonts, &FontUtilitiesDlg::OnApplyChoice)
+ON_BN_CLICKED(FontUtilities::Item::MarkSymbolFonts, &FontUtilitiesDlg::OnApplyChoice)
 ON_BN_CLICKED(FontUtilities::Item::ConvertTexts, &FontUtilitiesDlg::OnApplyChoice)
 ON_BN_CLICKED(FontUtilities::Item::Apply, &FontUtilitiesDlg::OnApply)
 END_MESSAGE_MAP()
@@ -208,6 +212,15 @@ void FontUtilitiesDlg::OnApply() {
     if (IsItemChecked(Item::FixMissing)) {
         RunFixMissingFonts(nullptr);
         UncheckItem(Item::FixMissing);
+    }
+    if (IsItemChecked(Item::ReloadSymbolFonts)) {
+        ClearSymbolFontCache();
+        LoadSymbolFontList();
+        UncheckItem(Item::ReloadSymbolFonts);
+    }
+    if (IsItemChecked(Item::MarkSymbolFonts)) {
+        FixSymbolFontEncodings();
+        UncheckItem(Item::MarkSymbolFonts);
     }
     if (IsItemChecked(Item::ConvertTexts)) {
         ConvertDocumentFromMac();

@@ -1,7 +1,8 @@
 #pragma once
 // Document > Font Utilities: one font changed into another everywhere in the document, or the sizes of its fonts
-// scaled; the fonts whose faces are not installed replaced; the texts converted from the other platform's character
-// set. Everything applied while the dialog is open is one undoable edit, which Cancel takes back.
+// scaled; the fonts whose faces are not installed replaced; the list of symbol fonts read again, the fonts of the
+// other platform marked by it; the texts converted from the other platform's character set. Everything applied while
+// the dialog is open is one undoable edit, which Cancel takes back.
 
 #include "Mensor/Nutx/TextStyleMask.h"
 #include "Mensor/Util/MensorFont.h"
@@ -16,8 +17,8 @@ inline constexpr UINT kCommand = 63710;
 namespace Item {
 inline constexpr int ChooseFind = 50407, ChooseReplace = 50408, ChangeFonts = 50409, FindText = 50410,
                      ReplaceText = 50411, Replace = 50412, Scale = 50413, Percent = 50414, FixMissing = 50415,
-                     ConvertTexts = 50418, IncludeShapes = 50419, FindLabel = 50420, PercentLabel = 50421,
-                     ShapesLabel = 50422, Apply = 50457;
+                     ReloadSymbolFonts = 50416, MarkSymbolFonts = 50417, ConvertTexts = 50418, IncludeShapes = 50419,
+                     FindLabel = 50420, PercentLabel = 50421, ShapesLabel = 50422, Apply = 50457;
 } // namespace Item
 } // namespace FontUtilities
 
