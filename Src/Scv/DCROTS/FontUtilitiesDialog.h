@@ -15,6 +15,7 @@ inline constexpr UINT kTemplate = 50405;
 // The document command that opens it.
 inline constexpr UINT kCommand = 63710;
 namespace Item {
+inline constexpr int Tabs = 50406;
 inline constexpr int ChooseFind = 50407, ChooseReplace = 50408, ChangeFonts = 50409, FindText = 50410,
                      ReplaceText = 50411, Replace = 50412, Scale = 50413, Percent = 50414, FixMissing = 50415,
                      ReloadSymbolFonts = 50416, MarkSymbolFonts = 50417, ConvertTexts = 50418, IncludeShapes = 50419,
@@ -52,10 +53,13 @@ public:
     void OnChooseReplace();
     void OnApplyChoice();
     void OnApply();
+    void OnTabChanged(NMHDR* header, LRESULT* result);
 
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The controls of the current tab shown and enabled, the other tab's hidden.
+    void ShowTab();
     void EnablePairs();
     void UpdateApply();
     void ShowFonts();

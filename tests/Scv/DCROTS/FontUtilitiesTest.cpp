@@ -173,4 +173,35 @@ TEST_F(FixMissingFontsTest, AReplacedMusicFontGivesTheMusicFontOptionsOfTheNewFa
     EXPECT_NE(after.characters[0], 0);
 }
 
+TEST_F(FixMissingFontsTest, TheDialogsTabsShowTheFontsAndTheTextsControlsInTurn) {
+    struct Shown {
+        bool changeFonts, fixMissing, reloadSymbolFonts, convertTexts;
+    };
+    std::vector<Shown> seen;
+    WindowCore::SetDialogRobot([&seen](HWND dialog, int templateId) {
+        if (templateId != FontUtilities::kTemplate)
+            return;
+        const auto look = [&] {
+            seen.push_back({IsWindowVisible(GetDlgItem(dialog, FontUtilities::Item::ChangeFonts)) != FALSE,
+                            IsWindowVisible(GetDlgItem(dialog, FontUtilities::Item::FixMissing)) != FALSE,
+                            IsWindowVisible(GetDlgItem(dialog, FontUtilities::Item::ReloadSymbolFonts)) != FALSE,
+                            IsWindowVisible(GetDlgItem(dialog, FontUtilities::Item::ConvertTexts)) != FALSE});
+        };
+        look();
+        const HWND tabs = GetDlgItem(dialog, FontUtilities::Item::Tabs);
+        EXPECT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 2);
+        SendMessageW(tabs, TCM_SETCURSEL, 1, 0);
+        NMHDR header{tabs, static_cast<uintptr_t>(FontUtilities::Item::Tabs), TCN_SELCHANGE};
+        SendMessageW(dialog, WM_NOTIFY, FontUtilities::Item::Tabs, reinterpret_cast<LPARAM>(&header));
+        look();
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_FALSE(RunFontUtilitiesDialog(nullptr));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0].changeFonts && seen[0].fixMissing);
+    EXPECT_FALSE(seen[0].reloadSymbolFonts || seen[0].convertTexts);
+    EXPECT_FALSE(seen[1].changeFonts || seen[1].fixMissing);
+    EXPECT_TRUE(seen[1].reloadSymbolFonts && seen[1].convertTexts);
+}
+
 } // namespace font_utilities_test
