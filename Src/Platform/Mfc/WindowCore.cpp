@@ -213,6 +213,7 @@ void RegisterSystemClasses() {
     RegisterSystemClass(TRACKBAR_CLASS, TrackbarProc, Kind::Trackbar, 0);
     RegisterSystemClass(WC_LISTVIEW, ListViewProc, Kind::ListView, 0);
     RegisterSystemClass(WC_TREEVIEW, TreeViewProc, Kind::TreeView, 0);
+    RegisterSystemClass(WC_TABCONTROL, TabControlProc, Kind::Tab, 0);
     RegisterSystemClass(kMenuPopupClass, MenuPopupProc, Kind::MenuPopup, 0);
     RegisterSystemClass(TOOLTIPS_CLASS, ToolTipProc, Kind::ToolTip, 0);
     RegisterSystemClass(WC_DIALOG, DialogClassProc, Kind::Dialog, DLGWINDOWEXTRA);

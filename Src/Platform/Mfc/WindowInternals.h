@@ -36,7 +36,8 @@ enum class Kind {
     ListView,
     TreeView,
     MenuPopup,
-    ToolTip
+    ToolTip,
+    Tab
 };
 
 struct ClassInfo {
@@ -273,6 +274,7 @@ LRESULT ProgressProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TrackbarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ListViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TreeViewProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT TabControlProc(HWND, UINT, WPARAM, LPARAM);
 // A tree view's indentation per level and its visible rows in order (item handle, depth), as the widget shows them.
 int TreeViewIndent();
 std::vector<std::pair<TreeItemHandle, int>> TreeViewRows(const Window& w);

@@ -318,6 +318,26 @@ struct NMUPDOWN {
     int iDelta;
 };
 
+// Tab controls: a row of tabs, one of them current; a click on another tells the parent before (TCN_SELCHANGING,
+// refused when it answers TRUE) and after the change (TCN_SELCHANGE). TCM_SETCURSEL tells no one.
+constexpr UINT TCM_GETITEMCOUNT = 0x1304;
+constexpr UINT TCM_DELETEALLITEMS = 0x1309;
+constexpr UINT TCM_GETCURSEL = 0x130B;
+constexpr UINT TCM_SETCURSEL = 0x130C;
+constexpr UINT TCM_INSERTITEMW = 0x133E;
+constexpr UINT TCN_SELCHANGE = static_cast<UINT>(-551);
+constexpr UINT TCN_SELCHANGING = static_cast<UINT>(-552);
+constexpr UINT TCIF_TEXT = 0x0001;
+struct TCITEMW {
+    UINT mask;
+    DWORD dwState;
+    DWORD dwStateMask;
+    LPWSTR pszText;
+    int cchTextMax;
+    int iImage;
+    LPARAM lParam;
+};
+
 // Tooltips: a tool is a window (TTF_IDISHWND) that shows its text while the mouse rests on it.
 constexpr UINT TTM_ADDTOOLW = WM_USER + 50;
 constexpr UINT TTM_DELTOOLW = WM_USER + 51;
@@ -558,5 +578,6 @@ inline constexpr WCHAR PROGRESS_CLASS[] = u"msctls_progress32";
 inline constexpr WCHAR TRACKBAR_CLASS[] = u"msctls_trackbar32";
 inline constexpr WCHAR WC_LISTVIEW[] = u"SysListView32";
 inline constexpr WCHAR WC_TREEVIEW[] = u"SysTreeView32";
+inline constexpr WCHAR WC_TABCONTROL[] = u"SysTabControl32";
 inline constexpr WCHAR TOOLTIPS_CLASS[] = u"tooltips_class32";
 inline constexpr WCHAR WC_DIALOG[] = u"#32770";

@@ -5,6 +5,7 @@
 #include "Mensor/File/Fonts/FontNames.h"
 #include "Mensor/File/Fonts/FontReferences.h"
 #include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Options/FontOptionsBlock.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
@@ -14,11 +15,13 @@
 #include "Mensor/Nutx/TextStreams.h"
 #include "Mensor/Nutx/TextStyleMask.h"
 #include "Mensor/Util/DefaultFonts.h"
+#include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Mensor/Util/StringResources.h"
 #include "Scv/Text/FontDialogs.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogItems.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Prefs/FontInstallation.h"
 
 #include <algorithm>
@@ -57,6 +60,25 @@ BitVector FontsInUse() {
     BitVector used(std::max<int>(GetFreeOtherCmper(OtherTag::FontName, 0, 0x7FFF, false), 1), false);
     MarkFontsInUse(used);
     return used;
+}
+
+// Every use of font a takes font b, in the texts as in the records and the default fonts; a's record goes. The
+// texts go first: they name their fonts by face, which a's record still gives.
+void MergeFontEverywhere(int16_t a, int16_t b) {
+    constexpr MENSORFONT kFontOnly{1, 0, 0};
+    ReplaceFontInTexts(kFontOnly, MENSORFONT{a, 0, 0}, MENSORFONT{b, 0, 0}, kFontOnly);
+    MergeFontNumberInto(a, b);
+}
+
+// The options that follow the music font take the values of the face that the first default font now names.
+void ApplyMusicFontDefaultsOfFirstFont() {
+    FontOptionsBlock block;
+    block.FromGlobals();
+    char name[kFontNameBufferSize] = {};
+    FontNameRecord record;
+    LoadFontName(record, block.fonts[FontKind::Music].font, name, sizeof name);
+    ApplyMusicFontDefaults(block, name);
+    block.ToGlobals();
 }
 
 } // namespace
@@ -143,7 +165,7 @@ void MergeFontRecords(FontMergeCounts* counts) {
         bool merged = false;
         for (const Kept& k : kept)
             if (k.charset == charset && SameName(k.name, name)) {
-                MergeFontNumberInto(font, k.number);
+                MergeFontEverywhere(font, k.number);
                 merged = true;
                 break;
             }
@@ -255,38 +277,64 @@ bool ChooseReplacementFont(int16_t font, HWND parent, int16_t& newNumber) {
     if (!RunFontDialog(parent, chosen, ScvUString(), false, false) || chosen.font == font)
         return false;
     newNumber = chosen.font;
-    MergeFontNumberInto(font, newNumber);
+    MergeFontEverywhere(font, newNumber);
     return true;
 }
 
+void LoadAllTexts() {
+    for (int16_t tag : kFontTextTags)
+        for (uint16_t number = GetAdjacentTextNumber(static_cast<uint16_t>(tag), 0, true); number != 0;
+             number = GetAdjacentTextNumber(static_cast<uint16_t>(tag), number, true)) {
+            STYLED_TEXT_STREAM text;
+            text.LoadText(tag, static_cast<int16_t>(number));
+        }
+}
+
 bool FixMissingFonts(HWND parent) {
-    const StWaitAndSpinCursor wait;
+    int pressed = 0;
+    const HWND progress = CreateModelessDialog(parent, FixMissingFontsProgress::kTemplate, CommandCatcherCallback,
+                                               &pressed, CDialog::TemplateModule());
+    if (!progress)
+        return false;
+    if (parent)
+        EnableWindow(parent, FALSE);
     bool changed = false;
-    SCVLIST<short> numbers;
-    ListOtherCmpers(OtherTag::FontName, 0, 0x7FFF, numbers);
-    std::vector<int16_t> replaced;
-    for (int i = 0; i < numbers.GetSize(); ++i) {
-        const int16_t font = numbers[i];
-        if (std::find(replaced.begin(), replaced.end(), font) != replaced.end())
-            continue;
-        FontNameRecord record;
-        char name[kFontNameBufferSize] = {};
-        if (!LoadFontName(record, font, name, sizeof name) || IsFontInstalled(name, record.GetEncoding()))
-            continue;
-        // The later records of the same face go with it, as one choice.
-        std::vector<int16_t> sameFace;
-        for (int16_t other = FindNextFontNumberByName(font, font); other > 0;
-             other = FindNextFontNumberByName(font, other))
-            sameFace.push_back(other);
-        int16_t chosen = 0;
-        if (!ChooseReplacementFont(font, parent, chosen))
-            continue;
-        changed = true;
-        for (int16_t other : sameFace) {
-            MergeFontNumberInto(other, chosen);
-            replaced.push_back(other);
+    {
+        const StWaitAndSpinCursor wait;
+        LoadAllTexts();
+        SCVLIST<short> numbers;
+        ListOtherCmpers(OtherTag::FontName, 0, 0x7FFF, numbers);
+        for (int i = 0; i < numbers.GetSize(); ++i) {
+            PumpPendingMessages();
+            if (pressed == IDCANCEL || !IsWindow(progress))
+                break;
+            const int16_t font = numbers[i];
+            FontNameRecord record;
+            char name[kFontNameBufferSize] = {};
+            // A record merged into an earlier replacement is gone.
+            if (!LoadFontName(record, font, name, sizeof name))
+                continue;
+            SetDlgItemTextW(progress, FixMissingFontsProgress::kFontName, ScvUString(ScvString(name)).GetText());
+            if (IsFontInstalled(name, record.GetEncoding()))
+                continue;
+            // The later records of the same face go with it, as one choice.
+            std::vector<int16_t> sameFace;
+            for (int16_t other = FindNextFontNumberByName(font, font); other > 0;
+                 other = FindNextFontNumberByName(font, other))
+                sameFace.push_back(other);
+            int16_t chosen = 0;
+            if (!ChooseReplacementFont(font, parent, chosen))
+                continue;
+            changed = true;
+            if (font == kMusicFontNumber)
+                ApplyMusicFontDefaultsOfFirstFont();
+            for (int16_t other : sameFace)
+                MergeFontEverywhere(other, chosen);
         }
     }
+    if (parent)
+        EnableWindow(parent, TRUE);
+    CloseModelessWindow(progress);
     return changed;
 }
 

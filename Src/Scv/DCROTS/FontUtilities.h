@@ -50,7 +50,16 @@ int16_t FindNextFontNumberByName(int16_t font, int16_t after);
 // The user picks a face for a font that is not installed: every use of the font takes it and the font's record
 // goes. False when the user cancelled.
 bool ChooseReplacementFont(int16_t font, HWND parent, int16_t& newNumber);
-// Every font whose face is not installed offered for replacement; whether any was replaced.
+// The progress dialog of the replacement: the font looked at, and Cancel, which ends the look.
+namespace FixMissingFontsProgress {
+inline constexpr WORD kTemplate = 129;
+inline constexpr int kFontName = 10;
+} // namespace FixMissingFontsProgress
+
+// Every text of the document read once, so that the fonts the texts name by face have their records.
+void LoadAllTexts();
+// Every font whose face is not installed offered for replacement, over the progress dialog; whether any was
+// replaced. A replaced music font (font 0) gives the options that follow the music font the new face's values.
 bool FixMissingFonts(HWND parent);
 // The same as one undoable edit, the views redrawn when a font was replaced.
 bool RunFixMissingFonts(HWND parent);

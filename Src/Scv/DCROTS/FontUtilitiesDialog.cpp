@@ -4,6 +4,7 @@
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Nutx/DocumentTextEncoding.h"
+#include "Mensor/Nutx/TextEncoding.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Mensor/Util/StringResources.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -31,8 +33,18 @@ constexpr int kEffectBits = 8;
 constexpr int kChangeControls[] = {Item::ChooseFind,   Item::FindText,      Item::FindLabel,   Item::Replace,
                                    Item::Scale,        Item::ChooseReplace, Item::ReplaceText, Item::Percent,
                                    Item::PercentLabel, Item::IncludeShapes, Item::ShapesLabel};
+// The tabs: the fonts (tab 0) and the texts' encodings (tab 1), their titles and their controls.
+constexpr UINT kTabTitles[] = {55102, 55101};
+constexpr int kTitleLength = 64;
+constexpr int kFontsTabControls[] = {Item::ChangeFonts, Item::ChooseFind,   Item::FindText,      Item::FindLabel,
+                                     Item::Replace,     Item::Scale,        Item::ChooseReplace, Item::ReplaceText,
+                                     Item::Percent,     Item::PercentLabel, Item::IncludeShapes, Item::ShapesLabel,
+                                     Item::FixMissing};
+constexpr int kTextsTabControls[] = {Item::ReloadSymbolFonts, Item::MarkSymbolFonts, Item::ConvertTexts};
+
 // The boxes of which any one makes Apply do something.
-constexpr int kApplyBoxes[] = {Item::ChangeFonts, Item::FixMissing, Item::ConvertTexts};
+constexpr int kApplyBoxes[] = {Item::ChangeFonts, Item::FixMissing, Item::ReloadSymbolFonts, Item::MarkSymbolFonts,
+                               Item::ConvertTexts};
 
 std::u16string Describe(const MENSORFONT& font, const TEXT_STYLE_MASK& mask) {
     std::string text;
@@ -124,8 +136,11 @@ ON_BN_CLICKED(FontUtilities::Item::ChangeFonts, &FontUtilitiesDlg::OnChangeFonts
 ON_BN_CLICKED(FontUtilities::Item::ChooseFind, &FontUtilitiesDlg::OnChooseFind)
 ON_BN_CLICKED(FontUtilities::Item::ChooseReplace, &FontUtilitiesDlg::OnChooseReplace)
 ON_BN_CLICKED(FontUtilities::Item::FixMissing, &FontUtilitiesDlg::OnApplyChoice)
+ON_BN_CLICKED(FontUtilities::Item::ReloadSymbolFonts, &FontUtilitiesDlg::OnApplyChoice)
+ON_BN_CLICKED(FontUtilities::Item::MarkSymbolFonts, &FontUtilitiesDlg::OnApplyChoice)
 ON_BN_CLICKED(FontUtilities::Item::ConvertTexts, &FontUtilitiesDlg::OnApplyChoice)
 ON_BN_CLICKED(FontUtilities::Item::Apply, &FontUtilitiesDlg::OnApply)
+ON_NOTIFY(TCN_SELCHANGE, FontUtilities::Item::Tabs, &FontUtilitiesDlg::OnTabChanged)
 END_MESSAGE_MAP()
 
 FontUtilitiesDlg::FontUtilitiesDlg(CWnd* parent) : SVScorvoDialog(FontUtilities::kTemplate, parent, false) {
@@ -135,11 +150,20 @@ FontUtilitiesDlg::FontUtilitiesDlg(CWnd* parent) : SVScorvoDialog(FontUtilities:
 
 BOOL FontUtilitiesDlg::OnInitDialog() {
     SVScorvoDialog::OnInitDialog();
+    const HWND tabs = GetDlgItem(m_hWnd, Item::Tabs);
+    for (int i = 0; i < static_cast<int>(std::size(kTabTitles)); ++i) {
+        WCHAR title[kTitleLength] = {};
+        LoadStringResource(kTabTitles[i], title, kTitleLength);
+        TCITEMW tab{};
+        tab.mask = TCIF_TEXT;
+        tab.pszText = title;
+        SendMessageW(tabs, TCM_INSERTITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tab));
+    }
     ShowFonts();
     CheckItem(Item::Replace);
     SetItemInt16(Item::Percent, spec_.percent);
     CheckItem(Item::IncludeShapes);
-    EnablePairs();
+    ShowTab();
     EnableItem(Item::Apply, false);
     // Everything applied belongs to the dialog's edit: Cancel takes it all back.
     transactionOpen_ = StartEditTransaction(static_cast<int32_t>(kDialogCaption), false, 0, nullptr, nullptr) != 0;
@@ -149,6 +173,26 @@ BOOL FontUtilitiesDlg::OnInitDialog() {
 void FontUtilitiesDlg::ShowFonts() {
     SetItemTextW(Item::FindText, Describe(spec_.find, spec_.findMask).c_str());
     SetItemTextW(Item::ReplaceText, Describe(spec_.replace, spec_.replaceMask).c_str());
+}
+
+void FontUtilitiesDlg::ShowTab() {
+    const bool fonts = SendDlgItemMessageW(m_hWnd, Item::Tabs, TCM_GETCURSEL, 0, 0) <= 0;
+    for (int id : kFontsTabControls) {
+        ShowItem(id, fonts);
+        EnableItem(id, fonts);
+    }
+    for (int id : kTextsTabControls) {
+        ShowItem(id, !fonts);
+        EnableItem(id, !fonts);
+    }
+    if (fonts)
+        EnablePairs();
+}
+
+void FontUtilitiesDlg::OnTabChanged(NMHDR*, LRESULT* result) {
+    ShowTab();
+    if (result)
+        *result = 0;
 }
 
 void FontUtilitiesDlg::EnablePairs() {
@@ -208,6 +252,15 @@ void FontUtilitiesDlg::OnApply() {
     if (IsItemChecked(Item::FixMissing)) {
         RunFixMissingFonts(nullptr);
         UncheckItem(Item::FixMissing);
+    }
+    if (IsItemChecked(Item::ReloadSymbolFonts)) {
+        ClearSymbolFontCache();
+        LoadSymbolFontList();
+        UncheckItem(Item::ReloadSymbolFonts);
+    }
+    if (IsItemChecked(Item::MarkSymbolFonts)) {
+        FixSymbolFontEncodings();
+        UncheckItem(Item::MarkSymbolFonts);
     }
     if (IsItemChecked(Item::ConvertTexts)) {
         ConvertDocumentFromMac();

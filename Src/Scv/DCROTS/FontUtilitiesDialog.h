@@ -1,7 +1,8 @@
 #pragma once
 // Document > Font Utilities: one font changed into another everywhere in the document, or the sizes of its fonts
-// scaled; the fonts whose faces are not installed replaced; the texts converted from the other platform's character
-// set. Everything applied while the dialog is open is one undoable edit, which Cancel takes back.
+// scaled; the fonts whose faces are not installed replaced; the list of symbol fonts read again, the fonts of the
+// other platform marked by it; the texts converted from the other platform's character set. Everything applied while
+// the dialog is open is one undoable edit, which Cancel takes back.
 
 #include "Mensor/Nutx/TextStyleMask.h"
 #include "Mensor/Util/MensorFont.h"
@@ -14,10 +15,11 @@ inline constexpr UINT kTemplate = 50405;
 // The document command that opens it.
 inline constexpr UINT kCommand = 63710;
 namespace Item {
+inline constexpr int Tabs = 50406;
 inline constexpr int ChooseFind = 50407, ChooseReplace = 50408, ChangeFonts = 50409, FindText = 50410,
                      ReplaceText = 50411, Replace = 50412, Scale = 50413, Percent = 50414, FixMissing = 50415,
-                     ConvertTexts = 50418, IncludeShapes = 50419, FindLabel = 50420, PercentLabel = 50421,
-                     ShapesLabel = 50422, Apply = 50457;
+                     ReloadSymbolFonts = 50416, MarkSymbolFonts = 50417, ConvertTexts = 50418, IncludeShapes = 50419,
+                     FindLabel = 50420, PercentLabel = 50421, ShapesLabel = 50422, Apply = 50457;
 } // namespace Item
 } // namespace FontUtilities
 
@@ -51,10 +53,13 @@ public:
     void OnChooseReplace();
     void OnApplyChoice();
     void OnApply();
+    void OnTabChanged(NMHDR* header, LRESULT* result);
 
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The controls of the current tab shown and enabled, the other tab's hidden.
+    void ShowTab();
     void EnablePairs();
     void UpdateApply();
     void ShowFonts();

@@ -1,6 +1,7 @@
 // The option pages of chords, clefs, flags and fonts.
 
 #include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/File/Options/DefaultFretboards.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
@@ -308,6 +309,9 @@ public:
             return b;
         }();
         settings->ToGlobals();
+        // The default fretboards are drawn in the fretboard font: they take a new one.
+        if (!(before.fonts[FontKind::Fretboard] == settings->fonts[FontKind::Fretboard]))
+            CreateDefaultFretboards();
         for (int kind : kStaffNameKinds)
             if (!(before.fonts[kind] == settings->fonts[kind]))
                 FollowStaffNameFont(before.fonts[kind], settings->fonts[kind]);

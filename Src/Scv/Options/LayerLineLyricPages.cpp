@@ -4,6 +4,7 @@
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Options/SmartShapeConnections.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Win32/WinMessages.h"
@@ -425,7 +426,7 @@ public:
     SVLyricOptionsPage()
         : SVScvOptionPropertyPage(57334, 9727, 6512,
                                   {{57221, Kind::Distance32, 29, 0, 0},
-                                   {kOwnPlacement, Kind::Check, 49, 0, 5},
+                                   {kOwnPlacement, Kind::Check, kOwnPlacementTag, 0, kOwnPlacementWord},
                                    {50179, Kind::CheckBitInverted, 71, 0, 4, 1}}) {
         ReadOptions();
     }
@@ -477,6 +478,7 @@ public:
             return;
         SaveDocumentOptions();
         StartEditTransaction(static_cast<int32_t>(captionId), false, 0, nullptr, nullptr);
+        const int ownPlacementBefore = OptionValue(kOwnPlacementTag, 0, kOwnPlacementWord);
         std::copy(alignment.begin(), alignment.end(), LyricAlignmentWords());
         SVScvOptionPropertyPage::WriteOptions();
         WriteOptionWord(71, 0, 0, choice);
@@ -486,6 +488,9 @@ public:
             GetDocOptions().lyricPunctuation = text;
         ApplyWordExtensionSettings(wordExtension);
         SaveDocumentOptions();
+        // The placed lyrics follow, when the automatic lyric update is on.
+        UpdateLyricsAfterEdit(wordExtension.changed,
+                              OptionValue(kOwnPlacementTag, 0, kOwnPlacementWord) != ownPlacementBefore, 0, false);
         EndEditTransaction(false, true);
         changed = false;
     }
@@ -535,6 +540,8 @@ public:
     }
 
 private:
+    // The option of the lyrics' own placement (49:5), whose change the placed lyrics follow.
+    static constexpr int kOwnPlacementTag = 49, kOwnPlacementWord = 5;
     static constexpr int kOwnPlacement = 57222, kText = 50180, kSyllableOn = 50182, kSyllableOff = 50183,
                          kWordExtensionButton = 57330;
     static constexpr UINT kAlignmentList = 1109, kDefaultPunctuation = 8529;

@@ -3,6 +3,8 @@
 #include "Mensor/File/Fonts/FontNames.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/SymbolOptionTables.h"
+#include "Platform/Mfc/WindowFonts.h"
+#include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/LocaleInfo.h"
 #include "Platform/Win32/TimeFormats.h"
 #include "Platform/Win32/WinMessages.h"
@@ -15,6 +17,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -250,6 +254,19 @@ private:
         FontNameRecord record;
         LoadFontName(record, Shown().font.font, name, sizeof name);
         SetItemTextADirect(kFontName, name);
+        ShowCharacterInFont(name);
+    }
+    // The character shows as its glyph of the record's font.
+    void ShowCharacterInFont(const char* face) {
+        LOGFONTW description{};
+        description.lfHeight = kCharacterFontHeight;
+        const std::u16string wide = AnsiToWide(face);
+        wide.copy(description.lfFaceName, std::size(description.lfFaceName) - 1);
+        HFONT made = CreateFontIndirectW(&description);
+        ::SendDlgItemMessageW(m_hWnd, kCharacter, WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
+        if (characterFont)
+            DeleteObject(characterFont);
+        characterFont = made;
     }
     void ShowRecord() {
         const InsertSymbolEntry& r = Shown();
@@ -271,6 +288,15 @@ private:
 
     std::array<InsertSymbolEntry, kInsertSymbolEntries> records{};
     int32_t dateFormat = 0;
+    // The display font of the character's control, owned by the page.
+    static constexpr LONG kCharacterFontHeight = -16;
+    HFONT characterFont = nullptr;
+
+public:
+    ~SVTextOptionsPage() override {
+        if (characterFont)
+            DeleteObject(characterFont);
+    }
 };
 
 } // namespace

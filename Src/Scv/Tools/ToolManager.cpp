@@ -514,9 +514,13 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
         ui->SetCheck(currentToolId_ == ToolID::SpecialTools && static_cast<int>(id) == currentSpecialToolId_);
         return true;
     }
-    // The page layout tool's menu items keep their state.
-    if (InRange(id, 19000, 19999))
+    // The page layout tool's menu: the tool gives its items their state (its menu update, message 2) from its
+    // selected handles and its options; other items keep theirs.
+    if (InRange(id, 19000, 19999)) {
+        if (ToolHost* host = GetToolHost(); host && currentToolId_ == ToolID::PageLayout)
+            SendToCurrentTool(&ScorvoTool::UpdateMenus, host->MainWindow());
         return true;
+    }
     // The Simple menu follows the Simple Entry options, the selection, the caret and the staff's kind.
     if (IsSimpleMenuCommand(static_cast<int32_t>(id)))
         return UpdateSimpleMenuItem(*ui);

@@ -16,6 +16,7 @@ inline constexpr int SimpleEntry = 33006;
 inline constexpr int SmartShapes = 33009;
 inline constexpr int HandGrabber = 33060;
 inline constexpr int Zoom = 33061;
+inline constexpr int PageLayout = 33018;
 inline constexpr int SpecialTools = 33070;
 inline constexpr int FirstSimple = 33100, LastSimple = 33128;
 inline constexpr int FirstSmartShape = 33200, LastSmartShape = 33218;

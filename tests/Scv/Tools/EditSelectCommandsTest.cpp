@@ -30,13 +30,6 @@
 
 namespace edit_select_commands_test {
 
-class RecordingCmdUI : public CCmdUI {
-public:
-    void Enable(BOOL on) override { enabled = on != FALSE; }
-    void SetText(LPCWSTR) override {}
-    bool enabled = true;
-};
-
 constexpr UINT kDeleteMeasures = 35424;
 constexpr UINT kBreak = 35425;
 constexpr UINT kCreate = 35426;

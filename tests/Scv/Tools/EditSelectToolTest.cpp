@@ -31,13 +31,6 @@ namespace edit_select_tool_test {
 constexpr int16_t kList = static_cast<int16_t>(kScoreIUList);
 constexpr int kSelectionTool = 33000, kTimeSignatureTool = 33003;
 
-class RecordingCmdUI : public CCmdUI {
-public:
-    void Enable(BOOL on) override { enabled = on != FALSE; }
-    void SetText(LPCWSTR) override {}
-    bool enabled = true;
-};
-
 void Select(int16_t firstSlot, int16_t first, int32_t startPos, int16_t lastSlot, int16_t last, int32_t endPos) {
     SCVREGION r;
     r.start = {kList, firstSlot, first, startPos};

@@ -653,15 +653,6 @@ TEST_F(MeasureHandlesTest, TheDocumentWindowsToggleShowsAHiddenSelectedNumberAnd
     EXPECT_TRUE(GetCurrentTool().OnMenuCommand(&ignored)) << "taken without an action";
 }
 
-class RecordingCmdUI : public CCmdUI {
-public:
-    void Enable(BOOL on) override { enabled = on != FALSE; }
-    void SetCheck(int state) override { checked = state; }
-    void SetText(LPCWSTR) override {}
-    bool enabled = true;
-    int checked = -1;
-};
-
 TEST_F(MeasureHandlesTest, TheToolMenuFollowsTheSelectionAndShowsTheExtraSpaceOption) {
     ASSERT_TRUE(SelectToolByID(33005));
     const auto state = [&](UINT id) {

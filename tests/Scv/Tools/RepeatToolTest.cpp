@@ -38,15 +38,6 @@
 
 namespace repeat_tool_test {
 
-class RecordingCmdUI : public CCmdUI {
-public:
-    void Enable(BOOL on) override { enabled = on != FALSE; }
-    void SetCheck(int state) override { checked = state; }
-    void SetText(LPCWSTR) override {}
-    bool enabled = true;
-    int checked = -1;
-};
-
 constexpr UINT kSimpleRepeat = 29755, kEndingPair = 29756, kForward = 29758, kBackward = 29759, kAlign = 29760,
                kReset = 29761, kClear = 29762, kTopStaffOnly = 29765, kEveryStaff = 29766;
 constexpr int16_t kList = static_cast<int16_t>(kScoreIUList);

@@ -16,20 +16,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// An item's state as the manager's update handlers leave it.
-class RecordingCmdUI : public CCmdUI {
-public:
-    void Enable(BOOL on) override { enabled = on != FALSE; }
-    void SetCheck(int check) override { checked = check; }
-    void SetText(LPCWSTR) override {}
-    bool enabled = true;
-    int checked = -1;
-};
-
-} // namespace
-
 using ToolManagerTest = ToolTest;
 
 TEST_F(ToolManagerTest, ToolIndicesCoverTheSubToolsOfEveryPalette) {

@@ -121,6 +121,16 @@ public:
     std::vector<std::string> log;
 };
 
+// The state a command's update gives its menu item (checked -1: no check mark set).
+class RecordingCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL on) override { enabled = on != FALSE; }
+    void SetCheck(int state) override { checked = state; }
+    void SetText(LPCWSTR) override {}
+    bool enabled = true;
+    int checked = -1;
+};
+
 // One message as a tool procedure received it.
 struct ReceivedMessage {
     int toolId;

@@ -231,6 +231,11 @@ void SetDialogItem(HWND sheet, const RoadDialogItem& answer) {
         SetWindowTextW(item, text.c_str());
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), control);
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), control);
+    } else if (name == u"SysTabControl32") {
+        // The tab clicked (1 the first): the holder is told of the change as a click tells it.
+        SendMessageW(item, TCM_SETCURSEL, static_cast<WPARAM>(value - 1), 0);
+        NMHDR header{item, static_cast<uintptr_t>(id), TCN_SELCHANGE};
+        SendMessageW(dialog, WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&header));
     } else if (name == u"SysTreeView32") {
         if (HTREEITEM chosen = NthTreeItem(item, value))
             SendMessageW(item, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(chosen));

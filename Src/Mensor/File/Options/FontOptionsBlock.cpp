@@ -150,14 +150,8 @@ MusicFontFamily MusicFontFamilyOf(const char* face) {
     return MusicFontFamily::Other;
 }
 
-void SetDefaultMusicFont(FontOptionsBlock& block, const MENSORFONT& font) {
-    char name[kFontNameBufferSize] = {};
-    FontNameRecord record;
-    if (LoadFontName(record, font.font, name, sizeof name) && name[0] != '\0' && font.font != kMusicFontNumber)
-        RewriteFontName(record, kMusicFontNumber, name);
-    RefreshFontData();
-    const MusicFontFamily family = MusicFontFamilyOf(name);
-
+void ApplyMusicFontDefaults(FontOptionsBlock& block, const char* face) {
+    const MusicFontFamily family = MusicFontFamilyOf(face);
     if (GetDocOptions().keepClefBaselines == 0) {
         const ClefDef* sonata = BuiltInClefDefs(ProgramFaceText(ProgramString::SonataMusicFace).c_str());
         for (int k = 0; k < kClefCount; ++k) {
@@ -177,18 +171,25 @@ void SetDefaultMusicFont(FontOptionsBlock& block, const MENSORFONT& font) {
             }
         }
     }
+    if (const MusicFontFamilyValues* values = FamilyValues(family)) {
+        std::copy(std::begin(values->a), std::end(values->a), block.optionsA);
+        std::copy(std::begin(values->c), std::end(values->c), block.characters);
+        std::copy(std::begin(values->b), std::end(values->b), block.optionsB);
+    }
+}
 
+void SetDefaultMusicFont(FontOptionsBlock& block, const MENSORFONT& font) {
+    char name[kFontNameBufferSize] = {};
+    FontNameRecord record;
+    if (LoadFontName(record, font.font, name, sizeof name) && name[0] != '\0' && font.font != kMusicFontNumber)
+        RewriteFontName(record, kMusicFontNumber, name);
+    RefreshFontData();
+    ApplyMusicFontDefaults(block, name);
     for (int kind : kMusicFontKinds)
         block.fonts[kind] = {kMusicFontNumber, font.size, font.efx};
     int16_t percussion = 0, text = 0, textSize = 0;
     PercussionFontForMusicFontName(name, percussion, text, font.size, textSize);
     block.fonts[kPercussionFontKind] = {percussion, font.size, font.efx};
     block.fonts[FontKind::Tablature] = {text, block.fonts[FontKind::Tablature].size, font.efx};
-
-    if (const MusicFontFamilyValues* values = FamilyValues(family)) {
-        std::copy(std::begin(values->a), std::end(values->a), block.optionsA);
-        std::copy(std::begin(values->c), std::end(values->c), block.characters);
-        std::copy(std::begin(values->b), std::end(values->b), block.optionsB);
-    }
     Notify<DrawingServices>().UpdateDocumentFontList(GetCurrentDocumentNumber());
 }

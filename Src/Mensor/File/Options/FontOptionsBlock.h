@@ -36,3 +36,5 @@ MusicFontFamily MusicFontFamilyOf(const char* face);
 // The face of font becomes the document's music font (font-name record 0); the block's music font kinds take it,
 // its companion kinds the faces paired with it, and its option words and characters those of its family.
 void SetDefaultMusicFont(FontOptionsBlock& block, const MENSORFONT& font);
+// The clef baselines (unless the document keeps its own), option words and characters of the face's music-font family.
+void ApplyMusicFontDefaults(FontOptionsBlock& block, const char* face);

@@ -229,6 +229,9 @@ bool MouseDown(const TM_MOUSECLICK_DATA& click) {
     SELECTIONS* handle = list->FindHandleAtPoint(point, ViewOrigin(), true);
     SELECTIONS* system = nullptr;
     bool body = false;
+    // A system among several selected stays with them for a drag; a click that does not move keeps it alone.
+    SELECTIONS* hit = handle ? handle : SystemAtPoint(point);
+    const bool keptSystem = hit && hit->selected && LayoutHandle::IsSystemHandle(*hit) && !click.shift;
     if (handle) {
         SelectAsClicked(*handle, click.shift);
         if (LayoutHandle::IsSystemHandle(*handle))
@@ -273,6 +276,10 @@ bool MouseDown(const TM_MOUSECLICK_DATA& click) {
                    : (kind == LayoutHandle::TopLeft ? DragKind::SystemTopLeft : DragKind::SystemBottomRight);
     if (moved)
         Redraw(ViewUpdateHint::Layout);
+    else if (keptSystem) {
+        ExtendRangeBySystem(dragged, false, kind);
+        SelectSystemHandlesInRange(kind == LayoutHandle::TopLeft);
+    }
     DrawHandlesNow();
     SELECTIONS dummy;
     dummy.kind = pageHandle ? OtherTag::PageSpec : OtherTag::StaffSystemSpec;
@@ -343,15 +350,19 @@ int16_t LastExistingSystem(int16_t from) {
     return last;
 }
 
-bool SelectedSystemStartsPage(bool& starts) {
+// What the page break commands can do for the first selected system. The score's first measure begins page 1
+// whatever its flag says: a break put there would change nothing.
+enum class PageBreakChoice { None, Insert, Remove };
+
+PageBreakChoice SelectedSystemPageBreak() {
     SELECTIONS* first = FirstSelected();
-    if (!first || !LayoutHandle::IsSystemHandle(*first))
-        return false;
     StaffSystemSpec system;
     MSPEC measure;
-    starts =
-        system.Load(first->keyLow) && measure.Load(system.mestart) && (measure.newflag & MeasureNewFlag::NewPage) != 0;
-    return true;
+    if (!first || !LayoutHandle::IsSystemHandle(*first) || !system.Load(first->keyLow) || !measure.Load(system.mestart))
+        return PageBreakChoice::None;
+    if (measure.newflag & MeasureNewFlag::NewPage)
+        return PageBreakChoice::Remove;
+    return system.mestart > 1 ? PageBreakChoice::Insert : PageBreakChoice::None;
 }
 
 void TogglePageBreak() {
@@ -361,6 +372,8 @@ void TogglePageBreak() {
     if (s.firstSystem == 0 || !system.Load(s.firstSystem) || !measure.Load(system.mestart))
         return;
     const bool starts = (measure.newflag & MeasureNewFlag::NewPage) != 0;
+    if (!starts && system.mestart <= 1)
+        return;
     StartEditTransaction(starts ? LibraryString::RemovePageBreakCaption : LibraryString::InsertPageBreakCaption, false,
                          0, nullptr, nullptr);
     measure.newflag = starts ? static_cast<uint16_t>(measure.newflag & ~MeasureNewFlag::NewPage)
@@ -550,10 +563,9 @@ void UpdateMenus(HWND mainWindow) {
         enable(id, true);
     SELECTIONS* first = FirstSelected();
     enable(Cmd::DeleteSystems, first && LayoutHandle::IsSystemHandle(*first));
-    bool starts = false;
-    const bool system = SelectedSystemStartsPage(starts);
-    enable(Cmd::InsertPageBreak, system && !starts);
-    enable(Cmd::RemovePageBreak, system && starts);
+    const PageBreakChoice pageBreak = SelectedSystemPageBreak();
+    enable(Cmd::InsertPageBreak, pageBreak == PageBreakChoice::Insert);
+    enable(Cmd::RemovePageBreak, pageBreak == PageBreakChoice::Remove);
     check(Cmd::KeepMarginsInPage, KeepsMarginsInPage());
     const int scope = GetMarginScope();
     check(Cmd::ScopeCurrent, scope == MarginScope::CurrentPage);
