@@ -1,12 +1,14 @@
 // The chord tool's handles: one for each drawn chord symbol and one for each drawn diagram, built from the reports
 // the drawing left; selecting, dragging, nudging, deleting and resetting what they stand for.
 
+#include "Mensor/File/Records/BaselineRecords.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
 #include "Mensor/Graf/Drvr/Notation/BeatReports.h"
+#include "Mensor/Graf/Drvr/Notation/Chords/ChordDrawing.h"
 #include "Mensor/Graf/Drvr/Notation/HitListItem.h"
 #include "Mensor/Graf/Drvr/Notation/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
@@ -18,7 +20,10 @@
 #include "Scv/ChordsLyrics/ChordTool.h"
 #include "Scv/ChordsLyrics/FretboardEditor.h"
 #include "Scv/ChordsLyrics/SuffixElementEditor.h"
+#include "Scv/Dynamics/ExpressionMoves.h"
 #include "Scv/ScoreDialogs/FretboardSelectDialog.h"
+#include "Scv/Tools/BeatAttachment.h"
+#include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/RubberBands.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
@@ -116,6 +121,13 @@ std::vector<SelectedChord> SelectedChords() {
     return out;
 }
 
+// Later chords of a staff-measure first: removing one renumbers only those after it.
+void SortLaterChordsFirst(std::vector<SelectedChord>& chords) {
+    std::sort(chords.begin(), chords.end(), [](const SelectedChord& a, const SelectedChord& b) {
+        return std::tie(a.staff, a.measure, b.index) < std::tie(b.staff, b.measure, a.index);
+    });
+}
+
 void AfterChordEdit(uint32_t hint) {
     UpdateScoreViews(hint);
     Notify<PlaybackServices>().MarkMusicChanged(true);
@@ -137,6 +149,51 @@ public:
         return true;
     }
 };
+
+// The chord's point on the page in MVPU (y up): its beat's place plus posadd, the staff's top line plus the chord
+// baseline plus lineadd; false when the staff-measure is not drawn.
+bool ChordPagePoint(const ChordAssign& chord, int16_t staff, int16_t measure, int32_t& x, int32_t& y) {
+    IMTRACKER frame;
+    if (FindIMTReport(staff, measure, &frame) < 0)
+        return false;
+    x = GetBeatX(staff, measure, chord.horzEdu) + chord.posadd;
+    y = frame.staffTop + GetChordBaselineOffset(BaselineType::Chord, frame.system, staff) + chord.lineadd;
+    return true;
+}
+
+// The move the grid and the guides give the chord's point, in device pixels.
+POINT ChordSnapMove(const ChordAssign& chord, int16_t staff, int16_t measure) {
+    int32_t x = 0, y = 0;
+    if (!ChordPagePoint(chord, staff, measure, x, y))
+        return {};
+    const POINT before = ReportPointToWindow(x, y);
+    POINT at = before;
+    if (!SnapToGridAndGuides(SnapItem::Chords, at))
+        return {};
+    return {at.x - before.x, at.y - before.y};
+}
+
+// A chord dragged to a new place takes the beat under it: the staff-measure of its staff and system that holds its
+// point, the beat nearest there; its offsets keep it where it was dropped. The new staff-measure in measure.
+void ReattachChordToBeat(ChordAssign& chord, int16_t staff, int16_t& measure) {
+    int32_t x = 0, y = 0;
+    IMTRACKER frame;
+    if (!ChordPagePoint(chord, staff, measure, x, y) || FindIMTReport(staff, measure, &frame) < 0)
+        return;
+    // One measure a step, never beyond the system.
+    while (CheckHorzBounds(frame, x)) {
+    }
+    const int32_t position = ChordPositionAtX(staff, frame.measure, ReportPointToWindow(x, y).x);
+    const int32_t beatX = GetBeatX(staff, frame.measure, position);
+    IMTRACKER target;
+    if (FindIMTReport(staff, frame.measure, &target) < 0)
+        return;
+    chord.horzEdu = position;
+    chord.posadd = ClampChordWord(x - beatX);
+    chord.lineadd =
+        ClampChordWord(y - target.staffTop - GetChordBaselineOffset(BaselineType::Chord, target.system, staff));
+    measure = frame.measure;
+}
 
 } // namespace
 
@@ -256,42 +313,78 @@ void ClickOnChordHandle(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle) {
     SetHandleGuideLinesShown(false);
     const int32_t dx = tracker.currentPoint.x - start.x, dy = tracker.currentPoint.y - start.y;
     if (tracker.moved && (std::abs(dx) > kChordClickSlop || std::abs(dy) > kChordClickSlop)) {
-        MoveSelectedChords(dx, dy, LibraryString::DragChordCaption);
+        MoveSelectedChords(dx, dy, LibraryString::DragChordCaption, true, true);
         return;
     }
     RebuildChordHandles();
     RepaintActiveScoreView();
 }
 
-void MoveSelectedChords(int32_t dx, int32_t dy, int32_t caption) {
-    const std::vector<SelectedChord> chords = SelectedChords();
+bool IsBeatAttachDragAllowed() {
+    // The one beat-attached drag option, which the expression tool keeps.
+    return IsExpressionReattachEnabled();
+}
+
+void MoveSelectedChords(int32_t dx, int32_t dy, int32_t caption, bool snap, bool reattach) {
+    std::vector<SelectedChord> chords = SelectedChords();
     if (chords.empty() || (dx == 0 && dy == 0))
         return;
-    const auto [mx, my] = ChordMoveToFullSize(dx, dy);
+    auto [mx, my] = ChordMoveToFullSize(dx, dy);
+    if (snap)
+        for (const SelectedChord& c : chords) {
+            ChordAssign first;
+            if (!c.chord || !first.Load(c.staff, c.measure, c.index))
+                continue;
+            first.posadd = ClampChordWord(first.posadd + mx);
+            first.lineadd = ClampChordWord(first.lineadd + my);
+            const POINT move = ChordSnapMove(first, c.staff, c.measure);
+            const auto [sx, sy] = ChordMoveToFullSize(move.x, move.y);
+            mx += sx, my += sy;
+            break;
+        }
+    // A chord only lifted or lowered keeps its beat.
+    const bool toBeat = reattach && mx != 0 && IsBeatAttachDragAllowed();
+    SortLaterChordsFirst(chords);
     StartEditTransaction(caption, false, 0, nullptr, nullptr);
     for (const SelectedChord& c : chords) {
         ChordAssign chord;
         if (!chord.Load(c.staff, c.measure, c.index))
             continue;
         // A chord selected with its diagram moves both; a diagram alone moves against its chord.
-        if (c.chord) {
-            chord.posadd = ClampChordWord(chord.posadd + mx);
-            chord.lineadd = ClampChordWord(chord.lineadd + my);
-        } else {
+        if (!c.chord) {
             chord.fbPosadd = ClampChordWord(chord.fbPosadd + mx);
             chord.fbLineadd = ClampChordWord(chord.fbLineadd + my);
+            chord.Save(c.staff, c.measure, c.index);
+            continue;
         }
-        chord.Save(c.staff, c.measure, c.index);
+        chord.posadd = ClampChordWord(chord.posadd + mx);
+        chord.lineadd = ClampChordWord(chord.lineadd + my);
+        int16_t measure = c.measure;
+        if (toBeat)
+            ReattachChordToBeat(chord, c.staff, measure);
+        if (measure != c.measure)
+            MoveChord(c.staff, c.measure, c.index, c.staff, measure, chord);
+        else
+            chord.Save(c.staff, c.measure, c.index);
     }
     EndEditTransaction(true, true);
     AfterChordEdit(ViewUpdateHint::Full);
+}
+
+void SnapChordToGrid(ChordAssign& chord, int16_t staff, int16_t measure) {
+    const POINT move = ChordSnapMove(chord, staff, measure);
+    if (move.x == 0 && move.y == 0)
+        return;
+    const auto [mx, my] = ChordMoveToFullSize(move.x, move.y);
+    chord.posadd = ClampChordWord(chord.posadd + mx);
+    chord.lineadd = ClampChordWord(chord.lineadd + my);
 }
 
 void NudgeSelectedChords(int32_t key) {
     int32_t dx = 0, dy = 0;
     if (!ArrowKeyStep(key, dx, dy) || CountSelectedChordHandles() == 0)
         return;
-    MoveSelectedChords(dx, dy, LibraryString::NudgeChordCaption);
+    MoveSelectedChords(dx, dy, LibraryString::NudgeChordCaption, false, false);
     ShowChordBaselineWindow();
 }
 
@@ -300,10 +393,7 @@ void DeleteSelectedChords() {
     std::vector<SelectedChord> chords = SelectedChords();
     if (chords.empty())
         return;
-    // Later chords of a staff-measure first, so that the earlier indexes stay right.
-    std::sort(chords.begin(), chords.end(), [](const SelectedChord& a, const SelectedChord& b) {
-        return std::tie(a.staff, a.measure, b.index) < std::tie(b.staff, b.measure, a.index);
-    });
+    SortLaterChordsFirst(chords);
     StartEditTransaction(LibraryString::DeleteChordCaption, false, 0, nullptr, nullptr);
     for (const SelectedChord& c : chords)
         DeleteChordAndUpdateMeasure(c.staff, c.measure, c.index);
@@ -425,6 +515,7 @@ int CreateChordAt(ChordAssign& chord, int16_t staff, int16_t measure, int32_t po
     chord.fbLineadd = ClampChordWord(adjustment);
     if (FindChordAtPosition(staff, measure, position) >= 0)
         ChordStackOffset(staff, measure, position, chord.lineadd, chord.fbLineadd);
+    SnapChordToGrid(chord, staff, measure);
     StartEditTransaction(caption, false, 0, nullptr, nullptr);
     const int index = chord.Add(staff, measure);
     EndEditTransaction(index >= 0, true);

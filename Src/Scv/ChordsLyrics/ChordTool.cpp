@@ -34,11 +34,40 @@
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
 
 namespace {
 
 ChordToolState chordToolState;
 const GlobalReset chordToolStateReset([] { chordToolState = ChordToolState{}; });
+
+// The input mode, MIDI chord input and the shown baseline kind are kept with the program options: typing with MIDI
+// input is stored as mode 1.
+constexpr int kTypingWithMidiMode = 1;
+int32_t StoredChordInputMode() {
+    const ChordToolState& s = chordToolState;
+    return s.inputMode == 0 && s.midiInput ? kTypingWithMidiMode : s.inputMode;
+}
+const GlobalReset chordToolStateBound(
+    [] {
+        BindProgramOption(OptionSlot::ChordInputMode, OptionEncoding::Int32, &chordToolState.inputMode);
+        BindProgramOptionGetter(OptionSlot::ChordInputMode, &StoredChordInputMode);
+        BindProgramOption(OptionSlot::ChordBaselineKind, OptionEncoding::Int16, &chordToolState.baselineKind);
+    },
+    ResetRound::StartUp);
+
+// What the options brought: mode 1 is typing with MIDI input; an unknown mode or baseline kind the default.
+void TakeStoredChordState() {
+    ChordToolState& s = chordToolState;
+    if (s.inputMode == kTypingWithMidiMode) {
+        s.inputMode = 0;
+        s.midiInput = true;
+    } else if (s.inputMode != 0 && (s.inputMode < 2 || s.inputMode > 4)) {
+        s.inputMode = 0;
+    }
+    if (s.baselineKind != BaselineType::Chord && s.baselineKind != BaselineType::Fretboard)
+        s.baselineKind = BaselineType::Chord;
+}
 
 // The first and last message the procedure answers.
 constexpr int kFirstChordToolMessage = 2, kLastChordToolMessage = 70;
@@ -233,6 +262,7 @@ bool ChordToolEditCommandEnabled(int commandId) {
 }
 
 bool ChordMenuState(int commandId, bool& enabled, int& checked) {
+    TakeStoredChordState();
     const ChordToolState& s = chordToolState;
     enabled = true;
     checked = -1;
@@ -278,6 +308,7 @@ bool ChordMenuState(int commandId, bool& enabled, int& checked) {
 }
 
 bool DoChordMenuCommand(int command) {
+    TakeStoredChordState();
     ChordToolState& s = chordToolState;
     if (IsTypingChord() && DoChordTextEditCommand(command))
         return true;
@@ -475,6 +506,7 @@ private:
 bool ChordToolMessage(int message, ToolParam param) {
     if (message < kFirstChordToolMessage || message > kLastChordToolMessage)
         return false;
+    TakeStoredChordState();
     ChordToolState& s = chordToolState;
     switch (message) {
     case ToolMessage::UpdateMenus:

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+struct ChordAssign;
 struct HitList_Item;
 struct SELECTIONS;
 class TM_KEYDOWN_DATA;
@@ -96,8 +97,15 @@ int CountSelectedChordHandles();
 bool SelectReportedChord(const HitList_Item& item);
 // A press on a handle: selection, then a drag of the selected handles moving the chords.
 void ClickOnChordHandle(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle);
-// The selected chords moved by device pixels: one undoable step with the caption.
-void MoveSelectedChords(int32_t dx, int32_t dy, int32_t caption);
+// The selected chords moved by device pixels: one undoable step with the caption. With snap the first selected chord
+// lands on the grid or a guide and the others keep their distance from it; with reattach (and beat-attached dragging
+// allowed) each moved chord takes the beat under it, in its measure or a neighbour of its staff and system.
+void MoveSelectedChords(int32_t dx, int32_t dy, int32_t caption, bool snap, bool reattach);
+// Dragging re-attaches chords to beats: in the score only, while the beat-attached drag option is on.
+bool IsBeatAttachDragAllowed();
+// The chord's point on the page (its beat's place plus posadd; the staff's top line plus the chord baseline plus
+// lineadd) goes to the grid and the guides; the snap's move is added to posadd and lineadd.
+void SnapChordToGrid(ChordAssign& chord, int16_t staff, int16_t measure);
 void NudgeSelectedChords(int32_t key);
 void DeleteSelectedChords();
 void ResetSelectedChordPositions();
@@ -111,7 +119,7 @@ int32_t ChooseChordContextCommand(HWND window, POINT point);
 void ChordStackOffset(int16_t staff, int16_t measure, int32_t position, int16_t& lineadd, int16_t& fbLineadd);
 // A new chord at the staff-measure and position with the default offsets, appended in an edit of its own with the
 // caption; its index, -1 when it could not be stored.
-int CreateChordAt(struct ChordAssign& chord, int16_t staff, int16_t measure, int32_t position, int32_t caption);
+int CreateChordAt(ChordAssign& chord, int16_t staff, int16_t measure, int32_t position, int32_t caption);
 
 // Typing (ChordTyping.cpp).
 bool IsTypingChord();

@@ -81,6 +81,11 @@ void InScoreTextBox::SetText(const std::u16string& text) {
     Refresh();
 }
 
+void InScoreTextBox::SetFont(const MENSORFONT& font) {
+    font_ = font;
+    Refresh();
+}
+
 void InScoreTextBox::Select(int from, int to) {
     const int size = static_cast<int>(text_.size());
     anchor_ = std::clamp(from, 0, size);

@@ -36,6 +36,8 @@ public:
 
     const std::u16string& Text() const { return text_; }
     void SetText(const std::u16string& text);
+    // The text shown in another font.
+    void SetFont(const MENSORFONT& font);
     int Caret() const { return caret_; }
     int Anchor() const { return anchor_; }
     bool HasSelection() const { return anchor_ != caret_; }

@@ -381,7 +381,8 @@ bool LyricMenuState(int commandId, bool& enabled, int& checked) {
     checked = -1;
     auto check = [&checked](bool on) { checked = on ? 1 : 0; };
     if (IsTextStyleCommand(static_cast<UINT>(commandId)))
-        return LyricTextStyleItemState(commandId, enabled, checked);
+        return TypedSyllableStyleItemState(commandId, enabled, checked) ||
+               LyricTextStyleItemState(commandId, enabled, checked);
     int alignment = -1, justification = -1;
     switch (commandId) {
     case LyricCommand::TypeIntoScore:

@@ -69,6 +69,11 @@ bool LyricTypingKeyDown(const TM_KEYDOWN_DATA& key);
 bool LyricTypingMouseDown(const TM_MOUSECLICK_DATA& click);
 bool DoLyricTextEditCommand(int command);
 bool LyricTypingHasSelection();
+// While typing, the font, size and style commands (the font dialog too) restyle the typed syllable: it is written
+// with its style, and the style it interrupted after it. True when the command was one of them.
+bool RestyleTypedSyllable(int command);
+// The state of such a command's item from the typed syllable's style; false while not typing or for another item.
+bool TypedSyllableStyleItemState(int command, bool& enabled, int& checked);
 // The entry of the staff-measure nearest a client x in the current layer; 0 when none is drawn.
 int32_t LyricEntryAtX(int16_t staff, int16_t measure, int32_t clientX);
 

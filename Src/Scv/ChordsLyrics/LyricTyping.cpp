@@ -23,6 +23,7 @@
 #include "Scv/ChordsLyrics/InScoreTextBox.h"
 #include "Scv/ChordsLyrics/LyricTool.h"
 #include "Scv/ChordsLyrics/ScoreTextPlace.h"
+#include "Scv/Text/TextMenus.h"
 #include "Scv/Tools/BaseLineWindow.h"
 #include "Scv/Tools/MeasureInView.h"
 #include "Scv/Tools/ScoreViewToolAdapter.h"
@@ -47,6 +48,8 @@ struct LyricTyping {
     int32_t entry = 0;
     // The entry's assignment of the current lyric the box edits, -1 for a new syllable.
     int16_t existing = -1;
+    // The style in force where the syllable stands, and the one the font, size and style commands gave it.
+    TextStyle startStyle, style;
 };
 LyricTyping typing;
 const GlobalReset lyricTypingReset([] {
@@ -144,6 +147,17 @@ void ChangeLyricNumber(bool down) {
     BeginTypingAt(staff, measure, entry);
 }
 
+// The style in force at an offset of the lyric's caret text: the kind's default font, changed by the commands
+// before the offset.
+TextStyle LyricStyleAt(const std::u16string& lyric, size_t offset, int16_t assignTag) {
+    TextStyle style;
+    style.font = TextFont(MENSORFONT::OfKind(LyricFontSlot(assignTag)));
+    const std::u16string head = lyric.substr(0, std::min(offset, lyric.size()));
+    for (const WCHAR* at = head.c_str(); *at;)
+        at = ApplyNextCommand(at, &style);
+    return style;
+}
+
 } // namespace
 
 std::u16string DefaultLyricFontCommands(int16_t assignTag) {
@@ -197,18 +211,20 @@ bool BeginTypingAt(int16_t staff, int16_t measure, int32_t entry) {
     }
     if (CurrentSyllable() == 0)
         SetCurrentSyllable(static_cast<int16_t>(CountSyllables(LyricTextTagOf(tag), number) + 1));
-    // The box holds the syllable it edits, over the syllable as it is drawn; a new one starts empty.
+    // The box holds the syllable it edits, over the syllable as it is drawn, in the style in force there; a new one
+    // starts empty, in the style where it goes.
     std::u16string text;
-    if (!t.newSyllable) {
-        const std::u16string lyric = LoadLyricCaretText(LyricTextTagOf(tag), number, nullptr);
-        const std::vector<LyricSyllableSpan> spans = FindLyricSyllables(lyric, SmartExtensions());
-        const int syllable = CurrentSyllable();
-        if (syllable >= 1 && syllable <= static_cast<int>(spans.size())) {
-            const LyricSyllableSpan& span = spans[static_cast<size_t>(syllable - 1)];
-            text = lyric.substr(static_cast<size_t>(span.start), static_cast<size_t>(span.end - span.start));
-        }
+    const std::u16string lyric = LoadLyricCaretText(LyricTextTagOf(tag), number, nullptr);
+    const std::vector<LyricSyllableSpan> spans = FindLyricSyllables(lyric, SmartExtensions());
+    const int syllable = CurrentSyllable();
+    const bool inText = syllable >= 1 && syllable <= static_cast<int>(spans.size());
+    const size_t at = inText ? static_cast<size_t>(spans[static_cast<size_t>(syllable - 1)].start) : lyric.size();
+    if (!t.newSyllable && inText) {
+        const LyricSyllableSpan& span = spans[static_cast<size_t>(syllable - 1)];
+        text = lyric.substr(at, static_cast<size_t>(span.end - span.start));
     }
-    t.box.Open(text, MENSORFONT::OfKind(LyricFontSlot(tag)), PlaceLyricBox, kLyricBoxLimit);
+    t.startStyle = t.style = LyricStyleAt(lyric, at, tag);
+    t.box.Open(text, t.style.font, PlaceLyricBox, kLyricBoxLimit);
     return true;
 }
 
@@ -226,7 +242,10 @@ void EndTyping(char16_t terminator, bool /*replaceShapes*/, bool stopAtBareEntry
     const std::u16string stored = lyric;
     int syllable = CurrentSyllable();
     const std::vector<LyricSyllableSpan> spans = FindLyricSyllables(lyric, smart);
-    const std::u16string typed = FirstTypedSyllable(boxText, smart);
+    std::u16string typed = FirstTypedSyllable(boxText, smart);
+    // A syllable restyled while typed carries its style, and the style it interrupted follows it.
+    if (!typed.empty() && !(t.style == t.startStyle))
+        typed = LyricStyleCommands(t.style) + typed + LyricStyleCommands(t.startStyle);
     LyricSyllableSlot slot;
     if (syllable >= 1 && syllable <= static_cast<int>(spans.size())) {
         slot.exists = !t.newSyllable;
@@ -389,8 +408,31 @@ bool DoLyricTextEditCommand(int command) {
         box.Insert(u"\u00A0");
         return true;
     default:
-        return false;
+        return IsTextStyleCommand(static_cast<UINT>(command)) && RestyleTypedSyllable(command);
     }
+}
+
+bool RestyleTypedSyllable(int command) {
+    LyricTyping& t = typing;
+    if (!t.box.IsOpen())
+        return false;
+    ToolHost* host = GetToolHost();
+    bool changed = false;
+    int32_t caption = 0;
+    if (!TextStyleCommand(host ? host->MainWindow() : nullptr, static_cast<UINT>(command), t.style, changed, caption))
+        return false;
+    if (changed)
+        t.box.SetFont(t.style.font);
+    return true;
+}
+
+bool TypedSyllableStyleItemState(int command, bool& enabled, int& checked) {
+    TextMenuItemState state;
+    if (!typing.box.IsOpen() || !GetTextStyleMenuItemState(static_cast<UINT>(command), typing.style, state))
+        return false;
+    enabled = true;
+    checked = state.checked;
+    return true;
 }
 
 int32_t LyricEntryAtX(int16_t staff, int16_t measure, int32_t clientX) {

@@ -133,6 +133,7 @@ void SnapPointUnchanged(int32_t x, int32_t y, PointCorrection& out);
 namespace SnapItem {
 inline constexpr int SmartShapes = 4;
 inline constexpr int Graphics = 3;
+inline constexpr int Chords = 5;
 inline constexpr int Expressions = 9;
 } // namespace SnapItem
 // A client point of the page view, dragged with an item of the kind, moved onto the grid (when it is shown and its

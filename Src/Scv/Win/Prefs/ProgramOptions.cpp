@@ -5,6 +5,7 @@
 #include "Mensor/File/Options/HiddenMusicOptions.h"
 #include "Mensor/File/Options/TextConversionOptions.h"
 #include "Mensor/File/Options/TextPlacementOptions.h"
+#include "Mensor/File/Records/BaselineRecords.h"
 #include "Mensor/Post/GraphicExport.h"
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -83,6 +84,7 @@ void ResetOptionValues() {
     state.kept[OptionSlot::ConvertTextOnOpen] = 1;
     state.kept[OptionSlot::AskHiddenMusic] = 1;
     state.kept[OptionSlot::LyricAutoUpdate] = 1;
+    state.kept[OptionSlot::ChordBaselineKind] = BaselineType::Chord;
     state.kept[OptionSlot::PageEditsUpdatePageFormat] = 1;
     state.kept[OptionSlot::NudgeStep] = kDefaultNudgeStep;
     state.kept[OptionSlot::GraphicExportFormat] = kDefaultGraphicExportFormat;

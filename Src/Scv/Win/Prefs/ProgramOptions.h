@@ -35,6 +35,8 @@ void SetProgramOptionSlot(int slot, int32_t value);
 
 // Slots with rules of their own.
 namespace OptionSlot {
+// The chord tool's input mode (1: typing with MIDI chord input allowed) and the baseline its window shows.
+constexpr int ChordInputMode = 0, ChordBaselineKind = 1;
 constexpr int TranscriptionMode = 86;   // a stored 0 is applied as 2
 constexpr int EditTransactions = 163;   // always 1 after loading; gathered as 1 when the variable holds -1
 constexpr int SaveOptionsPending = 189; // set to 0 on loading
