@@ -1,19 +1,28 @@
 // The staff tool: the staff-style assignments of the drawn page are bands above their staves, stacked where they
 // would overlap, selected by a click and deleted with their assignments; a staff added from the tool's button is
-// one undo step with the layout it brings; the key signature tool sets a key over a range in one undo step.
+// one undo step with the layout it brings; a pressed staff handle makes the region and the region selects the
+// handles; a dragged staff stays inside its limits and the top staff moves its system; one system's spacing goes to
+// the others; styles are cleared in the parts a mode names; the key signature tool sets a key over a range in one
+// undo step.
 
 #include "ToolTestHost.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
+#include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/IMTracker.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/ResourceLibrary.h"
+#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/KeySignatureDialog.h"
 #include "Scv/Tools/KeySignatureTool.h"
 #include "Scv/Tools/Staff/StaffToolUtil.h"
@@ -22,6 +31,9 @@
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
 
 namespace staff_tool_test {
 
@@ -65,9 +77,164 @@ protected:
         return ReportRectToWindow(frame.GetHiResRect());
     }
 
+    // A second staff 300 MVPU below the first, the page drawn and the tool's handles built.
+    void AddSecondStaffAndHandles() {
+        ASSERT_NE(AddStavesCommand(1, -300, 0), 0);
+        DrawPageOneIntoReports();
+        BuildStaffToolHandles();
+    }
+    SELECTIONS* StaffHandle(int16_t staff) {
+        for (int i = 0; i < handles.GetCount() && handles[i].kind != 0; ++i)
+            if (IsStaffHandle(handles[i]) && HandleStaff(handles[i]) == staff)
+                return &handles[i];
+        return nullptr;
+    }
+    // A press on the staff's handle in page view as the drag begins it: the region from the handle, the handles from
+    // the region, and the region down to the last staff.
+    void PressStaffHandle(int16_t staff) {
+        SELECTIONS* h = StaffHandle(staff);
+        ASSERT_NE(h, nullptr);
+        RegionFromStaffHandle(*h, false, false);
+        SelectHandlesFromRegion();
+        ScvRegion region(GetCurrentRegion(false));
+        ExtendRegionToLastStaff(region);
+        SetCurrentRegion(region.region, -1);
+    }
+
     SelectionHandleList handles;
     SelectionHandleList* previous = nullptr;
 };
+
+TEST_F(StaffToolTest, AStaffHandleSelectsItsSystemsMeasuresAndTheRegionSelectsTheHandles) {
+    AddSecondStaffAndHandles();
+    SELECTIONS *first = StaffHandle(1), *second = StaffHandle(2);
+    ASSERT_TRUE(first && second);
+    const StaffSystemSpec system(HandleSystem(*second));
+    const auto list = static_cast<int16_t>(GetPageViewListID());
+    struct Case {
+        SELECTIONS* pressed;
+        bool shift, doubleClick;
+        int16_t firstSlot, lastSlot, firstMeasure, lastMeasure;
+    };
+    const Case cases[] = {
+        {second, false, false, 2, 2, system.mestart, static_cast<int16_t>(system.mend - 1)},
+        {first, true, false, 1, 2, system.mestart, static_cast<int16_t>(system.mend - 1)},
+        // A region holding the pressed staff keeps its staves; a double-click takes the whole piece.
+        {first, false, true, 1, 2, 1, 4},
+    };
+    for (const Case& c : cases) {
+        RegionFromStaffHandle(*c.pressed, c.shift, c.doubleClick);
+        const ScvRegion region(GetCurrentRegion(false));
+        EXPECT_EQ(region.GetIUList(), list);
+        EXPECT_EQ(region.GetStartSlot(), c.firstSlot);
+        EXPECT_EQ(region.GetEndSlot(), c.lastSlot);
+        EXPECT_EQ(region.GetStartMeas(), c.firstMeasure);
+        EXPECT_EQ(region.GetEndMeas(), c.lastMeasure);
+        EXPECT_EQ(region.GetEndDuraPos(), kEndOfMeasure);
+        SelectHandlesFromRegion();
+        EXPECT_EQ(first->selected, c.firstSlot == 1);
+        EXPECT_EQ(second->selected, c.lastSlot == 2);
+    }
+}
+
+TEST_F(StaffToolTest, AnInnerStaffMovesWithinItsLimitsAndTheTopStaffMovesItsSystem) {
+    AddSecondStaffAndHandles();
+    PressStaffHandle(2);
+    int32_t up = 0, down = 0;
+    GetStaffDragLimits(up, down);
+    EXPECT_EQ(up, 300) << "up to the staff above";
+    EXPECT_EQ(down, INT_MIN) << "the last staff goes down freely";
+    ASSERT_GT(StartEditTransaction(StaffToolCaption::DragStaves, false, 0, nullptr, nullptr), 0u);
+    ASSERT_TRUE(MoveSelectedStaves(-40));
+    EXPECT_EQ(IULIST(1).GetDistance(2), -340);
+
+    PressStaffHandle(1);
+    const StaffSystemSpec before(1);
+    const int16_t percent = PageSpec(1).percent;
+    ASSERT_NE(percent, 0);
+    ASSERT_TRUE(MoveSelectedStaves(-60));
+    EndEditTransaction(true, true);
+    const StaffSystemSpec after(1);
+    EXPECT_EQ(after.top, before.top + std::lround(-60 * before.GetStaffScale() / percent));
+    EXPECT_EQ(IULIST(1).GetDistance(1), 0) << "the staves keep their places in the system";
+    EXPECT_EQ(IULIST(1).GetDistance(2), -340);
+}
+
+TEST_F(StaffToolTest, TheSpacingOfOneSystemGoesToTheRegionsOtherSystems) {
+    ScoreBuilder b;
+    b.Measures(40);
+    ASSERT_NE(AddStavesCommand(1, -300, 0), 0);
+    RespaceDocument();
+    const int16_t lastSystem = StaffSystemSpec::FindSystemOfMeasure(44);
+    ASSERT_GT(lastSystem, 1) << "the piece needs more than one system";
+    for (int16_t n = 1; n <= lastSystem; ++n)
+        StaffSystemSpec(n).EnsureIUList();
+    IULIST edited(1);
+    edited[1].separ = -420;
+    ASSERT_TRUE(edited.SaveAll(1, false));
+    IULIST last(static_cast<uint16_t>(lastSystem));
+    ASSERT_EQ(last.GetSize(), 2);
+    ScvRegion region;
+    region.SetIUList(kScoreIUList);
+    region.SetStart(2, 1, 0);
+    region.SetEnd(2, 44, kEndOfMeasure);
+    ASSERT_TRUE(CopySpacingToOtherSystems(region, 1, true));
+    EXPECT_EQ(IULIST(static_cast<uint16_t>(lastSystem)).GetSeparation(2), -420);
+    EXPECT_FALSE(CopySpacingToOtherSystems(region, 1, true)) << "nothing left to copy";
+}
+
+TEST_F(StaffToolTest, AnAppliedStyleIsTheLastItemMetatool) {
+    const int16_t style = MakeStyle(u"Slashes");
+    SetCurrentRegionSlots(kScoreIUList, 1, 2, 0, 1, 3, kEndOfMeasure);
+    ASSERT_TRUE(ApplyStaffStyleToRegion(false, style));
+    METASTAFFSTYLE last;
+    ASSERT_TRUE(last.Load(kLastItemMetatool));
+    EXPECT_EQ(last.style, style);
+}
+
+// Clearing in the score only, in the linked parts only, or in both: each mode reaches the parts it names.
+TEST_F(StaffToolTest, ClearingStylesReachesThePartsTheModeNames) {
+    const int16_t style = MakeStyle(u"Slashes");
+    ScoreBuilder b;
+    b.Parts(1);
+    uint16_t linked = 0;
+    ForEachPart([&](uint16_t part) {
+        if (part != SCORE_PART_ID)
+            linked = part;
+        return true;
+    });
+    ASSERT_NE(linked, 0);
+    auto countIn = [](uint16_t part) {
+        const uint16_t entered = GetCurrentPartId();
+        SetCurrentPart(part, false);
+        const int count = CountStaffStyleAssigns(1);
+        SetCurrentPart(entered, false);
+        return count;
+    };
+    struct Case {
+        int mode;
+        int inScore, inPart;
+    };
+    for (const Case c : {Case{kStylePartModeScore, 0, 1}, Case{kStylePartModeParts, 1, 0},
+                         Case{kStylePartModeAll, 0, 0}, Case{kStylePartModeCurrent, 0, 1}}) {
+        SCOPED_TRACE(c.mode);
+        ForEachPart([&](uint16_t) {
+            Assign(style, 2, 3);
+            return true;
+        });
+        ASSERT_EQ(countIn(SCORE_PART_ID), 1);
+        ASSERT_EQ(countIn(linked), 1);
+        SetCurrentRegionSlots(kScoreIUList, 1, 1, 0, 1, 4, kEndOfMeasure);
+        EXPECT_TRUE(ClearStaffStyles(c.mode));
+        EXPECT_EQ(countIn(SCORE_PART_ID), c.inScore);
+        EXPECT_EQ(countIn(linked), c.inPart);
+        ForEachPart([&](uint16_t) {
+            StaffStyleAssignList none;
+            none.Save(1, false);
+            return true;
+        });
+    }
+}
 
 TEST_F(StaffToolTest, AnAssignmentIsABandAboveItsStaffAndAClickOnItDeletesIt) {
     const int16_t style = MakeStyle(u"Slashes");

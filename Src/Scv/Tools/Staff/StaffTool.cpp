@@ -13,6 +13,7 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/VirtualKeys.h"
+#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/Staff/StaffToolUtil.h"
@@ -353,6 +354,9 @@ bool StaffTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
     const POINT point{record->x, record->y};
     if (SELECTIONS* h = StaffToolHandleAt(point)) {
         DeselectStaffStyles();
+        // Names and groups are selected by their handles alone.
+        if (!IsStaffHandle(*h))
+            ClearCurrentRegion();
         if (IsStaffHandle(*h))
             StaffHandleClick(*record, *h);
         else if (IsGroupHandle(*h))
