@@ -125,7 +125,31 @@ class StaffDragHelper : public OutlineDragHelper {
 public:
     StaffDragHelper(const RECT& start, uint16_t pressedList, bool extended)
         : OutlineDragHelper(start), pressedList(pressedList), extended(extended) {}
-    bool Move(GdiDC& work, int32_t dx, int32_t dy) override {
+    // Staves move only up and down.
+    bool Move(GdiDC& work, int32_t, int32_t dy) override {
+        Follow(dy);
+        return OutlineDragHelper::Move(work, 0, dy);
+    }
+    bool EndDrag(POINT start, POINT current, bool moved) override {
+        OutlineDragHelper::EndDrag(start, current, moved);
+        if (!moved)
+            return true;
+        // The release counts as the last move (without a work copy it is the only one).
+        Follow(current.y - start.y);
+        if (total != 0)
+            changed = MoveSelectedStaves(total) || changed;
+        return true;
+    }
+    bool changed = false;
+
+private:
+    uint16_t pressedList = kScoreIUList;
+    bool extended = true;
+    bool started = false;
+    int32_t up = 0, down = 0, total = 0, lastWanted = 0;
+
+    // The mouse dy device pixels below the press.
+    void Follow(int32_t dy) {
         if (!started) {
             // Every system of the region starts from the spacing of the pressed one.
             started = true;
@@ -137,21 +161,7 @@ public:
         const int32_t wanted = DeviceMoveToReportUnits(0, dy).second;
         total = ClampStaffMove(total + wanted - lastWanted, up, down);
         lastWanted = wanted;
-        return OutlineDragHelper::Move(work, dx, dy);
     }
-    bool EndDrag(POINT start, POINT current, bool moved) override {
-        OutlineDragHelper::EndDrag(start, current, moved);
-        if (moved && total != 0)
-            changed = MoveSelectedStaves(total) || changed;
-        return true;
-    }
-    bool changed = false;
-
-private:
-    uint16_t pressedList = kScoreIUList;
-    bool extended = true;
-    bool started = false;
-    int32_t up = 0, down = 0, total = 0, lastWanted = 0;
 };
 
 class StaffDragger : public ScvHelperDragger {
@@ -364,7 +374,7 @@ bool StaffHandleClick(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle) {
     const uint16_t pressedList =
         mode == ViewMode::Page ? StaffSystemSpec(HandleSystem(handle)).GetIUListId() : StaffToolViewList();
     StaffDragger dragger(handle.GetHitRect(origin.x, origin.y), pressedList, extended);
-    dragger.Track(POINT{click.x, click.y}, TrackAxis::Always);
+    dragger.Track(POINT{click.x, click.y}, TrackAxis::Free);
     EndStaffStep(dragger.helper.changed);
     if (extended)
         SetCurrentRegion(before, -1);
