@@ -10,11 +10,13 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/IMTracker.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
@@ -34,6 +36,7 @@
 
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace staff_tool_test {
 
@@ -326,6 +329,59 @@ TEST_F(StaffToolTest, AKeyGoesFromItsMeasureToTheEndInOneStep) {
     EXPECT_EQ(MSPEC(4).key, 2);
     ASSERT_TRUE(UndoToStep(steps + 1));
     EXPECT_EQ(MSPEC(3).key, 0);
+}
+
+// The measures beside an applied key are spaced again only where their key differs from the applied one.
+TEST_F(StaffToolTest, AKeyRespacesTheMeasuresBesideItOnlyWhereTheirKeyDiffers) {
+    constexpr int16_t kMarkedWidth = 1234;
+    for (const int16_t neighbourKey : {int16_t{0}, int16_t{2}}) {
+        SCOPED_TRACE(neighbourKey);
+        for (int16_t m : {int16_t{2}, int16_t{4}}) {
+            MSPEC spec(m);
+            spec.key = neighbourKey;
+            spec.measpace = kMarkedWidth;
+            ASSERT_TRUE(spec.Save(m));
+        }
+        ApplyKeySignature(MakeKeyWord(0, 2), 3, 3, false, true, 0, 0, false);
+        const bool respaced = neighbourKey != 2;
+        EXPECT_EQ(MSPEC(2).measpace != kMarkedWidth, respaced);
+        EXPECT_EQ(MSPEC(4).measpace != kMarkedWidth, respaced);
+    }
+}
+
+// Each measure has a hit-only handle for the score's key; a staff with keys of its own has a drawn one where its
+// measure holds a key.
+TEST_F(StaffToolTest, TheKeyToolHasAHandleForEachMeasureOrStaffKey) {
+    auto handlesOf = [this](int16_t kind) {
+        std::vector<SELECTIONS> found;
+        for (int i = 0; i < handles.GetCount() && handles[i].kind != 0; ++i)
+            if (handles[i].kind == kind)
+                found.push_back(handles[i]);
+        return found;
+    };
+    DrawPageOneIntoReports();
+    ASSERT_TRUE(BuildKeySigHandles(false));
+    const std::vector<SELECTIONS> measures = handlesOf(176);
+    ASSERT_EQ(measures.size(), 4u);
+    for (size_t i = 0; i < measures.size(); ++i) {
+        EXPECT_EQ(measures[i].keyHigh, static_cast<int16_t>(i + 1));
+        EXPECT_EQ(measures[i].style, HandleStyle::Invisible);
+    }
+
+    StaffSpec staff(1);
+    staff.instflag |= IndependentFlag::Key;
+    ASSERT_TRUE(staff.Save(1));
+    ApplyKeySignature(MakeKeyWord(0, 1), 2, 2, false, true, 0, 1, false);
+    DrawPageOneIntoReports();
+    ASSERT_TRUE(BuildKeySigHandles(false));
+    EXPECT_TRUE(handlesOf(176).empty()) << "the staff's keys are its own";
+    const std::vector<SELECTIONS> keys = handlesOf(1041);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].keyHigh, 1);
+    EXPECT_EQ(keys[0].keyLow, 2);
+    EXPECT_EQ(keys[0].style, HandleStyle::Square);
+    ASSERT_TRUE(BuildKeySigHandles(true));
+    EXPECT_EQ(handlesOf(1041).at(0).style, HandleStyle::Invisible) << "hidden when the tool works for another";
 }
 
 } // namespace staff_tool_test
