@@ -313,7 +313,7 @@ bool BuildKeySigHandles(bool hideStaffHandles) {
             style = hideStaffHandles ? HandleStyle::Invisible : HandleStyle::Square;
         } else if (!measureDone) {
             measureDone = true;
-            if (MSPEC spec; spec.Load(measure))
+            if (MSPEC record; record.Load(measure))
                 index = list->AddHandle(measure, 0, kMeasureKeyHandle, 0, 0);
         }
         if (index < 0)

@@ -122,7 +122,7 @@ TEST_F(StaffToolTest, AStaffHandleSelectsItsSystemsMeasuresAndTheRegionSelectsTh
     const Case cases[] = {
         {second, false, false, 2, 2, system.mestart, static_cast<int16_t>(system.mend - 1)},
         {first, true, false, 1, 2, system.mestart, static_cast<int16_t>(system.mend - 1)},
-        // A region holding the pressed staff keeps its staves; a double-click takes the whole piece.
+        // A region holding the pressed staff keeps its staves; a double-click takes every measure.
         {first, false, true, 1, 2, 1, 4},
     };
     for (const Case& c : cases) {
@@ -169,7 +169,7 @@ TEST_F(StaffToolTest, TheSpacingOfOneSystemGoesToTheRegionsOtherSystems) {
     ASSERT_NE(AddStavesCommand(1, -300, 0), 0);
     RespaceDocument();
     const int16_t lastSystem = StaffSystemSpec::FindSystemOfMeasure(44);
-    ASSERT_GT(lastSystem, 1) << "the piece needs more than one system";
+    ASSERT_GT(lastSystem, 1) << "the score needs more than one system";
     for (int16_t n = 1; n <= lastSystem; ++n)
         StaffSystemSpec(n).EnsureIUList();
     IULIST edited(1);
@@ -337,10 +337,10 @@ TEST_F(StaffToolTest, AKeyRespacesTheMeasuresBesideItOnlyWhereTheirKeyDiffers) {
     for (const int16_t neighbourKey : {int16_t{0}, int16_t{2}}) {
         SCOPED_TRACE(neighbourKey);
         for (int16_t m : {int16_t{2}, int16_t{4}}) {
-            MSPEC spec(m);
-            spec.key = neighbourKey;
-            spec.measpace = kMarkedWidth;
-            ASSERT_TRUE(spec.Save(m));
+            MSPEC beside(m);
+            beside.key = neighbourKey;
+            beside.measpace = kMarkedWidth;
+            ASSERT_TRUE(beside.Save(m));
         }
         ApplyKeySignature(MakeKeyWord(0, 2), 3, 3, false, true, 0, 0, false);
         const bool respaced = neighbourKey != 2;

@@ -121,11 +121,11 @@ void AddGroupHandles(SelectionHandleList& list, bool pageView) {
 
 // The measures a staff system shows, first to last.
 bool SystemMeasures(int16_t system, int16_t& first, int16_t& last) {
-    StaffSystemSpec spec;
-    if (!spec.Load(system) || spec.mend <= spec.mestart)
+    StaffSystemSpec shown;
+    if (!shown.Load(system) || shown.mend <= shown.mestart)
         return false;
-    first = spec.mestart;
-    last = static_cast<int16_t>(spec.mend - 1);
+    first = shown.mestart;
+    last = static_cast<int16_t>(shown.mend - 1);
     return true;
 }
 

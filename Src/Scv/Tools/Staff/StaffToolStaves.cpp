@@ -85,14 +85,14 @@ bool MoveStavesInList(const ScvRegion& region, int32_t delta, uint16_t id, int16
         SetScrollViewTop(GetScrollViewTop() - delta);
         return true;
     }
-    StaffSystemSpec spec(system);
+    StaffSystemSpec moved(system);
     const int16_t page = PageSpec::FindPageOfSystem(system);
     const int16_t pagePercent = page > 0 ? PageSpec(page).percent : 0;
     if (pagePercent == 0)
         return false;
-    const auto move = static_cast<int16_t>(std::lround(delta * SystemScalePercent(spec) / pagePercent));
-    (system == 1 ? spec.top : spec.betweenSystems) += move;
-    return move != 0 && spec.Save(system);
+    const auto move = static_cast<int16_t>(std::lround(delta * SystemScalePercent(moved) / pagePercent));
+    (system == 1 ? moved.top : moved.betweenSystems) += move;
+    return move != 0 && moved.Save(system);
 }
 
 // The staves the drag or nudge moves: the region, with the staves below unless Alt keeps an inner staff alone.

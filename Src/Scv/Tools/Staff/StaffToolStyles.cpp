@@ -28,7 +28,7 @@ bool StyleTargets(std::vector<int16_t>& staves, MeasPointRange& range) {
     staves.clear();
     if (!region.IsEmpty() && region.start.meas > 0) {
         range = MeasPointRange::FromRegion(region);
-        // A region that reaches the end of the piece clears the styles that run on past it too.
+        // A region that reaches the last measure clears the styles that run on past it too.
         const auto lastMeasure = static_cast<int16_t>(MSPEC::CountMeasures());
         if (range.end.meas > lastMeasure || (range.end.meas == lastMeasure && range.end.pos == kEndOfMeasure))
             range.end = MeasPointRange::WholePiece().end;

@@ -95,10 +95,10 @@ int ScoreSlotOfHandle(const SELECTIONS& handle);
 uint16_t StaffToolViewList();
 // The staff handles selected where the region holds their staves (in page view over their system's measures).
 void SelectHandlesFromRegion();
-// The region from a pressed staff handle in page view (its system's measures, the whole piece on a double-click,
+// The region from a pressed staff handle in page view (its system's measures, every measure on a double-click,
 // widened with Shift); outside page view the region is cleared.
 void RegionFromStaffHandle(const SELECTIONS& handle, bool shift, bool doubleClick);
-// Scroll view: the selected staves over the whole piece.
+// Scroll view: the selected staves over every measure.
 void RegionFromSelectedStaves();
 void ExtendRegionToLastStaff(ScvRegion& region);
 
