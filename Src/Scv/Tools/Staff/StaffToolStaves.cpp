@@ -116,6 +116,31 @@ bool EndStaffStep(bool changed) {
     return changed;
 }
 
+// For one drag or nudge the region reaches the last staff (unless Alt keeps an inner staff alone); it is put back
+// afterwards.
+class MovingRegion {
+public:
+    explicit MovingRegion(const SELECTIONS* pressed) : before(GetCurrentRegion(false)) {
+        ScvRegion moving(before);
+        extended = ExtendsToLastStaff(moving, pressed);
+        if (extended) {
+            ExtendRegionToLastStaff(moving);
+            SetCurrentRegion(moving.region, -1);
+        }
+    }
+    ~MovingRegion() {
+        if (extended)
+            SetCurrentRegion(before, -1);
+    }
+    MovingRegion(const MovingRegion&) = delete;
+    MovingRegion& operator=(const MovingRegion&) = delete;
+
+    bool extended = false;
+
+private:
+    SCVREGION before;
+};
+
 // The move a drag or nudge wants, kept inside the region's limits.
 int32_t ClampStaffMove(int32_t wanted, int32_t up, int32_t down) {
     return std::min(std::max(wanted, std::min(down, 0)), std::max(up, 0));
@@ -360,25 +385,19 @@ bool StaffHandleClick(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle) {
         return true;
     if (mode != ViewMode::Page)
         RegionFromSelectedStaves();
-    // The drag moves the region's staves, with every staff below unless Alt keeps an inner staff alone.
-    const SCVREGION before = GetCurrentRegion(false);
-    ScvRegion moving(before);
-    const bool extended = ExtendsToLastStaff(moving, &handle);
-    if (extended) {
-        ExtendRegionToLastStaff(moving);
-        SetCurrentRegion(moving.region, -1);
+    bool changed = false;
+    {
+        const MovingRegion region(&handle);
+        if (StartEditTransaction(StaffToolCaption::DragStaves, false, 0, nullptr, nullptr) == 0)
+            return true;
+        const POINT origin = GetCurrentReportTable().DrawOrigin();
+        const uint16_t pressedList =
+            mode == ViewMode::Page ? StaffSystemSpec(HandleSystem(handle)).GetIUListId() : StaffToolViewList();
+        StaffDragger dragger(handle.GetHitRect(origin.x, origin.y), pressedList, region.extended);
+        dragger.Track(POINT{click.x, click.y}, TrackAxis::Free);
+        changed = EndStaffStep(dragger.helper.changed);
     }
-    if (StartEditTransaction(StaffToolCaption::DragStaves, false, 0, nullptr, nullptr) == 0)
-        return true;
-    const POINT origin = GetCurrentReportTable().DrawOrigin();
-    const uint16_t pressedList =
-        mode == ViewMode::Page ? StaffSystemSpec(HandleSystem(handle)).GetIUListId() : StaffToolViewList();
-    StaffDragger dragger(handle.GetHitRect(origin.x, origin.y), pressedList, extended);
-    dragger.Track(POINT{click.x, click.y}, TrackAxis::Free);
-    EndStaffStep(dragger.helper.changed);
-    if (extended)
-        SetCurrentRegion(before, -1);
-    if (dragger.helper.changed)
+    if (changed)
         RefreshAfterStaffChange();
     return true;
 }
@@ -396,19 +415,11 @@ bool NudgeStaffToolItems(int32_t key) {
     if (!SelectedStaffToolHandles(StaffHandleKind::Staff).empty()) {
         if (!InStavesPageView())
             RegionFromSelectedStaves();
-        const SCVREGION before = GetCurrentRegion(false);
-        ScvRegion moving(before);
-        const bool extended = ExtendsToLastStaff(moving, nullptr);
-        if (extended) {
-            ExtendRegionToLastStaff(moving);
-            SetCurrentRegion(moving.region, -1);
-        }
+        const MovingRegion region(nullptr);
         // A nudge past a limit stops at it; at the limit nothing moves.
         int32_t up = 0, down = 0;
         GetStaffDragLimits(up, down);
         moved = MoveSelectedStaves(ClampStaffMove(my, up, down));
-        if (extended)
-            SetCurrentRegion(before, -1);
     } else {
         moved = MoveNameHandles(mx, my);
         moved = MoveGroupHandles(mx, my) || moved;
