@@ -19,8 +19,11 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SignReports.h"
+#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/VirtualKeys.h"
@@ -30,6 +33,7 @@
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/KeySignatureDialog.h"
 #include "Scv/Tools/Metatools.h"
+#include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolTable.h"
@@ -45,6 +49,9 @@ constexpr uint16_t kQuickKeys[] = {0, 1, 2, 3, 4, 255, 254, 253, 252, 256, 257, 
 // The default steps and divisions of a key format without its own record.
 constexpr int kDefaultSteps = 7, kDefaultDivisions = 12;
 constexpr uint16_t kCustomFormatByte = 0xFF;
+// The handles of the tool: hit-only ones for the score's key of each measure, drawn ones for the keys of staves that
+// keep keys of their own.
+constexpr int16_t kMeasureKeyHandle = 176, kStaffKeyHandle = 1041;
 
 HWND KeySigOwner() {
     ToolHost* host = GetToolHost();
@@ -76,6 +83,15 @@ void StoreKey(int16_t staff, int16_t measure, uint16_t key) {
     floats.key = static_cast<int16_t>(key);
     floats.flag |= IndependentFlag::Key;
     floats.Save(staff, measure);
+}
+
+// The key of a measure beside an applied range: a staff's only when its record holds one.
+uint16_t NeighbourKeyOf(int16_t staff, int16_t measure) {
+    if (staff == 0)
+        return static_cast<uint16_t>(MSPEC(measure).key);
+    FLOATS floats;
+    floats.Load(staff, measure);
+    return (floats.flag & IndependentFlag::Key) != 0 ? static_cast<uint16_t>(floats.key) : 0;
 }
 
 // A later key moved by the same count as the first, kept inside the format's range when asked.
@@ -146,8 +162,6 @@ void ApplyKeySignature(uint16_t key, int16_t first, int16_t last, bool transpose
         meta.simplify = simplify ? 1 : 0;
         meta.Save(kLastItemMetatool);
     }
-    (void)firstApplied;
-    (void)lastApplied;
     // The frames are stored again for their new keys.
     for (int slot = 1; SlotToInst(kScoreIUList, slot, -1) != 0; ++slot) {
         const int16_t s = SlotToInst(kScoreIUList, slot, -1);
@@ -158,6 +172,11 @@ void ApplyKeySignature(uint16_t key, int16_t first, int16_t last, bool transpose
                     graph.SaveFrame(s, m, layer, nullptr, 0, false, false, 0);
             }
     }
+    // A new key next to a different one changes the room the measures at that boundary need.
+    if (first > 1 && NeighbourKeyOf(staff, static_cast<int16_t>(first - 1)) != firstApplied)
+        RespaceMeasuresInAllParts(static_cast<int16_t>(first - 1), first, staff);
+    if (last < MSPEC::CountMeasures() && NeighbourKeyOf(staff, static_cast<int16_t>(last + 1)) != lastApplied)
+        RespaceMeasuresInAllParts(last, static_cast<int16_t>(last + 1), staff);
 }
 
 namespace {
@@ -264,13 +283,70 @@ int8_t GetKeyAccidentalCount(uint16_t key) {
     return KeyAccidentalCount(key);
 }
 
+bool BuildKeySigHandles(bool hideStaffHandles) {
+    ClearCurrentHandles(true);
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return true;
+    const POINT origin = GetCurrentReportTable().DrawOrigin();
+    int16_t measure = 0;
+    bool measureDone = false;
+    for (int32_t r = 0; r < CountIMTReports(); ++r) {
+        IMTRACKER frame;
+        if (!GetIMTReport(r, &frame) || frame.staff == 0 || frame.staff >= static_cast<uint16_t>(kBeatStaff))
+            continue;
+        if (frame.measure != measure) {
+            measure = frame.measure;
+            measureDone = false;
+        }
+        const POINT at = ReportPointToWindow(frame.left, frame.topLine);
+        // Staves scrolled above the window get none.
+        if (at.y < 0)
+            continue;
+        const auto staff = static_cast<int16_t>(frame.staff);
+        int index = -1;
+        int32_t style = HandleStyle::Invisible;
+        if (StaffHasOwnKey(staff, measure)) {
+            if (!FLOATS::Exists(staff, measure))
+                continue;
+            index = list->AddHandle(staff, measure, kStaffKeyHandle, 0, 0);
+            style = hideStaffHandles ? HandleStyle::Invisible : HandleStyle::Square;
+        } else if (!measureDone) {
+            measureDone = true;
+            if (MSPEC record; record.Load(measure))
+                index = list->AddHandle(measure, 0, kMeasureKeyHandle, 0, 0);
+        }
+        if (index < 0)
+            continue;
+        SELECTIONS& h = (*list)[index];
+        h.x = at.x - origin.x;
+        h.y = at.y - origin.y;
+        h.visible = true;
+        h.style = style;
+    }
+    RepaintActiveScoreView();
+    return true;
+}
+
 bool KeySignatureTool::Activate(int mode) {
     ShowSelectionOnActivate(mode);
+    BuildKeySigHandles(mode == ToolMode::Delegation);
     return true;
 }
 
 bool KeySignatureTool::Deactivate(int mode) {
     HideSelectionOnDeactivate(mode);
+    ClearCurrentHandles(true);
+    return true;
+}
+
+bool KeySignatureTool::OnBeginRedraw() {
+    ClearCurrentHandles(false);
+    return true;
+}
+
+bool KeySignatureTool::OnEndRedraw() {
+    BuildKeySigHandles(false);
     return true;
 }
 
@@ -284,9 +360,19 @@ bool KeySignatureTool::OnKeyDown(TM_KEYDOWN_DATA* record) {
 
 bool KeySignatureTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
     const bool answer = EditSelectTool::OnMouseDown(record);
+    if (!record || !record->doubleClick)
+        return answer;
+    const POINT point{record->x, record->y};
+    SelectionHandleList* list = GetHandleList();
+    const SELECTIONS* h = list ? list->FindHandleAtPoint(point, GetCurrentReportTable().DrawOrigin(), true) : nullptr;
     int16_t staff = 0, measure = 0;
-    if (record && record->doubleClick && KeySigMeasureAt(POINT{record->x, record->y}, staff, measure))
-        EditKeySigAt(staff, measure, GetClickMetatoolKey(*record));
+    if (h && h->kind == kStaffKeyHandle)
+        staff = h->keyHigh, measure = h->keyLow;
+    else if (h && h->kind == kMeasureKeyHandle)
+        measure = h->keyHigh;
+    else if (!KeySigMeasureAt(point, staff, measure))
+        return answer;
+    EditKeySigAt(staff, measure, GetClickMetatoolKey(*record));
     return answer;
 }
 

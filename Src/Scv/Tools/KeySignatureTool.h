@@ -16,5 +16,8 @@ bool EditKeySigOfRun(int16_t staff, int16_t measure);
 // A command of the tool's context menu: the dialog, or one of the quick keys over the selection (or from the
 // measure to the next key change).
 bool DoKeySigContextCommand(int32_t command, int16_t staff, int16_t measure);
+// The tool's handles over the drawn page: a hit-only one for each measure's key, one for each key of a staff that
+// keeps keys of its own (hit-only too when hidden).
+bool BuildKeySigHandles(bool hideStaffHandles);
 // The signed accidental count of a key word.
 int8_t GetKeyAccidentalCount(uint16_t key);

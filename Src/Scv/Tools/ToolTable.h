@@ -126,6 +126,8 @@ public:
     bool SelectReportedItem(HitList_Item* item) override;
     bool OnItemContextMenu(void* data) override;
     bool OnItemContextCommand(void* data) override;
+    bool OnBeginRedraw() override;
+    bool OnEndRedraw() override;
 };
 // Shows the mirrors and frame offsets of the page as icons and edits them (MirrorTool.cpp): a double-click or Enter
 // opens the editor of what the staff-measure's layer holds; in the mirror mode dragged measures become mirrors.

@@ -1,19 +1,30 @@
 // The staff tool: the staff-style assignments of the drawn page are bands above their staves, stacked where they
 // would overlap, selected by a click and deleted with their assignments; a staff added from the tool's button is
-// one undo step with the layout it brings; the key signature tool sets a key over a range in one undo step.
+// one undo step with the layout it brings; a pressed staff handle makes the region and the region selects the
+// handles; a dragged staff stays inside its limits and the top staff moves its system; one system's spacing goes to
+// the others; styles are cleared in the parts a mode names; the key signature tool sets a key over a range in one
+// undo step.
 
 #include "ToolTestHost.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
+#include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/IMTracker.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/ResourceLibrary.h"
+#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/KeySignatureDialog.h"
 #include "Scv/Tools/KeySignatureTool.h"
 #include "Scv/Tools/Staff/StaffToolUtil.h"
@@ -22,6 +33,10 @@
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <vector>
 
 namespace staff_tool_test {
 
@@ -65,9 +80,164 @@ protected:
         return ReportRectToWindow(frame.GetHiResRect());
     }
 
+    // A second staff 300 MVPU below the first, the page drawn and the tool's handles built.
+    void AddSecondStaffAndHandles() {
+        ASSERT_NE(AddStavesCommand(1, -300, 0), 0);
+        DrawPageOneIntoReports();
+        BuildStaffToolHandles();
+    }
+    SELECTIONS* StaffHandle(int16_t staff) {
+        for (int i = 0; i < handles.GetCount() && handles[i].kind != 0; ++i)
+            if (IsStaffHandle(handles[i]) && HandleStaff(handles[i]) == staff)
+                return &handles[i];
+        return nullptr;
+    }
+    // A press on the staff's handle in page view as the drag begins it: the region from the handle, the handles from
+    // the region, and the region down to the last staff.
+    void PressStaffHandle(int16_t staff) {
+        SELECTIONS* h = StaffHandle(staff);
+        ASSERT_NE(h, nullptr);
+        RegionFromStaffHandle(*h, false, false);
+        SelectHandlesFromRegion();
+        ScvRegion region(GetCurrentRegion(false));
+        ExtendRegionToLastStaff(region);
+        SetCurrentRegion(region.region, -1);
+    }
+
     SelectionHandleList handles;
     SelectionHandleList* previous = nullptr;
 };
+
+TEST_F(StaffToolTest, AStaffHandleSelectsItsSystemsMeasuresAndTheRegionSelectsTheHandles) {
+    AddSecondStaffAndHandles();
+    SELECTIONS *first = StaffHandle(1), *second = StaffHandle(2);
+    ASSERT_TRUE(first && second);
+    const StaffSystemSpec system(HandleSystem(*second));
+    const auto list = static_cast<int16_t>(GetPageViewListID());
+    struct Case {
+        SELECTIONS* pressed;
+        bool shift, doubleClick;
+        int16_t firstSlot, lastSlot, firstMeasure, lastMeasure;
+    };
+    const Case cases[] = {
+        {second, false, false, 2, 2, system.mestart, static_cast<int16_t>(system.mend - 1)},
+        {first, true, false, 1, 2, system.mestart, static_cast<int16_t>(system.mend - 1)},
+        // A region holding the pressed staff keeps its staves; a double-click takes every measure.
+        {first, false, true, 1, 2, 1, 4},
+    };
+    for (const Case& c : cases) {
+        RegionFromStaffHandle(*c.pressed, c.shift, c.doubleClick);
+        const ScvRegion region(GetCurrentRegion(false));
+        EXPECT_EQ(region.GetIUList(), list);
+        EXPECT_EQ(region.GetStartSlot(), c.firstSlot);
+        EXPECT_EQ(region.GetEndSlot(), c.lastSlot);
+        EXPECT_EQ(region.GetStartMeas(), c.firstMeasure);
+        EXPECT_EQ(region.GetEndMeas(), c.lastMeasure);
+        EXPECT_EQ(region.GetEndDuraPos(), kEndOfMeasure);
+        SelectHandlesFromRegion();
+        EXPECT_EQ(first->selected, c.firstSlot == 1);
+        EXPECT_EQ(second->selected, c.lastSlot == 2);
+    }
+}
+
+TEST_F(StaffToolTest, AnInnerStaffMovesWithinItsLimitsAndTheTopStaffMovesItsSystem) {
+    AddSecondStaffAndHandles();
+    PressStaffHandle(2);
+    int32_t up = 0, down = 0;
+    GetStaffDragLimits(up, down);
+    EXPECT_EQ(up, 300) << "up to the staff above";
+    EXPECT_EQ(down, INT_MIN) << "the last staff goes down freely";
+    ASSERT_GT(StartEditTransaction(StaffToolCaption::DragStaves, false, 0, nullptr, nullptr), 0u);
+    ASSERT_TRUE(MoveSelectedStaves(-40));
+    EXPECT_EQ(IULIST(1).GetDistance(2), -340);
+
+    PressStaffHandle(1);
+    const StaffSystemSpec before(1);
+    const int16_t percent = PageSpec(1).percent;
+    ASSERT_NE(percent, 0);
+    ASSERT_TRUE(MoveSelectedStaves(-60));
+    EndEditTransaction(true, true);
+    const StaffSystemSpec after(1);
+    EXPECT_EQ(after.top, before.top + std::lround(-60 * before.GetStaffScale() / percent));
+    EXPECT_EQ(IULIST(1).GetDistance(1), 0) << "the staves keep their places in the system";
+    EXPECT_EQ(IULIST(1).GetDistance(2), -340);
+}
+
+TEST_F(StaffToolTest, TheSpacingOfOneSystemGoesToTheRegionsOtherSystems) {
+    ScoreBuilder b;
+    b.Measures(40);
+    ASSERT_NE(AddStavesCommand(1, -300, 0), 0);
+    RespaceDocument();
+    const int16_t lastSystem = StaffSystemSpec::FindSystemOfMeasure(44);
+    ASSERT_GT(lastSystem, 1) << "the score needs more than one system";
+    for (int16_t n = 1; n <= lastSystem; ++n)
+        StaffSystemSpec(n).EnsureIUList();
+    IULIST edited(1);
+    edited[1].separ = -420;
+    ASSERT_TRUE(edited.SaveAll(1, false));
+    IULIST last(static_cast<uint16_t>(lastSystem));
+    ASSERT_EQ(last.GetSize(), 2);
+    ScvRegion region;
+    region.SetIUList(kScoreIUList);
+    region.SetStart(2, 1, 0);
+    region.SetEnd(2, 44, kEndOfMeasure);
+    ASSERT_TRUE(CopySpacingToOtherSystems(region, 1, true));
+    EXPECT_EQ(IULIST(static_cast<uint16_t>(lastSystem)).GetSeparation(2), -420);
+    EXPECT_FALSE(CopySpacingToOtherSystems(region, 1, true)) << "nothing left to copy";
+}
+
+TEST_F(StaffToolTest, AnAppliedStyleIsTheLastItemMetatool) {
+    const int16_t style = MakeStyle(u"Slashes");
+    SetCurrentRegionSlots(kScoreIUList, 1, 2, 0, 1, 3, kEndOfMeasure);
+    ASSERT_TRUE(ApplyStaffStyleToRegion(false, style));
+    METASTAFFSTYLE last;
+    ASSERT_TRUE(last.Load(kLastItemMetatool));
+    EXPECT_EQ(last.style, style);
+}
+
+// Clearing in the score only, in the linked parts only, or in both: each mode reaches the parts it names.
+TEST_F(StaffToolTest, ClearingStylesReachesThePartsTheModeNames) {
+    const int16_t style = MakeStyle(u"Slashes");
+    ScoreBuilder b;
+    b.Parts(1);
+    uint16_t linked = 0;
+    ForEachPart([&](uint16_t part) {
+        if (part != SCORE_PART_ID)
+            linked = part;
+        return true;
+    });
+    ASSERT_NE(linked, 0);
+    auto countIn = [](uint16_t part) {
+        const uint16_t entered = GetCurrentPartId();
+        SetCurrentPart(part, false);
+        const int count = CountStaffStyleAssigns(1);
+        SetCurrentPart(entered, false);
+        return count;
+    };
+    struct Case {
+        int mode;
+        int inScore, inPart;
+    };
+    for (const Case c : {Case{kStylePartModeScore, 0, 1}, Case{kStylePartModeParts, 1, 0},
+                         Case{kStylePartModeAll, 0, 0}, Case{kStylePartModeCurrent, 0, 1}}) {
+        SCOPED_TRACE(c.mode);
+        ForEachPart([&](uint16_t) {
+            Assign(style, 2, 3);
+            return true;
+        });
+        ASSERT_EQ(countIn(SCORE_PART_ID), 1);
+        ASSERT_EQ(countIn(linked), 1);
+        SetCurrentRegionSlots(kScoreIUList, 1, 1, 0, 1, 4, kEndOfMeasure);
+        EXPECT_TRUE(ClearStaffStyles(c.mode));
+        EXPECT_EQ(countIn(SCORE_PART_ID), c.inScore);
+        EXPECT_EQ(countIn(linked), c.inPart);
+        ForEachPart([&](uint16_t) {
+            StaffStyleAssignList none;
+            none.Save(1, false);
+            return true;
+        });
+    }
+}
 
 TEST_F(StaffToolTest, AnAssignmentIsABandAboveItsStaffAndAClickOnItDeletesIt) {
     const int16_t style = MakeStyle(u"Slashes");
@@ -159,6 +329,59 @@ TEST_F(StaffToolTest, AKeyGoesFromItsMeasureToTheEndInOneStep) {
     EXPECT_EQ(MSPEC(4).key, 2);
     ASSERT_TRUE(UndoToStep(steps + 1));
     EXPECT_EQ(MSPEC(3).key, 0);
+}
+
+// The measures beside an applied key are spaced again only where their key differs from the applied one.
+TEST_F(StaffToolTest, AKeyRespacesTheMeasuresBesideItOnlyWhereTheirKeyDiffers) {
+    constexpr int16_t kMarkedWidth = 1234;
+    for (const int16_t neighbourKey : {int16_t{0}, int16_t{2}}) {
+        SCOPED_TRACE(neighbourKey);
+        for (int16_t m : {int16_t{2}, int16_t{4}}) {
+            MSPEC beside(m);
+            beside.key = neighbourKey;
+            beside.measpace = kMarkedWidth;
+            ASSERT_TRUE(beside.Save(m));
+        }
+        ApplyKeySignature(MakeKeyWord(0, 2), 3, 3, false, true, 0, 0, false);
+        const bool respaced = neighbourKey != 2;
+        EXPECT_EQ(MSPEC(2).measpace != kMarkedWidth, respaced);
+        EXPECT_EQ(MSPEC(4).measpace != kMarkedWidth, respaced);
+    }
+}
+
+// Each measure has a hit-only handle for the score's key; a staff with keys of its own has a drawn one where its
+// measure holds a key.
+TEST_F(StaffToolTest, TheKeyToolHasAHandleForEachMeasureOrStaffKey) {
+    auto handlesOf = [this](int16_t kind) {
+        std::vector<SELECTIONS> found;
+        for (int i = 0; i < handles.GetCount() && handles[i].kind != 0; ++i)
+            if (handles[i].kind == kind)
+                found.push_back(handles[i]);
+        return found;
+    };
+    DrawPageOneIntoReports();
+    ASSERT_TRUE(BuildKeySigHandles(false));
+    const std::vector<SELECTIONS> measures = handlesOf(176);
+    ASSERT_EQ(measures.size(), 4u);
+    for (size_t i = 0; i < measures.size(); ++i) {
+        EXPECT_EQ(measures[i].keyHigh, static_cast<int16_t>(i + 1));
+        EXPECT_EQ(measures[i].style, HandleStyle::Invisible);
+    }
+
+    StaffSpec staff(1);
+    staff.instflag |= IndependentFlag::Key;
+    ASSERT_TRUE(staff.Save(1));
+    ApplyKeySignature(MakeKeyWord(0, 1), 2, 2, false, true, 0, 1, false);
+    DrawPageOneIntoReports();
+    ASSERT_TRUE(BuildKeySigHandles(false));
+    EXPECT_TRUE(handlesOf(176).empty()) << "the staff's keys are its own";
+    const std::vector<SELECTIONS> keys = handlesOf(1041);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].keyHigh, 1);
+    EXPECT_EQ(keys[0].keyLow, 2);
+    EXPECT_EQ(keys[0].style, HandleStyle::Square);
+    ASSERT_TRUE(BuildKeySigHandles(true));
+    EXPECT_EQ(handlesOf(1041).at(0).style, HandleStyle::Invisible) << "hidden when the tool works for another";
 }
 
 } // namespace staff_tool_test

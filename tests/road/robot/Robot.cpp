@@ -262,6 +262,10 @@ void SetDialogItem(HWND sheet, const RoadDialogItem& answer) {
         SendMessageW(item, TBM_SETPOS, TRUE, static_cast<LPARAM>(value));
         SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, value), control);
         SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), control);
+    } else if (name == u"msctls_updown32") {
+        // The arrows pressed until the control shows the value.
+        SendMessageW(item, UDM_SETPOS, 0, MAKELPARAM(static_cast<WORD>(value), 0));
+        SendMessageW(dialog, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, value), control);
     } else if (name == u"ScrollBar") {
         // The thumb dragged to the value and let go.
         SendMessageW(item, SBM_SETPOS, static_cast<WPARAM>(value), TRUE);

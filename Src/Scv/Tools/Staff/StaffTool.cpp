@@ -15,6 +15,7 @@
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Dialogs/ScoreManagerCells.h"
+#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
@@ -385,6 +386,9 @@ bool StaffTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
     const POINT point{record->x, record->y};
     if (SELECTIONS* h = StaffToolHandleAt(point)) {
         DeselectStaffStyles();
+        // Names and groups are selected by their handles alone.
+        if (!IsStaffHandle(*h))
+            ClearCurrentRegion();
         if (IsStaffHandle(*h))
             StaffHandleClick(*record, *h);
         else if (IsGroupHandle(*h))

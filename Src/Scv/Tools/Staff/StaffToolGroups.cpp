@@ -42,6 +42,7 @@ inline constexpr int kTopStaff = 16, kBottomStaff = 18, kGroupPopup = 20, kGroup
                      kAllMeasures = 36, kMeasureRange = 37, kFirstBracket = 38, kLastBracket = 43, kFromMeasure = 56,
                      kToMeasure = 58, kFullName = 60, kAbbrvName = 61, kShowName = 62;
 inline constexpr UINT kBarlineList = 1093;
+inline constexpr int kLastGroupNumber = 0x7fff;
 } // namespace GroupDialog
 
 // The bracket of each bracket radio, from the first.
@@ -117,9 +118,27 @@ struct GroupDialogState {
         groups.SelectValue(group);
         SetDlgComboSelection(dialog, GroupDialog::kTopStaff, InstToSlot(kScoreIUList, spec.startInst, -1));
         SetDlgComboSelection(dialog, GroupDialog::kBottomStaff, InstToSlot(kScoreIUList, spec.endInst, -1));
+        SendDlgItemMessageW(dialog, GroupDialog::kGroupSpin, UDM_SETPOS, 0, MAKELPARAM(static_cast<WORD>(group), 0));
         barlines.SetSelection(spec.GetBarlineStyle() + 1);
         CheckRadioButton(dialog, GroupDialog::kFirstBracket, GroupDialog::kLastBracket,
                          RadioOfBracket(spec.bracket.id));
+    }
+    // The spin control's new position: the next existing group above the current one, or the previous one below
+    // (up when the position is the same); without one the control goes back to the current group.
+    void Step(HWND dialog, int position) {
+        int16_t next = group;
+        GroupSpec probe;
+        const bool forward = position >= group;
+        bool found = false;
+        while (!found && (forward ? GetNextGroupId(next, kScoreIUList) : GetPreviousGroupId(next)))
+            found = probe.Load(next, kScoreIUList);
+        if (!found) {
+            SendDlgItemMessageW(dialog, GroupDialog::kGroupSpin, UDM_SETPOS, 0,
+                                MAKELPARAM(static_cast<WORD>(group), 0));
+            return;
+        }
+        Save(dialog);
+        Load(dialog, next);
     }
     void EnableRange(HWND dialog) const {
         const bool range = IsDlgButtonChecked(dialog, GroupDialog::kMeasureRange) == BST_CHECKED;
@@ -157,7 +176,7 @@ struct GroupDialogState {
     }
 };
 
-int GroupDialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
+int GroupDialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* userData) {
     auto* state = static_cast<GroupDialogState*>(userData);
     if (!state)
         return 0;
@@ -166,7 +185,15 @@ int GroupDialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* 
         state->groups.Bind(dialog, GroupDialog::kGroupPopup);
         state->FillGroups();
         state->barlines.Attach(dialog, GroupDialog::kBarlinePopup, GroupDialog::kBarlineList);
+        SendDlgItemMessageW(dialog, GroupDialog::kGroupSpin, UDM_SETRANGE, 0,
+                            static_cast<LPARAM>(MAKELONG(GroupDialog::kLastGroupNumber, 1)));
         state->Load(dialog, state->group);
+        return 1;
+    }
+    if (message == WM_VSCROLL) {
+        if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, GroupDialog::kGroupSpin) &&
+            LOWORD(wParam) == SB_THUMBPOSITION)
+            state->Step(dialog, HIWORD(wParam));
         return 1;
     }
     if (message != WM_COMMAND)

@@ -3,15 +3,21 @@
 
 #include "Scv/Tools/Staff/StaffToolUtil.h"
 
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/DrawnItemReports.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/Durations.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/PageView.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -113,6 +119,20 @@ void AddGroupHandles(SelectionHandleList& list, bool pageView) {
     }
 }
 
+// The measures a staff system shows, first to last.
+bool SystemMeasures(int16_t system, int16_t& first, int16_t& last) {
+    StaffSystemSpec shown;
+    if (!shown.Load(system) || shown.mend <= shown.mestart)
+        return false;
+    first = shown.mestart;
+    last = static_cast<int16_t>(shown.mend - 1);
+    return true;
+}
+
+int16_t LastMeasure() {
+    return static_cast<int16_t>(std::max(MSPEC::CountMeasures(), 1));
+}
+
 bool SameCompanion(const SELECTIONS& a, const SELECTIONS& b) {
     return a.kind == b.kind && a.keyHigh == b.keyHigh && a.keyLow == b.keyLow && a.subKey == b.subKey;
 }
@@ -138,6 +158,7 @@ void BuildStaffToolHandles() {
     AddNameHandles(*list, pageView);
     AddGroupHandles(*list, pageView);
     list->ApplySelectionFromList(before);
+    SelectHandlesFromRegion();
 }
 
 std::vector<SELECTIONS*> SelectedStaffToolHandles(int16_t kind) {
@@ -203,4 +224,99 @@ void DeselectNonGroupHandles() {
 
 int ScoreSlotOfHandle(const SELECTIONS& handle) {
     return InstToSlot(kScoreIUList, HandleStaff(handle), -1);
+}
+
+uint16_t StaffToolViewList() {
+    return InStaffPageView() ? GetPageViewListID() : GetScrollViewListID();
+}
+
+void SelectHandlesFromRegion() {
+    const ScvRegion region(GetCurrentRegion(false));
+    SelectionHandleList* list = GetHandleList();
+    if (!list || region.IsEmpty() || !region.IsValid())
+        return;
+    const int16_t first = region.GetStartSlotIn(kScoreIUList, true), last = region.GetEndSlotIn(kScoreIUList, true);
+    const bool pageView = InStaffPageView();
+    for (int i = 0; i < list->GetCount() && (*list)[i].kind != 0; ++i) {
+        SELECTIONS& h = (*list)[i];
+        if (!IsStaffHandle(h))
+            continue;
+        const int slot = ScoreSlotOfHandle(h);
+        int16_t firstMeasure = 0, lastMeasure = 0;
+        h.selected = slot >= first && slot <= last &&
+                     (!pageView || (SystemMeasures(HandleSystem(h), firstMeasure, lastMeasure) &&
+                                    region.OverlapsMeasureRange(firstMeasure, lastMeasure)));
+    }
+}
+
+void RegionFromStaffHandle(const SELECTIONS& handle, bool shift, bool doubleClick) {
+    if (!IsStaffHandle(handle))
+        return;
+    if (!InStaffPageView()) {
+        ClearCurrentRegion();
+        return;
+    }
+    int16_t systemFirst = 0, systemLast = 0;
+    const auto viewList = static_cast<int16_t>(GetPageViewListID());
+    const auto slot = static_cast<int16_t>(InstToSlot(GetPageViewListID(), HandleStaff(handle), -1));
+    if (slot == 0 || !SystemMeasures(HandleSystem(handle), systemFirst, systemLast))
+        return;
+    ScvRegion region(GetCurrentRegion(false));
+    const bool had = !region.IsEmpty() && region.IsValid();
+    int16_t first = slot, last = slot;
+    bool contains = false;
+    if (had) {
+        first = region.GetStartSlotIn(viewList, true);
+        last = region.GetEndSlotIn(viewList, true);
+        contains =
+            first <= slot && slot <= last && region.GetStartMeas() <= systemFirst && region.GetEndMeas() >= systemLast;
+        if (shift) {
+            first = std::min(first, slot);
+            last = std::max(last, slot);
+        } else if (!contains) {
+            first = last = slot;
+        }
+    }
+    int16_t startMeas = systemFirst, endMeas = systemLast;
+    int32_t startPos = GetMeasureStartPos(systemFirst), endPos = kEndOfMeasure;
+    if (doubleClick) {
+        startMeas = 1;
+        endMeas = LastMeasure();
+        startPos = GetMeasureStartPos(1);
+    } else if (had && shift) {
+        startMeas = std::min(region.GetStartMeas(), systemFirst);
+        endMeas = std::max(region.GetEndMeas(), systemLast);
+        startPos = region.GetStartMeas() >= systemFirst ? GetMeasureStartPos(startMeas) : region.GetStartDuraPos();
+        // The end mirrors the start: a region ending inside the system ends with the system's last measure.
+        endPos = region.GetEndMeas() > systemLast ? region.GetEndDuraPos() : kEndOfMeasure;
+    } else if (contains) {
+        startMeas = region.GetStartMeas();
+        endMeas = region.GetEndMeas();
+        startPos = GetMeasureStartPos(startMeas);
+    }
+    SetCurrentRegionSlots(viewList, first, startMeas, startPos, last, endMeas, endPos);
+}
+
+void RegionFromSelectedStaves() {
+    if (InStaffPageView())
+        return;
+    const uint16_t viewList = GetScrollViewListID();
+    int first = 0, last = 0;
+    for (const SELECTIONS* h : SelectedStaffToolHandles(StaffHandleKind::Staff))
+        if (const int slot = InstToSlot(viewList, HandleStaff(*h), -1); slot != 0) {
+            first = first == 0 ? slot : std::min(first, slot);
+            last = std::max(last, slot);
+        }
+    if (first == 0)
+        return;
+    SetCurrentRegionSlots(static_cast<int16_t>(viewList), static_cast<int16_t>(first), 1, GetMeasureStartPos(1),
+                          static_cast<int16_t>(last), LastMeasure(), kEndOfMeasure);
+}
+
+void ExtendRegionToLastStaff(ScvRegion& region) {
+    const uint16_t viewList = StaffToolViewList();
+    const int16_t first = region.GetStartSlotIn(static_cast<int16_t>(viewList), true);
+    region.SetIUList(static_cast<int16_t>(viewList));
+    region.SetStartSlot(first);
+    region.SetEndSlot(static_cast<int16_t>(CountInstruments(viewList, -1)));
 }

@@ -6,6 +6,7 @@
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffOperations.h"
@@ -21,6 +22,7 @@
 #include "Scv/Tools/EditSelectCommands.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
+#include "Scv/Tools/ShownMeasures.h"
 #include "Scv/Tools/StaffSystemOptimisation.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
@@ -29,48 +31,76 @@
 #include "Scv/Views/ScoreViews.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <limits>
 #include <set>
 
 namespace {
 
-// The lists a move of the selected staves changes: the staff systems shown in page view, else the score's.
-std::set<uint16_t> ListsOfSelectedStaves() {
-    std::set<uint16_t> lists;
-    for (const SELECTIONS* h : SelectedStaffToolHandles(StaffHandleKind::Staff))
-        lists.insert(static_cast<uint16_t>(h->keyHigh));
-    return lists;
+#pragma pack(push, 1)
+// A staff's separation from the staff above it in the edited list (MVPU, negative below).
+struct StaffSeparPair {
+    int16_t staff = 0;
+    int32_t separ = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(StaffSeparPair) == 6);
+
+constexpr double kWholePercent = 100.0;
+
+bool InStavesPageView() {
+    ToolHost* host = GetToolHost();
+    return host && host->CurrentViewMode() == ViewMode::Page;
 }
 
-// Moves the staves of the list from the first selected one down (only the selected with stavesBelow false); the
-// top staff of a list stays at the top.
-bool MoveStavesInList(uint16_t id, int32_t delta, bool stavesBelow) {
+// The system's scaling percentage: its staff height against the standard one, times its own percentage.
+double SystemScalePercent(const StaffSystemSpec& system) {
+    const double scale = system.GetStaffScale();
+    return scale > 0 ? scale : kWholePercent;
+}
+
+bool IsPressed(int32_t virtualKey) {
+    return (GetKeyState(virtualKey) & 0x8000) != 0;
+}
+
+// The region's staves moved in one list: the top staff moves its whole system instead (in scroll view the view's
+// top), the others their distances from the top.
+bool MoveStavesInList(const ScvRegion& region, int32_t delta, uint16_t id, int16_t system) {
     IULIST list(id);
-    std::set<int16_t> selected;
-    for (const SELECTIONS* h : SelectedStaffToolHandles(StaffHandleKind::Staff))
-        if (static_cast<uint16_t>(h->keyHigh) == id)
-            selected.insert(HandleStaff(*h));
-    int first = 0;
-    for (int s = 1; s <= list.GetSize(); ++s)
-        if (selected.count(list[s - 1].inst) != 0) {
-            first = s;
-            break;
-        }
-    if (first == 0)
+    const int first = region.GetStartSlotIn(static_cast<int16_t>(id), true);
+    const int last = region.GetEndSlotIn(static_cast<int16_t>(id), true);
+    if (first == 0 || last < first)
         return false;
-    bool moved = false;
-    for (int s = std::max(first, 2); s <= list.GetSize(); ++s) {
-        if (!stavesBelow && selected.count(list[s - 1].inst) == 0)
-            continue;
-        // A staff never climbs above the staff over it.
-        const int32_t above = list[s - 2].separ;
-        const int32_t next = std::min(list[s - 1].separ + delta, above);
-        if (next != list[s - 1].separ) {
-            list[s - 1].separ = next;
-            moved = true;
-        }
+    if (first != 1) {
+        list.ShiftDistances(delta, first, last);
+        return list.SaveAll(id, id == kScoreIUList);
     }
-    return moved && list.SaveAll(id, id == kScoreIUList);
+    if (const int32_t top = list.GetDistance(1); top != 0) {
+        delta += top;
+        list.ShiftDistances(-top, 1, list.GetSize());
+        list.SaveAll(id, id == kScoreIUList);
+    }
+    if (system == 0) {
+        SetScrollViewTop(GetScrollViewTop() - delta);
+        return true;
+    }
+    StaffSystemSpec moved(system);
+    const int16_t page = PageSpec::FindPageOfSystem(system);
+    const int16_t pagePercent = page > 0 ? PageSpec(page).percent : 0;
+    if (pagePercent == 0)
+        return false;
+    const auto move = static_cast<int16_t>(std::lround(delta * SystemScalePercent(moved) / pagePercent));
+    (system == 1 ? moved.top : moved.betweenSystems) += move;
+    return move != 0 && moved.Save(system);
+}
+
+// The staves the drag or nudge moves: the region, with the staves below unless Alt keeps an inner staff alone.
+bool ExtendsToLastStaff(const ScvRegion& region, const SELECTIONS* pressed) {
+    const auto view = static_cast<int16_t>(StaffToolViewList());
+    const bool top = region.GetStartSlotIn(view, true) == 1 ||
+                     (pressed && InstToSlot(StaffToolViewList(), HandleStaff(*pressed), -1) == 1);
+    return !IsPressed(VK_MENU) || top;
 }
 
 void RefreshAfterStaffChange() {
@@ -86,26 +116,83 @@ bool EndStaffStep(bool changed) {
     return changed;
 }
 
+// For one drag or nudge the region reaches the last staff (unless Alt keeps an inner staff alone); it is put back
+// afterwards.
+class MovingRegion {
+public:
+    explicit MovingRegion(const SELECTIONS* pressed) : before(GetCurrentRegion(false)) {
+        ScvRegion moving(before);
+        extended = ExtendsToLastStaff(moving, pressed);
+        if (extended) {
+            ExtendRegionToLastStaff(moving);
+            SetCurrentRegion(moving.region, -1);
+        }
+    }
+    ~MovingRegion() {
+        if (extended)
+            SetCurrentRegion(before, -1);
+    }
+    MovingRegion(const MovingRegion&) = delete;
+    MovingRegion& operator=(const MovingRegion&) = delete;
+
+    bool extended = false;
+
+private:
+    SCVREGION before;
+};
+
+// The move a drag or nudge wants, kept inside the region's limits.
+int32_t ClampStaffMove(int32_t wanted, int32_t up, int32_t down) {
+    return std::min(std::max(wanted, std::min(down, 0)), std::max(up, 0));
+}
+
 class StaffDragHelper : public OutlineDragHelper {
 public:
-    StaffDragHelper(const RECT& start, bool stavesBelow) : OutlineDragHelper(start), stavesBelow(stavesBelow) {}
+    StaffDragHelper(const RECT& start, uint16_t pressedList, bool extended)
+        : OutlineDragHelper(start), pressedList(pressedList), extended(extended) {}
+    // Staves move only up and down.
+    bool Move(GdiDC& work, int32_t, int32_t dy) override {
+        Follow(dy);
+        return OutlineDragHelper::Move(work, 0, dy);
+    }
     bool EndDrag(POINT start, POINT current, bool moved) override {
         OutlineDragHelper::EndDrag(start, current, moved);
-        if (!moved || current.y == start.y)
+        if (!moved)
             return true;
-        const int32_t delta = DeviceMoveToReportUnits(0, current.y - start.y).second;
-        if (StartEditTransaction(StaffToolCaption::DragStaves, false, 0, nullptr, nullptr) == 0)
-            return true;
-        changed = EndStaffStep(MoveSelectedStaves(delta, stavesBelow));
+        // The release counts as the last move (without a work copy it is the only one).
+        Follow(current.y - start.y);
+        if (total != 0)
+            changed = MoveSelectedStaves(total) || changed;
         return true;
     }
-    bool stavesBelow = true;
     bool changed = false;
+
+private:
+    uint16_t pressedList = kScoreIUList;
+    bool extended = true;
+    bool started = false;
+    int32_t up = 0, down = 0, total = 0, lastWanted = 0;
+
+    // The mouse dy device pixels below the press.
+    void Follow(int32_t dy) {
+        if (!started) {
+            // Every system of the region starts from the spacing of the pressed one.
+            started = true;
+            if (InStavesPageView())
+                changed = CopySpacingToOtherSystems(ScvRegion(GetCurrentRegion(false)), pressedList, extended);
+            GetStaffDragLimits(up, down);
+        }
+        // At a limit further moves that way are refused; a move back starts from the limit.
+        const int32_t wanted = DeviceMoveToReportUnits(0, dy).second;
+        total = ClampStaffMove(total + wanted - lastWanted, up, down);
+        lastWanted = wanted;
+    }
 };
 
 class StaffDragger : public ScvHelperDragger {
 public:
-    StaffDragger(const RECT& start, bool stavesBelow) : ScvHelperDragger({}), helper(start, stavesBelow) {}
+    StaffDragger(const RECT& start, uint16_t pressedList, bool extended)
+        : ScvHelperDragger({}), helper(start, pressedList, extended) {}
     StaffDragHelper helper;
 
 protected:
@@ -183,35 +270,134 @@ bool DeleteStaffToolItems(bool deleteStaves, bool regionTest) {
     return true;
 }
 
-bool MoveSelectedStaves(int32_t delta, bool withStavesBelow) {
+bool SystemRangeOfRegion(const ScvRegion& region, int16_t& first, int16_t& last) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        first = StaffSystemSpec::FindSystemOfMeasure(region.GetStartMeas());
+        last = StaffSystemSpec::FindSystemOfMeasure(region.GetEndMeas());
+        if (first != 0 && last != 0)
+            return first <= last;
+        if (attempt == 0)
+            UpdateLayoutFromShownPage();
+    }
+    return false;
+}
+
+void GetStaffDragLimits(int32_t& up, int32_t& down) {
+    up = INT_MAX;
+    down = INT_MIN;
+    const ScvRegion region(GetCurrentRegion(false));
+    if (region.IsEmpty())
+        return;
+    auto limitsOf = [&](uint16_t id, bool firstSystem) {
+        const int first = region.GetStartSlotIn(static_cast<int16_t>(id), true);
+        const int last = region.GetEndSlotIn(static_cast<int16_t>(id), true);
+        if (first == 0 || last == 0)
+            return;
+        int32_t above = INT_MAX, below = INT_MIN;
+        IULIST(id).GetSpaceAboveAndBelow(first, last, &above, &below, firstSystem);
+        up = std::min(up, above);
+        down = std::max(down, below);
+    };
+    int16_t first = 0, last = 0;
+    if (!InStavesPageView())
+        limitsOf(StaffToolViewList(), false);
+    else if (SystemRangeOfRegion(region, first, last))
+        for (int16_t n = first; n <= last; ++n)
+            if (StaffSystemSpec system; system.Load(n))
+                limitsOf(system.GetIUListId(), n == 1);
+}
+
+bool MoveSelectedStaves(int32_t delta) {
+    const ScvRegion region(GetCurrentRegion(false));
+    if (region.IsEmpty() || delta == 0)
+        return false;
+    if (!InStavesPageView())
+        return MoveStavesInList(region, delta, StaffToolViewList(), 0);
+    std::set<int16_t> shown;
+    for (const SELECTIONS* h : SelectedStaffToolHandles(StaffHandleKind::Staff))
+        shown.insert(HandleSystem(*h));
     bool moved = false;
-    for (uint16_t id : ListsOfSelectedStaves())
-        moved = MoveStavesInList(id, delta, withStavesBelow) || moved;
+    StaffSystemSpec system;
+    for (int16_t n = 1; system.Load(n) && system.mestart <= region.GetEndMeas(); ++n) {
+        if (system.mend <= region.GetStartMeas() || shown.count(n) == 0)
+            continue;
+        system.EnsureIUList();
+        moved = MoveStavesInList(region, delta, static_cast<uint16_t>(n), n) || moved;
+    }
     return moved;
+}
+
+bool CopySpacingToOtherSystems(const ScvRegion& region, uint16_t editedList, bool shiftBelow) {
+    const auto regionList = static_cast<uint16_t>(region.GetIUList());
+    int16_t firstSlot = 0, lastSlot = 0, firstSystem = 0, lastSystem = 0;
+    if (!region.GetSlotRange(firstSlot, lastSlot) || !SystemRangeOfRegion(region, firstSystem, lastSystem))
+        return false;
+    const IULIST edited(editedList);
+    SCVLIST<StaffSeparPair> pairs;
+    for (int slot = std::max<int>(2, firstSlot); slot <= lastSlot; ++slot) {
+        const int16_t staff = SlotToInst(regionList, slot, -1);
+        if (const int at = staff != 0 ? edited.FindStaff(staff, -1) : 0; at > 1)
+            pairs.Append(StaffSeparPair{staff, edited.GetSeparation(at)});
+    }
+    bool changed = false;
+    for (int16_t n = firstSystem; n <= lastSystem; ++n) {
+        if (static_cast<uint16_t>(n) == editedList || !IUListExists(static_cast<uint16_t>(n)))
+            continue;
+        IULIST list(static_cast<uint16_t>(n));
+        int lastChanged = 0;
+        int32_t change = 0;
+        for (int slot = 2; slot <= list.GetSize(); ++slot)
+            for (int i = 0; i < pairs.GetSize(); ++i)
+                if (pairs[i].staff == list[slot - 1].inst && pairs[i].separ != list.GetSeparation(slot)) {
+                    change = pairs[i].separ - list.GetSeparation(slot);
+                    list.SetSeparation(slot, pairs[i].separ);
+                    lastChanged = slot;
+                }
+        if (lastChanged == 0)
+            continue;
+        if (shiftBelow)
+            list.ShiftDistances(change, lastChanged + 1, list.GetSize());
+        changed = list.SaveAll(static_cast<uint16_t>(n), false) || changed;
+    }
+    return changed;
 }
 
 bool StaffHandleClick(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle) {
     DeselectGroupHandles();
-    if (click.shift && click.ctrl) {
+    ToolHost* host = GetToolHost();
+    const int mode = host ? host->CurrentViewMode() : ViewMode::Scroll;
+    if (click.shift && click.ctrl && mode != ViewMode::Third) {
         handle.selected = true;
         AddGroupFromSelection();
         return true;
     }
-    if (click.doubleClick) {
-        if (SelectionHandleList* list = GetHandleList())
-            list->DeselectAllHandles();
-        handle.selected = true;
-        OpenStaffAttributes(ScoreSlotOfHandle(handle));
-        return true;
+    SelectionHandleList* list = GetHandleList();
+    if (mode != ViewMode::Page) {
+        if (list)
+            list->SelectHandle(handle, click.shift);
+        ClearCurrentRegion();
+    } else {
+        RegionFromStaffHandle(handle, click.shift, click.doubleClick);
+        SelectHandlesFromRegion();
     }
-    if (SelectionHandleList* list = GetHandleList())
-        list->SelectHandle(handle, click.shift);
     RepaintActiveScoreView();
-    const POINT origin = GetCurrentReportTable().DrawOrigin();
-    const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
-    StaffDragger dragger(handle.GetHitRect(origin.x, origin.y), !alt);
-    dragger.Track(POINT{click.x, click.y}, TrackAxis::Always);
-    if (dragger.helper.changed)
+    if (mode == ViewMode::Third)
+        return true;
+    if (mode != ViewMode::Page)
+        RegionFromSelectedStaves();
+    bool changed = false;
+    {
+        const MovingRegion region(&handle);
+        if (StartEditTransaction(StaffToolCaption::DragStaves, false, 0, nullptr, nullptr) == 0)
+            return true;
+        const POINT origin = GetCurrentReportTable().DrawOrigin();
+        const uint16_t pressedList =
+            mode == ViewMode::Page ? StaffSystemSpec(HandleSystem(handle)).GetIUListId() : StaffToolViewList();
+        StaffDragger dragger(handle.GetHitRect(origin.x, origin.y), pressedList, region.extended);
+        dragger.Track(POINT{click.x, click.y}, TrackAxis::Free);
+        changed = EndStaffStep(dragger.helper.changed);
+    }
+    if (changed)
         RefreshAfterStaffChange();
     return true;
 }
@@ -227,8 +413,13 @@ bool NudgeStaffToolItems(int32_t key) {
         return false;
     bool moved = false;
     if (!SelectedStaffToolHandles(StaffHandleKind::Staff).empty()) {
-        const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
-        moved = my != 0 && MoveSelectedStaves(my, !alt);
+        if (!InStavesPageView())
+            RegionFromSelectedStaves();
+        const MovingRegion region(nullptr);
+        // A nudge past a limit stops at it; at the limit nothing moves.
+        int32_t up = 0, down = 0;
+        GetStaffDragLimits(up, down);
+        moved = MoveSelectedStaves(ClampStaffMove(my, up, down));
     } else {
         moved = MoveNameHandles(mx, my);
         moved = MoveGroupHandles(mx, my) || moved;

@@ -4,10 +4,12 @@
 
 #include "Scv/Tools/Staff/StaffToolUtil.h"
 
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/SelectionRegion.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
+#include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
@@ -26,6 +28,10 @@ bool StyleTargets(std::vector<int16_t>& staves, MeasPointRange& range) {
     staves.clear();
     if (!region.IsEmpty() && region.start.meas > 0) {
         range = MeasPointRange::FromRegion(region);
+        // A region that reaches the last measure clears the styles that run on past it too.
+        const auto lastMeasure = static_cast<int16_t>(MSPEC::CountMeasures());
+        if (range.end.meas > lastMeasure || (range.end.meas == lastMeasure && range.end.pos == kEndOfMeasure))
+            range.end = MeasPointRange::WholePiece().end;
         const auto list = static_cast<uint16_t>(region.start.iuList);
         for (int slot = region.start.iuSlot; slot <= region.end.iuSlot; ++slot)
             if (const int16_t staff = SlotToInst(list, slot, -1); staff != 0)
@@ -37,6 +43,23 @@ bool StyleTargets(std::vector<int16_t>& staves, MeasPointRange& range) {
                 staves.push_back(HandleStaff(*h));
     }
     return !staves.empty();
+}
+
+// The staff's assignments cut out of the range in the score and the linked parts the part mode names.
+bool ClearStaffStyleRangeInParts(int16_t staff, const MeasPointRange& range, int partMode) {
+    const uint16_t current = GetCurrentPartId();
+    std::vector<uint16_t> parts;
+    ForEachPart([&](uint16_t part) {
+        const bool score = part == SCORE_PART_ID;
+        if (partMode == kStylePartModeAll || (partMode == kStylePartModeScore && score) ||
+            (partMode == kStylePartModeParts && !score) || (partMode == kStylePartModeCurrent && part == current))
+            parts.push_back(part);
+        return true;
+    });
+    bool changed = false;
+    for (uint16_t part : parts)
+        changed = ClearStaffStylesInRange(staff, range, part, 0, false) || changed;
+    return changed;
 }
 
 } // namespace
@@ -57,6 +80,8 @@ bool ApplyStaffStyleToRegion(bool currentPartOnly, int16_t style) {
             break;
         applied = true;
     }
+    if (applied)
+        METASTAFFSTYLE(style).Save(kLastItemMetatool);
     EndEditTransaction(applied, true);
     if (applied)
         AfterStaffToolChange();
@@ -70,14 +95,9 @@ bool ClearStaffStyles(int partMode) {
     if ((!targets && !AnyStaffStyleSelected()) ||
         StartEditTransaction(StaffToolCaption::ClearStaffStyles, false, 0, nullptr, nullptr) == 0)
         return false;
-    const uint16_t current = GetCurrentPartId();
     bool changed = DeleteSelectedStyleAssignments(partMode);
-    for (int16_t staff : staves) {
-        if (partMode == kStylePartModeCurrent || partMode == kStylePartModeAll ||
-            (partMode == kStylePartModeScore && current == SCORE_PART_ID) ||
-            (partMode == kStylePartModeParts && current != SCORE_PART_ID))
-            changed = ClearStaffStylesInRange(staff, range, current, 0, false) || changed;
-    }
+    for (int16_t staff : staves)
+        changed = ClearStaffStyleRangeInParts(staff, range, partMode) || changed;
     EndEditTransaction(changed, true);
     if (changed)
         AfterStaffToolChange();

@@ -11,6 +11,7 @@
 #include <vector>
 
 class GdiDC;
+class ScvRegion;
 class TM_MOUSECLICK_DATA;
 
 namespace StaffHandleKind {
@@ -90,6 +91,16 @@ std::vector<SELECTIONS*> SelectedStaffToolHandles(int16_t kind);
 SELECTIONS* FirstSelectedStaffToolHandle();
 // The score's slot of a staff handle's staff.
 int ScoreSlotOfHandle(const SELECTIONS& handle);
+// The list the view shows: the page view's, else the scroll view's.
+uint16_t StaffToolViewList();
+// The staff handles selected where the region holds their staves (in page view over their system's measures).
+void SelectHandlesFromRegion();
+// The region from a pressed staff handle in page view (its system's measures, every measure on a double-click,
+// widened with Shift); outside page view the region is cleared.
+void RegionFromStaffHandle(const SELECTIONS& handle, bool shift, bool doubleClick);
+// Scroll view: the selected staves over every measure.
+void RegionFromSelectedStaves();
+void ExtendRegionToLastStaff(ScvRegion& region);
 
 // 13.213: staves.
 int16_t AddStavesCommand(int count, int32_t separation, int slot);
@@ -98,8 +109,16 @@ bool DeleteSelectedStaves(bool closeGaps);
 bool DeleteStaffToolItems(bool deleteStaves, bool regionTest);
 bool StaffHandleClick(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle);
 bool NudgeStaffToolItems(int32_t key);
-// The selected staves (with Alt the staves below stay) moved by MVPU, in each list the view shows them in.
-bool MoveSelectedStaves(int32_t delta, bool withStavesBelow);
+// The region's staves moved by MVPU (up), in the view's list or in each system of the region that shows a selected
+// staff; a move of the top staff moves its system.
+bool MoveSelectedStaves(int32_t delta);
+// How far (MVPU) the region's staves may move up (from 0 up) and down (from 0 down).
+void GetStaffDragLimits(int32_t& up, int32_t& down);
+// The separations of the region's staves in the edited list given to the region's other systems; with shiftBelow
+// the staves below the last changed one move with it.
+bool CopySpacingToOtherSystems(const ScvRegion& region, uint16_t editedList, bool shiftBelow);
+// The staff systems of the region's first and last measures, the layout brought up to date once when one is missing.
+bool SystemRangeOfRegion(const ScvRegion& region, int16_t& first, int16_t& last);
 bool OpenStaffAttributes(int slot);
 bool OpenStaffAttributesOfSelection();
 // The staff systems that hold the region's measures: their staves of the region that are empty there leave them
