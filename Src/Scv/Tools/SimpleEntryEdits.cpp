@@ -1032,6 +1032,14 @@ bool RunSimpleDialogCommand(int32_t command) {
     const int16_t staff = atCaret ? state.caretStaff : pending.staff;
     const int16_t measure = atCaret ? state.caretMeasure : pending.measure;
     const int32_t position = atCaret ? state.caretPosition : 0;
+    // A dialog at the place: the caret goes there when it changed something.
+    const auto atPlace = [&](const auto& edit) {
+        if (staff == 0 || measure == 0)
+            return false;
+        if (edit())
+            GetSimpleEntryState().MoveCaret(staff, measure, position);
+        return true;
+    };
     switch (command) {
     case SimpleDialogCommandId::Articulation:
         if (currentArticulation != 0)
@@ -1040,23 +1048,11 @@ bool RunSimpleDialogCommand(int32_t command) {
             currentArticulation = ChooseArticulation(SimpleEditOwner());
         return true;
     case SimpleDialogCommandId::TimeSignature:
-        if (staff == 0 || measure == 0)
-            return false;
-        if (EditTimeSigAt(staff, measure, 0))
-            GetSimpleEntryState().MoveCaret(staff, measure, position);
-        return true;
+        return atPlace([&] { return EditTimeSigAt(staff, measure, 0); });
     case SimpleDialogCommandId::Clef:
-        if (staff == 0 || measure == 0)
-            return false;
-        if (AskClefChangeAt(staff, measure, position))
-            GetSimpleEntryState().MoveCaret(staff, measure, position);
-        return true;
+        return atPlace([&] { return AskClefChangeAt(staff, measure, position); });
     case SimpleDialogCommandId::KeySignature:
-        if (staff == 0 || measure == 0)
-            return false;
-        if (EditKeySigOfRun(staff, measure))
-            GetSimpleEntryState().MoveCaret(staff, measure, position);
-        return true;
+        return atPlace([&] { return EditKeySigOfRun(staff, measure); });
     default:
         return false;
     }

@@ -15,10 +15,8 @@
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <iterator>
 #include <string>
 
@@ -48,17 +46,11 @@ std::u16string ItemText(HWND dialog, int id) {
     return reinterpret_cast<const char16_t*>(text);
 }
 
-void SetItemNumber(HWND dialog, int id, int32_t value) {
-    const std::u16string text = Utf8ToUtf16(std::to_string(value));
-    SetDlgItemTextW(dialog, id, reinterpret_cast<const WCHAR*>(text.c_str()));
-}
-
 // A number text, else the value it replaces.
 int32_t ItemNumber(HWND dialog, int id, int32_t kept) {
-    const std::string text = Utf16ToUtf8(ItemText(dialog, id));
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    return end != text.c_str() && value >= INT32_MIN && value <= INT32_MAX ? static_cast<int32_t>(value) : kept;
+    BOOL translated = FALSE;
+    const auto value = static_cast<int32_t>(GetDlgItemInt(dialog, id, &translated, TRUE));
+    return translated ? value : kept;
 }
 
 // The radio of each sync mode, from mode 1.
@@ -93,8 +85,8 @@ void InitPlaybackSyncDialog(HWND dialog, const PlaybackSyncChoice& choice) {
     SetDlgComboSelection(dialog, kFrameRate, ItemOfRateType(choice.rateType));
     const std::u16string start = TimeCodeStartText(choice.timeCodeStart, choice.rateType);
     SetDlgItemTextW(dialog, kTimeCodeStart, reinterpret_cast<const WCHAR*>(start.c_str()));
-    SetItemNumber(dialog, kMovieScoreTime, choice.movieScoreTime);
-    SetItemNumber(dialog, kMovieStart, choice.movieStart);
+    SetDlgItemLong(dialog, kMovieScoreTime, choice.movieScoreTime);
+    SetDlgItemLong(dialog, kMovieStart, choice.movieStart);
     EnableModeOptions(dialog);
 }
 
