@@ -68,7 +68,8 @@ template <class Use> bool WithStyleDocument(const std::u16string& path, Use use)
         if (!file.Exists())
             return false;
         int32_t kind = FileKind::Unknown;
-        if (OpenDocumentWorker(nullptr, file, key, true, 1, 0, true, true, &kind, true) != 0)
+        // A document only looked into takes no untitled number from the scores the user makes.
+        if (OpenDocumentWorker(nullptr, file, key, true, 1, 0, false, false, &kind, true) != 0)
             key = 0;
     }
     if (key < 1) {

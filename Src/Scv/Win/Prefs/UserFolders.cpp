@@ -76,13 +76,22 @@ std::string ModificationTimeText(const std::u16string& file) {
     return text;
 }
 
+bool IsShippedBesideProgram(const std::u16string& name) {
+    for (UINT id : {LibraryString::ConfigurationFilesFolderName, LibraryString::DataFolderName,
+                    LibraryString::DefaultFilesFolderName})
+        if (name == LoadStringResourceText(id))
+            return true;
+    return false;
+}
+
 } // namespace
 
 std::u16string GetCommonDataFolder(const std::u16string& name) {
     if (name.empty())
         return {};
     std::u16string folder = JoinPath(GetUserAppDataFolder(true), name);
-    if (!IsFolder(folder) && name == LoadStringResourceText(LibraryString::ConfigurationFilesFolderName))
+    // The factory folders that ship beside the program stand in for a shared copy that is not installed.
+    if (!IsFolder(folder) && IsShippedBesideProgram(name))
         folder = JoinPath(GetKnownFolderPath(KnownFolder::Program), name);
     return IsFolder(folder) ? folder : std::u16string();
 }

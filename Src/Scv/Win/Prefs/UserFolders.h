@@ -14,8 +14,8 @@ inline constexpr int First = DocumentStyles, Last = Unnamed;
 } // namespace UserFolderKind
 
 // The common default folder of that name when it exists as a folder, under the folder every user shares; the
-// configuration files may also stand beside the program (a build that was not installed keeps them there). Empty
-// when there is none.
+// configuration files, the data and the default files may also stand beside the program (a build that was not
+// installed keeps them there). Empty when there is none.
 std::u16string GetCommonDataFolder(const std::u16string& name);
 
 // The folder a kind is kept in (its "Directories" key or its default place); empty for a kind without one.

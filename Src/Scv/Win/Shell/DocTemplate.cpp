@@ -15,6 +15,7 @@
 #include "Scv/Printing/ScanImport.h"
 #include "Scv/Tools/NewDocumentDefaults.h"
 #include "Scv/Win/Prefs/Settings.h"
+#include "Scv/Win/Scv1/SCVFILE/DefaultPaths.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "Scv/Win/Shell/ChildFrm.h"
 #include "Scv/Win/Shell/ScoreDocuments.h"
@@ -85,7 +86,8 @@ CDocument* SVScvMultiDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL addToRecen
     const WaitCursorScope wait;
     if (!path) {
         WCHAR defaultPath[MAX_PATH] = {};
-        return OpenDefaultDocument(defaultPath, false, AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
+        const bool exists = GetDefaultFilePath(defaultPath, MAX_PATH) && MENSORFILE(defaultPath).Exists();
+        return OpenDefaultDocument(defaultPath, exists, AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
     }
     // An interchange file becomes a new document through its plug-in: the document it made, when it made one.
     if (MENSORFILE file(path); IsInterchangeScore(file)) {

@@ -5,6 +5,7 @@
 
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Win32/IniProfile.h"
+#include "Platform/Win32/KnownFolders.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Scv/Win/Prefs/Folders.h"
 #include "Scv/Win/Prefs/UserFolders.h"
@@ -168,6 +169,24 @@ TEST_F(UserFoldersTest, StartUpMakesEveryUserFolderKindThatTheDialogsStartIn) {
         EXPECT_TRUE(fs::is_directory(user / name)) << name;
     EXPECT_EQ(Get(user / "Configuration Files" / "pagesizes.txt"), "[Page Sizes]\n");
     EXPECT_EQ(GetUserFolderOfKind(kTemplatesKind), Wide(user / "Templates"));
+}
+
+TEST_F(UserFoldersTest, WithoutASharedCopyTheDataShippedBesideTheProgramFillsTheUsersFolders) {
+    const std::u16string program = GetKnownFolderPath(KnownFolder::Program);
+    EXPECT_EQ(GetCommonDataFolder(u"Data"), JoinPath(program, u"Data"));
+    EXPECT_EQ(GetCommonDataFolder(u"Default Files"), JoinPath(program, u"Default Files"));
+    // The program's own plug-ins beside it are no factory copy of the user's plug-in folder.
+    std::string programPath;
+    ASSERT_TRUE(PathToUtf8(program.c_str(), programPath));
+    ASSERT_TRUE(fs::is_directory(fs::path(programPath) / "Plug-ins"));
+    EXPECT_EQ(GetCommonDataFolder(u"Plug-ins"), u"");
+    SetupUserFoldersAtStartUp();
+    EXPECT_TRUE(SetupUserFolder(UserFolderKind::DefaultFiles, false, false));
+    for (const char* folder : {"Data", "Default Files"}) {
+        const fs::path file = user / folder / "Cadenzo Font Default.STM";
+        ASSERT_TRUE(fs::is_regular_file(file)) << folder;
+        EXPECT_EQ(Get(file).substr(0, 18), "MENSOR BINARY FILE") << "the program's own score file";
+    }
 }
 
 } // namespace
