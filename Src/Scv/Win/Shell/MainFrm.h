@@ -64,6 +64,8 @@ public:
     // Document > Automatic Layout Update and Edit > Reset Warnings.
     static constexpr UINT kAutoUpdateLayoutCommand = 35020;
     static constexpr UINT kResetWarningsCommand = 10640;
+    // The score-merging built-in plug-in's command.
+    static constexpr UINT kMergeScoresCommand = 53147;
 
     BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
     BOOL OnCmdMsg(UINT id, int code, void* extra) override;
@@ -199,6 +201,8 @@ private:
     void OnExportInterchange();
     void OnImportInterchange();
     void OnUpdateExportInterchange(CCmdUI* ui);
+    void OnMergeScores();
+    void OnUpdateMergeScores(CCmdUI* ui);
     void OnUpdateAutoMusicSpacing(CCmdUI* ui);
     // The automatic layout update on and off; switched on, the open score is laid out at once.
     void OnAutoUpdateLayout();

@@ -18,6 +18,7 @@
 #include "Scv/MidiSetup/TranscriptionOptionDialogs.h"
 #include "Scv/Movie/MovieWindow.h"
 #include "Scv/Options/ProgramOptionPages.h"
+#include "Scv/PlugIns/InternalPlugins.h"
 #include "Scv/Printing/ScanImport.h"
 #include "Scv/ScoreManager/InstrumentListWindow.h"
 #include "Scv/Tools/ScorvoTool.h"
@@ -304,6 +305,15 @@ void CMainFrame::OnImportInterchange() {
 // The export needs an open document.
 void CMainFrame::OnUpdateExportInterchange(CCmdUI* ui) {
     ui->Enable(CountDocumentSlots(true) > 0 ? TRUE : FALSE);
+}
+
+// A plug-in that is not loaded shows its not-found message.
+void CMainFrame::OnMergeScores() {
+    InvokeInternalPlugin(InternalPluginKind::PartsJoin, 0, 0, nullptr);
+}
+
+void CMainFrame::OnUpdateMergeScores(CCmdUI* ui) {
+    ui->Enable(IsInternalPluginLoaded(InternalPluginKind::PartsJoin) ? TRUE : FALSE);
 }
 
 void CMainFrame::OnAutoMusicSpacing() {

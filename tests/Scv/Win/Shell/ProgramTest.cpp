@@ -8,6 +8,7 @@
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/InstanceChannel.h"
 #include "Platform/Win32/Registry.h"
+#include "Scv/PlugIns/InternalPlugins.h"
 #include "Scv/ScoreManager/InstrumentListWindow.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
@@ -61,6 +62,31 @@ TEST_F(ProgramTest, StartUpShowsTheMainFrameWithItsBarsAndTheIdleText) {
     // Idle time with nothing open: the toolbar's document commands are disabled.
     app->OnIdle(0);
     EXPECT_TRUE(main->FileToolbar().GetButtonStyle(main->FileToolbar().CommandToIndex(10006)) & TBBS_DISABLED);
+}
+
+// The state a command's update gives its menu item.
+class EnabledCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL on) override { enabled = on != FALSE; }
+    bool enabled = true;
+};
+
+TEST_F(ProgramTest, TheScoreMergingCommandIsEnabledAndRunsItsBuiltInOnlyWhileThePlugInIsLoaded) {
+    ASSERT_TRUE(Start());
+    EnabledCmdUI ui;
+    ui.m_nID = CMainFrame::kMergeScoresCommand;
+    ui.DoUpdate(Main());
+    EXPECT_FALSE(ui.enabled) << "no score-merging plug-in is loaded";
+    std::vector<int> items;
+    SetInternalPluginCommand(InternalPluginKind::PartsJoin, [&](int item, MENSORFILE*) {
+        items.push_back(item);
+        return true;
+    });
+    ui.DoUpdate(Main());
+    EXPECT_TRUE(ui.enabled);
+    Command(CMainFrame::kMergeScoresCommand);
+    EXPECT_EQ(items, std::vector<int>{0});
+    SetInternalPluginCommand(InternalPluginKind::PartsJoin, {});
 }
 
 TEST_F(ProgramTest, AnInstrumentListShownAtTheLastExitComesBackWithTheScore) {
