@@ -22,6 +22,8 @@
 #include "Scv/Debug/InstrumentDebugDialogs.h"
 #include "Scv/Debug/SelfCheckRun.h"
 #include "Scv/Dialogs/DlgPopupControl.h"
+#include "Scv/Tools/MidiWindow.h"
+#include "Scv/Tools/MidiWindowItems.h"
 #include "Scv/Tools/Staff/StaffToolUtil.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
@@ -52,7 +54,7 @@ inline constexpr UINT InsertMeasure20 = 49028, Crash = 49029;
 inline constexpr UINT MeasureDurations = 49031;
 inline constexpr UINT DumpDisplayList = 49035, RunUnitTests = 49036, LogDisplayList = 49038, RunAtLaunch = 49039;
 inline constexpr UINT ServersMenu = 49049, ProductionServer = 49050, QaServer = 49052;
-inline constexpr UINT BoundingRects = 49000, RedrawClipping = 49007, StyleBars = 49062;
+inline constexpr UINT BoundingRects = 49000, RedrawClipping = 49007, StyleBars = 49062, MidiDataAsText = 49032;
 inline constexpr UINT RetainPlaybackEdits = 49023, ClipfileLog = 49030, LiveDragThreshold = 49054;
 inline constexpr UINT EngineFonts = 49055, DocumentFonts = 49056;
 inline constexpr UINT PdfMenu = 49059, PlacePdf = 49060;
@@ -61,7 +63,7 @@ inline constexpr UINT OthersDatabase = 49001, DetailsDatabase = 49002, EntryLink
 } // namespace Debug
 
 // The commands the menu builds without their subsystem's switch being there: they stay greyed.
-constexpr UINT kWithoutOwner[] = {49004, 49032};
+constexpr UINT kWithoutOwner[] = {49004};
 
 struct MenuLine {
     UINT id; // 0: a separator
@@ -343,6 +345,8 @@ bool Checks(UINT id) {
         return RedrawClipping();
     if (id == Debug::StyleBars)
         return ShowStyleBars();
+    if (id == Debug::MidiDataAsText)
+        return ShowMidiDataAsText();
     if (id >= Debug::ProductionServer && id <= Debug::QaServer)
         return static_cast<int>(id - Debug::ProductionServer) == reporter.serverChoice;
     return false;
@@ -468,6 +472,10 @@ bool DebugCommand(UINT id) {
         return true;
     case Debug::StyleBars:
         SetShowStyleBars(!ShowStyleBars());
+        return true;
+    case Debug::MidiDataAsText:
+        SetShowMidiDataAsText(!ShowMidiDataAsText());
+        InvalidateMIDIPane(MidiPaneId::kGraph, true);
         return true;
     case Debug::LiveDragThreshold:
         ShowLiveDragThreshold();

@@ -22,6 +22,8 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Play/NotePerformance.h"
 #include "Mensor/Util/Durations.h"
+#include "Mensor/Util/LocaleValues.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/Tools/KeyboardRuler.h"
@@ -48,6 +50,11 @@ constexpr int32_t kChordStemGap = 2;
 constexpr int32_t kHundredths = 100;
 constexpr int kPitchWheelBits = 7;
 constexpr int kKeyNameLength = 16;
+// The annotation lines of the debug option: 14 pixels apart, the first 14 below the plot's top.
+constexpr int32_t kAnnotationLineStep = 14;
+
+bool showMidiDataAsText = false;
+const GlobalReset showMidiDataAsTextReset([] { showMidiDataAsText = false; });
 
 // Handle fields (see CollectMIDIWindowHandles).
 constexpr int kLeftValue = 0, kRightValue = 1, kReportValue = 2;
@@ -137,6 +144,34 @@ void MidiAddText(MidiGraphMarks& marks, int32_t x, int32_t y, std::string text) 
     marks.push_back(m);
 }
 
+// ---- The debug option's texts
+
+const char* MidiKindText(int16_t status) {
+    switch (status & 0xF0) {
+    case MidiContinuousKind::kController:
+        return "CNTL";
+    case MidiContinuousKind::kProgramChange:
+        return "PC";
+    case MidiContinuousKind::kChannelPressure:
+        return "PRES";
+    case MidiContinuousKind::kPitchWheel:
+        return "PW";
+    default:
+        return "???";
+    }
+}
+
+// The event's place: its measure and its position in the measure.
+std::string MidiPositionText(int16_t measure, int32_t position) {
+    return std::to_string(measure) + ":" + std::to_string(position);
+}
+
+// One annotation line at the event's x; the next line goes 14 pixels lower.
+void AnnotateMidiData(MidiGraphMarks& marks, const MidiGraphFrame& f, int32_t x, int& line, std::string text) {
+    ++line;
+    MidiAddText(marks, x, f.plotTop + kAnnotationLineStep * line, std::move(text));
+}
+
 // ---- The four data views
 
 void MidiDrawNoteDurations(SelectionHandleList& list, const MidiToolState& state, const MidiGraphFrame& f,
@@ -195,6 +230,7 @@ void MidiDrawContinuousData(SelectionHandleList& list, const MidiToolState& stat
     bool current = !pitchWheel;
     int32_t value = 0;
     bool bank = false;
+    int line = 0;
     auto bar = [&](int32_t from, int32_t to) {
         if (!current || to <= from)
             return;
@@ -228,6 +264,9 @@ void MidiDrawContinuousData(SelectionHandleList& list, const MidiToolState& stat
             bar(x, at);
             x = at;
             current = true;
+            if (showMidiDataAsText)
+                AnnotateMidiData(marks, f, at, line,
+                                 MidiPositionText(g.measure, datum.position) + MidiDatumAnnotation(datum));
             value = MidiDatumValue(datum);
             if (pitchWheel)
                 value >>= kPitchWheelBits;
@@ -255,6 +294,7 @@ void MidiDrawTempo(SelectionHandleList& list, const MidiGraphFrame& f, MidiGraph
     bool current = false;
     int32_t bpm = 0, x = 0;
     bool first = true;
+    int line = 0;
     MidiForEachHandle(list, [&](int, SELECTIONS& h) {
         if (!MidiIsMeasureHandle(h))
             return;
@@ -274,7 +314,11 @@ void MidiDrawTempo(SelectionHandleList& list, const MidiGraphFrame& f, MidiGraph
             if (!LoadOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(i), &change))
                 break;
             const int32_t at = g.GraphX(f, change.position);
-            const int32_t next = TempoChangeHundredths(change, sig) / kHundredths;
+            const int32_t hundredths = TempoChangeHundredths(change, sig);
+            const int32_t next = hundredths / kHundredths;
+            if (showMidiDataAsText)
+                AnnotateMidiData(marks, f, at, line,
+                                 MidiPositionText(g.measure, change.position) + MidiTempoAnnotation(hundredths));
             if (current) {
                 MidiAddLine(marks, MidiGraphMark::Line, x, MidiTempoY(f.tempoOrigin, bpm), at,
                             MidiTempoY(f.tempoOrigin, bpm), kBlack);
@@ -721,4 +765,42 @@ SCVREGION MidiSelectedNotesRegion(SelectionHandleList& list, int32_t& first, int
     first -= regionStart;
     last -= regionStart;
     return region;
+}
+
+bool ShowMidiDataAsText() {
+    return showMidiDataAsText;
+}
+
+void SetShowMidiDataAsText(bool on) {
+    showMidiDataAsText = on;
+}
+
+std::string MidiDatumAnnotation(const MidiExprs& datum) {
+    const char* kind = MidiKindText(datum.status);
+    char text[64];
+    switch (datum.status & 0xF0) {
+    case MidiContinuousKind::kProgramChange: {
+        // The patch: word 0 the patch type and the program, word 1 the bank's MSB and LSB.
+        const auto word0 = static_cast<uint16_t>(datum.data1), word1 = static_cast<uint16_t>(datum.data2);
+        std::snprintf(text, sizeof text, " %s (PT%d:MSB%d:LSB%d:PC%d)", kind, word0 >> 8, word1 >> 8, word1 & 0xFF,
+                      word0 & 0xFF);
+        break;
+    }
+    case MidiContinuousKind::kPitchWheel:
+        std::snprintf(text, sizeof text, " %s (LSB%d:MSB%d:=%d)", kind, datum.data1, datum.data2,
+                      (((datum.data2 << kPitchWheelBits) & 0x3FFF) | (datum.data1 & 0x7F)) -
+                          MidiContinuousKind::kPitchWheelCentre);
+        break;
+    default:
+        std::snprintf(text, sizeof text, " %s (%d:%d:%d)", kind, datum.status, datum.data1, datum.data2);
+        break;
+    }
+    return text;
+}
+
+std::string MidiTempoAnnotation(int32_t hundredths) {
+    char text[48];
+    std::snprintf(text, sizeof text, " TMP (%d%c%02d)", hundredths / kHundredths, LocaleDecimalSeparator(),
+                  std::abs(hundredths % kHundredths));
+    return text;
 }

@@ -90,6 +90,14 @@ std::vector<int> MidiGraphHitsIn(const MidiGraphMarks& marks, int32_t view, cons
 // The marks one a line, for the tests and the robot: kind, coordinates, colour, handle, text.
 std::string DumpMidiGraphMarks(const MidiGraphMarks& marks);
 
+// The debug menu's option: every drawn event and tempo change of the graph written beside it as a line of text (its
+// measure and position, then its value).
+bool ShowMidiDataAsText();
+void SetShowMidiDataAsText(bool on);
+// The value texts of those lines: a continuous-data event, a tempo in hundredths of a beat per minute.
+std::string MidiDatumAnnotation(const MidiExprs& datum);
+std::string MidiTempoAnnotation(int32_t hundredths);
+
 // The positions the spans cover on the line, as regions of the shown staff (one per span, in span order) and their
 // positions from the first shown measure's start.
 struct MidiSpanRegion {

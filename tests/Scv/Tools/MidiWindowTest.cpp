@@ -83,6 +83,27 @@ TEST(MidiGraphScaleTest, ViewsPlaceTheirValuesAndRulersStopAtTheirEnds) {
     EXPECT_EQ(ClampMidiNoteOrigin(0, 400), 280) << "a ruler taller than the keys keeps key 0 at its bottom";
 }
 
+TEST(MidiGraphScaleTest, TheDebugOptionWritesEachEventsKindAndValues) {
+    struct Case {
+        MidiExprs datum;
+        const char* text;
+    } cases[] = {
+        {{0, 0xB0, 7, 100}, " CNTL (176:7:100)"},
+        // A program change carries its patch: the patch type and program, then the bank's MSB and LSB.
+        {{0, 0xC1, 0x0105, 0x0203}, " PC (PT1:MSB2:LSB3:PC5)"},
+        {{0, 0xD0, 64, 0}, " PRES (208:64:0)"},
+        {{0, 0xE0, 0, 64}, " PW (LSB0:MSB64:=0)"},
+        {{0, 0xE0, 127, 127}, " PW (LSB127:MSB127:=8191)"},
+        {{0, 0xE0, 0, 0}, " PW (LSB0:MSB0:=-8192)"},
+        {{0, 0x90, 60, 90}, " ??? (144:60:90)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MidiDatumAnnotation(c.datum), c.text) << c.text;
+    EXPECT_EQ(MidiTempoAnnotation(12050), " TMP (120.50)");
+    EXPECT_EQ(MidiTempoAnnotation(6005), " TMP (60.05)");
+    EXPECT_FALSE(ShowMidiDataAsText()) << "off until the debug menu turns it on";
+}
+
 class MidiGraphTest : public ScoreTest {};
 
 TEST_F(MidiGraphTest, KeyVelocityStemsStandAtTheirNotesAndAChordsSideBySide) {
