@@ -1,17 +1,39 @@
-// The built-in self-checks of the expression tool on the test document: its baseline windows closed, and the keys it
-// consumes without a selected expression (Delete does nothing and asks for no update; Tab is not its key).
+// The built-in self-checks of the expression tool on the test document: its baseline windows closed, the keys it
+// consumes without a selected expression (Delete does nothing and asks for no update; Tab is not its key), and an
+// expression nudged and nudged back over a measure whose first note a beat chart shifts.
 
 #include "CppUnitLiteFramework/TestHarness.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Dyna/ScoreExpression.h"
+#include "Mensor/Graf/Dyna/TextExpression.h"
+#include "Mensor/Nutx/CaretProcessor.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Dynamics/ExpressionBaselines.h"
+#include "Scv/Dynamics/ExpressionHandles.h"
+#include "Scv/Dynamics/ExpressionMoves.h"
 #include "Scv/Dynamics/ExpressionTool.h"
 #include "Scv/Tools/BaseLineWindow.h"
+#include "Scv/Tools/BeatAttachment.h"
+#include "Scv/Tools/SelfCheckDrivers.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 
 namespace {
 constexpr int kExpressionToolId = 33011;
+constexpr int32_t kQuarterNote = 1024;
+// The metatool key the expression is placed with.
+constexpr int32_t kMetatoolKey = 89;
+
+void Nudge(int32_t key, int times) {
+    for (int i = 0; i < times; ++i)
+        NudgeSelectedExpressions(kVirtualKeyMark | key);
+}
+
+int16_t SelectedHorzOffset(const SELECTIONS& handle) {
+    return ScoreExpression::Fetch(ExprHandleMeasure(handle), ExprHandleIndex(handle)).horzMvpuOff;
+}
 } // namespace
 
 // Opened over the staff-measure it remembers and closed again, neither window stays open; the active kind is kept.
@@ -40,4 +62,30 @@ SCV_TEST(DoProcessNormalKey, Scorvo) {
     bool doUpdate = true;
     CHECK(DoProcessNormalKey(keyData, doUpdate) == false);
     CHECK(doUpdate == false);
+}
+
+// A nudge and its inverse give the stored offset back exactly, though the beat chart moves the measure's first note.
+SCV_TEST(MoveExpressionSelectionWithBeatChartOffset, Scorvo) {
+    FillMeasureWithNotes(kQuarterNote);
+    // The metatool places a text expression of the document's own.
+    TextExpression expression;
+    expression.SetTextFromFont(DefaultFontForTextKind(TextTag::Expression), ScvUString(u"dolce"));
+    const int16_t definition = TextExprDef::GetFreeId();
+    expression.Save(definition);
+    CHECK(METADYNAM(definition, METADYNAM::kTextExpression).Save(kMetatoolKey));
+    const int before = ScoreExpression::Count(1);
+    if (!SimulateExpressionToolClick(1, kMetatoolKey))
+        return;
+    LONGS_EQUAL(before + 1, ScoreExpression::Count(1));
+    CHECK(Test_OffsetFirstNoteInBeatChart(1, 20));
+    const SELECTIONS* sel = FirstSelectedExpressionHandle();
+    CHECK(sel != nullptr);
+    if (!sel)
+        return;
+    Nudge(VK_RIGHT, 10);
+    const int16_t horzMvpu32 = SelectedHorzOffset(*sel);
+    Nudge(VK_RIGHT, 1);
+    CHECK(SelectedHorzOffset(*sel) > horzMvpu32);
+    Nudge(VK_LEFT, 1);
+    CHECK(SelectedHorzOffset(*sel) == horzMvpu32);
 }

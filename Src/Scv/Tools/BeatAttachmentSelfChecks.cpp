@@ -4,14 +4,17 @@
 
 #include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Tools/BeatAttachment.h"
+#include "Scv/Tools/SelfCheckDrivers.h"
 
 namespace {
 // How far left or right of a measure the checks point.
 constexpr int32_t kBeyondMeasure = 20;
+constexpr int32_t kQuarterNote = 1024;
 } // namespace
 
 SCV_TEST(CheckHorzBounds, Scorvo) {
@@ -29,10 +32,15 @@ SCV_TEST(CheckHorzBounds, Scorvo) {
     LONGS_EQUAL(2, report.measure);
 }
 
+// Measure 1 of staff 1 holds four quarter notes from Simple Entry first.
 SCV_TEST(GetBeatChartOffset, Scorvo) {
     if (MSPEC::CountMeasures() == 0)
         return;
     const RolledBackEdit rolledBack(LibraryString::ChangeCaption);
+    FillMeasureWithNotes(kQuarterNote);
+    TGRAF frame;
+    frame.LoadLayer(1, 1, 0);
+    LONGS_EQUAL(4, frame.GetEntryCount());
     CHECK(Test_OffsetFirstNoteInBeatChart(1, 20));
     LONGS_EQUAL(20, GetBeatChartOffset(1));
 }

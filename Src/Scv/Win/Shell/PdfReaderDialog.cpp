@@ -1,5 +1,6 @@
 #include "Scv/Win/Shell/PdfReaderDialog.h"
 
+#include "CppUnitLiteFramework/TestHarness.h"
 #include "Platform/Win32/ShellOpen.h"
 
 namespace {
@@ -16,4 +17,9 @@ void RunGetPdfReaderDialog() {
 
 bool IsNoHandlerResult(INT_PTR result) {
     return result == SE_ERR_NOASSOC || result == kAssociationIncomplete;
+}
+
+// Registered to build the notice without showing it; no check.
+SCV_TEST(DownloadAdobe, Scorvo) {
+    SVGetPdfReaderDialog dialog;
 }

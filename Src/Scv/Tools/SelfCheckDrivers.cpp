@@ -1,0 +1,63 @@
+#include "Scv/Tools/SelfCheckDrivers.h"
+
+#include "Mensor/Edit/Entr/FrameHolder.h"
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Tools/SimpleEntry.h"
+#include "Scv/Tools/SimpleEntryCaretEntry.h"
+#include "Scv/Tools/SimpleEntryTool.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Views/ScoreViews.h"
+
+namespace {
+
+constexpr int kExpressionToolId = 33011;
+constexpr int kSimpleEntryToolId = 33006;
+// The sub-tool chosen while the entries go in.
+constexpr int32_t kFillSubTool = 33124;
+constexpr int32_t kWholeNote = 4096;
+constexpr int16_t kStaff = 1, kMeasure = 1;
+constexpr int kLayer = 0;
+
+} // namespace
+
+bool SimulateExpressionToolClick(int16_t measure, int32_t key) {
+    const int32_t index = FindIMTReport(kStaff, measure, nullptr);
+    const IMTREPORT* report = index >= 0 ? GetIMTReportAt(index) : nullptr;
+    if (!report)
+        return false;
+    SelectToolByID(kExpressionToolId);
+    TM_MOUSECLICK_DATA click;
+    click.heldKey = key;
+    // Across: the middle of the measure; down: its top staff line.
+    const RECT drawn = ReportRectToWindow(report->GetHiResRect());
+    click.x = (drawn.left + drawn.right) / 2;
+    const auto top = static_cast<int32_t>(int64_t{report->topLine} * kHiResPerMVPU * report->vScale / 100);
+    click.y = ReportRectToWindow(EHRECT{0, top, 1, top}).top;
+    const bool answered = GetCurrentTool().OnMouseDown(&click);
+    // The window drawn at once: the tool's pass over the drawn reports makes the new expression's handle.
+    UpdateScoreViews(ViewUpdateHint::Layout);
+    return answered;
+}
+
+void FillMeasureWithNotes(int32_t duration) {
+    SelectToolByID(kSimpleEntryToolId);
+    const SimpleEntryPalette kept = GetSimpleEntryPalette();
+    SelectSimpleTool(kFillSubTool, false, false, false, true);
+    const int count = duration > 0 ? kWholeNote / duration : 0;
+    for (int i = 0; i < count; ++i) {
+        GFHOLD holder;
+        TGRAF frame;
+        frame.LoadFrame(kStaff, kMeasure, kLayer, false, &holder, false, false, nullptr);
+        if (!InsertSimpleEntry(kStaff, kMeasure, frame, frame.GetEntryCount(), duration, false, false, false, false,
+                               false, false, false))
+            break;
+        frame.SaveFrame(kStaff, kMeasure, kLayer, &holder, TGRAF::kCheckTies, false, false, 0);
+    }
+    GetSimpleEntryPalette() = kept;
+    UpdateScoreViews(ViewUpdateHint::Layout);
+}
