@@ -32,15 +32,16 @@ SCV_TEST(CheckHorzBounds, Scorvo) {
     LONGS_EQUAL(2, report.measure);
 }
 
-// Measure 1 of staff 1 holds four quarter notes from Simple Entry first.
+// Measure 1 of staff 1 is given four quarter notes by Simple Entry first.
 SCV_TEST(GetBeatChartOffset, Scorvo) {
     if (MSPEC::CountMeasures() == 0)
         return;
     const RolledBackEdit rolledBack(LibraryString::ChangeCaption);
+    TGRAF before, after;
+    before.LoadLayer(1, 1, 0);
     FillMeasureWithNotes(kQuarterNote);
-    TGRAF frame;
-    frame.LoadLayer(1, 1, 0);
-    LONGS_EQUAL(4, frame.GetEntryCount());
+    after.LoadLayer(1, 1, 0);
+    LONGS_EQUAL(before.GetEntryCount() + 4, after.GetEntryCount());
     CHECK(Test_OffsetFirstNoteInBeatChart(1, 20));
     LONGS_EQUAL(20, GetBeatChartOffset(1));
 }
