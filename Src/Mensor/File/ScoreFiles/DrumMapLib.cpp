@@ -1,7 +1,10 @@
 #include "Mensor/File/ScoreFiles/DrumMapLib.h"
 
+#include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorErrors.h"
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/UserInterface.h"
 
 #include <cstring>
 #include <utility>
@@ -28,12 +31,55 @@ template <class Unit> std::basic_string<Unit> UpToZero(const std::vector<Unit>& 
     return text.substr(0, text.find(Unit{0}));
 }
 
+// The oldest form: an int16, 49 bytes and (in files of kind 1) one more byte, none of them used, then the MIDI key,
+// the staff position, the two noteheads and an unused word.
+constexpr int kOldestEntrySkippedBytes = 2 + 49;
+constexpr int32_t kOldestEntryPaddedFileKind = 1;
+
+int ReadOldestEntries(MENSORFILE& file, int32_t count, std::vector<DRUMMAPLIB::OldestEntry>& out) {
+    const int skipped = kOldestEntrySkippedBytes + (file.fileType == kOldestEntryPaddedFileKind ? 1 : 0);
+    for (int32_t i = 0; i < count; ++i) {
+        unsigned char unused[kOldestEntrySkippedBytes + 1];
+        DRUMMAPLIB::OldestEntry entry;
+        int16_t spare = 0;
+        int error = file.Read(unused, skipped);
+        for (int16_t* word : {&entry.midiKey, &entry.staffPosition, &entry.shortNotehead, &entry.otherNotehead, &spare})
+            if (error == 0)
+                error = file.ReadInt16(*word);
+        if (error != 0)
+            return error;
+        out.push_back(entry);
+    }
+    return 0;
+}
+
+// Twelve bytes an entry: the note type, the staff position and four 8-bit notehead codes.
+int ReadOlderEntries(MENSORFILE& file, int32_t count, std::vector<DRUMMAPLIB::OlderEntry>& out) {
+    for (int32_t i = 0; i < count; ++i) {
+        DRUMMAPLIB::OlderEntry entry;
+        int16_t type = 0;
+        int error = file.ReadInt16(type);
+        if (error == 0)
+            error = file.ReadInt16(entry.staffPosition);
+        for (uint16_t& head : entry.noteheads)
+            if (error == 0)
+                error = file.ReadUInt16(head);
+        if (error != 0)
+            return error;
+        entry.noteType = static_cast<uint16_t>(type);
+        out.push_back(entry);
+    }
+    return 0;
+}
+
 } // namespace
 
 int DRUMMAPLIB::Read(LIBFILE& library) {
     MENSORFILE& file = library.file;
-    if (library.Version() < kFirstCurrentDrumEntryVersion)
+    if (library.Version() < kOldestReadableDrumMapVersion) {
+        AlertBox(nullptr, MB_ICONINFORMATION, LibraryString::LibraryTooOldAlert);
         return MensorError::LibraryUnreadable;
+    }
     int16_t size = 0;
     int error = file.ReadInt16(mapId);
     if (error == 0)
@@ -62,6 +108,14 @@ int DRUMMAPLIB::Read(LIBFILE& library) {
         return error;
     if (count < 0 || count > kDrumMapMaxEntries)
         return MensorError::LibraryUnreadable;
+    entries.clear();
+    olderEntries.clear();
+    oldestEntries.clear();
+    mapId = 0;
+    if (library.Version() < kFirstOlderDrumEntryVersion)
+        return ReadOldestEntries(file, count, oldestEntries);
+    if (library.Version() < kFirstCurrentDrumEntryVersion)
+        return ReadOlderEntries(file, count, olderEntries);
     entries.assign(static_cast<size_t>(count), Entry{});
     for (Entry& entry : entries) {
         unsigned char bytes[kDrumEntryPacketBytes] = {};
@@ -71,8 +125,6 @@ int DRUMMAPLIB::Read(LIBFILE& library) {
         if (library.Swapped())
             SwapEntry(entry);
     }
-    // The map takes a number of the document it is stored in.
-    mapId = 0;
     return 0;
 }
 

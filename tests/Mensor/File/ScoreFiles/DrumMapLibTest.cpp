@@ -1,5 +1,5 @@
-// The percussion-map packet: written and read back in either byte order, the 8-bit names of older files, and the
-// damage and older layouts that are refused instead of read.
+// The percussion-map packet: written and read back in either byte order, the 8-bit names and older entry forms of
+// older files, and the damage and the layouts too old to read that are refused instead.
 
 #include "DatabaseFixture.h"
 
@@ -101,6 +101,37 @@ TEST_F(DrumMapLibTest, EitherByteOrderAndTheOlderNamesRead) {
     }
 }
 
+TEST_F(DrumMapLibTest, OlderEntryFormsAreKeptAsReadForTheirConversion) {
+    for (bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "the other order" : "this order");
+        // 12-byte entries: note type, staff position, four 8-bit noteheads.
+        MapBytes older{swapped, {}};
+        older.W({7, 4}).bytes += std::string("Kit\0", 4);
+        older.L(2).W({35, -4, 0xCF, 0xCF, 0xCF, 0x93}).W({38, 2, 0xCF, 0, 0, 0});
+        DRUMMAPLIB packet;
+        ASSERT_EQ(Read(older, 0x10000209, packet), 0);
+        EXPECT_EQ(packet.name, u"Kit");
+        EXPECT_TRUE(packet.entries.empty());
+        ASSERT_EQ(packet.olderEntries.size(), 2u);
+        EXPECT_EQ(packet.olderEntries[0].noteType, 35);
+        EXPECT_EQ(packet.olderEntries[0].staffPosition, -4);
+        EXPECT_EQ(packet.olderEntries[0].noteheads[3], 0x93);
+        EXPECT_EQ(packet.olderEntries[1].noteType, 38);
+        // The oldest form: 51 unused bytes, then MIDI key, staff position, the two noteheads and an unused word.
+        MapBytes oldest{swapped, {}};
+        oldest.W({7, 4}).bytes += std::string("Kit\0", 4);
+        oldest.L(1).bytes += std::string(51, '\x55');
+        oldest.W({38, 2, 0xCF, 0x93, 9});
+        ASSERT_EQ(Read(oldest, 0x08000000, packet), 0);
+        EXPECT_TRUE(packet.olderEntries.empty());
+        ASSERT_EQ(packet.oldestEntries.size(), 1u);
+        EXPECT_EQ(packet.oldestEntries[0].midiKey, 38);
+        EXPECT_EQ(packet.oldestEntries[0].staffPosition, 2);
+        EXPECT_EQ(packet.oldestEntries[0].shortNotehead, 0xCF);
+        EXPECT_EQ(packet.oldestEntries[0].otherNotehead, 0x93);
+    }
+}
+
 TEST_F(DrumMapLibTest, AWrittenPacketReadsBack) {
     DRUMMAPLIB written;
     written.mapId = 3;
@@ -148,7 +179,8 @@ TEST_F(DrumMapLibTest, DamageAndOlderLayoutsAreRefused) {
         int error;
     };
     const Case cases[] = {
-        {"older entry layout", 0x10000000, MapBytes{}.W({1, 2, 0}).L(0), MensorError::LibraryUnreadable},
+        {"older than the oldest layout read", 0x05000000, MapBytes{}.W({1, 2, 0}).L(0), MensorError::LibraryUnreadable},
+        {"cut inside an older entry", 0x10000000, MapBytes{}.W({1, 2, 0}).L(1).W({35, 2, 0}), kAnyReadError},
         {"odd wide name size", LibraryVersion::Written, MapBytes{}.W({1, 3, 0, 0}).L(0),
          MensorError::LibraryUnreadable},
         {"name size 0", LibraryVersion::Written, MapBytes{}.W({1, 0}).L(0), MensorError::LibraryUnreadable},

@@ -2,10 +2,13 @@
 
 #include "Mensor/File/ScoreFiles/LibraryFiles.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
+#include "Mensor/Graf/Drvr/Layout/Upgrade/PercussionMapOlder.h"
 #include "Mensor/Util/MensorErrors.h"
 #include "Platform/Win32/GlobalResets.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -49,6 +52,17 @@ PercussionMap MapOfDrumMapPacket(const DRUMMAPLIB& packet) {
         std::memcpy(static_cast<void*>(&entry), bytes.data(), kDrumEntryBytes);
         map.AddEntry(entry);
     }
+    // The older packets' 8-bit noteheads are characters of the music font.
+    for (const DRUMMAPLIB::OlderEntry& older : packet.olderEntries) {
+        OldPercussionEntry old;
+        old.noteType = older.noteType;
+        old.staffPosition = older.staffPosition;
+        std::copy(std::begin(older.noteheads), std::end(older.noteheads), old.noteheads);
+        map.AddEntry(ConvertOldPercussionEntry(old, kOlderLibraryNoteheadFontKind));
+    }
+    for (const DRUMMAPLIB::OldestEntry& oldest : packet.oldestEntries)
+        AddOldPercussionEntry(map, oldest.midiKey, oldest.staffPosition, static_cast<uint16_t>(oldest.shortNotehead),
+                              static_cast<uint16_t>(oldest.otherNotehead));
     return map;
 }
 

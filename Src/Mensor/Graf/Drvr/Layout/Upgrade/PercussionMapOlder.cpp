@@ -4,6 +4,8 @@
 #include "Mensor/File/Stores/RecordKeys.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Upgrade/UpgradeDriver.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
 #include "Mensor/Nutx/TextEncoding.h"
 #include "Mensor/Util/MensorFont.h"
 
@@ -11,9 +13,10 @@
 
 namespace {
 
-// The noteheads of the current layout are characters of the percussion notehead font kind.
-constexpr int kPercussionNoteheadFontKind = 28;
 constexpr uint16_t kRefusedIndex = 0x8000;
+constexpr int kLastMidiKey = 127;
+// The note type of a key without one, and the first of the fallback types counted down.
+constexpr uint16_t kNoKeyNoteType = 0xFFF, kFirstFallbackNoteType = 0xFFE;
 
 struct OldPercNoteInfo {
     int16_t mapId = 0;
@@ -23,11 +26,11 @@ struct OldPercNoteInfo {
 
 } // namespace
 
-PercussionNoteInfo ConvertOldPercussionEntry(const OldPercussionEntry& old) {
+PercussionNoteInfo ConvertOldPercussionEntry(const OldPercussionEntry& old, int fontKind) {
     PercussionNoteInfo entry;
     entry.noteType = old.noteType;
     entry.staffPosition = old.staffPosition;
-    const MENSORFONT font = MENSORFONT::OfKind(kPercussionNoteheadFontKind);
+    const MENSORFONT font = MENSORFONT::OfKind(fontKind);
     for (int i = 0; i < 4; ++i) {
         const uint16_t code = old.noteheads[i];
         entry.noteheads[i] = code == 0 ? 0 : FontCharToUnicode(static_cast<uint8_t>(code & 0xFF), font.font);
@@ -52,4 +55,27 @@ void UpgradePercussionEntries() {
             continue;
         SavePercussionEntry(info.mapId, info.incident, ConvertOldPercussionEntry(info.entry));
     }
+}
+
+uint16_t AddOldPercussionEntry(PercussionMap& map, int16_t midiKey, int16_t staffPosition, uint16_t shortNotehead,
+                               uint16_t otherNotehead) {
+    uint16_t type = midiKey >= 0 && midiKey <= kLastMidiKey ? GetNoteTypeOfKeyForRef(0, midiKey) : kNoKeyNoteType;
+    uint16_t fallback = kFirstFallbackNoteType;
+    OldPercussionEntry old;
+    old.staffPosition = staffPosition;
+    old.noteheads[0] = shortNotehead;
+    for (int i = 1; i < 4; ++i)
+        old.noteheads[i] = otherNotehead;
+    PercussionNoteInfo entry = ConvertOldPercussionEntry(old, kOlderLibraryNoteheadFontKind);
+    entry.noteType = type;
+    for (PercussionNoteInfo there; map.FindEntryByType(entry.noteType, there);) {
+        if (there == entry)
+            return entry.noteType;
+        uint16_t next = entry.noteType;
+        if (!NextPercNoteTypeVariant(next))
+            next = fallback--;
+        entry.noteType = next;
+    }
+    map.AddEntry(entry);
+    return entry.noteType;
 }

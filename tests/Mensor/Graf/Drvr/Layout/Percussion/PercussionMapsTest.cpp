@@ -10,8 +10,12 @@
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapLib.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Upgrade/PercussionMapOlder.h"
+#include "Mensor/Nutx/TextEncoding.h"
+#include "Mensor/Util/MensorFont.h"
 
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -302,6 +306,40 @@ TEST_F(PercussionMapsTest, NoteCodesAreKeptByNoteId) {
     EXPECT_EQ(NoteCodeRec(kEntry, 1).noteType, 6);
     DeleteNoteCodes(kEntry);
     EXPECT_FALSE(HasNoteCodes(kEntry));
+}
+
+// A library packet of an older file: its 8-bit noteheads become the music font's characters; the oldest form takes
+// the note type of its MIDI key in the default map, a further variant of it for a second key of that type, and an
+// equal entry only once.
+TEST_F(PercussionMapsTest, OlderLibraryPacketsBecomeMapsOfCurrentEntries) {
+    const int16_t font = MENSORFONT::OfKind(kOlderLibraryNoteheadFontKind).font;
+    DRUMMAPLIB older;
+    older.olderEntries.push_back({35, -4, {0xCF, 0xCF, 0xCF, 0}});
+    const PercussionMap fromOlder = MapOfDrumMapPacket(older);
+    PercussionNoteInfo entry;
+    ASSERT_TRUE(fromOlder.GetEntry(0, entry));
+    EXPECT_EQ(entry.noteType, 35);
+    EXPECT_EQ(entry.staffPosition, -4);
+    EXPECT_EQ(entry.noteheads[0], FontCharToUnicode(0xCF, font));
+    EXPECT_EQ(entry.noteheads[3], 0u) << "no notehead stays none";
+
+    DRUMMAPLIB oldest;
+    oldest.oldestEntries.push_back({38, 2, 0xCF, 0x93});
+    oldest.oldestEntries.push_back({38, 2, 0xCF, 0x93});
+    oldest.oldestEntries.push_back({38, 4, 0xCF, 0x93});
+    oldest.oldestEntries.push_back({200, 0, 0xCF, 0xCF});
+    const PercussionMap fromOldest = MapOfDrumMapPacket(oldest);
+    ASSERT_EQ(fromOldest.GetEntryCount(), 3) << "the equal second entry is not added";
+    const uint16_t snare = GetNoteTypeOfKeyForRef(0, 38);
+    ASSERT_TRUE(fromOldest.GetEntry(0, entry));
+    EXPECT_EQ(entry.noteType, snare);
+    EXPECT_EQ(entry.noteheads[0], FontCharToUnicode(0xCF, font));
+    EXPECT_EQ(entry.noteheads[1], FontCharToUnicode(0x93, font));
+    EXPECT_EQ(entry.noteheads[3], FontCharToUnicode(0x93, font));
+    ASSERT_TRUE(fromOldest.GetEntry(1, entry));
+    EXPECT_EQ(entry.noteType, snare + 0x1000) << "the other staff position takes the type's next variant";
+    ASSERT_TRUE(fromOldest.GetEntry(2, entry));
+    EXPECT_EQ(entry.noteType, 0xFFF) << "a key past 127 has no type of its own";
 }
 
 } // namespace
