@@ -173,6 +173,14 @@ public:
 protected:
     // The time-code offset event (hours with the rate in bits 5-6, minutes, seconds, frames).
     virtual void TakeTimeCodeOffset(const uint8_t* data, int count);
+    // Staff s of the record as a new staff of the first free number (its clef, transposition and name; percussion as
+    // the record says; played on the route unless kNoRoute), appended to the score's staff list at its distance;
+    // the staff, 0 when no number is free.
+    int16_t CreateImportedStaff(MidiStaffSetup& setup, int s, int16_t route);
+    // The staff drawn as percussion from the map (a new score gets the General MIDI kit's map under that id).
+    void MakePercussionStaff(int16_t staff, int16_t map);
+    // A record's staves from first to last joined by a group: a brace for a keyboard part, else a plain bracket.
+    void GroupImportedStaves(const MidiStaffSetup& setup, int16_t first, int16_t last);
 
 private:
     // The measure loop's steps (MidiMeasureImport.cpp).

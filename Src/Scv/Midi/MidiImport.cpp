@@ -142,9 +142,61 @@ int16_t MidiFile::InstrumentRoute(const MidiStaffSetup& setup) {
     return RouteForChannel(channel, patch, GetMidiImportOptions().namesFromInstruments);
 }
 
+int16_t MidiFile::CreateImportedStaff(MidiStaffSetup& setup, int s, int16_t route) {
+    MidiSetupStaff& entry = setup.staves[s];
+    const int16_t staff = FreeStaffNumber();
+    if (staff == 0)
+        return 0;
+    entry.staff = staff;
+    StaffSpec spec;
+    spec.clefs[0] = static_cast<uint8_t>(entry.clef);
+    spec.transposition = static_cast<uint16_t>(entry.transposition);
+    spec.fullName = SaveNameBlock(entry.name);
+    spec.Save(staff);
+    if (setup.percussion[s])
+        MakePercussionStaff(staff, setup.percussionMaps[s]);
+    if (route != kNoRoute)
+        CreatePlaySpecWithRoute(uint16_t(staff), false, route);
+    INSTUSED use;
+    use.inst = staff;
+    use.separ = entry.distance;
+    IULIST(kScoreIUList).AppendStaff(use);
+    return staff;
+}
+
+void MidiFile::MakePercussionStaff(int16_t staff, int16_t map) {
+    StaffSpec spec(staff);
+    spec.flag |= StaffFlag::Percussion;
+    spec.flag &= static_cast<uint16_t>(~StaffFlag::Tablature);
+    spec.Save(staff);
+    // A new score holds no percussion map: the drums of channel 10 get the General MIDI kit's.
+    if (IsNewDocument() && !PercussionMapExists(map))
+        CreateGeneralMidiPercussionMap(map);
+    if (PercussionMapExists(map)) {
+        DrumStaffRec drums;
+        drums.mapId = map;
+        SaveDrumStaffRec(false, staff, drums);
+    }
+}
+
+void MidiFile::GroupImportedStaves(const MidiStaffSetup& setup, int16_t first, int16_t last) {
+    if (first == 0 || first == last)
+        return;
+    GroupSpec group;
+    group.startInst = first;
+    group.endInst = last;
+    // The two staves of a keyboard part are joined by a brace.
+    const bool keyboard =
+        setup.splitMode == MidiSplitMode::kTwoHands || setup.splitMode == MidiSplitMode::kStaffPerTrack;
+    group.bracket.id = keyboard ? BracketKind::Piano : BracketKind::Plain;
+    group.bracket.bracpos = kDefaultBracketPos;
+    const int16_t number = FreeGroupNumber();
+    if (number)
+        group.Save(number, kScoreIUList);
+}
+
 void MidiFile::CreateStaves() {
     const PlaybackModelRebuildBatch batch;
-    IULIST list(kScoreIUList);
     int made = 0;
     for (int n = 0; n < kMidiStaffSetupCount; ++n) {
         MidiStaffSetup* setup = GetStaffSetup(n);
@@ -153,51 +205,14 @@ void MidiFile::CreateStaves() {
         int16_t first = 0, last = 0;
         const int16_t route = GetMidiImportOptions().setInstruments ? InstrumentRoute(*setup) : kNoRoute;
         for (int s = 0; s < setup->staffCount && s < kMidiSetupStaves && made < kMostImportedStaves; ++s) {
-            MidiSetupStaff& entry = setup->staves[s];
-            const int16_t staff = FreeStaffNumber();
+            const int16_t staff = CreateImportedStaff(*setup, s, route);
             if (staff == 0)
                 return;
-            entry.staff = staff;
             first = first ? first : staff;
             last = staff;
-            StaffSpec spec;
-            spec.clefs[0] = static_cast<uint8_t>(entry.clef);
-            spec.transposition = static_cast<uint16_t>(entry.transposition);
-            spec.fullName = SaveNameBlock(entry.name);
-            if (setup->percussion[s]) {
-                spec.flag |= StaffFlag::Percussion;
-                spec.flag &= static_cast<uint16_t>(~StaffFlag::Tablature);
-            }
-            spec.Save(staff);
-            // A new score holds no percussion map: the drums of channel 10 get the General MIDI kit's.
-            if (setup->percussion[s] && IsNewDocument() && !PercussionMapExists(setup->percussionMaps[s]))
-                CreateGeneralMidiPercussionMap(setup->percussionMaps[s]);
-            if (setup->percussion[s] && PercussionMapExists(setup->percussionMaps[s])) {
-                DrumStaffRec drums;
-                drums.mapId = setup->percussionMaps[s];
-                SaveDrumStaffRec(false, staff, drums);
-            }
-            if (route != kNoRoute)
-                CreatePlaySpecWithRoute(uint16_t(staff), false, route);
-            INSTUSED use;
-            use.inst = staff;
-            use.separ = entry.distance;
-            list.AppendStaff(use);
             ++made;
         }
-        if (first != last) {
-            GroupSpec group;
-            group.startInst = first;
-            group.endInst = last;
-            // The two staves of a keyboard part are joined by a brace.
-            const bool keyboard =
-                setup->splitMode == MidiSplitMode::kTwoHands || setup->splitMode == MidiSplitMode::kStaffPerTrack;
-            group.bracket.id = keyboard ? BracketKind::Piano : BracketKind::Plain;
-            group.bracket.bracpos = kDefaultBracketPos;
-            const int16_t number = FreeGroupNumber();
-            if (number)
-                group.Save(number, kScoreIUList);
-        }
+        GroupImportedStaves(*setup, first, last);
     }
 }
 

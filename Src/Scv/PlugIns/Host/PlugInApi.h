@@ -108,6 +108,9 @@ SX_EXPORT int16_t SX_InsertMergeMusic(int32_t token, const SCVREGION* region, in
 // the first allows a part to split over two staves. 1 when it was imported.
 SX_EXPORT int32_t SX_ProcessMidiData(const void* record, uint32_t version);
 SX_EXPORT int32_t SX_ProcessMidiDataNoSplit(const void* record, uint32_t version);
+// An accompaniment file merged into the score as one undoable step: the record holds the region's two points, the
+// path (UTF-16 from the host's version on, else 8-bit) and the part settings. 0.
+SX_EXPORT int32_t SXP_ProcessRytmexMidiData(const void* record, uint32_t version);
 SX_EXPORT int16_t SX_DisposeScvClipFileToken(int32_t token, uint32_t version);
 
 // Dialogs and controls (PlugInDialogs.cpp). SX_Dialog takes the template from the calling plug-in's module: modes 1

@@ -4,6 +4,8 @@
 #include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/ExportGuard.h"
@@ -11,6 +13,7 @@
 #include "Platform/Win32/PathHelper.h"
 #include "Scv/Edits/MusicClipboard.h"
 #include "Scv/Midi/ClipMidiFile.h"
+#include "Scv/Midi/RytmexMidiFile.h"
 #include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
 #include "Scv/PlugIns/Host/PlugInPaths.h"
@@ -268,7 +271,54 @@ int32_t ImportMidiIntoRegion(const char* name, const void* record, uint32_t vers
     });
 }
 
+// The accompaniment import record: the region's two points, the path (UTF-16 from the host's version on, else
+// 8-bit), then the part settings: the new-staves byte, and for piano, bass and drums an int16 staff and an int32
+// mode.
+constexpr size_t kAccompanimentPathBytesWide = 520, kAccompanimentPathBytesNarrow = 260;
+constexpr size_t kAccompanimentPartBytes = 6;
+
+RytmexImportSettings AccompanimentSettings(const uint8_t* record, bool wide) {
+    RytmexImportSettings settings;
+    PlugInRegion region;
+    std::memcpy(&region, record, sizeof region);
+    settings.region = ToFullRegion(region);
+    const uint8_t* parts =
+        record + sizeof region + (wide ? kAccompanimentPathBytesWide : kAccompanimentPathBytesNarrow);
+    settings.createNewStaves = parts[0] != 0;
+    for (int part = 0; part < RytmexPart::kCount; ++part) {
+        const uint8_t* at = parts + 1 + kAccompanimentPartBytes * static_cast<size_t>(part);
+        std::memcpy(&settings.staves[part], at, sizeof settings.staves[part]);
+        std::memcpy(&settings.modes[part], at + sizeof settings.staves[part], sizeof settings.modes[part]);
+    }
+    return settings;
+}
+
 } // namespace
+
+// An accompaniment file merged into the score as one undoable step.
+SX_EXPORT int32_t SXP_ProcessRytmexMidiData(const void* record, uint32_t version) {
+    return GuardExport("SXP_ProcessRytmexMidiData", int32_t{0}, [&]() -> int32_t {
+        if (!record)
+            return 0;
+        const bool wide = version >= kPlugInHostVersion;
+        const auto* bytes = static_cast<const uint8_t*>(record);
+        const std::u16string path = CallerPath(bytes + sizeof(PlugInRegion), wide);
+        if (path.empty())
+            return 0;
+        MENSORFILE file;
+        file.AssignPath(reinterpret_cast<const WCHAR*>(path.c_str()));
+        RytmexMidiFile midi(file, AccompanimentSettings(bytes, wide));
+        if (midi.File().Open(0) != 0)
+            return 0;
+        {
+            const KeptEdit edit(LibraryString::AccompanimentImportCaption);
+            midi.Import();
+        }
+        midi.File().Close();
+        RefreshAfterPlugInChange();
+        return 0;
+    });
+}
 
 SX_EXPORT int32_t SX_ProcessMidiData(const void* record, uint32_t version) {
     return ImportMidiIntoRegion("SX_ProcessMidiData", record, version, true);
