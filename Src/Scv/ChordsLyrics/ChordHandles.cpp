@@ -35,6 +35,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -173,9 +175,28 @@ POINT ChordSnapMove(const ChordAssign& chord, int16_t staff, int16_t measure) {
     return {at.x - before.x, at.y - before.y};
 }
 
-// A chord dragged to a new place takes the beat under it: the staff-measure of its staff and system that holds its
-// point, the beat nearest there; its offsets keep it where it was dropped. The new staff-measure in measure.
-void ReattachChordToBeat(ChordAssign& chord, int16_t staff, int16_t& measure) {
+// The staff drawn at the staff-measure's measure in its system whose chord baseline lies nearest the page height y.
+int16_t NearestChordStaff(const IMTRACKER& at, int32_t y) {
+    auto best = static_cast<int16_t>(at.staff);
+    int64_t bestDistance = INT64_MAX;
+    for (int32_t i = 0; i < CountIMTReports(); ++i) {
+        IMTRACKER other;
+        if (!GetIMTReport(i, &other) || other.system != at.system || other.measure != at.measure)
+            continue;
+        const auto staff = static_cast<int16_t>(other.staff);
+        const int64_t distance =
+            std::abs(int64_t{y} - other.staffTop - GetChordBaselineOffset(BaselineType::Chord, other.system, staff));
+        if (distance < bestDistance)
+            best = staff, bestDistance = distance;
+    }
+    return best;
+}
+
+// A chord dragged to a new place takes the beat under it: the staff-measure of its system that holds its point (the
+// staff whose chord baseline lies nearest), the beat nearest there; its offsets keep it where it was dropped. A
+// chord only lifted or lowered keeps its beat unless it lands over another staff. The new staff-measure in staff
+// and measure.
+void ReattachChordToBeat(ChordAssign& chord, int16_t& staff, int16_t& measure, bool horizontal) {
     int32_t x = 0, y = 0;
     IMTRACKER frame;
     if (!ChordPagePoint(chord, staff, measure, x, y) || FindIMTReport(staff, measure, &frame) < 0)
@@ -183,15 +204,19 @@ void ReattachChordToBeat(ChordAssign& chord, int16_t staff, int16_t& measure) {
     // One measure a step, never beyond the system.
     while (CheckHorzBounds(frame, x)) {
     }
-    const int32_t position = ChordPositionAtX(staff, frame.measure, ReportPointToWindow(x, y).x);
-    const int32_t beatX = GetBeatX(staff, frame.measure, position);
-    IMTRACKER target;
-    if (FindIMTReport(staff, frame.measure, &target) < 0)
+    const int16_t onStaff = NearestChordStaff(frame, y);
+    if (!horizontal && onStaff == staff)
         return;
+    IMTRACKER target;
+    if (FindIMTReport(onStaff, frame.measure, &target) < 0)
+        return;
+    const int32_t position = ChordPositionAtX(onStaff, frame.measure, ReportPointToWindow(x, y).x);
+    const int32_t beatX = GetBeatX(onStaff, frame.measure, position);
     chord.horzEdu = position;
     chord.posadd = ClampChordWord(x - beatX);
     chord.lineadd =
-        ClampChordWord(y - target.staffTop - GetChordBaselineOffset(BaselineType::Chord, target.system, staff));
+        ClampChordWord(y - target.staffTop - GetChordBaselineOffset(BaselineType::Chord, target.system, onStaff));
+    staff = onStaff;
     measure = frame.measure;
 }
 
@@ -342,8 +367,7 @@ void MoveSelectedChords(int32_t dx, int32_t dy, int32_t caption, bool snap, bool
             mx += sx, my += sy;
             break;
         }
-    // A chord only lifted or lowered keeps its beat.
-    const bool toBeat = reattach && mx != 0 && IsBeatAttachDragAllowed();
+    const bool toBeat = reattach && IsBeatAttachDragAllowed();
     SortLaterChordsFirst(chords);
     StartEditTransaction(caption, false, 0, nullptr, nullptr);
     for (const SelectedChord& c : chords) {
@@ -359,11 +383,11 @@ void MoveSelectedChords(int32_t dx, int32_t dy, int32_t caption, bool snap, bool
         }
         chord.posadd = ClampChordWord(chord.posadd + mx);
         chord.lineadd = ClampChordWord(chord.lineadd + my);
-        int16_t measure = c.measure;
+        int16_t staff = c.staff, measure = c.measure;
         if (toBeat)
-            ReattachChordToBeat(chord, c.staff, measure);
-        if (measure != c.measure)
-            MoveChord(c.staff, c.measure, c.index, c.staff, measure, chord);
+            ReattachChordToBeat(chord, staff, measure, mx != 0);
+        if (staff != c.staff || measure != c.measure)
+            MoveChord(c.staff, c.measure, c.index, staff, measure, chord);
         else
             chord.Save(c.staff, c.measure, c.index);
     }

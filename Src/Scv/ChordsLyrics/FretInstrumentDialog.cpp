@@ -178,16 +178,10 @@ void EditDiatonicSteps(FretInstDialog& d, bool uncheckOnCancel) {
 }
 
 void SoundStrings(const std::vector<int>& strings, const FretInst& instrument) {
-    MensorMidiPlayer* player = GetMidiPlayer();
-    if (!player)
-        return;
-    player->Start();
-    if (!player->IsPlaying())
-        return;
-    std::vector<MidiKeyVelocity> pairs;
+    std::vector<int> keys;
     for (const int string : strings)
-        pairs.push_back(MidiKeyVelocity{static_cast<uint8_t>(instrument.StringPitch(string)), kEntryFeedbackVelocity});
-    player->PlaySequence(GetStaffEntryChannel(1, 1, GetCurrentLayer()), static_cast<int>(pairs.size()), pairs.data());
+        keys.push_back(instrument.StringPitch(string));
+    SoundFretKeys(keys, 1, 1);
 }
 
 void ListenForString(FretInstDialog& d) {
@@ -396,4 +390,19 @@ bool RunFretInstDialog(HWND parent, int16_t& instrument) {
         return false;
     instrument = d.current;
     return true;
+}
+
+void SoundFretKeys(const std::vector<int>& keys, int16_t staff, int16_t measure) {
+    MensorMidiPlayer* player = GetMidiPlayer();
+    if (!player || keys.empty())
+        return;
+    player->Start();
+    if (!player->IsPlaying())
+        return;
+    std::vector<MidiKeyVelocity> pairs;
+    for (const int key : keys)
+        pairs.push_back(
+            MidiKeyVelocity{static_cast<uint8_t>(std::clamp(key, 0, kHighestPitch)), kEntryFeedbackVelocity});
+    player->PlaySequence(GetStaffEntryChannel(staff, measure, GetCurrentLayer()), static_cast<int>(pairs.size()),
+                         pairs.data());
 }

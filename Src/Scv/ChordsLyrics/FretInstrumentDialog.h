@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Every stored instrument in id order (the id as each entry's value), the selected one chosen; the combo box is
 // hidden while it fills.
@@ -18,6 +19,10 @@ int16_t SelectedFretInst(HWND dialog, int id);
 std::string FretCopyName(const std::string& name, int bytes);
 // A new entry (value 0) at the end of a combo box, chosen: a record not yet stored.
 void AddUnstoredComboEntry(HWND dialog, int id, const std::string& name);
+
+// The MIDI keys sounded one after another on the output of the current layer of the staff, as the fretboard dialogs
+// audition them.
+void SoundFretKeys(const std::vector<int>& keys, int16_t staff, int16_t measure);
 
 // Edits the instruments, starting on instrument (the default one when it does not exist). Every switch, new
 // instrument, deletion and default change is stored as it is made (each an undoable step); OK stores the last

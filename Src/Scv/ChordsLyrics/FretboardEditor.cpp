@@ -33,15 +33,16 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 namespace FretEditItem {
 inline constexpr WORD kTemplate = 23106;
-inline constexpr int kName = 3, kInstrument = 4, kEditInstrument = 5, kFretCount = 8, kAboveNut = 10, kFretNumber = 11,
-                     kZoom = 12, kStyle = 13, kClearRoot = 14, kMultipleMarks = 15, kClearGenerated = 16,
-                     kFillMissing = 17, kFlagAll = 18, kFlagNone = 19, kArea = 50, kFirstFlag = 60, kFirstPreview = 72,
-                     kFirstTool = 1061;
+inline constexpr int kName = 3, kInstrument = 4, kEditInstrument = 5, kPlay = 7, kFretCount = 8, kAboveNut = 10,
+                     kFretNumber = 11, kZoom = 12, kStyle = 13, kClearRoot = 14, kMultipleMarks = 15,
+                     kClearGenerated = 16, kFillMissing = 17, kFlagAll = 18, kFlagNone = 19, kArea = 50,
+                     kFirstFlag = 60, kFirstPreview = 72, kFirstTool = 1061;
 } // namespace FretEditItem
 
 // The tool of each button from 1061 on.
@@ -59,16 +60,22 @@ constexpr int kToolOfButton[] = {FretTool::Pan,
                                  FretTool::Erase};
 constexpr int kToolButtons = 12;
 
-// What outlives one opening for the program's run.
+// The notes the Play button sounds at most.
+constexpr int kMostPlayedNotes = 64;
+
+// What outlives one opening for the program's run; the expander button shown (0: the dialog large).
 struct FretEditorMemory {
     int tool = FretTool::Dot;
     int zoom = 300;
+    int16_t expander = 0;
 };
 FretEditorMemory fretEditorMemory;
 const GlobalReset fretEditorMemoryReset([] { fretEditorMemory = FretEditorMemory{}; });
 
 struct FretEditor {
     FretItem item;
+    // The chord's staff and measure, whose layer plays the diagram.
+    int16_t staff = 0, measure = 0;
     int16_t style = 0;
     HWND dialog = nullptr;
     HWND area = nullptr;
@@ -286,8 +293,16 @@ void InitFretEditor(FretEditor& e, HWND dialog) {
             ReplaceDlgItemWithDispWindow(&dialog, FretEditItem::kFirstPreview + r, PreviewProc, &e);
         RefreshRootFlag(e, r);
     }
+    ShowExpandedDialog(
+        dialog, fretEditorMemory.expander == 0 ? ExpandedDialog::kExpandButton : ExpandedDialog::kShrinkButton, false);
     e.loading = false;
     SelectRoot(e, e.item.currentRoot);
+}
+
+void PlayCurrentDiagram(FretEditor& e) {
+    int16_t notes[kMostPlayedNotes] = {};
+    const int count = FretboardMidiNotes(e.item.CurrentDiagram(), e.item.Instrument(), 0, notes, kMostPlayedNotes);
+    SoundFretKeys(std::vector<int>(notes, notes + count), e.staff, e.measure);
 }
 
 bool FretEditorCommand(FretEditor& e, int id, int code) {
@@ -321,6 +336,14 @@ bool FretEditorCommand(FretEditor& e, int id, int code) {
         RepaintFretEditor(e, true);
         return true;
     }
+    case FretEditItem::kPlay:
+        PlayCurrentDiagram(e);
+        return true;
+    case ExpandedDialog::kShrinkButton:
+    case ExpandedDialog::kExpandButton:
+        fretEditorMemory.expander = ShowExpandedDialog(dialog, id, true) ? 0 : 1;
+        SelectRoot(e, -1);
+        return true;
     case FretEditItem::kFretCount:
         if (code == EN_CHANGE) {
             d.numFrets = static_cast<int16_t>(static_cast<uint16_t>(GetDlgItemShort(dialog, id)));
@@ -422,6 +445,8 @@ bool EditChordFretboard(HWND parent, int16_t staff, int16_t measure, int index) 
     KeySigInfo key;
     GetKeySigForChord(key, staff, measure, chord.horzEdu);
     auto editor = std::make_unique<FretEditor>();
+    editor->staff = staff;
+    editor->measure = measure;
     editor->style = chord.fbStyleID;
     const bool placed = editor->item.LoadForChord(chord, true, key);
     const float savedZoom = GetGState().uniformZoom;

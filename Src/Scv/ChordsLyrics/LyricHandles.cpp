@@ -1,5 +1,6 @@
 // The lyric tool's handles in modes 3 and 4: one for each drawn syllable (its place, alignment and justification),
-// or, in mode 4, one at the end of each word extension; the syllables dragged, nudged, reset and deleted, and the
+// or, in mode 4 with smart word extensions, the smart-shape tool's handles at the ends of the word extensions, which
+// that tool makes, drags and nudges for the lyric tool; the syllables dragged, nudged, reset and deleted, and the
 // word extensions lengthened, deleted and placed again.
 
 #include "Mensor/File/Options/DocumentOptions.h"
@@ -23,6 +24,9 @@
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/RubberBands.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
+#include "Scv/Tools/SmartShapeEditContext.h"
+#include "Scv/Tools/SmartShapeTool.h"
+#include "Scv/Tools/SmartShapeToolHandles.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/TrackMouse.h"
@@ -70,12 +74,73 @@ std::vector<SELECTIONS*> SelectedSyllableHandles() {
     return out;
 }
 
+bool SmartExtensionMode() {
+    return GetLyricToolState().mode == 4 && GetDocOptions().smartWordExtensions;
+}
+
+bool IsExtensionHandle(const SELECTIONS& h) {
+    return IsSmartShapeHandle(h) && GetSmartShapeHandleFields(h).handleClass == SmartShapeHandleClass::WordExtension;
+}
+
 SELECTIONS* FirstSelectedExtensionHandle() {
     SelectionHandleList* list = GetHandleList();
     for (SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr; h; h = list->NextHandle(h, true, true))
-        if (h->kind == kLyricExtensionHandleKind)
+        if (IsExtensionHandle(*h))
             return h;
     return nullptr;
+}
+
+// The current word extension: the one the smart-shape tool edits, else the first selected one.
+void NoteCurrentExtension() {
+    LyricToolState& s = GetLyricToolState();
+    const SmartShapeEditContext* context = GetSmartShapeEditContext();
+    if (context && context->active && IsSmartShapeLyricRequest())
+        s.currentExtension = context->current.shapeId;
+    else if (const SELECTIONS* h = FirstSelectedExtensionHandle())
+        s.currentExtension = SmartHandleShapeId(*h);
+}
+
+// Left or Right on the current word extension: its first syllable keeps an extension, and the smart-shape tool moves
+// the extension's end, as one undo step.
+void NudgeExtensionEnd(const TM_KEYDOWN_DATA& key) {
+    SmartShapeEditContext* context = GetSmartShapeEditContext();
+    // A handle still selected after a redraw has its extension opened again.
+    const SELECTIONS* h = FirstSelectedExtensionHandle();
+    if (context && !context->active && h)
+        context->OpenShape(SmartHandleShapeId(*h), SmartHandleCenter(*h), SmartHandleSystem(*h),
+                           SmartShapeHandleNumber::EndEnd);
+    NoteCurrentExtension();
+    SmartShape shape;
+    if (!context || !context->active || !shape.Load(GetLyricToolState().currentExtension) ||
+        shape.shapeType != SmartShapeType::WordExtension)
+        return;
+    // The caption is the string the lyric tool gives this step.
+    StartEditTransaction(LibraryString::CustomLineStyleCaption, false, 0, nullptr, nullptr);
+    LyricAssignment a;
+    const int32_t entry = shape.startTerm.entryOrPos;
+    if (shape.startLyricTag != 0 && LoadLyricAssignment(shape.startLyricTag, entry, 0, a, nullptr) &&
+        a.words[kWordExtensionWord] != 1) {
+        a.words[kWordExtensionWord] = 1;
+        SaveLyricAssignment(shape.startLyricTag, entry, 0, a);
+    }
+    SmartShapeToolProc(ToolMessage::OnKeyDown, reinterpret_cast<ToolParam>(&key));
+    EndEditTransaction(true, true);
+    GetLyricToolState().nudgePending = true;
+}
+
+bool SmartExtensionKeyDown(const TM_KEYDOWN_DATA& key) {
+    if (GetLyricToolState().busy || !FirstSelectedExtensionHandle())
+        return false;
+    if (key.key == (kVirtualKeyMark | VK_DELETE))
+        DeleteCurrentWordExtension();
+    else if (key.key == (kVirtualKeyMark | VK_BACK))
+        ReplaceCurrentWordExtension();
+    else if (key.key == (kVirtualKeyMark | VK_LEFT) || key.key == (kVirtualKeyMark | VK_RIGHT))
+        NudgeExtensionEnd(key);
+    else
+        return false;
+    RebuildLyricHandles();
+    return true;
 }
 
 void AfterLyricEdit() {
@@ -174,30 +239,16 @@ void AddSyllableHandle(SelectionHandleList& list, const Lyric_Object& report, in
     h.values[6] = report.reportId;
 }
 
-void AddExtensionHandle(SelectionHandleList& list, const Lyric_Att_Smartshape_Object& report) {
-    SmartShape shape;
-    if (!shape.Load(report.shapeId) || shape.shapeType != SmartShapeType::WordExtension)
-        return;
-    const int index = list.AddHandle(0, 0, kLyricExtensionHandleKind, report.shapeId, 0);
-    if (index < 0)
-        return;
-    SELECTIONS& h = list[index];
-    const RECT r = ReportRectToWindow(report.GetHiResRect());
-    const POINT origin = GetCurrentReportTable().DrawOrigin();
-    h.x = r.right - origin.x;
-    h.y = (r.top + r.bottom) / 2 - origin.y;
-    h.visible = true;
-    h.style = HandleStyle::Square;
-    h.keys[LyricHandleField::ShapeId] = report.shapeId;
-}
-
 } // namespace
 
 bool IsLyricHandle(const SELECTIONS& handle) {
-    return IsSyllableTag(handle.kind) || handle.kind == kLyricExtensionHandleKind;
+    return IsSyllableTag(handle.kind) || IsExtensionHandle(handle);
 }
 
 void ClearLyricHandles() {
+    // The smart-shape tool let go of the word extensions it edits for the lyric tool.
+    if (GetSmartShapeEditContext() && IsSmartShapeLyricRequest())
+        SmartShapeToolProc(ToolMessage::Deactivate, 0);
     ClearCurrentHandles(true);
 }
 
@@ -206,14 +257,19 @@ void RebuildLyricHandles() {
     if (!list)
         return;
     const LyricToolState& s = GetLyricToolState();
+    if (SmartExtensionMode()) {
+        // The smart-shape tool makes the handles of the drawn word extensions, and keeps them after a redraw.
+        if (GetSmartShapeEditContext() && IsSmartShapeLyricRequest())
+            SmartShapeToolProc(ToolMessage::OnEndRedraw, 0);
+        else
+            SmartShapeToolProc(ToolMessage::Message49, 0);
+        return;
+    }
     // The selection survives a rebuild by the handles' keys.
     const SelectionHandleList saved = *list;
     list->ClearHandles();
     const IMTReportTable& table = GetCurrentReportTable();
-    if (s.mode == 4 && GetDocOptions().smartWordExtensions) {
-        for (const Lyric_Att_Smartshape_Object& report : table.multiPoint.lyricShapes)
-            AddExtensionHandle(*list, report);
-    } else if (s.mode == 3 || s.mode == 4) {
+    if (s.mode == 3 || s.mode == 4) {
         for (const Lyric_Object& report : table.lyrics)
             if (s.mode == 3 || report.hasExtension)
                 AddSyllableHandle(*list, report, s.mode);
@@ -234,16 +290,17 @@ bool LyricHandlesMouseDown(const TM_MOUSECLICK_DATA& click) {
         return true;
     const POINT point{click.x, click.y};
     LyricToolState& s = GetLyricToolState();
+    if (SmartExtensionMode()) {
+        s.busy = true;
+        SmartShapeToolProc(ToolMessage::OnMouseDown, reinterpret_cast<ToolParam>(&click));
+        s.busy = false;
+        NoteCurrentExtension();
+        return true;
+    }
     SELECTIONS* handle = list->FindHandleAtPoint(point, GetCurrentReportTable().DrawOrigin(), true);
     if (handle && IsLyricHandle(*handle)) {
         list->SelectHandle(*handle, click.shift);
-        if (handle->kind == kLyricExtensionHandleKind)
-            s.currentExtension = handle->subKey;
         if (!handle->selected) {
-            RepaintActiveScoreView();
-            return true;
-        }
-        if (handle->kind == kLyricExtensionHandleKind) {
             RepaintActiveScoreView();
             return true;
         }
@@ -279,13 +336,8 @@ bool LyricHandlesKeyDown(const TM_KEYDOWN_DATA& key) {
     LyricToolState& s = GetLyricToolState();
     int32_t dx = 0, dy = 0;
     const bool arrow = ArrowKeyStep(key.key, dx, dy);
-    if (s.mode == 4 && GetDocOptions().smartWordExtensions) {
-        if (key.key == (kVirtualKeyMark | VK_DELETE))
-            return DeleteCurrentWordExtension() || true;
-        if (key.key == (kVirtualKeyMark | VK_BACK))
-            return ReplaceCurrentWordExtension() || true;
-        return false;
-    }
+    if (SmartExtensionMode())
+        return SmartExtensionKeyDown(key);
     if (s.mode == 4) {
         if (key.key == (kVirtualKeyMark | VK_DELETE)) {
             ChangeSelectedSyllables(LibraryString::DeleteWordExtensionCaption,
@@ -429,8 +481,8 @@ int32_t ChooseLyricContextCommand(HWND window, POINT point) {
         RepaintActiveScoreView();
     }
     LyricToolState& s = GetLyricToolState();
-    if (h->kind == kLyricExtensionHandleKind) {
-        s.currentExtension = h->subKey;
+    if (IsExtensionHandle(*h)) {
+        s.currentExtension = SmartHandleShapeId(*h);
         SmartShape shape;
         if (!GetDocOptions().smartWordExtensions || !shape.Load(s.currentExtension))
             return kNoMenuCommand;
@@ -472,8 +524,7 @@ bool DoLyricContextCommand(int command) {
 
 bool DeleteCurrentWordExtension() {
     LyricToolState& s = GetLyricToolState();
-    if (const SELECTIONS* h = FirstSelectedExtensionHandle())
-        s.currentExtension = h->subKey;
+    NoteCurrentExtension();
     SmartShape shape;
     if (s.currentExtension == 0 || !shape.Load(s.currentExtension) || shape.shapeType != SmartShapeType::WordExtension)
         return false;
@@ -499,18 +550,17 @@ bool DeleteCurrentWordExtension() {
         a.words[kWordExtensionWord] = 0;
         SaveLyricAssignment(tag, entry, k, a);
     }
+    ClearLyricHandles();
     SmartShape::Delete(s.currentExtension);
     s.currentExtension = 0;
     EndEditTransaction(true, true);
-    ClearCurrentHandles(true);
     AfterLyricEdit();
     return true;
 }
 
 bool ReplaceCurrentWordExtension() {
     LyricToolState& s = GetLyricToolState();
-    if (const SELECTIONS* h = FirstSelectedExtensionHandle())
-        s.currentExtension = h->subKey;
+    NoteCurrentExtension();
     if (s.currentExtension == 0)
         return false;
     StartEditTransaction(LibraryString::ReplaceWordExtensionCaption, false, 0, nullptr, nullptr);

@@ -33,10 +33,8 @@ inline constexpr int EditExtensionEnd = 35399, DeleteExtension = 35400, ReplaceE
 // The syllable handles: kind = the assignment tag (1106-1108), keyHigh:keyLow the entry number, subKey the
 // assignment's index in the entry.
 namespace LyricHandleField {
-inline constexpr int Staff = 0, Measure = 1, Number = 2, Alignment = 3, Justification = 4, ShapeId = 5;
+inline constexpr int Staff = 0, Measure = 1, Number = 2, Alignment = 3, Justification = 4;
 } // namespace LyricHandleField
-// A word-extension handle (mode 4 with smart word extensions): the smart shape's id in subKey.
-inline constexpr int16_t kLyricExtensionHandleKind = 217;
 
 struct LyricToolState {
     // 0 click assignment, 1 typing, 2 cloning, 3 adjusting syllables, 4 word extensions, 5 shifting.
@@ -44,6 +42,8 @@ struct LyricToolState {
     int16_t staff = 0, measure = 0;
     int32_t entry = 0;
     int16_t currentExtension = 0;
+    // Set while a click is handed to the smart-shape tool.
+    bool busy = false;
     bool quiet = false;
     bool nudgePending = false;
 };

@@ -3,13 +3,10 @@
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/EntryStore.h"
 #include "Mensor/File/Undo/EditTransactions.h"
-#include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
-#include "Mensor/Graf/Drvr/Layout/Staves/StringAssignments.h"
-#include "Mensor/Graf/Drvr/Layout/Staves/TabFingering.h"
 #include "Mensor/Output/FontState.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -298,17 +295,9 @@ void RefretEntry(TENTRY* entry, int16_t staff, int16_t measure, int16_t value) {
         return;
     KeySigInfo key;
     key.LoadForMeasure(staff, measure);
-    const FretInst instrument(spec.fretInstID);
-    NotePitchContext context;
-    context.InitFromEntry(&key, *entry);
-    const int lowestFret = value < 0 ? 0 : value;
-    for (int n = 0; n < entry->NoteCount(); ++n) {
-        const int midiKey = key.NoteToMidi(entry->notes[n], context, 0, entry->entnum);
-        const int string = StringForFret(instrument, midiKey, lowestFret);
-        if (string > 0)
-            SaveNoteStringAssignment(entry->entnum, static_cast<int16_t>(entry->notes[n].GetNoteID()),
-                                     static_cast<int16_t>(string));
-    }
+    FretInst instrument(spec.fretInstID);
+    // The drawn frets count from the nut, so the strings are chosen without a capo.
+    instrument.AssignTabStrings(*entry, key, value < 0 ? 0 : value, true, 0);
 }
 
 void RefretTablatureRegion(SCVREGION* region, int16_t value, bool redraw) {

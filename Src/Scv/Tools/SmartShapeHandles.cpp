@@ -399,7 +399,9 @@ void DisarmHandleHooks() {
 
 void HideSecondaryHandles() {
     ForEachShownSmartShapeHandle([](SELECTIONS& h) {
-        if (h.subKey == SmartShapeHandleNumber::Main)
+        // A word extension's one handle, at its end, is the handle it is taken by.
+        if (h.subKey == SmartShapeHandleNumber::Main ||
+            h.keys[SmartShapeHandleKey::Class] == SmartShapeHandleClass::WordExtension)
             return;
         h.style = SmartShapeHandleStyle::Hidden;
         h.selected = false;

@@ -53,14 +53,20 @@ void MakeMainHandlesFromReports(int16_t editedShape, int16_t editedSystem) {
     if (!list)
         return;
     const MultiPointReportLists& reports = GetCurrentReportTable().multiPoint;
+    // For the lyric tool the handles are those of the hyphens and word extensions alone; else those of the others.
+    const bool lyrics = GetSmartShapeHandleToolState().lyricRequest;
     std::vector<std::pair<int16_t, int16_t>> drawn;
     const auto note = [&drawn](const auto& pieces) {
         for (const auto& piece : pieces)
             drawn.emplace_back(piece.shapeId, piece.system);
     };
-    note(reports.measureShapes);
-    note(reports.entryShapes);
-    note(reports.noteShapes);
+    if (lyrics) {
+        note(reports.lyricShapes);
+    } else {
+        note(reports.measureShapes);
+        note(reports.entryShapes);
+        note(reports.noteShapes);
+    }
     // Handles of pieces the drawing no longer reports go.
     for (int i = list->GetCount() - 1; i >= 0; --i) {
         const SELECTIONS& h = (*list)[i];
@@ -70,9 +76,13 @@ void MakeMainHandlesFromReports(int16_t editedShape, int16_t editedSystem) {
         if (std::find(drawn.begin(), drawn.end(), key) == drawn.end())
             list->RemoveHandle(i);
     }
-    AddPieceHandles(reports.measureShapes);
-    AddPieceHandles(reports.entryShapes);
-    AddPieceHandles(reports.noteShapes);
+    if (lyrics) {
+        AddPieceHandles(reports.lyricShapes);
+    } else {
+        AddPieceHandles(reports.measureShapes);
+        AddPieceHandles(reports.entryShapes);
+        AddPieceHandles(reports.noteShapes);
+    }
     if (editedShape != 0)
         ShowShapeHandles(editedSystem, editedShape);
     else

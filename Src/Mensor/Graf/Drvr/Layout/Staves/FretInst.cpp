@@ -1,9 +1,13 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
 
+#include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StringAssignments.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
@@ -22,6 +26,9 @@ constexpr uint8_t kFretInstDefaultTuning[] = {64, 59, 55, 50, 45, 40};
 constexpr int kFretPatternBits = 32;
 constexpr int kFretLowPatternBits = 16;
 constexpr int kMaxFretStepText = 255;
+// No fret yet; the widest spread of used frets a note joins without looking further.
+constexpr int kNoFret = 0x7FFF;
+constexpr int kCloseSpread = 3;
 
 } // namespace
 
@@ -284,4 +291,98 @@ void SetDefaultFretInst(int16_t instrument, bool withEdit) {
 
 int16_t ConvertOldFretInstNumber(int16_t) {
     return GetDefaultFretInst();
+}
+
+std::vector<TabStringChoice> FretInst::AssignTabStrings(TENTRY& entry, const KeySigInfo& key, int lowestFret,
+                                                        bool reassign, int capoFret) {
+    std::vector<TabStringChoice> choice(static_cast<size_t>(std::max(entry.NoteCount(), 0)));
+    std::vector<bool> placed(choice.size(), false);
+    bool used[kMaxFretStrings + 1] = {};
+    const int strings = std::clamp<int>(noOfStrings, 0, kMaxFretStrings);
+    const int capo = FretToSemitones(capoFret);
+    int lowUsed = kNoFret, highUsed = 0;
+    auto take = [&](size_t n, int string, int fret, bool exact) {
+        choice[n] = {static_cast<int16_t>(string), static_cast<int16_t>(fret),
+                     fret < 0 || fret > noOfFrets || (IsDiatonic() && !exact)};
+        placed[n] = true;
+        used[string] = true;
+        if (fret >= 0)
+            lowUsed = std::min(lowUsed, fret);
+        if (fret <= noOfFrets)
+            highUsed = std::max(highUsed, fret);
+    };
+    NotePitchContext context;
+    context.InitFromEntry(&key, entry);
+    std::vector<int> pitch(choice.size());
+    for (size_t n = 0; n < choice.size(); ++n)
+        pitch[n] = key.NoteToMidi(entry.notes[n], context, 0, entry.entnum);
+    auto noteId = [&](size_t n) { return static_cast<int16_t>(entry.notes[n].GetNoteID()); };
+
+    if (reassign) {
+        DeleteEntryStringAssignments(entry.entnum);
+    } else if (HasStringAssignments(entry.entnum)) {
+        for (size_t n = 0; n < choice.size(); ++n) {
+            const int string = GetNoteString(entry.entnum, noteId(n));
+            if (string < 1 || string > strings)
+                continue;
+            bool exact = true;
+            const int fret = SemitonesToFret(pitch[n] - capo - StringPitch(string), exact);
+            take(n, string, fret, exact);
+        }
+    }
+    for (size_t n = choice.size(); n-- > 0;) {
+        if (placed[n])
+            continue;
+        // The string of the lowest open pitch, the free string of the smallest wide spread, the string of the
+        // smallest fret between frets.
+        struct Candidate {
+            int string = 0, fret = kNoFret;
+            bool exact = true;
+        } lowest, wide, between;
+        int lowestOpen = 0, wideSpread = kNoFret;
+        for (int string = 1; string <= strings && !placed[n]; ++string) {
+            const int open = StringPitch(string) + capo;
+            bool exact = true;
+            const int fret = SemitonesToFret(pitch[n] - open, exact);
+            if (lowest.string == 0 || open < lowestOpen)
+                lowest = {string, fret, exact}, lowestOpen = open;
+            if (fret < lowestFret)
+                continue;
+            if (!exact) {
+                if (fret < between.fret)
+                    between = {string, fret, false};
+                continue;
+            }
+            if (used[string])
+                continue;
+            const int spread = std::max(lowUsed != kNoFret ? std::abs(fret - lowUsed) : 0,
+                                        highUsed != 0 ? std::abs(fret - highUsed) : 0);
+            if (spread < kCloseSpread)
+                take(n, string, fret, true);
+            else if (spread < wideSpread)
+                wide = {string, fret, true}, wideSpread = spread;
+        }
+        if (placed[n])
+            continue;
+        if (wide.string != 0)
+            take(n, wide.string, wide.fret, true);
+        else if (IsDiatonic() && !lowest.exact)
+            take(n, between.string != 0 ? between.string : lowest.string,
+                 between.string != 0 ? between.fret : lowest.fret, false);
+        else
+            take(n, lowest.string, lowest.fret, lowest.exact);
+    }
+    TablaturePosition* positions =
+        entry.tablaturePositions.Count() >= static_cast<int>(choice.size()) ? entry.tablaturePositions.Get() : nullptr;
+    for (size_t n = 0; n < choice.size(); ++n) {
+        if (choice[n].string == 0)
+            continue;
+        if (reassign)
+            SaveNoteStringAssignment(entry.entnum, noteId(n), choice[n].string);
+        if (positions) {
+            positions[n].string = choice[n].string;
+            positions[n].fret = choice[n].fret;
+        }
+    }
+    return choice;
 }

@@ -5,6 +5,10 @@
 // of instruments whose frets do not sit on every semitone.
 
 #include <cstdint>
+#include <vector>
+
+class KeySigInfo;
+class TENTRY;
 
 constexpr int kMaxFretStrings = 24;
 constexpr int kMaxFrets = 63;
@@ -21,6 +25,14 @@ struct FretInstHeader {
 };
 #pragma pack(pop)
 static_assert(sizeof(FretInstHeader) == 60, "five incidents");
+
+// Where a tablature note is played: its string and fret, and whether the instrument cannot play it there (a fret
+// below the nut, above the last fret, or between the frets of a diatonic instrument).
+struct TabStringChoice {
+    int16_t string = 0;
+    int16_t fret = 0;
+    bool unplayable = false;
+};
 
 class FretInst : public FretInstHeader {
 public:
@@ -65,6 +77,13 @@ public:
     bool DiatonicToText(char* buffer, int size) const;
     // Parses step text; a text of ones or an empty one makes the instrument chromatic. False when refused.
     bool DiatonicFromText(const char* text);
+    // The string and fret of every note of the entry (note order) with a capo at capoFret: a note keeps the string
+    // stored for it (reassign: every stored string is dropped); the others, last note first, take a free string whose
+    // fret (at least lowestFret) lies within two frets of those used, else the closest such one, else the best fret
+    // there is. With reassign every note's string is stored. The entry's tablature positions, when it has them,
+    // take the strings and frets.
+    std::vector<TabStringChoice> AssignTabStrings(TENTRY& entry, const KeySigInfo& key, int lowestFret, bool reassign,
+                                                  int capoFret);
 
     int16_t id = 0;
 

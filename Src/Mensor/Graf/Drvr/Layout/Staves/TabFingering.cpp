@@ -6,6 +6,8 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StringAssignments.h"
 
+#include <vector>
+
 namespace {
 
 bool StringReachesKey(const FretInst& instrument, int string, int midiKey) {
@@ -15,38 +17,29 @@ bool StringReachesKey(const FretInst& instrument, int string, int midiKey) {
 
 } // namespace
 
-int StringForFret(const FretInst& instrument, int midiKey, int lowestFret) {
-    int best = 0, reaching = 0;
-    for (int s = 1; s <= instrument.GetStringCount(); ++s) {
-        const int open = instrument.GetOpenKey(s);
-        if (open < 0 || open > midiKey)
-            continue;
-        if (reaching == 0 || open > instrument.GetOpenKey(reaching))
-            reaching = s;
-        if (midiKey - open >= lowestFret && (best == 0 || open > instrument.GetOpenKey(best)))
-            best = s;
-    }
-    return best != 0 ? best : reaching;
-}
-
 bool TabFingering(TGRAF& frame, const StaffSpec& spec, const KeySigInfo& key, int32_t from, int32_t to) {
     if (!spec.IsTablature())
         return false;
-    const FretInst instrument(spec.fretInstID);
+    FretInst instrument(spec.fretInstID);
     bool stored = false;
     frame.ForEachEntryIn(from, to, [&](TENTRY& entry) {
         if (!entry.IsNote() || entry.entnum == 0)
             return;
         NotePitchContext context;
         context.InitFromEntry(&key, entry);
+        // A string that does not reach its note is chosen afresh.
         for (int n = 0; n < entry.NoteCount(); ++n) {
             const auto id = static_cast<int16_t>(entry.notes[n].GetNoteID());
-            const int midiKey = key.NoteToMidi(entry.notes[n], context, 0, entry.entnum);
-            if (StringReachesKey(instrument, GetNoteString(entry.entnum, id), midiKey))
-                continue;
-            const int string = StringForFret(instrument, midiKey, 0);
-            if (string > 0)
-                stored = SaveNoteStringAssignment(entry.entnum, id, static_cast<int16_t>(string)) || stored;
+            const int string = GetNoteString(entry.entnum, id);
+            if (string != 0 &&
+                !StringReachesKey(instrument, string, key.NoteToMidi(entry.notes[n], context, 0, entry.entnum)))
+                DeleteNoteStringAssignment(entry.entnum, id);
+        }
+        const std::vector<TabStringChoice> choice = instrument.AssignTabStrings(entry, key, 0, false, 0);
+        for (size_t n = 0; n < choice.size(); ++n) {
+            const auto id = static_cast<int16_t>(entry.notes[n].GetNoteID());
+            if (choice[n].string > 0 && !HasNoteStringAssignment(entry.entnum, id))
+                stored = SaveNoteStringAssignment(entry.entnum, id, choice[n].string) || stored;
         }
     });
     return stored;

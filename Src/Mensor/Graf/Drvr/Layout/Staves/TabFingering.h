@@ -1,20 +1,14 @@
 #pragma once
-// The strings the notes of a tablature staff are played on, chosen by the staff's fretted instrument: the string
-// with the smallest fret at or above a lowest fret.
+// The strings the notes of a tablature staff are played on, chosen by the staff's fretted instrument.
 
 #include "Mensor/Edit/Entr/TGraf.h"
 
 #include <cstdint>
 
-class FretInst;
 class KeySigInfo;
 class StaffSpec;
 
-// The string a note of the key goes on: the one with the smallest fret at or above the lowest fret, else the
-// highest string that reaches it; 0 when none does.
-int StringForFret(const FretInst& instrument, int midiKey, int lowestFret);
-
 // On a tablature staff, every note of the frame's note entries in [from, to] whose string does not reach it (a
-// note without one among them) is given the string StringForFret finds from the open strings up; the strings that
-// reach their notes stay. True when a string was stored.
+// note without one among them) is given the string FretInst::AssignTabStrings chooses from the open strings up,
+// next to the strings of the entry's other notes; the strings that reach stay. True when a string was stored.
 bool TabFingering(TGRAF& frame, const StaffSpec& spec, const KeySigInfo& key, int32_t from, int32_t to);

@@ -7,10 +7,13 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StringAssignments.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -88,6 +91,64 @@ TEST_F(FretboardsTest, DiatonicFretsFollowTheirStepPattern) {
     EXPECT_TRUE(dulcimer.IsDiatonic());
     ASSERT_TRUE(dulcimer.DiatonicFromText("1,1,1"));
     EXPECT_FALSE(dulcimer.IsDiatonic());
+}
+
+// The notes of one entry on a standard-tuned guitar, last note first: each takes a free string whose fret lies near
+// the frets already used; a string stored for a note stays unless the guitar lacks it; a note no string reaches goes
+// on the lowest string, unplayable.
+TEST_F(FretboardsTest, TablatureNotesTakeFreeStringsNearTheFretsUsed) {
+    constexpr int16_t kE1 = -19 * 16, kE2 = -12 * 16, kB2 = -8 * 16, kE3 = -5 * 16, kC4 = 0, kD4 = 1 * 16;
+    struct Case {
+        const char* what;
+        std::initializer_list<int16_t> tones;
+        int16_t storedString;
+        std::vector<TabStringChoice> expected;
+    } cases[] = {
+        {"an open E chord", {kE2, kB2, kE3}, 0, {{6, 0, false}, {5, 2, false}, {4, 2, false}}},
+        {"two notes wanting string 2", {kC4, kD4}, 0, {{3, 5, false}, {2, 3, false}}},
+        {"a stored string the guitar lacks", {kE3}, 7, {{4, 2, false}}},
+        {"a stored string kept", {kE3}, 5, {{5, 7, false}}},
+        {"below the lowest string", {kE1}, 0, {{6, -12, true}}},
+    };
+    for (const Case& c : cases) {
+        ScoreBuilder().Measures(1).Staff(1).Layer(1, 1, 0, {Note(WHOLE, c.tones)});
+        TGRAF graph = LoadedLayer(1, 1, 0);
+        TENTRY& entry = graph.entries[0];
+        if (c.storedString != 0) {
+            ASSERT_TRUE(SaveNoteStringAssignment(entry.entnum, static_cast<int16_t>(entry.notes[0].GetNoteID()),
+                                                 c.storedString));
+        }
+        KeySigInfo key;
+        key.LoadForMeasure(1, 1);
+        FretInst guitar;
+        const std::vector<TabStringChoice> got = guitar.AssignTabStrings(entry, key, 0, false, 0);
+        ASSERT_EQ(got.size(), c.expected.size()) << c.what;
+        for (size_t n = 0; n < got.size(); ++n) {
+            EXPECT_EQ(got[n].string, c.expected[n].string) << c.what << " note " << n;
+            EXPECT_EQ(got[n].fret, c.expected[n].fret) << c.what << " note " << n;
+            EXPECT_EQ(got[n].unplayable, c.expected[n].unplayable) << c.what << " note " << n;
+        }
+    }
+}
+
+// Reassigning from a lowest fret drops the stored strings and stores the new ones; a capo raises every open string.
+TEST_F(FretboardsTest, ReassignedTablatureStringsAreStored) {
+    ScoreBuilder().Measures(1).Staff(1).Layer(1, 1, 0, {Note(WHOLE, {0})});
+    TGRAF graph = LoadedLayer(1, 1, 0);
+    TENTRY& entry = graph.entries[0];
+    const auto id = static_cast<int16_t>(entry.notes[0].GetNoteID());
+    ASSERT_TRUE(SaveNoteStringAssignment(entry.entnum, id, 2));
+    KeySigInfo key;
+    key.LoadForMeasure(1, 1);
+    FretInst guitar;
+    std::vector<TabStringChoice> got = guitar.AssignTabStrings(entry, key, 5, true, 0);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].string, 3) << "middle C from the fifth fret up";
+    EXPECT_EQ(got[0].fret, 5);
+    EXPECT_EQ(GetNoteString(entry.entnum, id), 3);
+    got = guitar.AssignTabStrings(entry, key, 0, false, 2);
+    EXPECT_EQ(got[0].string, 3) << "the stored string stays";
+    EXPECT_EQ(got[0].fret, 3) << "counted from the capo";
 }
 
 TEST_F(FretboardsTest, StylesKeepTheirDefaultsWhereAShortRecordStops) {
