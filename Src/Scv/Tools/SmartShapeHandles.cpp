@@ -355,16 +355,6 @@ bool MakeHandlesFromReport(const SmartShape& shape, int16_t system, int16_t cent
     return made;
 }
 
-void MakeHandlesOfDrawnShapes() {
-    ForEachRecordedShapePiece([](const Smartshape_Object& r, int32_t marker) {
-        SmartShape shape;
-        if (!shape.Load(r.shapeId))
-            return;
-        MakeHandleSet(GetHandleSet(shape), r.shapeId, shape.startTerm.staff, r.system, r.centerNum,
-                      static_cast<int16_t>(r.direction), r.hitPoints, marker);
-    });
-}
-
 bool ArmHandleHook(const SmartShapeRecord& shape) {
     SmartShapeHandleHooks hooks;
     switch (GetHandleSet(shape)) {

@@ -103,8 +103,6 @@ void MakeHandleSet(SmartShapeHandleSet set, int16_t shapeId, int16_t startStaff,
 // Makes the handles of the shape's piece on the drawn system from its recorded report (during a lyric request only
 // lyric shapes, otherwise only the others); false when no report was recorded.
 bool MakeHandlesFromReport(const SmartShape& shape, int16_t system, int16_t centerNum);
-// Makes the handles of every recorded smart-shape piece of the drawn page (shape ids from the reports).
-void MakeHandlesOfDrawnShapes();
 
 // Arms the hook of the shape's set with its maker; false for a shape of no set.
 bool ArmHandleHook(const SmartShapeRecord& shape);
