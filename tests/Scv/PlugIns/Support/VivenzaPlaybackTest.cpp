@@ -1213,6 +1213,45 @@ TEST(PitchBends, FallsLetGoEarlyFadeAndWaitForTheRest) {
         << "5 x 682 x 11.5 / 12";
 }
 
+TEST(PitchBends, ANotesOwnFadeLeavesTheNotesAfterIt) {
+    // Quarters at "p" on a staff played in key velocity: a note's own fade (of a fall, or of an accent falling back)
+    // shapes only that note, however many there are; a written diminuendo without a goal holds its level after it.
+    const auto fall = [](PerformanceScore& score, int32_t n) { ArticulationBend(score, n, BendShape::kFallOff, 0); };
+    const auto accent = [](PerformanceScore& score, int32_t n) {
+        const PerfNote& note = score.GetNote(n);
+        AddMarkingOnce(score, 1, note.measure, note.position, note.measure, note.position + kQuarter / 2,
+                       MarkingFlag::kDiminuendo | MarkingFlag::kAccentFallback);
+    };
+    const auto written = [](PerformanceScore& score, int32_t n) {
+        const PerfNote& note = score.GetNote(n);
+        AddHairpin(score, MarkingFlag::kDiminuendo, note.measure, note.position, note.measure,
+                   note.position + kQuarter / 2);
+    };
+    const struct {
+        void (*shape)(PerformanceScore&, int32_t);
+        std::vector<int32_t> notes;
+        int16_t after;
+        const char* what;
+    } cases[] = {
+        {+fall, {6}, 0, "one fall"},
+        {+fall, {5, 6, 7}, 0, "three falls in a row"},
+        {+accent, {6}, 0, "an accent's fall back"},
+        {+written, {6}, -20, "a written diminuendo"},
+    };
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        FillBendable(score);
+        AddMarking(score, 1, 1, 0, 49, MarkingFlag::kDynamic);
+        for (const int32_t n : c.notes)
+            c.shape(score, n);
+        ApplyStaffDynamics(score, 1);
+        for (int32_t i = c.notes.back() + 1; i < score.NoteCount(); ++i)
+            EXPECT_EQ(score.GetNote(i).velocityShift, c.after) << c.what << ": note " << i;
+        for (int32_t i = 1; i < c.notes.front(); ++i)
+            EXPECT_EQ(score.GetNote(i).velocityShift, 0) << c.what << ": note " << i;
+    }
+}
+
 TEST(PitchBends, GlissandoBendBetweenNotes) {
     const auto keyed = [](PerformanceScore& score) {
         FillBendable(score);

@@ -75,6 +75,16 @@ bool Uevent::FromMessage() {
         target = reinterpret_cast<HWND>(lParam);
         wParam = static_cast<WPARAM>(GetDlgCtrlID(target));
         return false;
+    case WM_NOTIFY: {
+        // A tree control's new selection: a hit on it.
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (!header || header->code != TVN_SELCHANGEDW)
+            return false;
+        eventClass = EventClass::kControl;
+        kind = EventKind::kHit;
+        target = header->hwndFrom;
+        return false;
+    }
     case WM_CLEAR:
         eventClass = EventClass::kCommand;
         kind = EventKind::kHit;
