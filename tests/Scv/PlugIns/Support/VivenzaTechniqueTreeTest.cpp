@@ -79,11 +79,17 @@ TEST(TechniqueCodes, ValueListsOfTheActionKinds) {
 
 // The texts of the plug-in's tables the lines show.
 std::string Table(unsigned table, int16_t item) {
-    static const std::map<std::pair<unsigned, int16_t>, std::string> texts{
-        {{311, 2}, "KS="},         {{311, 3}, "CC#"},        {{311, 12}, "Pitch"},     {{311, 14}, "Mod"},
-        {{311, 18}, "Vel"},        {{311, 20}, "Base Vol "}, {{311, 6}, "Staff rel. ch."},
-        {{311, 9}, "Bk.0 Prg.Chg."}, {{200, 28}, "Not: "},   {{200, 31}, "SoftSynth, External"},
-        {{200, 45}, "Default"}};
+    static const std::map<std::pair<unsigned, int16_t>, std::string> texts{{{311, 2}, "KS="},
+                                                                           {{311, 3}, "CC#"},
+                                                                           {{311, 12}, "Pitch"},
+                                                                           {{311, 14}, "Mod"},
+                                                                           {{311, 18}, "Vel"},
+                                                                           {{311, 20}, "Base Vol "},
+                                                                           {{311, 6}, "Staff rel. ch."},
+                                                                           {{311, 9}, "Bk.0 Prg.Chg."},
+                                                                           {{200, 28}, "Not: "},
+                                                                           {{200, 31}, "SoftSynth, External"},
+                                                                           {{200, 45}, "Default"}};
     const auto found = texts.find({table, item});
     return found == texts.end() ? std::string{} : found->second;
 }
@@ -100,8 +106,12 @@ TEST(TechniqueCodes, ATechniquesLineShowsItsActionsAndFilter) {
         {action(ActionKind::kBaseVolume, 20), {}, FilterKind::kNone, "", "Base Vol Default", ""},
         {action(ActionKind::kBaseVolume, 35), {}, FilterKind::kNone, "", "Base Vol +15", ""},
         {action(ActionKind::kBaseVolume, 45), {}, FilterKind::kNone, "", "Base Vol ", ""},
-        {action(ActionKind::kController, 68, 127), {}, FilterKind::kDeviceOrLibraryContains, "Bellacore",
-         "CC#68=127", "Bellacore"},
+        {action(ActionKind::kController, 68, 127),
+         {},
+         FilterKind::kDeviceOrLibraryContains,
+         "Bellacore",
+         "CC#68=127",
+         "Bellacore"},
         {action(ActionKind::kKeySwitch, 60), action(ActionKind::kAddPitch, 0), FilterKind::kSoftSynthOrDefault, "",
          "KS=C3, Pitch-12", "SoftSynth, External"},
         {action(ActionKind::kKeySwitch, 2), action(ActionKind::kDynamicVelocity, 0), FilterKind::kDeviceLacks, "BCO",
@@ -195,10 +205,9 @@ TEST(TechniqueTree, NewTechniquesAndFoldersGoWhereTheSelectionIs) {
     ASSERT_EQ(tree.NewFolder({IdOf(tree, "Arco")}, "Untitled folder").size(), 1u);
     ASSERT_EQ(tree.NewFolder({}, "Untitled folder").size(), 1u);
     // Without a selection it comes first, after the techniques at root level.
-    EXPECT_EQ(Names(tree), (std::vector<std::string>{"Loose", "Untitled folder 1", "Strings",
-                                                     "  Untitled technique 1", "  Arco", "  Pizz",
-                                                     "  Untitled technique", "Untitled folder", "Winds", "  Flutter",
-                                                     "  Trill"}));
+    EXPECT_EQ(Names(tree), (std::vector<std::string>{"Loose", "Untitled folder 1", "Strings", "  Untitled technique 1",
+                                                     "  Arco", "  Pizz", "  Untitled technique", "Untitled folder",
+                                                     "Winds", "  Flutter", "  Trill"}));
     EXPECT_TRUE(tree.NewTechnique({}, "Untitled technique").empty()) << "a new technique needs a selection";
 }
 
@@ -214,8 +223,8 @@ TEST(TechniqueTree, DuplicatesCopiesAndDeletes) {
     EXPECT_TRUE(tree.Duplicate({strings, IdOf(tree, "Flutter")}, " - copy").empty()) << "a mixed selection";
     tree.Duplicate({IdOf(tree, "Trill")}, " - copy");
     EXPECT_EQ(Names(tree), (std::vector<std::string>{"Loose", "Strings", "  Arco", "  Pizz", "Strings - copy 1",
-                                                     "  Arco", "  Pizz", "Strings - copy", "  Arco", "  Pizz",
-                                                     "Winds", "  Flutter", "  Trill", "  Trill - copy"}));
+                                                     "  Arco", "  Pizz", "Strings - copy", "  Arco", "  Pizz", "Winds",
+                                                     "  Flutter", "  Trill", "  Trill - copy"}));
     tree.Delete({first[0], IdOf(tree, "Loose")});
     EXPECT_EQ(Names(tree), (std::vector<std::string>{"Strings", "  Arco", "  Pizz", "Strings - copy 1", "  Arco",
                                                      "  Pizz", "Winds", "  Flutter", "  Trill", "  Trill - copy"}));
@@ -230,8 +239,7 @@ TEST(TechniqueTree, DuplicatesCopiesAndDeletes) {
     EXPECT_EQ(pasted.Paste({IdOf(pasted, "Winds")}, techniques, " - copy").size(), 1u);
     EXPECT_EQ(pasted.Paste({}, folders, " - copy").size(), 1u);
     EXPECT_EQ(Names(pasted), (std::vector<std::string>{"Loose", "Winds - copy", "  Flutter", "  Trill", "Strings",
-                                                       "  Arco", "  Pizz", "Winds", "  Arco", "  Flutter",
-                                                       "  Trill"}));
+                                                       "  Arco", "  Pizz", "Winds", "  Arco", "  Flutter", "  Trill"}));
 }
 
 TEST(TechniqueTree, UseMarksAndFolderMembers) {
@@ -241,8 +249,7 @@ TEST(TechniqueTree, UseMarksAndFolderMembers) {
     for (const int32_t id : both)
         EXPECT_FALSE(tree.Find(id)->record.flags & TechniqueFlag::kUsed);
     EXPECT_TRUE(tree.Find(IdOf(tree, "Pizz"))->record.flags & TechniqueFlag::kUsed);
-    EXPECT_EQ(tree.FolderMembers({IdOf(tree, "Pizz")}),
-              (std::vector<int32_t>{IdOf(tree, "Arco"), IdOf(tree, "Pizz")}));
+    EXPECT_EQ(tree.FolderMembers({IdOf(tree, "Pizz")}), (std::vector<int32_t>{IdOf(tree, "Arco"), IdOf(tree, "Pizz")}));
     EXPECT_EQ(tree.FolderMembers({IdOf(tree, "Loose")}), (std::vector<int32_t>{IdOf(tree, "Loose")}));
     // The expanded state of a folder is kept in its record.
     tree.Find(IdOf(tree, "Winds"))->expanded = true;

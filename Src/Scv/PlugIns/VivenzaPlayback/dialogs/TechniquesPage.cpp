@@ -22,10 +22,9 @@ using namespace TechniqueItem;
 // The header's labels and the labels of the detail rows.
 constexpr int32_t kNameColumn = 15600, kActionsColumn = 15601, kFilterColumn = 15602;
 constexpr std::array<int32_t, 7> kRowLabels{15603, 15604, 15605, 15606, 15607, 15608, 15609};
-constexpr std::array<int32_t, 18> kDetailControls{kName,          kInstrument, kTechnique,    kAction1,  kValue1,
-                                                  kSecondValue1,  kPpLabel1,   kAction2,      kValue2,   kSecondValue2,
-                                                  kPpLabel2,      kAnd,        kAction3,      kValue3,   kPpLabel3,
-                                                  kFilter,        kFilterText, kUse};
+constexpr std::array<int32_t, 18> kDetailControls{
+    kName,         kInstrument, kTechnique, kAction1, kValue1, kSecondValue1, kPpLabel1, kAction2,    kValue2,
+    kSecondValue2, kPpLabel2,   kAnd,       kAction3, kValue3, kPpLabel3,     kFilter,   kFilterText, kUse};
 constexpr int kColumnsMargin = 50, kShownTreeHeight = 118, kTallTreeGap = 8, kHeaderFilterAt = 17, kHeaderFilterOf = 20;
 constexpr int kFolderImage = 0, kUsedImage = 3, kUnusedImage = 4;
 
@@ -154,9 +153,9 @@ void UpdateDependentLists(Uwindow& window, const TechniqueRecord& r) {
         FillTableList(window, kTechnique, family);
     const bool custom = IsCustomText(r);
     FillTableList(window, kFilter, custom ? TechniqueTable::kCustomTextFilter : TechniqueTable::kFilters);
-    const bool textless = !custom && (r.filterKind == FilterKind::kNone || r.filterKind == FilterKind::kSoftSynth ||
-                                      r.filterKind == FilterKind::kSoftSynthOrDefault ||
-                                      r.filterKind == FilterKind::kDefaultExternal);
+    const bool textless =
+        !custom && (r.filterKind == FilterKind::kNone || r.filterKind == FilterKind::kSoftSynth ||
+                    r.filterKind == FilterKind::kSoftSynthOrDefault || r.filterKind == FilterKind::kDefaultExternal);
     window.Enable(kFilterText, !textless);
     ActionLists(window, 1, r.action1.kind);
     ActionLists(window, 2, r.action2.kind);
@@ -210,8 +209,8 @@ void ShowTechniquePanel(Uwindow& window) {
     window.Enable(kName, node != nullptr);
     window.SetText(kName, DynString(node ? node->record.name : ""));
     if (!technique) {
-        for (const int32_t id : {kInstrument, kTechnique, kAction1, kAction2, kAction3, kFilter, kValue1,
-                                 kSecondValue1, kValue2, kSecondValue2, kValue3})
+        for (const int32_t id : {kInstrument, kTechnique, kAction1, kAction2, kAction3, kFilter, kValue1, kSecondValue1,
+                                 kValue2, kSecondValue2, kValue3})
             window.SetValue(id, 0);
         window.SetText(kFilterText, DynString());
         window.SetValue(kUse, 0);
@@ -244,9 +243,10 @@ void TakeChoice(const Uwindow& window, int32_t id, TechniqueList list, unsigned 
         field = CodeAtPosition(list, family, position);
 }
 
-void TakeValue(const Uwindow& window, int32_t id, int16_t& field) {
+// A value list's choice, where the action's kind offers that list.
+void TakeValue(const Uwindow& window, int32_t id, int16_t list, int16_t& field) {
     const auto position = static_cast<int>(window.GetValue(id));
-    if (position > 0 && IsWindowVisible(window.ControlHandle(id)))
+    if (position > 0 && list != 0)
         field = static_cast<int16_t>(position - 1);
 }
 
@@ -262,8 +262,7 @@ void ReadTechniquePanel(const Uwindow& window) {
             continue;
         TechniqueRecord& r = node->record;
         TakeChoice(window, kInstrument, TechniqueList::kInstrument, 0, r.instrumentClass);
-        TakeChoice(window, kTechnique, TechniqueList::kTechnique, TechniqueFamilyTable(r.instrumentClass),
-                   r.technique);
+        TakeChoice(window, kTechnique, TechniqueList::kTechnique, TechniqueFamilyTable(r.instrumentClass), r.technique);
         TakeChoice(window, kAction1, TechniqueList::kAction1, 0, r.action1.kind);
         TakeChoice(window, kAction2, TechniqueList::kAction2, 0, r.action2.kind);
         TakeChoice(window, kAction3, TechniqueList::kAction3, 0, r.action3Kind);
@@ -271,11 +270,12 @@ void ReadTechniquePanel(const Uwindow& window) {
             r.filterKind = FilterKind::kDeviceContains;
         else
             TakeChoice(window, kFilter, TechniqueList::kFilter, 0, r.filterKind);
-        TakeValue(window, kValue1, r.action1.value1);
-        TakeValue(window, kSecondValue1, r.action1.value2);
-        TakeValue(window, kValue2, r.action2.value1);
-        TakeValue(window, kSecondValue2, r.action2.value2);
-        TakeValue(window, kValue3, r.action3Value);
+        const ActionValueLists first = ValueListsOf(r.action1.kind, 1), second = ValueListsOf(r.action2.kind, 2);
+        TakeValue(window, kValue1, first.first, r.action1.value1);
+        TakeValue(window, kSecondValue1, first.second, r.action1.value2);
+        TakeValue(window, kValue2, second.first, r.action2.value1);
+        TakeValue(window, kSecondValue2, second.second, r.action2.value2);
+        TakeValue(window, kValue3, ValueListsOf(r.action3Kind, 3).first, r.action3Value);
         // Only the box itself clears the mark.
         if (window.GetValue(kUse) == BST_CHECKED)
             r.flags |= TechniqueFlag::kUsed;
@@ -302,7 +302,8 @@ void RebuildTree(Uwindow& window) {
         in.hInsertAfter = TVI_LAST;
         in.item.mask = TVIF_PARAM;
         in.item.lParam = node.id;
-        const auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&in)));
+        const auto item =
+            reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&in)));
         techniquesPage.items[node.id] = item;
         SetItem(tree, item, node);
     }
@@ -391,7 +392,9 @@ void OpenTechniquesPage(Uwindow& window) {
     GetWindowRect(tree, &at);
     HWND holder = GetParent(tree);
     const std::array<std::pair<int32_t, int>, 3> columns{
-        {{kNameColumn, 0}, {kActionsColumn, techniquesPage.columns / 2}, {kFilterColumn, techniquesPage.columns * kHeaderFilterAt / kHeaderFilterOf}}};
+        {{kNameColumn, 0},
+         {kActionsColumn, techniquesPage.columns / 2},
+         {kFilterColumn, techniquesPage.columns * kHeaderFilterAt / kHeaderFilterOf}}};
     for (size_t c = 0; c < columns.size(); ++c) {
         const auto [id, x] = columns[c];
         HWND label = window.ControlHandle(id);
@@ -478,7 +481,8 @@ bool TechniquesPageHit(Uwindow& window, int32_t id, PreferenceSet& set) {
         return true;
     case kNewTechnique:
         StoreTechniquePanel(window, set);
-        Changed(window, set, techniquesPage.tree.NewTechnique(techniquesPage.selection, PageString(kUntitledTechnique)));
+        Changed(window, set,
+                techniquesPage.tree.NewTechnique(techniquesPage.selection, PageString(kUntitledTechnique)));
         return true;
     case kNewFolder:
         StoreTechniquePanel(window, set);

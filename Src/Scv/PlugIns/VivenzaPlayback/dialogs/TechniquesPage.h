@@ -16,8 +16,7 @@ inline constexpr int32_t kAction1 = 1239, kValue1 = 1240, kSecondValue1 = 1241, 
 inline constexpr int32_t kAction2 = 1249, kValue2 = 1250, kSecondValue2 = 1251, kPpLabel2 = 1252, kAnd = 1267;
 inline constexpr int32_t kAction3 = 1255, kValue3 = 1256, kPpLabel3 = 1257;
 inline constexpr int32_t kFilter = 1259, kFilterText = 1260, kUse = 1261;
-inline constexpr int32_t kDetails = 1262, kNewTechnique = 1263, kDelete = 1264, kDuplicate = 1265,
-                         kNewFolder = 1266;
+inline constexpr int32_t kDetails = 1262, kNewTechnique = 1263, kDelete = 1264, kDuplicate = 1265, kNewFolder = 1266;
 } // namespace TechniqueItem
 
 // The page's lists and header filled once the window holds its pages.

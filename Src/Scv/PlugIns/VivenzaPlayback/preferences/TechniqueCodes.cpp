@@ -11,8 +11,8 @@ namespace {
 // The codes of positions 1, 2, ... of a list.
 using CodeRow = std::vector<int16_t>;
 
-const CodeRow kInstrumentRow{2, 3, 4, 5, 6, 7, 8, 19, 9, 26, 10, 23, 28, 11, 27, 20, 24, 12, 13, 15, 14, 16, 21, 17, 18, 22,
-                         25, 29, 30, 31};
+const CodeRow kInstrumentRow{2,  3,  4,  5,  6,  7,  8,  19, 9,  26, 10, 23, 28, 11, 27,
+                             20, 24, 12, 13, 15, 14, 16, 21, 17, 18, 22, 25, 29, 30, 31};
 const CodeRow kFilterRow{1, 2, 10, 9, 3, 11, 4, 5, 6, 12, 7, 13};
 const CodeRow kAction1Row{1, 2, 3, 14, 15, 16, 17, 18, 4, 5, 6, 7, 8, 9, 10, 11, 12, 19, 13, 20};
 const CodeRow kAction2Row{1, 2, 3, 14, 15, 16, 17, 18, 12, 19, 13, 20};
@@ -27,7 +27,8 @@ struct FamilyRow {
 const std::array<FamilyRow, 10> kFamilies{{
     {TechniqueTable::kAny, {}, 1},
     {TechniqueTable::kAnySustaining, {1, 2, 3, 4, 5, 6, 8, 9, 7}, 7},
-    {TechniqueTable::kStrings, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 26, 11, 12, 29, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 27, 28, 25},
+    {TechniqueTable::kStrings,
+     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 26, 11, 12, 29, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 27, 28, 25},
      25},
     {TechniqueTable::kWinds, {1, 2, 3, 9, 4, 5, 6, 7, 10, 11, 8}, 8},
     {TechniqueTable::kBrass, {1, 2, 3, 16, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 18, 15}, 15},
