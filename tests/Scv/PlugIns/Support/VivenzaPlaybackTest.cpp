@@ -469,6 +469,26 @@ TEST(Markings, HairpinRisesToItsGoal) {
         EXPECT_EQ(score.GetNote(i).velocityShift, expected[i - 1]) << i;
 }
 
+TEST(Markings, AHairpinDrawnAtANoteStartsAfterItsAttack) {
+    // Quarters in measure 1, nothing in measure 2 (the driver's placeholder layers).
+    PerformanceScore score;
+    FillQuarters(score, 2);
+    for (LayerRange& range : score.CellAt(1, 2).layers)
+        range.layerFlags = kPlaceholderLayer;
+    const struct {
+        int16_t measure;
+        int32_t drawn, start;
+    } cases[] = {
+        {1, kQuarter - 100, kQuarter + 192}, // 100 before the second beat
+        {1, 0, 192},
+        {1, kQuarter + 300, kQuarter + 300}, // between two notes, near neither
+        {2, 100, 100},                       // on an empty measure
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HairpinStart(score, 1, 0, c.measure, c.drawn), c.start) << c.measure << " " << c.drawn;
+    EXPECT_EQ(HairpinPartner(score, 1, -100), 0) << "a staff outside a keyboard";
+}
+
 TEST(Markings, AnOpenHairpinRunsToTheNextDynamic) {
     // A "cresc." text at measure 2 between "p" at measure 1 and "f" at measure 4: measures 2 and 3 rise to "f".
     PerformanceScore score;

@@ -25,7 +25,7 @@ constexpr std::array<int32_t, 7> kRowLabels{15603, 15604, 15605, 15606, 15607, 1
 constexpr std::array<int32_t, 18> kDetailControls{
     kName,         kInstrument, kTechnique, kAction1, kValue1, kSecondValue1, kPpLabel1, kAction2,    kValue2,
     kSecondValue2, kPpLabel2,   kAnd,       kAction3, kValue3, kPpLabel3,     kFilter,   kFilterText, kUse};
-constexpr int kColumnsMargin = 50, kShownTreeHeight = 118, kTallTreeGap = 8, kHeaderFilterAt = 17, kHeaderFilterOf = 20;
+constexpr int kColumnsMargin = 50, kTallTreeGap = 8, kHeaderFilterAt = 17, kHeaderFilterOf = 20;
 constexpr int kFolderImage = 0, kUsedImage = 3, kUnusedImage = 4;
 
 // Items of the pass-text table the page shows.
@@ -45,6 +45,8 @@ struct PageState {
     bool filling = false;
     bool detailsHidden = true;
     int columns = 0;
+    // The tree's height above the detail rows, as the page's template gives it.
+    int shownHeight = 0;
 };
 
 PageState techniquesPage;
@@ -338,7 +340,7 @@ void LayOutDetails(Uwindow& window) {
     GetWindowRect(window.ControlHandle(kUse), &use);
     POINT topLeft{at.left, at.top};
     ScreenToClient(holder, &topLeft);
-    const int height = DetailsShown() ? kShownTreeHeight : static_cast<int>(use.top - kTallTreeGap - at.top);
+    const int height = DetailsShown() ? techniquesPage.shownHeight : static_cast<int>(use.top - kTallTreeGap - at.top);
     SetWindowPos(tree, nullptr, topLeft.x, topLeft.y, at.right - at.left, height, SWP_NOZORDER);
     window.SetText(kDetails, DynString(PageString(DetailsShown() ? kHideDetails : kShowDetails)));
 }
@@ -382,6 +384,9 @@ void OpenTechniquesPage(Uwindow& window) {
     RECT area{};
     GetClientRect(tree, &area);
     techniquesPage.columns = static_cast<int>(area.right - area.left) + kColumnsMargin;
+    RECT frame{};
+    GetWindowRect(tree, &frame);
+    techniquesPage.shownHeight = static_cast<int>(frame.bottom - frame.top);
     FillTableList(window, kInstrument, TechniqueTable::kInstruments);
     FillTableList(window, kFilter, TechniqueTable::kFilters);
     FillTableList(window, kAction1, TechniqueTable::kAction1);
