@@ -313,6 +313,12 @@ LRESULT TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_KEYDOWN: {
+        if (w->parent) {
+            NMTVKEYDOWN nm{};
+            nm.hdr = NMHDR{window, static_cast<uintptr_t>(w->id), TVN_KEYDOWN};
+            nm.wVKey = static_cast<WORD>(wParam);
+            SendMessageW(w->parent, WM_NOTIFY, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&nm));
+        }
         const auto rows = VisibleItems(t);
         if (rows.empty())
             return 0;

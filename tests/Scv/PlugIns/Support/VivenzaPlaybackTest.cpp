@@ -34,6 +34,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/preferences/Techniques.h"
 #include "Scv/PlugIns/VivenzaPlayback/preferences/VzpSettings.h"
 
+#include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/WinMessages.h"
 #include "support/ScratchFolder.h"
 
@@ -231,6 +232,30 @@ TEST(DialogLayer, MessagesBecomeEvents) {
     clear.Fill(nullptr, WM_CLEAR, 1, 0);
     EXPECT_EQ(clear.command, EventCommand::kClear);
     EXPECT_EQ(WindowFromHandle(nullptr), nullptr);
+}
+
+TEST(DialogLayer, TreeNoticesBecomeEvents) {
+    // A tree's new selection is a hit on it; its Delete and Space keys are commands, other keys nothing.
+    NMHDR selection{nullptr, 1231, TVN_SELCHANGEDW};
+    Uevent hit;
+    hit.Fill(nullptr, WM_NOTIFY, 1231, reinterpret_cast<LPARAM>(&selection));
+    EXPECT_EQ((std::vector<uint32_t>{hit.eventClass, static_cast<uint32_t>(hit.kind)}),
+              (std::vector<uint32_t>{EventClass::kControl, static_cast<uint32_t>(EventKind::kHit)}));
+    EXPECT_EQ(hit.TargetControlId(), 1231);
+    const struct {
+        WORD key;
+        uint32_t eventClass, command;
+    } cases[] = {{VK_DELETE, EventClass::kCommand, EventCommand::kClear},
+                 {VK_SPACE, EventClass::kCommand, EventCommand::kSpace},
+                 {'C', EventClass::kNone, 0}};
+    for (const auto& c : cases) {
+        NMTVKEYDOWN key{{nullptr, 1231, TVN_KEYDOWN}, c.key, 0};
+        Uevent event;
+        event.Fill(nullptr, WM_NOTIFY, 1231, reinterpret_cast<LPARAM>(&key));
+        EXPECT_EQ((std::vector<uint32_t>{event.eventClass, event.command}),
+                  (std::vector<uint32_t>{c.eventClass, c.command}))
+            << c.key;
+    }
 }
 
 TEST(DialogLayer, ButtonKindsByStyle) {

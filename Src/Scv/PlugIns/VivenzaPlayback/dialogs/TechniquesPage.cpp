@@ -42,6 +42,8 @@ struct PageState {
     // Kept while the plug-in is loaded, as the dialog's remembered selection.
     std::vector<int32_t> selection;
     std::map<int32_t, HTREEITEM> items;
+    // What the tree's copy key took, for its paste key.
+    std::vector<TechniqueNode> clipboard;
     bool filling = false;
     bool detailsHidden = true;
     int columns = 0;
@@ -438,6 +440,39 @@ void EnableTechniquesPage(Uwindow& window, bool locked) {
     if (locked)
         for (const int32_t id : kDetailControls)
             window.Enable(id, false);
+}
+
+bool TechniquesPageCommand(Uwindow& window, uint32_t command, HWND from, PreferenceSet& set) {
+    if (!from || from != Tree(window))
+        return false;
+    PageState& page = techniquesPage;
+    switch (command) {
+    case EventCommand::kCopy:
+        StoreTechniquePanel(window, set);
+        if (std::vector<TechniqueNode> copied = page.tree.Copy(page.selection); !copied.empty())
+            page.clipboard = std::move(copied);
+        return true;
+    case EventCommand::kPaste:
+        StoreTechniquePanel(window, set);
+        Changed(window, set, page.tree.Paste(page.selection, page.clipboard, PageString(kCopySuffix)));
+        return true;
+    case EventCommand::kClear:
+        return TechniquesPageHit(window, kDelete, set);
+    case EventCommand::kSpace: {
+        // From the keyboard the mark turns to the opposite of the first selected technique's.
+        const TechniqueNode* first = FirstSelected();
+        if (!first || first->folder)
+            return true;
+        const bool used = !(first->record.flags & TechniqueFlag::kUsed);
+        page.tree.SetUsed(page.selection, used);
+        window.SetValue(kUse, used ? BST_CHECKED : BST_UNCHECKED);
+        StoreTree(set);
+        RedrawSelected(window);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 bool TechniquesPageHit(Uwindow& window, int32_t id, PreferenceSet& set) {

@@ -3,6 +3,7 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/UserInterface.h"
+#include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/DialogControls.h"
 
@@ -76,13 +77,27 @@ bool Uevent::FromMessage() {
         wParam = static_cast<WPARAM>(GetDlgCtrlID(target));
         return false;
     case WM_NOTIFY: {
-        // A tree control's new selection: a hit on it.
+        // A tree control's new selection is a hit on it; its keys of the clipboard, Delete and Space are commands.
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (!header || header->code != TVN_SELCHANGEDW)
+        if (!header)
             return false;
-        eventClass = EventClass::kControl;
-        kind = EventKind::kHit;
         target = header->hwndFrom;
+        if (header->code == TVN_SELCHANGEDW) {
+            eventClass = EventClass::kControl;
+            kind = EventKind::kHit;
+        } else if (header->code == TVN_KEYDOWN) {
+            const WORD key = reinterpret_cast<const NMTVKEYDOWN*>(lParam)->wVKey;
+            const bool control = GetKeyState(VK_CONTROL) < 0;
+            command = control && key == 'C'   ? EventCommand::kCopy
+                      : control && key == 'V' ? EventCommand::kPaste
+                      : key == VK_DELETE      ? EventCommand::kClear
+                      : key == VK_SPACE       ? EventCommand::kSpace
+                                              : 0;
+            if (command != 0) {
+                eventClass = EventClass::kCommand;
+                kind = EventKind::kHit;
+            }
+        }
         return false;
     }
     case WM_CLEAR:

@@ -56,8 +56,8 @@ std::string NoteName(int key);
 // An item of one of the plug-in's string tables.
 using TableText = std::function<std::string(unsigned table, int16_t item)>;
 
-// A node's line in the tree (part 0 the whole line, 1 the name, 2 the actions, 3 the filter); none ("error!") for
-// no record. `width` measures a text in the tree's font; `columns` is the tree's width + 50 pixels.
+// A node's line in the tree, or its name, actions or filter alone; "error!" for no record. `width` measures a text in
+// the tree's font; `columns` is the tree's width + 50 pixels.
 enum class ItemPart : uint8_t { kLine, kName, kActions, kFilter };
 std::string TechniqueItemText(const TechniqueRecord* record, ItemPart part, const TableText& text,
                               const std::function<int(const std::string&)>& width, int columns);
