@@ -310,6 +310,10 @@ LRESULT TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             SetExpanded(*w, handle, TVE_TOGGLE);
         if (!onExpander)
             Select(window, handle, TVC_BYMOUSE);
+        if (message == WM_LBUTTONDBLCLK && w->parent) {
+            NMHDR nm{window, static_cast<uintptr_t>(w->id), NM_DBLCLK};
+            SendMessageW(w->parent, WM_NOTIFY, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&nm));
+        }
         return 0;
     }
     case WM_KEYDOWN: {

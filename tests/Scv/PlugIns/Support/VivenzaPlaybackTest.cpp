@@ -235,13 +235,19 @@ TEST(DialogLayer, MessagesBecomeEvents) {
 }
 
 TEST(DialogLayer, TreeNoticesBecomeEvents) {
-    // A tree's new selection is a hit on it; its Delete and Space keys are commands, other keys nothing.
+    // A tree's new selection is a hit on it; a double click and its Delete and Space keys are commands, other keys
+    // nothing.
     NMHDR selection{nullptr, 1231, TVN_SELCHANGEDW};
     Uevent hit;
     hit.Fill(nullptr, WM_NOTIFY, 1231, reinterpret_cast<LPARAM>(&selection));
     EXPECT_EQ((std::vector<uint32_t>{hit.eventClass, static_cast<uint32_t>(hit.kind)}),
               (std::vector<uint32_t>{EventClass::kControl, static_cast<uint32_t>(EventKind::kHit)}));
     EXPECT_EQ(hit.TargetControlId(), 1231);
+    NMHDR doubleClick{nullptr, 1231, NM_DBLCLK};
+    Uevent twice;
+    twice.Fill(nullptr, WM_NOTIFY, 1231, reinterpret_cast<LPARAM>(&doubleClick));
+    EXPECT_EQ((std::vector<uint32_t>{twice.eventClass, twice.command}),
+              (std::vector<uint32_t>{EventClass::kCommand, EventCommand::kDoubleClick}));
     const struct {
         WORD key;
         uint32_t eventClass, command;

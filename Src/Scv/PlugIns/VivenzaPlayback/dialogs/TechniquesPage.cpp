@@ -458,6 +458,11 @@ bool TechniquesPageCommand(Uwindow& window, uint32_t command, HWND from, Prefere
         return true;
     case EventCommand::kClear:
         return TechniquesPageHit(window, kDelete, set);
+    case EventCommand::kDoubleClick:
+        // A folder opens or closes (the tree does that); a technique shows or hides the details.
+        if (const TechniqueNode* node = FirstSelected(); node && !node->folder)
+            TechniquesPageHit(window, kDetails, set);
+        return true;
     case EventCommand::kSpace: {
         // From the keyboard the mark turns to the opposite of the first selected technique's.
         const TechniqueNode* first = FirstSelected();

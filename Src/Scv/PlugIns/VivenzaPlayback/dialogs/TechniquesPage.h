@@ -27,7 +27,8 @@ void LoadTechniqueTree(Uwindow& window, const PreferenceSet& set, bool forget);
 // The detail controls stored into the selected techniques, and the tree into the set.
 void StoreTechniquePanel(Uwindow& window, PreferenceSet& set);
 void EnableTechniquesPage(Uwindow& window, bool locked);
-// A command of the tree's keys (copy, paste, delete, the use mark); false for another window's.
+// A command of the tree's keys (copy, paste, delete, the use mark) or a double click on it; false for another
+// window's.
 bool TechniquesPageCommand(Uwindow& window, uint32_t command, HWND from, PreferenceSet& set);
 // A control of the page was hit; false for a control of another page.
 bool TechniquesPageHit(Uwindow& window, int32_t id, PreferenceSet& set);

@@ -77,7 +77,8 @@ bool Uevent::FromMessage() {
         wParam = static_cast<WPARAM>(GetDlgCtrlID(target));
         return false;
     case WM_NOTIFY: {
-        // A tree control's new selection is a hit on it; its keys of the clipboard, Delete and Space are commands.
+        // A tree control's new selection is a hit on it; a double click and its keys of the clipboard, Delete and Space
+        // are commands.
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         if (!header)
             return false;
@@ -85,6 +86,10 @@ bool Uevent::FromMessage() {
         if (header->code == TVN_SELCHANGEDW) {
             eventClass = EventClass::kControl;
             kind = EventKind::kHit;
+        } else if (header->code == NM_DBLCLK) {
+            eventClass = EventClass::kCommand;
+            kind = EventKind::kHit;
+            command = EventCommand::kDoubleClick;
         } else if (header->code == TVN_KEYDOWN) {
             const WORD key = reinterpret_cast<const NMTVKEYDOWN*>(lParam)->wVKey;
             const bool control = GetKeyState(VK_CONTROL) < 0;
