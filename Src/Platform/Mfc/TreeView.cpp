@@ -310,9 +310,19 @@ LRESULT TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             SetExpanded(*w, handle, TVE_TOGGLE);
         if (!onExpander)
             Select(window, handle, TVC_BYMOUSE);
+        if (message == WM_LBUTTONDBLCLK && w->parent) {
+            NMHDR nm{window, static_cast<uintptr_t>(w->id), NM_DBLCLK};
+            SendMessageW(w->parent, WM_NOTIFY, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&nm));
+        }
         return 0;
     }
     case WM_KEYDOWN: {
+        if (w->parent) {
+            NMTVKEYDOWN nm{};
+            nm.hdr = NMHDR{window, static_cast<uintptr_t>(w->id), TVN_KEYDOWN};
+            nm.wVKey = static_cast<WORD>(wParam);
+            SendMessageW(w->parent, WM_NOTIFY, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&nm));
+        }
         const auto rows = VisibleItems(t);
         if (rows.empty())
             return 0;

@@ -494,6 +494,8 @@ constexpr UINT TVM_INSERTITEMW = TV_FIRST + 50;
 constexpr UINT TVM_GETITEMW = TV_FIRST + 62;
 constexpr UINT TVM_SETITEMW = TV_FIRST + 63;
 constexpr UINT TVN_SELCHANGEDW = static_cast<UINT>(-451);
+// A key pressed in the tree, told before the tree moves its selection by it.
+constexpr UINT TVN_KEYDOWN = static_cast<UINT>(-412);
 constexpr UINT TVIF_TEXT = 0x0001;
 constexpr UINT TVIF_IMAGE = 0x0002;
 constexpr UINT TVIF_PARAM = 0x0004;
@@ -539,6 +541,11 @@ struct NMTREEVIEWW {
     TVITEMW itemOld;
     TVITEMW itemNew;
     POINT ptDrag;
+};
+struct NMTVKEYDOWN {
+    NMHDR hdr;
+    WORD wVKey;
+    UINT flags;
 };
 
 // Progress bars.

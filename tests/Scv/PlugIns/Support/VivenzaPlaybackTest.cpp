@@ -34,6 +34,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/preferences/Techniques.h"
 #include "Scv/PlugIns/VivenzaPlayback/preferences/VzpSettings.h"
 
+#include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/WinMessages.h"
 #include "support/ScratchFolder.h"
 
@@ -231,6 +232,36 @@ TEST(DialogLayer, MessagesBecomeEvents) {
     clear.Fill(nullptr, WM_CLEAR, 1, 0);
     EXPECT_EQ(clear.command, EventCommand::kClear);
     EXPECT_EQ(WindowFromHandle(nullptr), nullptr);
+}
+
+TEST(DialogLayer, TreeNoticesBecomeEvents) {
+    // A tree's new selection is a hit on it; a double click and its Delete and Space keys are commands, other keys
+    // nothing.
+    NMHDR selection{nullptr, 1231, TVN_SELCHANGEDW};
+    Uevent hit;
+    hit.Fill(nullptr, WM_NOTIFY, 1231, reinterpret_cast<LPARAM>(&selection));
+    EXPECT_EQ((std::vector<uint32_t>{hit.eventClass, static_cast<uint32_t>(hit.kind)}),
+              (std::vector<uint32_t>{EventClass::kControl, static_cast<uint32_t>(EventKind::kHit)}));
+    EXPECT_EQ(hit.TargetControlId(), 1231);
+    NMHDR doubleClick{nullptr, 1231, NM_DBLCLK};
+    Uevent twice;
+    twice.Fill(nullptr, WM_NOTIFY, 1231, reinterpret_cast<LPARAM>(&doubleClick));
+    EXPECT_EQ((std::vector<uint32_t>{twice.eventClass, twice.command}),
+              (std::vector<uint32_t>{EventClass::kCommand, EventCommand::kDoubleClick}));
+    const struct {
+        WORD key;
+        uint32_t eventClass, command;
+    } cases[] = {{VK_DELETE, EventClass::kCommand, EventCommand::kClear},
+                 {VK_SPACE, EventClass::kCommand, EventCommand::kSpace},
+                 {'C', EventClass::kNone, 0}};
+    for (const auto& c : cases) {
+        NMTVKEYDOWN key{{nullptr, 1231, TVN_KEYDOWN}, c.key, 0};
+        Uevent event;
+        event.Fill(nullptr, WM_NOTIFY, 1231, reinterpret_cast<LPARAM>(&key));
+        EXPECT_EQ((std::vector<uint32_t>{event.eventClass, event.command}),
+                  (std::vector<uint32_t>{c.eventClass, c.command}))
+            << c.key;
+    }
 }
 
 TEST(DialogLayer, ButtonKindsByStyle) {
@@ -467,6 +498,26 @@ TEST(Markings, HairpinRisesToItsGoal) {
     const int16_t expected[] = {0, 0, 0, 0, 0, 9, 19, 29, 0, 0, 0, 0, 0, 0, 0, 0};
     for (int32_t i = 1; i < score.NoteCount(); ++i)
         EXPECT_EQ(score.GetNote(i).velocityShift, expected[i - 1]) << i;
+}
+
+TEST(Markings, AHairpinDrawnAtANoteStartsAfterItsAttack) {
+    // Quarters in measure 1, nothing in measure 2 (the driver's placeholder layers).
+    PerformanceScore score;
+    FillQuarters(score, 2);
+    for (LayerRange& range : score.CellAt(1, 2).layers)
+        range.layerFlags = kPlaceholderLayer;
+    const struct {
+        int16_t measure;
+        int32_t drawn, start;
+    } cases[] = {
+        {1, kQuarter - 100, kQuarter + 192}, // 100 before the second beat
+        {1, 0, 192},
+        {1, kQuarter + 300, kQuarter + 300}, // between two notes, near neither
+        {2, 100, 100},                       // on an empty measure
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HairpinStart(score, 1, 0, c.measure, c.drawn), c.start) << c.measure << " " << c.drawn;
+    EXPECT_EQ(HairpinPartner(score, 1, -100), 0) << "a staff outside a keyboard";
 }
 
 TEST(Markings, AnOpenHairpinRunsToTheNextDynamic) {
@@ -1211,6 +1262,45 @@ TEST(PitchBends, FallsLetGoEarlyFadeAndWaitForTheRest) {
     EXPECT_EQ(bends.front()[1], kQuarter + kQuarter / 3);
     EXPECT_EQ(std::min_element(bends.begin(), bends.end(), [](auto& a, auto& b) { return a[2] < b[2]; })->at(2), -3267)
         << "5 x 682 x 11.5 / 12";
+}
+
+TEST(PitchBends, ANotesOwnFadeLeavesTheNotesAfterIt) {
+    // Quarters at "p" on a staff played in key velocity: a note's own fade (of a fall, or of an accent falling back)
+    // shapes only that note, however many there are; a written diminuendo without a goal holds its level after it.
+    const auto fall = [](PerformanceScore& score, int32_t n) { ArticulationBend(score, n, BendShape::kFallOff, 0); };
+    const auto accent = [](PerformanceScore& score, int32_t n) {
+        const PerfNote& note = score.GetNote(n);
+        AddMarkingOnce(score, 1, note.measure, note.position, note.measure, note.position + kQuarter / 2,
+                       MarkingFlag::kDiminuendo | MarkingFlag::kAccentFallback);
+    };
+    const auto written = [](PerformanceScore& score, int32_t n) {
+        const PerfNote& note = score.GetNote(n);
+        AddHairpin(score, MarkingFlag::kDiminuendo, note.measure, note.position, note.measure,
+                   note.position + kQuarter / 2);
+    };
+    const struct {
+        void (*shape)(PerformanceScore&, int32_t);
+        std::vector<int32_t> notes;
+        int16_t after;
+        const char* what;
+    } cases[] = {
+        {+fall, {6}, 0, "one fall"},
+        {+fall, {5, 6, 7}, 0, "three falls in a row"},
+        {+accent, {6}, 0, "an accent's fall back"},
+        {+written, {6}, -20, "a written diminuendo"},
+    };
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        FillBendable(score);
+        AddMarking(score, 1, 1, 0, 49, MarkingFlag::kDynamic);
+        for (const int32_t n : c.notes)
+            c.shape(score, n);
+        ApplyStaffDynamics(score, 1);
+        for (int32_t i = c.notes.back() + 1; i < score.NoteCount(); ++i)
+            EXPECT_EQ(score.GetNote(i).velocityShift, c.after) << c.what << ": note " << i;
+        for (int32_t i = 1; i < c.notes.front(); ++i)
+            EXPECT_EQ(score.GetNote(i).velocityShift, 0) << c.what << ": note " << i;
+    }
 }
 
 TEST(PitchBends, GlissandoBendBetweenNotes) {

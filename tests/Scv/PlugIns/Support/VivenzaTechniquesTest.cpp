@@ -209,6 +209,31 @@ TEST(NoteTechniques, WordChosenFromTextsRecordsAndNoteFacts) {
     EXPECT_EQ(ChosenTechnique(slots), -1) << "a rest plays no technique";
 }
 
+TEST(NoteTechniques, ADampedLinePlaysTheDampedNotes) {
+    // A note under a damped line on a harp whose set has "Damped notes" plays them; without the line, or without
+    // the record, the standard notes.
+    constexpr int16_t kHarpClass = 17, kHarpDampedKind = 3;
+    const TechniqueRecord standard = Record(kHarpClass, kStandardKind), damped = Record(kHarpClass, kHarpDampedKind);
+    const struct {
+        std::vector<TechniqueRecord> records;
+        bool underLine;
+        uint32_t word;
+    } cases[] = {
+        {{standard, damped}, true, TechniqueBit::kStaccato},
+        {{standard, damped}, false, TechniqueBit::kStandard},
+        {{standard}, true, TechniqueBit::kStandard},
+    };
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        OneStaff(score, kHarpStaff, 2, c.records);
+        if (c.underLine)
+            score.NoteAt(6).passFlags |= PassFlag::kDamped;
+        TechniqueSlots slots = BuildTechniqueSlots(score, 1);
+        ChooseNoteTechnique(score, 6, slots, kDefaultTempo);
+        EXPECT_EQ(slots.word, c.word) << c.underLine << " " << c.records.size();
+    }
+}
+
 TEST(TechniqueItems, SegmentsOfNotesBecomeItemsAndEvents) {
     PerformanceScore score;
     const TechniqueAction baseVolume{ActionKind::kBaseVolume, 35, 0};

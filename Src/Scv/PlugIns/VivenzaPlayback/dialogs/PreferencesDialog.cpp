@@ -8,6 +8,7 @@
 #include "Scv/PlugIns/Support/PdkHost.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/DialogControls.h"
+#include "Scv/PlugIns/VivenzaPlayback/dialogs/TechniquesPage.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/Uwindow.h"
 #include "Scv/PlugIns/VivenzaPlayback/preferences/ImportSets.h"
 
@@ -21,8 +22,8 @@ namespace {
 
 using PB = PreferenceBlock;
 
-// Pages 1-6 of the page list; page 0, the instrument techniques, is not offered.
-constexpr int kFirstPage = 1, kLastPage = 6;
+// Page 0 holds the instrument techniques, pages 1-6 the settings of the block.
+constexpr int kFirstPage = 0, kLastPage = 6;
 constexpr int kPageLeft = 104, kPageTop = 7, kPageWidth = 283, kPageHeight = 200;
 constexpr size_t kDocumentNameChars = 24, kCutDocumentNameChars = 21;
 constexpr int kBaseValueTop = 127, kAnticipationTop = 750;
@@ -145,7 +146,7 @@ int Ask(HWND owner, int16_t question) {
 
 // A page's controls send their notices to the dialog that holds the pages.
 intptr_t PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_COMMAND || message == WM_HSCROLL)
+    if (message == WM_COMMAND || message == WM_HSCROLL || message == WM_NOTIFY)
         return SendMessageW(GetParent(page), message, wParam, lParam);
     return 0;
 }
@@ -198,6 +199,7 @@ void ApplyEnablingRules(Uwindow& window) {
     const bool locked = (state.editing.block.setFlags & SetFlag::kLocked) != 0;
     for (const PageControl& control : kPageControls)
         window.Enable(control.id, !locked && control.id != kOtherSamplerSlots);
+    EnableTechniquesPage(window, locked);
     if (locked)
         return;
     const auto approach = static_cast<int16_t>(window.GetValue(kDynamicApproach));
@@ -216,7 +218,8 @@ void ShowPage(Uwindow& window, int page) {
     ApplyEnablingRules(window);
 }
 
-void FillControls(Uwindow& window) {
+// `forget`: the remembered technique selection goes, as after a new set of techniques.
+void FillControls(Uwindow& window, bool forget = false) {
     const PreferenceBlock& block = state.editing.block;
     window.SetText(PrefItem::kName, DynString(state.editing.name));
     window.SetValue(PrefItem::kAllowAdjustments, (state.list.listFlags & kAllowAdjustmentsBit) ? 1 : 0);
@@ -225,6 +228,7 @@ void FillControls(Uwindow& window) {
     window.SetValue(PrefItem::kLocked, (block.setFlags & SetFlag::kLocked) ? 1 : 0);
     FillPageControls(block, [&window](int32_t id, double value) { window.SetValue(id, static_cast<float>(value)); });
     ShowPreferenceSliderLabels(window);
+    LoadTechniqueTree(window, state.editing, forget);
     RefreshManagement(window);
     ApplyEnablingRules(window);
 }
@@ -240,6 +244,7 @@ void ReadAllControls(Uwindow& window) {
         static_cast<uint16_t>((window.GetValue(PrefItem::kAllowAdjustments) == 1 ? kAllowAdjustmentsBit : 0) |
                               (window.GetValue(PrefItem::kNeverShowMessages) == 1 ? kNeverAsksBit : 0));
     ReadPageControls([&window](int32_t id) { return window.GetValue(id); }, block);
+    StoreTechniquePanel(window, state.editing);
     std::string name = window.GetText(PrefItem::kName).Text();
     if (name.empty())
         name = Text(kUntitledSetText);
@@ -325,15 +330,17 @@ void Duplicate(Uwindow& window) {
     if (!Attached(state.editing))
         state.list.currentIndex = static_cast<int16_t>(copy);
     TakeCurrentSet();
-    FillControls(window);
+    FillControls(window, true);
 }
 
 void ResetToDefaults(Uwindow& window) {
     const bool attached = Attached(state.editing);
-    state.editing.block = DefaultSetList(pdk::HostVersion()).sets.front().block;
+    const PreferenceSet defaults = DefaultSetList(pdk::HostVersion()).sets.front();
+    state.editing.block = defaults.block;
+    state.editing.techniques = defaults.techniques;
     Mark(state.editing, SetFlag::kAttached, attached);
     StoreCurrentSet(state.list, state.editing);
-    FillControls(window);
+    FillControls(window, true);
 }
 
 void DeleteSet(Uwindow& window) {
@@ -421,6 +428,7 @@ void OpenPreferencesWindow(Uwindow& window) {
         FillComboBox(id, table, GetParent(window.ControlHandle(id)));
     for (const auto& [slider, label] : kSliderLabels)
         SetSliderRange(window.ControlHandle(slider), 0, kSliderTop);
+    OpenTechniquesPage(window);
     FillControls(window);
     ShowPage(window, currentPage);
     StartTimer(window.TimerId(), LabelTimer, kLabelPeriodMs, window.Handle());
@@ -437,6 +445,8 @@ bool IsPreferenceSlider(int32_t id) {
 }
 
 int PreferencesDialogEvent(Uevent* event) {
+    if (event->eventClass == EventClass::kCommand)
+        return TechniquesPageCommand(*event->window, event->command, event->target, state.editing) ? 1 : 0;
     if (const int answer = DialogEventPreamble(event, OpenPreferencesWindow); answer != kGoOnWithHit)
         return answer;
     Uwindow& window = *event->window;
@@ -451,6 +461,7 @@ int PreferencesDialogEvent(Uevent* event) {
         return 1;
     case PrefItem::kPageList: {
         const int row = ListBoxSelection(window.ControlHandle(PrefItem::kPageList));
+        StoreTechniquePanel(window, state.editing);
         ShowPage(window, row < 0 ? currentPage : row + kFirstPage);
         return 1;
     }
@@ -496,7 +507,7 @@ int PreferencesDialogEvent(Uevent* event) {
             ShowPreferenceSliderLabels(window);
             return 1;
         }
-        return 0;
+        return TechniquesPageHit(window, id, state.editing) ? 1 : 0;
     }
 }
 

@@ -14,7 +14,7 @@ namespace vzp {
 
 namespace PrefItem {
 inline constexpr int16_t kDialog = 109;
-inline constexpr int16_t kFirstPageDialog = 127;
+inline constexpr int16_t kFirstPageDialog = 126;
 inline constexpr int32_t kPageList = 1141;
 inline constexpr int32_t kSetList = 1302, kName = 1304, kAttach = 1305, kDocumentName = 1306;
 inline constexpr int32_t kDuplicate = 1307, kDefault = 1308, kDelete = 1309, kLocked = 1310, kImport = 1311;

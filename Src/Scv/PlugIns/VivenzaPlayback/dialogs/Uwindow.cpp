@@ -3,6 +3,7 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/UserInterface.h"
+#include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/DialogControls.h"
 
@@ -75,6 +76,35 @@ bool Uevent::FromMessage() {
         target = reinterpret_cast<HWND>(lParam);
         wParam = static_cast<WPARAM>(GetDlgCtrlID(target));
         return false;
+    case WM_NOTIFY: {
+        // A tree control's new selection is a hit on it; a double click and its keys of the clipboard, Delete and Space
+        // are commands.
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (!header)
+            return false;
+        target = header->hwndFrom;
+        if (header->code == TVN_SELCHANGEDW) {
+            eventClass = EventClass::kControl;
+            kind = EventKind::kHit;
+        } else if (header->code == NM_DBLCLK) {
+            eventClass = EventClass::kCommand;
+            kind = EventKind::kHit;
+            command = EventCommand::kDoubleClick;
+        } else if (header->code == TVN_KEYDOWN) {
+            const WORD key = reinterpret_cast<const NMTVKEYDOWN*>(lParam)->wVKey;
+            const bool control = GetKeyState(VK_CONTROL) < 0;
+            command = control && key == 'C'   ? EventCommand::kCopy
+                      : control && key == 'V' ? EventCommand::kPaste
+                      : key == VK_DELETE      ? EventCommand::kClear
+                      : key == VK_SPACE       ? EventCommand::kSpace
+                                              : 0;
+            if (command != 0) {
+                eventClass = EventClass::kCommand;
+                kind = EventKind::kHit;
+            }
+        }
+        return false;
+    }
     case WM_CLEAR:
         eventClass = EventClass::kCommand;
         kind = EventKind::kHit;

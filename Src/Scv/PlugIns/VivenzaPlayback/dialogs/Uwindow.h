@@ -27,6 +27,11 @@ inline constexpr int32_t kDestroyed = 1005;
 
 namespace EventCommand {
 inline constexpr uint32_t kClear = pdk::FourCC('c', 'l', 'e', 'a');
+inline constexpr uint32_t kCopy = pdk::FourCC('c', 'o', 'p', 'y');
+inline constexpr uint32_t kPaste = pdk::FourCC('p', 'a', 's', 't');
+inline constexpr uint32_t kSpace = pdk::FourCC('s', 'p', 'c', 'e');
+// An item of a tree double-clicked.
+inline constexpr uint32_t kDoubleClick = pdk::FourCC('d', 'b', 'l', 'c');
 } // namespace EventCommand
 
 namespace WindowFlag {

@@ -31,6 +31,12 @@ bool AtOrBefore(int16_t m1, int32_t p1, int16_t m2, int32_t p2) {
     return m1 < m2 || (m1 == m2 && p1 <= p2);
 }
 
+// A span the run draws over one note: an automatic span outside a swell's pair, or an accent's fall back.
+bool OwnShape(const Marking& span) {
+    return ((span.flags & MarkingFlag::kAutomatic) && !(span.flags & MarkingFlag::kPair)) ||
+           (span.flags & MarkingFlag::kAccentFallback);
+}
+
 } // namespace
 
 int32_t InsertMarkingRecord(PerformanceScore& score, Marking marking) {
@@ -146,8 +152,9 @@ void ResolveSpanVelocities(PerformanceScore& score, int32_t index) {
             shift = static_cast<int32_t>(
                 std::trunc(static_cast<float>(goal - start) * static_cast<float>(into) / static_cast<float>(length)));
         } else {
-            // Past its end the hairpin's level holds until the next dynamic mark takes over.
-            if (goalMarked)
+            // Past its end the hairpin's level holds until the next dynamic mark takes over; a note's own shape
+            // (a bend's fade, an accent falling back) ends with it.
+            if (goalMarked || OwnShape(span))
                 continue;
             shift = goal - start;
         }

@@ -189,8 +189,12 @@ uint32_t TechniqueWord(const PerformanceScore& score, int32_t note, const Techni
         return Bit::kDownBow;
     if ((n.passFlags & kUpBowFlag) && Has(t, kUpBow))
         return Bit::kUpBow;
-    if ((n.noteFlags & kStoppedNote) && Has(t, kStopped))
+    // A note under a damped line is played as a stopped one; a harp's or a drum's as its damped notes.
+    const bool damped = (n.passFlags & PassFlag::kDamped) != 0;
+    if (((n.noteFlags & kStoppedNote) || damped) && Has(t, kStopped))
         return Bit::kStopped;
+    if (damped && ((family & Family::kIndex) == Family::kHarp || IsDrum(family)) && Has(t, kStaccato))
+        return Bit::kStaccato;
     if (Has(t, kSnapPizzicato) && HasMarkCode(n, kSnapMark))
         return Bit::kSnapPizzicato;
     uint32_t w = BowingWord(score, note, t, ArticulationWord(score, note, t, tempo));

@@ -132,6 +132,8 @@ struct PerfNote {
 
 // A tempo event, a ramp request or a continuous event.
 namespace PassFlag {
+// Under a damped line.
+inline constexpr uint32_t kDamped = 0x4000;
 // The user's own data shortens the note.
 inline constexpr uint32_t kShortenedByOwnData = 0x100000;
 // A phrase ends at the note (also where a volume-controller expression of the score stands).

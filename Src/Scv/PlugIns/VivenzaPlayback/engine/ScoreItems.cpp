@@ -673,8 +673,6 @@ ScoreItem ClassifiedLine(PerformanceScore& score, int16_t style) {
 // its length, on the keyboard's other staff too when it stands between them), a ritardando or accelerando line. The
 // item holds the line's start and end, kept inside the region.
 void ReadCustomLine(PerformanceScore& score, ScoreItem item, int16_t style, int32_t startOffset) {
-    // The damped line's mark on its notes.
-    constexpr uint32_t kDampedNotes = 0x4000;
     const ScoreItem known = ClassifiedLine(score, style);
     item.code = known.code;
     item.itemFlags |= known.itemFlags;
@@ -686,7 +684,7 @@ void ReadCustomLine(PerformanceScore& score, ScoreItem item, int16_t style, int3
             InsertScoreItem(score, item);
         return;
     case ItemCode::kDampedLine:
-        OrPassFlagsUnderSpan(score, item, kDampedNotes);
+        OrPassFlagsUnderSpan(score, item, PassFlag::kDamped);
         return;
     case ItemCode::kGlyph178Line:
         OrPassFlagsUnderSpan(score, item, RollFlag::kShort | RollFlag::kDownward);
@@ -796,15 +794,12 @@ void ReadSmartShapes(PerformanceScore& score) {
         if (slot < score.region.startSlot || slot > score.region.endSlot || startMeasure < score.region.startMeasure ||
             startMeasure > score.region.endMeasure)
             continue;
-        Marking span;
-        span.slot = slot;
-        span.measure = startMeasure;
-        span.position = start;
-        span.endMeasure = endMeasure;
-        span.endPosition = end;
-        span.flags =
-            MarkingFlag::kSpan | (type == kCrescendoShape ? MarkingFlag::kCrescendo : MarkingFlag::kDiminuendo);
-        InsertMarkingRecord(score, span);
+        const uint32_t kind = type == kCrescendoShape ? MarkingFlag::kCrescendo : MarkingFlag::kDiminuendo;
+        const int16_t partner = HairpinPartner(score, slot, startOffset);
+        start = HairpinStart(score, slot, partner, startMeasure, start);
+        AddMarkingOnce(score, slot, startMeasure, start, endMeasure, end, kind);
+        if (partner > 0)
+            AddMarkingOnce(score, partner, startMeasure, start, endMeasure, end, kind);
     }
 }
 
@@ -819,6 +814,25 @@ int16_t KeyboardPartner(const PerformanceScore& score, int16_t j, int32_t height
     if (!(roles & StaffRole::kKeyboardFirst) && j > score.region.startSlot && height > 0)
         return static_cast<int16_t>(j - 1);
     return 0;
+}
+
+int16_t HairpinPartner(const PerformanceScore& score, int16_t slot, int16_t startOffset) {
+    return IsOrganCode(score.SlotInstrument(slot).familyWord) ? 0 : KeyboardPartner(score, slot, startOffset, 0);
+}
+
+int32_t HairpinStart(const PerformanceScore& score, int16_t slot, int16_t partner, int16_t measure, int32_t start) {
+    constexpr int32_t kNearEntry = 256, kAfterAttack = 192;
+    if (!score.CellIsEmpty(measure, slot)) {
+        const int32_t q = NearestEntryPosition(score, slot, measure, start);
+        if (std::abs(q - start) < kNearEntry)
+            return q + kAfterAttack;
+    }
+    if (partner > 0 && !score.CellIsEmpty(measure, partner)) {
+        const int32_t p = NearestEntryPosition(score, partner, measure, start);
+        if (std::abs(p - start) < kNearEntry)
+            return p;
+    }
+    return start;
 }
 
 int16_t DynamicLevelOfText(const std::string& text) {

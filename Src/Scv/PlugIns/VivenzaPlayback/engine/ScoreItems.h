@@ -23,6 +23,12 @@ inline constexpr int32_t kBelowKeyboardStaff = -96;
 // and baseline, MVPU up): the staff below when it stands lower than `below` under an upper staff, the staff above
 // when it stands above a lower one; 0 for none.
 int16_t KeyboardPartner(const PerformanceScore& score, int16_t j, int32_t height, int32_t below = kBelowKeyboardStaff);
+// The keyboard's other staff a hairpin drawn on slot j towards it plays on too (an organ's staves keep their own); 0
+// for none.
+int16_t HairpinPartner(const PerformanceScore& score, int16_t j, int16_t startOffset);
+// Where a hairpin drawn at the position starts: a little after the attack of a note near it, else at a near note of
+// the other staff, else where it is drawn.
+int32_t HairpinStart(const PerformanceScore& score, int16_t slot, int16_t partner, int16_t measure, int32_t position);
 // The span list (sorted by point) and the marking list filled from the score's expressions and hairpins.
 bool RetrieveScoreItems(PerformanceScore& score);
 

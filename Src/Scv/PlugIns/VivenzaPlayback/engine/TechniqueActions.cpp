@@ -12,7 +12,7 @@ namespace {
 
 constexpr int32_t kFirstActionLead = 8, kKeySwitchLead = 8, kControllerLead = 4, kProgramLead = 10;
 constexpr int32_t kKeySwitchLength = 24;
-constexpr int32_t kKeySwitchStart = 3, kProgramStart = 2, kChannelStart = 1;
+constexpr int32_t kKeySwitchStart = 3, kProgramStart = 2, kChannelStart = 1, kControllerStart = 0;
 constexpr int16_t kKeySwitchOffset = 30, kProgramOffset = 30, kChannelOffset = 40;
 constexpr int16_t kActionControllerStatus = 0xB0;
 constexpr int16_t kNoKey = static_cast<int16_t>(0x8000);
@@ -85,7 +85,7 @@ void RunTechniqueAction(PerformanceScore& score, const TechniqueAction& action, 
         PlaceKeySwitch(score, at, p - kKeySwitchLead, v);
         break;
     case ActionKind::kController: {
-        const MidiExpressionRecord record{p - kControllerLead,
+        const MidiExpressionRecord record{Placed(score, at.measure, p - kControllerLead, kControllerStart),
                                           static_cast<int16_t>(kActionControllerStatus | kStatusByRun), v, w};
         AppendMidiExpression(at.staff, at.measure, record);
         break;

@@ -1,0 +1,551 @@
+#include "Scv/PlugIns/VivenzaPlayback/dialogs/TechniquesPage.h"
+
+#include "Platform/Mfc/WinUser.h"
+#include "Platform/Mfc/WindowFonts.h"
+#include "Platform/Mfc/WindowPaint.h"
+#include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
+#include "Scv/PlugIns/VivenzaPlayback/dialogs/DialogControls.h"
+#include "Scv/PlugIns/VivenzaPlayback/preferences/TechniqueCodes.h"
+#include "Scv/PlugIns/VivenzaPlayback/preferences/TechniqueTree.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+namespace vzp {
+namespace {
+
+using namespace TechniqueItem;
+
+// The header's labels and the labels of the detail rows.
+constexpr int32_t kNameColumn = 15600, kActionsColumn = 15601, kFilterColumn = 15602;
+constexpr std::array<int32_t, 7> kRowLabels{15603, 15604, 15605, 15606, 15607, 15608, 15609};
+constexpr std::array<int32_t, 18> kDetailControls{
+    kName,         kInstrument, kTechnique, kAction1, kValue1, kSecondValue1, kPpLabel1, kAction2,    kValue2,
+    kSecondValue2, kPpLabel2,   kAnd,       kAction3, kValue3, kPpLabel3,     kFilter,   kFilterText, kUse};
+constexpr int kColumnsMargin = 50, kTallTreeGap = 8, kHeaderFilterAt = 17, kHeaderFilterOf = 20;
+constexpr int kFolderImage = 0, kUsedImage = 3, kUnusedImage = 4;
+
+// Items of the pass-text table the page shows.
+enum PageText : int16_t {
+    kUntitledTechnique = 24,
+    kCopySuffix = 25,
+    kShowDetails = 46,
+    kHideDetails = 47,
+    kUntitledFolder = 48,
+};
+
+struct PageState {
+    TechniqueTree tree;
+    // Kept while the plug-in is loaded, as the dialog's remembered selection.
+    std::vector<int32_t> selection;
+    std::map<int32_t, HTREEITEM> items;
+    // What the tree's copy key took, for its paste key.
+    std::vector<TechniqueNode> clipboard;
+    bool filling = false;
+    bool detailsHidden = true;
+    int columns = 0;
+    // The tree's height above the detail rows, as the page's template gives it.
+    int shownHeight = 0;
+};
+
+PageState techniquesPage;
+
+std::string PageString(int16_t item) {
+    return TableItem(kPassTexts, item);
+}
+
+HWND Tree(const Uwindow& window) {
+    return window.ControlHandle(kTree);
+}
+
+int TextWidth(HWND tree, const std::string& text) {
+    HDC dc = GetDC(tree);
+    if (!dc)
+        return static_cast<int>(text.size());
+    HGDIOBJ before = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(tree, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    if (before)
+        SelectObject(dc, before);
+    ReleaseDC(tree, dc);
+    return size.cx;
+}
+
+std::string ItemText(HWND tree, const TechniqueNode& node) {
+    return TechniqueItemText(
+        &node.record, ItemPart::kLine, [](unsigned table, int16_t item) { return TableItem(table, item); },
+        [tree](const std::string& text) { return TextWidth(tree, text); }, techniquesPage.columns);
+}
+
+void SetItem(HWND tree, HTREEITEM item, const TechniqueNode& node) {
+    const std::u16string text = AnsiToWide(ItemText(tree, node));
+    TVITEMW it{};
+    it.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    it.hItem = item;
+    it.pszText = const_cast<char16_t*>(text.c_str());
+    it.iImage = it.iSelectedImage =
+        node.folder ? kFolderImage : ((node.record.flags & TechniqueFlag::kUsed) ? kUsedImage : kUnusedImage);
+    SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+}
+
+void RedrawSelected(const Uwindow& window) {
+    for (const int32_t id : techniquesPage.selection)
+        if (const TechniqueNode* node = techniquesPage.tree.Find(id); node && techniquesPage.items.count(id))
+            SetItem(Tree(window), techniquesPage.items[id], *node);
+}
+
+// The folders' expanded state as the tree control shows it.
+void TakeExpandedState(const Uwindow& window) {
+    for (const auto& [id, item] : techniquesPage.items) {
+        TechniqueNode* node = techniquesPage.tree.Find(id);
+        if (!node || !node->folder)
+            continue;
+        TVITEMW it{};
+        it.mask = TVIF_HANDLE | TVIF_STATE;
+        it.hItem = item;
+        it.stateMask = TVIS_EXPANDED;
+        SendMessageW(Tree(window), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+        node->expanded = (it.state & TVIS_EXPANDED) != 0;
+    }
+}
+
+const TechniqueNode* FirstSelected() {
+    return techniquesPage.selection.empty() ? nullptr : techniquesPage.tree.Find(techniquesPage.selection.front());
+}
+
+void FillValueList(Uwindow& window, int32_t id, int16_t list) {
+    HWND combo = window.ControlHandle(id);
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    for (const std::string& text : ValueListTexts(list))
+        AddComboBoxItem(combo, DynString(text));
+}
+
+void FillTableList(Uwindow& window, int32_t id, unsigned table) {
+    FillComboBox(id, table, GetParent(window.ControlHandle(id)));
+}
+
+bool DetailsShown() {
+    return !techniquesPage.detailsHidden;
+}
+
+void ShowDetail(Uwindow& window, int32_t id, bool on) {
+    ShowWindow(window.ControlHandle(id), on && DetailsShown() ? SW_SHOW : SW_HIDE);
+}
+
+// The value lists of one action shown for its kind.
+void ActionLists(Uwindow& window, int action, int16_t kind) {
+    static constexpr std::array<std::array<int32_t, 3>, 3> kIds{
+        {{kValue1, kSecondValue1, kPpLabel1}, {kValue2, kSecondValue2, kPpLabel2}, {kValue3, 0, kPpLabel3}}};
+    const auto& ids = kIds[static_cast<size_t>(action - 1)];
+    const ActionValueLists lists = ValueListsOf(kind, action);
+    ShowDetail(window, ids[0], lists.first != 0);
+    if (ids[1] != 0)
+        ShowDetail(window, ids[1], lists.second != 0);
+    ShowDetail(window, ids[2], lists.ppBaseLabel);
+    if (action == 2)
+        ShowDetail(window, kAnd, kind == ActionKind::kTheseNotesOnly);
+}
+
+// The lists that follow the instrument class, the technique and the action kinds of the record.
+void UpdateDependentLists(Uwindow& window, const TechniqueRecord& r) {
+    const unsigned family = TechniqueFamilyTable(r.instrumentClass);
+    window.Enable(kTechnique, r.instrumentClass != 0);
+    if (family != 0)
+        FillTableList(window, kTechnique, family);
+    const bool custom = IsCustomText(r);
+    FillTableList(window, kFilter, custom ? TechniqueTable::kCustomTextFilter : TechniqueTable::kFilters);
+    const bool textless =
+        !custom && (r.filterKind == FilterKind::kNone || r.filterKind == FilterKind::kSoftSynth ||
+                    r.filterKind == FilterKind::kSoftSynthOrDefault || r.filterKind == FilterKind::kDefaultExternal);
+    window.Enable(kFilterText, !textless);
+    ActionLists(window, 1, r.action1.kind);
+    ActionLists(window, 2, r.action2.kind);
+    ActionLists(window, 3, r.action3Kind);
+    for (const auto& [id, list] : {std::pair{kValue1, ValueListsOf(r.action1.kind, 1).first},
+                                   std::pair{kSecondValue1, ValueListsOf(r.action1.kind, 1).second},
+                                   std::pair{kValue2, ValueListsOf(r.action2.kind, 2).first},
+                                   std::pair{kSecondValue2, ValueListsOf(r.action2.kind, 2).second},
+                                   std::pair{kValue3, ValueListsOf(r.action3Kind, 3).first}})
+        if (list != 0)
+            FillValueList(window, id, list);
+}
+
+// What a changed class or action kind starts with: the family's first technique, the kind's default values.
+void Refilled(TechniqueRecord& r, int32_t changed) {
+    switch (changed) {
+    case kInstrument:
+        r.technique = CodeAtPosition(TechniqueList::kTechnique, TechniqueFamilyTable(r.instrumentClass), 1);
+        if (TechniqueFamilyTable(r.instrumentClass) == TechniqueTable::kAny) {
+            r.filterKind = FilterKind::kNone;
+            SetFilterText(r, "");
+        }
+        break;
+    case kAction1:
+        r.action1.value1 = ValueListsOf(r.action1.kind, 1).firstDefault;
+        r.action1.value2 = 0;
+        break;
+    case kAction2:
+        r.action2.value1 = ValueListsOf(r.action2.kind, 2).firstDefault;
+        r.action2.value2 = 0;
+        break;
+    case kAction3:
+        r.action3Value = ValueListsOf(r.action3Kind, 3).firstDefault;
+        break;
+    default:
+        break;
+    }
+}
+
+void SetChoice(Uwindow& window, int32_t id, int position) {
+    window.SetValue(id, static_cast<float>(std::max(position, 0)));
+}
+
+// The detail controls show the first selected node (a folder: its name only).
+void ShowTechniquePanel(Uwindow& window) {
+    techniquesPage.filling = true;
+    const TechniqueNode* node = FirstSelected();
+    const bool technique = node && !node->folder;
+    for (const int32_t id : kDetailControls)
+        window.Enable(id, technique);
+    window.Enable(kName, node != nullptr);
+    window.SetText(kName, DynString(node ? node->record.name : ""));
+    if (!technique) {
+        for (const int32_t id : {kInstrument, kTechnique, kAction1, kAction2, kAction3, kFilter, kValue1, kSecondValue1,
+                                 kValue2, kSecondValue2, kValue3})
+            window.SetValue(id, 0);
+        window.SetText(kFilterText, DynString());
+        window.SetValue(kUse, 0);
+        techniquesPage.filling = false;
+        return;
+    }
+    const TechniqueRecord& r = node->record;
+    const unsigned family = TechniqueFamilyTable(r.instrumentClass);
+    UpdateDependentLists(window, r);
+    SetChoice(window, kInstrument, PositionOfCode(TechniqueList::kInstrument, 0, r.instrumentClass));
+    SetChoice(window, kTechnique, PositionOfCode(TechniqueList::kTechnique, family, r.technique));
+    SetChoice(window, kAction1, PositionOfCode(TechniqueList::kAction1, 0, r.action1.kind));
+    SetChoice(window, kAction2, PositionOfCode(TechniqueList::kAction2, 0, r.action2.kind));
+    SetChoice(window, kAction3, PositionOfCode(TechniqueList::kAction3, 0, r.action3Kind));
+    SetChoice(window, kFilter, IsCustomText(r) ? 1 : PositionOfCode(TechniqueList::kFilter, 0, r.filterKind));
+    SetChoice(window, kValue1, r.action1.value1 + 1);
+    SetChoice(window, kSecondValue1, r.action1.value2 + 1);
+    SetChoice(window, kValue2, r.action2.value1 + 1);
+    SetChoice(window, kSecondValue2, r.action2.value2 + 1);
+    SetChoice(window, kValue3, r.action3Value + 1);
+    window.SetText(kFilterText, DynString(r.filterText));
+    window.SetValue(kUse, (r.flags & TechniqueFlag::kUsed) ? 1 : 0);
+    techniquesPage.filling = false;
+}
+
+// A list's choice as a code: nothing changes where it shows none.
+void TakeChoice(const Uwindow& window, int32_t id, TechniqueList list, unsigned family, int16_t& field) {
+    const auto position = static_cast<int>(window.GetValue(id));
+    if (position > 0)
+        field = CodeAtPosition(list, family, position);
+}
+
+// A value list's choice, where the action's kind offers that list.
+void TakeValue(const Uwindow& window, int32_t id, int16_t list, int16_t& field) {
+    const auto position = static_cast<int>(window.GetValue(id));
+    if (position > 0 && list != 0)
+        field = static_cast<int16_t>(position - 1);
+}
+
+void ReadTechniquePanel(const Uwindow& window) {
+    const std::string name = window.GetText(kName).Text();
+    for (const int32_t id : techniquesPage.selection) {
+        TechniqueNode* node = techniquesPage.tree.Find(id);
+        if (!node)
+            continue;
+        if (!name.empty())
+            SetTechniqueName(node->record, name);
+        if (node->folder)
+            continue;
+        TechniqueRecord& r = node->record;
+        TakeChoice(window, kInstrument, TechniqueList::kInstrument, 0, r.instrumentClass);
+        TakeChoice(window, kTechnique, TechniqueList::kTechnique, TechniqueFamilyTable(r.instrumentClass), r.technique);
+        TakeChoice(window, kAction1, TechniqueList::kAction1, 0, r.action1.kind);
+        TakeChoice(window, kAction2, TechniqueList::kAction2, 0, r.action2.kind);
+        TakeChoice(window, kAction3, TechniqueList::kAction3, 0, r.action3Kind);
+        if (IsCustomText(r))
+            r.filterKind = FilterKind::kDeviceContains;
+        else
+            TakeChoice(window, kFilter, TechniqueList::kFilter, 0, r.filterKind);
+        const ActionValueLists first = ValueListsOf(r.action1.kind, 1), second = ValueListsOf(r.action2.kind, 2);
+        TakeValue(window, kValue1, first.first, r.action1.value1);
+        TakeValue(window, kSecondValue1, first.second, r.action1.value2);
+        TakeValue(window, kValue2, second.first, r.action2.value1);
+        TakeValue(window, kSecondValue2, second.second, r.action2.value2);
+        TakeValue(window, kValue3, ValueListsOf(r.action3Kind, 3).first, r.action3Value);
+        // Only the box itself clears the mark.
+        if (window.GetValue(kUse) == BST_CHECKED)
+            r.flags |= TechniqueFlag::kUsed;
+        const std::string filter = window.GetText(kFilterText).Text();
+        if (!filter.empty())
+            SetFilterText(r, filter);
+    }
+}
+
+void StoreTree(PreferenceSet& set) {
+    set.techniques = techniquesPage.tree.Stored();
+}
+
+// The tree control filled from the tree; the selection selected again.
+void RebuildTree(Uwindow& window) {
+    HWND tree = Tree(window);
+    techniquesPage.filling = true;
+    SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+    techniquesPage.items.clear();
+    for (const TechniqueNode& node : techniquesPage.tree.Nodes()) {
+        TVINSERTSTRUCTW in{};
+        const auto parent = techniquesPage.items.find(node.parent);
+        in.hParent = node.parent != 0 && parent != techniquesPage.items.end() ? parent->second : TVI_ROOT;
+        in.hInsertAfter = TVI_LAST;
+        in.item.mask = TVIF_PARAM;
+        in.item.lParam = node.id;
+        const auto item =
+            reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&in)));
+        techniquesPage.items[node.id] = item;
+        SetItem(tree, item, node);
+    }
+    for (const TechniqueNode& node : techniquesPage.tree.Nodes())
+        if (node.folder && node.expanded)
+            SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(techniquesPage.items[node.id]));
+    std::erase_if(techniquesPage.selection, [](int32_t id) { return techniquesPage.tree.Find(id) == nullptr; });
+    if (!techniquesPage.selection.empty()) {
+        HTREEITEM item = techniquesPage.items[techniquesPage.selection.front()];
+        SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+        SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+    }
+    techniquesPage.filling = false;
+}
+
+void LayOutDetails(Uwindow& window) {
+    for (const int32_t id : kRowLabels)
+        ShowWindow(window.ControlHandle(id), DetailsShown() ? SW_SHOW : SW_HIDE);
+    for (const int32_t id : {kName, kInstrument, kTechnique, kAction1, kAction2, kAction3, kFilter, kFilterText})
+        ShowDetail(window, id, true);
+    const TechniqueNode* node = FirstSelected();
+    TechniqueRecord shown;
+    if (node && !node->folder)
+        shown = node->record;
+    ActionLists(window, 1, shown.action1.kind);
+    ActionLists(window, 2, shown.action2.kind);
+    ActionLists(window, 3, shown.action3Kind);
+    HWND tree = Tree(window);
+    HWND holder = GetParent(tree);
+    RECT at{}, use{};
+    GetWindowRect(tree, &at);
+    GetWindowRect(window.ControlHandle(kUse), &use);
+    POINT topLeft{at.left, at.top};
+    ScreenToClient(holder, &topLeft);
+    const int height = DetailsShown() ? techniquesPage.shownHeight : static_cast<int>(use.top - kTallTreeGap - at.top);
+    SetWindowPos(tree, nullptr, topLeft.x, topLeft.y, at.right - at.left, height, SWP_NOZORDER);
+    window.SetText(kDetails, DynString(PageString(DetailsShown() ? kHideDetails : kShowDetails)));
+}
+
+void Select(Uwindow& window, std::vector<int32_t> ids) {
+    techniquesPage.selection = std::move(ids);
+    RebuildTree(window);
+    ShowTechniquePanel(window);
+    LayOutDetails(window);
+}
+
+// After an operation on the tree: the set takes the tree, the control shows it with the new selection (an
+// operation that did nothing leaves everything as it was).
+void Changed(Uwindow& window, PreferenceSet& set, std::vector<int32_t> selection) {
+    if (selection.empty())
+        return;
+    StoreTree(set);
+    Select(window, std::move(selection));
+    EnableTechniquesPage(window, false);
+}
+
+void SelectionChanged(Uwindow& window) {
+    if (techniquesPage.filling)
+        return;
+    HWND tree = Tree(window);
+    TVITEMW it{};
+    it.mask = TVIF_HANDLE | TVIF_PARAM;
+    it.hItem = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    techniquesPage.selection.clear();
+    if (it.hItem && SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it)))
+        techniquesPage.selection.push_back(static_cast<int32_t>(it.lParam));
+    ShowTechniquePanel(window);
+    LayOutDetails(window);
+    EnableTechniquesPage(window, false);
+}
+
+} // namespace
+
+void OpenTechniquesPage(Uwindow& window) {
+    HWND tree = Tree(window);
+    RECT area{};
+    GetClientRect(tree, &area);
+    techniquesPage.columns = static_cast<int>(area.right - area.left) + kColumnsMargin;
+    RECT frame{};
+    GetWindowRect(tree, &frame);
+    techniquesPage.shownHeight = static_cast<int>(frame.bottom - frame.top);
+    FillTableList(window, kInstrument, TechniqueTable::kInstruments);
+    FillTableList(window, kFilter, TechniqueTable::kFilters);
+    FillTableList(window, kAction1, TechniqueTable::kAction1);
+    FillTableList(window, kAction2, TechniqueTable::kAction2);
+    FillTableList(window, kAction3, TechniqueTable::kAction3);
+    // The header: one label over each column of the items' texts.
+    RECT at{};
+    GetWindowRect(tree, &at);
+    HWND holder = GetParent(tree);
+    const std::array<std::pair<int32_t, int>, 3> columns{
+        {{kNameColumn, 0},
+         {kActionsColumn, techniquesPage.columns / 2},
+         {kFilterColumn, techniquesPage.columns * kHeaderFilterAt / kHeaderFilterOf}}};
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const auto [id, x] = columns[c];
+        HWND label = window.ControlHandle(id);
+        RECT own{};
+        GetWindowRect(label, &own);
+        POINT place{at.left + x, own.top};
+        ScreenToClient(holder, &place);
+        SetWindowPos(label, nullptr, place.x, place.y, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+        window.SetText(id, DynString(TableItem(TechniqueTable::kHeader, static_cast<int>(c) + 1)));
+    }
+}
+
+void LoadTechniqueTree(Uwindow& window, const PreferenceSet& set, bool forget) {
+    techniquesPage.tree = TechniqueTree::Read(set.techniques);
+    if (forget) {
+        techniquesPage.selection.clear();
+        techniquesPage.detailsHidden = true;
+    }
+    Select(window, techniquesPage.selection);
+}
+
+void StoreTechniquePanel(Uwindow& window, PreferenceSet& set) {
+    ReadTechniquePanel(window);
+    TakeExpandedState(window);
+    StoreTree(set);
+    RedrawSelected(window);
+}
+
+void EnableTechniquesPage(Uwindow& window, bool locked) {
+    window.Enable(kTree, !locked);
+    const bool any = !techniquesPage.selection.empty();
+    window.Enable(kNewFolder, !locked);
+    window.Enable(kDetails, !locked);
+    for (const int32_t id : {kNewTechnique, kDelete, kDuplicate})
+        window.Enable(id, !locked && any);
+    if (locked)
+        for (const int32_t id : kDetailControls)
+            window.Enable(id, false);
+}
+
+bool TechniquesPageCommand(Uwindow& window, uint32_t command, HWND from, PreferenceSet& set) {
+    if (!from || from != Tree(window))
+        return false;
+    PageState& page = techniquesPage;
+    switch (command) {
+    case EventCommand::kCopy:
+        StoreTechniquePanel(window, set);
+        if (std::vector<TechniqueNode> copied = page.tree.Copy(page.selection); !copied.empty())
+            page.clipboard = std::move(copied);
+        return true;
+    case EventCommand::kPaste:
+        StoreTechniquePanel(window, set);
+        Changed(window, set, page.tree.Paste(page.selection, page.clipboard, PageString(kCopySuffix)));
+        return true;
+    case EventCommand::kClear:
+        return TechniquesPageHit(window, kDelete, set);
+    case EventCommand::kDoubleClick:
+        // A folder opens or closes (the tree does that); a technique shows or hides the details.
+        if (const TechniqueNode* node = FirstSelected(); node && !node->folder)
+            TechniquesPageHit(window, kDetails, set);
+        return true;
+    case EventCommand::kSpace: {
+        // From the keyboard the mark turns to the opposite of the first selected technique's.
+        const TechniqueNode* first = FirstSelected();
+        if (!first || first->folder)
+            return true;
+        const bool used = !(first->record.flags & TechniqueFlag::kUsed);
+        page.tree.SetUsed(page.selection, used);
+        window.SetValue(kUse, used ? BST_CHECKED : BST_UNCHECKED);
+        StoreTree(set);
+        RedrawSelected(window);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool TechniquesPageHit(Uwindow& window, int32_t id, PreferenceSet& set) {
+    switch (id) {
+    case kTree:
+        SelectionChanged(window);
+        return true;
+    case kInstrument:
+    case kAction1:
+    case kAction2:
+    case kAction3:
+    case kFilter:
+    case kTechnique: {
+        if (techniquesPage.filling)
+            return true;
+        StoreTechniquePanel(window, set);
+        for (const int32_t selected : techniquesPage.selection)
+            if (TechniqueNode* node = techniquesPage.tree.Find(selected); node && !node->folder)
+                Refilled(node->record, id);
+        StoreTree(set);
+        ShowTechniquePanel(window);
+        RedrawSelected(window);
+        return true;
+    }
+    case kValue1:
+    case kSecondValue1:
+    case kValue2:
+    case kSecondValue2:
+    case kValue3:
+    case kName:
+    case kFilterText:
+        if (!techniquesPage.filling)
+            StoreTechniquePanel(window, set);
+        return true;
+    case kUse: {
+        const bool used = window.GetValue(kUse) == BST_CHECKED;
+        window.SetValue(kUse, used ? BST_CHECKED : BST_UNCHECKED);
+        techniquesPage.tree.SetUsed(techniquesPage.selection, used);
+        StoreTree(set);
+        RedrawSelected(window);
+        return true;
+    }
+    case kDetails:
+        techniquesPage.detailsHidden = !techniquesPage.detailsHidden;
+        LayOutDetails(window);
+        return true;
+    case kNewTechnique:
+        StoreTechniquePanel(window, set);
+        Changed(window, set,
+                techniquesPage.tree.NewTechnique(techniquesPage.selection, PageString(kUntitledTechnique)));
+        return true;
+    case kNewFolder:
+        StoreTechniquePanel(window, set);
+        Changed(window, set, techniquesPage.tree.NewFolder(techniquesPage.selection, PageString(kUntitledFolder)));
+        return true;
+    case kDuplicate:
+        StoreTechniquePanel(window, set);
+        Changed(window, set, techniquesPage.tree.Duplicate(techniquesPage.selection, PageString(kCopySuffix)));
+        return true;
+    case kDelete:
+        techniquesPage.tree.Delete(techniquesPage.selection);
+        StoreTree(set);
+        Select(window, {});
+        EnableTechniquesPage(window, false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace vzp
