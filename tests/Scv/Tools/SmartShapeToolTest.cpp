@@ -15,6 +15,7 @@
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/VirtualKeys.h"
+#include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/SmartShapeCommands.h"
 #include "Scv/Tools/SmartShapeEditContext.h"
 #include "Scv/Tools/SmartShapeHandles.h"

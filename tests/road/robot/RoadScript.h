@@ -36,8 +36,10 @@
 //                                  dialog; the click must close it
 //   ... 12=9 16=1                  before the button: each item set, as the user sets it: a combo box's entry
 //                                   (from 1), a list box's row (from 1; in a list of several choices the row
-//                                   turns), a check box or radio button checked (1) or cleared (0), a scroll bar's
-//                                   position, a tab (from 1), an edit's number
+//                                   turns), a table's row (from 1) clicked in its first column after the row's
+//                                   head (where a table of checks has its first check), a check box or radio
+//                                   button checked (1) or cleared (0), a scroll bar's position, a tab (from 1),
+//                                   an edit's number
 //   ... 29~ "Links repaired: 2"    before the items are set: the item's text holds the text
 //   ... 5=Flute 60="A text"        before the button: an edit's text, in double quotes when it has blanks; a
 //                                   combo box's entry of that text (typed into a combo box that takes typing
