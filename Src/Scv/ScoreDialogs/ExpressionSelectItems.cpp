@@ -5,6 +5,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Notation/BracketShapes.h"
 #include "Mensor/Graf/Drvr/Notation/Expressions/ShapeExpressionDrawing.h"
 #include "Mensor/Graf/Dyna/MarkingCategory.h"
@@ -35,9 +36,8 @@ constexpr int kExprCellMarginParts = 12, kExprBaselineNumerator = 4, kExprBaseli
 // The two top bits of a definition's flag word, cleared for a new miscellaneous marking.
 constexpr uint16_t kExprTopFlagBits = 0xC000;
 constexpr uint8_t kDesignerIsText = 1, kDesignerIsShape = 0;
-// The figures of a marking drawn as a bracket (kinds 1-9): insets and shifts from the cell's edges in pixels of a
-// cell half an inch high at 96 dots an inch, scaled with the cell; the kinds that reach out to the left shift further.
-constexpr int16_t kFirstFigureKind = 1, kLastFigureKind = 9;
+// The figures of a marking drawn as a bracket: insets and shifts from the cell's edges in pixels of a cell half an
+// inch high at 96 dots an inch, scaled with the cell; the kinds that reach out to the left shift further.
 constexpr int kFigureCellHeight = 48, kFigureInset = 12, kFigureShift = 8, kFigureWideShift = 14,
               kFigureWidestShift = 22;
 
@@ -157,13 +157,16 @@ void RenameExpression(const SelectionDialogItem& item, const std::u16string& des
 }
 
 void DrawTypeFigureInCell(GdiDC& canvas, int16_t kind, const RECT& cell) {
-    if (kind < kFirstFigureKind || kind > kLastFigureKind)
+    if (kind < BracketKind::Plain || kind > BracketKind::DeskMirror)
         return;
     const int height = cell.bottom - cell.top;
     auto scaled = [height](int units) { return units * height / kFigureCellHeight; };
-    const bool wide = kind == 3 || kind == 4 || kind == 5 || kind == 9;
+    const bool wide = kind == BracketKind::Piano || kind == BracketKind::BeakedMirror ||
+                      kind == BracketKind::PianoMirror || kind == BracketKind::DeskMirror;
     const int inset = scaled(kFigureInset);
-    const int left = cell.left + scaled(wide ? kFigureWideShift : kind == 7 ? kFigureWidestShift : kFigureShift);
+    const int left = cell.left + scaled(wide                                     ? kFigureWideShift
+                                        : kind == BracketKind::CurveChorusMirror ? kFigureWidestShift
+                                                                                 : kFigureShift);
     GState& g = GetGState();
     if (!g.BeginDrawingOn(&canvas, kExprCellScale, OutputType::Screen, 0))
         return;

@@ -581,7 +581,7 @@ int32_t ShowShapeContextMenu(HWND window, POINT point, bool pointer, bool keyboa
     const IMTReportTable& table = GetCurrentReportTable();
     const POINT origin{table.drawOriginX, table.drawOriginY};
     if (context->active) {
-        // The edit handle the menu's command acts on: the piece itself unless the mouse is on one of its handles.
+        // The edit handle the command acts on: the main handle unless the mouse is on another of the shape's handles.
         int16_t number = SmartShapeHandleNumber::Main;
         if (pointer && !keyboard) {
             const SELECTIONS* under = list->FindHandleAtPoint(point, origin, false);

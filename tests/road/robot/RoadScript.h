@@ -97,6 +97,7 @@
 //                                   of the louder peak in at least a tenth of their common frames
 //   expect-control-text 9914 "text"  the text of a window of the program with the control id
 //   expect-control-text 9914 not "text"  the window's text is another
+//   expect-control-text 5 selected "text"  the part of an edit's text that is selected
 //   start setting "SECTION" "KEY" "VALUE"   before every other step: the setting the program starts with (a value
 //                                   beginning with scratch/ or fixtures/ is that path)
 //   start plug-in-scan             before every other step: the program scans its plug-in folder at start-up
@@ -241,6 +242,7 @@ struct RoadStep {
     std::vector<std::pair<int, std::string>> dialogTexts;
     bool rightButton = false; // right-click
     bool negated = false;     // expect-control-text ... not: the text is another
+    bool selected = false;    // expect-control-text ... selected: the edit's selected text
     // drag handle: the button held from the handle to a point this far off (window pixels, y down).
     bool drag = false;
     int32_t dragX = 0, dragY = 0;

@@ -2092,7 +2092,13 @@ std::string Robot::ExpectControlText(const RoadStep& step) {
         return "no window of the program has the control id " + std::to_string(step.number);
     WCHAR text[256] = {};
     GetWindowTextW(search.found, text, 256);
-    const std::string shown = Utf16ToUtf8(text);
+    std::u16string whole(text);
+    if (step.selected) {
+        DWORD first = 0, last = 0;
+        SendMessageW(search.found, EM_GETSEL, reinterpret_cast<WPARAM>(&first), reinterpret_cast<LPARAM>(&last));
+        whole = first <= last && last <= whole.size() ? whole.substr(first, last - first) : std::u16string();
+    }
+    const std::string shown = Utf16ToUtf8(whole);
     if (step.negated)
         return shown != step.text ? std::string() : "the control still shows \"" + shown + "\"";
     return shown == step.text ? std::string() : "the control shows \"" + shown + "\"";

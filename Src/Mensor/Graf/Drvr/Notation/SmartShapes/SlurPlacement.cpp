@@ -20,10 +20,6 @@ bool SlurEntryHasStem(const ENTREPORT& e) {
     return e.IsNoteEntry() && e.HasStem();
 }
 
-int32_t SlurStemPlace(const ENTREPORT& e) {
-    return e.stemPlace;
-}
-
 // Slurs between two single frets of tablature: over the frets, or under them when asked or when the frets' stems
 // point up; false when the rule does not decide (chords, another kind of entry, stems of no known way, or a request
 // to the side the stems take).
@@ -35,7 +31,7 @@ bool PlaceTablatureSlur(const ENTREPORT& S, const ENTREPORT& E, int32_t requeste
     constexpr int32_t kOverStart = 25, kOverEnd = 26, kUnderStart = 27, kUnderEnd = 28;
     auto has = [bits](uint8_t way) { return (bits & (TabStemBit::Shown | way)) == (TabStemBit::Shown | way); };
     const bool stemsUp = has(TabStemBit::Up), stemsDown = has(TabStemBit::Down);
-    if (stemsUp ? requested == 1 : requested == -1 && stemsDown)
+    if ((stemsUp && requested == 1) || (!stemsUp && stemsDown && requested == -1))
         return false;
     const bool under = stemsUp || requested == -1;
     direction = under ? -1 : 1;
@@ -280,7 +276,7 @@ void SSDRAWCONTEXT_SLUR::ChooseConnections(SlurWalkState& walk, int32_t requeste
     const ENTREPORT& E = endEntry;
     const bool sUp = SlurEntryUp(S), eUp = SlurEntryUp(E);
     const bool sStem = SlurEntryHasStem(S), eStem = SlurEntryHasStem(E);
-    const int32_t sPlace = SlurStemPlace(S), ePlace = SlurStemPlace(E);
+    const int32_t sPlace = S.stemPlace, ePlace = E.stemPlace;
     auto set = [&](int32_t dir, int32_t from, int32_t to) {
         direction = dir, startConnection = from, endConnection = to;
     };
