@@ -5,11 +5,11 @@
 #include "Scv/ScoreDialogs/ExprSelectDialog.h"
 #include "Scv/ScoreDialogs/ExpressionSelectItems.h"
 
-#include "Mensor/File/Undo/EditTransactions.h"
-#include "Mensor/Graf/Dyna/ExpressionOrderList.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Notation/Expressions/ShapeExpressionDrawing.h"
+#include "Mensor/Graf/Dyna/ExpressionOrderList.h"
 #include "Mensor/Graf/Dyna/MarkingCategory.h"
 #include "Mensor/Graf/Dyna/ShapeExpression.h"
 #include "Mensor/Graf/Dyna/TextExpression.h"
@@ -218,8 +218,8 @@ TEST_F(ExprSelectDialogTest, AMarkingDrawnAsBracketsShowsItsBracketsFigure) {
             std::unique_ptr<GdiDC> bitmap = GdiDC::CreateBitmap(cell.right + 10, cell.bottom + 10);
             bitmap->FillRect(0, 0, cell.right + 10, cell.bottom + 10, WhiteColor);
             EXPECT_TRUE(DrawExpressionInCell(*bitmap, item, cell));
-            dump += "cell " + std::to_string(size) + " kind " + std::to_string(kind) + ": " +
-                    InkBox(*bitmap, cell) + "\n";
+            dump +=
+                "cell " + std::to_string(size) + " kind " + std::to_string(kind) + ": " + InkBox(*bitmap, cell) + "\n";
         }
     }
     ExpectDumpBeside(__FILE__, dump, "expression-bracket-cells.txt");
