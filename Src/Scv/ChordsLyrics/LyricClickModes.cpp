@@ -105,6 +105,7 @@ bool ClickAssign(const TM_MOUSECLICK_DATA& click) {
             ReplaceShapesAroundEntry(staff, s.measure, entry, tag, number);
         }
     }
+    SelectCurrentSyllable(false, -1);
     EndEditTransaction(true, true);
     UpdateScoreViews(ViewUpdateHint::Full);
     return true;

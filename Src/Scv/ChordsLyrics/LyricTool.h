@@ -118,6 +118,9 @@ void HideLyricWindow();
 bool IsLyricWindowShown();
 // The pane reloaded from the current lyric (unless typing in it waits to be written back), the mode buttons set.
 void RefreshLyricWindow();
+// The pane's current syllable selected (in click assignment, the syllable the next click places), or the caret put
+// at its start (caretOnly) or at the position (not -1), and scrolled into view.
+void SelectCurrentSyllable(bool caretOnly, int32_t position);
 // Every 200 ms: typing that stopped a second ago is written back; a text changed in the document is reloaded.
 void LyricWindowTick();
 // The pane's text written into the current lyric, its assignments following the edit; with force also before the

@@ -37,6 +37,7 @@ constexpr UINT_PTR kWriteBackTimer = 1;
 constexpr UINT kTickMilliseconds = 200;
 constexpr DWORD kWriteBackDelay = 1000;
 constexpr int kHighestWindowLyricNumber = 4095;
+constexpr int kClickAssignmentMode = 0;
 
 // The mode buttons from 15 on, and the command each sends.
 constexpr int kModeButtonCommands[] = {LyricCommand::TypeIntoScore,  LyricCommand::ClickAssignment,
@@ -105,6 +106,12 @@ bool SplitStoredLyric(std::u16string& prefix, std::u16string& plain) {
     return plain == std::u16string(at);
 }
 
+// In click assignment the pane shows the syllable the next click places.
+void SelectClickedSyllable() {
+    if (GetLyricToolState().mode == kClickAssignmentMode)
+        SelectCurrentSyllable(false, -1);
+}
+
 void LoadPane() {
     LyricWindowState& w = lyricWindow;
     if (!w.window || !DocumentShown())
@@ -120,6 +127,7 @@ void LoadPane() {
     w.loading = false;
     w.remembered = plain;
     w.changedAt = 0;
+    SelectClickedSyllable();
 }
 
 void MakeModeButtonTips(HWND dialog) {
@@ -282,7 +290,13 @@ void ShowLyricWindow() {
         GetWindowRect(w.window, &w.savedPlacement);
     }
     ShowWindow(w.window, SW_SHOW);
-    FocusDlgItem(w.window, LyricWindowItem::kText);
+    // The dialog's own move of the focus would select the whole text: in click assignment the pane takes the focus
+    // and keeps its syllable selected.
+    if (GetLyricToolState().mode == kClickAssignmentMode)
+        SetFocus(GetDlgItem(w.window, LyricWindowItem::kText));
+    else
+        FocusDlgItem(w.window, LyricWindowItem::kText);
+    SelectClickedSyllable();
     UpdateModeButtons();
 }
 
@@ -302,6 +316,20 @@ void RefreshLyricWindow() {
     if (IsLyricWindowShown() && lyricWindow.changedAt == 0)
         LoadPane();
     UpdateModeButtons();
+}
+
+void SelectCurrentSyllable(bool caretOnly, int32_t position) {
+    const HWND pane = lyricWindow.window ? GetDlgItem(lyricWindow.window, LyricWindowItem::kText) : nullptr;
+    if (!pane)
+        return;
+    int32_t first = position, last = position;
+    if (position == -1) {
+        CurrentSyllableRange(PaneText().c_str(), CurrentSyllable(), first, last);
+        if (caretOnly)
+            last = first;
+    }
+    SendMessageW(pane, EM_SETSEL, static_cast<WPARAM>(first), static_cast<LPARAM>(last));
+    SendMessageW(pane, EM_SCROLLCARET, 0, 0);
 }
 
 void LyricWindowTick() {

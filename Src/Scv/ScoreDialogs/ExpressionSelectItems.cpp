@@ -1,8 +1,13 @@
 #include "Scv/ScoreDialogs/ExpressionSelectItems.h"
 
+#include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
+#include "Mensor/Graf/Drvr/Notation/BracketShapes.h"
+#include "Mensor/Graf/Drvr/Notation/Expressions/ShapeExpressionDrawing.h"
 #include "Mensor/Graf/Dyna/MarkingCategory.h"
 #include "Mensor/Graf/Dyna/ShapeExpression.h"
 #include "Mensor/Graf/Dyna/TextExpression.h"
@@ -31,6 +36,10 @@ constexpr int kExprCellMarginParts = 12, kExprBaselineNumerator = 4, kExprBaseli
 // The two top bits of a definition's flag word, cleared for a new miscellaneous marking.
 constexpr uint16_t kExprTopFlagBits = 0xC000;
 constexpr uint8_t kDesignerIsText = 1, kDesignerIsShape = 0;
+// The figures of a marking drawn as a bracket: insets and shifts from the cell's edges in pixels of a cell half an
+// inch high at 96 dots an inch, scaled with the cell; the kinds that reach out to the left shift further.
+constexpr int kFigureCellHeight = 48, kFigureInset = 12, kFigureShift = 8, kFigureWideShift = 14,
+              kFigureWidestShift = 22;
 
 bool LoadSelectableText(uint16_t number, TextExpression& text) {
     return number != 0 && number <= kLastExpressionId && text.Load(static_cast<int16_t>(number));
@@ -147,6 +156,31 @@ void RenameExpression(const SelectionDialogItem& item, const std::u16string& des
         ShapeExprDef::SaveDescription(number, text);
 }
 
+void DrawTypeFigureInCell(GdiDC& canvas, int16_t kind, const RECT& cell) {
+    if (kind < BracketKind::Plain || kind > BracketKind::DeskMirror)
+        return;
+    const int height = cell.bottom - cell.top;
+    auto scaled = [height](int units) { return units * height / kFigureCellHeight; };
+    const bool wide = kind == BracketKind::Piano || kind == BracketKind::BeakedMirror ||
+                      kind == BracketKind::PianoMirror || kind == BracketKind::DeskMirror;
+    const int inset = scaled(kFigureInset);
+    const int left = cell.left + scaled(wide                                     ? kFigureWideShift
+                                        : kind == BracketKind::CurveChorusMirror ? kFigureWidestShift
+                                                                                 : kFigureShift);
+    GState& g = GetGState();
+    if (!g.BeginDrawingOn(&canvas, kExprCellScale, OutputType::Screen, 0))
+        return;
+    {
+        const GStateSaver saver;
+        g.SetUniformScale(kExprCellScale, true, true);
+        g.SetFontScale(kExprCellScale, true);
+        // Page y runs up: the cell's top is the larger y.
+        DrawBracket(kind, g.DeviceToMVPUY(-(cell.top + inset)), g.DeviceToMVPUY(-(cell.bottom - inset)),
+                    g.DeviceToMVPUX(left), true);
+    }
+    g.EndDrawing();
+}
+
 bool DrawExpressionInCell(GdiDC& canvas, const SelectionDialogItem& item, const RECT& cell) {
     if (item.kind == ExprSelect::kTextKind) {
         TextExpression text;
@@ -159,6 +193,12 @@ bool DrawExpressionInCell(GdiDC& canvas, const SelectionDialogItem& item, const 
         ShapeExpression shape;
         if (!LoadSelectableShape(item.number, shape))
             return false;
+        if (shape.flag & ShapeExprFlag::DrawnByDetails) {
+            int16_t words[kDetailInciWords] = {};
+            if (LoadDetailInci(DetailTag::Brackets, static_cast<uint16_t>(shape.shapedef), 0, 0, words))
+                DrawTypeFigureInCell(canvas, words[0], cell);
+            return true;
+        }
         constexpr int m = LibrarySelect::kCellMargin;
         DrawShapeFitted(canvas, static_cast<uint16_t>(shape.shapedef),
                         RECT{cell.left + m, cell.top + m, cell.right - m, cell.bottom - m});

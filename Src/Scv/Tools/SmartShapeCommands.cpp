@@ -6,6 +6,7 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
 #include "Scv/Tools/ItemRecords.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -133,7 +135,6 @@ struct ContextReference {
 };
 ContextReference contextReference;
 
-constexpr int32_t kAlignPositionsCommand = 15110, kAlignHeightsCommand = 15112;
 constexpr int kCopyBothPositions = 3, kCopyMiddleHeight = 5;
 
 // Every other selected shape takes the reference shape's positions (on its system only) or middle height; one
@@ -143,7 +144,7 @@ bool AlignSelectedShapes(int32_t command) {
     SelectionHandleList* list = GetHandleList();
     if (!list || contextReference.shapeId == 0 || !reference.Load(contextReference.shapeId))
         return false;
-    const bool positions = command == kAlignPositionsCommand;
+    const bool positions = command == SmartShapeContextCommand::AlignPositions;
     bool changed = false;
     StartEditTransaction(LibraryString::EditSmartShapeCaption, false, 0, nullptr, nullptr);
     std::vector<int16_t> done, stored;
@@ -445,19 +446,28 @@ bool SetEndHeightMode(int mode, SmartShape& shape) {
 }
 
 bool DoShapeContextCommand(int32_t command) {
+    using namespace SmartShapeContextCommand;
     switch (command) {
-    case 15091:
-    case 15092:
+    case IndependentEndHeights:
+    case EqualEndHeights:
         return ChangeTargetShapes(
             [command](SmartShape& shape) { return SetEndHeightMode(HorizontalCommandValue(command), shape); });
-    case 15104:
-        return ChangeTargetShapes([](SmartShape& shape) {
-            if (shape.IsEntryBased())
+    case Horizontal: {
+        // The edited line turns its own setting over; selected lines all take the opposite of the clicked one's.
+        SmartShapeEditContext* context = GetSmartShapeEditContext();
+        SmartShape clicked;
+        std::optional<bool> value;
+        if (context && !context->active && clicked.Load(contextReference.shapeId))
+            value = !clicked.IsHorizontal();
+        return ChangeTargetShapes([value](SmartShape& shape) {
+            const bool on = value.value_or(!shape.IsHorizontal());
+            if (!shape.IsLineKind() || shape.IsHorizontal() == on)
                 return false;
-            shape.SetHorizontal(!shape.IsHorizontal());
+            shape.SetHorizontal(on);
             return true;
         });
-    case 15105: {
+    }
+    case Edit: {
         SmartShapeEditContext* context = GetSmartShapeEditContext();
         SELECTIONS* handle = FirstSelectedMainHandle();
         if (!context || !handle)
@@ -485,11 +495,11 @@ bool DoShapeContextCommand(int32_t command) {
         return ChangeTargetShapes(
             [value](SmartShape& shape) { return SetModeBits(shape, SmartShapeFlag::SlurInsetMode, value); });
     }
-    case 15121:
-    case 15122:
-    case 15123:
-    case 15124: {
-        const int code = command == 15122 ? kDirectionAuto : SlurCommandCode(command);
+    case Flip:
+    case Automatic:
+    case Over:
+    case Under: {
+        const int code = command == Automatic ? kDirectionAuto : SlurCommandCode(command);
         return ChangeTargetShapes([code](SmartShape& shape) {
             if (!shape.IsEntrySlurOrHat())
                 return false;
@@ -497,45 +507,132 @@ bool DoShapeContextCommand(int32_t command) {
             return true;
         });
     }
-    case kAlignPositionsCommand:
-    case kAlignHeightsCommand:
+    case AlignPositions:
+    case AlignHeights:
         return AlignSelectedShapes(command);
-    case 15151:
+    case Reset:
         return ResetEditedAdjustments();
-    case 15154:
+    case Delete:
         return DeleteSelectedShapes();
     default:
         return false;
     }
 }
 
-bool SmartShapeContextMenu(const TM_MOUSECLICK_DATA& mouse) {
+void AdjustShapeContextMenu(HMENU menu, const SmartShape& shape, bool offerReset) {
+    using namespace SmartShapeContextCommand;
+    auto remove = [menu](int32_t command) { DeleteMenu(menu, static_cast<UINT>(command), MF_BYCOMMAND); };
+    if (!offerReset)
+        remove(Reset);
+    if (shape.IsEntrySlurOrHat()) {
+        int direction = 0;
+        shape.GetDirection(direction);
+        const int32_t checked = direction > 0 ? Over : direction < 0 ? Under : Automatic;
+        CheckMenuItem(menu, static_cast<UINT>(checked), MF_BYCOMMAND | MF_CHECKED);
+    } else {
+        for (int32_t command : {Flip, Automatic, Over, Under})
+            remove(command);
+    }
+    if (shape.IsLineKind()) {
+        EnableMenuItem(menu, static_cast<UINT>(Horizontal), MF_BYCOMMAND | MF_ENABLED);
+        CheckMenuItem(menu, static_cast<UINT>(Horizontal),
+                      MF_BYCOMMAND | (shape.IsHorizontal() ? MF_CHECKED : MF_UNCHECKED));
+    } else {
+        remove(Horizontal);
+    }
+}
+
+namespace {
+
+bool IsEntrySlur(const SmartShape& shape) {
+    return shape.IsSlur() && shape.IsEntryBased();
+}
+
+bool AnySelectedEntrySlur(SelectionHandleList& list) {
+    for (SELECTIONS* h = list.NextHandle(nullptr, true, true); h; h = list.NextHandle(h, true, true)) {
+        SmartShape shape;
+        if (IsSmartShapeHandle(*h) && shape.Load(SmartHandleShapeId(*h)) && IsEntrySlur(shape))
+            return true;
+    }
+    return false;
+}
+
+// The found handle is selected as a click selects it: alone, or with the other selected main handles when it is a
+// main handle itself.
+void SelectContextHandle(SelectionHandleList& list, SELECTIONS& found) {
+    const bool main = SmartHandleNumber(found) == SmartShapeHandleNumber::Main;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        SELECTIONS& h = list[i];
+        if (&h != &found && !(main && IsSmartShapeHandle(h) && SmartHandleNumber(h) == SmartShapeHandleNumber::Main))
+            h.selected = false;
+    }
+    found.selected = true;
+}
+
+} // namespace
+
+int32_t ShowShapeContextMenu(HWND window, POINT point, bool pointer, bool keyboard, bool* shown) {
+    if (shown)
+        *shown = false;
     SmartShapeEditContext* context = GetSmartShapeEditContext();
     SelectionHandleList* list = GetHandleList();
     if (!context || !list)
-        return false;
+        return kNoMenuCommand;
     const IMTReportTable& table = GetCurrentReportTable();
     const POINT origin{table.drawOriginX, table.drawOriginY};
-    POINT point{mouse.x, mouse.y};
-    SELECTIONS* handle =
-        mouse.keyboardMenu ? list->NextHandle(nullptr, true, true) : list->FindHandleAtPoint(point, origin, true);
-    if (!handle || !IsSmartShapeHandle(*handle))
-        return false;
-    if (mouse.keyboardMenu)
-        point = POINT{handle->x + origin.x, handle->y + origin.y};
-    if (context->active && (SmartHandleShapeId(*handle) != context->current.shapeId ||
-                            SmartHandleSystem(*handle) != context->current.drawnSystem.system))
-        EndEditing(true);
-    if (!handle->selected) {
-        list->DeselectAllHandles();
-        handle->selected = true;
+    if (context->active) {
+        // The edit handle the command acts on: the main handle unless the mouse is on another of the shape's handles.
+        int16_t number = SmartShapeHandleNumber::Main;
+        if (pointer && !keyboard) {
+            const SELECTIONS* under = list->FindHandleAtPoint(point, origin, false);
+            number = under && !under->locked && IsSmartShapeHandle(*under) ? GetEditHandleNumber(*under) : 0;
+        }
+        if (number == 0)
+            return kNoMenuCommand;
+        SmartShapeEditState& s = context->current;
+        s.grabbedHandle = s.activeHandle = number;
+        context->previous = s;
+        context->initial = s;
     }
-    contextReference = {SmartHandleShapeId(*handle), SmartHandleSystem(*handle)};
-    DrawSmartShapeHandles();
-    const int32_t command = TrackContextSubmenu(mouse.window, point, kSmartShapeContextMenu);
+    SELECTIONS* handle = nullptr;
+    if (keyboard && pointer)
+        handle = list->NextHandle(nullptr, true, true);
+    else if (!keyboard)
+        handle = list->FindHandleAtPoint(point, origin, true);
+    if (handle && !IsSmartShapeHandle(*handle))
+        handle = nullptr;
+    SmartShape shape;
+    if (handle) {
+        if (keyboard)
+            point = POINT{handle->x + origin.x, handle->y + origin.y};
+        contextReference = {SmartHandleShapeId(*handle), SmartHandleSystem(*handle)};
+        if (context->active && (contextReference.shapeId != context->current.shapeId ||
+                                contextReference.system != context->current.drawnSystem.system))
+            EndEditing(true);
+        SelectContextHandle(*list, *handle);
+        DrawSmartShapeHandles();
+        if (!context->active && !shape.Load(contextReference.shapeId))
+            return kNoMenuCommand;
+    } else if (context->active) {
+        contextReference = {context->current.shapeId, context->current.drawnSystem.system};
+    } else {
+        return kNoMenuCommand;
+    }
+    const SmartShape& checked = context->active ? context->current.shape : shape;
+    const bool offerReset = context->active ? IsEntrySlur(checked) : AnySelectedEntrySlur(*list);
+    if (shown)
+        *shown = true;
+    return TrackContextSubmenu(window, point, kSmartShapeContextMenu, kNoMenuCommand,
+                               [&](HMENU menu) { AdjustShapeContextMenu(menu, checked, offerReset); });
+}
+
+bool SmartShapeContextMenu(const TM_MOUSECLICK_DATA& mouse) {
+    bool shown = false;
+    const int32_t command =
+        ShowShapeContextMenu(mouse.window, POINT{mouse.x, mouse.y}, true, mouse.keyboardMenu, &shown);
     if (command != kNoMenuCommand)
         DoShapeContextCommand(command);
-    return true;
+    return shown;
 }
 
 void SetEditedShapeDirection(int code) {

@@ -1,6 +1,8 @@
 #pragma once
 // The smart-shape tool's keys, tool-menu commands and context menu.
 
+#include "Platform/Mfc/WinUser.h"
+
 #include <cstdint>
 
 class SmartShape;
@@ -22,8 +24,22 @@ void SetEditedShapeDirection(int code);
 bool SetShapeDirection(int code, int16_t shapeId);
 // The end-height mode of the shape (0 or 1); false when it had it already.
 bool SetEndHeightMode(int mode, SmartShape& shape);
+// The commands of the shape context menu.
+namespace SmartShapeContextCommand {
+inline constexpr int32_t IndependentEndHeights = 15091, EqualEndHeights = 15092, Horizontal = 15104, Edit = 15105,
+                         AlignPositions = 15110, AlignHeights = 15112, Flip = 15121, Automatic = 15122, Over = 15123,
+                         Under = 15124, Reset = 15151, Delete = 15154;
+} // namespace SmartShapeContextCommand
+
 // Carries out a command of the shape context menu on the shape being edited or the selected shapes.
 bool DoShapeContextCommand(int32_t command);
+// Removes the context menu's items the shape does not take (Reset unless offered, the directions but for entry
+// slurs and bend hats, Horizontal but for measure-attached lines) and checks its direction and Horizontal.
+void AdjustShapeContextMenu(HMENU menu, const SmartShape& shape, bool offerReset);
+// Shows the shape context menu at a client point of the window and answers the command chosen. With the pointer
+// flag the menu is the view's (the edited shape's handle under the point is the one acted on), without it an
+// item's; the keyboard flag opens it at the first selected handle. Shown tells whether a menu opened at all.
+int32_t ShowShapeContextMenu(HWND window, POINT point, bool pointer, bool keyboard, bool* shown = nullptr);
 // The context menu of the shape handle under the mouse (or the first selected one for a menu asked for from the
-// keyboard); false when there is none.
+// keyboard), and its command carried out; false when there is none.
 bool SmartShapeContextMenu(const TM_MOUSECLICK_DATA& mouse);

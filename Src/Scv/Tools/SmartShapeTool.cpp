@@ -34,7 +34,6 @@ namespace {
 constexpr UINT kEntryAttachCursor = 30, kNoteAttachCursor = 31;
 constexpr UINT kBreakCursorBelow = 46, kControlCursorOffset = 7;
 constexpr int32_t kSelectAllCommand = 10515;
-constexpr int kShapeContextMenu = 66;
 constexpr int32_t kAlwaysEnabledCommands[] = {24001, 24003, 24004, 58534, 58568, kSelectAllCommand};
 // The keys that type "<" and ">" with Shift.
 constexpr int kCommaKey = 0xBC, kPeriodKey = 0xBE;
@@ -588,14 +587,23 @@ bool SmartShapeToolProc(int message, ToolParam param) {
         auto* record = RecordOf<TM_ITEM_CONTEXTMENU_DISPLAY_DATA>(param);
         if (!record || !SelectReportedShape(record->item) || !context->active)
             return false;
-        record->command = TrackContextSubmenu(record->window, POINT{record->x, record->y}, kShapeContextMenu);
+        record->command = ShowShapeContextMenu(record->window, POINT{record->x, record->y}, false, false);
+        // Editing the shape is the smart-shape tool's own work: the selection tool hands the tool over.
+        record->switchTool = record->command == SmartShapeContextCommand::Edit;
         return true;
     }
     case ToolMessage::OnItemContextCommand: {
         auto* record = RecordOf<TM_ITEM_CONTEXTMENU_COMMAND_DATA>(param);
         if (!record || !SelectReportedShape(record->item) || !context->active)
             return false;
-        DoShapeContextCommand(record->command);
+        if (record->command != SmartShapeContextCommand::Edit) {
+            DoShapeContextCommand(record->command);
+            return true;
+        }
+        const SmartShapeEditState& s = context->current;
+        ShowShapeHandles(s.drawnSystem.system, s.shapeId);
+        SelectActiveHandle(s.shapeId, s.drawnSystem.system, SmartShapeHandleNumber::Main);
+        DrawSmartShapeHandles();
         return true;
     }
     case ToolMessage::OnMouseMove: {

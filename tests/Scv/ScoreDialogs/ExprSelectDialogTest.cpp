@@ -1,13 +1,17 @@
 // The expression select dialog: the copy suffix of a duplicate's description, the listing in the user's order and
 // by category with the caption and the create button's text, the duplicate placed after its source in one undo
-// step, and the cells drawn (where each cell has ink).
+// step, and the cells drawn (where each cell has ink; a marking drawn as brackets shows its bracket's figure).
 
 #include "Scv/ScoreDialogs/ExprSelectDialog.h"
 #include "Scv/ScoreDialogs/ExpressionSelectItems.h"
 
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Notation/Expressions/ShapeExpressionDrawing.h"
 #include "Mensor/Graf/Dyna/ExpressionOrderList.h"
 #include "Mensor/Graf/Dyna/MarkingCategory.h"
+#include "Mensor/Graf/Dyna/ShapeExpression.h"
 #include "Mensor/Graf/Dyna/TextExpression.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Platform/Gdi/GdiDevice.h"
@@ -179,6 +183,46 @@ TEST_F(ExprSelectDialogTest, EveryListedExpressionIsDrawnInItsCell) {
         PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
     });
     ExpectDumpBeside(__FILE__, dump, "expression-cells.txt");
+}
+
+// Where a drawing put ink in the cell: its box in pixels from the cell's corner, or "none".
+std::string InkBox(GdiDC& dc, const RECT& cell) {
+    int left = cell.right, right = cell.left - 1, top = cell.bottom, bottom = cell.top - 1;
+    for (int y = cell.top; y < cell.bottom; ++y)
+        for (int x = cell.left; x < cell.right; ++x)
+            if (dc.GetPixel(x, y) != WhiteColor) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    if (right < left)
+        return "none";
+    return std::to_string(left - cell.left) + "-" + std::to_string(right - cell.left) + " x " +
+           std::to_string(top - cell.top) + "-" + std::to_string(bottom - cell.top);
+}
+
+// A marking drawn by its brackets shows in its cell the figure of its first bracket's kind, standing from near the
+// cell's top to near its bottom by its left edge (the insets grow with the cell).
+TEST_F(ExprSelectDialogTest, AMarkingDrawnAsBracketsShowsItsBracketsFigure) {
+    constexpr int16_t kMarking = 1, kBracketsNumber = 40;
+    ShapeExpression marking;
+    marking.shapedef = kBracketsNumber;
+    marking.flag = static_cast<uint16_t>(ShapeExprFlag::DrawnByDetails | ExprSelect::kListedShapeFlag);
+    marking.Save(kMarking);
+    const SelectionDialogItem item{static_cast<uint16_t>(kMarking), ExprSelect::kShapeKind};
+    std::string dump;
+    for (const int size : {48, 96}) {
+        for (int16_t kind = 0; kind <= 9; ++kind) {
+            int16_t words[kDetailInciWords] = {kind};
+            ASSERT_TRUE(SaveDetailInci(DetailTag::Brackets, kBracketsNumber, 0, 0, words));
+            const RECT cell{10, 10, 10 + 2 * size, 10 + size};
+            std::unique_ptr<GdiDC> bitmap = GdiDC::CreateBitmap(cell.right + 10, cell.bottom + 10);
+            bitmap->FillRect(0, 0, cell.right + 10, cell.bottom + 10, WhiteColor);
+            EXPECT_TRUE(DrawExpressionInCell(*bitmap, item, cell));
+            dump +=
+                "cell " + std::to_string(size) + " kind " + std::to_string(kind) + ": " + InkBox(*bitmap, cell) + "\n";
+        }
+    }
+    ExpectDumpBeside(__FILE__, dump, "expression-bracket-cells.txt");
 }
 
 } // namespace

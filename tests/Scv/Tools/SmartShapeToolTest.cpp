@@ -2,7 +2,8 @@
 // attachment of each type; a double-click on a note dragged to another note makes an entry-attached slur with its
 // marks as one undo step, a double-click in a measure dragged along makes a measure-attached hairpin, a double-click
 // on a note without a drag ends the slur on the next note; Delete removes the shape being edited as one undo step;
-// the tool menu sets the direction of new slurs or of the edited one; Tab walks the main handles.
+// the tool menu sets the direction of new slurs or of the edited one; Tab walks the main handles; the context menu
+// offers what the shape takes, checked by its state, and Horizontal takes the clicked shape's opposite.
 
 #include "ToolTestHost.h"
 
@@ -12,7 +13,10 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/VirtualKeys.h"
+#include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/SmartShapeCommands.h"
 #include "Scv/Tools/SmartShapeEditContext.h"
 #include "Scv/Tools/SmartShapeHandles.h"
 #include "Scv/Tools/SmartShapeMouse.h"
@@ -22,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -245,6 +250,114 @@ TEST_F(SmartShapeToolTest, TabWalksTheMainHandlesBySystemStaffAndPlace) {
     tab.shift = true;
     ASSERT_TRUE(SmartShapeToolProc(ToolMessage::OnKeyDown, reinterpret_cast<ToolParam>(&tab)));
     EXPECT_EQ(GetSmartShapeHandleFields(*GetHandleList()->NextHandle(nullptr, true, true)).shapeId, 3);
+}
+
+// The items of a shape context menu as it showed: command and whether checked.
+using ShownItems = std::map<int32_t, bool>;
+
+class SmartShapeContextMenuTest : public SmartShapeToolTest {
+protected:
+    void TearDown() override {
+        WindowCore::SetMenuRobot(nullptr);
+        SmartShapeToolTest::TearDown();
+    }
+    // The view's context menu at the point (from the keyboard: at the first selected handle), the choice made.
+    ShownItems ContextMenu(POINT at, bool keyboard, int32_t choice) {
+        ShownItems shown;
+        WindowCore::SetMenuRobot([&](HMENU menu) {
+            for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+                const UINT id = GetMenuItemID(menu, i);
+                if (id != 0 && id != UINT(-1))
+                    shown[static_cast<int32_t>(id)] = (GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) != 0;
+            }
+            return static_cast<UINT>(choice);
+        });
+        TM_MOUSECLICK_DATA record;
+        record.window = host->view;
+        record.x = at.x, record.y = at.y;
+        record.keyboardMenu = keyboard;
+        EXPECT_TRUE(SmartShapeToolProc(ToolMessage::OnContextMenu, reinterpret_cast<ToolParam>(&record)));
+        return shown;
+    }
+    // The window point of the shape's main handle.
+    static POINT MainHandlePoint(int16_t shapeId) {
+        const IMTReportTable& table = GetCurrentReportTable();
+        SelectionHandleList& list = *GetHandleList();
+        for (int i = 0; i < list.GetCount(); ++i)
+            if (IsSmartShapeHandle(list[i]) && GetSmartShapeHandleFields(list[i]).shapeId == shapeId &&
+                GetSmartShapeHandleFields(list[i]).number == SmartShapeHandleNumber::Main)
+                return POINT{list[i].x + table.drawOriginX, list[i].y + table.drawOriginY};
+        ADD_FAILURE() << "no main handle of shape " << shapeId;
+        return POINT{};
+    }
+};
+
+TEST_F(SmartShapeContextMenuTest, AnEditedSlurOffersResetAndItsDirectionButNotHorizontal) {
+    using namespace SmartShapeContextCommand;
+    host->manager.SelectTool(33200);
+    ASSERT_TRUE(DoubleClickDrag(EntryPoint(1, 0), EntryPoint(1, 2)));
+    const ShownItems shown = ContextMenu(POINT{}, true, Over);
+    EXPECT_EQ(shown.count(Reset), 1u);
+    EXPECT_EQ(shown.count(Horizontal), 0u);
+    EXPECT_EQ(shown, (ShownItems{{Edit, false},
+                                 {Automatic, true},
+                                 {Over, false},
+                                 {Under, false},
+                                 {Flip, false},
+                                 {IndependentEndHeights, false},
+                                 {EqualEndHeights, false},
+                                 {AlignPositions, false},
+                                 {AlignHeights, false},
+                                 {15115, false},
+                                 {15116, false},
+                                 {15117, false},
+                                 {15118, false},
+                                 {15119, false},
+                                 {15120, false},
+                                 {Reset, false},
+                                 {Delete, false}}));
+    SmartShape slur;
+    ASSERT_TRUE(slur.Load(LastShapeId()));
+    EXPECT_EQ(+slur.shapeType, SmartShapeType::SlurUp);
+    // Shown again, the menu checks the new direction.
+    EXPECT_TRUE(ContextMenu(POINT{}, true, kNoMenuCommand).at(Over));
+}
+
+TEST_F(SmartShapeContextMenuTest, HorizontalGivesEverySelectedLineTheOppositeOfTheClickedOne) {
+    using namespace SmartShapeContextCommand;
+    host->manager.SelectTool(33202);
+    ASSERT_TRUE(DoubleClickDrag(EntryPoint(1, 0), EntryPoint(1, 2)));
+    const int16_t clicked = LastShapeId();
+    ASSERT_TRUE(DoubleClickDrag(EntryPoint(2, 0), EntryPoint(2, 2)));
+    const int16_t other = LastShapeId();
+    ASSERT_NE(clicked, other);
+    for (auto [id, on] : {std::pair{clicked, false}, std::pair{other, true}}) {
+        SmartShape shape;
+        ASSERT_TRUE(shape.Load(id));
+        shape.SetHorizontal(on);
+        ASSERT_TRUE(shape.SaveSelf());
+    }
+    ASSERT_TRUE(SmartShapeToolProc(ToolMessage::OnSelectAll, 0));
+    const uint32_t steps = GetLastUndoStepNumber();
+    const ShownItems shown = ContextMenu(MainHandlePoint(clicked), false, Horizontal);
+    // A hairpin has no direction and no adjustments to reset; Horizontal shows the clicked one's setting.
+    for (int32_t absent : {Reset, Automatic, Over, Under, Flip})
+        EXPECT_EQ(shown.count(absent), 0u) << absent;
+    ASSERT_EQ(shown.count(Horizontal), 1u);
+    EXPECT_FALSE(shown.at(Horizontal));
+    for (int16_t id : {clicked, other}) {
+        SmartShape shape;
+        ASSERT_TRUE(shape.Load(id));
+        EXPECT_TRUE(shape.IsHorizontal()) << id;
+    }
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    // Both stay selected: the clicked main handle joins the selection rather than replacing it.
+    EXPECT_TRUE(ContextMenu(MainHandlePoint(other), false, Horizontal).at(Horizontal));
+    for (int16_t id : {clicked, other}) {
+        SmartShape shape;
+        ASSERT_TRUE(shape.Load(id));
+        EXPECT_FALSE(shape.IsHorizontal()) << id;
+    }
 }
 
 } // namespace smart_shape_tool_test

@@ -627,6 +627,7 @@ private:
         step_.kind = RoadStep::Kind::ExpectControlText;
         if (!TakeNumber(step_.number, 1, 0xFFFF))
             return "expect-control-text: expected a control id, found " + Found();
+        step_.selected = TakeWord("selected");
         step_.negated = TakeWord("not");
         if (!TakeText(step_.text))
             return "expect-control-text: expected the text in double quotes, found " + Found();

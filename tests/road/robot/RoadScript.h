@@ -36,8 +36,10 @@
 //                                  dialog; the click must close it
 //   ... 12=9 16=1                  before the button: each item set, as the user sets it: a combo box's entry
 //                                   (from 1), a list box's row (from 1; in a list of several choices the row
-//                                   turns), a check box or radio button checked (1) or cleared (0), a scroll bar's
-//                                   position, a tab (from 1), an edit's number
+//                                   turns), a table's row (from 1) clicked in its first column after the row's
+//                                   head (where a table of checks has its first check), a check box or radio
+//                                   button checked (1) or cleared (0), a scroll bar's position, a tab (from 1),
+//                                   an edit's number
 //   ... 29~ "Links repaired: 2"    before the items are set: the item's text holds the text
 //   ... 5=Flute 60="A text"        before the button: an edit's text, in double quotes when it has blanks; a
 //                                   combo box's entry of that text (typed into a combo box that takes typing
@@ -95,6 +97,7 @@
 //                                   of the louder peak in at least a tenth of their common frames
 //   expect-control-text 9914 "text"  the text of a window of the program with the control id
 //   expect-control-text 9914 not "text"  the window's text is another
+//   expect-control-text 5 selected "text"  the part of an edit's text that is selected
 //   start setting "SECTION" "KEY" "VALUE"   before every other step: the setting the program starts with (a value
 //                                   beginning with scratch/ or fixtures/ is that path)
 //   start plug-in-scan             before every other step: the program scans its plug-in folder at start-up
@@ -239,6 +242,7 @@ struct RoadStep {
     std::vector<std::pair<int, std::string>> dialogTexts;
     bool rightButton = false; // right-click
     bool negated = false;     // expect-control-text ... not: the text is another
+    bool selected = false;    // expect-control-text ... selected: the edit's selected text
     // drag handle: the button held from the handle to a point this far off (window pixels, y down).
     bool drag = false;
     int32_t dragX = 0, dragY = 0;

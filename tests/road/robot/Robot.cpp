@@ -250,6 +250,14 @@ void SetDialogItem(HWND sheet, const RoadDialogItem& answer) {
         else
             SendMessageW(item, LB_SETCURSEL, row, 0);
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), control);
+    } else if (name == u"SysListView32") {
+        // The table clicked on the row's first cell after its head.
+        RECT cell{LVIR_BOUNDS, 1, 0, 0};
+        if (SendMessageW(item, LVM_GETSUBITEMRECT, static_cast<WPARAM>(value - 1), reinterpret_cast<LPARAM>(&cell))) {
+            const LPARAM centre = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+            SendMessageW(item, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+            SendMessageW(item, WM_LBUTTONUP, 0, centre);
+        }
     } else if (name == u"Button") {
         SendMessageW(item, BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), control);
@@ -2084,7 +2092,13 @@ std::string Robot::ExpectControlText(const RoadStep& step) {
         return "no window of the program has the control id " + std::to_string(step.number);
     WCHAR text[256] = {};
     GetWindowTextW(search.found, text, 256);
-    const std::string shown = Utf16ToUtf8(text);
+    std::u16string whole(text);
+    if (step.selected) {
+        DWORD first = 0, last = 0;
+        SendMessageW(search.found, EM_GETSEL, reinterpret_cast<WPARAM>(&first), reinterpret_cast<LPARAM>(&last));
+        whole = first <= last && last <= whole.size() ? whole.substr(first, last - first) : std::u16string();
+    }
+    const std::string shown = Utf16ToUtf8(whole);
     if (step.negated)
         return shown != step.text ? std::string() : "the control still shows \"" + shown + "\"";
     return shown == step.text ? std::string() : "the control shows \"" + shown + "\"";

@@ -8,6 +8,7 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DlgPopupControl.h"
 #include "Scv/Dynamics/Dialogs/StaffListRows.h"
+#include "Scv/ScoreDialogs/LinkedPartsTables.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <vector>
@@ -20,36 +21,21 @@ constexpr int kNameLength = 130;
 // Popup items are sorted by name from the first on.
 constexpr int kFirstPopupItem = 1;
 constexpr int kSortByName = 0;
+// The table's rows: the all-staves row, then the score's staves; one check column.
+constexpr int kAllStavesRow = 0, kFirstStaffRow = 1, kCheckColumn = 1;
 
 struct AssignState {
     HWND dialog = nullptr;
     DlgPopupControl lists;
+    StaffListPartsTable table{kAllStavesRow, kFirstStaffRow, false};
     int current = 1;
     bool settingName = false;
     // The every-staff row, then the score's staves.
     std::vector<int16_t> rows;
-    bool allWasOn = false;
 };
 
-bool RowOn(const AssignState& s, size_t row) {
-    return SendDlgItemMessageW(s.dialog, Item::Staves, LB_GETSEL, row, 0) > 0;
-}
-
-void SetRow(const AssignState& s, size_t row, bool on) {
-    SendDlgItemMessageW(s.dialog, Item::Staves, LB_SETSEL, on, static_cast<LPARAM>(row));
-}
-
-bool EveryStaffOn(const AssignState& s) {
-    for (size_t row = 1; row < s.rows.size(); ++row)
-        if (!RowOn(s, row))
-            return false;
-    return s.rows.size() > 1;
-}
-
-// The every-staff row shows whether each staff row is on.
-void RecomputeAllRow(AssignState& s) {
-    s.allWasOn = EveryStaffOn(s);
-    SetRow(s, 0, s.allWasOn);
+bool RowOn(AssignState& s, size_t row) {
+    return s.table.IsCellChecked(static_cast<int>(row), kCheckColumn);
 }
 
 void SetName(AssignState& s, const ScvUString& name) {
@@ -81,11 +67,10 @@ void LoadList(AssignState& s) {
     const bool any = number >= 1;
     for (int control : {Item::Staves, Item::Name, Item::ListPopup})
         EnableWindow(GetDlgItem(s.dialog, control), any);
-    for (size_t row = 0; row < s.rows.size(); ++row)
-        SetRow(s, row, false);
+    s.table.SetStaffRowChecks(kCheckColumn, false);
+    s.table.SetCellChecked(kAllStavesRow, kCheckColumn, false);
     if (!any) {
         SetName(s, ScvUString());
-        s.allWasOn = false;
         return;
     }
     ScvUString name;
@@ -94,10 +79,9 @@ void LoadList(AssignState& s) {
     const StaffListScoreScope score;
     const ShowStaffList list(SL_TYPE_STAFFLIST, number, true);
     const int16_t tag = list.GetTag(ShowStaffList::kScoreList);
-    for (size_t row = 1; row < s.rows.size(); ++row)
-        if (list.Contains(s.rows[row], tag))
-            SetRow(s, row, true);
-    RecomputeAllRow(s);
+    for (size_t row = kFirstStaffRow; row < s.rows.size(); ++row)
+        s.table.SetCellChecked(static_cast<int>(row), kCheckColumn, list.Contains(s.rows[row], tag));
+    s.table.UpdateAllStavesRow(kCheckColumn);
 }
 
 void StoreList(AssignState& s) {
@@ -114,7 +98,7 @@ void StoreList(AssignState& s) {
         s.lists.SetItemText(s.lists.FindValue(s.current), typed);
         s.lists.SortItems(kFirstPopupItem, kSortByName);
     }
-    for (size_t row = 1; row < s.rows.size(); ++row)
+    for (size_t row = kFirstStaffRow; row < s.rows.size(); ++row)
         if (RowOn(s, row))
             list.lists[ShowStaffList::kScoreList].Append(s.rows[row]);
     const StaffListScoreScope score;
@@ -152,26 +136,20 @@ void DeleteList(AssignState& s) {
     LoadList(s);
 }
 
-// A click on the every-staff row turns every staff row with it; any other click recomputes it.
-void FollowSelection(AssignState& s) {
-    const bool allOn = RowOn(s, 0);
-    if (allOn != s.allWasOn)
-        for (size_t row = 1; row < s.rows.size(); ++row)
-            SetRow(s, row, allOn);
-    RecomputeAllRow(s);
-}
-
-int AssignProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
+int AssignProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* userData) {
     auto* s = static_cast<AssignState*>(userData);
     if (!s)
         return 0;
     switch (message) {
+    case WM_NOTIFY:
+        return ToggleStaffTableCheck(s->table, dialog, Item::Staves, wParam, lParam) ? 1 : 0;
     case WM_INITDIALOG: {
         s->dialog = dialog;
         s->rows = {ShowStaffEntry::AllStaves};
         for (const int16_t staff : ScoreStaffRows())
             s->rows.push_back(staff);
-        FillStaffRowsBox(dialog, Item::Staves, s->rows);
+        s->table.Fill(nullptr, dialog, Item::Staves);
+        FillStaffRowsTable(s->table, s->table.NameColumn(), s->rows);
         if (!FillListPopup(*s, kFirstPopupItem)) {
             NewList(*s);
             return 0;
@@ -192,8 +170,6 @@ int AssignProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)
             LoadList(*s);
         } else if (id == Item::Name && code == EN_CHANGE && !s->settingName) {
             StoreList(*s);
-        } else if (id == Item::Staves && code == LBN_SELCHANGE) {
-            FollowSelection(*s);
         } else if (id == Item::NewList) {
             NewList(*s);
         } else if (id == Item::DeleteList) {

@@ -1,8 +1,8 @@
 #pragma once
 // The staff lists expressions are assigned to (lists of kind 2): the list chosen in 57147, its name (57150) and the
-// staves it shows the expression on (list box 57151, whose first row stands for every staff). New List makes a list
-// and puts its name up for editing, Delete List deletes the list shown without asking. Every change of list, of the
-// name and OK store the list shown; the opener's undoable edit takes them back on Cancel.
+// staves it shows the expression on (the check column of table 57151, whose first row stands for every staff). New
+// List makes a list and puts its name up for editing, Delete List deletes the list shown without asking. Every change
+// of list, of the name and OK store the list shown; the opener's undoable edit takes them back on Cancel.
 
 #include "Platform/Win32/WinTypes.h"
 

@@ -71,12 +71,11 @@ void FillStaffRowsTable(StaffListPartsTable& table, int nameColumn, const std::v
     }
 }
 
-void FillStaffRowsBox(HWND dialog, int box, const std::vector<int16_t>& rows) {
-    SendDlgItemMessageW(dialog, box, LB_RESETCONTENT, 0, 0);
-    const StaffListScoreScope score;
-    for (const int16_t entry : rows) {
-        const ScvUString name = StaffRowName(entry);
-        SendDlgItemMessageW(dialog, box, LB_ADDSTRING, 0,
-                            reinterpret_cast<LPARAM>(name.GetText() ? name.GetText() : u""));
-    }
+bool ToggleStaffTableCheck(StaffListPartsTable& table, HWND dialog, int tableId, WPARAM wParam, LPARAM lParam) {
+    const auto* info = reinterpret_cast<const NMLVDISPINFOW*>(lParam);
+    if (!info || info->hdr.code != LVN_BEGINLABELEDITW || static_cast<int>(wParam) != tableId ||
+        !table.ToggleCheck(info->item.iItem, info->item.iSubItem))
+        return false;
+    SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
+    return true;
 }

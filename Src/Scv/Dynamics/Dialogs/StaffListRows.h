@@ -28,6 +28,6 @@ class ScvUString;
 ScvUString StaffRowName(int16_t entry);
 // The table holds one row per entry, named in the name column, its checks off.
 void FillStaffRowsTable(StaffListPartsTable& table, int nameColumn, const std::vector<int16_t>& rows);
-// The list box holds one row per entry: a position entry (top, bottom or all staves) by its name, a staff by its
-// full name.
-void FillStaffRowsBox(HWND dialog, int box, const std::vector<int16_t>& rows);
+// A click on a check cell of the table asks to edit it (a begin-label-edit notification to the dialog): the check
+// flips and the edit is refused. False for any other notification.
+bool ToggleStaffTableCheck(StaffListPartsTable& table, HWND dialog, int tableId, WPARAM wParam, LPARAM lParam);

@@ -90,15 +90,8 @@ int SetupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* use
     if (!s)
         return 0;
     switch (message) {
-    case WM_NOTIFY: {
-        // A click on a check cell asks to edit it: the check flips and the edit is refused.
-        const auto* info = reinterpret_cast<const NMLVDISPINFOW*>(lParam);
-        if (!info || info->hdr.code != LVN_BEGINLABELEDITW || static_cast<int>(wParam) != SetupItem::Table ||
-            !s->table.ToggleCheck(info->item.iItem, info->item.iSubItem))
-            return 0;
-        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
-        return 1;
-    }
+    case WM_NOTIFY:
+        return ToggleStaffTableCheck(s->table, dialog, SetupItem::Table, wParam, lParam) ? 1 : 0;
     case WM_INITDIALOG:
         s->dialog = dialog;
         s->lists.Bind(dialog, SetupItem::ListPopup);

@@ -1,6 +1,6 @@
-// The staff lists expressions are assigned to: a document without one gets a new list to name; the every-staff row
-// ticks every staff; lists show sorted by name; deleting the last one leaves none to answer; the edit around the
-// dialog takes its changes back on Cancel.
+// The staff lists expressions are assigned to: a document without one gets a new list to name; a click on a check
+// of the staves' table turns it, and the every-staff row ticks every staff; lists show sorted by name; deleting the
+// last one leaves none to answer; the edit around the dialog takes its changes back on Cancel.
 
 #include "Scv/Dynamics/Dialogs/AssignStavesDlg.h"
 
@@ -17,6 +17,7 @@
 namespace {
 
 namespace Item = AssignStavesItem;
+constexpr int kCheckColumn = 1;
 
 class AssignStavesTest : public ScoreTest {
 protected:
@@ -39,16 +40,21 @@ protected:
     static void Command(HWND window, int id, int code) {
         SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
     }
-    // A click on a row of the staves, as the mouse gives it to the list.
+    // A click on a row's check cell in the staves' table, as the mouse gives it to the table.
     static void Click(HWND window, int row) {
-        HWND list = GetDlgItem(window, Item::Staves);
-        RECT r{};
-        SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
-        SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.left + 2, r.top + 1));
-        SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(r.left + 2, r.top + 1));
+        HWND table = GetDlgItem(window, Item::Staves);
+        RECT cell{LVIR_BOUNDS, kCheckColumn, 0, 0};
+        ASSERT_TRUE(SendMessageW(table, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell)));
+        const LPARAM at = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+        SendMessageW(table, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(table, WM_LBUTTONUP, 0, at);
     }
     static bool On(HWND window, int row) {
-        return SendDlgItemMessageW(window, Item::Staves, LB_GETSEL, static_cast<WPARAM>(row), 0) > 0;
+        WCHAR text[8] = {};
+        LVITEMW item{LVIF_TEXT, row, kCheckColumn, 0, 0, text, 8, 0, 0};
+        SendDlgItemMessageW(window, Item::Staves, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                            reinterpret_cast<LPARAM>(&item));
+        return text[0] == u'X';
     }
     static void SaveList(int number, const char* name, int16_t staff) {
         ShowStaffList list(SL_TYPE_STAFFLIST);

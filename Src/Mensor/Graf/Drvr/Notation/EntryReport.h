@@ -18,6 +18,17 @@ inline constexpr uint16_t HasDots = 0x0008;
 inline constexpr uint16_t Hidden = 0x0010;
 } // namespace ReportFlag
 
+// Where an entry's stem stands: plain, the first, a middle or the last stem of a beamed group, or with flags.
+namespace StemPlace {
+inline constexpr int32_t Plain = 0, BeamStart = 1, BeamMiddle = 2, BeamEnd = 3, Flagged = 4;
+} // namespace StemPlace
+
+// Bits of a tablature entry's stem: shown, and which way it points.
+namespace TabStemBit {
+inline constexpr uint8_t Shown = 0x20, Up = 0x40, Down = 0x80;
+inline constexpr uint8_t All = Shown | Up | Down;
+} // namespace TabStemBit
+
 // Bits of a note report's tie flags.
 namespace NoteTieFlag {
 inline constexpr uint8_t Flip = 0x01;
@@ -56,6 +67,10 @@ struct ENTREPORT : ReportClone<ENTREPORT, IMT_Attached_Report_Obj> {
     int32_t afterDotsX = 0;
     int32_t stemSideX = 0;
     int32_t verticalBase = 0;
+    int32_t stemPlace = StemPlace::Plain;
+    // A tablature entry's frets (0 off tablature) and its stem's bits.
+    int32_t placeCount = 0;
+    uint8_t tabBits = 0;
     NOTEREPORT notes[kMaxEntryNotes];
 
     bool HasBounds() const { return entryRect.right > entryRect.left || entryRect.top > entryRect.bottom; }

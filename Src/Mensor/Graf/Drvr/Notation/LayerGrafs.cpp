@@ -25,6 +25,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
 #include "Mensor/Graf/Drvr/Notation/BeamLayout.h"
+#include "Mensor/Graf/Drvr/Notation/EntryReport.h"
 #include "Mensor/Graf/Drvr/Notation/EntryResize.h"
 #include "Mensor/Graf/Drvr/Notation/HighlightedNote.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
@@ -600,6 +601,9 @@ void LAYERGRAFS::DrawBeamedGroup(int16_t first, int16_t last, bool graceGroup, c
         }
     for (int k = 0; k < count; ++k) {
         members[static_cast<size_t>(k)].g->flagsAtOtherBeamLine = k == firstSplit && lastSplit == firstSplit;
+        members[static_cast<size_t>(k)].g->beamPlace = static_cast<int16_t>(k == 0           ? StemPlace::BeamStart
+                                                                            : k == count - 1 ? StemPlace::BeamEnd
+                                                                                             : StemPlace::BeamMiddle);
         DrawEntry(indices[static_cast<size_t>(k)], true, ctx, &beam, nullptr, ratio);
         DrawChainedEntries(indices[static_cast<size_t>(k)], ctx);
     }
@@ -619,6 +623,8 @@ void LAYERGRAFS::DrawEntry(int16_t i, bool visible, const StaffMeasureContext& c
     TENTRY& e = *Current().GetEntry(i);
     EntryGraphics& g = Graphics(i);
     const bool beamed = beam != nullptr && e.IsNote();
+    if (!beamed)
+        g.beamPlace = 0;
     if (!visible) {
         e.display |= EntryDrawFlag::Hidden;
     } else {

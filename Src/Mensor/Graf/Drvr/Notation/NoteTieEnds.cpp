@@ -53,6 +53,13 @@ void RecordEntryReport(const TENTRY& e, const EntryGraphics& g, const StaffMeasu
     r.noteCount = static_cast<int16_t>(std::clamp(g.noteCount, 0, kMaxEntryNotes));
     if (IsDottedDuration(e.dura))
         r.reportFlags |= ReportFlag::HasDots;
+    const bool stem = e.IsNote() && (e.layout.flags & SecondFlag::ShowsStem) && e.dura < WHOLE;
+    r.stemPlace = g.beamPlace != 0 ? g.beamPlace : stem && e.dura < QUARTER ? StemPlace::Flagged : StemPlace::Plain;
+    if (e.layout.mode == NoteheadMode::Tablature) {
+        r.placeCount = r.noteCount;
+        if (stem)
+            r.tabBits = TabStemBit::Shown | (g.stemUp ? TabStemBit::Up : TabStemBit::Down);
+    }
     // The entry's rectangle is its noteheads'; the notehead offset is where the column of unflipped heads starts.
     const int32_t left = (ctx.left + g.leftmostX) * kTieHiRes, right = (ctx.left + g.rightmostX) * kTieHiRes;
     int32_t top = (ctx.staffTop - 4 * kStaffStep) * kTieHiRes, bottom = top;

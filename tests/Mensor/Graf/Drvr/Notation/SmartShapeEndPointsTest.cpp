@@ -3,6 +3,7 @@
 #include "PageLayoutFixture.h"
 
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SlurGeometry.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeEndPoints.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeHandleHooks.h"
@@ -189,6 +190,57 @@ TEST_F(SmartShapeEndPointsTest, AnAutomaticSlurGoesOppositeItsStems) {
         else
             EXPECT_LT(points.start.y, headBottom);
         EXPECT_GT(c.direction * points.ctl[1], 0);
+    }
+}
+
+// The rows a slur's ends take by the stems under them: at a beamed stem's tip where the beam goes on past it, a
+// step further right of a flag; between single frets of tablature over the frets, or under them when asked.
+TEST_F(SmartShapeEndPointsTest, ASlurEndTakesItsRowFromTheStemOrTheFret) {
+    struct Case {
+        const char* name;
+        bool tablature;
+        std::vector<EntrySpec> entries;
+        int16_t type;
+        int lastIndex;
+        int32_t direction;
+        int32_t startRow, endRow;
+    };
+    const std::vector<EntrySpec> lowEighths(8, Note(EIGHTH, {-96}));
+    const std::vector<EntrySpec> highEighths(8, Note(EIGHTH, {96}));
+    const std::vector<EntrySpec> lone = {Note(EIGHTH, {-96}), Note(QUARTER, {-96}), Note(QUARTER, {-96}),
+                                         Note(QUARTER, {-96}), Note(EIGHTH, {-96})};
+    const std::vector<EntrySpec> frets = {Note(QUARTER, {ToneCodeOf(-3)}), Note(QUARTER, {ToneCodeOf(0)}),
+                                          Note(HALF, {ToneCodeOf(2)})};
+    const Case cases[] = {
+        {"over up stems beamed", false, lowEighths, SmartShapeType::SlurUp, 3, 1, 18, 19},
+        {"under down stems beamed", false, highEighths, SmartShapeType::SlurDown, 3, -1, 20, 21},
+        {"over a flag", false, lone, SmartShapeType::SlurUp, 1, 1, 23, 3},
+        {"over frets", true, frets, SmartShapeType::SlurAuto, 1, 1, 25, 26},
+        {"under frets", true, frets, SmartShapeType::SlurDown, 1, -1, 27, 28},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        DrawPageOne([&](ScoreBuilder& b) {
+            b.Measures(1).Staff(1);
+            if (c.tablature) {
+                StaffSpec spec(1);
+                spec.flag |= StaffFlag::Tablature;
+                spec.SetupTablature(false);
+                ASSERT_TRUE(spec.Save(1));
+            }
+            b.Layer(1, 1, 0, c.entries);
+        });
+        const SmartShape slur = EntrySlur(c.type, 1, 0, 1, c.lastIndex);
+        bool ok = false;
+        std::unique_ptr<SSDRAWCONTEXT> context = MakeDrawContext(slur, SystemOf(1), nullptr, nullptr, ok);
+        ASSERT_TRUE(ok);
+        auto* s = dynamic_cast<SSDRAWCONTEXT_SLUR*>(context.get());
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->direction, c.direction);
+        EXPECT_EQ(s->startConnection, c.startRow);
+        EXPECT_EQ(s->endConnection, c.endRow);
     }
 }
 

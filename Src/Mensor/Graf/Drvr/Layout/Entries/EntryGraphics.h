@@ -96,6 +96,8 @@ struct EntryGraphics {
     bool stemUp = true;
     // A lone chord with two stems in a beamed group: the stem on the side without a beam gets flags at its tip.
     bool flagsAtOtherBeamLine = false;
+    // The stem's place in its beamed group (StemPlace: first, middle, last); 0 for an entry drawn without a beam.
+    int16_t beamPlace = 0;
     RECT bounds{INT_MAX, INT_MIN, INT_MIN, INT_MAX};
 
     // Highest and lowest note y (page y grows upwards); the staff's middle line for a rest.

@@ -20,9 +20,24 @@ bool SlurEntryHasStem(const ENTREPORT& e) {
     return e.IsNoteEntry() && e.HasStem();
 }
 
-// Where the stem meets the notes; the drawn entries keep no finer kind, so every stem is a plain one.
-int32_t SlurStemPlace(const ENTREPORT& /*e*/) {
-    return 0;
+// Slurs between two single frets of tablature: over the frets, or under them when asked or when the frets' stems
+// point up; false when the rule does not decide (chords, another kind of entry, stems of no known way, or a request
+// to the side the stems take).
+bool PlaceTablatureSlur(const ENTREPORT& S, const ENTREPORT& E, int32_t requested, int32_t& direction, int32_t& from,
+                        int32_t& to) {
+    const uint8_t bits = S.tabBits & TabStemBit::All;
+    if (S.placeCount != 1 || E.placeCount != 1 || bits != (E.tabBits & TabStemBit::All) || bits == TabStemBit::Shown)
+        return false;
+    constexpr int32_t kOverStart = 25, kOverEnd = 26, kUnderStart = 27, kUnderEnd = 28;
+    auto has = [bits](uint8_t way) { return (bits & (TabStemBit::Shown | way)) == (TabStemBit::Shown | way); };
+    const bool stemsUp = has(TabStemBit::Up), stemsDown = has(TabStemBit::Down);
+    if ((stemsUp && requested == 1) || (!stemsUp && stemsDown && requested == -1))
+        return false;
+    const bool under = stemsUp || requested == -1;
+    direction = under ? -1 : 1;
+    from = under ? kUnderStart : kOverStart;
+    to = under ? kUnderEnd : kOverEnd;
+    return true;
 }
 
 // One drawn entry of the walk, with the frame it was drawn in.
@@ -261,7 +276,7 @@ void SSDRAWCONTEXT_SLUR::ChooseConnections(SlurWalkState& walk, int32_t requeste
     const ENTREPORT& E = endEntry;
     const bool sUp = SlurEntryUp(S), eUp = SlurEntryUp(E);
     const bool sStem = SlurEntryHasStem(S), eStem = SlurEntryHasStem(E);
-    const int32_t sPlace = SlurStemPlace(S), ePlace = SlurStemPlace(E);
+    const int32_t sPlace = S.stemPlace, ePlace = E.stemPlace;
     auto set = [&](int32_t dir, int32_t from, int32_t to) {
         direction = dir, startConnection = from, endConnection = to;
     };
@@ -285,7 +300,8 @@ void SSDRAWCONTEXT_SLUR::ChooseConnections(SlurWalkState& walk, int32_t requeste
         else
             endConnection = ePlace == 2 || ePlace == 3 ? 21 : 7;
     };
-    // Rule 1 (tablature entries of one place each) needs report values that drawn entries here do not carry.
+    if (PlaceTablatureSlur(S, E, requested, direction, startConnection, endConnection))
+        return;
     if (walk.graceRun == 1 && E.noteCount <= 1 && requested != 1 && sUp && !eUp) {
         set(-1, 14, eStem ? 15 : 5);
         return;
