@@ -106,5 +106,7 @@ uint16_t TextBlockOfHandle(const SELECTIONS& handle);
 // The Edit Text dialog on the block of the handle, or the texts of text blocks from the handle's text on (the first
 // text without a handle); the score redrawn after OK.
 bool EditTextBlockOfHandle(const SELECTIONS& handle);
+// The score drawn again and the handles rebuilt after blocks changed outside an editing session.
+void RedrawAfterTextChange();
 bool EditTextBlockTexts(const SELECTIONS* handle);
 bool TextToolKeyDown(const TM_KEYDOWN_DATA& key);
