@@ -587,7 +587,7 @@ bool GetTextStyleMenuItemState(UINT command, const TextStyle& style, TextMenuIte
     return StyleItemState(command, style, valid, state);
 }
 
-bool GetTextMenuItemState(UINT command, EDIT_TEXT_BLOCK_SESSION* block, TextMenuItemState& state) {
+bool GetTextMenuItemState(UINT command, EDIT_TEXT_BLOCK_SESSION* block, TextMenuItemState& state, bool blocksSelected) {
     if (std::find(std::begin(kTextMenuItems), std::end(kTextMenuItems), command) == std::end(kTextMenuItems) &&
         !NeedsBlock(command))
         return false;
@@ -599,16 +599,17 @@ bool GetTextMenuItemState(UINT command, EDIT_TEXT_BLOCK_SESSION* block, TextMenu
     const DOCOPTIONBLOCK& options = GetDocOptions();
     const int justification = withBlock ? block->GetJustification() : options.textBlockJustification;
     auto check = [&](bool on) { state.checked = on ? 1 : 0; };
+    const bool unchecked = !withBlock && blocksSelected;
     if (NeedsBlock(command)) {
         // The value, controller and pass inserts are never offered.
         state.enabled = withBlock && !(command >= kFirstUnofferedInsert && command <= kLastUnofferedInsert);
     } else if (command >= TextMenuId::FirstJustification && command <= TextMenuId::LastJustification) {
-        check(static_cast<int>(command - TextMenuId::FirstJustification) == justification);
+        check(!unchecked && static_cast<int>(command - TextMenuId::FirstJustification) == justification);
     } else if (command == TextMenuId::JustifyOption) {
         state.enabled = !withBlock || justification == 3 || justification == 4;
-        check(withBlock ? block->GetCharacterJustify() : options.textBlockJustifyOption);
+        check(!unchecked && (withBlock ? block->GetCharacterJustify() : options.textBlockJustifyOption));
     } else if (command == TextMenuId::WordWrap) {
-        check(withBlock ? block->GetWordWrap() : options.textBlockWordWrap);
+        check(!unchecked && (withBlock ? block->GetWordWrap() : options.textBlockWordWrap));
     } else if (command == TextMenuId::PageInserts) {
         state.enabled = !withBlock || block->GetPageInsertValue(block->Anchor(), block->Caret()) != -1;
     } else if (StyleItemState(command, style, valid, state)) {

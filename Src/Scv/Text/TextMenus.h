@@ -84,7 +84,9 @@ struct TextMenuItemState {
     bool enabled = true;
     int checked = -1;
 };
-bool GetTextMenuItemState(UINT command, EDIT_TEXT_BLOCK_SESSION* block, TextMenuItemState& state);
+// With blocks selected (and none edited) the justification and word-wrap items show no check: the blocks may differ.
+bool GetTextMenuItemState(UINT command, EDIT_TEXT_BLOCK_SESSION* block, TextMenuItemState& state,
+                          bool blocksSelected = false);
 // The font dialog, the sizes (29643-29654, larger, smaller, other, fixed) and the styles (plain, bold, italic,
 // underline, hidden).
 bool IsTextStyleCommand(UINT command);

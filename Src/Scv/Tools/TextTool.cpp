@@ -75,6 +75,14 @@ std::vector<uint16_t> SelectedTextBlocks() {
     return blocks;
 }
 
+} // namespace
+
+bool AnyTextBlockSelected() {
+    return FirstSelectedBlockHandle() != nullptr;
+}
+
+namespace {
+
 bool TextMenuCommandOfTool(int32_t command) {
     if (command == TextToolCommand::EditInDialog) {
         if (const SELECTIONS* h = FirstSelectedBlockHandle()) {

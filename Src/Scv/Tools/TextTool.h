@@ -76,6 +76,8 @@ SELECTIONS* FindTextHandleForItem(const HitList_Item& item, bool select, bool st
 // positions only pages of the same parity unless allParities.
 void SelectLinkedTextHandles(bool allParities);
 SELECTIONS* FirstSelectedTextHandle();
+// Whether a selected handle shows a block (the text menu then acts on the selected blocks).
+bool AnyTextBlockSelected();
 // Whether the block of the handle carries a link (a text of its own); with open the link is handed to the desktop.
 bool OpenTextLink(const SELECTIONS& handle, bool allowed, bool open);
 

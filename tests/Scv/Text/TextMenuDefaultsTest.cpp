@@ -159,6 +159,13 @@ TEST_F(TextMenuDefaultsTest, OnSelectedBlocksACommandChangesEachWholeTextOrDefin
         EXPECT_FALSE(definition.flag & TextBlockFlag::WordWrap) << "the first block's word wrap turned over for all";
     }
     EXPECT_EQ(DefaultFont().efx, 0) << "the defaults stay";
+    // While blocks are selected the menu checks no justification and no word wrap: the blocks may differ.
+    for (UINT command : {TextMenuId::FirstJustification, TextMenuId::WordWrap, TextMenuId::JustifyOption}) {
+        TextMenuItemState state;
+        ASSERT_TRUE(GetTextMenuItemState(command, nullptr, state, true));
+        EXPECT_EQ(state.checked, 0) << command;
+    }
+    EXPECT_EQ(State(TextMenuId::FirstJustification).checked, 1) << "without them, the default's";
     EXPECT_EQ(GetDocOptions().textBlockJustification, 0);
     UndoStep();
     UndoStep();
