@@ -69,6 +69,12 @@ TEST(RoadScriptTest, StepsReadWithTheirWords) {
     EXPECT_TRUE(drag.drag);
     EXPECT_EQ(drag.dragX, -6);
     EXPECT_EQ(drag.dragY, 8);
+    const RoadStep fromPage = One("drag page 1 411 2581 by 0 20");
+    EXPECT_EQ(fromPage.kind, RoadStep::Kind::ClickPage);
+    EXPECT_EQ(fromPage.x, 411);
+    EXPECT_EQ(fromPage.y, 2581);
+    EXPECT_TRUE(fromPage.drag);
+    EXPECT_EQ(fromPage.dragY, 20);
     const RoadStep baseline = One("drag baseline 1 by 0 -5");
     EXPECT_EQ(baseline.kind, RoadStep::Kind::DragBaseline);
     EXPECT_EQ(baseline.number, 1);
@@ -247,7 +253,7 @@ TEST(RoadScriptTest, AFaultyLineNamesItsNumberAndWhatWasExpected) {
         {"click ruler bottom 10", "click ruler: expected \"top\" or \"left\", found \"bottom\""},
         {"click ruler top", "click ruler: expected the page units from the page's edge, found the end of the line"},
         {"click handle 0", "click handle: expected the handle's number from 1, found \"0\""},
-        {"drag measure 2", "drag: expected \"handle\", found \"measure\""},
+        {"drag measure 2", "drag: expected \"handle\" or \"page\", found \"measure\""},
         {"expect status ready", "expect status: expected a text in double quotes, found \"ready\""},
         {"drag handle 2 10 0", "drag handle: expected \"by\" and the distance in window pixels, found \"10\""},
         {"drag handle 2 by 10", "drag handle: expected the distance down in window pixels, found the end of the line"},

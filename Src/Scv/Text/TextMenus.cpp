@@ -7,6 +7,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Nutx/CaretTokens.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Nutx/TextStreams.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/MensorFont.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -190,31 +192,42 @@ void FontDialogCommand(HWND owner, EDIT_TEXT_BLOCK_SESSION& block, const TextSty
     block.ApplyStyleCommand(TextEditCaption::Font, style, fixed, CopyMaskedAttributes);
 }
 
-// The font dialog, the size dialog and the size and style commands on a style: result is current with what the
-// user changed, changed whether anything was; false for any other command.
-bool StyleCommandResult(HWND owner, UINT command, const TextStyle& current, const TEXT_STYLE_MASK& valid,
-                        TextStyle& result, bool& changed, int32_t& caption) {
-    TextStyle style = current;
-    TEXT_STYLE_MASK mask;
-    int mode = CopyMaskedAttributes;
-    result = current;
-    changed = false;
+// The font dialog, the size dialog and the size and style commands on a style: what the user changed (style, mask
+// and mode; the mask empty when nothing was) and the caption; false for any other command.
+bool StyleCommandChange(HWND owner, UINT command, const TextStyle& current, const TEXT_STYLE_MASK& valid,
+                        TextStyle& style, TEXT_STYLE_MASK& mask, int& mode, int32_t& caption) {
+    style = current;
+    mode = CopyMaskedAttributes;
     if (command == TextMenuId::SizeDialog) {
         caption = TextEditCaption::Size;
         if (!RunSizeDialog(owner, style, valid, mask))
-            return true;
+            mask = TEXT_STYLE_MASK();
     } else if (command == TextMenuId::FontDialog) {
         caption = TextEditCaption::Font;
         MENSORFONT font = current.font;
-        if (!RunMaskedFontDialog(owner, font, ScvUString(u""), valid, mask, false, true, true))
-            return true;
-        style.font = font;
+        if (RunMaskedFontDialog(owner, font, ScvUString(u""), valid, mask, false, true, true))
+            style.font = font;
+        else
+            mask = TEXT_STYLE_MASK();
     } else if (StyleChange(command, current, valid, style, mask, mode)) {
         caption = (command == TextMenuId::Plain || command >= TextMenuId::Bold) ? TextEditCaption::Style
                                                                                 : TextEditCaption::Size;
     } else {
         return false;
     }
+    return true;
+}
+
+// The same on a style: result is current with what the user changed, changed whether anything was.
+bool StyleCommandResult(HWND owner, UINT command, const TextStyle& current, const TEXT_STYLE_MASK& valid,
+                        TextStyle& result, bool& changed, int32_t& caption) {
+    TextStyle style;
+    TEXT_STYLE_MASK mask;
+    int mode = CopyMaskedAttributes;
+    result = current;
+    changed = false;
+    if (!StyleCommandChange(owner, command, current, valid, style, mask, mode, caption))
+        return false;
     changed = mask.AnyIs(0, TextStyleBit::Count - 1, 1);
     if (changed)
         CopyMaskedStyle(result, style, mask, mode);
@@ -477,6 +490,61 @@ bool TextMenuCommand(HWND owner, UINT command, EDIT_TEXT_BLOCK_SESSION* block, i
     }
 }
 
+bool TextMenuCommandOnBlocks(HWND owner, UINT command, const std::vector<uint16_t>& blocks) {
+    if (blocks.empty())
+        return false;
+    TextStyle current, style;
+    TEXT_STYLE_MASK valid, mask;
+    int mode = CopyMaskedAttributes;
+    int32_t caption = 0;
+    GetCurrentTextStyle(nullptr, valid, current, kTextBlockFontKind);
+    // Each block's whole text restyled, or its definition's justification or word wrap set.
+    std::function<bool(uint16_t)> change;
+    if (StyleCommandChange(owner, command, current, valid, style, mask, mode, caption)) {
+        if (!mask.AnyIs(0, TextStyleBit::Count - 1, 1))
+            return true;
+        change = [&](uint16_t block) {
+            STYLED_TEXT_STREAM text;
+            if (text.LoadBlockText(block) == 0)
+                return false;
+            text.ApplyStyleToRange(0, text.GetSize(), style, mask, mode);
+            return text.SaveBlockText(block);
+        };
+    } else if (command >= TextMenuId::FirstJustification && command <= TextMenuId::LastJustification) {
+        caption = TextEditCaption::Justification;
+        const auto justification = static_cast<uint16_t>(command - TextMenuId::FirstJustification);
+        change = [justification](uint16_t block) {
+            TextBlockDef definition;
+            if (!definition.Load(block))
+                return false;
+            definition.flag =
+                static_cast<uint16_t>((definition.flag & ~TextBlockFlag::JustificationMask) | justification);
+            return definition.Save(block) != 0;
+        };
+    } else if (command == TextMenuId::WordWrap) {
+        caption = TextEditCaption::WordWrap;
+        // The first block's word wrap turned over, for all.
+        const bool wrap = !(TextBlockDef(blocks.front()).flag & TextBlockFlag::WordWrap);
+        change = [wrap](uint16_t block) {
+            TextBlockDef definition;
+            if (!definition.Load(block))
+                return false;
+            definition.flag = static_cast<uint16_t>(wrap ? definition.flag | TextBlockFlag::WordWrap
+                                                         : definition.flag & ~TextBlockFlag::WordWrap);
+            return definition.Save(block) != 0;
+        };
+    } else {
+        return false;
+    }
+    if (StartEditTransaction(caption, false, 0, nullptr, nullptr) == 0)
+        return true;
+    bool changed = false;
+    for (uint16_t block : blocks)
+        changed = change(block) || changed;
+    EndEditTransaction(changed, true);
+    return true;
+}
+
 void GetCurrentTextStyle(EDIT_TEXT_BLOCK_SESSION* block, TEXT_STYLE_MASK& valid, TextStyle& style, int fontKind) {
     valid = TEXT_STYLE_MASK();
     if (block) {
@@ -519,7 +587,7 @@ bool GetTextStyleMenuItemState(UINT command, const TextStyle& style, TextMenuIte
     return StyleItemState(command, style, valid, state);
 }
 
-bool GetTextMenuItemState(UINT command, EDIT_TEXT_BLOCK_SESSION* block, TextMenuItemState& state) {
+bool GetTextMenuItemState(UINT command, EDIT_TEXT_BLOCK_SESSION* block, TextMenuItemState& state, bool blocksSelected) {
     if (std::find(std::begin(kTextMenuItems), std::end(kTextMenuItems), command) == std::end(kTextMenuItems) &&
         !NeedsBlock(command))
         return false;
@@ -531,16 +599,17 @@ bool GetTextMenuItemState(UINT command, EDIT_TEXT_BLOCK_SESSION* block, TextMenu
     const DOCOPTIONBLOCK& options = GetDocOptions();
     const int justification = withBlock ? block->GetJustification() : options.textBlockJustification;
     auto check = [&](bool on) { state.checked = on ? 1 : 0; };
+    const bool unchecked = !withBlock && blocksSelected;
     if (NeedsBlock(command)) {
         // The value, controller and pass inserts are never offered.
         state.enabled = withBlock && !(command >= kFirstUnofferedInsert && command <= kLastUnofferedInsert);
     } else if (command >= TextMenuId::FirstJustification && command <= TextMenuId::LastJustification) {
-        check(static_cast<int>(command - TextMenuId::FirstJustification) == justification);
+        check(!unchecked && static_cast<int>(command - TextMenuId::FirstJustification) == justification);
     } else if (command == TextMenuId::JustifyOption) {
         state.enabled = !withBlock || justification == 3 || justification == 4;
-        check(withBlock ? block->GetCharacterJustify() : options.textBlockJustifyOption);
+        check(!unchecked && (withBlock ? block->GetCharacterJustify() : options.textBlockJustifyOption));
     } else if (command == TextMenuId::WordWrap) {
-        check(withBlock ? block->GetWordWrap() : options.textBlockWordWrap);
+        check(!unchecked && (withBlock ? block->GetWordWrap() : options.textBlockWordWrap));
     } else if (command == TextMenuId::PageInserts) {
         state.enabled = !withBlock || block->GetPageInsertValue(block->Anchor(), block->Caret()) != -1;
     } else if (StyleItemState(command, style, valid, state)) {

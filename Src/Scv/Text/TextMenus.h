@@ -1,11 +1,13 @@
 #pragma once
 // The text menus' commands: on the text block being edited (the font dialog, font size, style effects, justification,
-// word wrap, hard space and hard hyphen, inserts, select all; each change one undo step of the editing session), or,
-// without one, on the document's defaults for new text (one undoable edit each); and the states of their items.
+// word wrap, hard space and hard hyphen, inserts, select all; each change one undo step of the editing session), on
+// the selected blocks, or on the document's defaults for new text (one undoable edit each); and the states of their
+// items.
 
 #include "Platform/Mfc/WinUser.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "Mensor/Nutx/TextStyle.h"
 #include "Mensor/Nutx/TextStyleMask.h"
@@ -65,6 +67,12 @@ bool RunSizeDialog(HWND owner, TextStyle& style, const TEXT_STYLE_MASK& valid, T
 // own handling runs; so do the commands that need a block when there is none).
 bool TextMenuCommand(HWND owner, UINT command, EDIT_TEXT_BLOCK_SESSION* block, int fontKind);
 
+// A font, size, style, justification or word-wrap command on text blocks that are not edited (the selected blocks
+// of the text tool), one undo step: each block's whole text restyled (a toggle sets or clears its effect on all as the
+// defaults have it), or its definition's justification set, or the first block's word wrap turned over for all.
+// False for any other command.
+bool TextMenuCommandOnBlocks(HWND owner, UINT command, const std::vector<uint16_t>& blocks);
+
 // The style the commands start from: the block's selection style, or the default style of the font kind with the
 // font group valid and the document's default tracking, baseline shift and superscript.
 void GetCurrentTextStyle(EDIT_TEXT_BLOCK_SESSION* block, TEXT_STYLE_MASK& valid, TextStyle& style, int fontKind);
@@ -76,7 +84,9 @@ struct TextMenuItemState {
     bool enabled = true;
     int checked = -1;
 };
-bool GetTextMenuItemState(UINT command, EDIT_TEXT_BLOCK_SESSION* block, TextMenuItemState& state);
+// With blocks selected (and none edited) the justification and word-wrap items show no check: the blocks may differ.
+bool GetTextMenuItemState(UINT command, EDIT_TEXT_BLOCK_SESSION* block, TextMenuItemState& state,
+                          bool blocksSelected = false);
 // The font dialog, the sizes (29643-29654, larger, smaller, other, fixed) and the styles (plain, bold, italic,
 // underline, hidden).
 bool IsTextStyleCommand(UINT command);

@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
+#include "Mensor/Graf/Drvr/Notation/EntryReport.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/EntryHitTest.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
@@ -38,6 +39,8 @@
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <utility>
 #include <vector>
@@ -125,6 +128,99 @@ void ApplyToArticulationRegion(const RECT& band, int16_t key, bool deleting) {
     AfterArticulationChange();
 }
 
+// The placement modes of a definition that places its symbol automatically (flag bits 0-2).
+namespace ArticulationPositionMode {
+inline constexpr uint16_t NoteSide = 0, StemSide = 1, ByStemDirection = ArticDef::kByStemDirection;
+} // namespace ArticulationPositionMode
+
+int16_t HandlePart(const SELECTIONS& h) {
+    return h.keys[kArticulationPartKey];
+}
+
+bool SameArticulation(const SELECTIONS& h, int32_t entry, int16_t index) {
+    return h.kind == kArticulationHandleKind && EntryOfHandle(h) == entry && h.subKey == index;
+}
+
+int16_t CopyPartOf(int16_t definition) {
+    const uint16_t copy = ArticDef(definition).flags & ArticDef::kCopyMask;
+    return copy == ArticDef::kHorizontalRun ? ArticulationHandlePart::HorizontalEnd
+           : copy == ArticDef::kVerticalRun ? ArticulationHandlePart::VerticalEnd
+                                            : ArticulationHandlePart::Own;
+}
+
+// The handle of the report's part: the shown one with its keys when placed already, else a hidden one again (it
+// keeps its selection) or a new one.
+SELECTIONS* ArticulationHandleFor(SelectionHandleList& list, const Articulation_Object& r, int16_t part,
+                                  bool shown = false) {
+    for (int i = 0; i < list.GetCount() && list[i].kind != 0; ++i)
+        if (list[i].visible == shown && SameArticulation(list[i], r.entry, r.index) && HandlePart(list[i]) == part)
+            return &list[i];
+    if (shown)
+        return nullptr;
+    const int at = list.AddHandle(static_cast<int16_t>(uint32_t(r.entry) >> 16), static_cast<int16_t>(r.entry & 0xFFFF),
+                                  kArticulationHandleKind, r.index, r.staff);
+    if (at < 0)
+        return nullptr;
+    list[at].keys[kArticulationPartKey] = part;
+    return &list[at];
+}
+
+void PlaceArticulationHandle(SELECTIONS& h, const Articulation_Object& r, int32_t x, int32_t y) {
+    h.keys[0] = r.staff;
+    h.keys[1] = r.measure;
+    h.values[6] = r.reportId;
+    if (h.x != x || h.y != y)
+        h.DropBackground();
+    h.x = x;
+    h.y = y;
+    h.visible = true;
+    h.style = articulationToolDelegated ? HandleStyle::Invisible : HandleStyle::Square;
+}
+
+// A move of MVPU (y up) in device pixels.
+POINT ReportStepToWindow(int32_t mx, int32_t my) {
+    const POINT a = ReportPointToWindow(0, 0), b = ReportPointToWindow(mx, my);
+    return POINT{b.x - a.x, b.y - a.y};
+}
+
+// Where a copy's end handle stands, relative to the view origin: a row's end its length right of its start (at least
+// half a handle), a column's end its length below the entry's bottom (at least half a handle below its start) and
+// as far across as its slant takes it over the staff spaces between.
+POINT CopyEndPoint(const SELECTIONS& own, const ArticAssign& assign, int16_t part, const Articulation_Object& r) {
+    if (part == ArticulationHandlePart::HorizontalEnd)
+        return POINT{own.x + std::max(ReportStepToWindow(assign.run, 0).x, GetHandleSizeX() / 2), own.y};
+    const POINT origin = GetCurrentReportTable().DrawOrigin();
+    const ENTREPORT* entry = FindEntryReport(r.staff, r.measure, r.entry, nullptr);
+    const RECT body = entry ? ReportRectToWindow(EHRECT{entry->entryRect.left, entry->entryRect.top,
+                                                        entry->entryRect.right, entry->entryRect.bottom})
+                            : RECT{0, own.y + origin.y, 0, own.y + origin.y};
+    const int32_t y =
+        std::max(body.bottom - origin.y + ReportStepToWindow(0, assign.runLimit).y, own.y + GetHandleSizeY() / 2);
+    const int32_t spaces = std::max(1, std::abs(DeviceMoveToReportUnits(0, y - own.y).second) / kArticulationRunStep);
+    return POINT{own.x + ReportStepToWindow(assign.run, 0).x * spaces, y};
+}
+
+// The own handle of an end handle's articulation.
+const SELECTIONS* OwnHandleOf(const SELECTIONS& end) {
+    SelectionHandleList* list = GetHandleList();
+    for (int i = 0; list && i < list->GetCount() && (*list)[i].kind != 0; ++i)
+        if ((*list)[i].visible && SameArticulation((*list)[i], EntryOfHandle(end), end.subKey) &&
+            HandlePart((*list)[i]) == ArticulationHandlePart::Own)
+            return &(*list)[i];
+    return nullptr;
+}
+
+// The drawn stem of the handle's entry and its stem direction code (down and unknown when it is not drawn).
+void HandleStems(const SELECTIONS& h, bool& stemUp, int& stemCode) {
+    const ENTREPORT* report = FindEntryReport(h.keys[0], h.keys[1], EntryOfHandle(h), nullptr);
+    TGRAF graph;
+    if (!report || !graph.LoadLayer(h.keys[0], h.keys[1], report->layer))
+        return;
+    stemUp = report->StemUp();
+    if (const TENTRY* entry = graph.FindEntryByNumber(EntryOfHandle(h)))
+        stemCode = ArticulationStemCode(*entry);
+}
+
 class ArticulationDragHelper : public OutlineDragHelper {
 public:
     using OutlineDragHelper::OutlineDragHelper;
@@ -132,8 +228,7 @@ public:
         OutlineDragHelper::EndDrag(start, current, moved);
         if (!moved)
             return true;
-        const auto [mx, my] = DeviceMoveToReportUnits(current.x - start.x, current.y - start.y);
-        changed = MoveSelectedArticulations(ArticulationCaption::Drag, mx, my);
+        changed = MoveSelectedArticulations(ArticulationCaption::Drag, current.x - start.x, current.y - start.y);
         return true;
     }
     bool changed = false;
@@ -188,9 +283,7 @@ bool NudgeSelectedArticulations(int32_t key) {
     int32_t dx = 0, dy = 0;
     if (!ArrowKeyStep(key, dx, dy))
         return false;
-    // A one-pixel step, at least one MVPU.
-    const auto [mx, my] = DeviceMoveToReportUnits(dx, dy);
-    return MoveSelectedArticulations(ArticulationCaption::Nudge, mx, my);
+    return MoveSelectedArticulations(ArticulationCaption::Nudge, dx, dy);
 }
 
 bool ArticulationKeyDown(const TM_KEYDOWN_DATA& key) {
@@ -339,31 +432,28 @@ void BuildArticulationHandles() {
     const POINT origin = GetCurrentReportTable().DrawOrigin();
     for (const Articulation_Object& r : GetCurrentReportTable().articulations) {
         const RECT w = ReportRectToWindow(r.GetHiResRect());
-        SELECTIONS* h = nullptr;
-        for (int i = 0; i < list->GetCount() && (*list)[i].kind != 0 && !h; ++i) {
-            SELECTIONS& old = (*list)[i];
-            if (!old.visible && old.kind == kArticulationHandleKind && EntryOfHandle(old) == r.entry &&
-                old.subKey == r.index)
-                h = &old;
-        }
-        if (!h) {
-            const int at =
-                list->AddHandle(static_cast<int16_t>(uint32_t(r.entry) >> 16), static_cast<int16_t>(r.entry & 0xFFFF),
-                                kArticulationHandleKind, r.index, r.staff);
-            if (at < 0)
-                break;
-            h = &(*list)[at];
-        }
-        h->keys[0] = r.staff;
-        h->keys[1] = r.measure;
-        h->values[6] = r.reportId;
-        const int32_t x = (w.left + w.right) / 2 - origin.x, y = (w.top + w.bottom) / 2 - origin.y;
-        if (h->x != x || h->y != y)
-            h->DropBackground();
-        h->x = x;
-        h->y = y;
-        h->visible = true;
-        h->style = articulationToolDelegated ? HandleStyle::Invisible : HandleStyle::Square;
+        ArticAssign assign;
+        const int16_t part = r.copyMode ? CopyPartOf(r.def) : ArticulationHandlePart::Own;
+        if (part != ArticulationHandlePart::Own && !LoadArticulationAssign(assign, r.entry, r.index))
+            continue;
+        SELECTIONS* own = ArticulationHandleFor(*list, r, ArticulationHandlePart::Own);
+        if (!own)
+            break;
+        // A copy's own handle stands where the copy starts: the left of a row, the top of a column.
+        const POINT at = part == ArticulationHandlePart::Own ? POINT{(w.left + w.right) / 2, (w.top + w.bottom) / 2}
+                         : part == ArticulationHandlePart::HorizontalEnd
+                             ? POINT{w.left, (w.top + w.bottom) / 2}
+                             : POINT{assign.run >= 0 ? w.left : w.right, w.top};
+        PlaceArticulationHandle(*own, r, at.x - origin.x, at.y - origin.y);
+        if (part == ArticulationHandlePart::Own)
+            continue;
+        SELECTIONS* end = ArticulationHandleFor(*list, r, part);
+        // The list may have moved when it grew.
+        own = ArticulationHandleFor(*list, r, ArticulationHandlePart::Own, true);
+        if (!end || !own)
+            break;
+        const POINT e = CopyEndPoint(*own, assign, part, r);
+        PlaceArticulationHandle(*end, r, e.x, e.y);
     }
     list->RemoveInvisibleHandles();
 }
@@ -405,6 +495,8 @@ bool DeleteSelectedArticulations() {
     std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first < b.first : a.second > b.second;
     });
+    // A copy's own handle and its end stand for one articulation.
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     bool deleted = false;
     for (const auto& [entry, index] : keys)
         deleted = DeleteArticulationAssign(entry, index) || deleted;
@@ -445,19 +537,61 @@ bool MoveSelectedArticulations(int32_t caption, int32_t dx, int32_t dy) {
     std::vector<SELECTIONS*> selected = SelectedArticulationHandles();
     if (selected.empty() || (dx == 0 && dy == 0) || StartEditTransaction(caption, false, 0, nullptr, nullptr) == 0)
         return false;
+    const auto [mx, my] = DeviceMoveToReportUnits(dx, dy);
+    const POINT applied = ReportStepToWindow(mx, my);
     bool moved = false;
-    for (const SELECTIONS* h : selected) {
+    for (SELECTIONS* h : selected) {
         ArticAssign assign;
         if (!LoadArticulationAssign(assign, EntryOfHandle(*h), h->subKey))
             continue;
-        assign.xOffset = static_cast<int16_t>(assign.xOffset + dx);
-        assign.yOffset = static_cast<int16_t>(assign.yOffset + dy);
+        const int16_t part = HandlePart(*h);
+        const SELECTIONS* own = part == ArticulationHandlePart::Own ? nullptr : OwnHandleOf(*h);
+        // An end moves with its articulation when both are selected.
+        if (part != ArticulationHandlePart::Own && (!own || own->selected))
+            continue;
+        if (part == ArticulationHandlePart::HorizontalEnd) {
+            assign.run = static_cast<int16_t>(std::max(0, assign.run + mx));
+        } else if (part == ArticulationHandlePart::VerticalEnd) {
+            assign.runLimit = static_cast<int16_t>(assign.runLimit + my);
+            // The slant: the horizontal distance of the ends shared out over the staff spaces between them.
+            const auto [across, down] = DeviceMoveToReportUnits(h->x + applied.x - own->x, h->y + applied.y - own->y);
+            const int32_t spaces = std::max(1, std::abs(down) / kArticulationRunStep);
+            assign.run = static_cast<int16_t>(across / spaces);
+        } else {
+            ArticDef def;
+            bool stemUp = false;
+            int stemCode = 0;
+            if (!def.Load(assign.def))
+                continue;
+            HandleStems(*h, stemUp, stemCode);
+            assign.xOffset = static_cast<int16_t>(assign.xOffset + mx);
+            assign.yOffset = static_cast<int16_t>(assign.yOffset + ArticulationMoveSign(def, stemUp, stemCode) * my);
+            if ((def.flags & ArticDef::kCopyMask) == ArticDef::kVerticalRun)
+                assign.runLimit = static_cast<int16_t>(assign.runLimit + my);
+        }
         moved = SaveArticulationAssign(EntryOfHandle(*h), h->subKey, assign) || moved;
     }
     EndEditTransaction(moved, true);
     if (moved)
         AfterArticulationChange();
     return moved;
+}
+
+int ArticulationMoveSign(const ArticDef& def, bool stemUp, int stemCode) {
+    if (!(def.flags & ArticDef::kRelativeToNotes))
+        return 1;
+    switch (def.flags & (ArticDef::kByStemDirection | ArticDef::kPositionMask)) {
+    case ArticulationPositionMode::NoteSide:
+        return stemUp ? -1 : 1;
+    case ArticulationPositionMode::StemSide:
+        return stemUp ? 1 : -1;
+    case ArticulationPositionMode::ByStemDirection:
+        if (stemCode == 1 || stemCode == 2)
+            return stemCode == 1 ? 1 : -1;
+        return stemUp ? -1 : 1;
+    default:
+        return 1;
+    }
 }
 
 bool EditArticulationAssignmentValues(const SELECTIONS& handle) {

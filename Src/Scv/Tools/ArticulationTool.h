@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+struct ArticDef;
 class TM_MOUSECLICK_DATA;
 
 inline constexpr int16_t kArticulationHandleKind = 1009;
@@ -22,13 +23,23 @@ inline constexpr int32_t Delete = 15001, Select = 15002, Values = 54013;
 inline constexpr int kContextMenu = 31;
 } // namespace ArticulationCommand
 
+// The handles of an articulation: its own, and after it the end of its copy when its definition copies it.
+namespace ArticulationHandlePart {
+inline constexpr int16_t Own = 0, VerticalEnd = 1, HorizontalEnd = 2;
+} // namespace ArticulationHandlePart
+
 // The handle keys: the entry number in keyHigh/keyLow (SELECTIONS::GetItemKey), the assignment's index in subKey,
-// the staff and measure in keys[0] and keys[1].
+// the staff and measure in keys[0] and keys[1], the part in keys[kArticulationPartKey].
+inline constexpr int kArticulationPartKey = 2;
 void BuildArticulationHandles();
 bool AddArticulationAtClick(int16_t metatoolKey, const TM_MOUSECLICK_DATA& click);
 bool DeleteSelectedArticulations();
 bool ResetSelectedArticulationPositions();
-// The selected articulations moved by MVPU (x right, y up) as one undo step with the caption.
+// The selected articulations moved by device pixels as one undo step with the caption: an articulation's own
+// handle moves it (and the end of its vertical copy), a copy's end handle changes the copy's length and slant.
 bool MoveSelectedArticulations(int32_t caption, int32_t dx, int32_t dy);
+// +1 or -1: how an upward move changes the vertical offset of an articulation whose definition places it
+// automatically, so that the symbol follows the move; stemCode as ArticulationStemCode.
+int ArticulationMoveSign(const ArticDef& def, bool stemUp, int stemCode);
 bool EditArticulationAssignmentValues(const SELECTIONS& handle);
 bool ArticulationToolMessage(int message, ToolParam param);

@@ -128,7 +128,7 @@ bool BuildClefHandles(bool redrawChanged) {
                 break;
             SELECTIONS& h = (*list)[index];
             const int32_t x = frame.left + frame.MDURToFrameX(entry.clefMdur, true, 0) + entry.offset;
-            const POINT at = ReportPointToWindow(x, frame.topLine + entry.verticalOffset);
+            const POINT at = FramePointToWindow(frame, x, frame.topLine + entry.verticalOffset);
             const POINT origin = GetCurrentReportTable().DrawOrigin();
             h.x = at.x - origin.x;
             h.y = at.y - origin.y;

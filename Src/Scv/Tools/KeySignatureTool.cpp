@@ -299,7 +299,7 @@ bool BuildKeySigHandles(bool hideStaffHandles) {
             measure = frame.measure;
             measureDone = false;
         }
-        const POINT at = ReportPointToWindow(frame.left, frame.topLine);
+        const POINT at = FramePointToWindow(frame, frame.left, frame.topLine);
         // Staves scrolled above the window get none.
         if (at.y < 0)
             continue;

@@ -378,12 +378,12 @@ HWND MainWindowOfTool() {
     return host ? host->MainWindow() : nullptr;
 }
 
-void RedrawAfterTextDialog() {
+} // namespace
+
+void RedrawAfterTextChange() {
     UpdateScoreViews(ViewUpdateHint::Full);
     BuildTextHandles(true);
 }
-
-} // namespace
 
 bool EditTextBlockOfHandle(const SELECTIONS& handle) {
     uint16_t block = TextBlockOfHandle(handle);
@@ -393,7 +393,7 @@ bool EditTextBlockOfHandle(const SELECTIONS& handle) {
     // The assignment keeps its block: an emptied text leaves an empty block, which Delete removes.
     if (!EditTextBlockDialog(MainWindowOfTool(), block, 0, false, 0))
         return false;
-    RedrawAfterTextDialog();
+    RedrawAfterTextChange();
     return true;
 }
 
@@ -409,7 +409,7 @@ bool EditTextBlockTexts(const SELECTIONS* handle) {
         number = std::max<uint16_t>(GetAdjacentTextNumber(EditTextTag::TextBlock, 0, true), 1);
     if (!EditBlockRawText(MainWindowOfTool(), number))
         return false;
-    RedrawAfterTextDialog();
+    RedrawAfterTextChange();
     return true;
 }
 

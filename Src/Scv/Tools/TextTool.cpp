@@ -17,6 +17,8 @@
 #include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
 
+#include <algorithm>
+
 void SetTextHandlesHidden(bool hidden);
 void RefreshTextEdit();
 
@@ -61,6 +63,25 @@ const SELECTIONS* FirstSelectedBlockHandle() {
             return h;
     return nullptr;
 }
+
+// The blocks of the selected handles, each once (a page text shown on several pages has a handle on each).
+std::vector<uint16_t> SelectedTextBlocks() {
+    std::vector<uint16_t> blocks;
+    SelectionHandleList* list = GetHandleList();
+    for (SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr; h; h = list->NextHandle(h, true, true))
+        if (const uint16_t block = IsTextHandle(*h) ? TextBlockOfHandle(*h) : 0;
+            block != 0 && std::find(blocks.begin(), blocks.end(), block) == blocks.end())
+            blocks.push_back(block);
+    return blocks;
+}
+
+} // namespace
+
+bool AnyTextBlockSelected() {
+    return FirstSelectedBlockHandle() != nullptr;
+}
+
+namespace {
 
 bool TextMenuCommandOfTool(int32_t command) {
     if (command == TextToolCommand::EditInDialog) {
@@ -113,6 +134,12 @@ bool TextMenuCommandOfTool(int32_t command) {
     for (int32_t claimed : kClaimedCommands)
         if (command == claimed)
             return true;
+    // Selected blocks take the command; without any the document's defaults do.
+    const std::vector<uint16_t> blocks = SelectedTextBlocks();
+    if (TextMenuCommandOnBlocks(MainWindow(), static_cast<UINT>(command), blocks)) {
+        RedrawAfterTextChange();
+        return true;
+    }
     return TextMenuCommand(MainWindow(), static_cast<UINT>(command), nullptr, kTextBlockFontKind);
 }
 

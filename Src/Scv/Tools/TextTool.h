@@ -76,6 +76,8 @@ SELECTIONS* FindTextHandleForItem(const HitList_Item& item, bool select, bool st
 // positions only pages of the same parity unless allParities.
 void SelectLinkedTextHandles(bool allParities);
 SELECTIONS* FirstSelectedTextHandle();
+// Whether a selected handle shows a block (the text menu then acts on the selected blocks).
+bool AnyTextBlockSelected();
 // Whether the block of the handle carries a link (a text of its own); with open the link is handed to the desktop.
 bool OpenTextLink(const SELECTIONS& handle, bool allowed, bool open);
 
@@ -106,5 +108,7 @@ uint16_t TextBlockOfHandle(const SELECTIONS& handle);
 // The Edit Text dialog on the block of the handle, or the texts of text blocks from the handle's text on (the first
 // text without a handle); the score redrawn after OK.
 bool EditTextBlockOfHandle(const SELECTIONS& handle);
+// The score drawn again and the handles rebuilt after blocks changed outside an editing session.
+void RedrawAfterTextChange();
 bool EditTextBlockTexts(const SELECTIONS* handle);
 bool TextToolKeyDown(const TM_KEYDOWN_DATA& key);

@@ -570,7 +570,7 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
             return true;
         }
         TextMenuItemState state;
-        if (!GetTextMenuItemState(id, GetTextEditSession(), state))
+        if (!GetTextMenuItemState(id, GetTextEditSession(), state, AnyTextBlockSelected()))
             return false;
         ui->Enable(state.enabled);
         if (state.checked >= 0)

@@ -1,6 +1,6 @@
 // The text menus with no block edited: their commands change the document's defaults for new text, each in one
 // undoable step (none when nothing changes), the commands that need a block do nothing, and the menu items show the
-// defaults.
+// defaults; on selected blocks they change each block's whole text or its definition.
 
 #include "Scv/Text/TextMenus.h"
 
@@ -8,6 +8,7 @@
 #include "Mensor/File/Options/TextPlacementOptions.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Nutx/TextStreams.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "Scv/Text/EditTextBlock.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -116,6 +118,62 @@ TEST_F(TextMenuDefaultsTest, AlignmentCommandsSetTheDefaultPlacementOfPageTexts)
     }
     EXPECT_EQ(State(TextMenuId::AlignRight).checked, 0);
     EXPECT_FALSE(State(TextMenuId::AlignLeft).enabled) << "alignment is offered in page view only";
+}
+
+// A block holding the text in the defaults' font.
+uint16_t MakeBlock(const char16_t* text) {
+    const uint16_t id = TextBlockDef().Save(0);
+    STYLED_TEXT_STREAM stream;
+    stream.SetTextW(text);
+    EXPECT_TRUE(stream.SaveBlockText(id));
+    return id;
+}
+
+TextStyle StyleAt(uint16_t block, int position) {
+    STYLED_TEXT_STREAM stream;
+    TextStyle style;
+    EXPECT_GT(stream.LoadBlockText(block), 0);
+    EXPECT_TRUE(stream.GetStyleAt(position, &style));
+    return style;
+}
+
+TEST_F(TextMenuDefaultsTest, OnSelectedBlocksACommandChangesEachWholeTextOrDefinitionInOneStep) {
+    const std::vector<uint16_t> blocks = {MakeBlock(u"Fine"), MakeBlock(u"Coda")};
+    TextBlockDef first(blocks[0]);
+    first.flag |= TextBlockFlag::WordWrap;
+    ASSERT_NE(first.Save(blocks[0]), 0);
+    const uint32_t before = GetLastUndoStepNumber();
+    EXPECT_TRUE(TextMenuCommandOnBlocks(nullptr, TextMenuId::Bold, blocks));
+    EXPECT_TRUE(TextMenuCommandOnBlocks(nullptr, TextMenuId::FirstSize + 8, blocks));
+    EXPECT_TRUE(TextMenuCommandOnBlocks(nullptr, TextMenuId::FirstJustification + 2, blocks));
+    EXPECT_TRUE(TextMenuCommandOnBlocks(nullptr, TextMenuId::WordWrap, blocks));
+    EXPECT_EQ(GetLastUndoStepNumber(), before + 4);
+    for (uint16_t block : blocks) {
+        for (int position : {0, 3}) {
+            const TextStyle style = StyleAt(block, position);
+            EXPECT_TRUE(style.font.efx & FontEffect::Bold) << block << " at " << position;
+            EXPECT_EQ(style.font.size, 24) << block << " at " << position;
+        }
+        const TextBlockDef definition(block);
+        EXPECT_EQ(definition.flag & TextBlockFlag::JustificationMask, 2) << block;
+        EXPECT_FALSE(definition.flag & TextBlockFlag::WordWrap) << "the first block's word wrap turned over for all";
+    }
+    EXPECT_EQ(DefaultFont().efx, 0) << "the defaults stay";
+    // While blocks are selected the menu checks no justification and no word wrap: the blocks may differ.
+    for (UINT command : {TextMenuId::FirstJustification, TextMenuId::WordWrap, TextMenuId::JustifyOption}) {
+        TextMenuItemState state;
+        ASSERT_TRUE(GetTextMenuItemState(command, nullptr, state, true));
+        EXPECT_EQ(state.checked, 0) << command;
+    }
+    EXPECT_EQ(State(TextMenuId::FirstJustification).checked, 1) << "without them, the default's";
+    EXPECT_EQ(GetDocOptions().textBlockJustification, 0);
+    UndoStep();
+    UndoStep();
+    EXPECT_EQ(TextBlockDef(blocks[1]).flag & TextBlockFlag::JustificationMask, 0);
+    EXPECT_EQ(StyleAt(blocks[1], 0).font.size, 24) << "each change is one step";
+    // A command for an edited block only, or no blocks: left to the caller.
+    EXPECT_FALSE(TextMenuCommandOnBlocks(nullptr, TextMenuId::HardSpace, blocks));
+    EXPECT_FALSE(TextMenuCommandOnBlocks(nullptr, TextMenuId::Bold, {}));
 }
 
 TEST_F(TextMenuDefaultsTest, CommandsThatNeedABlockDoNothingWithoutOne) {

@@ -140,6 +140,31 @@ TEST_F(StaffToolTest, AStaffHandleSelectsItsSystemsMeasuresAndTheRegionSelectsTh
     }
 }
 
+TEST_F(StaffToolTest, InAReducedSystemEachStaffHandleStandsAtItsOwnStaff) {
+    AddSecondStaffAndHandles();
+    StaffSystemSpec system(1);
+    ASSERT_EQ(system.ssysPercent, 100);
+    system.ssysPercent = 75;
+    ASSERT_TRUE(system.Save());
+    DrawPageOneIntoReports();
+    BuildStaffToolHandles();
+    const POINT origin = GetCurrentReportTable().DrawOrigin();
+    for (int16_t staff : {1, 2}) {
+        IMTRACKER frame;
+        ASSERT_GE(FindIMTReportByKeys(1, staff, 1, &frame), 0);
+        ASSERT_LT(frame.vScale, 100);
+        const RECT drawn = ReportRectToWindow(frame.GetHiResRect());
+        const SELECTIONS* h = StaffHandle(staff);
+        ASSERT_NE(h, nullptr);
+        EXPECT_NEAR(h->y + origin.y, drawn.top, 1) << "beside the top line of staff " << staff;
+        EXPECT_NEAR(h->x + origin.x, drawn.left - 12, 1) << "left of the first measure of staff " << staff;
+        // The press selects the handle's own staff.
+        RegionFromStaffHandle(*h, false, false);
+        const ScvRegion region(GetCurrentRegion(false));
+        EXPECT_EQ(SlotToInst(static_cast<uint16_t>(region.GetIUList()), region.GetStartSlot(), -1), staff);
+    }
+}
+
 TEST_F(StaffToolTest, AnInnerStaffMovesWithinItsLimitsAndTheTopStaffMovesItsSystem) {
     AddSecondStaffAndHandles();
     PressStaffHandle(2);

@@ -661,14 +661,16 @@ private:
         return {};
     }
 
-    // "drag handle N by DX DY": the handle taken and let go DX, DY window pixels away.
+    // "drag handle N by DX DY" | "drag page P X Y by DX DY": the handle (the point of the page, where the user sees
+    // what is taken) taken and let go DX, DY window pixels away.
     std::string Drag() {
         if (More() && Peek() == "baseline")
             return DragBaseline();
-        if (!More() || Peek() != "handle")
-            return "drag: expected \"handle\", found " + Found();
+        if (!More() || (Peek() != "handle" && Peek() != "page"))
+            return "drag: expected \"handle\" or \"page\", found " + Found();
+        const bool page = Peek() == "page";
         ++next_;
-        if (std::string fault = ClickHandle(); !fault.empty())
+        if (std::string fault = page ? ClickPage() : ClickHandle(); !fault.empty())
             return fault;
         if (!More() || Peek() != "by")
             return "drag handle: expected \"by\" and the distance in window pixels, found " + Found();

@@ -67,7 +67,7 @@ void AddStaffHandles(SelectionHandleList& list, bool pageView) {
         if (!h)
             return;
         h->keys[1] = static_cast<int16_t>(frame.staff);
-        const POINT at = ReportPointToWindow(frame.left, frame.topLine);
+        const POINT at = FramePointToWindow(frame, frame.left, frame.topLine);
         PlaceStaffToolHandle(*h, POINT{at.x - kStaffHandleColumn, at.y});
     }
 }

@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int32_t kArticHiRes = 64;
-constexpr int32_t kRunStep = 24;
 constexpr int32_t kArticulationColor = 4;
 constexpr int32_t kArticulationBounds = 11;
 // A symbol of a font that names no size is drawn at the music font's size.
@@ -137,7 +136,7 @@ ArticulationPlace PlaceArticulation(const ArticDef& def, const ArticAssign& assi
 int32_t VerticalRunStep(float fontScaling, float viewZoom) {
     const float zoom = viewZoom > 0 ? viewZoom : 100;
     // At a tiny scaling the step would round to 0 and the run would never end.
-    return std::max(1, RoundToInt(static_cast<long double>(kRunStep) * fontScaling / zoom));
+    return std::max(1, RoundToInt(static_cast<long double>(kArticulationRunStep) * fontScaling / zoom));
 }
 
 bool DrawArticulationAssign(const ArticAssign& assign, int n, int32_t x, int32_t topY, int32_t bottomY, bool stemUp,
@@ -167,7 +166,7 @@ bool DrawArticulationAssign(const ArticAssign& assign, int n, int32_t x, int32_t
             const int32_t right = RoundToInt(DrawSymbolChar(def.MainChar(), main, float(at + def.xOffsetMain), y));
             const int32_t next = right - def.xOffsetMain;
             // A character without width still moves the run on.
-            at = next > at ? next : at + kRunStep;
+            at = next > at ? next : at + kArticulationRunStep;
         }
     } else if (copy == ArticDef::kVerticalRun) {
         const int32_t step = VerticalRunStep(gs.fontScaling, gs.viewZoom);

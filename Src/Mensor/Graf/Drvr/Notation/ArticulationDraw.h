@@ -59,6 +59,8 @@ ArticulationPlace PlaceArticulation(const ArticDef& def, const ArticAssign& assi
                                     int32_t bottomY, bool stemUp, const ArticulationStaff& staff, const RECT* body,
                                     int stemCode);
 
+// A vertical run repeats its symbol once per staff space (page units).
+inline constexpr int32_t kArticulationRunStep = 24;
 // The y step of a vertical run at the font scaling and view zoom: 24 page units in device terms, never 0.
 int32_t VerticalRunStep(float fontScaling, float viewZoom);
 

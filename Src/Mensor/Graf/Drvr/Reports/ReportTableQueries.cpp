@@ -190,6 +190,15 @@ POINT ReportPointToWindow(int32_t x, int32_t y) {
     return POINT{w.left, w.top};
 }
 
+POINT FramePointToWindow(const IMTRACKER& frame, int32_t x, int32_t y) {
+    const auto scaled = [](int32_t v, float percent) {
+        return static_cast<int32_t>(std::lround(v * static_cast<double>(percent) / 100.0 * kHiResPerMVPU));
+    };
+    const int32_t x64 = scaled(x, frame.hScale), y64 = scaled(y, frame.vScale);
+    const RECT w = ReportRectToWindow(EHRECT{x64, y64, x64 + kHiResPerMVPU, y64 - kHiResPerMVPU});
+    return POINT{w.left, w.top};
+}
+
 std::pair<int32_t, int32_t> DeviceMoveToReportUnits(int32_t dx, int32_t dy) {
     const EPOINT a = WindowPointToReportUnits(POINT{0, 0}), b = WindowPointToReportUnits(POINT{dx, dy});
     int32_t mx = b.x - a.x, my = b.y - a.y;

@@ -62,6 +62,9 @@ EHRECT WindowRectToReportUnits(const RECT& rect);
 RECT ReportRectToWindow(const EHRECT& hiRes);
 // A page point (MVPU, y up) as a device point of the drawn view.
 POINT ReportPointToWindow(int32_t x, int32_t y);
+// A point of a staff-measure report's system (its page units before the system's scaling, as the report's left and
+// top line are) as a device point of the drawn view.
+POINT FramePointToWindow(const IMTRACKER& frame, int32_t x, int32_t y);
 // A move of device pixels as MVPU of the drawn view (x right, y up), at least one MVPU in the move's direction.
 std::pair<int32_t, int32_t> DeviceMoveToReportUnits(int32_t dx, int32_t dy);
 // The report at the point: its frame's width (unless ignoreX) and its staff band with a margin of 12 MVPU above
