@@ -21,6 +21,10 @@ inline constexpr UINT kModeList = 1021, kTransposeList = 1016, kEnharmonicList =
 inline bool IsCustomKey(uint16_t key) {
     return (key & 0xC000) != 0;
 }
+// The key's format id (bits 8-15, at most 63 then); -1 for a custom key.
+inline int KeyWordFormat(uint16_t key) {
+    return IsCustomKey(key) ? -1 : key >> 8;
+}
 inline int8_t KeyAccidentalCount(uint16_t key) {
     return static_cast<int8_t>(key & 0xFF);
 }

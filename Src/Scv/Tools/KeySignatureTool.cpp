@@ -100,7 +100,7 @@ uint16_t MovedLaterKey(uint16_t old, uint16_t given, int delta, bool simplify, b
     uint16_t format = old >> 8;
     if (score &&
         static_cast<int8_t>(count) == (IsCustomKey(given) ? static_cast<int8_t>(given) : KeyAccidentalCount(given)))
-        format = IsCustomKey(given) ? kCustomFormatByte : given >> 8;
+        format = KeyWordFormat(given) < 0 ? kCustomFormatByte : static_cast<uint16_t>(KeyWordFormat(given));
     if (simplify) {
         int steps = kDefaultSteps, divisions = kDefaultDivisions;
         if (format != kCustomFormatByte)

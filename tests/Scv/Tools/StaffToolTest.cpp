@@ -356,6 +356,24 @@ TEST_F(StaffToolTest, AKeyGoesFromItsMeasureToTheEndInOneStep) {
     EXPECT_EQ(MSPEC(3).key, 0);
 }
 
+// A key word's format id: its high byte, none for a custom key; a later key moved onto the new key's count takes
+// the new key's format.
+TEST_F(StaffToolTest, KeyFormatIdsAndTheLaterKeysThatMoveOntoTheNewCount) {
+    for (const auto& [key, format] : {std::pair{0x0105, 1}, {0x3F00, 63}, {0x4000, -1}, {0xC000, -1}})
+        EXPECT_EQ(KeyWordFormat(static_cast<uint16_t>(key)), format) << std::hex << key;
+    // Measures 2 and 3 without accidentals, 4 with one sharp; the range takes one sharp of format 2 from measure 2.
+    for (const int16_t m : {int16_t{2}, int16_t{3}, int16_t{4}}) {
+        MSPEC measure(m);
+        measure.key = static_cast<int16_t>(m == 4 ? MakeKeyWord(0, 1) : 0);
+        measure.Save(m);
+    }
+    const uint16_t given = MakeKeyWord(2, 1);
+    ApplyKeySignature(given, 2, 4, true, true, 0, 0, false);
+    EXPECT_EQ(MSPEC(2).key, static_cast<int16_t>(given));
+    EXPECT_EQ(MSPEC(3).key, static_cast<int16_t>(given)) << "moved onto the new count: the new key's format";
+    EXPECT_EQ(MSPEC(4).key, static_cast<int16_t>(MakeKeyWord(0, 2))) << "moved past it: its own format";
+}
+
 // The measures beside an applied key are spaced again only where their key differs from the applied one.
 TEST_F(StaffToolTest, AKeyRespacesTheMeasuresBesideItOnlyWhereTheirKeyDiffers) {
     constexpr int16_t kMarkedWidth = 1234;
