@@ -55,7 +55,7 @@ int GetMapMode(HDC dc);
 int SetMapMode(HDC dc, int mode);
 BOOL DPtoLP(HDC dc, POINT* points, int count);
 constexpr DWORD SRCCOPY = 0x00CC0020;
-// Copies a block of a memory context's bitmap (only SRCCOPY); FALSE for an unknown context or operation.
+// Copies a block of the source context's pixels (only SRCCOPY); FALSE for an unknown context or operation.
 BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD operation);
 
 namespace WindowCore {
