@@ -4,6 +4,7 @@
 
 #include "Platform/Mfc/Clipboard.h"
 #include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/Menus.h"
 #include "Platform/Mfc/WindowInternals.h"
 #include "Platform/Mfc/WindowPaint.h"
 
@@ -344,6 +345,25 @@ void NotifyScroll(HWND window, Window& w, WORD code, bool vertical) {
                      MAKEWPARAM(code, static_cast<WORD>(w.control.position)), reinterpret_cast<LPARAM>(window));
 }
 
+// An owner-drawn button has its parent draw its whole face (WM_DRAWITEM, control type ODT_BUTTON).
+void PaintOwnerDrawnButton(HWND window, const Window& w) {
+    const HWND parent = w.parent;
+    const auto id = static_cast<UINT>(w.id);
+    PAINTSTRUCT ps;
+    DRAWITEMSTRUCT draw{};
+    draw.CtlType = ODT_BUTTON;
+    draw.CtlID = id;
+    draw.itemAction = ODA_DRAWENTIRE;
+    draw.itemState = (w.control.pushed ? ODS_SELECTED : 0) | (GetFocus() == window ? ODS_FOCUS : 0) |
+                     (IsWindowEnabled(window) ? 0 : ODS_DISABLED);
+    draw.hwndItem = window;
+    draw.hDC = BeginPaint(window, &ps);
+    GetClientRect(window, &draw.rcItem);
+    if (parent)
+        SendMessageW(parent, WM_DRAWITEM, id, reinterpret_cast<LPARAM>(&draw));
+    EndPaint(window, &ps);
+}
+
 } // namespace
 
 LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -363,6 +383,11 @@ LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (type == BS_DEFPUSHBUTTON)
             return DLGC_DEFPUSHBUTTON | DLGC_BUTTON;
         return DLGC_BUTTON;
+    case WM_PAINT:
+        if (type != BS_OWNERDRAW)
+            return DefWindowProcW(window, message, wParam, lParam);
+        PaintOwnerDrawnButton(window, *w);
+        return 0;
     case BM_GETCHECK:
         return c.check;
     case BM_SETCHECK:

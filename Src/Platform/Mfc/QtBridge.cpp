@@ -357,6 +357,9 @@ QWidget* MakeControlWidget(Window& w, QWidget* parent) {
         }
         if (type == BS_GROUPBOX)
             return new QGroupBox(parent);
+        // An owner-drawn button is a self-drawn window: its parent draws it.
+        if (type == BS_OWNERDRAW)
+            return nullptr;
         return new QPushButton(parent);
     case Kind::Edit: {
         // A field of several lines shows its lines, wrapped at its width; its text comes from the control.
@@ -768,6 +771,10 @@ void SyncControl(Window& w) {
     if (w.cls->kind == Kind::ListView && (w.style & LVS_OWNERDRAWFIXED)) {
         if (w.control.redraw)
             InvalidateRect(w.handle, nullptr, FALSE);
+        return;
+    }
+    if (w.cls->kind == Kind::Button && (w.style & BS_TYPEMASK) == BS_OWNERDRAW) {
+        InvalidateRect(w.handle, nullptr, FALSE);
         return;
     }
     w.syncing = true;

@@ -59,6 +59,8 @@ HFONT CreateFontIndirectW(const LOGFONTW* description) {
 }
 
 int GetObjectW(HGDIOBJ object, int size, void* out) {
+    if (WindowCore::IsBitmap(object))
+        return WindowCore::DescribeBitmap(object, size, out);
     const LOGFONTW* description = WindowCore::FontDescriptionOf(static_cast<HFONT>(object));
     if (!description || !out || size <= 0)
         return 0;
@@ -68,6 +70,8 @@ int GetObjectW(HGDIOBJ object, int size, void* out) {
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
+    if (WindowCore::IsBitmap(object))
+        return WindowCore::DeleteBitmap(object) ? TRUE : FALSE;
     auto font = static_cast<HFONT>(object);
     if (font == GetDefaultFontObject())
         return FALSE;
@@ -75,6 +79,8 @@ BOOL DeleteObject(HGDIOBJ object) {
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+    if (WindowCore::IsBitmap(object))
+        return WindowCore::SelectBitmap(dc, object);
     HFONT* selected = WindowCore::SelectedFontOf(dc);
     auto font = static_cast<HFONT>(object);
     if (!selected || !DescriptionOf(font))

@@ -12,6 +12,7 @@ using HGDIOBJ = void*;
 HFONT CreateFontIndirectW(const LOGFONTW* description);
 // Deletes a font object; FALSE for an unknown one and for the default font object. A context that still has it
 // selected measures in the default font.
+// (Bitmaps, Platform/Mfc/WindowPaint.h, go through these three as well.)
 BOOL DeleteObject(HGDIOBJ object);
 // Selects a font object into a device context and answers the one selected before; null for an unknown context
 // or object.

@@ -29,6 +29,8 @@ struct DeviceContext {
     HFONT font;
     COLORREF textColour = 0;
     std::vector<SavedState> saved;
+    bool memory = false;
+    void* bitmap = nullptr; // a memory context's selected bitmap
 };
 
 using ContextRegistry = HandleRegistry<DeviceContext>;
@@ -45,7 +47,8 @@ DeviceContext* Context(HDC dc) {
 bool SelfDrawn(const Window& w) {
     Kind k = w.cls->kind;
     return k == Kind::Custom || k == Kind::Dialog || k == Kind::UpDown || k == Kind::MenuPopup || k == Kind::Tab ||
-           (k == Kind::ListView && (w.style & LVS_OWNERDRAWFIXED));
+           (k == Kind::ListView && (w.style & LVS_OWNERDRAWFIXED)) ||
+           (k == Kind::Button && (w.style & BS_TYPEMASK) == BS_OWNERDRAW);
 }
 
 RECT Union(const RECT& a, const RECT& b) {
@@ -474,4 +477,137 @@ void EraseWithClassBackground(HWND window, HDC dc) {
     if (Window* w = Find(window); w && Context(dc))
         FillBackground(*w, dc);
 }
+} // namespace WindowCore
+
+namespace {
+
+struct BitmapObject {
+    cairo_surface_t* image;
+    int selections; // memory contexts holding it
+};
+using BitmapRegistry = HandleRegistry<BitmapObject>;
+
+BitmapRegistry& Bitmaps() {
+    static BitmapRegistry bitmaps;
+    return bitmaps;
+}
+
+BitmapObject* BitmapOf(const void* bitmap) {
+    return Bitmaps().Get(BitmapRegistry::FromPointer(bitmap));
+}
+
+} // namespace
+
+HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name) {
+    HRSRC found = FindResourceW(module, name, MAKEINTRESOURCEW(kResourceTypeBitmap));
+    if (!found)
+        return nullptr;
+    const auto* data = static_cast<const unsigned char*>(LockResource(LoadResource(module, found)));
+    cairo_surface_t* image = DecodeIcon(data, SizeofResource(module, found));
+    if (!image)
+        return nullptr;
+    const BitmapRegistry::Handle bitmap = Bitmaps().Register(BitmapObject{image, 0});
+    if (!bitmap)
+        cairo_surface_destroy(image);
+    return static_cast<HBITMAP>(BitmapRegistry::AsPointer(bitmap));
+}
+
+HDC CreateCompatibleDC(HDC) {
+    // Until a bitmap is selected the context draws into one pixel of its own, as a new memory context does.
+    cairo_surface_t* blank = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(blank);
+    cairo_surface_destroy(blank);
+    DeviceContext context{nullptr, cr, GetDefaultFontObject(), 0, {}};
+    context.memory = true;
+    const ContextRegistry::Handle dc = Contexts().Register(std::move(context));
+    if (!dc)
+        cairo_destroy(cr);
+    return static_cast<HDC>(ContextRegistry::AsPointer(dc));
+}
+
+BOOL DeleteDC(HDC dc) {
+    const DeviceContext* c = Context(dc);
+    if (!c || !c->memory)
+        return FALSE;
+    if (BitmapObject* b = BitmapOf(c->bitmap))
+        --b->selections;
+    FreeContext(dc);
+    return TRUE;
+}
+
+int GetMapMode(HDC dc) {
+    return Context(dc) ? MM_TEXT : 0;
+}
+
+int SetMapMode(HDC dc, int mode) {
+    return Context(dc) && mode == MM_TEXT ? MM_TEXT : 0;
+}
+
+BOOL DPtoLP(HDC dc, POINT* points, int count) {
+    return Context(dc) && (points || count == 0) && count >= 0;
+}
+
+BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD operation) {
+    cairo_t* cr = CairoOf(dc);
+    cairo_t* from = CairoOf(source);
+    if (!cr || !from || operation != SRCCOPY || width < 0 || height < 0)
+        return FALSE;
+    cairo_surface_t* pixels = cairo_get_target(from);
+    cairo_surface_flush(pixels);
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, pixels, x - sourceX, y - sourceY);
+    cairo_rectangle(cr, x, y, width, height);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    return TRUE;
+}
+
+namespace WindowCore {
+
+bool IsBitmap(const void* object) {
+    return BitmapOf(object) != nullptr;
+}
+
+void* SelectBitmap(HDC dc, void* bitmap) {
+    DeviceContext* c = Context(dc);
+    BitmapObject* b = BitmapOf(bitmap);
+    if (!c || !c->memory || !b)
+        return nullptr;
+    cairo_destroy(c->cr);
+    c->cr = cairo_create(b->image);
+    c->saved.clear();
+    ++b->selections;
+    if (BitmapObject* before = BitmapOf(c->bitmap))
+        --before->selections;
+    return std::exchange(c->bitmap, bitmap);
+}
+
+int DescribeBitmap(const void* bitmap, int size, void* out) {
+    const BitmapObject* b = BitmapOf(bitmap);
+    if (!b || !out || size <= 0)
+        return 0;
+    constexpr WORD kBitsPerPixel = 32;
+    const BITMAP description{0,
+                             cairo_image_surface_get_width(b->image),
+                             cairo_image_surface_get_height(b->image),
+                             cairo_image_surface_get_stride(b->image),
+                             1,
+                             kBitsPerPixel,
+                             nullptr};
+    const int n = std::min<int>(size, static_cast<int>(sizeof description));
+    std::memcpy(out, &description, static_cast<size_t>(n));
+    return n;
+}
+
+bool DeleteBitmap(void* bitmap) {
+    const BitmapObject* b = BitmapOf(bitmap);
+    if (!b || b->selections > 0)
+        return false;
+    const std::optional<BitmapObject> freed = Bitmaps().Free(BitmapRegistry::FromPointer(bitmap));
+    if (freed)
+        cairo_surface_destroy(freed->image);
+    return freed.has_value();
+}
+
 } // namespace WindowCore

@@ -33,6 +33,31 @@ HICON LoadIconW(HINSTANCE module, LPCWSTR name);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 BOOL DestroyIcon(HICON icon);
 
+// Bitmaps are a module's image resources as well, objects that SelectObject, GetObjectW (a BITMAP, no pixels) and
+// DeleteObject (not while selected) take as they take fonts. A memory context made compatible with another context
+// draws into the bitmap selected into it; the window core's contexts know only the text mapping mode, one logical
+// unit a pixel.
+struct BITMAP {
+    LONG bmType;
+    LONG bmWidth;
+    LONG bmHeight;
+    LONG bmWidthBytes;
+    WORD bmPlanes;
+    WORD bmBitsPixel;
+    void* bmBits;
+};
+HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name);
+HDC CreateCompatibleDC(HDC dc);
+BOOL DeleteDC(HDC dc);
+constexpr int MM_TEXT = 1;
+int GetMapMode(HDC dc);
+// Only the text mapping mode is taken; the mode before, 0 on failure.
+int SetMapMode(HDC dc, int mode);
+BOOL DPtoLP(HDC dc, POINT* points, int count);
+constexpr DWORD SRCCOPY = 0x00CC0020;
+// Copies a block of the source context's pixels (only SRCCOPY); FALSE for an unknown context or operation.
+BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD operation);
+
 namespace WindowCore {
 // The cairo context of a window's device context, drawing into the window's backing image (clipped to the
 // invalid area while painting); null for an unknown context.
@@ -41,6 +66,13 @@ _cairo* CairoOf(HDC dc);
 DWORD BackingPixel(HWND window, int x, int y);
 // Copies a changed backing image to the screen now.
 void FlushWindow(HWND window);
+// The bitmap side of SelectObject, GetObjectW and DeleteObject: whether the object is a bitmap; the bitmap selected
+// before (null the first time, and for a context that is no memory context); the bytes of its description copied;
+// whether it went.
+bool IsBitmap(const void* object);
+void* SelectBitmap(HDC dc, void* bitmap);
+int DescribeBitmap(const void* bitmap, int size, void* out);
+bool DeleteBitmap(void* bitmap);
 
 // The few drawing operations that the window core's own self-drawn controls need, until the device contexts
 // of the drawing layer serve these windows. Colours are 0x00BBGGRR.

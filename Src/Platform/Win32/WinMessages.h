@@ -133,6 +133,8 @@ constexpr DWORD BS_AUTO3STATE = 0x6;
 constexpr DWORD BS_GROUPBOX = 0x7;
 constexpr DWORD BS_AUTORADIOBUTTON = 0x9;
 constexpr DWORD BS_OWNERDRAW = 0xB;
+// An owner-drawn button: its parent draws it (WM_DRAWITEM, control type ODT_BUTTON).
+constexpr UINT ODT_BUTTON = 4;
 constexpr DWORD BS_TYPEMASK = 0xF;
 constexpr DWORD BS_NOTIFY = 0x4000;
 

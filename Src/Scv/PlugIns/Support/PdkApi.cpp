@@ -150,6 +150,91 @@ PDK_FORWARD(int16_t, SX_SetCurrentPartID, 0, (int16_t part, uint32_t version), (
 PDK_FORWARD(int16_t, SX_SetCurrentPartInView, 0, (int16_t part, uint32_t version), (part, version))
 PDK_FORWARD(int32_t, SX_GetNextPartID, -1, (int16_t part, uint32_t version), (part, version))
 PDK_FORWARD(int32_t, SX_CountParts, -1, (uint32_t version), (version))
+PDK_FORWARD(int32_t, SX_CopyCutMusic, 0, (const PlugInRegion* region, int16_t cut, uint32_t version),
+            (region, cut, version))
+PDK_FORWARD(int16_t, SX_InsertMergeMusic, 0,
+            (int32_t token, const PlugInRegion* region, int16_t flag, uint32_t version), (token, region, flag, version))
+PDK_FORWARD(int16_t, SX_DisposeScvClipFileToken, 0, (int32_t token, uint32_t version), (token, version))
+PDK_FORWARD(int32_t, SX_CopyMidi, 0, (int32_t a, int32_t b, int32_t c, int32_t d, uint32_t version),
+            (a, b, c, d, version))
+PDK_FORWARD(int32_t, SX_PasteMidi, 0, (int32_t a, int32_t b, int32_t c, int32_t d, uint32_t version),
+            (a, b, c, d, version))
+PDK_FORWARD(int32_t, SX_CreateGraphic, 0,
+            (const void* path, int16_t kind, int32_t code, void* key, const void* placement, int32_t size,
+             uint32_t version),
+            (path, kind, code, key, placement, size, version))
+PDK_FORWARD(int16_t, SX_GetGraphicPath, 0,
+            (void* path, int16_t* kind, const void* key, uint32_t code, uint32_t version),
+            (path, kind, key, code, version))
+PDK_FORWARD(int16_t, SX_FontDialog, 0,
+            (HWND parent, MENSORFONT* font, const char* text, int16_t noSize, int16_t noEffects, uint32_t version),
+            (parent, font, text, noSize, noEffects, version))
+PDK_FORWARD(int16_t, SX_SymbolDialog, 0, (HWND parent, uint8_t* character, const MENSORFONT* font, uint32_t version),
+            (parent, character, font, version))
+PDK_FORWARD(int16_t, SX_SelectionDialog, 0, (HWND parent, int16_t kind, uint16_t* id, int16_t* flag, uint32_t version),
+            (parent, kind, id, flag, version))
+PDK_FORWARD(int16_t, SX_GetEntryMetrics, 0,
+            (int16_t staff, int16_t measure, int32_t entry, EEntryMetrics* metrics, EMeasureMetrics* measureMetrics,
+             int16_t clear, uint32_t version),
+            (staff, measure, entry, metrics, measureMetrics, clear, version))
+PDK_FORWARD(int16_t, SX_GetEntryMetrics2009a, 0,
+            (int16_t staff, int16_t measure, int32_t entry, EEntryMetrics2009a* metrics,
+             EMeasureMetrics* measureMetrics, int16_t clear, uint32_t version),
+            (staff, measure, entry, metrics, measureMetrics, clear, version))
+PDK_FORWARD(int16_t, SX_GetTGFEntryMetrics, 0,
+            (const EXTGF2005a* frame, EEntryMetrics* metrics, EMeasureMetrics* measureMetrics, int16_t clear,
+             uint32_t version),
+            (frame, metrics, measureMetrics, clear, version))
+PDK_FORWARD(int16_t, SX_GetTGFEntryMetrics2009a, 0,
+            (const EXTGF2005a* frame, EEntryMetrics2009a* metrics, EMeasureMetrics* measureMetrics, int16_t clear,
+             uint32_t version),
+            (frame, metrics, measureMetrics, clear, version))
+PDK_FORWARD(int16_t, SX_GetMeasureMetrics, 0,
+            (int16_t staff, int16_t measure, EMeasureMetrics* metrics, int16_t clear, uint32_t version),
+            (staff, measure, metrics, clear, version))
+PDK_FORWARD_VOID(SX_FreeEntryMetrics, (EEntryMetrics2009a * metrics, uint32_t version), (metrics, version))
+PDK_FORWARD_VOID(SX_FreeMeasureMetrics, (EMeasureMetrics * metrics, uint32_t version), (metrics, version))
+PDK_FORWARD(const char*, SX_GetSyllable, nullptr,
+            (const char* text, int32_t count, int32_t kind, PlugInTextState* state, uint32_t version),
+            (text, count, kind, state, version))
+PDK_FORWARD(int16_t, SX_SyllableInfo, 0,
+            (int16_t kind, uint16_t number, int16_t index, char* buffer, int16_t size, int16_t* length,
+             PlugInTextState* state, int16_t* flag, int32_t* width, uint32_t version),
+            (kind, number, index, buffer, size, length, state, flag, width, version))
+PDK_FORWARD_VOID(SX_Playback, (int16_t first, int16_t last, int16_t staff, int16_t list, uint32_t version),
+                 (first, last, staff, list, version))
+PDK_FORWARD(int16_t, SX_ListenToMidi, 0, (HWND owner, PlugInMidiEvent* event, uint32_t version),
+            (owner, event, version))
+PDK_FORWARD(int32_t, SX_GetPrintSettings, 0, (PluginPrintSettings * settings, uint32_t version), (settings, version))
+PDK_FORWARD(int16_t, SX_PrintCurrentDocument, 0, (const PluginPrintSettings* settings, uint32_t version),
+            (settings, version))
+PDK_FORWARD(int16_t, SX_PrintDocument, 0, (int16_t document, const PluginPrintSettings* settings, uint32_t version),
+            (document, settings, version))
+PDK_FORWARD_VOID(SX_PrintDocuments,
+                 (const int16_t* documents, int16_t count, const PluginPrintSettings* settings, uint32_t version),
+                 (documents, count, settings, version))
+PDK_FORWARD(int16_t, SX_SaveDocument, 0, (int16_t document, const void* path, int16_t asTemplate, uint32_t version),
+            (document, path, asTemplate, version))
+PDK_FORWARD(const char*, SX_GetPartName, " ", (int16_t part, uint32_t version), (part, version))
+PDK_FORWARD(int32_t, SX_GetTKPParts, 0, (PlugInPartList * parts, uint32_t version), (parts, version))
+PDK_FORWARD(int16_t, SX_GetWindowInfoList, 0, (void* records, int16_t capacity, uint32_t version),
+            (records, capacity, version))
+PDK_FORWARD(int16_t, SX_QueryK2Slot, 0,
+            (int32_t bank, int32_t slot, int32_t* library, int32_t* channel, char* name, int32_t size,
+             uint32_t version),
+            (bank, slot, library, channel, name, size, version))
+PDK_FORWARD(int16_t, SX_QueryVespoSlot, 0,
+            (int32_t bank, int32_t slot, int32_t* result, int32_t* channel, int32_t* bus, int32_t a, int32_t* product,
+             int32_t b, int32_t c, int32_t d, int32_t e, char* category, int32_t categorySize, char* name,
+             int32_t nameSize, char* vendor, int32_t vendorSize, char* program, int32_t programSize, uint32_t version),
+            (bank, slot, result, channel, bus, a, product, b, c, d, e, category, categorySize, name, nameSize, vendor,
+             vendorSize, program, programSize, version))
+PDK_FORWARD(int16_t, SX_QueryVespoSlot_2010, 0,
+            (int32_t bank, int32_t slot, int32_t* result, int32_t* channel, int32_t* bus, int32_t* bankId,
+             int32_t* product, char* category, int32_t categorySize, char* name, int32_t nameSize, char* vendor,
+             int32_t vendorSize, char* program, int32_t programSize, uint32_t version),
+            (bank, slot, result, channel, bus, bankId, product, category, categorySize, name, nameSize, vendor,
+             vendorSize, program, programSize, version))
 
 int32_t SX_StartScorvoEdit(const char* caption, uint32_t version) {
     ++OpenEdits();
@@ -211,6 +296,12 @@ int16_t SX_AnalyzeChord(const PlugInRegion* region, void* symbol, int16_t* resul
 }
 
 int16_t SX_MassMover(int32_t*, int32_t*, uint32_t) {
+    return 0;
+}
+
+void SX_RebuildMenuSystem(int16_t, uint32_t) {}
+
+int16_t SX_EnableBusyDetection(int16_t, uint32_t) {
     return 0;
 }
 

@@ -9,6 +9,13 @@
 
 #include <cstdint>
 
+// Records of the host's that the plug-in passes through by address.
+struct EEntryMetrics;
+struct EEntryMetrics2009a;
+struct EMeasureMetrics;
+struct MENSORFONT;
+struct PluginPrintSettings;
+
 namespace pdk {
 
 // Records by four-character code (PdkRecords.cpp).
@@ -35,6 +42,8 @@ HWND SX_GetDlgCntl(HWND dialog, int32_t item, uint32_t version);
 int16_t SX_AnalyzeChord(const PlugInRegion* region, void* symbol, int16_t* result, uint32_t version);
 // Not offered by this host: always the default.
 int16_t SX_MassMover(int32_t* a, int32_t* b, uint32_t version); // 0
+void SX_RebuildMenuSystem(int16_t flag, uint32_t version);
+int16_t SX_EnableBusyDetection(int16_t on, uint32_t version); // 0
 
 // Forwarded as they are; the default is the answer when the host lacks the function.
 int16_t SX_DeleteEData(uint32_t code, void* key, uint32_t version); // 0
@@ -118,10 +127,59 @@ HWND SX_GetCurrentWindow(uint32_t version);                                     
 int32_t SX_SetCurrentWindow(HWND window, uint32_t version);                               // 0
 int16_t SX_ExecuteMenuItem(int32_t command, uint32_t version);                            // 0
 void SX_OpenHelpItem(const char* topic, uint32_t version);
-int16_t SX_GetCurrentPartID(uint32_t version);                   // -1
-int16_t SX_SetCurrentPartID(int16_t part, uint32_t version);     // 0
-int16_t SX_SetCurrentPartInView(int16_t part, uint32_t version); // 0
-int32_t SX_GetNextPartID(int16_t part, uint32_t version);        // -1
-int32_t SX_CountParts(uint32_t version);                         // -1
+int16_t SX_GetCurrentPartID(uint32_t version);                                                          // -1
+int16_t SX_SetCurrentPartID(int16_t part, uint32_t version);                                            // 0
+int16_t SX_SetCurrentPartInView(int16_t part, uint32_t version);                                        // 0
+int32_t SX_GetNextPartID(int16_t part, uint32_t version);                                               // -1
+int32_t SX_CountParts(uint32_t version);                                                                // -1
+int32_t SX_CopyCutMusic(const PlugInRegion* region, int16_t cut, uint32_t version);                     // 0
+int16_t SX_InsertMergeMusic(int32_t token, const PlugInRegion* region, int16_t flag, uint32_t version); // 0
+int16_t SX_DisposeScvClipFileToken(int32_t token, uint32_t version);                                    // 0
+int32_t SX_CopyMidi(int32_t a, int32_t b, int32_t c, int32_t d, uint32_t version);                      // 0
+int32_t SX_PasteMidi(int32_t a, int32_t b, int32_t c, int32_t d, uint32_t version);                     // 0
+int32_t SX_CreateGraphic(const void* path, int16_t kind, int32_t code, void* key, const void* placement, int32_t size,
+                         uint32_t version);                                                             // 0
+int16_t SX_GetGraphicPath(void* path, int16_t* kind, const void* key, uint32_t code, uint32_t version); // 0
+int16_t SX_FontDialog(HWND parent, MENSORFONT* font, const char* text, int16_t noSize, int16_t noEffects,
+                      uint32_t version);                                                              // 0
+int16_t SX_SymbolDialog(HWND parent, uint8_t* character, const MENSORFONT* font, uint32_t version);   // 0
+int16_t SX_SelectionDialog(HWND parent, int16_t kind, uint16_t* id, int16_t* flag, uint32_t version); // 0
+int16_t SX_GetEntryMetrics(int16_t staff, int16_t measure, int32_t entry, EEntryMetrics* metrics,
+                           EMeasureMetrics* measureMetrics, int16_t clear, uint32_t version); // 0
+int16_t SX_GetEntryMetrics2009a(int16_t staff, int16_t measure, int32_t entry, EEntryMetrics2009a* metrics,
+                                EMeasureMetrics* measureMetrics, int16_t clear, uint32_t version); // 0
+int16_t SX_GetTGFEntryMetrics(const EXTGF2005a* frame, EEntryMetrics* metrics, EMeasureMetrics* measureMetrics,
+                              int16_t clear, uint32_t version); // 0
+int16_t SX_GetTGFEntryMetrics2009a(const EXTGF2005a* frame, EEntryMetrics2009a* metrics,
+                                   EMeasureMetrics* measureMetrics, int16_t clear, uint32_t version); // 0
+int16_t SX_GetMeasureMetrics(int16_t staff, int16_t measure, EMeasureMetrics* metrics, int16_t clear,
+                             uint32_t version); // 0
+void SX_FreeEntryMetrics(EEntryMetrics2009a* metrics, uint32_t version);
+void SX_FreeMeasureMetrics(EMeasureMetrics* metrics, uint32_t version);
+const char* SX_GetSyllable(const char* text, int32_t count, int32_t kind, PlugInTextState* state,
+                           uint32_t version); // nullptr
+int16_t SX_SyllableInfo(int16_t kind, uint16_t number, int16_t index, char* buffer, int16_t size, int16_t* length,
+                        PlugInTextState* state, int16_t* flag, int32_t* width, uint32_t version); // 0
+void SX_Playback(int16_t first, int16_t last, int16_t staff, int16_t list, uint32_t version);
+int16_t SX_ListenToMidi(HWND owner, PlugInMidiEvent* event, uint32_t version);                     // 0
+int32_t SX_GetPrintSettings(PluginPrintSettings* settings, uint32_t version);                      // 0
+int16_t SX_PrintCurrentDocument(const PluginPrintSettings* settings, uint32_t version);            // 0
+int16_t SX_PrintDocument(int16_t document, const PluginPrintSettings* settings, uint32_t version); // 0
+void SX_PrintDocuments(const int16_t* documents, int16_t count, const PluginPrintSettings* settings, uint32_t version);
+int16_t SX_SaveDocument(int16_t document, const void* path, int16_t asTemplate, uint32_t version); // 0
+const char* SX_GetPartName(int16_t part, uint32_t version);                                        // " "
+int32_t SX_GetTKPParts(PlugInPartList* parts, uint32_t version);                                   // 0
+int16_t SX_GetWindowInfoList(void* records, int16_t capacity, uint32_t version);                   // 0
+// The instrument slots of the sample players (the arguments as the host's calls take them).
+int16_t SX_QueryK2Slot(int32_t bank, int32_t slot, int32_t* library, int32_t* channel, char* name, int32_t size,
+                       uint32_t version); // 0
+int16_t SX_QueryVespoSlot(int32_t bank, int32_t slot, int32_t* result, int32_t* channel, int32_t* bus, int32_t a,
+                          int32_t* product, int32_t b, int32_t c, int32_t d, int32_t e, char* category,
+                          int32_t categorySize, char* name, int32_t nameSize, char* vendor, int32_t vendorSize,
+                          char* program, int32_t programSize, uint32_t version); // 0
+int16_t SX_QueryVespoSlot_2010(int32_t bank, int32_t slot, int32_t* result, int32_t* channel, int32_t* bus,
+                               int32_t* bankId, int32_t* product, char* category, int32_t categorySize, char* name,
+                               int32_t nameSize, char* vendor, int32_t vendorSize, char* program, int32_t programSize,
+                               uint32_t version); // 0
 
 } // namespace pdk

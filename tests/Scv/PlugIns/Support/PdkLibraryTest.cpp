@@ -180,6 +180,9 @@ TEST(PdkHost, WithoutAHostCallsAnswerTheirDefaults) {
     EXPECT_EQ(SX_GetMaxLayers(kLibraryVersion), 4);
     EXPECT_EQ(SX_GetTextEncoding(kLibraryVersion), -2);
     EXPECT_EQ(SX_GetCurrentPartID(kLibraryVersion), -1);
+    EXPECT_STREQ(SX_GetPartName(0, kLibraryVersion), " ");
+    EXPECT_EQ(SX_GetMeasureMetrics(1, 1, nullptr, 0, kLibraryVersion), 0);
+    EXPECT_EQ(SX_CopyCutMusic(nullptr, 0, kLibraryVersion), 0);
     // Two starts and three ends: the third end does not reach the host and answers 1.
     SX_StartScorvoEdit("a", kLibraryVersion);
     SX_StartScorvoEdit("b", kLibraryVersion);

@@ -1,5 +1,5 @@
 // A plug-in of the tests, built in several forms (the TEST_PLUGIN_... definitions): it answers the handshake with
-// the version it is built with, may leave out an entry point or refuse its start, and describes three items:
+// the version it is built with, may leave out an entry point or refuse its start, and describes six items:
 //   0 "Add a Measure": appends a measure through the record calls, writes a dotted half note C5 into its first staff
 //     through an entry frame and brings the layout up to date (several changing calls: one undo step);
 //   1 "Count the Measures": only reads records;
@@ -7,7 +7,9 @@
 //   3 "Name the Chord": has the notes of the selection named as a chord and writes that chord symbol at the
 //     selection's start;
 //   4 "Copy the Off-Beats": picks the notes of every second entry of the selection's first measure and has the note
-//     mover copy only them into the next measure.
+//     mover copy only them into the next measure;
+//   5 "Hollow Quarter Heads": gives the quarter head the half head's character through the music-characters
+//     preference record.
 // Every call into it is noted in a log the tests read through its export TestPlugInLog. It binds the host's
 // functions by name on first use, as plug-ins do.
 
@@ -61,6 +63,7 @@ constexpr Item kItems[] = {
     {u"Name the Chord", u"Writes the chord of the selected notes as a chord symbol", u"Name the Chord", 1, 0},
     {u"Copy the Off-Beats", u"Copies the notes of every second entry into the next measure", u"Copy the Off-Beats", 1,
      0},
+    {u"Hollow Quarter Heads", u"Draws quarter notes with the half note's head", u"Hollow Quarter Heads", 0, 0},
 };
 constexpr int kItemCount = sizeof kItems / sizeof kItems[0];
 
@@ -187,6 +190,22 @@ int16_t CopyOffBeats(const PlugInRegion* selection) {
     return 1;
 }
 
+// The music-characters record of this layout: 32-bit characters, the quarter head first, the half head second.
+int16_t HollowQuarterHeads() {
+    using LoadProc = int16_t (*)(uint32_t, void*, void*, int32_t*, uint32_t);
+    using SaveProc = int16_t (*)(uint32_t, void*, const void*, int32_t, uint32_t);
+    static const auto load = Host<LoadProc>("SX_LoadEData");
+    static const auto save = Host<SaveProc>("SX_SaveEData");
+    constexpr int32_t kRecordSize = 320;
+    unsigned char record[kRecordSize] = {};
+    int16_t key[4] = {};
+    int32_t size = kRecordSize;
+    if (!load || !save || !load(Code('p', 'f', 'm', 'c'), key, record, &size, kVersion) || size != kRecordSize)
+        return -1;
+    std::memcpy(record, record + sizeof(int32_t), sizeof(int32_t));
+    return save(Code('p', 'f', 'm', 'c'), key, record, kRecordSize, kVersion) ? 1 : -1;
+}
+
 int16_t CountMeasures() {
     using StepProc = int16_t (*)(uint32_t, void*, void*, int32_t, uint32_t);
     static const auto next = Host<StepProc>("SX_NextEData");
@@ -254,6 +273,8 @@ PLUGIN_EXPORT int16_t ScorvoExtensionInvoke(HWND, uint32_t item, const PlugInReg
         return NameTheChord(selection);
     case 4:
         return CopyOffBeats(selection);
+    case 5:
+        return HollowQuarterHeads();
     default:
         return 0;
     }

@@ -38,6 +38,8 @@ const RecordHandler* FindCodeHandler(uint32_t code) {
         return handler;
     if (const RecordHandler* handler = FindStyleClefHandler(code))
         return handler;
+    if (const RecordHandler* handler = FindPreferenceHandler(code))
+        return handler;
     return FindSubsystemHandler(code);
 }
 

@@ -84,6 +84,8 @@ const RecordHandler* FindLyricTagHandler(int16_t tag);
 const RecordHandler* FindNotationHandler(uint32_t code);
 // Staff-style definitions and the clef definitions (StyleClefRecords.cpp).
 const RecordHandler* FindStyleClefHandler(uint32_t code);
+// The music-characters preference record (MusicCharacterPrefs.cpp).
+const RecordHandler* FindPreferenceHandler(uint32_t code);
 // Steps over records of two incidents per element at (k0 cmper, k1 element index) of an Others tag in the current
 // part, element n being incidents 2n and 2n + 1.
 bool StepPairedOthers(RecordCall& call, int16_t tag, bool forward);

@@ -1,9 +1,13 @@
 #include "Scv/PlugIns/Notation/TempoMarker/TempoMarker.h"
 
 #include "Scv/PlugIns/Support/PdkDialogItems.h"
+#include "Scv/PlugIns/Support/PdkHost.h"
 #include "Scv/PlugIns/Support/PdkTyped.h"
 
+#include "Platform/Mfc/Menus.h"
 #include "Platform/Mfc/WinUser.h"
+#include "Platform/Mfc/WindowFonts.h"
+#include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/WinMessages.h"
 
@@ -41,9 +45,13 @@ constexpr int16_t kComboSelection = 0;
 constexpr int kTempoTextLimit = 80;
 constexpr int16_t kLastStaffList = 999;
 
-// The note-value buttons in the order their state words are kept: 1 up, 0 down.
-constexpr int32_t kNoteButtons[] = {kHalfButton, kQuarterButton, kEighthButton, kSixteenthButton};
-int16_t buttonUp[5] = {1, 1, 1, 1, 1}; // half, quarter, eighth, sixteenth, dot
+// The bitmap buttons in the order their state words are kept (1 up, 0 down), the four note values first, with the
+// plug-in's bitmaps of each look.
+constexpr int kDotIndex = 4;
+constexpr int32_t kBeatButtons[] = {kHalfButton, kQuarterButton, kEighthButton, kSixteenthButton, kDot};
+constexpr WORD kUpBitmaps[] = {4, 6, 8, 10, 12};
+constexpr WORD kDownBitmaps[] = {3, 5, 7, 9, 11};
+int16_t buttonUp[5] = {1, 1, 1, 1, 1};
 
 bool Checked(HWND dialog, int32_t item) {
     return pdk::IsItemOn(dialog, item, kVersion);
@@ -54,11 +62,54 @@ void Check(HWND dialog, int32_t item, bool on) {
 void Enable(HWND dialog, int32_t item, bool on) {
     pdk::EnableItem(dialog, item, on, kVersion);
 }
-// The note-value buttons show their state as checks (down is checked), whatever a click made of them.
-void ShowButtons(HWND dialog) {
-    for (int i = 0; i < 4; ++i)
-        Check(dialog, kNoteButtons[i], buttonUp[i] == 0);
-    Check(dialog, kDot, buttonUp[4] == 0);
+void Toggle(HWND dialog, int32_t item) {
+    Check(dialog, item, !Checked(dialog, item));
+}
+
+void RedrawButton(HWND dialog, int index) {
+    if (HWND button = pdk::SX_GetDlgCntl(dialog, kBeatButtons[index], kVersion))
+        InvalidateRect(button, nullptr, FALSE);
+}
+
+void RedrawButtons(HWND dialog) {
+    for (int i = 0; i <= kDotIndex; ++i)
+        RedrawButton(dialog, i);
+}
+
+int ButtonIndex(UINT item) {
+    for (int i = 0; i <= kDotIndex; ++i)
+        if (static_cast<UINT>(kBeatButtons[i]) == item)
+            return i;
+    return -1;
+}
+
+// The bitmap in its natural size with its top-left corner at (x, y), through a memory context in the target's
+// mapping mode.
+void DrawBitmapAt(HDC dc, HBITMAP bitmap, int x, int y) {
+    HDC memory = CreateCompatibleDC(dc);
+    if (!memory)
+        return;
+    SetMapMode(memory, GetMapMode(dc));
+    SelectObject(memory, bitmap);
+    BITMAP info{};
+    GetObjectW(bitmap, sizeof info, &info);
+    POINT size{info.bmWidth, info.bmHeight};
+    DPtoLP(dc, &size, 1);
+    POINT origin{0, 0};
+    DPtoLP(memory, &origin, 1);
+    BitBlt(dc, x, y, size.x, size.y, memory, origin.x, origin.y, SRCCOPY);
+    DeleteDC(memory);
+}
+
+void DrawButton(const DRAWITEMSTRUCT& draw) {
+    const int index = ButtonIndex(draw.CtlID);
+    if (index < 0)
+        return;
+    const WORD id = buttonUp[index] ? kUpBitmaps[index] : kDownBitmaps[index];
+    if (HBITMAP bitmap = LoadBitmapW(pdk::PlugInModule(), MAKEINTRESOURCEW(id))) {
+        DrawBitmapAt(draw.hDC, bitmap, draw.rcItem.left, draw.rcItem.top);
+        DeleteObject(bitmap);
+    }
 }
 
 void FillStaffListCombo(HWND dialog, TempoDialogRecord& record) {
@@ -104,8 +155,8 @@ void Initialise(HWND dialog, TempoDialogRecord& record) {
         buttonUp[0] = 0;
     else
         buttonUp[1] = 0;
-    buttonUp[4] = (record.flags & kDotted) ? 0 : 1;
-    ShowButtons(dialog);
+    buttonUp[kDotIndex] = (record.flags & kDotted) ? 0 : 1;
+    RedrawButtons(dialog);
     if (record.asMeasureExpression == 1)
         Enable(dialog, kNoteExpression, false);
     Check(dialog, kMeasureExpression, true);
@@ -132,9 +183,9 @@ void Initialise(HWND dialog, TempoDialogRecord& record) {
 void PressNoteButton(HWND dialog, int index) {
     if (buttonUp[index] == 0)
         return;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kDotIndex; ++i)
         buttonUp[i] = i == index ? 0 : 1;
-    ShowButtons(dialog);
+    RedrawButtons(dialog);
 }
 
 void ChooseShowOn(HWND dialog, int32_t item) {
@@ -146,10 +197,10 @@ void ChooseShowOn(HWND dialog, int32_t item) {
 void Ok(HWND dialog, TempoDialogRecord& record) {
     uint8_t flags = 0;
     const uint8_t kButtonFlags[] = {kHalf, kQuarter, kEighth, kSixteenth};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kDotIndex; ++i)
         if (buttonUp[i] == 0)
             flags |= kButtonFlags[i];
-    if (buttonUp[4] == 0)
+    if (buttonUp[kDotIndex] == 0)
         flags |= kDotted;
     record.thisStaffOnly = Checked(dialog, kThisStaff);
     record.allStaves = Checked(dialog, kAllStaves);
@@ -193,14 +244,16 @@ bool Command(HWND dialog, int32_t item, TempoDialogRecord& record) {
         PressNoteButton(dialog, item - kHalfButton);
         return true;
     case kDot:
-        buttonUp[4] = buttonUp[4] ? 0 : 1;
-        ShowButtons(dialog);
+        buttonUp[kDotIndex] = buttonUp[kDotIndex] ? 0 : 1;
+        RedrawButton(dialog, kDotIndex);
         return true;
     case kPlaybackBox:
     case kDisplayMark:
+        Toggle(dialog, item);
         UpdateMetronomeValueControls(dialog);
         return true;
     case kDisplayText:
+        Toggle(dialog, item);
         Enable(dialog, kTempoText, Checked(dialog, kDisplayText));
         return true;
     case kMeasureExpression:
@@ -242,12 +295,21 @@ bool Command(HWND dialog, int32_t item, TempoDialogRecord& record) {
 
 } // namespace
 
-intptr_t TempoDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* user) {
+intptr_t TempoDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* user) {
     auto* record = static_cast<TempoDialogRecord*>(user);
     if (!record)
         return 0;
     if (message == WM_INITDIALOG) {
         Initialise(dialog, *record);
+        return 1;
+    }
+    if (message == WM_ACTIVATE || message == WM_ACTIVATEAPP) {
+        RedrawButtons(dialog);
+        return 1;
+    }
+    if (message == WM_DRAWITEM) {
+        if (const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))
+            DrawButton(*draw);
         return 1;
     }
     if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED)
