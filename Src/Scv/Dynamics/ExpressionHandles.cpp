@@ -100,6 +100,12 @@ bool IsExpressionToolDelegated() {
     return exprHandlesDelegated;
 }
 
+OnScoreShapeStuff::OnScoreShapeStuff(const SELECTIONS& handle)
+    : system(handle.keys[ExprHandleField::System]), staff(ExprHandleStaff(handle)), measure(ExprHandleMeasure(handle)),
+      index(ExprHandleIndex(handle)), reportId(handle.values[ExprHandleField::ReportId]) {
+    expression.Load(measure, index);
+}
+
 int16_t ExprHandleMeasure(const SELECTIONS& handle) {
     return handle.keyHigh;
 }

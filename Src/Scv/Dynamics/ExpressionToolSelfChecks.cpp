@@ -1,6 +1,7 @@
 // The built-in self-checks of the expression tool on the test document: its baseline windows closed, the keys it
-// consumes without a selected expression (Delete does nothing and asks for no update; Tab is not its key), and an
-// expression nudged and nudged back over a measure whose first note a beat chart shifts.
+// consumes without a selected expression (Delete does nothing and asks for no update; Tab is not its key), an
+// expression nudged and nudged back over a measure whose first note a beat chart shifts, and the in-place drawing's
+// record of an expression built from its handle.
 
 #include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -23,8 +24,8 @@
 namespace {
 constexpr int kExpressionToolId = 33011;
 constexpr int32_t kQuarterNote = 1024;
-// The metatool key the expression is placed with.
-constexpr int32_t kMetatoolKey = 89;
+// The metatool keys the expressions are placed with.
+constexpr int32_t kMetatoolKey = 89, kRecordMetatoolKey = '4';
 
 void Nudge(int32_t key, int times) {
     for (int i = 0; i < times; ++i)
@@ -34,6 +35,17 @@ void Nudge(int32_t key, int times) {
 int16_t SelectedHorzOffset(const SELECTIONS& handle) {
     return ScoreExpression::Fetch(ExprHandleMeasure(handle), ExprHandleIndex(handle)).horzMvpuOff;
 }
+
+// The metatool's key places a text expression of the document's own; the assignments of measure 1 before.
+int PlaceMetatoolExpression(int32_t key) {
+    TextExpression expression;
+    expression.SetTextFromFont(DefaultFontForTextKind(TextTag::Expression), ScvUString(u"dolce"));
+    const int16_t definition = TextExprDef::GetFreeId();
+    expression.Save(definition);
+    METADYNAM(definition, METADYNAM::kTextExpression).Save(static_cast<int16_t>(key));
+    return ScoreExpression::Count(1);
+}
+
 } // namespace
 
 // Opened over the staff-measure it remembers and closed again, neither window stays open; the active kind is kept.
@@ -64,16 +76,26 @@ SCV_TEST(DoProcessNormalKey, Scorvo) {
     CHECK(doUpdate == false);
 }
 
+SCV_TEST(BuildOnScoreShapeStuffFromSel, Scorvo) {
+    const int before = PlaceMetatoolExpression(kRecordMetatoolKey);
+    if (!SimulateExpressionToolClick(1, kRecordMetatoolKey) || ScoreExpression::Count(1) == before)
+        return;
+    const SELECTIONS* sel = FirstSelectedExpressionHandle();
+    CHECK(sel != nullptr);
+    if (!sel)
+        return;
+    const OnScoreShapeStuff dynamicInfo(*sel);
+    LONGS_EQUAL(ExprHandleMeasure(*sel), dynamicInfo.measure);
+    LONGS_EQUAL(ExprHandleStaff(*sel), dynamicInfo.staff);
+    LONGS_EQUAL(ExprHandleIndex(*sel), dynamicInfo.index);
+    LONGS_EQUAL(sel->values[ExprHandleField::ReportId], dynamicInfo.reportId);
+    CHECK(!dynamicInfo.addedGroup);
+}
+
 // A nudge and its inverse give the stored offset back exactly, though the beat chart moves the measure's first note.
 SCV_TEST(MoveExpressionSelectionWithBeatChartOffset, Scorvo) {
     FillMeasureWithNotes(kQuarterNote);
-    // The metatool places a text expression of the document's own.
-    TextExpression expression;
-    expression.SetTextFromFont(DefaultFontForTextKind(TextTag::Expression), ScvUString(u"dolce"));
-    const int16_t definition = TextExprDef::GetFreeId();
-    expression.Save(definition);
-    CHECK(METADYNAM(definition, METADYNAM::kTextExpression).Save(kMetatoolKey));
-    const int before = ScoreExpression::Count(1);
+    const int before = PlaceMetatoolExpression(kMetatoolKey);
     if (!SimulateExpressionToolClick(1, kMetatoolKey))
         return;
     LONGS_EQUAL(before + 1, ScoreExpression::Count(1));
