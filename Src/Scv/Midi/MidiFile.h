@@ -173,6 +173,8 @@ public:
 protected:
     // The time-code offset event (hours with the rate in bits 5-6, minutes, seconds, frames).
     virtual void TakeTimeCodeOffset(const uint8_t* data, int count);
+    // The staves of the records get their distances from the first on, 240 MVPU lower each.
+    void SpaceStavesFrom(int16_t first);
     // Staff s of the record as a new staff of the first free number (its clef, transposition and name; percussion as
     // the record says; played on the route unless kNoRoute), appended to the score's staff list at its distance;
     // the staff, 0 when no number is free.

@@ -217,7 +217,11 @@ void MidiFile::ResetStaffSetups() {
 }
 
 void MidiFile::ResetStaffSpacing() {
-    int16_t distance = 0;
+    SpaceStavesFrom(0);
+}
+
+void MidiFile::SpaceStavesFrom(int16_t first) {
+    int16_t distance = first;
     for (int n = 0; n < kMidiStaffSetupCount; ++n) {
         MidiStaffSetup* setup = GetStaffSetup(n);
         if (!setup || setup->tracks[0] == kMidiNoTrack)

@@ -75,17 +75,7 @@ int16_t RytmexMidiFile::GetFirstMeasure() const {
 
 void RytmexMidiFile::ResetStaffSpacing() {
     // Below the lowest staff of the score's list, 240 MVPU apart.
-    const int32_t lowest = IULIST(kScoreIUList).GetBottomDistance(true);
-    auto distance = static_cast<int16_t>(lowest - kMidiStaffDistance);
-    for (int n = 0; n < kMidiStaffSetupCount; ++n) {
-        MidiStaffSetup* setup = GetStaffSetup(n);
-        if (!setup || setup->tracks[0] == kMidiNoTrack)
-            break;
-        for (int s = 0; s < setup->staffCount && s < kMidiSetupStaves; ++s) {
-            setup->staves[s].distance = distance;
-            distance = static_cast<int16_t>(distance - kMidiStaffDistance);
-        }
-    }
+    SpaceStavesFrom(static_cast<int16_t>(IULIST(kScoreIUList).GetBottomDistance(true) - kMidiStaffDistance));
 }
 
 void RytmexMidiFile::CreateStaves() {
