@@ -433,12 +433,21 @@ BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state) {
     return TRUE;
 }
 
-HICON LoadIconW(HINSTANCE module, LPCWSTR name) {
+namespace {
+
+// The picture of a module's bitmap resource, null when there is none or it cannot be read.
+cairo_surface_t* DecodeBitmapResource(HINSTANCE module, LPCWSTR name) {
     HRSRC found = FindResourceW(module, name, MAKEINTRESOURCEW(kResourceTypeBitmap));
     if (!found)
         return nullptr;
     const auto* data = static_cast<const unsigned char*>(LockResource(LoadResource(module, found)));
-    cairo_surface_t* image = DecodeIcon(data, SizeofResource(module, found));
+    return DecodeIcon(data, SizeofResource(module, found));
+}
+
+} // namespace
+
+HICON LoadIconW(HINSTANCE module, LPCWSTR name) {
+    cairo_surface_t* image = DecodeBitmapResource(module, name);
     if (!image)
         return nullptr;
     const IconRegistry::Handle icon = Icons().Register(image);
@@ -499,11 +508,7 @@ BitmapObject* BitmapOf(const void* bitmap) {
 } // namespace
 
 HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name) {
-    HRSRC found = FindResourceW(module, name, MAKEINTRESOURCEW(kResourceTypeBitmap));
-    if (!found)
-        return nullptr;
-    const auto* data = static_cast<const unsigned char*>(LockResource(LoadResource(module, found)));
-    cairo_surface_t* image = DecodeIcon(data, SizeofResource(module, found));
+    cairo_surface_t* image = DecodeBitmapResource(module, name);
     if (!image)
         return nullptr;
     const BitmapRegistry::Handle bitmap = Bitmaps().Register(BitmapObject{image, 0});

@@ -87,9 +87,9 @@ void RytmexMidiFile::CreateStaves() {
         if (!setup || setup->tracks[0] == kMidiNoTrack)
             break;
         const int part = RytmexPartOfName(setup->staves[0].name);
-        const int32_t mode = part >= 0 ? settings.modes[part] : RytmexPart::kCount;
+        const int32_t mode = part >= 0 ? settings.modes[part] : RytmexPartMode::kLeftOut;
         // Other names, and parts left out, take no staff: their music is not imported.
-        if (part < 0 || mode == RytmexPartMode::kLeftOut) {
+        if (mode == RytmexPartMode::kLeftOut) {
             for (MidiSetupStaff& entry : setup->staves)
                 entry.staff = 0;
             continue;

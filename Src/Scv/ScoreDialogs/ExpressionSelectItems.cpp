@@ -49,7 +49,8 @@ bool LoadSelectableShape(uint16_t number, ShapeExpression& shape) {
     return number != 0 && number <= kLastExpressionId && shape.Load(static_cast<int16_t>(number));
 }
 
-void DrawExprTextInCell(GdiDC& canvas, TextExpression& text, const RECT& cell) {
+// Draws into the cell's canvas at the cells' scale, the drawing state as it was afterwards.
+template <class Draw> void DrawAtCellScale(GdiDC& canvas, Draw draw) {
     GState& g = GetGState();
     if (!g.BeginDrawingOn(&canvas, kExprCellScale, OutputType::Screen, 0))
         return;
@@ -57,6 +58,13 @@ void DrawExprTextInCell(GdiDC& canvas, TextExpression& text, const RECT& cell) {
         const GStateSaver saver;
         g.SetUniformScale(kExprCellScale, true, true);
         g.SetFontScale(kExprCellScale, true);
+        draw(g);
+    }
+    g.EndDrawing();
+}
+
+void DrawExprTextInCell(GdiDC& canvas, TextExpression& text, const RECT& cell) {
+    DrawAtCellScale(canvas, [&](GState& g) {
         const int32_t width = text.DrawText(0, 0, false);
         const int cellWidth = cell.right - cell.left, margin = cellWidth / kExprCellMarginParts;
         const int32_t available = g.DeviceToMVPUX(cellWidth - 2 * margin);
@@ -69,8 +77,7 @@ void DrawExprTextInCell(GdiDC& canvas, TextExpression& text, const RECT& cell) {
         // The block hangs from its origin: its first baseline goes on the cell's baseline.
         const int32_t firstBaseline = text.textBlock.FirstBaseline() - text.textBlock.originY;
         text.DrawText(x, g.DeviceToMVPUY(-baseline) - firstBaseline, true);
-    }
-    g.EndDrawing();
+    });
 }
 
 } // namespace
@@ -167,18 +174,11 @@ void DrawTypeFigureInCell(GdiDC& canvas, int16_t kind, const RECT& cell) {
     const int left = cell.left + scaled(wide                                     ? kFigureWideShift
                                         : kind == BracketKind::CurveChorusMirror ? kFigureWidestShift
                                                                                  : kFigureShift);
-    GState& g = GetGState();
-    if (!g.BeginDrawingOn(&canvas, kExprCellScale, OutputType::Screen, 0))
-        return;
-    {
-        const GStateSaver saver;
-        g.SetUniformScale(kExprCellScale, true, true);
-        g.SetFontScale(kExprCellScale, true);
+    DrawAtCellScale(canvas, [&](GState& g) {
         // Page y runs up: the cell's top is the larger y.
         DrawBracket(kind, g.DeviceToMVPUY(-(cell.top + inset)), g.DeviceToMVPUY(-(cell.bottom - inset)),
                     g.DeviceToMVPUX(left), true);
-    }
-    g.EndDrawing();
+    });
 }
 
 bool DrawExpressionInCell(GdiDC& canvas, const SelectionDialogItem& item, const RECT& cell) {

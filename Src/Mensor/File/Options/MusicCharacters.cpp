@@ -183,3 +183,13 @@ void LoadMusicCharacters() {
         }
     }
 }
+
+MusicCharacters ReadDocumentMusicCharacters() {
+    MusicCharacters& program = GetMusicCharacters();
+    const MusicCharacters kept = program;
+    ResetMusicCharacters(program);
+    LoadMusicCharacters();
+    const MusicCharacters read = program;
+    program = kept;
+    return read;
+}

@@ -92,6 +92,8 @@ void ResetMusicCharacters(MusicCharacters& destination);
 void SaveMusicCharacters();
 // The 16-bit slots that exist (with their rules for a stored 0), then every full-copy incident that exists.
 void LoadMusicCharacters();
+// The characters the document's option records hold over the built-in ones; the program's table stays as it was.
+MusicCharacters ReadDocumentMusicCharacters();
 // The 16-bit slots, each written into its option word with the other words of the incident kept.
 void SaveMusicCharacterSlots();
 // Where the 16-bit copy of an entry lives: option tag, incident and word.

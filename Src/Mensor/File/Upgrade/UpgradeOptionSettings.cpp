@@ -361,12 +361,7 @@ void CopyOptionValues2007() {
         return;
     LoadOptionRecord(OldOption::TimeSigBottomOffset.record, o81);
     // The characters as the score reads them (a stored 0 reads as its default).
-    MusicCharacters& table = GetMusicCharacters();
-    const MusicCharacters kept = table;
-    ResetMusicCharacters(table);
-    LoadMusicCharacters();
-    const MusicCharacters read = table;
-    table = kept;
+    const MusicCharacters read = ReadDocumentMusicCharacters();
     const std::pair<int, int> characters[] = {{symTimeSigPlusParts, symPlusForTimeSig},
                                               {symTimeSigAbrvCommonParts, symTimeSigAbrvCommon},
                                               {symTimeSigAbrvCutParts, symTimeSigAbrvCut}};

@@ -159,17 +159,6 @@ void WriteMusicField(uint8_t* at, int bytes, int32_t value) {
     std::memcpy(at, &word, sizeof word);
 }
 
-// The document's music characters as its option records hold them over the built-in ones.
-MusicCharacters DocumentMusicCharacters() {
-    MusicCharacters& program = GetMusicCharacters();
-    const MusicCharacters kept = program;
-    ResetMusicCharacters(program);
-    LoadMusicCharacters();
-    const MusicCharacters read = program;
-    program = kept;
-    return read;
-}
-
 bool LoadMusicCharacterPrefs(RecordCall& call) {
     const MusicRecordLayout& layout = MusicLayoutFor(call.version);
     call.ReportSize(layout.size);
@@ -177,7 +166,7 @@ bool LoadMusicCharacterPrefs(RecordCall& call) {
         return true;
     if (!call.Holds(layout.size))
         return false;
-    MusicCharacters characters = DocumentMusicCharacters();
+    MusicCharacters characters = ReadDocumentMusicCharacters();
     if (&layout == &kMusicOlderLayout)
         characters.ToFontCodes();
     uint8_t* at = call.Bytes();
