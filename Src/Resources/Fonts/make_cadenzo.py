@@ -33,10 +33,11 @@ def read_table(path):
         code = int(code)
         if not 32 <= code <= 255:
             sys.exit(f"{path}: code {code} outside 32-255")
+        points, _, scale = points.partition("*")
         points, _, raised = points.partition("^")
         cps = [] if points == "-" else [int(p, 16) for p in points.split("+")]
-        entries.append((code, cps, int(raised or 0)))
-    codes = [c for c, _, _ in entries]
+        entries.append((code, cps, float(raised or 0), float(scale or 1)))
+    codes = [c for c, _, _, _ in entries]
     if len(codes) != len(set(codes)):
         sys.exit(f"{path}: a code appears twice")
     return entries
@@ -54,31 +55,33 @@ def main(source, table, out_font, out_annotations):
     metrics = {".notdef": (upem // 2, 0)}
     boxes = {}
     byte_map = {}
-    for code, cps, raised in entries:
+    for code, cps, raised, scale in entries:
         name = f"c{code:03d}"
         pen = TTGlyphPen(None)
         x = 0
         # A staff space is a quarter of the em.
-        y = raised * upem // 4
+        y = round(raised * upem / 4)
         for cp in cps:
             if cp not in cmap:
                 sys.exit(f"U+{cp:04X} is not in {source}")
+        for cp in cps:
             glyph = glyphs[cmap[cp]]
-            glyph.draw(Cu2QuPen(TransformPen(pen, (1, 0, 0, 1, x, y)), max_err=1.0, reverse_direction=True))
-            x += glyph.width
+            glyph.draw(Cu2QuPen(TransformPen(pen, (scale, 0, 0, scale, x, y)), max_err=1.0, reverse_direction=True))
+            x += round(glyph.width * scale)
         advance = x if cps else upem // 4
         outlines[name] = pen.glyph()
         bounds = BoundsPen(None)
-        for i, cp in enumerate(cps):
-            offset = sum(glyphs[cmap[c]].width for c in cps[:i])
-            glyphs[cmap[cp]].draw(TransformPen(bounds, (1, 0, 0, 1, offset, y)))
+        offset = 0
+        for cp in cps:
+            glyphs[cmap[cp]].draw(TransformPen(bounds, (scale, 0, 0, scale, offset, y)))
+            offset += round(glyphs[cmap[cp]].width * scale)
         metrics[name] = (advance, bounds.bounds[0] if bounds.bounds else 0)
         boxes[code] = (bounds.bounds, advance)
         order.append(name)
         byte_map[code] = name
 
-    ascent = max((b[3] for b, _ in boxes.values() if b), default=upem)
-    descent = min((b[1] for b, _ in boxes.values() if b), default=0)
+    ascent = round(max((b[3] for b, _ in boxes.values() if b), default=upem))
+    descent = round(min((b[1] for b, _ in boxes.values() if b), default=0))
 
     fb = FontBuilder(upem, isTTF=True)
     fb.setupGlyphOrder(order)
