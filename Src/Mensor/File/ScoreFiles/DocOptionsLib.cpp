@@ -3,10 +3,12 @@
 #include "Mensor/File/Fonts/FontNames.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/ScoreFiles/ClefDefLib.h"
+#include "Mensor/File/ScoreFiles/LibraryFiles.h"
 #include "Mensor/File/ScoreFiles/ShapeGroupLib.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Upgrade/UpgradeLibraryRecords.h"
 #include "Mensor/Util/MensorErrors.h"
 
 #include <algorithm>
@@ -329,5 +331,13 @@ int ReadDocumentOptionsSection(LIBFILE& file) {
         error = TakePacket(file, section);
     if (error != 0)
         return error;
-    return StoreOptionSection(section) ? 0 : MensorError::RecordRefused;
+    if (!StoreOptionSection(section))
+        return MensorError::RecordRefused;
+    // The option records of an older layout, once stored: each record's conversion, then the option group's.
+    for (const auto& [tag, block] : section.options)
+        UpgradeLibraryItemRecord(file.Version(), tag, kOptionBlockCmper);
+    UpgradeLibraryOptionGroup(file.Version(), LibraryKind::DocumentOptions,
+                              [&section](int16_t tag) { return section.options.count(tag) != 0; });
+    LoadDocumentOptions();
+    return 0;
 }

@@ -12,6 +12,7 @@
 #include "Mensor/File/ScoreFiles/TextRepeatLib.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Upgrade/UpgradeLibraryRecords.h"
 #include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
 #include "Mensor/Util/MensorErrors.h"
 
@@ -133,7 +134,13 @@ int ReadSection(LIBFILE& library, std::vector<int16_t>* articulations) {
         return 0;
     if (IsMergedKind(type)) {
         const uint16_t firstNew = GetFreeOtherCmper(type, 1, kLastMergedDefinition, true);
-        const int error = ReadMarkingsSection(library, type, articulations);
+        std::vector<int16_t> stored;
+        std::vector<int16_t>& numbers = articulations ? *articulations : stored;
+        const size_t before = numbers.size();
+        const int error = ReadMarkingsSection(library, type, &numbers);
+        // The articulations of an older layout, once stored.
+        for (size_t i = before; error == 0 && i < numbers.size(); ++i)
+            UpgradeLibraryItemRecord(library.Version(), OtherTag::ArticDef, static_cast<uint16_t>(numbers[i]));
         if (error == 0 && duplicateMerger && firstNew != 0)
             duplicateMerger(type, firstNew);
         return error;
@@ -208,6 +215,7 @@ int WritePacketFile(LIBFILE& library, int32_t kind, uint16_t chunk, const std::f
 
 int OpenPacketFile(LIBFILE& library, int32_t kind) {
     ForgetFontSubstitutions();
+    UpgradeOldLibraryRecord(0, nullptr);
     MENSORFILE& file = library.file;
     if (int error = file.Open(0))
         return error;

@@ -13,6 +13,7 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Upgrade/UpgradeLibraryRecords.h"
 #include "Mensor/Util/MensorErrors.h"
 
 #include "Platform/Win32/CharCase.h"
@@ -173,6 +174,27 @@ int16_t TagOfOldFile(int16_t old) {
     return OldTextTagToNew(old);
 }
 
+// A record of a file of an older layout, converted as it is read by the rules of the document upgrade; false when
+// the conversion drops it.
+bool UpgradeReadRecord(const LIBFILE& file, LIBPACKET& packet) {
+    if (file.Version() >= kLastUpgradedLibraryRecordLayout)
+        return true;
+    auto* other = dynamic_cast<OTLIB*>(&packet);
+    auto* articulation = dynamic_cast<ArticDefLib_Pre2k7b5*>(&packet);
+    if (!other && !articulation)
+        return true;
+    void* words = other ? static_cast<void*>(other->data) : static_cast<void*>(articulation->words);
+    OldLibraryRecord record;
+    record.tag = packet.type;
+    record.cmper = other ? other->cmper : static_cast<uint16_t>(articulation->number);
+    std::memcpy(record.w, words, sizeof record.w);
+    if (!UpgradeOldLibraryRecord(file.Version(), &record))
+        return false;
+    packet.type = record.tag;
+    std::memcpy(words, record.w, sizeof record.w);
+    return true;
+}
+
 } // namespace
 
 std::unique_ptr<LIBPACKET> MakeNextPacket(LIBFILE& file, int& error) {
@@ -222,14 +244,18 @@ int ReadNextPacket(LIBFILE& file) {
     file.current.reset();
     if (!file.file.handle)
         return MensorError::LibraryUnreadable;
-    int error = 0;
-    std::unique_ptr<LIBPACKET> packet = MakeNextPacket(file, error);
-    if (!packet)
-        return error;
-    if ((error = packet->Read(file)) != 0)
-        return error;
-    file.current = std::move(packet);
-    return 0;
+    for (;;) {
+        int error = 0;
+        std::unique_ptr<LIBPACKET> packet = MakeNextPacket(file, error);
+        if (!packet)
+            return error;
+        if ((error = packet->Read(file)) != 0)
+            return error;
+        if (UpgradeReadRecord(file, *packet)) {
+            file.current = std::move(packet);
+            return 0;
+        }
+    }
 }
 
 int16_t CurrentPacketTag(const LIBFILE& file) {

@@ -248,22 +248,6 @@ void SetOptionsOf3_5b9() {
     });
 }
 
-// Step 26: the multimeasure-rest options of six words become the record of new rests. A file without them keeps the
-// defaults (zero words would give new rests no width).
-void ConvertMultimeasureRestOptions() {
-    IncidentWords old;
-    if (!LoadOptionRecord(OldOption::MultimeasureRest, old))
-        return;
-    // The words of the rest record (24 bytes) that the old options fill.
-    constexpr int kMeasureWidthWord = 0, kVertNumberAdjustWord = 2, kShapeWord = 3;
-    int16_t(&rest)[std::size(kMultimeasureRestDefaults)] = GetDocOptions().multimeasureRest;
-    std::copy(std::begin(kMultimeasureRestDefaults), std::end(kMultimeasureRestDefaults), rest);
-    rest[kMeasureWidthWord] = old[OldOption::RestMeasureWidth];
-    rest[kVertNumberAdjustWord] = old[OldOption::RestNumberAdjust];
-    rest[kShapeWord] = old[OldOption::RestShape];
-    SaveOtherMultiInci(OldOption::MultimeasureRest, kOptionBlockCmper, 0, rest, sizeof rest);
-}
-
 // Step 27: the staff records from their older list; the older clef records lose a word, and the two older bits of
 // the page-layout tool flags become their newer flags.
 void ClearOldClefWordsAndToolFlags() {

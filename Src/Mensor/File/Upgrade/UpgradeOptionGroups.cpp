@@ -27,17 +27,26 @@ static_assert(kLyricAlignmentBytes == kLyricAlignmentSets * kLyricAlignmentSetWo
 
 } // namespace
 
-GatheredOptionFields GatherOldOptionFields() {
+bool TakesAnyGatheredRecord(const std::function<bool(int16_t)>& taken) {
+    const auto takes = [&](const GatheredWord& g) { return taken(OptionRecord(g.record)); };
+    return std::any_of(std::begin(kGatheredSingleWords), std::end(kGatheredSingleWords), takes) ||
+           std::any_of(std::begin(kGatheredWholeRecords), std::end(kGatheredWholeRecords), takes);
+}
+
+GatheredOptionFields GatherOldOptionFields(const std::function<bool(int16_t)>& taken) {
     AdvanceUpgradeProgress();
     GatheredOptionFields fields;
     // A record the file lacks gives zeros and stays missing: a record of zeros would replace the reset values of
     // the options it holds.
     for (const GatheredWord& g : kGatheredSingleWords)
-        EditOptionRecord(OptionRecord(g.record), [&](int16_t* w) {
-            fields.w[g.into] = w[g.word];
-            w[g.word] = 0;
-        });
+        if (!taken || taken(OptionRecord(g.record)))
+            EditOptionRecord(OptionRecord(g.record), [&](int16_t* w) {
+                fields.w[g.into] = w[g.word];
+                w[g.word] = 0;
+            });
     for (const GatheredWord& g : kGatheredWholeRecords) {
+        if (taken && !taken(OptionRecord(g.record)))
+            continue;
         IncidentWords words;
         LoadOptionRecord(OptionRecord(g.record), words);
         std::copy(std::begin(words.w), std::end(words.w), fields.w + g.into);

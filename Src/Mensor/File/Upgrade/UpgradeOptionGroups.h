@@ -3,6 +3,7 @@
 // from fields of older option records, and the lyric alignment sets of 4.0b7 (OptionBlock87).
 
 #include <cstdint>
+#include <functional>
 
 // The fields of the older option records that the tie settings replaced: sixteen words of the old settings, then
 // the old inset mode (1: insets as fractions).
@@ -15,8 +16,11 @@ struct GatheredOptionFields {
 static_assert(sizeof(GatheredOptionFields) == 34);
 
 // Collects the fields from option records 36, 31, 29, 64, 65 and 49: the words taken are cleared in their records,
-// records 64 and 65 are deleted.
-GatheredOptionFields GatherOldOptionFields();
+// records 64 and 65 are deleted. With `taken`, only the records it answers true for (the others count as missing
+// and stay as they are).
+GatheredOptionFields GatherOldOptionFields(const std::function<bool(int16_t)>& taken = nullptr);
+// Whether `taken` answers true for any record the gathering reads.
+bool TakesAnyGatheredRecord(const std::function<bool(int16_t)>& taken);
 // The document's tie settings (records 98-100, their defaults where missing) recomputed from the gathered fields,
 // in the option variables.
 void ApplyGatheredOptionFields(const GatheredOptionFields& fields);

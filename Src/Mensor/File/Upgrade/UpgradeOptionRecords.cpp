@@ -14,10 +14,6 @@ namespace {
 
 constexpr uint32_t kFontOptionsMovedLayout = 0x03000214;
 constexpr uint32_t kMusicFontOptionsLayout = 0x03500206;
-// Distances of the oldest layouts were kept in ten-thousandths; they are kept in 1/256 now.
-int32_t RescaleTenThousandths(int32_t value) {
-    return static_cast<int32_t>(std::lround(double(value) * 256.0 / 10000.0));
-}
 
 // Words 4-5 of an option record as one value, high word first.
 int32_t LongAt(const int16_t* w, int word) {
@@ -74,10 +70,7 @@ void RescaleLineOptions() {
             value = int32_t{spacing} * kThicknessPerSpacing;
         SetOptionLong(thickness, RescaleTenThousandths(value));
     });
-    EditOptionRecord(OldOption::GraceSlashLineWidth.record, [](IncidentWords& o) {
-        for (OptionField field : {OldOption::GraceSlashLineWidth, OldOption::StemLineWidth})
-            SetOptionLong(&o[field], RescaleTenThousandths(OptionLong(&o[field])));
-    });
+    EditOptionRecord(OldOption::GraceSlashLineWidth.record, RescaleOption78);
 }
 
 void ConvertOptionsBefore3_0() {
@@ -128,6 +121,15 @@ void MoveFontOptionsAndNamePosition() {
 }
 
 } // namespace
+
+int32_t RescaleTenThousandths(int32_t value) {
+    return static_cast<int32_t>(std::lround(double(value) * 256.0 / 10000.0));
+}
+
+void RescaleOption78(int16_t* w) {
+    for (OptionField field : {OldOption::GraceSlashLineWidth, OldOption::StemLineWidth})
+        SetLongAt(w, field.word, RescaleTenThousandths(LongAt(w, field.word)));
+}
 
 void RescaleOption79(int16_t* w) {
     const int stemLift = OldOption::DefStemLift.word, firstInner = OldOption::BraceFirstInnerX.word,

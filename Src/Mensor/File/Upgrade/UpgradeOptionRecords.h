@@ -8,4 +8,8 @@ void ConvertOldDocumentOptions(uint32_t dataVersion);
 void MoveOldFontOptionsToFontTable();
 void SetMusicFontDependentOptions();
 void ResetOptionsForMusicFontSize();
+// Distances of the oldest layouts were kept in ten-thousandths; they are kept in 1/256 now.
+int32_t RescaleTenThousandths(int32_t value);
+// The line widths of option record 78 and the stem lift and brace points of record 79, rescaled.
+void RescaleOption78(int16_t* words);
 void RescaleOption79(int16_t* words);

@@ -1,6 +1,7 @@
 #include "Mensor/File/Upgrade/UpgradeOptionSettings.h"
 
 #include "Mensor/File/Options/ClefDef.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/MusicCharacters.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Upgrade/UpgradeDriver.h"
@@ -387,4 +388,20 @@ void CopyOptionValues2007() {
 void ResaveRecords160() {
     AdvanceUpgradeProgress();
     ForEachOtherIncident(OtherTag::KeyFormat, [](const eOtherKey& key, int16_t*) { return key.inci == 0; });
+}
+
+// The multimeasure-rest options of six words become the record of new rests. A file without them keeps the
+// defaults (zero words would give new rests no width).
+void ConvertMultimeasureRestOptions() {
+    IncidentWords old;
+    if (!LoadOptionRecord(OldOption::MultimeasureRest, old))
+        return;
+    // The words of the rest record (24 bytes) that the old options fill.
+    constexpr int kMeasureWidthWord = 0, kVertNumberAdjustWord = 2, kShapeWord = 3;
+    int16_t(&rest)[std::size(kMultimeasureRestDefaults)] = GetDocOptions().multimeasureRest;
+    std::copy(std::begin(kMultimeasureRestDefaults), std::end(kMultimeasureRestDefaults), rest);
+    rest[kMeasureWidthWord] = old[OldOption::RestMeasureWidth];
+    rest[kVertNumberAdjustWord] = old[OldOption::RestNumberAdjust];
+    rest[kShapeWord] = old[OldOption::RestShape];
+    SaveOtherMultiInci(OldOption::MultimeasureRest, kOptionBlockCmper, 0, rest, sizeof rest);
 }

@@ -9,6 +9,8 @@ void SpreadOption42();
 void UpgradeOptionList109();
 void UpgradeOptionList109Entries16And17();
 void MoveOption73Field();
+// The multimeasure-rest options of six words become the record of new rests.
+void ConvertMultimeasureRestOptions();
 void SetLayerAttributeBits3000();
 void SetOptions65And67();
 void RenumberToolIds();

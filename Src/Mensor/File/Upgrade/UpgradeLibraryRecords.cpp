@@ -1,0 +1,340 @@
+#include "Mensor/File/Upgrade/UpgradeLibraryRecords.h"
+
+#include "Mensor/File/Fonts/DefaultFontRecords.h"
+#include "Mensor/File/Upgrade/UpgradeEntryDetails.h"
+#include "Mensor/File/Upgrade/UpgradeLayoutRecords.h"
+#include "Mensor/File/Upgrade/UpgradeOptionGroups.h"
+#include "Mensor/File/Upgrade/UpgradeOptionRecords.h"
+#include "Mensor/File/Upgrade/UpgradeOptionSettings.h"
+#include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
+#include "Mensor/File/Upgrade/UpgradeShapeRecords.h"
+#include "Mensor/Util/DefaultFonts.h"
+#include "Platform/Win32/GlobalResets.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+
+constexpr int16_t kNone = -1;
+constexpr uint16_t kToolSettingsCmper = 11;
+// The first pair of the smart-shape options when a library of the layouts before 3.2b7 has no record 65.
+constexpr int16_t kDefaultSmartShapePairLow = 6;
+
+// What earlier records of the file being read left for the later ones.
+struct ConverterMemory {
+    int16_t lastArticulation = kNone;
+    // The font number an old record 18 held for the default-font table's kind 2 (0: none yet).
+    int16_t pendingFont = 0;
+    // The low word of the first smart-shape option pair, set by record 65.
+    int16_t smartShapePairLow = kDefaultSmartShapePairLow;
+};
+ConverterMemory& Memory() {
+    static ConverterMemory memory;
+    return memory;
+}
+const GlobalReset memoryReset([] { Memory() = ConverterMemory{}; });
+
+bool AnyWord(const int16_t* w, int from, int count) {
+    return std::any_of(w + from, w + from + count, [](int16_t v) { return v != 0; });
+}
+
+// Kind k of the default-font table from three words of the record, which are cleared; only when they are not all 0.
+bool TakeFontKind(int kind, int16_t* w, int from) {
+    if (!AnyWord(w, from, 3))
+        return false;
+    CurrentDefaultFonts()[kind] = MENSORFONT{w[from], w[from + 1], static_cast<uint16_t>(w[from + 2])};
+    std::fill(w + from, w + from + 3, int16_t{0});
+    return true;
+}
+
+// Words of the record that take the document's current values of the same option words.
+void TakeCurrentWords(OldLibraryRecord& r, std::initializer_list<int> words) {
+    IncidentWords current;
+    if (!LoadOptionRecord(r.tag, current))
+        return;
+    for (int k : words)
+        r.w[k] = current.w[k];
+}
+
+// The rules of the layouts before 3.0; false when the record is dropped.
+bool UpgradeBefore3_0(OldLibraryRecord& r) {
+    ConverterMemory& memory = Memory();
+    int16_t* w = r.w;
+    switch (r.tag) {
+    case 16:
+    case 17:
+    case 19:
+    case 39:
+    case 40:
+    case 41:
+    case 50:
+    case 53:
+        return MoveOldFontOptionToFontTable(r);
+    case 18:
+        MoveOldFontOptionToFontTable(r);
+        std::copy(w + 1, w + 6, w);
+        w[5] = 0;
+        return true;
+    case 51:
+        MoveOldFontOptionToFontTable(r);
+        w[5] = 0;
+        return true;
+    case 23:
+        w[4] = 0;
+        return true;
+    case 26:
+        w[5] = 0;
+        return true;
+    case 27:
+        w[1] = 1024;
+        return true;
+    case 28:
+        TakeCurrentWords(r, {2});
+        w[3] = 0;
+        return true;
+    case 29:
+        TakeCurrentWords(r, {0, 1});
+        return true;
+    case 34:
+        w[3] = 0;
+        return true;
+    case 35:
+        TakeCurrentWords(r, {0});
+        return true;
+    case 36:
+        w[0] = 0;
+        return true;
+    case 37:
+        w[2] = w[3] = w[5] = 0;
+        return true;
+    case 48:
+        if (w[5] == 0)
+            w[5] = 12;
+        return true;
+    case 55:
+        w[5] = 1;
+        return true;
+    case 56:
+        TakeCurrentWords(r, {1, 2, 3});
+        return true;
+    case 57:
+        TakeCurrentWords(r, {3, 4, 5});
+        return true;
+    case 58:
+        w[3] = w[3] == 0 ? 7 : 0;
+        w[5] = 2;
+        return true;
+    case 76:
+        SetOptionLong(w + 4, RescaleTenThousandths(OptionLong(w + 4)));
+        return true;
+    case 78:
+        RescaleOption78(w);
+        return true;
+    case 79:
+        RescaleOption79(w);
+        return true;
+    case 38:
+    case 59:
+    case 60:
+    case 61:
+    case 62:
+    case 63:
+    case 66:
+    case 67:
+    case 68:
+    case 69:
+    case 71:
+    case 72:
+    case 73:
+    case 230:
+        return false;
+    case 121:
+        if (static_cast<int16_t>(r.cmper) != memory.lastArticulation) {
+            UpgradeArticDefFlags(w);
+            memory.lastArticulation = static_cast<int16_t>(r.cmper);
+        }
+        return true;
+    case 214:
+        AddDefaultShapeLists(w);
+        return true;
+    case 264:
+        r.tag = OtherTag::ShapeData;
+        return true;
+    case 265:
+        r.tag = OtherTag::ShapeInstructions;
+        return true;
+    default:
+        return true;
+    }
+}
+
+void Scale(int16_t* w, std::initializer_list<int> words, int factor) {
+    for (int k : words)
+        w[k] = static_cast<int16_t>(w[k] * factor);
+}
+
+} // namespace
+
+bool MoveOldFontOptionToFontTable(OldLibraryRecord& r) {
+    int16_t* w = r.w;
+    bool set = false;
+    bool keep = true;
+    switch (r.tag) {
+    case 16:
+        set = TakeFontKind(0, w, 0) | TakeFontKind(4, w, 3);
+        keep = false;
+        break;
+    case 17:
+        set = TakeFontKind(3, w, 0) | TakeFontKind(1, w, 3);
+        keep = false;
+        break;
+    case 18:
+        Memory().pendingFont = w[0];
+        w[0] = 0;
+        break;
+    case 19:
+        set = TakeFontKind(6, w, 0);
+        break;
+    case 39:
+        set = TakeFontKind(12, w, 1);
+        break;
+    case 40:
+        set = TakeFontKind(8, w, 0) | TakeFontKind(9, w, 3);
+        keep = false;
+        break;
+    case 41:
+        set = TakeFontKind(10, w, 0) | TakeFontKind(11, w, 3);
+        keep = false;
+        break;
+    case 50:
+        set = TakeFontKind(7, w, 0);
+        break;
+    case 51:
+        set = TakeFontKind(5, w, 0);
+        break;
+    case 53:
+        if (AnyWord(w, 4, 2)) {
+            // Kind 2 takes the font of the record 18 read before, the size and effects of this one.
+            MENSORFONT* table = CurrentDefaultFonts();
+            table[2] = MENSORFONT{Memory().pendingFont, w[4] != 0 ? w[4] : table[0].size, static_cast<uint16_t>(w[5])};
+            w[4] = w[5] = 0;
+            set = true;
+        }
+        break;
+    default:
+        break;
+    }
+    if (set)
+        SaveDefaultFonts();
+    return keep;
+}
+
+bool UpgradeOldLibraryRecord(uint32_t v, OldLibraryRecord* record) {
+    if (!record) {
+        Memory() = ConverterMemory{};
+        return true;
+    }
+    OldLibraryRecord& r = *record;
+    int16_t* w = r.w;
+    if (v < 0x03000000 && !UpgradeBefore3_0(r))
+        return false;
+    if (v < 0x03200207) {
+        static constexpr int16_t k67[] = {0, 0, 8, 0, 0, 0};
+        if (r.tag == 40 || r.tag == 66)
+            return false;
+        if (r.tag == 65)
+            Memory().smartShapePairLow = static_cast<int16_t>(-w[1]);
+        else if (r.tag == 67)
+            std::copy(std::begin(k67), std::end(k67), w);
+        else if (r.tag == 73) {
+            if (w[3] == 0)
+                w[3] = 8;
+            if (w[4] == 0)
+                w[4] = 8;
+            w[5] = Memory().smartShapePairLow;
+        } else if (r.tag == OtherTag::ToolSettings && r.cmper == kToolSettingsCmper)
+            w[1] = w[2] = 0;
+    }
+    if (v < 0x03200209 && r.tag == 50)
+        w[2] = w[3];
+    if (v < 0x03300003) {
+        if (r.tag == 34)
+            Scale(w, {0, 2, 4, 5}, 12);
+        else if (r.tag == 35)
+            Scale(w, {2}, 12);
+    }
+    if (v < 0x03500009) {
+        static constexpr int16_t k16[] = {112, 145, 144, -144, 0, 0}, k17[] = {0, 0, 18, 18, 0, 0},
+                                 k41[] = {0, 0, 0, 224, 128, 24};
+        if (r.tag == 16)
+            std::copy(std::begin(k16), std::end(k16), w);
+        else if (r.tag == 17)
+            std::copy(std::begin(k17), std::end(k17), w);
+        else if (r.tag == 26)
+            w[5] = 195;
+        else if (r.tag == 41)
+            std::copy(std::begin(k41), std::end(k41), w);
+        else if (r.tag == 51)
+            w[4] = w[3];
+    }
+    if (v < 0x03700203 && r.tag == 51)
+        w[5] = w[3];
+    if (v < 0x03800202 && r.tag == 23)
+        w[4] = 183;
+    if (v < 0x03800205) {
+        if (r.tag == 36)
+            w[1] = w[2] = w[3] = -24;
+        else if (r.tag == 57)
+            for (int k : {3, 4, 5})
+                w[k] = static_cast<int16_t>(w[k] - 24);
+    }
+    if (v < kLastUpgradedLibraryRecordLayout) {
+        if (r.tag == 36)
+            w[5] = 1;
+        else if (r.tag == 37)
+            w[5] = 0;
+    }
+    return true;
+}
+
+bool UpgradeLibraryItemRecord(uint32_t v, int16_t tag, uint16_t cmper) {
+    bool converted = false;
+    if (v <= 0x03200209 && tag == 70) {
+        int16_t words[kTupletWords] = {};
+        LoadOtherWords(tag, cmper, words, kTupletWords);
+        ConvertTupletWords(words);
+        SaveOtherWords(tag, cmper, words, kTupletWords);
+        converted = true;
+    }
+    if (v <= 0x03200209 && tag == OtherTag::ArticDef) {
+        UpgradeArticDef33(cmper);
+        converted = true;
+    }
+    if (v < 0x0350000A && tag == 39) {
+        ConvertMultimeasureRestOptions();
+        converted = true;
+    }
+    if (v < kLastUpgradedLibraryItemLayout && tag == 92) {
+        ConvertTextAccidentalRecord92();
+        converted = true;
+    }
+    return converted;
+}
+
+bool UpgradeLibraryOptionGroup(uint32_t v, int16_t tag, const std::function<bool(int16_t)>& carried) {
+    constexpr int16_t kOptionGroupTag = 15;
+    if (tag != kOptionGroupTag)
+        return false;
+    bool converted = false;
+    if (v <= 0x03800205 && TakesAnyGatheredRecord(carried)) {
+        ApplyGatheredOptionFields(GatherOldOptionFields(carried));
+        SaveOptionGroupBlock();
+        converted = true;
+    }
+    if (v < kLastUpgradedLibraryGroupLayout && carried(OldOption::LedgerT73W5.record)) {
+        MoveOption73Field();
+        converted = true;
+    }
+    return converted;
+}
