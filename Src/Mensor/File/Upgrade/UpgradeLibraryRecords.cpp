@@ -48,15 +48,6 @@ bool TakeFontKind(int kind, int16_t* w, int from) {
     return true;
 }
 
-// Words of the record that take the document's current values of the same option words.
-void TakeCurrentWords(OldLibraryRecord& r, std::initializer_list<int> words) {
-    IncidentWords current;
-    if (!LoadOptionRecord(r.tag, current))
-        return;
-    for (int k : words)
-        r.w[k] = current.w[k];
-}
-
 // The rules of the layouts before 3.0; false when the record is dropped.
 bool UpgradeBefore3_0(OldLibraryRecord& r) {
     ConverterMemory& memory = Memory();
@@ -90,17 +81,17 @@ bool UpgradeBefore3_0(OldLibraryRecord& r) {
         w[1] = 1024;
         return true;
     case 28:
-        TakeCurrentWords(r, {2});
+        TakeCurrentOptionWords(r.tag, w, {2});
         w[3] = 0;
         return true;
     case 29:
-        TakeCurrentWords(r, {0, 1});
+        TakeCurrentOptionLong(r.tag, w, 0);
         return true;
     case 34:
         w[3] = 0;
         return true;
     case 35:
-        TakeCurrentWords(r, {0});
+        TakeCurrentOptionWords(r.tag, w, {0});
         return true;
     case 36:
         w[0] = 0;
@@ -116,10 +107,10 @@ bool UpgradeBefore3_0(OldLibraryRecord& r) {
         w[5] = 1;
         return true;
     case 56:
-        TakeCurrentWords(r, {1, 2, 3});
+        TakeCurrentOptionWords(r.tag, w, {1, 2, 3});
         return true;
     case 57:
-        TakeCurrentWords(r, {3, 4, 5});
+        TakeCurrentOptionWords(r.tag, w, {3, 4, 5});
         return true;
     case 58:
         w[3] = w[3] == 0 ? 7 : 0;

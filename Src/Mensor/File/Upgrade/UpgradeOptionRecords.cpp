@@ -2,18 +2,21 @@
 
 #include "Mensor/File/Fonts/DefaultFontRecords.h"
 #include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
 #include "Platform/Win32/CharCase.h"
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 namespace {
 
 constexpr uint32_t kFontOptionsMovedLayout = 0x03000214;
 constexpr uint32_t kMusicFontOptionsLayout = 0x03500206;
+constexpr uint32_t kLedgerLengthsLayout = 0x03200207;
 
 // Words 4-5 of an option record as one value, high word first.
 int32_t LongAt(const int16_t* w, int word) {
@@ -120,7 +123,56 @@ void MoveFontOptionsAndNamePosition() {
     });
 }
 
+// Blocks of the layouts of 3.0: option words that take the current values of their option variables.
+void TakeCurrentOptionWordsOf3_0(uint32_t dataVersion) {
+    constexpr uint32_t kGraceValueLayout = 0x03000211, kStemOptionsLayout = 0x03000212, kLyricsLayout = 0x03000305;
+    if (dataVersion < kGraceValueLayout)
+        EditOptionRecord(OptionRecord(28), [](int16_t* w) {
+            TakeCurrentOptionWords(28, w, {2});
+            w[3] = 0;
+        });
+    if (dataVersion < kStemOptionsLayout) {
+        EditOptionRecord(OptionRecord(36), [](int16_t* w) { w[0] = 0; });
+        EditOptionRecord(OptionRecord(56), [](int16_t* w) { TakeCurrentOptionWords(56, w, {1, 2, 3}); });
+        EditOptionRecord(OptionRecord(57), [](int16_t* w) { TakeCurrentOptionWords(57, w, {3, 4, 5}); });
+    }
+    if (dataVersion < kLyricsLayout)
+        EditOptionRecord(OptionRecord(29), [](int16_t* w) { TakeCurrentOptionLong(29, w, 0); });
+}
+
+// The layouts before 3.2b7: the ledger lines' lengths, the slur settings and a tool value of the later layouts.
+void ConvertOptionsBefore3_2b7() {
+    constexpr int16_t kDefaultPairLow = 6;
+    constexpr uint16_t kToolSettingsCmper = 11;
+    IncidentWords slur;
+    const int16_t pairLow =
+        LoadOptionRecord(OptionRecord(65), slur) ? static_cast<int16_t>(-slur.w[1]) : kDefaultPairLow;
+    EditOptionRecord(OldOption::LedgerT73W5.record, [&](int16_t* w) {
+        for (int k : {3, 4})
+            if (w[k] == 0)
+                w[k] = 8;
+        w[5] = pairLow;
+    });
+    SaveOptionRecord(OptionRecord(67), IncidentWords{{0, 0, 8, 0, 0, 0}});
+    int16_t tool[kOtherInciWords];
+    if (LoadOtherInci(OtherTag::ToolSettings, kToolSettingsCmper, 0, tool)) {
+        tool[1] = tool[2] = 0;
+        SaveOtherInci(OtherTag::ToolSettings, kToolSettingsCmper, 0, tool);
+    }
+}
+
 } // namespace
+
+void TakeCurrentOptionWords(int16_t record, int16_t* w, std::initializer_list<int> words) {
+    for (int k : words)
+        if (int32_t value = 0; ReadOptionWord(record, 0, static_cast<int16_t>(k), value))
+            w[k] = static_cast<int16_t>(value);
+}
+
+void TakeCurrentOptionLong(int16_t record, int16_t* w, int word) {
+    if (int32_t value = 0; ReadOptionWord(record, 0, static_cast<int16_t>(word), value, true))
+        SetOptionLong(w + word, value);
+}
 
 int32_t RescaleTenThousandths(int32_t value) {
     return static_cast<int32_t>(std::lround(double(value) * 256.0 / 10000.0));
@@ -228,8 +280,11 @@ void ConvertOldDocumentOptions(uint32_t dataVersion) {
     AdvanceUpgradeProgress();
     if (dataVersion < LayoutVersion::Release3_0)
         ConvertOptionsBefore3_0();
+    TakeCurrentOptionWordsOf3_0(dataVersion);
     if (dataVersion < kFontOptionsMovedLayout)
         MoveFontOptionsAndNamePosition();
+    if (dataVersion < kLedgerLengthsLayout)
+        ConvertOptionsBefore3_2b7();
     if (dataVersion < kMusicFontOptionsLayout)
         SetMusicFontDependentOptions();
 }

@@ -3,11 +3,16 @@
 // the move of old font options into the default-font table and the options that follow the music font.
 
 #include <cstdint>
+#include <initializer_list>
 
 void ConvertOldDocumentOptions(uint32_t dataVersion);
 void MoveOldFontOptionsToFontTable();
 void SetMusicFontDependentOptions();
 void ResetOptionsForMusicFontSize();
+// Words of an option record's incident 0 that take the current values of the option variables stored there: single
+// words, or a 32-bit value in two words (high word first).
+void TakeCurrentOptionWords(int16_t record, int16_t* words, std::initializer_list<int> which);
+void TakeCurrentOptionLong(int16_t record, int16_t* words, int word);
 // Distances of the oldest layouts were kept in ten-thousandths; they are kept in 1/256 now.
 int32_t RescaleTenThousandths(int32_t value);
 // The line widths of option record 78 and the stem lift and brace points of record 79, rescaled.

@@ -502,6 +502,18 @@ TEST_F(UpgradeConvertersTest, OptionAndSettingRecordsReachTheirCurrentForm) {
          {O(32, kOptions, 0, {1, 2, 3, 4, 5, 6}), O(32, kOptions, 1, {6, 7, 8, 4, 5, 43}),
           O(32, kOptions, 2, {99, 67, 0, 0, 0, 0}), O(33, kOptions, 0, {0, 0, 0, 0, 99, 67}),
           O(81, kOptions, 0, {7, 8, 0, 0, 0, 0})}},
+        // 3.0b16: the tablature grace size takes its current value.
+        {"option record 28 of 3.0",
+         0x03000210,
+         {O(28, kOptions, 0, {0, 3168, 3, 4, 5, 6})},
+         {O(28, kOptions, 0, {0, 3168, 85, -12, 5, 6})}},
+        // 3.2b6: the ledger lines' lengths take 8 where they were 0, and word 5 the slur limit of record 65, which
+        // 2001 moves into record 64 (the tie settings take record 65 too).
+        {"option record 73 of 3.2",
+         0x03200206,
+         {O(65, kOptions, 0, {0, 5, 0, 0, 0, 0}), O(73, kOptions, 0, {224, 6, 6, 0, 12, 0})},
+         {O(64, kOptions, 0, {0, -5, 0, -5, 2, 9}), O(73, kOptions, 0, {224, 6, 6, 8, 12, 0}),
+          O(98, kOptions, 0, {0, -5, 0, 0, 12, 12})}},
         {"key signatures with octave details",
          0x0B000009,
          {O(OtherTag::KeySigAttrib, 2, 0, {0, 0, 0, 0, 0, 3}), O(OtherTag::KeySigAttrib, 5, 0, {0, 0, 0, 0, 0, 2}),
