@@ -735,6 +735,7 @@ void SyncTreeView(QTreeWidget& tree, const Window& w) {
     tree.clear();
     QTreeWidgetItem* selected = nullptr;
     QTreeWidgetItem* topItem = nullptr;
+    std::vector<QTreeWidgetItem*> marked;
     std::map<TreeItemHandle, QTreeWidgetItem*> made;
     const auto rows = TreeViewRows(w);
     std::function<void(QTreeWidgetItem*, const std::vector<TreeItemHandle>&)> add =
@@ -747,6 +748,11 @@ void SyncTreeView(QTreeWidget& tree, const Window& w) {
                 made[h] = node;
                 if (h == t.caret)
                     selected = node;
+                if (item.state & TVIS_SELECTED)
+                    marked.push_back(node);
+                // The target of a drag stands out from the selection.
+                if (h == t.dropTarget)
+                    node->setBackground(0, tree.palette().brush(QPalette::Mid));
                 add(node, item.children);
                 node->setExpanded(item.state & TVIS_EXPANDED);
             }
@@ -756,6 +762,8 @@ void SyncTreeView(QTreeWidget& tree, const Window& w) {
         tree.setCurrentItem(selected);
         selected->setSelected(true);
     }
+    for (QTreeWidgetItem* node : marked)
+        node->setSelected(true);
     if (w.control.top >= 0 && w.control.top < static_cast<int>(rows.size()))
         topItem = made[rows[static_cast<size_t>(w.control.top)].first];
     if (topItem)

@@ -1,10 +1,14 @@
 // The tree-view control: items under items, each with a text, a data value, images and state bits, one item the
-// selection (the caret). The control keeps its items itself; its Qt tree only shows them, row by row at a fixed
+// selection (the caret); other items may carry the selected state bit as marks of a wider selection, one may be
+// the target of a drag. The control keeps its items itself; its Qt tree only shows them, row by row at a fixed
 // height, so that hit tests and the widget agree.
 
+#include "Platform/Mfc/WinUser.h"
 #include "Platform/Mfc/WindowInternals.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace WindowCore {
 
@@ -67,6 +71,10 @@ void DeleteSubtree(TreeViewState& t, Handle handle) {
         DeleteSubtree(t, child);
     if (t.caret == handle)
         t.caret = 0;
+    if (t.dropTarget == handle)
+        t.dropTarget = 0;
+    if (t.pressed == handle)
+        t.pressed = 0;
     t.items.Free(handle);
 }
 
@@ -77,7 +85,9 @@ void FillItem(const TreeViewState& t, Handle handle, const TreeViewItem& item, T
     if (out.mask & TVIF_PARAM)
         out.lParam = item.data;
     if (out.mask & TVIF_STATE)
-        out.state = (item.state | (t.caret == handle ? TVIS_SELECTED : 0)) & out.stateMask;
+        out.state =
+            (item.state | (t.caret == handle ? TVIS_SELECTED : 0) | (t.dropTarget == handle ? TVIS_DROPHILITED : 0)) &
+            out.stateMask;
     if (out.mask & TVIF_IMAGE)
         out.iImage = item.image;
     if (out.mask & TVIF_SELECTEDIMAGE)
@@ -92,7 +102,7 @@ void ApplyItem(TreeViewItem& item, const TVITEMW& in) {
     if (in.mask & TVIF_PARAM)
         item.data = in.lParam;
     if (in.mask & TVIF_STATE)
-        item.state = (item.state & ~in.stateMask) | (in.state & in.stateMask & ~TVIS_SELECTED);
+        item.state = (item.state & ~in.stateMask) | (in.state & in.stateMask);
     if (in.mask & TVIF_IMAGE)
         item.image = in.iImage;
     if (in.mask & TVIF_SELECTEDIMAGE)
@@ -170,6 +180,17 @@ int RowAt(const Window& w, POINT point) {
     return row < static_cast<int>(VisibleItems(t).size()) ? row : -1;
 }
 
+// The parent's notice of a click or a double click.
+void NotifyParent(const Window& w, HWND window, UINT code) {
+    if (!w.parent)
+        return;
+    NMHDR nm{window, static_cast<uintptr_t>(w.id), code};
+    SendMessageW(w.parent, WM_NOTIFY, static_cast<WPARAM>(w.id), reinterpret_cast<LPARAM>(&nm));
+}
+
+// How far the pressed button must move before a drag begins.
+constexpr int kDragDistance = 4;
+
 } // namespace
 
 // The tree's indentation per level, as the widget draws it.
@@ -226,6 +247,8 @@ LRESULT TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return static_cast<LRESULT>(t.roots.empty() ? 0 : t.roots.front());
         case TVGN_CARET:
             return static_cast<LRESULT>(t.caret);
+        case TVGN_DROPHILITE:
+            return static_cast<LRESULT>(t.dropTarget);
         case TVGN_NEXT:
             return static_cast<LRESULT>(Sibling(t, handle, 1));
         case TVGN_PREVIOUS:
@@ -244,11 +267,54 @@ LRESULT TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
     }
-    case TVM_SELECTITEM:
+    case TVM_SELECTITEM: {
+        const Handle handle = ToHandle(reinterpret_cast<HTREEITEM>(lParam));
+        if (static_cast<UINT>(wParam) == TVGN_DROPHILITE) {
+            t.dropTarget = ItemOf(t, handle) ? handle : 0;
+            SyncControl(*w);
+            return TRUE;
+        }
         if (static_cast<UINT>(wParam) != TVGN_CARET)
             return FALSE;
-        Select(window, ToHandle(reinterpret_cast<HTREEITEM>(lParam)), TVC_UNKNOWN);
+        Select(window, handle, TVC_UNKNOWN);
         return TRUE;
+    }
+    case TVM_GETITEMRECT: {
+        auto* rect = reinterpret_cast<RECT*>(lParam);
+        if (!rect)
+            return FALSE;
+        HTREEITEM asked{};
+        std::memcpy(&asked, rect, sizeof asked);
+        const Handle handle = ToHandle(asked);
+        const auto rows = VisibleItems(t);
+        const auto at = std::find_if(rows.begin(), rows.end(), [handle](const auto& r) { return r.first == handle; });
+        if (!handle || at == rows.end())
+            return FALSE;
+        RECT client;
+        GetClientRect(window, &client);
+        const int row = static_cast<int>(at - rows.begin()) - w->control.top;
+        *rect = RECT{wParam ? (at->second + 1) * kTreeIndent : 0, row * t.itemHeight, client.right,
+                     (row + 1) * t.itemHeight};
+        return TRUE;
+    }
+    case TVM_HITTEST: {
+        auto* hit = reinterpret_cast<TVHITTESTINFO*>(lParam);
+        if (!hit)
+            return 0;
+        RECT client;
+        GetClientRect(window, &client);
+        hit->hItem = nullptr;
+        hit->flags = hit->pt.y < 0 ? TVHT_ABOVE : hit->pt.y >= client.bottom ? TVHT_BELOW : TVHT_NOWHERE;
+        const int row = hit->flags == TVHT_NOWHERE ? RowAt(*w, hit->pt) : -1;
+        if (row < 0)
+            return 0;
+        const auto [handle, depth] = VisibleItems(t)[static_cast<size_t>(row)];
+        hit->hItem = ToItem(handle);
+        hit->flags = hit->pt.x < depth * kTreeIndent         ? TVHT_ONITEMINDENT
+                     : hit->pt.x < (depth + 1) * kTreeIndent ? TVHT_ONITEMBUTTON
+                                                             : TVHT_ONITEM;
+        return static_cast<LRESULT>(handle);
+    }
     case TVM_ENSUREVISIBLE: {
         const Handle handle = ToHandle(reinterpret_cast<HTREEITEM>(lParam));
         TreeViewItem* item = ItemOf(t, handle);
@@ -300,22 +366,57 @@ LRESULT TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK: {
         if (GetFocus() != window)
             SetFocus(window);
+        // The parent hears of a click before the tree acts on it (its marks are the parent's to change).
+        if (message == WM_LBUTTONDOWN)
+            NotifyParent(*w, window, NM_CLICK);
+        w = Find(window);
+        if (!w)
+            return 0;
         const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         const int row = RowAt(*w, point);
         if (row < 0)
             return 0;
-        const auto [handle, depth] = VisibleItems(t)[static_cast<size_t>(row)];
+        const auto [handle, depth] = VisibleItems(w->control.treeView)[static_cast<size_t>(row)];
         const bool onExpander = point.x >= depth * kTreeIndent && point.x < (depth + 1) * kTreeIndent;
-        if (!t.items.Get(handle)->children.empty() && (onExpander || message == WM_LBUTTONDBLCLK))
+        if (!w->control.treeView.items.Get(handle)->children.empty() && (onExpander || message == WM_LBUTTONDBLCLK))
             SetExpanded(*w, handle, TVE_TOGGLE);
-        if (!onExpander)
+        if (!onExpander) {
             Select(window, handle, TVC_BYMOUSE);
-        if (message == WM_LBUTTONDBLCLK && w->parent) {
-            NMHDR nm{window, static_cast<uintptr_t>(w->id), NM_DBLCLK};
-            SendMessageW(w->parent, WM_NOTIFY, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&nm));
+            if ((w = Find(window)) != nullptr && message == WM_LBUTTONDOWN) {
+                w->control.treeView.pressed = handle;
+                w->control.treeView.pressPoint = point;
+            }
         }
+        if (message == WM_LBUTTONDBLCLK && (w = Find(window)) != nullptr)
+            NotifyParent(*w, window, NM_DBLCLK);
         return 0;
     }
+    case WM_MOUSEMOVE: {
+        const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        TreeViewItem* item = ItemOf(t, t.pressed);
+        if (!(wParam & MK_LBUTTON) || !item) {
+            t.pressed = 0;
+            return 0;
+        }
+        if (std::abs(point.x - t.pressPoint.x) < kDragDistance && std::abs(point.y - t.pressPoint.y) < kDragDistance)
+            return 0;
+        const Handle dragged = t.pressed;
+        t.pressed = 0;
+        if (!w->parent)
+            return 0;
+        NMTREEVIEWW nm{};
+        nm.hdr = NMHDR{window, static_cast<uintptr_t>(w->id), TVN_BEGINDRAGW};
+        nm.action = TVC_BYMOUSE;
+        nm.itemNew.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE;
+        nm.itemNew.stateMask = ~UINT{0};
+        FillItem(t, dragged, *item, nm.itemNew);
+        nm.ptDrag = t.pressPoint;
+        SendMessageW(w->parent, WM_NOTIFY, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&nm));
+        return 0;
+    }
+    case WM_LBUTTONUP:
+        t.pressed = 0;
+        return 0;
     case WM_KEYDOWN: {
         if (w->parent) {
             NMTVKEYDOWN nm{};

@@ -101,7 +101,12 @@ struct TreeViewState {
     TreeItemRegistry items;
     std::vector<TreeItemHandle> roots;
     TreeItemHandle caret = 0;
+    // The item shown as the target of a drag (TVGN_DROPHILITE).
+    TreeItemHandle dropTarget = 0;
     int itemHeight = 16;
+    // The item the left button went down on, and where: moved far enough with the button held, it starts a drag.
+    TreeItemHandle pressed = 0;
+    POINT pressPoint{};
 };
 
 struct ControlState {

@@ -18,6 +18,7 @@ inline LPCWSTR const IDC_SIZENESW = MAKEINTRESOURCEW(32643);
 inline LPCWSTR const IDC_SIZEWE = MAKEINTRESOURCEW(32644);
 inline LPCWSTR const IDC_SIZENS = MAKEINTRESOURCEW(32645);
 inline LPCWSTR const IDC_SIZEALL = MAKEINTRESOURCEW(32646);
+inline LPCWSTR const IDC_NO = MAKEINTRESOURCEW(32648);
 inline LPCWSTR const IDC_HAND = MAKEINTRESOURCEW(32649);
 
 // System cursors only (null module, numeric id); a handle stands for its id.

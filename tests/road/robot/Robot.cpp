@@ -74,6 +74,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -129,6 +130,65 @@ HTREEITEM NthTreeItem(HWND tree, int n) {
             item = TreeStep(tree, TVGN_NEXT, item);
     }
     return item;
+}
+
+// The middle of a tree item's text, made visible first, in the tree's client coordinates.
+LPARAM TreeItemPoint(HWND tree, HTREEITEM item) {
+    SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+    RECT row{};
+    std::memcpy(&row, &item, sizeof item);
+    if (!SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&row)))
+        return -1;
+    return MAKELPARAM(static_cast<WORD>(row.left + 8), static_cast<WORD>((row.top + row.bottom) / 2));
+}
+
+// A tree answered as a hand does it: "ctrl:N" or "shift:N" clicks the n-th item with the key held, "drag:N>M"
+// presses the n-th item, moves it over the m-th and lets it go there (the window that took the mouse hears the
+// move and the release). False for another text.
+bool AnswerTreeByHand(HWND tree, const std::string& text) {
+    int from = 0, to = 0;
+    const size_t colon = text.find(':');
+    const std::string how = text.substr(0, colon == std::string::npos ? 0 : colon);
+    const std::string rest = colon == std::string::npos ? std::string() : text.substr(colon + 1);
+    if (how == "ctrl" || how == "shift") {
+        HTREEITEM item = std::atoi(rest.c_str()) > 0 ? NthTreeItem(tree, std::atoi(rest.c_str())) : nullptr;
+        const LPARAM at = item ? TreeItemPoint(tree, item) : -1;
+        if (at == -1)
+            return false;
+        const int key = how == "ctrl" ? VK_CONTROL : VK_SHIFT;
+        const WPARAM held = MK_LBUTTON | (how == "ctrl" ? MK_CONTROL : MK_SHIFT);
+        // The mouse stands where it clicks: the tree's parent reads the click's place from the cursor.
+        POINT screen{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+        ClientToScreen(tree, &screen);
+        SetCursorPos(screen.x, screen.y);
+        WindowCore::SetKeyDown(key, true);
+        SendMessageW(tree, WM_LBUTTONDOWN, held, at);
+        SendMessageW(tree, WM_LBUTTONUP, held & ~MK_LBUTTON, at);
+        WindowCore::SetKeyDown(key, false);
+        return true;
+    }
+    const size_t arrow = rest.find('>');
+    if (how != "drag" || arrow == std::string::npos || (from = std::atoi(rest.c_str())) <= 0 ||
+        (to = std::atoi(rest.c_str() + arrow + 1)) <= 0)
+        return false;
+    HTREEITEM dragged = NthTreeItem(tree, from), target = NthTreeItem(tree, to);
+    const LPARAM start = dragged ? TreeItemPoint(tree, dragged) : -1;
+    if (start == -1 || !target)
+        return false;
+    POINT pressed{GET_X_LPARAM(start), GET_Y_LPARAM(start)};
+    ClientToScreen(tree, &pressed);
+    SetCursorPos(pressed.x, pressed.y);
+    SendMessageW(tree, WM_LBUTTONDOWN, MK_LBUTTON, start);
+    SendMessageW(tree, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(GET_X_LPARAM(start) + 10, GET_Y_LPARAM(start) + 10));
+    const LPARAM end = TreeItemPoint(tree, target);
+    HWND taker = GetCapture() ? GetCapture() : tree;
+    POINT over{GET_X_LPARAM(end), GET_Y_LPARAM(end)};
+    ClientToScreen(tree, &over);
+    ScreenToClient(taker, &over);
+    const LPARAM there = MAKELPARAM(static_cast<WORD>(over.x), static_cast<WORD>(over.y));
+    SendMessageW(taker, WM_MOUSEMOVE, MK_LBUTTON, there);
+    SendMessageW(taker, WM_LBUTTONUP, 0, there);
+    return true;
 }
 
 // The item of the dialog, or of a window inside it (a page of a property sheet: the page shown).
@@ -225,6 +285,8 @@ void SetDialogItem(HWND sheet, const RoadDialogItem& answer) {
         }
         SendMessageW(item, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), control);
+    } else if (answer.isText && name == u"SysTreeView32") {
+        AnswerTreeByHand(item, answer.text);
     } else if (answer.isText) {
         // A field typed into and left.
         const std::u16string text = Utf8ToUtf16(answer.text);

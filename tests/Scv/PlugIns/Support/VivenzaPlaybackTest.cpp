@@ -34,6 +34,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/preferences/Techniques.h"
 #include "Scv/PlugIns/VivenzaPlayback/preferences/VzpSettings.h"
 
+#include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/WinMessages.h"
 #include "support/ScratchFolder.h"
@@ -253,7 +254,8 @@ TEST(DialogLayer, TreeNoticesBecomeEvents) {
         uint32_t eventClass, command;
     } cases[] = {{VK_DELETE, EventClass::kCommand, EventCommand::kClear},
                  {VK_SPACE, EventClass::kCommand, EventCommand::kSpace},
-                 {'C', EventClass::kNone, 0}};
+                 {'C', EventClass::kNone, 0},
+                 {'A', EventClass::kNone, 0}};
     for (const auto& c : cases) {
         NMTVKEYDOWN key{{nullptr, 1231, TVN_KEYDOWN}, c.key, 0};
         Uevent event;
@@ -262,6 +264,87 @@ TEST(DialogLayer, TreeNoticesBecomeEvents) {
                   (std::vector<uint32_t>{c.eventClass, c.command}))
             << c.key;
     }
+}
+
+// A data browser's clicks with Ctrl and Shift widen its selection beyond the caret item, a plain click narrows it
+// again; a drag of its items is refused when they are mixed and otherwise ends in a drop notice naming the target.
+TEST(DialogLayer, DataBrowserSelectsSeveralAndDrops) {
+    HWND holder =
+        CreateWindowExW(0, u"Static", u"", WS_VISIBLE, 100, 100, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(holder);
+    HWND tree = CreateWindowExW(0, WC_TREEVIEW, u"", WS_CHILD | WS_VISIBLE, 10, 10, 200, 200, holder,
+                                reinterpret_cast<HMENU>(static_cast<uintptr_t>(1231)), nullptr, nullptr);
+    ASSERT_TRUE(tree);
+    // Items 1-4 at root level, item 5 under item 4.
+    std::vector<HTREEITEM> items;
+    for (int32_t id = 1; id <= 5; ++id) {
+        TVINSERTSTRUCTW in{};
+        in.hParent = id == 5 ? items[3] : TVI_ROOT;
+        in.hInsertAfter = TVI_LAST;
+        in.item.mask = TVIF_PARAM;
+        in.item.lParam = id;
+        items.push_back(
+            reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&in))));
+    }
+    const int row = static_cast<int>(SendMessageW(tree, TVM_GETITEMHEIGHT, 0, 0));
+    const auto screenPointOf = [&](int index) {
+        POINT at{40, row * index + row / 2};
+        ClientToScreen(tree, &at);
+        return at;
+    };
+    const auto selected = [&] {
+        std::vector<int32_t> ids;
+        for (const UselectedItem& item : CollectSelectedTreeItems(tree))
+            ids.push_back(item.id);
+        return ids;
+    };
+    Uwindow window;
+    window.SetHandle(holder);
+    window.AttachBrowser(1231, BrowserFlag::kMultipleSelection | BrowserFlag::kUniformDrag);
+    // A click as the tree takes it: the click rules, then the clicked item the caret.
+    const auto click = [&](int index, int key) {
+        if (key)
+            WindowCore::SetKeyDown(key, true);
+        const bool changed = window.BrowserClick(tree, screenPointOf(index));
+        if (key)
+            WindowCore::SetKeyDown(key, false);
+        SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(items[static_cast<size_t>(index)]));
+        return changed;
+    };
+    click(0, 0);
+    EXPECT_TRUE(click(2, VK_CONTROL));
+    EXPECT_EQ(selected(), (std::vector<int32_t>{1, 3}));
+    EXPECT_TRUE(click(1, VK_SHIFT));
+    EXPECT_EQ(selected(), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_TRUE(click(0, VK_CONTROL)) << "a marked item clicked with Ctrl stays selected as the caret";
+    EXPECT_TRUE(click(1, 0));
+    EXPECT_EQ(selected(), (std::vector<int32_t>{2}));
+
+    // Items 2 and 3 dragged onto item 1: the drop names the target and the dragged item.
+    click(2, VK_CONTROL);
+    NMTREEVIEWW begun{};
+    begun.hdr = NMHDR{tree, 1231, TVN_BEGINDRAGW};
+    begun.itemNew.lParam = 3;
+    ASSERT_TRUE(window.BeginBrowserDrag(begun));
+    EXPECT_TRUE(window.Flags() & WindowFlag::kDragging);
+    POINT over = screenPointOf(0);
+    ScreenToClient(holder, &over);
+    EXPECT_TRUE(window.TrackBrowserDrag(over));
+    EXPECT_EQ(TreeItemId(tree, reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_DROPHILITE, 0))),
+              1);
+    UbrowserNotice drop;
+    EXPECT_TRUE(window.DropBrowserDrag(over, drop));
+    EXPECT_EQ((std::vector<int32_t>{drop.kind, drop.item, drop.secondItem}),
+              (std::vector<int32_t>{BrowserNoticeKind::kDrop, 1, 3}));
+    EXPECT_FALSE(window.Flags() & WindowFlag::kDragging);
+    EXPECT_FALSE(window.TrackBrowserDrag(over)) << "no drag after the drop";
+
+    // A folder (an item with a child) with a leaf is a mixed selection: its drag is refused.
+    click(3, VK_CONTROL);
+    begun.itemNew.lParam = 4;
+    EXPECT_FALSE(window.BeginBrowserDrag(begun));
+    EXPECT_FALSE(window.Flags() & WindowFlag::kDragging);
+    DestroyWindow(holder);
 }
 
 TEST(DialogLayer, ButtonKindsByStyle) {

@@ -242,6 +242,34 @@ TEST(TechniqueTree, DuplicatesCopiesAndDeletes) {
                                                        "  Arco", "  Pizz", "Winds", "  Arco", "  Flutter", "  Trill"}));
 }
 
+// Dragged nodes go where a paste onto the drop target would put them, named uniquely among their new siblings; a
+// drop the paste would refuse, a mixed selection or a drop onto a dragged node moves nothing.
+TEST(TechniqueTree, DraggedNodesMoveWhereTheyAreDropped) {
+    TechniqueTree tree = SmallTree();
+    ASSERT_EQ(tree.NewTechnique({IdOf(tree, "Winds")}, "Arco").size(), 1u);
+    const std::vector<std::string> before = Names(tree);
+    const struct {
+        std::vector<std::string> dragged;
+        std::string target;
+    } refused[] = {{{"Flutter"}, ""}, {{"Strings"}, "Pizz"}, {{"Flutter"}, "Flutter"}, {{"Strings", "Loose"}, "Winds"}};
+    for (const auto& r : refused) {
+        std::vector<int32_t> ids;
+        for (const std::string& name : r.dragged)
+            ids.push_back(IdOf(tree, name));
+        EXPECT_TRUE(tree.Move(ids, r.target.empty() ? 0 : IdOf(tree, r.target)).empty()) << r.dragged.front();
+        EXPECT_EQ(Names(tree), before) << r.dragged.front();
+    }
+    const int32_t pizz = IdOf(tree, "Pizz");
+    EXPECT_EQ(tree.Move({IdOf(tree, "Loose"), pizz}, IdOf(tree, "Flutter")).size(), 2u);
+    EXPECT_EQ(tree.Move({IdOf(tree, "Strings")}, IdOf(tree, "Winds")).size(), 1u);
+    EXPECT_EQ(Names(tree), (std::vector<std::string>{"Winds", "  Arco", "  Flutter", "  Loose", "  Pizz", "  Trill",
+                                                     "Strings", "  Arco"}));
+    // Into a folder that has its name already.
+    EXPECT_EQ(tree.Move({IdOf(tree, "Arco")}, IdOf(tree, "Strings")).size(), 1u);
+    EXPECT_EQ(Names(tree), (std::vector<std::string>{"Winds", "  Flutter", "  Loose", "  Pizz", "  Trill", "Strings",
+                                                     "  Arco 1", "  Arco"}));
+}
+
 TEST(TechniqueTree, UseMarksAndFolderMembers) {
     TechniqueTree tree = SmallTree();
     const std::vector<int32_t> both{IdOf(tree, "Arco"), IdOf(tree, "Flutter")};

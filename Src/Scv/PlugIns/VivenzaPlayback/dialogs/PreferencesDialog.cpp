@@ -507,7 +507,7 @@ int PreferencesDialogEvent(Uevent* event) {
             ShowPreferenceSliderLabels(window);
             return 1;
         }
-        return TechniquesPageHit(window, id, state.editing) ? 1 : 0;
+        return TechniquesPageHit(window, id, state.editing, static_cast<const UbrowserNotice*>(event->data)) ? 1 : 0;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Platform/Mfc/WindowFonts.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/DialogControls.h"
@@ -316,6 +317,7 @@ void RebuildTree(Uwindow& window) {
             SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(techniquesPage.items[node.id]));
     std::erase_if(techniquesPage.selection, [](int32_t id) { return techniquesPage.tree.Find(id) == nullptr; });
     if (!techniquesPage.selection.empty()) {
+        MarkTreeItems(tree, {techniquesPage.selection.begin() + 1, techniquesPage.selection.end()});
         HTREEITEM item = techniquesPage.items[techniquesPage.selection.front()];
         SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
         SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
@@ -364,16 +366,28 @@ void Changed(Uwindow& window, PreferenceSet& set, std::vector<int32_t> selection
     EnableTechniquesPage(window, false);
 }
 
+std::vector<int32_t> SelectedIds(HWND tree) {
+    std::vector<int32_t> ids;
+    for (const UselectedItem& item : CollectSelectedTreeItems(tree))
+        ids.push_back(item.id);
+    return ids;
+}
+
 void SelectionChanged(Uwindow& window) {
     if (techniquesPage.filling)
         return;
     HWND tree = Tree(window);
-    TVITEMW it{};
-    it.mask = TVIF_HANDLE | TVIF_PARAM;
-    it.hItem = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-    techniquesPage.selection.clear();
-    if (it.hItem && SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it)))
-        techniquesPage.selection.push_back(static_cast<int32_t>(it.lParam));
+    techniquesPage.selection = SelectedIds(tree);
+    // A click with Shift or Ctrl that would mix folders and techniques leaves the clicked node out again.
+    const bool modified = GetAsyncKeyState(VK_SHIFT) < 0 || GetAsyncKeyState(VK_CONTROL) < 0;
+    if (modified && techniquesPage.selection.size() > 1 && !techniquesPage.tree.Uniform(techniquesPage.selection)) {
+        HTREEITEM clicked = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+        techniquesPage.filling = true;
+        SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, 0);
+        SetTreeItemMark(tree, clicked, false);
+        techniquesPage.filling = false;
+        techniquesPage.selection = SelectedIds(tree);
+    }
     ShowTechniquePanel(window);
     LayOutDetails(window);
     EnableTechniquesPage(window, false);
@@ -382,6 +396,7 @@ void SelectionChanged(Uwindow& window) {
 } // namespace
 
 void OpenTechniquesPage(Uwindow& window) {
+    window.AttachBrowser(kTree, BrowserFlag::kMultipleSelection | BrowserFlag::kUniformDrag);
     HWND tree = Tree(window);
     RECT area{};
     GetClientRect(tree, &area);
@@ -458,6 +473,11 @@ bool TechniquesPageCommand(Uwindow& window, uint32_t command, HWND from, Prefere
         return true;
     case EventCommand::kClear:
         return TechniquesPageHit(window, kDelete, set);
+    case EventCommand::kSelectAll:
+        StoreTechniquePanel(window, set);
+        Select(window, page.tree.FolderMembers(page.selection));
+        EnableTechniquesPage(window, false);
+        return true;
     case EventCommand::kDoubleClick:
         // A folder opens or closes (the tree does that); a technique shows or hides the details.
         if (const TechniqueNode* node = FirstSelected(); node && !node->folder)
@@ -480,10 +500,15 @@ bool TechniquesPageCommand(Uwindow& window, uint32_t command, HWND from, Prefere
     }
 }
 
-bool TechniquesPageHit(Uwindow& window, int32_t id, PreferenceSet& set) {
+bool TechniquesPageHit(Uwindow& window, int32_t id, PreferenceSet& set, const UbrowserNotice* notice) {
     switch (id) {
     case kTree:
-        SelectionChanged(window);
+        if (notice && notice->kind == BrowserNoticeKind::kDrop) {
+            StoreTechniquePanel(window, set);
+            Changed(window, set, techniquesPage.tree.Move(techniquesPage.selection, notice->item));
+        } else if (!notice) {
+            SelectionChanged(window);
+        }
         return true;
     case kInstrument:
     case kAction1:

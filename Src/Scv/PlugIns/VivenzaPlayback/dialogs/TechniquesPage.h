@@ -30,7 +30,7 @@ void EnableTechniquesPage(Uwindow& window, bool locked);
 // A command of the tree's keys (copy, paste, delete, the use mark) or a double click on it; false for another
 // window's.
 bool TechniquesPageCommand(Uwindow& window, uint32_t command, HWND from, PreferenceSet& set);
-// A control of the page was hit; false for a control of another page.
-bool TechniquesPageHit(Uwindow& window, int32_t id, PreferenceSet& set);
+// A control of the page was hit (the tree's drag and drop notices with it); false for a control of another page.
+bool TechniquesPageHit(Uwindow& window, int32_t id, PreferenceSet& set, const UbrowserNotice* notice = nullptr);
 
 } // namespace vzp

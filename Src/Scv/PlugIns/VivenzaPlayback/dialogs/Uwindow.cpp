@@ -2,6 +2,7 @@
 
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
+#include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/WinMessages.h"
@@ -16,6 +17,26 @@ namespace {
 constexpr uint32_t kRunningFlags = WindowFlag::kKeyFilter | WindowFlag::kSystemKeys | WindowFlag::kDestroyOnClose;
 constexpr WPARAM kLargestItemId = 0xFFFF;
 constexpr int kNotifyClicked = 0, kNotifySelection = 1, kNotifyEditChange = 0x300;
+// A plain click this near the tree's left edge (on no item's text) empties the selection.
+constexpr int kBrowserClickMargin = 12;
+// A drop on an item counts from this far inside the tree's left edge.
+constexpr int kDropMargin = 9;
+
+HTREEITEM Relative(HWND tree, UINT relation, HTREEITEM item = nullptr) {
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+}
+
+HTREEITEM ItemAt(HWND tree, POINT point) {
+    TVHITTESTINFO hit{};
+    hit.pt = point;
+    SendMessageW(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    return hit.hItem;
+}
+
+POINT MessagePoint() {
+    const DWORD at = GetMessagePos();
+    return POINT{static_cast<int16_t>(LOWORD(at)), static_cast<int16_t>(HIWORD(at))};
+}
 
 std::map<HWND, Uwindow*>& Registry() {
     static std::map<HWND, Uwindow*> windows;
@@ -23,6 +44,16 @@ std::map<HWND, Uwindow*>& Registry() {
 }
 
 } // namespace
+
+UbrowserNotice& ItemNotice() {
+    static UbrowserNotice notice;
+    return notice;
+}
+
+UbrowserNotice& DropNotice() {
+    static UbrowserNotice notice;
+    return notice;
+}
 
 void RegisterWindow(HWND handle, Uwindow* window) {
     if (handle && window)
@@ -83,7 +114,22 @@ bool Uevent::FromMessage() {
         if (!header)
             return false;
         target = header->hwndFrom;
-        if (header->code == TVN_SELCHANGEDW) {
+        if (header->code == NM_CLICK) {
+            // The browser's marks follow the click; a change is a hit on it.
+            if (window && window->BrowserClick(target, MessagePoint())) {
+                eventClass = EventClass::kControl;
+                kind = EventKind::kHit;
+            }
+        } else if (header->code == TVN_BEGINDRAGW) {
+            const auto* begun = reinterpret_cast<const NMTREEVIEWW*>(lParam);
+            if (!window || !window->BeginBrowserDrag(*begun))
+                return true;
+            ItemNotice() =
+                UbrowserNotice{target, BrowserNoticeKind::kDragBegun, 0, static_cast<int32_t>(begun->itemNew.lParam)};
+            eventClass = EventClass::kControl;
+            kind = EventKind::kHit;
+            data = &ItemNotice();
+        } else if (header->code == TVN_SELCHANGEDW) {
             eventClass = EventClass::kControl;
             kind = EventKind::kHit;
         } else if (header->code == NM_DBLCLK) {
@@ -93,7 +139,8 @@ bool Uevent::FromMessage() {
         } else if (header->code == TVN_KEYDOWN) {
             const WORD key = reinterpret_cast<const NMTVKEYDOWN*>(lParam)->wVKey;
             const bool control = GetKeyState(VK_CONTROL) < 0;
-            command = control && key == 'C'   ? EventCommand::kCopy
+            command = control && key == 'A'   ? EventCommand::kSelectAll
+                      : control && key == 'C' ? EventCommand::kCopy
                       : control && key == 'V' ? EventCommand::kPaste
                       : key == VK_DELETE      ? EventCommand::kClear
                       : key == VK_SPACE       ? EventCommand::kSpace
@@ -103,6 +150,21 @@ bool Uevent::FromMessage() {
                 kind = EventKind::kHit;
             }
         }
+        return false;
+    }
+    case WM_MOUSEMOVE:
+        return window && window->TrackBrowserDrag(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_LBUTTONUP: {
+        if (!window || !(window->Flags() & WindowFlag::kDragging))
+            return false;
+        // A drop that does not count is consumed without an event.
+        if (!window->DropBrowserDrag(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, DropNotice()))
+            return true;
+        eventClass = EventClass::kControl;
+        kind = EventKind::kHit;
+        data = &DropNotice();
+        target = DropNotice().browser;
+        wParam = 0;
         return false;
     }
     case WM_CLEAR:
@@ -192,6 +254,9 @@ void Uwindow::Close(bool final) {
 void Uwindow::Clear() {
     handle_ = nullptr;
     flags_ = 0;
+    browsers_.clear();
+    dragBrowser_ = nullptr;
+    dragItem_ = 0;
 }
 
 void Uwindow::SetHandle(HWND window) {
@@ -293,6 +358,120 @@ void Uwindow::Focus(int32_t id) {
 bool Uwindow::HasFocus(int32_t id) const {
     HWND control = ControlHandle(id);
     return control && GetFocus() == control;
+}
+
+void Uwindow::AttachBrowser(int32_t id, uint32_t flags) {
+    if (HWND browser = ControlHandle(id))
+        browsers_[browser] = flags;
+}
+
+bool Uwindow::BrowserClick(HWND browser, POINT screen) {
+    const auto found = browsers_.find(browser);
+    if (found == browsers_.end())
+        return false;
+    const bool shift = GetAsyncKeyState(VK_SHIFT) < 0, control = GetAsyncKeyState(VK_CONTROL) < 0;
+    POINT point = screen;
+    ScreenToClient(browser, &point);
+    const HTREEITEM hit = ItemAt(browser, point);
+    if (!shift && !control) {
+        const size_t before = CollectSelectedTreeItems(browser).size();
+        const bool away = !hit || point.x < kBrowserClickMargin;
+        if (away)
+            SendMessageW(browser, TVM_SELECTITEM, TVGN_CARET, 0);
+        for (HTREEITEM item = NextTreeItem(browser, TVI_ROOT, true); item; item = NextTreeItem(browser, item, true))
+            SetTreeItemMark(browser, item, false);
+        return away || CollectSelectedTreeItems(browser).size() != before;
+    }
+    if (!(found->second & BrowserFlag::kMultipleSelection) || !hit)
+        return false;
+    const HTREEITEM caret = Relative(browser, TVGN_CARET);
+    if (control) {
+        const bool marked = hit != caret && TreeItemSelected(browser, hit);
+        SendMessageW(browser, TVM_SELECTITEM, TVGN_CARET, 0);
+        SetTreeItemMark(browser, hit, !marked);
+        SetTreeItemMark(browser, caret, true);
+        return true;
+    }
+    // Shift: the siblings from the clicked item to the caret item, on whichever side it is.
+    for (const UINT way : {TVGN_NEXT, TVGN_PREVIOUS}) {
+        std::vector<HTREEITEM> run;
+        for (HTREEITEM item = Relative(browser, way, hit); item; item = Relative(browser, way, item)) {
+            run.push_back(item);
+            if (item == caret)
+                break;
+        }
+        if (run.empty() || run.back() != caret)
+            continue;
+        SendMessageW(browser, TVM_SELECTITEM, TVGN_CARET, 0);
+        for (HTREEITEM item : run)
+            SetTreeItemMark(browser, item, true);
+        break;
+    }
+    return true;
+}
+
+bool Uwindow::BeginBrowserDrag(const NMTREEVIEWW& notice) {
+    HWND browser = notice.hdr.hwndFrom;
+    const auto found = browsers_.find(browser);
+    if (found == browsers_.end() || !handle_)
+        return false;
+    const std::vector<UselectedItem> selection = CollectSelectedTreeItems(browser);
+    if ((found->second & BrowserFlag::kUniformDrag) && SelectionMixed(selection))
+        return false;
+    const bool containers =
+        !selection.empty() && std::all_of(selection.begin(), selection.end(), [](const UselectedItem& s) {
+            return (s.flags & UselectedItem::kContainer) != 0;
+        });
+    SetCursor(LoadCursorW(nullptr, IDC_SIZEALL));
+    SetCapture(handle_);
+    dragBrowser_ = browser;
+    dragItem_ = static_cast<int32_t>(notice.itemNew.lParam);
+    flags_ |= WindowFlag::kDragging | (containers ? WindowFlag::kDraggingContainers : 0);
+    return true;
+}
+
+bool Uwindow::TrackBrowserDrag(POINT point) {
+    if (!(flags_ & WindowFlag::kDragging) || !dragBrowser_)
+        return false;
+    ClientToScreen(handle_, &point);
+    ScreenToClient(dragBrowser_, &point);
+    RECT bounds{};
+    GetClientRect(dragBrowser_, &bounds);
+    const HTREEITEM under = ItemAt(dragBrowser_, point);
+    if (point.x <= bounds.right && point.y >= 0 && point.y <= bounds.bottom &&
+        under != FindTreeItem(dragBrowser_, dragItem_)) {
+        SendMessageW(dragBrowser_, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(under));
+        SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    } else {
+        SetCursor(LoadCursorW(nullptr, IDC_NO));
+    }
+    // Beyond the tree's top or bottom the rows beyond come into view.
+    if (const HTREEITEM edge = ItemAt(dragBrowser_, POINT{bounds.right / 2, point.y < 0 ? 0 : bounds.bottom - 1});
+        edge && (point.y < 0 || point.y > bounds.bottom)) {
+        if (HTREEITEM beyond = Relative(dragBrowser_, point.y < 0 ? TVGN_PREVIOUS : TVGN_NEXT, edge))
+            SendMessageW(dragBrowser_, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(beyond));
+    }
+    return true;
+}
+
+bool Uwindow::DropBrowserDrag(POINT point, UbrowserNotice& drop) {
+    if (!(flags_ & WindowFlag::kDragging) || !dragBrowser_)
+        return false;
+    flags_ &= ~(WindowFlag::kDragging | WindowFlag::kDraggingContainers);
+    const HTREEITEM target = Relative(dragBrowser_, TVGN_DROPHILITE);
+    drop = UbrowserNotice{dragBrowser_, BrowserNoticeKind::kDrop};
+    ClientToScreen(handle_, &point);
+    ScreenToClient(dragBrowser_, &point);
+    RECT bounds{};
+    GetClientRect(dragBrowser_, &bounds);
+    const bool inside = point.y > 0 && point.y < bounds.bottom;
+    const bool counts = target ? inside && point.x >= kDropMargin && point.x < bounds.right : inside;
+    drop.item = target ? TreeItemId(dragBrowser_, target) : 0;
+    drop.secondItem = dragItem_;
+    SendMessageW(dragBrowser_, TVM_SELECTITEM, TVGN_DROPHILITE, 0);
+    ReleaseCapture();
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    return counts;
 }
 
 } // namespace vzp

@@ -5,8 +5,10 @@
 #include "Platform/Win32/WinTypes.h"
 #include "Scv/PlugIns/Support/PdkRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/DynString.h"
+#include "Scv/PlugIns/VivenzaPlayback/dialogs/DataBrowser.h"
 
 #include <cstdint>
+#include <map>
 
 namespace vzp {
 
@@ -30,6 +32,7 @@ inline constexpr uint32_t kClear = pdk::FourCC('c', 'l', 'e', 'a');
 inline constexpr uint32_t kCopy = pdk::FourCC('c', 'o', 'p', 'y');
 inline constexpr uint32_t kPaste = pdk::FourCC('p', 'a', 's', 't');
 inline constexpr uint32_t kSpace = pdk::FourCC('s', 'p', 'c', 'e');
+inline constexpr uint32_t kSelectAll = pdk::FourCC('s', 'a', 'l', 'l');
 // An item of a tree double-clicked.
 inline constexpr uint32_t kDoubleClick = pdk::FourCC('d', 'b', 'l', 'c');
 } // namespace EventCommand
@@ -38,6 +41,9 @@ namespace WindowFlag {
 inline constexpr uint32_t kKeyFilter = 0x1;
 inline constexpr uint32_t kSystemKeys = 0x2;
 inline constexpr uint32_t kDestroyOnClose = 0x10;
+// A data browser's items are being dragged (all of them containers).
+inline constexpr uint32_t kDragging = 0x100;
+inline constexpr uint32_t kDraggingContainers = 0x200;
 inline constexpr uint32_t kShown = 0x2000;
 inline constexpr uint32_t kUpdating = 0x4000;
 } // namespace WindowFlag
@@ -112,6 +118,18 @@ public:
     void Focus(int32_t id);
     bool HasFocus(int32_t id) const;
 
+    // The tree control `id` is a data browser of the flags (BrowserFlag).
+    void AttachBrowser(int32_t id, uint32_t flags);
+    // The click rules of a data browser (Shift and Ctrl extend or toggle its marks); true when they changed its
+    // selection. The tree goes on to make the clicked item its caret.
+    bool BrowserClick(HWND browser, POINT screen);
+    // The begin-drag notice of a data browser: false when the drag is refused.
+    bool BeginBrowserDrag(const NMTREEVIEWW& notice);
+    // A mouse move over the window (client point) during a drag: the item under it is the drop target.
+    bool TrackBrowserDrag(POINT point);
+    // The button released (client point): the drag ends; true with the drop notice filled when the drop counts.
+    bool DropBrowserDrag(POINT point, UbrowserNotice& drop);
+
 private:
     HWND handle_ = nullptr;
     UeventHandler handler_ = nullptr;
@@ -119,10 +137,16 @@ private:
     uint32_t timer_ = 0;
     uint32_t flags_ = 0;
     HWND parent_ = nullptr;
+    std::map<HWND, uint32_t> browsers_;
+    HWND dragBrowser_ = nullptr;
+    int32_t dragItem_ = 0;
 };
 
 // The dialog procedure of every Uwindow.
 intptr_t DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The notices of data browsers that reach the owner as an event's data: the last drag begun, the last drop.
+UbrowserNotice& ItemNotice();
+UbrowserNotice& DropNotice();
 // The registered window of a system window; null for none.
 Uwindow* WindowFromHandle(HWND window);
 void RegisterWindow(HWND handle, Uwindow* window);

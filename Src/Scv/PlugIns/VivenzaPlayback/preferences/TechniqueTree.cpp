@@ -207,6 +207,23 @@ std::vector<int32_t> TechniqueTree::Paste(const std::vector<int32_t>& selection,
     return pasted;
 }
 
+std::vector<int32_t> TechniqueTree::Move(const std::vector<int32_t>& selection, int32_t target) {
+    if (!Uniform(selection) || std::find(selection.begin(), selection.end(), target) != selection.end())
+        return {};
+    const TechniqueNode* onto = Find(target);
+    if (target != 0 && !onto)
+        return {};
+    const bool folders = Find(selection.front())->folder;
+    // Folders only onto folders or the empty area; techniques onto a node, never into a dragged folder.
+    if (folders ? onto && !onto->folder : !onto)
+        return {};
+    if (onto && std::find(selection.begin(), selection.end(), onto->parent) != selection.end())
+        return {};
+    const std::vector<TechniqueNode> moved = Copy(selection);
+    Delete(selection);
+    return Paste(onto ? std::vector<int32_t>{target} : std::vector<int32_t>{}, moved, "");
+}
+
 std::vector<int32_t> TechniqueTree::FolderMembers(const std::vector<int32_t>& selection) const {
     const TechniqueNode* first = selection.empty() ? nullptr : Find(selection.front());
     if (!first || first->parent == 0 || !Uniform(selection) || first->folder)

@@ -1,0 +1,60 @@
+#pragma once
+// The data browser: a tree control whose items carry the owner's ids as their data values, with a selection of
+// several items kept as marks beside the tree's own caret item, and the notices of its items dragged and dropped.
+
+#include "Platform/Win32/WinMessages.h"
+#include "Platform/Win32/WinTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace vzp {
+
+namespace BrowserFlag {
+inline constexpr uint32_t kMultipleSelection = 0x10;
+// A drag of a selection of both containers and leaves is refused.
+inline constexpr uint32_t kUniformDrag = 0x20;
+} // namespace BrowserFlag
+
+namespace BrowserNoticeKind {
+inline constexpr int32_t kDrop = 5;
+inline constexpr int32_t kDragBegun = 6;
+} // namespace BrowserNoticeKind
+
+// What a browser tells its owner; the item is the drop target (0: the empty area) or the dragged item, the second
+// item the dragged item of a drop.
+struct UbrowserNotice {
+    HWND browser = nullptr;
+    int32_t kind = 0;
+    int32_t parameter = 0;
+    int32_t item = 0;
+    int32_t message = 0;
+    int32_t secondItem = 0;
+};
+
+struct UselectedItem {
+    static constexpr uint32_t kContainer = 0x1;
+    int32_t id = 0;
+    HTREEITEM item = nullptr;
+    HTREEITEM parent = nullptr;
+    uint32_t flags = 0;
+};
+
+// The next item in depth-first order: with descend the first child, else the next sibling or an ancestor's; from
+// TVI_ROOT with descend the first root item; null at the end.
+HTREEITEM NextTreeItem(HWND tree, HTREEITEM item, bool descend);
+int32_t TreeItemId(HWND tree, HTREEITEM item);
+HTREEITEM FindTreeItem(HWND tree, int32_t id);
+// Marked, or the caret item.
+bool TreeItemSelected(HWND tree, HTREEITEM item);
+void SetTreeItemMark(HWND tree, HTREEITEM item, bool on);
+void MarkTreeItem(HWND tree, int32_t id, bool on);
+// The caret selection removed, then every mark.
+void ClearTreeMarks(HWND tree);
+void MarkTreeItems(HWND tree, const std::vector<int32_t>& ids);
+// Every selected item in walk order.
+std::vector<UselectedItem> CollectSelectedTreeItems(HWND tree);
+// Neither all containers nor all leaves.
+bool SelectionMixed(const std::vector<UselectedItem>& selection);
+
+} // namespace vzp
