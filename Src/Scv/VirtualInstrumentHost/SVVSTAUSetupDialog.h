@@ -2,7 +2,8 @@
 // The virtual-instrument set-up of the current document: per slot an instrument choice with its edit button,
 // an effect choice with its edit button, a switch, a gain slider with its percentage and a clip indicator; three
 // auxiliary effects with a choice, edit button and switch; the master gain. A modeless window: changes go to the
-// host through the glue as they are made; closing the window writes the set-up into the document.
+// host through the glue as they are made; the document takes the set-up when the window closes, when the score
+// is saved and when the host leaves the score for another.
 #include "Platform/Win32/WinTypes.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentCommon.h"
 
@@ -102,7 +103,7 @@ public:
     void ShowMasterClip(bool clipped);
     void Destroy();
 
-    // The window's procedure and what it works on.
+private:
     static int Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* userData);
     void InitDialog(HWND dialog);
     bool Command(int id, int code);
@@ -116,7 +117,6 @@ public:
     // The host's clip flags, read as they change while the music plays.
     void FollowClips();
 
-private:
     HWND window_ = nullptr;
     std::unique_ptr<VSTAUSetupGlue> glue_, pending_;
     uint8_t live_ = 0;
