@@ -41,7 +41,7 @@ bool kvAudioFile::OpenRead() {
     if (!file.Exists() || !file.OpenRead())
         return false;
     file.SeekAbsolute(0);
-    format.reset(kvLib::kvAudioFileFormat::FormatForName(file.GetPath().GetText()));
+    format.reset(kvLib::kvAudioFileFormat::ProbeFormat(file));
     if (!format)
         return false;
     if (!format->Open(file)) {

@@ -26,7 +26,8 @@ public:
     // Creates (or empties) the file and writes the header of the kind; false when the file cannot be
     // created or the kind has no format object.
     bool Create(int32_t kind, int32_t channels, float sampleRate, int32_t sampleFormat);
-    // Opens the existing file and reads its header; the format is chosen by the file name's extension.
+    // Opens the existing file and reads its header; the format is chosen by the file's header (WAVE, AIFF),
+    // else by the name's extension (MPEG, raw).
     bool OpenRead();
     // Frames read into the block (-1: the block's frame count) at the block's sample rate.
     int32_t ReadFrames(kvLib::kvSampleBlock& block, int32_t frames = -1);

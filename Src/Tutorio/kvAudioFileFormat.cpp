@@ -178,6 +178,38 @@ bool kvAudioFileFormat::AcceptsName(const char* path) const {
     return HasExtension(path, ".RAW");
 }
 
+kvAudioFileFormat* kvAudioFileFormat::ProbeFormat(kvFile& f) {
+    for (int32_t kind : {kvAudioKindWave, kvAudioKindAiff, kvAudioKindMpeg, kvAudioKindRaw}) {
+        std::unique_ptr<kvAudioFileFormat> candidate(CreateFormat(kind));
+        if (candidate && candidate->Probe(f))
+            return candidate.release();
+    }
+    return nullptr;
+}
+
+bool kvAudioFileFormat::Probe(kvFile& f) {
+    return AcceptsName(f.GetPath().GetText());
+}
+
+bool kvAudioFileFormat::ProbeHeader(kvFile& f, const char* magic) {
+    const bool wasOpen = f.IsOpen();
+    if (!wasOpen && !f.OpenRead())
+        return false;
+    const int32_t position = f.Tell();
+    bool accepted = AcceptsName(f.GetPath().GetText());
+    if (!accepted) {
+        char head[4] = {};
+        accepted = f.SeekAbsolute(0) && f.Read(head, 4) == 4 && std::memcmp(head, magic, 4) == 0;
+    }
+    accepted = accepted && f.SeekAbsolute(0) && Open(f);
+    Close();
+    if (wasOpen)
+        f.SeekAbsolute(position);
+    else
+        f.Close();
+    return accepted;
+}
+
 bool kvAudioFileFormat::Bind(kvFile& f, int32_t channelCount, float rate, int32_t formatWord) {
     if (channelCount < 1 || channelCount > kMaxChannels || !(rate > 0.0f) || rate > 4294967295.0f ||
         !Convertible(formatWord))

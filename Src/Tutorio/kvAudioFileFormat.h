@@ -34,12 +34,18 @@ public:
     // The first of WAVE (".WAV"), AIFF (".AIF", ".AIFF"), MPEG (".MP3") and raw (".RAW") whose extension
     // test accepts the file's name; null when none does.
     static kvAudioFileFormat* FormatForName(const char* path);
+    // The first of WAVE, AIFF, MPEG and raw whose probe accepts the file: WAVE and AIFF by their headers
+    // (whatever the name), MPEG and raw by the extension. Null when none does; the file is left as it was.
+    static kvAudioFileFormat* ProbeFormat(kvFile& f);
     // The MPEG format lives with its encoder; it registers how it is made.
     static void SetMpegFactory(kvAudioFileFormat* (*factory)());
 
     virtual int32_t GetTypeId() const { return kvAudioKindRaw; }
     // Whether the name's extension is this format's.
     virtual bool AcceptsName(const char* path) const;
+    // Whether this format reads the file (opened for the test when it is not open; an open file keeps its
+    // position). The base class and MPEG go by the name's extension.
+    virtual bool Probe(kvFile& f);
     bool IsOpen() const { return file != nullptr && file->IsOpen(); }
     int32_t GetChannels() const { return channels; }
     float GetSampleRate() const { return sampleRate; }
@@ -79,6 +85,9 @@ public:
     static void EncodeSample(float value, int32_t formatWord, uint8_t* bytes);
 
 protected:
+    // The probe of a format with a header: the name's extension or the file's first four bytes let the test go
+    // on, and the header must open.
+    bool ProbeHeader(kvFile& f, const char* magic);
     // Binds the file and the layout; false when the layout is not one this class can convert.
     bool Bind(kvFile& f, int32_t channelCount, float rate, int32_t formatWord);
     bool FlushWrites();
@@ -114,6 +123,7 @@ class kvAudioFileFormat_WAVE : public kvAudioFileFormat {
 public:
     int32_t GetTypeId() const override { return kvAudioKindWave; }
     bool AcceptsName(const char* path) const override;
+    bool Probe(kvFile& f) override { return ProbeHeader(f, "RIFF"); }
     // The format word is forced little-endian; floating point gives format tag 3, else tag 1.
     bool Create(kvFile& f, int32_t channelCount, float rate, int32_t formatWord) override;
     bool Open(kvFile& f) override;
@@ -128,6 +138,7 @@ class kvAudioFileFormat_AIFF : public kvAudioFileFormat {
 public:
     int32_t GetTypeId() const override { return kvAudioKindAiff; }
     bool AcceptsName(const char* path) const override;
+    bool Probe(kvFile& f) override { return ProbeHeader(f, "FORM"); }
     // 1-byte samples are stored unsigned; every other size as signed big-endian integers.
     bool Create(kvFile& f, int32_t channelCount, float rate, int32_t formatWord) override;
     bool Open(kvFile& f) override;

@@ -333,6 +333,37 @@ TEST_F(kvAudioFileFormatTest, FormatsByKindAndByName) {
     }
 }
 
+TEST_F(kvAudioFileFormatTest, ProbesGoByTheHeaderAndLeaveTheFileAsTheyFoundIt) {
+    kvFile f("mem://take.raw");
+    ASSERT_TRUE(f.Create());
+    kvAudioFileFormat_WAVE w;
+    ASSERT_TRUE(w.Create(f, 1, 22050, 0x0002));
+    EXPECT_EQ(w.WriteFrames(kvSampleBlock(4, 1, 22050)), 4);
+    ASSERT_TRUE(w.Close());
+    ASSERT_TRUE(f.SeekAbsolute(10));
+    std::unique_ptr<kvAudioFileFormat> probed(kvAudioFileFormat::ProbeFormat(f));
+    ASSERT_NE(probed, nullptr);
+    EXPECT_EQ(probed->GetTypeId(), kvAudioKindWave) << "a WAVE header named .raw";
+    EXPECT_EQ(f.Tell(), 10);
+    EXPECT_FALSE(probed->IsOpen()) << "a probe leaves the format closed";
+    ASSERT_TRUE(f.Close());
+    probed.reset(kvAudioFileFormat::ProbeFormat(f));
+    EXPECT_EQ(probed ? probed->GetTypeId() : -1, kvAudioKindWave);
+    EXPECT_FALSE(f.IsOpen()) << "a file opened for the probe is closed again";
+
+    // A damaged header is no WAVE file; the name decides what is left.
+    struct Case {
+        const char* name;
+        int32_t kind;
+    } cases[] = {{"mem://d.wav", -1}, {"mem://d.raw", kvAudioKindRaw}, {"mem://d.aif", -1}};
+    for (const Case& c : cases) {
+        kvFile d(c.name);
+        Fill(d, {'R', 'I', 'F', 'X', 4, 0, 0, 0, 'W', 'A', 'V', 'E'});
+        probed.reset(kvAudioFileFormat::ProbeFormat(d));
+        EXPECT_EQ(probed ? probed->GetTypeId() : -1, c.kind) << c.name;
+    }
+}
+
 TEST_F(kvAudioFileFormatTest, RawFilesHaveFixedDefaults) {
     kvFile f("mem://r.raw");
     Fill(f, std::vector<uint8_t>(1000, 0));

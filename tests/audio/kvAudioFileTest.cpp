@@ -106,32 +106,39 @@ TEST_F(kvAudioFileTest, CreateWithAnUnknownKindMakesTheFileButNoFormat) {
     EXPECT_EQ(w.File().GetFormCode(), kvLib::kvFourCC('?', '?', '?', '?'));
 }
 
-TEST_F(kvAudioFileTest, OpenReadChoosesTheFormatByExtension) {
-    {
-        kvAudioFile a(folder.File("x.aif").c_str());
-        ASSERT_TRUE(a.Create(2, 1, 44100, 0x0002));
+TEST_F(kvAudioFileTest, OpenReadChoosesTheFormatByTheFilesHeaderBeforeItsName) {
+    for (const char* made : {"x.aif", "x.wav"}) {
+        kvAudioFile a(folder.File(made).c_str());
+        ASSERT_TRUE(a.Create(made[2] == 'a' ? 2 : 1, 1, 44100, 0x0002));
         kvLib::kvSampleBlock b(10, 1, 44100);
         a.WriteFrames(b);
     } // closed by the destructor
-    kvAudioFile a(folder.File("x.aif").c_str());
-    EXPECT_TRUE(a.OpenRead());
-    EXPECT_EQ(a.Kind(), 2);
-    EXPECT_EQ(a.FrameCount(), 10);
+    folder.Write("text.bin", "neither a RIFF nor a FORM file");
+    struct Case {
+        const char* name;
+        const char* from; // copied from this file
+        int kind;         // -1: no format reads it
+    } cases[] = {{"x.aif", nullptr, 2},     {"a.bin", "x.aif", 2},        {"a.wav", "x.aif", 2},
+                 {"w.raw", "x.wav", 1},     {"w.aif", "x.wav", 1},        {"text.raw", "text.bin", 0},
+                 {"text.bin", nullptr, -1}, {"text.wav", "text.bin", -1}, {"missing.wav", nullptr, -1}};
+    for (const Case& c : cases) {
+        if (c.from)
+            std::filesystem::copy_file(folder.File(c.from), folder.File(c.name));
+        kvAudioFile a(folder.File(c.name).c_str());
+        EXPECT_EQ(a.OpenRead(), c.kind >= 0) << c.name;
+        EXPECT_EQ(a.Format() ? a.Kind() : -1, c.kind) << c.name;
+        if (c.kind > 0) {
+            EXPECT_EQ(a.FrameCount(), 10) << c.name;
+        }
+    }
 
-    std::filesystem::copy_file(folder.File("x.aif"), folder.File("x.bin"));
-    kvAudioFile other(folder.File("x.bin").c_str());
+    kvAudioFile other(folder.File("text.bin").c_str());
     EXPECT_FALSE(other.OpenRead());
     EXPECT_TRUE(other.File().IsOpen()) << "left open without a format object";
+    EXPECT_EQ(other.File().Tell(), 0) << "the probes leave the file where it was";
     EXPECT_FALSE(other.Close());
     EXPECT_FALSE(other.File().IsOpen());
     EXPECT_FALSE(other.Close()) << "the second close only closes the closed file";
-
-    kvAudioFile missing(folder.File("missing.wav").c_str());
-    EXPECT_FALSE(missing.OpenRead());
-    std::filesystem::copy_file(folder.File("x.aif"), folder.File("wrong.wav"));
-    kvAudioFile wrong(folder.File("wrong.wav").c_str());
-    EXPECT_FALSE(wrong.OpenRead()) << "an AIFF file named .wav is no WAVE file";
-    EXPECT_EQ(wrong.Format(), nullptr);
 }
 
 TEST_F(kvAudioFileTest, BufferedWritingWritesTheSameFile) {

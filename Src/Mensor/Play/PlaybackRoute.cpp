@@ -7,6 +7,9 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Play/PlaySpec.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr int kRouteIncis = 2;
@@ -126,6 +129,41 @@ int PurgeUnusedRoutes(bool markSlots, bool used[8]) {
             used[channel / kChannelsPerSlot] = true;
     }
     return deleted;
+}
+
+namespace {
+
+// The routes whose channel value lies in the slot.
+template <class Visit> int ForEachSlotRoute(int slot, Visit visit) {
+    int visited = 0;
+    for (int route = 0; route < kRouteCount; ++route) {
+        if (!RouteExists(route))
+            continue;
+        const int16_t channel = LoadRoute(route).channel;
+        if (channel >= 0 && channel / kChannelsPerSlot == slot && visit(route))
+            ++visited;
+    }
+    return visited;
+}
+
+} // namespace
+
+int DeleteSlotRoutes(int slot) {
+    return ForEachSlotRoute(slot, [](int route) {
+        ForEachPlaySpecOwner([route](uint16_t number, bool style) {
+            ReplacePlaySpecRoute(number, style, static_cast<int16_t>(route), kRouteUnset);
+        });
+        return DeleteRoute(route);
+    });
+}
+
+int UpdateSlotRoutes(int slot, const std::u16string& name, bool softSynthSlot) {
+    return ForEachSlotRoute(slot, [&](int route) {
+        PlaybackRoute record = LoadRoute(route);
+        if (!softSynthSlot)
+            std::fill(std::begin(record.soundId), std::end(record.soundId), uint8_t{0});
+        return SaveRoute(route, record) && SaveRouteName(route, name);
+    });
 }
 
 void LoadRouteTables(int16_t channels[kRouteCount], ScvPatch patches[kRouteCount]) {

@@ -45,6 +45,12 @@ bool DeleteRoute(int route);
 // Deletes every route that no play record uses; with markSlots, used[slot] is set for the slots (0-7) of the
 // routes kept. The number of routes deleted.
 int PurgeUnusedRoutes(bool markSlots, bool used[8] = nullptr);
+// The routes whose channel value lies in the slot (0-7): the play records' entries on them become unset and the
+// routes are deleted; the number of routes deleted.
+int DeleteSlotRoutes(int slot);
+// The routes of the slot take the name of the slot's new plug-in; their sound identity is cleared, except on the
+// software synthesizer's slot, whose sounds the routes keep. The number of routes renamed.
+int UpdateSlotRoutes(int slot, const std::u16string& name, bool softSynthSlot);
 
 // Each route's channel value (-1 for a missing route) and patch: the tables a performance starts from.
 void LoadRouteTables(int16_t channels[kRouteCount], ScvPatch patches[kRouteCount]);

@@ -330,6 +330,11 @@ void RefreshScoreManagerTable() {
         page->RefreshTable();
 }
 
+void RefreshScoreManagerTree() {
+    if (controller && GetCurrentDocumentNumber() > 0)
+        controller->Refresh();
+}
+
 void AskAndReassignPlaybackSounds(HWND owner) {
     if (!controller || !DocumentOpen())
         return;

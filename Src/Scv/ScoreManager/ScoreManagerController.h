@@ -135,6 +135,8 @@ void ScoreManagerDocumentChanged(int mode, bool keep);
 void RefreshScoreManager();
 // The instruments table shown again, while a document is open and the window visible (the virtual-instrument set-up).
 void RefreshScoreManagerTable();
+// The Score Manager shown again after a slot's plug-in changed the routes' names, while a document is current.
+void RefreshScoreManagerTree();
 // Every staff's playback sound taken again from the instrument database, after the user's yes, as one edit.
 void AskAndReassignPlaybackSounds(HWND owner);
 // The current part's staff groups made again from its instruments, as one edit.

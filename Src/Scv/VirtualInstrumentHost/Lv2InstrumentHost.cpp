@@ -603,6 +603,9 @@ void Lv2InstrumentHost::ReloadSetup() {
     const int16_t document = GetCurrentDocumentNumber();
     if (document <= 0)
         return;
+    // The document left keeps what was set up for it since its set-up was loaded.
+    if (loadedDocument != document)
+        CaptureLoadedSetup();
     VirtualInstrumentSetupRecord& record = DocumentSetup(document);
     LoadSetupIfNeeded(record);
     ApplySetupToHost(*this, record);

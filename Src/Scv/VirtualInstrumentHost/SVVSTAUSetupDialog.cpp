@@ -2,6 +2,7 @@
 
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -11,6 +12,8 @@
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DlgListHelpers.h"
+#include "Scv/Mixer/MixerListener.h"
+#include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentDocumentSetup.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
@@ -27,15 +30,27 @@ bool VSTAUSetupGlue::ChooseInstrument(int16_t slot, int item, const std::string&
         return true;
     host_->SetInstrumentChanged(slot, 1);
     const KeptEdit edit(LibraryString::ChooseVirtualInstrumentCaption);
-    if (item == 1) {
+    // An emptied slot takes its routes along while the score plays through the slots.
+    auto unload = [&] {
         host_->UnloadInstrument(slot);
+        if (host_->IsPlaybackOn())
+            DeleteSlotRoutes(slot);
+        RefreshScoreManagerTree();
+    };
+    if (item == 1) {
+        unload();
         return true;
     }
-    if (host_->LoadInstrumentPlugin(slot, name))
+    if (host_->LoadInstrumentPlugin(slot, name)) {
+        if (const std::string loaded = host_->GetInstrumentPluginName(slot); !loaded.empty()) {
+            UpdateSlotRoutes(slot, Utf8ToUtf16(loaded), host_->IsSoftSynthSlot(slot));
+            RefreshScoreManagerTree();
+        }
         return true;
+    }
     AlertBox(nullptr, MB_OK | MB_ICONEXCLAMATION, LibraryString::PluginNotLoadedWarning);
     if (!current.empty())
-        host_->UnloadInstrument(slot);
+        unload();
     return false;
 }
 
@@ -136,13 +151,13 @@ namespace {
 
 constexpr int kSliderPositions = 100;
 constexpr const WCHAR* kClipOn = u"\u25CF";
+// How often the open window reads the host's clip flags.
+constexpr UINT_PTR kClipTimer = 1;
+constexpr UINT kClipTimerMilliseconds = 200;
+// The mixer's master fader runs from 0 to 127.
+constexpr int kMixerMasterTop = 127;
 
-struct SetupDialogState {
-    VirtualInstrumentHost* host = nullptr;
-    VSTAUSetupGlue* glue = nullptr;
-    VSTAUSetupModel model;
-    std::string none;
-};
+std::unique_ptr<SVVSTAUSetupDialog> theSetupDialog;
 
 std::string ItemText(HWND dialog, int id, int index) {
     char text[512] = {};
@@ -174,12 +189,77 @@ void ShowClip(HWND dialog, int id, bool clipped) {
     SetDlgItemTextW(dialog, id, clipped ? kClipOn : u"");
 }
 
-void FillPopups(HWND dialog, const SetupDialogState& state) {
+} // namespace
+
+SVVSTAUSetupDialog::~SVVSTAUSetupDialog() {
+    Destroy();
+}
+
+bool SVVSTAUSetupDialog::Create(HWND parent) {
+    if (window_)
+        return true;
+    if (none_.empty()) {
+        WCHAR none[64] = {};
+        LoadStringResource(LibraryString::NoPluginText, none, 64);
+        none_ = Utf16ToUtf8(std::u16string_view(none));
+    }
+    return CreateModelessDialog(parent, kTemplate, Proc, this, ResourceLibraryHandle) != nullptr;
+}
+
+void SVVSTAUSetupDialog::Destroy() {
+    if (HWND window = window_) {
+        window_ = nullptr;
+        DestroyWindow(window);
+    }
+    live_ = 0;
+    glue_.reset();
+    pending_.reset();
+}
+
+void SVVSTAUSetupDialog::AttachGlueAndRefresh() {
+    if (!window_)
+        return;
+    live_ = 1;
+    if (pending_)
+        glue_ = std::move(pending_);
+    if (!glue_)
+        return;
+    FillPopups();
+    FillModel(model_, glue_->Host(), none_);
+    UpdateControls();
+}
+
+void SVVSTAUSetupDialog::ShowSlotClip(int16_t slot, bool clipped) {
+    if (!live_ || !IsInstrumentSlot(slot))
+        return;
+    model_.slotClipped[slot] = clipped;
+    ShowClip(window_, SlotClip(slot), clipped);
+}
+
+void SVVSTAUSetupDialog::ShowMasterClip(bool clipped) {
+    if (!live_)
+        return;
+    model_.masterClipped = clipped;
+    ShowClip(window_, kMasterClip, clipped);
+}
+
+void SVVSTAUSetupDialog::FollowClips() {
+    const VirtualInstrumentHost* host = glue_ ? glue_->Host() : nullptr;
+    if (!live_ || !host)
+        return;
+    for (int16_t i = 0; i < kInstrumentSlotCount; ++i)
+        if (host->IsSlotClipped(i) != (model_.slotClipped[i] != 0))
+            ShowSlotClip(i, host->IsSlotClipped(i));
+    if (host->IsMasterClipped() != (model_.masterClipped != 0))
+        ShowMasterClip(host->IsMasterClipped());
+}
+
+void SVVSTAUSetupDialog::FillPopups() {
     auto fill = [&](int id, const std::vector<std::string>& names) {
-        ResetDlgListContent(dialog, id);
-        AddDlgListString(dialog, id, icu::UnicodeString::fromUTF8(state.none));
+        ResetDlgListContent(window_, id);
+        AddDlgListString(window_, id, icu::UnicodeString::fromUTF8(none_));
         for (const std::string& name : names)
-            AddDlgListString(dialog, id, icu::UnicodeString::fromUTF8(name));
+            AddDlgListString(window_, id, icu::UnicodeString::fromUTF8(name));
     };
     for (int i = 0; i < kInstrumentSlotCount; ++i) {
         fill(InstrumentPopup(i), InstrumentPluginNames());
@@ -190,178 +270,232 @@ void FillPopups(HWND dialog, const SetupDialogState& state) {
 }
 
 // An Edit button is offered only where the plug-in has an editor to show: a click would otherwise do nothing.
-void UpdateEditButtons(HWND dialog, const SetupDialogState& state) {
-    const VirtualInstrumentHost* host = state.host;
+void SVVSTAUSetupDialog::UpdateEditButtons() {
+    const VirtualInstrumentHost* host = glue_ ? glue_->Host() : nullptr;
     for (int16_t i = 0; i < kInstrumentSlotCount; ++i) {
-        EnableWindow(GetDlgItem(dialog, InstrumentEdit(i)), SelectedItem(dialog, InstrumentPopup(i)) >= 2 &&
-                                                                !state.glue->IsSoftSynth(i) && host &&
-                                                                host->HasEditor(i, 0));
-        EnableWindow(GetDlgItem(dialog, EffectEdit(i)),
-                     SelectedItem(dialog, EffectPopup(i)) >= 2 && host && host->HasEditor(i, 1));
+        EnableWindow(GetDlgItem(window_, InstrumentEdit(i)), SelectedItem(window_, InstrumentPopup(i)) >= 2 && host &&
+                                                                 !glue_->IsSoftSynth(i) && host->HasEditor(i, 0));
+        EnableWindow(GetDlgItem(window_, EffectEdit(i)),
+                     SelectedItem(window_, EffectPopup(i)) >= 2 && host && host->HasEditor(i, 1));
     }
     for (int16_t a = 0; a < kAuxSlotCount; ++a)
-        EnableWindow(GetDlgItem(dialog, AuxEdit(a)),
-                     SelectedItem(dialog, AuxPopup(a)) >= 2 && host && host->AuxHasEditor(a));
+        EnableWindow(GetDlgItem(window_, AuxEdit(a)),
+                     SelectedItem(window_, AuxPopup(a)) >= 2 && host && host->AuxHasEditor(a));
 }
 
-void UpdateControls(HWND dialog, const SetupDialogState& state) {
-    const VSTAUSetupModel& m = state.model;
-    ShowGain(dialog, kMasterSlider, kMasterText, m.masterGain);
-    ShowClip(dialog, kMasterClip, m.masterClipped);
+void SVVSTAUSetupDialog::UpdateControls() {
+    const VSTAUSetupModel& m = model_;
+    ShowGain(window_, kMasterSlider, kMasterText, m.masterGain);
+    if (live_)
+        ShowClip(window_, kMasterClip, m.masterClipped);
     for (int i = 0; i < kInstrumentSlotCount; ++i) {
-        ShowGain(dialog, SlotSlider(i), SlotText(i), m.gain[i]);
-        SelectByText(dialog, InstrumentPopup(i), m.instrumentName[i]);
-        SelectByText(dialog, EffectPopup(i), m.effectName[i]);
-        CheckDlgButton(dialog, SlotSwitch(i), m.slotSwitch[i] ? BST_CHECKED : BST_UNCHECKED);
-        ShowClip(dialog, SlotClip(i), m.slotClipped[i]);
+        ShowGain(window_, SlotSlider(i), SlotText(i), m.gain[i]);
+        SelectByText(window_, InstrumentPopup(i), m.instrumentName[i]);
+        SelectByText(window_, EffectPopup(i), m.effectName[i]);
+        CheckDlgButton(window_, SlotSwitch(i), m.slotSwitch[i] ? BST_CHECKED : BST_UNCHECKED);
+        if (live_)
+            ShowClip(window_, SlotClip(i), m.slotClipped[i]);
     }
     for (int a = 0; a < kAuxSlotCount; ++a) {
-        SelectByText(dialog, AuxPopup(a), m.auxName[a]);
-        CheckDlgButton(dialog, AuxSwitch(a), m.auxSwitch[a] ? BST_CHECKED : BST_UNCHECKED);
+        SelectByText(window_, AuxPopup(a), m.auxName[a]);
+        CheckDlgButton(window_, AuxSwitch(a), m.auxSwitch[a] ? BST_CHECKED : BST_UNCHECKED);
     }
-    UpdateEditButtons(dialog, state);
+    UpdateEditButtons();
 }
 
-void InitSetupDialog(HWND dialog, SetupDialogState& state) {
+void SVVSTAUSetupDialog::InitDialog(HWND dialog) {
+    window_ = dialog;
     for (int id = 0; id <= kInstrumentSlotCount; ++id)
         SendDlgItemMessageW(dialog, id < kInstrumentSlotCount ? SlotSlider(id) : kMasterSlider, TBM_SETRANGE, TRUE,
                             MAKELPARAM(0, kSliderPositions));
-    FillPopups(dialog, state);
-    FillModel(state.model, state.host, state.none);
-    UpdateControls(dialog, state);
     WCHAR text[512] = {};
     if (InstrumentPluginNames().empty())
         LoadStringResource(LibraryString::NoLv2InstrumentText, text, 512);
     SetDlgItemTextW(dialog, kNoInstrumentText, text);
+    AttachGlueAndRefresh();
+    SetTimer(dialog, kClipTimer, kClipTimerMilliseconds, nullptr);
 }
 
-void InstrumentChoiceChanged(HWND dialog, SetupDialogState& state, int16_t i) {
-    const int item = SelectedItem(dialog, InstrumentPopup(i));
-    if (item < 1)
+void SVVSTAUSetupDialog::InstrumentChoiceChanged(int16_t i) {
+    const int item = SelectedItem(window_, InstrumentPopup(i));
+    if (item < 1 || !glue_)
         return;
-    const std::string name = ItemText(dialog, InstrumentPopup(i), item - 1);
-    state.model.instrumentName[i] = name;
-    if (!state.glue->ChooseInstrument(i, item, name)) {
-        SetDlgListSelection(dialog, InstrumentPopup(i), 0);
-        state.model.instrumentName[i] = state.none;
-        state.glue->ChooseInstrument(i, 1, state.none);
+    const std::string name = ItemText(window_, InstrumentPopup(i), item - 1);
+    model_.instrumentName[i] = name;
+    if (!glue_->ChooseInstrument(i, item, name)) {
+        SetDlgListSelection(window_, InstrumentPopup(i), 0);
+        model_.instrumentName[i] = none_;
+        glue_->ChooseInstrument(i, 1, none_);
     }
-    UpdateEditButtons(dialog, state);
+    UpdateEditButtons();
 }
 
-void EffectChoiceChanged(HWND dialog, SetupDialogState& state, int16_t i, bool aux) {
+void SVVSTAUSetupDialog::EffectChoiceChanged(int16_t i, bool aux) {
     const int id = aux ? AuxPopup(i) : EffectPopup(i);
-    const int item = SelectedItem(dialog, id);
-    if (item < 1)
+    const int item = SelectedItem(window_, id);
+    if (item < 1 || !glue_)
         return;
-    const std::string name = ItemText(dialog, id, item - 1);
-    (aux ? state.model.auxName[i] : state.model.effectName[i]) = name;
-    if (!(aux ? state.glue->ChooseAux(i, item, name) : state.glue->ChooseEffect(i, item, name))) {
-        SetDlgListSelection(dialog, id, 0);
-        (aux ? state.model.auxName[i] : state.model.effectName[i]) = state.none;
+    const std::string name = ItemText(window_, id, item - 1);
+    std::string& shown = aux ? model_.auxName[i] : model_.effectName[i];
+    shown = name;
+    if (!(aux ? glue_->ChooseAux(i, item, name) : glue_->ChooseEffect(i, item, name))) {
+        SetDlgListSelection(window_, id, 0);
+        shown = none_;
     }
-    UpdateEditButtons(dialog, state);
+    UpdateEditButtons();
 }
 
-void SliderMoved(HWND dialog, SetupDialogState& state, HWND slider, int code) {
+void SVVSTAUSetupDialog::SliderMoved(HWND slider, int code) {
     // Only thumb tracking and its end change the gain.
-    if (code != SB_THUMBTRACK && code != SB_ENDSCROLL)
+    if ((code != SB_THUMBTRACK && code != SB_ENDSCROLL) || !glue_)
         return;
     const int id = GetDlgCtrlID(slider);
     const auto position = static_cast<int>(SendMessageW(slider, TBM_GETPOS, 0, 0));
     const float gain = GainForPosition(position);
     if (id == kMasterSlider) {
-        SetDlgItemInt(dialog, kMasterText, static_cast<UINT>(gain * 100), FALSE);
-        state.model.masterGain = gain;
-        state.glue->SetMasterGain(gain);
+        SetDlgItemInt(window_, kMasterText, static_cast<UINT>(gain * 100), FALSE);
+        model_.masterGain = gain;
+        glue_->SetMasterGain(gain);
+        if (glue_->Host() && glue_->Host()->IsPlaybackOn())
+            SetMixerMasterFromGain(gain);
         return;
     }
     for (int16_t i = 0; i < kInstrumentSlotCount; ++i)
         if (id == SlotSlider(i)) {
-            SetDlgItemInt(dialog, SlotText(i), static_cast<UINT>(gain * 100), FALSE);
-            state.model.gain[i] = gain;
-            state.glue->SetSlotGain(i, gain);
+            SetDlgItemInt(window_, SlotText(i), static_cast<UINT>(gain * 100), FALSE);
+            model_.gain[i] = gain;
+            glue_->SetSlotGain(i, gain);
         }
 }
 
-bool SetupCommand(HWND dialog, SetupDialogState& state, int id, int code) {
+bool SVVSTAUSetupDialog::Command(int id, int code) {
+    // Without a glue no click reaches a host.
+    VirtualInstrumentHost* host = glue_ ? glue_->Host() : nullptr;
     for (int16_t i = 0; i < kInstrumentSlotCount; ++i) {
         if (id == InstrumentPopup(i) && code == CBN_SELCHANGE)
-            InstrumentChoiceChanged(dialog, state, i);
+            InstrumentChoiceChanged(i);
         else if (id == EffectPopup(i) && code == CBN_SELCHANGE)
-            EffectChoiceChanged(dialog, state, i, false);
-        else if (id == InstrumentEdit(i))
-            state.glue->EditInstrument(i);
-        else if (id == EffectEdit(i))
-            state.glue->EditEffect(i);
-        else if (id == SlotSwitch(i))
-            state.glue->SetSlotSwitch(i, IsDlgButtonChecked(dialog, id) == BST_CHECKED);
+            EffectChoiceChanged(i, false);
+        else if (id == InstrumentEdit(i) && glue_)
+            glue_->EditInstrument(i);
+        else if (id == EffectEdit(i) && glue_)
+            glue_->EditEffect(i);
+        else if (id == SlotSwitch(i) && glue_)
+            glue_->SetSlotSwitch(i, IsDlgButtonChecked(window_, id) == BST_CHECKED);
         else if (id == SlotClip(i)) {
-            if (state.host)
-                state.host->ResetSlotClip(i);
-            ShowClip(dialog, id, false);
+            if (host)
+                host->ResetSlotClip(i);
+            model_.slotClipped[i] = 0;
+            ShowClip(window_, id, false);
         } else
             continue;
         return true;
     }
     for (int16_t a = 0; a < kAuxSlotCount; ++a) {
         if (id == AuxPopup(a) && code == CBN_SELCHANGE)
-            EffectChoiceChanged(dialog, state, a, true);
-        else if (id == AuxEdit(a))
-            state.glue->EditAux(a);
-        else if (id == AuxSwitch(a))
-            state.glue->SetAuxSwitch(a, IsDlgButtonChecked(dialog, id) == BST_CHECKED);
+            EffectChoiceChanged(a, true);
+        else if (id == AuxEdit(a) && glue_)
+            glue_->EditAux(a);
+        else if (id == AuxSwitch(a) && glue_)
+            glue_->SetAuxSwitch(a, IsDlgButtonChecked(window_, id) == BST_CHECKED);
         else
             continue;
         return true;
     }
     if (id == kMasterClip) {
-        if (state.host)
-            state.host->ResetMasterClip();
-        ShowClip(dialog, id, false);
+        if (host)
+            host->ResetMasterClip();
+        model_.masterClipped = 0;
+        ShowClip(window_, id, false);
         return true;
     }
     return false;
 }
 
-int SetupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* userData) {
-    auto* state = static_cast<SetupDialogState*>(userData);
-    if (!state)
+// OK and Cancel alike: the changes were applied as they were made; the document takes the set-up now.
+void SVVSTAUSetupDialog::Close() {
+    live_ = 0;
+    if (VirtualInstrumentHost* host = glue_ ? glue_->Host() : nullptr)
+        CaptureSetup(*host);
+    ShowWindow(window_, SW_HIDE);
+}
+
+int SVVSTAUSetupDialog::Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* userData) {
+    auto* self = static_cast<SVVSTAUSetupDialog*>(userData);
+    if (!self)
         return 0;
     switch (message) {
     case WM_INITDIALOG:
-        InitSetupDialog(dialog, *state);
+        self->InitDialog(dialog);
         return 1;
+    case WM_TIMER:
+        if (wParam == kClipTimer)
+            self->FollowClips();
+        return 1;
+    case WM_DESTROY:
+        KillTimer(dialog, kClipTimer);
+        self->window_ = nullptr;
+        self->live_ = 0;
+        return 0;
     case WM_HSCROLL:
-        SliderMoved(dialog, *state, reinterpret_cast<HWND>(lParam), LOWORD(wParam));
+        self->SliderMoved(reinterpret_cast<HWND>(lParam), LOWORD(wParam));
         return 1;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-            // Changes were applied as they were made: both buttons keep them.
-            EndDialogBool(dialog, LOWORD(wParam) == IDOK);
+            self->Close();
             return 1;
         }
-        return SetupCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam)) ? 1 : 0;
+        return self->Command(LOWORD(wParam), HIWORD(wParam)) ? 1 : 0;
     default:
         return 0;
     }
 }
 
-} // namespace
+SVVSTAUSetupDialog& GetSetupDialog() {
+    if (!theSetupDialog)
+        theSetupDialog = std::make_unique<SVVSTAUSetupDialog>();
+    return *theSetupDialog;
+}
 
-bool RunVirtualInstrumentSetupDialog(HWND owner) {
+bool RefreshIfOpen() {
+    SVVSTAUSetupDialog& dialog = GetSetupDialog();
+    if (!dialog.Window() || !IsWindowVisible(dialog.Window()))
+        return false;
+    // The window follows the current document: the host takes its set-up, the one it leaves keeps its own.
+    if (GetCurrentDocumentNumber() <= 0) {
+        ShowWindow(dialog.Window(), SW_HIDE);
+        return false;
+    }
+    dialog.SetPendingGlue(std::make_unique<VSTAUSetupGlue>(&HostForCurrentDocument()));
+    dialog.AttachGlueAndRefresh();
+    return true;
+}
+
+bool IsSetupDialogVisible() {
+    return theSetupDialog && theSetupDialog->Window() && IsWindowVisible(theSetupDialog->Window());
+}
+
+void DestroySetupDialog() {
+    theSetupDialog.reset();
+}
+
+void SetMixerMasterFromGain(float gain) {
+    if (Mixer* mixer = GetMixer())
+        mixer->SetMasterVolumeControls(PositionForGain(gain) * kMixerMasterTop / kSliderPositions);
+}
+
+bool ShowVirtualInstrumentSetupDialog(HWND owner) {
     if (GetCurrentDocumentNumber() <= 0)
         return false;
+    SVVSTAUSetupDialog& dialog = GetSetupDialog();
     // The host follows the current document: its stored set-up is loaded when it is not the one the host holds.
-    Lv2InstrumentHost& host = HostForCurrentDocument();
-    SetupDialogState state;
-    state.host = &host;
-    VSTAUSetupGlue glue(&host);
-    state.glue = &glue;
-    WCHAR none[64] = {};
-    LoadStringResource(LibraryString::NoPluginText, none, 64);
-    state.none = Utf16ToUtf8(std::u16string_view(none));
-    const bool ok = RunModalDialogBool(kTemplate, SetupDialogProc, owner, &state, ResourceLibraryHandle);
-    CaptureSetup(host);
-    return ok;
+    dialog.SetPendingGlue(std::make_unique<VSTAUSetupGlue>(&HostForCurrentDocument()));
+    if (!dialog.Window()) {
+        if (!dialog.Create(owner))
+            return false;
+    } else {
+        dialog.AttachGlueAndRefresh();
+    }
+    ShowWindow(dialog.Window(), SW_SHOW);
+    return true;
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The virtual-instrument set-up of the current document: per slot an instrument choice with its edit button,
 // an effect choice with its edit button, a switch, a gain slider with its percentage and a clip indicator; three
-// auxiliary effects with a choice, edit button and switch; the master gain. Changes go to the host through the
-// glue as they are made; closing the window writes the set-up into the document.
+// auxiliary effects with a choice, edit button and switch; the master gain. A modeless window: changes go to the
+// host through the glue as they are made; the document takes the set-up when the window closes, when the score
+// is saved and when the host leaves the score for another.
 #include "Platform/Win32/WinTypes.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentCommon.h"
 
+#include <memory>
 #include <string>
 
 class VirtualInstrumentHost;
@@ -68,6 +70,7 @@ public:
     virtual void SetSlotSwitch(int16_t slot, bool on);
     virtual void SetAuxSwitch(int16_t aux, bool on);
     virtual bool IsSoftSynth(int16_t slot) const;
+    VirtualInstrumentHost* Host() const { return host_; }
 
 protected:
     VirtualInstrumentHost* host_;
@@ -84,6 +87,51 @@ struct VSTAUSetupModel {
 };
 void FillModel(VSTAUSetupModel& model, VirtualInstrumentHost* host, const std::string& none);
 
+// The one set-up window, made on first use and destroyed at exit.
+class SVVSTAUSetupDialog {
+public:
+    ~SVVSTAUSetupDialog();
+    // Makes the modeless window from its template; false when it cannot be made.
+    bool Create(HWND parent);
+    HWND Window() const { return window_; }
+    // The glue the window attaches when it is made or refreshed.
+    void SetPendingGlue(std::unique_ptr<VSTAUSetupGlue> glue) { pending_ = std::move(glue); }
+    // With a window: the pending glue attached and, with a glue, the choices, model and controls filled again.
+    void AttachGlueAndRefresh();
+    // The indicators, while the window is open with a glue.
+    void ShowSlotClip(int16_t slot, bool clipped);
+    void ShowMasterClip(bool clipped);
+    void Destroy();
+
+private:
+    static int Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* userData);
+    void InitDialog(HWND dialog);
+    bool Command(int id, int code);
+    void SliderMoved(HWND slider, int code);
+    void Close();
+    void FillPopups();
+    void UpdateControls();
+    void UpdateEditButtons();
+    void InstrumentChoiceChanged(int16_t slot);
+    void EffectChoiceChanged(int16_t slot, bool aux);
+    // The host's clip flags, read as they change while the music plays.
+    void FollowClips();
+
+    HWND window_ = nullptr;
+    std::unique_ptr<VSTAUSetupGlue> glue_, pending_;
+    uint8_t live_ = 0;
+    VSTAUSetupModel model_;
+    std::string none_;
+};
+
+SVVSTAUSetupDialog& GetSetupDialog();
+// The open window follows the current document; true when it is open.
+bool RefreshIfOpen();
+bool IsSetupDialogVisible();
+void DestroySetupDialog();
+// The mixer's master fader shows the gain.
+void SetMixerMasterFromGain(float gain);
+
 // MIDI > Virtual Instrument Set-up: makes the host on first use, loads the current document's set-up into it and
-// runs the dialog; the set-up is then written into the document.
-bool RunVirtualInstrumentSetupDialog(HWND owner);
+// shows the window.
+bool ShowVirtualInstrumentSetupDialog(HWND owner);

@@ -2,6 +2,7 @@
 
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentDatabase.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/PresetList.h"
@@ -310,6 +311,19 @@ void CaptureSetup(VirtualInstrumentHost& host) {
     }
     for (int16_t aux = 0; aux < kAuxSlotCount; ++aux)
         host.SetAuxChanged(aux, 0);
+}
+
+void CaptureLoadedSetup() {
+    VirtualInstrumentHost* host = GetVirtualInstrumentHost();
+    if (!host || host->loadedDocument <= 0)
+        return;
+    const int16_t current = GetCurrentDocumentNumber();
+    const int16_t loaded = host->loadedDocument;
+    if (current != loaded)
+        SetCurrentDocument(loaded);
+    CaptureSetup(*host);
+    if (current != loaded)
+        SetCurrentDocument(current);
 }
 
 void ApplySetupToHost(VirtualInstrumentHost& host, const VirtualInstrumentSetupRecord& record) {

@@ -58,4 +58,6 @@ void ForgetDocumentSetup(int16_t document);
 
 // The host's live state into the current document's set-up and records; the stored set-up into the host.
 void CaptureSetup(VirtualInstrumentHost& host);
+// The same for the document the host holds, whichever is current: before that document is saved or left.
+void CaptureLoadedSetup();
 void ApplySetupToHost(VirtualInstrumentHost& host, const VirtualInstrumentSetupRecord& record);

@@ -1,11 +1,13 @@
 // Audio export of a score whose channels an LV2 instrument in a host slot plays: the slot's routes sound through
 // the instrument instead of the SoundFont, a slot switched off keeps them silent, a document whose stored set-up
 // names the instrument is exported through it with no host made before, and the instrument's editor changes what
-// the export hears.
+// the export hears. The set-up window that chooses the instruments stays open beside the score.
 #include "Scv/Playback/AudioExport.h"
 
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/Play/PlaySpec.h"
+#include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/Utf8Utf16.h"
@@ -98,6 +100,7 @@ protected:
     }
     void TearDown() override {
         WindowCore::SetDialogRobot(nullptr);
+        DestroySetupDialog();
         DestroyVirtualInstrumentHost();
         if (prepared) {
             std::copy(savedUserData.begin(), savedUserData.end(), ProgramFolders.userData);
@@ -225,4 +228,73 @@ TEST_F(HostExport, TheInstrumentsEditorSetsItsParametersForWhatTheExportHears) {
     ForgetDocumentSetup(GetCurrentDocumentNumber());
     EXPECT_EQ(Peak(Export(), 0.1, 2.4), quiet);
     EXPECT_FLOAT_EQ(HostForCurrentDocument().SlotControl(0, controls[static_cast<size_t>(rows[0])].index), 0.0f);
+}
+
+TEST_F(HostExport, TheSetUpWindowStaysOpenWhileItsChoicesReachTheHostAndTheSlotsRoutes) {
+    using namespace VirtualInstrumentSetupDialogId;
+    PlaybackRoute route;
+    route.channel = 0;
+    route.soundId[0] = 0x5A;
+    ASSERT_TRUE(SaveRoute(0, route));
+    ASSERT_TRUE(SaveRouteName(0, u"Piano"));
+    ASSERT_TRUE(CreatePlaySpecWithRoute(1, false, 0));
+    ASSERT_TRUE(ShowVirtualInstrumentSetupDialog(nullptr));
+    const HWND window = GetSetupDialog().Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(IsSetupDialogVisible()) << "the window is shown and the command has returned";
+    auto choose = [window](int id, int entry) {
+        const HWND popup = GetDlgItem(window, id);
+        SendMessageW(popup, CB_SETCURSEL, static_cast<WPARAM>(entry - 1), 0);
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(popup));
+    };
+    auto text = [window](int id) {
+        WCHAR shown[64] = {};
+        GetDlgItemTextW(window, id, shown, 64);
+        return Utf16ToUtf8(shown);
+    };
+
+    // synthv1 in slot 1: the slot's route takes its name and loses the sound it had.
+    choose(InstrumentPopup(0), 2);
+    VirtualInstrumentHost* host = GetVirtualInstrumentHost();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->GetInstrumentPluginName(0), "synthv1");
+    std::u16string name;
+    ASSERT_TRUE(LoadRouteName(0, name));
+    EXPECT_EQ(name, u"synthv1");
+    EXPECT_EQ(LoadRoute(0).soundId[0], 0);
+
+    // The master slider: tracking and its end change the gain, a line step does not.
+    const HWND master = GetDlgItem(window, kMasterSlider);
+    const struct {
+        int position, code;
+        const char* shown;
+    } moves[] = {
+        {80, SB_THUMBTRACK, "100"}, {40, SB_ENDSCROLL, "25"}, {100, SB_LINEDOWN, "25"}, {100, SB_ENDSCROLL, "200"}};
+    for (const auto& move : moves) {
+        SendMessageW(master, TBM_SETPOS, TRUE, move.position);
+        SendMessageW(window, WM_HSCROLL, static_cast<WPARAM>(move.code), reinterpret_cast<LPARAM>(master));
+        EXPECT_EQ(text(kMasterText), move.shown) << move.position << " " << move.code;
+    }
+    EXPECT_FLOAT_EQ(host->GetMasterGain(), 2.0f);
+
+    // A clip shows while the window is open; a click on the indicator clears it.
+    GetSetupDialog().ShowSlotClip(2, true);
+    EXPECT_EQ(text(SlotClip(2)), "\u25CF");
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(SlotClip(2), 0), 0);
+    EXPECT_EQ(text(SlotClip(2)), "");
+
+    // While the score plays through the slots, emptying the slot takes its route and the staff's entries along.
+    host->SetPlaybackOn(true, false);
+    choose(InstrumentPopup(0), 1);
+    EXPECT_EQ(host->GetInstrumentPluginName(0), "");
+    EXPECT_FALSE(RouteExists(0));
+    EXPECT_EQ(GetPlaySpecCommonRoute(1, false), kRouteUnset);
+
+    // OK hides the window and the document holds the set-up; closed, the window shows no clip any more.
+    SendMessageW(window, WM_COMMAND, IDOK, 0);
+    EXPECT_FALSE(IsSetupDialogVisible());
+    EXPECT_FLOAT_EQ(LoadMasterGain(), 2.0f);
+    GetSetupDialog().ShowSlotClip(2, true);
+    EXPECT_EQ(text(SlotClip(2)), "");
+    EXPECT_FALSE(RefreshIfOpen());
 }

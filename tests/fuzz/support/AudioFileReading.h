@@ -1,6 +1,6 @@
 #pragma once
-// The audio library's audio file opened for reading as the program opens one (the format chosen by the name's
-// extension), and every frame read: once at the file's own rate, then again at another rate.
+// The audio library's audio file opened for reading as the program opens one (the format chosen by its header,
+// else by the name's extension), and every frame read: once at the file's own rate, then again at another rate.
 
 #include "FuzzSupport.h"
 

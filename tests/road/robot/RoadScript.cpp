@@ -161,6 +161,8 @@ public:
             return Menu();
         if (verb == "command")
             return Command();
+        if (verb == "set-window")
+            return SetWindow();
         if (verb == "press")
             return Press();
         if (verb == "click-cell")
@@ -397,6 +399,19 @@ private:
         if (!TakeWord("in") || !TakeText(step_.text))
             return "press: expected in \"WINDOW TITLE\" after the id, found " + Found();
         return Done("press");
+    }
+
+    // set-window "WINDOW" ITEMS: the items of a window that is not a modal dialog (a modeless window such as the
+    // virtual-instrument set-up), set as answer-dialog sets a dialog's, and the texts it must hold.
+    std::string SetWindow() {
+        step_.kind = RoadStep::Kind::SetWindow;
+        if (!TakeText(step_.text))
+            return "set-window: expected the window's title in double quotes, found " + Found();
+        std::vector<std::string> items(words_.begin() + static_cast<std::ptrdiff_t>(next_), words_.end());
+        words_.resize(next_);
+        if (items.empty())
+            return "set-window: expected the items after the title";
+        return DialogItems("set-window", items);
     }
 
     // click-cell ID row R column C [at N%] in "WINDOW": a cell of a table (a list) of a window that is not a modal
@@ -860,6 +875,11 @@ private:
                    !error.empty()) {
             return error;
         }
+        return DialogItems(verb, items);
+    }
+
+    // The items of a dialog: texts it must hold (ID~ "TEXT"), buttons clicked (ID!), drags and values.
+    std::string DialogItems(const std::string& verb, const std::vector<std::string>& items) {
         for (size_t k = 0; k < items.size(); ++k) {
             const std::string& item = items[k];
             if (!item.empty() && item.back() == '~') {

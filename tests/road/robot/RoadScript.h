@@ -108,6 +108,8 @@
 //                                   copies one
 //   expect-view-as-redrawn         the active score window shows what a drawing of its page anew shows: the edits
 //                                   it drew in place left nothing behind and missed nothing
+//   set-window "Virtual Instrument Set-up" 3=synthv1 9~ "100"   the items of a window that is not a modal dialog
+//                                   set, and its texts checked, as answer-dialog does it (no button)
 //   click-cell 1686 row 3 column 17 at 5% in "Score Manager"   a left click in the cell (row and column from 0)
 //                                   of the table with the control id in a window that is not a modal dialog, across
 //                                   it at the share of its width (50% unless given)
@@ -209,6 +211,7 @@ struct RoadStep {
         PutClipboardMidi,
         ExpectViewAsRedrawn,
         Press,
+        SetWindow,
         ClickCell,
         ExpectCell,
         ViewPart,

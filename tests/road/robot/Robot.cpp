@@ -478,27 +478,7 @@ bool Robot::Start() {
         std::vector<RoadDialogItem> items;
         std::vector<std::pair<int, std::string>> texts;
         const int button = ui_.AnswerDialog(templateId, &items, &texts);
-        for (const auto& [id, text] : texts) {
-            WCHAR shown[4096] = {};
-            std::string held;
-            if (HWND item = FindDialogItem(dialog, id)) {
-                GetWindowTextW(item, shown, 4096);
-                held = Utf16ToUtf8(shown);
-                // A list holds its lines, one after the other.
-                const auto lines = held.empty() ? static_cast<int>(SendMessageW(item, LB_GETCOUNT, 0, 0)) : 0;
-                for (int line = 0; line < lines; ++line) {
-                    WCHAR text[1024] = {};
-                    if (SendMessageW(item, LB_GETTEXTLEN, static_cast<WPARAM>(line), 0) < 1024)
-                        SendMessageW(item, LB_GETTEXT, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(text));
-                    held += (line ? "\n" : "") + Utf16ToUtf8(text);
-                }
-            }
-            if (held.find(text) == std::string::npos)
-                menuFaults_.push_back("item " + std::to_string(id) + " of the dialog " + std::to_string(templateId) +
-                                      " holds \"" + held + "\", not \"" + text + "\"");
-        }
-        for (const RoadDialogItem& item : items)
-            SetDialogItem(dialog, item);
+        FillDialog(dialog, "the dialog " + std::to_string(templateId), texts, items);
         if (button == kRoadDialogOutsideClick) {
             if (!ClickOutside(dialog))
                 menuFaults_.push_back("the click outside the dialog " + std::to_string(templateId) +
@@ -658,6 +638,45 @@ std::string Robot::Press(const RoadStep& step) {
     return {};
 }
 
+void Robot::FillDialog(HWND dialog, const std::string& name, const std::vector<std::pair<int, std::string>>& texts,
+                       const std::vector<RoadDialogItem>& items) {
+    for (const auto& [id, text] : texts) {
+        WCHAR shown[4096] = {};
+        std::string held;
+        if (HWND item = FindDialogItem(dialog, id)) {
+            GetWindowTextW(item, shown, 4096);
+            held = Utf16ToUtf8(shown);
+            // A list holds its lines, one after the other.
+            const auto lines = held.empty() ? static_cast<int>(SendMessageW(item, LB_GETCOUNT, 0, 0)) : 0;
+            for (int line = 0; line < lines; ++line) {
+                WCHAR text[1024] = {};
+                if (SendMessageW(item, LB_GETTEXTLEN, static_cast<WPARAM>(line), 0) < 1024)
+                    SendMessageW(item, LB_GETTEXT, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(text));
+                held += (line ? "\n" : "") + Utf16ToUtf8(text);
+            }
+        }
+        if (held.find(text) == std::string::npos)
+            menuFaults_.push_back("item " + std::to_string(id) + " of " + name + " holds \"" + held + "\", not \"" +
+                                  text + "\"");
+    }
+    for (const RoadDialogItem& item : items)
+        SetDialogItem(dialog, item);
+}
+
+std::string Robot::SetWindow(const RoadStep& step) {
+    const std::u16string title = Utf8ToUtf16(step.text);
+    for (HWND top : WindowCore::TopLevelWindows()) {
+        WCHAR caption[256] = {};
+        GetWindowTextW(top, caption, 256);
+        if (!IsWindowVisible(top) || title != caption)
+            continue;
+        FillDialog(top, "the window \"" + step.text + "\"", step.dialogTexts, step.dialogItems);
+        Settle();
+        return {};
+    }
+    return "no window \"" + step.text + "\" is shown";
+}
+
 void Robot::Settle() {
     for (int round = 0; round < kSettleRounds && !quit_; ++round) {
         WindowCore::ProcessPlatformEvents();
@@ -773,6 +792,8 @@ std::string Robot::Run(const RoadStep& step) {
         return Menu(step);
     case Kind::Press:
         return Press(step);
+    case Kind::SetWindow:
+        return SetWindow(step);
     case Kind::ClickCell:
         return ClickCell(step);
     case Kind::ExpectCell:
@@ -2065,7 +2086,8 @@ bool HearAudio(const std::string& path, HeardAudio& heard) {
     kvLib::kvFile file(path.c_str());
     if (!file.Exists() || !file.OpenRead())
         return false;
-    std::unique_ptr<kvLib::kvAudioFileFormat> format(kvLib::kvAudioFileFormat::FormatForName(path.c_str()));
+    // The format as the audio file object chooses it: by the header, else by the name.
+    std::unique_ptr<kvLib::kvAudioFileFormat> format(kvLib::kvAudioFileFormat::ProbeFormat(file));
     if (!format || !format->Open(file))
         return false;
     heard.rate = format->GetSampleRate();

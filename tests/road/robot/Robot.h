@@ -43,6 +43,10 @@ private:
     // until nothing is left.
     void Settle();
     std::string Press(const RoadStep& step);
+    std::string SetWindow(const RoadStep& step);
+    // The texts the dialog's items must hold checked (a fault for each that does not), then the items set.
+    void FillDialog(HWND dialog, const std::string& name, const std::vector<std::pair<int, std::string>>& texts,
+                    const std::vector<RoadDialogItem>& items);
     std::string ClickCell(const RoadStep& step);
     std::string ExpectCell(const RoadStep& step);
     // One step; an empty text when it passed, else what went wrong.

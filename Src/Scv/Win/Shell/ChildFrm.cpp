@@ -35,6 +35,7 @@
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Views/ViewLists.h"
+#include "Scv/VirtualInstrumentHost/SVVSTAUSetupDialog.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Prefs/WindowPositions.h"
 #include "Scv/Win/Shell/ScoreDocuments.h"
@@ -178,6 +179,7 @@ void CScorvoChildFrame::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deac
         if (Mixer* mixer = GetMixer())
             mixer->ReattachToFrame(m_hWnd, 0);
         ScoreManagerDocumentChanged(0, true);
+        RefreshIfOpen();
     }
 }
 
@@ -771,6 +773,7 @@ void CScorvoChildFrame::UndoOrRedo(bool redo) {
     }
     // The Score Manager's rows follow the staves and instruments as the step left them.
     ScoreManagerDocumentChanged(0, true);
+    RefreshIfOpen();
 }
 
 void CScorvoChildFrame::OnUpdateUndo(CCmdUI* ui) {

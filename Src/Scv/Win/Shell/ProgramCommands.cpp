@@ -133,7 +133,7 @@ void CMainFrame::OnVirtInstPlugins() {
 }
 
 void CMainFrame::OnVirtInstSetup() {
-    ToolBracket([this] { RunVirtualInstrumentSetupDialog(m_hWnd); });
+    ToolBracket([this] { ShowVirtualInstrumentSetupDialog(m_hWnd); });
 }
 
 void CMainFrame::OnPercussionInputMaps() {

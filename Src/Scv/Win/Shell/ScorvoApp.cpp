@@ -6,6 +6,7 @@
 #include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
 #include "Scv/ScoreDialogs/SmartLineStyleEditor.h"
 #include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
+#include "Scv/VirtualInstrumentHost/SVVSTAUSetupDialog.h"
 #include "Scv/VirtualInstrumentHost/VirtInstPluginManager.h"
 #include "Scv/Win/Shell/LaunchWindow.h"
 
@@ -543,6 +544,7 @@ BOOL SVScorvoApp::OnIdle(long count) {
 
 int SVScorvoApp::ExitInstance() {
     DestroyMixerModel();
+    DestroySetupDialog();
     DestroyVirtualInstrumentHost();
     DestroyPluginManager();
     SetActiveFrameQuery(nullptr);

@@ -118,6 +118,8 @@ bool CScorvoDoc::Save(bool askName) {
     // path (an older file) by Save As, so that the older file is not overwritten.
     const bool ask = askName || (record.untitledNumber != 0 && file.path[0] != 0);
     const bool backup = GetProgramOptionSlot(OptionSlot::BackupOnSave) != 0;
+    // The file holds the virtual-instrument set-up as it stands, the set-up window still open or not.
+    CaptureLoadedSetup();
     if (!SaveDocumentWorker(nullptr, documentKey_, file, ask, backup, false,
                             file.fileType > 0 ? file.fileType : FileKind::Score))
         return false;
