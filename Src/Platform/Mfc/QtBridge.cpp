@@ -17,6 +17,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -25,6 +26,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -727,11 +729,28 @@ void SyncListView(QTableWidget& table, const Window& w) {
     table.horizontalScrollBar()->setValue(v.scrollX);
 }
 
+// An image of an image list as the widgets show it; an empty icon for none.
+QIcon ImageListIcon(HIMAGELIST list, int index) {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    if (!ImageListPixels(list, index, width, height, pixels))
+        return QIcon();
+    const QImage image(reinterpret_cast<const uchar*>(pixels.data()), width, height, static_cast<qsizetype>(width) * 4,
+                       QImage::Format_ARGB32_Premultiplied);
+    return QIcon(QPixmap::fromImage(image.copy()));
+}
+
 // The tree is made again from the control's items; the rows keep the control's height.
 void SyncTreeView(QTreeWidget& tree, const Window& w) {
     const TreeViewState& t = w.control.treeView;
     if (!w.control.redraw)
         return;
+    if (t.background != CLR_INVALID) {
+        QPalette palette = tree.palette();
+        const COLORREF c = t.background;
+        palette.setColor(QPalette::Base, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+        tree.setPalette(palette);
+    }
     tree.clear();
     QTreeWidgetItem* selected = nullptr;
     QTreeWidgetItem* topItem = nullptr;
@@ -745,6 +764,8 @@ void SyncTreeView(QTreeWidget& tree, const Window& w) {
                 auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(&tree);
                 node->setText(0, ToQ(item.text));
                 node->setSizeHint(0, QSize(0, t.itemHeight));
+                if (t.images)
+                    node->setIcon(0, ImageListIcon(t.images, h == t.caret ? item.selectedImage : item.image));
                 made[h] = node;
                 if (h == t.caret)
                     selected = node;

@@ -336,6 +336,22 @@ LRESULT TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         SyncControl(*w);
         return TRUE;
     }
+    case TVM_SETIMAGELIST: {
+        if (wParam != TVSIL_NORMAL)
+            return 0;
+        HIMAGELIST old = t.images;
+        t.images = reinterpret_cast<HIMAGELIST>(lParam);
+        SyncControl(*w);
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case TVM_GETIMAGELIST:
+        return wParam == TVSIL_NORMAL ? reinterpret_cast<LRESULT>(t.images) : 0;
+    case TVM_SETBKCOLOR: {
+        const COLORREF old = t.background;
+        t.background = static_cast<COLORREF>(lParam);
+        SyncControl(*w);
+        return static_cast<LRESULT>(old);
+    }
     case TVM_SETITEMHEIGHT: {
         const int old = t.itemHeight;
         if (static_cast<int>(wParam) > 0)

@@ -3,6 +3,7 @@
 // files of this folder include it.
 
 #include "Platform/Mfc/WinUser.h"
+#include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/FontTypes.h"
 #include "Platform/Win32/HandleRegistry.h"
 
@@ -103,6 +104,9 @@ struct TreeViewState {
     TreeItemHandle caret = 0;
     // The item shown as the target of a drag (TVGN_DROPHILITE).
     TreeItemHandle dropTarget = 0;
+    // The items' images (the owner's list, TVSIL_NORMAL) and the background colour (CLR_INVALID: the system's).
+    HIMAGELIST images = nullptr;
+    COLORREF background = CLR_INVALID;
     int itemHeight = 16;
     // The item the left button went down on, and where: moved far enough with the button held, it starts a drag.
     TreeItemHandle pressed = 0;

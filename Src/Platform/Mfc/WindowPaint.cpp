@@ -476,6 +476,75 @@ BOOL DestroyIcon(HICON icon) {
     return TRUE;
 }
 
+namespace {
+
+struct ImageList {
+    int width = 0, height = 0;
+    std::vector<cairo_surface_t*> images;
+};
+using ImageListRegistry = HandleRegistry<ImageList>;
+
+ImageListRegistry& ImageLists() {
+    static ImageListRegistry lists;
+    return lists;
+}
+
+} // namespace
+
+HIMAGELIST ImageList_Create(int width, int height, UINT, int initial, int) {
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    ImageList list{width, height, {}};
+    list.images.reserve(static_cast<size_t>(std::max(initial, 0)));
+    return static_cast<HIMAGELIST>(ImageListRegistry::AsPointer(ImageLists().Register(std::move(list))));
+}
+
+int ImageList_AddIcon(HIMAGELIST list, HICON icon) {
+    const std::optional<cairo_surface_t*> image = Icons().Find(IconRegistry::FromPointer(icon));
+    int index = -1;
+    if (image)
+        ImageLists().Use(ImageListRegistry::FromPointer(list), [&](ImageList& l) {
+            l.images.push_back(cairo_surface_reference(*image));
+            index = static_cast<int>(l.images.size()) - 1;
+        });
+    return index;
+}
+
+int ImageList_GetImageCount(HIMAGELIST list) {
+    const ImageList* l = ImageLists().Get(ImageListRegistry::FromPointer(list));
+    return l ? static_cast<int>(l->images.size()) : 0;
+}
+
+BOOL ImageList_Destroy(HIMAGELIST list) {
+    const std::optional<ImageList> freed = ImageLists().Free(ImageListRegistry::FromPointer(list));
+    if (!freed)
+        return FALSE;
+    for (cairo_surface_t* image : freed->images)
+        cairo_surface_destroy(image);
+    return TRUE;
+}
+
+namespace WindowCore {
+bool ImageListPixels(HIMAGELIST list, int index, int& width, int& height, std::vector<uint32_t>& pixels) {
+    const ImageList* l = ImageLists().Get(ImageListRegistry::FromPointer(list));
+    if (!l || index < 0 || index >= static_cast<int>(l->images.size()))
+        return false;
+    cairo_surface_t* image = l->images[static_cast<size_t>(index)];
+    cairo_surface_flush(image);
+    width = cairo_image_surface_get_width(image);
+    height = cairo_image_surface_get_height(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    if (!data || width <= 0 || height <= 0)
+        return false;
+    pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&pixels[static_cast<size_t>(y) * static_cast<size_t>(width)], data + y * stride,
+                    static_cast<size_t>(width) * sizeof(uint32_t));
+    return true;
+}
+} // namespace WindowCore
+
 HWND WindowFromDC(HDC dc) {
     const DeviceContext* c = Context(dc);
     return c ? c->window : nullptr;

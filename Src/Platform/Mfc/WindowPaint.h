@@ -5,6 +5,9 @@
 
 #include "Platform/Mfc/WinUser.h"
 
+#include <cstdint>
+#include <vector>
+
 struct _cairo;
 
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
@@ -32,6 +35,21 @@ BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state);
 HICON LoadIconW(HINSTANCE module, LPCWSTR name);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 BOOL DestroyIcon(HICON icon);
+
+// Image lists: icons of one size, numbered from 0 in the order they were added; the list keeps its own copy of
+// each icon.
+struct ImageListTag;
+using HIMAGELIST = ImageListTag*;
+constexpr UINT ILC_COLOR32 = 0x0020;
+HIMAGELIST ImageList_Create(int width, int height, UINT flags, int initial, int grow);
+// The new image's index; -1 for no list or no icon.
+int ImageList_AddIcon(HIMAGELIST list, HICON icon);
+int ImageList_GetImageCount(HIMAGELIST list);
+BOOL ImageList_Destroy(HIMAGELIST list);
+namespace WindowCore {
+// An image of the list as premultiplied 32-bit ARGB pixels, row by row; false for no such image.
+bool ImageListPixels(HIMAGELIST list, int index, int& width, int& height, std::vector<uint32_t>& pixels);
+} // namespace WindowCore
 
 // Bitmaps are a module's image resources as well, objects that SelectObject, GetObjectW (a BITMAP, no pixels) and
 // DeleteObject (not while selected) take as they take fonts. A memory context made compatible with another context

@@ -49,8 +49,10 @@ TEST_F(HandleKindsTest, NoTwoKindsShareAHandleAndEachRefusesTheOthers) {
         WH_MSGFILTER, [](int, WPARAM, LPARAM) { return kFromOlderHook; }, nullptr, GetCurrentThreadId());
     HHOOK hook = SetWindowsHookExW(
         WH_MSGFILTER, [](int, WPARAM, LPARAM) -> LRESULT { return 0; }, nullptr, GetCurrentThreadId());
+    HIMAGELIST images = ImageList_Create(1, 1, ILC_COLOR32, 1, 1);
+    ASSERT_EQ(ImageList_AddIcon(images, icon), 0);
 
-    const std::vector<void*> handles = {window, dc, menu, font, icon, table, hook};
+    const std::vector<void*> handles = {window, dc, menu, font, icon, table, hook, images};
     std::set<void*> distinct(handles.begin(), handles.end());
     distinct.insert(older);
     EXPECT_EQ(distinct.size(), handles.size() + 1);
@@ -74,6 +76,7 @@ TEST_F(HandleKindsTest, NoTwoKindsShareAHandleAndEachRefusesTheOthers) {
         {"accelerator table",
          [&](void* h) { return TranslateAcceleratorW(window, static_cast<HACCEL>(h), &press) != 0; }},
         {"hook", [](void* h) { return CallNextHookEx(static_cast<HHOOK>(h), 0, 0, 0) == kFromOlderHook; }},
+        {"image list", [](void* h) { return ImageList_GetImageCount(static_cast<HIMAGELIST>(h)) == 1; }},
     };
     ASSERT_EQ(std::size(kinds), handles.size());
     for (size_t k = 0; k < std::size(kinds); ++k)
@@ -85,6 +88,15 @@ TEST_F(HandleKindsTest, NoTwoKindsShareAHandleAndEachRefusesTheOthers) {
     EXPECT_TRUE(DestroyMenu(menu));
     EXPECT_TRUE(DeleteObject(font));
     EXPECT_TRUE(DestroyIcon(icon));
+    // The list keeps its own copy of the icon: one opaque black pixel.
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(WindowCore::ImageListPixels(images, 0, width, height, pixels));
+    EXPECT_EQ((std::vector<int>{width, height}), (std::vector<int>{1, 1}));
+    EXPECT_EQ(pixels, (std::vector<uint32_t>{0xFF000000u}));
+    EXPECT_FALSE(WindowCore::ImageListPixels(images, 1, width, height, pixels));
+    EXPECT_EQ(ImageList_AddIcon(images, icon), -1) << "a freed icon";
+    EXPECT_TRUE(ImageList_Destroy(images));
     EXPECT_TRUE(DestroyAcceleratorTable(table));
     EXPECT_TRUE(UnhookWindowsHookEx(older));
     EXPECT_TRUE(UnhookWindowsHookEx(hook));

@@ -16,6 +16,13 @@ inline constexpr uint32_t kMultipleSelection = 0x10;
 inline constexpr uint32_t kUniformDrag = 0x20;
 } // namespace BrowserFlag
 
+// The pictures of a browser's items, by index: closed and open containers, a third picture, an item in use and one
+// not in use, a last picture (the plug-in's own pictures in that order; one that does not load is left out).
+namespace BrowserImage {
+inline constexpr uint32_t kPageImage = 0x20;
+inline constexpr int kContainer = 0, kOpenContainer = 1, kUsed = 3, kUnused = 4;
+} // namespace BrowserImage
+
 namespace BrowserNoticeKind {
 inline constexpr int32_t kDrop = 5;
 inline constexpr int32_t kDragBegun = 6;

@@ -27,7 +27,8 @@ constexpr std::array<int32_t, 18> kDetailControls{
     kName,         kInstrument, kTechnique, kAction1, kValue1, kSecondValue1, kPpLabel1, kAction2,    kValue2,
     kSecondValue2, kPpLabel2,   kAnd,       kAction3, kValue3, kPpLabel3,     kFilter,   kFilterText, kUse};
 constexpr int kColumnsMargin = 50, kTallTreeGap = 8, kHeaderFilterAt = 17, kHeaderFilterOf = 20;
-constexpr int kFolderImage = 0, kUsedImage = 3, kUnusedImage = 4;
+constexpr int kFolderImage = BrowserImage::kContainer, kUsedImage = BrowserImage::kUsed,
+              kUnusedImage = BrowserImage::kUnused;
 
 // Items of the pass-text table the page shows.
 enum PageText : int16_t {
@@ -397,6 +398,7 @@ void SelectionChanged(Uwindow& window) {
 
 void OpenTechniquesPage(Uwindow& window) {
     window.AttachBrowser(kTree, BrowserFlag::kMultipleSelection | BrowserFlag::kUniformDrag);
+    window.SetBrowserImages(kTree, BrowserImage::kPageImage);
     HWND tree = Tree(window);
     RECT area{};
     GetClientRect(tree, &area);

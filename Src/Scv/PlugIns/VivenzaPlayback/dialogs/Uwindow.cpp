@@ -2,6 +2,7 @@
 
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
+#include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/VirtualKeys.h"
@@ -252,6 +253,9 @@ void Uwindow::Close(bool final) {
 }
 
 void Uwindow::Clear() {
+    for (void* list : imageLists_)
+        ImageList_Destroy(static_cast<HIMAGELIST>(list));
+    imageLists_.clear();
     handle_ = nullptr;
     flags_ = 0;
     browsers_.clear();
@@ -363,6 +367,27 @@ bool Uwindow::HasFocus(int32_t id) const {
 void Uwindow::AttachBrowser(int32_t id, uint32_t flags) {
     if (HWND browser = ControlHandle(id))
         browsers_[browser] = flags;
+}
+
+void Uwindow::SetBrowserImages(int32_t id, uint32_t options) {
+    HWND browser = ControlHandle(id);
+    if (!browser)
+        return;
+    constexpr int kSide = 16, kInitial = 3, kGrowth = 3;
+    constexpr WORD kContainer = 4, kOpenContainer = 5, kPage = 274, kPlain = 152, kUsed = 10, kUnused = 11, kLast = 155;
+    HIMAGELIST list = ImageList_Create(kSide, kSide, ILC_COLOR32, kInitial, kGrowth);
+    if (!list)
+        return;
+    for (const WORD picture :
+         {kContainer, kOpenContainer, (options & BrowserImage::kPageImage) ? kPage : kPlain, kUsed, kUnused, kLast})
+        if (HICON icon = LoadIconW(module_, MAKEINTRESOURCEW(picture))) {
+            ImageList_AddIcon(list, icon);
+            DestroyIcon(icon);
+        }
+    SendMessageW(browser, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(list));
+    imageLists_.push_back(list);
+    constexpr COLORREF kBackground = 0xF0 | (0xFF << 8) | (0xFD << 16);
+    SendMessageW(browser, TVM_SETBKCOLOR, 0, static_cast<LPARAM>(kBackground));
 }
 
 bool Uwindow::BrowserClick(HWND browser, POINT screen) {

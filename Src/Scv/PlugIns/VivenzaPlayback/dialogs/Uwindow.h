@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace vzp {
 
@@ -120,6 +121,8 @@ public:
 
     // The tree control `id` is a data browser of the flags (BrowserFlag).
     void AttachBrowser(int32_t id, uint32_t flags);
+    // The browser's item pictures (BrowserImage) and its background; with kPageImage the third picture is a page.
+    void SetBrowserImages(int32_t id, uint32_t options);
     // The click rules of a data browser (Shift and Ctrl extend or toggle its marks); true when they changed its
     // selection. The tree goes on to make the clicked item its caret.
     bool BrowserClick(HWND browser, POINT screen);
@@ -138,6 +141,8 @@ private:
     uint32_t flags_ = 0;
     HWND parent_ = nullptr;
     std::map<HWND, uint32_t> browsers_;
+    // The browsers' picture lists, destroyed with the window's run.
+    std::vector<void*> imageLists_;
     HWND dragBrowser_ = nullptr;
     int32_t dragItem_ = 0;
 };
