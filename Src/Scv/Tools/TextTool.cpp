@@ -218,7 +218,7 @@ bool TextToolMessage(int message, ToolParam param) {
         CommitTextEdit(false);
         return true;
     case ToolMessage::OnViewScrolled:
-        if (IsTextEditing())
+        if (IsTextEditing() && !TextEditViewShowsSession())
             EndTextEdit(true);
         return true;
     case ToolMessage::OnZoomChanged:
@@ -272,6 +272,7 @@ bool TextToolMessage(int message, ToolParam param) {
     case ToolMessage::OnEndRedraw:
     case ToolMessage::OnEndViewUpdate:
         BuildTextHandles(false);
+        FollowTextEditView();
         return true;
     case ToolMessage::OnUndoCommand:
         return UndoOrRedoInText(param, false);
