@@ -23,6 +23,7 @@
 #include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/MeasureCursor.h"
 #include "Scv/Tools/RubberBands.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
@@ -269,6 +270,19 @@ bool TextToolMouseDown(const TM_MOUSECLICK_DATA& click) {
     }
     RepaintActiveScoreView();
     return true;
+}
+
+void TextToolMouseMove(POINT point) {
+    if (EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession())
+        if (const int hit = session->FrameHitTest(point); hit != FrameHit::Outside) {
+            if (ToolHost* host = GetToolHost())
+                host->SetViewCursor(host->ActiveScoreView(), LoadCursorW(nullptr, EDIT_TEXT_BLOCK::CursorForHit(hit)));
+            return;
+        }
+    if (!IsViewMode(ViewMode::Page) || NewTextAttachesToMeasure())
+        TrackMeasureCursor(point, GetHandleList(), false, false);
+    else
+        ResetMeasureCursor();
 }
 
 bool MoveSelectedTexts(int32_t caption, int32_t dx, int32_t dy, bool snap) {

@@ -286,6 +286,10 @@ bool TextToolMessage(int message, ToolParam param) {
         if (EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession())
             session->ShowSelectionIfActive();
         return true;
+    case ToolMessage::OnMouseMove:
+        if (const auto* point = reinterpret_cast<const POINT*>(param))
+            TextToolMouseMove(*point);
+        return true;
     case ToolMessage::OnRightMouseDown: {
         const auto* click = TextRecord<TM_MOUSECLICK_DATA>(param);
         SelectionHandleList* list = GetHandleList();
