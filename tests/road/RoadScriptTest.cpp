@@ -69,6 +69,9 @@ TEST(RoadScriptTest, StepsReadWithTheirWords) {
     EXPECT_TRUE(drag.drag);
     EXPECT_EQ(drag.dragX, -6);
     EXPECT_EQ(drag.dragY, 8);
+    const RoadStep wheel = One("wheel -240");
+    EXPECT_EQ(wheel.kind, RoadStep::Kind::Wheel);
+    EXPECT_EQ(wheel.number, -240);
     const RoadStep fromPage = One("drag page 1 411 2581 by 0 20");
     EXPECT_EQ(fromPage.kind, RoadStep::Kind::ClickPage);
     EXPECT_EQ(fromPage.x, 411);
@@ -259,6 +262,8 @@ TEST(RoadScriptTest, AFaultyLineNamesItsNumberAndWhatWasExpected) {
         {"drag handle 2 by 10", "drag handle: expected the distance down in window pixels, found the end of the line"},
         {"drag handle 2 by 10 0 fast", "drag: expected the end of the line, found \"fast\""},
         {"drag baseline 2 by 0 5", "drag baseline: expected the handle, 0 or 1, found \"2\""},
+        {"wheel 0", "wheel: expected the wheel's delta (120 a notch, negative to scroll down), found \"0\""},
+        {"wheel -120 slowly", "wheel: expected the end of the line, found \"slowly\""},
         {"drag baseline 0 0 5", "drag baseline: expected \"by\" and the distance in window pixels, found \"0\""},
         {"midi-in 60", "midi-in: expected \"chord\" and its keys, as in \"midi-in chord 60 64 67\", found \"60\""},
         {"midi-in chord 128", "midi-in chord: expected MIDI keys from 0 to 127, found \"128\""},

@@ -138,6 +138,8 @@ public:
     int HandleMargin() const;
     int FrameHitTest(POINT device);
     static void SetCursorForHit(int hit);
+    // The pointer of a hit: the sizing arrows of the grabbed edges or corner, else the text's I-beam.
+    static LPCWSTR CursorForHit(int hit);
     // Hit test, then cursor; false outside the block.
     bool UpdateCursor(POINT device);
     // Moves or resizes the frame with the mouse from a client point that grabbed it (hit), until the button goes up.

@@ -173,29 +173,27 @@ int EDIT_TEXT_BLOCK::FrameHitTest(POINT device) {
     return hit;
 }
 
-void EDIT_TEXT_BLOCK::SetCursorForHit(int hit) {
-    LPCWSTR cursor = IDC_IBEAM;
+LPCWSTR EDIT_TEXT_BLOCK::CursorForHit(int hit) {
     switch (hit) {
     case FrameHit::Left:
     case FrameHit::Right:
-        cursor = kSizeWe;
-        break;
+        return kSizeWe;
     case FrameHit::Top:
     case FrameHit::Bottom:
-        cursor = kSizeNs;
-        break;
+        return kSizeNs;
     case FrameHit::Left | FrameHit::Top:
     case FrameHit::Right | FrameHit::Bottom:
-        cursor = kSizeNwSe;
-        break;
+        return kSizeNwSe;
     case FrameHit::Top | FrameHit::Right:
     case FrameHit::Left | FrameHit::Bottom:
-        cursor = kSizeNeSw;
-        break;
+        return kSizeNeSw;
     default:
-        break;
+        return IDC_IBEAM;
     }
-    SetCursor(LoadCursorW(nullptr, cursor));
+}
+
+void EDIT_TEXT_BLOCK::SetCursorForHit(int hit) {
+    SetCursor(LoadCursorW(nullptr, CursorForHit(hit)));
 }
 
 bool EDIT_TEXT_BLOCK::UpdateCursor(POINT device) {

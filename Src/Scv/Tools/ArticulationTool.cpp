@@ -25,6 +25,7 @@
 #include "Scv/ScoreDialogs/ArticulationDesigner.h"
 #include "Scv/Tools/AttachedItems.h"
 #include "Scv/Tools/Draggers.h"
+#include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/MeasureSelection.h"
 #include "Scv/Tools/Metatools.h"
@@ -226,9 +227,9 @@ public:
     using OutlineDragHelper::OutlineDragHelper;
     bool EndDrag(POINT start, POINT current, bool moved) override {
         OutlineDragHelper::EndDrag(start, current, moved);
-        if (!moved)
-            return true;
-        changed = MoveSelectedArticulations(ArticulationCaption::Drag, current.x - start.x, current.y - start.y);
+        // Even a drag that ends where it began lands the articulations on the grid and the guides.
+        const POINT by = moved ? POINT{current.x - start.x, current.y - start.y} : POINT{0, 0};
+        changed = MoveSelectedArticulations(ArticulationCaption::Drag, by.x, by.y, true);
         return true;
     }
     bool changed = false;
@@ -533,14 +534,21 @@ bool ResetSelectedArticulationPositions() {
     return reset;
 }
 
-bool MoveSelectedArticulations(int32_t caption, int32_t dx, int32_t dy) {
+bool MoveSelectedArticulations(int32_t caption, int32_t dx, int32_t dy, bool snap) {
     std::vector<SELECTIONS*> selected = SelectedArticulationHandles();
-    if (selected.empty() || (dx == 0 && dy == 0) || StartEditTransaction(caption, false, 0, nullptr, nullptr) == 0)
+    if (selected.empty() || (dx == 0 && dy == 0 && !snap) ||
+        StartEditTransaction(caption, false, 0, nullptr, nullptr) == 0)
         return false;
-    const auto [mx, my] = DeviceMoveToReportUnits(dx, dy);
-    const POINT applied = ReportStepToWindow(mx, my);
+    const POINT origin = GetCurrentReportTable().DrawOrigin();
     bool moved = false;
     for (SELECTIONS* h : selected) {
+        // With snap the handle lands on the grid or a guide.
+        const POINT by = snap ? SnappedMove(SnapItem::Articulations, POINT{origin.x + h->x, origin.y + h->y}, dx, dy)
+                              : POINT{dx, dy};
+        if (by.x == 0 && by.y == 0)
+            continue;
+        const auto [mx, my] = DeviceMoveToReportUnits(by.x, by.y);
+        const POINT applied = ReportStepToWindow(mx, my);
         ArticAssign assign;
         if (!LoadArticulationAssign(assign, EntryOfHandle(*h), h->subKey))
             continue;

@@ -36,8 +36,9 @@ bool AddArticulationAtClick(int16_t metatoolKey, const TM_MOUSECLICK_DATA& click
 bool DeleteSelectedArticulations();
 bool ResetSelectedArticulationPositions();
 // The selected articulations moved by device pixels as one undo step with the caption: an articulation's own
-// handle moves it (and the end of its vertical copy), a copy's end handle changes the copy's length and slant.
-bool MoveSelectedArticulations(int32_t caption, int32_t dx, int32_t dy);
+// handle moves it (and the end of its vertical copy), a copy's end handle changes the copy's length and slant; with
+// snap each handle lands on the grid or a guide (the end of a drag).
+bool MoveSelectedArticulations(int32_t caption, int32_t dx, int32_t dy, bool snap = false);
 // +1 or -1: how an upward move changes the vertical offset of an articulation whose definition places it
 // automatically, so that the symbol follows the move; stemCode as ArticulationStemCode.
 int ArticulationMoveSign(const ArticDef& def, bool stemUp, int stemCode);

@@ -875,6 +875,12 @@ std::vector<GuideRulerMark> GetGuideRulerMarks(int kind, int16_t page) {
     return marks;
 }
 
+POINT SnappedMove(int itemKind, POINT from, int32_t dx, int32_t dy) {
+    POINT to{from.x + dx, from.y + dy};
+    SnapToGridAndGuides(itemKind, to);
+    return POINT{to.x - from.x, to.y - from.y};
+}
+
 bool SnapToGridAndGuides(int itemKind, POINT& client) {
     const GridsAndGuides& gg = gridsAndGuides;
     if ((!gg.showGuides && !gg.showGrid) || !GuidesInPageView() || itemKind < 0 ||

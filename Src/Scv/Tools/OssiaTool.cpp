@@ -79,27 +79,30 @@ RECT PageMargins(int16_t page) {
     return margins;
 }
 
-// Where an ossia stands: the staff-measure's left edge and top line, or the page's margins, plus its offsets.
-bool MeasureOssiaAnchor(int16_t staff, int16_t measure, int16_t index, POINT& at) {
+// Where an ossia stands: the staff-measure's left edge and top line, or the page's margins, plus its offsets; and
+// where the window shows that point (a measure's as its system's scale draws it).
+bool MeasureOssiaAnchor(int16_t staff, int16_t measure, int16_t index, POINT& at, POINT& window) {
     MeasOssiaAssign assign;
     IMTRACKER frame;
     if (!LoadMeasOssiaAssign(assign, staff, measure, index) || FindIMTReport(staff, measure, &frame) < 0)
         return false;
     at = POINT{frame.left + assign.leftadd, frame.topLine + assign.topadd};
+    window = FramePointToWindow(frame, at.x, at.y);
     return true;
 }
 
-bool PageOssiaAnchor(int16_t page, int16_t index, POINT& at) {
+bool PageOssiaAnchor(int16_t page, int16_t index, POINT& at, POINT& window) {
     PageOssiaAssign assign;
     if (!LoadPageOssiaAssign(assign, page, index))
         return false;
     const RECT margins = PageMargins(page);
     at = POINT{margins.left + assign.leftadd, margins.top + assign.topadd};
+    window = ReportPointToWindow(at.x, at.y);
     return true;
 }
 
-void AddOssiaHandle(SelectionHandleList& list, int16_t keyHigh, int16_t index, int16_t kind, int16_t key0,
-                    POINT anchor) {
+void AddOssiaHandle(SelectionHandleList& list, int16_t keyHigh, int16_t index, int16_t kind, int16_t key0, POINT anchor,
+                    POINT window) {
     SelectionHandleKey key;
     key.keyHigh = keyHigh, key.keyLow = index, key.kind = kind, key.keys[0] = key0;
     if (list.MatchHandle(key))
@@ -108,7 +111,6 @@ void AddOssiaHandle(SelectionHandleList& list, int16_t keyHigh, int16_t index, i
     if (at < 0)
         return;
     SELECTIONS& h = list[at];
-    const POINT window = ReportPointToWindow(anchor.x, anchor.y);
     const POINT origin = GetCurrentReportTable().DrawOrigin();
     h.x = window.x - origin.x;
     h.y = window.y - origin.y;
@@ -123,8 +125,8 @@ void AddOssiaHandle(SelectionHandleList& list, int16_t keyHigh, int16_t index, i
 void AddMeasureOssiaHandles(SelectionHandleList& list, int16_t staff, int16_t measure) {
     MeasOssiaAssign assign;
     for (int16_t index = 0; LoadMeasOssiaAssign(assign, staff, measure, index); ++index)
-        if (POINT at; MeasureOssiaAnchor(staff, measure, index, at))
-            AddOssiaHandle(list, staff, index, kMeasureOssiaHandleKind, measure, at);
+        if (POINT at, window; MeasureOssiaAnchor(staff, measure, index, at, window))
+            AddOssiaHandle(list, staff, index, kMeasureOssiaHandleKind, measure, at, window);
 }
 
 void RemoveOssiaHandles(SelectionHandleList& list) {
@@ -437,11 +439,11 @@ bool BuildOssiaHandles(bool draw) {
     if (InPageView()) {
         const IMTReportTable& table = GetCurrentReportTable();
         for (const PageOssiaReport& r : table.pageOssias)
-            if (POINT at; PageOssiaAnchor(r.page, r.index, at))
-                AddOssiaHandle(*list, r.page, r.index, kPageOssiaHandleKind, 0, at);
+            if (POINT at, window; PageOssiaAnchor(r.page, r.index, at, window))
+                AddOssiaHandle(*list, r.page, r.index, kPageOssiaHandleKind, 0, at, window);
         for (const MeasureOssiaReport& r : table.measureOssias)
-            if (POINT at; MeasureOssiaAnchor(r.staff, r.measure, r.index, at))
-                AddOssiaHandle(*list, r.staff, r.index, kMeasureOssiaHandleKind, r.measure, at);
+            if (POINT at, window; MeasureOssiaAnchor(r.staff, r.measure, r.index, at, window))
+                AddOssiaHandle(*list, r.staff, r.index, kMeasureOssiaHandleKind, r.measure, at, window);
     } else if (ossiaTool.staff > 0 && ossiaTool.measure > 0) {
         AddMeasureOssiaHandles(*list, ossiaTool.staff, ossiaTool.measure);
     }

@@ -21,7 +21,9 @@
 #include "Scv/Text/EditTextDialogs.h"
 #include "Scv/Text/EditTextScroller.h"
 #include "Scv/Tools/Draggers.h"
+#include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/MeasureCursor.h"
 #include "Scv/Tools/RubberBands.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
@@ -65,6 +67,9 @@ RECT DragNewTextFrame(POINT point) {
     RECT r = band.rect;
     if (r.right - r.left <= 0 && r.bottom - r.top <= 0)
         r = RECT{point.x, point.y, point.x, point.y};
+    // The frame's top-left corner lands on the grid or a guide; the frame keeps its size.
+    if (POINT corner{r.left, r.top}; SnapToGridAndGuides(SnapItem::TextBlocks, corner))
+        r = RECT{corner.x, corner.y, r.right + corner.x - r.left, r.bottom + corner.y - r.top};
     return r;
 }
 
@@ -182,7 +187,7 @@ public:
     bool EndDrag(POINT start, POINT current, bool moved) override {
         OutlineDragHelper::EndDrag(start, current, moved);
         if (moved)
-            MoveSelectedTexts(TextToolCaption::Drag, current.x - start.x, current.y - start.y);
+            MoveSelectedTexts(TextToolCaption::Drag, current.x - start.x, current.y - start.y, true);
         return true;
     }
 };
@@ -267,16 +272,33 @@ bool TextToolMouseDown(const TM_MOUSECLICK_DATA& click) {
     return true;
 }
 
-bool MoveSelectedTexts(int32_t caption, int32_t dx, int32_t dy) {
+void TextToolMouseMove(POINT point) {
+    if (EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession())
+        if (const int hit = session->FrameHitTest(point); hit != FrameHit::Outside) {
+            if (ToolHost* host = GetToolHost())
+                host->SetViewCursor(host->ActiveScoreView(), LoadCursorW(nullptr, EDIT_TEXT_BLOCK::CursorForHit(hit)));
+            return;
+        }
+    if (!IsViewMode(ViewMode::Page) || NewTextAttachesToMeasure())
+        TrackMeasureCursor(point, GetHandleList(), false, false);
+    else
+        ResetMeasureCursor();
+}
+
+bool MoveSelectedTexts(int32_t caption, int32_t dx, int32_t dy, bool snap) {
     SelectionHandleList* list = GetHandleList();
     if (!list || (dx == 0 && dy == 0) || !FirstSelectedTextHandle())
         return false;
-    const auto [mx, my] = DeviceMoveToReportUnits(dx, dy);
     std::set<std::tuple<int16_t, int16_t, bool>> done;
     StartEditTransaction(caption, false, 0, nullptr, nullptr);
     bool moved = false;
     const bool pageView = IsViewMode(ViewMode::Page);
+    const POINT origin = GetCurrentReportTable().DrawOrigin();
     for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
+        // With snap each block's anchor lands on the grid or a guide.
+        const POINT by =
+            snap ? SnappedMove(SnapItem::TextBlocks, POINT{origin.x + h->x, origin.y + h->y}, dx, dy) : POINT{dx, dy};
+        const auto [mx, my] = DeviceMoveToReportUnits(by.x, by.y);
         if (h->kind == TextHandleKind::Page && pageView)
             moved = MovePageText(*h, mx, my, done) || moved;
         else if (h->kind == TextHandleKind::Measure)

@@ -42,6 +42,10 @@ struct TextEditPlace {
     int32_t anchorX = 0, anchorY = 0;
     // The undo step the session began after (a new block's creation belongs to it).
     uint32_t stepBefore = 0;
+    int16_t percent = 100;
+    // What the view showed when the session began: its mode, and its page (page view) or first measure.
+    int viewMode = ViewMode::Page;
+    int16_t viewPlace = 0;
 };
 
 std::unique_ptr<EDIT_TEXT_BLOCK_SESSION> session;
@@ -113,6 +117,16 @@ RECT StoredBlockRect() {
                 return ReportRectToWindow(ReportOfMeasureText(r).GetHiResRect());
     }
     return RECT{};
+}
+
+// The page a page view shows, the first measure a scroll or third view shows.
+int16_t ShownPlace(const ScoreView& view) {
+    return view.viewMode == ViewMode::Page ? view.currentPage : static_cast<int16_t>(view.scroll.x);
+}
+
+bool SameEditView(const TextEditView& a, const TextEditView& b) {
+    return a.window == b.window && a.originX == b.originX && a.originY == b.originY && a.pageHeight == b.pageHeight &&
+           a.scale == b.scale;
 }
 
 void DeleteEditedAssignment() {
@@ -216,6 +230,11 @@ bool StartTextEdit(const SELECTIONS& handle, bool pageText, bool newBlock) {
     s->SetEditView(ViewOfTable(percent));
     p.anchorX = s->anchorX;
     p.anchorY = s->anchorY;
+    p.percent = percent;
+    if (const ScoreView* view = GetCurrentViewState()) {
+        p.viewMode = view->viewMode;
+        p.viewPlace = ShownPlace(*view);
+    }
     place = p;
     session = std::move(s);
     const int end = session->GetSize();
@@ -264,6 +283,24 @@ void EndTextEdit(bool update) {
     if (update)
         UpdateScoreViews(ViewUpdateHint::Full);
     BuildTextHandles(true);
+}
+
+bool TextEditViewShowsSession() {
+    const ScoreView* view = GetCurrentViewState();
+    return session && view && view->viewMode == place.viewMode && view->viewMode != ViewMode::Overview &&
+           ShownPlace(*view) == place.viewPlace;
+}
+
+void FollowTextEditView() {
+    if (!session)
+        return;
+    const TextEditView next = ViewOfTable(place.percent);
+    if (!next.window || SameEditView(next, session->EditView()))
+        return;
+    session->SetEditView(next);
+    const RECT outline = session->FrameOutlineRect();
+    WindowCore::SetOutlineRect(next.window, &outline);
+    session->ShowSelectionIfActive();
 }
 
 // After a command changed the edited text: its outline follows it and the view shows it anew.

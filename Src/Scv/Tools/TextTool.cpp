@@ -218,7 +218,7 @@ bool TextToolMessage(int message, ToolParam param) {
         CommitTextEdit(false);
         return true;
     case ToolMessage::OnViewScrolled:
-        if (IsTextEditing())
+        if (IsTextEditing() && !TextEditViewShowsSession())
             EndTextEdit(true);
         return true;
     case ToolMessage::OnZoomChanged:
@@ -272,6 +272,7 @@ bool TextToolMessage(int message, ToolParam param) {
     case ToolMessage::OnEndRedraw:
     case ToolMessage::OnEndViewUpdate:
         BuildTextHandles(false);
+        FollowTextEditView();
         return true;
     case ToolMessage::OnUndoCommand:
         return UndoOrRedoInText(param, false);
@@ -284,6 +285,10 @@ bool TextToolMessage(int message, ToolParam param) {
     case ToolMessage::OnSetFocus:
         if (EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession())
             session->ShowSelectionIfActive();
+        return true;
+    case ToolMessage::OnMouseMove:
+        if (const auto* point = reinterpret_cast<const POINT*>(param))
+            TextToolMouseMove(*point);
         return true;
     case ToolMessage::OnRightMouseDown: {
         const auto* click = TextRecord<TM_MOUSECLICK_DATA>(param);

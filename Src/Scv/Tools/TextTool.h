@@ -89,6 +89,11 @@ bool StartTextEdit(const SELECTIONS& handle, bool pageText, bool newBlock);
 bool CommitTextEdit(bool deleteIfEmpty);
 // Ends the session: the text written, the session's undo steps joined into one.
 void EndTextEdit(bool update);
+// Whether the view still shows the page (page view) or the first measure (scroll and third view) it showed when the
+// session began: a scroll within it keeps the edit.
+bool TextEditViewShowsSession();
+// The caret, selection and frame outline of the edited block follow where the last drawing placed the page.
+void FollowTextEditView();
 // The edited block as it stands, painted over the page (the stored drawing of the block covered).
 void PaintTextEditOverlay(GdiDC& memory);
 
@@ -97,8 +102,9 @@ bool TextToolMouseDown(const TM_MOUSECLICK_DATA& click);
 // A new block at the click: on a measure (scroll view, or the measure option in page view; Shift inverts it) or on
 // the page; its frame follows the mouse until the button goes up; then it is edited.
 bool CreateTextAtClick(const TM_MOUSECLICK_DATA& click);
-// The selected blocks moved by device pixels, as one undo step with the caption.
-bool MoveSelectedTexts(int32_t caption, int32_t dx, int32_t dy);
+// The selected blocks moved by device pixels, as one undo step with the caption; with snap each block's anchor
+// lands on the grid or a guide.
+bool MoveSelectedTexts(int32_t caption, int32_t dx, int32_t dy, bool snap = false);
 bool NudgeTexts(int32_t key);
 void DeleteSelectedTexts();
 int32_t ShowTextContextMenu(SELECTIONS& handle, HWND owner, POINT point);
@@ -112,3 +118,6 @@ bool EditTextBlockOfHandle(const SELECTIONS& handle);
 void RedrawAfterTextChange();
 bool EditTextBlockTexts(const SELECTIONS* handle);
 bool TextToolKeyDown(const TM_KEYDOWN_DATA& key);
+// The pointer over the score view: the edited block's own over its text and frame; elsewhere the staff-measure
+// pointer where new texts go into measures (scroll views, or the measure option in page view), else the arrow.
+void TextToolMouseMove(POINT point);

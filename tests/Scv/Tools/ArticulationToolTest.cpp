@@ -1,22 +1,25 @@
 // The articulation tool's handles and moves: an articulation placed automatically follows the move whatever side of
 // the notes it stands on; a copied articulation has an end handle after its own, whose moves change the copy's
-// length (a row) or its length and slant (a column); moving a column moves its end with it.
+// length (a row) or its length and slant (a column); moving a column moves its end with it; a drag ends on the grid.
 
 #include "ToolTestHost.h"
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Scv/Tools/ArticulationTool.h"
+#include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Views/PageView.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace articulation_tool_test {
@@ -197,6 +200,50 @@ TEST_F(ArticulationToolTest, AMovedColumnTakesItsEndAlong) {
     ASSERT_TRUE(LoadArticulationAssign(nudged, columnEntry, 0));
     EXPECT_EQ(nudged.yOffset, 72 + 15 - 3);
     EXPECT_EQ(nudged.runLimit, -12 + 15 - 3);
+}
+
+// The end of a drag lands the dragged handle on the nearest crossing of the shown grid, even when the drag ended
+// where it began; without the grid it stays.
+TEST_F(ArticulationToolTest, ADragEndsWithItsHandleOnTheGrid) {
+    PageSpec spec;
+    ASSERT_TRUE(spec.Load(1));
+    // The page where the drawing placed it, as an arranged page of the view.
+    IMTReportTable& table = GetCurrentReportTable();
+    ArrangedPage shown;
+    shown.page = 1;
+    shown.device = RECT{0, 0, PixelsAcross(spec.width), table.drawPageHeight};
+    table.pageObjects = {shown};
+    const POINT origin = table.DrawOrigin();
+    const RECT page{origin.x, origin.y, origin.x + shown.device.right, origin.y + shown.device.bottom};
+    GridsAndGuides& gg = GetGridsAndGuides();
+    gg.showGrid = 1;
+    gg.gridSpacingX = gg.gridSpacingY = 48 * 64;
+    const double stepX = (page.right - page.left) * 48.0 / spec.width;
+    const double stepY = (page.bottom - page.top) * 48.0 / spec.height;
+    const auto onGrid = [](int32_t at, int32_t from, double step) {
+        return from + static_cast<int32_t>(std::lround(std::round((at - from) / step) * step));
+    };
+    for (const POINT by : {POINT{0, 0}, POINT{7, 5}}) {
+        handles.DeselectAllHandles();
+        SELECTIONS* own = Handle(rowEntry, ArticulationHandlePart::Own);
+        ASSERT_NE(own, nullptr);
+        const POINT to{origin.x + own->x + by.x, origin.y + own->y + by.y};
+        own->selected = true;
+        MoveSelectedArticulations(ArticulationCaption::Drag, by.x, by.y, true);
+        Redraw();
+        own = Handle(rowEntry, ArticulationHandlePart::Own);
+        ASSERT_NE(own, nullptr);
+        EXPECT_NEAR(origin.x + own->x, onGrid(to.x, page.left, stepX), 1) << "moved by " << by.x;
+        EXPECT_NEAR(origin.y + own->y, onGrid(to.y, page.top, stepY), 1) << "moved by " << by.y;
+    }
+    gg.showGrid = 0;
+    ArticAssign before, after;
+    ASSERT_TRUE(LoadArticulationAssign(before, rowEntry, 0));
+    EXPECT_FALSE(MoveSelectedArticulations(ArticulationCaption::Drag, 0, 0, true));
+    ASSERT_TRUE(LoadArticulationAssign(after, rowEntry, 0));
+    EXPECT_EQ(after.xOffset, before.xOffset);
+    EXPECT_EQ(after.yOffset, before.yOffset);
+    gg.Reset();
 }
 
 } // namespace articulation_tool_test

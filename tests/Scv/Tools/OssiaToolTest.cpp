@@ -8,6 +8,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Records/OssiaRecords.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/OssiaCreation.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -119,6 +121,32 @@ TEST_F(OssiaToolTest, InPageViewEveryDrawnOssiaHasAHandleAtItsPlace) {
     SetOssiaHandlesMeasure(1, 1);
     Draw();
     EXPECT_EQ(handles.CountHandles(kMeasureOssiaHandleKind, false), 1);
+}
+
+// In a reduced system the measure ossia's handle keeps its place at the drawn ossia, at the system's scale.
+TEST_F(OssiaToolTest, InAReducedSystemAMeasureOssiasHandleKeepsItsPlaceAtTheDrawnOssia) {
+    host->viewMode = ViewMode::Page;
+    // The handle's distance from the drawn ossia's top-left corner (window pixels) at a system scale.
+    const auto fromOssia = [this](int16_t percent) {
+        StaffSystemSpec system(1);
+        system.ssysPercent = percent;
+        EXPECT_TRUE(system.Save());
+        Draw();
+        const auto& ossias = GetCurrentReportTable().measureOssias;
+        const SELECTIONS* h = Handle(kMeasureOssiaHandleKind, 1, 0);
+        EXPECT_EQ(ossias.size(), 1u);
+        EXPECT_NE(h, nullptr);
+        if (ossias.size() != 1 || !h)
+            return POINT{};
+        const RECT& b = ossias[0].bounds;
+        const RECT drawn = ReportRectToWindow(EHRECT{b.left, b.top, b.right, b.bottom});
+        const POINT origin = GetCurrentReportTable().DrawOrigin();
+        return POINT{h->x + origin.x - drawn.left, h->y + origin.y - drawn.top};
+    };
+    const POINT full = fromOssia(100), reduced = fromOssia(60);
+    ASSERT_GT(std::abs(full.x) + std::abs(full.y), 10) << "a distance that shows the scale";
+    EXPECT_NEAR(reduced.x, full.x * 0.6, 1.5);
+    EXPECT_NEAR(reduced.y, full.y * 0.6, 1.5);
 }
 
 TEST_F(OssiaToolTest, AnArrowKeyMovesTheSelectedOssiaAtLeastOneUnitInOneStep) {

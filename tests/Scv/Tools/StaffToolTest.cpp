@@ -165,6 +165,28 @@ TEST_F(StaffToolTest, InAReducedSystemEachStaffHandleStandsAtItsOwnStaff) {
     }
 }
 
+// A double-click in a reduced system just below the first staff as it is drawn puts the new staff between the two.
+TEST_F(StaffToolTest, InAReducedSystemANewStaffGoesBelowTheStaffDrawnAboveTheClick) {
+    AddSecondStaffAndHandles();
+    StaffSystemSpec system(1);
+    system.ssysPercent = 75;
+    ASSERT_TRUE(system.Save());
+    DrawPageOneIntoReports();
+    host->viewMode = ViewMode::Scroll;
+    IMTRACKER first;
+    ASSERT_GE(FindIMTReportByKeys(1, 1, 1, &first), 0);
+    const RECT drawn = ReportRectToWindow(first.GetHiResRect());
+    TM_MOUSECLICK_DATA click;
+    click.doubleClick = true;
+    click.x = drawn.left + 20;
+    click.y = drawn.bottom + 4;
+    ASSERT_TRUE(AddStaffAtPoint(click));
+    IULIST list(kScoreIUList);
+    ASSERT_EQ(list.GetSize(), 3);
+    EXPECT_EQ(list[0].inst, 1);
+    EXPECT_EQ(list[2].inst, 2) << "the new staff stands between the first and the second";
+}
+
 TEST_F(StaffToolTest, AnInnerStaffMovesWithinItsLimitsAndTheTopStaffMovesItsSystem) {
     AddSecondStaffAndHandles();
     PressStaffHandle(2);

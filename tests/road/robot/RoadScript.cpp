@@ -190,6 +190,13 @@ public:
         }
         if (verb == "drag")
             return Drag();
+        if (verb == "wheel") {
+            step_.kind = RoadStep::Kind::Wheel;
+            const std::string found = Found();
+            if (!TakeNumber(step_.number, -0x8000, 0x7FFF) || step_.number == 0)
+                return "wheel: expected the wheel's delta (120 a notch, negative to scroll down), found " + found;
+            return Done(verb);
+        }
         if (verb == "right-click") {
             step_.rightButton = true;
             return Click();

@@ -17,6 +17,8 @@
 //   ... with key 1                 after a click: a letter or digit key held down during it (a metatool's key)
 //   drag baseline 0 by 0 12        the baseline window's handle (0: the whole score's, 1: this staff in this
 //                                   system) pressed, moved DX, DY window pixels and let go
+//   wheel -120                     the mouse wheel turned over the active score window by the delta (120 a notch;
+//                                   negative towards the user, scrolling down)
 //   double-click measure 2 staff 1 a double-click, placed as a click
 //   double-click tool 33001        a double-click on the tool palettes' button of the command id
 //   ... to measure 2 staff 1 at 60%  after a click in a measure: the button (the second press of a double-click)
@@ -217,6 +219,7 @@ struct RoadStep {
         ViewPart,
         AutoSaveTick,
         RunProgram,
+        Wheel,
     };
     Kind kind = Kind::Menu;
     int line = 0;

@@ -812,6 +812,15 @@ std::string Robot::Run(const RoadStep& step) {
         Settle();
         return {};
     }
+    case Kind::Wheel: {
+        // The window system hands the wheel to the window with the keyboard, the score window after a click there.
+        CScorvoView* score = GetActiveScoreView();
+        if (!score)
+            return "no score window";
+        PostMessageW(score->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(step.number)), 0);
+        Settle();
+        return {};
+    }
     case Kind::Command:
         if (!main)
             return "no main window";

@@ -217,13 +217,13 @@ bool AddStaffAtPoint(const TM_MOUSECLICK_DATA& click) {
     ToolHost* host = GetToolHost();
     if (!host || host->CurrentViewMode() == ViewMode::Page)
         return false;
-    const EPOINT at = WindowPointToReportUnits(POINT{click.x, click.y});
     IULIST list(kScoreIUList);
-    // The new staff goes in front of the first staff below the click.
+    // The new staff goes in front of the first staff below the click, each where its system's scale draws it.
     int slot = 0;
     for (int s = 1; s <= list.GetSize(); ++s) {
         IMTRACKER frame;
-        if (FindFirstReportOfStaff(list[s - 1].inst, &frame) >= 0 && frame.topLine < at.y) {
+        if (FindFirstReportOfStaff(list[s - 1].inst, &frame) >= 0 &&
+            FramePointToWindow(frame, frame.left, frame.topLine).y > click.y) {
             slot = s;
             break;
         }

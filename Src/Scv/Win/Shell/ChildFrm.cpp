@@ -38,6 +38,7 @@
 #include "Scv/VirtualInstrumentHost/SVVSTAUSetupDialog.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Prefs/WindowPositions.h"
+#include "Scv/Win/Shell/BarSupport.h"
 #include "Scv/Win/Shell/ScoreDocuments.h"
 #include "Scv/Win/Shell/ScorvoApp.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
@@ -410,6 +411,14 @@ bool CScorvoChildFrame::SetPage(int16_t page, int redraw) {
 void CScorvoChildFrame::SetVerticalPosition(int32_t position, int redraw) {
     verticalBar_.SetVerticalPos(position, true);
     Redraw(redraw);
+}
+
+bool CScorvoChildFrame::ScrollToVertical(int32_t position, int redraw, bool notify) {
+    const bool moved = verticalBar_.SetVerticalPos(position, true);
+    Redraw(redraw);
+    if (notify && moved)
+        BarSupport::TellToolViewScrolled(0);
+    return moved;
 }
 
 void CScorvoChildFrame::SetHorizontalPosition(int32_t position, int redraw) {

@@ -51,6 +51,8 @@ public:
     bool SetMeasure(int16_t measure, int redraw);
     bool SetPage(int16_t page, int redraw);
     void SetVerticalPosition(int32_t position, int redraw);
+    // The same, and with notify the current tool hears that the view scrolled when it moved; whether it moved.
+    bool ScrollToVertical(int32_t position, int redraw, bool notify);
     void SetHorizontalPosition(int32_t position, int redraw);
     // A height of the score in device pixels at the window's zoom.
     int32_t DeviceHeight(int32_t height) const;

@@ -128,6 +128,8 @@ public:
     // The staff last named in the status bar while scrolling (0: none).
     int16_t NamedStaff() const { return namedStaff_; }
 
+    // A wheel turn over the bar or the score view: a tenth of its delta up (positive) or down, the tool told.
+    void OnMouseWheel(int delta);
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:

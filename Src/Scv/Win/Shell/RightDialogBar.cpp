@@ -163,6 +163,11 @@ void SVVerticalScrollBar::OnVerticalScroll(WORD code) {
     BarSupport::FinishScroll(*this);
 }
 
+void SVVerticalScrollBar::OnMouseWheel(int delta) {
+    if (CScorvoChildFrame* frame = FrameOf(*this))
+        frame->ScrollToVertical(GetVerticalPos() - delta / kWheelDivisor, BarRedraw::Later, true);
+}
+
 BOOL SVVerticalScrollBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     switch (message) {
     case WM_SIZE:
@@ -174,11 +179,7 @@ BOOL SVVerticalScrollBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, L
         *result = 0;
         return TRUE;
     case WM_MOUSEWHEEL:
-        if (CScorvoChildFrame* frame = FrameOf(*this)) {
-            frame->SetVerticalPosition(GetVerticalPos() - GET_WHEEL_DELTA_WPARAM(wParam) / kWheelDivisor,
-                                       BarRedraw::Later);
-            BarSupport::TellToolViewScrolled(0);
-        }
+        OnMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam));
         *result = 1;
         return TRUE;
     case WM_VSCROLL:

@@ -301,9 +301,9 @@ LRESULT CScorvoView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return result;
     }
     case WM_MOUSEWHEEL:
-        // The wheel scrolls the window a line at a time.
+        // The wheel goes up to the document window, whose vertical bar scrolls.
         if (CScorvoChildFrame* frame = GetChildFrame())
-            frame->SetVerticalPosition(frame->Bars().vertical - GET_WHEEL_DELTA_WPARAM(wParam), BarRedraw::Later);
+            frame->VerticalBar().OnMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam));
         return 0;
     default:
         // Clicks, keys and context menus go to the current tool.

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -111,6 +112,39 @@ TEST_F(ToolInputTest, TheHandGrabberScrollsTheViewAndGivesTheSelectionToolBack) 
     EXPECT_EQ(frame->Bars().vertical, std::min(before + 40, frame->Bars().verticalMax));
     EXPECT_EQ(GetCurrentToolID(), 33000);
     EXPECT_EQ(seen.back().message, ToolMessage::OnResume);
+}
+
+// The wheel over the view moves it as the wheel over its vertical bar does, a tenth of the delta a turn, and the
+// tool hears that the view scrolled; a turn that cannot move the view tells it nothing.
+TEST_F(ToolInputTest, TheWheelOverTheViewScrollsItAndTellsTheTool) {
+    Main()->ToolManager().SetToolProc(33015, &Keep<33015>);
+    Command(33015);
+    ASSERT_EQ(GetCurrentToolID(), 33015);
+    CScorvoChildFrame* frame = Frame(document);
+    ASSERT_EQ(frame->Bars().vertical, 0);
+    ASSERT_GT(frame->Bars().verticalMax, 2 * WHEEL_DELTA);
+    const auto scrolledMessages = [] {
+        return std::count_if(seen.begin(), seen.end(),
+                             [](const Seen& s) { return s.message == ToolMessage::OnViewScrolled; });
+    };
+    const struct {
+        HWND window;
+        int delta;
+        int32_t vertical;
+        long told;
+    } turns[] = {
+        {view, -WHEEL_DELTA, WHEEL_DELTA / 10, 1},
+        {frame->VerticalBar().m_hWnd, -WHEEL_DELTA, 2 * WHEEL_DELTA / 10, 2},
+        {view, 3 * WHEEL_DELTA, 0, 3},
+        {view, WHEEL_DELTA, 0, 3},
+    };
+    seen.clear();
+    for (const auto& turn : turns) {
+        ::PostMessageW(turn.window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(turn.delta)), 0);
+        Pump();
+        EXPECT_EQ(frame->Bars().vertical, turn.vertical) << "after a turn of " << turn.delta;
+        EXPECT_EQ(scrolledMessages(), turn.told) << "after a turn of " << turn.delta;
+    }
 }
 
 TEST_F(ToolInputTest, TheZoomToolZoomsAboutTheClickedPoint) {
