@@ -20,6 +20,7 @@
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Graf/Dyna/ShapeExpression.h"
 #include "Mensor/Graf/Dyna/TextExprDef.h"
+#include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/UserInterface.h"
@@ -391,9 +392,9 @@ bool AssignExpression(int32_t mdur, int32_t mvpu, int32_t vertical, int32_t repo
 namespace {
 
 // The definition a new expression gets: the click's metatool, else the selection dialog (starting on the kind
-// given), with the staff-list choice when asked. False when nothing was chosen.
-bool ChooseNewDefinition(const TM_MOUSECLICK_DATA& click, bool startText, int16_t& definition, bool& isText,
-                         bool& fromMetatool, int16_t* staffListChoice) {
+// given, with the playback value), with the staff-list choice when asked. False when nothing was chosen.
+bool ChooseNewDefinition(const TM_MOUSECLICK_DATA& click, bool startText, int32_t playbackValue, int16_t& definition,
+                         bool& isText, bool& fromMetatool, int16_t* staffListChoice) {
     fromMetatool = false;
     isText = startText;
     if (const int16_t metatool = GetClickMetatoolKey(click); metatool != 0) {
@@ -409,7 +410,7 @@ bool ChooseNewDefinition(const TM_MOUSECLICK_DATA& click, bool startText, int16_
     }
     bool changed = false;
     definition = 0;
-    if (!ChooseExpressionDefinition(definition, isText, changed, staffListChoice))
+    if (!ChooseExpressionDefinition(definition, isText, changed, playbackValue, staffListChoice))
         return false;
     if (changed)
         RedrawScoreViewsNow();
@@ -441,11 +442,13 @@ void CopyToChosenStaves(const ScoreExpressionRecord& record, int16_t measure, co
 
 } // namespace
 
-bool CreateExpressionAtClick(const TM_MOUSECLICK_DATA& click, int16_t /*staff*/, int16_t /*measure*/, int32_t above,
+bool CreateExpressionAtClick(const TM_MOUSECLICK_DATA& click, int16_t staff, int16_t measure, int32_t above,
                              int32_t below) {
     int16_t definition = 0, staffListChoice = 0;
     bool isText = lastExpressionKindIsText, fromMetatool = false;
-    if (!ChooseNewDefinition(click, lastExpressionKindIsText, definition, isText, fromMetatool, &staffListChoice))
+    if (!ChooseNewDefinition(click, lastExpressionKindIsText,
+                             GetStaffPlaybackValue(staff, measure, StaffPlaybackMode::kExpressions), definition, isText,
+                             fromMetatool, &staffListChoice))
         return false;
     lastExpressionKindIsText = isText;
     const POINT point{click.x, click.y};
@@ -499,7 +502,7 @@ bool AssignExpressionToRegion(const TM_MOUSECLICK_DATA& click, const RECT& rect)
     }
     int16_t definition = 0;
     bool isText = true, fromMetatool = false;
-    if (!ChooseNewDefinition(click, true, definition, isText, fromMetatool, nullptr))
+    if (!ChooseNewDefinition(click, true, kNoPlaybackValue, definition, isText, fromMetatool, nullptr))
         return false;
     MarkingCategory category;
     const bool staffList = LoadDefinitionCategory(definition, isText, category) && category.GetUsesStaffList();

@@ -23,8 +23,11 @@
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Graf/Dyna/SelectionDialogItem.h"
 #include "Mensor/Graf/Dyna/ShapeExpression.h"
+#include "Mensor/Play/PlaySpec.h"
+#include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Win32/VirtualKeys.h"
+#include "Scv/Dynamics/Dialogs/ExpressionDesignerDlg.h"
 #include "Scv/Dynamics/ExpressionBaselines.h"
 #include "Scv/Dynamics/ExpressionCreation.h"
 #include "Scv/Dynamics/ExpressionEdits.h"
@@ -646,6 +649,60 @@ TEST_F(ExpressionToolTest, ShiftWithAMetatoolKeyGivesTheKeyTheChosenExpressionAn
     ASSERT_TRUE(held.Load('1'));
     EXPECT_EQ(held.expression, forte);
     EXPECT_FALSE(METADYNAM().Load('2'));
+}
+
+// The designer's playback page starts from the channel that plays the staff: for a new expression the channel of
+// the staff's MIDI expression data, for an edited one that of the expression's layer (of layer 2 without one).
+TEST_F(ExpressionToolTest, TheDesignerStartsFromTheChannelThatPlaysTheExpression) {
+    constexpr int16_t kLayerOneChannel = 5, kLayerTwoChannel = 7, kExpressionsChannel = 9;
+    for (const auto& [route, channel] :
+         {std::pair{3, kLayerOneChannel}, std::pair{4, kLayerTwoChannel}, std::pair{5, kExpressionsChannel}}) {
+        PlaybackRoute record;
+        record.channel = channel;
+        ASSERT_TRUE(SaveRoute(route, record));
+    }
+    ASSERT_TRUE(CreatePlaySpecWithRoute(1, false, 3));
+    ASSERT_TRUE(SetPlaySpecRoute(1, false, 1, 4));
+    ASSERT_TRUE(SetPlaySpecRoute(1, false, PlaySpecEntry::kExpressions, 5));
+    const struct {
+        int16_t staff;
+        int mode;
+        int16_t value;
+    } values[] = {{1, StaffPlaybackMode::kChords, kLayerOneChannel},
+                  {1, StaffPlaybackMode::kExpressions, kExpressionsChannel},
+                  {1, 2, -1},
+                  {2, StaffPlaybackMode::kExpressions, -1}};
+    for (const auto& v : values)
+        EXPECT_EQ(GetStaffPlaybackValue(v.staff, 1, v.mode), v.value) << "staff " << v.staff << " mode " << v.mode;
+
+    // The selection dialog's Create opens the designer, which is cancelled, and so is the dialog.
+    std::vector<int> seen;
+    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+        if (templateId == CPropertySheet::kSheetTemplateId) {
+            auto* sheet = dynamic_cast<SVExpressionDesignerDlg*>(CWnd::FromHandlePermanent(dialog));
+            seen.push_back(sheet ? sheet->playbackPage.CallerValue() : INT16_MIN);
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
+        SendMessageW(dialog, WM_COMMAND, SelectItems::kCreate, 0);
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    TM_MOUSECLICK_DATA click;
+    click.window = host->view;
+    EXPECT_FALSE(CreateExpressionAtClick(click, 1, 1, 0, 0));
+    // Ctrl with a double-click opens the designer on the expression's own definition.
+    Assign(1, 1);
+    ScoreExpressionRecord layered = Record(1, 0);
+    layered.flag = static_cast<uint16_t>((layered.flag & ~ScoreExpressionFlag::LayerMask) | 1);
+    ASSERT_TRUE(SaveMeasureExpression(1, 0, layered));
+    Assign(1, 1, QUARTER);
+    Redraw();
+    for (int16_t index : {0, 1}) {
+        ASSERT_NE(Handle(1, 1, index), nullptr);
+        EXPECT_FALSE(EditExpression(*Handle(1, 1, index), true));
+    }
+    WindowCore::SetDialogRobot(nullptr);
+    EXPECT_EQ(seen, (std::vector<int>{kExpressionsChannel, kLayerOneChannel, kLayerTwoChannel}));
 }
 
 TEST_F(ExpressionToolTest, RehearsalValuesReadBackInTheirStyle) {
