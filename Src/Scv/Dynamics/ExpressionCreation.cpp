@@ -26,6 +26,7 @@
 #include "Platform/Win32/UserInterface.h"
 #include "Scv/Dynamics/ExpressionBaselines.h"
 #include "Scv/Dynamics/ExpressionHandles.h"
+#include "Scv/Dynamics/ExpressionInPlace.h"
 #include "Scv/Dynrots/ExpressionToolHelpers.h"
 #include "Scv/Tools/BeatAttachment.h"
 #include "Scv/Tools/ExpressionSelection.h"
@@ -480,7 +481,11 @@ bool CreateExpressionAtClick(const TM_MOUSECLICK_DATA& click, int16_t staff, int
     }
     if (opened)
         EndEditTransaction(true, true);
-    RedrawScoreViewsNow();
+    // A lone expression or a category's group is drawn in place; copies on the chosen staves redraw the views.
+    if (made && staffListChoice == 0)
+        DrawNewExpression(key);
+    else
+        RedrawScoreViewsNow();
     if (made) {
         pendingNewExpression = key;
         SelectPendingNewExpression();

@@ -32,6 +32,7 @@
 #include "Scv/Dynamics/ExpressionCreation.h"
 #include "Scv/Dynamics/ExpressionEdits.h"
 #include "Scv/Dynamics/ExpressionHandles.h"
+#include "Scv/Dynamics/ExpressionInPlace.h"
 #include "Scv/Dynamics/ExpressionMoves.h"
 #include "Scv/Dynamics/ExpressionTool.h"
 #include "Scv/Dynrots/ExpressionToolHelpers.h"
@@ -649,6 +650,85 @@ TEST_F(ExpressionToolTest, ShiftWithAMetatoolKeyGivesTheKeyTheChosenExpressionAn
     ASSERT_TRUE(held.Load('1'));
     EXPECT_EQ(held.expression, forte);
     EXPECT_FALSE(METADYNAM().Load('2'));
+}
+
+// Nudged with the arrow keys, dragged, or newly made, an expression is drawn in place: the old drawing leaves the page,
+// the new one is drawn where the page puts it, the view shows what a complete redraw shows and only the document's
+// other windows are drawn again. A shape expression's record receives the shape as it was drawn.
+TEST_F(ExpressionToolTest, MovedAndNewExpressionsAreDrawnInPlace) {
+    Shape line;
+    const HiResRect noBox;
+    line.AddObjectStart(0, 0, noBox.left, noBox.top, noBox.right, noBox.bottom, kShapeFullScale, kShapeFullScale, 0, 0,
+                        0);
+    line.AddLine(120, 60);
+    line.AddStroke();
+    line.AddEnd();
+    ASSERT_NE(StartEditTransaction(0, true, 0, nullptr, nullptr), 0u);
+    ShapeExpression marking;
+    marking.shapedef = static_cast<int16_t>(line.Save(0));
+    marking.Save(1);
+    MeasureExpressionSpec spec;
+    spec.measure = 2;
+    spec.staff = 2;
+    spec.definition = 1;
+    spec.shape = true;
+    ASSERT_EQ(AssignMeasureExpression(spec), 0);
+    EndEditTransaction(true, true);
+    ASSERT_GT(marking.shapedef, 0);
+    Assign(1, 1, QUARTER);
+    // The handles are not drawn, so that the view holds only the page.
+    SetExpressionToolDelegated(true);
+    ShowInView(*FreshlyDrawnView());
+    BuildExpressionHandles();
+    auto shownAsRedrawn = [this](const char* what) {
+        const std::unique_ptr<GdiDC> fresh = FreshlyDrawnView();
+        BuildExpressionHandles();
+        EXPECT_EQ(DifferingPixels(*fresh), 0) << what;
+    };
+    auto reportOf = [](int16_t staff, int16_t measure) {
+        for (const IMTREPORT& frame : GetCurrentReportTable().reports)
+            if (frame.staff == static_cast<uint16_t>(staff) && frame.measure == measure &&
+                !frame.attached.expressions.empty())
+                return frame.attached.expressions.front();
+        return Expression_Object();
+    };
+
+    const Expression_Object before = reportOf(1, 1);
+    ASSERT_NE(before.reportId, 0);
+    ASSERT_NE(Handle(1, 1, 0), nullptr);
+    Handle(1, 1, 0)->selected = true;
+    host->log.clear();
+    for (int i = 0; i < 12; ++i)
+        NudgeSelectedExpressions(kVirtualKeyMark | VK_RIGHT);
+    const Expression_Object nudged = reportOf(1, 1);
+    EXPECT_NE(nudged.reportId, before.reportId) << "drawn anew";
+    EXPECT_GT(nudged.bounds.left, before.bounds.left) << "its report moved with it";
+    EXPECT_EQ(std::count(host->log.begin(), host->log.end(), "redraw 0"), 0) << "no complete redraw";
+    EXPECT_NE(std::find(host->log.begin(), host->log.end(), "redraw 16"), host->log.end());
+    shownAsRedrawn("nudged");
+
+    // The shape expression drawn in place from its handle's record.
+    handles.DeselectAllHandles();
+    ASSERT_NE(Handle(2, 2, 0), nullptr);
+    OnScoreShapeStuff drawn(*Handle(2, 2, 0));
+    EXPECT_EQ(drawn.path.GetInstructionCount(), 0);
+    EXPECT_TRUE(DrawExpressionInPlace(drawn));
+    EXPECT_EQ(drawn.reportId, reportOf(2, 2).reportId);
+    EXPECT_EQ(drawn.path.GetInstructionCount(), line.GetInstructionCount()) << "the shape as it was drawn";
+    shownAsRedrawn("the shape drawn again");
+
+    // A new expression in measure 3, placed through the tool, appears without a complete redraw.
+    IMTRACKER frame;
+    const int32_t report = FindIMTReport(1, 3, &frame);
+    ASSERT_GE(report, 0);
+    NewExpressionKey key;
+    ASSERT_TRUE(AssignExpression(0, 5, 0, report, forte, false, true, 0, 0, &key, false));
+    host->log.clear();
+    EXPECT_TRUE(DrawNewExpression(key));
+    EXPECT_NE(reportOf(1, 3).reportId, 0);
+    EXPECT_EQ(std::count(host->log.begin(), host->log.end(), "redraw 0"), 0);
+    shownAsRedrawn("new");
+    SetExpressionToolDelegated(false);
 }
 
 // The designer's playback page starts from the channel that plays the staff: for a new expression the channel of
