@@ -519,6 +519,7 @@ bool AssignExpressionToRegion(const TM_MOUSECLICK_DATA& click, const RECT& rect)
     bool any = false;
     int32_t firstTop = 0, clickY = 0, position = 0, offset = 0;
     NewExpressionKey firstKey;
+    std::vector<NewExpressionKey> made;
     for (int slot = region.start.iuSlot; slot <= region.end.iuSlot; ++slot) {
         const int16_t staff = SlotToInst(static_cast<uint16_t>(region.start.iuList), slot, kIUPlainStaff);
         IMTRACKER frame;
@@ -547,13 +548,15 @@ bool AssignExpressionToRegion(const TM_MOUSECLICK_DATA& click, const RECT& rect)
             firstKey = key;
         }
         any = true;
+        made.push_back(key);
         if (staffList)
             break;
     }
     EndEditTransaction(any, true);
     if (!any)
         return false;
-    RedrawScoreViewsNow();
+    for (const NewExpressionKey& key : made)
+        DrawNewExpression(key);
     pendingNewExpression = firstKey;
     SelectPendingNewExpression();
     Notify<PlaybackServices>().MarkMusicChanged(true);

@@ -439,6 +439,7 @@ TEST_F(ExpressionToolTest, ABandOverEmptyScorePlacesTheMetatoolsExpressionOnEver
     click.window = host->view;
     click.heldKey = '4';
     const uint32_t before = GetLastUndoStepNumber();
+    host->log.clear();
     ASSERT_TRUE(AssignExpressionToRegion(click, band));
     EXPECT_EQ(GetLastUndoStepNumber(), before + 1);
     ASSERT_EQ(CountMeasureExpressions(2), 2);
@@ -446,6 +447,14 @@ TEST_F(ExpressionToolTest, ABandOverEmptyScorePlacesTheMetatoolsExpressionOnEver
     EXPECT_EQ(Record(2, 1).staffAssign, 2);
     EXPECT_EQ(Record(2, 1).GetPosition(), Record(2, 0).GetPosition());
     EXPECT_EQ(Record(2, 1).horzMvpuOff, Record(2, 0).horzMvpuOff);
+    // Both are drawn in place, each on its staff, without a complete redraw.
+    for (int16_t staff : {1, 2}) {
+        IMTRACKER frame;
+        const IMTREPORT* drawn = GetIMTReportAt(FindIMTReport(staff, 2, &frame));
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(drawn->attached.expressions.size(), 1u) << "staff " << staff;
+    }
+    EXPECT_EQ(std::count(host->log.begin(), host->log.end(), "redraw 0"), 0);
 }
 
 TEST_F(ExpressionToolTest, AnExpressionOnTheReferenceLineStandsWhereItWasPlaced) {
