@@ -613,8 +613,18 @@ bool CopyExpressionToStaff(int16_t staff, int16_t measure, const ScoreExpression
             index = i;
             break;
         }
-    if (index < 0)
+    if (index < 0) {
         index = ScoreExpression(copy).AppendAndMark(measure);
+        // The copy is drawn in place, so that it has a handle to select.
+        if (index >= 0) {
+            NewExpressionKey key;
+            key.staff = staff;
+            key.measure = measure;
+            key.index = static_cast<int16_t>(index);
+            DrawNewExpression(key);
+            BuildExpressionHandles();
+        }
+    }
     if (index >= 0)
         if (SELECTIONS* h = FindExpressionHandle(staff, measure, static_cast<int16_t>(index)))
             h->selected = true;
@@ -674,7 +684,6 @@ void CopySelectedExpressions(int kind) {
             CopyExpressionDownward(s.record, s.iuList, s.slot, s.measure, kind == 1);
     }
     EndEditTransaction(true, true);
-    RedrawScoreViewsNow();
     BuildExpressionHandles();
     RepaintActiveScoreView();
 }

@@ -103,12 +103,12 @@ bool AnySelectedChangedPlace() {
     return false;
 }
 
-// After a move: the moved expressions drawn in place (the views drawn again when one changed its staff or measure)
-// and the handles built from the new drawing.
-void SettleMovedExpressions(bool playbackRelevant) {
+// After a move: the moved expressions drawn in place (the views drawn again when asked or when one changed its staff
+// or measure) and the handles built from the new drawing.
+void SettleMovedExpressions(bool playbackRelevant, bool inPlace = true) {
     if (playbackRelevant)
         Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
-    if (AnySelectedChangedPlace())
+    if (!inPlace || AnySelectedChangedPlace())
         RedrawScoreViewsNow();
     else
         DrawSelectedExpressions();
@@ -464,6 +464,6 @@ void ResetSelectedExpressions() {
     }
     EndEditTransaction(true, true);
     if (changed)
-        SettleMovedExpressions(false);
+        SettleMovedExpressions(false, false);
     KeepGroupLeadersSelected();
 }

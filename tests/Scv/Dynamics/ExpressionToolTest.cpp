@@ -216,6 +216,7 @@ TEST_F(ExpressionToolTest, CopiesGoToTheStaffBelowOnceAndNeverForAStaffList) {
     ASSERT_NE(Handle(1, 1, 0), nullptr);
     Handle(1, 1, 0)->selected = true;
     const uint32_t before = GetLastUndoStepNumber();
+    host->log.clear();
     CopySelectedExpressions(1);
     EXPECT_EQ(GetLastUndoStepNumber(), before + 1);
     ASSERT_EQ(CountMeasureExpressions(1), 2);
@@ -223,6 +224,10 @@ TEST_F(ExpressionToolTest, CopiesGoToTheStaffBelowOnceAndNeverForAStaffList) {
     EXPECT_EQ(copy.staffAssign, 2);
     EXPECT_EQ(copy.dynumber, forte);
     EXPECT_EQ(copy.GetPosition(), QUARTER);
+    // The copy is drawn in place and its handle selected.
+    ASSERT_NE(Handle(2, 1, 1), nullptr);
+    EXPECT_TRUE(Handle(2, 1, 1)->selected);
+    EXPECT_EQ(std::count(host->log.begin(), host->log.end(), "redraw 0"), 0);
     // An equal expression (offsets aside) is there already: nothing new.
     copy.horzMvpuOff = 30;
     ASSERT_TRUE(SaveMeasureExpression(1, 1, copy));
