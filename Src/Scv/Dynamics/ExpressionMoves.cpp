@@ -82,6 +82,9 @@ public:
         if (!transactionOpen)
             transactionOpen =
                 StartEditTransaction(LibraryString::MoveExpressionCaption, false, 0, nullptr, nullptr) != 0;
+        // Nothing is changed outside an undo step.
+        if (!transactionOpen)
+            return false;
         MoveSelectedExpressions(currentPoint.x - startPoint.x, currentPoint.y - startPoint.y, false, false, false);
         DrawSelectedExpressions();
         RepaintActiveScoreView();
