@@ -304,6 +304,13 @@ int16_t GetStaffEntryChannel(int16_t staff, int16_t measure, int index) {
     return channel >= 0 && channel < kVirtualChannelCount ? channel : int16_t{-1};
 }
 
+int16_t GetStaffPlaybackValue(int16_t staff, int16_t measure, int mode) {
+    if (mode == StaffPlaybackMode::kChords)
+        return GetStaffEntryChannel(staff, measure, PlaySpecEntry::kChords);
+    return mode == StaffPlaybackMode::kExpressions ? GetStaffEntryChannel(staff, measure, PlaySpecEntry::kExpressions)
+                                                   : int16_t{-1};
+}
+
 bool GetStaffLayerPercMap(int16_t staff, int16_t measure, int layer, int32_t& map) {
     if (layer < 0 || layer >= PlaySpecEntry::kChords)
         return false;

@@ -118,5 +118,11 @@ SV_PlaySpec LoadPlaySpecInEffect(int16_t staff, int16_t measure);
 // The channel value of the route of an entry (0-5) of the record in effect at the measure; -1 when it has none or
 // the value lies outside 0-127.
 int16_t GetStaffEntryChannel(int16_t staff, int16_t measure, int index);
+// The playback value the expression dialogs are handed for the staff at the measure: the channel of its chords
+// entry (mode 0) or of its MIDI expression data entry (mode 1); -1 for another mode or no channel.
+namespace StaffPlaybackMode {
+inline constexpr int kChords = 0, kExpressions = 1;
+} // namespace StaffPlaybackMode
+int16_t GetStaffPlaybackValue(int16_t staff, int16_t measure, int mode);
 // The percussion map of the route that plays a layer (0-3) at the measure; false when the layer has no route.
 bool GetStaffLayerPercMap(int16_t staff, int16_t measure, int layer, int32_t& map);

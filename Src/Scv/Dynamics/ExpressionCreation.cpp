@@ -20,11 +20,13 @@
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Graf/Dyna/ShapeExpression.h"
 #include "Mensor/Graf/Dyna/TextExprDef.h"
+#include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Scv/Dynamics/ExpressionBaselines.h"
 #include "Scv/Dynamics/ExpressionHandles.h"
+#include "Scv/Dynamics/ExpressionInPlace.h"
 #include "Scv/Dynrots/ExpressionToolHelpers.h"
 #include "Scv/Tools/BeatAttachment.h"
 #include "Scv/Tools/ExpressionSelection.h"
@@ -391,9 +393,9 @@ bool AssignExpression(int32_t mdur, int32_t mvpu, int32_t vertical, int32_t repo
 namespace {
 
 // The definition a new expression gets: the click's metatool, else the selection dialog (starting on the kind
-// given), with the staff-list choice when asked. False when nothing was chosen.
-bool ChooseNewDefinition(const TM_MOUSECLICK_DATA& click, bool startText, int16_t& definition, bool& isText,
-                         bool& fromMetatool, int16_t* staffListChoice) {
+// given, with the playback value), with the staff-list choice when asked. False when nothing was chosen.
+bool ChooseNewDefinition(const TM_MOUSECLICK_DATA& click, bool startText, int32_t playbackValue, int16_t& definition,
+                         bool& isText, bool& fromMetatool, int16_t* staffListChoice) {
     fromMetatool = false;
     isText = startText;
     if (const int16_t metatool = GetClickMetatoolKey(click); metatool != 0) {
@@ -409,7 +411,7 @@ bool ChooseNewDefinition(const TM_MOUSECLICK_DATA& click, bool startText, int16_
     }
     bool changed = false;
     definition = 0;
-    if (!ChooseExpressionDefinition(definition, isText, changed, staffListChoice))
+    if (!ChooseExpressionDefinition(definition, isText, changed, playbackValue, staffListChoice))
         return false;
     if (changed)
         RedrawScoreViewsNow();
@@ -441,11 +443,13 @@ void CopyToChosenStaves(const ScoreExpressionRecord& record, int16_t measure, co
 
 } // namespace
 
-bool CreateExpressionAtClick(const TM_MOUSECLICK_DATA& click, int16_t /*staff*/, int16_t /*measure*/, int32_t above,
+bool CreateExpressionAtClick(const TM_MOUSECLICK_DATA& click, int16_t staff, int16_t measure, int32_t above,
                              int32_t below) {
     int16_t definition = 0, staffListChoice = 0;
     bool isText = lastExpressionKindIsText, fromMetatool = false;
-    if (!ChooseNewDefinition(click, lastExpressionKindIsText, definition, isText, fromMetatool, &staffListChoice))
+    if (!ChooseNewDefinition(click, lastExpressionKindIsText,
+                             GetStaffPlaybackValue(staff, measure, StaffPlaybackMode::kExpressions), definition, isText,
+                             fromMetatool, &staffListChoice))
         return false;
     lastExpressionKindIsText = isText;
     const POINT point{click.x, click.y};
@@ -477,7 +481,11 @@ bool CreateExpressionAtClick(const TM_MOUSECLICK_DATA& click, int16_t /*staff*/,
     }
     if (opened)
         EndEditTransaction(true, true);
-    RedrawScoreViewsNow();
+    // A lone expression or a category's group is drawn in place; copies on the chosen staves redraw the views.
+    if (made && staffListChoice == 0)
+        DrawNewExpression(key);
+    else
+        RedrawScoreViewsNow();
     if (made) {
         pendingNewExpression = key;
         SelectPendingNewExpression();
@@ -499,7 +507,7 @@ bool AssignExpressionToRegion(const TM_MOUSECLICK_DATA& click, const RECT& rect)
     }
     int16_t definition = 0;
     bool isText = true, fromMetatool = false;
-    if (!ChooseNewDefinition(click, true, definition, isText, fromMetatool, nullptr))
+    if (!ChooseNewDefinition(click, true, kNoPlaybackValue, definition, isText, fromMetatool, nullptr))
         return false;
     MarkingCategory category;
     const bool staffList = LoadDefinitionCategory(definition, isText, category) && category.GetUsesStaffList();
@@ -511,6 +519,7 @@ bool AssignExpressionToRegion(const TM_MOUSECLICK_DATA& click, const RECT& rect)
     bool any = false;
     int32_t firstTop = 0, clickY = 0, position = 0, offset = 0;
     NewExpressionKey firstKey;
+    std::vector<NewExpressionKey> made;
     for (int slot = region.start.iuSlot; slot <= region.end.iuSlot; ++slot) {
         const int16_t staff = SlotToInst(static_cast<uint16_t>(region.start.iuList), slot, kIUPlainStaff);
         IMTRACKER frame;
@@ -539,13 +548,15 @@ bool AssignExpressionToRegion(const TM_MOUSECLICK_DATA& click, const RECT& rect)
             firstKey = key;
         }
         any = true;
+        made.push_back(key);
         if (staffList)
             break;
     }
     EndEditTransaction(any, true);
     if (!any)
         return false;
-    RedrawScoreViewsNow();
+    for (const NewExpressionKey& key : made)
+        DrawNewExpression(key);
     pendingNewExpression = firstKey;
     SelectPendingNewExpression();
     Notify<PlaybackServices>().MarkMusicChanged(true);
@@ -602,8 +613,18 @@ bool CopyExpressionToStaff(int16_t staff, int16_t measure, const ScoreExpression
             index = i;
             break;
         }
-    if (index < 0)
+    if (index < 0) {
         index = ScoreExpression(copy).AppendAndMark(measure);
+        // The copy is drawn in place, so that it has a handle to select.
+        if (index >= 0) {
+            NewExpressionKey key;
+            key.staff = staff;
+            key.measure = measure;
+            key.index = static_cast<int16_t>(index);
+            DrawNewExpression(key);
+            BuildExpressionHandles();
+        }
+    }
     if (index >= 0)
         if (SELECTIONS* h = FindExpressionHandle(staff, measure, static_cast<int16_t>(index)))
             h->selected = true;
@@ -663,7 +684,6 @@ void CopySelectedExpressions(int kind) {
             CopyExpressionDownward(s.record, s.iuList, s.slot, s.measure, kind == 1);
     }
     EndEditTransaction(true, true);
-    RedrawScoreViewsNow();
     BuildExpressionHandles();
     RepaintActiveScoreView();
 }

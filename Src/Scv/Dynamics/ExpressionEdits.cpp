@@ -10,6 +10,7 @@
 #include "Mensor/Graf/Dyna/RehearsalMarks.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Graf/Dyna/TextExpression.h"
+#include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Dynamics/ExpressionCreation.h"
 #include "Scv/Dynamics/ExpressionHandles.h"
@@ -152,13 +153,18 @@ bool EditExpression(const SELECTIONS& handle, bool editorAllowed) {
     ScoreExpressionRecord record;
     if (!LoadHandleExpression(handle, record))
         return false;
+    // The channel of the route that plays the assignment's layer; an assignment without a layer takes the second
+    // layer's.
+    constexpr int kNoLayerEntry = 1;
+    const int32_t playbackValue = GetStaffEntryChannel(ExprHandleStaff(handle), ExprHandleMeasure(handle),
+                                                       record.GetLayer() > 0 ? record.GetLayer() - 1 : kNoLayerEntry);
     if (editorAllowed && !record.IsShape()) {
         bool isText = true;
-        return EditExpressionDefinition(record.dynumber, isText, -1);
+        return EditExpressionDefinition(record.dynumber, isText, playbackValue);
     }
     int16_t definition = record.dynumber;
     bool isText = !record.IsShape(), changed = false;
-    if (!ChooseExpressionDefinition(definition, isText, changed)) {
+    if (!ChooseExpressionDefinition(definition, isText, changed, playbackValue)) {
         if (changed)
             RedrawScoreViewsNow();
         return changed;

@@ -106,6 +106,11 @@ OnScoreShapeStuff::OnScoreShapeStuff(const SELECTIONS& handle)
     expression.Load(measure, index);
 }
 
+OnScoreShapeStuff::OnScoreShapeStuff(int16_t measureNumber, int16_t indexInMeasure)
+    : measure(measureNumber), index(indexInMeasure) {
+    expression.Load(measure, index);
+}
+
 int16_t ExprHandleMeasure(const SELECTIONS& handle) {
     return handle.keyHigh;
 }

@@ -4,6 +4,7 @@
 // handles that still exist, so the selection survives redraws. The copies of one expression that a staff list
 // placed on several staves share a group number in their measure; the member on the list's top staff leads them.
 
+#include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 
@@ -37,19 +38,23 @@ struct ExprAuxValues {
 void SetExpressionToolDelegated(bool delegated);
 bool IsExpressionToolDelegated();
 
-// The handle's keys.
 // One expression on the score as the in-place drawing names it: its staff system, staff, measure and assignment
-// index, its shape id, whether drawing it added its group, the report it was drawn from and its assignment. Built
-// from an expression handle it takes the handle's keys and report id; the group is not added yet.
+// index, its shape id, the shape of a shape expression as it was drawn, whether drawing it added its group, the
+// report it was drawn from and its assignment. Built from an expression handle it takes the handle's keys and report
+// id; the group is not added yet.
 struct OnScoreShapeStuff {
     OnScoreShapeStuff() = default;
     explicit OnScoreShapeStuff(const SELECTIONS& handle);
+    // The measure's assignment at the index, not drawn yet.
+    OnScoreShapeStuff(int16_t measure, int16_t index);
     int16_t system = 0, staff = 0, measure = 0, index = 0, shapeId = 0;
+    SHAPEPATH path;
     bool addedGroup = false;
     int32_t reportId = 0;
     ScoreExpression expression;
 };
 
+// The handle's keys.
 int16_t ExprHandleMeasure(const SELECTIONS& handle);
 int16_t ExprHandleStaff(const SELECTIONS& handle);
 int16_t ExprHandleIndex(const SELECTIONS& handle);

@@ -18,6 +18,7 @@
 #include "Scv/Dynamics/ExpressionCreation.h"
 #include "Scv/Dynamics/ExpressionEdits.h"
 #include "Scv/Dynamics/ExpressionHandles.h"
+#include "Scv/Dynamics/ExpressionInPlace.h"
 #include "Scv/Dynrots/ExpressionToolHelpers.h"
 #include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
@@ -72,26 +73,48 @@ bool AnySelectedAffectsPlayback() {
     return false;
 }
 
-// Follows the mouse with the selected handles; the records change once, at the end.
+// Follows the mouse with the selected expressions: inside the move's edit transaction, opened at the first move,
+// their offsets follow the mouse and they are drawn in place; where they land is settled at the end.
 class ExpressionHandleTracker : public ScvTrackMouse {
 public:
     using ScvTrackMouse::ScvTrackMouse;
     bool OnMove() override {
-        if (SelectionHandleList* list = GetHandleList())
-            for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
-                if (IsExpressionHandle(*h))
-                    h->Offset(deviceDelta.x, deviceDelta.y);
+        if (!transactionOpen)
+            transactionOpen =
+                StartEditTransaction(LibraryString::MoveExpressionCaption, false, 0, nullptr, nullptr) != 0;
+        // Nothing is changed outside an undo step.
+        if (!transactionOpen)
+            return false;
+        MoveSelectedExpressions(currentPoint.x - startPoint.x, currentPoint.y - startPoint.y, false, false, false);
+        DrawSelectedExpressions();
         RepaintActiveScoreView();
         lastPoint = currentPoint;
         return true;
     }
+    bool transactionOpen = false;
 };
 
-// After a move: the views drawn again and the handles built from the new drawing.
-void SettleMovedExpressions(bool playbackRelevant) {
+// Whether a selected expression left the staff or measure its handle recorded before the move.
+bool AnySelectedChangedPlace() {
+    SelectionHandleList* list = GetHandleList();
+    for (SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr; h;
+         h = list->NextHandle(h, true, true)) {
+        const ExprAuxValues aux = ExprHandleAux(*h);
+        if (IsExpressionHandle(*h) && (aux.staff != ExprHandleStaff(*h) || aux.measure != ExprHandleMeasure(*h)))
+            return true;
+    }
+    return false;
+}
+
+// After a move: the moved expressions drawn in place (the views drawn again when asked or when one changed its staff
+// or measure) and the handles built from the new drawing.
+void SettleMovedExpressions(bool playbackRelevant, bool inPlace = true) {
     if (playbackRelevant)
         Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
-    RedrawScoreViewsNow();
+    if (!inPlace || AnySelectedChangedPlace())
+        RedrawScoreViewsNow();
+    else
+        DrawSelectedExpressions();
     BuildExpressionHandles();
     RefreshHandleOffsets();
     KeepGroupLeadersSelected();
@@ -364,16 +387,20 @@ bool ClickOnExpressionHandle(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle
     ExpressionHandleTracker tracker(click.window);
     tracker.Track(start, TrackAxis::Free);
     SetHandleGuideLinesShown(false);
-    if (tracker.moved) {
-        const int32_t dx = tracker.currentPoint.x - start.x, dy = tracker.currentPoint.y - start.y;
-        if ((dx != 0 || dy != 0) &&
-            StartEditTransaction(LibraryString::MoveExpressionCaption, false, 0, nullptr, nullptr) != 0) {
+    const int32_t dx = tracker.currentPoint.x - start.x, dy = tracker.currentPoint.y - start.y;
+    const bool moved = tracker.moved && (dx != 0 || dy != 0);
+    if (moved && !tracker.transactionOpen)
+        tracker.transactionOpen =
+            StartEditTransaction(LibraryString::MoveExpressionCaption, false, 0, nullptr, nullptr) != 0;
+    if (tracker.transactionOpen) {
+        // Dropped: snapped, and over another measure or staff moved there. Back where it started: no edit.
+        if (moved) {
             MoveSelectedExpressions(dx, dy, false, true, true);
             MoveGroupMembers();
-            EndEditTransaction(true, true);
-            SettleMovedExpressions(playback);
-            return true;
         }
+        EndEditTransaction(moved, true);
+        SettleMovedExpressions(playback);
+        return true;
     }
     KeepGroupLeadersSelected();
     RepaintActiveScoreView();
@@ -440,6 +467,6 @@ void ResetSelectedExpressions() {
     }
     EndEditTransaction(true, true);
     if (changed)
-        SettleMovedExpressions(false);
+        SettleMovedExpressions(false, false);
     KeepGroupLeadersSelected();
 }

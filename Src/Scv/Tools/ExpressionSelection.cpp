@@ -6,7 +6,8 @@
 
 #include <algorithm>
 
-bool ChooseExpressionDefinition(int16_t& definition, bool& isText, bool& changed, int16_t* staffListChoice) {
+bool ChooseExpressionDefinition(int16_t& definition, bool& isText, bool& changed, int32_t playbackValue,
+                                int16_t* staffListChoice) {
     ToolHost* host = GetToolHost();
     HWND owner = host ? host->MainWindow() : nullptr;
     changed = false;
@@ -15,7 +16,8 @@ bool ChooseExpressionDefinition(int16_t& definition, bool& isText, bool& changed
     item.number = static_cast<uint16_t>(std::max<int16_t>(definition, 0));
     item.kind = isText ? ExprSelect::kTextKind : ExprSelect::kShapeKind;
     // OK with nothing selected chooses nothing.
-    if (!RunExprSelectDialog(owner, item, &changed, true, 0, staffListChoice) || item.number == SelectItems::kNoItem)
+    if (!RunExprSelectDialog(owner, item, &changed, true, playbackValue, staffListChoice) ||
+        item.number == SelectItems::kNoItem)
         return false;
     definition = static_cast<int16_t>(item.number);
     isText = item.kind == ExprSelect::kTextKind;

@@ -968,7 +968,7 @@ bool SimpleSelectionEdit::Run(int32_t command, int32_t steps) {
     case SelectionEditCommand::ExpressionChooser: {
         int16_t chosen = 0;
         bool isText = true, definitionsChanged = false;
-        if (ChooseExpressionDefinition(chosen, isText, definitionsChanged) && chosen > 0) {
+        if (ChooseExpressionDefinition(chosen, isText, definitionsChanged, kNoPlaybackValue) && chosen > 0) {
             chooserRan = true;
             expression = chosen;
             shapeExpression = !isText;

@@ -23,12 +23,16 @@
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Graf/Dyna/SelectionDialogItem.h"
 #include "Mensor/Graf/Dyna/ShapeExpression.h"
+#include "Mensor/Play/PlaySpec.h"
+#include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Win32/VirtualKeys.h"
+#include "Scv/Dynamics/Dialogs/ExpressionDesignerDlg.h"
 #include "Scv/Dynamics/ExpressionBaselines.h"
 #include "Scv/Dynamics/ExpressionCreation.h"
 #include "Scv/Dynamics/ExpressionEdits.h"
 #include "Scv/Dynamics/ExpressionHandles.h"
+#include "Scv/Dynamics/ExpressionInPlace.h"
 #include "Scv/Dynamics/ExpressionMoves.h"
 #include "Scv/Dynamics/ExpressionTool.h"
 #include "Scv/Dynrots/ExpressionToolHelpers.h"
@@ -212,6 +216,7 @@ TEST_F(ExpressionToolTest, CopiesGoToTheStaffBelowOnceAndNeverForAStaffList) {
     ASSERT_NE(Handle(1, 1, 0), nullptr);
     Handle(1, 1, 0)->selected = true;
     const uint32_t before = GetLastUndoStepNumber();
+    host->log.clear();
     CopySelectedExpressions(1);
     EXPECT_EQ(GetLastUndoStepNumber(), before + 1);
     ASSERT_EQ(CountMeasureExpressions(1), 2);
@@ -219,6 +224,10 @@ TEST_F(ExpressionToolTest, CopiesGoToTheStaffBelowOnceAndNeverForAStaffList) {
     EXPECT_EQ(copy.staffAssign, 2);
     EXPECT_EQ(copy.dynumber, forte);
     EXPECT_EQ(copy.GetPosition(), QUARTER);
+    // The copy is drawn in place and its handle selected.
+    ASSERT_NE(Handle(2, 1, 1), nullptr);
+    EXPECT_TRUE(Handle(2, 1, 1)->selected);
+    EXPECT_EQ(std::count(host->log.begin(), host->log.end(), "redraw 0"), 0);
     // An equal expression (offsets aside) is there already: nothing new.
     copy.horzMvpuOff = 30;
     ASSERT_TRUE(SaveMeasureExpression(1, 1, copy));
@@ -435,6 +444,7 @@ TEST_F(ExpressionToolTest, ABandOverEmptyScorePlacesTheMetatoolsExpressionOnEver
     click.window = host->view;
     click.heldKey = '4';
     const uint32_t before = GetLastUndoStepNumber();
+    host->log.clear();
     ASSERT_TRUE(AssignExpressionToRegion(click, band));
     EXPECT_EQ(GetLastUndoStepNumber(), before + 1);
     ASSERT_EQ(CountMeasureExpressions(2), 2);
@@ -442,6 +452,14 @@ TEST_F(ExpressionToolTest, ABandOverEmptyScorePlacesTheMetatoolsExpressionOnEver
     EXPECT_EQ(Record(2, 1).staffAssign, 2);
     EXPECT_EQ(Record(2, 1).GetPosition(), Record(2, 0).GetPosition());
     EXPECT_EQ(Record(2, 1).horzMvpuOff, Record(2, 0).horzMvpuOff);
+    // Both are drawn in place, each on its staff, without a complete redraw.
+    for (int16_t staff : {1, 2}) {
+        IMTRACKER frame;
+        const IMTREPORT* drawn = GetIMTReportAt(FindIMTReport(staff, 2, &frame));
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(drawn->attached.expressions.size(), 1u) << "staff " << staff;
+    }
+    EXPECT_EQ(std::count(host->log.begin(), host->log.end(), "redraw 0"), 0);
 }
 
 TEST_F(ExpressionToolTest, AnExpressionOnTheReferenceLineStandsWhereItWasPlaced) {
@@ -646,6 +664,139 @@ TEST_F(ExpressionToolTest, ShiftWithAMetatoolKeyGivesTheKeyTheChosenExpressionAn
     ASSERT_TRUE(held.Load('1'));
     EXPECT_EQ(held.expression, forte);
     EXPECT_FALSE(METADYNAM().Load('2'));
+}
+
+// Nudged with the arrow keys, dragged, or newly made, an expression is drawn in place: the old drawing leaves the page,
+// the new one is drawn where the page puts it, the view shows what a complete redraw shows and only the document's
+// other windows are drawn again. A shape expression's record receives the shape as it was drawn.
+TEST_F(ExpressionToolTest, MovedAndNewExpressionsAreDrawnInPlace) {
+    Shape line;
+    const HiResRect noBox;
+    line.AddObjectStart(0, 0, noBox.left, noBox.top, noBox.right, noBox.bottom, kShapeFullScale, kShapeFullScale, 0, 0,
+                        0);
+    line.AddLine(120, 60);
+    line.AddStroke();
+    line.AddEnd();
+    ASSERT_NE(StartEditTransaction(0, true, 0, nullptr, nullptr), 0u);
+    ShapeExpression marking;
+    marking.shapedef = static_cast<int16_t>(line.Save(0));
+    marking.Save(1);
+    MeasureExpressionSpec spec;
+    spec.measure = 2;
+    spec.staff = 2;
+    spec.definition = 1;
+    spec.shape = true;
+    ASSERT_EQ(AssignMeasureExpression(spec), 0);
+    EndEditTransaction(true, true);
+    ASSERT_GT(marking.shapedef, 0);
+    Assign(1, 1, QUARTER);
+    // The handles are not drawn, so that the view holds only the page.
+    SetExpressionToolDelegated(true);
+    ShowInView(*FreshlyDrawnView());
+    BuildExpressionHandles();
+    auto shownAsRedrawn = [this](const char* what) {
+        const std::unique_ptr<GdiDC> fresh = FreshlyDrawnView();
+        BuildExpressionHandles();
+        EXPECT_EQ(DifferingPixels(*fresh), 0) << what;
+    };
+    auto reportOf = [](int16_t staff, int16_t measure) {
+        for (const IMTREPORT& frame : GetCurrentReportTable().reports)
+            if (frame.staff == static_cast<uint16_t>(staff) && frame.measure == measure &&
+                !frame.attached.expressions.empty())
+                return frame.attached.expressions.front();
+        return Expression_Object();
+    };
+
+    const Expression_Object before = reportOf(1, 1);
+    ASSERT_NE(before.reportId, 0);
+    ASSERT_NE(Handle(1, 1, 0), nullptr);
+    Handle(1, 1, 0)->selected = true;
+    host->log.clear();
+    for (int i = 0; i < 12; ++i)
+        NudgeSelectedExpressions(kVirtualKeyMark | VK_RIGHT);
+    const Expression_Object nudged = reportOf(1, 1);
+    EXPECT_NE(nudged.reportId, before.reportId) << "drawn anew";
+    EXPECT_GT(nudged.bounds.left, before.bounds.left) << "its report moved with it";
+    EXPECT_EQ(std::count(host->log.begin(), host->log.end(), "redraw 0"), 0) << "no complete redraw";
+    EXPECT_NE(std::find(host->log.begin(), host->log.end(), "redraw 16"), host->log.end());
+    shownAsRedrawn("nudged");
+
+    // The shape expression drawn in place from its handle's record.
+    handles.DeselectAllHandles();
+    ASSERT_NE(Handle(2, 2, 0), nullptr);
+    OnScoreShapeStuff drawn(*Handle(2, 2, 0));
+    EXPECT_EQ(drawn.path.GetInstructionCount(), 0);
+    EXPECT_TRUE(DrawExpressionInPlace(drawn));
+    EXPECT_EQ(drawn.reportId, reportOf(2, 2).reportId);
+    EXPECT_EQ(drawn.path.GetInstructionCount(), line.GetInstructionCount()) << "the shape as it was drawn";
+    shownAsRedrawn("the shape drawn again");
+
+    // A new expression in measure 3, placed through the tool, appears without a complete redraw.
+    IMTRACKER frame;
+    const int32_t report = FindIMTReport(1, 3, &frame);
+    ASSERT_GE(report, 0);
+    NewExpressionKey key;
+    ASSERT_TRUE(AssignExpression(0, 5, 0, report, forte, false, true, 0, 0, &key, false));
+    host->log.clear();
+    EXPECT_TRUE(DrawNewExpression(key));
+    EXPECT_NE(reportOf(1, 3).reportId, 0);
+    EXPECT_EQ(std::count(host->log.begin(), host->log.end(), "redraw 0"), 0);
+    shownAsRedrawn("new");
+    SetExpressionToolDelegated(false);
+}
+
+// The designer's playback page starts from the channel that plays the staff: for a new expression the channel of
+// the staff's MIDI expression data, for an edited one that of the expression's layer (of layer 2 without one).
+TEST_F(ExpressionToolTest, TheDesignerStartsFromTheChannelThatPlaysTheExpression) {
+    constexpr int16_t kLayerOneChannel = 5, kLayerTwoChannel = 7, kExpressionsChannel = 9;
+    for (const auto& [route, channel] :
+         {std::pair{3, kLayerOneChannel}, std::pair{4, kLayerTwoChannel}, std::pair{5, kExpressionsChannel}}) {
+        PlaybackRoute record;
+        record.channel = channel;
+        ASSERT_TRUE(SaveRoute(route, record));
+    }
+    ASSERT_TRUE(CreatePlaySpecWithRoute(1, false, 3));
+    ASSERT_TRUE(SetPlaySpecRoute(1, false, 1, 4));
+    ASSERT_TRUE(SetPlaySpecRoute(1, false, PlaySpecEntry::kExpressions, 5));
+    const struct {
+        int16_t staff;
+        int mode;
+        int16_t value;
+    } values[] = {{1, StaffPlaybackMode::kChords, kLayerOneChannel},
+                  {1, StaffPlaybackMode::kExpressions, kExpressionsChannel},
+                  {1, 2, -1},
+                  {2, StaffPlaybackMode::kExpressions, -1}};
+    for (const auto& v : values)
+        EXPECT_EQ(GetStaffPlaybackValue(v.staff, 1, v.mode), v.value) << "staff " << v.staff << " mode " << v.mode;
+
+    // The selection dialog's Create opens the designer, which is cancelled, and so is the dialog.
+    std::vector<int> seen;
+    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+        if (templateId == CPropertySheet::kSheetTemplateId) {
+            auto* sheet = dynamic_cast<SVExpressionDesignerDlg*>(CWnd::FromHandlePermanent(dialog));
+            seen.push_back(sheet ? sheet->playbackPage.CallerValue() : INT16_MIN);
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
+        SendMessageW(dialog, WM_COMMAND, SelectItems::kCreate, 0);
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    TM_MOUSECLICK_DATA click;
+    click.window = host->view;
+    EXPECT_FALSE(CreateExpressionAtClick(click, 1, 1, 0, 0));
+    // Ctrl with a double-click opens the designer on the expression's own definition.
+    Assign(1, 1);
+    ScoreExpressionRecord layered = Record(1, 0);
+    layered.flag = static_cast<uint16_t>((layered.flag & ~ScoreExpressionFlag::LayerMask) | 1);
+    ASSERT_TRUE(SaveMeasureExpression(1, 0, layered));
+    Assign(1, 1, QUARTER);
+    Redraw();
+    for (int16_t index : {0, 1}) {
+        ASSERT_NE(Handle(1, 1, index), nullptr);
+        EXPECT_FALSE(EditExpression(*Handle(1, 1, index), true));
+    }
+    WindowCore::SetDialogRobot(nullptr);
+    EXPECT_EQ(seen, (std::vector<int>{kExpressionsChannel, kLayerOneChannel, kLayerTwoChannel}));
 }
 
 TEST_F(ExpressionToolTest, RehearsalValuesReadBackInTheirStyle) {

@@ -529,33 +529,6 @@ TEST_F(SelectionToolTest, FrameOutlinesOfTheStaffMeasures) {
 // and the page played again reaches the view, which then shows what a complete redraw shows.
 class InPlaceRedrawTest : public SelectionToolTest {
 protected:
-    // The page drawn again from scratch, played into a bitmap of the view's size as a paint replays it.
-    static std::unique_ptr<GdiDC> FreshlyDrawnView() {
-        DrawPage();
-        std::unique_ptr<GdiDC> memory = GdiDC::CreateBitmap(600, 400);
-        memory->FillRect(0, 0, 600, 400, RGBColor(255, 255, 255));
-        GState& g = GetGState();
-        EXPECT_TRUE(g.BeginDrawingOn(memory.get(), 100, OutputType::Screen, 0));
-        g.SetOrigin(0, 0);
-        GetCurrentReportTable().displayList.PlayDisplayList(100, PlayMode::All, false, 0, true);
-        g.EndDrawing();
-        return memory;
-    }
-    // The bitmap copied into the view, as a paint would show it.
-    void ShowInView(GdiDC& memory) const {
-        HDC dc = GetDC(host->view);
-        memory.PaintOnto(WindowCore::CairoOf(dc), 0, 0);
-        ReleaseDC(host->view, dc);
-    }
-    // How many pixels of the view differ from the bitmap's.
-    int DifferingPixels(GdiDC& memory) const {
-        int differing = 0;
-        for (int y = 0; y < 400; ++y)
-            for (int x = 0; x < 600; ++x)
-                differing +=
-                    (WindowCore::BackingPixel(host->view, x, y) & 0xFFFFFF) != (memory.GetPixel(x, y) & 0xFFFFFF);
-        return differing;
-    }
     // The dump lines of every drawn range of the staff-measure, marker ids left out.
     static std::vector<std::string> StaffMeasureRanges(int16_t staff, int16_t measure) {
         const DISPLIST& list = GetCurrentReportTable().displayList;

@@ -5,8 +5,10 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/DisplayList.h"
+#include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/GState.h"
 #include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Mfc/WindowPaint.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolManager.h"
@@ -209,6 +211,35 @@ protected:
     void TearDown() override {
         WindowCore::ResetKeyState();
         ToolTest::TearDown();
+    }
+    // Page 1 drawn again from scratch, played into a bitmap of the view's size as a paint replays it.
+    static std::unique_ptr<GdiDC> FreshlyDrawnView() {
+        DrawPageOneIntoReports();
+        std::unique_ptr<GdiDC> memory = GdiDC::CreateBitmap(600, 400);
+        memory->FillRect(0, 0, 600, 400, RGBColor(255, 255, 255));
+        GState& g = GetGState();
+        EXPECT_TRUE(g.BeginDrawingOn(memory.get(), 100, OutputType::Screen, 0));
+        g.SetOrigin(0, 0);
+        GetCurrentReportTable().displayList.PlayDisplayList(100, PlayMode::All, false, 0, true);
+        g.EndDrawing();
+        return memory;
+    }
+    // The bitmap copied into the view, as a paint would show it.
+    void ShowInView(GdiDC& memory) const {
+        HDC dc = GetDC(host->view);
+        memory.PaintOnto(WindowCore::CairoOf(dc), 0, 0);
+        ReleaseDC(host->view, dc);
+    }
+    // How many pixels of the view (0xRRGGBB) differ from the bitmap's (colour references).
+    int DifferingPixels(GdiDC& memory) const {
+        int differing = 0;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 600; ++x) {
+                const COLORREF c = memory.GetPixel(x, y);
+                const DWORD rgb = static_cast<DWORD>(RedOf(c) << 16 | GreenOf(c) << 8 | BlueOf(c));
+                differing += (WindowCore::BackingPixel(host->view, x, y) & 0xFFFFFF) != rgb;
+            }
+        return differing;
     }
     // A mouse move with the left button down, posted for the view.
     void Move(int x, int y) { PostMessageW(host->view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y)); }

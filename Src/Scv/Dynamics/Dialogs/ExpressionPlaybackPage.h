@@ -35,6 +35,8 @@ public:
 
     void SetDefinitions(TextExpression* text, ShapeExpression* shape, uint8_t* isText, int16_t callerValue);
     void SetTextPage(SVMarkingDesignerPage* page) { textPage_ = page; }
+    // The caller's playback value the patch controls start from.
+    int16_t CallerValue() const { return callerValue_; }
 
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;

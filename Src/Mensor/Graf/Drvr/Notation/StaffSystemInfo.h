@@ -25,8 +25,11 @@
 #include <unordered_map>
 #include <vector>
 
+struct ExpressionStaffPlace;
 class IMTReportTable;
 struct MeasureDrawOptions;
+class Shape;
+struct ShownEntryRange;
 struct StaffMeasurePlaces;
 
 // The first and last page of a pass that draws several pages in a row.
@@ -123,6 +126,14 @@ public:
     // multimeasure rest when skipped. True when the engine edited the frame.
     bool EditStaffMeasure(int16_t staff, int16_t measure, int32_t x, int32_t y, const MSPEC& mspec,
                           const MeasureReport& report, bool skipMultimeasureRests, const MeasureDrawOptions& options);
+    // The place of the expressions of the staff in the slot, for the measure from x over width with the staff's
+    // top line at staffTop (the drawn part of a split measure when given).
+    ExpressionStaffPlace ExpressionPlaceOf(int slot, int16_t measure, int32_t x, int32_t width, int32_t staffTop,
+                                           const ShownEntryRange* shown) const;
+    // Only the measure's assignment at the index drawn again on the staff, where the system's drawing of the
+    // report's measure places it; the marker id of its drawing, 0 when nothing was drawn (a split measure too).
+    uint32_t DrawMeasureExpressionAgain(const MeasureReport& report, const MSPEC& mspec, int16_t staff, int index,
+                                        Shape* shape);
     // The measure of one of the system's reports drawn as the system draws it: a part of a split measure clipped to
     // its place, any other whole.
     void DrawReportedMeasure(const MeasureReport& report, const MSPEC& mspec, bool draw);

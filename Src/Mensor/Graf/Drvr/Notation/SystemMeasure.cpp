@@ -113,6 +113,41 @@ static ShownEntryRange ShownRangeOfPart(const MeasurePart& part, int32_t storedW
     return shown;
 }
 
+ExpressionStaffPlace StaffSystemInfo::ExpressionPlaceOf(int slot, int16_t measure, int32_t x, int32_t width,
+                                                        int32_t staffTop, const ShownEntryRange* shown) const {
+    ExpressionStaffPlace place;
+    place.slot = slot;
+    place.staff = iuList[slot].inst;
+    place.measure = measure;
+    place.left = x;
+    place.width = width;
+    place.staffTop = staffTop;
+    place.percent = spec.GetStaffPercent(place.staff);
+    place.shown = shown;
+    return place;
+}
+
+uint32_t StaffSystemInfo::DrawMeasureExpressionAgain(const MeasureReport& report, const MSPEC& mspec, int16_t staff,
+                                                     int index, Shape* shape) {
+    // The part of a split measure is placed by the drawing of its part.
+    if (report.flags & (MeasureReportFlag::PreSplit | MeasureReportFlag::PostSplit | MeasureReportFlag::ContinuesSplit))
+        return 0;
+    for (int slot = 0; slot < iuList.GetSize(); ++slot) {
+        if (iuList[slot].inst != staff || !IsStaffShown(slot))
+            continue;
+        const StaffSizeScope size(spec.GetStaffPercent(staff));
+        const StaffMeasurePlaces at = size.PlaceMeasure(report.x, report.width, topY + iuList[slot].separ, mspec);
+        // Inside a range of its staff-measure, so that the staff-measure drawn again takes it with it.
+        AppendStaffMeasureMarker(staff, report.measure);
+        const uint32_t id = DrawStaffMeasureExpression(
+            *this, ExpressionPlaceOf(slot, report.measure, report.x, report.width, at.top, nullptr), mspec, index,
+            shape);
+        AddDisplayListMarkerEnd();
+        return id;
+    }
+    return 0;
+}
+
 int32_t StaffSystemInfo::DrawMeasureWith(int16_t measure, int32_t y, int32_t x, const MSPEC& mspec,
                                          const MeasureReport& report, bool draw, const MeasurePart& part,
                                          const MeasureDrawOptions& options) {
@@ -179,15 +214,7 @@ int32_t StaffSystemInfo::DrawMeasureWith(int16_t measure, int32_t y, int32_t x, 
                                 MeasureNumberFrame{repeatPlace.xLeft, repeatPlace.xRight, size.Place(leftX), at.top,
                                                    part.partial, part.partStart, part.partEnd, storedWidth});
         DrawMeasureOssias(GetCurrentReportTable(), staff, mspec, measure, at.top, at.left, at.musicWidth);
-        ExpressionStaffPlace expressionPlace;
-        expressionPlace.slot = slot;
-        expressionPlace.staff = staff;
-        expressionPlace.measure = measure;
-        expressionPlace.left = x;
-        expressionPlace.width = report.width;
-        expressionPlace.staffTop = at.top;
-        expressionPlace.percent = spec.GetStaffPercent(staff);
-        expressionPlace.shown = range;
+        const ExpressionStaffPlace expressionPlace = ExpressionPlaceOf(slot, measure, x, report.width, at.top, range);
         // A staff-measure drawn again on its own redraws the expressions of a measure marked as holding some.
         if (selective)
             DrawMeasureExpressionsAndChords(mspec, *this, expressionPlace);

@@ -1,6 +1,8 @@
 #include "Mensor/Graf/Drvr/Reports/StaffMeasureRedraw.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Notation/Expressions/ExpressionDrawing.h"
 #include "Mensor/Graf/Drvr/Notation/SpecialToolsHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffMeasureEdit.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
@@ -115,6 +117,36 @@ bool DrawStaffMeasureAgain(int16_t staff, int16_t measure) {
     if (drawn && GetSpecialHandleKind(SpecialHandleKind::Master) && GetSpecialHandleKind(SpecialHandleKind::Ties))
         ties.OfferHandles();
     return drawn;
+}
+
+int32_t DrawExpressionAgain(int16_t measure, int index, Shape* shape) {
+    IMTReportTable& table = GetCurrentReportTable();
+    const MSPEC mspec(measure);
+    ScoreExpressionRecord record;
+    if (mspec.number == 0 || !LoadMeasureExpression(measure, index, record))
+        return 0;
+    RedrawStateScope state;
+    GState& g = GetGState();
+    g.SetOrigin(table.drawOriginX, table.drawOriginY);
+    g.SetPageHeight(table.drawPageHeight);
+    g.SetAllVisible();
+    uint32_t drawn = 0;
+    for (StaffSystemInfo& system : table.systems) {
+        const auto [shown, part] = FindShownMeasure(table, system.system, measure);
+        const int16_t staff = shown ? GetExpressionDrawingStaff(system, measure, index, record) : int16_t{0};
+        const bool reported = std::any_of(table.reports.begin(), table.reports.end(), [&](const IMTREPORT& r) {
+            return r.slot != 0 && r.system == system.system && r.staff == static_cast<uint16_t>(staff) &&
+                   r.measure == measure;
+        });
+        if (staff <= 0 || !reported)
+            continue;
+        g.SetUniformScale(system.uniformScale, true, false);
+        g.SetFontScale(system.uniformScale, true);
+        AppendDisplayItem(DLDATA_SETHARDISPS(DLType::SetHardDisps), nullptr);
+        if (const uint32_t id = system.DrawMeasureExpressionAgain(*part, mspec, staff, index, shape))
+            drawn = id;
+    }
+    return static_cast<int32_t>(drawn);
 }
 
 bool EditStaffMeasureAgain(int16_t staff, int16_t measure, const MeasureDrawOptions& options) {

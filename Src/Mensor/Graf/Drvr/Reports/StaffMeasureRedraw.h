@@ -10,6 +10,14 @@
 // stay as the page drew them.
 bool DrawStaffMeasureAgain(int16_t staff, int16_t measure);
 
+class Shape;
+// Only the measure's assignment at the index drawn again, on each system of the current report table that shows the
+// staff it stands on, where and at the scale the page draws it, into the current context and the recording display
+// list (inside a range of its staff-measure); its report replaces the one its last drawing left. A shape it draws from
+// its shape number is loaded into the shape given first. The report id of the new drawing; 0 when none was drawn
+// (the page shows it nowhere, or only in a part of a split measure).
+int32_t DrawExpressionAgain(int16_t measure, int index, Shape* shape);
+
 struct MeasureDrawOptions;
 // The layout and editing pass of the staff-measure where the first system of the current report table that shows
 // it drew it, with the options (an edit mode saves the frame the entry-editing engine changed); nothing is drawn.

@@ -3,6 +3,7 @@
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -194,15 +195,18 @@ namespace {
 
 // The measure's expressions that the staff of the place draws: chosen by drawingStaff (0: not here); the system
 // number reads its baselines (0 in an ossia, which also draws at the beats without entry reports and records none).
+// A shape drawn from its shape number is loaded into the receiver when one is given. The marker id of the last
+// expression drawn, 0 for none.
 template <class DrawingStaff>
-void DrawPlacedExpressions(int16_t systemNumber, const ExpressionStaffPlace& place, const MSPEC& spec, bool ossia,
-                           DrawingStaff drawingStaff) {
+uint32_t DrawPlacedExpressions(int16_t systemNumber, const ExpressionStaffPlace& place, const MSPEC& spec, bool ossia,
+                               DrawingStaff drawingStaff, Shape* receiver = nullptr) {
     if (!(GetDrawFlags() & DrawFlag::ScrollExpressions))
-        return;
+        return 0;
     const int16_t measure = place.measure;
     const int count = CountMeasureExpressions(measure);
     if (count == 0)
-        return;
+        return 0;
+    uint32_t lastMarker = 0;
     const float percent = static_cast<float>(place.percent > 0 ? place.percent : 100);
     auto placed = [&](int32_t v) { return DivideByPercent(v, place.percent > 0 ? place.percent : 100); };
     const int32_t front = GetMeasureFrontSpace(spec), back = GetMeasureBackSpace(spec);
@@ -261,7 +265,10 @@ void DrawPlacedExpressions(int16_t systemNumber, const ExpressionStaffPlace& pla
         const bool drawsShape =
             record.IsShape() && !(defFlag & ShapeExprFlag::DrawnByDetails) && words[kExprDrawnItemWord] > 0;
         if (record.IsShape()) {
-            DrawShapeExpressionAt(defFlag, words[kExprDrawnItemWord], nullptr, x + offset, y + record.vertOff,
+            Shape* shape = drawsShape && receiver && receiver->Load(static_cast<uint16_t>(words[kExprDrawnItemWord]))
+                               ? receiver
+                               : nullptr;
+            DrawShapeExpressionAt(defFlag, words[kExprDrawnItemWord], shape, x + offset, y + record.vertOff,
                                   place.percent, positioning.justification, true);
         } else if (words[kExprDrawnItemWord] > 0) {
             ALIGNED_TEXT_BLOCK block;
@@ -288,6 +295,7 @@ void DrawPlacedExpressions(int16_t systemNumber, const ExpressionStaffPlace& pla
         recorder.Stop(true);
         SetDrawColor(savedColor);
         AddDisplayListMarkerEnd();
+        lastMarker = marker.id;
         if (entrySize != kFullEntrySize && entrySize > 0)
             gs.SetFontScale(savedFontScale, false);
         if (!ossia && (GetDrawFlags() & DrawFlag::HitReports)) {
@@ -305,6 +313,7 @@ void DrawPlacedExpressions(int16_t systemNumber, const ExpressionStaffPlace& pla
         }
     }
     SetExpressionEnclosureDrawer(previousDrawer);
+    return lastMarker;
 }
 
 } // namespace
@@ -313,6 +322,16 @@ void DrawStaffMeasureExpressions(const StaffSystemInfo& system, const Expression
     DrawPlacedExpressions(system.system, place, spec, false, [&](int index, const ScoreExpressionRecord& record) {
         return GetExpressionDrawingStaff(system, place.measure, index, record);
     });
+}
+
+uint32_t DrawStaffMeasureExpression(const StaffSystemInfo& system, const ExpressionStaffPlace& place, const MSPEC& spec,
+                                    int index, Shape* shape) {
+    return DrawPlacedExpressions(
+        system.system, place, spec, false,
+        [&](int at, const ScoreExpressionRecord& record) {
+            return at == index ? GetExpressionDrawingStaff(system, place.measure, at, record) : int16_t{0};
+        },
+        shape);
 }
 
 void DrawOssiaExpressions(const ExpressionStaffPlace& place, const MSPEC& spec) {

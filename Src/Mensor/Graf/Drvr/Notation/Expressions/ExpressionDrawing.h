@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+class Shape;
 class StaffSystemInfo;
 class Expression_Object;
 struct ExprEntryPlace;
@@ -57,6 +58,11 @@ int16_t GetExpressionDrawingStaff(const StaffSystemInfo& system, int16_t measure
 // The measure's expressions that the system draws on the staff of the place; nothing when the drawing flags leave
 // expressions out or the measure holds none.
 void DrawStaffMeasureExpressions(const StaffSystemInfo& system, const ExpressionStaffPlace& place, const MSPEC& spec);
+// Only the measure's assignment at the index, when the system draws it on the staff of the place; a shape it draws
+// from its shape number is loaded into the shape given (when given), which keeps what the drawing measured. The
+// marker id of its drawing, 0 when it was not drawn.
+uint32_t DrawStaffMeasureExpression(const StaffSystemInfo& system, const ExpressionStaffPlace& place, const MSPEC& spec,
+                                    int index, Shape* shape);
 // The expressions of the source measure of an ossia on the ossia's staff (the place's staff): those assigned to it,
 // or to the top or bottom staff of the score when that is it; no reports are recorded for them.
 void DrawOssiaExpressions(const ExpressionStaffPlace& place, const MSPEC& spec);
