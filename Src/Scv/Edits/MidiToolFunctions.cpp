@@ -5,6 +5,7 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/EntryStore.h"
 #include "Mensor/File/Stores/OtherAccess.h"
@@ -52,16 +53,19 @@ struct MeasureSelection {
     int16_t measure = 0;
     int32_t start = 0;
     int32_t end = kEndOfMeasure;
+    // A time span of the MIDI window starts only in its first measure; a whole region in every measure.
+    bool spanStarts = true;
     bool Holds(int32_t position) const { return position >= start && position <= end; }
 };
 
-MeasureSelection SelectionOf(const SCVREGION& region, int16_t measure) {
+MeasureSelection SelectionOf(const SCVREGION& region, int16_t measure, bool timeSpan = false) {
     MeasureSelection s;
     s.measure = measure;
     if (measure == region.start.meas)
         s.start = region.start.duraPos;
     if (measure == region.end.meas)
         s.end = region.end.duraPos;
+    s.spanStarts = !timeSpan || measure == region.start.meas;
     return s;
 }
 
@@ -100,7 +104,7 @@ void SetDatumValue(MidiExprs& datum, int32_t value) {
         datum.data2 = static_cast<int16_t>(value);
         break;
     case MidiContinuousKind::kPitchWheel:
-        value = std::clamp(value, 0, MidiContinuousKind::kPitchWheelMax);
+        value = ClampPitchWheel(value);
         datum.data1 = static_cast<int16_t>(value & kDataMask);
         datum.data2 = static_cast<int16_t>((value >> kFirstDataBits) & kDataMask);
         break;
@@ -138,7 +142,7 @@ MidiExprs MakeDatum(const MIDIEDITSPEC& spec, int32_t position, int32_t value1, 
 
 // ---- Tempo
 
-bool DeleteTempoChangesIn(const MeasureSelection& s) {
+bool DeleteTempoDefsInSelection(const MeasureSelection& s) {
     bool deleted = false;
     const auto cmper = static_cast<uint16_t>(s.measure);
     for (int i = CountOtherIncis(OtherTag::TempoChange, cmper) - 1; i >= 0; --i) {
@@ -151,6 +155,11 @@ bool DeleteTempoChangesIn(const MeasureSelection& s) {
     return deleted;
 }
 
+// Set to's value, and a ramp's first, go where the selection starts in the measure.
+bool InsertTempoDefsAtSpans(const MeasureSelection& s, int32_t hundredths, const TimeSig& sig) {
+    return s.spanStarts && InsertTempoDef(MakeTempoChange(s.start, hundredths, sig), s.measure) >= 0;
+}
+
 // The ramp of change smoothly (mode 0) written through the measure, from the span's start.
 template <typename Write> bool WriteRamp(MIDIEDITSPEC& spec, const MeasureSelection& s, Write write) {
     bool wrote = false;
@@ -160,22 +169,22 @@ template <typename Write> bool WriteRamp(MIDIEDITSPEC& spec, const MeasureSelect
     return wrote;
 }
 
-bool ApplyToTempo(const MeasureSelection& s, MIDIEDITSPEC& spec) {
+bool ApplyMidiToolFunctionToTempo(const MeasureSelection& s, MIDIEDITSPEC& spec) {
     const TimeSig sig = MSPEC(s.measure).GetTimeSig();
     if (spec.operation == kSetTo || (spec.operation == kChangeSmoothly && spec.mode == 0)) {
-        DeleteTempoChangesIn(s);
+        DeleteTempoDefsInSelection(s);
         if (spec.operation == kSetTo)
-            return InsertTempoChange(MakeTempoChange(s.start, spec.tempo1, sig), s.measure) >= 0;
+            return InsertTempoDefsAtSpans(s, spec.tempo1, sig);
         bool wrote = false;
         if (spec.tempoRampMarker == -1) {
-            wrote = InsertTempoChange(MakeTempoChange(s.start, spec.tempo1, sig), s.measure) >= 0;
+            wrote = InsertTempoDefsAtSpans(s, spec.tempo1, sig);
             spec.tempoRampMarker = 0;
             spec.rampValue = spec.tempo1;
             spec.rampLast = spec.spanOrigin + s.start;
         }
         return WriteRamp(spec, s,
                          [&](int32_t position, int32_t value) {
-                             return InsertTempoChange(MakeTempoChange(position, value, sig), s.measure) >= 0;
+                             return InsertTempoDef(MakeTempoChange(position, value, sig), s.measure) >= 0;
                          }) ||
                wrote;
     }
@@ -219,7 +228,7 @@ bool ApplyToTempo(const MeasureSelection& s, MIDIEDITSPEC& spec) {
 
 // ---- Continuous data
 
-bool DeleteMidiExpressionsIn(const MeasureSelection& s, int16_t staff, const MIDIEDITSPEC& spec) {
+bool DeleteMidiExprsInSelection(const MeasureSelection& s, int16_t staff, const MIDIEDITSPEC& spec) {
     bool deleted = false;
     const auto c1 = static_cast<uint16_t>(staff), c2 = static_cast<uint16_t>(s.measure);
     for (int i = CountDetailIncis(DetailTag::MidiExpression, c1, c2) - 1; i >= 0; --i) {
@@ -233,15 +242,19 @@ bool DeleteMidiExpressionsIn(const MeasureSelection& s, int16_t staff, const MID
     return deleted;
 }
 
-bool ApplyToMidiExpressions(const MeasureSelection& s, int16_t staff, MIDIEDITSPEC& spec) {
+bool InsertMidiExprsAtSpans(const MeasureSelection& s, int16_t staff, const MidiExprs& datum) {
+    return s.spanStarts && InsertMidiExpression(datum, staff, s.measure);
+}
+
+bool ApplyMidiToolFunctionToMidiExprs(const MeasureSelection& s, int16_t staff, MIDIEDITSPEC& spec) {
     const bool pitchWheel = spec.target == MidiContinuousKind::kPitchWheel;
     if (spec.operation == kSetTo || (spec.operation == kChangeSmoothly && spec.mode == 0)) {
-        DeleteMidiExpressionsIn(s, staff, spec);
+        DeleteMidiExprsInSelection(s, staff, spec);
         if (spec.operation == kSetTo)
-            return InsertMidiExpression(MakeDatum(spec, s.start, spec.value1, spec.value2), staff, s.measure);
+            return InsertMidiExprsAtSpans(s, staff, MakeDatum(spec, s.start, spec.value1, spec.value2));
         bool wrote = false;
         if (spec.rampMarker == -1) {
-            wrote = InsertMidiExpression(MakeDatum(spec, s.start, spec.value1, 0), staff, s.measure);
+            wrote = InsertMidiExprsAtSpans(s, staff, MakeDatum(spec, s.start, spec.value1, 0));
             spec.rampMarker = 0;
             spec.rampValue = spec.value1;
             spec.rampLast = spec.spanOrigin + s.start;
@@ -311,8 +324,8 @@ int32_t BeatAmount(const MIDIEDITSPEC& spec, int16_t category) {
 }
 
 // The edit applied to one note's record; P is the note's position from the span's start, D the entry's duration.
-void ApplyToPerformance(PERFDATA& r, const MIDIEDITSPEC& spec, int32_t position, int32_t duration, int16_t startClass,
-                        int16_t endClass, int32_t beat) {
+void ApplyMidiToolFunctionToNote(PERFDATA& r, const MIDIEDITSPEC& spec, int32_t position, int32_t duration,
+                                 int16_t startClass, int16_t endClass, int32_t beat) {
     const int16_t t = spec.target;
     const int32_t base = GetBaseKeyVelocity();
     int32_t s = r.startOffset, e = r.stopOffset, v = r.velocityOffset;
@@ -464,7 +477,7 @@ bool ApplyToNotes(const MeasureSelection& s, int16_t staff, const MIDIEDITSPEC& 
         return EditEntryNotes(entry, [&](PERFDATA& r) {
             if (limits && !limits->Holds(entry.entnum, r.noteId))
                 return false;
-            ApplyToPerformance(r, spec, position, entry.actdur, startClass, endClass, beat);
+            ApplyMidiToolFunctionToNote(r, spec, position, entry.actdur, startClass, endClass, beat);
             return true;
         });
     });
@@ -616,10 +629,22 @@ int16_t ClassifyBeatPosition(const TimeSig& sig, int32_t position, int32_t& beat
 }
 
 bool DeleteTempoChangesOfMeasure(int16_t measure) {
-    return DeleteTempoChangesIn(MeasureSelection{measure, 0, kEndOfMeasure});
+    return DeleteTempoDefsInSelection(MeasureSelection{measure, 0, kEndOfMeasure});
 }
 
-int InsertTempoChange(const TempoChangeRecord& change, int16_t measure) {
+bool DeleteAllTempoChanges() {
+    eOtherKey key(OtherTag::TempoChange, 0, GetCurrentPartId(), 0);
+    std::vector<uint16_t> measures;
+    while (NextOtherInci(key, OtherTag::TempoChange) && key.tag == OtherTag::TempoChange)
+        if (measures.empty() || measures.back() != static_cast<uint16_t>(key.cmper))
+            measures.push_back(static_cast<uint16_t>(key.cmper));
+    for (uint16_t measure : measures)
+        DeleteOtherRecords(OtherTag::TempoChange, measure);
+    PlaybackChanged();
+    return !measures.empty();
+}
+
+int InsertTempoDef(const TempoChangeRecord& change, int16_t measure) {
     const auto cmper = static_cast<uint16_t>(measure);
     const int count = CountOtherIncis(OtherTag::TempoChange, cmper);
     int at = count;
@@ -665,24 +690,25 @@ bool InsertMidiExpression(const MidiExprs& datum, int16_t staff, int16_t measure
                       : AppendDetailInci(DetailTag::MidiExpression, c1, c2, &datum) >= 0;
 }
 
-bool ApplyMIDIEditToRegion(const SCVREGION& region, MIDIEDITSPEC& spec, const MidiEditLimits* limits) {
+bool ApplyMidiToolFunction(const SCVREGION& region, MIDIEDITSPEC& spec, const MidiEditLimits* limits) {
     if (spec.operation == kNone || region.IsEmpty() || region.start.meas <= 0)
         return false;
     bool changed = false;
     // The ramp and the smooth change run from the region's start, or from where the caller's span starts.
     spec.spanOrigin = limits && limits->originGiven ? limits->origin : -region.start.duraPos;
+    const bool timeSpan = limits && limits->originGiven && !limits->notesOnly;
     for (int16_t measure = region.start.meas; measure <= region.end.meas; ++measure) {
-        const MeasureSelection s = SelectionOf(region, measure);
+        const MeasureSelection s = SelectionOf(region, measure, timeSpan);
         switch (spec.kind) {
         case MidiDataKind::kTempo:
-            changed |= ApplyToTempo(s, spec);
+            changed |= ApplyMidiToolFunctionToTempo(s, spec);
             break;
         case MidiDataKind::kContinuous: {
             // Each staff's ramp starts from the first value.
             const MIDIEDITSPEC start = spec;
             changed |= ForEachSlotStaff(region, spec, [&](int16_t staff) {
                 MIDIEDITSPEC own = measure == region.start.meas ? start : spec;
-                const bool edited = ApplyToMidiExpressions(s, staff, own);
+                const bool edited = ApplyMidiToolFunctionToMidiExprs(s, staff, own);
                 spec.rampValue = own.rampValue;
                 spec.rampLast = own.rampLast;
                 spec.rampIndex = own.rampIndex;
@@ -703,7 +729,16 @@ bool ApplyMIDIEditToRegion(const SCVREGION& region, MIDIEDITSPEC& spec, const Mi
     return changed;
 }
 
-bool ClearMIDIDataInRegion(const SCVREGION& region, const MIDIEDITSPEC& spec, const MidiEditLimits* limits) {
+bool DeleteTempoDefsInRegion(const SCVREGION& region) {
+    bool deleted = false;
+    if (region.IsEmpty() || region.start.meas <= 0)
+        return false;
+    for (int16_t measure = region.start.meas; measure <= region.end.meas; ++measure)
+        deleted |= DeleteTempoDefsInSelection(SelectionOf(region, measure));
+    return deleted;
+}
+
+bool ClearMidiToolData(const SCVREGION& region, const MIDIEDITSPEC& spec, const MidiEditLimits* limits) {
     if (region.IsEmpty() || region.start.meas <= 0)
         return false;
     bool changed = false;
@@ -711,11 +746,11 @@ bool ClearMIDIDataInRegion(const SCVREGION& region, const MIDIEDITSPEC& spec, co
         const MeasureSelection s = SelectionOf(region, measure);
         switch (spec.kind) {
         case MidiDataKind::kTempo:
-            changed |= DeleteTempoChangesIn(s);
+            changed |= DeleteTempoDefsInSelection(s);
             break;
         case MidiDataKind::kContinuous:
-            changed |=
-                ForEachSlotStaff(region, spec, [&](int16_t staff) { return DeleteMidiExpressionsIn(s, staff, spec); });
+            changed |= ForEachSlotStaff(region, spec,
+                                        [&](int16_t staff) { return DeleteMidiExprsInSelection(s, staff, spec); });
             break;
         case MidiDataKind::kNotes:
             changed |= ForEachSlotStaff(region, spec,
@@ -728,15 +763,15 @@ bool ClearMIDIDataInRegion(const SCVREGION& region, const MIDIEDITSPEC& spec, co
     return changed;
 }
 
-bool CopyMIDIDataOfMeasure(const SCVREGION& source, int16_t sourceMeasure, int16_t targetSlot, int16_t targetMeasure,
-                           const MIDIEDITSPEC& spec) {
+bool CopyMidiToolData(const SCVREGION& source, int16_t sourceMeasure, int16_t targetSlot, int16_t targetMeasure,
+                      const MIDIEDITSPEC& spec) {
     if (sourceMeasure == targetMeasure && targetSlot == source.start.iuSlot)
         return false;
     const MeasureSelection s = SelectionOf(source, sourceMeasure);
     MeasureSelection target;
     target.measure = targetMeasure;
     if (spec.kind == MidiDataKind::kTempo) {
-        DeleteTempoChangesIn(target);
+        DeleteTempoDefsInSelection(target);
         bool copied = false;
         const auto cmper = static_cast<uint16_t>(sourceMeasure);
         const int count = CountOtherIncis(OtherTag::TempoChange, cmper);
@@ -744,7 +779,7 @@ bool CopyMIDIDataOfMeasure(const SCVREGION& source, int16_t sourceMeasure, int16
             TempoChangeRecord change;
             if (LoadOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(i), &change) &&
                 s.Holds(change.position))
-                copied |= InsertTempoChange(change, targetMeasure) >= 0;
+                copied |= InsertTempoDef(change, targetMeasure) >= 0;
         }
         return copied;
     }
@@ -759,7 +794,7 @@ bool CopyMIDIDataOfMeasure(const SCVREGION& source, int16_t sourceMeasure, int16
         if (from <= 0 || to <= 0 || from == kTempoLine || to == kTempoLine)
             continue;
         if (spec.kind == MidiDataKind::kContinuous) {
-            DeleteMidiExpressionsIn(target, to, spec);
+            DeleteMidiExprsInSelection(target, to, spec);
             const auto c1 = static_cast<uint16_t>(from), c2 = static_cast<uint16_t>(sourceMeasure);
             const int count = CountDetailIncis(DetailTag::MidiExpression, c1, c2);
             for (int i = 0; i < count; ++i) {
