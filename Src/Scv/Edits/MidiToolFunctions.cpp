@@ -144,14 +144,11 @@ MidiExprs MakeDatum(const MIDIEDITSPEC& spec, int32_t position, int32_t value1, 
 
 bool DeleteTempoDefsInSelection(const MeasureSelection& s) {
     bool deleted = false;
-    const auto cmper = static_cast<uint16_t>(s.measure);
-    for (int i = CountOtherIncis(OtherTag::TempoChange, cmper) - 1; i >= 0; --i) {
+    for (int i = CountTempoChanges(s.measure) - 1; i >= 0; --i) {
         TempoChangeRecord change;
-        if (LoadOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(i), &change) && s.Holds(change.position))
-            deleted |= DeleteOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(i));
+        if (LoadTempoChange(change, s.measure, i) && s.Holds(change.position))
+            deleted |= DeleteTempoChange(s.measure, i);
     }
-    if (deleted)
-        PlaybackChanged();
     return deleted;
 }
 
@@ -189,11 +186,10 @@ bool ApplyMidiToolFunctionToTempo(const MeasureSelection& s, MIDIEDITSPEC& spec)
                wrote;
     }
     bool changed = false;
-    const auto cmper = static_cast<uint16_t>(s.measure);
-    const int count = CountOtherIncis(OtherTag::TempoChange, cmper);
+    const int count = CountTempoChanges(s.measure);
     for (int i = 0; i < count; ++i) {
         TempoChangeRecord change;
-        if (!LoadOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(i), &change) || !s.Holds(change.position))
+        if (!LoadTempoChange(change, s.measure, i) || !s.Holds(change.position))
             continue;
         int32_t t = ChangeTempo(change, sig);
         switch (spec.operation) {
@@ -219,10 +215,8 @@ bool ApplyMidiToolFunctionToTempo(const MeasureSelection& s, MIDIEDITSPEC& spec)
         const bool relative = (change.flags & TempoChangeRecord::kRelative) != 0;
         change.tempo = relative ? t : sig.TempoToRate(t);
         change.resolution = relative ? int16_t{0} : static_cast<int16_t>(ScvResoMIDI());
-        changed |= SaveOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(i), &change);
+        changed |= SaveTempoChange(change, s.measure, static_cast<uint16_t>(i)) >= 0;
     }
-    if (changed)
-        PlaybackChanged();
     return changed;
 }
 
@@ -632,6 +626,35 @@ bool DeleteTempoChangesOfMeasure(int16_t measure) {
     return DeleteTempoDefsInSelection(MeasureSelection{measure, 0, kEndOfMeasure});
 }
 
+int CountTempoChanges(int16_t measure) {
+    return CountOtherIncis(OtherTag::TempoChange, static_cast<uint16_t>(measure));
+}
+
+bool LoadTempoChange(TempoChangeRecord& change, int16_t measure, int incident) {
+    change = TempoChangeRecord{};
+    return LoadOtherInci(OtherTag::TempoChange, static_cast<uint16_t>(measure), static_cast<int16_t>(incident),
+                         &change);
+}
+
+int SaveTempoChange(const TempoChangeRecord& change, int16_t measure, uint16_t incident) {
+    const auto cmper = static_cast<uint16_t>(measure);
+    int saved = -1;
+    if (incident & kAppendTempoChange)
+        saved = AppendOtherInci(OtherTag::TempoChange, cmper, &change);
+    else if (SaveOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(incident), &change))
+        saved = incident;
+    PlaybackChanged();
+    return saved;
+}
+
+bool DeleteTempoChange(int16_t measure, int incident) {
+    const bool deleted =
+        DeleteOtherInci(OtherTag::TempoChange, static_cast<uint16_t>(measure), static_cast<int16_t>(incident));
+    if (deleted)
+        PlaybackChanged();
+    return deleted;
+}
+
 bool DeleteAllTempoChanges() {
     eOtherKey key(OtherTag::TempoChange, 0, GetCurrentPartId(), 0);
     std::vector<uint16_t> measures;
@@ -646,17 +669,14 @@ bool DeleteAllTempoChanges() {
 
 int InsertTempoDef(const TempoChangeRecord& change, int16_t measure) {
     const auto cmper = static_cast<uint16_t>(measure);
-    const int count = CountOtherIncis(OtherTag::TempoChange, cmper);
+    const int count = CountTempoChanges(measure);
     int at = count;
     for (int i = 0; i < count; ++i) {
         TempoChangeRecord other;
-        if (!LoadOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(i), &other))
+        if (!LoadTempoChange(other, measure, i))
             continue;
-        if (other.position == change.position) {
-            const bool saved = SaveOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(i), &change);
-            PlaybackChanged();
-            return saved ? i : -1;
-        }
+        if (other.position == change.position)
+            return SaveTempoChange(change, measure, static_cast<uint16_t>(i));
         if (other.position > change.position) {
             at = i;
             break;
@@ -773,11 +793,10 @@ bool CopyMidiToolData(const SCVREGION& source, int16_t sourceMeasure, int16_t ta
     if (spec.kind == MidiDataKind::kTempo) {
         DeleteTempoDefsInSelection(target);
         bool copied = false;
-        const auto cmper = static_cast<uint16_t>(sourceMeasure);
-        const int count = CountOtherIncis(OtherTag::TempoChange, cmper);
+        const int count = CountTempoChanges(sourceMeasure);
         for (int i = 0; i < count; ++i) {
             TempoChangeRecord change;
-            if (LoadOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(i), &change) &&
+            if (LoadTempoChange(change, sourceMeasure, i) &&
                 s.Holds(change.position))
                 copied |= InsertTempoDef(change, targetMeasure) >= 0;
         }

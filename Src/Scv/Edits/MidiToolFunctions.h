@@ -118,6 +118,13 @@ int16_t ClassifyBeatPosition(const TimeSig& sig, int32_t position, int32_t& beat
 int InsertTempoDef(const TempoChangeRecord& change, int16_t measure);
 // Every tempo change whose measure and position lie in the region; true when one was there.
 bool DeleteTempoDefsInRegion(const SCVREGION& region);
+// The tempo changes of a measure, by incident. A change loads into a cleared record; a save with kAppendTempoChange
+// in the incident appends and answers the new incident (-1 when refused); saves and deletions tell playback.
+inline constexpr uint16_t kAppendTempoChange = 0x8000;
+int CountTempoChanges(int16_t measure);
+bool LoadTempoChange(TempoChangeRecord& change, int16_t measure, int incident);
+int SaveTempoChange(const TempoChangeRecord& change, int16_t measure, uint16_t incident);
+bool DeleteTempoChange(int16_t measure, int incident);
 // Every tempo change of the measure; true when one was there.
 bool DeleteTempoChangesOfMeasure(int16_t measure);
 // Every tempo change of the current part; true when one was there.

@@ -5,7 +5,6 @@
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/DetailAccess.h"
-#include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SelectionRegion.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -269,8 +268,7 @@ void AskLastTempo() {
     if (state.lastTempoMeasure <= 0 || state.lastTempoIndex == kNoTempoIndex)
         return;
     TempoChangeRecord change;
-    if (!LoadOtherInci(OtherTag::TempoChange, static_cast<uint16_t>(state.lastTempoMeasure),
-                       static_cast<int16_t>(state.lastTempoIndex), &change))
+    if (!LoadTempoChange(change, state.lastTempoMeasure, state.lastTempoIndex))
         return;
     const TimeSig sig = MSPEC(state.lastTempoMeasure).GetTimeSig();
     const int32_t recorded = TempoChangeHundredths(change, sig);

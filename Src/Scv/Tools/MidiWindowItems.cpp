@@ -10,7 +10,6 @@
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/DetailAccess.h"
-#include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
@@ -279,10 +278,9 @@ void MidiDrawContinuousData(SelectionHandleList& list, const MidiToolState& stat
 // The tempo in effect before the measure: its last change in an earlier measure.
 bool MidiTempoBefore(int16_t measure, int32_t& bpm) {
     for (int16_t m = static_cast<int16_t>(measure - 1); m > 0; --m) {
-        const int count = CountOtherIncis(OtherTag::TempoChange, static_cast<uint16_t>(m));
+        const int count = CountTempoChanges(m);
         TempoChangeRecord change;
-        if (count > 0 &&
-            LoadOtherInci(OtherTag::TempoChange, static_cast<uint16_t>(m), static_cast<int16_t>(count - 1), &change)) {
+        if (count > 0 && LoadTempoChange(change, m, count - 1)) {
             bpm = TempoChangeHundredths(change, MSPEC(m).GetTimeSig()) / kHundredths;
             return true;
         }
@@ -307,11 +305,10 @@ void MidiDrawTempo(SelectionHandleList& list, const MidiGraphFrame& f, MidiGraph
         if (!g.loaded)
             return;
         const TimeSig sig = MSPEC(g.measure).GetTimeSig();
-        const auto cmper = static_cast<uint16_t>(g.measure);
-        const int count = CountOtherIncis(OtherTag::TempoChange, cmper);
+        const int count = CountTempoChanges(g.measure);
         for (int i = 0; i < count; ++i) {
             TempoChangeRecord change;
-            if (!LoadOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(i), &change))
+            if (!LoadTempoChange(change, g.measure, i))
                 break;
             const int32_t at = g.GraphX(f, change.position);
             const int32_t hundredths = TempoChangeHundredths(change, sig);
@@ -490,8 +487,7 @@ int32_t ClampMidiTempoOrigin(int32_t origin, int32_t rulerHeight) {
 
 int32_t MidiTempoOriginForMeasure(int16_t measure, int32_t origin, int32_t rulerHeight) {
     TempoChangeRecord change;
-    if (measure <= 0 || CountOtherIncis(OtherTag::TempoChange, static_cast<uint16_t>(measure)) <= 0 ||
-        !LoadOtherInci(OtherTag::TempoChange, static_cast<uint16_t>(measure), 0, &change))
+    if (measure <= 0 || CountTempoChanges(measure) <= 0 || !LoadTempoChange(change, measure, 0))
         return origin;
     // Twice the tempo in beats per minute, rounded: the change's y is then the origin's distance from 120.
     const int32_t hundredths = TempoChangeHundredths(change, MSPEC(measure).GetTimeSig());

@@ -245,6 +245,28 @@ std::vector<int32_t> TempoPositions(int16_t measure) {
     return positions;
 }
 
+TEST_F(MidiToolFunctionsTest, TempoChangesAreAppendedOverwrittenAndDeletedByIncident) {
+    TempoChangeRecord change;
+    change.position = HALF;
+    change.tempo = 500;
+    EXPECT_EQ(SaveTempoChange(change, 2, kAppendTempoChange), 0) << "the first change of the measure";
+    change.position = QUARTER;
+    EXPECT_EQ(SaveTempoChange(change, 2, kAppendTempoChange), 1);
+    change.tempo = 700;
+    EXPECT_EQ(SaveTempoChange(change, 2, 0), 0) << "overwritten";
+    EXPECT_EQ(CountTempoChanges(2), 2);
+    TempoChangeRecord loaded;
+    ASSERT_TRUE(LoadTempoChange(loaded, 2, 0));
+    EXPECT_EQ(loaded.position, QUARTER);
+    EXPECT_EQ(loaded.tempo, 700);
+    EXPECT_TRUE(DeleteTempoChange(2, 0));
+    ASSERT_TRUE(LoadTempoChange(loaded, 2, 0));
+    EXPECT_EQ(loaded.tempo, 500) << "the later change moved down";
+    EXPECT_FALSE(LoadTempoChange(loaded, 2, 1));
+    EXPECT_EQ(loaded.position, 0) << "a missing change loads as a cleared record";
+    EXPECT_FALSE(DeleteTempoChange(2, 1));
+}
+
 TEST_F(MidiToolFunctionsTest, SetToWritesAtEveryMeasureOfARegionButOnlyWhereATimeSpanStarts) {
     SCVREGION region = Measures(1, 3);
     region.start.duraPos = QUARTER;
