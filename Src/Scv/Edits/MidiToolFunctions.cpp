@@ -33,6 +33,7 @@ constexpr int16_t kTempoLine = 0x7FFF;
 constexpr int32_t kWholePercent = 10000;
 constexpr int kFirstDataBits = 7;
 constexpr int16_t kDataMask = 0x7F;
+constexpr int kMostBeatDots = 3;
 
 std::minstd_rand& RandomSource() {
     static std::minstd_rand source(1);
@@ -600,6 +601,24 @@ int32_t NextRampPoint(MIDIEDITSPEC& spec, int32_t limit, int32_t base) {
     return point;
 }
 
+int BeatSubdivisions(const TimeSig& sig, int16_t beat) {
+    if (sig.UsesCompositeRecords())
+        return sig.GetBeatDivisionCount(beat);
+    // A beat of n dots is a power of two times (2^(n+1) - 1) / 2^n.
+    const int64_t duration = sig.GetBeatDuration(beat);
+    int dots = 0;
+    for (int n = 1; n <= kMostBeatDots && duration > 0; ++n) {
+        const int64_t parts = (int64_t{1} << (n + 1)) - 1, scaled = duration << n;
+        const int64_t undotted = scaled / parts;
+        if (scaled % parts == 0 && (undotted & (undotted - 1)) == 0) {
+            dots = n;
+            break;
+        }
+    }
+    const int c = 1 << (dots + 1);
+    return c == 2 ? c : c - 1;
+}
+
 int16_t ClassifyBeatPosition(const TimeSig& sig, int32_t position, int32_t& beatDuration) {
     const int16_t n = sig.GetBeatAtPosition(position);
     const int32_t start = sig.GetBeatsDuration(n);
@@ -608,14 +627,7 @@ int16_t ClassifyBeatPosition(const TimeSig& sig, int32_t position, int32_t& beat
         return n == 0 ? MidiNoteTarget::kDownbeat : MidiNoteTarget::kOnBeat;
     if (beatDuration <= 0)
         return 0;
-    int parts = sig.GetBeatDivisionCount(n);
-    if (!sig.UsesCompositeRecords()) {
-        // A plain beat halves, a dotted one divides in three.
-        int dots = 0;
-        for (int32_t undotted = beatDuration; undotted % 3 == 0 && dots < 3; undotted = undotted / 3 * 2)
-            ++dots;
-        parts = dots == 0 ? 2 : (1 << (dots + 1)) - 1;
-    }
+    const int parts = BeatSubdivisions(sig, n);
     for (int k = 1; k < parts; ++k)
         if (position - start == static_cast<int64_t>(beatDuration) * k / parts)
             return MidiNoteTarget::kSubdivision;
@@ -796,8 +808,7 @@ bool CopyMidiToolData(const SCVREGION& source, int16_t sourceMeasure, int16_t ta
         const int count = CountTempoChanges(sourceMeasure);
         for (int i = 0; i < count; ++i) {
             TempoChangeRecord change;
-            if (LoadTempoChange(change, sourceMeasure, i) &&
-                s.Holds(change.position))
+            if (LoadTempoChange(change, sourceMeasure, i) && s.Holds(change.position))
                 copied |= InsertTempoDef(change, targetMeasure) >= 0;
         }
         return copied;

@@ -110,6 +110,8 @@ void StartMidiEditRamp(MIDIEDITSPEC& spec);
 // when the ramp is done. The ramp's value moves to the point's.
 int32_t NextRampPoint(MIDIEDITSPEC& spec, int32_t limit, int32_t base);
 
+// The parts a beat divides into: a composite meter's own; 2 for a plain beat, 2^(n+1) - 1 for one of n dots.
+int BeatSubdivisions(const TimeSig& sig, int16_t beat);
 // Where a position lies in its beat: MidiNoteTarget::kDownbeat, kOnBeat, kSubdivision, or 0; the beat's duration.
 int16_t ClassifyBeatPosition(const TimeSig& sig, int32_t position, int32_t& beatDuration);
 

@@ -183,6 +183,11 @@ TEST_F(MidiToolFunctionsTest, BeatPositionsAreClassifiedByTheirBeat) {
         {&six, 1536, MidiNoteTarget::kOnBeat},        {&six, 512, MidiNoteTarget::kSubdivision},
         {&six, 1024, MidiNoteTarget::kSubdivision},   {&six, 768, 0},
     };
+    TimeSig doubleDotted;
+    doubleDotted.Set(2, QUARTER + EIGHTH + SIXTEENTH, false, false);
+    EXPECT_EQ(BeatSubdivisions(common, 0), 2);
+    EXPECT_EQ(BeatSubdivisions(six, 1), 3);
+    EXPECT_EQ(BeatSubdivisions(doubleDotted, 0), 7);
     for (const Case& c : cases) {
         int32_t beat = 0;
         EXPECT_EQ(ClassifyBeatPosition(*c.sig, c.position, beat), c.expected) << c.position;
