@@ -119,7 +119,7 @@ void SetDatumValue(MidiExprs& datum, int32_t value) {
 
 // A new datum of the edit's kind: controller {number, value 1}, program {value 1, value 2}, pressure {value 1, 0},
 // pitch wheel value 1 in two 7-bit halves.
-MidiExprs MakeDatum(const MIDIEDITSPEC& spec, int32_t position, int32_t value1, int32_t value2) {
+MidiExprs MakeEventBytes(const MIDIEDITSPEC& spec, int32_t position, int32_t value1, int32_t value2) {
     MidiExprs datum;
     datum.position = position;
     datum.status = spec.target;
@@ -246,17 +246,17 @@ bool ApplyMidiToolFunctionToMidiExprs(const MeasureSelection& s, int16_t staff, 
     if (spec.operation == kSetTo || (spec.operation == kChangeSmoothly && spec.mode == 0)) {
         DeleteMidiExprsInSelection(s, staff, spec);
         if (spec.operation == kSetTo)
-            return InsertMidiExprsAtSpans(s, staff, MakeDatum(spec, s.start, spec.value1, spec.value2));
+            return InsertMidiExprsAtSpans(s, staff, MakeEventBytes(spec, s.start, spec.value1, spec.value2));
         bool wrote = false;
         if (spec.rampMarker == -1) {
-            wrote = InsertMidiExprsAtSpans(s, staff, MakeDatum(spec, s.start, spec.value1, 0));
+            wrote = InsertMidiExprsAtSpans(s, staff, MakeEventBytes(spec, s.start, spec.value1, 0));
             spec.rampMarker = 0;
             spec.rampValue = spec.value1;
             spec.rampLast = spec.spanOrigin + s.start;
         }
         return WriteRamp(spec, s,
                          [&](int32_t position, int32_t value) {
-                             return InsertMidiExpression(MakeDatum(spec, position, value, 0), staff, s.measure);
+                             return InsertMidiExpression(MakeEventBytes(spec, position, value, 0), staff, s.measure);
                          }) ||
                wrote;
     }

@@ -712,6 +712,12 @@ int ContinuousDataProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) 
     }
 }
 
+// The click options: the tempo, the beat source and the tapped beat, and the take's MIDI events; true on OK.
+bool RunKeyflowOptionsDialog(HWND parent) {
+    KeyflowOptions events = GetKeyflowOptions();
+    return RunModalDialog(kOptionsDialog, OptionsProc, parent, &events, ResourceLibraryHandle) == IDOK;
+}
+
 } // namespace
 
 bool KeyflowTool::Activate(int mode) {
@@ -765,11 +771,9 @@ bool KeyflowTool::OnMenuCommand(TM_MENU_DATA* record) {
     case Command::kTempoRecording:
         SetKeyflowBeatSource(options, BeatSourceKind::kTempoRecording, true);
         return true;
-    case Command::kOptions: {
-        KeyflowOptions events = options;
-        RunModalDialog(kOptionsDialog, OptionsProc, main, &events, ResourceLibraryHandle);
+    case Command::kOptions:
+        RunKeyflowOptionsDialog(main);
         return true;
-    }
     case Command::kOneStaff:
         SetKeyflowStaffMode(KeyflowStaffMode::kOneStaff);
         return true;
