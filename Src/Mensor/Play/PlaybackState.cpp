@@ -375,7 +375,7 @@ bool InterpretRouted(const PLAYPACKET& p, bool send, int32_t t, int32_t e) {
     case PP_PITCHWHEEL: {
         if (!channel)
             return true;
-        const int value = std::clamp<int>(absolute ? p.value1 : channel->pitchWheel + p.value1, 0, kPitchWheelMax);
+        const int value = ClampPitchWheel(absolute ? p.value1 : channel->pitchWheel + p.value1);
         channel->pitchWheel = static_cast<int16_t>(value);
         return SendOrChase(Event(t, e, DriverStatus::kPitchBend, 2, value & 0x7F, (value >> 7) & 0x7F), p.route, send,
                            ChaseOption::kPitchWheel);
@@ -540,7 +540,7 @@ bool RestorePlaybackState(const int16_t* channels, const ScvPatch* routePatches)
             const int16_t pitchWheel = values.pitchWheel;
             channel.patch = values.patch;
             channel.pressure = ClampMidiDataByte(values.pressure);
-            channel.pitchWheel = std::clamp<int16_t>(pitchWheel, 0, kPitchWheelMax);
+            channel.pitchWheel = static_cast<int16_t>(ClampPitchWheel(pitchWheel));
         }
         if (LoadOtherMultiInci(OtherTag::PlaybackChannelState, static_cast<uint16_t>(c), 0, controllers,
                                sizeof controllers) == sizeof controllers)

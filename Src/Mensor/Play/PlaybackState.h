@@ -21,7 +21,6 @@ inline constexpr int kAllPlaybackLayers = 5;
 inline constexpr uint8_t kControllerUnset = 255;
 // The pitch wheel of a reset channel: 0x1FC0, as the stored tables hold it.
 inline constexpr int16_t kResetPitchWheel = 8128;
-inline constexpr int16_t kPitchWheelMax = 0x3FFF;
 inline constexpr uint8_t kProgramChange = 0xC0;
 inline constexpr uint8_t kChannelPressure = 0xD0;
 

@@ -29,6 +29,7 @@
 #include "Scv/Edits/MassEditShapes.h"
 #include "Scv/Edits/MassEditState.h"
 #include "Scv/Edits/MeasureShifts.h"
+#include "Scv/Edits/MidiToolFunctions.h"
 #include "Scv/Edits/Rebarring.h"
 #include "Scv/Edits/RegionEdits.h"
 #include "Scv/Edits/RegionTieCuts.h"
@@ -115,19 +116,6 @@ SCVREGION LimitToMeasure(const SCVREGION& region, int16_t measure) {
     ScvRegion part;
     ScvRegion(region).ClipToMeasure(part, measure);
     return part.region;
-}
-
-// The tempo changes of the measure that lie in the region's positions there.
-void DeleteTempoChangesIn(const SCVREGION& region, int16_t measure) {
-    const int32_t from = measure == region.start.meas ? region.start.duraPos : 0;
-    const int32_t to = measure == region.end.meas ? region.end.duraPos : kEndOfMeasure;
-    const auto cmper = static_cast<uint16_t>(measure);
-    for (int i = CountOtherIncis(OtherTag::TempoChange, cmper) - 1; i >= 0; --i) {
-        TempoChangeRecord change;
-        if (LoadOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(i), &change) && change.position >= from &&
-            change.position <= to)
-            DeleteOtherIncis(OtherTag::TempoChange, cmper, static_cast<int16_t>(i), 1);
-    }
 }
 
 // The layout after the measures changed, in the current part: a moved system lock reflows everything; otherwise the
@@ -410,7 +398,7 @@ bool ClearMeasures(const SCVREGION& region, bool keepEntries, bool clearRangeIte
         if (wholeStaves)
             ClearMeasureRecords(m, false, clearRangeItems);
         else if (clearRangeItems)
-            DeleteTempoChangesIn(r, m);
+            DeleteTempoDefsInRegion(LimitToMeasure(r, m));
         ClearRegionEntries(LimitToMeasure(r, m), false, !keepEntries, true);
     }
     report.End(finished);

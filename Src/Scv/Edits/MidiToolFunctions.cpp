@@ -5,6 +5,7 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/EntryStore.h"
 #include "Mensor/File/Stores/OtherAccess.h"
@@ -32,6 +33,7 @@ constexpr int16_t kTempoLine = 0x7FFF;
 constexpr int32_t kWholePercent = 10000;
 constexpr int kFirstDataBits = 7;
 constexpr int16_t kDataMask = 0x7F;
+constexpr int kMostBeatDots = 3;
 
 std::minstd_rand& RandomSource() {
     static std::minstd_rand source(1);
@@ -52,16 +54,19 @@ struct MeasureSelection {
     int16_t measure = 0;
     int32_t start = 0;
     int32_t end = kEndOfMeasure;
+    // A time span of the MIDI window starts only in its first measure; a whole region in every measure.
+    bool spanStarts = true;
     bool Holds(int32_t position) const { return position >= start && position <= end; }
 };
 
-MeasureSelection SelectionOf(const SCVREGION& region, int16_t measure) {
+MeasureSelection SelectionOf(const SCVREGION& region, int16_t measure, bool timeSpan = false) {
     MeasureSelection s;
     s.measure = measure;
     if (measure == region.start.meas)
         s.start = region.start.duraPos;
     if (measure == region.end.meas)
         s.end = region.end.duraPos;
+    s.spanStarts = !timeSpan || measure == region.start.meas;
     return s;
 }
 
@@ -100,7 +105,7 @@ void SetDatumValue(MidiExprs& datum, int32_t value) {
         datum.data2 = static_cast<int16_t>(value);
         break;
     case MidiContinuousKind::kPitchWheel:
-        value = std::clamp(value, 0, MidiContinuousKind::kPitchWheelMax);
+        value = ClampPitchWheel(value);
         datum.data1 = static_cast<int16_t>(value & kDataMask);
         datum.data2 = static_cast<int16_t>((value >> kFirstDataBits) & kDataMask);
         break;
@@ -114,7 +119,7 @@ void SetDatumValue(MidiExprs& datum, int32_t value) {
 
 // A new datum of the edit's kind: controller {number, value 1}, program {value 1, value 2}, pressure {value 1, 0},
 // pitch wheel value 1 in two 7-bit halves.
-MidiExprs MakeDatum(const MIDIEDITSPEC& spec, int32_t position, int32_t value1, int32_t value2) {
+MidiExprs MakeEventBytes(const MIDIEDITSPEC& spec, int32_t position, int32_t value1, int32_t value2) {
     MidiExprs datum;
     datum.position = position;
     datum.status = spec.target;
@@ -138,17 +143,19 @@ MidiExprs MakeDatum(const MIDIEDITSPEC& spec, int32_t position, int32_t value1, 
 
 // ---- Tempo
 
-bool DeleteTempoChangesIn(const MeasureSelection& s) {
+bool DeleteTempoDefsInSelection(const MeasureSelection& s) {
     bool deleted = false;
-    const auto cmper = static_cast<uint16_t>(s.measure);
-    for (int i = CountOtherIncis(OtherTag::TempoChange, cmper) - 1; i >= 0; --i) {
+    for (int i = CountTempoChanges(s.measure) - 1; i >= 0; --i) {
         TempoChangeRecord change;
-        if (LoadOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(i), &change) && s.Holds(change.position))
-            deleted |= DeleteOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(i));
+        if (LoadTempoChange(change, s.measure, i) && s.Holds(change.position))
+            deleted |= DeleteTempoChange(s.measure, i);
     }
-    if (deleted)
-        PlaybackChanged();
     return deleted;
+}
+
+// Set to's value, and a ramp's first, go where the selection starts in the measure.
+bool InsertTempoDefsAtSpans(const MeasureSelection& s, int32_t hundredths, const TimeSig& sig) {
+    return s.spanStarts && InsertTempoDef(MakeTempoChange(s.start, hundredths, sig), s.measure) >= 0;
 }
 
 // The ramp of change smoothly (mode 0) written through the measure, from the span's start.
@@ -160,31 +167,30 @@ template <typename Write> bool WriteRamp(MIDIEDITSPEC& spec, const MeasureSelect
     return wrote;
 }
 
-bool ApplyToTempo(const MeasureSelection& s, MIDIEDITSPEC& spec) {
+bool ApplyMidiToolFunctionToTempo(const MeasureSelection& s, MIDIEDITSPEC& spec) {
     const TimeSig sig = MSPEC(s.measure).GetTimeSig();
     if (spec.operation == kSetTo || (spec.operation == kChangeSmoothly && spec.mode == 0)) {
-        DeleteTempoChangesIn(s);
+        DeleteTempoDefsInSelection(s);
         if (spec.operation == kSetTo)
-            return InsertTempoChange(MakeTempoChange(s.start, spec.tempo1, sig), s.measure) >= 0;
+            return InsertTempoDefsAtSpans(s, spec.tempo1, sig);
         bool wrote = false;
         if (spec.tempoRampMarker == -1) {
-            wrote = InsertTempoChange(MakeTempoChange(s.start, spec.tempo1, sig), s.measure) >= 0;
+            wrote = InsertTempoDefsAtSpans(s, spec.tempo1, sig);
             spec.tempoRampMarker = 0;
             spec.rampValue = spec.tempo1;
             spec.rampLast = spec.spanOrigin + s.start;
         }
         return WriteRamp(spec, s,
                          [&](int32_t position, int32_t value) {
-                             return InsertTempoChange(MakeTempoChange(position, value, sig), s.measure) >= 0;
+                             return InsertTempoDef(MakeTempoChange(position, value, sig), s.measure) >= 0;
                          }) ||
                wrote;
     }
     bool changed = false;
-    const auto cmper = static_cast<uint16_t>(s.measure);
-    const int count = CountOtherIncis(OtherTag::TempoChange, cmper);
+    const int count = CountTempoChanges(s.measure);
     for (int i = 0; i < count; ++i) {
         TempoChangeRecord change;
-        if (!LoadOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(i), &change) || !s.Holds(change.position))
+        if (!LoadTempoChange(change, s.measure, i) || !s.Holds(change.position))
             continue;
         int32_t t = ChangeTempo(change, sig);
         switch (spec.operation) {
@@ -210,16 +216,14 @@ bool ApplyToTempo(const MeasureSelection& s, MIDIEDITSPEC& spec) {
         const bool relative = (change.flags & TempoChangeRecord::kRelative) != 0;
         change.tempo = relative ? t : sig.TempoToRate(t);
         change.resolution = relative ? int16_t{0} : static_cast<int16_t>(ScvResoMIDI());
-        changed |= SaveOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(i), &change);
+        changed |= SaveTempoChange(change, s.measure, static_cast<uint16_t>(i)) >= 0;
     }
-    if (changed)
-        PlaybackChanged();
     return changed;
 }
 
 // ---- Continuous data
 
-bool DeleteMidiExpressionsIn(const MeasureSelection& s, int16_t staff, const MIDIEDITSPEC& spec) {
+bool DeleteMidiExprsInSelection(const MeasureSelection& s, int16_t staff, const MIDIEDITSPEC& spec) {
     bool deleted = false;
     const auto c1 = static_cast<uint16_t>(staff), c2 = static_cast<uint16_t>(s.measure);
     for (int i = CountDetailIncis(DetailTag::MidiExpression, c1, c2) - 1; i >= 0; --i) {
@@ -233,22 +237,26 @@ bool DeleteMidiExpressionsIn(const MeasureSelection& s, int16_t staff, const MID
     return deleted;
 }
 
-bool ApplyToMidiExpressions(const MeasureSelection& s, int16_t staff, MIDIEDITSPEC& spec) {
+bool InsertMidiExprsAtSpans(const MeasureSelection& s, int16_t staff, const MidiExprs& datum) {
+    return s.spanStarts && InsertMidiExpression(datum, staff, s.measure);
+}
+
+bool ApplyMidiToolFunctionToMidiExprs(const MeasureSelection& s, int16_t staff, MIDIEDITSPEC& spec) {
     const bool pitchWheel = spec.target == MidiContinuousKind::kPitchWheel;
     if (spec.operation == kSetTo || (spec.operation == kChangeSmoothly && spec.mode == 0)) {
-        DeleteMidiExpressionsIn(s, staff, spec);
+        DeleteMidiExprsInSelection(s, staff, spec);
         if (spec.operation == kSetTo)
-            return InsertMidiExpression(MakeDatum(spec, s.start, spec.value1, spec.value2), staff, s.measure);
+            return InsertMidiExprsAtSpans(s, staff, MakeEventBytes(spec, s.start, spec.value1, spec.value2));
         bool wrote = false;
         if (spec.rampMarker == -1) {
-            wrote = InsertMidiExpression(MakeDatum(spec, s.start, spec.value1, 0), staff, s.measure);
+            wrote = InsertMidiExprsAtSpans(s, staff, MakeEventBytes(spec, s.start, spec.value1, 0));
             spec.rampMarker = 0;
             spec.rampValue = spec.value1;
             spec.rampLast = spec.spanOrigin + s.start;
         }
         return WriteRamp(spec, s,
                          [&](int32_t position, int32_t value) {
-                             return InsertMidiExpression(MakeDatum(spec, position, value, 0), staff, s.measure);
+                             return InsertMidiExpression(MakeEventBytes(spec, position, value, 0), staff, s.measure);
                          }) ||
                wrote;
     }
@@ -311,8 +319,8 @@ int32_t BeatAmount(const MIDIEDITSPEC& spec, int16_t category) {
 }
 
 // The edit applied to one note's record; P is the note's position from the span's start, D the entry's duration.
-void ApplyToPerformance(PERFDATA& r, const MIDIEDITSPEC& spec, int32_t position, int32_t duration, int16_t startClass,
-                        int16_t endClass, int32_t beat) {
+void ApplyMidiToolFunctionToNote(PERFDATA& r, const MIDIEDITSPEC& spec, int32_t position, int32_t duration,
+                                 int16_t startClass, int16_t endClass, int32_t beat) {
     const int16_t t = spec.target;
     const int32_t base = GetBaseKeyVelocity();
     int32_t s = r.startOffset, e = r.stopOffset, v = r.velocityOffset;
@@ -464,7 +472,7 @@ bool ApplyToNotes(const MeasureSelection& s, int16_t staff, const MIDIEDITSPEC& 
         return EditEntryNotes(entry, [&](PERFDATA& r) {
             if (limits && !limits->Holds(entry.entnum, r.noteId))
                 return false;
-            ApplyToPerformance(r, spec, position, entry.actdur, startClass, endClass, beat);
+            ApplyMidiToolFunctionToNote(r, spec, position, entry.actdur, startClass, endClass, beat);
             return true;
         });
     });
@@ -593,6 +601,24 @@ int32_t NextRampPoint(MIDIEDITSPEC& spec, int32_t limit, int32_t base) {
     return point;
 }
 
+int BeatSubdivisions(const TimeSig& sig, int16_t beat) {
+    if (sig.UsesCompositeRecords())
+        return sig.GetBeatDivisionCount(beat);
+    // A beat of n dots is a power of two times (2^(n+1) - 1) / 2^n.
+    const int64_t duration = sig.GetBeatDuration(beat);
+    int dots = 0;
+    for (int n = 1; n <= kMostBeatDots && duration > 0; ++n) {
+        const int64_t parts = (int64_t{1} << (n + 1)) - 1, scaled = duration << n;
+        const int64_t undotted = scaled / parts;
+        if (scaled % parts == 0 && (undotted & (undotted - 1)) == 0) {
+            dots = n;
+            break;
+        }
+    }
+    const int c = 1 << (dots + 1);
+    return c == 2 ? c : c - 1;
+}
+
 int16_t ClassifyBeatPosition(const TimeSig& sig, int32_t position, int32_t& beatDuration) {
     const int16_t n = sig.GetBeatAtPosition(position);
     const int32_t start = sig.GetBeatsDuration(n);
@@ -601,14 +627,7 @@ int16_t ClassifyBeatPosition(const TimeSig& sig, int32_t position, int32_t& beat
         return n == 0 ? MidiNoteTarget::kDownbeat : MidiNoteTarget::kOnBeat;
     if (beatDuration <= 0)
         return 0;
-    int parts = sig.GetBeatDivisionCount(n);
-    if (!sig.UsesCompositeRecords()) {
-        // A plain beat halves, a dotted one divides in three.
-        int dots = 0;
-        for (int32_t undotted = beatDuration; undotted % 3 == 0 && dots < 3; undotted = undotted / 3 * 2)
-            ++dots;
-        parts = dots == 0 ? 2 : (1 << (dots + 1)) - 1;
-    }
+    const int parts = BeatSubdivisions(sig, n);
     for (int k = 1; k < parts; ++k)
         if (position - start == static_cast<int64_t>(beatDuration) * k / parts)
             return MidiNoteTarget::kSubdivision;
@@ -616,22 +635,60 @@ int16_t ClassifyBeatPosition(const TimeSig& sig, int32_t position, int32_t& beat
 }
 
 bool DeleteTempoChangesOfMeasure(int16_t measure) {
-    return DeleteTempoChangesIn(MeasureSelection{measure, 0, kEndOfMeasure});
+    return DeleteTempoDefsInSelection(MeasureSelection{measure, 0, kEndOfMeasure});
 }
 
-int InsertTempoChange(const TempoChangeRecord& change, int16_t measure) {
+int CountTempoChanges(int16_t measure) {
+    return CountOtherIncis(OtherTag::TempoChange, static_cast<uint16_t>(measure));
+}
+
+bool LoadTempoChange(TempoChangeRecord& change, int16_t measure, int incident) {
+    change = TempoChangeRecord{};
+    return LoadOtherInci(OtherTag::TempoChange, static_cast<uint16_t>(measure), static_cast<int16_t>(incident),
+                         &change);
+}
+
+int SaveTempoChange(const TempoChangeRecord& change, int16_t measure, uint16_t incident) {
     const auto cmper = static_cast<uint16_t>(measure);
-    const int count = CountOtherIncis(OtherTag::TempoChange, cmper);
+    int saved = -1;
+    if (incident & kAppendTempoChange)
+        saved = AppendOtherInci(OtherTag::TempoChange, cmper, &change);
+    else if (SaveOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(incident), &change))
+        saved = incident;
+    PlaybackChanged();
+    return saved;
+}
+
+bool DeleteTempoChange(int16_t measure, int incident) {
+    const bool deleted =
+        DeleteOtherInci(OtherTag::TempoChange, static_cast<uint16_t>(measure), static_cast<int16_t>(incident));
+    if (deleted)
+        PlaybackChanged();
+    return deleted;
+}
+
+bool DeleteAllTempoChanges() {
+    eOtherKey key(OtherTag::TempoChange, 0, GetCurrentPartId(), 0);
+    std::vector<uint16_t> measures;
+    while (NextOtherInci(key, OtherTag::TempoChange) && key.tag == OtherTag::TempoChange)
+        if (measures.empty() || measures.back() != static_cast<uint16_t>(key.cmper))
+            measures.push_back(static_cast<uint16_t>(key.cmper));
+    for (uint16_t measure : measures)
+        DeleteOtherRecords(OtherTag::TempoChange, measure);
+    PlaybackChanged();
+    return !measures.empty();
+}
+
+int InsertTempoDef(const TempoChangeRecord& change, int16_t measure) {
+    const auto cmper = static_cast<uint16_t>(measure);
+    const int count = CountTempoChanges(measure);
     int at = count;
     for (int i = 0; i < count; ++i) {
         TempoChangeRecord other;
-        if (!LoadOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(i), &other))
+        if (!LoadTempoChange(other, measure, i))
             continue;
-        if (other.position == change.position) {
-            const bool saved = SaveOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(i), &change);
-            PlaybackChanged();
-            return saved ? i : -1;
-        }
+        if (other.position == change.position)
+            return SaveTempoChange(change, measure, static_cast<uint16_t>(i));
         if (other.position > change.position) {
             at = i;
             break;
@@ -665,24 +722,25 @@ bool InsertMidiExpression(const MidiExprs& datum, int16_t staff, int16_t measure
                       : AppendDetailInci(DetailTag::MidiExpression, c1, c2, &datum) >= 0;
 }
 
-bool ApplyMIDIEditToRegion(const SCVREGION& region, MIDIEDITSPEC& spec, const MidiEditLimits* limits) {
+bool ApplyMidiToolFunction(const SCVREGION& region, MIDIEDITSPEC& spec, const MidiEditLimits* limits) {
     if (spec.operation == kNone || region.IsEmpty() || region.start.meas <= 0)
         return false;
     bool changed = false;
     // The ramp and the smooth change run from the region's start, or from where the caller's span starts.
     spec.spanOrigin = limits && limits->originGiven ? limits->origin : -region.start.duraPos;
+    const bool timeSpan = limits && limits->originGiven && !limits->notesOnly;
     for (int16_t measure = region.start.meas; measure <= region.end.meas; ++measure) {
-        const MeasureSelection s = SelectionOf(region, measure);
+        const MeasureSelection s = SelectionOf(region, measure, timeSpan);
         switch (spec.kind) {
         case MidiDataKind::kTempo:
-            changed |= ApplyToTempo(s, spec);
+            changed |= ApplyMidiToolFunctionToTempo(s, spec);
             break;
         case MidiDataKind::kContinuous: {
             // Each staff's ramp starts from the first value.
             const MIDIEDITSPEC start = spec;
             changed |= ForEachSlotStaff(region, spec, [&](int16_t staff) {
                 MIDIEDITSPEC own = measure == region.start.meas ? start : spec;
-                const bool edited = ApplyToMidiExpressions(s, staff, own);
+                const bool edited = ApplyMidiToolFunctionToMidiExprs(s, staff, own);
                 spec.rampValue = own.rampValue;
                 spec.rampLast = own.rampLast;
                 spec.rampIndex = own.rampIndex;
@@ -703,7 +761,16 @@ bool ApplyMIDIEditToRegion(const SCVREGION& region, MIDIEDITSPEC& spec, const Mi
     return changed;
 }
 
-bool ClearMIDIDataInRegion(const SCVREGION& region, const MIDIEDITSPEC& spec, const MidiEditLimits* limits) {
+bool DeleteTempoDefsInRegion(const SCVREGION& region) {
+    bool deleted = false;
+    if (region.IsEmpty() || region.start.meas <= 0)
+        return false;
+    for (int16_t measure = region.start.meas; measure <= region.end.meas; ++measure)
+        deleted |= DeleteTempoDefsInSelection(SelectionOf(region, measure));
+    return deleted;
+}
+
+bool ClearMidiToolData(const SCVREGION& region, const MIDIEDITSPEC& spec, const MidiEditLimits* limits) {
     if (region.IsEmpty() || region.start.meas <= 0)
         return false;
     bool changed = false;
@@ -711,11 +778,11 @@ bool ClearMIDIDataInRegion(const SCVREGION& region, const MIDIEDITSPEC& spec, co
         const MeasureSelection s = SelectionOf(region, measure);
         switch (spec.kind) {
         case MidiDataKind::kTempo:
-            changed |= DeleteTempoChangesIn(s);
+            changed |= DeleteTempoDefsInSelection(s);
             break;
         case MidiDataKind::kContinuous:
-            changed |=
-                ForEachSlotStaff(region, spec, [&](int16_t staff) { return DeleteMidiExpressionsIn(s, staff, spec); });
+            changed |= ForEachSlotStaff(region, spec,
+                                        [&](int16_t staff) { return DeleteMidiExprsInSelection(s, staff, spec); });
             break;
         case MidiDataKind::kNotes:
             changed |= ForEachSlotStaff(region, spec,
@@ -728,23 +795,21 @@ bool ClearMIDIDataInRegion(const SCVREGION& region, const MIDIEDITSPEC& spec, co
     return changed;
 }
 
-bool CopyMIDIDataOfMeasure(const SCVREGION& source, int16_t sourceMeasure, int16_t targetSlot, int16_t targetMeasure,
-                           const MIDIEDITSPEC& spec) {
+bool CopyMidiToolData(const SCVREGION& source, int16_t sourceMeasure, int16_t targetSlot, int16_t targetMeasure,
+                      const MIDIEDITSPEC& spec) {
     if (sourceMeasure == targetMeasure && targetSlot == source.start.iuSlot)
         return false;
     const MeasureSelection s = SelectionOf(source, sourceMeasure);
     MeasureSelection target;
     target.measure = targetMeasure;
     if (spec.kind == MidiDataKind::kTempo) {
-        DeleteTempoChangesIn(target);
+        DeleteTempoDefsInSelection(target);
         bool copied = false;
-        const auto cmper = static_cast<uint16_t>(sourceMeasure);
-        const int count = CountOtherIncis(OtherTag::TempoChange, cmper);
+        const int count = CountTempoChanges(sourceMeasure);
         for (int i = 0; i < count; ++i) {
             TempoChangeRecord change;
-            if (LoadOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(i), &change) &&
-                s.Holds(change.position))
-                copied |= InsertTempoChange(change, targetMeasure) >= 0;
+            if (LoadTempoChange(change, sourceMeasure, i) && s.Holds(change.position))
+                copied |= InsertTempoDef(change, targetMeasure) >= 0;
         }
         return copied;
     }
@@ -759,7 +824,7 @@ bool CopyMIDIDataOfMeasure(const SCVREGION& source, int16_t sourceMeasure, int16
         if (from <= 0 || to <= 0 || from == kTempoLine || to == kTempoLine)
             continue;
         if (spec.kind == MidiDataKind::kContinuous) {
-            DeleteMidiExpressionsIn(target, to, spec);
+            DeleteMidiExprsInSelection(target, to, spec);
             const auto c1 = static_cast<uint16_t>(from), c2 = static_cast<uint16_t>(sourceMeasure);
             const int count = CountDetailIncis(DetailTag::MidiExpression, c1, c2);
             for (int i = 0; i < count; ++i) {

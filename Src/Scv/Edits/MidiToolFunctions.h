@@ -43,8 +43,7 @@ inline constexpr int16_t kController = 176;
 inline constexpr int16_t kProgramChange = 192;
 inline constexpr int16_t kChannelPressure = 208;
 inline constexpr int16_t kPitchWheel = 224;
-// The pitch wheel's 14-bit value and its centre.
-inline constexpr int32_t kPitchWheelMax = 16383;
+// The centre of the pitch wheel's 14-bit value.
 inline constexpr int32_t kPitchWheelCentre = 8192;
 } // namespace MidiContinuousKind
 
@@ -96,6 +95,9 @@ struct MIDIEDITSPEC {
     int32_t rampValue = 0;
 };
 
+// The record the walks below read and update (its ramp fields carry a ramp from measure to measure).
+using MidiToolFunction = MIDIEDITSPEC;
+
 // Whether the records of the staff take part in the edit: a real staff takes every kind, the tempo line and special
 // slots only tempo.
 bool MidiEditSpecAppliesTo(const MIDIEDITSPEC& spec, int16_t staff, bool specialSlot);
@@ -108,14 +110,27 @@ void StartMidiEditRamp(MIDIEDITSPEC& spec);
 // when the ramp is done. The ramp's value moves to the point's.
 int32_t NextRampPoint(MIDIEDITSPEC& spec, int32_t limit, int32_t base);
 
+// The parts a beat divides into: a composite meter's own; 2 for a plain beat, 2^(n+1) - 1 for one of n dots.
+int BeatSubdivisions(const TimeSig& sig, int16_t beat);
 // Where a position lies in its beat: MidiNoteTarget::kDownbeat, kOnBeat, kSubdivision, or 0; the beat's duration.
 int16_t ClassifyBeatPosition(const TimeSig& sig, int32_t position, int32_t& beatDuration);
 
 // A tempo change stored in the measure in position order, one at the same position replaced; its index, -1 when
 // refused.
-int InsertTempoChange(const TempoChangeRecord& change, int16_t measure);
+int InsertTempoDef(const TempoChangeRecord& change, int16_t measure);
+// Every tempo change whose measure and position lie in the region; true when one was there.
+bool DeleteTempoDefsInRegion(const SCVREGION& region);
+// The tempo changes of a measure, by incident. A change loads into a cleared record; a save with kAppendTempoChange
+// in the incident appends and answers the new incident (-1 when refused); saves and deletions tell playback.
+inline constexpr uint16_t kAppendTempoChange = 0x8000;
+int CountTempoChanges(int16_t measure);
+bool LoadTempoChange(TempoChangeRecord& change, int16_t measure, int incident);
+int SaveTempoChange(const TempoChangeRecord& change, int16_t measure, uint16_t incident);
+bool DeleteTempoChange(int16_t measure, int incident);
 // Every tempo change of the measure; true when one was there.
 bool DeleteTempoChangesOfMeasure(int16_t measure);
+// Every tempo change of the current part; true when one was there.
+bool DeleteAllTempoChanges();
 // A MIDI datum stored in the staff measure in position order; one of the same kind at the same position replaced.
 bool InsertMidiExpression(const MidiExprs& datum, int16_t staff, int16_t measure);
 
@@ -143,11 +158,13 @@ struct MidiEditLimits {
 };
 
 // The edit applied to the data of the whole region (inside the caller's undo step), measure by measure; for change
-// smoothly the edit's span origin advances along the region. Whether anything was changed.
-bool ApplyMIDIEditToRegion(const SCVREGION& region, MIDIEDITSPEC& spec, const MidiEditLimits* limits = nullptr);
+// smoothly the edit's span origin advances along the region. Set to writes its value at the region's start in every
+// measure, or, for a time span of the MIDI window (limits with an origin and no notes), in the span's first measure
+// only. Whether anything was changed.
+bool ApplyMidiToolFunction(const SCVREGION& region, MidiToolFunction& spec, const MidiEditLimits* limits = nullptr);
 // The edit's kind of data deleted in the region (note data: the edited fields set to 0).
-bool ClearMIDIDataInRegion(const SCVREGION& region, const MIDIEDITSPEC& spec, const MidiEditLimits* limits = nullptr);
+bool ClearMidiToolData(const SCVREGION& region, const MidiToolFunction& spec, const MidiEditLimits* limits = nullptr);
 // The edit's kind of data of a source measure of the region copied over the data of the target measure, slot for
 // slot from the target slot.
-bool CopyMIDIDataOfMeasure(const SCVREGION& source, int16_t sourceMeasure, int16_t targetSlot, int16_t targetMeasure,
-                           const MIDIEDITSPEC& spec);
+bool CopyMidiToolData(const SCVREGION& source, int16_t sourceMeasure, int16_t targetSlot, int16_t targetMeasure,
+                      const MIDIEDITSPEC& spec);

@@ -3,7 +3,6 @@
 #include "Mensor/Edit/Entr/EntryDetailKinds.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
-#include "Mensor/Graf/Drvr/Layout/Entries/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionFrame.h"
@@ -49,23 +48,6 @@ int MidiKeyOfNote(const TENTRY& entry, int n, const KeySigInfo& key, bool percus
     NotePitchContext context;
     context.InitFromEntry(&key, entry);
     return key.NoteToMidi(entry.notes[n], context, 0, entry.entnum);
-}
-
-// The tone code that spells the MIDI key in the key, as the transcription spells played notes.
-int16_t ToneCodeOfMidiKey(int midiKey, const KeySigInfo& key) {
-    TENTRY scratch;
-    scratch.ef = EntryFlag::Valid | EntryFlag::Note;
-    scratch.dura = QUARTER;
-    scratch.actdur = QUARTER;
-    scratch.numNotes = 1;
-    scratch.notes[0].tcd = static_cast<int16_t>(midiKey);
-    scratch.notes[0].flags = NoteFlag::Present;
-    TGRAF graph;
-    graph.AppendEntryCopy(scratch);
-    const bool mode = SetPercussionMapMode(false);
-    GrafLayout::AssignPitchesFromMidiKeys(graph, key);
-    SetPercussionMapMode(mode);
-    return graph.GetEntry(0)->notes[0].tcd;
 }
 
 bool HasNoteDetailLeft(int32_t entry) {
@@ -172,7 +154,10 @@ void ChangeNotesForNotationStylesIterator::ProcessEntry() {
             codeDeleted = DeleteNoteCodeOfNote(entry->entnum, id) || codeDeleted;
             if (option != 0 && option != 1)
                 continue;
-            note.tcd = option == 0 ? ToneCodeOfMidiKey(record.midiKey, key) : record.pitchCode;
+            if (option == 0)
+                SetNoteFromMidiKey(record.midiKey, note, &key);
+            else
+                note.tcd = record.pitchCode;
             entry->display = static_cast<uint16_t>((entry->display | kDisplayShowAgain) & ~kDisplayKept);
             changed = true;
         } else if (record.kind == kPercussionNoteKind) {
@@ -182,7 +167,7 @@ void ChangeNotesForNotationStylesIterator::ProcessEntry() {
                 continue;
             if (type != 0)
                 codeDeleted = DeleteNoteCodeOfNote(entry->entnum, id) || codeDeleted;
-            note.tcd = ToneCodeOfMidiKey(record.midiKey, key);
+            SetNoteFromMidiKey(record.midiKey, note, &key);
             changed = true;
         } else if (percussionEntry) {
             const uint16_t code = mode == 0 ? GetNoteTypeOfKeyForRef(kDefaultPercMapReference, record.midiKey)
@@ -195,7 +180,10 @@ void ChangeNotesForNotationStylesIterator::ProcessEntry() {
                 codeSaved = saved.SaveForNote(entry->entnum, id) >= 0 || codeSaved;
                 continue;
             }
-            note.tcd = mode == 1 ? record.pitchCode : ToneCodeOfMidiKey(record.midiKey, key);
+            if (mode == 1)
+                note.tcd = record.pitchCode;
+            else
+                SetNoteFromMidiKey(record.midiKey, note, &key);
             changed = true;
         }
     }

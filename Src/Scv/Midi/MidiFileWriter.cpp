@@ -370,7 +370,7 @@ private:
             state.pressure = ClampMidiDataByte(absolute ? p.value1 : state.pressure + p.value1);
             return Channel(state, p.time, 0xD0, {static_cast<uint8_t>(state.pressure)});
         case PP_PITCHWHEEL:
-            state.wheel = std::clamp(absolute ? p.value1 : state.wheel + p.value1, 0, 0x3FFF);
+            state.wheel = ClampPitchWheel(absolute ? p.value1 : state.wheel + p.value1);
             return Channel(state, p.time, 0xE0,
                            {static_cast<uint8_t>(state.wheel & 0x7F), static_cast<uint8_t>(state.wheel >> 7)});
         default:

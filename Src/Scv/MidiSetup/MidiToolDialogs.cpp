@@ -1,16 +1,23 @@
 #include "Scv/MidiSetup/MidiToolDialogs.h"
 
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DialogItemValues.h"
+#include "Scv/Dialogs/DlgPopupControl.h"
+#include "Scv/MidiSetup/MidiListenDialogs.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -23,6 +30,7 @@ constexpr int kFirstRadio = 40, kSecondRadio = 50;
 constexpr int kSetStart = 30, kSetStop = 40, kAddStart = 20, kAddStop = 30;
 constexpr int kCount = 10;
 constexpr int kControllerRadio = 4, kPitchWheelRadio = 7, kControllerNumber = 8;
+constexpr int kControllerPopup = 9, kListen = 10;
 } // namespace Item
 
 constexpr int kHundredths = 100;
@@ -32,6 +40,11 @@ constexpr int kTempoDecimals = 2;
 constexpr int kPercentUnit = 100;
 constexpr int16_t kMaxVelocity = 127;
 constexpr int16_t kMaxController = 127;
+// The controllers offered by name, the names of all controllers by number, and the value of the popup's Other.
+constexpr UINT kControllerNumberList = 1083;
+constexpr UINT kControllerNameList = 16700;
+constexpr long kOtherController = -1;
+constexpr int kPopupTextLength = 96;
 
 struct TemplateRow {
     int16_t operation;
@@ -246,7 +259,51 @@ int SingleNoteDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*
 struct KindState {
     int16_t status = MidiContinuousKind::kController;
     int16_t controller = 0;
+    DlgPopupControl popup;
 };
+
+// A typed number with bit 7 set stands for the last controller.
+int16_t ReadControllerNumber(HWND dialog, int editItem) {
+    BOOL read = FALSE;
+    const auto typed = static_cast<int>(GetDlgItemInt(dialog, editItem, &read, TRUE));
+    return (typed & ~kMaxController) != 0 ? kMaxController : static_cast<int16_t>(typed);
+}
+
+// Every listed controller as its number and name, then Other.
+void FillControllerPopup(DlgPopupControl& popup, HWND dialog, int popupItem) {
+    popup.AttachWithValues(dialog, popupItem, kControllerNumberList, true);
+    std::vector<std::u16string> names;
+    LoadStringListItems(kControllerNameList, names);
+    char format[kPopupTextLength] = {};
+    LoadStringResourceA(LibraryString::ControllerItemFormat, format, kPopupTextLength);
+    for (int position = 1; position <= popup.GetCount(); ++position) {
+        const long number = popup.GetValueAt(position);
+        char name[kPopupTextLength] = {};
+        if (number >= 0 && static_cast<size_t>(number) < names.size())
+            Utf16ToUtf8(names[static_cast<size_t>(number)], name, kPopupTextLength - 1);
+        char text[2 * kPopupTextLength] = {};
+        std::snprintf(text, sizeof text, format, static_cast<int>(number), name);
+        popup.SetItemText(position, text);
+    }
+    popup.AddStringItem(LibraryString::ControllerOther, kOtherController);
+}
+
+void SelectController(DlgPopupControl& popup, long number) {
+    popup.SelectValue(popup.FindValue(number) != 0 ? number : kOtherController);
+}
+
+// The chosen controller's number into the edit item; false for Other.
+bool ApplyControllerPopup(DlgPopupControl& popup, HWND dialog, int editItem) {
+    const long number = popup.GetSelectedValue();
+    if (number == kOtherController)
+        return false;
+    SetDlgItemInt(dialog, editItem, static_cast<UINT>(number), FALSE);
+    return true;
+}
+
+void SyncControllerPopup(DlgPopupControl& popup, HWND dialog, int editItem) {
+    SelectController(popup, ReadControllerNumber(dialog, editItem));
+}
 
 int RadioOfStatus(int16_t status) {
     switch (status) {
@@ -275,25 +332,46 @@ int KindDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userD
     if (message == WM_INITDIALOG) {
         CheckRadioButton(dialog, Item::kControllerRadio, Item::kPitchWheelRadio, RadioOfStatus(state->status));
         SetDlgItemInt(dialog, Item::kControllerNumber, static_cast<UINT>(state->controller), TRUE);
+        FillControllerPopup(state->popup, dialog, Item::kControllerPopup);
+        SelectController(state->popup, state->controller);
         return 1;
     }
     if (message != WM_COMMAND)
         return 0;
-    if (LOWORD(wParam) == IDOK) {
+    switch (LOWORD(wParam)) {
+    case IDOK:
         state->status = StatusOfRadio(dialog);
-        if (state->status == MidiContinuousKind::kController) {
-            BOOL ok = FALSE;
-            const int number = static_cast<int>(GetDlgItemInt(dialog, Item::kControllerNumber, &ok, TRUE));
-            state->controller = number < 0 || number > kMaxController ? kMaxController : static_cast<int16_t>(number);
-        }
+        if (state->status == MidiContinuousKind::kController)
+            state->controller = ReadControllerNumber(dialog, Item::kControllerNumber);
         EndDialogBool(dialog, TRUE);
         return 1;
-    }
-    if (LOWORD(wParam) == IDCANCEL) {
+    case IDCANCEL:
         EndDialogBool(dialog, FALSE);
         return 1;
+    case Item::kControllerPopup:
+        if (HIWORD(wParam) == CBN_SELCHANGE)
+            ApplyControllerPopup(state->popup, dialog, Item::kControllerNumber);
+        return 1;
+    case Item::kControllerNumber:
+        // Only the user's typing: a number the popup wrote is already its selection.
+        if (HIWORD(wParam) == EN_CHANGE && GetFocus() == GetDlgItem(dialog, Item::kControllerNumber))
+            SyncControllerPopup(state->popup, dialog, Item::kControllerNumber);
+        return 1;
+    case Item::kListen: {
+        MIDIPACKET packet{};
+        if (!ListenForMidiEvent(dialog, packet))
+            return 1;
+        const auto status = static_cast<int16_t>(packet.status & 0xF0);
+        CheckRadioButton(dialog, Item::kControllerRadio, Item::kPitchWheelRadio, RadioOfStatus(status));
+        if (RadioOfStatus(status) == Item::kControllerRadio) {
+            SetDlgItemInt(dialog, Item::kControllerNumber, packet.data[0] & kMaxController, FALSE);
+            SelectController(state->popup, packet.data[0] & kMaxController);
+        }
+        return 1;
     }
-    return 0;
+    default:
+        return 0;
+    }
 }
 
 } // namespace
@@ -450,7 +528,9 @@ int32_t RunMidiCopyCountDialog() {
 
 bool RunContinuousKindDialog(int16_t& status, int16_t& controller) {
     constexpr WORD kKindTemplate = 57367;
-    KindState state{status, controller};
+    KindState state;
+    state.status = status;
+    state.controller = controller;
     if (!RunModalDialogBool(kKindTemplate, KindDialogProc, nullptr, &state, ResourceLibraryHandle))
         return false;
     status = state.status;

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int kHighestController = 127;
+constexpr int16_t kMiddleC = 60;
 
 void ShowHands(HWND dialog, const SplitOptions& hands) {
     SetDlgItemMidiNote(dialog, SplitHandsDialog::kUpperHand, hands.upperHandPosition);
@@ -48,6 +49,35 @@ int SplitHandsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
     case SplitHandsDialog::kDefaults:
         ShowHands(dialog, SplitOptions{});
         return 1;
+    default:
+        return 0;
+    }
+}
+
+// The split point of a take split into two staves: the key name, Listen takes it from a key played.
+int SplitPointProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
+    KeyflowOptions& options = GetKeyflowOptions();
+    switch (message) {
+    case WM_INITDIALOG:
+        SetDlgItemMidiNote(dialog, SplitPointDialog::kName, options.splitPoint);
+        return 1;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+            // An unreadable name or a key outside the keyboard splits at middle C.
+            options.splitPoint = GetDlgItemMidiNote(dialog, SplitPointDialog::kName, kMiddleC);
+            SetKeyflowStaffMode(KeyflowStaffMode::kSplit);
+            EndDialog(dialog, IDOK);
+            return 1;
+        case IDCANCEL:
+            EndDialog(dialog, 0);
+            return 1;
+        case SplitPointDialog::kListen:
+            ListenForNote(dialog, 0, SplitPointDialog::kName, nullptr, nullptr, 0, nullptr);
+            return 1;
+        default:
+            return 0;
+        }
     default:
         return 0;
     }
@@ -147,6 +177,10 @@ int InputFilterProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, voi
 
 bool RunSplitPointDialog(HWND parent) {
     return RunModalDialog(SplitHandsDialog::kTemplate, SplitHandsProc, parent, nullptr, ResourceLibraryHandle) == IDOK;
+}
+
+bool RunTranscriptionDialog160(HWND parent) {
+    return RunModalDialog(SplitPointDialog::kTemplate, SplitPointProc, parent, nullptr, ResourceLibraryHandle) == IDOK;
 }
 
 bool RunInputFilterDialog(HWND parent) {

@@ -1,10 +1,15 @@
 #pragma once
-// Option dialogs of the real-time transcription and of MIDI input: the hand model of a take split into two staves
-// by hands, and the MIDI input filter.
+// Option dialogs of the real-time transcription and of MIDI input: the split point of a take split into two staves,
+// the hand model of a take split by hands, and the MIDI input filter.
 
 #include "Platform/Mfc/WinUser.h"
 
 #include <cstdint>
+
+namespace SplitPointDialog {
+inline constexpr WORD kTemplate = 160;
+inline constexpr int kName = 6, kListen = 7;
+} // namespace SplitPointDialog
 
 namespace SplitHandsDialog {
 inline constexpr WORD kTemplate = 315;
@@ -26,6 +31,8 @@ inline constexpr int kFirstNumber = 50, kFirstSpin = 54;
 inline constexpr int kPrograms = 90, kPitchBends = 100, kListen = 110;
 } // namespace InputFilterDialog
 
+// OK stores the split point (middle C when the name cannot be read) and makes takes split there; true on OK.
+bool RunTranscriptionDialog160(HWND parent);
 // OK stores the hands and the span and makes takes split by hands; Cancel makes them record into one staff. True
 // on OK.
 bool RunSplitPointDialog(HWND parent);

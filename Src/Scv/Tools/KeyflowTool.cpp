@@ -5,7 +5,6 @@
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/DetailAccess.h"
-#include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SelectionRegion.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -58,7 +57,6 @@
 namespace {
 
 constexpr WORD kRecordingWindow = 158;
-constexpr WORD kSplitPointDialog = 160;
 constexpr WORD kOptionsDialog = 194;
 constexpr UINT_PTR kTakeTimer = 10;
 constexpr UINT kTakeTimerPeriod = 50;
@@ -66,8 +64,7 @@ constexpr int16_t kTakeQueueEntries = 512;
 constexpr int16_t kClickQueueEntries = 256;
 // The recording window's items: the beat duration, the subdivision, the waiting events and the waiting beats.
 constexpr int kBeatItem = 10, kSubdivisionItem = 20, kEventsItem = 30, kBeatsItem = 40;
-// The split-point dialog's note name and listen button; the options dialog's tempo, the tempo choice and the beat.
-constexpr int kSplitNameItem = 6, kSplitListenItem = 7;
+// The options dialog's tempo, the tempo choice and the beat.
 constexpr int kTempoItem = 6, kOwnTempoItem = 4, kPlaybackTempoItem = 3;
 // The options dialog's beat source: the score played along (the first entry) or the click alone.
 constexpr int kBeatSourceItem = 9;
@@ -78,7 +75,6 @@ constexpr int kEventsButton = 50;
 // aftertouch and system messages, the system filter every system message but those three.
 constexpr uint16_t kSyncStatusFilter = 0x0084;
 constexpr uint16_t kSyncSystemFilter = 0xE3FF;
-constexpr int16_t kMiddleC = 60;
 // On the tap clock keys 59, 60 and 62 tap an eighth, a quarter and a half.
 constexpr int16_t kTapKeys = -1;
 constexpr uint16_t kNoTempoIndex = 0xFFFF;
@@ -272,8 +268,7 @@ void AskLastTempo() {
     if (state.lastTempoMeasure <= 0 || state.lastTempoIndex == kNoTempoIndex)
         return;
     TempoChangeRecord change;
-    if (!LoadOtherInci(OtherTag::TempoChange, static_cast<uint16_t>(state.lastTempoMeasure),
-                       static_cast<int16_t>(state.lastTempoIndex), &change))
+    if (!LoadTempoChange(change, state.lastTempoMeasure, state.lastTempoIndex))
         return;
     const TimeSig sig = MSPEC(state.lastTempoMeasure).GetTimeSig();
     const int32_t recorded = TempoChangeHundredths(change, sig);
@@ -284,7 +279,7 @@ void AskLastTempo() {
     change.tempo = sig.TempoToRate(dialog.GetValue());
     change.resolution = static_cast<int16_t>(ScvResoMIDI());
     change.flags = static_cast<uint8_t>(change.flags & ~TempoChangeRecord::kRelative);
-    InsertTempoChange(change, state.lastTempoMeasure);
+    InsertTempoDef(change, state.lastTempoMeasure);
 }
 
 void StopTake() {
@@ -378,7 +373,7 @@ KeyflowTake::Score TakeScore() {
             change.position = p.time;
             change.tempo = TempoChangeFromMicroseconds(TapTempoMicroseconds(p));
             change.resolution = static_cast<int16_t>(ScvResoMIDI());
-            const int index = InsertTempoChange(change, measure);
+            const int index = InsertTempoDef(change, measure);
             if (index >= 0) {
                 state.lastTempoMeasure = measure;
                 state.lastTempoIndex = static_cast<uint16_t>(index);
@@ -582,34 +577,6 @@ void StartTake(int16_t staff, int16_t measure, int16_t nextStaff) {
     SetFocus(window);
 }
 
-int SplitPointProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
-    KeyflowOptions& options = GetKeyflowOptions();
-    switch (message) {
-    case WM_INITDIALOG:
-        SetDlgItemMidiNote(dialog, kSplitNameItem, options.splitPoint);
-        return 1;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            // An unreadable name or a key outside the keyboard splits at middle C.
-            options.splitPoint = GetDlgItemMidiNote(dialog, kSplitNameItem, kMiddleC);
-            SetKeyflowStaffMode(KeyflowStaffMode::kSplit);
-            EndDialog(dialog, IDOK);
-            return 1;
-        case IDCANCEL:
-            EndDialog(dialog, 0);
-            return 1;
-        case kSplitListenItem:
-            ListenForNote(dialog, 0, kSplitNameItem, nullptr, nullptr, 0, nullptr);
-            return 1;
-        default:
-            return 0;
-        }
-    default:
-        return 0;
-    }
-}
-
 // The options dialog's data: the events as the MIDI event dialog left them, taken on OK.
 int OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
     KeyflowOptions& options = GetKeyflowOptions();
@@ -745,6 +712,12 @@ int ContinuousDataProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) 
     }
 }
 
+// The click options: the tempo, the beat source and the tapped beat, and the take's MIDI events; true on OK.
+bool RunKeyflowOptionsDialog(HWND parent) {
+    KeyflowOptions events = GetKeyflowOptions();
+    return RunModalDialog(kOptionsDialog, OptionsProc, parent, &events, ResourceLibraryHandle) == IDOK;
+}
+
 } // namespace
 
 bool KeyflowTool::Activate(int mode) {
@@ -798,11 +771,9 @@ bool KeyflowTool::OnMenuCommand(TM_MENU_DATA* record) {
     case Command::kTempoRecording:
         SetKeyflowBeatSource(options, BeatSourceKind::kTempoRecording, true);
         return true;
-    case Command::kOptions: {
-        KeyflowOptions events = options;
-        RunModalDialog(kOptionsDialog, OptionsProc, main, &events, ResourceLibraryHandle);
+    case Command::kOptions:
+        RunKeyflowOptionsDialog(main);
         return true;
-    }
     case Command::kOneStaff:
         SetKeyflowStaffMode(KeyflowStaffMode::kOneStaff);
         return true;
@@ -811,7 +782,7 @@ bool KeyflowTool::OnMenuCommand(TM_MENU_DATA* record) {
         return true;
     case Command::kSplit:
         SetKeyflowStaffMode(KeyflowStaffMode::kSplit);
-        RunModalDialog(kSplitPointDialog, SplitPointProc, main, nullptr, ResourceLibraryHandle);
+        RunTranscriptionDialog160(main);
         return true;
     case Command::kSplitByHands:
         RunSplitPointDialog(main);

@@ -144,29 +144,15 @@ bool AskPatch(MIDIEDITSPEC& spec, const SCVREGION& region) {
 // Set to starts from what the selected notes share: their velocity, or their start and stop offsets.
 void PresetCommonOffsets(MIDIEDITSPEC& spec, int16_t base) {
     const SelectionHandleList* list = GetHandleList();
-    if (!list)
+    int16_t value1 = 0, value2 = 0;
+    if (!list || !GetCommonNoteOffsets(*list, spec.target, value1, value2))
         return;
-    const std::vector<MidiNoteRef> notes = SelectedMidiNotes(*list);
-    if (notes.empty())
-        return;
-    std::vector<PERFDATA> records;
-    for (const MidiNoteRef& note : notes) {
-        PERFDATA r;
-        r.Load(note.entry, note.noteId);
-        records.push_back(r);
-    }
-    const PERFDATA& first = records.front();
-    const bool velocity = spec.view == MidiDataView::kKeyVelocities;
-    for (const PERFDATA& r : records)
-        if (velocity ? r.velocityOffset != first.velocityOffset
-                     : r.startOffset != first.startOffset || r.stopOffset != first.stopOffset)
-            return;
-    if (velocity) {
-        spec.value1 = static_cast<int16_t>(base + first.velocityOffset);
+    if (spec.view == MidiDataView::kKeyVelocities) {
+        spec.value1 = static_cast<int16_t>(base + value1);
         return;
     }
-    spec.value1 = first.startOffset;
-    spec.value2 = first.stopOffset;
+    spec.value1 = value1;
+    spec.value2 = value2;
 }
 
 // The defaults an operation's dialog starts from, the dialog, and what its values mean to the walk.
@@ -233,30 +219,31 @@ bool ApplyToWindowSelection(MIDIEDITSPEC& spec, bool clear) {
     if (!list)
         return false;
     if (IsNoteView(spec.view)) {
-        int32_t first = 0, last = 0;
-        const SCVREGION region = MidiSelectedNotesRegion(*list, first, last);
+        int32_t regionStart = 0, origin = 0;
+        const SCVREGION region = MidiSelectedNotesRegion(*list, regionStart);
         if (region.IsEmpty())
             return false;
         MidiEditLimits limits;
         limits.notesOnly = true;
         limits.notes = SelectedMidiNotes(*list);
+        spec.spanLength = std::max(1, GetSelectedNotesSpan(*list, origin, toolState.lastStaff));
         limits.originGiven = true;
-        limits.origin = -first;
-        spec.spanLength = std::max(1, last - first);
-        return clear ? ClearMIDIDataInRegion(region, spec, &limits) : ApplyMIDIEditToRegion(region, spec, &limits);
+        limits.origin = regionStart - origin;
+        return clear ? ClearMidiToolData(region, spec, &limits) : ApplyMidiToolFunction(region, spec, &limits);
     }
-    const std::vector<MidiSpanRegion> regions =
-        MidiTimeSpanRegions(*list, toolState.spans, GetCurrentReportTable().DrawOrigin().x);
+    const int32_t drawOriginX = GetCurrentReportTable().DrawOrigin().x;
+    const std::vector<MidiSpanRegion> regions = MidiTimeSpanRegions(*list, toolState.spans, drawOriginX);
     if (regions.empty())
         return false;
-    spec.spanLength = std::max(1, regions.back().to - regions.front().from);
+    int32_t first = 0;
+    spec.spanLength = std::max(
+        1, GetTimeSpansSpan(*list, toolState.spans, kMidiTimeSpanCount, first, toolState.lastStaff, drawOriginX));
     bool changed = false;
     for (const MidiSpanRegion& r : regions) {
         MidiEditLimits limits;
         limits.originGiven = true;
-        limits.origin = r.from - r.region.start.duraPos - regions.front().from;
-        changed |=
-            clear ? ClearMIDIDataInRegion(r.region, spec, &limits) : ApplyMIDIEditToRegion(r.region, spec, &limits);
+        limits.origin = r.from - r.region.start.duraPos - first;
+        changed |= clear ? ClearMidiToolData(r.region, spec, &limits) : ApplyMidiToolFunction(r.region, spec, &limits);
     }
     return changed;
 }
@@ -279,7 +266,7 @@ void RunMidiEditCommand(int16_t operation) {
     spec.spanLength = std::max(1, ScvRegion(region).CalcSpanDuration());
     if (!BeginMidiEditUndo(spec.view, spec))
         return;
-    FinishMidiEdit(WindowOpen() ? ApplyToWindowSelection(spec, false) : ApplyMIDIEditToRegion(region, spec));
+    FinishMidiEdit(WindowOpen() ? ApplyToWindowSelection(spec, false) : ApplyMidiToolFunction(region, spec));
     AfterWindowEdit();
 }
 
@@ -295,7 +282,7 @@ void ClearMidiData() {
         spec.target |= MidiNoteTarget::kStop;
     if (!BeginMidiClearUndo(spec.view))
         return;
-    FinishMidiEdit(WindowOpen() ? ApplyToWindowSelection(spec, true) : ClearMIDIDataInRegion(region, spec));
+    FinishMidiEdit(WindowOpen() ? ApplyToWindowSelection(spec, true) : ClearMidiToolData(region, spec));
     AfterWindowEdit();
 }
 
@@ -327,8 +314,8 @@ void EditSingleNote() {
         return;
     if (StartEditTransaction(LibraryString::MidiEditNoteCaption, false, 0, nullptr, nullptr) == 0)
         return;
-    int32_t first = 0, last = 0;
-    const SCVREGION region = MidiSelectedNotesRegion(*list, first, last);
+    int32_t regionStart = 0;
+    const SCVREGION region = MidiSelectedNotesRegion(*list, regionStart);
     MidiEditLimits limits;
     limits.notesOnly = true;
     limits.notes = SelectedMidiNotes(*list);
@@ -343,8 +330,8 @@ void EditSingleNote() {
     times.target |= MidiNoteTarget::kStop;
     times.value1 = values.start;
     times.value2 = values.stop;
-    bool changed = ApplyMIDIEditToRegion(region, velocity, &limits);
-    changed |= ApplyMIDIEditToRegion(region, times, &limits);
+    bool changed = ApplyMidiToolFunction(region, velocity, &limits);
+    changed |= ApplyMidiToolFunction(region, times, &limits);
     FinishMidiEdit(changed);
     AfterWindowEdit();
 }
@@ -510,7 +497,7 @@ void CopyDraggedData(const SCVREGION& source, const SCVMUSICPOINT& drop) {
         const auto first = static_cast<int16_t>(drop.meas + copy * measures);
         while (StepMeasureForCopy(source.start.meas, source.end.meas, first, current, target))
             if (target <= MSPEC::CountMeasures())
-                changed |= CopyMIDIDataOfMeasure(source, current, drop.iuSlot, target, spec);
+                changed |= CopyMidiToolData(source, current, drop.iuSlot, target, spec);
     }
     FinishMidiEdit(changed);
 }

@@ -10,7 +10,6 @@
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/DetailAccess.h"
-#include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
@@ -279,10 +278,9 @@ void MidiDrawContinuousData(SelectionHandleList& list, const MidiToolState& stat
 // The tempo in effect before the measure: its last change in an earlier measure.
 bool MidiTempoBefore(int16_t measure, int32_t& bpm) {
     for (int16_t m = static_cast<int16_t>(measure - 1); m > 0; --m) {
-        const int count = CountOtherIncis(OtherTag::TempoChange, static_cast<uint16_t>(m));
+        const int count = CountTempoChanges(m);
         TempoChangeRecord change;
-        if (count > 0 &&
-            LoadOtherInci(OtherTag::TempoChange, static_cast<uint16_t>(m), static_cast<int16_t>(count - 1), &change)) {
+        if (count > 0 && LoadTempoChange(change, m, count - 1)) {
             bpm = TempoChangeHundredths(change, MSPEC(m).GetTimeSig()) / kHundredths;
             return true;
         }
@@ -307,11 +305,10 @@ void MidiDrawTempo(SelectionHandleList& list, const MidiGraphFrame& f, MidiGraph
         if (!g.loaded)
             return;
         const TimeSig sig = MSPEC(g.measure).GetTimeSig();
-        const auto cmper = static_cast<uint16_t>(g.measure);
-        const int count = CountOtherIncis(OtherTag::TempoChange, cmper);
+        const int count = CountTempoChanges(g.measure);
         for (int i = 0; i < count; ++i) {
             TempoChangeRecord change;
-            if (!LoadOtherInci(OtherTag::TempoChange, cmper, static_cast<int16_t>(i), &change))
+            if (!LoadTempoChange(change, g.measure, i))
                 break;
             const int32_t at = g.GraphX(f, change.position);
             const int32_t hundredths = TempoChangeHundredths(change, sig);
@@ -455,9 +452,10 @@ void CollectMIDIWindowHandles(SelectionHandleList& list, const MidiWindowLine& l
 
 std::vector<MidiNoteRef> SelectedMidiNotes(const SelectionHandleList& list) {
     std::vector<MidiNoteRef> notes;
+    MidiNoteRef note;
     for (int i = 0; i < list.GetCount() && list[i].kind != 0; ++i)
-        if (list[i].visible && list[i].selected && MidiIsNoteHandle(list[i]))
-            notes.push_back(MidiNoteRef{list[i].GetItemKey(), list[i].subKey});
+        if (list[i].visible && list[i].selected && GetNoteSelectionData(list[i], note.entry, note.noteId))
+            notes.push_back(note);
     return notes;
 }
 
@@ -489,8 +487,7 @@ int32_t ClampMidiTempoOrigin(int32_t origin, int32_t rulerHeight) {
 
 int32_t MidiTempoOriginForMeasure(int16_t measure, int32_t origin, int32_t rulerHeight) {
     TempoChangeRecord change;
-    if (measure <= 0 || CountOtherIncis(OtherTag::TempoChange, static_cast<uint16_t>(measure)) <= 0 ||
-        !LoadOtherInci(OtherTag::TempoChange, static_cast<uint16_t>(measure), 0, &change))
+    if (measure <= 0 || CountTempoChanges(measure) <= 0 || !LoadTempoChange(change, measure, 0))
         return origin;
     // Twice the tempo in beats per minute, rounded: the change's y is then the origin's distance from 120.
     const int32_t hundredths = TempoChangeHundredths(change, MSPEC(measure).GetTimeSig());
@@ -728,43 +725,159 @@ std::vector<MidiSpanRegion> MidiTimeSpanRegions(SelectionHandleList& list, const
     return regions;
 }
 
-SCVREGION MidiSelectedNotesRegion(SelectionHandleList& list, int32_t& first, int32_t& last) {
+SCVREGION MidiSelectedNotesRegion(SelectionHandleList& list, int32_t& regionStart) {
     SCVREGION region;
-    first = last = 0;
-    int32_t running = 0, measureStart = 0;
-    int16_t measure = 0;
-    uint16_t iuList = 0;
-    int16_t slot = 0;
+    regionStart = 0;
+    int32_t running = 0;
     bool any = false;
-    int32_t regionStart = 0;
+    MidiForEachHandle(list, [&](int index, SELECTIONS& h) {
+        if (!MidiIsMeasureHandle(h))
+            return;
+        const int32_t start = running;
+        running += MidiMeasureDuration(h.keyHigh, h.keyLow);
+        int found = index;
+        IMTRACKER frame;
+        if (!FindMeasureHandle(list, h.keyLow, found) || found != index || !MidiFrameOf(h, frame))
+            return;
+        const auto iuList = static_cast<int16_t>(frame.iuList);
+        if (!any) {
+            region.start = SCVMUSICPOINT{iuList, frame.slot, h.keyLow, 0};
+            regionStart = start;
+            any = true;
+        }
+        region.end = SCVMUSICPOINT{iuList, frame.slot, h.keyLow, kEndOfMeasure};
+    });
+    return region;
+}
+
+bool GetNoteSelectionData(const SELECTIONS& handle, int32_t& entry, int16_t& noteId, uint8_t* midiKey) {
+    if (!MidiIsNoteHandle(handle))
+        return false;
+    entry = handle.GetItemKey();
+    noteId = handle.subKey;
+    if (midiKey)
+        *midiKey = static_cast<uint8_t>(handle.keys[kMidiKeyKey]);
+    return true;
+}
+
+bool GetCommonNoteOffsets(const SelectionHandleList& list, int16_t target, int16_t& value1, int16_t& value2) {
+    bool any = false;
+    int16_t first1 = 0, first2 = 0;
+    for (int i = 0; i < list.GetCount() && list[i].kind != 0; ++i) {
+        int32_t entry = 0;
+        int16_t noteId = 0;
+        if (!list[i].visible || !list[i].selected || !GetNoteSelectionData(list[i], entry, noteId))
+            continue;
+        PERFDATA r;
+        r.Load(entry, noteId);
+        const int16_t v1 = (target & MidiNoteTarget::kVelocity) ? r.velocityOffset : r.startOffset;
+        const int16_t v2 = r.stopOffset;
+        if (!any) {
+            first1 = v1;
+            first2 = v2;
+            any = true;
+            continue;
+        }
+        if ((target & MidiNoteTarget::kVelocity) != 0 ? v1 != first1
+                                                      : ((target & MidiNoteTarget::kStart) && v1 != first1) ||
+                                                            ((target & MidiNoteTarget::kStop) && v2 != first2))
+            return false;
+    }
+    if (!any)
+        return false;
+    value1 = first1;
+    if ((target & MidiNoteTarget::kStop) && !(target & MidiNoteTarget::kVelocity))
+        value2 = first2;
+    return true;
+}
+
+int32_t GetSelectedNotesSpan(SelectionHandleList& list, int32_t& origin, int16_t staff) {
+    int32_t running = 0, measureStart = 0, low = 0, high = 0;
+    bool any = false;
     MidiForEachHandle(list, [&](int, SELECTIONS& h) {
         if (MidiIsMeasureHandle(h)) {
             measureStart = running;
-            measure = h.keyLow;
-            running += MidiMeasureDuration(h.keyHigh, h.keyLow);
-            IMTRACKER frame;
-            if (MidiFrameOf(h, frame)) {
-                iuList = frame.iuList;
-                slot = frame.slot;
-            }
+            running += MidiMeasureDuration(staff, h.keyLow);
             return;
         }
         if (!MidiIsNoteHandle(h) || !h.selected)
             return;
         const int32_t at = measureStart + h.values[kElapsedValue];
-        if (!any) {
-            region.start = SCVMUSICPOINT{static_cast<int16_t>(iuList), slot, measure, 0};
-            regionStart = measureStart;
-            first = last = at;
-            any = true;
-        }
-        region.end = SCVMUSICPOINT{static_cast<int16_t>(iuList), slot, measure, kEndOfMeasure};
-        first = std::min(first, at);
-        last = std::max(last, at);
+        low = any ? std::min(low, at) : at;
+        high = any ? std::max(high, at) : at;
+        any = true;
     });
-    first -= regionStart;
-    last -= regionStart;
-    return region;
+    origin = any ? low : 0;
+    return any ? high - low : 1;
+}
+
+int32_t GetTimeSpansSpan(SelectionHandleList& list, const MidiTimeSpans& spans, int count, int32_t& first,
+                         int16_t staff, int32_t drawOriginX) {
+    struct Measure {
+        const SELECTIONS* handle;
+        int32_t left, right;
+    };
+    std::vector<Measure> measures;
+    MidiForEachHandle(list, [&](int, SELECTIONS& h) {
+        if (MidiIsMeasureHandle(h))
+            measures.push_back(Measure{&h, h.values[kLeftValue] + drawOriginX, h.values[kRightValue] + drawOriginX});
+    });
+    count = std::clamp(count, 0, kMidiTimeSpanCount);
+    int32_t running = 0, low = 0, high = 0, previousRight = INT32_MIN;
+    bool any = false;
+    const auto contribute = [&](int32_t at) {
+        low = any ? std::min(low, at) : at;
+        high = any ? std::max(high, at) : at;
+        any = true;
+    };
+    for (size_t m = 0; m < measures.size(); ++m) {
+        const Measure& measure = measures[m];
+        const int32_t duration = MidiMeasureDuration(staff, measure.handle->keyLow);
+        const int32_t nextLeft = m + 1 < measures.size() ? measures[m + 1].left : INT32_MAX;
+        IMTRACKER frame;
+        const bool drawn = MidiFrameOf(*measure.handle, frame);
+        // The position at an x of the measure: through its drawing, else in proportion to its width.
+        const auto positionAt = [&](int32_t x) {
+            if (x <= measure.left)
+                return running;
+            if (x >= measure.right)
+                return running + duration;
+            const int32_t inside = drawn ? StaffMeasureXToPosition(frame, x)
+                                         : static_cast<int32_t>(static_cast<int64_t>(x - measure.left) * duration /
+                                                                std::max(1, measure.right - measure.left));
+            return running + std::min(inside, duration);
+        };
+        for (int k = 0; k < count && !spans[k].IsEmpty(); ++k) {
+            const MIDITIMESPAN& span = spans[k];
+            if (span.left >= measure.right)
+                break;
+            if (span.left >= previousRight)
+                contribute(positionAt(std::max(span.left, measure.left)));
+            if (span.right >= measure.left && span.right < nextLeft)
+                contribute(positionAt(std::min(span.right, measure.right)));
+        }
+        previousRight = measure.right;
+        running += duration;
+    }
+    first = any ? low : 0;
+    return any ? high - low : 1;
+}
+
+bool FindMeasureHandle(const SelectionHandleList& list, int16_t measure, int& index) {
+    const int count = list.GetCount();
+    int i = index >= 0 && index < count ? index : 0;
+    for (; i < count && list[i].kind != 0; ++i)
+        if (list[i].visible && MidiIsMeasureHandle(list[i]) && list[i].keyLow == measure)
+            break;
+    if (i >= count || list[i].kind == 0) {
+        index = -1;
+        return false;
+    }
+    index = i;
+    for (int j = i + 1; j < count && list[j].kind != 0 && !MidiIsMeasureHandle(list[j]); ++j)
+        if (list[j].visible && list[j].selected && MidiIsNoteHandle(list[j]))
+            return true;
+    return false;
 }
 
 bool ShowMidiDataAsText() {

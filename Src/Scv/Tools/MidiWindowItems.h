@@ -106,6 +106,26 @@ struct MidiSpanRegion {
 };
 std::vector<MidiSpanRegion> MidiTimeSpanRegions(SelectionHandleList& list, const MidiTimeSpans& spans,
                                                 int32_t drawOriginX);
-// The region of the measures that hold selected notes (whole measures of the shown line), and the first and last
-// selected positions from that region's first measure's start; an empty region when no note is selected.
-SCVREGION MidiSelectedNotesRegion(SelectionHandleList& list, int32_t& first, int32_t& last);
+// The region of the measures whose handles have selected notes (whole measures of the shown line), and where its
+// first measure starts on the line (from the first shown measure's start); an empty region when no note is selected.
+SCVREGION MidiSelectedNotesRegion(SelectionHandleList& list, int32_t& regionStart);
+
+// A note handle's selection data: its entry, its note id and, when asked, the MIDI key it sounds; false for any other
+// handle.
+bool GetNoteSelectionData(const SELECTIONS& handle, int32_t& entry, int16_t& noteId, uint8_t* midiKey = nullptr);
+// What the selected notes share, walked in handle order: with MidiNoteTarget::kVelocity their velocity offset (value
+// 1); otherwise the start offset (value 1), compared under kStart, and the stop offset (value 2, written and compared
+// under kStop). False, nothing written, when one differs or no note is selected.
+bool GetCommonNoteOffsets(const SelectionHandleList& list, int16_t target, int16_t& value1, int16_t& value2);
+// The selected notes on the line, measured with the staff's measures from the first shown measure's start: the
+// first position in origin, the distance to the last as the answer; origin 0 and 1 without a selected note.
+int32_t GetSelectedNotesSpan(SelectionHandleList& list, int32_t& origin, int16_t staff);
+// The first count time spans (score-view x) on the line measured the same way: a span contributes its start in the
+// measure it starts in and its end, held to the measure's right edge, in the measure it ends in. The first position
+// in first, the distance to the last as the answer; 0 and 1 when no span is marked.
+int32_t GetTimeSpansSpan(SelectionHandleList& list, const MidiTimeSpans& spans, int count, int32_t& first,
+                         int16_t staff, int32_t drawOriginX);
+// From the handle at index on (from the first when it is not valid), the measure's handle: index becomes its index and
+// the answer tells whether a selected note handle follows it before the next measure handle. Not found: index -1,
+// false.
+bool FindMeasureHandle(const SelectionHandleList& list, int16_t measure, int& index);

@@ -13,6 +13,14 @@ TEST(MidiDataValues, DataBytesAreHeldToTheirRangeWithoutWrapping) {
         EXPECT_EQ(ClampMidiDataByte(c.value), c.held) << c.value;
 }
 
+TEST(MidiDataValues, PitchWheelValuesAreHeldToFourteenBits) {
+    const struct {
+        int32_t value, held;
+    } cases[] = {{16384, 16383}, {int16_t(0x8000), 0}, {-1, 0}, {8192, 8192}, {0x3FFF, 0x3FFF}, {70000, 0x3FFF}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ClampPitchWheel(c.value), c.held) << c.value;
+}
+
 TEST(MidiDataValues, AMinorKeyHasModeOneAndNeitherOfTheOtherKindsBits) {
     const struct {
         uint16_t key;

@@ -80,7 +80,7 @@ TEST_F(MidiToolFunctionsTest, KeyVelocityOperationsChangeTheNotesOfTheRegionOnly
     const int16_t base = GetBaseKeyVelocity();
     MIDIEDITSPEC scale = Spec(MidiDataView::kKeyVelocities, kScale);
     scale.percent = 15000;
-    EXPECT_TRUE(ApplyMIDIEditToRegion(Measures(2, 2), scale));
+    EXPECT_TRUE(ApplyMidiToolFunction(Measures(2, 2), scale));
     const int16_t scaled = static_cast<int16_t>(base * 3 / 2 - base);
     const std::string v = "0/0/" + std::to_string(scaled);
     EXPECT_EQ(Offsets(1, 2), "*" + v + " " + v + " | *" + v + " | *" + v) << "every note of a chord";
@@ -99,14 +99,14 @@ TEST_F(MidiToolFunctionsTest, KeyVelocityOperationsChangeTheNotesOfTheRegionOnly
         MIDIEDITSPEC spec = Spec(MidiDataView::kKeyVelocities, c.operation);
         spec.value1 = c.value1;
         spec.value2 = c.value2;
-        EXPECT_TRUE(ApplyMIDIEditToRegion(Measures(2, 2), spec));
+        EXPECT_TRUE(ApplyMidiToolFunction(Measures(2, 2), spec));
         const std::string w = "0/0/" + std::to_string(c.expected);
         EXPECT_EQ(Offsets(1, 2), "*" + w + " " + w + " | *" + w + " | *" + w) << c.operation;
     }
 
     // Back to the base velocity: the records go, and the entries lose their flag.
     MIDIEDITSPEC none = Spec(MidiDataView::kKeyVelocities, kSetTo);
-    EXPECT_TRUE(ApplyMIDIEditToRegion(Measures(2, 2), none));
+    EXPECT_TRUE(ApplyMidiToolFunction(Measures(2, 2), none));
     EXPECT_EQ(Offsets(1, 2), "- - | - | -");
 }
 
@@ -116,7 +116,7 @@ TEST_F(MidiToolFunctionsTest, NoteTimesChangeSmoothlyAcrossTheRegionAndClearBack
     ramp.value1 = 0;
     ramp.value2 = 128;
     ramp.spanLength = 8 * QUARTER;
-    EXPECT_TRUE(ApplyMIDIEditToRegion(Measures(1, 2), ramp));
+    EXPECT_TRUE(ApplyMidiToolFunction(Measures(1, 2), ramp));
     EXPECT_EQ(Offsets(1, 1), "- | *32/0/0");
     EXPECT_EQ(Offsets(1, 2), "*64/0/0 64/0/0 | *80/0/0 | *96/0/0");
 
@@ -125,12 +125,12 @@ TEST_F(MidiToolFunctionsTest, NoteTimesChangeSmoothlyAcrossTheRegionAndClearBack
     MIDIEDITSPEC scale = Spec(MidiDataView::kNoteDurations, kScale);
     scale.target = MidiNoteTarget::kStart | MidiNoteTarget::kStop;
     scale.percent = 5000;
-    EXPECT_TRUE(ApplyMIDIEditToRegion(Measures(1, 1), scale));
+    EXPECT_TRUE(ApplyMidiToolFunction(Measures(1, 1), scale));
     EXPECT_EQ(Offsets(1, 1), "*0/-1024/0 | *32/-1008/0");
 
     MIDIEDITSPEC clear = Spec(MidiDataView::kNoteDurations, kSetTo);
     clear.target |= MidiNoteTarget::kStop;
-    EXPECT_TRUE(ClearMIDIDataInRegion(Measures(1, 2), clear));
+    EXPECT_TRUE(ClearMidiToolData(Measures(1, 2), clear));
     EXPECT_EQ(Offsets(1, 1), "- | -");
     EXPECT_EQ(Offsets(1, 2), "- - | - | -");
 }
@@ -147,7 +147,7 @@ TEST_F(MidiToolFunctionsTest, EditsHeldToListedNotesLeaveTheOthersAlone) {
                     {half.entnum, static_cast<int16_t>(half.notes[0].GetNoteID())}};
     MIDIEDITSPEC add = Spec(MidiDataView::kKeyVelocities, kAdd);
     add.value1 = 9;
-    EXPECT_TRUE(ApplyMIDIEditToRegion(Measures(1, 3), add, &limits));
+    EXPECT_TRUE(ApplyMidiToolFunction(Measures(1, 3), add, &limits));
     EXPECT_EQ(Offsets(1, 2), "*- 0/0/9 | - | *0/0/9");
     EXPECT_EQ(Offsets(1, 1), "- | -");
     EXPECT_EQ(Offsets(1, 3), "-");
@@ -160,12 +160,12 @@ TEST_F(MidiToolFunctionsTest, EditsHeldToListedNotesLeaveTheOthersAlone) {
     ramp.spanLength = 2 * QUARTER;
     limits.originGiven = true;
     limits.origin = 0;
-    EXPECT_TRUE(ApplyMIDIEditToRegion(Measures(2, 2), ramp, &limits));
+    EXPECT_TRUE(ApplyMidiToolFunction(Measures(2, 2), ramp, &limits));
     EXPECT_EQ(Offsets(1, 2), "*- 10/0/9 | - | *50/0/9");
 
     MIDIEDITSPEC clear = Spec(MidiDataView::kKeyVelocities, kSetTo);
     limits.notes.pop_back();
-    EXPECT_TRUE(ClearMIDIDataInRegion(Measures(2, 2), clear, &limits));
+    EXPECT_TRUE(ClearMidiToolData(Measures(2, 2), clear, &limits));
     EXPECT_EQ(Offsets(1, 2), "*- 10/0/0 | - | *50/0/9") << "only the listed note's velocity";
 }
 
@@ -183,6 +183,11 @@ TEST_F(MidiToolFunctionsTest, BeatPositionsAreClassifiedByTheirBeat) {
         {&six, 1536, MidiNoteTarget::kOnBeat},        {&six, 512, MidiNoteTarget::kSubdivision},
         {&six, 1024, MidiNoteTarget::kSubdivision},   {&six, 768, 0},
     };
+    TimeSig doubleDotted;
+    doubleDotted.Set(2, QUARTER + EIGHTH + SIXTEENTH, false, false);
+    EXPECT_EQ(BeatSubdivisions(common, 0), 2);
+    EXPECT_EQ(BeatSubdivisions(six, 1), 3);
+    EXPECT_EQ(BeatSubdivisions(doubleDotted, 0), 7);
     for (const Case& c : cases) {
         int32_t beat = 0;
         EXPECT_EQ(ClassifyBeatPosition(*c.sig, c.position, beat), c.expected) << c.position;
@@ -193,7 +198,7 @@ TEST_F(MidiToolFunctionsTest, BeatPositionsAreClassifiedByTheirBeat) {
     feel.value1 = 10;
     feel.value2 = 20;
     feel.target |= MidiNoteTarget::kDownbeat | MidiNoteTarget::kOnBeat;
-    EXPECT_TRUE(ApplyMIDIEditToRegion(Measures(2, 2), feel));
+    EXPECT_TRUE(ApplyMidiToolFunction(Measures(2, 2), feel));
     EXPECT_EQ(Offsets(1, 2), "*0/0/10 0/0/10 | *0/0/20 | *0/0/20");
 }
 
@@ -206,10 +211,10 @@ TEST_F(MidiToolFunctionsTest, TempoChangesStayInPositionOrder) {
         r.resolution = static_cast<int16_t>(ScvResoMIDI());
         return r;
     };
-    EXPECT_EQ(InsertTempoChange(change(2048, 9000), 2), 0);
-    EXPECT_EQ(InsertTempoChange(change(0, 12000), 2), 0) << "before the later one";
-    EXPECT_EQ(InsertTempoChange(change(1024, 6000), 2), 1);
-    EXPECT_EQ(InsertTempoChange(change(1024, 7000), 2), 1) << "replaces the change at the same position";
+    EXPECT_EQ(InsertTempoDef(change(2048, 9000), 2), 0);
+    EXPECT_EQ(InsertTempoDef(change(0, 12000), 2), 0) << "before the later one";
+    EXPECT_EQ(InsertTempoDef(change(1024, 6000), 2), 1);
+    EXPECT_EQ(InsertTempoDef(change(1024, 7000), 2), 1) << "replaces the change at the same position";
     std::vector<std::pair<int32_t, int32_t>> stored;
     for (int i = 0; i < CountOtherIncis(OtherTag::TempoChange, 2); ++i) {
         TempoChangeRecord r;
@@ -221,17 +226,99 @@ TEST_F(MidiToolFunctionsTest, TempoChangesStayInPositionOrder) {
     // Scale halves every tempo of the region; Set to puts one change at the region's start.
     MIDIEDITSPEC scale = Spec(MidiDataView::kTempo, kScale);
     scale.percent = 5000;
-    EXPECT_TRUE(ApplyMIDIEditToRegion(Measures(2, 2), scale));
+    EXPECT_TRUE(ApplyMidiToolFunction(Measures(2, 2), scale));
     TempoChangeRecord first;
     ASSERT_TRUE(LoadOtherInci(OtherTag::TempoChange, 2, 0, &first));
     EXPECT_EQ(sig.RateToTempo(first.tempo), 6000);
     MIDIEDITSPEC set = Spec(MidiDataView::kTempo, kSetTo);
     set.tempo1 = 10000;
-    EXPECT_TRUE(ApplyMIDIEditToRegion(Measures(3, 3), set));
+    EXPECT_TRUE(ApplyMidiToolFunction(Measures(3, 3), set));
     ASSERT_EQ(CountOtherIncis(OtherTag::TempoChange, 3), 1);
     ASSERT_TRUE(LoadOtherInci(OtherTag::TempoChange, 3, 0, &first));
     EXPECT_EQ(first.position, 0);
     EXPECT_EQ(sig.RateToTempo(first.tempo), 10000);
+}
+
+// The positions of the measure's tempo changes.
+std::vector<int32_t> TempoPositions(int16_t measure) {
+    std::vector<int32_t> positions;
+    for (int i = 0; i < CountOtherIncis(OtherTag::TempoChange, static_cast<uint16_t>(measure)); ++i) {
+        TempoChangeRecord r;
+        if (LoadOtherInci(OtherTag::TempoChange, static_cast<uint16_t>(measure), static_cast<int16_t>(i), &r))
+            positions.push_back(r.position);
+    }
+    return positions;
+}
+
+TEST_F(MidiToolFunctionsTest, TempoChangesAreAppendedOverwrittenAndDeletedByIncident) {
+    TempoChangeRecord change;
+    change.position = HALF;
+    change.tempo = 500;
+    EXPECT_EQ(SaveTempoChange(change, 2, kAppendTempoChange), 0) << "the first change of the measure";
+    change.position = QUARTER;
+    EXPECT_EQ(SaveTempoChange(change, 2, kAppendTempoChange), 1);
+    change.tempo = 700;
+    EXPECT_EQ(SaveTempoChange(change, 2, 0), 0) << "overwritten";
+    EXPECT_EQ(CountTempoChanges(2), 2);
+    TempoChangeRecord loaded;
+    ASSERT_TRUE(LoadTempoChange(loaded, 2, 0));
+    EXPECT_EQ(loaded.position, QUARTER);
+    EXPECT_EQ(loaded.tempo, 700);
+    EXPECT_TRUE(DeleteTempoChange(2, 0));
+    ASSERT_TRUE(LoadTempoChange(loaded, 2, 0));
+    EXPECT_EQ(loaded.tempo, 500) << "the later change moved down";
+    EXPECT_FALSE(LoadTempoChange(loaded, 2, 1));
+    EXPECT_EQ(loaded.position, 0) << "a missing change loads as a cleared record";
+    EXPECT_FALSE(DeleteTempoChange(2, 1));
+}
+
+TEST_F(MidiToolFunctionsTest, SetToWritesAtEveryMeasureOfARegionButOnlyWhereATimeSpanStarts) {
+    SCVREGION region = Measures(1, 3);
+    region.start.duraPos = QUARTER;
+    region.end.duraPos = HALF;
+    MIDIEDITSPEC set = Spec(MidiDataView::kTempo, kSetTo);
+    set.tempo1 = 9000;
+    ASSERT_TRUE(ApplyMidiToolFunction(region, set));
+    EXPECT_EQ(TempoPositions(1), std::vector<int32_t>{QUARTER});
+    EXPECT_EQ(TempoPositions(2), std::vector<int32_t>{0});
+    EXPECT_EQ(TempoPositions(3), std::vector<int32_t>{0});
+
+    // A time span of the MIDI window over the same music: the earlier changes go, one is written at its start.
+    MidiEditLimits span;
+    span.originGiven = true;
+    ASSERT_TRUE(ApplyMidiToolFunction(region, set, &span));
+    EXPECT_EQ(TempoPositions(1), std::vector<int32_t>{QUARTER});
+    EXPECT_TRUE(TempoPositions(2).empty());
+    EXPECT_TRUE(TempoPositions(3).empty());
+
+    MIDIEDITSPEC level = Spec(MidiDataView::kContinuous, kSetTo, MidiContinuousKind::kController, 7);
+    level.value1 = 90;
+    ASSERT_TRUE(ApplyMidiToolFunction(region, level, &span));
+    EXPECT_EQ(CountDetailIncis(DetailTag::MidiExpression, 1, 1), 1);
+    EXPECT_EQ(CountDetailIncis(DetailTag::MidiExpression, 1, 2), 0);
+}
+
+TEST_F(MidiToolFunctionsTest, TempoChangesInARegionGoByMeasureAndPosition) {
+    const TimeSig sig;
+    for (int16_t measure = 1; measure <= 3; ++measure)
+        for (int32_t position : {0, HALF, HALF + QUARTER}) {
+            TempoChangeRecord r;
+            r.position = position;
+            r.tempo = sig.TempoToRate(12000);
+            ASSERT_GE(InsertTempoDef(r, measure), 0);
+        }
+    SCVREGION region = Measures(1, 3);
+    region.start.duraPos = QUARTER;
+    region.end.duraPos = HALF;
+    EXPECT_TRUE(DeleteTempoDefsInRegion(region));
+    EXPECT_EQ(TempoPositions(1), std::vector<int32_t>{0});
+    EXPECT_TRUE(TempoPositions(2).empty());
+    EXPECT_EQ(TempoPositions(3), std::vector<int32_t>{HALF + QUARTER}) << "the region's end position is inside it";
+    EXPECT_FALSE(DeleteTempoDefsInRegion(region)) << "nothing left to delete";
+    EXPECT_TRUE(DeleteAllTempoChanges());
+    EXPECT_TRUE(TempoPositions(1).empty());
+    EXPECT_TRUE(TempoPositions(3).empty());
+    EXPECT_FALSE(DeleteAllTempoChanges());
 }
 
 TEST_F(MidiToolFunctionsTest, ContinuousDataOfOneKindIsEditedAndRamped) {
@@ -240,7 +327,7 @@ TEST_F(MidiToolFunctionsTest, ContinuousDataOfOneKindIsEditedAndRamped) {
         ASSERT_TRUE(InsertMidiExpression(datum, 1, 2));
     MIDIEDITSPEC subtract = Spec(MidiDataView::kContinuous, kAdd, MidiContinuousKind::kController, 7);
     subtract.value1 = -50;
-    EXPECT_TRUE(ApplyMIDIEditToRegion(Measures(2, 2), subtract));
+    EXPECT_TRUE(ApplyMidiToolFunction(Measures(2, 2), subtract));
     std::vector<int> values;
     for (int i = 0; i < CountDetailIncis(DetailTag::MidiExpression, 1, 2); ++i) {
         MidiExprs datum;
@@ -256,7 +343,7 @@ TEST_F(MidiToolFunctionsTest, ContinuousDataOfOneKindIsEditedAndRamped) {
     ramp.value3 = 25;
     ramp.spanLength = WHOLE;
     StartMidiEditRamp(ramp);
-    EXPECT_TRUE(ApplyMIDIEditToRegion(Measures(3, 3), ramp));
+    EXPECT_TRUE(ApplyMidiToolFunction(Measures(3, 3), ramp));
     values.clear();
     for (int i = 0; i < CountDetailIncis(DetailTag::MidiExpression, 1, 3); ++i) {
         MidiExprs datum;
@@ -292,7 +379,7 @@ TEST_F(MidiToolFunctionsTest, PlaybackSendsTheEditedVelocities) {
     AssignDefaultRoutes(kFirstSpecialIUList);
     MIDIEDITSPEC add = Spec(MidiDataView::kKeyVelocities, kAdd);
     add.value1 = 30;
-    ASSERT_TRUE(ApplyMIDIEditToRegion(Measures(2, 2), add));
+    ASSERT_TRUE(ApplyMidiToolFunction(Measures(2, 2), add));
     PLAYPACKET_LIST captured;
     RunRequest request;
     request.runType = RunType::kCaptureFirst;

@@ -149,3 +149,139 @@ TEST_F(MidiGraphTest, KeyVelocityStemsStandAtTheirNotesAndAChordsSideBySide) {
 }
 
 } // namespace
+
+// A line of two 4/4 measures 400 pixels wide: measure 1 with notes at beats 1 and 2, measure 2 with one at beat 3.
+class MidiSelectionDataTest : public ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        ScoreBuilder()
+            .Measures(2)
+            .Staff(1)
+            .Layer(1, 1, 0, {Note(QUARTER), Note(QUARTER), Rest(HALF)})
+            .Layer(1, 2, 0, {Rest(HALF), Note(QUARTER), Rest(QUARTER)});
+        first = LoadedLayer(1, 1, 0);
+        second = LoadedLayer(1, 2, 0);
+        AddMeasure(1, 0, 400);
+        AddNote(first.entries[0]);
+        AddNote(first.entries[1]);
+        AddMeasure(2, 400, 800);
+        AddNote(second.entries[1]);
+    }
+    void AddMeasure(int16_t measure, int32_t left, int32_t right) {
+        const int h = list.AddHandle(1, measure, MidiHandleKind::kMeasure, 0, 0);
+        list[h].values[0] = left;
+        list[h].values[1] = right;
+        list[h].values[2] = -1;
+        list[h].visible = true;
+    }
+    void AddNote(const TENTRY& entry) {
+        const int h = list.AddHandles(1);
+        list[h].kind = MidiHandleKind::kNote;
+        list[h].SetItemKey(entry.entnum);
+        list[h].subKey = static_cast<int16_t>(entry.notes[0].GetNoteID());
+        list[h].keys[2] = 60;
+        list[h].values[0] = entry.elldur;
+        list[h].values[1] = entry.actdur;
+        list[h].visible = true;
+    }
+    void Select(std::initializer_list<int> handles) {
+        list.DeselectAllHandles();
+        for (int h : handles)
+            list[h].selected = true;
+    }
+    void Offsets(int handle, int16_t start, int16_t stop, int16_t velocity) {
+        PERFDATA r;
+        r.noteId = list[handle].subKey;
+        r.startOffset = start;
+        r.stopOffset = stop;
+        r.velocityOffset = velocity;
+        ASSERT_TRUE(r.Save(list[handle].GetItemKey()));
+    }
+    TGRAF first, second;
+    SelectionHandleList list;
+};
+
+TEST_F(MidiSelectionDataTest, ANoteHandleGivesItsEntryNoteAndKey) {
+    int32_t entry = 0;
+    int16_t noteId = 0;
+    uint8_t key = 0;
+    ASSERT_TRUE(GetNoteSelectionData(list[1], entry, noteId, &key));
+    EXPECT_EQ(entry, first.entries[0].entnum);
+    EXPECT_EQ(noteId, static_cast<int16_t>(first.entries[0].notes[0].GetNoteID()));
+    EXPECT_EQ(key, 60);
+    EXPECT_FALSE(GetNoteSelectionData(list[0], entry, noteId)) << "a measure handle";
+}
+
+TEST_F(MidiSelectionDataTest, FindMeasureHandleSearchesForwardAndTellsOfSelectedNotes) {
+    Select({2});
+    struct Case {
+        int16_t measure;
+        int from;
+        bool found;
+        int index;
+    } cases[] = {{1, -1, true, 0}, {2, 0, false, 3}, {2, 99, false, 3}, {1, 1, false, -1}, {3, 0, false, -1}};
+    for (const Case& c : cases) {
+        int index = c.from;
+        EXPECT_EQ(FindMeasureHandle(list, c.measure, index), c.found) << c.measure << " from " << c.from;
+        EXPECT_EQ(index, c.index) << c.measure << " from " << c.from;
+    }
+    int32_t regionStart = -1;
+    const SCVREGION none = MidiSelectedNotesRegion(list, regionStart);
+    EXPECT_TRUE(none.IsEmpty()) << "no drawn staff-measure to take the region from";
+}
+
+TEST_F(MidiSelectionDataTest, SelectedNotesSpanRunsFromTheFirstToTheLastOnTheLine) {
+    int32_t origin = -1;
+    EXPECT_EQ(GetSelectedNotesSpan(list, origin, 1), 1);
+    EXPECT_EQ(origin, 0) << "no note selected";
+    Select({2});
+    EXPECT_EQ(GetSelectedNotesSpan(list, origin, 1), 0) << "a single note";
+    EXPECT_EQ(origin, QUARTER);
+    Select({1, 2, 4});
+    EXPECT_EQ(GetSelectedNotesSpan(list, origin, 1), 4 * QUARTER + HALF);
+    EXPECT_EQ(origin, 0);
+}
+
+TEST_F(MidiSelectionDataTest, CommonOffsetsHoldOnlyWhileTheComparedValuesAgree) {
+    Offsets(1, 10, 20, 5);
+    Offsets(2, 10, 30, 5);
+    Select({1, 2});
+    int16_t v1 = -1, v2 = -1;
+    ASSERT_TRUE(GetCommonNoteOffsets(list, MidiNoteTarget::kStart, v1, v2));
+    EXPECT_EQ(v1, 10);
+    EXPECT_EQ(v2, -1) << "the stop offset is not written without its bit";
+    EXPECT_FALSE(GetCommonNoteOffsets(list, MidiNoteTarget::kStart | MidiNoteTarget::kStop, v1, v2));
+    ASSERT_TRUE(GetCommonNoteOffsets(list, MidiNoteTarget::kVelocity, v1, v2));
+    EXPECT_EQ(v1, 5);
+    Select({1, 2, 4});
+    EXPECT_FALSE(GetCommonNoteOffsets(list, MidiNoteTarget::kVelocity, v1, v2)) << "a note without a record: 0";
+    Select({});
+    EXPECT_FALSE(GetCommonNoteOffsets(list, MidiNoteTarget::kVelocity, v1, v2));
+}
+
+TEST_F(MidiSelectionDataTest, TimeSpansAreMeasuredWhereTheyStartAndEnd) {
+    struct Case {
+        std::vector<MIDITIMESPAN> spans;
+        int32_t first, length;
+    } cases[] = {
+        {{}, 0, 1},
+        {{{100, 300}}, QUARTER, HALF},
+        {{{300, 600}}, 3 * QUARTER, 3 * QUARTER},
+        {{{50, 100}, {500, 700}}, QUARTER / 2, 7 * QUARTER - QUARTER / 2},
+        // A span past the line's end stops at the last measure's right edge.
+        {{{700, 900}}, 7 * QUARTER, QUARTER},
+    };
+    for (const Case& c : cases) {
+        MidiTimeSpans spans{};
+        std::copy(c.spans.begin(), c.spans.end(), spans.begin());
+        int32_t start = -1;
+        EXPECT_EQ(GetTimeSpansSpan(list, spans, kMidiTimeSpanCount, start, 1, 0), c.length) << c.first;
+        EXPECT_EQ(start, c.first);
+    }
+    MidiTimeSpans spans{};
+    spans[0] = MIDITIMESPAN{50, 100};
+    spans[1] = MIDITIMESPAN{500, 700};
+    int32_t start = -1;
+    EXPECT_EQ(GetTimeSpansSpan(list, spans, 1, start, 1, 0), QUARTER / 2) << "only the first span counted";
+}

@@ -13,6 +13,7 @@
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/ExportGuard.h"
 #include "Platform/Win32/Utf8Utf16.h"
+#include "Scv/Edits/MidiToolFunctions.h"
 #include "Scv/Midi/MidiNameDocuments.h"
 #include "Scv/MidiSetup/MidiListenDialogs.h"
 #include "Scv/PlugIns/Host/PlugInApi.h"
@@ -251,19 +252,10 @@ SX_EXPORT int16_t SX_DeleteMidiExpressions(int16_t cmper1, int16_t cmper2, uint3
 
 SX_EXPORT int16_t SX_DeleteTempoRecords(int16_t measure, uint32_t) {
     return GuardExport("SX_DeleteTempoRecords", int16_t{0}, [&]() -> int16_t {
-        if (measure != 0) {
-            DeleteOtherRecords(OtherTag::TempoChange, static_cast<uint16_t>(measure));
-        } else {
-            eOtherKey key(OtherTag::TempoChange, 0, GetCurrentPartId(), 0);
-            std::vector<uint16_t> measures;
-            while (NextOtherInci(key, OtherTag::TempoChange) && key.tag == OtherTag::TempoChange) {
-                if (measures.empty() || measures.back() != static_cast<uint16_t>(key.cmper))
-                    measures.push_back(static_cast<uint16_t>(key.cmper));
-            }
-            for (uint16_t each : measures)
-                DeleteOtherRecords(OtherTag::TempoChange, each);
-        }
-        Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
+        if (measure != 0)
+            DeleteTempoChangesOfMeasure(measure);
+        else
+            DeleteAllTempoChanges();
         return 1;
     });
 }

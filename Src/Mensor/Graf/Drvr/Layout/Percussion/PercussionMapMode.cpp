@@ -265,23 +265,45 @@ uint16_t GetPercNoteTypeInBand(int32_t value, int32_t start, int32_t end) {
     return CurrentPercMap().entries[int(index)].noteType;
 }
 
-int MidiKeyToCMajorToneCode(int key, int* alteration) {
+namespace {
+
+// One note in a scratch frame, spelled in the key as the transcription spells a played key, with the mode off.
+int16_t SpellMidiKey(int key, const KeySigInfo& keyInfo) {
     const bool mode = SetPercussionMapMode(false);
-    // One note in a scratch frame, spelled as the transcription spells it.
     TENTRY entry;
     entry.ef = EntryFlag::Valid | EntryFlag::Note;
     entry.dura = QUARTER;
     entry.actdur = QUARTER;
     entry.numNotes = 1;
-    entry.notes[0].tcd = static_cast<int16_t>(key);
+    entry.notes[0].tcd = static_cast<int16_t>(std::clamp<int>(key, 0, kHighestMidiKey));
     entry.notes[0].flags = NoteFlag::Present;
     TGRAF scratch;
     scratch.AppendEntryCopy(entry);
-    GrafLayout::AssignPitchesFromMidiKeys(scratch, GetCMajorKeySigInfo());
+    GrafLayout::AssignPitchesFromMidiKeys(scratch, keyInfo);
+    SetPercussionMapMode(mode);
+    return scratch.GetEntry(0)->notes[0].tcd;
+}
+
+} // namespace
+
+int MidiKeyToCMajorToneCode(int key, int* alteration) {
+    NoteRec note;
+    note.tcd = SpellMidiKey(key, GetCMajorKeySigInfo());
+    const bool mode = SetPercussionMapMode(false);
     int spelled = 0;
-    const int displacement = GetToneCodeStep(scratch.GetEntry(0)->notes[0], NotePitchContext(), &spelled);
+    const int displacement = GetToneCodeStep(note, NotePitchContext(), &spelled);
+    SetPercussionMapMode(mode);
     if (alteration)
         *alteration = spelled;
-    SetPercussionMapMode(mode);
     return displacement;
+}
+
+void SetNoteFromMidiKey(int key, NoteRec& note, const KeySigInfo* keyInfo) {
+    note.tcd = SpellMidiKey(key, keyInfo ? *keyInfo : GetCMajorKeySigInfo());
+}
+
+void TransposeNoteByMidiKeys(int semitones, NoteRec& note, const KeySigInfo& key, const NotePitchContext& context,
+                             int32_t entry) {
+    if (semitones != 0)
+        note.tcd = SpellMidiKey(key.NoteToMidi(note, context, 0, entry) + semitones, key);
 }

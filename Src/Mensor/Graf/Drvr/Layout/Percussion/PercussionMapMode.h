@@ -7,7 +7,10 @@
 
 #include <cstdint>
 
+class KeySigInfo;
 class StaffSpec;
+struct NotePitchContext;
+struct NoteRec;
 
 namespace PercussionMapState {
 inline bool on = false;
@@ -51,3 +54,10 @@ uint16_t GetPercNoteTypeInBand(int32_t value, int32_t start, int32_t end);
 
 // The MIDI key spelled in C major with the mode off: its displacement, and its alteration through alteration.
 int MidiKeyToCMajorToneCode(int key, int* alteration);
+// The note's pitch made the MIDI key's, spelled in the key (C major when none is given) with the mode off. Keys
+// outside 0-127 are held to that range.
+void SetNoteFromMidiKey(int key, NoteRec& note, const KeySigInfo* keyInfo = nullptr);
+// The note moved by semitones (nothing for 0): the key its pitch plays in its context plus the semitones, held to
+// 0-127, spelled in the key.
+void TransposeNoteByMidiKeys(int semitones, NoteRec& note, const KeySigInfo& key, const NotePitchContext& context,
+                             int32_t entry);

@@ -12,6 +12,8 @@
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapLib.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Upgrade/PercussionMapOlder.h"
 #include "Mensor/Nutx/TextEncoding.h"
@@ -283,6 +285,30 @@ TEST_F(PercussionMapsTest, MidiKeysAreSpelledInCMajorWithTheModeOff) {
         EXPECT_EQ(alteration, c.alteration) << c.key;
     }
     EXPECT_TRUE(GetPercussionMapMode());
+}
+
+TEST_F(PercussionMapsTest, NotesTakeTheirPitchFromMidiKeysHeldToTheKeyRange) {
+    SetPercussionMapMode(true);
+    const KeySigInfo& cMajor = GetCMajorKeySigInfo();
+    const auto keyOf = [&](const NoteRec& note) { return cMajor.NoteToMidi(note, NotePitchContext(), 0, 0); };
+    struct Case {
+        int key, sounding;
+    } cases[] = {{61, 61}, {0, 0}, {-3, 0}, {127, 127}, {200, 127}};
+    for (const Case& c : cases) {
+        NoteRec note;
+        SetNoteFromMidiKey(c.key, note);
+        EXPECT_EQ(keyOf(note), c.sounding) << c.key;
+    }
+    struct Move {
+        int from, semitones, to;
+    } moves[] = {{62, 0, 62}, {62, 3, 65}, {2, -5, 0}, {125, 7, 127}};
+    for (const Move& m : moves) {
+        NoteRec note;
+        SetNoteFromMidiKey(m.from, note);
+        TransposeNoteByMidiKeys(m.semitones, note, cMajor, NotePitchContext(), 0);
+        EXPECT_EQ(keyOf(note), m.to) << m.from << " by " << m.semitones;
+    }
+    EXPECT_TRUE(GetPercussionMapMode()) << "the mode comes back";
 }
 
 TEST_F(PercussionMapsTest, NoteCodesAreKeptByNoteId) {
