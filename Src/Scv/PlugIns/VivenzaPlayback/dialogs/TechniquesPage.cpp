@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vzp {
 namespace {
@@ -205,15 +208,23 @@ void SetChoice(Uwindow& window, int32_t id, int position) {
     window.SetValue(id, static_cast<float>(std::max(position, 0)));
 }
 
-// The detail controls show the first selected node (a folder: its name only).
+// The detail controls show the selected techniques merged field by field: a field on which they differ shows no
+// choice (the Use box its undecided state, the filter text nothing), so that storing the controls back keeps each
+// record's own value there. The name shows for one node alone; a folder shows its name only; folders and techniques
+// together disable everything.
 void ShowTechniquePanel(Uwindow& window) {
     techniquesPage.filling = true;
-    const TechniqueNode* node = FirstSelected();
-    const bool technique = node && !node->folder;
+    std::vector<const TechniqueNode*> nodes;
+    for (const int32_t id : techniquesPage.selection)
+        if (const TechniqueNode* node = techniquesPage.tree.Find(id))
+            nodes.push_back(node);
+    const auto folder = [](const TechniqueNode* n) { return n->folder; };
+    const bool anyFolder = std::any_of(nodes.begin(), nodes.end(), folder);
+    const bool technique = !nodes.empty() && !anyFolder;
     for (const int32_t id : kDetailControls)
         window.Enable(id, technique);
-    window.Enable(kName, node != nullptr);
-    window.SetText(kName, DynString(node ? node->record.name : ""));
+    window.Enable(kName, !nodes.empty() && (technique || std::all_of(nodes.begin(), nodes.end(), folder)));
+    window.SetText(kName, DynString(nodes.size() == 1 ? nodes.front()->record.name : ""));
     if (!technique) {
         for (const int32_t id : {kInstrument, kTechnique, kAction1, kAction2, kAction3, kFilter, kValue1, kSecondValue1,
                                  kValue2, kSecondValue2, kValue3})
@@ -223,22 +234,41 @@ void ShowTechniquePanel(Uwindow& window) {
         techniquesPage.filling = false;
         return;
     }
-    const TechniqueRecord& r = node->record;
+    const TechniqueRecord& r = nodes.front()->record;
+    const auto same = [&nodes, &r](auto field) {
+        return std::all_of(nodes.begin(), nodes.end(),
+                           [&](const TechniqueNode* n) { return field(n->record) == field(r); });
+    };
+    const auto show = [&window](int32_t id, bool shown, int position) { SetChoice(window, id, shown ? position : 0); };
     const unsigned family = TechniqueFamilyTable(r.instrumentClass);
     UpdateDependentLists(window, r);
-    SetChoice(window, kInstrument, PositionOfCode(TechniqueList::kInstrument, 0, r.instrumentClass));
-    SetChoice(window, kTechnique, PositionOfCode(TechniqueList::kTechnique, family, r.technique));
-    SetChoice(window, kAction1, PositionOfCode(TechniqueList::kAction1, 0, r.action1.kind));
-    SetChoice(window, kAction2, PositionOfCode(TechniqueList::kAction2, 0, r.action2.kind));
-    SetChoice(window, kAction3, PositionOfCode(TechniqueList::kAction3, 0, r.action3Kind));
-    SetChoice(window, kFilter, IsCustomText(r) ? 1 : PositionOfCode(TechniqueList::kFilter, 0, r.filterKind));
-    SetChoice(window, kValue1, r.action1.value1 + 1);
-    SetChoice(window, kSecondValue1, r.action1.value2 + 1);
-    SetChoice(window, kValue2, r.action2.value1 + 1);
-    SetChoice(window, kSecondValue2, r.action2.value2 + 1);
-    SetChoice(window, kValue3, r.action3Value + 1);
-    window.SetText(kFilterText, DynString(r.filterText));
-    window.SetValue(kUse, (r.flags & TechniqueFlag::kUsed) ? 1 : 0);
+    show(kInstrument, same([](const TechniqueRecord& t) { return t.instrumentClass; }),
+         PositionOfCode(TechniqueList::kInstrument, 0, r.instrumentClass));
+    show(kTechnique, same([](const TechniqueRecord& t) {
+             return std::pair{t.instrumentClass, t.technique};
+         }),
+         PositionOfCode(TechniqueList::kTechnique, family, r.technique));
+    show(kAction1, same([](const TechniqueRecord& t) { return t.action1.kind; }),
+         PositionOfCode(TechniqueList::kAction1, 0, r.action1.kind));
+    show(kAction2, same([](const TechniqueRecord& t) { return t.action2.kind; }),
+         PositionOfCode(TechniqueList::kAction2, 0, r.action2.kind));
+    show(kAction3, same([](const TechniqueRecord& t) { return t.action3Kind; }),
+         PositionOfCode(TechniqueList::kAction3, 0, r.action3Kind));
+    show(kFilter, same([](const TechniqueRecord& t) {
+             return std::pair{IsCustomText(t), t.filterKind};
+         }),
+         IsCustomText(r) ? 1 : PositionOfCode(TechniqueList::kFilter, 0, r.filterKind));
+    show(kValue1, same([](const TechniqueRecord& t) { return t.action1.value1; }), r.action1.value1 + 1);
+    show(kSecondValue1, same([](const TechniqueRecord& t) { return t.action1.value2; }), r.action1.value2 + 1);
+    show(kValue2, same([](const TechniqueRecord& t) { return t.action2.value1; }), r.action2.value1 + 1);
+    show(kSecondValue2, same([](const TechniqueRecord& t) { return t.action2.value2; }), r.action2.value2 + 1);
+    show(kValue3, same([](const TechniqueRecord& t) { return t.action3Value; }), r.action3Value + 1);
+    const bool sameFilter = same([](const TechniqueRecord& t) { return std::string(t.filterText); });
+    window.SetText(kFilterText, DynString(sameFilter ? r.filterText : ""));
+    const auto used = [](const TechniqueNode* n) { return (n->record.flags & TechniqueFlag::kUsed) != 0; };
+    window.SetValue(kUse, std::all_of(nodes.begin(), nodes.end(), used)    ? BST_CHECKED
+                          : std::none_of(nodes.begin(), nodes.end(), used) ? BST_UNCHECKED
+                                                                           : BST_INDETERMINATE);
     techniquesPage.filling = false;
 }
 
