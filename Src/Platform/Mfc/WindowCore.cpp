@@ -33,6 +33,8 @@ struct State {
     KeyStates liveKeys{};
     // The keys held now, as GetAsyncKeyState tells them to any thread (the MIDI driver's timer polls the Space bar).
     std::array<std::atomic<bool>, 256> held{};
+    // The keys pressed since GetAsyncKeyState last asked about them (its low bit).
+    std::array<std::atomic<bool>, 256> pressedSinceAsked{};
     bool systemClassesRegistered = false;
 };
 
@@ -226,12 +228,16 @@ void SetKeyDown(int key, bool down) {
     k = static_cast<BYTE>(down ? (k | 0x80) : (k & ~0x80));
     S().keys[key & 0xFF] = k;
     S().held[key & 0xFF].store(down, std::memory_order_relaxed);
+    if (down)
+        S().pressedSinceAsked[key & 0xFF].store(true, std::memory_order_relaxed);
 }
 
 void ResetKeyState() {
     S().keys.fill(0);
     S().liveKeys.fill(0);
     for (std::atomic<bool>& key : S().held)
+        key.store(false, std::memory_order_relaxed);
+    for (std::atomic<bool>& key : S().pressedSinceAsked)
         key.store(false, std::memory_order_relaxed);
 }
 
@@ -942,7 +948,8 @@ SHORT GetKeyState(int key) {
 }
 
 SHORT GetAsyncKeyState(int key) {
-    return static_cast<SHORT>(S().held[key & 0xFF].load(std::memory_order_relaxed) ? 0x8000 : 0);
+    const bool pressed = S().pressedSinceAsked[key & 0xFF].exchange(false, std::memory_order_relaxed);
+    return static_cast<SHORT>((S().held[key & 0xFF].load(std::memory_order_relaxed) ? 0x8000 : 0) | (pressed ? 1 : 0));
 }
 
 HWND SetCapture(HWND window) {

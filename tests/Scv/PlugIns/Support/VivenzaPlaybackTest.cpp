@@ -18,6 +18,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/PedalPasses.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PhraseDynamics.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PitchBends.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/RegionPasses.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/SavePerformance.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ScoreItems.h"
@@ -345,6 +346,27 @@ TEST(DialogLayer, DataBrowserSelectsSeveralAndDrops) {
     EXPECT_FALSE(window.BeginBrowserDrag(begun));
     EXPECT_FALSE(window.Flags() & WindowFlag::kDragging);
     DestroyWindow(holder);
+}
+
+// Escape stops a run when it is down at a step or was pressed since the step before; a press before the run does
+// not count.
+TEST(Progress, EscapeBetweenStepsStopsTheRun) {
+    const auto press = [] {
+        WindowCore::SetKeyDown(VK_ESCAPE, true);
+        WindowCore::SetKeyDown(VK_ESCAPE, false);
+    };
+    ForgetEscapePress();
+    EXPECT_TRUE(StepProgress(1));
+    press();
+    EXPECT_FALSE(StepProgress(1)) << "pressed and let go between two steps";
+    EXPECT_TRUE(StepProgress(1)) << "one press stops once";
+    WindowCore::SetKeyDown(VK_ESCAPE, true);
+    EXPECT_FALSE(StepProgress(1));
+    EXPECT_FALSE(StepProgress(1)) << "held down";
+    WindowCore::SetKeyDown(VK_ESCAPE, false);
+    press();
+    ForgetEscapePress();
+    EXPECT_TRUE(StepProgress(1));
 }
 
 TEST(DialogLayer, ButtonKindsByStyle) {

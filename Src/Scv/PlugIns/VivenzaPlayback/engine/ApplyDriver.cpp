@@ -247,11 +247,18 @@ bool AskAboutSharedChannels(const PerformanceScore& score, HWND owner) {
     return answer != kAnswerNo && answer != -kAnswerNo;
 }
 
-void DynamicsPass(PerformanceScore& score) {
+// False when the user stopped the run during the hairpins.
+bool DynamicsPass(PerformanceScore& score) {
     PlayAccents(score);
     ShowPassText(kHairpinsText);
-    for (int16_t slot = score.region.startSlot; slot <= score.region.endSlot; ++slot)
+    constexpr float kHairpinsShare = 70;
+    const float weight = kHairpinsShare / static_cast<float>(score.region.endSlot - score.region.startSlot + 1);
+    for (int16_t slot = score.region.startSlot; slot <= score.region.endSlot; ++slot) {
+        if (!StepProgress(weight))
+            return false;
         ApplyStaffDynamics(score, slot);
+    }
+    return true;
 }
 
 } // namespace
@@ -276,6 +283,7 @@ void DeriveRunConstants() {
 }
 
 bool RunApply(HWND owner) {
+    ForgetEscapePress();
     PerformanceScore& score = Score();
     score.SeedRandom(kRunSeed);
     DeriveRunConstants();
@@ -361,7 +369,9 @@ bool RunApply(HWND owner) {
             ApplyHarmonics(score);
             TechniqueSequencePass(score);
             if (settings.interpretFlags & Interpret::kHairpinsAndDynamics)
-                DynamicsPass(score);
+                goOn = DynamicsPass(score);
+        }
+        if (goOn) {
             ResendControllersAtTechniques(score);
             if (settings.optionFlags & Option::kTripletAlignment)
                 TripletAlignmentPass(score);

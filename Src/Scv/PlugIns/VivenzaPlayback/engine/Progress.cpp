@@ -29,11 +29,16 @@ intptr_t ProgressProc(HWND dialog, UINT message, WPARAM, LPARAM, void*) {
     return 0;
 }
 
+// Down now, or pressed since the last question: a press between two steps of a run is not missed.
 bool EscapePressed() {
-    return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
+    return GetAsyncKeyState(VK_ESCAPE) != 0;
 }
 
 } // namespace
+
+void ForgetEscapePress() {
+    EscapePressed();
+}
 
 void OpenProgressWindow(HWND owner) {
     progressWindow = nullptr;
