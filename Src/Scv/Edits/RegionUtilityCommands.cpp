@@ -1,8 +1,6 @@
 #include "Scv/Edits/RegionUtilityCommands.h"
 
 #include "Mensor/Edit/Entr/FrameHolder.h"
-#include "Mensor/File/Options/ClefDef.h"
-#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
@@ -101,7 +99,6 @@ int StaffNotationStyleOf(int32_t dialogStyle) {
 
 // The conversion of notes between styles that the command asks: by MIDI key both ways.
 constexpr int32_t kConvertByMidiKey = 0, kPercussionToMidiPitch = 0;
-constexpr int16_t kLastClefMeasure = 0x7FFF;
 
 // The region's first staff's style in the dialog; on OK every staff of the region takes it, one undo step.
 bool ChangeRegionNotationStyle() {
@@ -136,11 +133,7 @@ bool ChangeRegionNotationStyle() {
                 s.SetupTablature(false);
             if (s.flag != before && s.Save(staff)) {
                 changed = true;
-                // A new starting clef replaces the old one in the measures that show it.
-                if (s.clefs[0] != firstClef)
-                    ReplaceClefInMeasures(staff, s.clefs[0], firstClef, 1, kLastClefMeasure);
-                if (GiveTabClefItsShape(s.clefs[0]))
-                    SaveDocumentOptions();
+                FollowStartingClefChange(staff, firstClef, s.clefs[0]);
             }
         }
         if (changed)
