@@ -114,13 +114,12 @@ void NudgeExtensionEnd(const TM_KEYDOWN_DATA& key) {
     if (!context || !context->active || !shape.Load(GetLyricToolState().currentExtension) ||
         shape.shapeType != SmartShapeType::WordExtension)
         return;
-    // The caption is the string the lyric tool gives this step.
-    StartEditTransaction(LibraryString::CustomLineStyleCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::EditWordExtensionCaption, false, 0, nullptr, nullptr);
     LyricAssignment a;
     const int32_t entry = shape.startTerm.entryOrPos;
     if (shape.startLyricTag != 0 && LoadLyricAssignment(shape.startLyricTag, entry, 0, a, nullptr) &&
-        a.words[kWordExtensionWord] != 1) {
-        a.words[kWordExtensionWord] = 1;
+        a.words[kWordExtensionWord] != kWordExtensionWithoutAdjustment) {
+        a.words[kWordExtensionWord] = kWordExtensionWithoutAdjustment;
         SaveLyricAssignment(shape.startLyricTag, entry, 0, a);
     }
     SmartShapeToolProc(ToolMessage::OnKeyDown, reinterpret_cast<ToolParam>(&key));
@@ -133,9 +132,10 @@ bool SmartExtensionKeyDown(const TM_KEYDOWN_DATA& key) {
         return false;
     if (key.key == (kVirtualKeyMark | VK_DELETE))
         DeleteCurrentWordExtension();
-    else if (key.key == (kVirtualKeyMark | VK_BACK))
-        ReplaceCurrentWordExtension();
-    else if (key.key == (kVirtualKeyMark | VK_LEFT) || key.key == (kVirtualKeyMark | VK_RIGHT))
+    else if (key.key == (kVirtualKeyMark | VK_BACK)) {
+        if (!ReattachCurrentWordExtension())
+            ReplaceCurrentWordExtension();
+    } else if (key.key == (kVirtualKeyMark | VK_LEFT) || key.key == (kVirtualKeyMark | VK_RIGHT))
         NudgeExtensionEnd(key);
     else
         return false;
@@ -569,4 +569,29 @@ bool ReplaceCurrentWordExtension() {
     if (changed)
         AfterLyricEdit();
     return changed;
+}
+
+bool ReattachCurrentWordExtension() {
+    LyricToolState& s = GetLyricToolState();
+    NoteCurrentExtension();
+    SmartShape shape;
+    if (s.currentExtension == 0 || !shape.Load(s.currentExtension) ||
+        shape.shapeType != SmartShapeType::WordExtension || shape.WordExtensionLacksEndLyric())
+        return false;
+    StartEditTransaction(LibraryString::ReattachExtensionCaption, false, 0, nullptr, nullptr);
+    const SmartShapeLyricAnchor from = shape.GetStartLyricAnchor();
+    const SmartShapeLyricPos start{from.staff, from.measure, from.entry, from.lyricNumber, from.lyricTag, 0};
+    ClearLyricHandles();
+    SmartShape::Delete(s.currentExtension);
+    s.currentExtension = SmartShape::CreateWordExtension(start, start, 0);
+    LyricAssignment a;
+    const int16_t k =
+        start.lyricTag != 0 ? FindLyricAssignment(start.lyricTag, start.entry, start.lyricNumber, &a) : int16_t{-1};
+    if (k >= 0 && a.words[kWordExtensionWord] != kWordExtensionWithoutAdjustment) {
+        a.words[kWordExtensionWord] = kWordExtensionWithoutAdjustment;
+        SaveLyricAssignment(start.lyricTag, start.entry, k, a);
+    }
+    EndEditTransaction(true, true);
+    AfterLyricEdit();
+    return true;
 }

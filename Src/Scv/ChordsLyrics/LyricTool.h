@@ -99,6 +99,9 @@ void SelectedLyricPlacement(int& alignment, int& justification);
 // The current word extension deleted, or placed again; true when something changed.
 bool DeleteCurrentWordExtension();
 bool ReplaceCurrentWordExtension();
+// The current word extension, whose end stands on a syllable rather than an entry, made again from its start entry
+// to that entry, its first syllable carrying an extension (one undo step); false when its end is on an entry already.
+bool ReattachCurrentWordExtension();
 
 // Click assignment, cloning and shifting (LyricClickModes.cpp).
 // The shift options dialog; true for OK.

@@ -52,14 +52,14 @@ int ReportProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
                                                                : kRepaired,
                            summary, kPieceLength + 1);
         SetDlgItemTextW(dialog, kSummary, summary);
-        ToggleDialogExpansion(dialog, kLessButton, false);
+        ShowExpandedDialog(dialog, ExpandedDialog::kShrinkButton, false);
         return 1;
     }
     if (message != WM_COMMAND)
         return 0;
     const int id = LOWORD(wParam);
-    if (id == kMoreButton || id == kLessButton) {
-        ToggleDialogExpansion(dialog, id, true);
+    if (id == ExpandedDialog::kExpandButton || id == ExpandedDialog::kShrinkButton) {
+        ShowExpandedDialog(dialog, id, true);
         return 1;
     }
     if (id == IDOK || id == IDCANCEL) {

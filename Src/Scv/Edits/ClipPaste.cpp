@@ -85,6 +85,11 @@ PasteClefSetter& ClefSetter() {
     return setter;
 }
 
+PastedShapeHandler& ShapeHandler() {
+    static PastedShapeHandler handler = nullptr;
+    return handler;
+}
+
 // What a paste takes of the clip, from the edit filter (none: everything).
 class PasteChoice {
 public:
@@ -1207,7 +1212,9 @@ void ClipPlacer::PlaceShapes(bool entryBased) {
             // A measure-attached shape that runs past the last measure brings the measures it needs.
             if (shape.endTerm.measure > MSPEC::CountMeasures())
                 AppendMeasuresUpTo(shape.endTerm.measure);
-            shape.CreateNew();
+            const int16_t id = shape.CreateNew();
+            if (id > 0 && !entryBased && ShapeHandler())
+                ShapeHandler()(id, 0, shape.startTerm.staff, shape.startTerm.measure);
         }
     }
 }
@@ -1221,5 +1228,11 @@ bool PlaceClip(const ClipContents& clip, SCVREGION& destination, bool paste, con
 PasteClefSetter SetPasteClefSetter(PasteClefSetter setter) {
     const PasteClefSetter before = ClefSetter();
     ClefSetter() = setter;
+    return before;
+}
+
+PastedShapeHandler SetPastedShapeHandler(PastedShapeHandler handler) {
+    const PastedShapeHandler before = ShapeHandler();
+    ShapeHandler() = handler;
     return before;
 }

@@ -20,3 +20,8 @@ bool PlaceClip(const ClipContents& clip, SCVREGION& destination, bool paste, con
 // change is drawn. The clef tools register it at start-up; without it a partial paste keeps the destination's clefs.
 using PasteClefSetter = void (*)(const SCVREGION& region, int16_t clef, int kind, int16_t percent, bool shown);
 PasteClefSetter SetPasteClefSetter(PasteClefSetter setter);
+
+// Saves a measure-attached shape that a paste made, through the smart-shape tool (its number, centre number, start
+// staff and measure), so that the tool's adjustments of the shape are kept. The tool registers it at start-up.
+using PastedShapeHandler = void (*)(int16_t shapeId, int16_t centerNum, int16_t staff, int16_t measure);
+PastedShapeHandler SetPastedShapeHandler(PastedShapeHandler handler);

@@ -1,5 +1,6 @@
 #include "Scv/Edits/RegionUtilityCommands.h"
 
+#include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
@@ -126,11 +127,14 @@ bool ChangeRegionNotationStyle() {
             if (staff <= 0 || !s.LoadRecord(staff))
                 continue;
             const uint16_t before = s.flag;
+            const int16_t firstClef = s.clefs[0];
             s.SetNotationStyle(style);
             if (style == kNotationTablature && !(before & StaffFlag::Tablature))
                 s.SetupTablature(false);
-            if (s.flag != before && s.Save(staff))
+            if (s.flag != before && s.Save(staff)) {
                 changed = true;
+                FollowStartingClefChange(staff, firstClef, s.clefs[0]);
+            }
         }
         if (changed)
             ChangeNotesForNotationStyles(&region, kConvertByMidiKey, kPercussionToMidiPitch);

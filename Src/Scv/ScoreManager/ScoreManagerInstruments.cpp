@@ -1,6 +1,7 @@
 #include "Scv/ScoreManager/ScoreManagerInstruments.h"
 #include "Scv/ScoreManager/ScoreManagerConstants.h"
 
+#include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/File/Options/ClefDef.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
@@ -289,10 +290,12 @@ bool ScoreManagerInstrumentsController::ChangeInstrument(int32_t instrumentId, c
         } else {
             spec.ApplyInstrument(instrumentId, staff, static_cast<int>(i), false);
         }
+        const int16_t firstClef = StaffSpec(staff).clefs[0];
         if (!spec.Save(staff)) {
             CancelEditTransaction();
             return false;
         }
+        FollowStartingClefChange(staff, firstClef, spec.clefs[0]);
         if (static_cast<int>(i) < n)
             record.AddStaff(staff);
     }

@@ -17,13 +17,27 @@ constexpr int32_t kOneMVPU = 64;
 // The context-menu resource is kept as one menu per sub-menu: sub-menu n is the popup of menu 15000 + n.
 constexpr int kContextMenuResource = 15000;
 
+bool IsSeparatorAt(HMENU menu, int position) {
+    const UINT state = GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION);
+    return state != static_cast<UINT>(-1) && (state & MF_SEPARATOR) != 0;
+}
+
+// The separators of items a prepare removed: none first, last or right after another.
+void DropLooseSeparators(HMENU menu) {
+    for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i)
+        if (IsSeparatorAt(menu, i) && (i == 0 || i == GetMenuItemCount(menu) - 1 || IsSeparatorAt(menu, i - 1)))
+            DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+}
+
 int32_t TrackResourcePopup(HWND window, POINT point, int menuId, int32_t nothing,
                            const std::function<void(HMENU)>& prepare) {
     HMENU menu = LoadMenuW(ResourceLibraryHandle, MAKEINTRESOURCEW(static_cast<WORD>(menuId)));
     int32_t command = nothing;
     if (HMENU popup = GetSubMenu(menu, 0)) {
-        if (prepare)
+        if (prepare) {
             prepare(popup);
+            DropLooseSeparators(popup);
+        }
         POINT screen = point;
         if (window)
             ClientToScreen(window, &screen);

@@ -10,6 +10,8 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/DisplayList.h"
 #include "Platform/Win32/Cursors.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Scv/Edits/ClipPaste.h"
 #include "Scv/Tools/InPlaceUpdates.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/SmartShapeEditContext.h"
@@ -236,3 +238,7 @@ void ApplyPastedShape(int16_t shapeId, int16_t centerNum, int16_t staff, int16_t
     }
     SetSmartShapeToolDelegated(wasDelegated);
 }
+
+namespace {
+const GlobalReset pastedShapeHandlerSet([] { SetPastedShapeHandler(ApplyPastedShape); }, ResetRound::StartUp);
+} // namespace

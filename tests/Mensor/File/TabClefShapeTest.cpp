@@ -4,6 +4,7 @@
 #include "support/Mensor/File/ScoreRecords.h"
 
 #include "Mensor/File/Options/ClefDef.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Records/Shape.h"
 #include "Mensor/Util/DefaultFonts.h"
 
@@ -125,6 +126,23 @@ TEST_F(TabClefShapeTest, ARowWhoseShapeCannotBeStoredDoesNotDiffer) {
     ClefDef full;
     EXPECT_FALSE(GetFactoryClefDefFull(kBoldTabClef, full));
     EXPECT_EQ(full.shapeID, 0);
+}
+
+// A document whose tablature row is drawn from a shape it lacks gets the shape once; other rows and a row with a
+// shape stay as they are.
+TEST_F(TabClefShapeTest, ATablatureRowWithoutItsShapeGetsItOnce) {
+    ClefDef& row = GetDocOptions().clefDefs[kBoldTabClef];
+    row = GetFactoryClefDef(kBoldTabClef);
+    ASSERT_EQ(row.shapeID, 0);
+    EXPECT_FALSE(GiveTabClefItsShape(0));
+    EXPECT_TRUE(GiveTabClefItsShape(kBoldTabClef));
+    const int16_t shape = row.shapeID;
+    EXPECT_EQ(shape, BuildTabClefShape(kBoldTabClef));
+    EXPECT_FALSE(GiveTabClefItsShape(kBoldTabClef));
+    EXPECT_EQ(row.shapeID, shape);
+    row.flag = 0;
+    row.shapeID = 0;
+    EXPECT_FALSE(GiveTabClefItsShape(kBoldTabClef)) << "a row drawn as a character needs no shape";
 }
 
 } // namespace

@@ -571,6 +571,41 @@ TEST_F(MusicClipboardTest, APartialPasteTakesTheClipsClefsAsTheClefModeSays) {
     SetPasteClefSetter(before);
 }
 
+// The shapes a paste hands to the smart-shape tool, as (number, centre number, staff, measure).
+std::vector<std::tuple<int16_t, int16_t, int16_t, int16_t>> handedShapes;
+void RecordPastedShape(int16_t shapeId, int16_t centerNum, int16_t staff, int16_t measure) {
+    handedShapes.emplace_back(shapeId, centerNum, staff, measure);
+}
+
+TEST_F(MusicClipboardTest, APastedMeasureAttachedShapeIsHandedToTheSmartShapeTool) {
+    // A crescendo from measure 1 into measure 2 beside the slur of the score, which hangs on entries.
+    SmartShape hairpin;
+    hairpin.InitForType(SmartShapeType::Crescendo, 0);
+    hairpin.startTerm.staff = hairpin.endTerm.staff = kStaff;
+    hairpin.startTerm.measure = 1;
+    hairpin.endTerm.measure = 2;
+    hairpin.startTerm.entryOrPos = QUARTER;
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        ASSERT_GT(hairpin.CreateNew(), 0);
+    }
+    CopyMeasures(1, 2);
+    handedShapes.clear();
+    const PastedShapeHandler before = SetPastedShapeHandler(RecordPastedShape);
+    PasteAt(5);
+    SetPastedShapeHandler(before);
+    ASSERT_EQ(handedShapes.size(), 1u) << "only the crescendo";
+    const auto [id, centre, staff, measure] = handedShapes.front();
+    SmartShape pasted;
+    ASSERT_TRUE(pasted.Load(id));
+    EXPECT_EQ(+pasted.shapeType, SmartShapeType::Crescendo);
+    EXPECT_EQ(pasted.startTerm.measure, 5);
+    EXPECT_EQ(int32_t{pasted.startTerm.entryOrPos}, QUARTER);
+    EXPECT_EQ(centre, 0);
+    EXPECT_EQ(staff, kStaff);
+    EXPECT_EQ(measure, 5);
+}
+
 // Treble music pasted onto the second half of a bass measure: the measure still begins in the bass clef, whatever
 // the clef mode (the rebar's empty layers once handed it the clef of the measure before).
 TEST_F(MusicClipboardTest, APartialPasteKeepsTheClefTheDestinationBeginsWith) {

@@ -6,6 +6,7 @@
 #include "Scv/ScoreManager/ScoreManagerInstruments.h"
 #include "Scv/ScoreManager/ScoreManagerNodes.h"
 
+#include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -321,6 +322,26 @@ TEST_F(ScoreManagerTest, ADifferentInstrumentOfMoreStavesAddsThemAndOfFewerMakes
     EXPECT_EQ(StaffSpec(lower).instUuid, StaffSpec().instUuid) << "the second staff is a plain staff again";
     EXPECT_EQ(GetStaffNameText(lower, false), u"");
     EXPECT_FALSE(controller.ChangeInstrument(999999, {flute}));
+}
+
+// The measures that showed the old first clef take the new instrument's, up to the first clef change.
+TEST_F(ScoreManagerTest, TheMeasuresOfAStaffTakeTheFirstClefOfItsNewInstrument) {
+    const int16_t flute = Add("Flute");
+    constexpr int16_t kTreble = 0, kAlto = 1, kBass = 3;
+    for (int16_t m = 1; m <= 4; ++m) {
+        GFHOLD holder;
+        holder.data.clef = m == 3 ? kAlto : kTreble;
+        ASSERT_TRUE(holder.Save(flute, m));
+    }
+    ASSERT_TRUE(controller.ChangeInstrument(InstrumentId("Bassoon"), {flute}));
+    EXPECT_EQ(StaffSpec(flute).clefs[0], kBass);
+    std::vector<int16_t> clefs;
+    for (int16_t m = 1; m <= 4; ++m) {
+        GFHOLD holder;
+        ASSERT_TRUE(holder.Load(flute, m));
+        clefs.push_back(holder.data.clef);
+    }
+    EXPECT_EQ(clefs, (std::vector<int16_t>{kBass, kBass, kAlto, kTreble}));
 }
 
 TEST_F(ScoreManagerTest, InstrumentChangesOfAStaffAreRowsBelowItsLayers) {

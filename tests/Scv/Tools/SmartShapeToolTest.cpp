@@ -15,9 +15,11 @@
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/VirtualKeys.h"
+#include "Scv/Edits/ClipPaste.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/SmartShapeCommands.h"
 #include "Scv/Tools/SmartShapeEditContext.h"
+#include "Scv/Tools/SmartShapeEditDisplay.h"
 #include "Scv/Tools/SmartShapeHandles.h"
 #include "Scv/Tools/SmartShapeMouse.h"
 #include "Scv/Tools/SmartShapeTool.h"
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -252,6 +255,36 @@ TEST_F(SmartShapeToolTest, TabWalksTheMainHandlesBySystemStaffAndPlace) {
     EXPECT_EQ(GetSmartShapeHandleFields(*GetHandleList()->NextHandle(nullptr, true, true)).shapeId, 3);
 }
 
+TEST_F(SmartShapeToolTest, APastedShapeIsSavedThroughATemporaryContextAndLeavesAnOpenEditAlone) {
+    // The program's paste hands its measure-attached shapes to the tool.
+    const PastedShapeHandler registered = SetPastedShapeHandler(nullptr);
+    SetPastedShapeHandler(registered);
+    EXPECT_EQ(registered, &ApplyPastedShape);
+    host->manager.SelectTool(33202);
+    ASSERT_TRUE(DoubleClickDrag(EntryPoint(1, 0), EntryPoint(1, 2)));
+    const int16_t edited = LastShapeId();
+    SmartShape pasted;
+    pasted.InitForType(SmartShapeType::Crescendo, 0);
+    pasted.startTerm.staff = pasted.endTerm.staff = 1;
+    pasted.startTerm.measure = pasted.endTerm.measure = 2;
+    pasted.endTerm.entryOrPos = 2 * QUARTER;
+    const int16_t id = pasted.CreateNew();
+    ASSERT_GT(id, 0);
+    SmartShapeEditContext* context = GetSmartShapeEditContext();
+    ASSERT_TRUE(context && context->active);
+    ApplyPastedShape(id, 0, 1, 2);
+    EXPECT_EQ(GetSmartShapeEditContext(), context);
+    EXPECT_TRUE(context->active);
+    EXPECT_EQ(context->current.shapeId, edited);
+    // With the tool put away, a temporary context saves the shape as it stands and goes again.
+    const std::string before = ScoreBuilder::Dump();
+    ASSERT_TRUE(SmartShapeToolProc(ToolMessage::Deactivate, 0));
+    ApplyPastedShape(id, 0, 1, 2);
+    EXPECT_EQ(GetSmartShapeEditContext(), nullptr);
+    EXPECT_FALSE(IsSmartShapeToolDelegated());
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+}
+
 // The items of a shape context menu as it showed: command and whether checked.
 using ShownItems = std::map<int32_t, bool>;
 
@@ -264,8 +297,10 @@ protected:
     // The view's context menu at the point (from the keyboard: at the first selected handle), the choice made.
     ShownItems ContextMenu(POINT at, bool keyboard, int32_t choice) {
         ShownItems shown;
+        separators.clear();
         WindowCore::SetMenuRobot([&](HMENU menu) {
             for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+                separators.push_back((GetMenuState(menu, UINT(i), MF_BYPOSITION) & MF_SEPARATOR) != 0);
                 const UINT id = GetMenuItemID(menu, i);
                 if (id != 0 && id != UINT(-1))
                     shown[static_cast<int32_t>(id)] = (GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) != 0;
@@ -279,6 +314,8 @@ protected:
         EXPECT_TRUE(SmartShapeToolProc(ToolMessage::OnContextMenu, reinterpret_cast<ToolParam>(&record)));
         return shown;
     }
+    // Of each item of the last menu shown, in order, whether it is a separator.
+    std::vector<bool> separators;
     // The window point of the shape's main handle.
     static POINT MainHandlePoint(int16_t shapeId) {
         const IMTReportTable& table = GetCurrentReportTable();
@@ -351,6 +388,13 @@ TEST_F(SmartShapeContextMenuTest, HorizontalGivesEverySelectedLineTheOppositeOfT
         EXPECT_TRUE(shape.IsHorizontal()) << id;
     }
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    // The separators of the removed direction and reset items go with them.
+    ASSERT_FALSE(separators.empty());
+    EXPECT_FALSE(separators.front());
+    EXPECT_FALSE(separators.back());
+    EXPECT_EQ(std::adjacent_find(separators.begin(), separators.end(), [](bool a, bool b) { return a && b; }),
+              separators.end());
+    EXPECT_EQ(std::count(separators.begin(), separators.end(), true), 3);
     // Both stay selected: the clicked main handle joins the selection rather than replacing it.
     EXPECT_TRUE(ContextMenu(MainHandlePoint(other), false, Horizontal).at(Horizontal));
     for (int16_t id : {clicked, other}) {

@@ -3,6 +3,8 @@
 #include "Mensor/Edit/Entr/DetailData.h"
 #include "Mensor/Edit/Entr/EntryOptions.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Options/ClefDef.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/IncidentLists.h"
@@ -324,6 +326,14 @@ bool ReplaceClefInMeasures(int16_t staff, int16_t newClef, int16_t oldClef, int1
         result = holder.Save(staff, measure);
     }
     return result;
+}
+
+void FollowStartingClefChange(int16_t staff, int16_t oldClef, int16_t newClef) {
+    constexpr int16_t kLastMeasure = 0x7FFF;
+    if (newClef != oldClef)
+        ReplaceClefInMeasures(staff, newClef, oldClef, 1, kLastMeasure);
+    if (GiveTabClefItsShape(newClef))
+        SaveDocumentOptions();
 }
 
 namespace {

@@ -152,6 +152,9 @@ public:
 // From the first measure to the last, while measures exist and holders show the old clef without a clef list, the
 // new clef takes its place; the result of the last step.
 bool ReplaceClefInMeasures(int16_t staff, int16_t newClef, int16_t oldClef, int16_t firstMeasure, int16_t lastMeasure);
+// A staff's starting clef changed from the old one to the new one: the measures that showed the old one from
+// measure 1 on show the new one, and a tablature clef gets its letters' shape when the document has none.
+void FollowStartingClefChange(int16_t staff, int16_t oldClef, int16_t newClef);
 // Gives every holder that shares a clef list with an earlier one a copy of its own; count receives how many. False
 // when nothing is left shared.
 bool CheckSharedClefLists(bool interactive, bool repair, int& count);

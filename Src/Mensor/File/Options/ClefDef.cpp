@@ -154,6 +154,16 @@ int16_t BuildTabClefShape(int32_t clef) {
     return static_cast<int16_t>(letters.Save(0));
 }
 
+bool GiveTabClefItsShape(int32_t clef) {
+    if (!IsTablatureClef(clef))
+        return false;
+    ClefDef& row = GetDocOptions().clefDefs[clef];
+    if (!(row.flag & ClefDef::kDrawnFromShape) || row.shapeID != 0)
+        return false;
+    row.shapeID = BuildTabClefShape(clef);
+    return row.shapeID != 0;
+}
+
 const ClefDef* BuiltInClefDefs(const char* musicFace) {
     return IsSonataFace(musicFace) ? kSonata.data() : kFactory.data();
 }

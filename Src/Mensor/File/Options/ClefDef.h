@@ -66,6 +66,9 @@ bool GetFactoryClefDef(int32_t clef, ClefDefShort& out);
 // The shape of the letters of a tablature clef (rows 16 and 17) in the current document: an identical stored
 // shape, or else the new one stored; 0 for another row or when the shape could not be stored.
 int16_t BuildTabClefShape(int32_t clef);
+// A tablature clef row of the current document drawn from a shape but without one (a document made without it)
+// gets its letters' shape; whether the row changed.
+bool GiveTabClefItsShape(int32_t clef);
 // The row of the current document's table (what clefs draw with and where they put middle C); an index outside
 // 0-17 gives the document's treble clef row.
 const ClefDef& GetClefDef(int32_t clef);

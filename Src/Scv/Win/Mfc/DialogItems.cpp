@@ -57,10 +57,6 @@ std::u16string EntryText(HWND combo, int index) {
     return text;
 }
 
-bool Intersects(const RECT& a, const RECT& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 } // namespace
 
 int16_t GetDlgItemShort(HWND dialog, int id) {
@@ -564,41 +560,6 @@ StWaitAndSpinCursor::StWaitAndSpinCursor() : previous_(SetCursor(LoadCursorW(nul
 
 StWaitAndSpinCursor::~StWaitAndSpinCursor() {
     SetCursor(previous_);
-}
-
-void SetDialogExpanded(HWND dialog, bool expanded) {
-    RECT marker;
-    if (!GetDlgItemRect(dialog, expanded ? kExpandedMarker : kCollapsedMarker, marker) && marker.left == 0 &&
-        marker.top == 0)
-        return;
-    RECT old;
-    GetWindowRect(dialog, &old);
-    POINT corner{marker.left, marker.top};
-    ClientToScreen(dialog, &corner);
-    RECT fresh{old.left, old.top, corner.x, corner.y};
-    MoveWindowToRect(dialog, fresh, true);
-    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        RECT r;
-        GetWindowRect(c, &r);
-        if (expanded && IsWindowVisible(c) && Intersects(r, fresh) && !Intersects(r, old))
-            EnableWindow(c, TRUE);
-        else if (!expanded && Intersects(r, old) && !Intersects(r, fresh))
-            DisableWindowMovingFocus(c);
-    }
-}
-
-bool ToggleDialogExpansion(HWND dialog, int command, bool focus) {
-    bool expanded = command == kMoreButton;
-    HWND pressed = GetDlgItem(dialog, expanded ? kMoreButton : kLessButton);
-    HWND other = GetDlgItem(dialog, expanded ? kLessButton : kMoreButton);
-    ShowWindow(pressed, SW_HIDE);
-    DisableWindowMovingFocus(pressed);
-    ShowWindow(other, SW_SHOW);
-    EnableWindow(other, TRUE);
-    SetDialogExpanded(dialog, expanded);
-    if (focus)
-        SetFocus(other);
-    return expanded;
 }
 
 int32_t LoadStringResourceToCString(UINT id, CString& text) {

@@ -110,13 +110,5 @@ private:
     HCURSOR previous_;
 };
 
-// Dialogs with a More/Less pair: markers 32001 (collapsed) and 32002 (expanded), buttons 32004 (More) and 32003.
-inline constexpr int kCollapsedMarker = 32001;
-inline constexpr int kExpandedMarker = 32002;
-inline constexpr int kLessButton = 32003;
-inline constexpr int kMoreButton = 32004;
-void SetDialogExpanded(HWND dialog, bool expanded);
-bool ToggleDialogExpansion(HWND dialog, int command, bool focus);
-
 // A string of the program or of the resource library into the framework's string.
 int32_t LoadStringResourceToCString(UINT id, CString& text);

@@ -615,8 +615,11 @@ LRESULT MessageFilterHookProc(int code, WPARAM wParam, LPARAM lParam) {
 bool ShowExpandedDialog(HWND dialog, int command, bool moveFocus) {
     using namespace ExpandedDialog;
     const bool large = command == kExpandButton;
-    ShowWindow(GetDlgItem(dialog, kExpandButton), large ? SW_HIDE : SW_SHOW);
-    ShowWindow(GetDlgItem(dialog, kShrinkButton), large ? SW_SHOW : SW_HIDE);
+    HWND pressed = GetDlgItem(dialog, large ? kExpandButton : kShrinkButton);
+    HWND other = GetDlgItem(dialog, large ? kShrinkButton : kExpandButton);
+    const bool pressedHadFocus = pressed && GetFocus() == pressed;
+    ShowWindow(pressed, SW_HIDE);
+    ShowWindow(other, SW_SHOW);
     RECT corner{};
     GetWindowRect(GetDlgItem(dialog, large ? kLargeMarker : kSmallMarker), &corner);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&corner), 2);
@@ -639,5 +642,8 @@ bool ShowExpandedDialog(HWND dialog, int command, bool moveFocus) {
             EnableWindow(child, TRUE);
         }
     }
+    // The button that took the place of the pressed one takes its focus.
+    if (moveFocus && pressedHadFocus && other)
+        SetFocus(other);
     return large;
 }

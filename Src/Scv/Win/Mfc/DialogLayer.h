@@ -87,7 +87,7 @@ bool OfferMessageToCurrentTool(MSG* msg);
 // size and shows only while the dialog is small), and the top-left corners of markers 32001 and 32002 are the
 // bottom-right corners of the small and the large client area. Controls that end outside the shown area are
 // disabled; those inside it are enabled again when the dialog grows. With moveFocus the focus leaves a control that
-// was disabled. True when the dialog is shown large.
+// was disabled, and the pressed button's focus goes to the one shown in its place. True when the dialog is shown large.
 namespace ExpandedDialog {
 inline constexpr int kSmallMarker = 32001, kLargeMarker = 32002, kShrinkButton = 32003, kExpandButton = 32004;
 } // namespace ExpandedDialog

@@ -346,3 +346,39 @@ TEST_F(DialogLayerTest, KeysOfAModalDialogGoThroughTheAcceleratorTableItGives) {
     EXPECT_TRUE(DestroyAcceleratorTable(table));
     RemoveMessageFilterHook();
 }
+
+TEST_F(DialogLayerTest, ATwoSizeDialogShowsTheButtonOfTheOtherSizeAndOnlyTheItemsItShows) {
+    using namespace ExpandedDialog;
+    HWND dialog = CreateModelessDialog(nullptr, 212, nullptr, nullptr, Program());
+    ASSERT_TRUE(dialog);
+    ShowWindow(dialog, SW_SHOW);
+    const auto client = [dialog] {
+        RECT r{};
+        GetClientRect(dialog, &r);
+        return r;
+    };
+    const auto markerCorner = [dialog](int id) {
+        RECT r{};
+        GetWindowRect(GetDlgItem(dialog, id), &r);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+        return POINT{r.left, r.top};
+    };
+    HWND expand = GetDlgItem(dialog, kExpandButton), shrink = GetDlgItem(dialog, kShrinkButton);
+    HWND edit = GetDlgItem(dialog, 402);
+    EXPECT_FALSE(ShowExpandedDialog(dialog, kShrinkButton, true));
+    EXPECT_EQ(client().right, markerCorner(kSmallMarker).x);
+    EXPECT_EQ(client().bottom, markerCorner(kSmallMarker).y);
+    EXPECT_TRUE(IsWindowVisible(expand));
+    EXPECT_FALSE(IsWindowVisible(shrink));
+    EXPECT_FALSE(IsWindowEnabled(edit)) << "outside the small size";
+    EXPECT_TRUE(ShowExpandedDialog(dialog, kExpandButton, true));
+    EXPECT_EQ(client().right, markerCorner(kLargeMarker).x);
+    EXPECT_TRUE(IsWindowEnabled(edit));
+    EXPECT_TRUE(IsWindowVisible(shrink));
+    EXPECT_FALSE(IsWindowVisible(expand));
+    // The button shown in the pressed one's place takes its focus.
+    SetFocus(shrink);
+    ShowExpandedDialog(dialog, kShrinkButton, true);
+    EXPECT_EQ(GetFocus(), expand);
+    CloseModelessWindow(dialog);
+}

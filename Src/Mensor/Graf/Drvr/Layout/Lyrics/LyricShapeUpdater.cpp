@@ -32,7 +32,6 @@ const GlobalReset lyricShapeUpdaterReset([] {
 
 constexpr int kUpdaterLayers = 4;
 constexpr int16_t kOneEntryExtensionMark = -2;
-constexpr int16_t kExtensionWithoutAdjustment = 1;
 
 const int16_t kUpdaterTags[] = {DetailTag::VerseLyricAssign, DetailTag::ChorusLyricAssign,
                                 DetailTag::SectionLyricAssign};
@@ -249,8 +248,9 @@ private:
             if (AssignmentLyricNumber(a) != start.lyricNumber || AssignmentSyllable(a) != syllable)
                 continue;
             const int16_t want =
-                carries ? (a.words[kWordExtensionWord] == 0 ? kExtensionWithoutAdjustment : a.words[kWordExtensionWord])
-                        : (a.words[kWordExtensionWord] == kExtensionWithoutAdjustment ? int16_t{0}
+                carries
+                    ? (a.words[kWordExtensionWord] == 0 ? kWordExtensionWithoutAdjustment : a.words[kWordExtensionWord])
+                    : (a.words[kWordExtensionWord] == kWordExtensionWithoutAdjustment ? int16_t{0}
                                                                                       : a.words[kWordExtensionWord]);
             if (want != a.words[kWordExtensionWord]) {
                 a.words[kWordExtensionWord] = want;

@@ -60,6 +60,8 @@ inline void SetAssignmentSyllable(LyricAssignment& a, int16_t syllable) {
 }
 // The assignment's word extension (0: none) and its second horizontal offset.
 inline constexpr int kWordExtensionWord = 4, kAutoHorzOffsetWord = 5;
+// The word extension's value when the extension's end was not moved.
+inline constexpr int16_t kWordExtensionWithoutAdjustment = 1;
 
 // A place in the score: the staff, the measure and the layer (0-3).
 struct LyricPosition {
