@@ -1,7 +1,7 @@
 // A library file as a damaged or foreign file may hold it: its header, its chunk and sections of clef definitions,
 // articulations, text and shape expressions, text repeats, chord suffixes (also of the older layout), percussion
-// maps, document options, playback channels, staff styles, key formats and records of other kinds, in either byte
-// order.
+// maps, document options, playback channels, staff styles, key formats, music spacing, page formats and records of
+// other kinds, in either byte order.
 // Loading ends with 0 or an error; every percussion map it added has notes, the clef table stays whole, every
 // route it stored is one of the program's 128 and every staff style that sets a name has the name's text block.
 // Input: the file.

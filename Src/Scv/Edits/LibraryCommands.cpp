@@ -2,6 +2,7 @@
 
 #include "Mensor/File/ScoreFiles/LibraryFiles.h"
 #include "Mensor/File/ScoreFiles/LibraryPackets.h"
+#include "Mensor/File/ScoreFiles/PageLayoutLib.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -77,7 +78,9 @@ constexpr SectionName kSectionNames[] = {{LibraryKind::DocumentOptions, LibraryS
                                          {LibraryKind::ShapeExpressions, LibraryString::ShapeExpressionsSectionName},
                                          {LibraryKind::TextRepeats, LibraryString::TextRepeatsSectionName},
                                          {LibraryKind::StaffStyles, LibraryString::StaffStylesSectionName},
-                                         {LibraryKind::KeyFormats, LibraryString::KeyFormatsSectionName}};
+                                         {LibraryKind::KeyFormats, LibraryString::KeyFormatsSectionName},
+                                         {LibraryKind::Spacing, LibraryString::SpacingSectionName},
+                                         {LibPacketType::PageFormat, LibraryString::PageFormatSectionName}};
 
 // While a library loads: the section reached, by its name, or without one.
 void ShowLibrarySectionStatus(int16_t firstPacket) {

@@ -4,6 +4,7 @@
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/ScoreFiles/ClefDefLib.h"
 #include "Mensor/File/ScoreFiles/LibraryFiles.h"
+#include "Mensor/File/ScoreFiles/PageLayoutLib.h"
 #include "Mensor/File/ScoreFiles/ShapeGroupLib.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
@@ -165,6 +166,7 @@ struct OptionSection {
     std::optional<std::array<ClefDef, kClefCount>> loadedClefs;
     std::array<ClefDef, kClefCount> workingClefs{};
     std::map<int16_t, std::vector<OTLIB>> beside;
+    std::optional<MusicSpacingOptions> spacing;
     int16_t current = 0; // the option whose fonts and shapes follow
 };
 
@@ -258,7 +260,9 @@ int TakePacket(LIBFILE& file, OptionSection& section) {
             other->type == section.current ? section.options[other->type] : StartOption(section, other->type);
         block.loaded.insert(block.loaded.end(), std::begin(other->data), std::end(other->data));
         block.working = block.loaded;
-    } else
+    } else if (const auto* spacing = dynamic_cast<const LAYOPTLIB*>(packet))
+        section.spacing = spacing->options;
+    else
         return MensorError::LibraryUnreadable;
     return ReadNextPacket(file);
 }
@@ -280,6 +284,11 @@ bool StoreOptionSection(const OptionSection& section) {
                 return false;
     }
     LoadDocumentOptions();
+    // The spacing options in their own packet stand for their option record.
+    if (section.spacing) {
+        GetDocOptions().musicSpacing = *section.spacing;
+        SaveDocumentOptions();
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "Mensor/File/ScoreFiles/ExprDefLib.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/ScoreFiles/GenericLibraryMerge.h"
+#include "Mensor/File/ScoreFiles/PageLayoutLib.h"
 #include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
 #include "Mensor/File/ScoreFiles/TextRepeatLib.h"
 #include "Mensor/File/Stores/OtherAccess.h"
@@ -147,6 +148,10 @@ int ReadSection(LIBFILE& library, std::vector<int16_t>* articulations) {
     }
     if (type == LibraryKind::ClefDefinitions)
         return ReadClefDefinitionsSection(library);
+    if (type == LibraryKind::Spacing || type == LibPacketType::SpacingOptions)
+        return ReadLayoutSection(library);
+    if (type == LibPacketType::PageFormat)
+        return ReadPageFormatSection(library);
     // Option records, also a section of the default fonts or the stem connections alone.
     if (IsDocumentOptionTag(type))
         return ReadDocumentOptionsSection(library);

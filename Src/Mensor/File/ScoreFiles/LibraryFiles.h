@@ -29,6 +29,7 @@ inline constexpr int16_t ClefDefinitions = 109;
 inline constexpr int16_t Articulations = 121;
 inline constexpr int16_t ChordSuffixes = 125;
 inline constexpr int16_t PercussionMaps = 131;
+inline constexpr int16_t Spacing = 134;
 inline constexpr int16_t FretboardStyles = 151;
 inline constexpr int16_t KeyFormats = 160;
 inline constexpr int16_t PlaybackChannels = 185;

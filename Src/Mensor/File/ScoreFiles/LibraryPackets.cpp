@@ -8,6 +8,7 @@
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
 #include "Mensor/File/ScoreFiles/DocOptionsLib.h"
 #include "Mensor/File/ScoreFiles/DrumMapLib.h"
+#include "Mensor/File/ScoreFiles/PageLayoutLib.h"
 #include "Mensor/File/Stores/ApplicationServices.h"
 #include "Mensor/File/Stores/FieldLayout.h"
 #include "Mensor/File/Stores/OtherAccess.h"
@@ -208,6 +209,8 @@ std::unique_ptr<LIBPACKET> MakeNextPacket(LIBFILE& file, int& error) {
         packet = std::make_unique<FONTNAMELIB>();
     else if (type == LibPacketType::DrumMap)
         packet = std::make_unique<DRUMMAPLIB>();
+    else if ((packet = MakePageLayoutPacket(type)) != nullptr)
+        packet->type = type;
     else if ((packet = MakeClipPacket(type)) != nullptr)
         packet->type = type;
     else if (file.Version() <= LibraryVersion::LastOldTags && (type = TagOfOldFile(type)) == kNoTag)
