@@ -32,6 +32,7 @@
 #include "Scv/Tools/InPlaceRedraw.h"
 #include "Scv/Tools/SimpleEntry.h"
 #include "Scv/Tools/SimpleEntryPitch.h"
+#include "Scv/Tools/SimpleEntryRebeam.h"
 #include "Scv/Tools/SimpleTuplet.h"
 #include "Scv/Tools/ToolHost.h"
 
@@ -118,7 +119,11 @@ private:
     }
     bool Fits(int32_t added) const;
     bool FitsChange(const TENTRY& entry, int32_t newDuration) const;
-    void Retime() { frame.CalcElapsedDurations(GetMeasureStartPos(measure)); }
+    // Positions moved: the beams are grouped again by the beats, as the caret and the selection edits do.
+    void Retime() {
+        frame.CalcElapsedDurations(GetMeasureStartPos(measure));
+        RebeamStaffStyleRanges(frame, staff, measure);
+    }
     NoteRec NewNote() const;
     void SetFirstNote(TENTRY& entry) const;
     bool SelectOnly();

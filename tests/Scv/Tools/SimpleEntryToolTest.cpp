@@ -3,10 +3,12 @@
 
 #include "ToolTestHost.h"
 
+#include "Mensor/Edit/Entr/FrameRebeam.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
 #include "Mensor/File/Options/ClefDef.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/EntryNoteFinders.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
@@ -60,7 +62,7 @@ int16_t Tone(int step, int alteration = 0) {
 }
 
 // Steps (diatonic, from middle C) of the notes used.
-constexpr int kF4 = 3, kG4 = 4, kB4 = 6, kC5 = 7, kE4 = 2;
+constexpr int kF4 = 3, kG4 = 4, kB4 = 6, kC5 = 7, kE4 = 2, kD5 = 8, kE5 = 9;
 
 class SimpleEntryToolTest : public ToolWindowTest {
 protected:
@@ -702,6 +704,35 @@ TEST_F(SimpleEntryToolTest, AClickSelectsWhatItEnteredAndTheCaretFollows) {
     EXPECT_EQ(state.caretMeasure, 2);
     EXPECT_EQ(state.caretPosition, HALF + QUARTER) << "after what was entered";
     EXPECT_GT(GetSimpleEntryOverlays().caret.bottom, GetSimpleEntryOverlays().caret.top) << "the caret is shown";
+}
+
+// Eighths clicked one after another behind the half C5 of a 4/4 measure: a beam starts on every beat, and beats 3-4
+// share one only when the document's option to beam four eighths asks for it.
+TEST_F(SimpleEntryToolTest, EighthsClickedAfterTheMusicAreBeamedByTheBeats) {
+    struct BeamCase {
+        int16_t options;
+        std::vector<bool> breaks;
+    };
+    const int16_t saved = GetDocOptions().beamFlags;
+    Button(kEighthNote);
+    for (const BeamCase& c : {BeamCase{0, {true, true, false, true, false}},
+                              BeamCase{kBeamFourEighths, {true, true, false, false, false}}}) {
+        SCOPED_TRACE(c.options);
+        GetDocOptions().beamFlags = c.options;
+        StoreLayer(1, 2, 0, {Note(HALF, {Tone(kC5)})});
+        Redraw();
+        for (const int step : {kD5, kE5, kB4, kC5}) {
+            // Between the last entry drawn and the barline.
+            const int32_t last = ReportRectToWindow(Measure(2).entries.back().GetHiResRect()).right;
+            ASSERT_TRUE(Click(POINT{(last + AfterLastX(2)) / 2, StepY(2, step)})) << step;
+            Redraw();
+        }
+        const TGRAF frame = LoadedLayer(1, 2, 0);
+        ASSERT_EQ(frame.GetEntryCount(), 5);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ((frame.GetEntry(i)->ef & kBeamBreak) != 0, c.breaks[static_cast<size_t>(i)]) << "entry " << i;
+    }
+    GetDocOptions().beamFlags = saved;
 }
 
 TEST_F(SimpleEntryToolTest, TheCaretLineIsClampedAndNamesAStringOnTablature) {
