@@ -151,11 +151,12 @@ bool ChangeRegionNotationStyle() {
             if (style == kNotationTablature && !(before & StaffFlag::Tablature))
                 s.SetupTablature(false);
             // The percussion clef would leave the pitched notes far off the staff.
-            if (style == kNotationStandard && (before & StaffFlag::Percussion))
+            const bool leavesPercussion = style == kNotationStandard && (before & StaffFlag::Percussion);
+            if (leavesPercussion)
                 s.clefs[0] = static_cast<uint8_t>(StandardStaffClef(s));
             if (s.flag != before && s.Save(staff)) {
                 changed = true;
-                if (s.clefs[0] != oldClef)
+                if (leavesPercussion && s.clefs[0] != oldClef)
                     ReplaceClefInMeasures(staff, s.clefs[0], oldClef, 1, kLastMeasure);
             }
         }

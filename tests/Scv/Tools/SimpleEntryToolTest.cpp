@@ -62,7 +62,7 @@ int16_t Tone(int step, int alteration = 0) {
 }
 
 // Steps (diatonic, from middle C) of the notes used.
-constexpr int kF4 = 3, kG4 = 4, kB4 = 6, kC5 = 7, kE4 = 2, kD5 = 8, kE5 = 9;
+constexpr int kF4 = 3, kG4 = 4, kB4 = 6, kC5 = 7, kE4 = 2, kD5 = 8, kE5 = 9, kF5 = 10, kG5 = 11, kC6 = 14;
 
 class SimpleEntryToolTest : public ToolWindowTest {
 protected:
@@ -120,6 +120,11 @@ protected:
     }
     // After the last entry of the measure.
     static int32_t AfterLastX(int16_t m) { return ReportRectToWindow(Measure(m).GetHiResRect()).right - 10; }
+    // Between the last entry drawn in the measure and its barline.
+    static int32_t BehindLastX(int16_t m) {
+        const int32_t last = ReportRectToWindow(Measure(m).entries.back().GetHiResRect()).right;
+        return (last + AfterLastX(m)) / 2;
+    }
     // A click of the tool; whether it changed the score (it then made one undo step). The tool's own answer, whether
     // a staff-measure was hit, goes to hit.
     bool Click(POINT at, bool ctrl = false, bool shift = false, bool* hit = nullptr) {
@@ -721,10 +726,8 @@ TEST_F(SimpleEntryToolTest, EighthsClickedAfterTheMusicAreBeamedByTheBeats) {
         GetDocOptions().beamFlags = c.options;
         StoreLayer(1, 2, 0, {Note(HALF, {Tone(kC5)})});
         Redraw();
-        for (const int step : {kD5, kE5, kB4, kC5}) {
-            // Between the last entry drawn and the barline.
-            const int32_t last = ReportRectToWindow(Measure(2).entries.back().GetHiResRect()).right;
-            ASSERT_TRUE(Click(POINT{(last + AfterLastX(2)) / 2, StepY(2, step)})) << step;
+        for (const int step : {kD5, kE5, kG5, kF5}) {
+            ASSERT_TRUE(Click(POINT{BehindLastX(2), StepY(2, step)})) << step;
             Redraw();
         }
         const TGRAF frame = LoadedLayer(1, 2, 0);
@@ -733,6 +736,23 @@ TEST_F(SimpleEntryToolTest, EighthsClickedAfterTheMusicAreBeamedByTheBeats) {
             EXPECT_EQ((frame.GetEntry(i)->ef & kBeamBreak) != 0, c.breaks[static_cast<size_t>(i)]) << "entry " << i;
     }
     GetDocOptions().beamFlags = saved;
+}
+
+// Above the staff a click enters the note the preview shows there: G5 half a space above the top line, C6 on the
+// second ledger line; eleven spaces above the staff there is no staff-measure to enter into.
+TEST_F(SimpleEntryToolTest, AClickAboveTheStaffEntersTheNoteOnItsLedgerLines) {
+    Button(kQuarterNote);
+    for (const int step : {kG5, kC6}) {
+        ASSERT_TRUE(Click(POINT{BehindLastX(2), StepY(2, step)})) << step;
+        Redraw();
+    }
+    const TGRAF frame = LoadedLayer(1, 2, 0);
+    ASSERT_EQ(frame.GetEntryCount(), 3);
+    EXPECT_EQ(frame.GetEntry(1)->notes[0].tcd, Tone(kG5));
+    EXPECT_EQ(frame.GetEntry(2)->notes[0].tcd, Tone(kC6));
+    bool hit = true;
+    EXPECT_FALSE(Click(POINT{BehindLastX(1), StepY(1, kF5 + 2 * 11)}, false, false, &hit));
+    EXPECT_FALSE(hit);
 }
 
 TEST_F(SimpleEntryToolTest, TheCaretLineIsClampedAndNamesAStringOnTablature) {
