@@ -1,7 +1,10 @@
 #include "Scv/Edits/RegionUtilityCommands.h"
 
 #include "Mensor/Edit/Entr/FrameHolder.h"
+#include "Mensor/File/Options/ClefDef.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/InstrumentRecord.h"
+#include "Mensor/File/Stores/InstrumentServices.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
@@ -20,6 +23,8 @@
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Edits/SelectRegionDialog.h"
 #include "Scv/Views/ScoreViews.h"
+
+#include <cstdint>
 
 using namespace RegionUtilityCommand;
 
@@ -100,6 +105,19 @@ int StaffNotationStyleOf(int32_t dialogStyle) {
 // The conversion of notes between styles that the command asks: by MIDI key both ways.
 constexpr int32_t kConvertByMidiKey = 0, kPercussionToMidiPitch = 0;
 
+constexpr int16_t kTrebleClef = 0;
+
+// The clef of a staff made standard: its instrument's when the instrument is written on a standard staff, else the
+// treble clef.
+int16_t StandardStaffClef(const StaffSpec& spec) {
+    InstrumentRecord instrument;
+    const int32_t id = spec.GetInstrumentId();
+    if (id >= 0 && Subsystem<InstrumentServices>().GetInstrumentById(id, instrument) &&
+        instrument.notation == InstrumentNotation::Standard && IsValidClefIndex(instrument.clefs[0]))
+        return instrument.clefs[0];
+    return kTrebleClef;
+}
+
 // The region's first staff's style in the dialog; on OK every staff of the region takes it, one undo step.
 bool ChangeRegionNotationStyle() {
     SCVREGION region = GetCurrentRegion(false);
@@ -131,6 +149,9 @@ bool ChangeRegionNotationStyle() {
             s.SetNotationStyle(style);
             if (style == kNotationTablature && !(before & StaffFlag::Tablature))
                 s.SetupTablature(false);
+            // The percussion clef would leave the pitched notes far off the staff.
+            if (style == kNotationStandard && (before & StaffFlag::Percussion))
+                s.clefs[0] = static_cast<uint8_t>(StandardStaffClef(s));
             if (s.flag != before && s.Save(staff)) {
                 changed = true;
                 FollowStartingClefChange(staff, firstClef, s.clefs[0]);

@@ -31,7 +31,9 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Tools/InPlaceRedraw.h"
 #include "Scv/Tools/SimpleEntry.h"
+#include "Scv/Tools/SimpleEntryPendingNote.h"
 #include "Scv/Tools/SimpleEntryPitch.h"
+#include "Scv/Tools/SimpleEntryRebeam.h"
 #include "Scv/Tools/SimpleTuplet.h"
 #include "Scv/Tools/ToolHost.h"
 
@@ -118,7 +120,11 @@ private:
     }
     bool Fits(int32_t added) const;
     bool FitsChange(const TENTRY& entry, int32_t newDuration) const;
-    void Retime() { frame.CalcElapsedDurations(GetMeasureStartPos(measure)); }
+    // Positions moved: the beams are grouped again by the beats, as the caret and the selection edits do.
+    void Retime() {
+        frame.CalcElapsedDurations(GetMeasureStartPos(measure));
+        RebeamStaffStyleRanges(frame, staff, measure);
+    }
     NoteRec NewNote() const;
     void SetFirstNote(TENTRY& entry) const;
     bool SelectOnly();
@@ -779,8 +785,9 @@ bool FindSpanningItemFrame(POINT point, IMTRACKER* tracker) {
 } // namespace
 
 bool FindSimpleClickReport(POINT point, IMTRACKER& report) {
-    POINT at = point;
-    return FindReportNearPoint(at, &report, 0, false, false) >= 0 || FindSpanningItemFrame(point, &report);
+    // The staff-measure the preview shows the note on, ledger lines above or below the staff as well.
+    const int32_t index = FindMeasureAtPoint(point);
+    return (index >= 0 && CopyReportOut(index, &report) >= 0) || FindSpanningItemFrame(point, &report);
 }
 
 bool RunSimpleClick(const IMTRACKER& report, const SimpleEntryClick& click, bool additive) {

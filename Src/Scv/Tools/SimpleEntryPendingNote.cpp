@@ -189,11 +189,38 @@ int32_t AccidentalGlyph(uint32_t flags) {
     return 0;
 }
 
+// How far above or below a staff-measure the preview and the click still find it (line spaces).
+constexpr int kPreviewReachSpaces = 10;
+
 } // namespace
 
 double StaffSpacePixels(const IMTRACKER& report) {
     const StaffSpec spec(static_cast<int16_t>(report.staff), MeasPoint{report.measure, 0});
     return 2 * spec.GetStepSize() * PixelsPerUnit(report);
+}
+
+int32_t FindMeasureAtPoint(POINT point) {
+    int32_t found = -1;
+    int32_t nearest = 0;
+    for (int32_t i = 0; i < CountIMTReports(); ++i) {
+        const IMTREPORT& report = *GetIMTReportAt(i);
+        if (report.staff == 0 || !PassesReportFilters(report, false, false))
+            continue;
+        const RECT frame = ReportRectToWindow(report.frameRect);
+        if (point.x < frame.left || point.x > frame.right)
+            continue;
+        const int32_t distance = std::max({frame.top - point.y, point.y - frame.bottom, 0});
+        if (distance == 0)
+            return i;
+        const bool tablature =
+            StaffSpec(static_cast<int16_t>(report.staff), MeasPoint{report.measure, 0}).IsTablature();
+        const double reach = kPreviewReachSpaces * StaffSpacePixels(report) / (tablature ? 3 : 1);
+        if (distance <= reach && (found < 0 || distance < nearest)) {
+            found = i;
+            nearest = distance;
+        }
+    }
+    return found;
 }
 
 RECT DrawPendingNote(GdiDC* dc, const IMTRACKER& report, const PendingNotePlace& place, COLORREF colour) {

@@ -22,6 +22,9 @@ struct PendingNotePlace {
 
 // The staff-measure's staff line space in window pixels.
 double StaffSpacePixels(const IMTRACKER& report);
+// The staff-measure the preview stands on: of the reports whose width holds the point, the one that holds it, else
+// the one nearest above or below it within ten line spaces (a third of that on tablature); -1 when none.
+int32_t FindMeasureAtPoint(POINT point);
 
 // Draws the pending note (nothing with a null device context) and answers the window rectangle it covers.
 RECT DrawPendingNote(GdiDC* dc, const IMTRACKER& report, const PendingNotePlace& place, COLORREF colour);

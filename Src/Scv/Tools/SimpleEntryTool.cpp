@@ -59,8 +59,6 @@ constexpr COLORREF kPreviewColour = RGBColor(128, 128, 128);
 constexpr UINT kArrowCursor = 1, kMeasureCursor = 121;
 // Half spaces from the top line to the middle line of a five-line staff.
 constexpr int32_t kMiddleLineSteps = 4;
-// How far above or below a staff-measure the preview still finds it (line spaces).
-constexpr int kPreviewReachSpaces = 10;
 // Pixels from the caret's bar to the centre of its pending note.
 constexpr int32_t kCaretNoteGap = 12;
 
@@ -139,32 +137,6 @@ int32_t SnapToPercussionType(const IMTRACKER& report, const StaffSpec& spec, int
     if (type != 0)
         GetSimpleEntryState().percussionNoteType = type;
     return best;
-}
-
-// The staff-measure the preview stands on: of the reports whose width holds the point, the one that holds it, else
-// the one nearest above or below it within ten line spaces (a third of that on tablature); -1 when none.
-int32_t FindMeasureAtPoint(POINT point) {
-    int32_t found = -1;
-    int32_t nearest = 0;
-    for (int32_t i = 0; i < CountIMTReports(); ++i) {
-        const IMTREPORT& report = *GetIMTReportAt(i);
-        if (report.staff == 0 || !PassesReportFilters(report, false, false))
-            continue;
-        const RECT frame = ReportRectToWindow(report.frameRect);
-        if (point.x < frame.left || point.x > frame.right)
-            continue;
-        const int32_t distance = std::max({frame.top - point.y, point.y - frame.bottom, 0});
-        if (distance == 0)
-            return i;
-        const bool tablature =
-            StaffSpec(static_cast<int16_t>(report.staff), MeasPoint{report.measure, 0}).IsTablature();
-        const double reach = kPreviewReachSpaces * StaffSpacePixels(report) / (tablature ? 3 : 1);
-        if (distance <= reach && (found < 0 || distance < nearest)) {
-            found = i;
-            nearest = distance;
-        }
-    }
-    return found;
 }
 
 // The caret (its bar, the pending note beside it and the percussion note type's name) drawn, or only measured

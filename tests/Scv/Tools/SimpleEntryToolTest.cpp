@@ -3,10 +3,12 @@
 
 #include "ToolTestHost.h"
 
+#include "Mensor/Edit/Entr/FrameRebeam.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
 #include "Mensor/File/Options/ClefDef.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/EntryNoteFinders.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
@@ -60,7 +62,7 @@ int16_t Tone(int step, int alteration = 0) {
 }
 
 // Steps (diatonic, from middle C) of the notes used.
-constexpr int kF4 = 3, kG4 = 4, kB4 = 6, kC5 = 7, kE4 = 2;
+constexpr int kF4 = 3, kG4 = 4, kB4 = 6, kC5 = 7, kE4 = 2, kD5 = 8, kE5 = 9, kF5 = 10, kG5 = 11, kC6 = 14;
 
 class SimpleEntryToolTest : public ToolWindowTest {
 protected:
@@ -118,6 +120,11 @@ protected:
     }
     // After the last entry of the measure.
     static int32_t AfterLastX(int16_t m) { return ReportRectToWindow(Measure(m).GetHiResRect()).right - 10; }
+    // Between the last entry drawn in the measure and its barline.
+    static int32_t BehindLastX(int16_t m) {
+        const int32_t last = ReportRectToWindow(Measure(m).entries.back().GetHiResRect()).right;
+        return (last + AfterLastX(m)) / 2;
+    }
     // A click of the tool; whether it changed the score (it then made one undo step). The tool's own answer, whether
     // a staff-measure was hit, goes to hit.
     bool Click(POINT at, bool ctrl = false, bool shift = false, bool* hit = nullptr) {
@@ -702,6 +709,50 @@ TEST_F(SimpleEntryToolTest, AClickSelectsWhatItEnteredAndTheCaretFollows) {
     EXPECT_EQ(state.caretMeasure, 2);
     EXPECT_EQ(state.caretPosition, HALF + QUARTER) << "after what was entered";
     EXPECT_GT(GetSimpleEntryOverlays().caret.bottom, GetSimpleEntryOverlays().caret.top) << "the caret is shown";
+}
+
+// Eighths clicked one after another behind the half C5 of a 4/4 measure: a beam starts on every beat, and beats 3-4
+// share one only when the document's option to beam four eighths asks for it.
+TEST_F(SimpleEntryToolTest, EighthsClickedAfterTheMusicAreBeamedByTheBeats) {
+    struct BeamCase {
+        int16_t options;
+        std::vector<bool> breaks;
+    };
+    const int16_t saved = GetDocOptions().beamFlags;
+    Button(kEighthNote);
+    for (const BeamCase& c : {BeamCase{0, {true, true, false, true, false}},
+                              BeamCase{kBeamFourEighths, {true, true, false, false, false}}}) {
+        SCOPED_TRACE(c.options);
+        GetDocOptions().beamFlags = c.options;
+        StoreLayer(1, 2, 0, {Note(HALF, {Tone(kC5)})});
+        Redraw();
+        for (const int step : {kD5, kE5, kG5, kF5}) {
+            ASSERT_TRUE(Click(POINT{BehindLastX(2), StepY(2, step)})) << step;
+            Redraw();
+        }
+        const TGRAF frame = LoadedLayer(1, 2, 0);
+        ASSERT_EQ(frame.GetEntryCount(), 5);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ((frame.GetEntry(i)->ef & kBeamBreak) != 0, c.breaks[static_cast<size_t>(i)]) << "entry " << i;
+    }
+    GetDocOptions().beamFlags = saved;
+}
+
+// Above the staff a click enters the note the preview shows there: G5 half a space above the top line, C6 on the
+// second ledger line; eleven spaces above the staff there is no staff-measure to enter into.
+TEST_F(SimpleEntryToolTest, AClickAboveTheStaffEntersTheNoteOnItsLedgerLines) {
+    Button(kQuarterNote);
+    for (const int step : {kG5, kC6}) {
+        ASSERT_TRUE(Click(POINT{BehindLastX(2), StepY(2, step)})) << step;
+        Redraw();
+    }
+    const TGRAF frame = LoadedLayer(1, 2, 0);
+    ASSERT_EQ(frame.GetEntryCount(), 3);
+    EXPECT_EQ(frame.GetEntry(1)->notes[0].tcd, Tone(kG5));
+    EXPECT_EQ(frame.GetEntry(2)->notes[0].tcd, Tone(kC6));
+    bool hit = true;
+    EXPECT_FALSE(Click(POINT{BehindLastX(1), StepY(1, kF5 + 2 * 11)}, false, false, &hit));
+    EXPECT_FALSE(hit);
 }
 
 TEST_F(SimpleEntryToolTest, TheCaretLineIsClampedAndNamesAStringOnTablature) {
