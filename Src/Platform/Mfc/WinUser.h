@@ -253,6 +253,10 @@ int GetWindowTextLengthW(HWND window);
 BOOL EnableWindow(HWND window, BOOL enable); // returns whether it was disabled before
 BOOL IsWindowEnabled(HWND window);
 BOOL ShowWindow(HWND window, int command); // returns whether it was visible before
+// A layered window's opacity (LWA_ALPHA; colour keys are not kept): FALSE for a window without WS_EX_LAYERED.
+constexpr DWORD LWA_ALPHA = 0x00000002;
+BOOL SetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha, DWORD flags);
+BOOL GetLayeredWindowAttributes(HWND window, COLORREF* key, BYTE* alpha, DWORD* flags);
 BOOL IsWindowVisible(HWND window);
 
 BOOL GetWindowRect(HWND window, RECT* rect);

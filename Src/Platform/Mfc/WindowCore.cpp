@@ -831,6 +831,30 @@ BOOL GetClientRect(HWND window, RECT* rect) {
     return TRUE;
 }
 
+BOOL SetLayeredWindowAttributes(HWND window, COLORREF, BYTE alpha, DWORD flags) {
+    Window* w = Find(window);
+    if (!w || !(w->exStyle & WS_EX_LAYERED))
+        return FALSE;
+    if (flags & LWA_ALPHA)
+        w->alpha = alpha;
+    if (w->widget && w->widget->isWindow())
+        w->widget->setWindowOpacity(w->alpha / 255.0);
+    return TRUE;
+}
+
+BOOL GetLayeredWindowAttributes(HWND window, COLORREF* key, BYTE* alpha, DWORD* flags) {
+    const Window* w = Find(window);
+    if (!w || !(w->exStyle & WS_EX_LAYERED))
+        return FALSE;
+    if (key)
+        *key = 0;
+    if (alpha)
+        *alpha = w->alpha;
+    if (flags)
+        *flags = LWA_ALPHA;
+    return TRUE;
+}
+
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
     Window* w = Find(window);
     if (!w)

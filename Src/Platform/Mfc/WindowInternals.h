@@ -153,6 +153,8 @@ struct Window {
     WNDPROC proc = nullptr;
     DWORD style = 0;
     DWORD exStyle = 0;
+    // A layered window's opacity.
+    BYTE alpha = 255;
     LONG_PTR id = 0;
     HWND parent = nullptr;
     HWND owner = nullptr;

@@ -32,6 +32,8 @@ constexpr DWORD WS_GROUP = 0x00020000;
 constexpr DWORD WS_TABSTOP = 0x00010000;
 constexpr DWORD WS_OVERLAPPEDWINDOW = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
 constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
+// A window whose whole surface is drawn at the alpha SetLayeredWindowAttributes gives it.
+constexpr DWORD WS_EX_LAYERED = 0x00080000;
 constexpr DWORD DS_SETFONT = 0x40;
 constexpr DWORD DS_MODALFRAME = 0x80;
 constexpr DWORD DS_CONTROL = 0x400;

@@ -86,6 +86,22 @@ TEST_F(WindowCoreTest, AClassClonedFromStaticKeepsTheStaticBehaviourBehindItsOwn
     EXPECT_TRUE(UnregisterClassW(u"ScvStaticClone", nullptr));
 }
 
+// Only a layered window takes an opacity; it keeps the alpha it was given.
+TEST_F(WindowCoreTest, ALayeredWindowKeepsItsOpacity) {
+    HWND window = MakeWindow(0, 0, 100, 80);
+    BYTE alpha = 0;
+    EXPECT_FALSE(SetLayeredWindowAttributes(window, 0, 100, LWA_ALPHA));
+    EXPECT_FALSE(GetLayeredWindowAttributes(window, nullptr, &alpha, nullptr));
+    SetWindowLongW(window, GWL_EXSTYLE, GetWindowLongW(window, GWL_EXSTYLE) | static_cast<LONG>(WS_EX_LAYERED));
+    ASSERT_TRUE(GetLayeredWindowAttributes(window, nullptr, &alpha, nullptr));
+    EXPECT_EQ(alpha, 255) << "opaque until told";
+    EXPECT_TRUE(SetLayeredWindowAttributes(window, 0, 102, LWA_ALPHA));
+    ASSERT_TRUE(GetLayeredWindowAttributes(window, nullptr, &alpha, nullptr));
+    EXPECT_EQ(alpha, 102);
+    EXPECT_FALSE(SetLayeredWindowAttributes(nullptr, 0, 1, LWA_ALPHA));
+    DestroyWindow(window);
+}
+
 TEST_F(WindowCoreTest, TheDesktopIsNoWindowAndItsRectangleIsTheWorkArea) {
     const HWND desktop = GetDesktopWindow();
     ASSERT_NE(desktop, nullptr);

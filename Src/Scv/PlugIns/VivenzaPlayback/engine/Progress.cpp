@@ -29,6 +29,13 @@ intptr_t ProgressProc(HWND dialog, UINT message, WPARAM, LPARAM, void*) {
     return 0;
 }
 
+// The window made layered, its alpha truncate(opacity x 255).
+void SetWindowOpacity(HWND window, double opacity) {
+    constexpr double kOpaque = 255;
+    SetWindowLongW(window, GWL_EXSTYLE, GetWindowLongW(window, GWL_EXSTYLE) | static_cast<LONG>(WS_EX_LAYERED));
+    SetLayeredWindowAttributes(window, 0, static_cast<BYTE>(opacity * kOpaque), LWA_ALPHA);
+}
+
 // Down now, or pressed since the last question: a press between two steps of a run is not missed.
 bool EscapePressed() {
     return GetAsyncKeyState(VK_ESCAPE) != 0;
@@ -71,6 +78,9 @@ bool StepProgress(float weight) {
     if (shown > kWholeRun)
         shown = kWholeRun;
     pdk::SX_SetDlgCntlVal(progressWindow, kProgressPercent, nullptr, shown, kVersion);
+    // Faint at the start and the end, most opaque half way: 0.40 up to 0.90 and back.
+    constexpr int kRise = 50, kFaintest = 40;
+    SetWindowOpacity(progressWindow, (shown * (kWholeRun - shown) / kRise + kFaintest) / 100.0);
     ShowWindow(progressWindow, SW_SHOW);
     SendDlgItemMessageW(progressWindow, kProgressBar, PBM_SETPOS, static_cast<WPARAM>(shown), 0);
     UpdateWindow(progressWindow);
