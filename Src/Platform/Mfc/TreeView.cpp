@@ -62,6 +62,12 @@ std::vector<std::pair<Handle, int>> VisibleItems(const TreeViewState& t) {
     return out;
 }
 
+// The row of the item among the visible rows; -1 when it is not shown.
+int RowOf(const std::vector<std::pair<Handle, int>>& rows, Handle handle) {
+    const auto at = std::find_if(rows.begin(), rows.end(), [handle](const auto& r) { return r.first == handle; });
+    return at == rows.end() ? -1 : static_cast<int>(at - rows.begin());
+}
+
 void DeleteSubtree(TreeViewState& t, Handle handle) {
     TreeViewItem* item = ItemOf(t, handle);
     if (!item)
@@ -287,14 +293,14 @@ LRESULT TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         std::memcpy(&asked, rect, sizeof asked);
         const Handle handle = ToHandle(asked);
         const auto rows = VisibleItems(t);
-        const auto at = std::find_if(rows.begin(), rows.end(), [handle](const auto& r) { return r.first == handle; });
-        if (!handle || at == rows.end())
+        const int shown = handle ? RowOf(rows, handle) : -1;
+        if (shown < 0)
             return FALSE;
         RECT client;
         GetClientRect(window, &client);
-        const int row = static_cast<int>(at - rows.begin()) - w->control.top;
-        *rect = RECT{wParam ? (at->second + 1) * kTreeIndent : 0, row * t.itemHeight, client.right,
-                     (row + 1) * t.itemHeight};
+        const int row = shown - w->control.top, depth = rows[static_cast<size_t>(shown)].second;
+        *rect =
+            RECT{wParam ? (depth + 1) * kTreeIndent : 0, row * t.itemHeight, client.right, (row + 1) * t.itemHeight};
         return TRUE;
     }
     case TVM_HITTEST: {
@@ -322,10 +328,7 @@ LRESULT TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return FALSE;
         for (TreeViewItem* p = ItemOf(t, item->parent); p; p = ItemOf(t, p->parent))
             p->state |= TVIS_EXPANDED;
-        const auto rows = VisibleItems(t);
-        const int row = static_cast<int>(
-            std::find_if(rows.begin(), rows.end(), [handle](const auto& r) { return r.first == handle; }) -
-            rows.begin());
+        const int row = RowOf(VisibleItems(t), handle);
         RECT client;
         GetClientRect(window, &client);
         const int shown = std::max(1, static_cast<int>(client.bottom) / std::max(1, t.itemHeight));
@@ -443,8 +446,7 @@ LRESULT TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         const auto rows = VisibleItems(t);
         if (rows.empty())
             return 0;
-        const auto at = std::find_if(rows.begin(), rows.end(), [&t](const auto& r) { return r.first == t.caret; });
-        const int row = at == rows.end() ? -1 : static_cast<int>(at - rows.begin());
+        const int row = RowOf(rows, t.caret);
         const int last = static_cast<int>(rows.size()) - 1;
         int target = row;
         if (wParam == VK_DOWN)

@@ -34,6 +34,13 @@ HTREEITEM ItemAt(HWND tree, POINT point) {
     return hit.hItem;
 }
 
+// A client point of one window in another's client coordinates.
+POINT Between(HWND from, HWND to, POINT point) {
+    ClientToScreen(from, &point);
+    ScreenToClient(to, &point);
+    return point;
+}
+
 POINT MessagePoint() {
     const DWORD at = GetMessagePos();
     return POINT{static_cast<int16_t>(LOWORD(at)), static_cast<int16_t>(HIWORD(at))};
@@ -458,8 +465,7 @@ bool Uwindow::BeginBrowserDrag(const NMTREEVIEWW& notice) {
 bool Uwindow::TrackBrowserDrag(POINT point) {
     if (!(flags_ & WindowFlag::kDragging) || !dragBrowser_)
         return false;
-    ClientToScreen(handle_, &point);
-    ScreenToClient(dragBrowser_, &point);
+    point = Between(handle_, dragBrowser_, point);
     RECT bounds{};
     GetClientRect(dragBrowser_, &bounds);
     const HTREEITEM under = ItemAt(dragBrowser_, point);
@@ -485,8 +491,7 @@ bool Uwindow::DropBrowserDrag(POINT point, UbrowserNotice& drop) {
     flags_ &= ~(WindowFlag::kDragging | WindowFlag::kDraggingContainers);
     const HTREEITEM target = Relative(dragBrowser_, TVGN_DROPHILITE);
     drop = UbrowserNotice{dragBrowser_, BrowserNoticeKind::kDrop};
-    ClientToScreen(handle_, &point);
-    ScreenToClient(dragBrowser_, &point);
+    point = Between(handle_, dragBrowser_, point);
     RECT bounds{};
     GetClientRect(dragBrowser_, &bounds);
     const bool inside = point.y > 0 && point.y < bounds.bottom;
