@@ -149,8 +149,9 @@ bool ChangeRegionNotationStyle() {
             s.SetNotationStyle(style);
             if (style == kNotationTablature && !(before & StaffFlag::Tablature))
                 s.SetupTablature(false);
-            // The percussion clef would leave the pitched notes far off the staff.
-            if (style == kNotationStandard && (before & StaffFlag::Percussion))
+            // The percussion or tablature clef would leave the pitched notes far off the staff.
+            if (style == kNotationStandard &&
+                ((before & StaffFlag::Percussion) || ((before & StaffFlag::Tablature) && IsTablatureClef(firstClef))))
                 s.clefs[0] = static_cast<uint8_t>(StandardStaffClef(s));
             if (s.flag != before && s.Save(staff)) {
                 changed = true;

@@ -499,10 +499,15 @@ bool ScoreManagerInstrumentsController::SetStaffTransposition(const ScoreManager
 bool ScoreManagerInstrumentsController::SetStaffClef(const ScoreManagerTreeNode* node, int clef) {
     if (clef < 0 || clef >= kClefCount)
         return false;
+    // A staff's measures that showed its first clef take the new one; a staff style has no measures of its own.
+    const RowRecord record = RecordOf(node);
     const bool changed = EditRecord(node, LibraryString::StaffClefCaption, [&](StaffSpecData& spec) {
         if (spec.clefs[0] == clef)
             return false;
+        const int16_t oldClef = spec.clefs[0];
         spec.clefs[0] = static_cast<uint8_t>(clef);
+        if (record.style == 0)
+            FollowStartingClefChange(record.staff, oldClef, static_cast<int16_t>(clef));
         return true;
     });
     if (changed && view)

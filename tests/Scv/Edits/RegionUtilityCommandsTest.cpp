@@ -80,49 +80,56 @@ TEST_F(RegionUtilityCommandsTest, TransposeMovesTheRegionsNotesAsOneUndoStep) {
     EXPECT_EQ(DumpFrame(LoadedLayer(1, 1, 0)), before);
 }
 
-// A percussion staff made standard takes the treble clef (no instrument of a standard staff is named) in its record
-// and in the frame holders that carried the percussion clef up to the first clef change; one undo step brings the
-// percussion staff back.
-TEST_F(RegionUtilityCommandsTest, APercussionStaffMadeStandardTakesTheTrebleClef) {
-    constexpr int16_t kTreble = 0, kBass = 3, kPercussionClef = 4;
-    ScoreBuilder b;
-    b.Measures(3).Staff(1);
-    for (int16_t m = 1; m <= 3; ++m)
-        b.Layer(1, m, 0, {Rest(WHOLE)});
-    StaffSpec spec;
-    ASSERT_TRUE(spec.LoadRecord(1));
-    spec.SetNotationStyle(kNotationPercussion);
-    spec.clefs[0] = kPercussionClef;
-    ASSERT_TRUE(spec.Save(1));
-    for (int16_t m = 1; m <= 3; ++m) {
-        GFHOLD holder;
-        ASSERT_TRUE(holder.Load(1, m));
-        holder.data.clef = m == 3 ? kBass : kPercussionClef;
-        ASSERT_TRUE(holder.Save(1, m));
+// A percussion or tablature staff made standard takes the treble clef (no instrument of a standard staff is named)
+// in its record and in the frame holders that carried the old clef up to the first clef change; one undo step brings
+// the staff back.
+TEST_F(RegionUtilityCommandsTest, APercussionOrTablatureStaffMadeStandardTakesTheTrebleClef) {
+    constexpr int16_t kTreble = 0, kBass = 3, kPercussionClef = 4, kTabClef = 16;
+    const struct {
+        int style;
+        int16_t clef;
+    } cases[] = {{kNotationPercussion, kPercussionClef}, {kNotationTablature, kTabClef}};
+    for (const auto& c : cases) {
+        ScoreBuilder b;
+        b.Measures(3).Staff(1);
+        for (int16_t m = 1; m <= 3; ++m)
+            b.Layer(1, m, 0, {Rest(WHOLE)});
+        StaffSpec spec;
+        ASSERT_TRUE(spec.LoadRecord(1));
+        spec.SetNotationStyle(c.style);
+        spec.clefs[0] = static_cast<uint8_t>(c.clef);
+        ASSERT_TRUE(spec.Save(1));
+        for (int16_t m = 1; m <= 3; ++m) {
+            GFHOLD holder;
+            ASSERT_TRUE(holder.Load(1, m));
+            holder.data.clef = m == 3 ? kBass : c.clef;
+            ASSERT_TRUE(holder.Save(1, m));
+        }
+        SetCurrentRegion(ScoreRegion(1, 1, 0, 1, 3, kEndOfMeasure), -1);
+        const auto holderClef = [](int16_t m) {
+            GFHOLD holder;
+            return holder.Load(1, m) ? holder.data.clef : int16_t{-1};
+        };
+        WindowCore::SetDialogRobot([](HWND dialog, int) {
+            CheckRadioButton(dialog, NotationStyleDialog::kStandard, NotationStyleDialog::kOther,
+                             NotationStyleDialog::kStandard);
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        });
+        const uint32_t steps = GetLastUndoStepNumber();
+        ASSERT_EQ(RunRegionUtilityCommand(kNotationStyle), true) << c.style;
+        ASSERT_TRUE(spec.LoadRecord(1));
+        EXPECT_FALSE(spec.IsPercussion() || spec.IsTablature()) << c.style;
+        EXPECT_EQ(spec.clefs[0], kTreble) << c.style;
+        EXPECT_EQ(holderClef(1), kTreble) << c.style;
+        EXPECT_EQ(holderClef(2), kTreble) << c.style;
+        EXPECT_EQ(holderClef(3), kBass) << "a clef change stays";
+        EXPECT_TRUE(UndoToStep(steps));
+        ASSERT_TRUE(spec.LoadRecord(1));
+        EXPECT_EQ(spec.IsPercussion(), c.style == kNotationPercussion);
+        EXPECT_EQ(spec.IsTablature(), c.style == kNotationTablature);
+        EXPECT_EQ(spec.clefs[0], c.clef) << c.style;
+        EXPECT_EQ(holderClef(1), c.clef) << c.style;
     }
-    SetCurrentRegion(ScoreRegion(1, 1, 0, 1, 3, kEndOfMeasure), -1);
-    const auto holderClef = [](int16_t m) {
-        GFHOLD holder;
-        return holder.Load(1, m) ? holder.data.clef : int16_t{-1};
-    };
-    WindowCore::SetDialogRobot([](HWND dialog, int) {
-        CheckRadioButton(dialog, NotationStyleDialog::kStandard, NotationStyleDialog::kOther,
-                         NotationStyleDialog::kStandard);
-        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    });
-    const uint32_t steps = GetLastUndoStepNumber();
-    ASSERT_EQ(RunRegionUtilityCommand(kNotationStyle), true);
-    ASSERT_TRUE(spec.LoadRecord(1));
-    EXPECT_FALSE(spec.IsPercussion());
-    EXPECT_EQ(spec.clefs[0], kTreble);
-    EXPECT_EQ(holderClef(1), kTreble);
-    EXPECT_EQ(holderClef(2), kTreble);
-    EXPECT_EQ(holderClef(3), kBass) << "a clef change stays";
-    EXPECT_TRUE(UndoToStep(steps));
-    ASSERT_TRUE(spec.LoadRecord(1));
-    EXPECT_TRUE(spec.IsPercussion());
-    EXPECT_EQ(spec.clefs[0], kPercussionClef);
-    EXPECT_EQ(holderClef(1), kPercussionClef);
 }
 
 } // namespace

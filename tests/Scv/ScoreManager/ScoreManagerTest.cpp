@@ -324,24 +324,33 @@ TEST_F(ScoreManagerTest, ADifferentInstrumentOfMoreStavesAddsThemAndOfFewerMakes
     EXPECT_FALSE(controller.ChangeInstrument(999999, {flute}));
 }
 
-// The measures that showed the old first clef take the new instrument's, up to the first clef change.
-TEST_F(ScoreManagerTest, TheMeasuresOfAStaffTakeTheFirstClefOfItsNewInstrument) {
+// The measures that showed the old first clef take the new one, up to the first clef change: by a new instrument
+// and by the clef column.
+TEST_F(ScoreManagerTest, TheMeasuresOfAStaffTakeItsNewFirstClef) {
     const int16_t flute = Add("Flute");
-    constexpr int16_t kTreble = 0, kAlto = 1, kBass = 3;
+    constexpr int16_t kTreble = 0, kAlto = 1, kTenor = 2, kBass = 3;
     for (int16_t m = 1; m <= 4; ++m) {
         GFHOLD holder;
         holder.data.clef = m == 3 ? kAlto : kTreble;
         ASSERT_TRUE(holder.Save(flute, m));
     }
+    const auto clefs = [flute] {
+        std::vector<int16_t> out;
+        for (int16_t m = 1; m <= 4; ++m) {
+            GFHOLD holder;
+            out.push_back(holder.Load(flute, m) ? holder.data.clef : int16_t{-1});
+        }
+        return out;
+    };
     ASSERT_TRUE(controller.ChangeInstrument(InstrumentId("Bassoon"), {flute}));
     EXPECT_EQ(StaffSpec(flute).clefs[0], kBass);
-    std::vector<int16_t> clefs;
-    for (int16_t m = 1; m <= 4; ++m) {
-        GFHOLD holder;
-        ASSERT_TRUE(holder.Load(flute, m));
-        clefs.push_back(holder.data.clef);
-    }
-    EXPECT_EQ(clefs, (std::vector<int16_t>{kBass, kBass, kAlto, kTreble}));
+    EXPECT_EQ(clefs(), (std::vector<int16_t>{kBass, kBass, kAlto, kTreble}));
+    view.Rebuild(0, true);
+    ASSERT_TRUE(controller.SetStaffClef(view.Root()->children[1], kTenor));
+    EXPECT_EQ(StaffSpec(flute).clefs[0], kTenor);
+    EXPECT_EQ(clefs(), (std::vector<int16_t>{kTenor, kTenor, kAlto, kTreble}));
+    UndoStep();
+    EXPECT_EQ(clefs(), (std::vector<int16_t>{kBass, kBass, kAlto, kTreble})) << "one undo step";
 }
 
 TEST_F(ScoreManagerTest, InstrumentChangesOfAStaffAreRowsBelowItsLayers) {

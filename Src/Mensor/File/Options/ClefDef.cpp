@@ -108,11 +108,11 @@ constexpr TabClefLetters kTabClefStyles[kLastTablatureClef - kFirstTablatureClef
     {FontKind::Tablature, 0, {{0, -29}, {-2, -60}, {0, -91}}},
 };
 
+} // namespace
+
 bool IsTablatureClef(int32_t clef) {
     return clef >= kFirstTablatureClef && clef <= kLastTablatureClef;
 }
-
-} // namespace
 
 bool GetFactoryClefDefFull(int32_t clef, ClefDef& out) {
     const ClefDef& factory = GetFactoryClefDef(clef);

@@ -57,6 +57,8 @@ static_assert(sizeof(ClefDefShort) == 18, "the short form of a clef definition i
 static_assert(sizeof(ClefDef) == 20, "a clef definition is stored as twenty bytes");
 
 bool IsValidClefIndex(int32_t clef);
+// Rows 16 and 17: the tablature clefs.
+bool IsTablatureClef(int32_t clef);
 // The factory row; an index outside 0-17 gives the treble clef's row.
 const ClefDef& GetFactoryClefDef(int32_t clef);
 // The factory row (in full or short form) with the tablature clefs' shape found or built in the current document;
