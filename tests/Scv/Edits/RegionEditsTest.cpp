@@ -13,6 +13,8 @@
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -164,23 +166,40 @@ TEST_F(RegionEditsTest, DetailsAreClearedByKindAndASharedBitStaysWithTheOtherKin
     EXPECT_FALSE(LoadedLayer(1, 1, 0).entries[0].ef & EntryFlag::DotsOrTies);
 }
 
+// Four eighths of common time share one beam only with the beaming option; grace notes (before the first beat or
+// the third) take no part in the count.
 TEST_F(RegionEditsTest, FourEighthsShareABeamOnlyWithTheBeamingOption) {
-    const std::vector<EntrySpec> eighths(8, Note(EIGHTH, {0}));
+    const EntrySpec eighth = Note(EIGHTH, {0}), grace = Note(EIGHTH, {2}, EntryFlag::Grace);
     struct Case {
         const char* name;
         int16_t option;
+        std::vector<int> graces; // indexes among the eight eighths before which a grace note stands
         bool joined;
     };
-    const Case cases[] = {{"without the option", 0, false}, {"with it", 0x08, true}};
+    const Case cases[] = {{"without the option", 0, {}, false},
+                          {"with it", kBeamFourEighths, {}, true},
+                          {"a grace note first", kBeamFourEighths, {0}, true},
+                          {"a grace note on the third beat", kBeamFourEighths, {4}, true},
+                          {"both, without the option", 0, {0, 4}, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TGRAF graph = MakeGraph(eighths);
+        std::vector<EntrySpec> entries;
+        std::vector<int> real;
+        for (int k = 0; k < 8; ++k) {
+            if (std::find(c.graces.begin(), c.graces.end(), k) != c.graces.end())
+                entries.push_back(grace);
+            real.push_back(static_cast<int>(entries.size()));
+            entries.push_back(eighth);
+        }
+        TGRAF graph = MakeGraph(entries);
         GetDocOptions().beamFlags = c.option;
         TimeSig common;
         RebeamFrameByTimeSig(graph, common, 0, kEndOfMeasure, true, false);
-        EXPECT_EQ((graph.entries[2].ef & 0x0800) == 0, c.joined);
-        EXPECT_NE(graph.entries[4].ef & 0x0800, 0u) << "the third beat starts a beam";
-        EXPECT_EQ(graph.entries[1].ef & 0x0800, 0u);
+        const auto breaks = [&](int k) { return (graph.entries[real[static_cast<size_t>(k)]].ef & kBeamBreak) != 0; };
+        EXPECT_EQ(!breaks(2), c.joined) << "beats 1-2";
+        EXPECT_EQ(!breaks(6), c.joined) << "beats 3-4";
+        EXPECT_TRUE(breaks(4)) << "the third beat starts a beam";
+        EXPECT_FALSE(breaks(1));
     }
 }
 

@@ -37,36 +37,43 @@ void RebeamFrameByTimeSig(TGRAF& graph, const TimeSig& timeSig, int32_t firstPos
     if (voice2 || timeSig.UsesCompositeRecords() || timeSig.beats != 4 || timeSig.beatDuration != QUARTER ||
         !(GetDocOptions().beamFlags & kBeamFourEighths))
         return;
+    // Grace notes take no part: the four eighths are the first four real entries and those from half the measure.
     const int count = graph.GetEntryCount();
-    JoinFourEighths(0, count, graph.entries.GetPointer(0));
-    for (int i = 0; i < count; ++i)
-        if (graph.entries[i].elldur == HALF) {
-            JoinFourEighths(i, count, graph.entries.GetPointer(0));
+    TENTRY* entries = graph.entries.GetPointer(0);
+    bool first = true;
+    for (int i = 0; i < count && entries[i].IsValid(); ++i) {
+        if (entries[i].IsGrace())
+            continue;
+        if (first || entries[i].elldur == HALF)
+            JoinFourEighths(i, count, entries);
+        if (!first && entries[i].elldur >= HALF)
             break;
-        }
+        first = false;
+    }
 }
 
 void JoinFourEighths(int first, int count, TENTRY* entries) {
-    if (!entries || first < 0 || first + 3 >= count)
+    if (!entries || first < 0)
         return;
-    TENTRY* e = entries + first;
-    for (int k = 0; k < 4; ++k)
-        if (!e[k].IsValid() || e[k].actdur != EIGHTH)
+    TENTRY* e[4] = {};
+    for (int i = first, k = 0; k < 4; ++i) {
+        if (i >= count || !entries[i].IsValid())
             return;
-    if (e[2].xef & kLyricBeamBreak)
+        if (!entries[i].IsGrace())
+            e[k++] = entries + i;
+    }
+    for (const TENTRY* entry : e)
+        if (entry->actdur != EIGHTH)
+            return;
+    if (e[2]->xef & kLyricBeamBreak)
         return;
     const int16_t options = GetDocOptions().beamFlags;
     const bool restsJoin = (options & kBeamRestsJoin) != 0;
-    if (options & kBeamFromFirstNote) {
-        if (!restsJoin && !e[0].IsNote())
-            return;
-    } else {
-        if (!restsJoin && !e[0].IsNote())
-            return;
-        if (!e[1].IsNote() || !e[2].IsNote())
-            return;
-    }
-    if (!restsJoin && !e[3].IsNote())
+    if (!restsJoin && !e[0]->IsNote())
         return;
-    e[2].ef &= ~kBeamBreak;
+    if (!(options & kBeamFromFirstNote) && (!e[1]->IsNote() || !e[2]->IsNote()))
+        return;
+    if (!restsJoin && !e[3]->IsNote())
+        return;
+    e[2]->ef &= ~kBeamBreak;
 }

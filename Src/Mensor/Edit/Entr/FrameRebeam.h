@@ -18,5 +18,5 @@ inline constexpr int16_t kBeamRestsJoin = 0x10;
 
 void RebeamFrameByTimeSig(TGRAF& graph, const TimeSig& timeSig, int32_t firstPosition, int32_t lastPosition,
                           bool dropSecondaryBreaks, bool keepLyricBreaks);
-// Four eighths from first share one beam when the beaming options allow it.
+// The four eighths from first (grace notes passed over) share one beam when the beaming options allow it.
 void JoinFourEighths(int first, int count, TENTRY* entries);
