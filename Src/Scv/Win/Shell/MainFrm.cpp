@@ -516,7 +516,8 @@ void CMainFrame::EnterPlaybackState(bool allCommandsOff) {
     fileToolbar_.EnableWindow(FALSE);
     for (UINT id :
          {kMainPaletteId, kSimplePaletteId, kSimpleRestsPaletteId, kSmartShapesPaletteId, kNavigationPaletteId})
-        GetPalette(id)->EnableWindow(FALSE);
+        if (SVToolBar* palette = GetPalette(id))
+            palette->EnableWindow(FALSE);
     for (CMDIChildWnd* child : Children())
         if (auto* view = dynamic_cast<CScorvoView*>(child->GetActiveView())) {
             view->EnableWindow(FALSE);
@@ -531,12 +532,25 @@ void CMainFrame::LeavePlaybackState() {
     fileToolbar_.EnableWindow(TRUE);
     for (UINT id :
          {kMainPaletteId, kSimplePaletteId, kSimpleRestsPaletteId, kSmartShapesPaletteId, kNavigationPaletteId})
-        GetPalette(id)->EnableWindow(TRUE);
+        if (SVToolBar* palette = GetPalette(id))
+            palette->EnableWindow(TRUE);
     for (CMDIChildWnd* child : Children())
         if (auto* view = dynamic_cast<CScorvoView*>(child->GetActiveView())) {
             view->EnableWindow(TRUE);
             view->EnableFrameBars(true);
         }
+}
+
+PlaybackStateScope::PlaybackStateScope(bool allCommandsOff) : frame_(GetMainFrame()) {
+    if (frame_ && ::IsWindow(frame_->m_hWnd))
+        frame_->EnterPlaybackState(allCommandsOff);
+    else
+        frame_ = nullptr;
+}
+
+PlaybackStateScope::~PlaybackStateScope() {
+    if (frame_ && ::IsWindow(frame_->m_hWnd))
+        frame_->LeavePlaybackState();
 }
 
 void CMainFrame::SaveWindowState() {

@@ -234,6 +234,19 @@ private:
     std::unique_ptr<MainFrameToolHost> toolHost_;
 };
 
+// The main frame's playback state for the length of a run: with the transport commands (the playback-control bar's
+// play) or with every command off (playback started from the score).
+class PlaybackStateScope {
+public:
+    explicit PlaybackStateScope(bool allCommandsOff);
+    ~PlaybackStateScope();
+    PlaybackStateScope(const PlaybackStateScope&) = delete;
+    PlaybackStateScope& operator=(const PlaybackStateScope&) = delete;
+
+private:
+    CMainFrame* frame_;
+};
+
 // The main title: the program's name and its version. A name that leaves no room in the 100 units of the title is
 // reported as an overrun and nothing is made of it (false); the program goes on.
 bool FormatMainTitle(const CString& name, CString& title);

@@ -19,6 +19,7 @@
 #include "Scv/Playback/ExpressivePlayback.h"
 #include "Scv/ScoreManager/InstrumentListWindow.h"
 #include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Win/Shell/MainFrm.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
 namespace {
@@ -75,14 +76,17 @@ bool PumpMessagesWhilePlaying() {
         RefreshMixerMeters();
     }
     MSG msg;
-    if (HWND score = GetCurrentDocumentWindow();
-        score && PeekMessageW(&msg, score, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE))
+    // The click that stops the music is taken from the queue: it is no click of the current tool.
+    const HWND score = GetCurrentDocumentWindow();
+    if (score && PeekMessageW(&msg, score, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE))
         return true;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             return true;
         }
+        if (msg.message == WM_LBUTTONDOWN && score && (msg.hwnd == score || IsChild(score, msg.hwnd)))
+            return true;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
@@ -135,6 +139,7 @@ void PlayScoreModal(int16_t staff, int16_t startMeasure, int16_t endMeasure, uin
     SetPlaybackAbortHook(PumpMessagesWhilePlaying);
     {
         const InstrumentListPlaybackLock locked;
+        const PlaybackStateScope commandsOff(true);
         RunPlayback(MusicPoint{startMeasure, 0}, 1, request);
     }
     SetPlaybackAbortHook(nullptr);

@@ -16,8 +16,8 @@ bool ShowPlayingStatus();
 // After a performance that nothing sounded, the status line keeps the reason.
 void ShowSilentPlaybackAfter();
 
-// The pump of a performance: every queued message handled; true when the music must stop (a left click waits in
-// the score's window, or the program is told to end).
+// The pump of a performance: every queued message handled; true when the music must stop (a left click in the
+// score's window, taken from the queue, or the program is told to end).
 bool PumpMessagesWhilePlaying();
 // Plays from the start measure to before the end measure (0: to the end of the score) the staves of the list, or
 // only the given staff (0: all); keepFollow false leaves the view-following option as it was.

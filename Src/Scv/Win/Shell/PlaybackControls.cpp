@@ -34,6 +34,7 @@
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Shell/BarSupport.h"
 #include "Scv/Win/Shell/ChildFrm.h"
+#include "Scv/Win/Shell/MainFrm.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
 #include "Scv/Win/Shell/PlayCommand.h"
 #include "Scv/Win/Shell/PlaybackSettingsDialog.h"
@@ -420,6 +421,7 @@ void SVPlaybackControls::Play() {
     const bool sounds = ShowPlayingStatus();
     SetPlaybackAbortHook(PumpWhilePlaying);
     const InstrumentListPlaybackLock locked;
+    const PlaybackStateScope transportOnly(false);
     bool again = true;
     while (again) {
         playState_ = PlaybackState::Playing;
