@@ -6,9 +6,12 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
+import java.nio.file.attribute.PosixFilePermission;
+import java.nio.file.attribute.PosixFilePermissions;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Map;
+import java.util.Set;
 import java.util.stream.Stream;
 import java.util.zip.ZipEntry;
 import java.util.zip.ZipOutputStream;
@@ -78,6 +81,7 @@ public final class ReaderCases {
                 // A refused score has nothing to write.
             }
         }
+        checkWrittenFileModes(scores.resolve("notes.musicxml"), written, failures);
         checkOctaveLines(scores.resolve("octave-lines.musicxml"), failures);
         checkPercussionTable(failures);
         checkVolumes(failures);
@@ -87,6 +91,33 @@ public final class ReaderCases {
             System.out.println("FAILED " + failure);
         System.out.println(files.size() + 5 - failures.size() + " of " + (files.size() + 5) + " scores read as expected");
         System.exit(failures.isEmpty() ? 0 : 1);
+    }
+
+    // An exported file has the permissions of a new file of the user, and a file written over keeps its own; no
+    // part file is left beside it.
+    private static void checkWrittenFileModes(Path file, Path folder, List<String> failures) throws IOException {
+        try {
+            ScoreModel score = MusicXmlReader.read(MusicXmlSource.fromBytes(Files.readAllBytes(file)));
+            Path reference = folder.resolve("mode-reference");
+            Path target = folder.resolve("mode-check.musicxml");
+            Files.deleteIfExists(reference);
+            Files.deleteIfExists(target);
+            Files.createFile(reference);
+            MusicXmlWriter.write(score, target.toString(), 30, false, null);
+            if (!Files.getPosixFilePermissions(target).equals(Files.getPosixFilePermissions(reference)))
+                failures.add("a new export's permissions " + Files.getPosixFilePermissions(target));
+            Set<PosixFilePermission> own = PosixFilePermissions.fromString("rw-r-----");
+            Files.setPosixFilePermissions(target, own);
+            MusicXmlWriter.write(score, target.toString(), 30, false, null);
+            if (!Files.getPosixFilePermissions(target).equals(own))
+                failures.add("an export written over has the permissions " + Files.getPosixFilePermissions(target));
+            try (Stream<Path> listing = Files.list(folder)) {
+                if (listing.anyMatch(p -> p.getFileName().toString().endsWith(".part")))
+                    failures.add("a part file left beside the export");
+            }
+        } catch (ConversionException e) {
+            failures.add("the export of " + file.getFileName() + ": " + e.getMessage());
+        }
     }
 
     // Names of the file and the program's texts: the accidentals are the program's commands, a caret is doubled; read

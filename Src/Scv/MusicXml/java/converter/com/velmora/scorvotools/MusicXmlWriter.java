@@ -4,6 +4,7 @@ import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.OutputStream;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
@@ -56,7 +57,7 @@ final class MusicXmlWriter {
             new MusicXmlWriter(document).fill(score, version);
             byte[] text = serialize(document, version < OLDEST_OWN_VERSION ? toVersion10 : null);
             Path target = Paths.get(path).toAbsolutePath();
-            Path temporary = Files.createTempFile(target.getParent(), ".export-", ".part");
+            Path temporary = newPartFile(target);
             try {
                 try (OutputStream out = Files.newOutputStream(temporary)) {
                     if (compressed)
@@ -70,6 +71,28 @@ final class MusicXmlWriter {
             }
         } catch (IOException | ParserConfigurationException | TransformerException e) {
             throw new ConversionException("The file could not be written: " + e.getMessage());
+        }
+    }
+
+    // A new file beside the target for the text to go into before it takes the target's name. It is made with the
+    // permissions of a new file of the user (or the target's own, when there is one), not a temporary file's.
+    private static Path newPartFile(Path target) throws IOException {
+        Path folder = target.getParent();
+        for (int attempt = 0; ; ++attempt) {
+            Path candidate = folder.resolve(".export-" + Long.toHexString(System.nanoTime()) + "-" + attempt + ".part");
+            try {
+                Files.createFile(candidate);
+            } catch (FileAlreadyExistsException e) {
+                continue;
+            }
+            if (Files.exists(target)) {
+                try {
+                    Files.setPosixFilePermissions(candidate, Files.getPosixFilePermissions(target));
+                } catch (UnsupportedOperationException e) {
+                    // A file system without these permissions keeps the new file's own.
+                }
+            }
+            return candidate;
         }
     }
 
