@@ -7,7 +7,10 @@
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Scv/Edits/Pickup.h"
+#include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -132,6 +135,21 @@ void StoreQuantizeOptions(QuantizeOptions& record) {
 void FollowQuantum(QuantizeOptions& record) {
     if (record.separateSmallest == 0)
         StoreSmallest(record);
+}
+
+int SmallestNotePosition(int32_t value) {
+    using namespace SmallestNotePopup;
+    for (int n = kValues; n >= 1; --n)
+        if ((kLongest >> (n - 1)) == value)
+            return n;
+    return kOther;
+}
+
+void ShowSmallestNote(HWND dialog, int32_t value, bool alsoNumber) {
+    value = std::max<int32_t>(value, 0);
+    if (alsoNumber)
+        SetDlgItemLong(dialog, SmallestNotePopup::kNumber, value);
+    SetDlgComboSelection(dialog, SmallestNotePopup::kPopup, SmallestNotePosition(value));
 }
 
 bool ShowQuantizationSettings(HWND parent) {
