@@ -28,8 +28,7 @@ constexpr int kSharpestKey = 7;
 // The beat units of the fixed time signature's list, in its order.
 constexpr int16_t kBeatUnits[] = {HALF, QUARTER, EIGHTH, DOTTED_QUARTER};
 constexpr int16_t kMostBeats = 99;
-// Below this no value is chosen.
-constexpr int32_t kLeastQuantum = 4;
+constexpr int kQuarterUnitPosition = 2;
 
 struct CheckedOption {
     int item;
@@ -53,7 +52,7 @@ constexpr RadioGroup kRadioGroups[] = {
 
 int BeatUnitPosition(int16_t duration) {
     const auto* found = std::find(std::begin(kBeatUnits), std::end(kBeatUnits), duration);
-    return found == std::end(kBeatUnits) ? 2 : static_cast<int>(found - std::begin(kBeatUnits)) + 1;
+    return found == std::end(kBeatUnits) ? kQuarterUnitPosition : static_cast<int>(found - std::begin(kBeatUnits)) + 1;
 }
 
 struct MidiFileImportEdit {
@@ -88,10 +87,8 @@ struct MidiFileImportEdit {
 
     // The value of the popup, or the number typed when it shows another value.
     static int32_t ChosenQuantum(HWND dialog) {
-        const int position = GetDlgComboSelection(dialog, SmallestNotePopup::kPopup);
-        if (position >= 1 && position <= SmallestNotePopup::kValues)
-            return SmallestNotePopup::kLongest >> (position - 1);
-        return GetDlgItemLong(dialog, SmallestNotePopup::kNumber);
+        const int32_t value = SmallestNoteValue(GetDlgComboSelection(dialog, SmallestNotePopup::kPopup));
+        return value != 0 ? value : GetDlgItemLong(dialog, SmallestNotePopup::kNumber);
     }
 
     bool Read(HWND dialog) {
@@ -140,9 +137,9 @@ struct MidiFileImportEdit {
                 return 1;
             }
         if (id == SmallestNotePopup::kPopup && code == CBN_SELCHANGE) {
-            const int position = GetDlgComboSelection(dialog, SmallestNotePopup::kPopup);
-            if (position >= 1 && position <= SmallestNotePopup::kValues)
-                SetDlgItemLong(dialog, SmallestNotePopup::kNumber, SmallestNotePopup::kLongest >> (position - 1));
+            const int32_t value = SmallestNoteValue(GetDlgComboSelection(dialog, SmallestNotePopup::kPopup));
+            if (value != 0)
+                SetDlgItemLong(dialog, SmallestNotePopup::kNumber, value);
             return 1;
         }
         if (id == SmallestNotePopup::kNumber && code == EN_CHANGE) {

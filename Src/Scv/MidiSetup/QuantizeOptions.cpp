@@ -16,8 +16,6 @@ namespace {
 
 constexpr int16_t kExpandShort = 2;
 constexpr int32_t kDefaultTouchLength = 20;
-// Below this no value button is checked.
-constexpr int32_t kLeastQuantum = 4;
 constexpr int kFirstGroupCommand = 30;
 constexpr int kLastGroupCommand = 45;
 
@@ -137,12 +135,16 @@ void FollowQuantum(QuantizeOptions& record) {
         StoreSmallest(record);
 }
 
-int SmallestNotePosition(int32_t value) {
+int32_t SmallestNoteValue(int position) {
     using namespace SmallestNotePopup;
-    for (int n = kValues; n >= 1; --n)
-        if ((kLongest >> (n - 1)) == value)
+    return position >= 1 && position <= kValues ? kLongest >> (position - 1) : 0;
+}
+
+int SmallestNotePosition(int32_t value) {
+    for (int n = SmallestNotePopup::kValues; n >= 1; --n)
+        if (SmallestNoteValue(n) == value)
             return n;
-    return kOther;
+    return SmallestNotePopup::kOther;
 }
 
 void ShowSmallestNote(HWND dialog, int32_t value, bool alsoNumber) {
