@@ -45,6 +45,8 @@ inline constexpr int SaveGif = 160;
 inline constexpr int SavePercussionMap = 161;
 // The PDF file of the PDF export and of printing to a file.
 inline constexpr int SavePdf = 162;
+// The File menu's import of a Standard MIDI File.
+inline constexpr int ImportMidiFile = 17601;
 } // namespace DialogKind
 
 // The dialogs as the program registers them.

@@ -158,6 +158,19 @@ bool InsertTempoDefsAtSpans(const MeasureSelection& s, int32_t hundredths, const
     return s.spanStarts && InsertTempoDef(MakeTempoChange(s.start, hundredths, sig), s.measure) >= 0;
 }
 
+// A ramp's first point (its marker -1 until written): the start value where the span starts; the walk of the ramp
+// goes on from there.
+template <typename Marker, typename Insert>
+bool WriteRampEvent(const MeasureSelection& s, MIDIEDITSPEC& spec, Marker& marker, int32_t startValue, Insert insert) {
+    if (marker != -1)
+        return false;
+    const bool wrote = insert();
+    marker = 0;
+    spec.rampValue = startValue;
+    spec.rampLast = spec.spanOrigin + s.start;
+    return wrote;
+}
+
 // The ramp of change smoothly (mode 0) written through the measure, from the span's start.
 template <typename Write> bool WriteRamp(MIDIEDITSPEC& spec, const MeasureSelection& s, Write write) {
     bool wrote = false;
@@ -173,13 +186,8 @@ bool ApplyMidiToolFunctionToTempo(const MeasureSelection& s, MIDIEDITSPEC& spec)
         DeleteTempoDefsInSelection(s);
         if (spec.operation == kSetTo)
             return InsertTempoDefsAtSpans(s, spec.tempo1, sig);
-        bool wrote = false;
-        if (spec.tempoRampMarker == -1) {
-            wrote = InsertTempoDefsAtSpans(s, spec.tempo1, sig);
-            spec.tempoRampMarker = 0;
-            spec.rampValue = spec.tempo1;
-            spec.rampLast = spec.spanOrigin + s.start;
-        }
+        const bool wrote = WriteRampEvent(s, spec, spec.tempoRampMarker, spec.tempo1,
+                                          [&] { return InsertTempoDefsAtSpans(s, spec.tempo1, sig); });
         return WriteRamp(spec, s,
                          [&](int32_t position, int32_t value) {
                              return InsertTempoDef(MakeTempoChange(position, value, sig), s.measure) >= 0;
@@ -247,13 +255,9 @@ bool ApplyMidiToolFunctionToMidiExprs(const MeasureSelection& s, int16_t staff, 
         DeleteMidiExprsInSelection(s, staff, spec);
         if (spec.operation == kSetTo)
             return InsertMidiExprsAtSpans(s, staff, MakeEventBytes(spec, s.start, spec.value1, spec.value2));
-        bool wrote = false;
-        if (spec.rampMarker == -1) {
-            wrote = InsertMidiExprsAtSpans(s, staff, MakeEventBytes(spec, s.start, spec.value1, 0));
-            spec.rampMarker = 0;
-            spec.rampValue = spec.value1;
-            spec.rampLast = spec.spanOrigin + s.start;
-        }
+        const bool wrote = WriteRampEvent(s, spec, spec.rampMarker, spec.value1, [&] {
+            return InsertMidiExprsAtSpans(s, staff, MakeEventBytes(spec, s.start, spec.value1, 0));
+        });
         return WriteRamp(spec, s,
                          [&](int32_t position, int32_t value) {
                              return InsertMidiExpression(MakeEventBytes(spec, position, value, 0), staff, s.measure);

@@ -13,6 +13,8 @@
 #include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -140,6 +142,77 @@ int EventHandler(HWND, UINT message, WPARAM wParam, LPARAM, void* data) {
     return record.found ? 1 : 0;
 }
 
+// The MIDI clock counts milliseconds; the fastest tapping counted is 500 beats a minute.
+constexpr uint32_t kClockTicksPerMinute = 60000;
+constexpr uint32_t kMostTapsPerMinute = 500;
+constexpr uint8_t kTestKey = 60;
+constexpr uint8_t kTestVelocity = 1;
+
+struct TempoRecord {
+    HWND parent = nullptr;
+    int item = 0;
+    int32_t tempo = 0;
+    int32_t startTempo = 0;
+    uint32_t lastTap = 0;
+    uint32_t shortest = 1;
+    bool firstTap = true;
+};
+
+void ShowTempo(HWND dialog, const TempoRecord& record) {
+    SetDlgItemInt(dialog, MidiListenDialog::kTempoItem, static_cast<UINT>(record.tempo), TRUE);
+}
+
+int TempoHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
+    auto& record = *static_cast<TempoRecord*>(data);
+    MIDIPACKET packet{};
+    switch (message) {
+    case WM_INITDIALOG:
+        record.firstTap = true;
+        record.shortest = std::max<uint32_t>(kClockTicksPerMinute / kMostTapsPerMinute, 1);
+        ShowTempo(dialog, record);
+        return 0;
+    case WM_TIMER: {
+        if (!ReadStruckNote(packet))
+            return 0;
+        const auto time = static_cast<uint32_t>(packet.time);
+        if (record.firstTap) {
+            record.firstTap = false;
+            record.lastTap = time;
+            return 0;
+        }
+        // A tap closer than the fastest tempo counted is passed over and leaves the reference where it was.
+        const uint32_t distance = time - record.lastTap;
+        if (distance < record.shortest)
+            return 0;
+        record.tempo = static_cast<int32_t>(kClockTicksPerMinute / distance);
+        record.lastTap = time;
+        ShowTempo(dialog, record);
+        return 0;
+    }
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+            SetDlgItemInt(record.parent, record.item, static_cast<UINT>(record.tempo), TRUE);
+            return 1;
+        case IDCANCEL:
+            record.tempo = record.startTempo;
+            return 1;
+        case MidiListenDialog::kTempoTest:
+            packet.time = ScvTimeMIDI(false);
+            packet.status = DriverStatus::kNoteOn;
+            packet.dataBytes = 2;
+            packet.data[0] = kTestKey;
+            packet.data[1] = kTestVelocity;
+            ScvXmit(kSendNow, &packet);
+            return 0;
+        default:
+            return 0;
+        }
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 void SetDlgItemMidiNote(HWND dialog, int id, int16_t key) {
@@ -237,6 +310,15 @@ bool ListenForInterval(HWND parent, int item) {
     if (item != 0)
         SetDlgItemInt(parent, item, static_cast<UINT>(std::abs(record.second - record.first)), FALSE);
     return true;
+}
+
+int32_t ListenForTempo(HWND parent, int item) {
+    TempoRecord record;
+    record.parent = parent;
+    record.item = item;
+    record.tempo = record.startTempo = static_cast<int32_t>(std::lround(GetDlgItemDouble(parent, item)));
+    RunMidiListenDialog(MidiListenDialog::kTempo, TempoHandler, parent, &record);
+    return record.tempo;
 }
 
 bool ListenForMidiEvent(HWND parent, MIDIPACKET& packet) {

@@ -15,6 +15,10 @@ inline constexpr int kAnyMessage = 181;
 inline constexpr int kTwoNotes = 183;
 inline constexpr int kInterval = 185;
 inline constexpr int kNote = 5055;
+// Tapping a tempo: the tempo in item 10, button 7 sends a quiet middle C to hear the output.
+inline constexpr int kTempo = 57344;
+inline constexpr int kTempoItem = 10;
+inline constexpr int kTempoTest = 7;
 } // namespace MidiListenDialog
 
 // Starts MIDI input into a fresh input queue of queueSize entries with a restarted clock, system messages filtered
@@ -73,3 +77,7 @@ void SetDlgItemMidiNote(HWND dialog, int id, int16_t key);
 int16_t GetDlgItemMidiNote(HWND dialog, int id, int16_t unread);
 // Two notes played: the distance between their keys into the item.
 bool ListenForInterval(HWND parent, int item);
+// A tempo tapped on the MIDI keyboard (beats per minute from the distance of the last two struck notes; taps closer
+// than 500 a minute are not counted), starting from the parent's item; OK writes it into the item. The tempo, or the
+// starting one when the dialog was cancelled.
+int32_t ListenForTempo(HWND parent, int item);

@@ -31,6 +31,8 @@ constexpr int kSetStart = 30, kSetStop = 40, kAddStart = 20, kAddStop = 30;
 constexpr int kCount = 10;
 constexpr int kControllerRadio = 4, kPitchWheelRadio = 7, kControllerNumber = 8;
 constexpr int kControllerPopup = 9, kListen = 10;
+// Set Tempo's tap button.
+constexpr int kTapTempo = 11;
 } // namespace Item
 
 constexpr int kHundredths = 100;
@@ -179,6 +181,10 @@ int MidiEditDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* u
         if (spec.operation == kChangeSmoothly)
             EnableStep(dialog);
         return 0;
+    case Item::kTapTempo:
+        if (decimals)
+            ListenForTempo(dialog, Item::kValue1);
+        return 1;
     case IDOK: {
         MidiEditDialogValues read;
         read.value1 = GetValue(dialog, Item::kValue1, decimals);

@@ -7,14 +7,15 @@
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Scv/Edits/Pickup.h"
+#include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
+
+#include <algorithm>
 
 namespace {
 
 constexpr int16_t kExpandShort = 2;
 constexpr int32_t kDefaultTouchLength = 20;
-// Below this no value button is checked.
-constexpr int32_t kLeastQuantum = 4;
 constexpr int kFirstGroupCommand = 30;
 constexpr int kLastGroupCommand = 45;
 
@@ -132,6 +133,25 @@ void StoreQuantizeOptions(QuantizeOptions& record) {
 void FollowQuantum(QuantizeOptions& record) {
     if (record.separateSmallest == 0)
         StoreSmallest(record);
+}
+
+int32_t SmallestNoteValue(int position) {
+    using namespace SmallestNotePopup;
+    return position >= 1 && position <= kValues ? kLongest >> (position - 1) : 0;
+}
+
+int SmallestNotePosition(int32_t value) {
+    for (int n = SmallestNotePopup::kValues; n >= 1; --n)
+        if (SmallestNoteValue(n) == value)
+            return n;
+    return SmallestNotePopup::kOther;
+}
+
+void ShowSmallestNote(HWND dialog, int32_t value, bool alsoNumber) {
+    value = std::max<int32_t>(value, 0);
+    if (alsoNumber)
+        SetDlgItemLong(dialog, SmallestNotePopup::kNumber, value);
+    SetDlgComboSelection(dialog, SmallestNotePopup::kPopup, SmallestNotePosition(value));
 }
 
 bool ShowQuantizationSettings(HWND parent) {

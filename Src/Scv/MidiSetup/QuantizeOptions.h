@@ -8,6 +8,8 @@
 #include <cstdint>
 
 inline constexpr int kQuantizeOptionFlags = 7;
+// A quantisation value below this is none chosen.
+inline constexpr int32_t kLeastQuantum = 4;
 // The flags in their fixed order: close gaps, keep a custom tolerance, dotted rests in simple meters, dotted rests in
 // compound meters, lengthen short notes, one voice only, remove accidental key touches.
 namespace QuantizeFlag {
@@ -50,6 +52,22 @@ inline constexpr int kFirstDotted = 40;
 inline constexpr int kLastDotted = 44;
 inline constexpr int32_t kBase = 2048;
 } // namespace QuantizeDialog
+
+// The smallest note values a popup lists, from two whole notes (position 1) halving down to a 128th (position 9);
+// position 10 stands for any other value.
+namespace SmallestNotePopup {
+inline constexpr int kPopup = 17;
+inline constexpr int kNumber = 18;
+inline constexpr int32_t kLongest = 8192;
+inline constexpr int kValues = 9;
+inline constexpr int kOther = 10;
+} // namespace SmallestNotePopup
+// The value's position (1-10) in the popup, and the value of a position (0 for any other).
+int SmallestNotePosition(int32_t value);
+int32_t SmallestNoteValue(int position);
+// Selects the value's position in the popup (a negative value is taken as 0); with alsoNumber it first writes the
+// value into the number item.
+void ShowSmallestNote(HWND dialog, int32_t value, bool alsoNumber);
 
 // The quantisation dialog on the program's settings: true when confirmed (the settings are then stored).
 bool ShowQuantizationSettings(HWND parent);

@@ -19,6 +19,7 @@
 #include "Scv/Edits/LibraryCommands.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/MidiSetup/ClickDialog.h"
+#include "Scv/MidiSetup/MidiFileImportDialog.h"
 #include "Scv/MidiSetup/TranscriptionOptionDialogs.h"
 #include "Scv/Movie/MovieWindow.h"
 #include "Scv/Options/AutoSave.h"
@@ -201,6 +202,7 @@ ON_COMMAND(11802, &CMainFrame::OnMidiEcho)
 ON_COMMAND(KeyboardShortcuts::kCommand, &CMainFrame::OnKeyboardShortcuts)
 ON_UPDATE_COMMAND_UI(11802, &CMainFrame::OnUpdateMidiEcho)
 ON_COMMAND(kTrackSetupCommand, &CMainFrame::OnTrackSetupMode)
+ON_COMMAND(kImportMidiFileCommand, &CMainFrame::OnImportMidiFile)
 ON_UPDATE_COMMAND_UI(kTrackSetupCommand, &CMainFrame::OnUpdateTrackSetupMode)
 ON_COMMAND(kLyricImportCommand, &CMainFrame::OnLyricImport)
 ON_UPDATE_COMMAND_UI(kLyricImportCommand, &CMainFrame::OnUpdateLyricImport)

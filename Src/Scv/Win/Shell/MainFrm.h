@@ -165,6 +165,8 @@ private:
     static constexpr UINT kLyricImportCommand = 11822;
     static constexpr UINT kAskKeysCommand = 11823;
     void OnTrackSetupMode();
+    // File > Import MIDI File: the file, then the import options, then the file opens with them.
+    void OnImportMidiFile();
     void OnUpdateTrackSetupMode(CCmdUI* ui);
     void OnLyricImport();
     void OnAskKeys();

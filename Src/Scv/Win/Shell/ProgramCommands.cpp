@@ -8,11 +8,14 @@
 #include "Mensor/Play/ClickSettings.h"
 #include "Mensor/Play/PlaybackSettings.h"
 #include "Mensor/Play/RepeatPlayOrder.h"
+#include "Mensor/Util/FileChoosers.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/MensorFile.h"
 #include "Platform/Win32/Cursors.h"
 #include "Scv/Midi/MidiEcho.h"
 #include "Scv/Midi/MidiStaffSetup.h"
 #include "Scv/MidiSetup/ClickDialog.h"
+#include "Scv/MidiSetup/MidiFileImportDialog.h"
 #include "Scv/MidiSetup/MidiTabChannelsDialog.h"
 #include "Scv/MidiSetup/PatchMenus.h"
 #include "Scv/MidiSetup/TranscriptionOptionDialogs.h"
@@ -180,6 +183,12 @@ void CMainFrame::OnUpdateMidiEcho(CCmdUI* ui) {
 void CMainFrame::OnTrackSetupMode() {
     int16_t& mode = GetMidiImportOptions().trackSetupMode;
     mode = mode >= kMidiDialogSetupMode ? 0 : kMidiDialogSetupMode;
+}
+
+void CMainFrame::OnImportMidiFile() {
+    MENSORFILE file;
+    if (ChooseFileToOpen(m_hWnd, file, DialogKind::ImportMidiFile, 0) && RunMidiFileImportDialog(m_hWnd))
+        AfxGetApp()->OpenDocumentFile(file.path);
 }
 
 void CMainFrame::OnUpdateTrackSetupMode(CCmdUI* ui) {

@@ -1,7 +1,7 @@
 // Keys taken from the MIDI keyboard: the split dialogs of a MIDI import's track set-up open a listening dialog that
 // reads the driver's input on its timer and fills the dialog's key fields with the notes played (a key range from
-// two notes, a hand position from one, the hand span from the interval of two); only struck notes count, and a
-// cancelled listening dialog changes nothing.
+// two notes, a hand position from one, the hand span from the interval of two), and the MIDI tool's Set Tempo takes
+// a tempo tapped on the keyboard; only struck notes count, and a cancelled listening dialog changes nothing.
 
 #include "ProgramFixture.h"
 
@@ -9,9 +9,11 @@
 #include "Platform/Media/LoopbackMidi.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Edits/MidiToolFunctions.h"
 #include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/Midi/MidiStaffSetup.h"
 #include "Scv/MidiSetup/MidiListenDialogs.h"
+#include "Scv/MidiSetup/MidiToolDialogs.h"
 #include "Scv/MidiSetup/MidiTrackSetup.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
 
@@ -146,4 +148,48 @@ TEST_F(MidiListenDialogsTest, ACancelledListeningDialogLeavesTheFields) {
     EXPECT_EQ(listened, 1);
     EXPECT_EQ(after, before);
     EXPECT_EQ(setup.ranges[1], 40);
+}
+
+TEST_F(MidiListenDialogsTest, SetTempoTakesTheTempoOfTheLastTwoTapsAndCloseOrSilentTapsDoNotCount) {
+    auto tap = [](int32_t time, uint8_t velocity = 90) {
+        MIDIPACKET p = PlayedInput(0x90, 60, velocity);
+        p.time = time;
+        return p;
+    };
+    // 500 ms: 120 a minute; a tap 100 ms later is too close and leaves the reference; a silent one is no tap; the
+    // last lies 750 ms after the one counted: 80.
+    const std::vector<MIDIPACKET> taps{tap(1000), tap(1500), tap(1600), tap(1800, 0), tap(2250)};
+    std::vector<std::u16string> shown;
+    std::u16string afterTapping;
+    int answer = IDOK;
+    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+        if (templateId != MidiListenDialog::kTempo) {
+            SetDlgItemTextW(dialog, 10, u"100");
+            Click(dialog, 11);
+            afterTapping = ListenedItemText(dialog, 10);
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            return;
+        }
+        shown.push_back(ListenedItemText(dialog, MidiListenDialog::kTempoItem));
+        for (const MIDIPACKET& event : taps) {
+            ProcessMIDIInput(event, kInputFromMidi);
+            SendMessageW(dialog, WM_TIMER, 1, 0);
+            shown.push_back(ListenedItemText(dialog, MidiListenDialog::kTempoItem));
+        }
+        PostMessageW(dialog, WM_COMMAND, answer, 0);
+    });
+    MIDIEDITSPEC spec;
+    spec.view = MidiDataView::kTempo;
+    spec.operation = MidiEditOperation::kSetTo;
+    ASSERT_TRUE(RunMidiEditDialog(spec));
+    EXPECT_EQ(shown, (std::vector<std::u16string>{u"100", u"100", u"120", u"120", u"120", u"80"}));
+    EXPECT_EQ(afterTapping, u"80");
+    EXPECT_EQ(spec.tempo1, 8000);
+
+    // Cancelled: the typed tempo stays.
+    answer = IDCANCEL;
+    shown.clear();
+    ASSERT_TRUE(RunMidiEditDialog(spec));
+    EXPECT_EQ(afterTapping, u"100");
+    EXPECT_EQ(spec.tempo1, 10000);
 }

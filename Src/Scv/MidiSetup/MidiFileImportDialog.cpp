@@ -1,0 +1,159 @@
+#include "Scv/MidiSetup/MidiFileImportDialog.h"
+
+#include "Mensor/Edit/Entr/TimeSig.h"
+#include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/Durations.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Midi/MidiStaffSetup.h"
+#include "Scv/MidiSetup/QuantizeOptions.h"
+#include "Scv/Win/Mfc/DialogItems.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
+namespace {
+
+using namespace MidiImportDialogIds;
+
+constexpr int16_t kKeyModes[] = {MidiKeyMode::kFromFile, MidiKeyMode::kAnalyse, MidiKeyMode::kAnalyseAndAsk,
+                                 MidiKeyMode::kFixed};
+// The fixed key's list runs from seven flats to seven sharps.
+constexpr int kFlattestKey = -7;
+constexpr int kSharpestKey = 7;
+// The beat units of the fixed time signature's list, in its order.
+constexpr int16_t kBeatUnits[] = {HALF, QUARTER, EIGHTH, DOTTED_QUARTER};
+constexpr int16_t kMostBeats = 99;
+constexpr int kQuarterUnitPosition = 2;
+
+struct CheckedOption {
+    int item;
+    bool MidiImportOptions::*option;
+};
+constexpr CheckedOption kChecks[] = {
+    {kTempoChanges, &MidiImportOptions::importTempoChanges},
+    {kContinuousData, &MidiImportOptions::importContinuousData},
+    {kMarkers, &MidiImportOptions::importMarkers},
+    {kInstruments, &MidiImportOptions::setInstruments},
+    {kInstrumentNames, &MidiImportOptions::namesFromInstruments},
+    {kPercussion, &MidiImportOptions::percussionDetection},
+};
+
+// The radio groups: a click on one button clears the others of its group.
+struct RadioGroup {
+    int first, last;
+};
+constexpr RadioGroup kRadioGroups[] = {
+    {kFirstKeyMode, kFixedKeyMode}, {kTimeFromFile, kFixedTime}, {kByTrack, kAskSetup}};
+
+int BeatUnitPosition(int16_t duration) {
+    const auto* found = std::find(std::begin(kBeatUnits), std::end(kBeatUnits), duration);
+    return found == std::end(kBeatUnits) ? kQuarterUnitPosition : static_cast<int>(found - std::begin(kBeatUnits)) + 1;
+}
+
+struct MidiFileImportEdit {
+    MidiImportOptions options = GetMidiImportOptions();
+    QuantizeOptions quantize;
+
+    void Init(HWND dialog) {
+        LoadQuantizeOptions(quantize);
+        const auto* mode = std::find(std::begin(kKeyModes), std::end(kKeyModes), options.keyMode);
+        const int keyItem = kFirstKeyMode + static_cast<int>(mode == std::end(kKeyModes) ? 0 : mode - kKeyModes);
+        CheckRadioButton(dialog, kFirstKeyMode, kFixedKeyMode, keyItem);
+        FillComboFromResource(dialog, kFixedKey, kKeyList);
+        const int sharps = std::clamp<int>(static_cast<int8_t>(options.fixedKey & 0xFF), kFlattestKey, kSharpestKey);
+        SetDlgComboSelection(dialog, kFixedKey, sharps - kFlattestKey + 1);
+
+        CheckRadioButton(dialog, kTimeFromFile, kFixedTime,
+                         options.timeMode == MidiTimeMode::kFixed ? kFixedTime : kTimeFromFile);
+        SetDlgItemShort(dialog, kFixedBeats, options.fixedBeats > 0 ? options.fixedBeats : TimeSig::kPlainBeats);
+        FillComboFromResource(dialog, kFixedBeatUnit, kBeatUnitList);
+        SetDlgComboSelection(dialog, kFixedBeatUnit, BeatUnitPosition(options.fixedBeatDuration));
+
+        const int setupItem = options.trackSetupMode >= kMidiDialogSetupMode ? kAskSetup
+                              : options.trackSetupMode == 1                  ? kByChannel
+                                                                             : kByTrack;
+        CheckRadioButton(dialog, kByTrack, kAskSetup, setupItem);
+        for (const CheckedOption& check : kChecks)
+            CheckDlgButton(dialog, check.item, options.*check.option ? BST_CHECKED : BST_UNCHECKED);
+
+        FillComboFromResource(dialog, SmallestNotePopup::kPopup, kSmallestNoteList);
+        ShowSmallestNote(dialog, quantize.quantum, true);
+    }
+
+    // The value of the popup, or the number typed when it shows another value.
+    static int32_t ChosenQuantum(HWND dialog) {
+        const int32_t value = SmallestNoteValue(GetDlgComboSelection(dialog, SmallestNotePopup::kPopup));
+        return value != 0 ? value : GetDlgItemLong(dialog, SmallestNotePopup::kNumber);
+    }
+
+    bool Read(HWND dialog) {
+        const int32_t quantum = ChosenQuantum(dialog);
+        if (quantum < kLeastQuantum) {
+            AlertBox(dialog, MB_ICONEXCLAMATION | MB_OK, LibraryString::QuantumMissingAlert);
+            return false;
+        }
+        const int keyItem = GetCheckedRadioButton(dialog, kFirstKeyMode, kFixedKeyMode);
+        options.keyMode = keyItem >= kFirstKeyMode ? kKeyModes[keyItem - kFirstKeyMode] : MidiKeyMode::kFromFile;
+        const int keyPosition = GetDlgComboSelection(dialog, kFixedKey);
+        const int sharps = std::clamp(keyPosition - 1 + kFlattestKey, kFlattestKey, kSharpestKey);
+        options.fixedKey = static_cast<uint16_t>(static_cast<uint8_t>(static_cast<int8_t>(sharps)));
+
+        options.timeMode =
+            IsDlgButtonChecked(dialog, kFixedTime) == BST_CHECKED ? MidiTimeMode::kFixed : MidiTimeMode::kFromFile;
+        options.fixedBeats = std::clamp<int16_t>(GetDlgItemShort(dialog, kFixedBeats), 1, kMostBeats);
+        const int unit = std::clamp(GetDlgComboSelection(dialog, kFixedBeatUnit), 1, int(std::size(kBeatUnits)));
+        options.fixedBeatDuration = kBeatUnits[unit - 1];
+
+        options.trackSetupMode = IsDlgButtonChecked(dialog, kAskSetup) == BST_CHECKED    ? kMidiDialogSetupMode
+                                 : IsDlgButtonChecked(dialog, kByChannel) == BST_CHECKED ? int16_t{1}
+                                                                                         : int16_t{0};
+        for (const CheckedOption& check : kChecks)
+            options.*check.option = IsDlgButtonChecked(dialog, check.item) == BST_CHECKED;
+
+        GetMidiImportOptions() = options;
+        quantize.quantum = quantum;
+        StoreQuantizeSettings(quantize);
+        return true;
+    }
+
+    int Command(HWND dialog, int id, int code) {
+        if (id == kQuantization) {
+            // The settings dialog stores what it confirms: the popup shows its value.
+            if (ShowQuantizationSettings(dialog)) {
+                LoadQuantizeOptions(quantize);
+                ShowSmallestNote(dialog, quantize.quantum, true);
+            }
+            return 1;
+        }
+        for (const RadioGroup& group : kRadioGroups)
+            if (code == BN_CLICKED && id >= group.first && id <= group.last &&
+                IsDlgButtonChecked(dialog, id) == BST_CHECKED) {
+                CheckRadioButton(dialog, group.first, group.last, id);
+                return 1;
+            }
+        if (id == SmallestNotePopup::kPopup && code == CBN_SELCHANGE) {
+            const int32_t value = SmallestNoteValue(GetDlgComboSelection(dialog, SmallestNotePopup::kPopup));
+            if (value != 0)
+                SetDlgItemLong(dialog, SmallestNotePopup::kNumber, value);
+            return 1;
+        }
+        if (id == SmallestNotePopup::kNumber && code == EN_CHANGE) {
+            ShowSmallestNote(dialog, GetDlgItemLong(dialog, SmallestNotePopup::kNumber), false);
+            return 1;
+        }
+        return 0;
+    }
+};
+
+} // namespace
+
+bool RunMidiFileImportDialog(HWND parent) {
+    MidiFileImportEdit edit;
+    return RunModalDialog(static_cast<WORD>(kTemplate), RecordDialogCallback<MidiFileImportEdit>, parent, &edit,
+                          ResourceLibraryHandle) == IDOK;
+}
