@@ -235,13 +235,28 @@ protected:
     ScvDragHelper& Helper() override { return helper; }
 };
 
-// While a staff drag runs the tool's view updates leave its handles and overlay alone.
+// While a staff drag runs the tool's view updates leave its handles and overlay alone, and the page drawn again
+// shows no handles (they stand where the staves were).
 class StaffDragRunning {
 public:
-    StaffDragRunning() { staffDragRunning = true; }
-    ~StaffDragRunning() { staffDragRunning = false; }
+    StaffDragRunning() : list(GetHandleList()) {
+        staffDragRunning = true;
+        if (list) {
+            shown = list->handlesShown;
+            list->handlesShown = false;
+        }
+    }
+    ~StaffDragRunning() {
+        staffDragRunning = false;
+        if (list)
+            list->handlesShown = shown;
+    }
     StaffDragRunning(const StaffDragRunning&) = delete;
     StaffDragRunning& operator=(const StaffDragRunning&) = delete;
+
+private:
+    SelectionHandleList* list = nullptr;
+    bool shown = true;
 };
 
 } // namespace
