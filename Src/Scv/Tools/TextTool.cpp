@@ -236,12 +236,12 @@ bool TextToolMessage(int message, ToolParam param) {
         auto* record = TextRecord<TM_ITEM_DRAG_BEGIN_DATA>(param);
         if (!record || !dynamic_cast<const Page_Att_Text_Object*>(record->item.report.get()))
             return MeasureTextItemProc(message, param);
-        const SELECTIONS* h = HandleOfItem(record->item, true);
-        if (!h)
+        if (!HandleOfItem(record->item, true))
             return false;
         SelectLinkedTextHandles(false);
-        const POINT origin = GetCurrentReportTable().DrawOrigin();
-        record->dragHelper = NewTextBlockDragHelper(h->GetHitRect(origin.x, origin.y));
+        EHRECT bounds;
+        record->item.report->GetHiResRectInto(bounds);
+        record->dragHelper = NewTextBlockDragHelper(ReportRectToWindow(bounds));
         return true;
     }
     case ToolMessage::OnItemDrag: {
