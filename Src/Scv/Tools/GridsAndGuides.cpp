@@ -881,47 +881,56 @@ POINT SnappedMove(int itemKind, POINT from, int32_t dx, int32_t dy) {
     return POINT{to.x - from.x, to.y - from.y};
 }
 
-bool SnapToGridAndGuides(int itemKind, POINT& client) {
+POINT SnappedMoveOnPage(int itemKind, int16_t page, POINT from, int32_t dx, int32_t dy) {
+    POINT to{from.x + dx, from.y + dy};
+    SnapToPageGridAndGuides(itemKind, page, to);
+    return POINT{to.x - from.x, to.y - from.y};
+}
+
+bool SnapToPageGridAndGuides(int itemKind, int16_t page, POINT& client) {
     const GridsAndGuides& gg = gridsAndGuides;
+    RECT r;
+    PageSpec spec;
     if ((!gg.showGuides && !gg.showGrid) || !GuidesInPageView() || itemKind < 0 ||
-        itemKind >= GridsAndGuides::kItemSwitches)
+        itemKind >= GridsAndGuides::kItemSwitches || !GuidePageClientRect(page, r, spec))
         return false;
+    const POINT before = client;
+    const size_t kind = static_cast<size_t>(itemKind);
+    const int32_t width = GuidePageSize(spec, GuideList::Vertical), height = GuidePageSize(spec, GuideList::Horizontal);
+    if (gg.showGrid && gg.gridItems[kind] && width > 0 && height > 0 && gg.gridSpacingX > 0 && gg.gridSpacingY > 0) {
+        const double stepX = static_cast<double>(gg.gridSpacingX) * (r.right - r.left) / width;
+        const double stepY = static_cast<double>(gg.gridSpacingY) * (r.bottom - r.top) / height;
+        if (stepX >= 1 && stepY >= 1) {
+            client.x = r.left + static_cast<int32_t>(std::lround(std::round((client.x - r.left) / stepX) * stepX));
+            client.y = r.top + static_cast<int32_t>(std::lround(std::round((client.y - r.top) / stepY) * stepY));
+        }
+    }
+    if (gg.showGuides && gg.guideItems[kind])
+        for (int k : {GuideList::Horizontal, GuideList::Vertical}) {
+            const bool horizontal = k == GuideList::Horizontal;
+            const int32_t span = horizontal ? r.bottom - r.top : r.right - r.left;
+            const int32_t size = GuidePageSize(spec, k);
+            const int32_t reach = std::max(GuidePixelsOf(gg.bandHalfWidth, span, size), kGuideHitPixels);
+            const int32_t along = horizontal ? before.y : before.x;
+            int32_t best = reach + 1, at = along;
+            for (const Guide& g : gg.Guides(k)) {
+                const int32_t guide = (horizontal ? r.top : r.left) + GuidePixelsOf(g.position, span, size);
+                if (std::abs(guide - along) < best)
+                    best = std::abs(guide - along), at = guide;
+            }
+            if (best <= reach)
+                (horizontal ? client.y : client.x) = at;
+        }
+    return client.x != before.x || client.y != before.y;
+}
+
+bool SnapToGridAndGuides(int itemKind, POINT& client) {
     for (int16_t page = 1; page <= PageSpec::CountPages(); ++page) {
         RECT r;
         PageSpec spec;
-        if (!GuidePageClientRect(page, r, spec) || client.x < r.left || client.x > r.right || client.y < r.top ||
-            client.y > r.bottom)
-            continue;
-        const POINT before = client;
-        const size_t kind = static_cast<size_t>(itemKind);
-        const int32_t width = GuidePageSize(spec, GuideList::Vertical),
-                      height = GuidePageSize(spec, GuideList::Horizontal);
-        if (gg.showGrid && gg.gridItems[kind] && width > 0 && height > 0 && gg.gridSpacingX > 0 &&
-            gg.gridSpacingY > 0) {
-            const double stepX = static_cast<double>(gg.gridSpacingX) * (r.right - r.left) / width;
-            const double stepY = static_cast<double>(gg.gridSpacingY) * (r.bottom - r.top) / height;
-            if (stepX >= 1 && stepY >= 1) {
-                client.x = r.left + static_cast<int32_t>(std::lround(std::round((client.x - r.left) / stepX) * stepX));
-                client.y = r.top + static_cast<int32_t>(std::lround(std::round((client.y - r.top) / stepY) * stepY));
-            }
-        }
-        if (gg.showGuides && gg.guideItems[kind])
-            for (int k : {GuideList::Horizontal, GuideList::Vertical}) {
-                const bool horizontal = k == GuideList::Horizontal;
-                const int32_t span = horizontal ? r.bottom - r.top : r.right - r.left;
-                const int32_t size = GuidePageSize(spec, k);
-                const int32_t reach = std::max(GuidePixelsOf(gg.bandHalfWidth, span, size), kGuideHitPixels);
-                const int32_t along = horizontal ? before.y : before.x;
-                int32_t best = reach + 1, at = along;
-                for (const Guide& g : gg.Guides(k)) {
-                    const int32_t guide = (horizontal ? r.top : r.left) + GuidePixelsOf(g.position, span, size);
-                    if (std::abs(guide - along) < best)
-                        best = std::abs(guide - along), at = guide;
-                }
-                if (best <= reach)
-                    (horizontal ? client.y : client.x) = at;
-            }
-        return client.x != before.x || client.y != before.y;
+        if (GuidePageClientRect(page, r, spec) && client.x >= r.left && client.x <= r.right && client.y >= r.top &&
+            client.y <= r.bottom)
+            return SnapToPageGridAndGuides(itemKind, page, client);
     }
     return false;
 }

@@ -131,17 +131,23 @@ void SnapPointUnchanged(int32_t x, int32_t y, PointCorrection& out);
 
 // The item kinds of the switches that let dragged items snap to the grid and the guides.
 namespace SnapItem {
+// The end point of a tracker with a snap page: no check box of the item dialogs turns it off.
+inline constexpr int TrackedPoint = 0;
 inline constexpr int Articulations = 2;
 inline constexpr int SmartShapes = 4;
 inline constexpr int Graphics = 3;
 inline constexpr int Chords = 5;
 inline constexpr int TextBlocks = 8;
 inline constexpr int Expressions = 9;
+inline constexpr int Staves = 12;
 } // namespace SnapItem
 // A client point of the page view, dragged with an item of the kind, moved onto the grid (when it is shown and its
 // switch for the kind is on: the nearest crossing of the page's grid lines) and onto a guide within reach (guides
 // shown, switch on; a guide wins over the grid along its axis). Whether the point moved.
 bool SnapToGridAndGuides(int itemKind, POINT& client);
+// The same on the given page, wherever the point lies, and the move of a point that lands there (page 0: none).
+bool SnapToPageGridAndGuides(int itemKind, int16_t page, POINT& client);
+POINT SnappedMoveOnPage(int itemKind, int16_t page, POINT from, int32_t dx, int32_t dy);
 // A move by (dx, dy) of an item at a client point, lengthened or shortened so that the point ends on the grid or a
 // guide as SnapToGridAndGuides places it.
 POINT SnappedMove(int itemKind, POINT from, int32_t dx, int32_t dy);

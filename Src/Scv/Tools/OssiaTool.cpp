@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -480,13 +481,17 @@ bool MoveSelectedOssias(int32_t dx, int32_t dy) {
     SelectionHandleList* list = GetHandleList();
     if (!list || (dx == 0 && dy == 0))
         return false;
-    const auto [mx, my] = DeviceMoveToReportUnits(dx, dy);
     bool moved = false;
     for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
+        auto [mx, my] = DeviceMoveToReportUnits(dx, dy);
         if (h->kind == kMeasureOssiaHandleKind) {
+            // A measure ossia's offsets are drawn at its system's scale.
             MeasOssiaAssign assign;
+            IMTRACKER frame;
             if (!LoadMeasOssiaAssign(assign, h->keyHigh, h->keys[0], h->keyLow))
                 continue;
+            if (FindIMTReport(h->keyHigh, h->keys[0], &frame) >= 0)
+                std::tie(mx, my) = DeviceMoveToFrameUnits(frame, dx, dy);
             assign.leftadd = ClampedShort(assign.leftadd + mx);
             assign.topadd = ClampedShort(assign.topadd + my);
             if (SaveMeasOssiaAssign(assign, h->keyHigh, h->keys[0], h->keyLow, false) < 0)

@@ -201,6 +201,14 @@ protected:
     ScvDragHelper& Helper() override { return helper; }
 };
 
+} // namespace
+
+ScvDragHelper* NewTextBlockDragHelper(const RECT& start) {
+    return new TextBlockDragHelper(start);
+}
+
+namespace {
+
 void DragSelectedTexts(const SELECTIONS& handle, POINT point) {
     const POINT origin = GetCurrentReportTable().DrawOrigin();
     TextBlockDragger dragger(handle.GetHitRect(origin.x, origin.y));

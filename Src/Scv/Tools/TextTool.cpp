@@ -1,12 +1,14 @@
 #include "Scv/Tools/TextTool.h"
 
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Notation/PageReports.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Platform/Mfc/Caret.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Text/EditTextBlock.h"
 #include "Scv/Text/TextMenus.h"
 #include "Scv/Tools/AttachedItems.h"
+#include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
@@ -228,6 +230,35 @@ bool TextToolMessage(int message, ToolParam param) {
         if (const auto* item = reinterpret_cast<const HitList_Item*>(param))
             FindTextHandleForItem(*item, true, true);
         return true;
+    case ToolMessage::OnItemDragBegin: {
+        // A page text moves with the blocks linked to it as the tool's own drag moves them; a measure text as the
+        // other attached items.
+        auto* record = TextRecord<TM_ITEM_DRAG_BEGIN_DATA>(param);
+        if (!record || !dynamic_cast<const Page_Att_Text_Object*>(record->item.report.get()))
+            return MeasureTextItemProc(message, param);
+        if (!HandleOfItem(record->item, true))
+            return false;
+        SelectLinkedTextHandles(false);
+        EHRECT bounds;
+        record->item.report->GetHiResRectInto(bounds);
+        record->dragHelper = NewTextBlockDragHelper(ReportRectToWindow(bounds));
+        return true;
+    }
+    case ToolMessage::OnItemDrag: {
+        const auto* record = TextRecord<TM_ITEM_DRAG_DATA>(param);
+        return record && (dynamic_cast<const Page_Att_Text_Object*>(record->item.report.get()) ||
+                          MeasureTextItemProc(message, param));
+    }
+    case ToolMessage::OnItemDragEnd: {
+        auto* record = TextRecord<TM_ITEM_DRAG_END_DATA>(param);
+        if (!record || !dynamic_cast<const Page_Att_Text_Object*>(record->item.report.get()))
+            return MeasureTextItemProc(message, param);
+        // The helper moved the blocks at the release.
+        delete record->dragHelper;
+        record->dragHelper = nullptr;
+        BuildTextHandles(true);
+        return true;
+    }
     case ToolMessage::OnItemNudge: {
         // Measure texts the selection tool hands over move as its other attached items do.
         if (MeasureTextItemProc(message, param))

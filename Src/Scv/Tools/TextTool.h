@@ -13,6 +13,7 @@
 
 class EDIT_TEXT_BLOCK_SESSION;
 class GdiDC;
+class ScvDragHelper;
 class TM_KEYDOWN_DATA;
 class TM_MOUSECLICK_DATA;
 
@@ -105,6 +106,9 @@ bool CreateTextAtClick(const TM_MOUSECLICK_DATA& click);
 // The selected blocks moved by device pixels, as one undo step with the caption; with snap each block's anchor
 // lands on the grid or a guide.
 bool MoveSelectedTexts(int32_t caption, int32_t dx, int32_t dy, bool snap = false);
+// The drag of the selected blocks for the selection tool: an outline from the start rectangle, the blocks moved at
+// the release (snapped) as one undo step.
+ScvDragHelper* NewTextBlockDragHelper(const RECT& start);
 bool NudgeTexts(int32_t key);
 void DeleteSelectedTexts();
 int32_t ShowTextContextMenu(SELECTIONS& handle, HWND owner, POINT point);

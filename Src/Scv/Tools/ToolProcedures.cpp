@@ -112,8 +112,8 @@ int16_t GetPageAtPoint(POINT point) {
     return view && view->viewMode == ViewMode::Page ? FindPageAtPoint(*view, view->ArrangedAt(point), nullptr) : 0;
 }
 
-bool SnapToGridAndGuides(uint16_t, POINT&) {
-    return false;
+bool SnapToGridAndGuides(uint16_t page, POINT& point) {
+    return SnapToPageGridAndGuides(SnapItem::TrackedPoint, static_cast<int16_t>(page), point);
 }
 
 bool AreGuidesShown() {

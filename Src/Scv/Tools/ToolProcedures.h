@@ -65,8 +65,7 @@ bool ArticulationToolProc(int message, ToolParam param);
 void ChooseSimpleEntrySubTool(int toolId, bool switched);
 bool IsSimpleEntrySubToolChosen(int toolId);
 
-// The page under a client point of the score view (0 when none), and the grid and guides of a page moving a point (none
-// until the guides are built).
+// The page under a client point of the score view (0 when none), and the grid and guides of a page moving a point.
 int16_t GetPageAtPoint(POINT point);
 bool SnapToGridAndGuides(uint16_t page, POINT& point);
 

@@ -100,6 +100,9 @@ public:
     bool OnToolButtonDoubleClick(int16_t high, int32_t low) override;
     bool OnSelectAll() override;
     bool SelectReportedItem(HitList_Item* item) override;
+    bool OnItemDragBegin(TM_DATA* record) override;
+    bool OnItemDrag(TM_DATA* record) override;
+    bool OnItemDragEnd(TM_DATA* record) override;
     bool OnItemNudge(TM_DATA* record) override;
     bool OnItemDelete(HitList_Item* item) override;
     bool OnItemBackspace(HitList_Item* item) override;

@@ -149,6 +149,30 @@ TEST_F(OssiaToolTest, InAReducedSystemAMeasureOssiasHandleKeepsItsPlaceAtTheDraw
     EXPECT_NEAR(reduced.y, full.y * 0.6, 1.5);
 }
 
+// A measure ossia of a reduced system, dragged, follows the mouse: its drawn place moves as far as the pointer.
+TEST_F(OssiaToolTest, InAReducedSystemADraggedMeasureOssiaFollowsTheMouse) {
+    host->viewMode = ViewMode::Page;
+    StaffSystemSpec system(1);
+    system.ssysPercent = 60;
+    ASSERT_TRUE(system.Save());
+    const auto drawnCorner = [this] {
+        Draw();
+        const auto& ossias = GetCurrentReportTable().measureOssias;
+        EXPECT_EQ(ossias.size(), 1u);
+        if (ossias.size() != 1)
+            return POINT{};
+        const RECT& b = ossias[0].bounds;
+        const RECT drawn = ReportRectToWindow(EHRECT{b.left, b.top, b.right, b.bottom});
+        return POINT{drawn.left, drawn.top};
+    };
+    const POINT before = drawnCorner();
+    SelectOnly(Handle(kMeasureOssiaHandleKind, 1, 0));
+    ASSERT_TRUE(MoveSelectedOssias(30, 20));
+    const POINT after = drawnCorner();
+    EXPECT_NEAR(after.x - before.x, 30, 1.5);
+    EXPECT_NEAR(after.y - before.y, 20, 1.5);
+}
+
 TEST_F(OssiaToolTest, AnArrowKeyMovesTheSelectedOssiaAtLeastOneUnitInOneStep) {
     const struct {
         int32_t key;

@@ -25,6 +25,7 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Scv/Edits/ScvRegion.h"
+#include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/KeySignatureDialog.h"
 #include "Scv/Tools/KeySignatureTool.h"
 #include "Scv/Tools/Staff/StaffToolUtil.h"
@@ -34,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -208,6 +210,81 @@ TEST_F(StaffToolTest, AnInnerStaffMovesWithinItsLimitsAndTheTopStaffMovesItsSyst
     EXPECT_EQ(after.top, before.top + std::lround(-60 * before.GetStaffScale() / percent));
     EXPECT_EQ(IULIST(1).GetDistance(1), 0) << "the staves keep their places in the system";
     EXPECT_EQ(IULIST(1).GetDistance(2), -340);
+}
+
+// With live redraw each move of a staff drag moves the staves and draws the page again at once; without it the
+// release moves them as far. Either way the drag is one undo step.
+TEST_F(StaffToolTest, ADraggedStaffRedrawsThePageAtEachMoveUnlessLiveRedrawIsOff) {
+    AddSecondStaffAndHandles();
+    const int32_t before = IULIST(1).GetDistance(2);
+    const int32_t moved = DeviceMoveToReportUnits(0, 20).second;
+    ASSERT_LT(moved, 0);
+    EXPECT_TRUE(StaffDragLiveRedraw()) << "on at start-up";
+    std::vector<std::ptrdiff_t> redraws;
+    for (const bool live : {true, false}) {
+        SetStaffDragLiveRedraw(live);
+        BuildStaffToolHandles();
+        SELECTIONS* h = StaffHandle(2);
+        ASSERT_NE(h, nullptr);
+        const POINT origin = GetCurrentReportTable().DrawOrigin();
+        const POINT at{h->x + origin.x, h->y + origin.y};
+        const uint32_t steps = GetLastUndoStepNumber();
+        host->log.clear();
+        Move(at.x, at.y + 10);
+        Move(at.x, at.y + 20);
+        PostMessageW(host->view, WM_LBUTTONUP, 0, 0);
+        TM_MOUSECLICK_DATA click;
+        click.window = host->view;
+        click.x = at.x;
+        click.y = at.y;
+        ASSERT_TRUE(StaffHandleClick(click, *h));
+        Pump();
+        redraws.push_back(std::count(host->log.begin(), host->log.end(), "redraw 4104"));
+        EXPECT_EQ(IULIST(1).GetDistance(2), before + moved) << "live " << live;
+        ASSERT_EQ(GetLastUndoStepNumber(), steps + 1);
+        ASSERT_TRUE(UndoToStep(steps + 1));
+        EXPECT_EQ(IULIST(1).GetDistance(2), before);
+    }
+    EXPECT_EQ(redraws[0] - redraws[1], 2) << "one page redraw for each of the two moves";
+}
+
+// With the grid shown, the release puts the pressed staff's handle on the nearest grid line of its page; the staves
+// below move with it.
+TEST_F(StaffToolTest, ADraggedStaffLandsOnTheGrid) {
+    AddSecondStaffAndHandles();
+    PageSpec spec;
+    ASSERT_TRUE(spec.Load(1));
+    IMTReportTable& table = GetCurrentReportTable();
+    ArrangedPage shown;
+    shown.page = 1;
+    shown.device = RECT{0, 0, ReportPointToWindow(spec.width, 0).x - ReportPointToWindow(0, 0).x, table.drawPageHeight};
+    table.pageObjects = {shown};
+    const POINT origin = table.DrawOrigin();
+    GridsAndGuides& gg = GetGridsAndGuides();
+    gg.showGrid = 1;
+    gg.gridSpacingX = gg.gridSpacingY = 48 * 64;
+    const double stepY = shown.device.bottom * 48.0 / spec.height;
+    SELECTIONS* h = StaffHandle(2);
+    ASSERT_NE(h, nullptr);
+    const POINT at{h->x + origin.x, h->y + origin.y};
+    Move(at.x, at.y + 23);
+    PostMessageW(host->view, WM_LBUTTONUP, 0, 0);
+    TM_MOUSECLICK_DATA click;
+    click.window = host->view;
+    click.x = at.x;
+    click.y = at.y;
+    ASSERT_TRUE(StaffHandleClick(click, *h));
+    Pump();
+    gg.Reset();
+    DrawPageOneIntoReports();
+    table.pageObjects = {shown};
+    BuildStaffToolHandles();
+    h = StaffHandle(2);
+    ASSERT_NE(h, nullptr);
+    const int32_t line =
+        origin.y + static_cast<int32_t>(std::lround(std::round((at.y + 23 - origin.y) / stepY) * stepY));
+    ASSERT_GT(std::abs(line - (at.y + 23)), 1) << "a grid line away from where the mouse let go";
+    EXPECT_NEAR(h->y + origin.y, line, 1);
 }
 
 TEST_F(StaffToolTest, TheSpacingOfOneSystemGoesToTheRegionsOtherSystems) {

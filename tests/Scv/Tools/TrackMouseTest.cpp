@@ -1,15 +1,25 @@
 // Modal mouse tracking: the moves of a drag in three units with y upward, the one-axis constraint, the end of the
-// loop at a button-up (posted again), at a lost capture and at WM_QUIT.
+// loop at a button-up (posted again), at a lost capture and at WM_QUIT, and the last move onto the grid of a snap
+// page.
 
 #include "ToolTestHost.h"
 
+#include "Mensor/Graf/Drvr/Layout/Pages/PageArrangement.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/GState.h"
+#include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/TrackMouse.h"
+#include "Scv/Views/PageView.h"
+#include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
+#include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -207,4 +217,52 @@ TEST_F(TrackMouseTest, TheCallbackFormAcceptsWhatItsCallbackAccepts) {
     Move(110, 100);
     Up(110, 100);
     EXPECT_FALSE(TrackMouseDrag(nullptr, POINT{100, 100}, nullptr, nullptr, TrackAxis::Free));
+}
+
+// In page view a tracker with a snap page sees one more move at the end: to the nearest crossing of that page's grid.
+// Without a snap page, or outside page view, the drag ends where the mouse let go.
+TEST_F(TrackMouseTest, WithASnapPageTheLastMoveLandsOnThatPagesGrid) {
+    ASSERT_GT(CreateDocumentSlot(), 0);
+    SetUpPageLayoutDocument();
+    ScoreBuilder b;
+    b.Measures(1).Staff(1);
+    b.Layer(1, 1, 0, {Note(WHOLE, {16})});
+    host->viewMode = ViewMode::Page;
+    RespaceDocument();
+    DrawPageOneIntoReports();
+    PageSpec spec;
+    ASSERT_TRUE(spec.Load(1));
+    IMTReportTable& table = GetCurrentReportTable();
+    ArrangedPage shown;
+    shown.page = 1;
+    shown.device = RECT{0, 0, 300, 400};
+    table.pageObjects = {shown};
+    const POINT origin = table.DrawOrigin();
+    GridsAndGuides& gg = GetGridsAndGuides();
+    gg.showGrid = 1;
+    gg.gridSpacingX = gg.gridSpacingY = 48 * 64;
+    const auto onGrid = [](int32_t at, int32_t from, double step) {
+        return from + static_cast<int32_t>(std::lround(std::round((at - from) / step) * step));
+    };
+    const POINT release{origin.x + 50, origin.y + 58};
+    const POINT crossing{onGrid(release.x, origin.x, 300.0 * 48 / spec.width),
+                         onGrid(release.y, origin.y, 400.0 * 48 / spec.height)};
+    ASSERT_TRUE(crossing.x != release.x || crossing.y != release.y) << "a release off the grid";
+    const struct {
+        uint16_t snapPage;
+        int viewMode;
+        POINT end;
+    } cases[] = {{1, ViewMode::Page, crossing}, {kNoSnapPage, ViewMode::Page, release}, {1, ViewMode::Scroll, release}};
+    for (const auto& c : cases) {
+        host->viewMode = c.viewMode;
+        RecordingTracker tracker;
+        tracker.snapPage = c.snapPage;
+        Move(release.x, release.y);
+        Up(release.x, release.y);
+        EXPECT_TRUE(tracker.Track(POINT{origin.x + 40, origin.y + 40}, TrackAxis::Free));
+        Waiting();
+        EXPECT_EQ(tracker.lastPoint.x, c.end.x) << "snap page " << c.snapPage << ", view " << c.viewMode;
+        EXPECT_EQ(tracker.lastPoint.y, c.end.y) << "snap page " << c.snapPage << ", view " << c.viewMode;
+    }
+    gg.Reset();
 }

@@ -17,6 +17,7 @@
 #include "Scv/Dialogs/ScoreManagerCells.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
+#include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/Staff/StaffToolUtil.h"
@@ -255,6 +256,7 @@ bool StaffTool::IsToolCommandEnabled(int commandId) {
         return host && host->CurrentViewMode() == ViewMode::Page && !GetStoredCurrentRegion().IsEmpty();
     }
     case StaffToolCommand::ShowStyles:
+    case StaffToolCommand::LiveRedraw:
         return true;
     case StaffToolCommand::ShowStyleNames:
         return StaffStylesShown();
@@ -277,6 +279,8 @@ int StaffTool::MenuCheck(int commandId) const {
         return StaffStylesShown() ? 1 : 0;
     if (commandId == StaffToolCommand::ShowStyleNames)
         return StaffStyleNamesShown() ? 1 : 0;
+    if (commandId == StaffToolCommand::LiveRedraw)
+        return StaffDragLiveRedraw() ? 1 : 0;
     return -1;
 }
 
@@ -373,6 +377,9 @@ bool StaffTool::OnMenuCommand(TM_MENU_DATA* record) {
     case StaffToolCommand::ShowAllStaves:
         ShowOrHideEmptyStavesOfRegion(command == StaffToolCommand::HideEmptyStaves);
         return true;
+    case StaffToolCommand::LiveRedraw:
+        SetStaffDragLiveRedraw(!StaffDragLiveRedraw());
+        return true;
     default:
         if (RunStyleMenuCommand(command))
             return true;
@@ -466,14 +473,12 @@ bool StaffTool::OnSelectAll() {
     return answer;
 }
 
-bool StaffTool::SelectReportedItem(HitList_Item* item) {
-    if (!item)
-        return true;
+void SelectReportedStaffToolItem(const HitList_Item& item, bool bothBracketEnds) {
     BuildStaffToolHandles();
     SelectionHandleList* list = GetHandleList();
     if (!list)
-        return true;
-    const Report_Object* report = item->report.get();
+        return;
+    const Report_Object* report = item.report.get();
     for (int i = 0; i < list->GetCount() && (*list)[i].kind != 0; ++i) {
         SELECTIONS& h = (*list)[i];
         if (const auto* name = dynamic_cast<const StaffName_Object*>(report)) {
@@ -483,13 +488,51 @@ bool StaffTool::SelectReportedItem(HitList_Item* item) {
             if (IsGroupHandle(h) && h.keyLow == group->values[0] && h.subKey == GroupHandlePart::Name)
                 h.selected = true;
         } else if (const auto* bracket = dynamic_cast<const Group_Bracket_Object*>(report)) {
-            if (IsGroupHandle(h) && h.keyLow == bracket->values[0] && h.subKey == GroupHandlePart::BracketTop)
+            if (IsGroupHandle(h) && h.keyLow == bracket->values[0] &&
+                (h.subKey == GroupHandlePart::BracketTop ||
+                 (bothBracketEnds && h.subKey == GroupHandlePart::BracketBottom)))
                 h.selected = true;
         }
     }
     SelectMatchingNameHandles();
     SelectMatchingGroupHandles();
+}
+
+bool StaffTool::SelectReportedItem(HitList_Item* item) {
+    if (!item)
+        return true;
+    SelectReportedStaffToolItem(*item, false);
     RepaintActiveScoreView();
+    return true;
+}
+
+bool StaffTool::OnItemDragBegin(TM_DATA* data) {
+    auto* record = dynamic_cast<TM_ITEM_DRAG_BEGIN_DATA*>(data);
+    const Report_Object* report = record ? record->item.report.get() : nullptr;
+    const bool name = dynamic_cast<const StaffName_Object*>(report) != nullptr;
+    if (!name && !dynamic_cast<const Group_Name_Object*>(report) && !dynamic_cast<const Group_Bracket_Object*>(report))
+        return false;
+    SelectReportedStaffToolItem(record->item, true);
+    EHRECT bounds;
+    report->GetHiResRectInto(bounds);
+    const RECT start = ReportRectToWindow(bounds);
+    record->dragHelper = name ? NewNameDragHelper(start) : NewGroupDragHelper(start);
+    return true;
+}
+
+bool StaffTool::OnItemDrag(TM_DATA* data) {
+    return dynamic_cast<TM_ITEM_DRAG_DATA*>(data) != nullptr;
+}
+
+bool StaffTool::OnItemDragEnd(TM_DATA* data) {
+    auto* record = dynamic_cast<TM_ITEM_DRAG_END_DATA*>(data);
+    if (!record)
+        return false;
+    // The helper moved the names or groups at the release.
+    delete record->dragHelper;
+    record->dragHelper = nullptr;
+    if (record->result)
+        AfterStaffToolChange();
     return true;
 }
 
@@ -497,7 +540,7 @@ bool StaffTool::OnItemNudge(TM_DATA* record) {
     auto* nudge = dynamic_cast<TM_ITEM_NUDGE_DATA*>(record);
     if (!nudge)
         return true;
-    SelectReportedItem(&nudge->item);
+    SelectReportedStaffToolItem(nudge->item, true);
     NudgeStaffToolItems(nudge->key);
     return true;
 }
@@ -537,6 +580,8 @@ bool StaffTool::OnItemContextCommand(void* data) {
 }
 
 bool StaffTool::OnBeginViewUpdate(int kind) {
+    if (IsStaffDragRunning())
+        return true;
     EditSelectTool::OnBeginViewUpdate(kind);
     overlayWasBuilt = IsStaffStyleOverlayBuilt();
     ClearStaffStyleOverlay();
@@ -546,6 +591,8 @@ bool StaffTool::OnBeginViewUpdate(int kind) {
 }
 
 bool StaffTool::OnEndViewUpdate() {
+    if (IsStaffDragRunning())
+        return true;
     if (overlayWasBuilt)
         BuildStaffStyleOverlay();
     EditSelectTool::OnEndViewUpdate();
@@ -554,7 +601,9 @@ bool StaffTool::OnEndViewUpdate() {
 }
 
 bool StaffTool::OnEndRedraw() {
-    BuildStaffToolHandles();
+    // The drag moves the handles it selected; they are built again when it ends.
+    if (!IsStaffDragRunning())
+        BuildStaffToolHandles();
     return true;
 }
 

@@ -274,7 +274,8 @@ public:
         OutlineDragHelper::EndDrag(start, current, moved);
         if (!moved)
             return true;
-        const auto [mx, my] = DeviceMoveToReportUnits(current.x - start.x, current.y - start.y);
+        const POINT by = SnappedStaffToolMove(StaffHandleKind::Group, current.x - start.x, current.y - start.y);
+        const auto [mx, my] = DeviceMoveToReportUnits(by.x, by.y);
         if (StartEditTransaction(StaffToolCaption::GroupDrag, false, 0, nullptr, nullptr) == 0)
             return true;
         changed = MoveGroupHandles(mx, my);
@@ -294,6 +295,10 @@ protected:
 };
 
 } // namespace
+
+ScvDragHelper* NewGroupDragHelper(const RECT& start) {
+    return new GroupDragHelper(start);
+}
 
 bool OpenGroupDialog(int16_t group) {
     GroupDialogState state;

@@ -14,6 +14,7 @@
 #include "Mensor/Util/Durations.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/ScvRegion.h"
+#include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/PageView.h"
 
@@ -319,4 +320,17 @@ void ExtendRegionToLastStaff(ScvRegion& region) {
     region.SetIUList(static_cast<int16_t>(viewList));
     region.SetStartSlot(first);
     region.SetEndSlot(static_cast<int16_t>(CountInstruments(viewList, -1)));
+}
+
+POINT SnappedStaffToolMove(int16_t kind, int32_t dx, int32_t dy) {
+    const std::vector<SELECTIONS*> selected = SelectedStaffToolHandles(kind);
+    ToolHost* host = GetToolHost();
+    if (selected.empty() || !host || host->CurrentViewMode() != ViewMode::Page)
+        return POINT{dx, dy};
+    const SELECTIONS& h = *selected.front();
+    const int16_t system = IsNameHandle(h) ? h.keyLow : HandleSystem(h);
+    const int16_t page = system > 0 ? PageSpec::FindPageOfSystem(system) : 0;
+    const POINT origin = GetCurrentReportTable().DrawOrigin();
+    return page > 0 ? SnappedMoveOnPage(SnapItem::Staves, page, POINT{origin.x + h.x, origin.y + h.y}, dx, dy)
+                    : POINT{dx, dy};
 }

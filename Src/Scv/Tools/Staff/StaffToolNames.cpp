@@ -30,7 +30,8 @@ public:
         OutlineDragHelper::EndDrag(start, current, moved);
         if (!moved)
             return true;
-        const auto [mx, my] = DeviceMoveToReportUnits(current.x - start.x, current.y - start.y);
+        const POINT by = SnappedStaffToolMove(StaffHandleKind::FullName, current.x - start.x, current.y - start.y);
+        const auto [mx, my] = DeviceMoveToReportUnits(by.x, by.y);
         if (StartEditTransaction(StaffToolCaption::NameDrag, false, 0, nullptr, nullptr) == 0)
             return true;
         changed = MoveNameHandles(mx, my);
@@ -50,6 +51,10 @@ protected:
 };
 
 } // namespace
+
+ScvDragHelper* NewNameDragHelper(const RECT& start) {
+    return new NameDragHelper(start);
+}
 
 bool NameHandleClick(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle) {
     DeselectGroupHandles();

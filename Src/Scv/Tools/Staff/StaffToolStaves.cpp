@@ -15,6 +15,7 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/ScoreDialogs/StaffAttributesDialog.h"
@@ -146,57 +147,116 @@ int32_t ClampStaffMove(int32_t wanted, int32_t up, int32_t down) {
     return std::min(std::max(wanted, std::min(down, 0)), std::max(up, 0));
 }
 
+// The page is drawn again at each move of a staff drag unless the user turned that off; a drag gives it up after
+// two redraws slower than this.
+bool liveRedrawOption = true;
+bool staffDragRunning = false;
+constexpr DWORD kSlowRedrawMilliseconds = 400;
+const GlobalReset liveRedrawReset([] {
+    liveRedrawOption = true;
+    staffDragRunning = false;
+});
+
 class StaffDragHelper : public OutlineDragHelper {
 public:
     StaffDragHelper(const RECT& start, uint16_t pressedList, bool extended)
         : OutlineDragHelper(start), pressedList(pressedList), extended(extended) {}
     // Staves move only up and down.
-    bool Move(GdiDC& work, int32_t, int32_t dy) override {
-        Follow(dy);
-        return OutlineDragHelper::Move(work, 0, dy);
-    }
+    bool Move(GdiDC& work, int32_t, int32_t dy) override { return OutlineDragHelper::Move(work, 0, dy); }
     bool EndDrag(POINT start, POINT current, bool moved) override {
         OutlineDragHelper::EndDrag(start, current, moved);
         if (!moved)
             return true;
-        // The release counts as the last move (without a work copy it is the only one).
-        Follow(current.y - start.y);
-        if (total != 0)
-            changed = MoveSelectedStaves(total) || changed;
+        // The release counts as the last move (without a work copy it is the only one), the pressed staff landing
+        // on the grid or a guide; what the page did not show yet is applied now.
+        Follow(SnappedStaffToolMove(StaffHandleKind::Staff, 0, current.y - start.y).y);
+        ApplyPending();
         return true;
     }
-    bool changed = false;
-
-private:
-    uint16_t pressedList = kScoreIUList;
-    bool extended = true;
-    bool started = false;
-    int32_t up = 0, down = 0, total = 0, lastWanted = 0;
-
-    // The mouse dy device pixels below the press.
-    void Follow(int32_t dy) {
+    // The mouse dy device pixels below the press; with live redraw the staves move at once. Whether they moved.
+    bool Follow(int32_t dy) {
         if (!started) {
             // Every system of the region starts from the spacing of the pressed one.
             started = true;
             if (InStavesPageView())
                 changed = CopySpacingToOtherSystems(ScvRegion(GetCurrentRegion(false)), pressedList, extended);
             GetStaffDragLimits(up, down);
+            live = liveRedrawOption;
         }
         // At a limit further moves that way are refused; a move back starts from the limit.
         const int32_t wanted = DeviceMoveToReportUnits(0, dy).second;
         total = ClampStaffMove(total + wanted - lastWanted, up, down);
         lastWanted = wanted;
+        return live && ApplyPending();
     }
+    // A page redraw of the drag took this long: after two slow ones the rest of the move waits for the release.
+    void TimedRedraw(DWORD milliseconds) {
+        if (milliseconds > kSlowRedrawMilliseconds && slowest > kSlowRedrawMilliseconds)
+            live = false;
+        slowest = std::max(slowest, milliseconds);
+    }
+    bool changed = false;
+
+private:
+    bool ApplyPending() {
+        if (total == applied)
+            return false;
+        const bool moved = MoveSelectedStaves(total - applied);
+        changed = moved || changed;
+        applied = total;
+        return moved;
+    }
+
+    uint16_t pressedList = kScoreIUList;
+    bool extended = true;
+    bool started = false, live = true;
+    int32_t up = 0, down = 0, total = 0, lastWanted = 0, applied = 0;
+    DWORD slowest = 0;
 };
 
 class StaffDragger : public ScvHelperDragger {
 public:
     StaffDragger(const RECT& start, uint16_t pressedList, bool extended)
         : ScvHelperDragger({}), helper(start, pressedList, extended) {}
+    // A move the staves took at once draws the page again, and the feedback goes over the new drawing.
+    bool OnMove() override {
+        if (WorkCopy() && helper.Follow(currentPoint.y - startPoint.y)) {
+            const DWORD before = GetTickCount();
+            if (ToolHost* host = GetToolHost())
+                host->UpdateScoreViews(ViewUpdateHint::Layout);
+            helper.TimedRedraw(GetTickCount() - before);
+            PrepareDrawing();
+        }
+        return ScvHelperDragger::OnMove();
+    }
     StaffDragHelper helper;
 
 protected:
     ScvDragHelper& Helper() override { return helper; }
+};
+
+// While a staff drag runs the tool's view updates leave its handles and overlay alone, and the page drawn again
+// shows no handles (they stand where the staves were).
+class StaffDragRunning {
+public:
+    StaffDragRunning() : list(GetHandleList()) {
+        staffDragRunning = true;
+        if (list) {
+            shown = list->handlesShown;
+            list->handlesShown = false;
+        }
+    }
+    ~StaffDragRunning() {
+        staffDragRunning = false;
+        if (list)
+            list->handlesShown = shown;
+    }
+    StaffDragRunning(const StaffDragRunning&) = delete;
+    StaffDragRunning& operator=(const StaffDragRunning&) = delete;
+
+private:
+    SelectionHandleList* list = nullptr;
+    bool shown = true;
 };
 
 } // namespace
@@ -394,12 +454,27 @@ bool StaffHandleClick(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle) {
         const uint16_t pressedList =
             mode == ViewMode::Page ? StaffSystemSpec(HandleSystem(handle)).GetIUListId() : StaffToolViewList();
         StaffDragger dragger(handle.GetHitRect(origin.x, origin.y), pressedList, region.extended);
-        dragger.Track(POINT{click.x, click.y}, TrackAxis::Free);
+        {
+            const StaffDragRunning running;
+            dragger.Track(POINT{click.x, click.y}, TrackAxis::Free);
+        }
         changed = EndStaffStep(dragger.helper.changed);
     }
     if (changed)
         RefreshAfterStaffChange();
     return true;
+}
+
+bool StaffDragLiveRedraw() {
+    return liveRedrawOption;
+}
+
+void SetStaffDragLiveRedraw(bool on) {
+    liveRedrawOption = on;
+}
+
+bool IsStaffDragRunning() {
+    return staffDragRunning;
 }
 
 bool NudgeStaffToolItems(int32_t key) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 class GdiDC;
+struct HitList_Item;
+class ScvDragHelper;
 class ScvRegion;
 class TM_MOUSECLICK_DATA;
 
@@ -46,7 +48,7 @@ inline constexpr int32_t DeleteItems = 28001, DeleteStaves = 28003, Attributes =
                          DeleteGroups = 28008, EditGroup = 28009, ClearStyles = 28023, ApplyStyle = 28024,
                          ScoreManager = 28027, ClearStylesScore = 53105, ClearStylesParts = 53106,
                          ApplyStylePart = 53107, CopyStylesToParts = 53125, ShowStyles = 28025, ShowStyleNames = 28029,
-                         HideEmptyStaves = 53114, ShowAllStaves = 53115, ChangeInstrument = 14300;
+                         HideEmptyStaves = 53114, ShowAllStaves = 53115, LiveRedraw = 53116, ChangeInstrument = 14300;
 // The overlay's context menus: a band's, and the one of the score beside the bands with a style for each item
 // from the first style item up.
 inline constexpr int32_t BandDelete = 15133, BandApply = 15135, BandClear = 15136, BandTitle = 15084,
@@ -95,6 +97,9 @@ int ScoreSlotOfHandle(const SELECTIONS& handle);
 uint16_t StaffToolViewList();
 // The staff handles selected where the region holds their staves (in page view over their system's measures).
 void SelectHandlesFromRegion();
+// The handles of a reported staff name (in every system), group name or bracket (its top end, or both ends)
+// selected, the handles built anew first.
+void SelectReportedStaffToolItem(const HitList_Item& item, bool bothBracketEnds);
 // The region from a pressed staff handle in page view (its system's measures, every measure on a double-click,
 // widened with Shift); outside page view the region is cleared.
 void RegionFromStaffHandle(const SELECTIONS& handle, bool shift, bool doubleClick);
@@ -119,6 +124,10 @@ void GetStaffDragLimits(int32_t& up, int32_t& down);
 bool CopySpacingToOtherSystems(const ScvRegion& region, uint16_t editedList, bool shiftBelow);
 // The staff systems of the region's first and last measures, the layout brought up to date once when one is missing.
 bool SystemRangeOfRegion(const ScvRegion& region, int16_t& first, int16_t& last);
+// Whether the page is drawn again at each move of a staff drag (on at start-up), and whether a staff drag runs.
+bool StaffDragLiveRedraw();
+void SetStaffDragLiveRedraw(bool on);
+bool IsStaffDragRunning();
 bool OpenStaffAttributes(int slot);
 bool OpenStaffAttributesOfSelection();
 // The staff systems that hold the region's measures: their staves of the region that are empty there leave them
@@ -135,6 +144,10 @@ bool RemoveSelectedBrackets();
 bool GroupHandleClick(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle);
 // The selected group handles moved by MVPU (x right, y up).
 bool MoveGroupHandles(int32_t dx, int32_t dy);
+// The drag of the selected group or name handles for the selection tool: an outline from the start rectangle, the
+// move at the release as one undo step.
+ScvDragHelper* NewGroupDragHelper(const RECT& start);
+ScvDragHelper* NewNameDragHelper(const RECT& start);
 bool ResetGroupPositions();
 
 // 13.211: names.
@@ -174,6 +187,10 @@ bool DeleteSelectedStyleAssignments(int partMode);
 bool CopySelectedStylesToAllParts();
 // The bands painted over the view's image.
 void PaintStaffStyleBands(GdiDC& memory);
+
+// A drag of the selected handles by device pixels, lengthened or shortened so that the first selected handle of the
+// kind lands on the grid or a guide of its system's page (page view only).
+POINT SnappedStaffToolMove(int16_t kind, int32_t dx, int32_t dy);
 
 // The views drawn again and the handles built anew after a change.
 void AfterStaffToolChange();

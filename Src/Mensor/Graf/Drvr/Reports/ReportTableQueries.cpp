@@ -209,6 +209,18 @@ std::pair<int32_t, int32_t> DeviceMoveToReportUnits(int32_t dx, int32_t dy) {
     return {mx, my};
 }
 
+std::pair<int32_t, int32_t> DeviceMoveToFrameUnits(const IMTRACKER& frame, int32_t dx, int32_t dy) {
+    const auto [mx, my] = DeviceMoveToReportUnits(dx, dy);
+    // The system's scaling draws its units smaller or larger; a move keeps at least one unit.
+    const auto unscaled = [](int32_t v, float percent) {
+        if (v == 0 || percent <= 0)
+            return v;
+        const auto u = static_cast<int32_t>(std::lround(v * 100.0 / static_cast<double>(percent)));
+        return u == 0 ? (v > 0 ? 1 : -1) : u;
+    };
+    return {unscaled(mx, frame.hScale), unscaled(my, frame.vScale)};
+}
+
 int32_t FindReportAtPoint(POINT point, IMTRACKER* tracker, int32_t startIndex, bool ignoreX, bool ignoreY,
                           bool withBeatStaff, bool withSpecial) {
     const EPOINT p = WindowPointToReportUnits(point);

@@ -67,6 +67,8 @@ POINT ReportPointToWindow(int32_t x, int32_t y);
 POINT FramePointToWindow(const IMTRACKER& frame, int32_t x, int32_t y);
 // A move of device pixels as MVPU of the drawn view (x right, y up), at least one MVPU in the move's direction.
 std::pair<int32_t, int32_t> DeviceMoveToReportUnits(int32_t dx, int32_t dy);
+// The same in the units of a staff-measure report's system (before its scaling).
+std::pair<int32_t, int32_t> DeviceMoveToFrameUnits(const IMTRACKER& frame, int32_t dx, int32_t dy);
 // The report at the point: its frame's width (unless ignoreX) and its staff band with a margin of 12 MVPU above
 // the top line and below the bottom line (unless ignoreY). The scan ends at the first report that holds the point,
 // whose index it answers when it passes the beat-staff and special-staff filters, else -1.
