@@ -3,12 +3,14 @@
 #include "Scv/PlugIns/Support/PdkApi.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Articulations.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/GeneratedEntries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PitchBends.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueSlots.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
+#include "Scv/PlugIns/VivenzaPlayback/instruments/DeviceDetection.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 
 #include <algorithm>
@@ -18,6 +20,7 @@ namespace vzp {
 namespace {
 
 constexpr int32_t kNeighbourReach = 6;
+constexpr int32_t kEighthNote = 512, kSixteenthNote = 256;
 
 // Note flags the plan and the realisation read and write.
 constexpr uint32_t kLegatoStart = 0x2, kLegatoEnd = 0x8, kLegatoNone = 0x80, kFermataShort = 0x400;
@@ -64,6 +67,16 @@ constexpr double kFlamShare = 0.8;
 constexpr int16_t kGraceStrokeSoftening = 15;
 // A note this far into the region's first measure has room before it for the grace strokes.
 constexpr int32_t kRoomBeforeNote = 257;
+
+void ControllerEvent(PerformanceScore& score, const PerfNote& note, int16_t kind, int32_t position, int16_t value) {
+    PerfEvent e;
+    e.kind = kind;
+    e.slot = note.slot;
+    e.measure = note.measure;
+    e.position = position;
+    e.value = value;
+    InsertContinuousEvent(score, e, 0);
+}
 
 bool HasCode(const PerfNote& note, std::initializer_list<int> codes) {
     for (const int16_t c : note.markCodes) {
@@ -188,9 +201,40 @@ bool PlanTrill(PerformanceScore& score, const PerfNote& cur, int32_t tempo, int3
     return true;
 }
 
+// A mallet player's tremolo on a two-note chord: its notes alternate, in strokes of the written value or, unmeasured,
+// in an even number of quick strokes. A tie carries the strokes on to the tied note.
+bool PlanChordTremolo(PerformanceScore& score, int32_t i, int strokes, int32_t tempo, int32_t rate,
+                      OrnamentPlan& plan) {
+    const PerfNote& cur = score.GetNote(i);
+    const int32_t n = cur.notatedDuration, d = cur.duration;
+    if (score.settings.optionFlags & Option::kExactTremolos) {
+        plan.count = n / ((1 << (3 - strokes)) * 128);
+        plan.noteLength = plan.count > 0 ? d / plan.count : 0;
+    } else {
+        plan.kind |= OrnamentKind::kUnmeasured;
+        plan.noteLength = tempo * kTempoUnit / std::max(rate, 1) + score.Random(-25) * score.settings.mood / 100;
+        if (plan.noteLength < 1)
+            plan.noteLength = d / 2;
+        plan.count = plan.noteLength > 0 ? d / plan.noteLength : 0;
+        if (plan.count % 2 == 1) {
+            ++plan.count;
+            plan.noteLength = d / plan.count;
+        }
+    }
+    if (plan.count <= 0 || plan.noteLength <= 0)
+        return false;
+    plan.kind |= OrnamentKind::kChordTremolo | OrnamentKind::kGenerate;
+    const int32_t next = NextEntry(score, i);
+    if (ChordTiedForward(score, i) && next < score.NoteCount() &&
+        !(score.GetNote(next).passFlags & PassFlag::kArticulationVelocity))
+        ConvertTremoloCodes(cur, score.NoteAt(next));
+    return true;
+}
+
 // Single-note tremolos of one to three strokes.
-bool PlanTremolo(PerformanceScore& score, const PerfNote& cur, const UniversalInstrumentProperty& instrument,
-                 int32_t tempo, int32_t rate, const OrnamentRates& rates, OrnamentPlan& plan) {
+bool PlanTremolo(PerformanceScore& score, int32_t i, const UniversalInstrumentProperty& instrument, int32_t tempo,
+                 int32_t rate, const OrnamentRates& rates, OrnamentPlan& plan) {
+    const PerfNote cur = score.GetNote(i);
     const int strokes =
         std::clamp(int{HasCode(cur, {MarkCode::kTremolo1})} + 2 * int{HasCode(cur, {MarkCode::kTremolo2})} +
                        3 * int{HasCode(cur, {MarkCode::kTremolo3})},
@@ -214,6 +258,11 @@ bool PlanTremolo(PerformanceScore& score, const PerfNote& cur, const UniversalIn
         plan.noteLength = d / plan.count;
         return true;
     };
+    // Mallets alternate the notes of a two-note chord, except on values from just above a sixteenth to an eighth
+    // of one stroke.
+    if ((family & Family::kPitchedPercussion) && cur.chordSize == 2 &&
+        (n > kEighthNote || n <= kSixteenthNote || (n == kEighthNote && strokes >= 2)))
+        return PlanChordTremolo(score, i, strokes, tempo, IsDrum(family) ? rate : rates.tremolo, plan);
     const auto measured = [&] {
         plan.count = n / ((1 << (3 - strokes)) * 128);
         plan.noteLength = plan.count > 0 ? d / plan.count : 0;
@@ -415,7 +464,7 @@ OrnamentPlan PlanOrnament(PerformanceScore& score, int32_t i, int32_t tempo, con
     if ((cur.passFlags & kTurnFlag) || HasCode(cur, {MarkCode::kTurn, 356, 359})) {
         PlanTurn(score, cur, tempo, rates, plan);
     } else if (HasCode(cur, {MarkCode::kTremolo1, MarkCode::kTremolo2, MarkCode::kTremolo3})) {
-        if (!PlanTremolo(score, cur, instrument, tempo, rate, rates, plan))
+        if (!PlanTremolo(score, i, instrument, tempo, rate, rates, plan))
             return OrnamentPlan{};
     } else if (HasCode(cur, {MarkCode::kLowerMordent, 364, 371, 376, 377})) {
         plan.kind |= OrnamentKind::kPattern | OrnamentKind::kGenerate;
@@ -508,7 +557,8 @@ std::vector<OrnamentNote> LayOutOrnament(const OrnamentPlan& plan, const PerfNot
     int32_t length = plan.noteLength;
     if (!(plan.kind & OrnamentKind::kGenerate) || length <= 0 || d <= 0)
         return out;
-    const bool tremolo = (plan.kind & (OrnamentKind::kTremolo | OrnamentKind::kTwoNoteTremolo)) != 0;
+    const bool tremolo =
+        (plan.kind & (OrnamentKind::kTremolo | OrnamentKind::kTwoNoteTremolo | OrnamentKind::kChordTremolo)) != 0;
     const bool pattern = (plan.kind & OrnamentKind::kPattern) != 0;
     int32_t entries = 0;
     double f = 1;
@@ -606,6 +656,51 @@ std::vector<OrnamentNote> LayOutOrnament(const OrnamentPlan& plan, const PerfNot
     return out;
 }
 
+void AddLibraryControllers(PerformanceScore& score, const PerfNote& note, const OrnamentPlan& plan,
+                           const UniversalInstrumentProperty& instrument) {
+    constexpr int16_t kTrillController = 17, kRollController = 18, kRollSpeedController = 19;
+    constexpr int32_t kLead = 32, kReleaseLead = 64;
+    const uint16_t options = score.prefSet.block.playbackOptions;
+    if (!IsBellacoreSound(instrument))
+        return;
+    const uint32_t family = instrument.familyWord;
+    const int32_t start = note.position - kLead, end = note.position + note.duration - kReleaseLead;
+    if ((options & PlaybackOption::kRollControllers) && IsPercussion(family)) {
+        static const struct {
+            int16_t keys[2];
+            int16_t roll, speed;
+        } kDrums[] = {{{35, 36}, 45, 24}, {{56, 57}, 15, 18}, {{59, 60}, 23, 28}};
+        constexpr int16_t kTimpaniRoll = 105, kTimpaniSpeed = 20, kRollRelease = 10;
+        int16_t roll = 0, speed = 0;
+        if ((family & Family::kIndex) == Family::kTimpani) {
+            roll = kTimpaniRoll;
+            speed = kTimpaniSpeed;
+        }
+        for (const auto& drum : kDrums)
+            if (note.midiKey == drum.keys[0] || note.midiKey == drum.keys[1]) {
+                roll = drum.roll;
+                speed = drum.speed;
+            }
+        if (roll == 0)
+            return;
+        ControllerEvent(score, note, kRollController, start, roll);
+        ControllerEvent(score, note, kRollSpeedController, start, speed);
+        ControllerEvent(score, note, kRollController, end, kRollRelease);
+        ControllerEvent(score, note, kRollSpeedController, end, kRollRelease);
+        return;
+    }
+    if (!(options & PlaybackOption::kTrillControllers))
+        return;
+    constexpr int16_t kTrillOn = 110, kTrillOff = 64, kStringTremoloOn = 40, kStringTremoloOff = 5;
+    if ((plan.kind & (OrnamentKind::kPattern | OrnamentKind::kTwoNoteTremolo)) && (family & Family::kSustaining)) {
+        ControllerEvent(score, note, kTrillController, start, kTrillOn);
+        ControllerEvent(score, note, kTrillController, end, kTrillOff);
+    } else if ((plan.kind & OrnamentKind::kTremolo) && (family & Family::kBowedStrings)) {
+        ControllerEvent(score, note, kRollSpeedController, start, kStringTremoloOn);
+        ControllerEvent(score, note, kRollSpeedController, end, kStringTremoloOff);
+    }
+}
+
 int KeySigAlteration(int step, int16_t keySignature) {
     const int low = keySignature & 0xFF;
     const int n = low <= 7 ? low : -(256 - low);
@@ -679,7 +774,8 @@ namespace {
 int32_t RealiseOrnament(PerformanceScore& score, int32_t i, OrnamentPlan plan) {
     const PerfNote first = score.GetNote(i);
     const bool twoNotes = (plan.kind & OrnamentKind::kTwoNoteTremolo) != 0;
-    const bool tremolo = twoNotes || (plan.kind & OrnamentKind::kTremolo) != 0;
+    const bool chordTremolo = (plan.kind & OrnamentKind::kChordTremolo) != 0;
+    const bool tremolo = twoNotes || chordTremolo || (plan.kind & OrnamentKind::kTremolo) != 0;
     // A figure on a chord is played on its top note.
     const int16_t ornamented = tremolo ? int16_t{0} : static_cast<int16_t>(first.chordSize - 1);
     const PerfNote cur = score.GetNote(i + ornamented);
@@ -754,6 +850,16 @@ int32_t RealiseOrnament(PerformanceScore& score, int32_t i, OrnamentPlan plan) {
             }
             continue;
         }
+        if (chordTremolo) {
+            // Odd strokes play the chord's first note, even ones its second, a little softer when humanized.
+            const int16_t j = static_cast<int16_t>(k % 2);
+            const PerfNote& n = score.GetNote(i + j);
+            entry.noteFlags = flags | kTwoNoteTremoloNote | (j == 1 ? kSecondTremoloChord : 0);
+            if (k > 0 && (score.prefSet.block.playbackOptions & PlaybackOption::kHumanizeRollsAndTrills))
+                entry.velocityShift = static_cast<int16_t>(entry.velocityShift - score.Random(5));
+            entry.notes.push_back({n.notePitch0, n.notePitch1, n.midiKey, j});
+            continue;
+        }
         if (tremolo) {
             for (int16_t j = 0; j < first.chordSize; ++j) {
                 const PerfNote& n = score.GetNote(i + j);
@@ -802,6 +908,7 @@ int32_t RealiseOrnament(PerformanceScore& score, int32_t i, OrnamentPlan plan) {
             PerfNote& n = score.NoteAt(i + j);
             n.noteFlags = (n.noteFlags & kKeptWhenOrnamented) | NoteFlag::kOrnamented;
         }
+    AddLibraryControllers(score, first, plan, instrument);
     return inserted;
 }
 

@@ -19,6 +19,8 @@ inline constexpr uint16_t kUnmeasured = 0x0400;
 inline constexpr uint16_t kGenerate = 0x1000;
 inline constexpr uint16_t kTurn = 0x2000;
 inline constexpr uint16_t kAtEnd = 0x4000;
+// The two notes of a two-note chord alternate (a mallet player's tremolo).
+inline constexpr uint16_t kChordTremolo = 0x8000;
 } // namespace OrnamentKind
 
 // The figure of one note. `pattern` holds one letter a note: 'M' two steps below, 'N' the lower neighbour, 'O' the
@@ -81,6 +83,13 @@ Neighbours ResolveNeighbours(const OrnamentPlan& plan, int mainKey, int mainAlte
 
 // The alteration the key signature gives a staff step.
 int KeySigAlteration(int step, int16_t keySignature);
+
+// A sample library plays rolls and trills by its controllers: a percussion roll by controllers 22 and 23 (by the
+// drum: timpani, bass drum, cymbal and tom keys; other keys send none), a trill or a two-note tremolo by controller
+// 21, a string tremolo by controller 23; each set just before the figure played on `note` and let go just before
+// its end.
+void AddLibraryControllers(PerformanceScore& score, const PerfNote& note, const OrnamentPlan& plan,
+                           const UniversalInstrumentProperty& instrument);
 
 // Plays every ornament and tremolo of the model's notes.
 void OrnamentsPass(PerformanceScore& score);
