@@ -1075,10 +1075,13 @@ void OrnamentsPass(PerformanceScore& score) {
                 }
             }
         }
-        // The first note of a sounding entry of the score, in a voice of its own and not held over from before.
+        // The first note of a sounding entry of the score, in a voice of its own and not held over from before
+        // (unless a tremolo's strokes go on over the tie).
+        const bool heldOver = (note.noteFlags & NoteFlag::kTiedBack) &&
+                              !HasCode(note, {MarkCode::kTremolo1, MarkCode::kTremolo2, MarkCode::kTremolo3});
         if (!IsNoteEntry(note) || note.chordIndex != 0 || (note.noteFlags & NoteFlag::kGenerated) ||
             !(note.noteFlags & NoteFlag::kSounds) || IsGraceNote(note) || (note.entryFlags & kSecondVoice) ||
-            (note.noteFlags & NoteFlag::kTiedBack) || note.entryNumber == 0)
+            heldOver || note.entryNumber == 0)
             continue;
         const int32_t tempo = TempoAt(score, note.measure, note.position, false);
         const OrnamentPlan plan = PlanOrnament(score, i, tempo, rates);
