@@ -649,4 +649,54 @@ TEST(Ornaments, SampleLibrariesRollAndTrillByControllers) {
     }
 }
 
+TEST(Ornaments, RollsSwellAndEbbAroundTheirLevel) {
+    constexpr uint32_t kMarimba = Family::kPitchedPercussion | 0x33, kTimpani = Family::kTimpani;
+    const auto roll = [](int16_t level, uint32_t family, size_t strokes, uint16_t options) {
+        PerformanceScore score;
+        score.SeedRandom(7);
+        score.prefSet.block.playbackOptions = options;
+        std::vector<GeneratedEntry> entries(strokes);
+        HumanizeRoll(score, level, false, family, 0, entries);
+        return entries;
+    };
+    for (const int16_t level : {20, 64, 110}) {
+        const std::vector<GeneratedEntry> entries = roll(level, kMarimba, 24, 0);
+        EXPECT_EQ(entries[0].velocityShift, 0) << "the attack keeps its own, level " << level;
+        EXPECT_EQ(entries[0].startShift, 0) << level;
+        int16_t least = 127, most = -127;
+        for (size_t k = 1; k < entries.size(); ++k) {
+            least = std::min(least, entries[k].velocityShift);
+            most = std::max(most, entries[k].velocityShift);
+            EXPECT_GE(entries[k].startShift, 0) << level << " stroke " << k;
+            EXPECT_LT(entries[k].startShift, 30) << level << " stroke " << k;
+        }
+        EXPECT_GE(most - least, 8) << "the velocities move in waves, level " << level;
+        EXPECT_LE(most - least, 60) << level;
+        if (level < 30) {
+            EXPECT_GE(least, 0) << "a very soft roll never falls below its level";
+        } else if (level == 64) {
+            EXPECT_LT(least, 0) << "a middle roll's waves fall below its level";
+            EXPECT_GT(most, 0) << "and rise above it";
+        } else {
+            EXPECT_LE(most, 0) << "a very loud roll stays under its level";
+        }
+    }
+    // The timpani's waves are shallower.
+    const auto span = [](const std::vector<GeneratedEntry>& entries) {
+        int16_t least = 127, most = -127;
+        for (size_t k = 1; k < entries.size(); ++k) {
+            least = std::min(least, entries[k].velocityShift);
+            most = std::max(most, entries[k].velocityShift);
+        }
+        return most - least;
+    };
+    EXPECT_LT(span(roll(110, kTimpani, 24, 0)), span(roll(110, kMarimba, 24, 0)));
+    // A short roll: every stroke after the attack a little softer; exact timing keeps the strokes on time.
+    for (const GeneratedEntry& e : roll(64, kMarimba, 4, PlaybackOption::kExactTiming)) {
+        EXPECT_LE(e.velocityShift, 0);
+        EXPECT_GE(e.velocityShift, -10);
+        EXPECT_EQ(e.startShift, 0);
+    }
+}
+
 } // namespace

@@ -1,10 +1,12 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/Ornaments.h"
 
 #include "Scv/PlugIns/Support/PdkApi.h"
+#include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Articulations.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/GeneratedEntries.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PitchBends.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
@@ -701,6 +703,60 @@ void AddLibraryControllers(PerformanceScore& score, const PerfNote& note, const 
     }
 }
 
+void HumanizeRoll(PerformanceScore& score, int16_t level, bool library, uint32_t family, int32_t accented,
+                  std::vector<GeneratedEntry>& entries) {
+    constexpr int32_t kFewestWaved = 6, kShortestWave = 3, kWaveSpread = 6, kStep = 8, kLibraryLate = 18, kLate = 30;
+    constexpr int16_t kSoft = 28, kVerySoft = 30, kLoud = 102, kWidest = 30, kLibraryFrom = 55, kLibraryMiddle = 65,
+                      kLibraryPivot = 64;
+    constexpr double kSlope = 0.41095892, kLibrarySlope = 0.41666666, kLibraryMiddleSlope = 0.014705882;
+    constexpr double kTimpaniDamping = 2.3;
+    const auto count = static_cast<int32_t>(entries.size());
+    const bool timpani = (family & Family::kIndex) == Family::kTimpani;
+    const bool exact = (score.prefSet.block.playbackOptions & PlaybackOption::kExactTiming) != 0;
+    double sum = 0, step = 0;
+    int32_t left = 0, amplitude = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        if (k == accented)
+            continue;
+        GeneratedEntry& entry = entries[static_cast<size_t>(k)];
+        if (!exact)
+            entry.startShift = static_cast<int16_t>(entry.startShift + score.Random(library ? kLibraryLate : kLate));
+        if (count < kFewestWaved) {
+            entry.velocityShift = static_cast<int16_t>(entry.velocityShift - score.Random(7) - 4);
+            continue;
+        }
+        if (left == 0) {
+            // A new wave: its length, its depth by the level, and its direction against the last one.
+            left = kShortestWave + score.Random(kWaveSpread);
+            if (left + k + 1 + kShortestWave >= count)
+                left = count - k;
+            if (library)
+                amplitude = level > kLibraryFrom ? static_cast<int32_t>((level - kLibraryFrom) * kLibrarySlope) : 0;
+            else
+                amplitude = level <= kSoft   ? 0
+                            : level >= kLoud ? kWidest
+                                             : static_cast<int32_t>((level - kSoft) * kSlope);
+            if (!library && (family & Family::kUnpitchedPercussion) &&
+                (score.settings.optionFlags & Option::kExactTremolos))
+                amplitude /= 2;
+            double direction = sum >= 0 ? -kStep - score.Random(kStep) : kStep + score.Random(kStep);
+            if (library && level <= kVerySoft)
+                direction /= 2;
+            if (library && level > kVerySoft && level < kLibraryMiddle)
+                amplitude = static_cast<int32_t>(1 + (level - kLibraryPivot) * kLibraryMiddleSlope);
+            step = direction / left;
+        }
+        double value = (library ? score.Random(-3) : score.Random(-7)) + sum - amplitude;
+        if (level < kVerySoft)
+            value = std::abs(value);
+        if (timpani)
+            value /= kTimpaniDamping;
+        entry.velocityShift = static_cast<int16_t>(entry.velocityShift + Rounded(value));
+        sum += step;
+        --left;
+    }
+}
+
 int KeySigAlteration(int step, int16_t keySignature) {
     const int low = keySignature & 0xFF;
     const int n = low <= 7 ? low : -(256 - low);
@@ -891,6 +947,15 @@ int32_t RealiseOrnament(PerformanceScore& score, int32_t i, OrnamentPlan plan) {
         previousAlteration = g.alteration;
         g.key = letter == 'O' ? cur.midiKey : KeyOf(g.step, g.alteration, keySig);
         entry.notes.push_back(g);
+    }
+    if ((plan.kind & (OrnamentKind::kTremolo | OrnamentKind::kChordTremolo)) && IsPercussion(instrument.familyWord) &&
+        (score.prefSet.block.playbackOptions & PlaybackOption::kHumanizeRollsAndTrills)) {
+        int16_t level = MarkingLevelAt(score, cur.measure, cur.slot, cur.position);
+        if (level < 0)
+            level = DefaultDynamicLevel();
+        // The roll's attack keeps its accent, unless the roll goes on from a tie.
+        const int32_t accented = (cur.noteFlags & NoteFlag::kTiedBack) ? -1 : plan.graceCount;
+        HumanizeRoll(score, level, IsBellacoreSound(instrument), instrument.familyWord, accented, entries);
     }
     const uint32_t muted = tremolo ? (1u << first.chordSize) - 1 : 1u << ornamented;
     const int32_t inserted = InsertGeneratedEntries(score, i, entries, muted);

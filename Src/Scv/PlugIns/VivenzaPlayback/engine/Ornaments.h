@@ -3,6 +3,7 @@
 // how many notes) and its realisation as hidden entries of the score's frames, after the ornamented entry, which
 // sound in its place.
 
+#include "Scv/PlugIns/VivenzaPlayback/engine/GeneratedEntries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
 
 #include <string>
@@ -90,6 +91,13 @@ int KeySigAlteration(int step, int16_t keySignature);
 // its end.
 void AddLibraryControllers(PerformanceScore& score, const PerfNote& note, const OrnamentPlan& plan,
                            const UniversalInstrumentProperty& instrument);
+
+// A percussionist's roll (the strokes of a tremolo on a drum or a mallet instrument) at the dynamic `level`: its
+// velocities swell and ebb in short waves (wider the louder the roll; never below the level when very soft), each
+// stroke a little late at random, except the stroke `accented` (the roll's attack; -1 for none), which keeps its
+// own. `library`: the sample library's own rolls, `family` the instrument's.
+void HumanizeRoll(PerformanceScore& score, int16_t level, bool library, uint32_t family, int32_t accented,
+                  std::vector<GeneratedEntry>& entries);
 
 // Plays every ornament and tremolo of the model's notes.
 void OrnamentsPass(PerformanceScore& score);
