@@ -7,9 +7,12 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/Ornaments.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 #include "Scv/PlugIns/VivenzaPlayback/preferences/PreferenceSets.h"
+#include "Scv/PlugIns/VivenzaPlayback/preferences/Techniques.h"
 #include "Scv/PlugIns/VivenzaPlayback/preferences/VzpSettings.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace {
 
@@ -696,6 +699,51 @@ TEST(Ornaments, RollsSwellAndEbbAroundTheirLevel) {
         EXPECT_LE(e.velocityShift, 0);
         EXPECT_GE(e.velocityShift, -10);
         EXPECT_EQ(e.startShift, 0);
+    }
+}
+
+TEST(Ornaments, SampledAndTriggeredStringTremolos) {
+    constexpr uint32_t kViolin = 0x115B, kFlute = 0x703;
+    // Technique kinds of the strings' list: the sampled tremolo (code 113) and the triggered one (115); the winds'
+    // sampled tremolo (117).
+    constexpr int16_t kStringTremolo = 11, kTriggeredTremolo = 26, kWindTremolo = 4;
+    const OrnamentRates rates{200, 100, 350};
+    const auto technique = [](int16_t instrumentClass, int16_t kind) {
+        TechniqueRecord r = NewTechnique();
+        r.instrumentClass = instrumentClass;
+        r.technique = kind;
+        return WriteTechnique(r);
+    };
+    const struct {
+        uint32_t family;
+        std::vector<std::array<uint8_t, kTechniqueBytes>> techniques;
+        bool sampled, triggered;
+        int32_t noteLength;
+        const char* what;
+    } cases[] = {
+        // 120 eighths a minute at 350 strokes: 175 MDUR, 11 over the half note (186 each); at 6/7 of the rate
+        // (300): 204, 10 of them.
+        {kViolin, {}, false, false, 186, "no tremolo technique: quick strokes"},
+        {kViolin, {technique(InstrumentClass::kViolin, kStringTremolo)}, true, false, 0, "the sampled tremolo plays"},
+        {kViolin,
+         {technique(InstrumentClass::kViolin, kStringTremolo), technique(InstrumentClass::kViolin, kTriggeredTremolo)},
+         false,
+         true,
+         204,
+         "triggered: strokes a little slower"},
+        {kFlute, {technique(InstrumentClass::kFlute, kWindTremolo)}, true, false, 0, "a wind's sampled tremolo"},
+    };
+    PerformanceScore score;
+    for (const auto& c : cases) {
+        MarkedChord(score, c.family, 1, 2048, MarkCode::kTremolo3);
+        score.prefSet.techniques = c.techniques;
+        const int32_t first = score.GetCell(1, 1).layers[0].firstNote;
+        const OrnamentPlan plan = PlanOrnament(score, first, 120, rates);
+        EXPECT_EQ((plan.kind & OrnamentKind::kGenerate) != 0, !c.sampled) << c.what;
+        EXPECT_EQ((score.GetNote(first).noteFlags & 0x8000000u) != 0, c.sampled) << c.what;
+        EXPECT_TRUE(score.GetNote(first).noteFlags & NoteFlag::kSounds) << c.what;
+        EXPECT_EQ(plan.triggeredStrings, c.triggered) << c.what;
+        EXPECT_EQ(plan.noteLength, c.noteLength) << c.what;
     }
 }
 

@@ -23,6 +23,8 @@ namespace {
 
 constexpr int32_t kNeighbourReach = 6;
 constexpr int32_t kEighthNote = 512, kSixteenthNote = 256;
+// A triggered string tremolo plays at 6/7 of the tremolo rate, each stroke a sixth shorter.
+constexpr int32_t kTriggeredRate = 6, kTriggeredRateBase = 7, kTriggeredShortening = 6;
 
 // Note flags the plan and the realisation read and write.
 constexpr uint32_t kLegatoStart = 0x2, kLegatoEnd = 0x8, kLegatoNone = 0x80, kFermataShort = 0x400;
@@ -247,8 +249,21 @@ bool PlanTremolo(PerformanceScore& score, int32_t i, const UniversalInstrumentPr
     const bool percussion = IsPercussion(family);
     const int32_t n = cur.notatedDuration, d = cur.duration;
     const auto unmeasured = [&](int jitter) {
+        // A sampled tremolo of the staff's sound plays it: the notes sound as written, marked for the technique
+        // pass.
+        const TechniqueSlots techniques = BuildTechniqueSlots(score, cur.slot);
+        const bool tremoloSample = techniques.slots[TechniqueSlot::kTremolo] != -1;
+        const bool triggered = bowed && techniques.slots[TechniqueSlot::kTrill] != -1;
+        if (tremoloSample && ((bowed && !triggered) || (family & Family::kWind))) {
+            OrChordNoteFlags(score, i, kTremoloNote | NoteFlag::kOrnamented);
+            return false;
+        }
         plan.kind |= OrnamentKind::kUnmeasured;
-        const int32_t r = IsDrum(family) ? rate : rates.tremolo;
+        int32_t r = IsDrum(family) ? rate : rates.tremolo;
+        if (triggered) {
+            plan.triggeredStrings = true;
+            r = r * kTriggeredRate / kTriggeredRateBase;
+        }
         plan.noteLength = tempo * kTempoUnit / std::max(r, 1) + score.Random(jitter) * score.settings.mood / 100;
         if (plan.noteLength < 1)
             plan.noteLength = d / 2;
@@ -917,6 +932,8 @@ int32_t RealiseOrnament(PerformanceScore& score, int32_t i, OrnamentPlan plan) {
             continue;
         }
         if (tremolo) {
+            if (plan.triggeredStrings)
+                entry.stopShift = static_cast<int16_t>(entry.stopShift - entry.duration / kTriggeredShortening);
             for (int16_t j = 0; j < first.chordSize; ++j) {
                 const PerfNote& n = score.GetNote(i + j);
                 entry.notes.push_back({n.notePitch0, n.notePitch1, n.midiKey, j});

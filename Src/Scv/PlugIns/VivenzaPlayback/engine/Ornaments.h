@@ -36,6 +36,8 @@ struct OrnamentPlan {
     bool lowerMark = false;
     // The percussion grace notes folded into the figure (a flam, drag or ruff): they play its first notes.
     int32_t graceCount = 0;
+    // A string tremolo a little slower and shorter, for the staff's triggered tremolo technique.
+    bool triggeredStrings = false;
 };
 
 // Notes a minute of trills, of the slower ornaments and of tremolos, from the preference set's speeds.
