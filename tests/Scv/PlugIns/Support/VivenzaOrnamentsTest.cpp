@@ -747,4 +747,45 @@ TEST(Ornaments, SampledAndTriggeredStringTremolos) {
     }
 }
 
+TEST(Ornaments, SampledRollsAndTrillsPlayTheFigure) {
+    constexpr uint32_t kSnare = 0x803C, kFlute = 0x703;
+    // Technique kinds: the percussion's sampled roll (code 800), the winds' sampled trills (123, 124).
+    constexpr int16_t kRollKind = 2, kHalfTrillKind = 5, kWholeTrillKind = 6;
+    OrnamentPlan roll, trill;
+    roll.kind = OrnamentKind::kTremolo | OrnamentKind::kUnmeasured | OrnamentKind::kGenerate;
+    trill.kind = OrnamentKind::kPattern | OrnamentKind::kTrill | OrnamentKind::kGenerate;
+    trill.pattern = "OPOPO";
+    const struct {
+        uint32_t family;
+        int16_t instrumentClass, kind, chord;
+        const OrnamentPlan& plan;
+        int upper;
+        int16_t code;
+        const char* what;
+    } cases[] = {
+        {kSnare, InstrumentClass::kUnpitchedPercussion, kRollKind, 1, roll, 0, MarkCode::kSampledRoll, "a drum roll"},
+        {Family::kTimpani, InstrumentClass::kTimpani, kRollKind, 1, roll, 0, MarkCode::kSampledRoll, "a timpani roll"},
+        {kSnare, InstrumentClass::kUnpitchedPercussion, 0, 1, roll, 0, 0, "no roll technique: strokes"},
+        {kFlute, InstrumentClass::kFlute, kHalfTrillKind, 1, trill, 1, MarkCode::kSampledHalfToneTrill, "half tone"},
+        {kFlute, InstrumentClass::kFlute, kHalfTrillKind, 1, trill, 2, 0, "a whole tone without its technique"},
+        {kFlute, InstrumentClass::kFlute, kWholeTrillKind, 1, trill, 2, MarkCode::kSampledWholeToneTrill, "whole"},
+        {kFlute, InstrumentClass::kFlute, kHalfTrillKind, 2, trill, 1, 0, "a trill on a chord is played out"},
+    };
+    PerformanceScore score;
+    for (const auto& c : cases) {
+        MarkedChord(score, c.family, c.chord, 2048, 0);
+        score.prefSet.techniques.clear();
+        if (c.kind != 0) {
+            TechniqueRecord r = NewTechnique();
+            r.instrumentClass = c.instrumentClass;
+            r.technique = c.kind;
+            score.prefSet.techniques.push_back(WriteTechnique(r));
+        }
+        const int32_t first = score.GetCell(1, 1).layers[0].firstNote;
+        const int upperKey = score.GetNote(first).midiKey + c.upper;
+        EXPECT_EQ(PlaySampledFigure(score, first, c.plan, upperKey), c.code != 0) << c.what;
+        EXPECT_EQ(score.GetNote(first).markCodes[0], c.code) << c.what;
+    }
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PitchBends.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueSlots.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/DeviceDetection.h"
@@ -772,6 +773,37 @@ void HumanizeRoll(PerformanceScore& score, int16_t level, bool library, uint32_t
     }
 }
 
+bool PlaySampledFigure(PerformanceScore& score, int32_t i, const OrnamentPlan& plan, int upperKey) {
+    constexpr int16_t kRollTechnique = 800;
+    constexpr int kHalfTone = 1, kWholeTone = 2;
+    PerfNote& note = score.NoteAt(i);
+    const uint32_t family = score.SlotInstrument(note.slot).familyWord;
+    if ((plan.kind & OrnamentKind::kUnmeasured) && IsDrum(family)) {
+        // Timpani by the staff's roll technique, other drums by the roll technique of the note's key.
+        const bool sampled = (family & Family::kIndex) == Family::kTimpani
+                                 ? BuildTechniqueSlots(score, note.slot).slots[TechniqueSlot::kTremolo] != -1
+                                 : SelectTechniqueRule(score, kRollTechnique, note.slot, note.midiKey) != -1;
+        if (sampled)
+            AddMarkCode(note, MarkCode::kSampledRoll);
+        return sampled;
+    }
+    constexpr uint16_t kTrillPattern = OrnamentKind::kPattern | OrnamentKind::kTrill;
+    if ((plan.kind & kTrillPattern) != kTrillPattern || (plan.pattern != "POPOPO" && plan.pattern != "OPOPO") ||
+        note.chordSize > 1)
+        return false;
+    const TechniqueSlots techniques = BuildTechniqueSlots(score, note.slot);
+    const int interval = upperKey - note.midiKey;
+    if (interval == kHalfTone && techniques.slots[TechniqueSlot::kHalfToneTrill] != -1) {
+        AddMarkCode(note, MarkCode::kSampledHalfToneTrill);
+        return true;
+    }
+    if (interval == kWholeTone && techniques.slots[TechniqueSlot::kWholeToneTrill] != -1) {
+        AddMarkCode(note, MarkCode::kSampledWholeToneTrill);
+        return true;
+    }
+    return false;
+}
+
 int KeySigAlteration(int step, int16_t keySignature) {
     const int low = keySignature & 0xFF;
     const int n = low <= 7 ? low : -(256 - low);
@@ -879,6 +911,8 @@ int32_t RealiseOrnament(PerformanceScore& score, int32_t i, OrnamentPlan plan) {
                                KeyOf(static_cast<int16_t>(step - 1), 0, keySig), KeySigAlteration(step + 1, keySig),
                                KeySigAlteration(step - 1, keySig), AccidentalMark(first), nearUpper, nearLower);
     }
+    if (PlaySampledFigure(score, i + ornamented, plan, KeyOf(static_cast<int16_t>(step + 1), nb.upper, keySig)))
+        return 0;
     const int thirdKey = KeyOf(static_cast<int16_t>(step + 2), 0, keySig);
     int16_t previousAlteration = 0;
     for (size_t k = 0; k < notes.size(); ++k) {

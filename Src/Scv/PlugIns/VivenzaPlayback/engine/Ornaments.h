@@ -101,6 +101,10 @@ void AddLibraryControllers(PerformanceScore& score, const PerfNote& note, const 
 void HumanizeRoll(PerformanceScore& score, int16_t level, bool library, uint32_t family, int32_t accented,
                   std::vector<GeneratedEntry>& entries);
 
+// The staff's sampled roll or trill plays the figure planned for note i (the first note of its entry; `upperKey`
+// the trill's upper note): the note keeps sounding, its marking code tells the technique pass. True when it does.
+bool PlaySampledFigure(PerformanceScore& score, int32_t i, const OrnamentPlan& plan, int upperKey);
+
 // Plays every ornament and tremolo of the model's notes.
 void OrnamentsPass(PerformanceScore& score);
 
