@@ -116,7 +116,7 @@ void PlayRun(PerformanceScore& score, int32_t s, const GlissandoChoice& choice, 
                 if (choice.style & GlissandoStyle::kWhiteKeys)
                     g.alteration = static_cast<int16_t>(-KeySigAlteration(g.step, keySig));
                 else if (choice.style & GlissandoStyle::kHarpStrings)
-                    g.alteration = strings[((g.step % kStepClasses) + kStepClasses) % kStepClasses];
+                    g.alteration = strings[StepClass(g.step)];
                 else
                     g.alteration = 0;
             } else {

@@ -88,7 +88,6 @@ bool KeyAlterationsBefore(const PerformanceScore& score, int32_t p, int16_t (&ou
     constexpr int16_t kUnset = 0x7FFF;
     std::fill(std::begin(out), std::end(out), kUnset);
     const PerfNote& at = score.GetNote(p);
-    const auto stepClass = [](int16_t step) { return ((step % kStepClasses) + kStepClasses) % kStepClasses; };
     int known = 0;
     bool altered = false;
     // The notes from `last` down to `first`; the nearest sets its class.
@@ -97,7 +96,7 @@ bool KeyAlterationsBefore(const PerformanceScore& score, int32_t p, int16_t (&ou
             const PerfNote& n = score.GetNote(k);
             if (!IsNoteEntry(n) || (n.noteFlags & NoteFlag::kGenerated))
                 continue;
-            int16_t& string = out[stepClass(n.notePitch0)];
+            int16_t& string = out[StepClass(n.notePitch0)];
             if (string != kUnset)
                 continue;
             string = n.notePitch1;
@@ -124,7 +123,7 @@ bool KeyAlterationsBefore(const PerformanceScore& score, int32_t p, int16_t (&ou
     for (int16_t& string : out)
         if (string == kUnset)
             string = 0;
-    out[stepClass(at.notePitch0)] = at.notePitch1;
+    out[StepClass(at.notePitch0)] = at.notePitch1;
     return altered || at.notePitch1 != 0;
 }
 

@@ -10,6 +10,10 @@
 namespace vzp {
 
 inline constexpr int kStepClasses = 7;
+// The class (0-6) of a staff step, as a harp string names it in every octave.
+inline int StepClass(int step) {
+    return ((step % kStepClasses) + kStepClasses) % kStepClasses;
+}
 
 // A note entry (not a rest, not the blank note).
 bool IsNoteEntry(const PerfNote& note);

@@ -206,6 +206,12 @@ bool PlanTrill(PerformanceScore& score, const PerfNote& cur, int32_t tempo, int3
     return true;
 }
 
+// The strokes a tremolo of one to three strokes plays measured on a written value: eighths, sixteenths or 32nds.
+int32_t MeasuredStrokes(int32_t notatedDuration, int strokes) {
+    constexpr int32_t kThirtySecond = 128;
+    return notatedDuration / ((1 << (3 - strokes)) * kThirtySecond);
+}
+
 // A mallet player's tremolo on a two-note chord: its notes alternate, in strokes of the written value or, unmeasured,
 // in an even number of quick strokes. A tie carries the strokes on to the tied note.
 bool PlanChordTremolo(PerformanceScore& score, int32_t i, int strokes, int32_t tempo, int32_t rate,
@@ -213,7 +219,7 @@ bool PlanChordTremolo(PerformanceScore& score, int32_t i, int strokes, int32_t t
     const PerfNote& cur = score.GetNote(i);
     const int32_t n = cur.notatedDuration, d = cur.duration;
     if (score.settings.optionFlags & Option::kExactTremolos) {
-        plan.count = n / ((1 << (3 - strokes)) * 128);
+        plan.count = MeasuredStrokes(n, strokes);
         plan.noteLength = plan.count > 0 ? d / plan.count : 0;
     } else {
         plan.kind |= OrnamentKind::kUnmeasured;
@@ -277,12 +283,12 @@ bool PlanTremolo(PerformanceScore& score, int32_t i, const UniversalInstrumentPr
         return true;
     };
     // Mallets alternate the notes of a two-note chord, except on values from just above a sixteenth to an eighth
-    // of one stroke.
+    // of one stroke; at the tremolo rate, as their single notes.
     if ((family & Family::kPitchedPercussion) && cur.chordSize == 2 &&
         (n > kEighthNote || n <= kSixteenthNote || (n == kEighthNote && strokes >= 2)))
-        return PlanChordTremolo(score, i, strokes, tempo, IsDrum(family) ? rate : rates.tremolo, plan);
+        return PlanChordTremolo(score, i, strokes, tempo, rates.tremolo, plan);
     const auto measured = [&] {
-        plan.count = n / ((1 << (3 - strokes)) * 128);
+        plan.count = MeasuredStrokes(n, strokes);
         plan.noteLength = plan.count > 0 ? d / plan.count : 0;
         return plan.count > 0;
     };
