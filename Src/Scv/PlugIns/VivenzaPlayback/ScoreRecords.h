@@ -55,6 +55,10 @@ bool LoadMeasureSpec(int16_t measure, uint8_t (&spec)[26]);
 bool SaveMeasureSpec(int16_t measure, const uint8_t (&spec)[26]);
 // 1 backward repeat, -1 forward repeat, -2 text repeats, else 0 (also when the measure does not load).
 int16_t LoadRepeatMark(int16_t measure);
+// The measure a repeat at the end of `measure` goes back to: a backward repeat's target (by default the nearest
+// measure up to it that opens a repeat, else the first measure), or a text repeat's target measure; 0 without a
+// repeat or where its record does not load.
+int16_t RepeatTargetMeasure(int16_t measure);
 // The highest slot from 1 that holds a staff.
 int16_t StaffCount();
 // The end measure of the host's playback preferences; 0x7FFF means the end of the document.

@@ -2,6 +2,7 @@
 // semitone or a pitch bend) and when its notes sound.
 
 #include "Scv/PlugIns/VivenzaPlayback/engine/Glissandi.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,11 @@ TEST(Glissandi, ChoiceByInstrumentIntervalAndRange) {
     violin.bendRange = 12;
     GlissandoFacts harp = violin;
     harp.harp = true;
+    GlissandoFacts tunedHarp = harp;
+    tunedHarp.harpStrings = true;
+    GlissandoFacts diatonicViolin = violin;
+    diatonicViolin.glissandoType = 4;
+    diatonicViolin.harpStrings = true;
     const struct {
         GlissandoFacts facts;
         int u, t;
@@ -34,6 +40,9 @@ TEST(Glissandi, ChoiceByInstrumentIntervalAndRange) {
         {piano, 60, 64, GlissandoStyle::kChromatic, 4, false, "a third: every semitone"},
         {violin, 69, 76, 0, 0, true, "a fifth within the bend range: a bend"},
         {harp, 60, 79, GlissandoStyle::kDiatonic, 11, false, "a harp: the scale"},
+        {tunedHarp, 60, 79, GlissandoStyle::kDiatonic | GlissandoStyle::kHarpStrings, 11, false,
+         "a harp with altered strings: on its strings"},
+        {diatonicViolin, 60, 72, GlissandoStyle::kDiatonic, 7, false, "only a harp has strings to set"},
         {violin, 60, 72, 0, 0, true, "an octave within 12"},
     };
     for (const auto& c : cases) {
@@ -114,6 +123,75 @@ TEST(Glissandi, KeysAndSpelling) {
         EXPECT_EQ(step, s.step) << s.key << " + " << s.semitones;
         EXPECT_EQ(alteration, s.alteration) << s.key << " + " << s.semitones;
     }
+}
+
+// Slots of two measures, each cell's notes as (position, staff step, alteration); every note a quarter.
+struct Written {
+    int32_t position;
+    int16_t step, alteration;
+};
+void FillCells(PerformanceScore& score, const std::vector<std::vector<std::vector<Written>>>& slots) {
+    const auto count = static_cast<int16_t>(slots.size());
+    score.ResetScore(1);
+    score.region = RunRegion{0, 1, count, 1, 2};
+    score.SetRange(2, count, 1);
+    for (int16_t slot = 1; slot <= count; ++slot)
+        for (int16_t m = 1; m <= 2; ++m) {
+            MeasureCell cell;
+            cell.slot = slot;
+            cell.measure = m;
+            cell.measureDuration = 4096;
+            cell.layers[0].firstNote = score.NoteCount();
+            for (const Written& w : slots[slot - 1][m - 1]) {
+                PerfNote note;
+                note.slot = slot;
+                note.measure = m;
+                note.position = w.position;
+                note.duration = note.notatedDuration = 1024;
+                note.entryFlags = EntryBit::kValid | EntryBit::kNote;
+                note.noteFlags = NoteFlag::kSounds;
+                note.chordSize = 1;
+                note.notePitch0 = w.step;
+                note.notePitch1 = w.alteration;
+                score.AppendNote(note);
+            }
+            cell.layers[0].lastNote = score.NoteCount() - 1;
+            score.StoreCell(cell);
+        }
+}
+
+TEST(Glissandi, HarpStringsSetByTheNotesBefore) {
+    using Cells = std::vector<std::vector<Written>>;
+    PerformanceScore score;
+    // Measure 1: F#, B-flat, then F natural nearer the start note G: the F string is natural again.
+    FillCells(score, {Cells{{{0, 3, 1}, {1024, 6, -1}, {2048, 10, 0}, {3072, 4, 0}}, {{0, 7, 0}}}});
+    int16_t strings[kStepClasses] = {};
+    const int32_t g = score.GetCell(1, 1).layers[0].lastNote;
+    EXPECT_TRUE(KeyAlterationsBefore(score, g, strings));
+    EXPECT_EQ(std::vector<int16_t>(std::begin(strings), std::end(strings)),
+              (std::vector<int16_t>{0, 0, 0, 0, 0, 0, -1}));
+    // At the start of measure 2 the strings come from measure 1; the start note's own alteration holds for it.
+    score.NoteAt(score.GetCell(1, 2).layers[0].firstNote).notePitch1 = 1;
+    EXPECT_TRUE(KeyAlterationsBefore(score, score.GetCell(1, 2).layers[0].firstNote, strings));
+    EXPECT_EQ(std::vector<int16_t>(std::begin(strings), std::end(strings)),
+              (std::vector<int16_t>{1, 0, 0, 0, 0, 0, -1}));
+    // Nothing altered before a plain note: the key's strings.
+    FillCells(score, {Cells{{{0, 3, 0}, {1024, 4, 0}}, {}}});
+    EXPECT_FALSE(KeyAlterationsBefore(score, score.GetCell(1, 1).layers[0].lastNote, strings));
+
+    // A harp's two staves: the lower staff's E-flat sets the string for the upper one; a staff of its own does not
+    // look at the staff above.
+    FillCells(score, {Cells{{{0, 0, 0}, {1024, 4, 0}}, {}}, Cells{{{0, -5, -1}}, {}}});
+    UniversalInstrumentProperty upper;
+    upper.staffFlags = StaffRole::kKeyboardMember | StaffRole::kKeyboardFirst;
+    MeasureCell cell = score.GetCell(1, 1);
+    cell.instrument = upper;
+    score.StoreCell(cell);
+    EXPECT_TRUE(KeyAlterationsBefore(score, score.GetCell(1, 1).layers[0].lastNote, strings));
+    EXPECT_EQ(strings[2], -1) << "E-flat from the lower staff";
+    cell.instrument = UniversalInstrumentProperty{};
+    score.StoreCell(cell);
+    EXPECT_FALSE(KeyAlterationsBefore(score, score.GetCell(1, 1).layers[0].lastNote, strings));
 }
 
 } // namespace

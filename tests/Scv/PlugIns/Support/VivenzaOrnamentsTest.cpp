@@ -2,11 +2,17 @@
 // the figures planned for marked notes, their notes laid out in time and the neighbour notes they use.
 
 #include "Scv/PlugIns/VivenzaPlayback/engine/Articulations.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Ornaments.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
+#include "Scv/PlugIns/VivenzaPlayback/preferences/PreferenceSets.h"
+#include "Scv/PlugIns/VivenzaPlayback/preferences/Techniques.h"
 #include "Scv/PlugIns/VivenzaPlayback/preferences/VzpSettings.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace {
 
@@ -492,6 +498,294 @@ TEST(Ornaments, TwoNoteTremolosAlternateTheChords) {
     pair(512, 2048);
     score.NoteAt(first).entryFlags &= ~kTupletStart;
     EXPECT_FALSE(PlanOrnament(score, first, 120, rates).kind & OrnamentKind::kGenerate) << "no tuplet";
+}
+
+// One slot of `family`: a chord of `chord` notes of written value `value` marked with `code`, and a half note after it.
+void MarkedChord(PerformanceScore& score, uint32_t family, int16_t chord, int32_t value, int16_t code) {
+    score.ResetScore(1);
+    score.region = RunRegion{0, 1, 1, 1, 1};
+    score.SetRange(1, 1, 1);
+    MeasureCell cell;
+    cell.slot = 1;
+    cell.measure = 1;
+    cell.measureDuration = 4096;
+    cell.instrument.familyWord = family;
+    cell.layers[0].firstNote = score.NoteCount();
+    cell.layers[0].lastNote = score.NoteCount() + chord;
+    score.StoreCell(cell);
+    for (int16_t k = 0; k <= chord; ++k) {
+        const bool marked = k < chord;
+        PerfNote note;
+        note.slot = 1;
+        note.measure = 1;
+        note.position = marked ? 0 : value;
+        note.duration = note.notatedDuration = marked ? value : 2048;
+        note.entryFlags = EntryBit::kValid | EntryBit::kNote;
+        note.noteFlags = NoteFlag::kSounds;
+        note.chordSize = marked ? chord : int16_t{1};
+        note.chordIndex = marked ? k : int16_t{0};
+        note.midiKey = static_cast<int16_t>(72 + 4 * k);
+        if (marked)
+            note.markCodes[0] = code;
+        score.AppendNote(note);
+    }
+    score.settings.interpretFlags = Interpret::kOrnaments;
+    score.settings.mood = 0;
+}
+
+TEST(Ornaments, MalletsAlternateTheTwoNotesOfAChord) {
+    constexpr uint32_t kMarimba = Family::kPitchedPercussion | 0x33, kFlute = 0x703;
+    const OrnamentRates rates{200, 100, 350};
+    PerformanceScore score;
+    const struct {
+        uint32_t family;
+        int16_t chord;
+        int32_t value;
+        int16_t code;
+        bool exact;
+        uint16_t kind;
+        int32_t count, noteLength;
+        const char* what;
+    } cases[] = {
+        {kMarimba, 2, 2048, MarkCode::kTremolo3, true, OrnamentKind::kChordTremolo, 16, 128, "three strokes on a half"},
+        {kMarimba, 2, 512, MarkCode::kTremolo2, true, OrnamentKind::kChordTremolo, 2, 256, "two on an eighth"},
+        {kMarimba, 2, 256, MarkCode::kTremolo1, true, OrnamentKind::kChordTremolo, 0, 0, "one on a sixteenth: none"},
+        {kMarimba, 2, 512, MarkCode::kTremolo1, true, OrnamentKind::kTremolo, 2, 256, "one on an eighth: repeated"},
+        {kMarimba, 2, 384, MarkCode::kTremolo3, true, OrnamentKind::kTremolo, 8, 48, "a dotted sixteenth: repeated"},
+        {kMarimba, 1, 2048, MarkCode::kTremolo3, true, OrnamentKind::kTremolo, 16, 128, "a single note: repeated"},
+        {kFlute, 2, 2048, MarkCode::kTremolo3, true, OrnamentKind::kTremolo, 16, 128, "not a mallet: repeated"},
+        // 120 eighths a minute at 350 strokes: 175 MDUR, 11 strokes over the half, made even: 12 of 170.
+        {kMarimba, 2, 2048, MarkCode::kTremolo3, false, OrnamentKind::kChordTremolo, 12, 170, "unmeasured, even"},
+    };
+    for (const auto& c : cases) {
+        MarkedChord(score, c.family, c.chord, c.value, c.code);
+        score.settings.optionFlags = c.exact ? Option::kExactTremolos : 0;
+        const int32_t first = score.GetCell(1, 1).layers[0].firstNote;
+        const OrnamentPlan plan = PlanOrnament(score, first, 120, rates);
+        EXPECT_EQ(plan.count, c.count) << c.what;
+        EXPECT_EQ(plan.noteLength, c.noteLength) << c.what;
+        if (c.count > 0) {
+            EXPECT_EQ(plan.kind & (OrnamentKind::kChordTremolo | OrnamentKind::kTremolo), c.kind) << c.what;
+            EXPECT_TRUE(plan.kind & OrnamentKind::kGenerate) << c.what;
+        }
+    }
+
+    // Tied on, the strokes go on over the tied note, counted for its value.
+    MarkedChord(score, kMarimba, 2, 2048, MarkCode::kTremolo3);
+    const int32_t first = score.GetCell(1, 1).layers[0].firstNote;
+    score.NoteAt(first).noteFlags |= NoteFlag::kTiedForward;
+    score.NoteAt(first + 2).notatedDuration = 1024;
+    PlanOrnament(score, first, 120, rates);
+    EXPECT_EQ(score.GetNote(first + 2).markCodes[0], MarkCode::kTremolo2);
+}
+
+TEST(Ornaments, TremoloStrokesCountedAgainForATiedNote) {
+    const struct {
+        int16_t code;
+        int32_t from, to;
+        int16_t result;
+    } cases[] = {
+        {MarkCode::kTremolo2, 1024, 512, MarkCode::kTremolo1},  {MarkCode::kTremolo2, 1024, 2048, MarkCode::kTremolo3},
+        {MarkCode::kTremolo2, 1024, 1024, MarkCode::kTremolo2}, {MarkCode::kTremolo1, 1024, 2048, MarkCode::kTremolo2},
+        {MarkCode::kTremolo1, 1024, 4096, MarkCode::kTremolo3}, {MarkCode::kTremolo3, 1024, 512, MarkCode::kTremolo2},
+        {MarkCode::kTremolo3, 1024, 256, MarkCode::kTremolo1},  {MarkCode::kTremolo2, 1536, 512, MarkCode::kTremolo1},
+        {MarkCode::kTrill, 1024, 512, MarkCode::kTrill},
+    };
+    for (const auto& c : cases) {
+        PerfNote from, to;
+        from.notatedDuration = c.from;
+        from.markCodes[0] = c.code;
+        from.markCodes[1] = MarkCode::kUpperMordent;
+        to.notatedDuration = c.to;
+        to.markCodes[2] = 5;
+        ConvertTremoloCodes(from, to);
+        EXPECT_EQ(to.markCodes[0], c.result) << c.code << " from " << c.from << " to " << c.to;
+        EXPECT_EQ(to.markCodes[1], MarkCode::kUpperMordent);
+        EXPECT_EQ(to.markCodes[2], 0) << "every code is the tied-from note's";
+    }
+}
+
+TEST(Ornaments, SampleLibrariesRollAndTrillByControllers) {
+    constexpr uint32_t kTimpani = Family::kTimpani, kDrums = Family::kUnpitchedPercussion | 0x3C,
+                       kFlute = Family::kSustaining | Family::kWind | 3,
+                       kViolin = Family::kSustaining | Family::kBowedStrings | 1;
+    constexpr uint16_t kBoth = PlaybackOption::kRollControllers | PlaybackOption::kTrillControllers;
+    OrnamentPlan trill, tremolo;
+    trill.kind = OrnamentKind::kPattern | OrnamentKind::kTrill | OrnamentKind::kGenerate;
+    tremolo.kind = OrnamentKind::kTremolo | OrnamentKind::kGenerate;
+    const struct {
+        uint32_t family;
+        const char* device;
+        int16_t key;
+        uint16_t options;
+        const OrnamentPlan& plan;
+        const char* events;
+    } cases[] = {
+        {kTimpani, "bellacore", 48, kBoth, tremolo, "992:18=105 992:19=20 3008:18=10 3008:19=10 "},
+        {kDrums, "bellacore", 36, kBoth, tremolo, "992:18=45 992:19=24 3008:18=10 3008:19=10 "},
+        {kDrums, "bellacore", 59, kBoth, tremolo, "992:18=23 992:19=28 3008:18=10 3008:19=10 "},
+        {kDrums, "bellacore", 38, kBoth, tremolo, ""},
+        {kFlute, "bellacore", 72, kBoth, trill, "992:17=110 3008:17=64 "},
+        {kViolin, "bellacore", 72, kBoth, tremolo, "992:19=40 3008:19=5 "},
+        {kFlute, "bellacore", 72, kBoth, tremolo, ""},
+        {kFlute, "bellacore", 72, PlaybackOption::kRollControllers, trill, ""},
+        {kTimpani, "bellacore", 48, PlaybackOption::kTrillControllers, tremolo, ""},
+        {kFlute, "softsynth", 72, kBoth, trill, ""},
+    };
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        MarkedChord(score, c.family, 1, 2048, 0);
+        score.prefSet.block.playbackOptions = c.options;
+        UniversalInstrumentProperty instrument;
+        instrument.familyWord = c.family;
+        instrument.deviceName = c.device;
+        PerfNote note = score.GetNote(score.GetCell(1, 1).layers[0].firstNote);
+        note.position = 1024;
+        note.midiKey = c.key;
+        AddLibraryControllers(score, note, c.plan, instrument);
+        std::string events;
+        for (int32_t k = 0; k < ContinuousEventCount(score); ++k) {
+            const PerfEvent& e = *ContinuousEventInOrder(score, k);
+            events += std::to_string(e.position) + ":" + std::to_string(e.kind) + "=" + std::to_string(e.value) + " ";
+        }
+        EXPECT_EQ(events, c.events) << std::hex << c.family << std::dec << " " << c.device << " key " << c.key;
+    }
+}
+
+TEST(Ornaments, RollsSwellAndEbbAroundTheirLevel) {
+    constexpr uint32_t kMarimba = Family::kPitchedPercussion | 0x33, kTimpani = Family::kTimpani;
+    const auto roll = [](int16_t level, uint32_t family, size_t strokes, uint16_t options) {
+        PerformanceScore score;
+        score.SeedRandom(7);
+        score.prefSet.block.playbackOptions = options;
+        std::vector<GeneratedEntry> entries(strokes);
+        HumanizeRoll(score, level, false, family, 0, entries);
+        return entries;
+    };
+    for (const int16_t level : {20, 64, 110}) {
+        const std::vector<GeneratedEntry> entries = roll(level, kMarimba, 24, 0);
+        EXPECT_EQ(entries[0].velocityShift, 0) << "the attack keeps its own, level " << level;
+        EXPECT_EQ(entries[0].startShift, 0) << level;
+        int16_t least = 127, most = -127;
+        for (size_t k = 1; k < entries.size(); ++k) {
+            least = std::min(least, entries[k].velocityShift);
+            most = std::max(most, entries[k].velocityShift);
+            EXPECT_GE(entries[k].startShift, 0) << level << " stroke " << k;
+            EXPECT_LT(entries[k].startShift, 30) << level << " stroke " << k;
+        }
+        EXPECT_GE(most - least, 8) << "the velocities move in waves, level " << level;
+        EXPECT_LE(most - least, 60) << level;
+        if (level < 30) {
+            EXPECT_GE(least, 0) << "a very soft roll never falls below its level";
+        } else if (level == 64) {
+            EXPECT_LT(least, 0) << "a middle roll's waves fall below its level";
+            EXPECT_GT(most, 0) << "and rise above it";
+        } else {
+            EXPECT_LE(most, 0) << "a very loud roll stays under its level";
+        }
+    }
+    // The timpani's waves are shallower.
+    const auto span = [](const std::vector<GeneratedEntry>& entries) {
+        int16_t least = 127, most = -127;
+        for (size_t k = 1; k < entries.size(); ++k) {
+            least = std::min(least, entries[k].velocityShift);
+            most = std::max(most, entries[k].velocityShift);
+        }
+        return most - least;
+    };
+    EXPECT_LT(span(roll(110, kTimpani, 24, 0)), span(roll(110, kMarimba, 24, 0)));
+    // A short roll: every stroke after the attack a little softer; exact timing keeps the strokes on time.
+    for (const GeneratedEntry& e : roll(64, kMarimba, 4, PlaybackOption::kExactTiming)) {
+        EXPECT_LE(e.velocityShift, 0);
+        EXPECT_GE(e.velocityShift, -10);
+        EXPECT_EQ(e.startShift, 0);
+    }
+}
+
+TEST(Ornaments, SampledAndTriggeredStringTremolos) {
+    constexpr uint32_t kViolin = 0x115B, kFlute = 0x703;
+    // Technique kinds of the strings' list: the sampled tremolo (code 113) and the triggered one (115); the winds'
+    // sampled tremolo (117).
+    constexpr int16_t kStringTremolo = 11, kTriggeredTremolo = 26, kWindTremolo = 4;
+    const OrnamentRates rates{200, 100, 350};
+    const auto technique = [](int16_t instrumentClass, int16_t kind) {
+        TechniqueRecord r = NewTechnique();
+        r.instrumentClass = instrumentClass;
+        r.technique = kind;
+        return WriteTechnique(r);
+    };
+    const struct {
+        uint32_t family;
+        std::vector<std::array<uint8_t, kTechniqueBytes>> techniques;
+        bool sampled, triggered;
+        int32_t noteLength;
+        const char* what;
+    } cases[] = {
+        // 120 eighths a minute at 350 strokes: 175 MDUR, 11 over the half note (186 each); at 6/7 of the rate
+        // (300): 204, 10 of them.
+        {kViolin, {}, false, false, 186, "no tremolo technique: quick strokes"},
+        {kViolin, {technique(InstrumentClass::kViolin, kStringTremolo)}, true, false, 0, "the sampled tremolo plays"},
+        {kViolin,
+         {technique(InstrumentClass::kViolin, kStringTremolo), technique(InstrumentClass::kViolin, kTriggeredTremolo)},
+         false,
+         true,
+         204,
+         "triggered: strokes a little slower"},
+        {kFlute, {technique(InstrumentClass::kFlute, kWindTremolo)}, true, false, 0, "a wind's sampled tremolo"},
+    };
+    PerformanceScore score;
+    for (const auto& c : cases) {
+        MarkedChord(score, c.family, 1, 2048, MarkCode::kTremolo3);
+        score.prefSet.techniques = c.techniques;
+        const int32_t first = score.GetCell(1, 1).layers[0].firstNote;
+        const OrnamentPlan plan = PlanOrnament(score, first, 120, rates);
+        EXPECT_EQ((plan.kind & OrnamentKind::kGenerate) != 0, !c.sampled) << c.what;
+        EXPECT_EQ((score.GetNote(first).noteFlags & 0x8000000u) != 0, c.sampled) << c.what;
+        EXPECT_TRUE(score.GetNote(first).noteFlags & NoteFlag::kSounds) << c.what;
+        EXPECT_EQ(plan.triggeredStrings, c.triggered) << c.what;
+        EXPECT_EQ(plan.noteLength, c.noteLength) << c.what;
+    }
+}
+
+TEST(Ornaments, SampledRollsAndTrillsPlayTheFigure) {
+    constexpr uint32_t kSnare = 0x803C, kFlute = 0x703;
+    // Technique kinds: the percussion's sampled roll (code 800), the winds' sampled trills (123, 124).
+    constexpr int16_t kRollKind = 2, kHalfTrillKind = 5, kWholeTrillKind = 6;
+    OrnamentPlan roll, trill;
+    roll.kind = OrnamentKind::kTremolo | OrnamentKind::kUnmeasured | OrnamentKind::kGenerate;
+    trill.kind = OrnamentKind::kPattern | OrnamentKind::kTrill | OrnamentKind::kGenerate;
+    trill.pattern = "OPOPO";
+    const struct {
+        uint32_t family;
+        int16_t instrumentClass, kind, chord;
+        const OrnamentPlan& plan;
+        int upper;
+        int16_t code;
+        const char* what;
+    } cases[] = {
+        {kSnare, InstrumentClass::kUnpitchedPercussion, kRollKind, 1, roll, 0, MarkCode::kSampledRoll, "a drum roll"},
+        {Family::kTimpani, InstrumentClass::kTimpani, kRollKind, 1, roll, 0, MarkCode::kSampledRoll, "a timpani roll"},
+        {kSnare, InstrumentClass::kUnpitchedPercussion, 0, 1, roll, 0, 0, "no roll technique: strokes"},
+        {kFlute, InstrumentClass::kFlute, kHalfTrillKind, 1, trill, 1, MarkCode::kSampledHalfToneTrill, "half tone"},
+        {kFlute, InstrumentClass::kFlute, kHalfTrillKind, 1, trill, 2, 0, "a whole tone without its technique"},
+        {kFlute, InstrumentClass::kFlute, kWholeTrillKind, 1, trill, 2, MarkCode::kSampledWholeToneTrill, "whole"},
+        {kFlute, InstrumentClass::kFlute, kHalfTrillKind, 2, trill, 1, 0, "a trill on a chord is played out"},
+    };
+    PerformanceScore score;
+    for (const auto& c : cases) {
+        MarkedChord(score, c.family, c.chord, 2048, 0);
+        score.prefSet.techniques.clear();
+        if (c.kind != 0) {
+            TechniqueRecord r = NewTechnique();
+            r.instrumentClass = c.instrumentClass;
+            r.technique = c.kind;
+            score.prefSet.techniques.push_back(WriteTechnique(r));
+        }
+        const int32_t first = score.GetCell(1, 1).layers[0].firstNote;
+        const int upperKey = score.GetNote(first).midiKey + c.upper;
+        EXPECT_EQ(PlaySampledFigure(score, first, c.plan, upperKey), c.code != 0) << c.what;
+        EXPECT_EQ(score.GetNote(first).markCodes[0], c.code) << c.what;
+    }
 }
 
 } // namespace

@@ -27,6 +27,8 @@ namespace MarkCode {
 inline constexpr int16_t kBopfaceConsumed = -1;
 inline constexpr int16_t kTremolo1 = 33, kTremolo2 = 64, kTremolo3 = 190;
 inline constexpr int16_t kLowerMordent = 77, kUpperMordent = 109, kTurn = 84, kTrill = 217;
+// A figure the staff's sampled technique plays: a drum roll, a half-tone or a whole-tone trill.
+inline constexpr int16_t kSampledRoll = 3843, kSampledHalfToneTrill = 3844, kSampledWholeToneTrill = 3845;
 } // namespace MarkCode
 
 int FontKindOf(const std::string& fontName);

@@ -18,6 +18,11 @@ inline constexpr int16_t kRaw = 21;
 inline constexpr int16_t kTechnique = 22;
 } // namespace ContinuousKind
 
+// An event sent on its point, not ahead of it as the preference set's anticipation moves events.
+namespace EventFlag {
+inline constexpr uint32_t kNoAnticipation = 0x08;
+} // namespace EventFlag
+
 // MIDI controller numbers the score's own data is read by.
 namespace ControllerNumber {
 inline constexpr int16_t kModulation = 1;

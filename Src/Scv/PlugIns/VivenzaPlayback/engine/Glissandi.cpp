@@ -1,6 +1,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/Glissandi.h"
 
 #include "Scv/PlugIns/Support/PdkApi.h"
+#include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/GeneratedEntries.h"
@@ -88,7 +89,8 @@ int32_t FirstNoteOfEntry(const PerformanceScore& score, int32_t entry) {
 }
 
 // The run of a glissando in place of its start chord.
-void PlayRun(PerformanceScore& score, int32_t s, const GlissandoChoice& choice, int32_t span) {
+void PlayRun(PerformanceScore& score, int32_t s, const GlissandoChoice& choice, int32_t span,
+             const int16_t (&strings)[kStepClasses]) {
     const Chord chord = ChordOf(score, s);
     const PerfNote start = score.GetNote(chord.first);
     const int16_t keySig = score.GetCell(start.slot, start.measure).keySignature;
@@ -111,9 +113,12 @@ void PlayRun(PerformanceScore& score, int32_t s, const GlissandoChoice& choice, 
             g.source = j;
             if (choice.style & GlissandoStyle::kDiatonic) {
                 g.step = static_cast<int16_t>(n.notePitch0 + offset);
-                g.alteration = (choice.style & GlissandoStyle::kWhiteKeys)
-                                   ? static_cast<int16_t>(-KeySigAlteration(g.step, keySig))
-                                   : int16_t{0};
+                if (choice.style & GlissandoStyle::kWhiteKeys)
+                    g.alteration = static_cast<int16_t>(-KeySigAlteration(g.step, keySig));
+                else if (choice.style & GlissandoStyle::kHarpStrings)
+                    g.alteration = strings[StepClass(g.step)];
+                else
+                    g.alteration = 0;
             } else {
                 const int key =
                     (choice.style & GlissandoStyle::kBlackKeys) ? NthBlackKey(n.midiKey, offset) : n.midiKey + offset;
@@ -176,7 +181,7 @@ GlissandoChoice ChooseGlissando(const GlissandoFacts& f) {
         }
     };
     if (f.harp || f.glissandoType == kAlwaysDiatonic) {
-        c.style = GlissandoStyle::kDiatonic;
+        c.style = GlissandoStyle::kDiatonic | (f.harp && f.harpStrings ? GlissandoStyle::kHarpStrings : 0);
         c.steps = diatonicSteps();
     } else if (f.keyboard || f.mallets) {
         if (f.mallets || interval > kWideKeyboardInterval) {
@@ -303,6 +308,8 @@ void GlissandoPass(PerformanceScore& score) {
         facts.u = start.midiKey;
         facts.t = end.midiKey;
         facts.harp = (family & Family::kIndex) == Family::kHarp;
+        int16_t strings[kStepClasses] = {};
+        facts.harpStrings = facts.harp && KeyAlterationsBefore(score, s, strings);
         facts.mallets = (family & Family::kPitchedPercussion) != 0;
         facts.keyboard = (family & Family::kKeyboard) || (instrument.staffFlags & StaffRole::kKeyboardMember);
         facts.otherStaff = end.slot != start.slot;
@@ -321,12 +328,23 @@ void GlissandoPass(PerformanceScore& score) {
         if (choice.bend && start.midiKey != end.midiKey && GlissandoBendFits(score, s, e, 0)) {
             if (GlissandoBend(score, s, e, 0, 0) == 2)
                 SilenceEntry(score, s);
+            // The repeat plays the measure it goes back to unbent, from its first point.
+            if (const int16_t target = RepeatTargetMeasure(start.measure); target > 0) {
+                PerfEvent reset;
+                reset.kind = ContinuousKind::kPitchBend;
+                reset.slot = start.slot;
+                reset.measure = target;
+                reset.position = 0;
+                reset.value = 0;
+                reset.flags = EventFlag::kNoAnticipation;
+                InsertContinuousEvent(score, reset, 0);
+            }
         } else if (choice.bend) {
             facts.glissandoType = kAlwaysChromatic;
             choice = ChooseGlissando(facts);
         }
         if (choice.style & GlissandoStyle::kGenerate)
-            PlayRun(score, s, choice, facts.span);
+            PlayRun(score, s, choice, facts.span, strings);
     }
 }
 

@@ -15,6 +15,8 @@ inline constexpr uint16_t kDiatonic = 0x10;
 inline constexpr uint16_t kBlackKeys = 0x20;
 inline constexpr uint16_t kWhiteKeys = 0x40;
 inline constexpr uint16_t kChromatic = 0x80;
+// A harp's run on its strings as the notes before it set them.
+inline constexpr uint16_t kHarpStrings = 0x100;
 inline constexpr uint16_t kGenerate = 0x1000;
 inline constexpr uint16_t kAtEnd = 0x4000;
 } // namespace GlissandoStyle
@@ -34,6 +36,8 @@ struct GlissandoChoice {
 struct GlissandoFacts {
     int u = 0, t = 0;
     bool harp = false, keyboard = false, mallets = false, otherStaff = false, endIsGrace = false;
+    // Notes before the start altered some of the harp's strings.
+    bool harpStrings = false;
     int32_t span = 0, shortest = 0;
     int16_t glissandoType = 1, bendRange = 12;
     bool delay = false, keepTiming = false;

@@ -1,5 +1,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
 
+#include "Scv/PlugIns/VivenzaPlayback/engine/Articulations.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
@@ -69,6 +71,82 @@ void AddMarkCode(PerfNote& note, int16_t code) {
             return;
         }
     note.markCodes[std::size(note.markCodes) - 1] = code;
+}
+
+namespace {
+
+int32_t PowerOfTwoNotAbove(int32_t value) {
+    int32_t p = 1;
+    while (value > 0 && p <= value / 2)
+        p *= 2;
+    return value > 0 ? p : 0;
+}
+
+} // namespace
+
+bool KeyAlterationsBefore(const PerformanceScore& score, int32_t p, int16_t (&out)[kStepClasses]) {
+    constexpr int16_t kUnset = 0x7FFF;
+    std::fill(std::begin(out), std::end(out), kUnset);
+    const PerfNote& at = score.GetNote(p);
+    int known = 0;
+    bool altered = false;
+    // The notes from `last` down to `first`; the nearest sets its class.
+    const auto scan = [&](int32_t last, int32_t first) {
+        for (int32_t k = last; first > 0 && k >= first && known < kStepClasses; --k) {
+            const PerfNote& n = score.GetNote(k);
+            if (!IsNoteEntry(n) || (n.noteFlags & NoteFlag::kGenerated))
+                continue;
+            int16_t& string = out[StepClass(n.notePitch0)];
+            if (string != kUnset)
+                continue;
+            string = n.notePitch1;
+            altered = altered || n.notePitch1 != 0;
+            ++known;
+        }
+    };
+    const int layer = std::clamp<int>(at.layer, 0, kLayers - 1);
+    const auto layerOf = [&](int16_t slot, int16_t measure) { return score.GetCell(slot, measure).layers[layer]; };
+    const UniversalInstrumentProperty& instrument = score.SlotInstrument(at.slot);
+    int16_t partner = 0;
+    if (instrument.staffFlags & StaffRole::kKeyboardMember)
+        partner = static_cast<int16_t>(at.slot + ((instrument.staffFlags & StaffRole::kKeyboardFirst) ? 1 : -1));
+    const bool partnerInRegion = partner >= score.region.startSlot && partner <= score.region.endSlot && partner != 0;
+    const int16_t measure = at.position != 0 ? at.measure : static_cast<int16_t>(at.measure - 1);
+    if (measure >= 1 && measure >= score.region.startMeasure) {
+        const LayerRange own = layerOf(at.slot, measure);
+        scan(measure == at.measure ? ChordStart(score, p) - 1 : own.lastNote, own.firstNote);
+        if (partnerInRegion) {
+            const LayerRange other = layerOf(partner, measure);
+            scan(other.lastNote, other.firstNote);
+        }
+    }
+    for (int16_t& string : out)
+        if (string == kUnset)
+            string = 0;
+    out[StepClass(at.notePitch0)] = at.notePitch1;
+    return altered || at.notePitch1 != 0;
+}
+
+void ConvertTremoloCodes(const PerfNote& from, PerfNote& to) {
+    const int32_t g = PowerOfTwoNotAbove(from.notatedDuration), h = PowerOfTwoNotAbove(to.notatedDuration);
+    for (size_t k = 0; k < std::size(from.markCodes); ++k) {
+        int16_t code = from.markCodes[k];
+        if (g != h) {
+            if (code == MarkCode::kTremolo1 && h == 2 * g)
+                code = MarkCode::kTremolo2;
+            else if (code == MarkCode::kTremolo1 && h >= 4 * g)
+                code = MarkCode::kTremolo3;
+            else if (code == MarkCode::kTremolo2 && g == 2 * h)
+                code = MarkCode::kTremolo1;
+            else if (code == MarkCode::kTremolo2 && 2 * g <= h)
+                code = MarkCode::kTremolo3;
+            else if (code == MarkCode::kTremolo3 && g == 2 * h)
+                code = MarkCode::kTremolo2;
+            else if (code == MarkCode::kTremolo3 && g == 4 * h)
+                code = MarkCode::kTremolo1;
+        }
+        to.markCodes[k] = code;
+    }
 }
 
 void OrChordNoteFlags(PerformanceScore& score, int32_t i, uint32_t bits) {

@@ -9,6 +9,12 @@
 
 namespace vzp {
 
+inline constexpr int kStepClasses = 7;
+// The class (0-6) of a staff step, as a harp string names it in every octave.
+inline int StepClass(int step) {
+    return ((step % kStepClasses) + kStepClasses) % kStepClasses;
+}
+
 // A note entry (not a rest, not the blank note).
 bool IsNoteEntry(const PerfNote& note);
 bool IsGraceNote(const PerfNote& note);
@@ -25,6 +31,9 @@ void MarkSlur(PerformanceScore& score, int32_t s, int32_t e);
 bool HasMarkCode(const PerfNote& note, int16_t code);
 // The code into the note's first free marking slot (the last slot when none is free).
 void AddMarkCode(PerfNote& note, int16_t code);
+// The marking codes of `from` given to `to` (a note tied to it), its tremolo strokes counted again for the other
+// note's written value (a longer value more strokes, a shorter one fewer).
+void ConvertTremoloCodes(const PerfNote& from, PerfNote& to);
 // The last note of a fast figure that starts at note i and may be slurred for playback (an off-beat eighth and the
 // note after it, up to three triplet eighths from a beat, a run of sixteenths and the note after it); 0 for none.
 int32_t RunEnd(const PerformanceScore& score, int32_t i);
@@ -39,6 +48,11 @@ inline constexpr int32_t kNoRestEnd = 4096;
 int32_t PrecedingRestTime(const PerformanceScore& score, int32_t& p);
 // How long the next layer of the note's cell sounds on past the note's end; 0 for layer 3 or an empty layer.
 int32_t NextLayerOverhang(const PerformanceScore& score, int32_t p);
+// The alterations (relative to the key) in force for the seven step classes before note p, as a harp's strings are
+// set: the nearest earlier note of each class in p's layer and measure (from the previous measure when p starts
+// its measure), then on the other staff of a pair; p's own class takes p's alteration, unset classes 0. True when
+// any class is altered.
+bool KeyAlterationsBefore(const PerformanceScore& score, int32_t p, int16_t (&out)[kStepClasses]);
 // The grace notes directly before the chord of note i on its slot.
 int32_t GraceCountBefore(const PerformanceScore& score, int32_t i);
 // Of the cell's layers (up to the first without notes), the one whose first note entry starts earliest, and the one

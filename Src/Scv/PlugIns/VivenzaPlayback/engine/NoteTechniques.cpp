@@ -1,5 +1,6 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteTechniques.h"
 
+#include "Scv/PlugIns/VivenzaPlayback/engine/Articulations.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteShaping.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/SpanList.h"
@@ -17,8 +18,7 @@ namespace Bit = TechniqueBit;
 
 // Marking codes that choose a technique.
 constexpr int16_t kHarpCircle = 76, kHarpSmallCircle = 111;
-constexpr int16_t kHarmonicNote = 3841, kSnapMark = 3842, kDrumTremolo = 3843, kHalfTrillMark = 3844,
-                  kWholeTrillMark = 3845;
+constexpr int16_t kHarmonicNote = 3841, kSnapMark = 3842;
 // Note flags the choice reads.
 constexpr uint32_t kSlurStart = 0x2, kSlurMiddle = 0x4, kSlurLast = 0x8, kInSlur = kSlurStart | kSlurMiddle | kSlurLast;
 constexpr uint32_t kDetachedInSlur = 0x80, kStoppedNote = 0x4000, kRollNote = 0x10000, kTremoloMarked = 0x8000000;
@@ -174,16 +174,16 @@ uint32_t TechniqueWord(const PerformanceScore& score, int32_t note, const Techni
         return Bit::kTrumpetDoit;
     if (trumpet && (n.passFlags & kDoitFlag) && Has(t, kTrumpetFall))
         return Bit::kTrumpetFall;
-    if (IsDrum(family) && HasMarkCode(n, kDrumTremolo) && Has(t, kTremolo))
+    if (IsDrum(family) && HasMarkCode(n, MarkCode::kSampledRoll) && Has(t, kTremolo))
         return Bit::kTremolo;
     const bool harpHarmonic =
         (family & Family::kIndex) == Family::kHarp && (HasMarkCode(n, kHarpCircle) || HasMarkCode(n, kHarpSmallCircle));
     if ((harpHarmonic || (bowed && HasMarkCode(n, kHarmonicNote))) && Has(t, kHarmonics))
         return Bit::kHarmonics;
     const bool muted = MuteStateAt(score, note, false) != TechniqueState::kNoMute;
-    if (HasMarkCode(n, kHalfTrillMark))
+    if (HasMarkCode(n, MarkCode::kSampledHalfToneTrill))
         return Bit::kHalfToneTrill | (Has(t, kMutedHalfTrill) && muted ? Bit::kMuted : 0);
-    if (HasMarkCode(n, kWholeTrillMark))
+    if (HasMarkCode(n, MarkCode::kSampledWholeToneTrill))
         return Bit::kWholeToneTrill | (Has(t, kMutedWholeTrill) && muted ? Bit::kMuted : 0);
     if ((n.passFlags & kDownBowFlag) && Has(t, kDownBow))
         return Bit::kDownBow;

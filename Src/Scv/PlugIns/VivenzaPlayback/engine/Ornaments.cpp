@@ -1,14 +1,19 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/Ornaments.h"
 
 #include "Scv/PlugIns/Support/PdkApi.h"
+#include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Articulations.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/GeneratedEntries.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PitchBends.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueSlots.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
+#include "Scv/PlugIns/VivenzaPlayback/instruments/DeviceDetection.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 
 #include <algorithm>
@@ -18,6 +23,9 @@ namespace vzp {
 namespace {
 
 constexpr int32_t kNeighbourReach = 6;
+constexpr int32_t kEighthNote = 512, kSixteenthNote = 256;
+// A triggered string tremolo plays at 6/7 of the tremolo rate, each stroke a sixth shorter.
+constexpr int32_t kTriggeredRate = 6, kTriggeredRateBase = 7, kTriggeredShortening = 6;
 
 // Note flags the plan and the realisation read and write.
 constexpr uint32_t kLegatoStart = 0x2, kLegatoEnd = 0x8, kLegatoNone = 0x80, kFermataShort = 0x400;
@@ -64,6 +72,16 @@ constexpr double kFlamShare = 0.8;
 constexpr int16_t kGraceStrokeSoftening = 15;
 // A note this far into the region's first measure has room before it for the grace strokes.
 constexpr int32_t kRoomBeforeNote = 257;
+
+void ControllerEvent(PerformanceScore& score, const PerfNote& note, int16_t kind, int32_t position, int16_t value) {
+    PerfEvent e;
+    e.kind = kind;
+    e.slot = note.slot;
+    e.measure = note.measure;
+    e.position = position;
+    e.value = value;
+    InsertContinuousEvent(score, e, 0);
+}
 
 bool HasCode(const PerfNote& note, std::initializer_list<int> codes) {
     for (const int16_t c : note.markCodes) {
@@ -188,9 +206,46 @@ bool PlanTrill(PerformanceScore& score, const PerfNote& cur, int32_t tempo, int3
     return true;
 }
 
+// The strokes a tremolo of one to three strokes plays measured on a written value: eighths, sixteenths or 32nds.
+int32_t MeasuredStrokes(int32_t notatedDuration, int strokes) {
+    constexpr int32_t kThirtySecond = 128;
+    return notatedDuration / ((1 << (3 - strokes)) * kThirtySecond);
+}
+
+// A mallet player's tremolo on a two-note chord: its notes alternate, in strokes of the written value or, unmeasured,
+// in an even number of quick strokes. A tie carries the strokes on to the tied note.
+bool PlanChordTremolo(PerformanceScore& score, int32_t i, int strokes, int32_t tempo, int32_t rate,
+                      OrnamentPlan& plan) {
+    const PerfNote& cur = score.GetNote(i);
+    const int32_t n = cur.notatedDuration, d = cur.duration;
+    if (score.settings.optionFlags & Option::kExactTremolos) {
+        plan.count = MeasuredStrokes(n, strokes);
+        plan.noteLength = plan.count > 0 ? d / plan.count : 0;
+    } else {
+        plan.kind |= OrnamentKind::kUnmeasured;
+        plan.noteLength = tempo * kTempoUnit / std::max(rate, 1) + score.Random(-25) * score.settings.mood / 100;
+        if (plan.noteLength < 1)
+            plan.noteLength = d / 2;
+        plan.count = plan.noteLength > 0 ? d / plan.noteLength : 0;
+        if (plan.count % 2 == 1) {
+            ++plan.count;
+            plan.noteLength = d / plan.count;
+        }
+    }
+    if (plan.count <= 0 || plan.noteLength <= 0)
+        return false;
+    plan.kind |= OrnamentKind::kChordTremolo | OrnamentKind::kGenerate;
+    const int32_t next = NextEntry(score, i);
+    if (ChordTiedForward(score, i) && next < score.NoteCount() &&
+        !(score.GetNote(next).passFlags & PassFlag::kArticulationVelocity))
+        ConvertTremoloCodes(cur, score.NoteAt(next));
+    return true;
+}
+
 // Single-note tremolos of one to three strokes.
-bool PlanTremolo(PerformanceScore& score, const PerfNote& cur, const UniversalInstrumentProperty& instrument,
-                 int32_t tempo, int32_t rate, const OrnamentRates& rates, OrnamentPlan& plan) {
+bool PlanTremolo(PerformanceScore& score, int32_t i, const UniversalInstrumentProperty& instrument, int32_t tempo,
+                 int32_t rate, const OrnamentRates& rates, OrnamentPlan& plan) {
+    const PerfNote cur = score.GetNote(i);
     const int strokes =
         std::clamp(int{HasCode(cur, {MarkCode::kTremolo1})} + 2 * int{HasCode(cur, {MarkCode::kTremolo2})} +
                        3 * int{HasCode(cur, {MarkCode::kTremolo3})},
@@ -201,8 +256,21 @@ bool PlanTremolo(PerformanceScore& score, const PerfNote& cur, const UniversalIn
     const bool percussion = IsPercussion(family);
     const int32_t n = cur.notatedDuration, d = cur.duration;
     const auto unmeasured = [&](int jitter) {
+        // A sampled tremolo of the staff's sound plays it: the notes sound as written, marked for the technique
+        // pass.
+        const TechniqueSlots techniques = BuildTechniqueSlots(score, cur.slot);
+        const bool tremoloSample = techniques.slots[TechniqueSlot::kTremolo] != -1;
+        const bool triggered = bowed && techniques.slots[TechniqueSlot::kTrill] != -1;
+        if (tremoloSample && ((bowed && !triggered) || (family & Family::kWind))) {
+            OrChordNoteFlags(score, i, kTremoloNote | NoteFlag::kOrnamented);
+            return false;
+        }
         plan.kind |= OrnamentKind::kUnmeasured;
-        const int32_t r = IsDrum(family) ? rate : rates.tremolo;
+        int32_t r = IsDrum(family) ? rate : rates.tremolo;
+        if (triggered) {
+            plan.triggeredStrings = true;
+            r = r * kTriggeredRate / kTriggeredRateBase;
+        }
         plan.noteLength = tempo * kTempoUnit / std::max(r, 1) + score.Random(jitter) * score.settings.mood / 100;
         if (plan.noteLength < 1)
             plan.noteLength = d / 2;
@@ -214,8 +282,13 @@ bool PlanTremolo(PerformanceScore& score, const PerfNote& cur, const UniversalIn
         plan.noteLength = d / plan.count;
         return true;
     };
+    // Mallets alternate the notes of a two-note chord, except on values from just above a sixteenth to an eighth
+    // of one stroke; at the tremolo rate, as their single notes.
+    if ((family & Family::kPitchedPercussion) && cur.chordSize == 2 &&
+        (n > kEighthNote || n <= kSixteenthNote || (n == kEighthNote && strokes >= 2)))
+        return PlanChordTremolo(score, i, strokes, tempo, rates.tremolo, plan);
     const auto measured = [&] {
-        plan.count = n / ((1 << (3 - strokes)) * 128);
+        plan.count = MeasuredStrokes(n, strokes);
         plan.noteLength = plan.count > 0 ? d / plan.count : 0;
         return plan.count > 0;
     };
@@ -415,7 +488,7 @@ OrnamentPlan PlanOrnament(PerformanceScore& score, int32_t i, int32_t tempo, con
     if ((cur.passFlags & kTurnFlag) || HasCode(cur, {MarkCode::kTurn, 356, 359})) {
         PlanTurn(score, cur, tempo, rates, plan);
     } else if (HasCode(cur, {MarkCode::kTremolo1, MarkCode::kTremolo2, MarkCode::kTremolo3})) {
-        if (!PlanTremolo(score, cur, instrument, tempo, rate, rates, plan))
+        if (!PlanTremolo(score, i, instrument, tempo, rate, rates, plan))
             return OrnamentPlan{};
     } else if (HasCode(cur, {MarkCode::kLowerMordent, 364, 371, 376, 377})) {
         plan.kind |= OrnamentKind::kPattern | OrnamentKind::kGenerate;
@@ -508,7 +581,8 @@ std::vector<OrnamentNote> LayOutOrnament(const OrnamentPlan& plan, const PerfNot
     int32_t length = plan.noteLength;
     if (!(plan.kind & OrnamentKind::kGenerate) || length <= 0 || d <= 0)
         return out;
-    const bool tremolo = (plan.kind & (OrnamentKind::kTremolo | OrnamentKind::kTwoNoteTremolo)) != 0;
+    const bool tremolo =
+        (plan.kind & (OrnamentKind::kTremolo | OrnamentKind::kTwoNoteTremolo | OrnamentKind::kChordTremolo)) != 0;
     const bool pattern = (plan.kind & OrnamentKind::kPattern) != 0;
     int32_t entries = 0;
     double f = 1;
@@ -606,6 +680,136 @@ std::vector<OrnamentNote> LayOutOrnament(const OrnamentPlan& plan, const PerfNot
     return out;
 }
 
+void AddLibraryControllers(PerformanceScore& score, const PerfNote& note, const OrnamentPlan& plan,
+                           const UniversalInstrumentProperty& instrument) {
+    constexpr int16_t kTrillController = 17, kRollController = 18, kRollSpeedController = 19;
+    constexpr int32_t kLead = 32, kReleaseLead = 64;
+    const uint16_t options = score.prefSet.block.playbackOptions;
+    if (!IsBellacoreSound(instrument))
+        return;
+    const uint32_t family = instrument.familyWord;
+    const int32_t start = note.position - kLead, end = note.position + note.duration - kReleaseLead;
+    if ((options & PlaybackOption::kRollControllers) && IsPercussion(family)) {
+        static const struct {
+            int16_t keys[2];
+            int16_t roll, speed;
+        } kDrums[] = {{{35, 36}, 45, 24}, {{56, 57}, 15, 18}, {{59, 60}, 23, 28}};
+        constexpr int16_t kTimpaniRoll = 105, kTimpaniSpeed = 20, kRollRelease = 10;
+        int16_t roll = 0, speed = 0;
+        if ((family & Family::kIndex) == Family::kTimpani) {
+            roll = kTimpaniRoll;
+            speed = kTimpaniSpeed;
+        }
+        for (const auto& drum : kDrums)
+            if (note.midiKey == drum.keys[0] || note.midiKey == drum.keys[1]) {
+                roll = drum.roll;
+                speed = drum.speed;
+            }
+        if (roll == 0)
+            return;
+        ControllerEvent(score, note, kRollController, start, roll);
+        ControllerEvent(score, note, kRollSpeedController, start, speed);
+        ControllerEvent(score, note, kRollController, end, kRollRelease);
+        ControllerEvent(score, note, kRollSpeedController, end, kRollRelease);
+        return;
+    }
+    if (!(options & PlaybackOption::kTrillControllers))
+        return;
+    constexpr int16_t kTrillOn = 110, kTrillOff = 64, kStringTremoloOn = 40, kStringTremoloOff = 5;
+    if ((plan.kind & (OrnamentKind::kPattern | OrnamentKind::kTwoNoteTremolo)) && (family & Family::kSustaining)) {
+        ControllerEvent(score, note, kTrillController, start, kTrillOn);
+        ControllerEvent(score, note, kTrillController, end, kTrillOff);
+    } else if ((plan.kind & OrnamentKind::kTremolo) && (family & Family::kBowedStrings)) {
+        ControllerEvent(score, note, kRollSpeedController, start, kStringTremoloOn);
+        ControllerEvent(score, note, kRollSpeedController, end, kStringTremoloOff);
+    }
+}
+
+void HumanizeRoll(PerformanceScore& score, int16_t level, bool library, uint32_t family, int32_t accented,
+                  std::vector<GeneratedEntry>& entries) {
+    constexpr int32_t kFewestWaved = 6, kShortestWave = 3, kWaveSpread = 6, kStep = 8, kLibraryLate = 18, kLate = 30;
+    constexpr int16_t kSoft = 28, kVerySoft = 30, kLoud = 102, kWidest = 30, kLibraryFrom = 55, kLibraryMiddle = 65,
+                      kLibraryPivot = 64;
+    constexpr double kSlope = 0.41095892, kLibrarySlope = 0.41666666, kLibraryMiddleSlope = 0.014705882;
+    constexpr double kTimpaniDamping = 2.3;
+    const auto count = static_cast<int32_t>(entries.size());
+    const bool timpani = (family & Family::kIndex) == Family::kTimpani;
+    const bool exact = (score.prefSet.block.playbackOptions & PlaybackOption::kExactTiming) != 0;
+    double sum = 0, step = 0;
+    int32_t left = 0, amplitude = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        if (k == accented)
+            continue;
+        GeneratedEntry& entry = entries[static_cast<size_t>(k)];
+        if (!exact)
+            entry.startShift = static_cast<int16_t>(entry.startShift + score.Random(library ? kLibraryLate : kLate));
+        if (count < kFewestWaved) {
+            entry.velocityShift = static_cast<int16_t>(entry.velocityShift - score.Random(7) - 4);
+            continue;
+        }
+        if (left == 0) {
+            // A new wave: its length, its depth by the level, and its direction against the last one.
+            left = kShortestWave + score.Random(kWaveSpread);
+            if (left + k + 1 + kShortestWave >= count)
+                left = count - k;
+            if (library)
+                amplitude = level > kLibraryFrom ? static_cast<int32_t>((level - kLibraryFrom) * kLibrarySlope) : 0;
+            else
+                amplitude = level <= kSoft   ? 0
+                            : level >= kLoud ? kWidest
+                                             : static_cast<int32_t>((level - kSoft) * kSlope);
+            if (!library && (family & Family::kUnpitchedPercussion) &&
+                (score.settings.optionFlags & Option::kExactTremolos))
+                amplitude /= 2;
+            double direction = sum >= 0 ? -kStep - score.Random(kStep) : kStep + score.Random(kStep);
+            if (library && level <= kVerySoft)
+                direction /= 2;
+            if (library && level > kVerySoft && level < kLibraryMiddle)
+                amplitude = static_cast<int32_t>(1 + (level - kLibraryPivot) * kLibraryMiddleSlope);
+            step = direction / left;
+        }
+        double value = (library ? score.Random(-3) : score.Random(-7)) + sum - amplitude;
+        if (level < kVerySoft)
+            value = std::abs(value);
+        if (timpani)
+            value /= kTimpaniDamping;
+        entry.velocityShift = static_cast<int16_t>(entry.velocityShift + Rounded(value));
+        sum += step;
+        --left;
+    }
+}
+
+bool PlaySampledFigure(PerformanceScore& score, int32_t i, const OrnamentPlan& plan, int upperKey) {
+    constexpr int16_t kRollTechnique = 800;
+    constexpr int kHalfTone = 1, kWholeTone = 2;
+    PerfNote& note = score.NoteAt(i);
+    const uint32_t family = score.SlotInstrument(note.slot).familyWord;
+    if ((plan.kind & OrnamentKind::kUnmeasured) && IsDrum(family)) {
+        // Timpani by the staff's roll technique, other drums by the roll technique of the note's key.
+        const bool sampled = (family & Family::kIndex) == Family::kTimpani
+                                 ? BuildTechniqueSlots(score, note.slot).slots[TechniqueSlot::kTremolo] != -1
+                                 : SelectTechniqueRule(score, kRollTechnique, note.slot, note.midiKey) != -1;
+        if (sampled)
+            AddMarkCode(note, MarkCode::kSampledRoll);
+        return sampled;
+    }
+    constexpr uint16_t kTrillPattern = OrnamentKind::kPattern | OrnamentKind::kTrill;
+    if ((plan.kind & kTrillPattern) != kTrillPattern || (plan.pattern != "POPOPO" && plan.pattern != "OPOPO") ||
+        note.chordSize > 1)
+        return false;
+    const TechniqueSlots techniques = BuildTechniqueSlots(score, note.slot);
+    const int interval = upperKey - note.midiKey;
+    if (interval == kHalfTone && techniques.slots[TechniqueSlot::kHalfToneTrill] != -1) {
+        AddMarkCode(note, MarkCode::kSampledHalfToneTrill);
+        return true;
+    }
+    if (interval == kWholeTone && techniques.slots[TechniqueSlot::kWholeToneTrill] != -1) {
+        AddMarkCode(note, MarkCode::kSampledWholeToneTrill);
+        return true;
+    }
+    return false;
+}
+
 int KeySigAlteration(int step, int16_t keySignature) {
     const int low = keySignature & 0xFF;
     const int n = low <= 7 ? low : -(256 - low);
@@ -679,7 +883,8 @@ namespace {
 int32_t RealiseOrnament(PerformanceScore& score, int32_t i, OrnamentPlan plan) {
     const PerfNote first = score.GetNote(i);
     const bool twoNotes = (plan.kind & OrnamentKind::kTwoNoteTremolo) != 0;
-    const bool tremolo = twoNotes || (plan.kind & OrnamentKind::kTremolo) != 0;
+    const bool chordTremolo = (plan.kind & OrnamentKind::kChordTremolo) != 0;
+    const bool tremolo = twoNotes || chordTremolo || (plan.kind & OrnamentKind::kTremolo) != 0;
     // A figure on a chord is played on its top note.
     const int16_t ornamented = tremolo ? int16_t{0} : static_cast<int16_t>(first.chordSize - 1);
     const PerfNote cur = score.GetNote(i + ornamented);
@@ -712,6 +917,8 @@ int32_t RealiseOrnament(PerformanceScore& score, int32_t i, OrnamentPlan plan) {
                                KeyOf(static_cast<int16_t>(step - 1), 0, keySig), KeySigAlteration(step + 1, keySig),
                                KeySigAlteration(step - 1, keySig), AccidentalMark(first), nearUpper, nearLower);
     }
+    if (PlaySampledFigure(score, i + ornamented, plan, KeyOf(static_cast<int16_t>(step + 1), nb.upper, keySig)))
+        return 0;
     const int thirdKey = KeyOf(static_cast<int16_t>(step + 2), 0, keySig);
     int16_t previousAlteration = 0;
     for (size_t k = 0; k < notes.size(); ++k) {
@@ -754,7 +961,19 @@ int32_t RealiseOrnament(PerformanceScore& score, int32_t i, OrnamentPlan plan) {
             }
             continue;
         }
+        if (chordTremolo) {
+            // Odd strokes play the chord's first note, even ones its second, a little softer when humanized.
+            const int16_t j = static_cast<int16_t>(k % 2);
+            const PerfNote& n = score.GetNote(i + j);
+            entry.noteFlags = flags | kTwoNoteTremoloNote | (j == 1 ? kSecondTremoloChord : 0);
+            if (k > 0 && (score.prefSet.block.playbackOptions & PlaybackOption::kHumanizeRollsAndTrills))
+                entry.velocityShift = static_cast<int16_t>(entry.velocityShift - score.Random(5));
+            entry.notes.push_back({n.notePitch0, n.notePitch1, n.midiKey, j});
+            continue;
+        }
         if (tremolo) {
+            if (plan.triggeredStrings)
+                entry.stopShift = static_cast<int16_t>(entry.stopShift - entry.duration / kTriggeredShortening);
             for (int16_t j = 0; j < first.chordSize; ++j) {
                 const PerfNote& n = score.GetNote(i + j);
                 entry.notes.push_back({n.notePitch0, n.notePitch1, n.midiKey, j});
@@ -786,6 +1005,15 @@ int32_t RealiseOrnament(PerformanceScore& score, int32_t i, OrnamentPlan plan) {
         g.key = letter == 'O' ? cur.midiKey : KeyOf(g.step, g.alteration, keySig);
         entry.notes.push_back(g);
     }
+    if ((plan.kind & (OrnamentKind::kTremolo | OrnamentKind::kChordTremolo)) && IsPercussion(instrument.familyWord) &&
+        (score.prefSet.block.playbackOptions & PlaybackOption::kHumanizeRollsAndTrills)) {
+        int16_t level = MarkingLevelAt(score, cur.measure, cur.slot, cur.position);
+        if (level < 0)
+            level = DefaultDynamicLevel();
+        // The roll's attack keeps its accent, unless the roll goes on from a tie.
+        const int32_t accented = (cur.noteFlags & NoteFlag::kTiedBack) ? -1 : plan.graceCount;
+        HumanizeRoll(score, level, IsBellacoreSound(instrument), instrument.familyWord, accented, entries);
+    }
     const uint32_t muted = tremolo ? (1u << first.chordSize) - 1 : 1u << ornamented;
     const int32_t inserted = InsertGeneratedEntries(score, i, entries, muted);
     if (inserted == 0)
@@ -802,6 +1030,7 @@ int32_t RealiseOrnament(PerformanceScore& score, int32_t i, OrnamentPlan plan) {
             PerfNote& n = score.NoteAt(i + j);
             n.noteFlags = (n.noteFlags & kKeptWhenOrnamented) | NoteFlag::kOrnamented;
         }
+    AddLibraryControllers(score, first, plan, instrument);
     return inserted;
 }
 
@@ -968,10 +1197,13 @@ void OrnamentsPass(PerformanceScore& score) {
                 }
             }
         }
-        // The first note of a sounding entry of the score, in a voice of its own and not held over from before.
+        // The first note of a sounding entry of the score, in a voice of its own and not held over from before
+        // (unless a tremolo's strokes go on over the tie).
+        const bool heldOver = (note.noteFlags & NoteFlag::kTiedBack) &&
+                              !HasCode(note, {MarkCode::kTremolo1, MarkCode::kTremolo2, MarkCode::kTremolo3});
         if (!IsNoteEntry(note) || note.chordIndex != 0 || (note.noteFlags & NoteFlag::kGenerated) ||
             !(note.noteFlags & NoteFlag::kSounds) || IsGraceNote(note) || (note.entryFlags & kSecondVoice) ||
-            (note.noteFlags & NoteFlag::kTiedBack) || note.entryNumber == 0)
+            heldOver || note.entryNumber == 0)
             continue;
         const int32_t tempo = TempoAt(score, note.measure, note.position, false);
         const OrnamentPlan plan = PlanOrnament(score, i, tempo, rates);

@@ -3,6 +3,7 @@
 // how many notes) and its realisation as hidden entries of the score's frames, after the ornamented entry, which
 // sound in its place.
 
+#include "Scv/PlugIns/VivenzaPlayback/engine/GeneratedEntries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
 
 #include <string>
@@ -19,6 +20,8 @@ inline constexpr uint16_t kUnmeasured = 0x0400;
 inline constexpr uint16_t kGenerate = 0x1000;
 inline constexpr uint16_t kTurn = 0x2000;
 inline constexpr uint16_t kAtEnd = 0x4000;
+// The two notes of a two-note chord alternate (a mallet player's tremolo).
+inline constexpr uint16_t kChordTremolo = 0x8000;
 } // namespace OrnamentKind
 
 // The figure of one note. `pattern` holds one letter a note: 'M' two steps below, 'N' the lower neighbour, 'O' the
@@ -33,6 +36,8 @@ struct OrnamentPlan {
     bool lowerMark = false;
     // The percussion grace notes folded into the figure (a flam, drag or ruff): they play its first notes.
     int32_t graceCount = 0;
+    // A string tremolo a little slower and shorter, for the staff's triggered tremolo technique.
+    bool triggeredStrings = false;
 };
 
 // Notes a minute of trills, of the slower ornaments and of tremolos, from the preference set's speeds.
@@ -81,6 +86,24 @@ Neighbours ResolveNeighbours(const OrnamentPlan& plan, int mainKey, int mainAlte
 
 // The alteration the key signature gives a staff step.
 int KeySigAlteration(int step, int16_t keySignature);
+
+// A sample library plays rolls and trills by its controllers: a percussion roll by controllers 22 and 23 (by the
+// drum: timpani, bass drum, cymbal and tom keys; other keys send none), a trill or a two-note tremolo by controller
+// 21, a string tremolo by controller 23; each set just before the figure played on `note` and let go just before
+// its end.
+void AddLibraryControllers(PerformanceScore& score, const PerfNote& note, const OrnamentPlan& plan,
+                           const UniversalInstrumentProperty& instrument);
+
+// A percussionist's roll (the strokes of a tremolo on a drum or a mallet instrument) at the dynamic `level`: its
+// velocities swell and ebb in short waves (wider the louder the roll; never below the level when very soft), each
+// stroke a little late at random, except the stroke `accented` (the roll's attack; -1 for none), which keeps its
+// own. `library`: the sample library's own rolls, `family` the instrument's.
+void HumanizeRoll(PerformanceScore& score, int16_t level, bool library, uint32_t family, int32_t accented,
+                  std::vector<GeneratedEntry>& entries);
+
+// The staff's sampled roll or trill plays the figure planned for note i (the first note of its entry; `upperKey`
+// the trill's upper note): the note keeps sounding, its marking code tells the technique pass. True when it does.
+bool PlaySampledFigure(PerformanceScore& score, int32_t i, const OrnamentPlan& plan, int upperKey);
 
 // Plays every ornament and tremolo of the model's notes.
 void OrnamentsPass(PerformanceScore& score);

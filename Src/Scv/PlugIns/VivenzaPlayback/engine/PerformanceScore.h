@@ -136,6 +136,8 @@ namespace PassFlag {
 inline constexpr uint32_t kDamped = 0x4000;
 // The user's own data shortens the note.
 inline constexpr uint32_t kShortenedByOwnData = 0x100000;
+// An articulation changes the note's velocity.
+inline constexpr uint32_t kArticulationVelocity = 0x200000;
 // A phrase ends at the note (also where a volume-controller expression of the score stands).
 inline constexpr uint32_t kEndsPhrase = 0x80000000;
 } // namespace PassFlag

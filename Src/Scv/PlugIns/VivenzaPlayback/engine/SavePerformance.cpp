@@ -20,7 +20,6 @@ constexpr uint32_t kAlertStyle = 64;
 constexpr int32_t kNoteSteps = 80, kContinuousSteps = 90;
 constexpr int16_t kFirstNoteLead = 10;
 constexpr int16_t kTempoResolution = 1000;
-constexpr uint32_t kNoAnticipation = 0x08;
 constexpr int32_t kFirstMeasureLead = 512;
 constexpr int32_t kBendMost = 8191, kBendLeast = -8192, kBendCentre = 8192;
 
@@ -138,7 +137,7 @@ bool SaveContinuous(PerformanceScore& score, HWND owner) {
             continue;
         int32_t position = e.position;
         const int32_t ms = score.prefSet.block.anticipationMs;
-        if (e.kind != 21 && ms != 0 && !(e.flags & kNoAnticipation) &&
+        if (e.kind != 21 && ms != 0 && !(e.flags & EventFlag::kNoAnticipation) &&
             (e.measure > score.region.startMeasure || position > kFirstMeasureLead))
             position -= AnticipationEdu(score, e.measure, position, ms);
         // The score's own expressions, taken into the run, are written back as the user's.

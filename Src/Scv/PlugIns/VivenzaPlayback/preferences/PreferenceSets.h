@@ -35,6 +35,9 @@ inline constexpr uint16_t kHumanizeRollsAndTrills = 1 << 4;
 // Shakes of wind instruments played as pitch-bend variations.
 inline constexpr uint16_t kShakeBends = 1 << 5;
 inline constexpr uint16_t kTonguingForSwing = 1 << 6;
+// A sample library plays percussion rolls by controllers 22 and 23, trills and string tremolos by 21 and 23.
+inline constexpr uint16_t kRollControllers = 1 << 7;
+inline constexpr uint16_t kTrillControllers = 1 << 8;
 inline constexpr uint16_t kExactTiming = 1 << 10;
 // A glissando starts late in its note when it can.
 inline constexpr uint16_t kDelayGlissando = 1 << 12;
