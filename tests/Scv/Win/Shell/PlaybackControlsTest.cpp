@@ -232,26 +232,43 @@ TEST_F(PlaybackControlsTest, PlayPlaysTheOpenScoreThroughTheSynthesizerUntilStop
     SetMidiBackend(nullptr);
 }
 
+// Simple Entry chosen and the score played fast on the pumped clock through the loopback port, without count-off or
+// click.
+class FastPlaybackTest : public PlaybackControlsTest {
+protected:
+    static constexpr UINT kQuarterNote = 33105;
+    void SetUp() override {
+        PlaybackControlsTest::SetUp();
+        Command(kQuarterNote);
+        clock.emplace();
+        SetMidiBackend(&play_button::midi);
+        recording_synth::Install();
+        ASSERT_TRUE(StartMIDIDriver(false));
+        SetCountOffModes(false, false);
+        SetClickModes(false, false);
+        SetItemText(Bar(), kTempoField, "1000"); // the tempo Play plays at: a measure in 240 ms
+    }
+    void TearDown() override {
+        StopMIDIDriver();
+        recording_synth::Remove();
+        SetMidiBackend(nullptr);
+        clock.reset();
+        PlaybackControlsTest::TearDown();
+    }
+    std::optional<play_button::PumpedClock> clock;
+};
+
 // In page view the play cursor goes on to the next page when the music does (measures 5-8 stand on page 2), also
 // while Simple Entry shows its caret on page 1. While it plays, the score view and the file toolbar take no input
 // (only the transport commands work), and both take it again after.
-TEST_F(PlaybackControlsTest, ThePageViewTurnsToThePageOfTheMeasurePlaying) {
+TEST_F(FastPlaybackTest, ThePageViewTurnsToThePageOfTheMeasurePlaying) {
     using namespace play_button;
-    constexpr UINT kQuarterNote = 33105;
-    Command(kQuarterNote);
-    PumpedClock clock;
-    SetMidiBackend(&midi);
-    recording_synth::Install();
-    ASSERT_TRUE(StartMIDIDriver(false));
-    SetCountOffModes(false, false);
-    SetClickModes(false, false);
     ASSERT_EQ(GetCurrentViewMode(), ViewMode::Page);
     ASSERT_EQ(GetCurrentPage(), 1);
-    SetItemText(Bar(), kTempoField, "1000"); // the tempo Play plays at: a measure in 240 ms
     int16_t page = 0;
     bool viewEnabled = true, toolbarEnabled = true;
     const HWND view = View(document)->m_hWnd;
-    clock.At(5 * 240 + 120, [&] {
+    clock->At(5 * 240 + 120, [&] {
         viewEnabled = ::IsWindowEnabled(view) != FALSE;
         toolbarEnabled = ::IsWindowEnabled(Main()->FileToolbar().m_hWnd) != FALSE;
         UpdateViewFollowing(true);
@@ -269,40 +286,24 @@ TEST_F(PlaybackControlsTest, ThePageViewTurnsToThePageOfTheMeasurePlaying) {
     EXPECT_FALSE(toolbarEnabled);
     EXPECT_TRUE(::IsWindowEnabled(view));
     EXPECT_TRUE(::IsWindowEnabled(Main()->FileToolbar().m_hWnd));
-    StopMIDIDriver();
-    recording_synth::Remove();
-    SetMidiBackend(nullptr);
 }
 
 // A click in the score stops the music; it is not a click of the current tool: Simple Entry enters no note with it.
-TEST_F(PlaybackControlsTest, AClickInTheScoreStopsTheMusicAndEntersNothing) {
-    using namespace play_button;
-    constexpr UINT kQuarterNote = 33105;
-    Command(kQuarterNote);
-    PumpedClock clock;
-    SetMidiBackend(&midi);
-    recording_synth::Install();
-    ASSERT_TRUE(StartMIDIDriver(false));
-    SetCountOffModes(false, false);
-    SetClickModes(false, false);
-    SetItemText(Bar(), kTempoField, "1000"); // a measure in 240 ms
+TEST_F(FastPlaybackTest, AClickInTheScoreStopsTheMusicAndEntersNothing) {
     const std::string before = DumpEntryRecords();
     const HWND view = View(document)->m_hWnd;
     IMTRACKER frame;
     ASSERT_GE(FindIMTReport(1, 2, &frame), 0);
     const RECT r = ReportRectToWindow(frame.frameRect);
-    clock.At(240, [&] {
+    clock->At(240, [&] {
         ::PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM((r.left + r.right) / 2, r.top + 2));
         ::PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM((r.left + r.right) / 2, r.top + 2));
     });
     Click(Item(Transport::Play));
     Pump();
     EXPECT_FALSE(IsPlaybackRunActive());
-    EXPECT_LT(clock.Elapsed(), 8 * 240) << "stopped before the end";
+    EXPECT_LT(clock->Elapsed(), 8 * 240) << "stopped before the end";
     EXPECT_EQ(DumpEntryRecords(), before);
-    StopMIDIDriver();
-    recording_synth::Remove();
-    SetMidiBackend(nullptr);
 }
 
 TEST_F(PlaybackControlsTest, PlayCountsOffFromTheClickSettings) {
