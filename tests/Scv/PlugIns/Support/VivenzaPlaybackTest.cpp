@@ -35,6 +35,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/preferences/Techniques.h"
 #include "Scv/PlugIns/VivenzaPlayback/preferences/VzpSettings.h"
 
+#include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/WinMessages.h"
@@ -345,6 +346,105 @@ TEST(DialogLayer, DataBrowserSelectsSeveralAndDrops) {
     begun.itemNew.lParam = 4;
     EXPECT_FALSE(window.BeginBrowserDrag(begun));
     EXPECT_FALSE(window.Flags() & WindowFlag::kDragging);
+    DestroyWindow(holder);
+}
+
+// The owner of a browser in the cases below: it inserts the items it is asked for (item 3 under item 1) and keeps
+// the requests as (control, parameter, item).
+std::vector<std::array<int32_t, 3>> browserRequests;
+
+int InsertRequestedItem(Uevent* event) {
+    const auto* notice = static_cast<const UbrowserNotice*>(event->data);
+    if (event->eventClass != EventClass::kControl || !notice || notice->kind != BrowserNoticeKind::kItemRequest)
+        return 0;
+    browserRequests.push_back({event->TargetControlId(), notice->parameter, notice->item});
+    if (notice->item == 0 || FindTreeItem(notice->browser, notice->item))
+        return 1;
+    TVINSERTSTRUCTW in{};
+    in.hParent = notice->item == 3 ? FindTreeItem(notice->browser, 1) : TVI_ROOT;
+    in.hInsertAfter = TVI_LAST;
+    in.item.mask = TVIF_PARAM;
+    in.item.lParam = notice->item;
+    SendMessageW(notice->browser, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&in));
+    return 1;
+}
+
+// A browser's items come from its owner, asked by item id; marks and removals go by id too. Its header bar stands
+// just above it when the control registered before it is a header's place.
+TEST(DialogLayer, BrowserItemsByIdAndTheHeaderBar) {
+    HWND holder =
+        CreateWindowExW(0, u"Static", u"", WS_VISIBLE, 100, 100, 500, 400, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(holder);
+    const auto makeTree = [holder](int32_t id, int y) {
+        return CreateWindowExW(0, WC_TREEVIEW, u"", WS_CHILD | WS_VISIBLE, 10, y, 240, 150, holder,
+                               reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), nullptr, nullptr);
+    };
+    HWND tree = makeTree(1231, 40), plain = makeTree(1232, 220);
+    ASSERT_TRUE(tree && plain);
+    Uwindow window;
+    window.SetHandle(holder);
+    window.SetHandler(InsertRequestedItem);
+    window.AddPlaceholder(1230, ControlKindCode::kHeader);
+    window.AttachBrowser(1231, 0);
+    window.AttachBrowser(1232, 0);
+    const std::vector<BrowserColumn> columns{{"Name", 180}, {"Actions", 100}, {"Filter", 300}};
+    window.AttachHeader(1231, columns,
+                        HeaderOption::kMultipleSelection | HeaderOption::kUniformDrag | BrowserImage::kPageImage);
+    window.AttachHeader(1232, columns, 0);
+    EXPECT_EQ(window.BrowserHeader(1232), nullptr) << "the control before it is a browser, not a header's place";
+    HWND header = window.BrowserHeader(1231);
+    ASSERT_TRUE(header);
+    std::vector<std::pair<std::u16string, int>> shown;
+    for (int c = 0; c < SendMessageW(header, HDM_GETITEMCOUNT, 0, 0); ++c) {
+        WCHAR text[32] = {};
+        HDITEMW item{};
+        item.mask = HDI_TEXT | HDI_WIDTH;
+        item.pszText = text;
+        item.cchTextMax = 32;
+        SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&item));
+        shown.emplace_back(text, item.cxy);
+    }
+    EXPECT_EQ(shown,
+              (std::vector<std::pair<std::u16string, int>>{{u"Name", 180}, {u"Actions", 100}, {u"Filter", 1000}}));
+    HWND frame = GetParent(header);
+    EXPECT_EQ(GetDlgCtrlID(frame), 1230);
+    EXPECT_EQ(GetDlgCtrlID(header), 11230);
+    RECT frameAt{}, treeAt{}, headerAt{};
+    GetWindowRect(frame, &frameAt);
+    GetWindowRect(tree, &treeAt);
+    GetWindowRect(header, &headerAt);
+    EXPECT_EQ((std::vector<LONG>{frameAt.left, frameAt.top, frameAt.right, frameAt.bottom}),
+              (std::vector<LONG>{treeAt.left, treeAt.top - 20, treeAt.right, treeAt.top}));
+    EXPECT_EQ(headerAt.right - headerAt.left, treeAt.right - treeAt.left + 2000);
+
+    const auto ids = [](HWND browser) {
+        std::vector<int32_t> walked;
+        for (HTREEITEM item = NextTreeItem(browser, TVI_ROOT, true); item; item = NextTreeItem(browser, item, true))
+            walked.push_back(TreeItemId(browser, item));
+        return walked;
+    };
+    browserRequests.clear();
+    for (const int32_t item : {1, 2, 0, 3})
+        window.AddBrowserItem(1231, 7, item);
+    window.AddBrowserItem(999, 7, 4);
+    EXPECT_EQ(browserRequests, (std::vector<std::array<int32_t, 3>>{{1231, 7, 1}, {1231, 7, 2}, {1231, 7, 3}}))
+        << "item 0 and an id that is no browser ask nothing";
+    EXPECT_EQ(ids(tree), (std::vector<int32_t>{1, 3, 2}));
+    window.UpdateBrowserItem(1231, 8, 0);
+    EXPECT_EQ(browserRequests.back(), (std::array<int32_t, 3>{1231, 8, 0})) << "an update asks without the id check";
+
+    window.MarkBrowserItem(1231, 2, true);
+    window.MarkBrowserItem(1231, 9, true);
+    std::vector<int32_t> marked;
+    for (const UselectedItem& item : CollectSelectedTreeItems(tree))
+        marked.push_back(item.id);
+    EXPECT_EQ(marked, (std::vector<int32_t>{2}));
+    window.RemoveBrowserItem(1231, 1);
+    window.RemoveBrowserItem(1231, 9);
+    EXPECT_EQ(ids(tree), (std::vector<int32_t>{2})) << "an item goes with its children";
+    EXPECT_FALSE(window.OpenBrowserContainer(1231, 2));
+    window.ClearBrowser(1231);
+    EXPECT_EQ(ids(tree), (std::vector<int32_t>{}));
     DestroyWindow(holder);
 }
 

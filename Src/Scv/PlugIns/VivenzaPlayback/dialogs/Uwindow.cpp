@@ -2,7 +2,9 @@
 
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
+#include "Platform/Mfc/WindowFonts.h"
 #include "Platform/Mfc/WindowPaint.h"
+#include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/VirtualKeys.h"
@@ -22,6 +24,9 @@ constexpr int kNotifyClicked = 0, kNotifySelection = 1, kNotifyEditChange = 0x30
 constexpr int kBrowserClickMargin = 12;
 // A drop on an item counts from this far inside the tree's left edge.
 constexpr int kDropMargin = 9;
+// A header bar: its height, how far it reaches past its browser, its window's id past its place's, and its last
+// column's width.
+constexpr int kHeaderHeight = 20, kHeaderOverhang = 2000, kHeaderIdOffset = 10000, kLastColumnWidth = 1000;
 
 HTREEITEM Relative(HWND tree, UINT relation, HTREEITEM item = nullptr) {
     return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
@@ -266,6 +271,8 @@ void Uwindow::Clear() {
     handle_ = nullptr;
     flags_ = 0;
     browsers_.clear();
+    registered_.clear();
+    headers_.clear();
     dragBrowser_ = nullptr;
     dragItem_ = 0;
 }
@@ -372,8 +379,114 @@ bool Uwindow::HasFocus(int32_t id) const {
 }
 
 void Uwindow::AttachBrowser(int32_t id, uint32_t flags) {
-    if (HWND browser = ControlHandle(id))
+    if (HWND browser = ControlHandle(id)) {
         browsers_[browser] = flags;
+        registered_.emplace_back(id, ControlKindCode::kBrowser);
+    }
+}
+
+void Uwindow::AddPlaceholder(int32_t id, uint32_t kind) {
+    registered_.emplace_back(id, kind);
+}
+
+HWND Uwindow::Browser(int32_t id) const {
+    HWND browser = ControlHandle(id);
+    return browser && browsers_.count(browser) ? browser : nullptr;
+}
+
+void Uwindow::AttachHeader(int32_t id, const std::vector<BrowserColumn>& columns, uint32_t options) {
+    HWND browser = Browser(id);
+    if (!browser)
+        return;
+    SetBrowserImages(id, options);
+    uint32_t& flags = browsers_[browser];
+    if (options & HeaderOption::kMultipleSelection)
+        flags |= BrowserFlag::kMultipleSelection;
+    if (options & HeaderOption::kUniformDrag)
+        flags |= BrowserFlag::kUniformDrag;
+    const auto at = std::find(registered_.begin(), registered_.end(), std::pair{id, ControlKindCode::kBrowser});
+    if (at == registered_.begin() || at == registered_.end() || std::prev(at)->second != ControlKindCode::kHeader)
+        return;
+    const int32_t headerId = std::prev(at)->first;
+    flags |= BrowserFlag::kHasHeader;
+    // The bar lies just above the browser, in the window (or page) that holds it.
+    HWND holder = GetParent(browser);
+    RECT bounds{};
+    GetWindowRect(browser, &bounds);
+    POINT topLeft{bounds.left, bounds.top};
+    ScreenToClient(holder, &topLeft);
+    const int width = static_cast<int>(bounds.right - bounds.left);
+    HWND frame = CreateWindowExW(0, WC_STATIC, u"", WS_CHILD | WS_VISIBLE, topLeft.x, topLeft.y - kHeaderHeight, width,
+                                 kHeaderHeight, holder, reinterpret_cast<HMENU>(static_cast<intptr_t>(headerId)),
+                                 nullptr, nullptr);
+    // Wider than the browser, so that following a horizontal scroll never shows its end.
+    HWND header =
+        frame ? CreateWindowExW(0, WC_HEADER, u"", WS_CHILD | WS_VISIBLE | WS_DISABLED | HDS_NOSIZING | HDS_FULLDRAG, 0,
+                                0, width + kHeaderOverhang, kHeaderHeight, frame,
+                                reinterpret_cast<HMENU>(static_cast<intptr_t>(headerId + kHeaderIdOffset)), nullptr,
+                                nullptr)
+              : nullptr;
+    if (!header)
+        return;
+    SendMessageW(header, WM_SETFONT, reinterpret_cast<WPARAM>(GetDefaultFontObject()), FALSE);
+    headers_[browser] = header;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        std::u16string title = AnsiToWide(columns[c].title.Text());
+        HDITEMW item{};
+        item.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
+        item.pszText = title.data();
+        item.cxy = c + 1 == columns.size() ? kLastColumnWidth : columns[c].width;
+        item.fmt = HDF_LEFT | HDF_STRING;
+        SendMessageW(header, HDM_INSERTITEMW, c, reinterpret_cast<LPARAM>(&item));
+    }
+}
+
+HWND Uwindow::BrowserHeader(int32_t id) const {
+    const auto found = headers_.find(Browser(id));
+    return found == headers_.end() ? nullptr : found->second;
+}
+
+void Uwindow::ClearBrowser(int32_t id) {
+    if (HWND browser = Browser(id))
+        SendMessageW(browser, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+}
+
+void Uwindow::RequestBrowserItem(HWND browser, int32_t parameter, int32_t item) {
+    if (!browser || !handler_)
+        return;
+    UbrowserNotice request{browser, BrowserNoticeKind::kItemRequest, parameter, item};
+    Uevent event;
+    event.hwnd = handle_;
+    event.window = this;
+    event.eventClass = EventClass::kControl;
+    event.kind = EventKind::kHit;
+    event.data = &request;
+    event.target = browser;
+    handler_(&event);
+}
+
+void Uwindow::AddBrowserItem(int32_t id, int32_t parameter, int32_t item) {
+    if (item != 0)
+        RequestBrowserItem(Browser(id), parameter, item);
+}
+
+void Uwindow::UpdateBrowserItem(int32_t id, int32_t parameter, int32_t item) {
+    RequestBrowserItem(Browser(id), parameter, item);
+}
+
+void Uwindow::RemoveBrowserItem(int32_t id, int32_t item) {
+    HWND browser = Browser(id);
+    if (HTREEITEM found = browser ? FindTreeItem(browser, item) : nullptr)
+        SendMessageW(browser, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(found));
+}
+
+void Uwindow::MarkBrowserItem(int32_t id, int32_t item, bool on) {
+    if (HWND browser = Browser(id))
+        MarkTreeItem(browser, item, on);
+}
+
+bool Uwindow::OpenBrowserContainer(int32_t, int32_t) {
+    return false;
 }
 
 void Uwindow::SetBrowserImages(int32_t id, uint32_t options) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace vzp {
@@ -50,6 +51,12 @@ inline constexpr uint32_t kUpdating = 0x4000;
 } // namespace WindowFlag
 
 class Uwindow;
+
+// A column of a browser's header bar.
+struct BrowserColumn {
+    DynString title;
+    int32_t width = 0;
+};
 
 struct Uevent {
     HWND hwnd = nullptr;
@@ -98,6 +105,8 @@ public:
     HWND Parent() const { return parent_; }
     uint32_t Flags() const { return flags_; }
     UeventHandler Handler() const { return handler_; }
+    // The handler of a window run by other means than RunModal.
+    void SetHandler(UeventHandler handler) { handler_ = handler; }
     Uwindow& Show();
     // Moves the window to the middle of its parent's top window (of the screen without one), kept on the screen.
     void CentreOverParent();
@@ -121,6 +130,22 @@ public:
 
     // The tree control `id` is a data browser of the flags (BrowserFlag).
     void AttachBrowser(int32_t id, uint32_t flags);
+    // An id of the window's control list that has no window of its own (a header bar's place, kind `head`).
+    void AddPlaceholder(int32_t id, uint32_t kind);
+    // Options (HeaderOption) and pictures of the browser, and a header bar of the columns just above it, when the
+    // control registered just before it is a header's place; the last column reaches far to the right.
+    void AttachHeader(int32_t id, const std::vector<BrowserColumn>& columns, uint32_t options);
+    // The header bar of a browser; null without one.
+    HWND BrowserHeader(int32_t id) const;
+    void ClearBrowser(int32_t id);
+    // The owner's handler is asked at once to insert or refresh the item (a request notice as the event's data);
+    // adding item 0 asks nothing.
+    void AddBrowserItem(int32_t id, int32_t parameter, int32_t item);
+    void UpdateBrowserItem(int32_t id, int32_t parameter, int32_t item);
+    void RemoveBrowserItem(int32_t id, int32_t item);
+    void MarkBrowserItem(int32_t id, int32_t item, bool on);
+    // A container opened by the browser itself: never on this platform, where the owner expands it.
+    bool OpenBrowserContainer(int32_t id, int32_t item);
     // The browser's item pictures (BrowserImage) and its background; with kPageImage the third picture is a page.
     void SetBrowserImages(int32_t id, uint32_t options);
     // The click rules of a data browser (Shift and Ctrl extend or toggle its marks); true when they changed its
@@ -134,6 +159,10 @@ public:
     bool DropBrowserDrag(POINT point, UbrowserNotice& drop);
 
 private:
+    // The registered data browser `id`; null for another id.
+    HWND Browser(int32_t id) const;
+    void RequestBrowserItem(HWND browser, int32_t parameter, int32_t item);
+
     HWND handle_ = nullptr;
     UeventHandler handler_ = nullptr;
     HINSTANCE module_ = nullptr;
@@ -141,6 +170,9 @@ private:
     uint32_t flags_ = 0;
     HWND parent_ = nullptr;
     std::map<HWND, uint32_t> browsers_;
+    // The registered ids in order, with their kinds.
+    std::vector<std::pair<int32_t, uint32_t>> registered_;
+    std::map<HWND, HWND> headers_;
     // The browsers' picture lists, destroyed with the window's run.
     std::vector<void*> imageLists_;
     HWND dragBrowser_ = nullptr;
