@@ -251,20 +251,34 @@ TEST(DialogLayer, TreeNoticesBecomeEvents) {
     twice.Fill(nullptr, WM_NOTIFY, 1231, reinterpret_cast<LPARAM>(&doubleClick));
     EXPECT_EQ((std::vector<uint32_t>{twice.eventClass, twice.command}),
               (std::vector<uint32_t>{EventClass::kCommand, EventCommand::kDoubleClick}));
+    // The keys of the clipboard, undo and redo count with Ctrl alone; Space alone or with Shift.
     const struct {
         WORD key;
+        std::vector<int> held;
         uint32_t eventClass, command;
-    } cases[] = {{VK_DELETE, EventClass::kCommand, EventCommand::kClear},
-                 {VK_SPACE, EventClass::kCommand, EventCommand::kSpace},
-                 {'C', EventClass::kNone, 0},
-                 {'A', EventClass::kNone, 0}};
+    } cases[] = {{VK_DELETE, {}, EventClass::kCommand, EventCommand::kClear},
+                 {VK_SPACE, {}, EventClass::kCommand, EventCommand::kSpace},
+                 {VK_SPACE, {VK_SHIFT}, EventClass::kCommand, EventCommand::kSpace},
+                 {VK_SPACE, {VK_CONTROL}, EventClass::kNone, 0},
+                 {'C', {}, EventClass::kNone, 0},
+                 {'C', {VK_CONTROL}, EventClass::kCommand, EventCommand::kCopy},
+                 {'C', {VK_CONTROL, VK_SHIFT}, EventClass::kNone, 0},
+                 {'A', {}, EventClass::kNone, 0},
+                 {'A', {VK_CONTROL}, EventClass::kCommand, EventCommand::kSelectAll},
+                 {'V', {VK_CONTROL, VK_MENU}, EventClass::kNone, 0},
+                 {'Z', {VK_CONTROL}, EventClass::kCommand, EventCommand::kUndo},
+                 {'Y', {VK_CONTROL}, EventClass::kCommand, EventCommand::kRedo}};
     for (const auto& c : cases) {
+        for (const int key : c.held)
+            WindowCore::SetKeyDown(key, true);
         NMTVKEYDOWN key{{nullptr, 1231, TVN_KEYDOWN}, c.key, 0};
         Uevent event;
         event.Fill(nullptr, WM_NOTIFY, 1231, reinterpret_cast<LPARAM>(&key));
+        for (const int held : c.held)
+            WindowCore::SetKeyDown(held, false);
         EXPECT_EQ((std::vector<uint32_t>{event.eventClass, event.command}),
                   (std::vector<uint32_t>{c.eventClass, c.command}))
-            << c.key;
+            << c.key << " with " << c.held.size() << " keys held";
     }
 }
 
@@ -347,6 +361,62 @@ TEST(DialogLayer, DataBrowserSelectsSeveralAndDrops) {
     EXPECT_FALSE(window.BeginBrowserDrag(begun));
     EXPECT_FALSE(window.Flags() & WindowFlag::kDragging);
     DestroyWindow(holder);
+}
+
+// The key filter acts on the keys of a dialog that leaves them to the layer, once for each message: Esc ends a drag
+// (and is passed on without one), Delete in a tree and Enter go to the dialog, Ctrl+A selects an edit's text.
+TEST(DialogLayer, KeyFilterTakesTheKeysOfADialogOnce) {
+    HWND dialog =
+        CreateWindowExW(0, u"Static", u"", WS_VISIBLE, 100, 100, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    HWND tree = CreateWindowExW(0, WC_TREEVIEW, u"", WS_CHILD | WS_VISIBLE, 10, 10, 200, 200, dialog,
+                                reinterpret_cast<HMENU>(static_cast<uintptr_t>(1231)), nullptr, nullptr);
+    HWND edit = CreateWindowExW(0, WC_EDIT, u"flute", WS_CHILD | WS_VISIBLE, 220, 10, 100, 20, dialog,
+                                reinterpret_cast<HMENU>(static_cast<uintptr_t>(1233)), nullptr, nullptr);
+    HWND elsewhere =
+        CreateWindowExW(0, u"Static", u"", WS_VISIBLE, 600, 100, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND stranger =
+        CreateWindowExW(0, WC_TREEVIEW, u"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, elsewhere, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(dialog && tree && edit && stranger);
+    TVINSERTSTRUCTW in{};
+    in.hParent = TVI_ROOT;
+    in.hInsertAfter = TVI_LAST;
+    in.item.mask = TVIF_PARAM;
+    in.item.lParam = 1;
+    SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&in));
+    Uwindow window;
+    window.SetHandle(dialog);
+    RegisterWindow(dialog, &window);
+    window.AttachBrowser(1231, 0);
+    NMTREEVIEWW begun{};
+    begun.hdr = NMHDR{tree, 1231, TVN_BEGINDRAGW};
+    begun.itemNew.lParam = 1;
+    ASSERT_TRUE(window.BeginBrowserDrag(begun));
+    DWORD time = 1;
+    const auto filter = [&time](HWND to, UINT message, WPARAM key, bool again = false) {
+        static MSG m{};
+        if (!again)
+            m = MSG{to, message, key, 0, ++time, {0, 0}, 0};
+        return KeyFilterProc(MSGF_DIALOGBOX, 0, reinterpret_cast<LPARAM>(&m));
+    };
+    EXPECT_EQ(filter(tree, WM_KEYDOWN, VK_ESCAPE), 1);
+    EXPECT_FALSE(window.Flags() & WindowFlag::kDragging) << "Esc ended the drag";
+    EXPECT_EQ(filter(tree, WM_KEYDOWN, VK_ESCAPE, true), 1) << "the same message is taken again";
+    EXPECT_EQ(filter(tree, WM_KEYDOWN, VK_ESCAPE), 0) << "without a drag Esc is passed on";
+    EXPECT_EQ(filter(tree, WM_KEYDOWN, VK_DELETE), 1);
+    EXPECT_EQ(filter(edit, WM_KEYDOWN, VK_DELETE), 0) << "Delete counts in a tree only";
+    EXPECT_EQ(filter(edit, WM_KEYDOWN, VK_RETURN), 1);
+    EXPECT_EQ(filter(stranger, WM_KEYDOWN, VK_DELETE), 0) << "a tree of a window the layer does not know";
+    SendMessageW(edit, EM_SETSEL, 0, 0);
+    WindowCore::SetKeyDown(VK_CONTROL, true);
+    EXPECT_EQ(filter(edit, WM_KEYUP, 'A'), 1);
+    WindowCore::SetKeyDown(VK_CONTROL, false);
+    DWORD start = 9, end = 9;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ((std::vector<DWORD>{start, end}), (std::vector<DWORD>{0, 5}));
+    EXPECT_EQ(filter(edit, WM_KEYUP, 'A'), 0) << "without Ctrl";
+    UnregisterWindow(dialog);
+    DestroyWindow(elsewhere);
+    DestroyWindow(dialog);
 }
 
 // The owner of a browser in the cases below: it inserts the items it is asked for (item 3 under item 1) and keeps

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 
 namespace vzp {
 namespace {
@@ -56,7 +57,102 @@ std::map<HWND, Uwindow*>& Registry() {
     return windows;
 }
 
+// Trivially destroyed, so that a window closed at the plug-in's unloading still finds it.
+struct KeyFilterState {
+    HHOOK hook = nullptr;
+    MSG lastConsumed{};
+};
+KeyFilterState keyFilter;
+
+constexpr int kClassNameUnits = 24;
+
+std::u16string ClassOf(HWND window) {
+    WCHAR name[kClassNameUnits] = {};
+    GetClassNameW(window, name, kClassNameUnits);
+    return name;
+}
+
+bool SameMessage(const MSG& a, const MSG& b) {
+    return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam &&
+           a.time == b.time && a.pt.x == b.pt.x && a.pt.y == b.pt.y;
+}
+
+// The modifiers of a key as the layer tells them.
+constexpr uint32_t kAltDown = 0x800, kShiftDown = 0x200, kControlDown = 0x1000;
+uint32_t Modifiers() {
+    return (GetKeyState(VK_MENU) < 0 ? kAltDown : 0) | (GetKeyState(VK_SHIFT) < 0 ? kShiftDown : 0) |
+           (GetKeyState(VK_CONTROL) < 0 ? kControlDown : 0);
+}
+
+// A key of a dialog that leaves its keys to the layer; true when the filter acted on it.
+bool FilterDialogKey(const MSG& m, Uwindow& window, HWND dialog) {
+    if (m.message == WM_KEYDOWN) {
+        const std::u16string focus = ClassOf(GetFocus());
+        if (focus == u"RICHEDIT" || focus == u"RichEdit20A")
+            return false;
+        switch (m.wParam) {
+        case VK_TAB:
+            SetFocus(GetNextDlgTabItem(dialog, GetFocus(), FALSE));
+            return true;
+        case VK_RETURN:
+            SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+            return true;
+        case VK_ESCAPE:
+            return window.CancelBrowserDrag();
+        case VK_DELETE:
+            if (ClassOf(m.hwnd) != WC_TREEVIEW)
+                return false;
+            SendMessageW(dialog, WM_CLEAR, 1, 0);
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (m.message != WM_KEYUP || ClassOf(m.hwnd) != WC_EDIT || Modifiers() != kControlDown)
+        return false;
+    switch (m.wParam) {
+    case 'A':
+        SendMessageW(m.hwnd, EM_SETSEL, 0, -1);
+        return true;
+    case 'C':
+        SendMessageW(m.hwnd, WM_COPY, 0, 0);
+        return true;
+    case 'V':
+        SendMessageW(m.hwnd, WM_PASTE, 0, 0);
+        return true;
+    case 'X':
+        SendMessageW(m.hwnd, WM_CUT, 0, 0);
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+void InstallKeyFilter(bool on) {
+    if (on && !keyFilter.hook) {
+        keyFilter.hook = SetWindowsHookExW(WH_MSGFILTER, KeyFilterProc, nullptr, GetCurrentThreadId());
+    } else if (!on && keyFilter.hook) {
+        UnhookWindowsHookEx(keyFilter.hook);
+        keyFilter.hook = nullptr;
+    }
+}
+
+LRESULT KeyFilterProc(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* m = reinterpret_cast<const MSG*>(lParam);
+    if (code == MSGF_DIALOGBOX && m && m->hwnd) {
+        if (SameMessage(*m, keyFilter.lastConsumed))
+            return 1;
+        HWND dialog = GetParent(m->hwnd);
+        Uwindow* window = WindowFromHandle(m->hwnd) ? nullptr : WindowFromHandle(dialog);
+        if (window && !(window->Flags() & WindowFlag::kSystemKeys) && FilterDialogKey(*m, *window, dialog)) {
+            keyFilter.lastConsumed = *m;
+            return 1;
+        }
+    }
+    return CallNextHookEx(keyFilter.hook, code, wParam, lParam);
+}
 
 UbrowserNotice& ItemNotice() {
     static UbrowserNotice notice;
@@ -151,13 +247,16 @@ bool Uevent::FromMessage() {
             command = EventCommand::kDoubleClick;
         } else if (header->code == TVN_KEYDOWN) {
             const WORD key = reinterpret_cast<const NMTVKEYDOWN*>(lParam)->wVKey;
-            const bool control = GetKeyState(VK_CONTROL) < 0;
-            command = control && key == 'A'   ? EventCommand::kSelectAll
-                      : control && key == 'C' ? EventCommand::kCopy
-                      : control && key == 'V' ? EventCommand::kPaste
-                      : key == VK_DELETE      ? EventCommand::kClear
-                      : key == VK_SPACE       ? EventCommand::kSpace
-                                              : 0;
+            const uint32_t held = Modifiers();
+            const bool control = held == kControlDown;
+            command = control && key == 'A'                                  ? EventCommand::kSelectAll
+                      : control && key == 'C'                                ? EventCommand::kCopy
+                      : control && key == 'V'                                ? EventCommand::kPaste
+                      : control && key == 'Z'                                ? EventCommand::kUndo
+                      : control && key == 'Y'                                ? EventCommand::kRedo
+                      : key == VK_DELETE && held == 0                        ? EventCommand::kClear
+                      : key == VK_SPACE && (held == 0 || held == kShiftDown) ? EventCommand::kSpace
+                                                                             : 0;
             if (command != 0) {
                 eventClass = EventClass::kCommand;
                 kind = EventKind::kHit;
@@ -211,8 +310,12 @@ int DialogEventPreamble(Uevent* event, void (*open)(Uwindow& window)) {
 
 intptr_t DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     // The window that runs is handed over at creation: the first message that names it registers it.
-    if (message == WM_INITDIALOG)
-        RegisterWindow(dialog, reinterpret_cast<Uwindow*>(lParam));
+    if (message == WM_INITDIALOG) {
+        auto* opened = reinterpret_cast<Uwindow*>(lParam);
+        RegisterWindow(dialog, opened);
+        if (opened && (opened->Flags() & WindowFlag::kKeyFilter))
+            InstallKeyFilter(true);
+    }
     Uwindow* window = WindowFromHandle(dialog);
     if (!window || !window->Handler())
         return 0;
@@ -261,7 +364,13 @@ void Uwindow::Close(bool final) {
         UnregisterWindow(handle_);
     if ((flags_ & WindowFlag::kDestroyOnClose) && handle_)
         EndDialog(handle_, 0);
+    // The filter leaves with the run: nothing of the plug-in stays in the host's own dialogs.
+    RemoveKeyHooks();
     Clear();
+}
+
+void Uwindow::RemoveKeyHooks() {
+    InstallKeyFilter(false);
 }
 
 void Uwindow::Clear() {
@@ -598,10 +707,23 @@ bool Uwindow::TrackBrowserDrag(POINT point) {
     return true;
 }
 
+bool Uwindow::CancelBrowserDrag() {
+    if (!(flags_ & WindowFlag::kDragging) || !dragBrowser_)
+        return false;
+    EndBrowserDrag();
+    return true;
+}
+
+void Uwindow::EndBrowserDrag() {
+    flags_ &= ~(WindowFlag::kDragging | WindowFlag::kDraggingContainers);
+    SendMessageW(dragBrowser_, TVM_SELECTITEM, TVGN_DROPHILITE, 0);
+    ReleaseCapture();
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+}
+
 bool Uwindow::DropBrowserDrag(POINT point, UbrowserNotice& drop) {
     if (!(flags_ & WindowFlag::kDragging) || !dragBrowser_)
         return false;
-    flags_ &= ~(WindowFlag::kDragging | WindowFlag::kDraggingContainers);
     const HTREEITEM target = Relative(dragBrowser_, TVGN_DROPHILITE);
     drop = UbrowserNotice{dragBrowser_, BrowserNoticeKind::kDrop};
     point = Between(handle_, dragBrowser_, point);
@@ -611,9 +733,7 @@ bool Uwindow::DropBrowserDrag(POINT point, UbrowserNotice& drop) {
     const bool counts = target ? inside && point.x >= kDropMargin && point.x < bounds.right : inside;
     drop.item = target ? TreeItemId(dragBrowser_, target) : 0;
     drop.secondItem = dragItem_;
-    SendMessageW(dragBrowser_, TVM_SELECTITEM, TVGN_DROPHILITE, 0);
-    ReleaseCapture();
-    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    EndBrowserDrag();
     return counts;
 }
 

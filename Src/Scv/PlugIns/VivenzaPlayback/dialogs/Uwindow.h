@@ -35,6 +35,8 @@ inline constexpr uint32_t kCopy = pdk::FourCC('c', 'o', 'p', 'y');
 inline constexpr uint32_t kPaste = pdk::FourCC('p', 'a', 's', 't');
 inline constexpr uint32_t kSpace = pdk::FourCC('s', 'p', 'c', 'e');
 inline constexpr uint32_t kSelectAll = pdk::FourCC('s', 'a', 'l', 'l');
+inline constexpr uint32_t kUndo = pdk::FourCC('u', 'n', 'd', 'o');
+inline constexpr uint32_t kRedo = pdk::FourCC('r', 'e', 'd', 'o');
 // An item of a tree double-clicked.
 inline constexpr uint32_t kDoubleClick = pdk::FourCC('d', 'b', 'l', 'c');
 } // namespace EventCommand
@@ -157,11 +159,15 @@ public:
     bool TrackBrowserDrag(POINT point);
     // The button released (client point): the drag ends; true with the drop notice filled when the drop counts.
     bool DropBrowserDrag(POINT point, UbrowserNotice& drop);
+    // A drag given up: no drop; false without a drag.
+    bool CancelBrowserDrag();
+    void RemoveKeyHooks();
 
 private:
     // The registered data browser `id`; null for another id.
     HWND Browser(int32_t id) const;
     void RequestBrowserItem(HWND browser, int32_t parameter, int32_t item);
+    void EndBrowserDrag();
 
     HWND handle_ = nullptr;
     UeventHandler handler_ = nullptr;
@@ -184,6 +190,10 @@ intptr_t DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // The notices of data browsers that reach the owner as an event's data: the last drag begun, the last drop.
 UbrowserNotice& ItemNotice();
 UbrowserNotice& DropNotice();
+// The thread's dialog message filter (installed once): the keys of a dialog that leaves them to the layer (Tab,
+// Enter, Esc ending a drag, Delete in a tree, the clipboard keys of an edit), each message acted on once.
+void InstallKeyFilter(bool on);
+LRESULT KeyFilterProc(int code, WPARAM wParam, LPARAM lParam);
 // The registered window of a system window; null for none.
 Uwindow* WindowFromHandle(HWND window);
 void RegisterWindow(HWND handle, Uwindow* window);
