@@ -45,6 +45,13 @@ public:
     void NormalizeKeywordText();
     // Staff names in their compact keyword form ("Horn in F II" -> "horninf2").
     void NormalizeInstrumentName();
+    // The last bytes are the other text (an empty one always).
+    bool EndsWith(const DynString& other) const;
+    // The number of the digits that end the text after a space that is not its first byte (0 without them, and
+    // for more digits than a number holds); with `cut` the space and the digits are taken off.
+    int32_t TrailingNumber(bool cut);
+    // Each "<N>" of a decimal N from 1 to 255 becomes the byte N; other escapes stay as they are written.
+    void DecodeByteEscapes();
     // The colon-separated fields of the text (an empty text has none).
     std::vector<std::string> Fields(char separator = ':') const;
 

@@ -2,6 +2,8 @@
 // sets in their byte orders, the tempo-word ramp, hairpin levels, the continuous-event list, the score's own tempo
 // records, the instruments told from the staves, the pitch-bend shapes and the records the saving pass writes.
 
+#include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
+#include "Scv/PlugIns/VivenzaPlayback/DynStringArray.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/CustomStyleDialog.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/DialogControls.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/PreferencesDialog.h"
@@ -539,6 +541,53 @@ TEST(Progress, EscapeBetweenStepsStopsTheRun) {
     EXPECT_TRUE(StepProgress(1));
 }
 
+TEST(DynString, TrailingNumbersEndsAndByteEscapes) {
+    const struct {
+        const char* text;
+        int32_t number;
+        const char* cut;
+    } numbers[] = {
+        {"Flute 12", 12, "Flute"}, {"Flute12", 0, "Flute12"},         {"12", 0, "12"},
+        {" 12", 0, " 12"},         {"Set - copy 2", 2, "Set - copy"}, {"Oboe 1234567890", 0, "Oboe 1234567890"},
+        {"Oboe ", 0, "Oboe "}};
+    for (const auto& c : numbers) {
+        DynString kept(c.text), cut(c.text);
+        EXPECT_EQ(kept.TrailingNumber(false), c.number) << c.text;
+        EXPECT_EQ(kept.Text(), c.text);
+        EXPECT_EQ(cut.TrailingNumber(true), c.number) << c.text;
+        EXPECT_EQ(cut.Text(), c.cut);
+    }
+    const struct {
+        const char *text, *tail;
+        bool ends;
+    } ends[] = {{"Set - copy", " - copy", true},
+                {"Set", "", true},
+                {"copy", " - copy", false},
+                {"Set - Copy", " - copy", false}};
+    for (const auto& c : ends)
+        EXPECT_EQ(DynString(c.text).EndsWith(DynString(c.tail)), c.ends) << c.text << " / " << c.tail;
+    const struct {
+        const char *text, *decoded;
+    } escapes[] = {{"<65>", "A"},
+                   {"bouch<233>", "bouch\xE9"},
+                   {"<0>", "<0>"},
+                   {"<256>", "<256>"},
+                   {"<>", "<>"},
+                   {"<6x<65>", "<6xA"},
+                   {"<6<65>", "<6<65>"},
+                   {"a<66>c<67>", "aBcC"},
+                   {"<00065>", "A"},
+                   {"tail<12", "tail<12"},
+                   {"<", "<"}};
+    for (const auto& c : escapes) {
+        DynString text(c.text);
+        text.DecodeByteEscapes();
+        EXPECT_EQ(text.Text(), c.decoded) << c.text;
+    }
+    // A table's items are decoded one by one: an escaped bar stays inside its item.
+    EXPECT_EQ(SplitTable("a|b<124>c||<68>"), (std::vector<std::string>{"a", "b|c", "", "D"}));
+}
+
 TEST(DialogLayer, ButtonKindsByStyle) {
     const struct {
         uint32_t style;
@@ -596,20 +645,34 @@ TEST(PreferencesDialog, PagesRoundTripTheBlock) {
 }
 
 TEST(PreferenceSets, UniqueNamesDuplicatesAndDeletion) {
+    // The entry at the index to skip is the name's own (-1: none).
     const struct {
         const char* name;
-        std::vector<std::string> others;
+        std::vector<const char*> others;
         const char* suffix;
+        int32_t skip;
         const char* unique;
     } cases[] = {
-        {"Default Prefs", {"Default Prefs"}, "", "Default Prefs 1"},
-        {"Set", {"Set"}, " - copy", "Set - copy"},
-        {"Set", {"Set", "Set - copy"}, " - copy", "Set - copy 1"},
-        {"Set - copy", {"Set - copy", "Set - copy 1"}, " - copy", "Set - copy 2"},
-        {"Jazz 2", {"Jazz", "Jazz 1"}, "", "Jazz 2"},
+        {"Default Prefs", {"Default Prefs"}, nullptr, -1, "Default Prefs 1"},
+        {"Flute", {"Flute", "Flute 1"}, nullptr, -1, "Flute 2"},
+        {"Set", {"Set"}, " - copy", -1, "Set - copy"},
+        {"Set", {"Set", "Set - copy"}, " - copy", -1, "Set - copy 1"},
+        {"Set - copy", {"Set - copy", "Set - copy 1"}, " - copy", -1, "Set - copy 2"},
+        {"Standard", {"Standard", "Standard - copy", "Standard - copy 1"}, " - copy", -1, "Standard - copy 2"},
+        {"Set - copy 2", {"Set - copy 2"}, " - copy", -1, "Set - copy 3"},
+        {"Jazz 2", {"Jazz", "Jazz 1"}, nullptr, -1, "Jazz 2"},
+        {"Jazz", {"Pop", "Jazz"}, nullptr, 1, "Jazz"},
+        {"Jazz", {"Jazz", "Jazz"}, nullptr, 1, "Jazz 1"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(MakeUniqueName(c.name, c.others, c.suffix), c.unique) << c.name;
+    for (const auto& c : cases) {
+        DynStringArray others;
+        for (const char* other : c.others)
+            others.items.emplace_back(other);
+        DynString name(c.name);
+        const DynString suffix(c.suffix ? c.suffix : "");
+        others.MakeUnique(name, c.suffix ? &suffix : nullptr, c.skip);
+        EXPECT_EQ(name.Text(), c.unique) << c.name;
+    }
 
     PreferenceSetList list = TwoSets();
     list.currentIndex = 0;

@@ -248,8 +248,9 @@ void ReadAllControls(Uwindow& window) {
     std::string name = window.GetText(PrefItem::kName).Text();
     if (name.empty())
         name = Text(kUntitledSetText);
-    name = MakeUniqueName(name, OtherSetNames(state.list, state.list.currentIndex), "");
-    name.resize(std::min<size_t>(name.size(), kSetNameBytes - 1));
+    DynString unique(name);
+    SetNames(state.list).MakeUnique(unique, nullptr, state.list.currentIndex);
+    name = unique.Text().substr(0, kSetNameBytes - 1);
     window.SetText(PrefItem::kName, DynString(name));
     state.editing.name = name;
 }
