@@ -11,6 +11,9 @@ constexpr uint8_t kSharpS = 0xDF;
 // The most digits a trailing number may have; the largest byte an escape can give.
 constexpr size_t kLongestNumber = 9;
 constexpr int kLargestByte = 255;
+constexpr int32_t kNarrowestFit = 4;
+constexpr char kEllipsis[] = "...";
+constexpr size_t kEllipsisBytes = sizeof kEllipsis - 1;
 
 bool IsPunct(uint8_t c) {
     return c < 0x80 && std::ispunct(c);
@@ -235,6 +238,27 @@ void DynString::DecodeByteEscapes() {
         i = through;
     }
     text_ = std::move(decoded);
+}
+
+DynString DynString::FitWidth(int32_t width) const {
+    const auto shown = static_cast<size_t>(std::max(width, kNarrowestFit) - 1);
+    if (text_.size() < shown)
+        return DynString(text_ + std::string(shown - text_.size(), ' '));
+    return DynString(text_.substr(0, shown - kEllipsisBytes) + kEllipsis);
+}
+
+int32_t DynString::StripFolders(int32_t n) {
+    int32_t passed = 0;
+    for (size_t at = text_.size(); at-- > 0;) {
+        if (text_[at] != '/' && text_[at] != '\\' && text_[at] != ':')
+            continue;
+        ++passed;
+        if (passed == n + 1) {
+            text_.erase(0, at + 1);
+            return passed;
+        }
+    }
+    return passed;
 }
 
 std::vector<std::string> DynString::Fields(char separator) const {

@@ -541,7 +541,7 @@ TEST(Progress, EscapeBetweenStepsStopsTheRun) {
     EXPECT_TRUE(StepProgress(1));
 }
 
-TEST(DynString, TrailingNumbersEndsAndByteEscapes) {
+TEST(DynString, TrailingNumbersEndsEscapesWidthsAndFolders) {
     const struct {
         const char* text;
         int32_t number;
@@ -583,6 +583,34 @@ TEST(DynString, TrailingNumbersEndsAndByteEscapes) {
         DynString text(c.text);
         text.DecodeByteEscapes();
         EXPECT_EQ(text.Text(), c.decoded) << c.text;
+    }
+    // The document's name as the preferences show it (width 25), and the widths' edges.
+    const struct {
+        const char* text;
+        int32_t width;
+        const char* fitted;
+    } fits[] = {{"a.mus", 25, "a.mus                   "},
+                {"a very long document name.mus", 25, "a very long document ..."},
+                {"abcdefghi", 10, "abcdef..."},
+                {"abc", 10, "abc      "},
+                {"abcdefgh", 10, "abcdefgh "},
+                {"", 4, "   "}};
+    for (const auto& c : fits)
+        EXPECT_EQ(DynString(c.text).FitWidth(c.width).Text(), c.fitted) << c.text;
+    const struct {
+        const char* path;
+        int32_t n, passed;
+        const char* kept;
+    } folders[] = {{"/usr/lib/scorvo", 0, 1, "scorvo"},
+                   {"/usr/lib/scorvo", 1, 2, "lib/scorvo"},
+                   {"a\\b:c", 0, 1, "c"},
+                   {"a\\b:c", 1, 2, "b:c"},
+                   {"scorvo", 0, 0, "scorvo"},
+                   {"usr/lib", 3, 1, "usr/lib"}};
+    for (const auto& c : folders) {
+        DynString path(c.path);
+        EXPECT_EQ(path.StripFolders(c.n), c.passed) << c.path << " " << c.n;
+        EXPECT_EQ(path.Text(), c.kept);
     }
     // A table's items are decoded one by one: an escaped bar stays inside its item.
     EXPECT_EQ(SplitTable("a|b<124>c||<68>"), (std::vector<std::string>{"a", "b|c", "", "D"}));
@@ -687,9 +715,6 @@ TEST(PreferenceSets, UniqueNamesDuplicatesAndDeletion) {
     EXPECT_EQ(list.currentIndex, 2);
     PreferenceSetList one = DefaultSetList(0x11000000);
     EXPECT_FALSE(DeleteCurrentSet(one)) << "the last set stays";
-
-    EXPECT_EQ(FittedDocumentName("a.mus"), "a.mus                   ");
-    EXPECT_EQ(FittedDocumentName("a very long document name.mus"), "a very long document ...");
 }
 
 // The stored list turned into the byte-reversed form a big-endian machine wrote.
