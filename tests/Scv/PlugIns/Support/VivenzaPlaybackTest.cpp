@@ -240,19 +240,29 @@ TEST(DialogLayer, MessagesBecomeEvents) {
 }
 
 TEST(DialogLayer, TreeNoticesBecomeEvents) {
-    // A tree's new selection is a hit on it; a double click and its Delete and Space keys are commands, other keys
-    // nothing.
-    NMHDR selection{nullptr, 1231, TVN_SELCHANGEDW};
+    // A tree's new selection and a double click on it are item notices (the old and the new item; the items as the
+    // last notice left them); its Delete and Space keys are commands, other keys nothing.
+    NMTREEVIEWW selection{};
+    selection.hdr = NMHDR{nullptr, 1231, TVN_SELCHANGEDW};
+    selection.itemOld.lParam = 4;
+    selection.itemNew.lParam = 9;
     Uevent hit;
     hit.Fill(nullptr, WM_NOTIFY, 1231, reinterpret_cast<LPARAM>(&selection));
     EXPECT_EQ((std::vector<uint32_t>{hit.eventClass, static_cast<uint32_t>(hit.kind)}),
               (std::vector<uint32_t>{EventClass::kControl, static_cast<uint32_t>(EventKind::kHit)}));
     EXPECT_EQ(hit.TargetControlId(), 1231);
+    const auto notice = [](const Uevent& event) {
+        const auto* n = static_cast<const UbrowserNotice*>(event.data);
+        return n ? std::vector<int32_t>{n->kind, n->message, n->item, n->secondItem} : std::vector<int32_t>{};
+    };
+    EXPECT_EQ(notice(hit),
+              (std::vector<int32_t>{BrowserNoticeKind::kItemMessage, BrowserMessage::kSelectionChanged, 4, 9}));
     NMHDR doubleClick{nullptr, 1231, NM_DBLCLK};
     Uevent twice;
     twice.Fill(nullptr, WM_NOTIFY, 1231, reinterpret_cast<LPARAM>(&doubleClick));
-    EXPECT_EQ((std::vector<uint32_t>{twice.eventClass, twice.command}),
-              (std::vector<uint32_t>{EventClass::kCommand, EventCommand::kDoubleClick}));
+    EXPECT_EQ(twice.eventClass, EventClass::kControl);
+    EXPECT_EQ(notice(twice),
+              (std::vector<int32_t>{BrowserNoticeKind::kItemMessage, BrowserMessage::kDoubleClicked, 4, 9}));
     // The keys of the clipboard, undo and redo count with Ctrl alone; Space alone or with Shift.
     const struct {
         WORD key;

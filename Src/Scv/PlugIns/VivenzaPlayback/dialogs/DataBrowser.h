@@ -33,9 +33,16 @@ inline constexpr int kContainer = 0, kOpenContainer = 1, kUsed = 3, kUnused = 4;
 namespace BrowserNoticeKind {
 // The owner inserts or refreshes the tree item of the notice's item id.
 inline constexpr int32_t kItemRequest = 1;
+// An item's message (BrowserMessage): the item and, for a new selection, the second item the new one.
+inline constexpr int32_t kItemMessage = 2;
 inline constexpr int32_t kDrop = 5;
 inline constexpr int32_t kDragBegun = 6;
 } // namespace BrowserNoticeKind
+
+namespace BrowserMessage {
+inline constexpr int32_t kDoubleClicked = 7;
+inline constexpr int32_t kSelectionChanged = 14;
+} // namespace BrowserMessage
 
 // What a browser tells its owner; the item is the drop target (0: the empty area) or the dragged item, the second
 // item the dragged item of a drop.

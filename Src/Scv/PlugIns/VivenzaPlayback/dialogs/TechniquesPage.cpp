@@ -509,11 +509,6 @@ bool TechniquesPageCommand(Uwindow& window, uint32_t command, HWND from, Prefere
         Select(window, page.tree.FolderMembers(page.selection));
         EnableTechniquesPage(window, false);
         return true;
-    case EventCommand::kDoubleClick:
-        // A folder opens or closes (the tree does that); a technique shows or hides the details.
-        if (const TechniqueNode* node = FirstSelected(); node && !node->folder)
-            TechniquesPageHit(window, kDetails, set);
-        return true;
     case EventCommand::kSpace: {
         // From the keyboard the mark turns to the opposite of the first selected technique's.
         const TechniqueNode* first = FirstSelected();
@@ -539,7 +534,12 @@ bool TechniquesPageHit(Uwindow& window, int32_t id, PreferenceSet& set, const Ub
         } else if (notice && notice->kind == BrowserNoticeKind::kDrop) {
             StoreTechniquePanel(window, set);
             Changed(window, set, techniquesPage.tree.Move(techniquesPage.selection, notice->item));
-        } else if (!notice) {
+        } else if (notice && notice->kind == BrowserNoticeKind::kItemMessage &&
+                   notice->message == BrowserMessage::kDoubleClicked) {
+            // A folder opens or closes (the tree does that); a technique shows or hides the details.
+            if (const TechniqueNode* node = FirstSelected(); node && !node->folder)
+                TechniquesPageHit(window, kDetails, set);
+        } else if (!notice || notice->kind == BrowserNoticeKind::kItemMessage) {
             SelectionChanged(window);
         }
         return true;

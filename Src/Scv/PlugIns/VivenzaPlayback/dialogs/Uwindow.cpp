@@ -239,12 +239,25 @@ bool Uevent::FromMessage() {
             kind = EventKind::kHit;
             data = &ItemNotice();
         } else if (header->code == TVN_SELCHANGEDW) {
+            const auto* changed = reinterpret_cast<const NMTREEVIEWW*>(lParam);
+            UbrowserNotice& notice = ItemNotice();
+            notice = UbrowserNotice{target,
+                                    BrowserNoticeKind::kItemMessage,
+                                    0,
+                                    static_cast<int32_t>(changed->itemOld.lParam),
+                                    BrowserMessage::kSelectionChanged,
+                                    static_cast<int32_t>(changed->itemNew.lParam)};
             eventClass = EventClass::kControl;
             kind = EventKind::kHit;
+            data = &notice;
         } else if (header->code == NM_DBLCLK) {
-            eventClass = EventClass::kCommand;
+            // The items of the notice stay as the last one left them.
+            ItemNotice().browser = target;
+            ItemNotice().kind = BrowserNoticeKind::kItemMessage;
+            ItemNotice().message = BrowserMessage::kDoubleClicked;
+            eventClass = EventClass::kControl;
             kind = EventKind::kHit;
-            command = EventCommand::kDoubleClick;
+            data = &ItemNotice();
         } else if (header->code == TVN_KEYDOWN) {
             const WORD key = reinterpret_cast<const NMTVKEYDOWN*>(lParam)->wVKey;
             const uint32_t held = Modifiers();

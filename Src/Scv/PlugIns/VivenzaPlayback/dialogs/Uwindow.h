@@ -37,8 +37,6 @@ inline constexpr uint32_t kSpace = pdk::FourCC('s', 'p', 'c', 'e');
 inline constexpr uint32_t kSelectAll = pdk::FourCC('s', 'a', 'l', 'l');
 inline constexpr uint32_t kUndo = pdk::FourCC('u', 'n', 'd', 'o');
 inline constexpr uint32_t kRedo = pdk::FourCC('r', 'e', 'd', 'o');
-// An item of a tree double-clicked.
-inline constexpr uint32_t kDoubleClick = pdk::FourCC('d', 'b', 'l', 'c');
 } // namespace EventCommand
 
 namespace WindowFlag {
