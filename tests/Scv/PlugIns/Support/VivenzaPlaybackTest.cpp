@@ -473,8 +473,14 @@ TEST(DialogLayer, BrowserItemsByIdAndTheHeaderBar) {
     window.AttachHeader(1231, columns,
                         HeaderOption::kMultipleSelection | HeaderOption::kUniformDrag | BrowserImage::kPageImage);
     window.AttachHeader(1232, columns, 0);
-    EXPECT_EQ(window.BrowserHeader(1232), nullptr) << "the control before it is a browser, not a header's place";
-    HWND header = window.BrowserHeader(1231);
+    std::vector<int> children;
+    for (HWND child = GetWindow(holder, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(GetDlgCtrlID(child));
+    std::sort(children.begin(), children.end());
+    EXPECT_EQ(children, (std::vector<int>{1230, 1231, 1232}))
+        << "one bar: before the second browser stands a browser, not a header's place";
+    HWND frame = GetDlgItem(holder, 1230);
+    HWND header = GetDlgItem(frame, 11230);
     ASSERT_TRUE(header);
     std::vector<std::pair<std::u16string, int>> shown;
     for (int c = 0; c < SendMessageW(header, HDM_GETITEMCOUNT, 0, 0); ++c) {
@@ -488,9 +494,6 @@ TEST(DialogLayer, BrowserItemsByIdAndTheHeaderBar) {
     }
     EXPECT_EQ(shown,
               (std::vector<std::pair<std::u16string, int>>{{u"Name", 180}, {u"Actions", 100}, {u"Filter", 1000}}));
-    HWND frame = GetParent(header);
-    EXPECT_EQ(GetDlgCtrlID(frame), 1230);
-    EXPECT_EQ(GetDlgCtrlID(header), 11230);
     RECT frameAt{}, treeAt{}, headerAt{};
     GetWindowRect(frame, &frameAt);
     GetWindowRect(tree, &treeAt);

@@ -394,7 +394,6 @@ void Uwindow::Clear() {
     flags_ = 0;
     browsers_.clear();
     registered_.clear();
-    headers_.clear();
     dragBrowser_ = nullptr;
     dragItem_ = 0;
 }
@@ -551,7 +550,6 @@ void Uwindow::AttachHeader(int32_t id, const std::vector<BrowserColumn>& columns
     if (!header)
         return;
     SendMessageW(header, WM_SETFONT, reinterpret_cast<WPARAM>(GetDefaultFontObject()), FALSE);
-    headers_[browser] = header;
     for (size_t c = 0; c < columns.size(); ++c) {
         std::u16string title = AnsiToWide(columns[c].title.Text());
         HDITEMW item{};
@@ -561,11 +559,6 @@ void Uwindow::AttachHeader(int32_t id, const std::vector<BrowserColumn>& columns
         item.fmt = HDF_LEFT | HDF_STRING;
         SendMessageW(header, HDM_INSERTITEMW, c, reinterpret_cast<LPARAM>(&item));
     }
-}
-
-HWND Uwindow::BrowserHeader(int32_t id) const {
-    const auto found = headers_.find(Browser(id));
-    return found == headers_.end() ? nullptr : found->second;
 }
 
 void Uwindow::ClearBrowser(int32_t id) {

@@ -135,8 +135,6 @@ public:
     // Options (HeaderOption) and pictures of the browser, and a header bar of the columns just above it, when the
     // control registered just before it is a header's place; the last column reaches far to the right.
     void AttachHeader(int32_t id, const std::vector<BrowserColumn>& columns, uint32_t options);
-    // The header bar of a browser; null without one.
-    HWND BrowserHeader(int32_t id) const;
     void ClearBrowser(int32_t id);
     // The owner's handler is asked at once to insert or refresh the item (a request notice as the event's data);
     // adding item 0 asks nothing.
@@ -176,7 +174,6 @@ private:
     std::map<HWND, uint32_t> browsers_;
     // The registered ids in order, with their kinds.
     std::vector<std::pair<int32_t, uint32_t>> registered_;
-    std::map<HWND, HWND> headers_;
     // The browsers' picture lists, destroyed with the window's run.
     std::vector<void*> imageLists_;
     HWND dragBrowser_ = nullptr;
