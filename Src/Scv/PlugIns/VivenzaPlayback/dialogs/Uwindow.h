@@ -182,7 +182,8 @@ private:
 
 // The dialog procedure of every Uwindow.
 intptr_t DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// The notices of data browsers that reach the owner as an event's data: the last drag begun, the last drop.
+// The notices of data browsers that reach the owner as an event's data: the last of an item (a drag begun, a new
+// selection, a double click), the last drop.
 UbrowserNotice& ItemNotice();
 UbrowserNotice& DropNotice();
 // The thread's dialog message filter (installed once): the keys of a dialog that leaves them to the layer (Tab,
