@@ -38,7 +38,8 @@ enum class Kind {
     TreeView,
     MenuPopup,
     ToolTip,
-    Tab
+    Tab,
+    Header
 };
 
 struct ClassInfo {
@@ -58,6 +59,8 @@ struct ListEntry {
     std::u16string text;
     LPARAM data = 0;
     bool selected = false;
+    // A header's column.
+    int width = 0;
 };
 
 // A list view in report mode: columns in display order, rows with a text a column.
@@ -286,6 +289,7 @@ LRESULT TrackbarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ListViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TreeViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TabControlProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT HeaderControlProc(HWND, UINT, WPARAM, LPARAM);
 // A tree view's indentation per level and its visible rows in order (item handle, depth), as the widget shows them.
 int TreeViewIndent();
 std::vector<std::pair<TreeItemHandle, int>> TreeViewRows(const Window& w);

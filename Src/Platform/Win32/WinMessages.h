@@ -392,7 +392,29 @@ constexpr UINT LVM_GETITEMTEXTW = LVM_FIRST + 115;
 constexpr UINT LVM_SETITEMTEXTW = LVM_FIRST + 116;
 constexpr UINT HDM_FIRST = 0x1200;
 constexpr UINT HDM_GETITEMCOUNT = HDM_FIRST + 0;
+constexpr UINT HDM_DELETEITEM = HDM_FIRST + 2;
+constexpr UINT HDM_INSERTITEMW = HDM_FIRST + 10;
+constexpr UINT HDM_GETITEMW = HDM_FIRST + 11;
 constexpr UINT HDM_GETORDERARRAY = HDM_FIRST + 17;
+// Header controls: a row of column titles, each as wide as its item says.
+constexpr UINT HDI_WIDTH = 0x0001;
+constexpr UINT HDI_TEXT = 0x0002;
+constexpr UINT HDI_FORMAT = 0x0004;
+constexpr int HDF_LEFT = 0x0000;
+constexpr int HDF_STRING = 0x4000;
+constexpr DWORD HDS_FULLDRAG = 0x0080;
+constexpr DWORD HDS_NOSIZING = 0x0800;
+struct HDITEMW {
+    UINT mask;
+    int cxy;
+    LPWSTR pszText;
+    void* hbm;
+    int cchTextMax;
+    int fmt;
+    LPARAM lParam;
+    int iImage;
+    int iOrder;
+};
 // A click and a double-click on a row of a list view.
 constexpr UINT NM_CLICK = static_cast<UINT>(-2);
 constexpr UINT NM_DBLCLK = static_cast<UINT>(-3);
@@ -610,5 +632,6 @@ inline constexpr WCHAR TRACKBAR_CLASS[] = u"msctls_trackbar32";
 inline constexpr WCHAR WC_LISTVIEW[] = u"SysListView32";
 inline constexpr WCHAR WC_TREEVIEW[] = u"SysTreeView32";
 inline constexpr WCHAR WC_TABCONTROL[] = u"SysTabControl32";
+inline constexpr WCHAR WC_HEADER[] = u"SysHeader32";
 inline constexpr WCHAR TOOLTIPS_CLASS[] = u"tooltips_class32";
 inline constexpr WCHAR WC_DIALOG[] = u"#32770";

@@ -191,6 +191,41 @@ bool AnswerTreeByHand(HWND tree, const std::string& text) {
     return true;
 }
 
+// A header's column titles between "|", or a tree's items' texts in the order it shows them (children after their
+// parent), one a line.
+std::string HeaderOrTreeLines(HWND item) {
+    std::string lines;
+    WCHAR text[1024] = {};
+    WCHAR kind[32] = {};
+    GetClassNameW(item, kind, 32);
+    const bool header = std::u16string(kind) == WC_HEADER;
+    if (!header && std::u16string(kind) != WC_TREEVIEW)
+        return lines;
+    const auto columns = header ? static_cast<int>(SendMessageW(item, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int c = 0; c < columns; ++c) {
+        HDITEMW column{};
+        column.mask = HDI_TEXT;
+        column.pszText = text;
+        column.cchTextMax = 1024;
+        text[0] = 0;
+        SendMessageW(item, HDM_GETITEMW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
+        lines += (c ? "|" : "") + Utf16ToUtf8(text);
+    }
+    if (header)
+        return lines;
+    for (int n = 1; HTREEITEM node = NthTreeItem(item, n); ++n) {
+        TVITEMW it{};
+        it.mask = TVIF_HANDLE | TVIF_TEXT;
+        it.hItem = node;
+        it.pszText = text;
+        it.cchTextMax = 1024;
+        text[0] = 0;
+        SendMessageW(item, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+        lines += (n > 1 ? "\n" : "") + Utf16ToUtf8(text);
+    }
+    return lines;
+}
+
 // The item of the dialog, or of a window inside it (a page of a property sheet: the page shown).
 HWND FindDialogItem(HWND window, int id) {
     if (HWND item = GetDlgItem(window, id))
@@ -654,6 +689,8 @@ void Robot::FillDialog(HWND dialog, const std::string& name, const std::vector<s
                     SendMessageW(item, LB_GETTEXT, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(text));
                 held += (line ? "\n" : "") + Utf16ToUtf8(text);
             }
+            if (held.empty())
+                held = HeaderOrTreeLines(item);
         }
         if (held.find(text) == std::string::npos)
             menuFaults_.push_back("item " + std::to_string(id) + " of " + name + " holds \"" + held + "\", not \"" +

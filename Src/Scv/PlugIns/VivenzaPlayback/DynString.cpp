@@ -8,6 +8,12 @@ namespace vzp {
 namespace {
 
 constexpr uint8_t kSharpS = 0xDF;
+// The most digits a trailing number may have; the largest byte an escape can give.
+constexpr size_t kLongestNumber = 9;
+constexpr int kLargestByte = 255;
+constexpr int32_t kNarrowestFit = 4;
+constexpr char kEllipsis[] = "...";
+constexpr size_t kEllipsisBytes = sizeof kEllipsis - 1;
 
 bool IsPunct(uint8_t c) {
     return c < 0x80 && std::ispunct(c);
@@ -189,6 +195,70 @@ void DynString::NormalizeInstrumentName() {
         Replace(numeral[0], numeral[1], SearchFlag::kAll | SearchFlag::kWholeWords);
     for (const char* blank : {" ", "\n", "\r"})
         Replace(blank, "", SearchFlag::kAll);
+}
+
+bool DynString::EndsWith(const DynString& other) const {
+    const std::string& tail = other.text_;
+    return tail.size() <= text_.size() && text_.compare(text_.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+int32_t DynString::TrailingNumber(bool cut) {
+    size_t digits = text_.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(text_[digits - 1])))
+        --digits;
+    if (digits == text_.size() || digits < 2 || text_[digits - 1] != ' ' || text_.size() - digits > kLongestNumber)
+        return 0;
+    const auto number = static_cast<int32_t>(std::stol(text_.substr(digits)));
+    if (cut)
+        text_.resize(digits - 1);
+    return number;
+}
+
+void DynString::DecodeByteEscapes() {
+    std::string decoded;
+    for (size_t i = 0; i < text_.size(); ++i) {
+        if (text_[i] != '<') {
+            decoded += text_[i];
+            continue;
+        }
+        size_t end = i + 1;
+        int value = 0;
+        while (end < text_.size() && std::isdigit(static_cast<unsigned char>(text_[end]))) {
+            value = std::min(value * 10 + (text_[end] - '0'), kLargestByte + 1);
+            ++end;
+        }
+        if (end < text_.size() && text_[end] == '>' && end > i + 1 && value > 0 && value <= kLargestByte) {
+            decoded += static_cast<char>(value);
+            i = end;
+            continue;
+        }
+        // The byte that ended the candidate is copied with it, never read as a new escape.
+        const size_t through = std::min(end, text_.size() - 1);
+        decoded.append(text_, i, through - i + 1);
+        i = through;
+    }
+    text_ = std::move(decoded);
+}
+
+DynString DynString::FitWidth(int32_t width) const {
+    const auto shown = static_cast<size_t>(std::max(width, kNarrowestFit) - 1);
+    if (text_.size() < shown)
+        return DynString(text_ + std::string(shown - text_.size(), ' '));
+    return DynString(text_.substr(0, shown - kEllipsisBytes) + kEllipsis);
+}
+
+int32_t DynString::StripFolders(int32_t n) {
+    int32_t passed = 0;
+    for (size_t at = text_.size(); at-- > 0;) {
+        if (text_[at] != '/' && text_[at] != '\\' && text_[at] != ':')
+            continue;
+        ++passed;
+        if (passed == n + 1) {
+            text_.erase(0, at + 1);
+            return passed;
+        }
+    }
+    return passed;
 }
 
 std::vector<std::string> DynString::Fields(char separator) const {

@@ -45,6 +45,19 @@ public:
     void NormalizeKeywordText();
     // Staff names in their compact keyword form ("Horn in F II" -> "horninf2").
     void NormalizeInstrumentName();
+    // The last bytes are the other text (an empty one always).
+    bool EndsWith(const DynString& other) const;
+    // The number of the digits that end the text after a space that is not its first byte (0 without them, and
+    // for more digits than a number holds); with `cut` the space and the digits are taken off.
+    int32_t TrailingNumber(bool cut);
+    // Each "<N>" of a decimal N from 1 to 255 becomes the byte N; other escapes stay as they are written.
+    void DecodeByteEscapes();
+    // The text as `width` - 1 bytes (width at least 4): a shorter one padded with blanks, any other cut to
+    // width - 4 bytes and "...".
+    DynString FitWidth(int32_t width) const;
+    // Walking from the end, the text after the (n + 1)-th folder separator ("/", "\" or ":") is kept; the
+    // separators passed. With too few of them the text stays as it is. 0 leaves the file name.
+    int32_t StripFolders(int32_t n);
     // The colon-separated fields of the text (an empty text has none).
     std::vector<std::string> Fields(char separator = ':') const;
 

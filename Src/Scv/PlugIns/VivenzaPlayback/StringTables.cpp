@@ -1,42 +1,28 @@
 // The plug-in's '|'-separated string tables, their items counted from 1.
 
 #include "Scv/PlugIns/Support/PdkHost.h"
+#include "Scv/PlugIns/VivenzaPlayback/DynString.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
-
-#include <cstdlib>
 
 namespace vzp {
 namespace {
 
 constexpr int kTableBytes = 8192;
-constexpr int kLongestEscape = 5;
 
 } // namespace
 
 std::vector<std::string> SplitTable(const std::string& text) {
-    std::vector<std::string> items(1);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '|') {
-            items.emplace_back();
-            continue;
-        }
-        if (c == '<') {
-            const size_t close = text.find('>', i);
-            if (close != std::string::npos && close - i >= 2 && close - i <= kLongestEscape) {
-                const std::string digits = text.substr(i + 1, close - i - 1);
-                char* end = nullptr;
-                const long value = std::strtol(digits.c_str(), &end, 10);
-                if (end && *end == 0 && value >= 1 && value <= 255) {
-                    items.back() += static_cast<char>(value);
-                    i = close;
-                    continue;
-                }
-            }
-        }
-        items.back() += c;
+    std::vector<std::string> items;
+    size_t from = 0;
+    while (true) {
+        const size_t bar = text.find('|', from);
+        DynString item(text.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+        item.DecodeByteEscapes();
+        items.push_back(item.Text());
+        if (bar == std::string::npos)
+            return items;
+        from = bar + 1;
     }
-    return items;
 }
 
 std::vector<std::string> TableItems(unsigned table) {

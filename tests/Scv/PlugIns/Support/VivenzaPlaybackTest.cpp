@@ -2,6 +2,8 @@
 // sets in their byte orders, the tempo-word ramp, hairpin levels, the continuous-event list, the score's own tempo
 // records, the instruments told from the staves, the pitch-bend shapes and the records the saving pass writes.
 
+#include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
+#include "Scv/PlugIns/VivenzaPlayback/DynStringArray.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/CustomStyleDialog.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/DialogControls.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/PreferencesDialog.h"
@@ -35,6 +37,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/preferences/Techniques.h"
 #include "Scv/PlugIns/VivenzaPlayback/preferences/VzpSettings.h"
 
+#include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/WinMessages.h"
@@ -237,33 +240,57 @@ TEST(DialogLayer, MessagesBecomeEvents) {
 }
 
 TEST(DialogLayer, TreeNoticesBecomeEvents) {
-    // A tree's new selection is a hit on it; a double click and its Delete and Space keys are commands, other keys
-    // nothing.
-    NMHDR selection{nullptr, 1231, TVN_SELCHANGEDW};
+    // A tree's new selection and a double click on it are item notices (the old and the new item; the items as the
+    // last notice left them); its Delete and Space keys are commands, other keys nothing.
+    NMTREEVIEWW selection{};
+    selection.hdr = NMHDR{nullptr, 1231, TVN_SELCHANGEDW};
+    selection.itemOld.lParam = 4;
+    selection.itemNew.lParam = 9;
     Uevent hit;
     hit.Fill(nullptr, WM_NOTIFY, 1231, reinterpret_cast<LPARAM>(&selection));
     EXPECT_EQ((std::vector<uint32_t>{hit.eventClass, static_cast<uint32_t>(hit.kind)}),
               (std::vector<uint32_t>{EventClass::kControl, static_cast<uint32_t>(EventKind::kHit)}));
     EXPECT_EQ(hit.TargetControlId(), 1231);
+    const auto notice = [](const Uevent& event) {
+        const auto* n = static_cast<const UbrowserNotice*>(event.data);
+        return n ? std::vector<int32_t>{n->kind, n->message, n->item, n->secondItem} : std::vector<int32_t>{};
+    };
+    EXPECT_EQ(notice(hit),
+              (std::vector<int32_t>{BrowserNoticeKind::kItemMessage, BrowserMessage::kSelectionChanged, 4, 9}));
     NMHDR doubleClick{nullptr, 1231, NM_DBLCLK};
     Uevent twice;
     twice.Fill(nullptr, WM_NOTIFY, 1231, reinterpret_cast<LPARAM>(&doubleClick));
-    EXPECT_EQ((std::vector<uint32_t>{twice.eventClass, twice.command}),
-              (std::vector<uint32_t>{EventClass::kCommand, EventCommand::kDoubleClick}));
+    EXPECT_EQ(twice.eventClass, EventClass::kControl);
+    EXPECT_EQ(notice(twice),
+              (std::vector<int32_t>{BrowserNoticeKind::kItemMessage, BrowserMessage::kDoubleClicked, 4, 9}));
+    // The keys of the clipboard, undo and redo count with Ctrl alone; Space alone or with Shift.
     const struct {
         WORD key;
+        std::vector<int> held;
         uint32_t eventClass, command;
-    } cases[] = {{VK_DELETE, EventClass::kCommand, EventCommand::kClear},
-                 {VK_SPACE, EventClass::kCommand, EventCommand::kSpace},
-                 {'C', EventClass::kNone, 0},
-                 {'A', EventClass::kNone, 0}};
+    } cases[] = {{VK_DELETE, {}, EventClass::kCommand, EventCommand::kClear},
+                 {VK_SPACE, {}, EventClass::kCommand, EventCommand::kSpace},
+                 {VK_SPACE, {VK_SHIFT}, EventClass::kCommand, EventCommand::kSpace},
+                 {VK_SPACE, {VK_CONTROL}, EventClass::kNone, 0},
+                 {'C', {}, EventClass::kNone, 0},
+                 {'C', {VK_CONTROL}, EventClass::kCommand, EventCommand::kCopy},
+                 {'C', {VK_CONTROL, VK_SHIFT}, EventClass::kNone, 0},
+                 {'A', {}, EventClass::kNone, 0},
+                 {'A', {VK_CONTROL}, EventClass::kCommand, EventCommand::kSelectAll},
+                 {'V', {VK_CONTROL, VK_MENU}, EventClass::kNone, 0},
+                 {'Z', {VK_CONTROL}, EventClass::kCommand, EventCommand::kUndo},
+                 {'Y', {VK_CONTROL}, EventClass::kCommand, EventCommand::kRedo}};
     for (const auto& c : cases) {
+        for (const int key : c.held)
+            WindowCore::SetKeyDown(key, true);
         NMTVKEYDOWN key{{nullptr, 1231, TVN_KEYDOWN}, c.key, 0};
         Uevent event;
         event.Fill(nullptr, WM_NOTIFY, 1231, reinterpret_cast<LPARAM>(&key));
+        for (const int held : c.held)
+            WindowCore::SetKeyDown(held, false);
         EXPECT_EQ((std::vector<uint32_t>{event.eventClass, event.command}),
                   (std::vector<uint32_t>{c.eventClass, c.command}))
-            << c.key;
+            << c.key << " with " << c.held.size() << " keys held";
     }
 }
 
@@ -348,6 +375,164 @@ TEST(DialogLayer, DataBrowserSelectsSeveralAndDrops) {
     DestroyWindow(holder);
 }
 
+// The key filter acts on the keys of a dialog that leaves them to the layer, once for each message: Esc ends a drag
+// (and is passed on without one), Delete in a tree and Enter go to the dialog, Ctrl+A selects an edit's text.
+TEST(DialogLayer, KeyFilterTakesTheKeysOfADialogOnce) {
+    HWND dialog =
+        CreateWindowExW(0, u"Static", u"", WS_VISIBLE, 100, 100, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    HWND tree = CreateWindowExW(0, WC_TREEVIEW, u"", WS_CHILD | WS_VISIBLE, 10, 10, 200, 200, dialog,
+                                reinterpret_cast<HMENU>(static_cast<uintptr_t>(1231)), nullptr, nullptr);
+    HWND edit = CreateWindowExW(0, WC_EDIT, u"flute", WS_CHILD | WS_VISIBLE, 220, 10, 100, 20, dialog,
+                                reinterpret_cast<HMENU>(static_cast<uintptr_t>(1233)), nullptr, nullptr);
+    HWND elsewhere =
+        CreateWindowExW(0, u"Static", u"", WS_VISIBLE, 600, 100, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND stranger =
+        CreateWindowExW(0, WC_TREEVIEW, u"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, elsewhere, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(dialog && tree && edit && stranger);
+    TVINSERTSTRUCTW in{};
+    in.hParent = TVI_ROOT;
+    in.hInsertAfter = TVI_LAST;
+    in.item.mask = TVIF_PARAM;
+    in.item.lParam = 1;
+    SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&in));
+    Uwindow window;
+    window.SetHandle(dialog);
+    RegisterWindow(dialog, &window);
+    window.AttachBrowser(1231, 0);
+    NMTREEVIEWW begun{};
+    begun.hdr = NMHDR{tree, 1231, TVN_BEGINDRAGW};
+    begun.itemNew.lParam = 1;
+    ASSERT_TRUE(window.BeginBrowserDrag(begun));
+    DWORD time = 1;
+    const auto filter = [&time](HWND to, UINT message, WPARAM key, bool again = false) {
+        static MSG m{};
+        if (!again)
+            m = MSG{to, message, key, 0, ++time, {0, 0}, 0};
+        return KeyFilterProc(MSGF_DIALOGBOX, 0, reinterpret_cast<LPARAM>(&m));
+    };
+    EXPECT_EQ(filter(tree, WM_KEYDOWN, VK_ESCAPE), 1);
+    EXPECT_FALSE(window.Flags() & WindowFlag::kDragging) << "Esc ended the drag";
+    EXPECT_EQ(filter(tree, WM_KEYDOWN, VK_ESCAPE, true), 1) << "the same message is taken again";
+    EXPECT_EQ(filter(tree, WM_KEYDOWN, VK_ESCAPE), 0) << "without a drag Esc is passed on";
+    EXPECT_EQ(filter(tree, WM_KEYDOWN, VK_DELETE), 1);
+    EXPECT_EQ(filter(edit, WM_KEYDOWN, VK_DELETE), 0) << "Delete counts in a tree only";
+    EXPECT_EQ(filter(edit, WM_KEYDOWN, VK_RETURN), 1);
+    EXPECT_EQ(filter(stranger, WM_KEYDOWN, VK_DELETE), 0) << "a tree of a window the layer does not know";
+    SendMessageW(edit, EM_SETSEL, 0, 0);
+    WindowCore::SetKeyDown(VK_CONTROL, true);
+    EXPECT_EQ(filter(edit, WM_KEYUP, 'A'), 1);
+    WindowCore::SetKeyDown(VK_CONTROL, false);
+    DWORD start = 9, end = 9;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ((std::vector<DWORD>{start, end}), (std::vector<DWORD>{0, 5}));
+    EXPECT_EQ(filter(edit, WM_KEYUP, 'A'), 0) << "without Ctrl";
+    UnregisterWindow(dialog);
+    DestroyWindow(elsewhere);
+    DestroyWindow(dialog);
+}
+
+// The owner of a browser in the cases below: it inserts the items it is asked for (item 3 under item 1) and keeps
+// the requests as (control, parameter, item).
+std::vector<std::array<int32_t, 3>> browserRequests;
+
+int InsertRequestedItem(Uevent* event) {
+    const auto* notice = static_cast<const UbrowserNotice*>(event->data);
+    if (event->eventClass != EventClass::kControl || !notice || notice->kind != BrowserNoticeKind::kItemRequest)
+        return 0;
+    browserRequests.push_back({event->TargetControlId(), notice->parameter, notice->item});
+    if (notice->item == 0 || FindTreeItem(notice->browser, notice->item))
+        return 1;
+    TVINSERTSTRUCTW in{};
+    in.hParent = notice->item == 3 ? FindTreeItem(notice->browser, 1) : TVI_ROOT;
+    in.hInsertAfter = TVI_LAST;
+    in.item.mask = TVIF_PARAM;
+    in.item.lParam = notice->item;
+    SendMessageW(notice->browser, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&in));
+    return 1;
+}
+
+// A browser's items come from its owner, asked by item id; marks and removals go by id too. Its header bar stands
+// just above it when the control registered before it is a header's place.
+TEST(DialogLayer, BrowserItemsByIdAndTheHeaderBar) {
+    HWND holder =
+        CreateWindowExW(0, u"Static", u"", WS_VISIBLE, 100, 100, 500, 400, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(holder);
+    const auto makeTree = [holder](int32_t id, int y) {
+        return CreateWindowExW(0, WC_TREEVIEW, u"", WS_CHILD | WS_VISIBLE, 10, y, 240, 150, holder,
+                               reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), nullptr, nullptr);
+    };
+    HWND tree = makeTree(1231, 40), plain = makeTree(1232, 220);
+    ASSERT_TRUE(tree && plain);
+    Uwindow window;
+    window.SetHandle(holder);
+    window.SetHandler(InsertRequestedItem);
+    window.AddPlaceholder(1230, ControlKindCode::kHeader);
+    window.AttachBrowser(1231, 0);
+    window.AttachBrowser(1232, 0);
+    const std::vector<BrowserColumn> columns{{"Name", 180}, {"Actions", 100}, {"Filter", 300}};
+    window.AttachHeader(1231, columns,
+                        HeaderOption::kMultipleSelection | HeaderOption::kUniformDrag | BrowserImage::kPageImage);
+    window.AttachHeader(1232, columns, 0);
+    std::vector<int> children;
+    for (HWND child = GetWindow(holder, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(GetDlgCtrlID(child));
+    std::sort(children.begin(), children.end());
+    EXPECT_EQ(children, (std::vector<int>{1230, 1231, 1232}))
+        << "one bar: before the second browser stands a browser, not a header's place";
+    HWND frame = GetDlgItem(holder, 1230);
+    HWND header = GetDlgItem(frame, 11230);
+    ASSERT_TRUE(header);
+    std::vector<std::pair<std::u16string, int>> shown;
+    for (int c = 0; c < SendMessageW(header, HDM_GETITEMCOUNT, 0, 0); ++c) {
+        WCHAR text[32] = {};
+        HDITEMW item{};
+        item.mask = HDI_TEXT | HDI_WIDTH;
+        item.pszText = text;
+        item.cchTextMax = 32;
+        SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&item));
+        shown.emplace_back(text, item.cxy);
+    }
+    EXPECT_EQ(shown,
+              (std::vector<std::pair<std::u16string, int>>{{u"Name", 180}, {u"Actions", 100}, {u"Filter", 1000}}));
+    RECT frameAt{}, treeAt{}, headerAt{};
+    GetWindowRect(frame, &frameAt);
+    GetWindowRect(tree, &treeAt);
+    GetWindowRect(header, &headerAt);
+    EXPECT_EQ((std::vector<LONG>{frameAt.left, frameAt.top, frameAt.right, frameAt.bottom}),
+              (std::vector<LONG>{treeAt.left, treeAt.top - 20, treeAt.right, treeAt.top}));
+    EXPECT_EQ(headerAt.right - headerAt.left, treeAt.right - treeAt.left + 2000);
+
+    const auto ids = [](HWND browser) {
+        std::vector<int32_t> walked;
+        for (HTREEITEM item = NextTreeItem(browser, TVI_ROOT, true); item; item = NextTreeItem(browser, item, true))
+            walked.push_back(TreeItemId(browser, item));
+        return walked;
+    };
+    browserRequests.clear();
+    for (const int32_t item : {1, 2, 0, 3})
+        window.AddBrowserItem(1231, 7, item);
+    window.AddBrowserItem(999, 7, 4);
+    EXPECT_EQ(browserRequests, (std::vector<std::array<int32_t, 3>>{{1231, 7, 1}, {1231, 7, 2}, {1231, 7, 3}}))
+        << "item 0 and an id that is no browser ask nothing";
+    EXPECT_EQ(ids(tree), (std::vector<int32_t>{1, 3, 2}));
+    window.UpdateBrowserItem(1231, 8, 0);
+    EXPECT_EQ(browserRequests.back(), (std::array<int32_t, 3>{1231, 8, 0})) << "an update asks without the id check";
+
+    window.MarkBrowserItem(1231, 2, true);
+    window.MarkBrowserItem(1231, 9, true);
+    std::vector<int32_t> marked;
+    for (const UselectedItem& item : CollectSelectedTreeItems(tree))
+        marked.push_back(item.id);
+    EXPECT_EQ(marked, (std::vector<int32_t>{2}));
+    window.RemoveBrowserItem(1231, 1);
+    window.RemoveBrowserItem(1231, 9);
+    EXPECT_EQ(ids(tree), (std::vector<int32_t>{2})) << "an item goes with its children";
+    EXPECT_FALSE(window.OpenBrowserContainer(1231, 2));
+    window.ClearBrowser(1231);
+    EXPECT_EQ(ids(tree), (std::vector<int32_t>{}));
+    DestroyWindow(holder);
+}
+
 // Escape stops a run when it is down at a step or was pressed since the step before; a press before the run does
 // not count.
 TEST(Progress, EscapeBetweenStepsStopsTheRun) {
@@ -367,6 +552,81 @@ TEST(Progress, EscapeBetweenStepsStopsTheRun) {
     press();
     ForgetEscapePress();
     EXPECT_TRUE(StepProgress(1));
+}
+
+TEST(DynString, TrailingNumbersEndsEscapesWidthsAndFolders) {
+    const struct {
+        const char* text;
+        int32_t number;
+        const char* cut;
+    } numbers[] = {
+        {"Flute 12", 12, "Flute"}, {"Flute12", 0, "Flute12"},         {"12", 0, "12"},
+        {" 12", 0, " 12"},         {"Set - copy 2", 2, "Set - copy"}, {"Oboe 1234567890", 0, "Oboe 1234567890"},
+        {"Oboe ", 0, "Oboe "}};
+    for (const auto& c : numbers) {
+        DynString kept(c.text), cut(c.text);
+        EXPECT_EQ(kept.TrailingNumber(false), c.number) << c.text;
+        EXPECT_EQ(kept.Text(), c.text);
+        EXPECT_EQ(cut.TrailingNumber(true), c.number) << c.text;
+        EXPECT_EQ(cut.Text(), c.cut);
+    }
+    const struct {
+        const char *text, *tail;
+        bool ends;
+    } ends[] = {{"Set - copy", " - copy", true},
+                {"Set", "", true},
+                {"copy", " - copy", false},
+                {"Set - Copy", " - copy", false}};
+    for (const auto& c : ends)
+        EXPECT_EQ(DynString(c.text).EndsWith(DynString(c.tail)), c.ends) << c.text << " / " << c.tail;
+    const struct {
+        const char *text, *decoded;
+    } escapes[] = {{"<65>", "A"},
+                   {"bouch<233>", "bouch\xE9"},
+                   {"<0>", "<0>"},
+                   {"<256>", "<256>"},
+                   {"<>", "<>"},
+                   {"<6x<65>", "<6xA"},
+                   {"<6<65>", "<6<65>"},
+                   {"a<66>c<67>", "aBcC"},
+                   {"<00065>", "A"},
+                   {"tail<12", "tail<12"},
+                   {"<", "<"}};
+    for (const auto& c : escapes) {
+        DynString text(c.text);
+        text.DecodeByteEscapes();
+        EXPECT_EQ(text.Text(), c.decoded) << c.text;
+    }
+    // The document's name as the preferences show it (width 25), and the widths' edges.
+    const struct {
+        const char* text;
+        int32_t width;
+        const char* fitted;
+    } fits[] = {{"a.mus", 25, "a.mus                   "},
+                {"a very long document name.mus", 25, "a very long document ..."},
+                {"abcdefghi", 10, "abcdef..."},
+                {"abc", 10, "abc      "},
+                {"abcdefgh", 10, "abcdefgh "},
+                {"", 4, "   "}};
+    for (const auto& c : fits)
+        EXPECT_EQ(DynString(c.text).FitWidth(c.width).Text(), c.fitted) << c.text;
+    const struct {
+        const char* path;
+        int32_t n, passed;
+        const char* kept;
+    } folders[] = {{"/usr/lib/scorvo", 0, 1, "scorvo"},
+                   {"/usr/lib/scorvo", 1, 2, "lib/scorvo"},
+                   {"a\\b:c", 0, 1, "c"},
+                   {"a\\b:c", 1, 2, "b:c"},
+                   {"scorvo", 0, 0, "scorvo"},
+                   {"usr/lib", 3, 1, "usr/lib"}};
+    for (const auto& c : folders) {
+        DynString path(c.path);
+        EXPECT_EQ(path.StripFolders(c.n), c.passed) << c.path << " " << c.n;
+        EXPECT_EQ(path.Text(), c.kept);
+    }
+    // A table's items are decoded one by one: an escaped bar stays inside its item.
+    EXPECT_EQ(SplitTable("a|b<124>c||<68>"), (std::vector<std::string>{"a", "b|c", "", "D"}));
 }
 
 TEST(DialogLayer, ButtonKindsByStyle) {
@@ -426,20 +686,34 @@ TEST(PreferencesDialog, PagesRoundTripTheBlock) {
 }
 
 TEST(PreferenceSets, UniqueNamesDuplicatesAndDeletion) {
+    // The entry at the index to skip is the name's own (-1: none).
     const struct {
         const char* name;
-        std::vector<std::string> others;
+        std::vector<const char*> others;
         const char* suffix;
+        int32_t skip;
         const char* unique;
     } cases[] = {
-        {"Default Prefs", {"Default Prefs"}, "", "Default Prefs 1"},
-        {"Set", {"Set"}, " - copy", "Set - copy"},
-        {"Set", {"Set", "Set - copy"}, " - copy", "Set - copy 1"},
-        {"Set - copy", {"Set - copy", "Set - copy 1"}, " - copy", "Set - copy 2"},
-        {"Jazz 2", {"Jazz", "Jazz 1"}, "", "Jazz 2"},
+        {"Default Prefs", {"Default Prefs"}, nullptr, -1, "Default Prefs 1"},
+        {"Flute", {"Flute", "Flute 1"}, nullptr, -1, "Flute 2"},
+        {"Set", {"Set"}, " - copy", -1, "Set - copy"},
+        {"Set", {"Set", "Set - copy"}, " - copy", -1, "Set - copy 1"},
+        {"Set - copy", {"Set - copy", "Set - copy 1"}, " - copy", -1, "Set - copy 2"},
+        {"Standard", {"Standard", "Standard - copy", "Standard - copy 1"}, " - copy", -1, "Standard - copy 2"},
+        {"Set - copy 2", {"Set - copy 2"}, " - copy", -1, "Set - copy 3"},
+        {"Jazz 2", {"Jazz", "Jazz 1"}, nullptr, -1, "Jazz 2"},
+        {"Jazz", {"Pop", "Jazz"}, nullptr, 1, "Jazz"},
+        {"Jazz", {"Jazz", "Jazz"}, nullptr, 1, "Jazz 1"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(MakeUniqueName(c.name, c.others, c.suffix), c.unique) << c.name;
+    for (const auto& c : cases) {
+        DynStringArray others;
+        for (const char* other : c.others)
+            others.items.emplace_back(other);
+        DynString name(c.name);
+        const DynString suffix(c.suffix ? c.suffix : "");
+        others.MakeUnique(name, c.suffix ? &suffix : nullptr, c.skip);
+        EXPECT_EQ(name.Text(), c.unique) << c.name;
+    }
 
     PreferenceSetList list = TwoSets();
     list.currentIndex = 0;
@@ -454,9 +728,6 @@ TEST(PreferenceSets, UniqueNamesDuplicatesAndDeletion) {
     EXPECT_EQ(list.currentIndex, 2);
     PreferenceSetList one = DefaultSetList(0x11000000);
     EXPECT_FALSE(DeleteCurrentSet(one)) << "the last set stays";
-
-    EXPECT_EQ(FittedDocumentName("a.mus"), "a.mus                   ");
-    EXPECT_EQ(FittedDocumentName("a very long document name.mus"), "a very long document ...");
 }
 
 // The stored list turned into the byte-reversed form a big-endian machine wrote.

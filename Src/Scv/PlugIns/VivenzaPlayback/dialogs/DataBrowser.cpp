@@ -94,6 +94,13 @@ std::vector<UselectedItem> CollectSelectedTreeItems(HWND tree) {
     return selection;
 }
 
+void RevealSelection(HWND tree) {
+    const std::vector<UselectedItem> selection = CollectSelectedTreeItems(tree);
+    HTREEITEM first = selection.empty() ? Next(tree, TVGN_ROOT, nullptr) : selection.front().item;
+    if (first)
+        SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(first));
+}
+
 bool SelectionMixed(const std::vector<UselectedItem>& selection) {
     const auto container = [](const UselectedItem& s) { return (s.flags & UselectedItem::kContainer) != 0; };
     return !std::all_of(selection.begin(), selection.end(), container) &&

@@ -14,7 +14,14 @@ namespace BrowserFlag {
 inline constexpr uint32_t kMultipleSelection = 0x10;
 // A drag of a selection of both containers and leaves is refused.
 inline constexpr uint32_t kUniformDrag = 0x20;
+inline constexpr uint32_t kHasHeader = 0x40;
 } // namespace BrowserFlag
+
+// The options of a browser's header bar beside its pictures' (BrowserImage::kPageImage).
+namespace HeaderOption {
+inline constexpr uint32_t kMultipleSelection = 0x1;
+inline constexpr uint32_t kUniformDrag = 0x2;
+} // namespace HeaderOption
 
 // The pictures of a browser's items, by index: closed and open containers, a third picture, an item in use and one
 // not in use, a last picture (the plug-in's own pictures in that order; one that does not load is left out).
@@ -24,9 +31,18 @@ inline constexpr int kContainer = 0, kOpenContainer = 1, kUsed = 3, kUnused = 4;
 } // namespace BrowserImage
 
 namespace BrowserNoticeKind {
+// The owner inserts or refreshes the tree item of the notice's item id.
+inline constexpr int32_t kItemRequest = 1;
+// An item's message (BrowserMessage): the item and, for a new selection, the second item the new one.
+inline constexpr int32_t kItemMessage = 2;
 inline constexpr int32_t kDrop = 5;
 inline constexpr int32_t kDragBegun = 6;
 } // namespace BrowserNoticeKind
+
+namespace BrowserMessage {
+inline constexpr int32_t kDoubleClicked = 7;
+inline constexpr int32_t kSelectionChanged = 14;
+} // namespace BrowserMessage
 
 // What a browser tells its owner; the item is the drop target (0: the empty area) or the dragged item, the second
 // item the dragged item of a drop.
@@ -61,6 +77,8 @@ void ClearTreeMarks(HWND tree);
 void MarkTreeItems(HWND tree, const std::vector<int32_t>& ids);
 // Every selected item in walk order.
 std::vector<UselectedItem> CollectSelectedTreeItems(HWND tree);
+// The first selected item scrolled into view; the tree's top with none.
+void RevealSelection(HWND tree);
 // Neither all containers nor all leaves.
 bool SelectionMixed(const std::vector<UselectedItem>& selection);
 

@@ -25,7 +25,8 @@ using PB = PreferenceBlock;
 // Page 0 holds the instrument techniques, pages 1-6 the settings of the block.
 constexpr int kFirstPage = 0, kLastPage = 6;
 constexpr int kPageLeft = 104, kPageTop = 7, kPageWidth = 283, kPageHeight = 200;
-constexpr size_t kDocumentNameChars = 24, kCutDocumentNameChars = 21;
+// The document's name shows in 24 characters.
+constexpr int32_t kDocumentNameWidth = 25;
 constexpr int kBaseValueTop = 127, kAnticipationTop = 750;
 constexpr int kSpeedLow = 400, kSpeedHigh = 3000, kFermataTop = 1000;
 constexpr double kHundredths = 100;
@@ -188,7 +189,7 @@ void RefreshManagement(Uwindow& window) {
     const bool attached = Attached(state.editing);
     window.SetTitle(DynString(Text(kPreferencesTitle) + ": \"" + state.editing.name + "\"" +
                               (attached ? Text(kAttachedText) : "")));
-    window.SetText(PrefItem::kDocumentName, DynString(FittedDocumentName(DocumentName())));
+    window.SetText(PrefItem::kDocumentName, DynString(DocumentName()).FitWidth(kDocumentNameWidth));
     window.Enable(PrefItem::kDocumentName, attached);
     window.Enable(PrefItem::kDelete, state.list.sets.size() >= 2 && !(state.fromScore && attached));
     window.Enable(PrefItem::kDuplicate, !window.GetText(PrefItem::kName).IsEmpty());
@@ -248,8 +249,9 @@ void ReadAllControls(Uwindow& window) {
     std::string name = window.GetText(PrefItem::kName).Text();
     if (name.empty())
         name = Text(kUntitledSetText);
-    name = MakeUniqueName(name, OtherSetNames(state.list, state.list.currentIndex), "");
-    name.resize(std::min<size_t>(name.size(), kSetNameBytes - 1));
+    DynString unique(name);
+    SetNames(state.list).MakeUnique(unique, nullptr, state.list.currentIndex);
+    name = unique.Text().substr(0, kSetNameBytes - 1);
     window.SetText(PrefItem::kName, DynString(name));
     state.editing.name = name;
 }
@@ -577,12 +579,6 @@ void FillPageControls(const PreferenceBlock& block, const std::function<void(int
         const int32_t stored = control.field ? block.*control.field : block.*control.unsignedField;
         setValue(control.id, ShownPageValue(control.rule, stored));
     }
-}
-
-std::string FittedDocumentName(const std::string& name) {
-    if (name.size() <= kDocumentNameChars)
-        return name + std::string(kDocumentNameChars - name.size(), ' ');
-    return name.substr(0, kCutDocumentNameChars) + "...";
 }
 
 void OpenPreferencesDialog(HWND owner) {

@@ -43,9 +43,6 @@ double ShownPageValue(PageRule rule, int32_t stored);
 void ReadPageControls(const std::function<double(int32_t)>& valueOf, PreferenceBlock& block);
 void FillPageControls(const PreferenceBlock& block, const std::function<void(int32_t, double)>& setValue);
 
-// The document's name fitted to 24 characters: blanks after a shorter one, a longer one cut to 21 and "...".
-std::string FittedDocumentName(const std::string& name);
-
 // Runs the dialog over the owner (nothing when it is open already).
 void OpenPreferencesDialog(HWND owner);
 // The about box, over the owner (nothing when it is open).

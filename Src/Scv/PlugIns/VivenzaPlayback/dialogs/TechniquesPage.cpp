@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,8 +22,8 @@ namespace {
 
 using namespace TechniqueItem;
 
-// The header's labels and the labels of the detail rows.
-constexpr int32_t kNameColumn = 15600, kActionsColumn = 15601, kFilterColumn = 15602;
+// The place of the tree's header bar, and the labels of the detail rows.
+constexpr int32_t kTreeHeader = 1230;
 constexpr std::array<int32_t, 7> kRowLabels{15603, 15604, 15605, 15606, 15607, 15608, 15609};
 constexpr std::array<int32_t, 18> kDetailControls{
     kName,         kInstrument, kTechnique, kAction1, kValue1, kSecondValue1, kPpLabel1, kAction2,    kValue2,
@@ -46,7 +45,6 @@ struct PageState {
     TechniqueTree tree;
     // Kept while the plug-in is loaded, as the dialog's remembered selection.
     std::vector<int32_t> selection;
-    std::map<int32_t, HTREEITEM> items;
     // What the tree's copy key took, for its paste key.
     std::vector<TechniqueNode> clipboard;
     bool filling = false;
@@ -96,23 +94,43 @@ void SetItem(HWND tree, HTREEITEM item, const TechniqueNode& node) {
     SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
 }
 
-void RedrawSelected(const Uwindow& window) {
+void RedrawSelected(Uwindow& window) {
     for (const int32_t id : techniquesPage.selection)
-        if (const TechniqueNode* node = techniquesPage.tree.Find(id); node && techniquesPage.items.count(id))
-            SetItem(Tree(window), techniquesPage.items[id], *node);
+        window.UpdateBrowserItem(kTree, 0, id);
+}
+
+// The browser asks for the item of a node: inserted last under its parent's item, or refreshed when it is there.
+void FillBrowserItem(const Uwindow& window, int32_t id) {
+    const TechniqueNode* node = techniquesPage.tree.Find(id);
+    HWND tree = Tree(window);
+    if (!node || !tree)
+        return;
+    HTREEITEM item = FindTreeItem(tree, id);
+    if (!item) {
+        HTREEITEM parent = node->parent != 0 ? FindTreeItem(tree, node->parent) : nullptr;
+        TVINSERTSTRUCTW in{};
+        in.hParent = parent ? parent : TVI_ROOT;
+        in.hInsertAfter = TVI_LAST;
+        in.item.mask = TVIF_PARAM;
+        in.item.lParam = id;
+        item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&in)));
+    }
+    if (item)
+        SetItem(tree, item, *node);
 }
 
 // The folders' expanded state as the tree control shows it.
 void TakeExpandedState(const Uwindow& window) {
-    for (const auto& [id, item] : techniquesPage.items) {
-        TechniqueNode* node = techniquesPage.tree.Find(id);
+    HWND tree = Tree(window);
+    for (HTREEITEM item = NextTreeItem(tree, TVI_ROOT, true); item; item = NextTreeItem(tree, item, true)) {
+        TechniqueNode* node = techniquesPage.tree.Find(TreeItemId(tree, item));
         if (!node || !node->folder)
             continue;
         TVITEMW it{};
         it.mask = TVIF_HANDLE | TVIF_STATE;
         it.hItem = item;
         it.stateMask = TVIS_EXPANDED;
-        SendMessageW(Tree(window), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+        SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it));
         node->expanded = (it.state & TVIS_EXPANDED) != 0;
     }
 }
@@ -325,34 +343,24 @@ void StoreTree(PreferenceSet& set) {
     set.techniques = techniquesPage.tree.Stored();
 }
 
-// The tree control filled from the tree; the selection selected again.
+// The browser filled from the tree, its folders opened as they were left; the selection selected again.
 void RebuildTree(Uwindow& window) {
     HWND tree = Tree(window);
     techniquesPage.filling = true;
-    SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
-    techniquesPage.items.clear();
-    for (const TechniqueNode& node : techniquesPage.tree.Nodes()) {
-        TVINSERTSTRUCTW in{};
-        const auto parent = techniquesPage.items.find(node.parent);
-        in.hParent = node.parent != 0 && parent != techniquesPage.items.end() ? parent->second : TVI_ROOT;
-        in.hInsertAfter = TVI_LAST;
-        in.item.mask = TVIF_PARAM;
-        in.item.lParam = node.id;
-        const auto item =
-            reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&in)));
-        techniquesPage.items[node.id] = item;
-        SetItem(tree, item, node);
-    }
+    window.ClearBrowser(kTree);
     for (const TechniqueNode& node : techniquesPage.tree.Nodes())
-        if (node.folder && node.expanded)
-            SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(techniquesPage.items[node.id]));
+        window.AddBrowserItem(kTree, 0, node.id);
+    for (const TechniqueNode& node : techniquesPage.tree.Nodes())
+        if (node.folder && node.expanded && !window.OpenBrowserContainer(kTree, node.id))
+            SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(FindTreeItem(tree, node.id)));
     std::erase_if(techniquesPage.selection, [](int32_t id) { return techniquesPage.tree.Find(id) == nullptr; });
     if (!techniquesPage.selection.empty()) {
-        MarkTreeItems(tree, {techniquesPage.selection.begin() + 1, techniquesPage.selection.end()});
-        HTREEITEM item = techniquesPage.items[techniquesPage.selection.front()];
-        SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
-        SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+        for (size_t i = 1; i < techniquesPage.selection.size(); ++i)
+            window.MarkBrowserItem(kTree, techniquesPage.selection[i], true);
+        SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET,
+                     reinterpret_cast<LPARAM>(FindTreeItem(tree, techniquesPage.selection.front())));
     }
+    RevealSelection(tree);
     techniquesPage.filling = false;
 }
 
@@ -427,8 +435,6 @@ void SelectionChanged(Uwindow& window) {
 } // namespace
 
 void OpenTechniquesPage(Uwindow& window) {
-    window.AttachBrowser(kTree, BrowserFlag::kMultipleSelection | BrowserFlag::kUniformDrag);
-    window.SetBrowserImages(kTree, BrowserImage::kPageImage);
     HWND tree = Tree(window);
     RECT area{};
     GetClientRect(tree, &area);
@@ -441,24 +447,17 @@ void OpenTechniquesPage(Uwindow& window) {
     FillTableList(window, kAction1, TechniqueTable::kAction1);
     FillTableList(window, kAction2, TechniqueTable::kAction2);
     FillTableList(window, kAction3, TechniqueTable::kAction3);
-    // The header: one label over each column of the items' texts.
-    RECT at{};
-    GetWindowRect(tree, &at);
-    HWND holder = GetParent(tree);
-    const std::array<std::pair<int32_t, int>, 3> columns{
-        {{kNameColumn, 0},
-         {kActionsColumn, techniquesPage.columns / 2},
-         {kFilterColumn, techniquesPage.columns * kHeaderFilterAt / kHeaderFilterOf}}};
-    for (size_t c = 0; c < columns.size(); ++c) {
-        const auto [id, x] = columns[c];
-        HWND label = window.ControlHandle(id);
-        RECT own{};
-        GetWindowRect(label, &own);
-        POINT place{at.left + x, own.top};
-        ScreenToClient(holder, &place);
-        SetWindowPos(label, nullptr, place.x, place.y, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
-        window.SetText(id, DynString(TableItem(TechniqueTable::kHeader, static_cast<int>(c) + 1)));
-    }
+    // The header bar: a title over each column of the items' texts.
+    const int actionsAt = techniquesPage.columns / 2,
+              filterAt = techniquesPage.columns * kHeaderFilterAt / kHeaderFilterOf;
+    const std::vector<BrowserColumn> columns{
+        {DynString(TableItem(TechniqueTable::kHeader, 1)), actionsAt},
+        {DynString(TableItem(TechniqueTable::kHeader, 2)), filterAt - actionsAt},
+        {DynString(TableItem(TechniqueTable::kHeader, 3)), techniquesPage.columns - filterAt}};
+    window.AddPlaceholder(kTreeHeader, ControlKindCode::kHeader);
+    window.AttachBrowser(kTree, 0);
+    window.AttachHeader(kTree, columns,
+                        HeaderOption::kMultipleSelection | HeaderOption::kUniformDrag | BrowserImage::kPageImage);
 }
 
 void LoadTechniqueTree(Uwindow& window, const PreferenceSet& set, bool forget) {
@@ -510,11 +509,6 @@ bool TechniquesPageCommand(Uwindow& window, uint32_t command, HWND from, Prefere
         Select(window, page.tree.FolderMembers(page.selection));
         EnableTechniquesPage(window, false);
         return true;
-    case EventCommand::kDoubleClick:
-        // A folder opens or closes (the tree does that); a technique shows or hides the details.
-        if (const TechniqueNode* node = FirstSelected(); node && !node->folder)
-            TechniquesPageHit(window, kDetails, set);
-        return true;
     case EventCommand::kSpace: {
         // From the keyboard the mark turns to the opposite of the first selected technique's.
         const TechniqueNode* first = FirstSelected();
@@ -535,10 +529,17 @@ bool TechniquesPageCommand(Uwindow& window, uint32_t command, HWND from, Prefere
 bool TechniquesPageHit(Uwindow& window, int32_t id, PreferenceSet& set, const UbrowserNotice* notice) {
     switch (id) {
     case kTree:
-        if (notice && notice->kind == BrowserNoticeKind::kDrop) {
+        if (notice && notice->kind == BrowserNoticeKind::kItemRequest) {
+            FillBrowserItem(window, notice->item);
+        } else if (notice && notice->kind == BrowserNoticeKind::kDrop) {
             StoreTechniquePanel(window, set);
             Changed(window, set, techniquesPage.tree.Move(techniquesPage.selection, notice->item));
-        } else if (!notice) {
+        } else if (notice && notice->kind == BrowserNoticeKind::kItemMessage &&
+                   notice->message == BrowserMessage::kDoubleClicked) {
+            // A folder opens or closes (the tree does that); a technique shows or hides the details.
+            if (const TechniqueNode* node = FirstSelected(); node && !node->folder)
+                TechniquesPageHit(window, kDetails, set);
+        } else if (!notice || notice->kind == BrowserNoticeKind::kItemMessage) {
             SelectionChanged(window);
         }
         return true;
@@ -597,7 +598,13 @@ bool TechniquesPageHit(Uwindow& window, int32_t id, PreferenceSet& set, const Ub
     case kDelete:
         techniquesPage.tree.Delete(techniquesPage.selection);
         StoreTree(set);
-        Select(window, {});
+        techniquesPage.filling = true;
+        for (const int32_t removed : techniquesPage.selection)
+            window.RemoveBrowserItem(kTree, removed);
+        techniquesPage.filling = false;
+        techniquesPage.selection.clear();
+        ShowTechniquePanel(window);
+        LayOutDetails(window);
         EnableTechniquesPage(window, false);
         return true;
     default:

@@ -2,7 +2,9 @@
 
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
+#include "Platform/Mfc/WindowFonts.h"
 #include "Platform/Mfc/WindowPaint.h"
+#include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/VirtualKeys.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 
 namespace vzp {
 namespace {
@@ -22,6 +25,9 @@ constexpr int kNotifyClicked = 0, kNotifySelection = 1, kNotifyEditChange = 0x30
 constexpr int kBrowserClickMargin = 12;
 // A drop on an item counts from this far inside the tree's left edge.
 constexpr int kDropMargin = 9;
+// A header bar: its height, how far it reaches past its browser, its window's id past its place's, and its last
+// column's width.
+constexpr int kHeaderHeight = 20, kHeaderOverhang = 2000, kHeaderIdOffset = 10000, kLastColumnWidth = 1000;
 
 HTREEITEM Relative(HWND tree, UINT relation, HTREEITEM item = nullptr) {
     return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
@@ -51,7 +57,102 @@ std::map<HWND, Uwindow*>& Registry() {
     return windows;
 }
 
+// Trivially destroyed, so that a window closed at the plug-in's unloading still finds it.
+struct KeyFilterState {
+    HHOOK hook = nullptr;
+    MSG lastConsumed{};
+};
+KeyFilterState keyFilter;
+
+constexpr int kClassNameUnits = 24;
+
+std::u16string ClassOf(HWND window) {
+    WCHAR name[kClassNameUnits] = {};
+    GetClassNameW(window, name, kClassNameUnits);
+    return name;
+}
+
+bool SameMessage(const MSG& a, const MSG& b) {
+    return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam &&
+           a.time == b.time && a.pt.x == b.pt.x && a.pt.y == b.pt.y;
+}
+
+// The modifiers of a key as the layer tells them.
+constexpr uint32_t kAltDown = 0x800, kShiftDown = 0x200, kControlDown = 0x1000;
+uint32_t Modifiers() {
+    return (GetKeyState(VK_MENU) < 0 ? kAltDown : 0) | (GetKeyState(VK_SHIFT) < 0 ? kShiftDown : 0) |
+           (GetKeyState(VK_CONTROL) < 0 ? kControlDown : 0);
+}
+
+// A key of a dialog that leaves its keys to the layer; true when the filter acted on it.
+bool FilterDialogKey(const MSG& m, Uwindow& window, HWND dialog) {
+    if (m.message == WM_KEYDOWN) {
+        const std::u16string focus = ClassOf(GetFocus());
+        if (focus == u"RICHEDIT" || focus == u"RichEdit20A")
+            return false;
+        switch (m.wParam) {
+        case VK_TAB:
+            SetFocus(GetNextDlgTabItem(dialog, GetFocus(), FALSE));
+            return true;
+        case VK_RETURN:
+            SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+            return true;
+        case VK_ESCAPE:
+            return window.CancelBrowserDrag();
+        case VK_DELETE:
+            if (ClassOf(m.hwnd) != WC_TREEVIEW)
+                return false;
+            SendMessageW(dialog, WM_CLEAR, 1, 0);
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (m.message != WM_KEYUP || ClassOf(m.hwnd) != WC_EDIT || Modifiers() != kControlDown)
+        return false;
+    switch (m.wParam) {
+    case 'A':
+        SendMessageW(m.hwnd, EM_SETSEL, 0, -1);
+        return true;
+    case 'C':
+        SendMessageW(m.hwnd, WM_COPY, 0, 0);
+        return true;
+    case 'V':
+        SendMessageW(m.hwnd, WM_PASTE, 0, 0);
+        return true;
+    case 'X':
+        SendMessageW(m.hwnd, WM_CUT, 0, 0);
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+void InstallKeyFilter(bool on) {
+    if (on && !keyFilter.hook) {
+        keyFilter.hook = SetWindowsHookExW(WH_MSGFILTER, KeyFilterProc, nullptr, GetCurrentThreadId());
+    } else if (!on && keyFilter.hook) {
+        UnhookWindowsHookEx(keyFilter.hook);
+        keyFilter.hook = nullptr;
+    }
+}
+
+LRESULT KeyFilterProc(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* m = reinterpret_cast<const MSG*>(lParam);
+    if (code == MSGF_DIALOGBOX && m && m->hwnd) {
+        if (SameMessage(*m, keyFilter.lastConsumed))
+            return 1;
+        HWND dialog = GetParent(m->hwnd);
+        Uwindow* window = WindowFromHandle(m->hwnd) ? nullptr : WindowFromHandle(dialog);
+        if (window && !(window->Flags() & WindowFlag::kSystemKeys) && FilterDialogKey(*m, *window, dialog)) {
+            keyFilter.lastConsumed = *m;
+            return 1;
+        }
+    }
+    return CallNextHookEx(keyFilter.hook, code, wParam, lParam);
+}
 
 UbrowserNotice& ItemNotice() {
     static UbrowserNotice notice;
@@ -138,21 +239,37 @@ bool Uevent::FromMessage() {
             kind = EventKind::kHit;
             data = &ItemNotice();
         } else if (header->code == TVN_SELCHANGEDW) {
+            const auto* changed = reinterpret_cast<const NMTREEVIEWW*>(lParam);
+            UbrowserNotice& notice = ItemNotice();
+            notice = UbrowserNotice{target,
+                                    BrowserNoticeKind::kItemMessage,
+                                    0,
+                                    static_cast<int32_t>(changed->itemOld.lParam),
+                                    BrowserMessage::kSelectionChanged,
+                                    static_cast<int32_t>(changed->itemNew.lParam)};
             eventClass = EventClass::kControl;
             kind = EventKind::kHit;
+            data = &notice;
         } else if (header->code == NM_DBLCLK) {
-            eventClass = EventClass::kCommand;
+            // The items of the notice stay as the last one left them.
+            ItemNotice().browser = target;
+            ItemNotice().kind = BrowserNoticeKind::kItemMessage;
+            ItemNotice().message = BrowserMessage::kDoubleClicked;
+            eventClass = EventClass::kControl;
             kind = EventKind::kHit;
-            command = EventCommand::kDoubleClick;
+            data = &ItemNotice();
         } else if (header->code == TVN_KEYDOWN) {
             const WORD key = reinterpret_cast<const NMTVKEYDOWN*>(lParam)->wVKey;
-            const bool control = GetKeyState(VK_CONTROL) < 0;
-            command = control && key == 'A'   ? EventCommand::kSelectAll
-                      : control && key == 'C' ? EventCommand::kCopy
-                      : control && key == 'V' ? EventCommand::kPaste
-                      : key == VK_DELETE      ? EventCommand::kClear
-                      : key == VK_SPACE       ? EventCommand::kSpace
-                                              : 0;
+            const uint32_t held = Modifiers();
+            const bool control = held == kControlDown;
+            command = control && key == 'A'                                  ? EventCommand::kSelectAll
+                      : control && key == 'C'                                ? EventCommand::kCopy
+                      : control && key == 'V'                                ? EventCommand::kPaste
+                      : control && key == 'Z'                                ? EventCommand::kUndo
+                      : control && key == 'Y'                                ? EventCommand::kRedo
+                      : key == VK_DELETE && held == 0                        ? EventCommand::kClear
+                      : key == VK_SPACE && (held == 0 || held == kShiftDown) ? EventCommand::kSpace
+                                                                             : 0;
             if (command != 0) {
                 eventClass = EventClass::kCommand;
                 kind = EventKind::kHit;
@@ -206,8 +323,12 @@ int DialogEventPreamble(Uevent* event, void (*open)(Uwindow& window)) {
 
 intptr_t DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     // The window that runs is handed over at creation: the first message that names it registers it.
-    if (message == WM_INITDIALOG)
-        RegisterWindow(dialog, reinterpret_cast<Uwindow*>(lParam));
+    if (message == WM_INITDIALOG) {
+        auto* opened = reinterpret_cast<Uwindow*>(lParam);
+        RegisterWindow(dialog, opened);
+        if (opened && (opened->Flags() & WindowFlag::kKeyFilter))
+            InstallKeyFilter(true);
+    }
     Uwindow* window = WindowFromHandle(dialog);
     if (!window || !window->Handler())
         return 0;
@@ -256,7 +377,13 @@ void Uwindow::Close(bool final) {
         UnregisterWindow(handle_);
     if ((flags_ & WindowFlag::kDestroyOnClose) && handle_)
         EndDialog(handle_, 0);
+    // The filter leaves with the run: nothing of the plug-in stays in the host's own dialogs.
+    RemoveKeyHooks();
     Clear();
+}
+
+void Uwindow::RemoveKeyHooks() {
+    InstallKeyFilter(false);
 }
 
 void Uwindow::Clear() {
@@ -266,6 +393,7 @@ void Uwindow::Clear() {
     handle_ = nullptr;
     flags_ = 0;
     browsers_.clear();
+    registered_.clear();
     dragBrowser_ = nullptr;
     dragItem_ = 0;
 }
@@ -372,8 +500,108 @@ bool Uwindow::HasFocus(int32_t id) const {
 }
 
 void Uwindow::AttachBrowser(int32_t id, uint32_t flags) {
-    if (HWND browser = ControlHandle(id))
+    if (HWND browser = ControlHandle(id)) {
         browsers_[browser] = flags;
+        registered_.emplace_back(id, ControlKindCode::kBrowser);
+    }
+}
+
+void Uwindow::AddPlaceholder(int32_t id, uint32_t kind) {
+    registered_.emplace_back(id, kind);
+}
+
+HWND Uwindow::Browser(int32_t id) const {
+    HWND browser = ControlHandle(id);
+    return browser && browsers_.count(browser) ? browser : nullptr;
+}
+
+void Uwindow::AttachHeader(int32_t id, const std::vector<BrowserColumn>& columns, uint32_t options) {
+    HWND browser = Browser(id);
+    if (!browser)
+        return;
+    SetBrowserImages(id, options);
+    uint32_t& flags = browsers_[browser];
+    if (options & HeaderOption::kMultipleSelection)
+        flags |= BrowserFlag::kMultipleSelection;
+    if (options & HeaderOption::kUniformDrag)
+        flags |= BrowserFlag::kUniformDrag;
+    const auto at = std::find(registered_.begin(), registered_.end(), std::pair{id, ControlKindCode::kBrowser});
+    if (at == registered_.begin() || at == registered_.end() || std::prev(at)->second != ControlKindCode::kHeader)
+        return;
+    const int32_t headerId = std::prev(at)->first;
+    flags |= BrowserFlag::kHasHeader;
+    // The bar lies just above the browser, in the window (or page) that holds it.
+    HWND holder = GetParent(browser);
+    RECT bounds{};
+    GetWindowRect(browser, &bounds);
+    POINT topLeft{bounds.left, bounds.top};
+    ScreenToClient(holder, &topLeft);
+    const int width = static_cast<int>(bounds.right - bounds.left);
+    HWND frame = CreateWindowExW(0, WC_STATIC, u"", WS_CHILD | WS_VISIBLE, topLeft.x, topLeft.y - kHeaderHeight, width,
+                                 kHeaderHeight, holder, reinterpret_cast<HMENU>(static_cast<intptr_t>(headerId)),
+                                 nullptr, nullptr);
+    // Wider than the browser, so that following a horizontal scroll never shows its end.
+    HWND header =
+        frame ? CreateWindowExW(0, WC_HEADER, u"", WS_CHILD | WS_VISIBLE | WS_DISABLED | HDS_NOSIZING | HDS_FULLDRAG, 0,
+                                0, width + kHeaderOverhang, kHeaderHeight, frame,
+                                reinterpret_cast<HMENU>(static_cast<intptr_t>(headerId + kHeaderIdOffset)), nullptr,
+                                nullptr)
+              : nullptr;
+    if (!header)
+        return;
+    SendMessageW(header, WM_SETFONT, reinterpret_cast<WPARAM>(GetDefaultFontObject()), FALSE);
+    for (size_t c = 0; c < columns.size(); ++c) {
+        std::u16string title = AnsiToWide(columns[c].title.Text());
+        HDITEMW item{};
+        item.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
+        item.pszText = title.data();
+        item.cxy = c + 1 == columns.size() ? kLastColumnWidth : columns[c].width;
+        item.fmt = HDF_LEFT | HDF_STRING;
+        SendMessageW(header, HDM_INSERTITEMW, c, reinterpret_cast<LPARAM>(&item));
+    }
+}
+
+void Uwindow::ClearBrowser(int32_t id) {
+    if (HWND browser = Browser(id))
+        SendMessageW(browser, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+}
+
+void Uwindow::RequestBrowserItem(HWND browser, int32_t parameter, int32_t item) {
+    if (!browser || !handler_)
+        return;
+    UbrowserNotice request{browser, BrowserNoticeKind::kItemRequest, parameter, item};
+    Uevent event;
+    event.hwnd = handle_;
+    event.window = this;
+    event.eventClass = EventClass::kControl;
+    event.kind = EventKind::kHit;
+    event.data = &request;
+    event.target = browser;
+    handler_(&event);
+}
+
+void Uwindow::AddBrowserItem(int32_t id, int32_t parameter, int32_t item) {
+    if (item != 0)
+        RequestBrowserItem(Browser(id), parameter, item);
+}
+
+void Uwindow::UpdateBrowserItem(int32_t id, int32_t parameter, int32_t item) {
+    RequestBrowserItem(Browser(id), parameter, item);
+}
+
+void Uwindow::RemoveBrowserItem(int32_t id, int32_t item) {
+    HWND browser = Browser(id);
+    if (HTREEITEM found = browser ? FindTreeItem(browser, item) : nullptr)
+        SendMessageW(browser, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(found));
+}
+
+void Uwindow::MarkBrowserItem(int32_t id, int32_t item, bool on) {
+    if (HWND browser = Browser(id))
+        MarkTreeItem(browser, item, on);
+}
+
+bool Uwindow::OpenBrowserContainer(int32_t, int32_t) {
+    return false;
 }
 
 void Uwindow::SetBrowserImages(int32_t id, uint32_t options) {
@@ -485,10 +713,23 @@ bool Uwindow::TrackBrowserDrag(POINT point) {
     return true;
 }
 
+bool Uwindow::CancelBrowserDrag() {
+    if (!(flags_ & WindowFlag::kDragging) || !dragBrowser_)
+        return false;
+    EndBrowserDrag();
+    return true;
+}
+
+void Uwindow::EndBrowserDrag() {
+    flags_ &= ~(WindowFlag::kDragging | WindowFlag::kDraggingContainers);
+    SendMessageW(dragBrowser_, TVM_SELECTITEM, TVGN_DROPHILITE, 0);
+    ReleaseCapture();
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+}
+
 bool Uwindow::DropBrowserDrag(POINT point, UbrowserNotice& drop) {
     if (!(flags_ & WindowFlag::kDragging) || !dragBrowser_)
         return false;
-    flags_ &= ~(WindowFlag::kDragging | WindowFlag::kDraggingContainers);
     const HTREEITEM target = Relative(dragBrowser_, TVGN_DROPHILITE);
     drop = UbrowserNotice{dragBrowser_, BrowserNoticeKind::kDrop};
     point = Between(handle_, dragBrowser_, point);
@@ -498,9 +739,7 @@ bool Uwindow::DropBrowserDrag(POINT point, UbrowserNotice& drop) {
     const bool counts = target ? inside && point.x >= kDropMargin && point.x < bounds.right : inside;
     drop.item = target ? TreeItemId(dragBrowser_, target) : 0;
     drop.secondItem = dragItem_;
-    SendMessageW(dragBrowser_, TVM_SELECTITEM, TVGN_DROPHILITE, 0);
-    ReleaseCapture();
-    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    EndBrowserDrag();
     return counts;
 }
 

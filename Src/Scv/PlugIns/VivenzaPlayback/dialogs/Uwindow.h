@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace vzp {
@@ -34,8 +35,8 @@ inline constexpr uint32_t kCopy = pdk::FourCC('c', 'o', 'p', 'y');
 inline constexpr uint32_t kPaste = pdk::FourCC('p', 'a', 's', 't');
 inline constexpr uint32_t kSpace = pdk::FourCC('s', 'p', 'c', 'e');
 inline constexpr uint32_t kSelectAll = pdk::FourCC('s', 'a', 'l', 'l');
-// An item of a tree double-clicked.
-inline constexpr uint32_t kDoubleClick = pdk::FourCC('d', 'b', 'l', 'c');
+inline constexpr uint32_t kUndo = pdk::FourCC('u', 'n', 'd', 'o');
+inline constexpr uint32_t kRedo = pdk::FourCC('r', 'e', 'd', 'o');
 } // namespace EventCommand
 
 namespace WindowFlag {
@@ -50,6 +51,12 @@ inline constexpr uint32_t kUpdating = 0x4000;
 } // namespace WindowFlag
 
 class Uwindow;
+
+// A column of a browser's header bar.
+struct BrowserColumn {
+    DynString title;
+    int32_t width = 0;
+};
 
 struct Uevent {
     HWND hwnd = nullptr;
@@ -98,6 +105,8 @@ public:
     HWND Parent() const { return parent_; }
     uint32_t Flags() const { return flags_; }
     UeventHandler Handler() const { return handler_; }
+    // The handler of a window run by other means than RunModal.
+    void SetHandler(UeventHandler handler) { handler_ = handler; }
     Uwindow& Show();
     // Moves the window to the middle of its parent's top window (of the screen without one), kept on the screen.
     void CentreOverParent();
@@ -121,6 +130,20 @@ public:
 
     // The tree control `id` is a data browser of the flags (BrowserFlag).
     void AttachBrowser(int32_t id, uint32_t flags);
+    // An id of the window's control list that has no window of its own (a header bar's place, kind `head`).
+    void AddPlaceholder(int32_t id, uint32_t kind);
+    // Options (HeaderOption) and pictures of the browser, and a header bar of the columns just above it, when the
+    // control registered just before it is a header's place; the last column reaches far to the right.
+    void AttachHeader(int32_t id, const std::vector<BrowserColumn>& columns, uint32_t options);
+    void ClearBrowser(int32_t id);
+    // The owner's handler is asked at once to insert or refresh the item (a request notice as the event's data);
+    // adding item 0 asks nothing.
+    void AddBrowserItem(int32_t id, int32_t parameter, int32_t item);
+    void UpdateBrowserItem(int32_t id, int32_t parameter, int32_t item);
+    void RemoveBrowserItem(int32_t id, int32_t item);
+    void MarkBrowserItem(int32_t id, int32_t item, bool on);
+    // A container opened by the browser itself: never on this platform, where the owner expands it.
+    bool OpenBrowserContainer(int32_t id, int32_t item);
     // The browser's item pictures (BrowserImage) and its background; with kPageImage the third picture is a page.
     void SetBrowserImages(int32_t id, uint32_t options);
     // The click rules of a data browser (Shift and Ctrl extend or toggle its marks); true when they changed its
@@ -132,8 +155,16 @@ public:
     bool TrackBrowserDrag(POINT point);
     // The button released (client point): the drag ends; true with the drop notice filled when the drop counts.
     bool DropBrowserDrag(POINT point, UbrowserNotice& drop);
+    // A drag given up: no drop; false without a drag.
+    bool CancelBrowserDrag();
+    void RemoveKeyHooks();
 
 private:
+    // The registered data browser `id`; null for another id.
+    HWND Browser(int32_t id) const;
+    void RequestBrowserItem(HWND browser, int32_t parameter, int32_t item);
+    void EndBrowserDrag();
+
     HWND handle_ = nullptr;
     UeventHandler handler_ = nullptr;
     HINSTANCE module_ = nullptr;
@@ -141,6 +172,8 @@ private:
     uint32_t flags_ = 0;
     HWND parent_ = nullptr;
     std::map<HWND, uint32_t> browsers_;
+    // The registered ids in order, with their kinds.
+    std::vector<std::pair<int32_t, uint32_t>> registered_;
     // The browsers' picture lists, destroyed with the window's run.
     std::vector<void*> imageLists_;
     HWND dragBrowser_ = nullptr;
@@ -149,9 +182,14 @@ private:
 
 // The dialog procedure of every Uwindow.
 intptr_t DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// The notices of data browsers that reach the owner as an event's data: the last drag begun, the last drop.
+// The notices of data browsers that reach the owner as an event's data: the last of an item (a drag begun, a new
+// selection, a double click), the last drop.
 UbrowserNotice& ItemNotice();
 UbrowserNotice& DropNotice();
+// The thread's dialog message filter (installed once): the keys of a dialog that leaves them to the layer (Tab,
+// Enter, Esc ending a drag, Delete in a tree, the clipboard keys of an edit), each message acted on once.
+void InstallKeyFilter(bool on);
+LRESULT KeyFilterProc(int code, WPARAM wParam, LPARAM lParam);
 // The registered window of a system window; null for none.
 Uwindow* WindowFromHandle(HWND window);
 void RegisterWindow(HWND handle, Uwindow* window);

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 
 namespace vzp {
 namespace {
@@ -61,7 +60,9 @@ int HostKind(const std::string& programFileName) {
 
 int HostKind() {
     const std::u16string path = HostFolder(HostPath::kProgramFile);
-    return HostKind(std::filesystem::path(Utf16ToUtf8(path)).filename().string());
+    DynString file(Utf16ToUtf8(path));
+    file.StripFolders(0);
+    return HostKind(file.Text());
 }
 
 bool VirtualInstrumentsPresent() {

@@ -14,9 +14,6 @@
 namespace vzp {
 namespace {
 
-constexpr int kFirstKeyword = 3, kLastKeyword = 18;
-constexpr int kKeyLength = 4;
-
 constexpr uint32_t kStaffTag = pdk::FourCC('S', 'O', 'I', 'S');
 constexpr uint32_t kStaffLayout = 0x0F000000;
 constexpr int32_t kStaffBytes = 114;
@@ -150,27 +147,6 @@ bool HasKeyboardSound(const UniversalInstrumentProperty& r) {
 }
 
 } // namespace
-
-uint32_t KeyCode(const std::string& text) {
-    if (text.size() < kKeyLength)
-        return 0;
-    uint32_t code = 0;
-    for (int i = 0; i < kKeyLength; ++i)
-        code = code << 8 | static_cast<uint8_t>(text[static_cast<size_t>(i)]);
-    return code;
-}
-
-uint32_t DynStringArray::LookupCode(const DynString& name, uint32_t kind) const {
-    for (const DynString& line : items) {
-        const std::vector<std::string> fields = line.Fields(':');
-        if (fields.size() < 2 || (kind != 0 && KeyCode(fields[0]) != kind))
-            continue;
-        for (int f = kFirstKeyword; f <= kLastKeyword && static_cast<size_t>(f) <= fields.size(); ++f)
-            if (name.Contains(fields[static_cast<size_t>(f - 1)].c_str()))
-                return KeyCode(fields[1]);
-    }
-    return 0;
-}
 
 void SetFromKey(UniversalInstrumentProperty& instrument, uint32_t key) {
     instrument.familyWord = 0;

@@ -3,24 +3,13 @@
 // instrument-name dictionary), its clef and its transposition, and corrected by the keyboard groups of the score.
 
 #include "Scv/PlugIns/VivenzaPlayback/DynString.h"
+#include "Scv/PlugIns/VivenzaPlayback/DynStringArray.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace vzp {
-
-// Lines of the form kind:code:keyword:keyword:...
-class DynStringArray {
-public:
-    std::vector<DynString> items;
-    // The code of the first line of the kind (0: any) one of whose keywords (fields 3 to 18) the name holds; 0 when
-    // no line does.
-    uint32_t LookupCode(const DynString& name, uint32_t kind) const;
-};
-
-// Four characters as a big-endian number ("Vla_"); 0 for a shorter text.
-uint32_t KeyCode(const std::string& text);
 
 // Family bits of an instrument's family code; its low byte is the instrument's index.
 namespace Family {

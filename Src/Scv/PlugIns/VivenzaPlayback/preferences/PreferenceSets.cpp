@@ -335,50 +335,10 @@ bool LoadAttachedSet(PreferenceSet& set) {
     return true;
 }
 
-namespace {
-
-// A name's text and its trailing number (" N"; 0 without one).
-std::pair<std::string, long> SplitNumber(const std::string& name) {
-    size_t digits = name.size();
-    while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1])))
-        --digits;
-    constexpr size_t kLongestNumber = 9;
-    if (digits == name.size() || digits == 0 || name[digits - 1] != ' ' || name.size() - digits > kLongestNumber)
-        return {name, 0};
-    return {name.substr(0, digits - 1), std::stol(name.substr(digits))};
-}
-
-} // namespace
-
-std::string MakeUniqueName(const std::string& name, const std::vector<std::string>& others, const std::string& suffix) {
-    auto clashes = [&others](const std::string& candidate) {
-        const auto mine = SplitNumber(candidate);
-        return std::any_of(others.begin(), others.end(),
-                           [&mine](const std::string& other) { return SplitNumber(other) == mine; });
-    };
-    if (!clashes(name))
-        return name;
-    auto [text, number] = SplitNumber(name);
-    const bool endsWithSuffix =
-        text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-    if (!suffix.empty() && !endsWithSuffix) {
-        text += suffix;
-        number = 0;
-        if (!clashes(text))
-            return text;
-    }
-    std::string candidate;
-    do
-        candidate = text + " " + std::to_string(++number);
-    while (clashes(candidate));
-    return candidate;
-}
-
-std::vector<std::string> OtherSetNames(const PreferenceSetList& list, int except) {
-    std::vector<std::string> names;
-    for (size_t i = 0; i < list.sets.size(); ++i)
-        if (static_cast<int>(i) != except)
-            names.push_back(list.sets[i].name);
+DynStringArray SetNames(const PreferenceSetList& list) {
+    DynStringArray names;
+    for (const PreferenceSet& set : list.sets)
+        names.items.emplace_back(set.name);
     return names;
 }
 
@@ -397,7 +357,10 @@ int DuplicateSet(PreferenceSetList& list, int index, const std::string& copySuff
     if (index < 0 || static_cast<size_t>(index) >= list.sets.size())
         return -1;
     PreferenceSet copy = list.sets[static_cast<size_t>(index)];
-    copy.name = MakeUniqueName(copy.name, OtherSetNames(list, -1), copySuffix);
+    DynString name(copy.name);
+    const DynString suffix(copySuffix);
+    SetNames(list).MakeUnique(name, &suffix, -1);
+    copy.name = name.Text();
     copy.name.resize(std::min<size_t>(copy.name.size(), kSetNameBytes - 1));
     list.sets.insert(list.sets.begin() + index + 1, std::move(copy));
     return index + 1;

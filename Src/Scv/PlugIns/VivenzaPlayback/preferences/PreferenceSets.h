@@ -2,6 +2,8 @@
 // The named preference sets of expressive playback: the settings block of each set with its technique records,
 // the list of sets kept in the preference file "VZP.dat", and a set attached to a score.
 
+#include "Scv/PlugIns/VivenzaPlayback/DynStringArray.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -115,11 +117,8 @@ inline constexpr uint16_t kAttached = 0x0001;
 inline constexpr uint16_t kLocked = 0x0002;
 } // namespace SetFlag
 
-// The name made unique among `others`: a clash (same text, without a trailing " N", and the same number N, none
-// counting as 0) takes `suffix` first unless the name ends with it, then a rising number ("Set - copy 1").
-std::string MakeUniqueName(const std::string& name, const std::vector<std::string>& others, const std::string& suffix);
-// The names of every set but the one at `except`.
-std::vector<std::string> OtherSetNames(const PreferenceSetList& list, int except);
+// The sets' names in their order.
+DynStringArray SetNames(const PreferenceSetList& list);
 // The current set, its index kept within the list (a default list for an empty one).
 PreferenceSet& CurrentSet(PreferenceSetList& list);
 void StoreCurrentSet(PreferenceSetList& list, const PreferenceSet& set);

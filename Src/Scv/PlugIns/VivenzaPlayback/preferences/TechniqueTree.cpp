@@ -93,18 +93,19 @@ size_t TechniqueTree::FolderPlace(size_t from) const {
     return from;
 }
 
-std::vector<std::string> TechniqueTree::NamesUnder(int32_t parent, bool foldersToo) const {
-    std::vector<std::string> names;
+DynStringArray TechniqueTree::NamesUnder(int32_t parent, bool foldersToo) const {
+    DynStringArray names;
     for (const TechniqueNode& node : nodes_)
         if (node.parent == parent && (foldersToo || !node.folder))
-            names.emplace_back(node.record.name);
+            names.items.emplace_back(node.record.name);
     return names;
 }
 
 std::string TechniqueTree::UniqueName(const std::string& name, int32_t parent, const std::string& suffix) const {
-    std::string unique = MakeUniqueName(name, NamesUnder(parent, parent == 0), suffix);
-    unique.resize(std::min<size_t>(unique.size(), kTechniqueNameBytes - 1));
-    return unique;
+    DynString unique(name);
+    const DynString added(suffix);
+    NamesUnder(parent, parent == 0).MakeUnique(unique, &added, -1);
+    return unique.Text().substr(0, kTechniqueNameBytes - 1);
 }
 
 std::vector<int32_t> TechniqueTree::NewTechnique(const std::vector<int32_t>& selection, const std::string& name) {

@@ -3,6 +3,7 @@
 // a hidden root, folders at root level each followed by its members, and the page's operations on a selection
 // (node ids in tree order).
 
+#include "Scv/PlugIns/VivenzaPlayback/DynStringArray.h"
 #include "Scv/PlugIns/VivenzaPlayback/preferences/Techniques.h"
 
 #include <cstdint>
@@ -59,7 +60,7 @@ private:
     // The first folder at or after the index (the end without one): a folder put before a root-level technique
     // would take it as its member when the set is read again.
     size_t FolderPlace(size_t from) const;
-    std::vector<std::string> NamesUnder(int32_t parent, bool foldersToo) const;
+    DynStringArray NamesUnder(int32_t parent, bool foldersToo) const;
     std::string UniqueName(const std::string& name, int32_t parent, const std::string& suffix) const;
 
     std::vector<TechniqueNode> nodes_;
