@@ -2127,6 +2127,56 @@ TEST(NoteQueries, NearestEntryPosition) {
         EXPECT_EQ(NearestEntryPosition(score, 1, c.measure, c.position), c.nearest) << c.why;
 }
 
+TEST(NoteQueries, FermataAndGrandPauseTextsFindTheirNoteAndTheirSilence) {
+    PerformanceScore score;
+    FillMeasures(score, {"nnnn", "rrrr", "nnnn"});
+    const struct {
+        int16_t measure;
+        int32_t position, held;
+        const char* why;
+    } cases[] = {
+        {1, 3100, 4, "the last beat"},
+        {1, 1536, 2, "half way between two notes: the first"},
+        {2, 100, 5, "the entry of the layer, a rest here (the fermata pass holds notes only)"},
+        {3, -50, 9, "before the measure's start: its first note"},
+    };
+    for (const auto& c : cases) {
+        for (int32_t k = 1; k < score.NoteCount(); ++k)
+            score.NoteAt(k).noteFlags &= ~NoteFlag::kFermata;
+        MarkNearestNote(score, 1, c.measure, c.position);
+        std::vector<int32_t> held;
+        for (int32_t k = 1; k < score.NoteCount(); ++k)
+            if (score.GetNote(k).noteFlags & NoteFlag::kFermata)
+                held.push_back(k);
+        EXPECT_EQ(held, std::vector<int32_t>{c.held}) << c.why;
+    }
+    EXPECT_TRUE(score.SilentMeasure(2)) << "a grand pause is read over a measure of rests";
+    EXPECT_FALSE(score.SilentMeasure(3));
+}
+
+TEST(ScoreItems, TurnTextsMarkTheTurnAndTheAccidentalOfItsUpperNote) {
+    using namespace PassFlag;
+    const struct {
+        const char* text;
+        uint32_t flags;
+        const char* why;
+    } cases[] = {
+        {"T", kTurn, "the turn sign alone"},
+        {"#T", kTurn | kSharpAbove, "a sharp before the sign"},
+        {"b g", kTurn | kFlatAbove, "blanks are passed over"},
+        {"\xBA"
+         "d",
+         kTurn | kDoubleFlatAbove, "the double flat of the music font"},
+        {"]dn", kTurn | kDoubleSharpAbove, "an accidental on each side: the one before is the upper note's"},
+        {"Tn", kTurn, "an accidental after the sign belongs to the note below"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TurnPassFlags(c.text), c.flags) << c.why;
+    // No dictionary is loaded here: the glyph rule alone tells a turn.
+    EXPECT_EQ(ClassifyExpressionWord("nT").code, ItemCode::kTurn);
+    EXPECT_EQ(ClassifyExpressionWord("Tx").code, 0) << "x is no accidental";
+}
+
 TEST(NoteQueries, GraceNotesBeforePlainNotesAndFigures) {
     PerformanceScore score;
     FillMeasures(score, {"gnnn", "ggnn", "gnrr"});
