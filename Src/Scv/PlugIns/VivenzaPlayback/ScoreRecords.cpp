@@ -97,6 +97,37 @@ int16_t LoadRepeatMark(int16_t measure) {
     return flags & kTextRepeats ? int16_t{-2} : int16_t{0};
 }
 
+int16_t RepeatTargetMeasure(int16_t measure) {
+    constexpr uint32_t kBackwardRepeatTag = pdk::FourCC('O', '\x02', 'B', 'R');
+    constexpr int kTargetWord = 1, kRepeatFlagWord = 4;
+    constexpr uint16_t kJumpMask = 0x0070;
+    constexpr int kJumpShift = 4;
+    constexpr int kToForwardRepeat = 0, kToMeasure = 1, kCountedBack = 2;
+    if (LoadRepeatMark(measure) != 1)
+        return 0;
+    int16_t key[kKeyWords] = {measure, 0};
+    int16_t repeat[8] = {};
+    int32_t size = sizeof repeat;
+    if (!pdk::SX_LoadEData(kBackwardRepeatTag, key, repeat, &size, kVersion))
+        return 0;
+    const int target = repeat[kTargetWord];
+    switch ((static_cast<uint16_t>(repeat[kRepeatFlagWord]) & kJumpMask) >> kJumpShift) {
+    case kToForwardRepeat:
+        for (int16_t m = measure; m > 1; --m) {
+            uint8_t spec[26] = {};
+            if (LoadMeasureSpec(m, spec) && (static_cast<uint16_t>(WordAt(spec, kSpecFlagOffset)) & kForwardRepeat))
+                return m;
+        }
+        return 1;
+    case kToMeasure:
+        return target > 0 ? static_cast<int16_t>(target) : int16_t{0};
+    case kCountedBack:
+        return measure + target > 0 ? static_cast<int16_t>(measure + target) : int16_t{0};
+    default:
+        return 0;
+    }
+}
+
 int16_t StaffCount() {
     int16_t slot = 0;
     while (slot < kLastSlot && pdk::SX_SlotToInst(static_cast<int16_t>(slot + 1), 0, kVersion) > 0)

@@ -1,6 +1,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/Glissandi.h"
 
 #include "Scv/PlugIns/Support/PdkApi.h"
+#include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/GeneratedEntries.h"
@@ -321,6 +322,14 @@ void GlissandoPass(PerformanceScore& score) {
         if (choice.bend && start.midiKey != end.midiKey && GlissandoBendFits(score, s, e, 0)) {
             if (GlissandoBend(score, s, e, 0, 0) == 2)
                 SilenceEntry(score, s);
+            // Where a repeat at the end of the bend's measure plays the music again, the pitch starts unbent.
+            if (const int16_t again = RepeatTargetMeasure(start.measure); again > 0) {
+                PerfEvent unbent;
+                unbent.kind = ContinuousKind::kPitchBend;
+                unbent.slot = start.slot;
+                unbent.measure = unbent.endMeasure = again;
+                InsertContinuousEvent(score, unbent, 0);
+            }
         } else if (choice.bend) {
             facts.glissandoType = kAlwaysChromatic;
             choice = ChooseGlissando(facts);
