@@ -51,11 +51,15 @@ namespace {
 
 using namespace vzp;
 
-// The dictionary rows the cases use, at their places (rows 2, 3, 24, 27-29, 37).
+// The dictionary rows the cases use, at their places (rows 2, 3, 5, 9, 21, 24, 27-29, 35, 37).
 std::vector<std::string> Dictionary() {
     std::vector<std::string> rows(47);
     rows[1] = "rall:rallentando:calando:rit:ri:ritar:ritenuto";
     rows[2] = "cresc:crescendo:enaugmentant";
+    rows[4] = "grandpause:gp:pausalunga";
+    rows[8] = "u:U";
+    rows[20] = "nonarp:nonarpeggio:nonarpeggiato";
+    rows[34] = "bartok:snap";
     rows[23] = "atempo:tempo:ontime";
     rows[26] = "pocoapoco:peuapeu:nachundnach";
     rows[27] = "molto:moltissimo:moltiss";
@@ -82,6 +86,12 @@ TEST(Keywords, RowsHitUnderTheirFlags) {
         {"^\xa5\x01\x01\x01\x0arit.", 2, MatchFlag::kExpressionWord, true, "^\xa5\x01\x01\x01\x0arit."},
         {"a tempo", 24, MatchFlag::kExpressionWord, true, "a tempo"},
         {"Andante", 2, MatchFlag::kExpressionWord, false, "Andante"},
+        {"(G. P.)", 5, 0x3C000, true, "(G. P.)"},
+        {"U", 9, 0x1003C000, true, "U"},
+        {"Up", 9, 0x1003C000, false, "Up"},
+        {"non arp.", 21, 0x3C000, true, "non arp."},
+        {"Snap pizz.", 35, 0x20030000, true, "Snap pizz."},
+        {"snapped", 35, 0x20030000, false, "snapped"},
     };
     for (const auto& c : cases) {
         DynString text(c.text);
