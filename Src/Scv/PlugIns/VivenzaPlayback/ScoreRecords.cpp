@@ -106,7 +106,8 @@ int16_t RepeatTargetMeasure(int16_t measure) {
     if (LoadRepeatMark(measure) != 1)
         return 0;
     int16_t key[kKeyWords] = {measure, 0};
-    int16_t repeat[8] = {};
+    constexpr int32_t kBackwardRepeatBytes = 16;
+    int16_t repeat[kBackwardRepeatBytes / 2] = {};
     int32_t size = sizeof repeat;
     if (!pdk::SX_LoadEData(kBackwardRepeatTag, key, repeat, &size, kVersion))
         return 0;
