@@ -24,12 +24,6 @@ constexpr int16_t kDefaultLevelCmper = 10;
 constexpr int kEndMeasureWord = 3;
 constexpr uint16_t kBackwardRepeat = 0x0004, kForwardRepeat = 0x0008, kTextRepeats = 0x0001;
 constexpr int kSpecFlagOffset = 10;
-constexpr uint32_t kBackwardRepeatTag = pdk::FourCC('O', '\x02', 'B', 'R');
-constexpr uint32_t kTextRepeatTag = pdk::FourCC('S', 'O', 'R', 'U');
-// The backward repeat's own target (word 1) counts instead of the repeat's opening when word 4 has this bit.
-constexpr uint16_t kOwnTarget = 0x1000;
-constexpr int kBackwardRepeatWords = 8, kTextRepeatWords = 7, kTargetWord = 1, kTargetFlagsWord = 4;
-constexpr int kTextTargetWord = 2;
 
 bool ChunkExists(uint32_t tag, int16_t key, int16_t chunk) {
     int16_t k[kKeyWords] = {key, chunk};
@@ -104,40 +98,35 @@ int16_t LoadRepeatMark(int16_t measure) {
 }
 
 int16_t RepeatTargetMeasure(int16_t measure) {
-    uint8_t spec[26] = {};
-    if (!LoadMeasureSpec(measure, spec))
+    constexpr uint32_t kBackwardRepeatTag = pdk::FourCC('O', '\x02', 'B', 'R');
+    constexpr int kTargetWord = 1, kRepeatFlagWord = 4;
+    constexpr uint16_t kJumpMask = 0x0070;
+    constexpr int kJumpShift = 4;
+    constexpr int kToForwardRepeat = 0, kToMeasure = 1, kCountedBack = 2;
+    if (LoadRepeatMark(measure) != 1)
         return 0;
-    uint16_t flags;
-    std::memcpy(&flags, spec + kSpecFlagOffset, 2);
     int16_t key[kKeyWords] = {measure, 0};
-    if (flags & kBackwardRepeat) {
-        int16_t repeat[kBackwardRepeatWords] = {};
-        int32_t size = sizeof repeat;
-        if (!pdk::SX_LoadEData(kBackwardRepeatTag, key, repeat, &size, kVersion))
-            std::memset(repeat, 0, sizeof repeat);
-        if (static_cast<uint16_t>(repeat[kTargetFlagsWord]) & kOwnTarget) {
-            const int target = repeat[kTargetWord] < 0 ? measure + repeat[kTargetWord] : repeat[kTargetWord];
-            return target >= 1 && target <= measure ? static_cast<int16_t>(target) : int16_t{0};
-        }
-        // The nearest opening, the measure's own first.
-        for (int16_t m = measure; m >= 1; --m) {
-            if (m != measure && !LoadMeasureSpec(m, spec))
-                break;
-            std::memcpy(&flags, spec + kSpecFlagOffset, 2);
-            if (flags & kForwardRepeat)
+    constexpr int32_t kBackwardRepeatBytes = 16;
+    int16_t repeat[kBackwardRepeatBytes / 2] = {};
+    int32_t size = sizeof repeat;
+    if (!pdk::SX_LoadEData(kBackwardRepeatTag, key, repeat, &size, kVersion))
+        return 0;
+    const int target = repeat[kTargetWord];
+    switch ((static_cast<uint16_t>(repeat[kRepeatFlagWord]) & kJumpMask) >> kJumpShift) {
+    case kToForwardRepeat:
+        for (int16_t m = measure; m > 1; --m) {
+            uint8_t spec[26] = {};
+            if (LoadMeasureSpec(m, spec) && (static_cast<uint16_t>(WordAt(spec, kSpecFlagOffset)) & kForwardRepeat))
                 return m;
         }
-        // A repeat that no measure opens goes back to the start.
         return 1;
+    case kToMeasure:
+        return target > 0 ? static_cast<int16_t>(target) : int16_t{0};
+    case kCountedBack:
+        return measure + target > 0 ? static_cast<int16_t>(measure + target) : int16_t{0};
+    default:
+        return 0;
     }
-    if (flags & kTextRepeats) {
-        int16_t text[kTextRepeatWords] = {};
-        int32_t size = sizeof text;
-        if (!pdk::SX_LoadEData(kTextRepeatTag, key, text, &size, kVersion) || size < 2 * (kTextTargetWord + 1))
-            return 0;
-        return text[kTextTargetWord] >= 1 ? text[kTextTargetWord] : int16_t{0};
-    }
-    return 0;
 }
 
 int16_t StaffCount() {

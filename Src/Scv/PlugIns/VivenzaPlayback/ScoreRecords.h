@@ -55,9 +55,9 @@ bool LoadMeasureSpec(int16_t measure, uint8_t (&spec)[26]);
 bool SaveMeasureSpec(int16_t measure, const uint8_t (&spec)[26]);
 // 1 backward repeat, -1 forward repeat, -2 text repeats, else 0 (also when the measure does not load).
 int16_t LoadRepeatMark(int16_t measure);
-// The measure a repeat at the end of `measure` goes back to: a backward repeat's target (by default the nearest
-// measure up to it that opens a repeat, else the first measure), or a text repeat's target measure; 0 without a
-// repeat or where its record does not load.
+// The measure a backward repeat at the end of the measure plays again from, by the repeat's jump: the nearest
+// forward repeat at or before it (measure 1 when none), the measure it names, or the one it counts back to; 0 when
+// the measure has no backward repeat or its repeat ends the piece or is not played.
 int16_t RepeatTargetMeasure(int16_t measure);
 // The highest slot from 1 that holds a staff.
 int16_t StaffCount();

@@ -54,11 +54,15 @@ namespace {
 
 using namespace vzp;
 
-// The dictionary rows the cases use, at their places (rows 2, 3, 24, 27-29, 37).
+// The dictionary rows the cases use, at their places (rows 2, 3, 5, 9, 21, 24, 27-29, 35, 37).
 std::vector<std::string> Dictionary() {
     std::vector<std::string> rows(47);
     rows[1] = "rall:rallentando:calando:rit:ri:ritar:ritenuto";
     rows[2] = "cresc:crescendo:enaugmentant";
+    rows[4] = "grandpause:gp:pausalunga";
+    rows[8] = "u:U";
+    rows[20] = "nonarp:nonarpeggio:nonarpeggiato";
+    rows[34] = "bartok:snap";
     rows[23] = "atempo:tempo:ontime";
     rows[26] = "pocoapoco:peuapeu:nachundnach";
     rows[27] = "molto:moltissimo:moltiss";
@@ -85,6 +89,12 @@ TEST(Keywords, RowsHitUnderTheirFlags) {
         {"^\xa5\x01\x01\x01\x0arit.", 2, MatchFlag::kExpressionWord, true, "^\xa5\x01\x01\x01\x0arit."},
         {"a tempo", 24, MatchFlag::kExpressionWord, true, "a tempo"},
         {"Andante", 2, MatchFlag::kExpressionWord, false, "Andante"},
+        {"(G. P.)", 5, 0x3C000, true, "(G. P.)"},
+        {"U", 9, 0x1003C000, true, "U"},
+        {"Up", 9, 0x1003C000, false, "Up"},
+        {"non arp.", 21, 0x3C000, true, "non arp."},
+        {"Snap pizz.", 35, 0x20030000, true, "Snap pizz."},
+        {"snapped", 35, 0x20030000, false, "snapped"},
     };
     for (const auto& c : cases) {
         DynString text(c.text);
@@ -2396,6 +2406,56 @@ TEST(NoteQueries, NearestEntryPosition) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(NearestEntryPosition(score, 1, c.measure, c.position), c.nearest) << c.why;
+}
+
+TEST(NoteQueries, FermataAndGrandPauseTextsFindTheirNoteAndTheirSilence) {
+    PerformanceScore score;
+    FillMeasures(score, {"nnnn", "rrrr", "nnnn"});
+    const struct {
+        int16_t measure;
+        int32_t position, held;
+        const char* why;
+    } cases[] = {
+        {1, 3100, 4, "the last beat"},
+        {1, 1536, 2, "half way between two notes: the first"},
+        {2, 100, 5, "the entry of the layer, a rest here (the fermata pass holds notes only)"},
+        {3, -50, 9, "before the measure's start: its first note"},
+    };
+    for (const auto& c : cases) {
+        for (int32_t k = 1; k < score.NoteCount(); ++k)
+            score.NoteAt(k).noteFlags &= ~NoteFlag::kFermata;
+        MarkNearestNote(score, 1, c.measure, c.position);
+        std::vector<int32_t> held;
+        for (int32_t k = 1; k < score.NoteCount(); ++k)
+            if (score.GetNote(k).noteFlags & NoteFlag::kFermata)
+                held.push_back(k);
+        EXPECT_EQ(held, std::vector<int32_t>{c.held}) << c.why;
+    }
+    EXPECT_TRUE(score.SilentMeasure(2)) << "a grand pause is read over a measure of rests";
+    EXPECT_FALSE(score.SilentMeasure(3));
+}
+
+TEST(ScoreItems, TurnTextsMarkTheTurnAndTheAccidentalOfItsUpperNote) {
+    using namespace PassFlag;
+    const struct {
+        const char* text;
+        uint32_t flags;
+        const char* why;
+    } cases[] = {
+        {"T", kTurn, "the turn sign alone"},
+        {"#T", kTurn | kSharpAbove, "a sharp before the sign"},
+        {"b g", kTurn | kFlatAbove, "blanks are passed over"},
+        {"\xBA"
+         "d",
+         kTurn | kDoubleFlatAbove, "the double flat of the music font"},
+        {"]dn", kTurn | kDoubleSharpAbove, "an accidental on each side: the one before is the upper note's"},
+        {"Tn", kTurn, "an accidental after the sign belongs to the note below"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TurnPassFlags(c.text), c.flags) << c.why;
+    // No dictionary is loaded here: the glyph rule alone tells a turn.
+    EXPECT_EQ(ClassifyExpressionWord("nT").code, ItemCode::kTurn);
+    EXPECT_EQ(ClassifyExpressionWord("Tx").code, 0) << "x is no accidental";
 }
 
 TEST(NoteQueries, GraceNotesBeforePlainNotesAndFigures) {

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -263,6 +264,23 @@ TEST(TechniqueItems, SegmentsOfNotesBecomeItemsAndEvents) {
     EXPECT_EQ(score.markings.back().flags, MarkingFlag::kVolume | MarkingFlag::kRelative);
 }
 
+TEST(TechniqueItems, ASnapPizzicatoPlayedByThePizzicatoRecordLeavesTheNotesAfterItBowed) {
+    PerformanceScore score;
+    OneStaff(score, kViolinStaff, 2, {Record(kViolinClass, kStandardKind), Record(kViolinClass, kPizzicatoKind)});
+    constexpr int32_t kSnapPizzicatoCode = 118;
+    AddMarkCode(score.NoteAt(2), kSnapPizzicatoMark);
+    TechniqueSequencePass(score);
+    std::vector<std::array<int32_t, 4>> markers;
+    for (const ScoreItem& item : TechniqueItems(score))
+        markers.push_back({item.measure, item.position, item.definitionId, item.techniqueCode});
+    // The snap's marker (a little before its note, as pizzicati start) names the snap, not a pizzicato passage: the
+    // next note goes back to the standard record and stays there.
+    const std::vector<std::array<int32_t, 4>> expected = {{1, 0, 0, TechniqueCodeOf::kStandard},
+                                                          {1, kQuarter - 48, 1, kSnapPizzicatoCode},
+                                                          {1, 2 * kQuarter, 0, TechniqueCodeOf::kStandard}};
+    EXPECT_EQ(markers, expected);
+}
+
 // The notes of measure 1 laid out again with the durations, one after the other.
 void Durations(PerformanceScore& score, std::initializer_list<int32_t> durations) {
     int32_t at = 0, i = 1;
@@ -447,6 +465,21 @@ TEST(HeldPoints, FermatasAndTheLastBar) {
     constexpr uint32_t kReleasesLate = 0x400;
     EXPECT_NE(score.GetNote(1).noteFlags & kReleasesLate, 0u) << "a held note releases late";
     EXPECT_EQ(TempoAt(score, 2, 0, false), kDefaultTempo) << "the tempo comes back after the fermata";
+}
+
+TEST(HeldPoints, AGrandPauseHoldsItsSilentMeasure) {
+    PerformanceScore score;
+    OneStaff(score, kPianoStaff, 3, {});
+    for (int32_t i = 5; i <= 8; ++i) {
+        score.NoteAt(i).entryFlags = EntryBit::kValid;
+        score.NoteAt(i).noteFlags = 0;
+    }
+    AddTempoChange(score, 1, 0, kDefaultTempo, 0, 0);
+    score.MarkMeasure(2, CellFlag::kGrandPause);
+    ApplyFermatas(score);
+    EXPECT_EQ(TempoAt(score, 1, 0, false), kDefaultTempo);
+    EXPECT_EQ(TempoAt(score, 2, 0, false), kDefaultTempo * 2 / 3) << "the silence lasts half as long again";
+    EXPECT_EQ(TempoAt(score, 3, 0, false), kDefaultTempo) << "the tempo comes back after it";
 }
 
 TEST(MarkerExpressions, Texts) {

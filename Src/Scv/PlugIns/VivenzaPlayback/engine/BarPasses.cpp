@@ -24,15 +24,11 @@ constexpr int kTextRepeatKindShift = 4;
 constexpr uint16_t kTextRepeatKindMask = 0x7;
 constexpr int16_t kTakesValue = 4, kCancels = 1;
 constexpr int16_t kMostTextRepeats = 0x7FFF;
-constexpr uint32_t kFinalMeasure = 0x8000000, kGrandPause = 0x2000000;
+constexpr uint32_t kFinalMeasure = 0x8000000;
 constexpr uint32_t kHeldRelease = 0x400;
 constexpr uint32_t kSlurredOn = 0x2 | 0x4;
 constexpr int16_t kPauseMark = 34, kNoPauseMark = 44, kBreathMark = 133;
 constexpr uint32_t kGrandPauseRestore = TempoFlag::kRestore;
-
-bool SilentMeasure(const PerformanceScore& score, int16_t m) {
-    return score.NextSilentMeasure(static_cast<int16_t>(m - 1)) == m;
-}
 
 struct Found {
     int32_t note = 0;
@@ -114,7 +110,7 @@ void ApplyFinalBars(PerformanceScore& score) {
             score.MarkMeasure(m, kFinalMeasure);
         if (k == -1)
             continue;
-        const int16_t t = SilentMeasure(score, m) ? static_cast<int16_t>(m - 1) : m;
+        const int16_t t = score.SilentMeasure(m) ? static_cast<int16_t>(m - 1) : m;
         if ((score.CellFlags(t, region.startSlot) & CellFlag::kTempoRamp) || t == region.startMeasure)
             continue;
         k = std::max(k, MeasureEndKind(score, static_cast<int16_t>(t - 1), true));
@@ -162,7 +158,7 @@ void ApplyFermatas(PerformanceScore& score) {
     const RunRegion& region = score.region;
     int32_t from = 0;
     for (int16_t m = region.startMeasure; m <= region.endMeasure; ++m) {
-        if (score.CellFlags(m, region.startSlot) & kGrandPause) {
+        if (score.CellFlags(m, region.startSlot) & CellFlag::kGrandPause) {
             if (m < region.endMeasure)
                 AddTempoChange(score, static_cast<int16_t>(m + 1), 0,
                                TempoAt(score, static_cast<int16_t>(m + 1), 0, false), kGrandPauseRestore, 0);

@@ -49,6 +49,26 @@ bool IsTurnAccidentalGlyph(uint8_t c) {
            c == 211 || c == 220 || c == 233;
 }
 
+bool IsNaturalGlyph(uint8_t c) {
+    return c == 'N' || c == 'n' || c == 210 || c == 233;
+}
+
+bool IsSharpGlyph(uint8_t c) {
+    return c == '#' || c == 'I' || c == '[' || c == 'a';
+}
+
+bool IsFlatGlyph(uint8_t c) {
+    return c == 'A' || c == 'b' || c == 'i' || c == '{';
+}
+
+bool IsDoubleSharpGlyph(uint8_t c) {
+    return c == ']' || c == 129 || c == 220;
+}
+
+bool IsDoubleFlatGlyph(uint8_t c) {
+    return c == 140 || c == 186 || c == 211;
+}
+
 bool MatchKeywordRow(DynString& text, int16_t row, uint32_t flags, const std::vector<std::string>& dictionary) {
     DynString work = text;
     work.StripCaretCommands();

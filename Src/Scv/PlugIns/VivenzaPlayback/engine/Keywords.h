@@ -13,9 +13,11 @@ inline constexpr int16_t kAccelerando = 1;
 inline constexpr int16_t kRitardando = 2;
 inline constexpr int16_t kCrescendo = 3;
 inline constexpr int16_t kDiminuendo = 4;
+inline constexpr int16_t kGrandPause = 5;
 inline constexpr int16_t kSforzando = 6;
 inline constexpr int16_t kFortePiano = 7;
 inline constexpr int16_t kFortePianissimo = 8;
+inline constexpr int16_t kFermata = 9;
 inline constexpr int16_t kPedal = 10;
 inline constexpr int16_t kPedalRelease = 11;
 inline constexpr int16_t kDamped = 12;
@@ -30,9 +32,13 @@ inline constexpr int16_t kGlyph178 = 25;
 inline constexpr int16_t kGlyph179 = 26;
 inline constexpr int16_t kSolo = 19;
 inline constexpr int16_t kTutti = 20;
+inline constexpr int16_t kNonArpeggio = 21;
 inline constexpr int16_t kVzpOff = 22;
 inline constexpr int16_t kGradualWords = 27;
+// Turn glyphs: the row is not read, the turn test decides.
+inline constexpr int16_t kTurn = 30;
 inline constexpr int16_t kSenzaSordino = 34;
+inline constexpr int16_t kSnapPizzicato = 35;
 inline constexpr int16_t kPizzicato = 36;
 inline constexpr int16_t kPonticello = 37;
 inline constexpr int16_t kSulTasto = 38;
@@ -73,5 +79,11 @@ bool MatchKeywordRow(DynString& text, int16_t row, uint32_t flags);
 
 bool IsTurnGlyph(uint8_t c);
 bool IsTurnAccidentalGlyph(uint8_t c);
+// The accidentals of the music font.
+bool IsNaturalGlyph(uint8_t c);
+bool IsSharpGlyph(uint8_t c);
+bool IsFlatGlyph(uint8_t c);
+bool IsDoubleSharpGlyph(uint8_t c);
+bool IsDoubleFlatGlyph(uint8_t c);
 
 } // namespace vzp

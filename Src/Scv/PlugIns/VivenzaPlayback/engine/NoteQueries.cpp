@@ -432,6 +432,20 @@ int32_t NearestSoundingNote(const PerformanceScore& score, int16_t slot, int16_t
     return best;
 }
 
+void MarkNearestNote(PerformanceScore& score, int16_t slot, int16_t measure, int32_t position) {
+    const LayerRange& range = score.GetCell(slot, measure).layers[0];
+    int32_t best = 0, bestDistance = std::numeric_limits<int32_t>::max();
+    for (int32_t i = range.firstNote; i > 0 && i <= range.lastNote && i < score.NoteCount(); ++i) {
+        const int32_t distance = std::abs(score.GetNote(i).position - position);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    if (best > 0)
+        score.NoteAt(best).noteFlags |= NoteFlag::kFermata;
+}
+
 int32_t NearestEntryPosition(const PerformanceScore& score, int16_t slot, int16_t measure, int32_t position) {
     const int32_t target = position >= kQuarter ? position : position * 4 / 5;
     const MeasureCell& cell = score.GetCell(slot, measure);

@@ -84,6 +84,8 @@ int32_t NearestSoundingNote(const PerformanceScore& score, int16_t slot, int16_t
 // measure's first quarter is taken a fifth nearer the measure's start. The point itself when the cell has no note
 // entry.
 int32_t NearestEntryPosition(const PerformanceScore& score, int16_t slot, int16_t measure, int32_t position);
+// A fermata held on the entry of the cell's first layer that stands nearest the point (the first on ties).
+void MarkNearestNote(PerformanceScore& score, int16_t slot, int16_t measure, int32_t position);
 int EarliestLayer(const PerformanceScore& score, int16_t slot, int16_t measure);
 int LatestEndingLayer(const PerformanceScore& score, int16_t slot, int16_t measure);
 

@@ -18,7 +18,7 @@ namespace Bit = TechniqueBit;
 
 // Marking codes that choose a technique.
 constexpr int16_t kHarpCircle = 76, kHarpSmallCircle = 111;
-constexpr int16_t kHarmonicNote = 3841, kSnapMark = 3842;
+constexpr int16_t kHarmonicNote = 3841;
 // Note flags the choice reads.
 constexpr uint32_t kSlurStart = 0x2, kSlurMiddle = 0x4, kSlurLast = 0x8, kInSlur = kSlurStart | kSlurMiddle | kSlurLast;
 constexpr uint32_t kDetachedInSlur = 0x80, kStoppedNote = 0x4000, kRollNote = 0x10000, kTremoloMarked = 0x8000000;
@@ -195,7 +195,7 @@ uint32_t TechniqueWord(const PerformanceScore& score, int32_t note, const Techni
         return Bit::kStopped;
     if (damped && ((family & Family::kIndex) == Family::kHarp || IsDrum(family)) && Has(t, kStaccato))
         return Bit::kStaccato;
-    if (Has(t, kSnapPizzicato) && HasMarkCode(n, kSnapMark))
+    if (Has(t, kSnapPizzicato) && HasMarkCode(n, kSnapPizzicatoMark))
         return Bit::kSnapPizzicato;
     uint32_t w = BowingWord(score, note, t, ArticulationWord(score, note, t, tempo));
     if (w == 0)

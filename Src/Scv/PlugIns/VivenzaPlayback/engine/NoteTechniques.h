@@ -28,6 +28,9 @@ inline constexpr int16_t kSulTasto = 302;
 inline constexpr int16_t kCustom = 1000;
 } // namespace TechniqueState
 
+// The marking code of a note played as a snap pizzicato.
+inline constexpr int16_t kSnapPizzicatoMark = 3842;
+
 // The note's technique word into `slots` and the chosen slot into its slot 0 (-1 for a note that does not sound).
 void ChooseNoteTechnique(const PerformanceScore& score, int32_t note, TechniqueSlots& slots, int32_t tempo);
 

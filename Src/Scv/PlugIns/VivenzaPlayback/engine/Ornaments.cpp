@@ -40,7 +40,6 @@ constexpr int32_t kDottedSixteenth = 384, kDottedQuarter = 1536;
 // Written values from a dotted 32nd up play their strokes measured.
 constexpr int32_t kShortestMeasuredStroke = 193;
 constexpr uint32_t kKeptWhenOrnamented = 0xFFFE | 0x60700000;
-constexpr uint32_t kTurnFlag = 0x80000;
 // The turn figure of the jazz font, set by the marking recognition.
 constexpr uint32_t kJazzTurnFlag = 0x4000000;
 // A shake plays a little slower than a trill; the jazz turn's notes last this long.
@@ -95,17 +94,15 @@ bool HasCode(const PerfNote& note, std::initializer_list<int> codes) {
 
 // The accidental mark among the note's markings: 1 sharp, -1 flat, 0 natural, 2 / -2 double; kNoMark without.
 int AccidentalMark(const PerfNote& note) {
-    constexpr uint32_t kSharpBit = 1 << 5, kFlatBit = 1 << 6, kNaturalBit = 1 << 7, kDoubleSharpBit = 1 << 11,
-                       kDoubleFlatBit = 1 << 13;
-    if (note.passFlags & kSharpBit)
+    if (note.passFlags & PassFlag::kSharpAbove)
         return Alteration::kSharp;
-    if (note.passFlags & kFlatBit)
+    if (note.passFlags & PassFlag::kFlatAbove)
         return Alteration::kFlat;
-    if (note.passFlags & kNaturalBit)
+    if (note.passFlags & PassFlag::kNaturalAbove)
         return Alteration::kNatural;
-    if (note.passFlags & kDoubleSharpBit)
+    if (note.passFlags & PassFlag::kDoubleSharpAbove)
         return Alteration::kDoubleSharp;
-    if (note.passFlags & kDoubleFlatBit)
+    if (note.passFlags & PassFlag::kDoubleFlatAbove)
         return Alteration::kDoubleFlat;
     if (HasCode(note, {73, 35, 97, 91}))
         return Alteration::kSharp;
@@ -483,9 +480,9 @@ OrnamentPlan PlanOrnament(PerformanceScore& score, int32_t i, int32_t tempo, con
     }
     if (d >= 2 * cur.notatedDuration && (cur.entryFlags & kTupletStart))
         return PlanTwoNoteTremolo(score, i, tempo, drum ? rate : rates.tremolo);
-    if (cur.markCodes[0] == 0 && !(cur.passFlags & kTurnFlag))
+    if (cur.markCodes[0] == 0 && !(cur.passFlags & PassFlag::kTurn))
         return plan;
-    if ((cur.passFlags & kTurnFlag) || HasCode(cur, {MarkCode::kTurn, 356, 359})) {
+    if ((cur.passFlags & PassFlag::kTurn) || HasCode(cur, {MarkCode::kTurn, 356, 359})) {
         PlanTurn(score, cur, tempo, rates, plan);
     } else if (HasCode(cur, {MarkCode::kTremolo1, MarkCode::kTremolo2, MarkCode::kTremolo3})) {
         if (!PlanTremolo(score, i, instrument, tempo, rate, rates, plan))

@@ -69,6 +69,8 @@ namespace CellFlag {
 inline constexpr uint32_t kUserLevels = 0x20000000;
 // A tempo ramp runs through the measure.
 inline constexpr uint32_t kTempoRamp = 0x1000000;
+// A grand pause stands over the silent measure: its silence is held longer.
+inline constexpr uint32_t kGrandPause = 0x2000000;
 } // namespace CellFlag
 
 // A layer range standing for a missing frame or an empty layer.
@@ -132,8 +134,16 @@ struct PerfNote {
 
 // A tempo event, a ramp request or a continuous event.
 namespace PassFlag {
+// The accidental of an ornament's note above its main note.
+inline constexpr uint32_t kSharpAbove = 0x20;
+inline constexpr uint32_t kFlatAbove = 0x40;
+inline constexpr uint32_t kNaturalAbove = 0x80;
+inline constexpr uint32_t kDoubleSharpAbove = 0x800;
+inline constexpr uint32_t kDoubleFlatAbove = 0x2000;
 // Under a damped line.
 inline constexpr uint32_t kDamped = 0x4000;
+// A turn text stands at the note.
+inline constexpr uint32_t kTurn = 0x80000;
 // The user's own data shortens the note.
 inline constexpr uint32_t kShortenedByOwnData = 0x100000;
 // An articulation changes the note's velocity.
@@ -294,6 +304,7 @@ struct ScoreItem {
 namespace ItemCode {
 inline constexpr int16_t kPedalLine = 50;
 inline constexpr int16_t kDampedLine = 51;
+inline constexpr int16_t kTurn = 52;
 // Custom trill lines: plain, natural, sharp, flat, double sharp, double flat.
 inline constexpr int16_t kTrillLine = 53;
 inline constexpr int16_t kNaturalTrillLine = 54;
@@ -304,18 +315,29 @@ inline constexpr int16_t kDoubleFlatTrillLine = 58;
 // Lines of the arpeggio glyphs 178 and 179.
 inline constexpr int16_t kGlyph178Line = 59;
 inline constexpr int16_t kGlyph179Line = 60;
+// The classification of an expression that plays a tempo or a dynamic of its own.
+inline constexpr int16_t kTempoExpression = 61;
+inline constexpr int16_t kDynamicExpression = 62;
 inline constexpr int16_t kAccelerando = 63;
 inline constexpr int16_t kRitardando = 64;
 // A "cresc." or "dim." text, a hairpin open to the next dynamic.
 inline constexpr int16_t kTextCrescendo = 65;
 inline constexpr int16_t kTextDiminuendo = 66;
+inline constexpr int16_t kGrandPause = 67;
+inline constexpr int16_t kFermata = 68;
 inline constexpr int16_t kPedalWord = 70;
 inline constexpr int16_t kPedalRelease = 71;
+inline constexpr int16_t kNonArpeggio = 72;
 inline constexpr int16_t kATempo = 73;
 // Accent texts: "sf", "fp", "fpp".
 inline constexpr int16_t kSforzando = 74;
 inline constexpr int16_t kFortePiano = 75;
 inline constexpr int16_t kFortePianissimo = 76;
+inline constexpr int16_t kSnapPizzicato = 77;
+// A plain text of a staff: "VZP off" leaves its notes from there as the score plays them; any other brings back
+// what an earlier one left.
+inline constexpr int16_t kPlaybackOff = 78;
+inline constexpr int16_t kPlaybackOn = 79;
 inline constexpr int16_t kChannelChange = 89;
 // A staff's technique at the region's start, a technique text of the score, a technique change the run made.
 inline constexpr int16_t kDefaultTechnique = 100;
@@ -396,6 +418,9 @@ public:
     int32_t Distance(int16_t measure1, int32_t position1, int16_t measure2, int32_t position2) const;
     // The first measure after `measure` in which no slot has a note entry; the end measure + 1 when none.
     int16_t NextSilentMeasure(int16_t measure) const;
+    bool SilentMeasure(int16_t measure) const {
+        return NextSilentMeasure(static_cast<int16_t>(measure - 1)) == measure;
+    }
     // No layer of the slot's measure holds entries.
     bool CellIsEmpty(int16_t measure, int16_t slot) const;
     // [0, n) for n > 0; [|n|, 3|n|) for n < 0; 0 for 0.

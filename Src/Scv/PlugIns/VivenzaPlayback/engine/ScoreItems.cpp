@@ -340,6 +340,57 @@ void AddExpressionTempo(PerformanceScore& score, const int16_t (&key)[kKeyWords]
     InsertTempoEvent(score, tempo);
 }
 
+// What an expression is read as by its playback kind: a plain text by its words, a tempo, a dynamic (a key
+// velocity, or a controller's value), or nothing the run reads (a shape's plain text has no words; the host plays
+// the other kinds). Kept for the run by the definition.
+ScoreItem ClassifiedExpression(PerformanceScore& score, int16_t definition, bool shape, uint16_t kind,
+                               const std::string& text) {
+    if (IsPlainTextKind(kind) && !shape)
+        return ClassifiedWords(score, definition, text);
+    for (const ClassifiedDefinition& known : score.classified)
+        if (known.definition == definition)
+            return known.item;
+    ScoreItem item;
+    item.code = kind == kTempoKind                                    ? ItemCode::kTempoExpression
+                : kind == kKeyVelocityKind || kind == kControllerKind ? ItemCode::kDynamicExpression
+                                                                      : ItemCode::kNothing;
+    score.classified.push_back(ClassifiedDefinition{definition, item});
+    return item;
+}
+
+// A turn, a fermata, a grand pause, a non-arpeggio or a snap-pizzicato text marks the note it stands at (a grand
+// pause its silent measure) for the pass that plays it. False for the other codes.
+bool MarkNoteText(PerformanceScore& score, const ScoreItem& item, const Definition& definition) {
+    // A fermata sign in an enclosure is no fermata.
+    constexpr uint16_t kEnclosedDefinition = 0x0800;
+    const uint16_t interpret = score.settings.interpretFlags;
+    const auto nearest = [&] { return NearestSoundingNote(score, item.slot, item.measure, item.position, false); };
+    switch (item.code) {
+    case ItemCode::kTurn:
+        if (const int32_t n = nearest(); n > 0 && (interpret & Interpret::kOrnaments))
+            score.NoteAt(n).passFlags |= TurnPassFlags(definition.text);
+        return true;
+    case ItemCode::kGrandPause:
+        if ((interpret & Interpret::kFermatas) && score.SilentMeasure(item.measure))
+            score.MarkMeasure(item.measure, CellFlag::kGrandPause);
+        return true;
+    case ItemCode::kFermata:
+        if ((interpret & Interpret::kFermatas) && !(definition.flag & kEnclosedDefinition))
+            MarkNearestNote(score, item.slot, item.measure, item.position);
+        return true;
+    case ItemCode::kNonArpeggio:
+        if (const int32_t n = nearest(); n > 0)
+            score.NoteAt(n).passFlags |= RollFlag::kRolled;
+        return true;
+    case ItemCode::kSnapPizzicato:
+        if (const int32_t n = nearest(); n > 0)
+            AddMarkCode(score.NoteAt(n), kSnapPizzicatoMark);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void ReadMeasureExpressions(PerformanceScore& score, int16_t measure, std::vector<PartnerMark>& partnerMarks) {
     for (int16_t inci = 0; inci < kEveryIncident; ++inci) {
         int16_t words[kAssignmentBytes / 2] = {};
@@ -364,21 +415,23 @@ void ReadMeasureExpressions(PerformanceScore& score, int16_t measure, std::vecto
             continue;
         // A definition the run wrote plays nothing of its own here: only its text counts.
         const uint16_t kind = (definition.flag & kRunDefinition) ? uint16_t{0} : (definition.flag & kKindMask);
-        if (kind == kTempoKind) {
+        ScoreItem item = ClassifiedExpression(score, words[0], shape, kind, definition.text);
+        if (item.code == ItemCode::kNothing)
+            continue;
+        if (item.code == ItemCode::kTempoExpression) {
             AddExpressionTempo(score, key, words, definition);
             continue;
         }
-        // A shape has no words. The preference set's own technique words are matched for the staff's instrument.
-        ScoreItem item;
-        const int32_t own =
-            shape ? -1 : FindTextTechnique(score.prefSet, definition.text, &score.SlotInstrument(slots.front()));
-        if (own >= 0) {
-            item.code = ItemCode::kTechniqueText;
-            item.techniqueCode = static_cast<int16_t>(TechniqueCodeOf::kCustomText + own);
-            item.itemFlags = ItemFlag::kTechniqueWord;
-        } else if (!shape) {
-            item = ClassifiedWords(score, words[0], definition.text);
-        }
+        // The preference set's own technique words are matched for the staff's instrument.
+        if (item.code != ItemCode::kDynamicExpression)
+            if (const int32_t own =
+                    FindTextTechnique(score.prefSet, definition.text, &score.SlotInstrument(slots.front()));
+                own >= 0) {
+                item = ScoreItem{};
+                item.code = ItemCode::kTechniqueText;
+                item.techniqueCode = static_cast<int16_t>(TechniqueCodeOf::kCustomText + own);
+                item.itemFlags = ItemFlag::kTechniqueWord;
+            }
         if (item.itemFlags & ItemFlag::kTechniqueWord) {
             item.measure = measure;
             item.position = position;
@@ -390,15 +443,17 @@ void ReadMeasureExpressions(PerformanceScore& score, int16_t measure, std::vecto
             }
             continue;
         }
+        // The notes' own marks stand where the score plays the text.
+        const auto flags = static_cast<uint16_t>(words[kAssignmentFlagWord]);
+        item.slot = slots.front();
+        item.measure = measure;
+        item.position = (flags & (kPlaysAtLayoutPlace | kPlaysAtPosition)) ? position : 0;
+        if (MarkNoteText(score, item, definition))
+            continue;
         const int32_t height = words[kVerticalOffsetWord] + definition.baseline;
         const bool textHairpin = item.code == ItemCode::kTextCrescendo || item.code == ItemCode::kTextDiminuendo;
         const bool accentText = item.code >= ItemCode::kSforzando && item.code <= ItemCode::kFortePianissimo;
-        // An expression that plays its own dynamic is that dynamic, whatever its text says.
-        if ((textHairpin || accentText) && !IsPlainTextKind(kind))
-            item.code = 0;
-        if (item.code != 0) {
-            item.slot = slots.front();
-            item.measure = measure;
+        if (item.code != 0 && item.code != ItemCode::kDynamicExpression) {
             item.position = position;
             if (textHairpin)
                 AddTextHairpin(score, item, words[4], height, slots);
@@ -428,12 +483,12 @@ void ReadMeasureExpressions(PerformanceScore& score, int16_t measure, std::vecto
         if (level < 0)
             level = DynamicLevelOfText(definition.text);
         if (level < 0) {
-            // A text of a staff that says nothing else: "VZP off" leaves the staff's notes from here as the score
-            // plays them, any other brings back what an earlier one left.
-            if (words[4] > 0 && IsPlainTextKind(kind) && !shape) {
+            // A text of a staff that says nothing else.
+            if (words[4] > 0 && item.code == 0) {
                 DynString probe(definition.text);
                 const bool off = kind == kSilencingText || MatchKeywordRow(probe, KeywordRow::kVzpOff, kWholeWord);
-                score.SetSounding(slots.front(), measure, !off);
+                item.code = off ? ItemCode::kPlaybackOff : ItemCode::kPlaybackOn;
+                score.SetSounding(slots.front(), measure, item.code == ItemCode::kPlaybackOn);
             }
             continue;
         }
@@ -857,11 +912,17 @@ ScoreItem ClassifyExpressionWord(const std::string& text) {
         {KeywordRow::kAccelerando, ItemCode::kAccelerando, MatchFlag::kExpressionWord},
         {KeywordRow::kRitardando, ItemCode::kRitardando, MatchFlag::kExpressionWord},
         {KeywordRow::kATempo, ItemCode::kATempo, MatchFlag::kExpressionWord},
+        {KeywordRow::kFermata, ItemCode::kFermata, kWholeWord | MatchFlag::kCaseSensitive},
         {KeywordRow::kSforzando, ItemCode::kSforzando, kAccentWord},
         {KeywordRow::kFortePiano, ItemCode::kFortePiano, kAccentWord},
         {KeywordRow::kFortePianissimo, ItemCode::kFortePianissimo, kAccentWord},
+        {KeywordRow::kSnapPizzicato, ItemCode::kSnapPizzicato,
+         MatchFlag::kWholeWords | MatchFlag::kNoDots | MatchFlag::kNoBrackets},
         {KeywordRow::kPedal, ItemCode::kPedalWord, kWholeWord},
-        {KeywordRow::kPedalRelease, ItemCode::kPedalRelease, MatchFlag::kCaseSensitive}};
+        {KeywordRow::kPedalRelease, ItemCode::kPedalRelease, MatchFlag::kCaseSensitive},
+        {KeywordRow::kGrandPause, ItemCode::kGrandPause, kWholeWord},
+        {KeywordRow::kNonArpeggio, ItemCode::kNonArpeggio, kWholeWord},
+        {KeywordRow::kTurn, ItemCode::kTurn, MatchFlag::kCaseSensitive | MatchFlag::kTurnTest | MatchFlag::kNoBlanks}};
     // Technique words: solo and tutti, the bowings, bow positions and mutes.
     using namespace TechniqueState;
     static const KeywordCode kTechniqueWords[] = {
@@ -893,6 +954,26 @@ ScoreItem ClassifyExpressionWord(const std::string& text) {
             item.itemFlags |= ItemFlag::kPoco;
     }
     return item;
+}
+
+uint32_t TurnPassFlags(const std::string& text) {
+    static const struct {
+        bool (*is)(uint8_t);
+        uint32_t flag;
+    } kAccidentals[] = {{IsNaturalGlyph, PassFlag::kNaturalAbove},
+                        {IsSharpGlyph, PassFlag::kSharpAbove},
+                        {IsFlatGlyph, PassFlag::kFlatAbove},
+                        {IsDoubleSharpGlyph, PassFlag::kDoubleSharpAbove},
+                        {IsDoubleFlatGlyph, PassFlag::kDoubleFlatAbove}};
+    DynString work(text);
+    work.Replace(" ", "", SearchFlag::kAll);
+    uint32_t flags = PassFlag::kTurn;
+    const int32_t n = work.Length();
+    if ((n == 2 && !IsTurnGlyph(work.CharAt(0))) || n == 3)
+        for (const auto& accidental : kAccidentals)
+            if (accidental.is(work.CharAt(0)))
+                flags |= accidental.flag;
+    return flags;
 }
 
 ScoreItem ClassifiedWords(PerformanceScore& score, int16_t definition, const std::string& text) {

@@ -11,9 +11,13 @@ namespace vzp {
 
 // The level of a dynamic text ("p", "mf", "fff"...); -1 for any other text.
 int16_t DynamicLevelOfText(const std::string& text);
-// The item of a tempo word (ritardando, accelerando, a tempo, with its poco or molto flag) or a pedal word (pedal
-// down, release); code 0 for any other text.
+// The item of a tempo word (ritardando, accelerando, a tempo, with its poco or molto flag), a fermata, an accent, a
+// pedal word (pedal down, release), a grand pause, a non-arpeggio, a snap pizzicato or a turn; code 0 for any other
+// text.
 ScoreItem ClassifyExpressionWord(const std::string& text);
+// The pass flags a turn text gives the note it stands at: the turn, and the accidental of its note above when one
+// stands before the turn sign.
+uint32_t TurnPassFlags(const std::string& text);
 // The same for the words of a text definition, classified at its first assignment of the run and kept for the
 // others.
 ScoreItem ClassifiedWords(PerformanceScore& score, int16_t definition, const std::string& text);

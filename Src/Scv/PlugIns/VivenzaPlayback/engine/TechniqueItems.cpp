@@ -110,7 +110,8 @@ void SegmentItems(PerformanceScore& score, int16_t slot, Segment& s, const Techn
             item.endPosition += code == kFallCode || code == kDoitCode ? kEndLead : -kEndLead;
         }
     }
-    item.techniqueCode = code;
+    // A snap pizzicato that the pizzicato record plays starts no pizzicato passage for the notes after it.
+    item.techniqueCode = HasMarkCode(p, kSnapPizzicatoMark) ? kSnapPizzicatoCode : code;
     if (std::find(std::begin(kEarlyCodes), std::end(kEarlyCodes), code) != std::end(kEarlyCodes))
         item.position -= kEarlyStart;
     if (s.afterRepeat)
