@@ -3,7 +3,9 @@
 #include "Scv/PlugIns/Support/PdkApi.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace vzp {
 namespace {
@@ -109,8 +111,9 @@ int16_t RepeatTargetMeasure(int16_t measure) {
     constexpr int32_t kBackwardRepeatBytes = 16;
     int16_t repeat[kBackwardRepeatBytes / 2] = {};
     int32_t size = sizeof repeat;
+    // A measure marked with a backward repeat but without its record goes back as a plain repeat does.
     if (!pdk::SX_LoadEData(kBackwardRepeatTag, key, repeat, &size, kVersion))
-        return 0;
+        std::fill(std::begin(repeat), std::end(repeat), int16_t{0});
     const int target = repeat[kTargetWord];
     switch ((static_cast<uint16_t>(repeat[kRepeatFlagWord]) & kJumpMask) >> kJumpShift) {
     case kToForwardRepeat:
