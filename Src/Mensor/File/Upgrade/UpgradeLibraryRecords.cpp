@@ -28,6 +28,8 @@ struct ConverterMemory {
     int16_t pendingFont = 0;
     // The low word of the first smart-shape option pair, set by record 65.
     int16_t smartShapePairLow = kDefaultSmartShapePairLow;
+    // Record 42 of the packets read so far had its last word set: records 43-49 keep their fifth word.
+    bool record42Flag = false;
 };
 ConverterMemory& Memory() {
     static ConverterMemory memory;
@@ -146,6 +148,9 @@ bool UpgradeBefore3_0(OldLibraryRecord& r) {
             memory.lastArticulation = static_cast<int16_t>(r.cmper);
         }
         return true;
+    case OtherTag::OldTextDef:
+        UpgradeTextDefSizePercentRecord(w);
+        return true;
     case 214:
         AddDefaultShapeLists(w);
         return true;
@@ -158,6 +163,19 @@ bool UpgradeBefore3_0(OldLibraryRecord& r) {
     default:
         return true;
     }
+}
+
+// Record 42 of the oldest option layout only carries the flag that records 43-49 read; false when it is dropped.
+bool UpgradeRecordKind42(OldLibraryRecord& r) {
+    constexpr int16_t kFlagRecord = 42, kFirstReader = 43, kLastReader = 49;
+    if (r.tag == kFlagRecord) {
+        Memory().record42Flag = r.w[5] != 0;
+        r.w[5] = 0;
+        return false;
+    }
+    if (r.tag >= kFirstReader && r.tag <= kLastReader && !Memory().record42Flag)
+        r.w[4] = 0;
+    return true;
 }
 
 void Scale(int16_t* w, std::initializer_list<int> words, int factor) {
@@ -271,6 +289,8 @@ bool UpgradeOldLibraryRecord(uint32_t v, OldLibraryRecord* record) {
     }
     if (v < 0x03700203 && r.tag == 51)
         w[5] = w[3];
+    if (v < 0x03800007 && !UpgradeRecordKind42(r))
+        return false;
     if (v < 0x03800202 && r.tag == 23)
         w[4] = 183;
     if (v < 0x03800205) {

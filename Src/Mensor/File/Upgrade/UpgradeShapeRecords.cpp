@@ -170,6 +170,13 @@ void UpgradeArticDefs33() {
         UpgradeArticDef33(articulation);
 }
 
+void UpgradeTextDefSizePercentRecord(int16_t* w) {
+    namespace D = OldWord::OldTextDef;
+    const int quarters = (static_cast<uint16_t>(w[D::Flags]) >> 4) & 0xF;
+    w[D::LineSpacing] = static_cast<int16_t>(quarters ? quarters * 25 : 100);
+    w[D::Flags] = static_cast<int16_t>((static_cast<uint16_t>(w[D::Flags]) & 0xDF0F) | 0x1000);
+}
+
 void UpgradeTextDefSizePercent() {
     AdvanceUpgradeProgress();
     OtherTagCursor definitions(OtherTag::OldTextDef);
@@ -177,10 +184,7 @@ void UpgradeTextDefSizePercent() {
         IncidentWords d;
         if (!definitions.Load(d.w))
             continue;
-        namespace D = OldWord::OldTextDef;
-        const int quarters = (static_cast<uint16_t>(d.w[D::Flags]) >> 4) & 0xF;
-        d.w[D::LineSpacing] = static_cast<int16_t>(quarters ? quarters * 25 : 100);
-        d.w[D::Flags] = static_cast<int16_t>((static_cast<uint16_t>(d.w[D::Flags]) & 0xDF0F) | 0x1000);
+        UpgradeTextDefSizePercentRecord(d.w);
         SaveOtherInci(OtherTag::OldTextDef, static_cast<uint16_t>(definitions.key.cmper), definitions.key.inci, d.w);
     }
 }

@@ -16,6 +16,8 @@ void UpgradeArticDefFlags(int16_t* definition);
 void UpgradeArticDefs33();
 void UpgradeArticDef33(uint16_t articulation);
 void UpgradeTextDefSizePercent();
+// One old text definition's words: its line spacing from the quarters of its flag word, the flag word's new bits.
+void UpgradeTextDefSizePercentRecord(int16_t* w);
 // The old text expression definitions: font bytes swapped, the enclosure flags moved into the enclosure record.
 void UpgradeTextExprDefsOld();
 // The enclosure of a text expression (TextExprEnclosure) or text repeat (TextRepeatEnclosure) from its old six

@@ -6,6 +6,7 @@
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/ScoreFiles/LibraryFiles.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "support/Mensor/File/OlderOptionPackets.h"
 #include "support/ScratchFolder.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -53,6 +56,9 @@ TEST_F(OlderLibraryOptionsTest, EachRecordIsConvertedByTheRulesOfItsLayout) {
         {kOf3_4, 16, {1, 2, 3, 4, 5, 6}, Inci12{112, 145, 144, -144, 0, 0}},
         {kOf3_4, 51, {0, 0, 0, 7, 0, 0}, Inci12{0, 0, 0, 7, 7, 7}},
         {kOf3_4, 57, {0, 0, 0, 30, 30, 30}, Inci12{0, 0, 0, 6, 6, 6}},
+        // Record 42 only carries the flag the records after it read; without it they lose their fifth word.
+        {kOf3_4, 42, {1, 2, 3, 4, 5, 6}, std::nullopt},
+        {kOf3_4, 44, {1, 2, 3, 4, 5, 6}, Inci12{1, 2, 3, 4, 0, 6}},
         {LibraryVersion::Written, 57, {0, 0, 0, 30, 30, 30}, Inci12{0, 0, 0, 30, 30, 30}},
     };
     for (const Case& c : cases) {
@@ -68,6 +74,37 @@ TEST_F(OlderLibraryOptionsTest, EachRecordIsConvertedByTheRulesOfItsLayout) {
         ASSERT_EQ(Load(p, c.version), 0);
         EXPECT_EQ(Other(c.record, kOptionBlockCmper, 0), c.stored.value_or(own));
         EXPECT_EQ(Other(31, kOptionBlockCmper, 0)[5], 3);
+    }
+}
+
+// Record 42 with its last word set lets the records 43-49 after it in the same library keep their fifth word; the
+// next library starts without it.
+TEST_F(OlderLibraryOptionsTest, Record42DecidesTheFifthWordOfTheRecordsAfterIt) {
+    PacketBytes p;
+    p.W({Tag(42, kOf3_4), kOptionBlockCmper, 0, 0, 0, 0, 0, 1});
+    p.W({Tag(47, kOf3_4), kOptionBlockCmper, 1, 2, 3, 4, 5, 6});
+    ASSERT_EQ(Load(p, kOf3_4), 0);
+    EXPECT_EQ(Other(47, kOptionBlockCmper, 0), (Inci12{1, 2, 3, 4, 5, 6}));
+    PacketBytes q;
+    q.W({Tag(47, kOf3_4), kOptionBlockCmper, 1, 2, 3, 4, 5, 6});
+    ASSERT_EQ(Load(q, kOf3_4), 0);
+    EXPECT_EQ(Other(47, kOptionBlockCmper, 0), (Inci12{1, 2, 3, 4, 0, 6}));
+}
+
+// The text definitions of the oldest libraries take their line spacing from the quarters in their flag word (100
+// when none are given) and the flag word's new bits.
+TEST_F(OlderLibraryOptionsTest, AnOldTextDefinitionTakesItsLineSpacingFromItsFlagWord) {
+    for (const auto& [flags, spacing, newFlags] :
+         {std::tuple<int16_t, int16_t, int16_t>{0x0230, 75, 0x1200}, {0x0000, 100, 0x1000}}) {
+        SCOPED_TRACE(flags);
+        for (uint16_t cmper : OtherCmpersOf(OtherTag::OldTextDef))
+            DeleteOtherCmper(OtherTag::OldTextDef, cmper);
+        PacketBytes p;
+        p.W({Tag(OtherTag::OldTextDef, kBefore3_0), 1, 0, 0, 40, 0, 0, flags});
+        ASSERT_EQ(Load(p, kBefore3_0), 0);
+        const std::vector<uint16_t> stored = OtherCmpersOf(OtherTag::OldTextDef);
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(Other(OtherTag::OldTextDef, stored[0], 0), (Inci12{0, 0, spacing, 0, 0, newFlags}));
     }
 }
 
