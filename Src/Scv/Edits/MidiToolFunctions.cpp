@@ -17,6 +17,7 @@
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Play/MidiDataValues.h"
 #include "Mensor/Play/NotePerformance.h"
+#include "Mensor/Play/PlaybackRun.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/Rounding.h"
 #include "Scv/Edits/ScvRegion.h"
@@ -523,6 +524,21 @@ int32_t TempoChangeHundredths(const TempoChangeRecord& change, const TimeSig& si
     if (!(change.flags & TempoChangeRecord::kRelative) && change.resolution != 0 && change.resolution != ScvResoMIDI())
         rate = static_cast<int32_t>(static_cast<int64_t>(rate) * change.resolution / ScvResoMIDI());
     return sig.RateToTempo(rate);
+}
+
+int32_t TempoInForceHundredths(int16_t measure, int32_t position) {
+    int32_t tempo = 0;
+    if (!TempoAtPoint(MusicPoint{measure, position}, 1, nullptr, &tempo) || tempo <= 0)
+        return 0;
+    const TimeSig sig = MSPEC(measure).GetTimeSig();
+    // The walk stops before what lies at the point itself; a change there is already in force.
+    for (int i = CountTempoChanges(measure) - 1; i >= 0; --i) {
+        TempoChangeRecord change;
+        if (LoadTempoChange(change, measure, i) && change.position == position &&
+            !(change.flags & TempoChangeRecord::kRelative))
+            return TempoChangeHundredths(change, sig);
+    }
+    return sig.RateToTempo(tempo);
 }
 
 bool MidiDatumIsKind(const MidiExprs& datum, int16_t status, int16_t controller) {

@@ -136,6 +136,9 @@ bool InsertMidiExpression(const MidiExprs& datum, int16_t staff, int16_t measure
 
 // The tempo of a stored change in hundredths of beats per minute of the measure's beat.
 int32_t TempoChangeHundredths(const TempoChangeRecord& change, const TimeSig& sig);
+// The tempo playback has at the point in its first pass, in hundredths of beats per minute of the measure's beat;
+// 0 when the point cannot be reached.
+int32_t TempoInForceHundredths(int16_t measure, int32_t position);
 // Whether a MIDI datum is of the status kind (and, for controllers, of the controller), and the value it holds:
 // a controller's value, the pitch wheel's 14 bits, the program number, the pressure.
 bool MidiDatumIsKind(const MidiExprs& datum, int16_t status, int16_t controller);

@@ -711,7 +711,7 @@ bool AskImportKey(HWND parent, uint16_t& keyWord, int measure, bool firstMeasure
     return RunRecordDialog(firstMeasure ? kFirstKeyQuestion : kLaterKeyQuestion, parent, question);
 }
 
-bool ShowPasteOptions(HWND parent) {
+bool RunMidiImportChecksDialog(HWND parent) {
     PasteOptionsEdit edit;
     return RunRecordDialog(kPasteOptionsDialog, parent, edit);
 }
@@ -724,7 +724,7 @@ bool RunTrackSetupForImport(MidiFile& file, int trackCount) {
 }
 
 bool AskPasteOptions() {
-    return ShowPasteOptions(GetUiService().MainWindow());
+    return RunMidiImportChecksDialog(GetUiService().MainWindow());
 }
 
 bool AskKeyForImport(uint16_t& keyWord, int measure, bool firstMeasure) {

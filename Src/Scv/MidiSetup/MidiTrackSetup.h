@@ -119,4 +119,4 @@ bool EditTrackRanges(HWND parent, MidiStaffSetup& setup);
 bool AskImportKey(HWND parent, uint16_t& keyWord, int measure, bool firstMeasure);
 // What a Standard MIDI File pasted into a region brings besides its notes (tempo changes, continuous data), and the
 // quantisation settings behind a button; true on OK, which stores both choices.
-bool ShowPasteOptions(HWND parent);
+bool RunMidiImportChecksDialog(HWND parent);

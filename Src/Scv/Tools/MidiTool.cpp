@@ -167,6 +167,8 @@ bool AskOperationValues(MIDIEDITSPEC& spec, const SCVREGION& region) {
             return AskPatch(spec, region);
         if (spec.view == MidiDataView::kNoteDurations)
             spec.target |= MidiNoteTarget::kStop;
+        if (spec.view == MidiDataView::kTempo)
+            spec.tempo1 = TempoInForceHundredths(region.start.meas, region.start.duraPos);
         if (velocities)
             spec.value1 = base;
         if (WindowOpen())

@@ -4,6 +4,7 @@
 #include "Scv/Edits/MidiToolFunctions.h"
 
 #include "Mensor/Edit/Entr/TimeSig.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -21,6 +22,7 @@
 
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -319,6 +321,27 @@ TEST_F(MidiToolFunctionsTest, TempoChangesInARegionGoByMeasureAndPosition) {
     EXPECT_TRUE(TempoPositions(1).empty());
     EXPECT_TRUE(TempoPositions(3).empty());
     EXPECT_FALSE(DeleteAllTempoChanges());
+}
+
+TEST_F(MidiToolFunctionsTest, TheTempoInForceIsTheDocumentsUntilAChangeReachesThePoint) {
+    GetDocOptions().playbackT53W3 = 96;
+    GetDocOptions().playbackT27W1 = QUARTER;
+    for (const auto& [measure, position, hundredths] :
+         {std::tuple<int16_t, int32_t, int32_t>{2, 0, 9000}, {3, HALF, 15000}}) {
+        MIDIEDITSPEC set = Spec(MidiDataView::kTempo, kSetTo);
+        set.tempo1 = hundredths;
+        SCVREGION region = Measures(measure, measure);
+        region.start.duraPos = position;
+        ASSERT_TRUE(ApplyMidiToolFunction(region, set));
+    }
+    const struct {
+        int16_t measure;
+        int32_t position;
+        int32_t hundredths;
+    } cases[] = {{1, 0, 9600},     {1, 3 * QUARTER, 9600},  {2, 0, 9000}, {3, QUARTER, 9000},
+                 {3, HALF, 15000}, {3, 3 * QUARTER, 15000}, {4, 0, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TempoInForceHundredths(c.measure, c.position), c.hundredths) << c.measure << "/" << c.position;
 }
 
 TEST_F(MidiToolFunctionsTest, ContinuousDataOfOneKindIsEditedAndRamped) {

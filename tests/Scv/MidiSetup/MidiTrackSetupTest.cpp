@@ -415,7 +415,7 @@ TEST_F(MidiTrackSetupTest, ThePasteOptionsStoreTheirChecksOnOkAndTheirButtonOpen
         }
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
-    EXPECT_TRUE(ShowPasteOptions(nullptr));
+    EXPECT_TRUE(RunMidiImportChecksDialog(nullptr));
     EXPECT_EQ(alertsAtFirstOk, 1u);
     EXPECT_FALSE(options.importTempoChanges);
     EXPECT_TRUE(options.importContinuousData);
@@ -429,7 +429,7 @@ TEST_F(MidiTrackSetupTest, ThePasteOptionsStoreTheirChecksOnOkAndTheirButtonOpen
         CheckDlgButton(dialog, TrackSetupIds::kPasteContinuousData, BST_UNCHECKED);
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     });
-    EXPECT_FALSE(ShowPasteOptions(nullptr));
+    EXPECT_FALSE(RunMidiImportChecksDialog(nullptr));
     EXPECT_TRUE(options.importContinuousData);
     quantise = savedQuantise;
     notation = savedNotation;

@@ -86,6 +86,8 @@ void ResetOptionValues() {
     state.kept[OptionSlot::LyricAutoUpdate] = 1;
     state.kept[OptionSlot::ChordBaselineKind] = BaselineType::Chord;
     state.kept[OptionSlot::PageEditsUpdatePageFormat] = 1;
+    state.kept[OptionSlot::MidiPasteTempoChanges] = 1;
+    state.kept[OptionSlot::MidiPasteContinuousData] = 1;
     state.kept[OptionSlot::NudgeStep] = kDefaultNudgeStep;
     state.kept[OptionSlot::GraphicExportFormat] = kDefaultGraphicExportFormat;
     const ExportOptions exportDefaults;

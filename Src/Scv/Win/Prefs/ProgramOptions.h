@@ -161,6 +161,9 @@ constexpr int InputFilter = 153;
 constexpr int InputFilterControllers = InputFilter + 3;
 constexpr int InputFilterPrograms = InputFilter + 7;
 constexpr int InputFilterPitchBends = InputFilter + 8;
+// What a pasted Standard MIDI File brings besides its notes: its tempo changes and its continuous data.
+constexpr int MidiPasteTempoChanges = 2;
+constexpr int MidiPasteContinuousData = 3;
 } // namespace OptionSlot
 inline constexpr int32_t kDefaultGraphicExportFormat = 66;
 // One MVPU, the nudge distance until the settings give another.

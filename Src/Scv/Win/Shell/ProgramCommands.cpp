@@ -12,6 +12,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Platform/Win32/Cursors.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Scv/Midi/MidiEcho.h"
 #include "Scv/Midi/MidiStaffSetup.h"
 #include "Scv/MidiSetup/ClickDialog.h"
@@ -27,6 +28,7 @@
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Prefs/KeyboardShortcutDialogs.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
 #include "Scv/Win/Shell/MainFrm.h"
 #include "Scv/Win/Shell/PlaybackSyncDialog.h"
 #include "Scv/Win/Shell/SoundmapPriorityDialog.h"
@@ -46,6 +48,15 @@ namespace {
 
 // The driver's code for a driver that could not be started for a reset.
 constexpr int16_t kDriverNotStarted = 34;
+
+// The MIDI paste's two choices last from run to run with the program's options.
+const GlobalReset midiPasteChoicesBound(
+    [] {
+        MidiImportOptions& options = GetMidiImportOptions();
+        BindProgramOption(OptionSlot::MidiPasteTempoChanges, OptionEncoding::Flag, &options.importTempoChanges);
+        BindProgramOption(OptionSlot::MidiPasteContinuousData, OptionEncoding::Flag, &options.importContinuousData);
+    },
+    ResetRound::StartUp);
 
 // The current tool hears before and after the MIDI set-up changes.
 template <class Action> void MidiBracket(Action action) {

@@ -1,10 +1,15 @@
 // The MIDI menu's switches of the MIDI file import: the track set-up dialog, lyric import and the key questions,
-// each flipped by its command and back, for as long as the program runs.
+// each flipped by its command and back, for as long as the program runs; the MIDI paste's choices, kept with the
+// program's options from run to run.
 
 #include "ProgramFixture.h"
 
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/WinMessages.h"
 #include "Scv/Midi/MidiFile.h"
 #include "Scv/Midi/MidiStaffSetup.h"
+#include "Scv/MidiSetup/MidiTrackSetup.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -33,4 +38,27 @@ TEST_F(ProgramTest, TheImportSwitchesOfTheMidiMenuFlipAndFlipBack) {
     EXPECT_TRUE(MidiLyricImport());
     Command(kLyricImportCommand);
     EXPECT_FALSE(MidiLyricImport());
+}
+
+TEST_F(ProgramTest, TheMidiPasteChoicesAreSavedWithTheProgramOptionsAndReadBack) {
+    ASSERT_TRUE(Start());
+    MidiImportOptions& options = GetMidiImportOptions();
+    EXPECT_TRUE(options.importTempoChanges);
+    EXPECT_TRUE(options.importContinuousData);
+    WindowCore::SetDialogRobot([](HWND dialog, int templateId) {
+        if (templateId == TrackSetupIds::kPasteOptionsDialog)
+            CheckDlgButton(dialog, TrackSetupIds::kPasteTempoChanges, BST_UNCHECKED);
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    const bool confirmed = RunMidiImportChecksDialog(nullptr);
+    WindowCore::SetDialogRobot(nullptr);
+    ASSERT_TRUE(confirmed);
+    EXPECT_FALSE(options.importTempoChanges);
+    ASSERT_TRUE(SaveProgramOptions(true));
+
+    options.importTempoChanges = true;
+    options.importContinuousData = false;
+    ASSERT_TRUE(LoadProgramOptions(false));
+    EXPECT_FALSE(options.importTempoChanges);
+    EXPECT_TRUE(options.importContinuousData);
 }
