@@ -24,7 +24,8 @@ void USVMenuPopupMenu::Bind(HWND owner, int item, SVMenuInterface* menu, bool no
 
 void USVMenuPopupMenu::AttachBlankMenu(HWND owner, int item, SVMenu* menu, bool noSubclass) {
     constexpr UINT kBlankItems = 8;
-    if (menu && menu->Create())
+    // A dialog made again finds its menu already filled.
+    if (menu && !menu->GetHMenu() && menu->Create())
         for (UINT command = 1; command <= kBlankItems; ++command)
             menu->AppendItem(command, "");
     faceMenu_ = menu;

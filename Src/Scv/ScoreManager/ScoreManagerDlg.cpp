@@ -83,6 +83,7 @@ ON_NOTIFY(LVN_ENDLABELEDITW, ScoreManagerIds::kTable, &SVScoreInstrumentsPage::O
 ON_NOTIFY(LVN_ENDLABELEDITW, SVSubEdit::kControlId, &SVScoreInstrumentsPage::OnEndSubEdit)
 ON_NOTIFY(LVN_BEGINDRAG, ScoreManagerIds::kTable, &SVScoreInstrumentsPage::OnBeginDrag)
 ON_MESSAGE(WM_DRAWITEM, &SVScoreInstrumentsPage::OnDrawItem)
+ON_MESSAGE(WM_MEASUREITEM, &SVScoreInstrumentsPage::OnMeasureItem)
 ON_MESSAGE(WM_MOUSEMOVE, &SVScoreInstrumentsPage::OnMouseMove)
 ON_MESSAGE(WM_LBUTTONUP, &SVScoreInstrumentsPage::OnLButtonUp)
 END_MESSAGE_MAP()
@@ -691,11 +692,25 @@ void SVScoreInstrumentsPage::EndDrag() {
 
 LRESULT SVScoreInstrumentsPage::OnDrawItem(WPARAM, LPARAM item) {
     const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(item);
-    if (draw && draw->CtlID == static_cast<UINT>(kTable) && table_.m_hWnd)
+    // The items of the popped-up clef menu, which names itself.
+    if (draw && draw->CtlType == ODT_MENU)
+        CMenu::RouteOwnerDrawn(WM_DRAWITEM, item);
+    else if (draw && draw->CtlID == static_cast<UINT>(kTable) && table_.m_hWnd)
         table_.DrawItem(*draw);
     else if (draw && draw->CtlID == static_cast<UINT>(kClef))
         clefPopup_.DrawItem(*draw);
     return TRUE;
+}
+
+LRESULT SVScoreInstrumentsPage::OnMeasureItem(WPARAM, LPARAM item) {
+    // A measured item names only its command: the clef menu's are measured here, not by another menu's of that id.
+    auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(item);
+    if (measure && measure->CtlType == ODT_MENU && clefMenu_.GetHMenu() &&
+        clefMenu_.GetMenuState(measure->itemID, MF_BYCOMMAND) != static_cast<UINT>(-1)) {
+        clefMenu_.MeasureItem(measure);
+        return TRUE;
+    }
+    return CMenu::RouteOwnerDrawn(WM_MEASUREITEM, item);
 }
 
 BEGIN_MESSAGE_MAP(SVScoreFileInfoPage, SVScvPropertyPage)

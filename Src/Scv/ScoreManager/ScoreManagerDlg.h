@@ -94,6 +94,7 @@ public:
     void OnEndSubEdit(NMHDR* header, LRESULT* result);
     void OnBeginDrag(NMHDR* header, LRESULT* result);
     LRESULT OnDrawItem(WPARAM, LPARAM item);
+    LRESULT OnMeasureItem(WPARAM, LPARAM item);
     LRESULT OnMouseMove(WPARAM, LPARAM point);
     LRESULT OnLButtonUp(WPARAM, LPARAM point);
 

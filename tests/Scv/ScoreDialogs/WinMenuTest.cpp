@@ -286,17 +286,17 @@ TEST_F(ClefMenuTest, EightClefsStandInFourColumnsOfTwoAndDrawOnAShortStaff) {
 }
 
 // The commands the popup button's owner was sent.
-std::vector<WPARAM> ownerCommands;
-LRESULT CALLBACK RecordCommands(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+std::vector<WPARAM> clefPopupOwnerCommands;
+LRESULT RecordClefPopupOwnerCommands(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND)
-        ownerCommands.push_back(wParam);
+        clefPopupOwnerCommands.push_back(wParam);
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
 TEST_F(ClefMenuTest, APopupButtonChoosesAClefOfItsBlankMenuAndShowsItsPicture) {
     constexpr int kButton = 1708;
     WNDCLASSW wc{};
-    wc.lpfnWndProc = RecordCommands;
+    wc.lpfnWndProc = RecordClefPopupOwnerCommands;
     wc.lpszClassName = u"ScvClefPopupOwner";
     RegisterClassW(&wc);
     HWND owner =
@@ -304,7 +304,7 @@ TEST_F(ClefMenuTest, APopupButtonChoosesAClefOfItsBlankMenuAndShowsItsPicture) {
     HWND button = CreateWindowExW(0, u"Button", u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 100, 60, owner,
                                   reinterpret_cast<HMENU>(static_cast<intptr_t>(kButton)), nullptr, nullptr);
     ASSERT_NE(button, nullptr);
-    ownerCommands.clear();
+    clefPopupOwnerCommands.clear();
     SVClefMenu menu;
     USVMenuPopupMenu popup(0, 0, false);
     popup.AttachBlankMenu(owner, kButton, &menu, true);
@@ -343,12 +343,12 @@ TEST_F(ClefMenuTest, APopupButtonChoosesAClefOfItsBlankMenuAndShowsItsPicture) {
     WindowCore::SetMenuRobot([&](HMENU) { return answer; });
     popup.OnClicked();
     EXPECT_EQ(popup.GetSelection(), 0) << "a dismissed menu changes nothing";
-    EXPECT_TRUE(ownerCommands.empty());
+    EXPECT_TRUE(clefPopupOwnerCommands.empty());
     answer = 4;
     popup.OnClicked();
     WindowCore::SetMenuRobot(nullptr);
     EXPECT_EQ(popup.GetSelection(), 4);
-    EXPECT_EQ(ownerCommands, (std::vector<WPARAM>{MAKEWPARAM(kButton, 1)}));
+    EXPECT_EQ(clefPopupOwnerCommands, (std::vector<WPARAM>{MAKEWPARAM(kButton, 1)}));
     EXPECT_TRUE(Checked(menu, 3));
     EXPECT_FALSE(Checked(menu, 0));
     EXPECT_GT(blackPixels(), frameOnly + 50) << "the chosen clef on a staff on the face";
