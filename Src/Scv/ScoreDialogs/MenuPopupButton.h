@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class SVMenu;
 class SVMenuInterface;
 
 class USVMenuPopupMenu : public CWnd {
@@ -17,6 +18,8 @@ public:
     // Binds the button to the dialog item and its menu; unless told not to, the item's messages reach the button,
     // so that a click pops the menu up.
     void Bind(HWND owner, int item, SVMenuInterface* menu, bool noSubclass = false);
+    // Makes the menu eight blank items (commands 1 to 8) that it draws itself, on the button's face as well.
+    void AttachBlankMenu(HWND owner, int item, SVMenu* menu, bool noSubclass = false);
     // The choice of the user or of the caller: the check mark moves to it (menus of one button) and the item shows
     // its text; the none command shows the none text, or nothing.
     virtual void SelectCommand(int32_t command);
@@ -27,6 +30,13 @@ public:
     SVMenuInterface* Menu() const { return menu_; }
     // Pops the menu up under the item; the command chosen (0 when none), which is selected.
     int32_t TrackMenu();
+    // The click of a button bound without its messages: the menu popped up, and a choice told to the owner with
+    // notification code 1 of the item.
+    void OnClicked();
+    void SetItalic(bool italic) { italic_ = italic; }
+    // The face of an owner-drawn item: the menu's picture of the choice when the menu draws the face, else the
+    // caption (in italics when asked).
+    void DrawItem(const DRAWITEMSTRUCT& item);
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -41,4 +51,6 @@ protected:
     UINT noneTextId_;
     bool menuShared_;
     bool textSet_ = false;
+    bool italic_ = false;
+    SVMenu* faceMenu_ = nullptr;
 };

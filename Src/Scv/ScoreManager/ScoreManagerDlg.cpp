@@ -73,6 +73,7 @@ ON_BN_CLICKED(ScoreManagerIds::kNumbered, &SVScoreInstrumentsPage::OnNumberedCli
 ON_CONTROL(EN_KILLFOCUS, ScoreManagerIds::kFullName, &SVScoreInstrumentsPage::OnFullNameDone)
 ON_CONTROL(EN_KILLFOCUS, ScoreManagerIds::kAbbreviatedName, &SVScoreInstrumentsPage::OnAbbreviatedNameDone)
 ON_CBN_SELCHANGE(ScoreManagerIds::kTransposition, &SVScoreInstrumentsPage::OnTranspositionChanged)
+ON_BN_CLICKED(ScoreManagerIds::kClef, &SVScoreInstrumentsPage::OnClefClicked)
 ON_CBN_SELCHANGE(ScoreManagerIds::kClef, &SVScoreInstrumentsPage::OnClefChanged)
 ON_CBN_SELCHANGE(ScoreManagerIds::kNumberingStyle, &SVScoreInstrumentsPage::OnNumberingStyleChanged)
 ON_CBN_SELCHANGE(ScoreManagerIds::kScoreOrder, &SVScoreInstrumentsPage::OnScoreOrderChanged)
@@ -82,6 +83,7 @@ ON_NOTIFY(LVN_ENDLABELEDITW, ScoreManagerIds::kTable, &SVScoreInstrumentsPage::O
 ON_NOTIFY(LVN_ENDLABELEDITW, SVSubEdit::kControlId, &SVScoreInstrumentsPage::OnEndSubEdit)
 ON_NOTIFY(LVN_BEGINDRAG, ScoreManagerIds::kTable, &SVScoreInstrumentsPage::OnBeginDrag)
 ON_MESSAGE(WM_DRAWITEM, &SVScoreInstrumentsPage::OnDrawItem)
+ON_MESSAGE(WM_MEASUREITEM, &SVScoreInstrumentsPage::OnMeasureItem)
 ON_MESSAGE(WM_MOUSEMOVE, &SVScoreInstrumentsPage::OnMouseMove)
 ON_MESSAGE(WM_LBUTTONUP, &SVScoreInstrumentsPage::OnLButtonUp)
 END_MESSAGE_MAP()
@@ -99,7 +101,8 @@ BOOL SVScoreInstrumentsPage::OnInitDialog() {
     table_.Fill(this, m_hWnd, kTable);
     table_.SetFullRowSelect();
     FillComboFromResource(m_hWnd, kTransposition, kTranspositionList);
-    FillComboFromResource(m_hWnd, kClef, kClefList);
+    // The button's clicks reach the page, which pops the menu up.
+    clefPopup_.AttachBlankMenu(m_hWnd, kClef, &clefMenu_, true);
     FillComboFromResource(m_hWnd, kNumberingStyle, kNumberingList);
     FillComboFromResource(m_hWnd, kNotationKind, kNotationKindList);
     initialised_ = true;
@@ -256,7 +259,8 @@ void SVScoreInstrumentsPage::ShowSelectionDetails(const InstrumentDetails& detai
     }
     SendDlgItemMessageW(m_hWnd, kNotationKind, CB_SETCURSEL, details.notationKind - 1, 0);
     SendDlgItemMessageW(m_hWnd, kTransposition, CB_SETCURSEL, details.transpositionEntry - 1, 0);
-    SendDlgItemMessageW(m_hWnd, kClef, CB_SETCURSEL, details.clef - 1, 0);
+    clefPopup_.SelectCommand(details.clef);
+    ::InvalidateRect(::GetDlgItem(m_hWnd, kClef), nullptr, FALSE);
     ::CheckDlgButton(m_hWnd, kNumbered, details.optionB ? BST_CHECKED : BST_UNCHECKED);
     SendDlgItemMessageW(m_hWnd, kNumberingStyle, CB_SETCURSEL, details.optionValue, 0);
     SetDlgItemTextW(m_hWnd, kFullName, details.fullName.c_str());
@@ -465,7 +469,7 @@ void SVScoreInstrumentsPage::OnTranspositionChanged() {
 void SVScoreInstrumentsPage::OnClefChanged() {
     if (controller && !filling_) {
         const ScoreManagerUpdateSuspender suspender;
-        controller->SetStaffClef(currentNode, ComboSelection(m_hWnd, kClef));
+        controller->SetStaffClef(currentNode, clefPopup_.GetSelection() - 1);
     }
 }
 
@@ -688,9 +692,25 @@ void SVScoreInstrumentsPage::EndDrag() {
 
 LRESULT SVScoreInstrumentsPage::OnDrawItem(WPARAM, LPARAM item) {
     const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(item);
-    if (draw && draw->CtlID == static_cast<UINT>(kTable) && table_.m_hWnd)
+    // The items of the popped-up clef menu, which names itself.
+    if (draw && draw->CtlType == ODT_MENU)
+        CMenu::RouteOwnerDrawn(WM_DRAWITEM, item);
+    else if (draw && draw->CtlID == static_cast<UINT>(kTable) && table_.m_hWnd)
         table_.DrawItem(*draw);
+    else if (draw && draw->CtlID == static_cast<UINT>(kClef))
+        clefPopup_.DrawItem(*draw);
     return TRUE;
+}
+
+LRESULT SVScoreInstrumentsPage::OnMeasureItem(WPARAM, LPARAM item) {
+    // A measured item names only its command: the clef menu's are measured here, not by another menu's of that id.
+    auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(item);
+    if (measure && measure->CtlType == ODT_MENU && clefMenu_.GetHMenu() &&
+        clefMenu_.GetMenuState(measure->itemID, MF_BYCOMMAND) != static_cast<UINT>(-1)) {
+        clefMenu_.MeasureItem(measure);
+        return TRUE;
+    }
+    return CMenu::RouteOwnerDrawn(WM_MEASUREITEM, item);
 }
 
 BEGIN_MESSAGE_MAP(SVScoreFileInfoPage, SVScvPropertyPage)

@@ -5,6 +5,8 @@
 
 #include "Platform/Mfc/AfxControls.h"
 #include "Scv/Dialogs/PropertySheets.h"
+#include "Scv/ScoreDialogs/ClefMenu.h"
+#include "Scv/ScoreDialogs/MenuPopupButton.h"
 #include "Scv/ScoreManager/ScoreInstrumentTable.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 
@@ -23,8 +25,8 @@ inline constexpr int kTable = 1686, kAddInstrument = 1671, kColumnMenu = 1672, k
 inline constexpr int kFileInfoFields[ScoreFileInfo::kTexts] = {9, 27, 10, 29, 31, 11, 50166};
 inline constexpr int kScoreName = 50171, kCreatedCode = 50165, kCreatedDate = 50164, kCreatedWith = 50163,
                      kSavedCode = 50169, kSavedDate = 50170, kSavedWith = 50168;
-// The string lists of the transposition, clef, numbering and notation choices.
-inline constexpr UINT kTranspositionList = 1089, kClefList = 1707, kNumberingList = 53008, kNotationKindList = 1065;
+// The string lists of the transposition, numbering and notation choices.
+inline constexpr UINT kTranspositionList = 1089, kNumberingList = 53008, kNotationKindList = 1065;
 // The context menu of the column choices (sub-menu 83 of the context menus) and its items.
 inline constexpr UINT kColumnMenuResource = 15083;
 inline constexpr UINT kNameColumnItem = 35497, kRecordColumnItem = 35498, kMuteSoloColumnsItem = 35499,
@@ -79,6 +81,7 @@ public:
     void OnFullNameDone();
     void OnAbbreviatedNameDone();
     void OnTranspositionChanged();
+    void OnClefClicked() { clefPopup_.OnClicked(); }
     void OnClefChanged();
     void OnNumberedClicked();
     void OnNumberingStyleChanged();
@@ -91,6 +94,7 @@ public:
     void OnEndSubEdit(NMHDR* header, LRESULT* result);
     void OnBeginDrag(NMHDR* header, LRESULT* result);
     LRESULT OnDrawItem(WPARAM, LPARAM item);
+    LRESULT OnMeasureItem(WPARAM, LPARAM item);
     LRESULT OnMouseMove(WPARAM, LPARAM point);
     LRESULT OnLButtonUp(WPARAM, LPARAM point);
 
@@ -104,6 +108,9 @@ private:
     void EndDrag();
 
     SVScoreInstrumentTable table_;
+    // The clef chooser: a button over the menu of the clefs' pictures, commands 1 to 8 for the clefs 0 to 7.
+    SVClefMenu clefMenu_;
+    USVMenuPopupMenu clefPopup_{0, 0, false};
     bool initialised_ = false;
     bool filling_ = false;
     // Dragging rows: the source row, the row marked as the drop target, whether a drag runs and a drop is allowed.

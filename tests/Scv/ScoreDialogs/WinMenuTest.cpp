@@ -1,15 +1,18 @@
 // Run-time popup menus: columns, texts by position and command, ownership, item data blocks, checks along a menu
-// tree, and the owner-drawn clef menu.
+// tree, the owner-drawn clef menu and the popup button over it.
 
 #include "Scv/ScoreDialogs/WinMenu.h"
 #include "Scv/ScoreDialogs/ClefMenu.h"
+#include "Scv/ScoreDialogs/MenuPopupButton.h"
 
+#include "Platform/Mfc/Menus.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 
@@ -280,6 +283,76 @@ TEST_F(ClefMenuTest, EightClefsStandInFourColumnsOfTwoAndDrawOnAShortStaff) {
     EXPECT_GT(CountPixels(selected, white), 50) << "drawn in white";
     EXPECT_GT(CountPixels(checked, highlight), 20) << "a checked item framed in the highlight";
     EXPECT_GT(CountPixels(checked, black), 50);
+}
+
+// The commands the popup button's owner was sent.
+std::vector<WPARAM> clefPopupOwnerCommands;
+LRESULT RecordClefPopupOwnerCommands(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND)
+        clefPopupOwnerCommands.push_back(wParam);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(ClefMenuTest, APopupButtonChoosesAClefOfItsBlankMenuAndShowsItsPicture) {
+    constexpr int kButton = 1708;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = RecordClefPopupOwnerCommands;
+    wc.lpszClassName = u"ScvClefPopupOwner";
+    RegisterClassW(&wc);
+    HWND owner =
+        CreateWindowExW(0, u"ScvClefPopupOwner", u"", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND button = CreateWindowExW(0, u"Button", u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 100, 60, owner,
+                                  reinterpret_cast<HMENU>(static_cast<intptr_t>(kButton)), nullptr, nullptr);
+    ASSERT_NE(button, nullptr);
+    clefPopupOwnerCommands.clear();
+    SVClefMenu menu;
+    USVMenuPopupMenu popup(0, 0, false);
+    popup.AttachBlankMenu(owner, kButton, &menu, true);
+    for (int position = 1; position <= static_cast<int>(SVClefMenu::kItemCount); ++position) {
+        EXPECT_EQ(menu.GetItemID(position), static_cast<UINT>(position));
+        ScvUString text;
+        menu.GetItemTextAt(position, text);
+        EXPECT_TRUE(!text.GetText() || !text.GetText()[0]) << "item " << position << " is a picture";
+    }
+    const RECT face{0, 0, 100, 60};
+    auto drawnPixels = [&] {
+        HDC dc = GetDC(button);
+        DRAWITEMSTRUCT item{ODT_BUTTON, kButton, 0, ODA_DRAWENTIRE, 0, button, dc, face, 0};
+        popup.DrawItem(item);
+        ReleaseDC(button, dc);
+        std::vector<DWORD> pixels;
+        for (LONG y = face.top; y < face.bottom; ++y)
+            for (LONG x = face.left; x < face.right; ++x)
+                pixels.push_back(WindowCore::BackingPixel(button, x, y));
+        return pixels;
+    };
+    auto blackPixels = [&] {
+        const std::vector<DWORD> pixels = drawnPixels();
+        return std::count(pixels.begin(), pixels.end(), DWORD{0});
+    };
+    // Without a choice the face shows the caption, in italics when asked.
+    SetWindowTextW(button, u"Treble");
+    const std::vector<DWORD> upright = drawnPixels();
+    popup.SetItalic(true);
+    EXPECT_NE(drawnPixels(), upright) << "the caption in italics";
+    popup.SetItalic(false);
+    SetWindowTextW(button, u"");
+    const auto frameOnly = blackPixels();
+
+    UINT answer = 0;
+    WindowCore::SetMenuRobot([&](HMENU) { return answer; });
+    popup.OnClicked();
+    EXPECT_EQ(popup.GetSelection(), 0) << "a dismissed menu changes nothing";
+    EXPECT_TRUE(clefPopupOwnerCommands.empty());
+    answer = 4;
+    popup.OnClicked();
+    WindowCore::SetMenuRobot(nullptr);
+    EXPECT_EQ(popup.GetSelection(), 4);
+    EXPECT_EQ(clefPopupOwnerCommands, (std::vector<WPARAM>{MAKEWPARAM(kButton, 1)}));
+    EXPECT_TRUE(Checked(menu, 3));
+    EXPECT_FALSE(Checked(menu, 0));
+    EXPECT_GT(blackPixels(), frameOnly + 50) << "the chosen clef on a staff on the face";
+    DestroyWindow(owner);
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 //   right-click measure 2 staff 1 at 25%   the same point pressed with the right button (its context menu opens)
 //   answer-menu Time Signature     answers the next popup menu: its item by the shown text; a greyed item fails
 //   answer-menu General MIDI > 42 Viola   an item of a sub-menu of the popup
+//   answer-menu #3                 the third item of the popup (items drawn as pictures have no text)
 //   answer-file PATH | cancel      answers the next file question (open or save dialog)
 //   answer-file PATH from FOLDER   the same, when the dialog starts in that folder and it exists (else a fault)
 //   answer-folder PATH | cancel    the next folder question

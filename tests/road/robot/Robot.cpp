@@ -583,12 +583,13 @@ UINT Robot::ChooseFromPopup(HMENU menu) {
         menu = sub;
         answer.text = answer.text.substr(split + std::size(kLevel) - 1);
     }
+    const bool byPosition = answer.text.size() > 1 && answer.text[0] == '#';
     std::string items;
     for (int i = 0; i < GetMenuItemCount(menu); ++i) {
         WCHAR text[256] = {};
         GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
         const std::string shown = ShownItemText(text);
-        if (shown != answer.text) {
+        if (byPosition ? answer.text != "#" + std::to_string(i + 1) : shown != answer.text) {
             items += shown.empty() ? "" : (items.empty() ? "" : ", ") + shown;
             continue;
         }
