@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 namespace staff_tool_test {
@@ -104,6 +105,19 @@ protected:
         ScvRegion region(GetCurrentRegion(false));
         ExtendRegionToLastStaff(region);
         SetCurrentRegion(region.region, -1);
+    }
+
+    // A drag of the handle from the point, down by each of the moves, ended by the button's release.
+    void DragHandle(SELECTIONS& h, POINT at, std::initializer_list<int> moves) {
+        for (const int dy : moves)
+            Move(at.x, at.y + dy);
+        PostMessageW(host->view, WM_LBUTTONUP, 0, 0);
+        TM_MOUSECLICK_DATA click;
+        click.window = host->view;
+        click.x = at.x;
+        click.y = at.y;
+        ASSERT_TRUE(StaffHandleClick(click, h));
+        Pump();
     }
 
     SelectionHandleList handles;
@@ -230,15 +244,7 @@ TEST_F(StaffToolTest, ADraggedStaffRedrawsThePageAtEachMoveUnlessLiveRedrawIsOff
         const POINT at{h->x + origin.x, h->y + origin.y};
         const uint32_t steps = GetLastUndoStepNumber();
         host->log.clear();
-        Move(at.x, at.y + 10);
-        Move(at.x, at.y + 20);
-        PostMessageW(host->view, WM_LBUTTONUP, 0, 0);
-        TM_MOUSECLICK_DATA click;
-        click.window = host->view;
-        click.x = at.x;
-        click.y = at.y;
-        ASSERT_TRUE(StaffHandleClick(click, *h));
-        Pump();
+        DragHandle(*h, at, {10, 20});
         redraws.push_back(std::count(host->log.begin(), host->log.end(), "redraw 4104"));
         EXPECT_EQ(IULIST(1).GetDistance(2), before + moved) << "live " << live;
         ASSERT_EQ(GetLastUndoStepNumber(), steps + 1);
@@ -267,14 +273,7 @@ TEST_F(StaffToolTest, ADraggedStaffLandsOnTheGrid) {
     SELECTIONS* h = StaffHandle(2);
     ASSERT_NE(h, nullptr);
     const POINT at{h->x + origin.x, h->y + origin.y};
-    Move(at.x, at.y + 23);
-    PostMessageW(host->view, WM_LBUTTONUP, 0, 0);
-    TM_MOUSECLICK_DATA click;
-    click.window = host->view;
-    click.x = at.x;
-    click.y = at.y;
-    ASSERT_TRUE(StaffHandleClick(click, *h));
-    Pump();
+    DragHandle(*h, at, {23});
     gg.Reset();
     DrawPageOneIntoReports();
     table.pageObjects = {shown};
