@@ -1092,7 +1092,7 @@ LRESULT UpDownProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         RECT r;
         GetClientRect(window, &r);
         double width = r.right, half = r.bottom / 2.0;
-        cairo_set_source_rgb(cr, 0.94, 0.94, 0.94);
+        cairo_set_source_rgb(cr, kControlFaceGrey, kControlFaceGrey, kControlFaceGrey);
         cairo_paint(cr);
         cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
         cairo_move_to(cr, width / 2, half * 0.25);

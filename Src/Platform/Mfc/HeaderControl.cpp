@@ -24,10 +24,10 @@ void Paint(HWND window, const ControlState& c) {
     auto* cr = reinterpret_cast<cairo_t*>(CairoOf(dc));
     RECT client;
     GetClientRect(window, &client);
-    cairo_set_source_rgb(cr, 0.94, 0.94, 0.94);
+    cairo_set_source_rgb(cr, kControlFaceGrey, kControlFaceGrey, kControlFaceGrey);
     cairo_paint(cr);
     cairo_set_line_width(cr, 1);
-    cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
+    cairo_set_source_rgb(cr, kControlLineGrey, kControlLineGrey, kControlLineGrey);
     cairo_move_to(cr, 0, client.bottom - 0.5);
     cairo_line_to(cr, client.right, client.bottom - 0.5);
     cairo_stroke(cr);
@@ -39,7 +39,7 @@ void Paint(HWND window, const ControlState& c) {
         DrawTextW(dc, column.text.c_str(), static_cast<int>(column.text.size()), &cell,
                   DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
         x += column.width;
-        cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
+        cairo_set_source_rgb(cr, kControlLineGrey, kControlLineGrey, kControlLineGrey);
         cairo_move_to(cr, x - 0.5, 2);
         cairo_line_to(cr, x - 0.5, client.bottom - 2);
         cairo_stroke(cr);

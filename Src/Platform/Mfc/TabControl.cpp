@@ -55,10 +55,10 @@ void Paint(HWND window, const ControlState& c) {
     RECT client;
     GetClientRect(window, &client);
     const int strip = rects.empty() ? 0 : static_cast<int>(rects.front().bottom);
-    cairo_set_source_rgb(cr, 0.94, 0.94, 0.94);
+    cairo_set_source_rgb(cr, kControlFaceGrey, kControlFaceGrey, kControlFaceGrey);
     cairo_paint(cr);
     cairo_set_line_width(cr, 1);
-    cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
+    cairo_set_source_rgb(cr, kControlLineGrey, kControlLineGrey, kControlLineGrey);
     cairo_rectangle(cr, 0.5, strip + 0.5, client.right - 1, client.bottom - strip - 1);
     cairo_stroke(cr);
     HGDIOBJ previous = w && w->font ? SelectObject(dc, w->font) : nullptr;
@@ -70,7 +70,7 @@ void Paint(HWND window, const ControlState& c) {
         cairo_set_source_rgb(cr, current ? 1.0 : 0.88, current ? 1.0 : 0.88, current ? 1.0 : 0.88);
         cairo_rectangle(cr, r.left + 0.5, r.top + 0.5, r.right - r.left - 1, r.bottom - r.top + (current ? 1 : 0));
         cairo_fill_preserve(cr);
-        cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
+        cairo_set_source_rgb(cr, kControlLineGrey, kControlLineGrey, kControlLineGrey);
         cairo_stroke(cr);
         SetTextColor(dc, 0);
         DrawTextW(dc, c.entries[i].text.c_str(), static_cast<int>(c.entries[i].text.size()), &r,

@@ -207,6 +207,8 @@ int CopyTextToBuffer(std::u16string_view text, LPWSTR buffer, int size);
 
 // A top-level window's menu bar lies above its client area, this high (SM_CYMENU); the client area is the rest.
 inline constexpr int kMenuBarHeight = 22;
+// The grey of a control's face and of its frame lines, as the window core draws its own controls.
+inline constexpr double kControlFaceGrey = 0.94, kControlLineGrey = 0.55;
 int MenuBarHeight(const Window& w);
 RECT ClientRect(const Window& w);
 // Shows the window's menu (or none) as its widget's menu bar.
