@@ -1,5 +1,6 @@
 #include "Platform/Mfc/AfxMenu.h"
 
+#include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/WinMessages.h"
 
 #include <unordered_map>
@@ -63,12 +64,13 @@ void CMenu::MeasureItem(MEASUREITEMSTRUCT*) {}
 bool CMenu::RouteOwnerDrawn(UINT message, LPARAM lParam) {
     if (!lParam || (message != WM_DRAWITEM && message != WM_MEASUREITEM))
         return false;
-    // Both structures start with the control type; a drawn item names its menu, a measured one only its command.
+    // Both structures start with the control type; a drawn item names its menu, the core tells a measured one's.
     if (*reinterpret_cast<const UINT*>(lParam) != ODT_MENU)
         return false;
     auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
     auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-    CMenu* holder = message == WM_DRAWITEM ? FromHandlePermanent(reinterpret_cast<HMENU>(draw->hwndItem)) : nullptr;
+    CMenu* holder = FromHandlePermanent(message == WM_DRAWITEM ? reinterpret_cast<HMENU>(draw->hwndItem)
+                                                               : WindowCore::MenuBeingMeasured());
     const UINT id = message == WM_DRAWITEM ? draw->itemID : measure->itemID;
     // Otherwise the menu object whose menu tree holds the command.
     for (auto it = PermanentMenus().begin(); !holder && it != PermanentMenus().end(); ++it)

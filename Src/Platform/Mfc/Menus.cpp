@@ -152,6 +152,18 @@ QMenu* AddSubMenu(QWidget& parent, const std::u16string& text, HMENU sub, int po
 }
 
 // The items of a menu in a Qt menu or menu bar, each action carrying its command id.
+// The menu whose item the owner is measuring: a measured item names only its command, which two menus may share.
+HMENU measuredMenu = nullptr;
+
+void SendMeasure(HWND owner, HMENU menu, MEASUREITEMSTRUCT& measure) {
+    if (!owner)
+        return;
+    const HMENU outer = measuredMenu;
+    measuredMenu = menu;
+    SendMessageW(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
+    measuredMenu = outer;
+}
+
 template <class Target> void Fill(Target& target, HMENU menu, HWND owner) {
     Menu* m = Get(menu);
     if (!m)
@@ -165,8 +177,7 @@ template <class Target> void Fill(Target& target, HMENU menu, HWND owner) {
         if (it.flags & MF_OWNERDRAW) {
             // An owner-drawn item tells its size; its look is the owner's, so the popup shows its number.
             MEASUREITEMSTRUCT measure{ODT_MENU, 0, it.id, 0, 0, it.data};
-            if (owner)
-                SendMessageW(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
+            SendMeasure(owner, menu, measure);
         }
         const bool enabled = !(it.flags & (MF_GRAYED | MF_DISABLED));
         if (it.flags & MF_POPUP) {
@@ -224,13 +235,12 @@ int TextWidth(const std::string& utf8) {
     return static_cast<int>(e.x_advance + 0.5);
 }
 
-SIZE ItemSize(const Item& it, HWND owner) {
+SIZE ItemSize(const Item& it, HMENU menu, HWND owner) {
     if (it.flags & MF_SEPARATOR)
         return SIZE{0, kSeparatorHeight};
     if (it.flags & MF_OWNERDRAW) {
         MEASUREITEMSTRUCT measure{ODT_MENU, 0, it.id, 0, 0, it.data};
-        if (owner)
-            SendMessageW(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
+        SendMeasure(owner, menu, measure);
         return SIZE{static_cast<LONG>(measure.itemWidth), static_cast<LONG>(measure.itemHeight)};
     }
     return SIZE{TextWidth(ShownText(it.text)) + 2 * kTextMargin, kTextItemHeight};
@@ -443,6 +453,10 @@ void SetMenuRobot(MenuRobot robot) {
     M().robot = std::move(robot);
 }
 
+HMENU MenuBeingMeasured() {
+    return measuredMenu;
+}
+
 POINT LastPopupPoint() {
     return M().lastPopup;
 }
@@ -458,7 +472,7 @@ std::vector<RECT> MenuItemRects(HMENU menu, HWND owner) {
         return rects;
     std::vector<SIZE> sizes;
     for (const Item& it : m->items)
-        sizes.push_back(ItemSize(it, owner));
+        sizes.push_back(ItemSize(it, menu, owner));
     int left = kPopupEdge;
     for (size_t first = 0; first < sizes.size();) {
         size_t end = first + 1;

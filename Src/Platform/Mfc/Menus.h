@@ -123,6 +123,8 @@ namespace WindowCore {
 // Tests choose from popup menus through a robot: it gets the menu and answers a command id (0: none).
 using MenuRobot = std::function<UINT(HMENU menu)>;
 void SetMenuRobot(MenuRobot robot);
+// While an owner answers WM_MEASUREITEM: the menu that holds the measured item (else null).
+HMENU MenuBeingMeasured();
 // The screen point the last popup was shown at.
 POINT LastPopupPoint();
 // Tests drive the core's own popup instead: with a driver set every popup is one, and the driver gets its window

@@ -35,18 +35,22 @@ protected:
     }
 };
 
-// Owner-drawn items of its own, 30 by 10; remembers what it was asked to draw.
+// Owner-drawn items of its own, 30 by 10 unless told; remembers what it was asked to draw.
 class DrawnMenu : public CMenu {
 public:
+    explicit DrawnMenu(UINT width = 30) : width_(width) {}
     std::vector<DRAWITEMSTRUCT> drawn;
     void MeasureItem(MEASUREITEMSTRUCT* item) override {
-        item->itemWidth = 30;
+        item->itemWidth = width_;
         item->itemHeight = 10;
     }
     void DrawItem(DRAWITEMSTRUCT* item) override {
         drawn.push_back(*item);
         WindowCore::FillSolid(item->hDC, item->rcItem, 0x0000FF);
     }
+
+private:
+    UINT width_;
 };
 
 TEST_F(MenuPopupTest, MenuBreaksStartColumnsOfTheirOwnWidth) {
@@ -145,6 +149,24 @@ TEST_F(MenuPopupTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheirMenuObjectThrough
         }
     }
     EXPECT_TRUE(painted) << "the item under the mouse is drawn selected";
+    owner.DestroyWindow();
+}
+
+TEST_F(MenuPopupTest, TwoMenusWithTheSameCommandIdsAreEachMeasuredByTheirOwnObject) {
+    class Owner : public CWnd {};
+    Owner owner;
+    ASSERT_TRUE(owner.CreateEx(0, WC_DIALOG, u"", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 200}, nullptr, 0));
+    DrawnMenu narrow(30), wide(70);
+    for (DrawnMenu* menu : {&narrow, &wide}) {
+        ASSERT_TRUE(menu->CreatePopupMenu());
+        menu->AppendMenu(MF_OWNERDRAW, 1, nullptr);
+    }
+    for (auto [menu, width] : {std::pair{&narrow, 30}, std::pair{&wide, 70}}) {
+        const std::vector<RECT> rects = WindowCore::MenuItemRects(*menu, owner.m_hWnd);
+        ASSERT_EQ(rects.size(), 1u);
+        EXPECT_EQ(rects[0].right - rects[0].left, width);
+    }
+    EXPECT_EQ(WindowCore::MenuBeingMeasured(), nullptr);
     owner.DestroyWindow();
 }
 
