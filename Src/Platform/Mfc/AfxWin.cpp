@@ -566,7 +566,7 @@ intptr_t CPropertySheet::DoModal() {
     MSG msg;
     HWND sheet = m_hWnd;
     while (!ended_ && ::IsWindow(sheet)) {
-        if (WindowCore::HasDialogRobot() && !PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+        if (WindowCore::EndIdleModalDialog(kSheetTemplateId)) {
             EndDialog(IDCANCEL);
             break;
         }

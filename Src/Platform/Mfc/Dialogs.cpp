@@ -5,6 +5,7 @@
 
 #include "Platform/Mfc/WindowFonts.h"
 #include "Platform/Mfc/WindowInternals.h"
+#include "Platform/Mfc/WindowUiService.h"
 
 #include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/CodePages.h"
@@ -13,6 +14,7 @@
 #include "Platform/Win32/UserInterface.h"
 
 #include <charconv>
+#include <cstdio>
 #include <string>
 
 namespace WindowCore {
@@ -232,6 +234,19 @@ bool HasDialogRobot() {
     return static_cast<bool>(Robot());
 }
 
+bool EndIdleModalDialog(int templateId) {
+    MSG msg;
+    if (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE))
+        return false;
+    if (!Robot()) {
+        if (WindowUiService::HasDisplay())
+            return false;
+        std::fprintf(stderr, "scorvo: dialog %d cannot be answered without a display: cancelled\n", templateId);
+        std::fflush(stderr);
+    }
+    return true;
+}
+
 void RunDialogRobot(HWND dialog, int templateId) {
     if (Robot() && IsWindow(dialog))
         Robot()(dialog, templateId);
@@ -334,8 +349,7 @@ intptr_t DialogBoxParamW(HINSTANCE module, LPCWSTR templateName, HWND parent, DL
         WindowPtr hold = Hold(dialog);
         MSG msg;
         while (IsWindow(dialog) && !hold->dialogEnded) {
-            if (Robot() && !PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-                // A robot that leaves a dialog with nothing more to do would hang the test: it is cancelled.
+            if (EndIdleModalDialog(hold->templateId)) {
                 EndDialog(dialog, IDCANCEL);
                 break;
             }

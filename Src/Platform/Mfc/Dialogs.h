@@ -36,6 +36,9 @@ namespace WindowCore {
 using DialogRobot = std::function<void(HWND dialog, int templateId)>;
 void SetDialogRobot(DialogRobot robot);
 bool HasDialogRobot();
+// Whether a modal loop with nothing left to do ends its dialog as cancelled: a robot drives it (a test would hang),
+// or no display shows it (a headless run would wait for ever). The latter says so on the standard error.
+bool EndIdleModalDialog(int templateId);
 // Runs the robot (when there is one) on a dialog made otherwise, such as a property sheet.
 void RunDialogRobot(HWND dialog, int templateId);
 // The template id a dialog was made from; 0 for any other window.

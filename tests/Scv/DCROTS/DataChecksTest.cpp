@@ -5,9 +5,11 @@
 
 #include "Scv/DCROTS/DataChecks.h"
 #include "Scv/DCROTS/StructureChecks.h"
+#include "Scv/Edits/Pickup.h"
 
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/FrameRecord.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Stores/EntryStore.h"
 #include "Mensor/File/Stores/OtherAccess.h"
@@ -95,6 +97,25 @@ TEST_F(DataChecksTest, ASoundScoreHasNothingToRepair) {
     const DataCheckResults results = Check();
     EXPECT_FALSE(results.AnythingFound());
     EXPECT_EQ(Entries().size(), 8u);
+}
+
+// A pickup's frames start inside their measure: a start incident before the run.
+TEST_F(DataChecksTest, APickupsMusicSurvivesTheFileCheck) {
+    SetPickupValue(QUARTER);
+    const auto layer = [] {
+        TGRAF graph = LoadedLayer(1, 1, 0);
+        std::vector<std::pair<int32_t, int32_t>> shown;
+        for (int i = 0; i < graph.GetEntryCount(); ++i)
+            shown.push_back({graph.GetEntry(i)->elldur, graph.GetEntry(i)->entnum});
+        return shown;
+    };
+    const auto before = layer();
+    ASSERT_EQ(before.size(), 1u);
+    const std::vector<int32_t> entries = Entries();
+    EXPECT_TRUE(RunFileMaintenanceCheck(u"pickup", false, false)) << "nothing to repair";
+    EXPECT_EQ(Entries(), entries);
+    EXPECT_EQ(layer(), before);
+    EXPECT_EQ(GetMeasureStartPos(1), WHOLE - QUARTER);
 }
 
 // The merge of the import's clean-up: duplicates give way to the first of their kind, except those whose metatools
