@@ -18,6 +18,7 @@
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/BeatStaff.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/Chords/DefaultChordLibrary.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
@@ -180,6 +181,8 @@ void InitNewDocumentRecords() {
     SaveClefMetatools();
     ResetTablatureClefs();
     SVPartDefinition().CreateScoreDefinition(u"", false);
+    // The categories' staff lists show their markings on the top staff, in the score and in the parts.
+    CreateDefaultCategoryStaffLists();
     // After the default fonts: the built-in marking categories follow the music font.
     InitMarkingCategories();
     // After the default fonts: the suffixes take the chord font.

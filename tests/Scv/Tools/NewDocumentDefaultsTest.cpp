@@ -17,6 +17,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
@@ -73,6 +74,16 @@ TEST_F(NewDocumentDefaultsTest, OneStaffOneMeasureOneSystemOnePageThatALayoutUpd
     EXPECT_TRUE(SVPartDefinition::PartExists(SCORE_PART_ID));
     SV_PlaySpec play;
     EXPECT_TRUE(play.Load(1, false)) << "the staff plays on a route of its own";
+}
+
+// Tempo marks and rehearsal marks follow their category's staff list: a new score shows them on its top staff.
+TEST_F(NewDocumentDefaultsTest, TheCategoriesStaffListsShowTheTopStaffInTheScoreAndTheParts) {
+    for (int number = 1; number <= 8; ++number) {
+        const ShowStaffList list(SL_TYPE_CATEGORY, number, false);
+        for (const ShowStaffList::Which which : {ShowStaffList::kScoreList, ShowStaffList::kPartList})
+            EXPECT_TRUE(list.ContainsAt(1, list.GetTag(which), kScoreIUList, 1)) << number << " " << which;
+        EXPECT_FALSE(list.ContainsAt(1, list.GetTag(ShowStaffList::kScoreSecond), kScoreIUList, 1)) << number;
+    }
 }
 
 TEST_F(NewDocumentDefaultsTest, BaselinesOfEveryLyricKindSpacedEvenlyDownwards) {
