@@ -2,6 +2,8 @@
 
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/Stores/ApplicationServices.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -9,6 +11,7 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Edits/SelectRegionDialog.h"
+#include "Scv/ScoreDialogs/ElementListDialog.h"
 #include "Scv/ScoreDialogs/MeasureNumberFields.h"
 #include "Scv/ScoreDialogs/TimeSigDialog.h"
 #include "Scv/Win/Mfc/DialogItems.h"
@@ -144,6 +147,27 @@ void EditOssiaTimeSig(HWND dialog, OssiaDialogRecord& r) {
         h.flag |= OssiaHeaderFlag::AbbreviatedTime;
 }
 
+// The bracket list of the number in the list field edited, and stored at once: a list that does not exist is a new
+// one, under the first free number, which the field then shows.
+void EditOssiaBracketList(HWND dialog) {
+    using namespace OssiaDialogId;
+    ElementItem items[kBracketListCapacity] = {};
+    uint16_t list = ReadNumberField(dialog, kList);
+    if (list != 0 && CountDetailIncis(DetailTag::Brackets, list, 0) == 0)
+        list = 0;
+    for (int16_t i = 0; list != 0 && i < kBracketListCapacity; ++i)
+        LoadDetailInci(DetailTag::Brackets, list, 0, i, &items[i]);
+    if (!RunElementListDialog(dialog, items, kBracketListCapacity))
+        return;
+    if (list == 0)
+        list = GetFreeDetailCmp1(DetailTag::Brackets, 1, 0);
+    // The list's elements are replaced: one deleted in the editor does not stay behind.
+    DeleteDetailsMatching(DetailTag::Brackets, list, 0);
+    for (int16_t i = 0; i < kBracketListCapacity && items[i].kind != 0; ++i)
+        SaveDetailInci(DetailTag::Brackets, list, 0, i, &items[i]);
+    SetDlgItemInt(dialog, kList, list, FALSE);
+}
+
 int OssiaDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
     auto* r = static_cast<OssiaDialogRecord*>(userData);
     if (!r)
@@ -169,6 +193,9 @@ int OssiaDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* user
         return 1;
     case OssiaDialogId::kClefButton:
         ShowClef(dialog, r->clef);
+        return 1;
+    case OssiaDialogId::kListButton:
+        EditOssiaBracketList(dialog);
         return 1;
     default:
         if (command >= OssiaDialogId::kFirstStartLine && command <= OssiaDialogId::kLastStartLine) {

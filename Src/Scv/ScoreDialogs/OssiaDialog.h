@@ -10,7 +10,10 @@
 namespace OssiaDialogId {
 inline constexpr WORD kDialog = 105, kMeasurePositionDialog = 106, kPagePositionDialog = 107;
 inline constexpr int kMeasureAttached = 6, kMeasure = 7, kPageAttached = 8, kPage = 9;
-inline constexpr int kStaffPopup = 11, kSourceMeasure = 13, kList = 15, kTimeSig = 18, kClef = 20, kClefButton = 21;
+inline constexpr int kStaffPopup = 11, kSourceMeasure = 13, kList = 15, kListButton = 16, kTimeSig = 18, kClef = 20,
+                     kClefButton = 21;
+// The elements a bracket list holds at most.
+inline constexpr int kBracketListCapacity = 16;
 inline constexpr int kPercent = 41, kTopAdd = 44, kLeftAdd = 46, kRightAdd = 48, kCenterPull = 50;
 inline constexpr int kFirstStartLine = 23, kLastStartLine = 29, kNoStartLine = 28;
 // The position dialogs.

@@ -7,6 +7,8 @@
 
 #include "Mensor/File/Records/Bookmarks.h"
 #include "Mensor/File/Stores/ApplicationServices.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/AfxWin.h"
@@ -16,6 +18,7 @@
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/ScoreDialogs/ElementListDialog.h"
 #include "Scv/ScoreDialogs/MeasureNumberFields.h"
 #include "support/Mensor/File/ScoreRecords.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
@@ -25,6 +28,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -346,6 +350,50 @@ TEST_F(OssiaDialogTest, ARightClickOnAMeasureFieldOffersTheEditingCommandsAndThe
         ASSERT_LT(st.item, menus[st.menu].grey.size());
         EXPECT_EQ(menus[st.menu].grey[st.item], st.grey);
     }
+}
+
+// The list button edits the bracket list the list field names and stores it at once: a number without a list gets
+// a new list under the first free number, which the field then shows; an element deleted later does not stay.
+TEST_F(OssiaDialogTest, TheBracketListIsEditedAndStoredAtOnce) {
+    const int16_t other[kDetailInciWords] = {1, 0, 0, 0, 0};
+    ASSERT_TRUE(SaveDetailInci(DetailTag::Brackets, 1, 0, 0, other));
+    struct Pass {
+        const char16_t* list;
+        std::function<void(HWND)> edit;
+        std::vector<int16_t> kinds;
+    };
+    const Pass passes[] = {
+        {u"4",
+         [](HWND list) {
+             Press(list, ElementListDialog::kAdd);
+             Press(list, 9);
+         },
+         {BracketKind::Piano, BracketKind::Desk}},
+        {u"2", [](HWND list) { Press(list, ElementListDialog::kDelete); }, {BracketKind::Desk}},
+    };
+    for (const Pass& pass : passes) {
+        WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+            if (templateId == ElementListDialog::kTemplate) {
+                pass.edit(dialog);
+            } else {
+                SetDlgItemTextW(dialog, OssiaDialogId::kList, pass.list);
+                Press(dialog, OssiaDialogId::kListButton);
+                EXPECT_EQ(Text(dialog, OssiaDialogId::kList), u"2");
+            }
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        });
+        bool attached = true;
+        ASSERT_TRUE(RunOssiaDialog(nullptr, music, header, bounds, 3, 5, false, attached));
+        EXPECT_EQ(header.group, 2);
+        ASSERT_EQ(CountDetailIncis(DetailTag::Brackets, 2, 0), static_cast<int>(pass.kinds.size()));
+        for (size_t i = 0; i < pass.kinds.size(); ++i) {
+            int16_t w[kDetailInciWords] = {};
+            ASSERT_TRUE(LoadDetailInci(DetailTag::Brackets, 2, 0, static_cast<int16_t>(i), w));
+            EXPECT_EQ(w[0], pass.kinds[i]);
+            EXPECT_EQ(w[1], kDefaultBracketPos);
+        }
+    }
+    EXPECT_EQ(CountDetailIncis(DetailTag::Brackets, 1, 0), 1);
 }
 
 } // namespace

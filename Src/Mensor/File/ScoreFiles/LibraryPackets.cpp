@@ -175,18 +175,29 @@ int16_t TagOfOldFile(int16_t old) {
     return OldTextTagToNew(old);
 }
 
-// A record of a file of an older layout, converted as it is read by the rules of the document upgrade; false when
-// the conversion drops it.
+// A record of a file of an older layout (an Others or Details record, an older articulation), converted as it is
+// read by the rules of the document upgrade; false when the conversion drops it.
 bool UpgradeReadRecord(const LIBFILE& file, LIBPACKET& packet) {
     if (file.Version() >= kLastUpgradedLibraryRecordLayout)
         return true;
+    OldLibraryRecord record;
+    record.tag = packet.type;
+    if (auto* detail = dynamic_cast<RECORDLIB*>(&packet); detail && detail->IsDetails()) {
+        record.cmper = detail->cmper1;
+        record.w[0] = static_cast<int16_t>(detail->cmper2);
+        std::memcpy(record.w + 1, detail->data.data(), kDetailInciSize);
+        if (!UpgradeOldLibraryRecord(file.Version(), &record))
+            return false;
+        detail->cmper1 = record.cmper;
+        detail->cmper2 = static_cast<uint16_t>(record.w[0]);
+        std::memcpy(detail->data.data(), record.w + 1, kDetailInciSize);
+        return true;
+    }
     auto* other = dynamic_cast<OTLIB*>(&packet);
     auto* articulation = dynamic_cast<ArticDefLib_Pre2k7b5*>(&packet);
     if (!other && !articulation)
         return true;
     void* words = other ? static_cast<void*>(other->data) : static_cast<void*>(articulation->words);
-    OldLibraryRecord record;
-    record.tag = packet.type;
     record.cmper = other ? other->cmper : static_cast<uint16_t>(articulation->number);
     std::memcpy(record.w, words, sizeof record.w);
     if (!UpgradeOldLibraryRecord(file.Version(), &record))

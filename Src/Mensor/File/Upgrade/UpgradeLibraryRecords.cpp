@@ -1,13 +1,16 @@
 #include "Mensor/File/Upgrade/UpgradeLibraryRecords.h"
 
 #include "Mensor/File/Fonts/DefaultFontRecords.h"
+#include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Upgrade/UpgradeEntryDetails.h"
 #include "Mensor/File/Upgrade/UpgradeLayoutRecords.h"
 #include "Mensor/File/Upgrade/UpgradeOptionGroups.h"
 #include "Mensor/File/Upgrade/UpgradeOptionRecords.h"
 #include "Mensor/File/Upgrade/UpgradeOptionSettings.h"
+#include "Mensor/File/Upgrade/UpgradePatchTables.h"
 #include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
 #include "Mensor/File/Upgrade/UpgradeShapeRecords.h"
+#include "Mensor/File/Upgrade/UpgradeToolRecords.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -30,6 +33,8 @@ struct ConverterMemory {
     int16_t smartShapePairLow = kDefaultSmartShapePairLow;
     // Record 42 of the packets read so far had its last word set: records 43-49 keep their fifth word.
     bool record42Flag = false;
+    // The incidents of the old channel table converted so far.
+    int channelIncidents = 0;
 };
 ConverterMemory& Memory() {
     static ConverterMemory memory;
@@ -151,6 +156,20 @@ bool UpgradeBefore3_0(OldLibraryRecord& r) {
     case OtherTag::OldTextDef:
         UpgradeTextDefSizePercentRecord(w);
         return true;
+    case OtherTag::Channel: {
+        // An incident of the old channel table: the file's channels replace the document's, six channel records
+        // each in today's layout, named by their number. The incident itself is no channel record.
+        if (memory.channelIncidents == 0) {
+            DeleteAllOthersOfTag(OtherTag::Channel);
+            DeleteAllOthersOfTag(OtherTag::ChannelName);
+        }
+        const auto first = static_cast<uint16_t>(memory.channelIncidents * kOtherInciWords + 1);
+        RebuildOldChannels(w, first);
+        for (int i = 0; i < kOtherInciWords; ++i)
+            NameChannelRecord(static_cast<uint16_t>(first + i), true);
+        ++memory.channelIncidents;
+        return false;
+    }
     case 214:
         AddDefaultShapeLists(w);
         return true;
@@ -286,6 +305,13 @@ bool UpgradeOldLibraryRecord(uint32_t v, OldLibraryRecord* record) {
             std::copy(std::begin(k41), std::end(k41), w);
         else if (r.tag == 51)
             w[4] = w[3];
+    }
+    if (v < 0x03600108 && r.tag == DetailTag::LearnedChord) {
+        // The chord code pair of the learned chord's first two words, then its key (cmper1, cmper2).
+        UpgradeClefWord(w + 1);
+        auto second = static_cast<uint16_t>(w[0]);
+        UpgradeClefWords(r.cmper, second);
+        w[0] = static_cast<int16_t>(second);
     }
     if (v < 0x03700203 && r.tag == 51)
         w[5] = w[3];

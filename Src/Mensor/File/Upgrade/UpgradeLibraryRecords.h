@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <functional>
 
-// One record of a packet: its tag, cmper and six words.
+// One record of a packet: its tag, cmper and six words. A Details record takes the form of the older files' records:
+// cmper1 is the cmper, cmper2 the first word and its five words the others.
 struct OldLibraryRecord {
     int16_t tag = 0;
     uint16_t cmper = 0;

@@ -5,6 +5,7 @@
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
+#include "Mensor/Util/LocaleValues.h"
 #include "Platform/Win32/CharCase.h"
 
 #include <cmath>
@@ -144,6 +145,14 @@ void TakeCurrentOptionWordsOf3_0(uint32_t dataVersion) {
 void ConvertOptionsBefore3_2b7() {
     constexpr int16_t kDefaultPairLow = 6;
     constexpr uint16_t kToolSettingsCmper = 11;
+    // Record 59 of a file without one takes the language of this machine when it is the one the record names.
+    constexpr int16_t kRecord59 = OptionRecord(59);
+    constexpr uint8_t kRecord59Language = 3;
+    if (!OptionRecordExists(kRecord59)) {
+        IncidentWords record59;
+        record59.w[0] = LocaleRegionCode(false) == kRecord59Language ? kRecord59Language : 0;
+        SaveOptionRecord(kRecord59, record59);
+    }
     IncidentWords slur;
     const int16_t pairLow =
         LoadOptionRecord(OptionRecord(65), slur) ? static_cast<int16_t>(-slur.w[1]) : kDefaultPairLow;

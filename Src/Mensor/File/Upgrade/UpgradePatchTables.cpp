@@ -37,12 +37,6 @@ constexpr uint16_t kLearnedKey1Bits = 0x0F1F, kLearnedKey2Bits = 0x0F5F;
 constexpr uint16_t kChordMetatoolCmper = 4;
 constexpr int16_t kMetatoolKeys = 9;
 
-void UpgradeClefWord(int16_t* w) {
-    namespace C = OldWord::ChordCodePair;
-    w[C::First] = static_cast<int16_t>((static_cast<uint16_t>(w[C::First]) & kChordCodeBits) | kChordCodeKind);
-    w[C::Second] = static_cast<int16_t>(static_cast<uint16_t>(w[C::Second]) & kChordCodeBits);
-}
-
 // Patch n of the table: the words of its incident at n / 3; false when that incident is missing.
 bool LoadPatch(int n, int16_t (&patch)[kPatchWords]) {
     IncidentWords w;
@@ -76,6 +70,17 @@ void ConvertPatchTable() {
     }
 }
 
+void UpgradeClefWord(int16_t* w) {
+    namespace C = OldWord::ChordCodePair;
+    w[C::First] = static_cast<int16_t>((static_cast<uint16_t>(w[C::First]) & kChordCodeBits) | kChordCodeKind);
+    w[C::Second] = static_cast<int16_t>(static_cast<uint16_t>(w[C::Second]) & kChordCodeBits);
+}
+
+void UpgradeClefWords(uint16_t& first, uint16_t& second) {
+    first = static_cast<uint16_t>(first & kLearnedKey1Bits);
+    second = static_cast<uint16_t>(second & kLearnedKey2Bits);
+}
+
 void ConvertChordCodes() {
     AdvanceUpgradeProgress();
     ForEachDetailIncident(DetailTag::OldChord, [](const eDetailKey&, int16_t* w) {
@@ -89,9 +94,8 @@ void ConvertChordCodes() {
     };
     std::vector<Learned> learned;
     ForEachDetailIncident(DetailTag::LearnedChord, [&](const eDetailKey& key, int16_t* w) {
-        Learned l{static_cast<uint16_t>(key.cmper1 & kLearnedKey1Bits),
-                  static_cast<uint16_t>(key.cmper2 & kLearnedKey2Bits),
-                  {}};
+        Learned l{static_cast<uint16_t>(key.cmper1), static_cast<uint16_t>(key.cmper2), {}};
+        UpgradeClefWords(l.c1, l.c2);
         std::copy(w, w + kDetailInciWords, l.words);
         UpgradeClefWord(l.words);
         learned.push_back(l);

@@ -4,6 +4,7 @@
 #include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ScvUString.h"
 #include "Mensor/Util/StringResources.h"
 
 #include <algorithm>
@@ -162,14 +163,25 @@ void ResetRecords190() {
             DeleteOtherCmper(OtherTag::PlaybackSettings, cmper);
 }
 
-void NameChannelRecord(uint16_t cmper) {
+void NameChannelRecord(uint16_t cmper, bool unicode) {
     if (OtherInciExists(OtherTag::ChannelName, cmper, 0))
         return;
     char prefix[kChannelPrefixChars + 1] = {};
     LoadStringResourceA(kChannelNamePrefix, prefix, sizeof prefix);
     std::string name = prefix + std::string(" ") + std::to_string(cmper);
     name.resize(std::min<size_t>(name.size(), kChannelNameChars));
-    SaveOtherString(OtherTag::ChannelName, cmper, 0, name.c_str());
+    if (unicode)
+        SaveOtherUString(OtherTag::ChannelName, cmper, 0, ScvUString(name.c_str()));
+    else
+        SaveOtherString(OtherTag::ChannelName, cmper, 0, name.c_str());
+}
+
+void RebuildOldChannels(const int16_t* old, uint16_t first) {
+    for (int i = 0; i < kOtherInciWords; ++i) {
+        int16_t record[kChannelRecordBytes / 2] = {};
+        record[0] = static_cast<int16_t>(old[i] & kChannelValueBits);
+        SaveOtherMultiInci(OtherTag::Channel, static_cast<uint16_t>(first + i), 0, record, kChannelRecordBytes);
+    }
 }
 
 void RebuildOldChannelTable() {
@@ -178,13 +190,8 @@ void RebuildOldChannelTable() {
     uint16_t b = 1;
     for (int16_t inci = 0; inci < n; ++inci, b = static_cast<uint16_t>(b + kOtherInciWords)) {
         IncidentWords old;
-        if (!LoadOtherInci(OtherTag::Channel, kOldChannelCmper, inci, old.w))
-            continue;
-        for (int i = 0; i < kOtherInciWords; ++i) {
-            int16_t record[kChannelRecordBytes / 2] = {};
-            record[0] = static_cast<int16_t>(old.w[i] & kChannelValueBits);
-            SaveOtherMultiInci(OtherTag::Channel, static_cast<uint16_t>(b + i), 0, record, kChannelRecordBytes);
-        }
+        if (LoadOtherInci(OtherTag::Channel, kOldChannelCmper, inci, old.w))
+            RebuildOldChannels(old.w, b);
     }
     DeleteOtherCmper(OtherTag::Channel, kOldChannelCmper);
     DeleteOtherCmper(OtherTag::ChannelName, kOldChannelCmper);

@@ -8,9 +8,12 @@ void ConvertOldToolTables(uint32_t dataVersion);
 void ResetRecords160();
 void ResetRecords190();
 void RebuildOldChannelTable();
+// The six values of one incident of the old channel table as the channel records first to first + 5.
+void RebuildOldChannels(const int16_t* old, uint16_t first);
 void UpgradeOldPlaybackLists();
-// Gives the channel record its default name when it has none.
-void NameChannelRecord(uint16_t cmper);
+// Gives the channel record its default name when it has none: in the 8-bit form of the layouts before 2012, or
+// in today's (unicode).
+void NameChannelRecord(uint16_t cmper, bool unicode = false);
 void SplitRepeatRecords();
 // Staff lists without a name get the default name of their number.
 void NameUnnamedDefinitions();

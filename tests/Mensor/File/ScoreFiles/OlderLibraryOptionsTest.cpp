@@ -5,15 +5,19 @@
 
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/ScoreFiles/LibraryFiles.h"
+#include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
 #include "Mensor/Util/DefaultFonts.h"
+#include "Platform/Win32/Utf8Utf16.h"
 #include "support/Mensor/File/OlderOptionPackets.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -89,6 +93,35 @@ TEST_F(OlderLibraryOptionsTest, Record42DecidesTheFifthWordOfTheRecordsAfterIt) 
     q.W({Tag(47, kOf3_4), kOptionBlockCmper, 1, 2, 3, 4, 5, 6});
     ASSERT_EQ(Load(q, kOf3_4), 0);
     EXPECT_EQ(Other(47, kOptionBlockCmper, 0), (Inci12{1, 2, 3, 4, 0, 6}));
+}
+
+// The oldest libraries kept the channels as a table of six values an incident: the library's channels replace the
+// document's as channel records 1, 2, ... with the values' low 14 bits, each named by its number. The next library
+// numbers its channels from 1 again.
+TEST_F(OlderLibraryOptionsTest, AnOldChannelTableBecomesTheChannelRecords) {
+    PutOther(OtherTag::Channel, 20, 0, {9, 9, 9, 9, 9, 9});
+    SaveOtherWString(OtherTag::ChannelName, 20, 0, u"Mine");
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        PacketBytes p;
+        p.W({Tag(OtherTag::Channel, kBefore3_0), 0, 0x4001, 2, 3, 4, 5, 6});
+        p.W({Tag(OtherTag::Channel, kBefore3_0), 0, 7, 8, 9, 10, 11, 0xC00C});
+        ASSERT_EQ(Load(p, kBefore3_0), 0);
+        std::vector<uint16_t> numbers;
+        for (uint16_t n = 1; n <= 12; ++n)
+            numbers.push_back(n);
+        EXPECT_EQ(OtherCmpersOf(OtherTag::Channel), numbers);
+        EXPECT_EQ(OtherCmpersOf(OtherTag::ChannelName), numbers);
+        for (uint16_t n : numbers) {
+            int16_t record[12] = {};
+            ASSERT_EQ(LoadOtherMultiInci(OtherTag::Channel, n, 0, record, sizeof record), int{sizeof record});
+            EXPECT_EQ(record[0], n);
+            EXPECT_TRUE(std::all_of(record + 1, std::end(record), [](int16_t w) { return w == 0; }));
+            WCHAR name[32] = {};
+            LoadOtherWString(OtherTag::ChannelName, n, 0, name, 32);
+            EXPECT_EQ(std::u16string(name), u"Instrument " + Utf8ToUtf16(std::to_string(n)));
+        }
+    }
 }
 
 // The text definitions of the oldest libraries take their line spacing from the quarters in their flag word (100

@@ -21,12 +21,15 @@
 #include "Mensor/File/Upgrade/UpgradeTextBlocks.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/LocaleValues.h"
 #include "Mensor/Util/StringResources.h"
 #include "OlderFilesFixture.h"
+#include "Platform/Win32/LocaleInfo.h"
 #include "Platform/Win32/UiService.h"
 #include "support/ExpectedDump.h"
 
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
 
 #include <array>
 #include <cstring>
@@ -1481,6 +1484,32 @@ TEST_F(UpgradeConvertersTest, OptionRecord60IsBuiltFromRecords20And21) {
             << c.what;
         EXPECT_EQ(Incidents(60, kOptions).at(0), c.record60) << c.what;
     }
+}
+
+// 3.2b6: a file without option record 59 gets one whose first word is 3 on a machine of that language (Germany),
+// 0 on any other; a record the file holds stays. A later layout gives word 3 its value.
+TEST_F(UpgradeConvertersTest, OptionRecord59TakesTheLanguageOfTheMachine) {
+    constexpr int16_t kWord3 = 20000;
+    const icu::Locale saved = icu::Locale::getDefault();
+    const struct {
+        const char* locale;
+        Bytes records;
+        Words12 record59;
+    } cases[] = {
+        {"de_DE", "", {3, 0, 0, kWord3, 0, 0}},
+        {"fr_FR", "", {0, 0, 0, kWord3, 0, 0}},
+        {"de_DE", OtherRecord(59, kOptions, {5, 1, 0, 0, 0, 0}), {5, 1, 0, kWord3, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SetUserLocaleName(c.locale);
+        LocaleRegionCode(true);
+        ASSERT_EQ(Open(OlderScoreFile({0x03200206, 0x03200206, 0x03200206}, Container::Zlib, c.records, "")), 0)
+            << c.locale;
+        EXPECT_EQ(Incidents(59, kOptions).at(0), c.record59) << c.locale;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(saved, status);
+    LocaleRegionCode(true);
 }
 
 // 2012 before 2012b63: bookmark names become bookmark texts, repeat texts and channel names UTF-16, channel records

@@ -195,6 +195,10 @@ struct OlderChordSection {
     std::map<int16_t, int16_t> fonts;
 };
 
+// The learned chords of the files before this version are one incident: the first four words of today's record.
+constexpr uint32_t kFirstTwoIncidentLearnedChordVersion = 0x07000208;
+constexpr size_t kOneIncidentLearnedChordBytes = 8;
+
 int MapOlderFont(const FONTNAMELIB& packet, OlderChordSection& section) {
     int16_t mapped = 0;
     if (!MapLibraryFontName(packet, mapped))
@@ -332,14 +336,21 @@ int ReadOlderChordLibrary(LIBFILE& file) {
     // Suffixes equal to older ones fold into them, their items and chords with them.
     for (auto& [old, suffix] : suffixes)
         suffix = FoldChordSuffix(suffix);
-    for (size_t at = 0; at + LearnedChordRecord::kIncis <= section.learned.size(); at += LearnedChordRecord::kIncis) {
+    // Learned chords of the older layouts are one incident, of which the four words they had are read.
+    const bool oneIncident = file.Version() < kFirstTwoIncidentLearnedChordVersion;
+    const size_t incis = oneIncident ? 1 : LearnedChordRecord::kIncis;
+    for (size_t at = 0; at + incis <= section.learned.size(); at += incis) {
         const RECORDLIB& first = section.learned[at];
-        const RECORDLIB& second = section.learned[at + 1];
-        if (second.cmper1 != first.cmper1 || second.cmper2 != first.cmper2)
-            return MensorError::LibraryUnreadable;
         unsigned char bytes[sizeof(LearnedChordRecord)] = {};
-        std::memcpy(bytes, first.data.data(), kDetailInciSize);
-        std::memcpy(bytes + kDetailInciSize, second.data.data(), kDetailInciSize);
+        if (oneIncident) {
+            std::memcpy(bytes, first.data.data(), kOneIncidentLearnedChordBytes);
+        } else {
+            const RECORDLIB& second = section.learned[at + 1];
+            if (second.cmper1 != first.cmper1 || second.cmper2 != first.cmper2)
+                return MensorError::LibraryUnreadable;
+            std::memcpy(bytes, first.data.data(), kDetailInciSize);
+            std::memcpy(bytes + kDetailInciSize, second.data.data(), kDetailInciSize);
+        }
         if (int error = StoreLearnedChord(first.cmper1, first.cmper2, bytes, suffixes))
             return error;
     }

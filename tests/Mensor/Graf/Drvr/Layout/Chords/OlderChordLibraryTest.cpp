@@ -104,6 +104,41 @@ TEST_F(OlderChordLibraryTest, RecordsAreConvertedRenumberedAndFoldedOnce) {
     }
 }
 
+// The learned chords of the layouts before 2002b8 are one incident; before 3.6b8 their chord codes and keys take the
+// current encoding as they are read (the kind 2 in the first word, the code bits only). The oldest files name their
+// records by two-character tags.
+TEST_F(OlderChordLibraryTest, AnOlderLearnedChordTakesItsCurrentForm) {
+    struct Case {
+        uint32_t version;
+        uint16_t cmper1, cmper2, showPlay, altBass;
+    };
+    const Case cases[] = {
+        {0x03500000, 0x0105, 0x0143, 0x2005, 0x0003},
+        {0x03600108, 0x3125, 0x8143, 0x1005, 0xF003},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.version);
+        DeleteAllDetailsOfTag(DetailTag::LearnedChord);
+        PacketBytes p;
+        p.W({NewOtherTagToOld(OtherTag::ChordSuffix), 3, 'm', 10, 0, (12 << 8) | 5, 0, 0});
+        p.W({NewDetailTagToOld(DetailTag::LearnedChord), 0x3125, 0x8143, 0x1005, 0xF003, 3, 0x0091, 77});
+        p.W({LibPacketType::Null});
+        const std::u16string path = scratch.WideFile("oldest.lib");
+        ASSERT_TRUE(WriteLibraryBytes(path.c_str(), p.bytes, c.version));
+        MENSORFILE library(path.c_str());
+        ASSERT_EQ(LoadLibraryFile(library), 0);
+        LearnedChord learned;
+        ASSERT_TRUE(learned.Load(c.cmper1, c.cmper2, 0));
+        EXPECT_EQ(learned.showPlay, c.showPlay);
+        EXPECT_EQ(learned.altBass, c.altBass);
+        EXPECT_EQ(learned.suffix, 1);
+        EXPECT_EQ(learned.intervals, 0x0091);
+        // The fifth word is no field of the older record.
+        EXPECT_EQ(learned.fbStyleID, 0);
+        EXPECT_FALSE(learned.Load(c.cmper1, c.cmper2, 1));
+    }
+}
+
 TEST_F(OlderChordLibraryTest, ACutSectionIsReported) {
     PacketBytes cut = OlderChordSection();
     cut.bytes.resize(cut.bytes.size() / 2);

@@ -1,0 +1,144 @@
+// The element list editor: an empty list opens with one new brace; typed numbers outside the list change nothing
+// and moving to another element keeps the edits of the one left; Add stops at the capacity; deleting the only
+// element leaves no current one and OK an empty list; Cancel leaves the caller's list as it was.
+
+#include "Scv/ScoreDialogs/ElementListDialog.h"
+
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/Win/Mfc/DialogItems.h"
+#include "support/CleanState.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace ElementListDialog;
+
+namespace {
+
+std::u16string Text(HWND dialog, int id) {
+    WCHAR text[64] = {};
+    GetDlgItemTextW(dialog, id, text, 64);
+    return text;
+}
+
+void Type(HWND dialog, int id, const char16_t* text) {
+    SetDlgItemTextW(dialog, id, text);
+}
+
+void Click(HWND dialog, int id) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+bool Enabled(HWND dialog, int id) {
+    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
+}
+
+class ElementListDialogTest : public CleanStateTest {
+protected:
+    void SetUp() override {
+        CleanStateTest::SetUp();
+        savedUnit = CurrentMeasurementUnit;
+        CurrentMeasurementUnit = MeasurementUnit::Mvpu;
+    }
+    void TearDown() override {
+        CurrentMeasurementUnit = savedUnit;
+        WindowCore::SetDialogRobot(nullptr);
+        CleanStateTest::TearDown();
+    }
+    // Runs the editor over the list with the steps, then ends it with the button.
+    bool Run(std::vector<ElementItem>& items, const std::function<void(HWND)>& steps, int button) {
+        WindowCore::SetDialogRobot([&, button](HWND dialog, int templateId) {
+            EXPECT_EQ(templateId, kTemplate);
+            steps(dialog);
+            PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
+        });
+        return RunElementListDialog(nullptr, items.data(), static_cast<int>(items.size()));
+    }
+
+    int savedUnit = 0;
+};
+
+TEST_F(ElementListDialogTest, AnEmptyListOpensWithOneNewBrace) {
+    std::vector<ElementItem> items(16);
+    ASSERT_TRUE(Run(
+        items,
+        [](HWND dialog) {
+            EXPECT_EQ(Text(dialog, kNumberField), u"1");
+            EXPECT_EQ(IsDlgButtonChecked(dialog, 7), static_cast<UINT>(BST_CHECKED));
+            EXPECT_EQ(Text(dialog, kSizeField), u"-12");
+            EXPECT_TRUE(Enabled(dialog, kDelete));
+            EXPECT_TRUE(Enabled(dialog, kAdd));
+        },
+        IDOK));
+    EXPECT_EQ(items[0], (ElementItem{BracketKind::Piano, kDefaultBracketPos, 0, 0, 0}));
+    EXPECT_EQ(items[1].kind, 0);
+}
+
+TEST_F(ElementListDialogTest, MovingToAnotherElementKeepsTheEditsOfTheOneLeft) {
+    std::vector<ElementItem> items = {{1, 10, 20, 30, 7}, {8, 40, 50, 60, 9}, {0, 0, 0, 0, 0}, {2, 1, 1, 1, 1}};
+    ASSERT_TRUE(Run(
+        items,
+        [](HWND dialog) {
+            Click(dialog, 9);
+            Type(dialog, kHorizontalField, u"-5");
+            // 0 and numbers past the list change nothing.
+            Type(dialog, kNumberField, u"0");
+            Type(dialog, kNumberField, u"3");
+            EXPECT_EQ(Text(dialog, kHorizontalField), u"-5");
+            Type(dialog, kNumberField, u"2");
+            EXPECT_EQ(Text(dialog, kSizeField), u"40");
+            EXPECT_EQ(IsDlgButtonChecked(dialog, 9), static_cast<UINT>(BST_CHECKED));
+            // A new element is appended after the last and becomes current.
+            Click(dialog, kAdd);
+            EXPECT_EQ(Text(dialog, kNumberField), u"3");
+            Click(dialog, 5);
+        },
+        IDOK));
+    EXPECT_EQ(items[0], (ElementItem{BracketKind::Desk, 10, -5, 30, 7}));
+    EXPECT_EQ(items[1], (ElementItem{BracketKind::Desk, 40, 50, 60, 9}));
+    EXPECT_EQ(items[2], (ElementItem{BracketKind::Plain, kDefaultBracketPos, 0, 0, 0}));
+    // The element after the list's end is no element of it.
+    EXPECT_EQ(items[3].kind, 0);
+}
+
+TEST_F(ElementListDialogTest, AddStopsAtTheCapacity) {
+    std::vector<ElementItem> items(16, ElementItem{1, 2, 3, 4, 5});
+    ASSERT_TRUE(Run(
+        items,
+        [](HWND dialog) {
+            EXPECT_FALSE(Enabled(dialog, kAdd));
+            Click(dialog, kAdd);
+            EXPECT_EQ(Text(dialog, kNumberField), u"1");
+        },
+        IDOK));
+    EXPECT_EQ(items, std::vector<ElementItem>(16, ElementItem{1, 2, 3, 4, 5}));
+}
+
+TEST_F(ElementListDialogTest, DeletingTheOnlyElementLeavesAnEmptyList) {
+    std::vector<ElementItem> items = {{6, 1, 2, 3, 4}, {0, 0, 0, 0, 0}};
+    ASSERT_TRUE(Run(
+        items,
+        [](HWND dialog) {
+            Click(dialog, kDelete);
+            EXPECT_EQ(Text(dialog, kNumberField), u"");
+            EXPECT_FALSE(Enabled(dialog, kDelete));
+            EXPECT_FALSE(Enabled(dialog, kSizeField));
+            EXPECT_TRUE(Enabled(dialog, kAdd));
+        },
+        IDOK));
+    EXPECT_EQ(items[0].kind, 0);
+}
+
+TEST_F(ElementListDialogTest, CancelLeavesTheList) {
+    std::vector<ElementItem> items = {{6, 1, 2, 3, 4}, {0, 0, 0, 0, 0}};
+    EXPECT_FALSE(Run(
+        items, [](HWND dialog) { Click(dialog, kDelete); }, IDCANCEL));
+    EXPECT_EQ(items[0], (ElementItem{6, 1, 2, 3, 4}));
+}
+
+} // namespace
