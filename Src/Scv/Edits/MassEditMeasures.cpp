@@ -16,6 +16,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/MeasureOssias.h"
 #include "Scv/Edits/MassEditShapes.h"
+#include "Scv/Edits/MidiToolFunctions.h"
 #include "Scv/Edits/RegionEdits.h"
 #include "Scv/Edits/ScvRegion.h"
 
@@ -341,10 +342,8 @@ void CopyMeasureAttributes(const SCVREGION& source, const SCVMUSICPOINT& destina
                 ReplaceMeasureOthers(tag, current, target);
             InvalidatePlayback();
         }
-        if (Chosen(list, MeasureAttribute::Tempo)) {
-            ReplaceMeasureOthers(OtherTag::TempoChange, current, target);
-            InvalidatePlayback();
-        }
+        if (Chosen(list, MeasureAttribute::Tempo))
+            CopyTempoChanges(current, target);
         if (Chosen(list, MeasureAttribute::Flag0400))
             CopyBits(dst.auxflag, src.auxflag, kAuxFlag0400);
         if (Chosen(list, MeasureAttribute::Splitting)) {
@@ -436,7 +435,7 @@ void CopyMeasureRecords(int16_t from, int16_t to) {
     if (from == to)
         return;
     CopyMeasureFloats(from, to);
-    ReplaceMeasureOthers(OtherTag::TempoChange, from, to);
+    CopyTempoChanges(from, to);
     ReplaceMeasureOthers(OtherTag::RepeatBack, from, to);
     ReplaceMeasureOthers(OtherTag::SeparatesRepeatBack, from, to);
     CopyBeatChart(from, to);

@@ -699,6 +699,19 @@ bool DeleteAllTempoChanges() {
     return !measures.empty();
 }
 
+bool CopyTempoChanges(int16_t from, int16_t to) {
+    if (from == to)
+        return CountTempoChanges(from) > 0;
+    const bool had = CountTempoChanges(to) > 0;
+    if (had)
+        DeleteOtherRecords(OtherTag::TempoChange, static_cast<uint16_t>(to));
+    const bool copied = CountTempoChanges(from) > 0 &&
+                        CopyOtherCmper(OtherTag::TempoChange, static_cast<uint16_t>(from), static_cast<uint16_t>(to));
+    if (had || copied)
+        PlaybackChanged();
+    return copied;
+}
+
 int InsertTempoDef(const TempoChangeRecord& change, int16_t measure) {
     const auto cmper = static_cast<uint16_t>(measure);
     const int count = CountTempoChanges(measure);

@@ -131,6 +131,9 @@ bool DeleteTempoChange(int16_t measure, int incident);
 bool DeleteTempoChangesOfMeasure(int16_t measure);
 // Every tempo change of the current part; true when one was there.
 bool DeleteAllTempoChanges();
+// The tempo changes of a measure replaced by those of another (a measure copy); true when the measure has changes
+// now. Playback is told when the measure's changes changed.
+bool CopyTempoChanges(int16_t from, int16_t to);
 // A MIDI datum stored in the staff measure in position order; one of the same kind at the same position replaced.
 bool InsertMidiExpression(const MidiExprs& datum, int16_t staff, int16_t measure);
 

@@ -2,6 +2,7 @@
 
 #include "MidiNoteNames.h"
 
+#include "Mensor/File/Options/ClefDef.h"
 #include "Mensor/Play/SplitStaves.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
@@ -12,6 +13,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,29 @@ bool IsChannelMessage(uint8_t status) {
 
 MidiImportOptions& GetMidiImportOptions() {
     return importOptions;
+}
+
+void CorrectMidiImportOptions(MidiImportOptions& options) {
+    const MidiImportOptions defaults;
+    auto keep = [](auto& value, auto builtIn, bool valid) {
+        if (!valid)
+            value = builtIn;
+    };
+    auto listed = [](const auto& list, int16_t value) {
+        return std::find(std::begin(list), std::end(list), value) != std::end(list);
+    };
+    keep(options.keyMode, defaults.keyMode, listed(MidiKeyMode::kAll, options.keyMode));
+    const int sharps = static_cast<int8_t>(options.fixedKey & 0xFF);
+    keep(options.fixedKey, defaults.fixedKey,
+         options.fixedKey <= 0xFF && sharps >= kMidiFlattestFixedKey && sharps <= kMidiSharpestFixedKey);
+    keep(options.timeMode, defaults.timeMode,
+         options.timeMode == MidiTimeMode::kFromFile || options.timeMode == MidiTimeMode::kFixed);
+    keep(options.fixedBeats, defaults.fixedBeats, options.fixedBeats >= 0 && options.fixedBeats <= kMidiMostFixedBeats);
+    keep(options.fixedBeatDuration, defaults.fixedBeatDuration,
+         options.fixedBeatDuration == 0 || listed(kMidiFixedBeatUnits, options.fixedBeatDuration));
+    keep(options.percussionChannel, defaults.percussionChannel, options.percussionChannel < kMidiChannels);
+    keep(options.percussionClef, defaults.percussionClef,
+         options.percussionClef >= 0 && options.percussionClef < kClefCount);
 }
 
 bool& MidiLyricImport() {

@@ -2,6 +2,7 @@
 // How the tracks or channels of a MIDI file become staves (one record per group of one to eight staves), the
 // options of a MIDI file import, and the track sweeps that the automatic set-up and the staff creation read.
 
+#include "Mensor/Util/Durations.h"
 #include "Scv/Midi/MidiFile.h"
 
 #include <cstddef>
@@ -72,12 +73,21 @@ inline constexpr int16_t kFromFile = 110;
 inline constexpr int16_t kAnalyse = 120;
 inline constexpr int16_t kAnalyseAndAsk = 130;
 inline constexpr int16_t kFixed = 140;
+// Every mode, in the order of the import dialog's buttons.
+inline constexpr int16_t kAll[] = {kFromFile, kAnalyse, kAnalyseAndAsk, kFixed};
 } // namespace MidiKeyMode
 
 namespace MidiTimeMode {
 inline constexpr int16_t kFromFile = 150;
 inline constexpr int16_t kFixed = 160;
 } // namespace MidiTimeMode
+
+// What the import dialog can give a fixed key and time signature: a major key from seven flats to seven sharps in the
+// key word's low byte, at most 99 beats of one of four units.
+inline constexpr int kMidiFlattestFixedKey = -7;
+inline constexpr int kMidiSharpestFixedKey = 7;
+inline constexpr int16_t kMidiMostFixedBeats = 99;
+inline constexpr int16_t kMidiFixedBeatUnits[] = {HALF, QUARTER, EIGHTH, DOTTED_QUARTER};
 
 // Track set-up modes from this one on show the track set-up dialog (0 sets up by track, 1 by channel).
 inline constexpr int16_t kMidiDialogSetupMode = 3;
@@ -101,6 +111,9 @@ struct MidiImportOptions {
     int16_t percussionMap = 1;
 };
 MidiImportOptions& GetMidiImportOptions();
+// Every option that holds a value the import dialog cannot give (read from a damaged settings file) takes its
+// built-in value; the track set-up mode, which is not kept, is left alone.
+void CorrectMidiImportOptions(MidiImportOptions& options);
 // The lyric-import switch: while on, a new document made from a MIDI file takes its lyric events as verse texts. Off
 // when the program starts (MIDI > Import MIDI Lyrics turns it on).
 bool& MidiLyricImport();

@@ -20,14 +20,7 @@ namespace {
 
 using namespace MidiImportDialogIds;
 
-constexpr int16_t kKeyModes[] = {MidiKeyMode::kFromFile, MidiKeyMode::kAnalyse, MidiKeyMode::kAnalyseAndAsk,
-                                 MidiKeyMode::kFixed};
-// The fixed key's list runs from seven flats to seven sharps.
-constexpr int kFlattestKey = -7;
-constexpr int kSharpestKey = 7;
-// The beat units of the fixed time signature's list, in its order.
-constexpr int16_t kBeatUnits[] = {HALF, QUARTER, EIGHTH, DOTTED_QUARTER};
-constexpr int16_t kMostBeats = 99;
+// The quarter's position in the beat unit list, which lists kMidiFixedBeatUnits in order.
 constexpr int kQuarterUnitPosition = 2;
 
 struct CheckedOption {
@@ -51,8 +44,9 @@ constexpr RadioGroup kRadioGroups[] = {
     {kFirstKeyMode, kFixedKeyMode}, {kTimeFromFile, kFixedTime}, {kByTrack, kAskSetup}};
 
 int BeatUnitPosition(int16_t duration) {
-    const auto* found = std::find(std::begin(kBeatUnits), std::end(kBeatUnits), duration);
-    return found == std::end(kBeatUnits) ? kQuarterUnitPosition : static_cast<int>(found - std::begin(kBeatUnits)) + 1;
+    const auto* found = std::find(std::begin(kMidiFixedBeatUnits), std::end(kMidiFixedBeatUnits), duration);
+    return found == std::end(kMidiFixedBeatUnits) ? kQuarterUnitPosition
+                                                  : static_cast<int>(found - std::begin(kMidiFixedBeatUnits)) + 1;
 }
 
 struct MidiFileImportEdit {
@@ -61,12 +55,14 @@ struct MidiFileImportEdit {
 
     void Init(HWND dialog) {
         LoadQuantizeOptions(quantize);
-        const auto* mode = std::find(std::begin(kKeyModes), std::end(kKeyModes), options.keyMode);
-        const int keyItem = kFirstKeyMode + static_cast<int>(mode == std::end(kKeyModes) ? 0 : mode - kKeyModes);
+        const auto* mode = std::find(std::begin(MidiKeyMode::kAll), std::end(MidiKeyMode::kAll), options.keyMode);
+        const int keyItem =
+            kFirstKeyMode + static_cast<int>(mode == std::end(MidiKeyMode::kAll) ? 0 : mode - MidiKeyMode::kAll);
         CheckRadioButton(dialog, kFirstKeyMode, kFixedKeyMode, keyItem);
         FillComboFromResource(dialog, kFixedKey, kKeyList);
-        const int sharps = std::clamp<int>(static_cast<int8_t>(options.fixedKey & 0xFF), kFlattestKey, kSharpestKey);
-        SetDlgComboSelection(dialog, kFixedKey, sharps - kFlattestKey + 1);
+        const int sharps =
+            std::clamp<int>(static_cast<int8_t>(options.fixedKey & 0xFF), kMidiFlattestFixedKey, kMidiSharpestFixedKey);
+        SetDlgComboSelection(dialog, kFixedKey, sharps - kMidiFlattestFixedKey + 1);
 
         CheckRadioButton(dialog, kTimeFromFile, kFixedTime,
                          options.timeMode == MidiTimeMode::kFixed ? kFixedTime : kTimeFromFile);
@@ -98,16 +94,19 @@ struct MidiFileImportEdit {
             return false;
         }
         const int keyItem = GetCheckedRadioButton(dialog, kFirstKeyMode, kFixedKeyMode);
-        options.keyMode = keyItem >= kFirstKeyMode ? kKeyModes[keyItem - kFirstKeyMode] : MidiKeyMode::kFromFile;
+        options.keyMode =
+            keyItem >= kFirstKeyMode ? MidiKeyMode::kAll[keyItem - kFirstKeyMode] : MidiKeyMode::kFromFile;
         const int keyPosition = GetDlgComboSelection(dialog, kFixedKey);
-        const int sharps = std::clamp(keyPosition - 1 + kFlattestKey, kFlattestKey, kSharpestKey);
+        const int sharps =
+            std::clamp(keyPosition - 1 + kMidiFlattestFixedKey, kMidiFlattestFixedKey, kMidiSharpestFixedKey);
         options.fixedKey = static_cast<uint16_t>(static_cast<uint8_t>(static_cast<int8_t>(sharps)));
 
         options.timeMode =
             IsDlgButtonChecked(dialog, kFixedTime) == BST_CHECKED ? MidiTimeMode::kFixed : MidiTimeMode::kFromFile;
-        options.fixedBeats = std::clamp<int16_t>(GetDlgItemShort(dialog, kFixedBeats), 1, kMostBeats);
-        const int unit = std::clamp(GetDlgComboSelection(dialog, kFixedBeatUnit), 1, int(std::size(kBeatUnits)));
-        options.fixedBeatDuration = kBeatUnits[unit - 1];
+        options.fixedBeats = std::clamp<int16_t>(GetDlgItemShort(dialog, kFixedBeats), 1, kMidiMostFixedBeats);
+        const int unit =
+            std::clamp(GetDlgComboSelection(dialog, kFixedBeatUnit), 1, int(std::size(kMidiFixedBeatUnits)));
+        options.fixedBeatDuration = kMidiFixedBeatUnits[unit - 1];
 
         options.trackSetupMode = IsDlgButtonChecked(dialog, kAskSetup) == BST_CHECKED    ? kMidiDialogSetupMode
                                  : IsDlgButtonChecked(dialog, kByChannel) == BST_CHECKED ? int16_t{1}

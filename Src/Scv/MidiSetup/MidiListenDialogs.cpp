@@ -321,7 +321,7 @@ int32_t ListenForTempo(HWND parent, int item) {
     return record.tempo;
 }
 
-bool ListenForMidiEvent(HWND parent, MIDIPACKET& packet) {
+bool ListenForMidiMessage(HWND parent, MIDIPACKET& packet) {
     EventRecord record;
     RunMidiListenDialog(MidiListenDialog::kAnyMessage, EventHandler, parent, &record);
     if (record.found)

@@ -68,7 +68,7 @@ template <class Filter> bool HearFilterFromInput(int dialogId, HWND parent, Filt
 bool ListenForNote(HWND parent, int sourceItem, int noteItem, int16_t* source, int16_t* note, int velocityItem,
                    int16_t* velocity, int dialogId = MidiListenDialog::kNote);
 // The first event played that is not a real-time message (any-message dialog); false when the dialog was cancelled.
-bool ListenForMidiEvent(HWND parent, MIDIPACKET& packet);
+bool ListenForMidiMessage(HWND parent, MIDIPACKET& packet);
 // Two notes played: the source + 1 and the two note names into the items that are not 0.
 bool ListenForTwoNotes(HWND parent, int sourceItem, int firstItem, int secondItem);
 // A note field: a MIDI key shown as its note name, read back from a name or a number; a text that names no key

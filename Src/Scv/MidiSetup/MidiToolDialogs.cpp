@@ -365,7 +365,7 @@ int KindDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userD
         return 1;
     case Item::kListen: {
         MIDIPACKET packet{};
-        if (!ListenForMidiEvent(dialog, packet))
+        if (!ListenForMidiMessage(dialog, packet))
             return 1;
         const auto status = static_cast<int16_t>(packet.status & 0xF0);
         CheckRadioButton(dialog, Item::kControllerRadio, Item::kPitchWheelRadio, RadioOfStatus(status));

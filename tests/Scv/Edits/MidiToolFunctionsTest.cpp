@@ -7,7 +7,9 @@
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Play/MidiPlayer.h"
@@ -321,6 +323,33 @@ TEST_F(MidiToolFunctionsTest, TempoChangesInARegionGoByMeasureAndPosition) {
     EXPECT_TRUE(TempoPositions(1).empty());
     EXPECT_TRUE(TempoPositions(3).empty());
     EXPECT_FALSE(DeleteAllTempoChanges());
+}
+
+// Counts what playback is told.
+class TellingPlayback : public PlaybackServices {
+public:
+    void InvalidatePlaybackData(bool, bool) override { ++told; }
+    int told = 0;
+};
+
+TEST_F(MidiToolFunctionsTest, AMeasureCopyGivesTheTargetTheSourcesTempoChangesAndTellsPlayback) {
+    TempoChangeRecord r;
+    for (const auto& [measure, position] : {std::pair<int16_t, int32_t>{1, 0}, {1, HALF}, {2, QUARTER}}) {
+        r.position = position;
+        ASSERT_GE(InsertTempoDef(r, measure), 0);
+    }
+    TellingPlayback playback;
+    PlaybackServices* previous = RegisterSubsystem<PlaybackServices>(&playback);
+    EXPECT_TRUE(CopyTempoChanges(1, 2));
+    EXPECT_EQ(TempoPositions(2), (std::vector<int32_t>{0, HALF})) << "the target's own change gave way";
+    EXPECT_EQ(TempoPositions(1), (std::vector<int32_t>{0, HALF}));
+    EXPECT_EQ(playback.told, 1);
+    EXPECT_FALSE(CopyTempoChanges(3, 2));
+    EXPECT_TRUE(TempoPositions(2).empty());
+    EXPECT_EQ(playback.told, 2);
+    EXPECT_FALSE(CopyTempoChanges(3, 2));
+    EXPECT_EQ(playback.told, 2) << "nothing changed";
+    RegisterSubsystem<PlaybackServices>(previous);
 }
 
 TEST_F(MidiToolFunctionsTest, TheTempoInForceIsTheDocumentsUntilAChangeReachesThePoint) {

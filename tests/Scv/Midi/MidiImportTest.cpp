@@ -7,6 +7,7 @@
 
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Options/ClefDef.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Records/Bookmarks.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
@@ -683,6 +684,47 @@ TEST_F(MidiImportTest, OpeningAMidiFileImportsItOnceTheMidiSubsystemIsRegistered
     RegisterLayoutServices();
     EXPECT_EQ(OpenScoreFile(nullptr, file, &kind, false, false, true), 0);
     ExpectMatchesFile(DumpImport(), "Scv/Midi/expected/import_two_tracks.txt");
+}
+
+// The kept options as one text, the track set-up mode last.
+std::string OptionsText(const MidiImportOptions& o) {
+    std::ostringstream out;
+    out << o.keyMode << " " << o.fixedKey << " " << o.timeMode << " " << o.fixedBeats << " " << o.fixedBeatDuration
+        << " " << int(o.percussionChannel) << " " << o.percussionClef << " " << o.trackSetupMode;
+    return out.str();
+}
+
+TEST_F(MidiImportTest, ImportOptionsNoDialogCanGiveTakeTheirBuiltInValues) {
+    MidiImportOptions damaged;
+    damaged.keyMode = 125;
+    damaged.fixedKey = 0xF8; // eight flats
+    damaged.timeMode = 155;
+    damaged.fixedBeats = kMidiMostFixedBeats + 1;
+    damaged.fixedBeatDuration = 1000;
+    damaged.percussionChannel = kMidiChannels;
+    damaged.percussionClef = kClefCount;
+    damaged.trackSetupMode = 7;
+    CorrectMidiImportOptions(damaged);
+    MidiImportOptions defaults;
+    defaults.trackSetupMode = 7;
+    EXPECT_EQ(OptionsText(damaged), OptionsText(defaults)) << "the set-up mode is not kept and is left alone";
+
+    MidiImportOptions chosen;
+    chosen.keyMode = MidiKeyMode::kFixed;
+    chosen.fixedKey = 0xF9; // seven flats
+    chosen.timeMode = MidiTimeMode::kFixed;
+    chosen.fixedBeats = kMidiMostFixedBeats;
+    chosen.fixedBeatDuration = DOTTED_QUARTER;
+    chosen.percussionChannel = kMidiChannels - 1;
+    chosen.percussionClef = kClefCount - 1;
+    const std::string before = OptionsText(chosen);
+    CorrectMidiImportOptions(chosen);
+    EXPECT_EQ(OptionsText(chosen), before);
+    for (uint16_t key : {uint16_t{0x0107}, uint16_t{0x08}}) {
+        chosen.fixedKey = key;
+        CorrectMidiImportOptions(chosen);
+        EXPECT_EQ(chosen.fixedKey, 0) << "key word " << key;
+    }
 }
 
 } // namespace

@@ -22,6 +22,7 @@ namespace {
 constexpr int kOptionListGroup = 10;
 constexpr WCHAR kOptionsKeyFormat[] = u"g%d";
 constexpr WCHAR kEchoKeyFormat[] = u"MIDIEcho%d";
+constexpr WCHAR kMidiImportKeyFormat[] = u"MIDIImport%d";
 constexpr WCHAR kChromaticKeyFormat[] = u"g%d";
 // The echo table is stored as a list of 130 numbers; the last two are always 0.
 constexpr int kEchoListSize = 130;
@@ -65,6 +66,10 @@ struct OptionState {
     std::array<Binding, kProgramOptionSlots> bindings{};
     // The value of each slot whose owner has bound no variable.
     std::array<int32_t, kProgramOptionSlots> kept{};
+    // The MIDI file import's list, bound and kept the same way.
+    std::array<Binding, kMidiImportSettings> importBindings{};
+    std::array<int32_t, kMidiImportSettings> importKept{};
+    void (*importCheck)() = nullptr;
     std::array<uint8_t, kEchoTableSize> echoTable{};
     int32_t echoMode = kDefaultEchoMode;
     int16_t fixedEchoChannel = 0;
@@ -73,6 +78,7 @@ OptionState state;
 
 void ResetOptionValues() {
     state.kept.fill(0);
+    state.importKept.fill(0);
     // The built-in values of the slots with rules: an interval that the rule would raise anyway.
     state.kept[OptionSlot::AutoSaveInterval] = kDefaultAutoSaveInterval;
     state.kept[OptionSlot::BackupOnSave] = 1;
@@ -86,8 +92,8 @@ void ResetOptionValues() {
     state.kept[OptionSlot::LyricAutoUpdate] = 1;
     state.kept[OptionSlot::ChordBaselineKind] = BaselineType::Chord;
     state.kept[OptionSlot::PageEditsUpdatePageFormat] = 1;
-    state.kept[OptionSlot::MidiPasteTempoChanges] = 1;
-    state.kept[OptionSlot::MidiPasteContinuousData] = 1;
+    state.kept[OptionSlot::MidiPasteTempoChanges] = kDefaultMidiPasteChoice;
+    state.kept[OptionSlot::MidiPasteContinuousData] = kDefaultMidiPasteChoice;
     state.kept[OptionSlot::NudgeStep] = kDefaultNudgeStep;
     state.kept[OptionSlot::GraphicExportFormat] = kDefaultGraphicExportFormat;
     const ExportOptions exportDefaults;
@@ -237,6 +243,29 @@ constexpr int RoundUpToGroup(int n) {
     return (n + kOptionListGroup - 1) / kOptionListGroup * kOptionListGroup;
 }
 
+using ImportList = std::array<int32_t, RoundUpToGroup(kMidiImportSettings)>;
+
+ImportList GatherMidiImportSettings() {
+    ImportList list{};
+    for (size_t i = 0; i < state.importBindings.size(); ++i) {
+        const Binding& b = state.importBindings[i];
+        list[i] = b.variable ? ReadVariable(b) : state.importKept[i];
+    }
+    return list;
+}
+
+void ApplyMidiImportSettings(const ImportList& list) {
+    for (size_t i = 0; i < state.importBindings.size(); ++i) {
+        const Binding& b = state.importBindings[i];
+        if (b.variable)
+            WriteVariable(b, list[i]);
+        else
+            state.importKept[i] = list[i];
+    }
+    if (state.importCheck)
+        state.importCheck();
+}
+
 } // namespace
 
 void BindProgramOption(int slot, OptionEncoding encoding, void* variable) {
@@ -266,6 +295,16 @@ void SetProgramOptionSlot(int slot, int32_t value) {
         SetSlotVariable(slot, value);
 }
 
+void BindMidiImportSetting(int index, OptionEncoding encoding, void* variable) {
+    // The variable's own value is the built-in one: the list has no built-in values of its own to give it.
+    if (index >= 0 && index < kMidiImportSettings)
+        state.importBindings[static_cast<size_t>(index)] = {encoding, variable};
+}
+
+void SetMidiImportSettingsCheck(void (*check)()) {
+    state.importCheck = check;
+}
+
 void GatherProgramOptions(int32_t* slots) {
     for (int slot = 0; slot < kProgramOptionSlots; ++slot) {
         const Binding& b = state.bindings[static_cast<size_t>(slot)];
@@ -290,7 +329,14 @@ bool LoadProgramOptions(bool quietStart) {
     const int stored = ReadSettingInt(Setting::MaxProgOpts, kDefaultStoredOptions);
     const bool listed = ReadSettingList(slots.data(), kProgramOptionSlots, ProgramString::SectionProgramOptions,
                                         kOptionsKeyFormat, std::clamp(stored, 0, kProgramOptionSlots));
+    ImportList imported = GatherMidiImportSettings();
+    const bool importListed = ReadSettingList(imported.data(), static_cast<int>(imported.size()),
+                                              ProgramString::SectionMIDI, kMidiImportKeyFormat, kMidiImportSettings);
+    if (listed && !importListed)
+        for (int slot : {OptionSlot::MidiPasteTempoChanges, OptionSlot::MidiPasteContinuousData})
+            slots[static_cast<size_t>(slot)] = kDefaultMidiPasteChoice;
     ApplyProgramOptions(slots.data(), quietStart);
+    ApplyMidiImportSettings(imported);
 
     std::array<int32_t, kEchoListSize> echo{};
     for (int c = 0; c < kEchoTableSize; ++c)
@@ -321,6 +367,9 @@ bool SaveProgramOptions(bool always) {
     for (int c = 0; c < kEchoTableSize; ++c)
         echo[static_cast<size_t>(c)] = state.echoTable[static_cast<size_t>(c)];
     WriteSettingList(echo.data(), kEchoListSize, ProgramString::SectionMIDI, kEchoKeyFormat);
+    const ImportList imported = GatherMidiImportSettings();
+    WriteSettingList(imported.data(), static_cast<int>(imported.size()), ProgramString::SectionMIDI,
+                     kMidiImportKeyFormat);
 
     WriteSettingInt(Setting::MIDIEcho, state.echoMode);
     WriteSettingInt(Setting::MIDIFixedEchoChannel, state.fixedEchoChannel);

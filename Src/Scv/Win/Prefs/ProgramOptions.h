@@ -1,6 +1,7 @@
 #pragma once
 // The program-wide options persisted at once: one array of 470 numbers under "g0", "g10", ... of section
-// "Program Options", the MIDI echo mode, fixed channel and table (section "MIDI"), the colours (section
+// "Program Options", the MIDI echo mode, fixed channel and table and the MIDI file import's list (section "MIDI"),
+// the colours (section
 // "Colors") and the chromatic spelling tables (their own section). Each used slot holds one option variable of
 // its owner; an owner binds its variable to its slot, and a slot whose owner has not bound one keeps its value
 // here, so that every option written by one run is read back by the next.
@@ -165,6 +166,19 @@ constexpr int InputFilterPitchBends = InputFilter + 8;
 constexpr int MidiPasteTempoChanges = 2;
 constexpr int MidiPasteContinuousData = 3;
 } // namespace OptionSlot
+// Both paste choices start on.
+inline constexpr int32_t kDefaultMidiPasteChoice = 1;
+
+// The MIDI file import's other options (its key, time signature, staff and percussion choices) have no slots of
+// their own in the layout: they are kept as a list of their own, "MIDIImport0", "MIDIImport10" of section "MIDI".
+// A settings file whose options lack that list was written before the paste choices were kept in their slots, which
+// then keep their built-in values.
+inline constexpr int kMidiImportSettings = 13;
+// Binds an owner's variable to an entry of that list (null unbinds it), as BindProgramOption binds a slot.
+void BindMidiImportSetting(int index, OptionEncoding encoding, void* variable);
+// Called after the list is read, so that its owner can put right what a damaged file gave.
+void SetMidiImportSettingsCheck(void (*check)());
+
 inline constexpr int32_t kDefaultGraphicExportFormat = 66;
 // One MVPU, the nudge distance until the settings give another.
 inline constexpr int32_t kDefaultNudgeStep = 64;

@@ -44,17 +44,33 @@
 #include "Scv/Win/Shell/WindowAccessors.h"
 #include "Scv/Wizards/WorksheetDialogs.h"
 
+#include <cstddef>
+#include <utility>
+
 namespace {
 
 // The driver's code for a driver that could not be started for a reset.
 constexpr int16_t kDriverNotStarted = 34;
 
-// The MIDI paste's two choices last from run to run with the program's options.
-const GlobalReset midiPasteChoicesBound(
+// The MIDI paste's two choices and the other options of a MIDI file import but its track set-up mode last from run
+// to run with the program's options.
+const GlobalReset midiImportOptionsBound(
     [] {
         MidiImportOptions& options = GetMidiImportOptions();
         BindProgramOption(OptionSlot::MidiPasteTempoChanges, OptionEncoding::Flag, &options.importTempoChanges);
         BindProgramOption(OptionSlot::MidiPasteContinuousData, OptionEncoding::Flag, &options.importContinuousData);
+        // In the order of the stored list.
+        const std::pair<OptionEncoding, void*> kept[kMidiImportSettings] = {
+            {OptionEncoding::Int16, &options.keyMode},           {OptionEncoding::Int16, &options.fixedKey},
+            {OptionEncoding::Int16, &options.timeMode},          {OptionEncoding::Int16, &options.fixedBeats},
+            {OptionEncoding::Int16, &options.fixedBeatDuration}, {OptionEncoding::Flag, &options.showSetup},
+            {OptionEncoding::Flag, &options.setInstruments},     {OptionEncoding::Flag, &options.namesFromInstruments},
+            {OptionEncoding::Flag, &options.importMarkers},      {OptionEncoding::Flag, &options.percussionDetection},
+            {OptionEncoding::UInt8, &options.percussionChannel}, {OptionEncoding::Int16, &options.percussionClef},
+            {OptionEncoding::Int16, &options.percussionMap}};
+        for (int i = 0; i < kMidiImportSettings; ++i)
+            BindMidiImportSetting(i, kept[static_cast<size_t>(i)].first, kept[static_cast<size_t>(i)].second);
+        SetMidiImportSettingsCheck([] { CorrectMidiImportOptions(GetMidiImportOptions()); });
     },
     ResetRound::StartUp);
 

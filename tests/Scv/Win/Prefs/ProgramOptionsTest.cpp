@@ -328,4 +328,46 @@ TEST_F(ProgramOptionsTest, OptionsWrittenByOneRunAreReadByTheNext) {
     BindProgramOption(kUnboundSlot, OptionEncoding::Int32, nullptr);
 }
 
+TEST_F(ProgramOptionsTest, TheMidiImportListIsReadIntoItsVariablesAndCheckedByItsOwner) {
+    int16_t mode = 110;
+    bool flag = true;
+    BindMidiImportSetting(0, OptionEncoding::Int16, &mode);
+    BindMidiImportSetting(kMidiImportSettings - 1, OptionEncoding::Flag, &flag);
+    static int16_t* checked;
+    checked = &mode;
+    SetMidiImportSettingsCheck([] { *checked = *checked > 200 ? 110 : *checked; });
+
+    WriteSettings("[MIDI]\nMIDIImport0=140 0 0 0 0 0 0 0 0 0\nMIDIImport10=0 0 0 0 0 0 0 0 0 0\n");
+    ASSERT_TRUE(LoadProgramOptions(false));
+    EXPECT_EQ(mode, 140);
+    EXPECT_FALSE(flag);
+    mode = 160;
+    ASSERT_TRUE(SaveProgramOptions(true));
+    EXPECT_NE(Settings().find("MIDIImport0=160 0 0"), std::string::npos);
+
+    WriteSettings("[MIDI]\nMIDIImport0=999 0 0 0 0 0 0 0 0 0\nMIDIImport10=0 0 1 0 0 0 0 0 0 0\n");
+    ASSERT_TRUE(LoadProgramOptions(false));
+    EXPECT_EQ(mode, 110) << "the owner's check put the damaged value right";
+    EXPECT_TRUE(flag);
+    SetMidiImportSettingsCheck(nullptr);
+    BindMidiImportSetting(0, OptionEncoding::Int16, nullptr);
+    BindMidiImportSetting(kMidiImportSettings - 1, OptionEncoding::Flag, nullptr);
+}
+
+TEST_F(ProgramOptionsTest, OptionsWrittenBeforeTheMidiImportListKeepThePasteChoicesOn) {
+    const std::string oldOptions = "[Program Options]\nMaxProgOpts=465\ng0=0 1010 0 0 0 0 0 0 0 0\n";
+    struct Case {
+        std::string file;
+        int32_t pasteChoices;
+    } cases[] = {{oldOptions, kDefaultMidiPasteChoice},
+                 {oldOptions + "[MIDI]\nMIDIImport0=110 0 150 0 0 1 1 1 1 1\n", 0}};
+    for (const Case& c : cases) {
+        WriteSettings(c.file);
+        ASSERT_TRUE(LoadProgramOptions(false));
+        EXPECT_EQ(GetProgramOptionSlot(OptionSlot::MidiPasteTempoChanges), c.pasteChoices) << c.file;
+        EXPECT_EQ(GetProgramOptionSlot(OptionSlot::MidiPasteContinuousData), c.pasteChoices) << c.file;
+        EXPECT_EQ(GetProgramOptionSlot(1), 1010);
+    }
+}
+
 } // namespace

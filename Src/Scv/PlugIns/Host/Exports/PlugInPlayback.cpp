@@ -221,7 +221,7 @@ SX_EXPORT int16_t SX_ListenToMidi(HWND owner, PlugInMidiEvent* event, uint32_t) 
     return GuardExport("SX_ListenToMidi", int16_t{0}, [&]() -> int16_t {
         PlugInExportFrame frame(false);
         MIDIPACKET packet{};
-        if (!ListenForMidiEvent(owner, packet))
+        if (!ListenForMidiMessage(owner, packet))
             return 0;
         if (event)
             *event = PlugInMidiEvent{packet.virtChannel, packet.status, packet.data[0], packet.data[1]};
