@@ -10,12 +10,23 @@ TEST(GdiFontsTest, DocumentFacesResolveToTheirStandIns) {
     } cases[] = {{"Times New Roman", "Liberation Serif"},
                  {"Arial", "Liberation Sans"},
                  {"Courier New", "Liberation Mono"},
-                 {"Cadenzo", "Cadenzo"}};
+                 {"Cadenzo", "Cadenzo"},
+                 {"BurinetTextT", "BurinetTextT"}};
     for (const Case& c : cases) {
         auto face = GdiFace::Find(c.asked, false, false);
         ASSERT_TRUE(face) << c.asked;
         EXPECT_EQ(face->FamilyName(), c.found);
     }
+}
+
+// The text-sized music font of the tempo marks has the music font's characters, drawn larger.
+TEST(GdiFontsTest, TheTextSizedMusicFontDrawsTheMusicFontsCharactersLarger) {
+    auto music = GdiFace::Find("Cadenzo", false, false), text = GdiFace::Find("BurinetTextT", false, false);
+    ASSERT_TRUE(music && text);
+    EXPECT_TRUE(text->IsSymbol());
+    constexpr uint32_t kMetronomeQuarter = 'q';
+    ASSERT_TRUE(text->GlyphExists(kMetronomeQuarter));
+    EXPECT_NEAR(text->Advance(kMetronomeQuarter), music->Advance(kMetronomeQuarter) * 1.4, 2);
 }
 
 TEST(GdiFontsTest, AnUnknownFamilyIsNotReplacedSilently) {
