@@ -349,6 +349,8 @@ LRESULT TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case TVM_GETIMAGELIST:
         return wParam == TVSIL_NORMAL ? reinterpret_cast<LRESULT>(t.images) : 0;
+    case TVM_GETINDENT:
+        return kTreeIndent;
     case TVM_SETBKCOLOR: {
         const COLORREF old = t.background;
         t.background = static_cast<COLORREF>(lParam);

@@ -511,6 +511,7 @@ constexpr UINT TVM_EXPAND = TV_FIRST + 2;
 // The row of the item whose handle the RECT holds on entry (wParam TRUE: its text only); FALSE when not shown.
 constexpr UINT TVM_GETITEMRECT = TV_FIRST + 4;
 constexpr UINT TVM_GETCOUNT = TV_FIRST + 5;
+constexpr UINT TVM_GETINDENT = TV_FIRST + 6;
 constexpr UINT TVM_GETNEXTITEM = TV_FIRST + 10;
 constexpr UINT TVM_GETIMAGELIST = TV_FIRST + 8;
 constexpr UINT TVM_SETIMAGELIST = TV_FIRST + 9;

@@ -43,7 +43,8 @@
 //                                   head (where a table of checks has its first check), a check box or radio
 //                                   button checked (1) or cleared (0), a scroll bar's position, a tab (from 1),
 //                                   an edit's number
-//   ... 29~ "Links repaired: 2"    before the items are set: the item's text holds the text
+//   ... 29~ "Links repaired: 2"    before the items are set: the item's text holds the text (a header's titles
+//                                   between "|", each as much of it as shows; a tree's items, one a line)
 //   ... 5=Flute 60="A text"        before the button: an edit's text, in double quotes when it has blanks; a
 //                                   combo box's entry of that text (typed into a combo box that takes typing
 //                                   when it has no such entry)

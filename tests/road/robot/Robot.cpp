@@ -29,6 +29,7 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Mfc/WinUser.h"
+#include "Platform/Mfc/WindowFonts.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/Checks.h"
 #include "Platform/Win32/Files.h"
@@ -191,8 +192,31 @@ bool AnswerTreeByHand(HWND tree, const std::string& text) {
     return true;
 }
 
-// A header's column titles between "|", or a tree's items' texts in the order it shows them (children after their
-// parent), one a line.
+// What a user sees of a header's title between pixels left and right of its column: the title cut where it runs
+// past its column or past the window the header shows through.
+std::u16string ShownTitle(HWND header, const WCHAR* title, int left, int right) {
+    constexpr int kTitleIndent = 4;
+    RECT bar{}, through{};
+    GetWindowRect(header, &bar);
+    if (HWND parent = GetParent(header); parent && GetWindowRect(parent, &through))
+        right = std::min(right, static_cast<int>(through.right - bar.left));
+    std::u16string shown = title;
+    HDC dc = GetDC(header);
+    if (!dc)
+        return shown;
+    HGDIOBJ before = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(header, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    while (!shown.empty() && GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &size) &&
+           left + kTitleIndent + size.cx > right)
+        shown.pop_back();
+    if (before)
+        SelectObject(dc, before);
+    ReleaseDC(header, dc);
+    return shown;
+}
+
+// A header's column titles between "|" as a user sees them, or a tree's items' texts in the order it shows them
+// (children after their parent), one a line.
 std::string HeaderOrTreeLines(HWND item) {
     std::string lines;
     WCHAR text[1024] = {};
@@ -202,14 +226,15 @@ std::string HeaderOrTreeLines(HWND item) {
     if (!header && std::u16string(kind) != WC_TREEVIEW)
         return lines;
     const auto columns = header ? static_cast<int>(SendMessageW(item, HDM_GETITEMCOUNT, 0, 0)) : 0;
-    for (int c = 0; c < columns; ++c) {
+    for (int c = 0, left = 0; c < columns; ++c) {
         HDITEMW column{};
-        column.mask = HDI_TEXT;
+        column.mask = HDI_TEXT | HDI_WIDTH;
         column.pszText = text;
         column.cchTextMax = 1024;
         text[0] = 0;
         SendMessageW(item, HDM_GETITEMW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
-        lines += (c ? "|" : "") + Utf16ToUtf8(text);
+        lines += (c ? "|" : "") + Utf16ToUtf8(ShownTitle(item, text, left, left + column.cxy));
+        left += column.cxy;
     }
     if (header)
         return lines;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 namespace {
@@ -152,6 +153,23 @@ TEST(TechniqueCodes, ATechniquesLineShowsItsActionsAndFilter) {
     EXPECT_EQ(TechniqueItemText(&folder, ItemPart::kLine, Table, width, 200), "Strings");
     EXPECT_EQ(TechniqueItemText(&folder, ItemPart::kActions, Table, width, 200), "");
     EXPECT_EQ(TechniqueItemText(nullptr, ItemPart::kLine, Table, width, 200), "error!");
+}
+
+// The header's titles stand over a technique's columns (its text starting textLeft into the tree); a title whose
+// column would start too near the next one or past the tree's edge moves left until it fits.
+TEST(TechniqueCodes, HeaderTitlesStandOverTheColumnsInsideTheTree) {
+    const std::array<int, 3> titles{30, 45, 30};
+    const struct {
+        int columns, textLeft, visible;
+        std::array<int, 3> widths;
+    } cases[] = {
+        {455, 59, 1000, {286, 159, 555}}, // wide: the item texts' own columns
+        {455, 59, 408, {286, 82, 40}},    // the page's tree: "Filter" moves in from past the edge
+        {250, 59, 200, {105, 55, 40}},    // narrow: "Actions" moves left to leave room for "Filter"
+        {50, 0, 60, {0, 20, 40}},         // too narrow for both: nothing starts before the tree
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TechniqueHeaderColumns(c.columns, c.textLeft, c.visible, titles), c.widths) << c.visible;
 }
 
 std::vector<std::string> Names(const TechniqueTree& tree) {

@@ -28,6 +28,8 @@ inline constexpr uint32_t kUniformDrag = 0x2;
 namespace BrowserImage {
 inline constexpr uint32_t kPageImage = 0x20;
 inline constexpr int kContainer = 0, kOpenContainer = 1, kUsed = 3, kUnused = 4;
+// The pictures are square, this many pixels a side.
+inline constexpr int kSide = 16;
 } // namespace BrowserImage
 
 namespace BrowserNoticeKind {

@@ -28,7 +28,9 @@ constexpr std::array<int32_t, 7> kRowLabels{15603, 15604, 15605, 15606, 15607, 1
 constexpr std::array<int32_t, 18> kDetailControls{
     kName,         kInstrument, kTechnique, kAction1, kValue1, kSecondValue1, kPpLabel1, kAction2,    kValue2,
     kSecondValue2, kPpLabel2,   kAnd,       kAction3, kValue3, kPpLabel3,     kFilter,   kFilterText, kUse};
-constexpr int kColumnsMargin = 50, kTallTreeGap = 8, kHeaderFilterAt = 17, kHeaderFilterOf = 20;
+constexpr int kColumnsMargin = 50, kTallTreeGap = 8;
+// A technique in a folder: its text starts past two indents, its picture and the margins around the picture.
+constexpr int kTechniqueDepth = 2, kPictureMargins = 11;
 constexpr int kFolderImage = BrowserImage::kContainer, kUsedImage = BrowserImage::kUsed,
               kUnusedImage = BrowserImage::kUnused;
 
@@ -64,11 +66,11 @@ HWND Tree(const Uwindow& window) {
     return window.ControlHandle(kTree);
 }
 
-int TextWidth(HWND tree, const std::string& text) {
+int TextWidth(HWND tree, const std::string& text, HGDIOBJ font = nullptr) {
     HDC dc = GetDC(tree);
     if (!dc)
         return static_cast<int>(text.size());
-    HGDIOBJ before = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(tree, WM_GETFONT, 0, 0)));
+    HGDIOBJ before = SelectObject(dc, font ? font : reinterpret_cast<HGDIOBJ>(SendMessageW(tree, WM_GETFONT, 0, 0)));
     SIZE size{};
     GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
     if (before)
@@ -447,13 +449,20 @@ void OpenTechniquesPage(Uwindow& window) {
     FillTableList(window, kAction1, TechniqueTable::kAction1);
     FillTableList(window, kAction2, TechniqueTable::kAction2);
     FillTableList(window, kAction3, TechniqueTable::kAction3);
-    // The header bar: a title over each column of the items' texts.
-    const int actionsAt = techniquesPage.columns / 2,
-              filterAt = techniquesPage.columns * kHeaderFilterAt / kHeaderFilterOf;
-    const std::vector<BrowserColumn> columns{
-        {DynString(TableItem(TechniqueTable::kHeader, 1)), actionsAt},
-        {DynString(TableItem(TechniqueTable::kHeader, 2)), filterAt - actionsAt},
-        {DynString(TableItem(TechniqueTable::kHeader, 3)), techniquesPage.columns - filterAt}};
+    // The header bar: a title over each column of a technique's text in a folder, every title inside the tree.
+    const int textLeft = kTechniqueDepth * static_cast<int>(SendMessageW(tree, TVM_GETINDENT, 0, 0)) +
+                         BrowserImage::kSide + kPictureMargins;
+    std::array<std::string, 3> titles;
+    std::array<int, 3> titleWidths{};
+    for (size_t c = 0; c < titles.size(); ++c) {
+        titles[c] = TableItem(TechniqueTable::kHeader, static_cast<int>(c + 1));
+        titleWidths[c] = TextWidth(tree, titles[c], GetDefaultFontObject());
+    }
+    const std::array<int, 3> widths = TechniqueHeaderColumns(techniquesPage.columns, textLeft,
+                                                             static_cast<int>(frame.right - frame.left), titleWidths);
+    std::vector<BrowserColumn> columns;
+    for (size_t c = 0; c < titles.size(); ++c)
+        columns.push_back({DynString(titles[c]), widths[c]});
     window.AddPlaceholder(kTreeHeader, ControlKindCode::kHeader);
     window.AttachBrowser(kTree, 0);
     window.AttachHeader(kTree, columns,

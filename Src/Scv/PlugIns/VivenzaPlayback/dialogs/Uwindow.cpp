@@ -608,9 +608,9 @@ void Uwindow::SetBrowserImages(int32_t id, uint32_t options) {
     HWND browser = ControlHandle(id);
     if (!browser)
         return;
-    constexpr int kSide = 16, kInitial = 3, kGrowth = 3;
+    constexpr int kInitial = 3, kGrowth = 3;
     constexpr WORD kContainer = 4, kOpenContainer = 5, kPage = 274, kPlain = 152, kUsed = 10, kUnused = 11, kLast = 155;
-    HIMAGELIST list = ImageList_Create(kSide, kSide, ILC_COLOR32, kInitial, kGrowth);
+    HIMAGELIST list = ImageList_Create(BrowserImage::kSide, BrowserImage::kSide, ILC_COLOR32, kInitial, kGrowth);
     if (!list)
         return;
     for (const WORD picture :

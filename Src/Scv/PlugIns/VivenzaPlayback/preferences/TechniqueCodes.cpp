@@ -80,6 +80,8 @@ constexpr int16_t kDefaultText = 45, kNotText = 28, kSoftSynthText = 29, kExtern
 constexpr unsigned kPassTextTable = 200;
 constexpr int32_t kChannelRange = 16, kSemitoneRange = 12, kVolumeRange = 20;
 constexpr int kNameShare = 2, kFilterColumnAt = 17, kFilterColumnOf = 20;
+// Room beside a header title: the bar's own indent of a title and a gap before the next column.
+constexpr int kTitleRoom = 10;
 constexpr int kLastKey = 127, kLastController = 101, kLastPpBase = 30;
 
 // The value shown after an action's label; empty when its stored value lies outside what the lists offer.
@@ -323,6 +325,15 @@ std::string TechniqueItemText(const TechniqueRecord* record, ItemPart part, cons
     if (!filter.empty())
         line = FilledTo(line, columns * kFilterColumnAt / kFilterColumnOf, width) + filter;
     return line;
+}
+
+std::array<int, 3> TechniqueHeaderColumns(int columns, int textLeft, int visible,
+                                          const std::array<int, 3>& titleWidths) {
+    const int filterAt = std::max(
+        std::min(textLeft + columns * kFilterColumnAt / kFilterColumnOf, visible - titleWidths[2] - kTitleRoom), 0);
+    const int actionsAt =
+        std::max(std::min(textLeft + columns / kNameShare, filterAt - titleWidths[1] - kTitleRoom), 0);
+    return {actionsAt, filterAt - actionsAt, std::max(visible - filterAt, 0)};
 }
 
 } // namespace vzp

@@ -5,6 +5,7 @@
 
 #include "Scv/PlugIns/VivenzaPlayback/preferences/Techniques.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -61,5 +62,11 @@ using TableText = std::function<std::string(unsigned table, int16_t item)>;
 enum class ItemPart : uint8_t { kLine, kName, kActions, kFilter };
 std::string TechniqueItemText(const TechniqueRecord* record, ItemPart part, const TableText& text,
                               const std::function<int(const std::string&)>& width, int columns);
+
+// The widths of the header bar's name, actions and filter columns over the items' texts, which start `textLeft`
+// pixels into a tree `visible` pixels wide. A title whose column starts too near the next one or the tree's edge
+// moves left until `titleWidths` (each with some room) fit.
+std::array<int, 3> TechniqueHeaderColumns(int columns, int textLeft, int visible,
+                                          const std::array<int, 3>& titleWidths);
 
 } // namespace vzp
