@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Builds the music font "Cadenzo" (an 8-bit symbol font) from the SMuFL font Bravura through CadenzoTable.txt,
 and the built-in font annotations of its characters from the glyph boxes. With a family and a factor it builds
-another face of the same characters drawn that much larger (the text-sized music font), without annotations.
+another face of the same characters drawn that much larger (the text-sized music font), its figures, equals sign,
+point and parentheses from the text face, without annotations.
 
 make_cadenzo.py BRAVURA.otf CadenzoTable.txt Cadenzo.ttf CadenzoAnnotations.inc
-make_cadenzo.py BRAVURA.otf CadenzoTable.txt FACE.ttf - FAMILY FACTOR
+make_cadenzo.py BRAVURA.otf CadenzoTable.txt FACE.ttf - FAMILY FACTOR TEXT.ttf
 """
 import sys
 
@@ -22,6 +23,8 @@ SYMBOL_BASE = 0xF000
 # 24 pt is one em; a point is 4 page units (288 per inch). Annotation values are in 1/64 page unit at the
 # reference size, divided by the reference scale 100 * 100 / (100 * 96) * 24 / 100 = 0.25 (see GetCharBounds).
 POINTS = 24
+# The characters of a metronome mark's figures.
+TEXT_CHARACTERS = "0123456789=.()"
 ANNOTATION_UNITS = POINTS * 4 * 64 * 4
 
 
@@ -45,7 +48,7 @@ def read_table(path):
     return entries
 
 
-def main(source, table, out_font, out_annotations, family=FAMILY, factor="1"):
+def main(source, table, out_font, out_annotations, family=FAMILY, factor="1", text_font=None):
     factor = float(factor)
     bravura = TTFont(source)
     upem = bravura["head"].unitsPerEm
@@ -58,31 +61,42 @@ def main(source, table, out_font, out_annotations, family=FAMILY, factor="1"):
     metrics = {".notdef": (upem // 2, 0)}
     boxes = {}
     byte_map = {}
-    for code, cps, raised, scale in entries:
+
+    # A character drawn from glyphs side by side, each (glyph, scale, raise in font units).
+    def add(code, parts, empty_advance):
         name = f"c{code:03d}"
         pen = TTGlyphPen(None)
-        x = 0
-        # A staff space is a quarter of the em.
-        y = round(raised * upem / 4 * factor)
-        scale *= factor
-        for cp in cps:
-            if cp not in cmap:
-                sys.exit(f"U+{cp:04X} is not in {source}")
-        for cp in cps:
-            glyph = glyphs[cmap[cp]]
-            glyph.draw(Cu2QuPen(TransformPen(pen, (scale, 0, 0, scale, x, y)), max_err=1.0, reverse_direction=True))
-            x += round(glyph.width * scale)
-        advance = x if cps else round(upem / 4 * factor)
-        outlines[name] = pen.glyph()
         bounds = BoundsPen(None)
-        offset = 0
-        for cp in cps:
-            glyphs[cmap[cp]].draw(TransformPen(bounds, (scale, 0, 0, scale, offset, y)))
-            offset += round(glyphs[cmap[cp]].width * scale)
+        x = 0
+        for glyph, scale, y in parts:
+            glyph.draw(Cu2QuPen(TransformPen(pen, (scale, 0, 0, scale, x, y)), max_err=1.0, reverse_direction=True))
+            glyph.draw(TransformPen(bounds, (scale, 0, 0, scale, x, y)))
+            x += round(glyph.width * scale)
+        advance = x if parts else empty_advance
+        outlines[name] = pen.glyph()
         metrics[name] = (advance, bounds.bounds[0] if bounds.bounds else 0)
         boxes[code] = (bounds.bounds, advance)
         order.append(name)
         byte_map[code] = name
+
+    # The text-sized face writes the figures of a metronome mark in the text face.
+    text_codes = set()
+    if text_font:
+        text = TTFont(text_font)
+        text_glyphs, text_cmap = text.getGlyphSet(), text.getBestCmap()
+        text_scale = upem / text["head"].unitsPerEm
+        for char in TEXT_CHARACTERS:
+            text_codes.add(ord(char))
+            add(ord(char), [(text_glyphs[text_cmap[ord(char)]], text_scale, 0)], 0)
+    for code, cps, raised, scale in entries:
+        if code in text_codes:
+            continue
+        for cp in cps:
+            if cp not in cmap:
+                sys.exit(f"U+{cp:04X} is not in {source}")
+        # A staff space is a quarter of the em.
+        add(code, [(glyphs[cmap[cp]], scale * factor, round(raised * upem / 4 * factor)) for cp in cps],
+            round(upem / 4 * factor))
 
     ascent = round(max((b[3] for b, _ in boxes.values() if b), default=upem))
     descent = round(min((b[1] for b, _ in boxes.values() if b), default=0))
@@ -133,6 +147,6 @@ def main(source, table, out_font, out_annotations, family=FAMILY, factor="1"):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) not in (5, 7):
+    if len(sys.argv) not in (5, 8):
         sys.exit(__doc__)
     main(*sys.argv[1:])
