@@ -600,6 +600,14 @@ bool StaffTool::OnEndViewUpdate() {
     return true;
 }
 
+// The view updates of a staff drag leave the overlay alone, but its bands follow the staves the page was just drawn
+// with, before the page is shown.
+bool StaffTool::OnPageDrawEnd(int) {
+    if (IsStaffDragRunning() && IsStaffStyleOverlayBuilt())
+        BuildStaffStyleOverlay();
+    return true;
+}
+
 bool StaffTool::OnEndRedraw() {
     // The drag moves the handles it selected; they are built again when it ends.
     if (!IsStaffDragRunning())
