@@ -437,6 +437,28 @@ TEST_F(StaffToolTest, AnAssignmentIsABandAboveItsStaffAndAClickOnItDeletesIt) {
     EXPECT_FALSE(AnyStaffStyleSelected());
 }
 
+// A paint of the view, between the begin and the end of its view update, shows the bands drawn from its own page
+// drawing, a selected band still selected.
+TEST_F(StaffToolTest, TheBandsStayThroughAViewUpdateWithTheirSelection) {
+    const int16_t style = MakeStyle(u"Slashes");
+    Assign(style, 2, 3);
+    DrawPageOneIntoReports();
+    BuildStaffStyleOverlay();
+    const int gap = BandGapAbove(2, 1);
+    ASSERT_GT(gap, 0);
+    const RECT frame = FrameOf(2);
+    ASSERT_TRUE(SelectStaffStylesAtPoint(POINT{(frame.left + frame.right) / 2, frame.top - gap}, false));
+    ScorvoTool& tool = Tool(kStaffToolId);
+    tool.OnBeginViewUpdate(1);
+    DrawPageOneIntoReports();
+    tool.OnPageDrawEnd(0);
+    EXPECT_EQ(BandGapAbove(2, 1), gap) << "the paint shows the band";
+    EXPECT_EQ(FirstSelectedStaffStyle(), style);
+    tool.OnEndViewUpdate();
+    EXPECT_EQ(BandGapAbove(2, 1), gap);
+    EXPECT_EQ(FirstSelectedStaffStyle(), style);
+}
+
 // A style that only changes the instrument has no band until the debug switch shows the bars of instrument changes.
 TEST_F(StaffToolTest, InstrumentChangesShowTheirBarsOnlyWhenAsked) {
     const int16_t style = MakeStyle(u"Clarinet");
