@@ -110,6 +110,7 @@ public:
     bool OnItemContextCommand(void* data) override;
     bool OnBeginViewUpdate(int kind) override;
     bool OnEndViewUpdate() override;
+    bool OnPageDrawEnd(int value) override;
     bool OnEndRedraw() override;
     bool OnRightMouseDown(TM_MOUSECLICK_DATA* record) override;
     bool IsToolCommandEnabled(int commandId) override;

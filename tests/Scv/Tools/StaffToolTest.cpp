@@ -71,16 +71,24 @@ protected:
         EXPECT_TRUE(style.Save(id));
         return id;
     }
-    static void Assign(int16_t style, int16_t first, int16_t last) {
+    static void Assign(int16_t style, int16_t first, int16_t last, int16_t staff = 1) {
         StaffStyleAssign assign;
         assign.style = style;
         assign.range = MeasPointRange{{first, 0}, {last, kEndOfMeasure}};
-        ASSERT_GE(AppendStaffStyleAssign(1, assign), 0);
+        ASSERT_GE(AppendStaffStyleAssign(staff, assign), 0);
     }
-    static RECT FrameOf(int16_t measure) {
+    static RECT FrameOf(int16_t measure, int16_t staff = 1) {
         IMTRACKER frame;
-        EXPECT_GE(FindIMTReport(1, measure, &frame), 0);
+        EXPECT_GE(FindIMTReport(staff, measure, &frame), 0);
         return ReportRectToWindow(frame.GetHiResRect());
+    }
+    // How far above the staff's drawn top line in the measure the lowest band ends; 0 when none is within 200 pixels.
+    static int BandGapAbove(int16_t measure, int16_t staff) {
+        const RECT frame = FrameOf(measure, staff);
+        for (int y = frame.top; y > frame.top - 200; --y)
+            if (StaffStyleAtPoint(POINT{(frame.left + frame.right) / 2, y}) != 0)
+                return frame.top - y;
+        return 0;
     }
 
     // A second staff 300 MVPU below the first, the page drawn and the tool's handles built.
@@ -120,6 +128,7 @@ protected:
         Pump();
     }
 
+    static constexpr int kStaffToolId = 33001;
     SelectionHandleList handles;
     SelectionHandleList* previous = nullptr;
 };
@@ -255,9 +264,12 @@ TEST_F(StaffToolTest, ADraggedStaffRedrawsThePageAtEachMoveUnlessLiveRedrawIsOff
 }
 
 // With the grid shown, the release puts the pressed staff's handle on the nearest grid line of its page; the staves
-// below move with it.
+// below move with it and each lands on its own nearest line.
 TEST_F(StaffToolTest, ADraggedStaffLandsOnTheGrid) {
     AddSecondStaffAndHandles();
+    ASSERT_NE(AddStavesCommand(1, -310, 0), 0);
+    DrawPageOneIntoReports();
+    BuildStaffToolHandles();
     PageSpec spec;
     ASSERT_TRUE(spec.Load(1));
     IMTReportTable& table = GetCurrentReportTable();
@@ -270,20 +282,57 @@ TEST_F(StaffToolTest, ADraggedStaffLandsOnTheGrid) {
     gg.showGrid = 1;
     gg.gridSpacingX = gg.gridSpacingY = 48 * 64;
     const double stepY = shown.device.bottom * 48.0 / spec.height;
+    auto nearestLine = [&](int32_t y) {
+        return origin.y + static_cast<int32_t>(std::lround(std::round((y - origin.y) / stepY) * stepY));
+    };
     SELECTIONS* h = StaffHandle(2);
-    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(h && StaffHandle(3));
     const POINT at{h->x + origin.x, h->y + origin.y};
+    const int32_t thirdAt = StaffHandle(3)->y + origin.y;
     DragHandle(*h, at, {23});
     gg.Reset();
     DrawPageOneIntoReports();
     table.pageObjects = {shown};
     BuildStaffToolHandles();
     h = StaffHandle(2);
-    ASSERT_NE(h, nullptr);
-    const int32_t line =
-        origin.y + static_cast<int32_t>(std::lround(std::round((at.y + 23 - origin.y) / stepY) * stepY));
+    ASSERT_TRUE(h && StaffHandle(3));
+    const int32_t line = nearestLine(at.y + 23);
     ASSERT_GT(std::abs(line - (at.y + 23)), 1) << "a grid line away from where the mouse let go";
     EXPECT_NEAR(h->y + origin.y, line, 1);
+    // The third staff went down as far as the second, then onto its own nearest line.
+    const int32_t carried = thirdAt + line - at.y;
+    ASSERT_GT(std::abs(nearestLine(carried) - carried), 1) << "carried along, the third staff misses the grid";
+    EXPECT_NEAR(StaffHandle(3)->y + origin.y, nearestLine(carried), 1);
+}
+
+// A drag that draws the page again at each move shows the bands of the dragged staff's styles above the staff where
+// it now is.
+TEST_F(StaffToolTest, TheBandsOfADraggedStaffFollowItAtEachRedraw) {
+    AddSecondStaffAndHandles();
+    Assign(MakeStyle(u"Slashes"), 1, 4, 2);
+    DrawPageOneIntoReports();
+    BuildStaffStyleOverlay();
+    const int gap = BandGapAbove(2, 2);
+    ASSERT_GT(gap, 0);
+    const int top = FrameOf(2, 2).top;
+    std::vector<int> moved, gaps;
+    host->onUpdate = [&](LPARAM) {
+        if (!IsStaffDragRunning())
+            return;
+        DrawPageOneIntoReports();
+        Tool(kStaffToolId).OnPageDrawEnd(0);
+        moved.push_back(FrameOf(2, 2).top - top);
+        gaps.push_back(BandGapAbove(2, 2));
+    };
+    SELECTIONS* h = StaffHandle(2);
+    ASSERT_NE(h, nullptr);
+    const POINT origin = GetCurrentReportTable().DrawOrigin();
+    DragHandle(*h, POINT{h->x + origin.x, h->y + origin.y}, {10, 20});
+    host->onUpdate = nullptr;
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_NEAR(moved[0], 10, 1);
+    EXPECT_NEAR(moved[1], 20, 1);
+    EXPECT_EQ(gaps, (std::vector<int>{gap, gap}));
 }
 
 TEST_F(StaffToolTest, TheSpacingOfOneSystemGoesToTheRegionsOtherSystems) {
@@ -386,6 +435,28 @@ TEST_F(StaffToolTest, AnAssignmentIsABandAboveItsStaffAndAClickOnItDeletesIt) {
     EXPECT_TRUE(DeleteSelectedStyleAssignments(kStylePartModeCurrent));
     EXPECT_EQ(CountStaffStyleAssigns(1), 0);
     EXPECT_FALSE(AnyStaffStyleSelected());
+}
+
+// A paint of the view, between the begin and the end of its view update, shows the bands drawn from its own page
+// drawing, a selected band still selected.
+TEST_F(StaffToolTest, TheBandsStayThroughAViewUpdateWithTheirSelection) {
+    const int16_t style = MakeStyle(u"Slashes");
+    Assign(style, 2, 3);
+    DrawPageOneIntoReports();
+    BuildStaffStyleOverlay();
+    const int gap = BandGapAbove(2, 1);
+    ASSERT_GT(gap, 0);
+    const RECT frame = FrameOf(2);
+    ASSERT_TRUE(SelectStaffStylesAtPoint(POINT{(frame.left + frame.right) / 2, frame.top - gap}, false));
+    ScorvoTool& tool = Tool(kStaffToolId);
+    tool.OnBeginViewUpdate(1);
+    DrawPageOneIntoReports();
+    tool.OnPageDrawEnd(0);
+    EXPECT_EQ(BandGapAbove(2, 1), gap) << "the paint shows the band";
+    EXPECT_EQ(FirstSelectedStaffStyle(), style);
+    tool.OnEndViewUpdate();
+    EXPECT_EQ(BandGapAbove(2, 1), gap);
+    EXPECT_EQ(FirstSelectedStaffStyle(), style);
 }
 
 // A style that only changes the instrument has no band until the debug switch shows the bars of instrument changes.

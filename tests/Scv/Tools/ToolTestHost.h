@@ -19,6 +19,7 @@
 #include "support/CleanState.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -51,7 +52,11 @@ public:
     bool ReadPaletteOption(PaletteOption option) override { return options[static_cast<int>(option)]; }
     void WritePaletteOption(PaletteOption option, bool on) override { options[static_cast<int>(option)] = on; }
     void RefreshToolPalettes() override { Log("palettes"); }
-    void UpdateScoreViews(LPARAM hint) override { Log("redraw " + std::to_string(hint)); }
+    void UpdateScoreViews(LPARAM hint) override {
+        Log("redraw " + std::to_string(hint));
+        if (onUpdate)
+            onUpdate(hint);
+    }
     void RefreshLayerWindows() override { Log("layer windows"); }
     int CurrentViewMode() override { return viewMode; }
     void ScrollToDocumentEdge(bool toEnd, bool withinPage) override {
@@ -121,6 +126,8 @@ public:
     bool zoomRemembered = true;
     int16_t zoom = 100;
     std::vector<std::string> log;
+    // What the views do when they are drawn again (nothing unless a test says).
+    std::function<void(LPARAM)> onUpdate;
 };
 
 // The state a command's update gives its menu item (checked -1: no check mark set).

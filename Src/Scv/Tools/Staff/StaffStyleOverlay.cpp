@@ -253,7 +253,9 @@ bool IsStaffStyleOverlayBuilt() {
 
 void BuildStaffStyleOverlay() {
     StyleOverlay& overlay = Overlay();
-    overlay.bands.clear();
+    // A band built again stays selected.
+    std::vector<StyleBand> before;
+    before.swap(overlay.bands);
     overlay.built = overlay.shown && !IsStaffToolDelegated();
     if (!overlay.built)
         return;
@@ -278,6 +280,9 @@ void BuildStaffStyleOverlay() {
             band.range = assign.range;
             band.staff = staff;
             band.index = static_cast<int16_t>(i);
+            band.selected = std::any_of(before.begin(), before.end(), [&](const StyleBand& old) {
+                return old.selected && old.staff == staff && old.index == band.index && old.style == band.style;
+            });
             BuildBand(reports, firstDrawn, lastDrawn, band);
             overlay.bands.push_back(std::move(band));
         }

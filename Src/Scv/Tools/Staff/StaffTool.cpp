@@ -45,8 +45,6 @@ constexpr uint16_t kPercussionFlag = 0x2000;
 // The overlay's menus, and the style flag that lists a style in the score's menu.
 constexpr int kStyleBandMenu = 42, kScoreStyleMenu = 43;
 constexpr uint16_t kListedStyleFlag = 0x0004;
-// Whether the overlay was built when a view update began (it is built again at its end).
-bool overlayWasBuilt = false;
 
 // A menu text's "%s" replaced by the name.
 std::u16string FormatWithName(const WCHAR* format, const char16_t* name) {
@@ -579,12 +577,12 @@ bool StaffTool::OnItemContextCommand(void* data) {
     return true;
 }
 
+// The overlay stays through a view update: the paint between its begin and end shows it, built again from the page
+// drawing that paint makes.
 bool StaffTool::OnBeginViewUpdate(int kind) {
     if (IsStaffDragRunning())
         return true;
     EditSelectTool::OnBeginViewUpdate(kind);
-    overlayWasBuilt = IsStaffStyleOverlayBuilt();
-    ClearStaffStyleOverlay();
     if (SelectionHandleList* list = GetHandleList())
         list->DropHandleBackgrounds();
     return true;
@@ -593,10 +591,17 @@ bool StaffTool::OnBeginViewUpdate(int kind) {
 bool StaffTool::OnEndViewUpdate() {
     if (IsStaffDragRunning())
         return true;
-    if (overlayWasBuilt)
+    if (IsStaffStyleOverlayBuilt())
         BuildStaffStyleOverlay();
     EditSelectTool::OnEndViewUpdate();
     BuildStaffToolHandles();
+    return true;
+}
+
+// The bands follow the staves the page was just drawn with (during a staff drag too), before the page is shown.
+bool StaffTool::OnPageDrawEnd(int) {
+    if (IsStaffStyleOverlayBuilt())
+        BuildStaffStyleOverlay();
     return true;
 }
 

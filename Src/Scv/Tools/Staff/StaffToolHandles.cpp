@@ -324,10 +324,12 @@ void ExtendRegionToLastStaff(ScvRegion& region) {
 
 POINT SnappedStaffToolMove(int16_t kind, int32_t dx, int32_t dy) {
     const std::vector<SELECTIONS*> selected = SelectedStaffToolHandles(kind);
-    ToolHost* host = GetToolHost();
-    if (selected.empty() || !host || host->CurrentViewMode() != ViewMode::Page)
+    return selected.empty() ? POINT{dx, dy} : SnappedHandleMove(*selected.front(), dx, dy);
+}
+
+POINT SnappedHandleMove(const SELECTIONS& h, int32_t dx, int32_t dy) {
+    if (!InStaffPageView())
         return POINT{dx, dy};
-    const SELECTIONS& h = *selected.front();
     const int16_t system = IsNameHandle(h) ? h.keyLow : HandleSystem(h);
     const int16_t page = system > 0 ? PageSpec::FindPageOfSystem(system) : 0;
     const POINT origin = GetCurrentReportTable().DrawOrigin();

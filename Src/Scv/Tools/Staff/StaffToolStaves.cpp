@@ -157,10 +157,43 @@ const GlobalReset liveRedrawReset([] {
     staffDragRunning = false;
 });
 
+// After a drag that moved the staves by MVPU, the pressed staff's system's other staves the drag moved (every one at
+// or below the pressed one when the staves below went along, else the selected ones) land on the grid or a guide of
+// its page one by one, each kept between the staves beside it; the region's other systems take the new spacing. The
+// top staff stays where its system is. Whether a staff moved.
+bool SnapOtherDraggedStaves(const SELECTIONS& pressed, int32_t moved, bool extended) {
+    SelectionHandleList* handles = GetHandleList();
+    StaffSystemSpec system;
+    if (!handles || !InStavesPageView() || !system.Load(HandleSystem(pressed)))
+        return false;
+    const uint16_t id = system.GetIUListId();
+    IULIST list(id);
+    const int pressedSlot = list.FindStaff(HandleStaff(pressed), -1);
+    const int32_t deviceMove = ReportPointToWindow(0, moved).y - ReportPointToWindow(0, 0).y;
+    bool snapped = false;
+    for (int i = 0; i < handles->GetCount() && (*handles)[i].kind != 0; ++i) {
+        const SELECTIONS& h = (*handles)[i];
+        const int slot =
+            IsStaffHandle(h) && HandleSystem(h) == HandleSystem(pressed) ? list.FindStaff(HandleStaff(h), -1) : 0;
+        if (slot <= 1 || slot == pressedSlot || !(h.selected || (extended && slot > pressedSlot)))
+            continue;
+        // The handles still stand where the press found them.
+        const int32_t off = SnappedHandleMove(h, 0, deviceMove).y - deviceMove;
+        if (off == 0)
+            continue;
+        list.SetDistanceClamped(slot, list.GetDistance(slot) + DeviceMoveToReportUnits(0, off).second);
+        snapped = true;
+    }
+    if (!snapped || !list.SaveAll(id, id == kScoreIUList))
+        return false;
+    CopySpacingToOtherSystems(ScvRegion(GetCurrentRegion(false)), id, extended);
+    return true;
+}
+
 class StaffDragHelper : public OutlineDragHelper {
 public:
-    StaffDragHelper(const RECT& start, uint16_t pressedList, bool extended)
-        : OutlineDragHelper(start), pressedList(pressedList), extended(extended) {}
+    StaffDragHelper(const RECT& start, const SELECTIONS& pressed, uint16_t pressedList, bool extended)
+        : OutlineDragHelper(start), pressed(pressed), pressedList(pressedList), extended(extended) {}
     // Staves move only up and down.
     bool Move(GdiDC& work, int32_t, int32_t dy) override { return OutlineDragHelper::Move(work, 0, dy); }
     bool EndDrag(POINT start, POINT current, bool moved) override {
@@ -168,9 +201,10 @@ public:
         if (!moved)
             return true;
         // The release counts as the last move (without a work copy it is the only one), the pressed staff landing
-        // on the grid or a guide; what the page did not show yet is applied now.
-        Follow(SnappedStaffToolMove(StaffHandleKind::Staff, 0, current.y - start.y).y);
+        // on the grid or a guide; what the page did not show yet is applied now, then the other staves land.
+        Follow(SnappedHandleMove(pressed, 0, current.y - start.y).y);
         ApplyPending();
+        changed = SnapOtherDraggedStaves(pressed, applied, extended) || changed;
         return true;
     }
     // The mouse dy device pixels below the press; with live redraw the staves move at once. Whether they moved.
@@ -207,6 +241,7 @@ private:
         return moved;
     }
 
+    SELECTIONS pressed;
     uint16_t pressedList = kScoreIUList;
     bool extended = true;
     bool started = false, live = true;
@@ -216,8 +251,8 @@ private:
 
 class StaffDragger : public ScvHelperDragger {
 public:
-    StaffDragger(const RECT& start, uint16_t pressedList, bool extended)
-        : ScvHelperDragger({}), helper(start, pressedList, extended) {}
+    StaffDragger(const RECT& start, const SELECTIONS& pressed, uint16_t pressedList, bool extended)
+        : ScvHelperDragger({}), helper(start, pressed, pressedList, extended) {}
     // A move the staves took at once draws the page again, and the feedback goes over the new drawing.
     bool OnMove() override {
         if (WorkCopy() && helper.Follow(currentPoint.y - startPoint.y)) {
@@ -453,7 +488,7 @@ bool StaffHandleClick(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle) {
         const POINT origin = GetCurrentReportTable().DrawOrigin();
         const uint16_t pressedList =
             mode == ViewMode::Page ? StaffSystemSpec(HandleSystem(handle)).GetIUListId() : StaffToolViewList();
-        StaffDragger dragger(handle.GetHitRect(origin.x, origin.y), pressedList, region.extended);
+        StaffDragger dragger(handle.GetHitRect(origin.x, origin.y), handle, pressedList, region.extended);
         {
             const StaffDragRunning running;
             dragger.Track(POINT{click.x, click.y}, TrackAxis::Free);

@@ -191,6 +191,8 @@ void PaintStaffStyleBands(GdiDC& memory);
 // A drag of the selected handles by device pixels, lengthened or shortened so that the first selected handle of the
 // kind lands on the grid or a guide of its system's page (page view only).
 POINT SnappedStaffToolMove(int16_t kind, int32_t dx, int32_t dy);
+// The same for one handle.
+POINT SnappedHandleMove(const SELECTIONS& handle, int32_t dx, int32_t dy);
 
 // The views drawn again and the handles built anew after a change.
 void AfterStaffToolChange();
