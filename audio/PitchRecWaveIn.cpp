@@ -59,6 +59,8 @@ bool PitchRecWaveIn::SetInstrument(const PitchRecInstrument* instrument) {
     notePeak = 0.0f;
     envelope.fill({});
     lastNoteOn = INT32_MIN;
+    lastKey = kNoNote;
+    lastAttack = INT32_MIN;
     past.assign(size_t(2 * blockLength), 0.0f);
     pastBlocks = 0;
     CycleLevels levels = CycleLevelsOf(instrument->typeId);
@@ -128,21 +130,22 @@ void PitchRecWaveIn::KeepPast(int32_t firstSampleTime) {
     pastBlocks = std::min(pastBlocks + 1, 2);
 }
 
-int32_t PitchRecWaveIn::SlurTime(int32_t otherwise) const {
+int32_t PitchRecWaveIn::LagOfKey(int32_t key) const {
+    return int32_t(std::lround(sampleRate / (OwnerReferenceA() * std::exp2(float(key - kKeyOfA) / 12.0f))));
+}
+
+int32_t PitchRecWaveIn::SlurTime(int32_t otherwise, int32_t soundingKey, bool beatSounding) const {
     if (pastBlocks < 2 || current.frequency <= 0.0f)
         return otherwise;
     const int32_t lag = int32_t(std::lround(sampleRate / current.frequency));
-    const int32_t soundingLag =
-        previous.stableNote == kNoNote
-            ? lag
-            : int32_t(std::lround(sampleRate /
-                                  (OwnerReferenceA() * std::exp2(float(previous.stableNote - kKeyOfA) / 12.0f))));
+    const int32_t soundingLag = soundingKey == kNoNote ? lag : LagOfKey(soundingKey);
     const int32_t total = 3 * blockLength;
     auto at = [this](int32_t i) { return i < 2 * blockLength ? past[size_t(i)] : buffer[size_t(i - 2 * blockLength)]; };
     int32_t start = total;
     for (int32_t s = total - hop; s >= std::max(lag, soundingLag); s -= hop) {
         const float own = SelfSimilarity(at, s, s + hop, lag);
-        if (own < kRepeats || own + kSlurMargin < SelfSimilarity(at, s, s + hop, soundingLag))
+        const float sounding = SelfSimilarity(at, s, s + hop, soundingLag);
+        if (own < kRepeats || (beatSounding ? own < sounding + kSlurMargin : own + kSlurMargin < sounding))
             break;
         start = s;
     }
@@ -166,20 +169,27 @@ int32_t PitchRecWaveIn::Reattack(int32_t firstSampleTime) {
     return sounding ? again : -1;
 }
 
-int32_t PitchRecWaveIn::AttackTime(int32_t otherwise) const {
-    auto rises = [this](int i) {
-        const float before = std::min(envelope[size_t(i - 1)].peak, envelope[size_t(i - 2)].peak);
-        return envelope[size_t(i)].peak >= kReattackRise * before && envelope[size_t(i)].peak >= upperLevel;
+int32_t PitchRecWaveIn::AttackTime(int32_t otherwise) {
+    auto before = [this](int i) { return std::min(envelope[size_t(i - 1)].peak, envelope[size_t(i - 2)].peak); };
+    auto rises = [&](int i) {
+        return envelope[size_t(i)].peak >= kReattackRise * before(i) && envelope[size_t(i)].peak >= upperLevel;
     };
+    // The rise that began the last note is not this one's, even where that note was stamped before it.
+    const int32_t after = std::max(lastNoteOn, lastAttack);
     int i = kEnvelope - 1 - blockLength / hop;
-    while (i >= 2 && envelope[size_t(i)].time > lastNoteOn && !rises(i))
+    while (i >= 2 && envelope[size_t(i)].time > after && !rises(i))
         --i;
-    if (i < 2 || envelope[size_t(i)].time <= lastNoteOn)
+    if (i < 2 || envelope[size_t(i)].time <= after)
         return otherwise;
+    const float top = envelope[size_t(i)].peak;
     // The attack began where the rise began.
-    while (i > 2 && envelope[size_t(i - 1)].time > lastNoteOn && rises(i - 1))
+    while (i > 2 && envelope[size_t(i - 1)].time > after && rises(i - 1))
         --i;
-    return envelope[size_t(i)].time;
+    lastAttack = envelope[size_t(i)].time;
+    // A shallow swell of a note already sounding at the new pitch: the note began where its pitch began.
+    if (before(i) > kReattackDip * top && lastKey != kNoNote && lastKey != current.stableNote)
+        return std::min(lastAttack, SlurTime(lastAttack, lastKey, true));
+    return lastAttack;
 }
 
 void PitchRecWaveIn::PeriodAnalysis(int32_t firstSampleTime) {
@@ -358,7 +368,9 @@ void PitchRecWaveIn::PostChanges() {
     // A new note's note-on carries the time its attack began in the blocks before this one; without an attack since
     // the last note-on (a slur), the time its period began, else that of the first of the two blocks that agree.
     if (current.stableNote != previous.stableNote && current.stableNote != kNoNote) {
-        lastNoteOn = AttackTime(SlurTime(current.stableNote == previous.rawNote ? previous.time : t));
+        lastNoteOn =
+            AttackTime(SlurTime(current.stableNote == previous.rawNote ? previous.time : t, previous.stableNote));
+        lastKey = current.stableNote;
         owner->PushMessage(lastNoteOn, kPitchRecNotes, kPitchRecNoteOn, uint8_t(current.stableNote), velocity);
     }
 }

@@ -64,6 +64,9 @@ public:
     };
     std::array<SubBlockPeak, kEnvelope> envelope{};
     int32_t lastNoteOn = INT32_MIN;
+    // The key of the last note-on and where the rise that began it began.
+    int32_t lastKey = kNoNote;
+    int32_t lastAttack = INT32_MIN;
     // The two blocks before the current one, oldest first, and when the older began: where a slurred note began.
     std::vector<float> past;
     int32_t pastBlocks = 0;
@@ -74,11 +77,13 @@ private:
     // Adds the block's sub-blocks to the envelope; answers the offset of the sub-block where the sounding note is
     // played again, -1 when it is not.
     int32_t Reattack(int32_t firstSampleTime);
-    // When the latest attack before this block and after the last note-on began; `otherwise` when there is none.
-    int32_t AttackTime(int32_t otherwise) const;
-    // When the steadied note, slurred from the sounding one, began: the earliest sub-block from which the two
-    // blocks before and this one repeat at its period more than at the sounding note's; `otherwise` when none does.
-    int32_t SlurTime(int32_t otherwise) const;
+    // When the latest attack before this block and after the last note's began; `otherwise` when there is none.
+    int32_t AttackTime(int32_t otherwise);
+    // When the steadied note, slurred from the sounding key, began: the earliest sub-block from which the two
+    // blocks before and this one repeat at its period about as much as at the sounding key's (`beatSounding`: by
+    // kSlurMargin more); `otherwise` when none does.
+    int32_t SlurTime(int32_t otherwise, int32_t soundingKey, bool beatSounding = false) const;
+    int32_t LagOfKey(int32_t key) const;
     void KeepPast(int32_t firstSampleTime);
     void PeriodAnalysis(int32_t firstSampleTime);
     // The block's self-similarity at a lag of so many samples, -1 … 1.
