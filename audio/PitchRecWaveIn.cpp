@@ -61,6 +61,7 @@ bool PitchRecWaveIn::SetInstrument(const PitchRecInstrument* instrument) {
     lastNoteOn = INT32_MIN;
     lastKey = kNoNote;
     lastAttack = INT32_MIN;
+    reattackTime = INT32_MIN;
     past.assign(size_t(2 * blockLength), 0.0f);
     pastBlocks = 0;
     CycleLevels levels = CycleLevelsOf(instrument->typeId);
@@ -156,15 +157,32 @@ int32_t PitchRecWaveIn::SlurTime(int32_t otherwise, int32_t soundingKey, bool be
 int32_t PitchRecWaveIn::Reattack(int32_t firstSampleTime) {
     const bool sounding = previous.stableNote != kNoNote && notePeak > 0.0f;
     int32_t again = -1;
-    float lowest = envelope.back().peak;
+    // The lowest sub-block since the level last reached its top after the last note-on, and when it was: a bow
+    // change falls and climbs back over several blocks.
+    float top = 0.0f, lowest = envelope.back().peak;
+    int32_t valley = envelope.back().time;
+    auto follow = [&](const SubBlockPeak& e) {
+        if (e.peak >= top)
+            top = e.peak, lowest = e.peak, valley = e.time;
+        else if (e.peak < lowest)
+            lowest = e.peak, valley = e.time;
+    };
+    for (const SubBlockPeak& e : envelope)
+        if (e.time > lastNoteOn)
+            follow(e);
+    const int32_t settle = FramesToMs(kReattackSettleBlocks * blockLength, sampleRate);
     for (int32_t start = 0; start + hop <= blockLength; start += hop) {
         auto [low, high] = std::minmax_element(buffer.begin() + start, buffer.begin() + start + hop);
         const float peak = std::max(*high, -*low);
         std::rotate(envelope.begin(), envelope.begin() + 1, envelope.end());
         envelope.back() = {peak, firstSampleTime + FramesToMs(start, sampleRate)};
-        if (again < 0 && lowest <= kReattackDip * notePeak && peak >= kReattackRise * lowest && peak >= upperLevel)
+        const bool settled = lastNoteOn == INT32_MIN || valley - lastNoteOn >= settle;
+        if (again < 0 && settled && lowest <= kReattackDip * notePeak && peak >= kReattackRise * lowest &&
+            peak >= upperLevel) {
             again = start;
-        lowest = std::min(lowest, peak);
+            reattackTime = valley;
+        }
+        follow(envelope.back());
     }
     return sounding ? again : -1;
 }
@@ -368,8 +386,11 @@ void PitchRecWaveIn::PostChanges() {
     // A new note's note-on carries the time its attack began in the blocks before this one; without an attack since
     // the last note-on (a slur), the time its period began, else that of the first of the two blocks that agree.
     if (current.stableNote != previous.stableNote && current.stableNote != kNoNote) {
-        lastNoteOn =
-            AttackTime(SlurTime(current.stableNote == previous.rawNote ? previous.time : t, previous.stableNote));
+        // A note played again without a fast rise starts from the valley of its re-attack.
+        const bool replayed = reattackTime > lastNoteOn && current.stableNote == lastKey;
+        lastNoteOn = AttackTime(
+            replayed ? reattackTime
+                     : SlurTime(current.stableNote == previous.rawNote ? previous.time : t, previous.stableNote));
         lastKey = current.stableNote;
         owner->PushMessage(lastNoteOn, kPitchRecNotes, kPitchRecNoteOn, uint8_t(current.stableNote), velocity);
     }

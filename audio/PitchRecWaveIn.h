@@ -17,9 +17,11 @@ class PitchRecWaveIn : public PitchRecAnalyze {
 public:
     static constexpr int kHistory = 6;
     // A sub-block below this share of the sounding note's peak, followed by one this many times louder that reaches
-    // the upper level threshold, is the note played again: repeated notes stay apart.
+    // the upper level threshold, is the note played again: repeated notes stay apart. The dip counts from so many
+    // blocks after the note-on, past the wavering of its attack.
     static constexpr float kReattackDip = 0.5f;
     static constexpr float kReattackRise = 1.5f;
+    static constexpr int32_t kReattackSettleBlocks = 2;
     // A block this self-similar at its crossings' period keeps it; else the first multiple of the period, up to
     // kMaxPartial, at which it is at least kRepeatsAtMultiple and kRepeatsBetter more self-similar is the note's.
     static constexpr float kRepeats = 0.8f;
@@ -67,6 +69,8 @@ public:
     // The key of the last note-on and where the rise that began it began.
     int32_t lastKey = kNoNote;
     int32_t lastAttack = INT32_MIN;
+    // The valley of the latest re-attack.
+    int32_t reattackTime = INT32_MIN;
     // The two blocks before the current one, oldest first, and when the older began: where a slurred note began.
     std::vector<float> past;
     int32_t pastBlocks = 0;
