@@ -59,6 +59,9 @@ bool PitchRecWaveIn::SetInstrument(const PitchRecInstrument* instrument) {
     notePeak = 0.0f;
     envelope.fill({});
     lastNoteOn = INT32_MIN;
+    lastKey = kNoNote;
+    lastAttack = INT32_MIN;
+    reattackTime = INT32_MIN;
     past.assign(size_t(2 * blockLength), 0.0f);
     pastBlocks = 0;
     CycleLevels levels = CycleLevelsOf(instrument->typeId);
@@ -128,21 +131,22 @@ void PitchRecWaveIn::KeepPast(int32_t firstSampleTime) {
     pastBlocks = std::min(pastBlocks + 1, 2);
 }
 
-int32_t PitchRecWaveIn::SlurTime(int32_t otherwise) const {
+int32_t PitchRecWaveIn::LagOfKey(int32_t key) const {
+    return int32_t(std::lround(sampleRate / (OwnerReferenceA() * std::exp2(float(key - kKeyOfA) / 12.0f))));
+}
+
+int32_t PitchRecWaveIn::SlurTime(int32_t otherwise, int32_t soundingKey, bool beatSounding) const {
     if (pastBlocks < 2 || current.frequency <= 0.0f)
         return otherwise;
     const int32_t lag = int32_t(std::lround(sampleRate / current.frequency));
-    const int32_t soundingLag =
-        previous.stableNote == kNoNote
-            ? lag
-            : int32_t(std::lround(sampleRate /
-                                  (OwnerReferenceA() * std::exp2(float(previous.stableNote - kKeyOfA) / 12.0f))));
+    const int32_t soundingLag = soundingKey == kNoNote ? lag : LagOfKey(soundingKey);
     const int32_t total = 3 * blockLength;
     auto at = [this](int32_t i) { return i < 2 * blockLength ? past[size_t(i)] : buffer[size_t(i - 2 * blockLength)]; };
     int32_t start = total;
     for (int32_t s = total - hop; s >= std::max(lag, soundingLag); s -= hop) {
         const float own = SelfSimilarity(at, s, s + hop, lag);
-        if (own < kRepeats || own + kSlurMargin < SelfSimilarity(at, s, s + hop, soundingLag))
+        const float sounding = SelfSimilarity(at, s, s + hop, soundingLag);
+        if (own < kRepeats || (beatSounding ? own < sounding + kSlurMargin : own + kSlurMargin < sounding))
             break;
         start = s;
     }
@@ -153,33 +157,57 @@ int32_t PitchRecWaveIn::SlurTime(int32_t otherwise) const {
 int32_t PitchRecWaveIn::Reattack(int32_t firstSampleTime) {
     const bool sounding = previous.stableNote != kNoNote && notePeak > 0.0f;
     int32_t again = -1;
-    float lowest = envelope.back().peak;
+    // The lowest sub-block since the level last reached its top after the last note-on, and when it was: a bow
+    // change falls and climbs back over several blocks.
+    float top = 0.0f, lowest = envelope.back().peak;
+    int32_t valley = envelope.back().time;
+    auto follow = [&](const SubBlockPeak& e) {
+        if (e.peak >= top)
+            top = e.peak, lowest = e.peak, valley = e.time;
+        else if (e.peak < lowest)
+            lowest = e.peak, valley = e.time;
+    };
+    for (const SubBlockPeak& e : envelope)
+        if (e.time > lastNoteOn)
+            follow(e);
+    const int32_t settle = FramesToMs(kReattackSettleBlocks * blockLength, sampleRate);
     for (int32_t start = 0; start + hop <= blockLength; start += hop) {
         auto [low, high] = std::minmax_element(buffer.begin() + start, buffer.begin() + start + hop);
         const float peak = std::max(*high, -*low);
         std::rotate(envelope.begin(), envelope.begin() + 1, envelope.end());
         envelope.back() = {peak, firstSampleTime + FramesToMs(start, sampleRate)};
-        if (again < 0 && lowest <= kReattackDip * notePeak && peak >= kReattackRise * lowest && peak >= upperLevel)
+        const bool settled = lastNoteOn == INT32_MIN || valley - lastNoteOn >= settle;
+        if (again < 0 && settled && lowest <= kReattackDip * notePeak && peak >= kReattackRise * lowest &&
+            peak >= upperLevel) {
             again = start;
-        lowest = std::min(lowest, peak);
+            reattackTime = valley;
+        }
+        follow(envelope.back());
     }
     return sounding ? again : -1;
 }
 
-int32_t PitchRecWaveIn::AttackTime(int32_t otherwise) const {
-    auto rises = [this](int i) {
-        const float before = std::min(envelope[size_t(i - 1)].peak, envelope[size_t(i - 2)].peak);
-        return envelope[size_t(i)].peak >= kReattackRise * before && envelope[size_t(i)].peak >= upperLevel;
+int32_t PitchRecWaveIn::AttackTime(int32_t otherwise) {
+    auto before = [this](int i) { return std::min(envelope[size_t(i - 1)].peak, envelope[size_t(i - 2)].peak); };
+    auto rises = [&](int i) {
+        return envelope[size_t(i)].peak >= kReattackRise * before(i) && envelope[size_t(i)].peak >= upperLevel;
     };
+    // The rise that began the last note is not this one's, even where that note was stamped before it.
+    const int32_t after = std::max(lastNoteOn, lastAttack);
     int i = kEnvelope - 1 - blockLength / hop;
-    while (i >= 2 && envelope[size_t(i)].time > lastNoteOn && !rises(i))
+    while (i >= 2 && envelope[size_t(i)].time > after && !rises(i))
         --i;
-    if (i < 2 || envelope[size_t(i)].time <= lastNoteOn)
+    if (i < 2 || envelope[size_t(i)].time <= after)
         return otherwise;
+    const float top = envelope[size_t(i)].peak;
     // The attack began where the rise began.
-    while (i > 2 && envelope[size_t(i - 1)].time > lastNoteOn && rises(i - 1))
+    while (i > 2 && envelope[size_t(i - 1)].time > after && rises(i - 1))
         --i;
-    return envelope[size_t(i)].time;
+    lastAttack = envelope[size_t(i)].time;
+    // A shallow swell of a note already sounding at the new pitch: the note began where its pitch began.
+    if (before(i) > kReattackDip * top && lastKey != kNoNote && lastKey != current.stableNote)
+        return std::min(lastAttack, SlurTime(lastAttack, lastKey, true));
+    return lastAttack;
 }
 
 void PitchRecWaveIn::PeriodAnalysis(int32_t firstSampleTime) {
@@ -358,7 +386,12 @@ void PitchRecWaveIn::PostChanges() {
     // A new note's note-on carries the time its attack began in the blocks before this one; without an attack since
     // the last note-on (a slur), the time its period began, else that of the first of the two blocks that agree.
     if (current.stableNote != previous.stableNote && current.stableNote != kNoNote) {
-        lastNoteOn = AttackTime(SlurTime(current.stableNote == previous.rawNote ? previous.time : t));
+        // A note played again without a fast rise starts from the valley of its re-attack.
+        const bool replayed = reattackTime > lastNoteOn && current.stableNote == lastKey;
+        lastNoteOn = AttackTime(
+            replayed ? reattackTime
+                     : SlurTime(current.stableNote == previous.rawNote ? previous.time : t, previous.stableNote));
+        lastKey = current.stableNote;
         owner->PushMessage(lastNoteOn, kPitchRecNotes, kPitchRecNoteOn, uint8_t(current.stableNote), velocity);
     }
 }

@@ -17,9 +17,11 @@ class PitchRecWaveIn : public PitchRecAnalyze {
 public:
     static constexpr int kHistory = 6;
     // A sub-block below this share of the sounding note's peak, followed by one this many times louder that reaches
-    // the upper level threshold, is the note played again: repeated notes stay apart.
+    // the upper level threshold, is the note played again: repeated notes stay apart. The dip counts from so many
+    // blocks after the note-on, past the wavering of its attack.
     static constexpr float kReattackDip = 0.5f;
     static constexpr float kReattackRise = 1.5f;
+    static constexpr int32_t kReattackSettleBlocks = 2;
     // A block this self-similar at its crossings' period keeps it; else the first multiple of the period, up to
     // kMaxPartial, at which it is at least kRepeatsAtMultiple and kRepeatsBetter more self-similar is the note's.
     static constexpr float kRepeats = 0.8f;
@@ -64,6 +66,11 @@ public:
     };
     std::array<SubBlockPeak, kEnvelope> envelope{};
     int32_t lastNoteOn = INT32_MIN;
+    // The key of the last note-on and where the rise that began it began.
+    int32_t lastKey = kNoNote;
+    int32_t lastAttack = INT32_MIN;
+    // The valley of the latest re-attack.
+    int32_t reattackTime = INT32_MIN;
     // The two blocks before the current one, oldest first, and when the older began: where a slurred note began.
     std::vector<float> past;
     int32_t pastBlocks = 0;
@@ -74,11 +81,13 @@ private:
     // Adds the block's sub-blocks to the envelope; answers the offset of the sub-block where the sounding note is
     // played again, -1 when it is not.
     int32_t Reattack(int32_t firstSampleTime);
-    // When the latest attack before this block and after the last note-on began; `otherwise` when there is none.
-    int32_t AttackTime(int32_t otherwise) const;
-    // When the steadied note, slurred from the sounding one, began: the earliest sub-block from which the two
-    // blocks before and this one repeat at its period more than at the sounding note's; `otherwise` when none does.
-    int32_t SlurTime(int32_t otherwise) const;
+    // When the latest attack before this block and after the last note's began; `otherwise` when there is none.
+    int32_t AttackTime(int32_t otherwise);
+    // When the steadied note, slurred from the sounding key, began: the earliest sub-block from which the two
+    // blocks before and this one repeat at its period about as much as at the sounding key's (`beatSounding`: by
+    // kSlurMargin more); `otherwise` when none does.
+    int32_t SlurTime(int32_t otherwise, int32_t soundingKey, bool beatSounding = false) const;
+    int32_t LagOfKey(int32_t key) const;
     void KeepPast(int32_t firstSampleTime);
     void PeriodAnalysis(int32_t firstSampleTime);
     // The block's self-similarity at a lag of so many samples, -1 … 1.

@@ -236,6 +236,66 @@ TEST_F(ZeroCrossingTest, ANoteThatFallsAndRisesAgainIsPlayedAgainATremoloIsNot) 
     }
 }
 
+// A4 held and let go to a faint tail, then F4 played from that tail at 416 ms (the end of the sixth 70 ms block) at
+// about half its level, swelling to its full level 40 ms later.
+std::vector<float> AttackThenSwell() {
+    std::vector<float> signal = Tone(NoteHz(69), 0.416f, {1.0f, 0.5f, 0.25f});
+    for (size_t i = 0; i < signal.size(); ++i) {
+        const float t = float(i) / kSignalRate;
+        signal[i] *= t < 0.3f ? 1.0f : std::max(0.04f, 1.0f - (t - 0.3f) / 0.08f);
+    }
+    std::vector<float> next = Tone(NoteHz(65), 0.35f, {1.0f, 0.5f, 0.25f});
+    for (size_t i = 0; i < next.size(); ++i) {
+        const float t = float(i) / kSignalRate;
+        next[i] *= t < 0.003f ? 0.55f * t / 0.003f : t < 0.04f ? 0.55f : std::min(1.0f, 0.55f + (t - 0.04f) / 0.005f);
+    }
+    Append(signal, next);
+    ScaleToPeak(signal, 0.5f);
+    Append(signal, Silence(0.2f));
+    return signal;
+}
+
+TEST_F(ZeroCrossingTest, ASwellInsideANewNoteIsNotItsAttack) {
+    // A range reaching below 80 Hz: blocks of 70 ms. The swell lies in the block before the one that steadies F4.
+    ASSERT_NE(Start<kvLib::PitchRecWaveIn>(kMethodZeroCrossing, 36, 84), nullptr);
+    std::vector<PitchRecMessage> ons = NoteOns(Feed(AttackThenSwell()));
+    ASSERT_EQ(ons.size(), 2u);
+    EXPECT_EQ(ons[0].data1, 69);
+    EXPECT_NEAR(ons[0].time, 1000, 15);
+    EXPECT_EQ(ons[1].data1, 65);
+    EXPECT_NEAR(ons[1].time, 1416, 15) << "F4 starts at its attack, not at its swell";
+}
+
+// A4 bowed three times without a break: at each change of bow the level falls to 0.4 in 30 ms and climbs back to
+// full over 150 ms, at 300 and 700 ms.
+std::vector<float> ThreeBows() {
+    std::vector<float> signal = Tone(NoteHz(69), 1.1f, {1.0f, 0.5f, 0.25f});
+    for (size_t i = 0; i < signal.size(); ++i) {
+        const float t = float(i) / kSignalRate;
+        float level = 1.0f;
+        for (float change : {0.3f, 0.7f})
+            if (t >= change && t < change + 0.03f)
+                level = 1.0f - 0.6f * (t - change) / 0.03f;
+            else if (t >= change + 0.03f && t < change + 0.18f)
+                level = 0.4f + 0.6f * (t - change - 0.03f) / 0.15f;
+        signal[i] *= level;
+    }
+    ScaleToPeak(signal, 0.5f);
+    Append(signal, Silence(0.2f));
+    return signal;
+}
+
+TEST_F(ZeroCrossingTest, ANotePlayedAgainWithASlowRiseStartsAtItsValley) {
+    ASSERT_NE(Start<kvLib::PitchRecWaveIn>(kMethodZeroCrossing, 36, 84), nullptr);
+    std::vector<PitchRecMessage> ons = NoteOns(Feed(ThreeBows()));
+    ASSERT_EQ(ons.size(), 3u);
+    const int32_t starts[] = {1000, 1330, 1730};
+    for (size_t i = 0; i < ons.size(); ++i) {
+        EXPECT_EQ(ons[i].data1, 69);
+        EXPECT_NEAR(ons[i].time, starts[i], 15) << "bow " << i;
+    }
+}
+
 TEST_F(ZeroCrossingTest, RawStreamCarriesEveryEstimate) {
     PitchRecInstrument instrument = RangeInstrument(1000, 48, 96);
     // The tuner use turns the raw stream on.
