@@ -25,7 +25,8 @@ constexpr int32_t kHeadLine = 4 * kSpacing;
 constexpr int32_t kBeamLine = kSpacing;
 constexpr int32_t kRestLine = 2 * kSpacing;
 constexpr int32_t kHalfStem = kSpacing;
-constexpr int16_t kBeamShade = 100;
+// Beams are filled in the ink itself (a shade of 100 is the window colour).
+constexpr int16_t kBeamShade = 0;
 
 // The groups of slots that share a beam: by the beat, or four eighths together.
 std::vector<std::pair<int, int>> Groups(int picture) {

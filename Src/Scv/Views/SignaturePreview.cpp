@@ -27,7 +27,8 @@ constexpr int32_t kFullSize = 100;
 // The notes stand on the middle line, their stems up; the dot of a dotted beat half a space above it.
 constexpr int32_t kMiddleLine = 2 * kSpacing;
 constexpr int32_t kDotGap = 6;
-constexpr int16_t kBeamShade = 100;
+// Beams are filled in the ink itself (a shade of 100 is the window colour).
+constexpr int16_t kBeamShade = 0;
 
 // The written value of a beat: the plain value and whether it is dotted.
 struct BeatNote {

@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,6 +66,30 @@ TEST_F(BeamSampleTest, EachBoxChangesThePictureWhereItHasMusicToChange) {
                 EXPECT_NE(Drawn(picture | bit), drawn) << "box " << bit;
         }
     }
+}
+
+// The beams are drawn in ink: with the primary beam in a space, the row between the top two lines runs dark across
+// the beamed notes.
+TEST_F(BeamSampleTest, TheBeamsShowInInk) {
+    dc->FillRect(0, 0, kWidth, kHeight, 0xFFFFFF);
+    DrawBeamSample(RECT{0, 0, kWidth, kHeight}, kBeamSamples - 1, 100);
+    const auto dark = [&](int x, int y) { return (dc->GetPixel(x, y) & 0xFF) < 0x80; };
+    std::vector<int> lines;
+    for (int y = 0; y < kHeight; ++y) {
+        int n = 0;
+        for (int x = 0; x < kWidth; ++x)
+            n += dark(x, y);
+        if (n > kWidth * 9 / 10 && (lines.empty() || y > lines.back() + 2))
+            lines.push_back(y);
+    }
+    ASSERT_EQ(lines.size(), 5u);
+    const int between = (lines[0] + lines[1] + 1) / 2;
+    int longest = 0;
+    for (int x = 0, run = 0; x < kWidth; ++x) {
+        run = dark(x, between) ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    EXPECT_GT(longest, kWidth / 4) << "four beamed eighths";
 }
 
 TEST_F(BeamSampleTest, NoBoxAndEveryBoxDrawAsExpected) {
