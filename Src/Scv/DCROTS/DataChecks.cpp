@@ -596,6 +596,10 @@ void RunStructureDataCheck(bool mergeFonts) {
 void CleanUpImportedScore(bool) {
     // Every staff system shows the staves of the score's list that it left out.
     Subsystem<StaffSystemOptimisation>().RestoreStaves(1, 0, true, 1, kLastSystemSlot);
+    // The show-staff lists of repeat items and their names stood for the staves the score had before.
+    for (int16_t tag : {OtherTag::RepeatStaffListName, OtherTag::RepeatStaffList1, OtherTag::RepeatStaffList2,
+                        OtherTag::RepeatStaffList3, OtherTag::RepeatStaffList4})
+        DeleteAllOthersOfTag(tag);
     DataCheckOptions options;
     options.structureChecks = 1;
     options.mergeFirstArgument = 1;

@@ -99,8 +99,9 @@ struct DataCheckOptions {
 void RunDataCheck(const DataCheckOptions& options, HWND parent);
 // The structure checks and the details of missing entries, in the score; nothing is reported.
 void RunStructureDataCheck(bool mergeFonts);
-// The clean-up of a score made by an import: the structure checks, the font-record merge, the merge of duplicate
-// text expressions, shape expressions and articulations, and the file maintenance check, without reports.
+// The clean-up of a score made by an import: the show-staff lists of repeat items go; the structure checks, the
+// font-record merge, the merge of duplicate text expressions, shape expressions and articulations, and the file
+// maintenance check, without reports.
 void CleanUpImportedScore(bool perMeasure);
 
 // Whether to check a file that an early release created: the setting's remembered answer, else the question

@@ -7,7 +7,6 @@
 #include "Scv/Dynamics/ExpressionHandles.h"
 #include "Scv/Tools/BaseLineWindow.h"
 #include "Scv/Tools/ToolHost.h"
-#include "Scv/Win/Prefs/ProgramOptions.h"
 
 namespace {
 
@@ -20,9 +19,6 @@ const GlobalReset exprBaselineReset([] {
     activeKind = ExprBaselineKind::None;
     baselineReport = 0;
 });
-const GlobalReset exprBaselineBound(
-    [] { BindProgramOption(OptionSlot::ExpressionBaselineWindow, OptionEncoding::Int32, &activeKind); },
-    ResetRound::StartUp);
 
 BaseLineWindow& WindowOfKind(int kind) {
     return kind == ExprBaselineKind::Below ? ExprBelowBaseLineWindow : ExprAboveBaseLineWindow;

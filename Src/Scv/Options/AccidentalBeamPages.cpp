@@ -7,8 +7,11 @@
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Options/BeamSample.h"
 #include "Scv/Options/DocumentOptionPages.h"
+#include "Scv/Views/PreviewPaint.h"
 #include "Scv/Win/Mfc/DialogItems.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <array>
 
@@ -131,6 +134,24 @@ public:
 // The beaming choices of combo 1019, by its items.
 constexpr std::array<int32_t, 4> kBeamingValues = {0, 2, 3, 1};
 
+// Each picture window of the Beams page paints the sample of its number.
+constexpr int16_t kBeamSampleZoom = 100;
+const std::array<int, kBeamSamples> kBeamSampleNumbers = [] {
+    std::array<int, kBeamSamples> numbers{};
+    for (int i = 0; i < kBeamSamples; ++i)
+        numbers[static_cast<size_t>(i)] = i;
+    return numbers;
+}();
+
+int BeamSampleProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* userData) {
+    const auto* picture = static_cast<const int*>(userData);
+    if (message != WM_PAINT || !picture)
+        return static_cast<int>(DefWindowProcW(window, message, wParam, lParam));
+    PaintPreviewWindow(window, kBeamSampleZoom,
+                       [&](const RECT& client) { DrawBeamSample(client, *picture, kBeamSampleZoom); });
+    return 0;
+}
+
 class SVBeamOptionsPage : public SVScvOptionPropertyPage {
 public:
     SVBeamOptionsPage()
@@ -149,6 +170,14 @@ public:
                                    {1028, Kind::Distance, 34, 0, 0},
                                    {1029, Kind::Distance, 34, 0, 2}}) {
         ReadOptions();
+    }
+    BOOL OnInitDialog() override {
+        SVScvOptionPropertyPage::OnInitDialog();
+        HWND page = m_hWnd;
+        for (int p = 0; p < kPictures; ++p)
+            ReplaceDlgItemWithDispWindow(&page, kFirstPicture + p, BeamSampleProc,
+                                         const_cast<int*>(&kBeamSampleNumbers[static_cast<size_t>(p)]));
+        return TRUE;
     }
 
     void ReadOptions() override {
@@ -197,7 +226,7 @@ private:
     static constexpr int kBeamingCombo = 1019, kFlattenBeams = 1016;
     static constexpr UINT kBeamingFirstString = 4038;
     static constexpr int kFirstPictureBox = 1020, kLastPictureBox = 1024;
-    static constexpr int kFirstPicture = 30, kPictures = 32;
+    static constexpr int kFirstPicture = 30, kPictures = kBeamSamples;
 
     int32_t SelectedBeaming() {
         const int item = GetDlgComboSelection(m_hWnd, kBeamingCombo);

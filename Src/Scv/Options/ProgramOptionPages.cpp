@@ -216,11 +216,13 @@ void SVFolderOptionsPage::ReadOptions() {
     const std::u16string fallback = DefaultDocumentationFolder();
     ReadSettingString(Setting::DocuDir, fallback.c_str(), folder, MAX_PATH);
     slots[Documentation] = WithoutTrailingBackslashesAndBlanks(folder);
+    useOnlineHelp = IsProgramOptionOn(OptionSlot::UseOnlineHelp);
 }
 
 void SVFolderOptionsPage::ShowOptions() {
     for (int s = 0; s < SlotCount; ++s)
         SetItemTextW(kFolderSlots[s].edit, slots[s].c_str());
+    SetItemCheck(ProgramPage::kUseOnlineHelp, useOnlineHelp ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void SVFolderOptionsPage::ReadControls() {
@@ -229,6 +231,7 @@ void SVFolderOptionsPage::ReadControls() {
         GetItemTextW(kFolderSlots[s].edit, text, MAX_PATH);
         slots[s] = WithoutTrailingBackslashesAndBlanks(text);
     }
+    useOnlineHelp = IsItemChecked(ProgramPage::kUseOnlineHelp);
 }
 
 void SVFolderOptionsPage::WriteOptions() {
@@ -246,9 +249,14 @@ void SVFolderOptionsPage::WriteOptions() {
     CopyFolder(ProgramFolders.autoSaves, slots[AutoSaves]);
     CopyFolder(ProgramFolders.templates, slots[Templates]);
     SetProgramFolderPath(kFolderAutoSave, 0, ProgramFolders.autoSaves);
+    SetProgramOptionSlot(OptionSlot::UseOnlineHelp, useOnlineHelp ? 1 : 0);
 }
 
 bool SVFolderOptionsPage::HandleCommand(int id, int code) {
+    if (id == ProgramPage::kUseOnlineHelp && code == BN_CLICKED) {
+        NoteChange();
+        return true;
+    }
     for (int s = 0; s < SlotCount; ++s) {
         const FolderSlot& slot = kFolderSlots[s];
         if (id == slot.edit && code == EN_CHANGE) {

@@ -25,6 +25,7 @@ inline constexpr int kFontAnnotation = 50338;
 // Folders page items: the edits and their browse buttons.
 inline constexpr int kMusicFolder = 1286, kMusicBrowse = 1287, kAutoSaveFolder = 1292, kAutoSaveBrowse = 1293;
 inline constexpr int kTemplateFolder = 1294, kTemplateBrowse = 1298, kDocsFolder = 1295, kDocsBrowse = 1301;
+inline constexpr int kUseOnlineHelp = 1412;
 // New page items.
 inline constexpr int kDefaultFile = 1054, kDefaultFileBrowse = 1078, kNewRunsWizard = 1061;
 inline constexpr int kNewOpensDefault = 1062, kTemplateWizard = 57086, kStartAction = 1057, kWindowPercent = 1058;
@@ -117,6 +118,7 @@ public:
 
     enum Slot { Music, AutoSaves, Templates, Documentation, SlotCount };
     std::u16string slots[SlotCount];
+    bool useOnlineHelp = false;
 };
 
 // The documentation folder shown when the settings name none: the program folder and its documentation folder.

@@ -27,7 +27,8 @@ constexpr int32_t kFullSize = 100;
 // The notes stand on the middle line, their stems up; the dot of a dotted beat half a space above it.
 constexpr int32_t kMiddleLine = 2 * kSpacing;
 constexpr int32_t kDotGap = 6;
-constexpr int16_t kBeamShade = 100;
+// Beams are filled in the ink itself (a shade of 100 is the window colour).
+constexpr int16_t kBeamShade = 0;
 
 // The written value of a beat: the plain value and whether it is dotted.
 struct BeatNote {
@@ -107,22 +108,42 @@ void DrawPreviewMeasure(const TimeSig& ts, int32_t left, int32_t right, int32_t 
 }
 } // namespace
 
-void DrawSignaturePreview(const RECT& rect, uint32_t parts, int16_t clef, const KeySigInfo* key, const TimeSig* time,
-                          int16_t scale) {
+PreviewStaffScope::PreviewStaffScope(const RECT& rect, int16_t scale) {
     GState& g = GetGState();
-    const int32_t originX = g.originX, originY = g.originY, pageHeight = g.pageHeight, xOffset = g.xOffset;
-    const float fontScale = g.fontScaling, zoom = g.uniformZoom;
+    originX = g.originX;
+    originY = g.originY;
+    pageHeight = g.pageHeight;
+    xOffset = g.xOffset;
+    fontScale = g.fontScaling;
+    zoom = g.uniformZoom;
     if (scale != 0 && std::fabs(scale - g.uniformZoom) > FloatEpsilon)
         g.SetUniformScale(scale, true, true);
     g.SetFontScale(scale, false);
     g.SetOrigin(0, 0);
     g.SetPageHeight(0);
     g.xOffset = 0;
-
-    int32_t x = g.DeviceToMVPUX(rect.left + kInsetDevice);
+    left = g.DeviceToMVPUX(rect.left);
+    right = g.DeviceToMVPUX(rect.right);
     const int32_t height = g.MVPUToDeviceY(kStaffHeight);
-    const int32_t offset = (rect.top + rect.bottom - height) / 2;
-    const int32_t y = g.DeviceToMVPUY(-offset);
+    top = g.DeviceToMVPUY(-((rect.top + rect.bottom - height) / 2));
+}
+
+PreviewStaffScope::~PreviewStaffScope() {
+    GState& g = GetGState();
+    g.SetOrigin(originX, originY);
+    g.SetPageHeight(pageHeight);
+    g.xOffset = xOffset;
+    if (zoom != 0 && std::fabs(zoom - g.uniformZoom) > FloatEpsilon)
+        g.SetUniformScale(zoom, true, true);
+    g.SetFontScale(fontScale, false);
+}
+
+void DrawSignaturePreview(const RECT& rect, uint32_t parts, int16_t clef, const KeySigInfo* key, const TimeSig* time,
+                          int16_t scale) {
+    const PreviewStaffScope staff(rect, scale);
+    const GState& g = GetGState();
+    int32_t x = g.DeviceToMVPUX(rect.left + kInsetDevice);
+    const int32_t y = staff.top;
     if (parts & PreviewPart::Clef) {
         const StaffSpec defaults;
         x = DrawClef(clef, 0, 0, 0, -1, x + kLeadIn, y, kFullSize, true, &defaults, nullptr, 0);
@@ -137,14 +158,7 @@ void DrawSignaturePreview(const RECT& rect, uint32_t parts, int16_t clef, const 
         DrawPreviewMeasure(*time, x + kLeadIn, g.DeviceToMVPUX(rect.right - kInsetDevice), y);
     // The lines go over the symbols.
     if (parts & PreviewPart::StaffLines)
-        DrawStaffLines(g.DeviceToMVPUX(rect.left), g.DeviceToMVPUX(rect.right), y);
-
-    g.SetOrigin(originX, originY);
-    g.SetPageHeight(pageHeight);
-    g.xOffset = xOffset;
-    if (zoom != 0 && std::fabs(zoom - g.uniformZoom) > FloatEpsilon)
-        g.SetUniformScale(zoom, true, true);
-    g.SetFontScale(fontScale, false);
+        DrawStaffLines(staff.left, staff.right, y);
 }
 
 void DrawStaffSignaturePreview(const RECT& rect, uint32_t parts, int16_t staff, int16_t measure, int16_t scale) {

@@ -144,6 +144,25 @@ TEST_F(DataChecksTest, DuplicateMarkingsMergeUnlessTheirMetatoolsDiffer) {
     EXPECT_FALSE(ArticDefExists(2));
 }
 
+// An import's clean-up, after a MIDI file and after the setup wizard alike, drops the show-staff lists of repeat
+// items that named the staves of the score before it; the music stays.
+TEST_F(DataChecksTest, TheImportCleanUpDropsTheRepeatStaffLists) {
+    const int16_t tags[] = {OtherTag::RepeatStaffListName, OtherTag::RepeatStaffList1, OtherTag::RepeatStaffList2,
+                            OtherTag::RepeatStaffList3, OtherTag::RepeatStaffList4};
+    for (const bool perMeasure : {true, false}) {
+        const unsigned char list[kOtherInciSize] = {1, 0, 2, 0};
+        for (int16_t tag : tags)
+            for (uint16_t cmper : {uint16_t{1}, uint16_t{3}})
+                ASSERT_GE(AppendOtherInci(tag, cmper, list), 0);
+        const std::vector<int32_t> entries = Entries();
+        CleanUpImportedScore(perMeasure);
+        for (int16_t tag : tags)
+            for (uint16_t cmper : {uint16_t{1}, uint16_t{3}})
+                EXPECT_FALSE(OtherInciExists(tag, cmper, 0)) << "tag " << tag << " list " << cmper;
+        EXPECT_EQ(Entries(), entries) << (perMeasure ? "after a MIDI file" : "after the wizard");
+    }
+}
+
 TEST_F(DataChecksTest, LinksThatDisagreeAreRepairedAndTheMusicStays) {
     const std::vector<int32_t> e = Entries();
     ASSERT_EQ(e.size(), 8u);

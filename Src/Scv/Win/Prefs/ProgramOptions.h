@@ -118,9 +118,10 @@ constexpr int PrintFitToPaper = 265;
 constexpr int PrintInColor = 246;
 constexpr int NewRunsSetupWizard = 267; // File > New runs the Setup Wizard, else opens the default document
 constexpr int PaperSizeWarning = 424;
-// The expression tool's open baseline window (0 none, 1 above, 2 below), and whether a dragged expression keeps its
-// measure and staff (0, the value of settings written before the option: it may move to another).
-constexpr int ExpressionBaselineWindow = 455;
+// Help topics open at the online help address rather than the local help file.
+constexpr int UseOnlineHelp = 455;
+// Whether a dragged expression keeps its measure and staff (0, the value of settings written before the option: it
+// may move to another).
 constexpr int ExpressionDragKeepsMeasure = 456;
 // New graphics attach to measures rather than pages; the graphic export format, which loading leaves as it is.
 constexpr int AttachGraphicsToMeasures = 432;

@@ -9,6 +9,7 @@
 #include "Platform/Win32/ShellOpen.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Win/Prefs/Folders.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
 #include "Scv/Win/Shell/PdfReaderDialog.h"
 #include "Scv/Win/Shell/ScorvoApp.h"
 
@@ -102,10 +103,11 @@ bool OpenStringWithShell(UINT stringId, bool report) {
 }
 
 void SVScorvoApp::OpenHelpTopic(int topic) {
-    // No online help address is set, so help is the local file.
-    if (const std::string online = StringText(LibraryString::OnlineHelpAddress); !online.empty())
-        if (OpenWithShell((online + std::to_string(topic)).c_str(), false))
-            return;
+    // The online help only when the user chose it and an address is set; when it cannot be opened, the local file.
+    if (GetProgramOptionSlot(OptionSlot::UseOnlineHelp) != 0)
+        if (const std::string online = StringText(LibraryString::OnlineHelpAddress); !online.empty())
+            if (OpenWithShell((online + std::to_string(topic)).c_str(), false))
+                return;
     std::string address = LocalHelpFile() + "#" + std::to_string(topic);
     // A path of this system starts with its separator: "file://" before it makes the three slashes.
     if (address.rfind("file:///", 0) != 0)
