@@ -393,6 +393,11 @@ void UInstrumentListWindow::PlaceControls() {
         ::GetWindowRect(m_hWnd, &window);
         ::MoveWindow(m_hWnd, window.left, window.top, window.right - window.left,
                      window.bottom - window.top + snapped - client.bottom, TRUE);
+        // The new size's own WM_SIZE places the controls.
+        RECT moved{};
+        ::GetClientRect(m_hWnd, &moved);
+        if (moved.bottom != client.bottom)
+            return;
     }
     // The scroll bar stands at the list's right.
     const int barWidth = GetSystemMetrics(SM_CXVSCROLL);

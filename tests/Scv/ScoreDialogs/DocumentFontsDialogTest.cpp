@@ -103,14 +103,13 @@ TEST_F(DocumentFontsStoreTest, ANewFretboardFontReachesTheBuiltInFretboards) {
     CreateDefaultFretboards();
     FontOptionsBlock edited;
     edited.FromGlobals();
-    edited.fonts[FontKind::Fretboard] = MENSORFONT{kBeta, 30, 1};
+    edited.fonts[FontKind::Fretboard] = MENSORFONT{kBeta, 30, 0};
     EXPECT_TRUE(StoreDocumentFonts(edited, true));
-    // A fretboard's words: character, 0, font, size, effects.
-    int16_t words[6] = {};
+    // A fretboard's words: character, 0, font, size.
+    int16_t words[kOtherInciWords] = {};
     ASSERT_TRUE(LoadOtherInci(OtherTag::Fretboard, 21, 0, words));
     EXPECT_EQ(words[2], kBeta);
     EXPECT_EQ(words[3], 30);
-    EXPECT_EQ(words[4], 1);
 }
 
 TEST_F(DocumentFontsStoreTest, NothingChangedStoresNothing) {

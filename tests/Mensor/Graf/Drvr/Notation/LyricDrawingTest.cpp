@@ -88,9 +88,9 @@ void AnExtensionOverThreeSystems() {
     for (int16_t m = 1; m <= 3; ++m) {
         b.Layer(1, m, 0, {Note(QUARTER, {0}, EntryFlag::Lyrics), Note(QUARTER, {32}), Note(HALF, {64})});
         if (m > 1) {
-            MSPEC spec(m);
-            spec.meflag |= MeasureFlag::NewSystem;
-            ASSERT_TRUE(spec.Save());
+            MSPEC measure(m);
+            measure.meflag |= MeasureFlag::NewSystem;
+            ASSERT_TRUE(measure.Save());
         }
     }
     b.Text(TextTag::Verse, 1, "Hold_");
@@ -125,7 +125,7 @@ TEST_F(LyricDrawingTest, AWordAndAnExtensionBrokenBySystems) {
     ExpectPdfMatchesScreen("page-LyricsOverASystemBreak", 300);
 }
 
-// Each system the extension reaches draws its piece on that system's lyric line: as far below its own staff as on
+// Each system the extension reaches draws its line on that system's lyric line: as far below its own staff as on
 // the first system, where the word stands.
 TEST_F(LyricDrawingTest, AnExtensionContinuesOnTheLyricLineOfEachSystem) {
     AnExtensionOverThreeSystems();
@@ -143,9 +143,9 @@ TEST_F(LyricDrawingTest, AnExtensionContinuesOnTheLyricLineOfEachSystem) {
         return 0;
     };
     std::vector<int32_t> below(4, INT32_MIN);
-    for (const auto& piece : table.multiPoint.lyricShapes) {
-        const EHRECT box = ScaleRectFrom64ths(piece.GetHiResRect());
-        below.at(static_cast<size_t>(piece.system)) = staffTop(piece.system) - box.top;
+    for (const auto& segment : table.multiPoint.lyricShapes) {
+        const EHRECT box = ScaleRectFrom64ths(segment.GetHiResRect());
+        below.at(static_cast<size_t>(segment.system)) = staffTop(segment.system) - box.top;
     }
     EXPECT_GT(below[1], 0) << "below the staff";
     EXPECT_EQ(below[2], below[1]);
