@@ -528,7 +528,8 @@ BOOL UInstrumentListWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
         }
         return TRUE;
     case WindowItem::kTimeCodeDisplay:
-        if (!locked_)
+        // Without a document there is no record to store it in.
+        if (!locked_ && GetCurrentDocumentNumber() > 0)
             SetPlaybackOptionBit10(::IsDlgButtonChecked(m_hWnd, WindowItem::kTimeCodeDisplay) == BST_CHECKED);
         UpdateControls();
         return TRUE;
