@@ -139,6 +139,16 @@ TEST(RoadScriptTest, StepsReadWithTheirWords) {
     EXPECT_EQ(file.kind, RoadStep::Kind::ExpectFileText);
     EXPECT_EQ(file.text, "scratch/verse.txt");
     EXPECT_EQ(file.text2, "Sing-ing all day");
+    RoadStep drags = One("answer-dialog cancel 50@40,30>5,-2 50@50,50>20,0,right");
+    ASSERT_EQ(drags.dialogItems.size(), 2u);
+    EXPECT_TRUE(drags.dialogItems[0].drag);
+    EXPECT_FALSE(drags.dialogItems[0].rightButton);
+    EXPECT_EQ(drags.dialogItems[0].fromX, 40);
+    EXPECT_EQ(drags.dialogItems[0].byY, -2);
+    EXPECT_TRUE(drags.dialogItems[1].drag);
+    EXPECT_TRUE(drags.dialogItems[1].rightButton);
+    EXPECT_EQ(drags.dialogItems[1].byX, 20);
+    EXPECT_EQ(drags.dialogItems[1].byY, 0);
     RoadStep own = One("answer-dialog 50502 50501=0");
     EXPECT_EQ(own.kind, RoadStep::Kind::AnswerDialog);
     EXPECT_EQ(own.number, 50502) << "a button of the dialog's own, by its item id";
@@ -298,6 +308,8 @@ TEST(RoadScriptTest, AFaultyLineNamesItsNumberAndWhatWasExpected) {
          "expect-audio: expected \"quieter\", \"right-quieter\", \"matches\" or \"differs\", found "
          "\"louder\""},
         {"answer-dialog ok 0!", "answer-dialog: expected ID! for a button clicked, found \"0!\""},
+        {"answer-dialog ok 50@50,50>20,0,left",
+         "answer-dialog: expected ID@X,Y>DX,DY[,right] for a drag in an item, found \"50@50,50>20,0,left\""},
         {"expect-audio a.wav differs b.wav",
          "expect-audio: expected \"from\" and the other file's path, found \"b.wav\""},
         {"answer-color red", "answer-color: expected #RRGGBB or cancel, found red"},

@@ -67,6 +67,22 @@ bool SavePlaybackSettings(const PlaybackSettings& settings) {
     return saved;
 }
 
+bool GetPlaybackOptionBit10() {
+    PlaybackSettings settings;
+    LoadPlaybackSettings(settings);
+    return settings.ShowsTimeCode();
+}
+
+void SetPlaybackOptionBit10(bool on) {
+    PlaybackSettings settings;
+    LoadPlaybackSettings(settings);
+    if (settings.ShowsTimeCode() == on)
+        return;
+    settings.frameRate = static_cast<int16_t>(on ? settings.frameRate | PlaybackFrameField::kTimeCodeDisplay
+                                                 : settings.frameRate & ~PlaybackFrameField::kTimeCodeDisplay);
+    SavePlaybackSettings(settings);
+}
+
 int16_t GetTapSourceOption() {
     return tapSourceOption;
 }

@@ -65,6 +65,11 @@ bool LoadPlaybackSettings(PlaybackSettings& settings);
 // Both incidents, as one undoable edit.
 bool SavePlaybackSettings(const PlaybackSettings& settings);
 
+// The time-code display bit of the current document's record; setting it saves the record as one undoable edit
+// when the bit changes.
+bool GetPlaybackOptionBit10();
+void SetPlaybackOptionBit10(bool on);
+
 // The program's tap options: the staff whose notes tap the tempo (kNoTapSource: none) and whether the Space bar
 // taps (tempo recording hands it to the MIDI driver).
 inline constexpr int16_t kNoTapSource = -1;

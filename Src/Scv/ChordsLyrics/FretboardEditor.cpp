@@ -25,6 +25,7 @@
 #include "Scv/ChordsLyrics/ChordTool.h"
 #include "Scv/ChordsLyrics/FretInstrumentDialog.h"
 #include "Scv/Dialogs/DialogItemValues.h"
+#include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/TrackMouse.h"
 #include "Scv/Views/PreviewPaint.h"
 #include "Scv/Win/Mfc/DialogItems.h"
@@ -172,6 +173,31 @@ void PaintPreview(FretEditor& e, HWND window, int root) {
     });
 }
 
+HCURSOR HandCursor() {
+    ToolHost* host = GetToolHost();
+    return host ? host->LoadProgramCursor(kHandCursorId) : nullptr;
+}
+
+// The drag moves the diagram with the mouse under the hand cursor; the cursor before returns at release.
+void PanArea(FretEditor& e, HWND window, POINT point) {
+    const HCURSOR hand = HandCursor();
+    const HCURSOR before = hand ? SetCursor(hand) : nullptr;
+    TrackMouseDrag(
+        window, point,
+        [](HWND w, POINT& last, POINT current, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, const RECT&,
+           void* data, int16_t) {
+            auto& editor = *static_cast<FretEditor*>(data);
+            editor.origin.x += current.x - last.x;
+            editor.origin.y += current.y - last.y;
+            last = current;
+            InvalidateRect(w, nullptr, FALSE);
+            return true;
+        },
+        &e, TrackAxis::Free);
+    if (hand)
+        SetCursor(before);
+}
+
 void PressInArea(FretEditor& e, HWND window, POINT point) {
     const int tool = fretEditorMemory.tool;
     const FretEditScale scale(fretEditorMemory.zoom);
@@ -179,18 +205,7 @@ void PressInArea(FretEditor& e, HWND window, POINT point) {
     const POINT relative{point.x - e.origin.x, point.y - e.origin.y};
     Fretboard& d = e.item.CurrentDiagram();
     if (tool == FretTool::Pan) {
-        TrackMouseDrag(
-            window, point,
-            [](HWND w, POINT& last, POINT current, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, const RECT&,
-               void* data, int16_t) {
-                auto& editor = *static_cast<FretEditor*>(data);
-                editor.origin.x += current.x - last.x;
-                editor.origin.y += current.y - last.y;
-                last = current;
-                InvalidateRect(w, nullptr, FALSE);
-                return true;
-            },
-            &e, TrackAxis::Free);
+        PanArea(e, window, point);
         return;
     }
     if (tool == FretTool::Barre) {
@@ -238,6 +253,15 @@ int AreaProc(HWND window, UINT message, WPARAM, LPARAM lParam, void*) {
         return 1;
     case WM_LBUTTONDOWN:
         PressInArea(*e, window, POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
+        return 1;
+    case WM_RBUTTONDOWN:
+        PanArea(*e, window, POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
+        return 1;
+    case WM_SETCURSOR:
+        if (fretEditorMemory.tool != FretTool::Pan)
+            return 0;
+        if (const HCURSOR hand = HandCursor())
+            SetCursor(hand);
         return 1;
     default:
         return 0;

@@ -2,6 +2,7 @@
 
 #include "Mensor/File/Fonts/DefaultFontRecords.h"
 #include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/File/Options/DefaultFretboards.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Notation/Chords/SuffixFontChanges.h"
@@ -153,6 +154,9 @@ bool StoreDocumentFonts(const FontOptionsBlock& edited, bool fontsChanged) {
             stored.fonts[kind].size = ScaledFontSize(stored.fonts[kind].size, newSuffix.size, oldSuffix.size);
     }
     stored.ToGlobals();
+    // The default fretboards are drawn in the fretboard font: they take a new one.
+    if (stored.fonts[kFretboardKind] != current.fonts[kFretboardKind])
+        CreateDefaultFretboards();
     if (scaled && newSuffix.size != oldSuffix.size)
         RescaleChordSuffixFonts(newSuffix.size, oldSuffix.size);
     SaveDocumentOptions();

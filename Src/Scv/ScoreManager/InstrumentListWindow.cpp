@@ -3,6 +3,7 @@
 #include "Mensor/File/Stores/DocumentDatabase.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
+#include "Mensor/Play/PlaybackSettings.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
@@ -32,6 +33,11 @@ constexpr WPARAM kMinimizedSize = 1;
 
 InstrumentPlaybackModel& WindowModel() {
     return GetInstrumentPlaybackModel();
+}
+
+// Without a document the time-code box stands checked.
+bool ShowsTimeCode() {
+    return GetCurrentDocumentNumber() <= 0 || GetPlaybackOptionBit10();
 }
 
 } // namespace
@@ -380,6 +386,19 @@ void UInstrumentListWindow::PlaceControls() {
     int height = client.bottom - layout.top - layout.bandHeight - margin - 3;
     height = std::max(height, kMinimumListRows * RowHeight());
     height -= height % RowHeight();
+    // The window's height follows the list's whole rows.
+    const int snapped = layout.top + height + 3 + layout.bandHeight + margin;
+    if (snapped != client.bottom && !::IsZoomed(m_hWnd)) {
+        RECT window{};
+        ::GetWindowRect(m_hWnd, &window);
+        ::MoveWindow(m_hWnd, window.left, window.top, window.right - window.left,
+                     window.bottom - window.top + snapped - client.bottom, TRUE);
+        // The new size's own WM_SIZE places the controls.
+        RECT moved{};
+        ::GetClientRect(m_hWnd, &moved);
+        if (moved.bottom != client.bottom)
+            return;
+    }
     // The scroll bar stands at the list's right.
     const int barWidth = GetSystemMetrics(SM_CXVSCROLL);
     const int width = std::max(0, static_cast<int>(client.right) - 2 * margin - barWidth);
@@ -465,6 +484,7 @@ void UInstrumentListWindow::UpdateControls() {
         return;
     ::CheckDlgButton(m_hWnd, WindowItem::kStaffView, viewMode_ == kStaffView ? BST_CHECKED : BST_UNCHECKED);
     ::CheckDlgButton(m_hWnd, WindowItem::kInstrumentView, viewMode_ == kInstrumentView ? BST_CHECKED : BST_UNCHECKED);
+    ::CheckDlgButton(m_hWnd, WindowItem::kTimeCodeDisplay, ShowsTimeCode() ? BST_CHECKED : BST_UNCHECKED);
     // New and Delete are reached through the instrument drop-down and its cells.
     for (int id : {WindowItem::kNewInstrument, WindowItem::kDeleteInstrument})
         if (HWND button = ::GetDlgItem(m_hWnd, id))
@@ -506,6 +526,12 @@ BOOL UInstrumentListWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
             DeleteInstrument(position);
             BeginCellEdit(row, kInstrumentColumn);
         }
+        return TRUE;
+    case WindowItem::kTimeCodeDisplay:
+        // Without a document there is no record to store it in.
+        if (!locked_ && GetCurrentDocumentNumber() > 0)
+            SetPlaybackOptionBit10(::IsDlgButtonChecked(m_hWnd, WindowItem::kTimeCodeDisplay) == BST_CHECKED);
+        UpdateControls();
         return TRUE;
     case WindowItem::kStaffView:
     case WindowItem::kInstrumentView:

@@ -23,7 +23,8 @@ inline constexpr UINT kInstrumentListCommand = 49061;
 namespace InstrumentListItem {
 inline constexpr int kMuteAll = 101, kUnmuteAll = 102, kSoloAll = 103, kUnsoloAll = 104, kEditInstrument = 105,
                      kNewInstrument = 106, kDeleteInstrument = 107, kStaffView = 108, kInstrumentView = 109,
-                     kRows = 116, kLowerBand = 117, kFirstHeader = 118, kCombo = 130, kEditor = 131, kScrollBar = 135;
+                     kTimeCodeDisplay = 110, kRows = 116, kLowerBand = 117, kFirstHeader = 118, kCombo = 130,
+                     kEditor = 131, kScrollBar = 135;
 } // namespace InstrumentListItem
 
 // Audio-track volumes: hundredths of a decibel, kMinusInfinity for silence, at most kMaxDecibels.

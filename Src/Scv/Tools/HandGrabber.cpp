@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr UINT kHandCursorId = 13;
 constexpr int kPageLayoutTool = 33018;
 constexpr LPARAM kScrolledHint = 4096;
 constexpr int kPageView = 0, kScrollView = 1;

@@ -14,6 +14,9 @@ struct ToolScrollState {
     int32_t vertical = 0, verticalMax = 0, horizontal = 0, horizontalMax = 0;
 };
 
+// The program's hand cursor, shown while a drag pans.
+inline constexpr UINT kHandCursorId = 13;
+
 // The palette options of section "Palettes".
 enum class PaletteOption { AutoClosePalettes, AutoCloseSimple, SimpleShowRests };
 

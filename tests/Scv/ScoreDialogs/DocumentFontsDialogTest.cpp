@@ -1,11 +1,13 @@
 // Storing the document's default fonts: lyrics typed in the old lyric fonts take the new ones (other texts and
-// other fonts stay), a new size of the chord-symbol font scales the chord suffixes with it, and nothing changed
-// stores nothing.
+// other fonts stay), a new size of the chord-symbol font scales the chord suffixes with it, a new fretboard font
+// reaches the built-in fretboards, and nothing changed stores nothing.
 
 #include "Scv/ScoreDialogs/DocumentFontsDialog.h"
 
 #include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/File/Options/DefaultFretboards.h"
 #include "Mensor/File/Options/FontOptionsBlock.h"
+#include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordSuffixes.h"
 #include "Mensor/Nutx/DefaultFontCarets.h"
@@ -94,6 +96,20 @@ TEST_F(DocumentFontsStoreTest, ANewChordSymbolSizeScalesTheSuffixesWithIt) {
     edited.fonts[kChordSymbolKind].font = kGamma;
     EXPECT_TRUE(StoreDocumentFonts(edited, true));
     EXPECT_EQ(SuffixSize(twenty), 30);
+}
+
+TEST_F(DocumentFontsStoreTest, ANewFretboardFontReachesTheBuiltInFretboards) {
+    ASSERT_TRUE(StoreDefaultFont(FontKind::Fretboard, {kAlpha, 24, 0}));
+    CreateDefaultFretboards();
+    FontOptionsBlock edited;
+    edited.FromGlobals();
+    edited.fonts[FontKind::Fretboard] = MENSORFONT{kBeta, 30, 0};
+    EXPECT_TRUE(StoreDocumentFonts(edited, true));
+    // A fretboard's words: character, 0, font, size.
+    int16_t words[kOtherInciWords] = {};
+    ASSERT_TRUE(LoadOtherInci(OtherTag::Fretboard, 21, 0, words));
+    EXPECT_EQ(words[2], kBeta);
+    EXPECT_EQ(words[3], 30);
 }
 
 TEST_F(DocumentFontsStoreTest, NothingChangedStoresNothing) {

@@ -907,7 +907,7 @@ private:
             }
             if (const size_t at = item.find('@'); at != std::string::npos && item.find('=') == std::string::npos) {
                 if (!ReadDialogDrag(item, at, answer))
-                    return verb + ": expected ID@X,Y>DX,DY for a drag in an item, found \"" + item + "\"";
+                    return verb + ": expected ID@X,Y>DX,DY[,right] for a drag in an item, found \"" + item + "\"";
                 step_.dialogItems.push_back(answer);
                 continue;
             }
@@ -926,8 +926,14 @@ private:
         return std::string();
     }
 
-    // "ID@X,Y>DX,DY": the start in per cent of the item's client area (0 to 100), the distance in pixels.
-    static bool ReadDialogDrag(const std::string& item, size_t at, RoadDialogItem& answer) {
+    // "ID@X,Y>DX,DY": the start in per cent of the item's client area (0 to 100), the distance in pixels;
+    // "ID@X,Y>DX,DY,right" drags with the right button.
+    static bool ReadDialogDrag(std::string item, size_t at, RoadDialogItem& answer) {
+        constexpr std::string_view kRightButton = ",right";
+        if (item.size() > kRightButton.size() && item.ends_with(kRightButton)) {
+            answer.rightButton = true;
+            item.resize(item.size() - kRightButton.size());
+        }
         const size_t comma = item.find(',', at), to = item.find('>', at);
         const size_t secondComma = to == std::string::npos ? to : item.find(',', to);
         if (comma == std::string::npos || to == std::string::npos || comma > to || secondComma == std::string::npos)

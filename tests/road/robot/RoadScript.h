@@ -146,6 +146,8 @@ struct RoadDialogItem {
     // A drag in a self-drawn item: from a point (per cent of its client area) by a distance (pixels, y down).
     bool drag = false;
     int fromX = 0, fromY = 0, byX = 0, byY = 0;
+    // The drag with the right button (",right" after the distance).
+    bool rightButton = false;
 };
 
 struct RoadStep {

@@ -314,12 +314,15 @@ void SetDialogItem(HWND sheet, const RoadDialogItem& answer) {
         GetClientRect(item, &client);
         const int x = client.right * answer.fromX / 100, y = client.bottom * answer.fromY / 100;
         const LPARAM to = MAKELPARAM(static_cast<WORD>(x + answer.byX), static_cast<WORD>(y + answer.byY));
-        PostMessageW(item, WM_MOUSEMOVE, MK_LBUTTON, to);
-        PostMessageW(item, WM_LBUTTONUP, 0, to);
-        SendMessageW(item, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+        const WPARAM held = answer.rightButton ? MK_RBUTTON : MK_LBUTTON;
+        const UINT up = answer.rightButton ? WM_RBUTTONUP : WM_LBUTTONUP;
+        PostMessageW(item, WM_MOUSEMOVE, held, to);
+        PostMessageW(item, up, 0, to);
+        SendMessageW(item, answer.rightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, held,
+                     MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
         // The release the loop posted again reaches the item now, before a later drag's press.
         MSG release{};
-        while (PeekMessageW(&release, item, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE))
+        while (PeekMessageW(&release, item, up, up, PM_REMOVE))
             DispatchMessageW(&release);
         return;
     }

@@ -6,10 +6,12 @@
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Records/BaselineRecords.h"
 #include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Nutx/LyricTexts.h"
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -78,6 +80,26 @@ void VersesOverASystemBreak() {
     }
 }
 
+// Three measures, each on a system of its own; verse 1 holds its only word "Hold" over all of them with a word
+// extension, a smart shape the lyric update makes.
+void AnExtensionOverThreeSystems() {
+    ScoreBuilder b;
+    b.Measures(3).Staff(1);
+    for (int16_t m = 1; m <= 3; ++m) {
+        b.Layer(1, m, 0, {Note(QUARTER, {0}, EntryFlag::Lyrics), Note(QUARTER, {32}), Note(HALF, {64})});
+        if (m > 1) {
+            MSPEC measure(m);
+            measure.meflag |= MeasureFlag::NewSystem;
+            ASSERT_TRUE(measure.Save());
+        }
+    }
+    b.Text(TextTag::Verse, 1, "Hold_");
+    int16_t verse1[10] = {1, 1};
+    ASSERT_GE(AppendEntryDetailIncis(DetailTag::VerseLyricAssign, LoadedLayer(1, 1, 0).GetEntry(0)->entnum, 2, verse1),
+              0);
+    ASSERT_TRUE(UpdateLyricsAfterEdit(true, true, 0, true));
+}
+
 class LyricDrawingTest : public PageLayoutTest {};
 
 TEST_F(LyricDrawingTest, AWordAndAnExtensionBrokenBySystems) {
@@ -101,6 +123,33 @@ TEST_F(LyricDrawingTest, AWordAndAnExtensionBrokenBySystems) {
     EXPECT_EQ(extensions, 1);
     GetGState().EndDrawing();
     ExpectPdfMatchesScreen("page-LyricsOverASystemBreak", 300);
+}
+
+// Each system the extension reaches draws its line on that system's lyric line: as far below its own staff as on
+// the first system, where the word stands.
+TEST_F(LyricDrawingTest, AnExtensionContinuesOnTheLyricLineOfEachSystem) {
+    AnExtensionOverThreeSystems();
+    RespaceDocument();
+    BeginBitmap(72);
+    DrawAndDump(1);
+    GetGState().EndDrawing();
+    const IMTReportTable& table = GetCurrentReportTable();
+    ASSERT_EQ(table.systems.size(), 3u);
+    const auto staffTop = [&](int16_t system) {
+        for (const IMTREPORT& r : table.reports)
+            if (r.system == system && r.staff == 1)
+                return r.topLine;
+        ADD_FAILURE() << "no staff on system " << system;
+        return 0;
+    };
+    std::vector<int32_t> below(4, INT32_MIN);
+    for (const auto& segment : table.multiPoint.lyricShapes) {
+        const EHRECT box = ScaleRectFrom64ths(segment.GetHiResRect());
+        below.at(static_cast<size_t>(segment.system)) = staffTop(segment.system) - box.top;
+    }
+    EXPECT_GT(below[1], 0) << "below the staff";
+    EXPECT_EQ(below[2], below[1]);
+    EXPECT_EQ(below[3], below[1]);
 }
 
 TEST_F(LyricDrawingTest, TwoVersesWithHyphensAndAWordExtension) {

@@ -1,8 +1,5 @@
 #include "Mensor/Graf/Drvr/Layout/Chords/BuiltInFretboards.h"
 
-#include "Mensor/File/Stores/OtherAccess.h"
-#include "Mensor/File/Stores/RecordKeys.h"
-#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordSuffixes.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
@@ -14,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -99,8 +95,6 @@ constexpr const char* kBuiltInDiagrams[kBuiltInChordTypes][kBuiltInRoots] = {
      "[3] 1 x 3 2 4 4 b1-2/3", "[4] 1 x 3 2 4 4 b1-2/3"},
 };
 
-constexpr int kLegacyItemIncidents = 5;
-constexpr int kLegacyNameBytes = 48;
 constexpr int kItemNameCharacters = 47;
 
 } // namespace
@@ -168,38 +162,4 @@ void CreateFretGroupFromBuiltIns(const ChordAssign& chord, uint8_t character) {
     for (int root = 0; root < kBuiltInRoots; ++root)
         BuildBuiltInFretboard(item.Diagram(root), type, root);
     item.SaveAs(static_cast<int16_t>(group), 0, true);
-}
-
-void ConvertLegacyFretGroupItems() {
-    struct Collected {
-        uint16_t group;
-        int16_t item;
-        FretGroupItem record;
-    };
-    std::vector<Collected> items;
-    eOtherKey key;
-    key.tag = OtherTag::FretGroup;
-    key.cmper = 0;
-    key.inci = -1;
-    while (NextOtherInci(key, OtherTag::FretGroup) && key.tag == OtherTag::FretGroup) {
-        if (key.inci % kLegacyItemIncidents != 0)
-            continue;
-        unsigned char bytes[kLegacyItemIncidents * kOtherInciSize] = {};
-        const auto group = static_cast<uint16_t>(key.cmper);
-        if (LoadOtherIncis(OtherTag::FretGroup, group, key.inci, kLegacyItemIncidents, bytes) < kLegacyItemIncidents)
-            continue;
-        Collected c{group, static_cast<int16_t>(key.inci / kLegacyItemIncidents), FretGroupItem()};
-        std::memcpy(&c.record.fretInstID, bytes, sizeof c.record.fretInstID);
-        char name[kLegacyNameBytes + 1] = {};
-        std::memcpy(name, bytes + 12, kLegacyNameBytes);
-        if (name[0] != 0) {
-            const ScvUString unicode(name);
-            for (int i = 0; i < unicode.GetStrLength() && i < kItemNameCharacters; ++i)
-                c.record.name[i] = unicode.GetText()[i];
-        }
-        items.push_back(c);
-    }
-    for (const Collected& c : items)
-        SaveOtherIncis(OtherTag::FretGroup, c.group, static_cast<int16_t>(c.item * kItemIncidents), kItemIncidents,
-                       &c.record);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The built-in guitar diagrams: sixteen chord types for each of the twelve roots on a six-string guitar in standard
-// tuning, from which the fret groups of older documents that drew fretboards as font characters are made; the
-// character table of the old fretboard font that names a chord type; the conversion of fret group items of the
-// older short form.
+// tuning, from which the fret groups of older documents that drew fretboards as font characters are made, and the
+// character table of the old fretboard font that names a chord type (the upgrade's ConvertFretGroups widens fret
+// group items of the older short form).
 
 #include <cstdint>
 
@@ -17,5 +17,3 @@ int LegacyFretboardType(uint8_t character);
 void BuildBuiltInFretboard(Fretboard& diagram, int type, int root);
 // Item 0 of the chord's fret group, made from the built-in diagrams of the character's chord type.
 void CreateFretGroupFromBuiltIns(const ChordAssign& chord, uint8_t character);
-// Every fret group item of the older form (five incidents, an 8-bit name) rewritten in the current one.
-void ConvertLegacyFretGroupItems();

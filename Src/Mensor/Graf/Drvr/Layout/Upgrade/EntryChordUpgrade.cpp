@@ -178,6 +178,15 @@ constexpr int16_t kShowFretboardsIncident = 0;
 constexpr int kShowFretboardsWord = 2;
 constexpr int kOptionIncidentWords = 6;
 
+// The fretboard character of an old suffix record (Others 140 keyed by the suffix, word 0); 0 without a suffix.
+uint8_t LegacySuffixCharacter(int16_t suffix) {
+    constexpr int kSuffixCharacterWord = 0;
+    int16_t words[kOtherInciWords] = {};
+    if (suffix == 0 || !LoadOtherInci(OtherTag::Fretboard, static_cast<uint16_t>(suffix), 0, words))
+        return 0;
+    return static_cast<uint8_t>(words[kSuffixCharacterWord]);
+}
+
 } // namespace
 
 void ConvertChordSymbols2001() {
@@ -243,7 +252,7 @@ void ConvertChordSymbols2001() {
                 if (showFretboards && (chord.showPlay & kUpgradeShowFretboard) && !FretGroupItemExists(group, 0)) {
                     ChordAssign made;
                     chord.ToChordAssign(0, 100, 100, made);
-                    CreateFretGroupFromBuiltIns(made, 0);
+                    CreateFretGroupFromBuiltIns(made, LegacySuffixCharacter(chord.suffix));
                 }
                 chord.fbLineadd = static_cast<int16_t>(chord.fbLineadd + rise);
             }

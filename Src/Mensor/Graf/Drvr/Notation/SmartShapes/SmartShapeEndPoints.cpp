@@ -5,6 +5,7 @@
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureChartMapping.h"
+#include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SlurGeometry.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SlurPlacement.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
@@ -404,11 +405,9 @@ int32_t FindLyricBaseline(const SmartShape& shape, const IMTRACKER& tracker) {
             l.typeTag == shape.startLyricTag && l.lyricNumber == shape.startLyricNumber)
             if (FindSSFrame(tracker.system, l.staff, l.measure))
                 return SSWhole(l.baseline64);
-    for (int16_t tag : {kLyricTagVerse, kLyricTagChorus, kLyricTagSection})
-        if (const Lyric_Object* l = FindSSSyllable(shape.startTerm.staff, shape.startTerm.measure,
-                                                   shape.startTerm.entryOrPos, tag, shape.startLyricNumber))
-            return SSWhole(l->baseline64);
-    return 0;
+    // No syllable of the lyric stands on this system: the lyric's line there, as the system places it.
+    return tracker.topLine + GetLyricBaselineOffset(shape.startLyricTag, tracker.system,
+                                                    static_cast<int16_t>(tracker.staff), shape.startLyricNumber);
 }
 
 bool DefaultCtlPoints(const SmartShape& shape, const SSDRAWCONTEXT& context, int32_t ctl[4]) {

@@ -81,5 +81,6 @@ bool EndEntryStartsMeasure(const SmartShape& shape, int16_t staff, int16_t measu
 // A staff-relative height (MVPU from the top line, up positive) moved off the staff's lines by the clearance, to
 // the side given (+1 above, -1 below, 0 the nearer side).
 int32_t SlurAvoidStaffLines(const StaffSpec& staff, int32_t y, int32_t side, int32_t clearance);
-// The baseline (page y) of the shape's lyric line on the tracker's staff; 0 when none is found.
+// The baseline (page y) of the shape's lyric line on the tracker's staff and system; 0 for an extension without a
+// lyric end.
 int32_t FindLyricBaseline(const SmartShape& shape, const IMTRACKER& tracker);
