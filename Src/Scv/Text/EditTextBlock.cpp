@@ -409,6 +409,10 @@ void EDIT_TEXT_BLOCK::ApplyStyle(const TextStyle& style, const TEXT_STYLE_MASK& 
     Place();
 }
 
+void EDIT_TEXT_BLOCK::SetInsertionStyle(const TextStyle& style, const TEXT_STYLE_MASK& mask) {
+    CopyMaskedStyle(insertionStyle_, style, mask, 0);
+}
+
 std::unique_ptr<EDUNDOINFO> EDIT_TEXT_BLOCK_SESSION::Snapshot(uint32_t step) const {
     auto snapshot = std::make_unique<EDUNDOINFO>();
     EDIT_TEXT_BLOCK& b = snapshot->block;

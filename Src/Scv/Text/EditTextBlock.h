@@ -176,6 +176,8 @@ public:
     // Mode 0 copies the masked attributes, mode 1 adds the size.
     void ApplyStyle(const TextStyle& style, const TEXT_STYLE_MASK& mask, int mode);
     const TextStyle& InsertionStyle() const { return insertionStyle_; }
+    // The masked attributes into the style the next insertion takes (the selection keeps its own).
+    void SetInsertionStyle(const TextStyle& style, const TEXT_STYLE_MASK& mask);
 
     void GetEncodedTextU(ScvUString& out, bool selectionOnly);
     void GetPlainTextU(ScvUString& out, bool selectionOnly) const;

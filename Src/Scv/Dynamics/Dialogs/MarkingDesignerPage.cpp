@@ -175,6 +175,19 @@ MENSORFONT SVMarkingDesignerPage::CategoryFont(int slot) const {
     return category.GetFont(slot);
 }
 
+void SVMarkingDesignerPage::PutEditorInsertContext(int16_t rehearsalStyle) {
+    EDIT_TEXT_BLOCK_SESSION* block = editor_->GetBlock();
+    if (!block || !text_)
+        return;
+    // The sequence 0 shows the style's name: the designer edits the mark, not one placed in a measure.
+    TextBlockSettings& settings = block->blockSettings;
+    settings.value = text_->GetDisplayValue();
+    settings.controller = text_->auxdata1;
+    settings.pass = text_->playPass;
+    settings.rehearsalFirst = rehearsalStyle;
+    settings.rehearsalSecond = 0;
+}
+
 int SVMarkingDesignerPage::ShapePreviewProc(HWND window, UINT message, WPARAM, LPARAM, void* userData) {
     if (message != WM_PAINT)
         return 0;
@@ -261,6 +274,7 @@ BOOL SVMarkingDesignerPage::OnSetActive() {
             text = text_->GetText();
         editor_->LoadString(text.GetText() ? text.GetText() : u"", EditTextTag::KindEight, 8,
                             text_->textBlock.defaultStyle.font);
+        PutEditorInsertContext(text_->IsRehearsalMark() ? text_->GetRehearsalMarkStyle() : int16_t{0});
         if (playbackPage_)
             playbackPage_->detectFromText = (text_->flag & TextExprFlag::DetectsTempo) != 0;
         if (text_->IsRehearsalMark()) {
@@ -464,6 +478,11 @@ void SVMarkingDesignerPage::OnRehearsalInsertClicked() {
         return;
     if (checked) {
         block->SetSelection(0, block->GetSize(), false, false);
+        // The mark's letters are text: the category's text font, whatever style the text had.
+        TextStyle letters;
+        letters.font = CategoryFont(CategoryFontRole::Text);
+        letters.fontCategory = FontCategoryText;
+        block->SetInsertionStyle(letters, FullFontMask());
         CaretInsert insert;
         insert.token = static_cast<int16_t>(tti_exprRehearsalMark);
         block->BeginCommand(TextEditCaption::Insert);
@@ -482,6 +501,9 @@ void SVMarkingDesignerPage::OnRehearsalInsertClicked() {
     }
     editor_->Layout();
     editor_->Redraw();
+    // A definition that never had an enclosure holds a record of zeros: a frame without margins or line.
+    if (checked && text_->enclosure.lineWidth == 0)
+        text_->enclosure.SetDefaults();
     text_->enclosure.SetTypeIndex(checked ? kRectangleEnclosure : kNoEnclosure);
     text_->flag = static_cast<uint16_t>(checked ? (text_->flag | TextExprFlag::HasEnclosure)
                                                 : (text_->flag & ~TextExprFlag::HasEnclosure));
@@ -589,6 +611,7 @@ BOOL SVMarkingDesignerPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     case MarkingPageItem::RehearsalStyle:
         if (code == CBN_SELENDOK || code == CBN_SELCHANGE) {
+            PutEditorInsertContext(static_cast<int16_t>(std::max(rehearsalStylePopup_.GetSelection(), 0)));
             editor_->Layout();
             editor_->Redraw();
             return TRUE;

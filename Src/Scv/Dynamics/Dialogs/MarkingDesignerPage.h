@@ -76,6 +76,8 @@ private:
     static int ShapePreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* userData);
     void ApplyToSelection(const TextStyle& style, const TEXT_STYLE_MASK& mask);
     MENSORFONT CategoryFont(int slot) const;
+    // The values the editor's inserts show: the definition's value, controller and pass, and the rehearsal style.
+    void PutEditorInsertContext(int16_t rehearsalStyle);
     void MarkModified();
 
     bool notifyModified_ = false;

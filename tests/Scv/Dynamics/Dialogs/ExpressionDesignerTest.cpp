@@ -3,8 +3,11 @@
 
 #include "Scv/Dynamics/Dialogs/ExpressionDesignerDlg.h"
 
+#include "Mensor/Graf/Dyna/MarkingCategory.h"
 #include "Mensor/Graf/Dyna/MarkingCategoryMaintenance.h"
+#include "Mensor/Graf/Dyna/RehearsalMarks.h"
 #include "Mensor/Nutx/TextFontNames.h"
+#include "Mensor/Nutx/TextInserts.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -153,6 +156,55 @@ TEST_F(ExpressionDesignerTest, OkHandsBackTheTypedTextAndCancelLeavesTheCallersC
     });
     EXPECT_FALSE(RunExpressionDesigner(nullptr, text, shape, isText, -1));
     EXPECT_EQ(TextOf(text), before);
+}
+
+TEST_F(ExpressionDesignerTest, TheRehearsalInsertShowsItsStyleInTheCategorysTextFontInsideARectangle) {
+    int16_t rehearsal = 0;
+    for (int16_t n = 1; n < 100 && rehearsal == 0; ++n)
+        if (MarkingCategory c; c.Load(n) && c.GetCategoryType() == CategoryType::RehearsalMarks)
+            rehearsal = n;
+    ASSERT_GT(rehearsal, 0);
+    MarkingCategory category;
+    ASSERT_TRUE(category.Load(rehearsal));
+    // A new mark of the category, its text in the default music font as a new definition has it.
+    TextExpression text = Marking(u"");
+    text.SetCategory(rehearsal, false);
+    ShapeExpression shape;
+    uint8_t isText = 1;
+    SVExpressionDesignerDlg sheet(ExpressionDesigner::kCaption, nullptr, 0);
+    sheet.SetDefinitions(text, shape, isText, -1);
+    CaretInsert mark;
+    mark.token = static_cast<int16_t>(tti_exprRehearsalMark);
+    std::u16string shown, shownNumbers;
+    TextStyle style;
+    EXPECT_EQ(Run(sheet, IDOK,
+                  [&](SVExpressionDesignerDlg& s) {
+                      HWND page = s.textPage.m_hWnd;
+                      CheckDlgButton(page, MarkingPageItem::RehearsalInsert, BST_CHECKED);
+                      SendMessageW(page, WM_COMMAND, MAKEWPARAM(MarkingPageItem::RehearsalInsert, BN_CLICKED), 0);
+                      EDIT_TEXT_BLOCK_SESSION* block = s.textPage.Editor().GetBlock();
+                      ASSERT_NE(block, nullptr);
+                      shown = EvaluateInsertText(*block, mark);
+                      ASSERT_TRUE(block->GetStyleAt(0, &style));
+                      // The numbers style (the fifth) chosen in the style list.
+                      SendDlgItemMessageW(page, MarkingPageItem::RehearsalStyle, CB_SETCURSEL, 4, 0);
+                      SendMessageW(page, WM_COMMAND, MAKEWPARAM(MarkingPageItem::RehearsalStyle, CBN_SELCHANGE), 0);
+                      shownNumbers = EvaluateInsertText(*block, mark);
+                  }),
+              IDOK);
+    sheet.GetDefinitions(text, shape, isText);
+    // A sequence of 0: the editor shows the style's name.
+    EXPECT_EQ(shown, std::u16string(RehearsalMarkStyleName(RehearsalMarkStyle::Letters).GetText()));
+    EXPECT_EQ(shownNumbers, std::u16string(RehearsalMarkStyleName(RehearsalMarkStyle::Numbers).GetText()));
+    // Copied out of the packed style.
+    const int32_t slot = style.fontCategory;
+    const int16_t font = style.font.font, textFont = category.GetTextFont().font;
+    EXPECT_EQ(slot, FontCategoryText);
+    EXPECT_EQ(font, textFont);
+    EXPECT_TRUE(text.HasEnclosure());
+    EXPECT_EQ(text.enclosure.GetTypeIndex(), 6);
+    EXPECT_GT(text.enclosure.lineWidth, 0) << "a frame with a line";
+    EXPECT_GT(text.enclosure.xMargin, 0);
 }
 
 TEST_F(ExpressionDesignerTest, TheTempoCheckStoresAKindOneSettingIntoBothDefinitions) {
