@@ -236,10 +236,8 @@ bool EditExpressionInDesigner(HWND owner, SelectionDialogItem& item, bool isNew,
     }
     const uint32_t before = GetLastUndoStepNumber();
     const bool confirmed = RunExpressionDesigner(owner, text, shape, isText, static_cast<int16_t>(designerArgument));
-    const bool moved = GetLastUndoStepNumber() != before;
     if (!confirmed) {
-        if (moved)
-            UndoToStep(before);
+        DropStepsSince(before);
         return false;
     }
     const int32_t caption = isNew ? LibraryString::CreateLibraryItemCaption : LibraryString::EditLibraryItemCaption;
@@ -294,12 +292,7 @@ bool EditExpressionInDesigner(HWND owner, SelectionDialogItem& item, bool isNew,
     if (saved)
         saved(item);
     EndEditTransaction(false, true);
-    if (moved) {
-        const uint32_t first = FindUndoStepAfter(before, true);
-        const uint32_t last = GetLastUndoStepNumber();
-        if (first != 0 && first < last)
-            MergeUndoSteps(first, last, caption);
-    }
+    JoinStepsSince(before, caption);
     return true;
 }
 

@@ -86,28 +86,6 @@ void RunControlCommand(EDIT_TEXT_SCROLLER& scroller, HWND display, UINT id) {
     SetFocus(display);
 }
 
-// The undo steps made while a dialog ran, joined into one with the caption.
-void JoinStepsSince(uint32_t before, int32_t caption) {
-    const uint32_t last = GetLastUndoStepNumber();
-    if (last == before)
-        return;
-    const uint32_t first = FindUndoStepAfter(before, true);
-    if (first != 0 && first < last)
-        MergeUndoSteps(first, last, caption);
-}
-
-// What a cancelled dialog made goes again, its steps with it.
-void DropStepsSince(uint32_t before) {
-    const uint32_t last = GetLastUndoStepNumber();
-    if (last == before)
-        return;
-    const uint32_t first = FindUndoStepAfter(before, true);
-    if (first == 0)
-        return;
-    UndoToStep(first);
-    DeleteUndoSteps(GetCurrentDocumentNumber(), first, last);
-}
-
 bool PlainTextIsEmpty(EDIT_TEXT_SCROLLER& scroller) {
     EDIT_TEXT_BLOCK_SESSION* block = scroller.GetBlock();
     if (!block)

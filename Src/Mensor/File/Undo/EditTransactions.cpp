@@ -433,6 +433,26 @@ uint32_t FindUndoStepBefore(uint32_t n, bool allTypes) {
     return eDocList::PreviousStepNumber(n, allTypes);
 }
 
+void JoinStepsSince(uint32_t before, int32_t caption) {
+    const uint32_t last = GetLastUndoStepNumber();
+    if (last == before)
+        return;
+    const uint32_t first = FindUndoStepAfter(before, true);
+    if (first != 0 && first < last)
+        MergeUndoSteps(first, last, caption);
+}
+
+void DropStepsSince(uint32_t before) {
+    const uint32_t last = GetLastUndoStepNumber();
+    if (last == before)
+        return;
+    const uint32_t first = FindUndoStepAfter(before, true);
+    if (first == 0)
+        return;
+    UndoToStep(first);
+    DeleteUndoSteps(GetCurrentDocumentNumber(), first, last);
+}
+
 uint32_t GetLastUndoStepNumber() {
     eDocRec* doc = CurrentDoc();
     int n = doc ? doc->undoList.GetSize() : 0;

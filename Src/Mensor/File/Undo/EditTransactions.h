@@ -89,6 +89,10 @@ void RedoStep();
 uint32_t FindUndoStepAfter(uint32_t n, bool allTypes);
 uint32_t FindUndoStepBefore(uint32_t n, bool allTypes);
 uint32_t GetLastUndoStepNumber();
+// The steps made after step `before` (while a dialog ran): joined into one with the caption, or undone and deleted
+// (the step `before` itself stays either way).
+void JoinStepsSince(uint32_t before, int32_t caption);
+void DropStepsSince(uint32_t before);
 int32_t GetUndoStepPosition(int16_t document, uint32_t n);
 void MergeUndoSteps(uint32_t first, uint32_t last, int32_t caption);
 void MoveUndoStepsInto(uint32_t target, uint32_t first, uint32_t last, int32_t caption);

@@ -356,6 +356,31 @@ TEST_F(UndoTest, ADroppedHistoryLeavesItsStorageToTheNextSteps) {
         EXPECT_EQ(Other(kShared, c, 0)[0], 1) << c;
 }
 
+// A cancelled dialog's steps go and the user's step before the dialog stays; a confirmed dialog's steps become one.
+TEST_F(UndoTest, StepsSinceAStepAreDroppedOrJoinedAndThatStepStays) {
+    const auto step = [](int16_t value) {
+        StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+        PutOther(kShared, 1, 0, {value});
+        EndEditTransaction(false, true);
+    };
+    step(1);
+    const uint32_t before = GetLastUndoStepNumber();
+    DropStepsSince(before);
+    EXPECT_EQ(Other(kShared, 1, 0)[0], 1) << "no step since: nothing goes";
+    step(2);
+    step(3);
+    DropStepsSince(before);
+    EXPECT_EQ(Other(kShared, 1, 0)[0], 1);
+    ASSERT_EQ(List().GetSize(), 1);
+    EXPECT_EQ(GetLastUndoStepNumber(), before);
+    step(4);
+    step(5);
+    JoinStepsSince(before, kCaption);
+    ASSERT_EQ(List().GetSize(), 2);
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_EQ(Other(kShared, 1, 0)[0], 1) << "one undo takes both joined steps back";
+}
+
 TEST_F(UndoTest, DeletingStepsMovesThePosition) {
     struct Case {
         int32_t current;
