@@ -132,6 +132,8 @@ TEST(RoadScriptTest, StepsReadWithTheirWords) {
     RoadStep tool = One("double-click tool 33001");
     EXPECT_EQ(tool.kind, RoadStep::Kind::DoubleClickTool);
     EXPECT_EQ(tool.number, 33001);
+    EXPECT_EQ(tool.clickHeldKey, 0);
+    EXPECT_EQ(One("double-click tool 33001 with key a").clickHeldKey, 'A');
     RoadStep marks = One("expect bookmarks \"A, b\"");
     EXPECT_EQ(marks.kind, RoadStep::Kind::ExpectBookmarks);
     EXPECT_EQ(marks.text, "A, b");
@@ -260,6 +262,8 @@ TEST(RoadScriptTest, AFaultyLineNamesItsNumberAndWhatWasExpected) {
         {"type \"open", "a text in double quotes is not closed"},
         {"answer-dialog ok 60=\"open", "a text in double quotes is not closed"},
         {"double-click tool", "double-click tool: expected the tool's command id, found the end of the line"},
+        {"double-click tool 33001 with key ab",
+         "double-click tool ... with key: expected a letter, a digit or space, found \"ab\""},
         {"expect bookmarks A",
          "expect bookmarks: expected the names in double quotes, \", \" between them, found \"A\""},
         {"click", "click: expected \"page\", \"measure\", \"handle\" or \"ruler\", found the end of the line"},

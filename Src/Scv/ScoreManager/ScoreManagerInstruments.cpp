@@ -18,6 +18,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffOperations.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/TranspositionPresets.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Play/PlaySpec.h"
@@ -486,9 +487,13 @@ bool ScoreManagerInstrumentsController::SetStaffTransposition(const ScoreManager
     if (!TranspositionFromListEntry(entry, word))
         return false;
     const bool changed = EditRecord(node, LibraryString::StaffTranspositionCaption, [&](StaffSpecData& spec) {
-        if ((spec.transposition & 0x3FFF) == (word & 0x3FFF))
+        // A preset that asks for the transposition clef gives the staff the treble clef as that clef.
+        int16_t clef = spec.clefs[1];
+        MakeDiatonicTransposition(entry, word, clef);
+        if (spec.transposition == word && spec.clefs[1] == clef)
             return false;
         spec.transposition = word;
+        spec.clefs[1] = static_cast<uint8_t>(clef);
         return true;
     });
     if (changed && view)

@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/TranspositionPresets.h"
 #include "Mensor/Play/ChannelPlaySpec.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
@@ -25,9 +26,6 @@ namespace {
 
 using namespace ScoreManagerValue;
 
-// Written above sounding, in semitones, by list entry (entry 13 is "other").
-constexpr int kListSemitones[] = {0, 2, 3, 9, 7, -3, 5, -2, 12, -12, -24, 14, 0, 21};
-constexpr uint16_t kTranspositionBits = 0x3FFF;
 constexpr int kDefaultVolume = OutputRoute::kFullScale;
 constexpr int kDefaultPan = 64;
 constexpr int kVolumeController = 7;
@@ -272,24 +270,12 @@ void AddInstrumentNode(const IULIST& list, int16_t staff, int& index, ScoreManag
 } // namespace
 
 int TranspositionListIndex(uint16_t word) {
-    if ((word & kTranspositionBits) == 0)
-        return 1;
-    for (int entry = 2; entry <= static_cast<int>(std::size(kListSemitones)); ++entry) {
-        uint16_t listed = 0;
-        if (TranspositionFromListEntry(entry, listed) && (listed & kTranspositionBits) == (word & kTranspositionBits))
-            return entry;
-    }
-    return kOtherTranspositionEntry;
+    return GetTranspositionPresetNumber(word);
 }
 
 bool TranspositionFromListEntry(int entry, uint16_t& word) {
-    if (entry < 1 || entry > static_cast<int>(std::size(kListSemitones)) || entry == kOtherTranspositionEntry)
-        return false;
-    const int semitones = kListSemitones[entry - 1];
-    word = semitones == 0
-               ? 0
-               : StaffSpec::ClassifyTransposition(EncodeStaffTransposition(SemitonesToInterval(semitones), true));
-    return true;
+    int16_t clef = 0;
+    return MakeDiatonicTransposition(entry, word, clef);
 }
 
 std::u16string GetStaffRowName(int16_t staff, int16_t measure) {

@@ -201,8 +201,8 @@ std::u16string GetStaffRowName(int16_t staff, int16_t measure);
 // The text of a staff group's full name; without one the numbered default text.
 std::u16string GetGroupName(int16_t group);
 
-// The staff transposition list: its 1-based entry of a transposition word (13, "other", when none fits) and the
-// word of an entry (entry 13 gives none: false).
+// The staff transposition list holds the transposition presets by number, then "other": the entry of a
+// transposition word (13, "other", when no preset fits) and the word of an entry (entry 13 gives none: false).
 int TranspositionListIndex(uint16_t word);
 bool TranspositionFromListEntry(int entry, uint16_t& word);
 inline constexpr int kOtherTranspositionEntry = 13;

@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/TranspositionPresets.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 
 namespace {
@@ -17,7 +18,8 @@ using namespace ScoreManagerValue;
 
 // Bit 2 of the staff's flag word: the staff option of check box 50524.
 constexpr uint16_t kStaffOptionBit = 0x0004;
-constexpr uint16_t kChromaticTransposition = 0x2000;
+// The presets the list tells apart by their flags.
+constexpr int kNinthPreset = 4, kOctaveAndSixthPreset = 8, kOctaveUpPreset = 11, kOctaveDownPreset = 12;
 
 void FillFromSpec(const StaffSpecData& spec, InstrumentDetails& details) {
     details.optionA = (spec.flag & kStaffOptionBit) != 0;
@@ -36,12 +38,19 @@ void FillNumbering(int16_t staff, InstrumentDetails& details) {
 
 } // namespace
 
-int TranspositionListEntry(int, uint16_t word) {
+int TranspositionListEntry(int transposedClef, uint16_t word) {
     if (word == 0)
         return 1;
-    if (word & kChromaticTransposition)
+    const int entry = TranspositionListIndex(word);
+    // The list shows a preset only with the preset's own flags: the key flag, and the transposition clef (treble)
+    // of the two octave-wide ones.
+    const bool keyless = entry == 1 || entry == kOctaveUpPreset || entry == kOctaveDownPreset;
+    const bool setsClef = (word & TranspositionWord::kSetsClef) != 0;
+    if ((word & TranspositionWord::kChromatic) || keyless != ((word & TranspositionWord::kNoKeyAlteration) != 0))
         return kOtherTranspositionEntry;
-    return TranspositionListIndex(word);
+    if (entry == kNinthPreset || entry == kOctaveAndSixthPreset)
+        return setsClef && transposedClef == 0 ? entry : kOtherTranspositionEntry;
+    return setsClef ? kOtherTranspositionEntry : entry;
 }
 
 ScoreManagerInstrumentsView::~ScoreManagerInstrumentsView() = default;

@@ -40,6 +40,8 @@ public:
     // The Score Manager and the real-time transcription window follow a layer change.
     virtual void RefreshLayerWindows() = 0;
     virtual int CurrentViewMode() = 0;
+    // The current document window shows the view mode (ViewMode); whether it changed.
+    virtual bool SetViewMode(int /*mode*/) { return false; }
     // Home and End: to the document's start or end, or the current page's with withinPage.
     virtual void ScrollToDocumentEdge(bool toEnd, bool withinPage) = 0;
     virtual void ScrollOneScreen(bool up) = 0;

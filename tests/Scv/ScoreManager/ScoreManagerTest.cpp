@@ -18,6 +18,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyleInstruments.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/TranspositionPresets.h"
 #include "Mensor/Graf/Drvr/Layout/Upgrade/StaffSpecUpgrade.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
@@ -262,6 +263,14 @@ TEST_F(ScoreManagerTest, TheStaffSettingsOfARowAreEditedAsOneUndoStepEach) {
     EXPECT_TRUE(controller.SetStaffTransposition(row, 2));
     EXPECT_EQ(TranspositionListIndex(StaffSpec(flute).transposition), 2);
     EXPECT_FALSE(controller.SetStaffTransposition(row, kOtherTranspositionEntry));
+    // Entry 4 asks for the transposition clef: the staff takes the treble clef as that clef and shows entry 4.
+    StaffSpec clefed(flute);
+    clefed.clefs[1] = 3;
+    ASSERT_TRUE(clefed.Save(flute));
+    EXPECT_TRUE(controller.SetStaffTransposition(row, 4));
+    EXPECT_EQ(StaffSpec(flute).clefs[1], 0);
+    EXPECT_EQ(TranspositionListEntry(StaffSpec(flute).clefs[1], StaffSpec(flute).transposition), 4);
+    EXPECT_FALSE(controller.SetStaffTransposition(row, 4)) << "the same preset again";
     EXPECT_TRUE(controller.SetStaffClef(row, 1));
     EXPECT_EQ(StaffSpec(flute).clefs[0], 1);
     EXPECT_FALSE(controller.SetStaffClef(row, 99));
@@ -530,7 +539,7 @@ TEST_F(ScoreManagerTest, TheAutomaticGroupsFollowTheInstrumentsAndKeepTheirNames
 }
 
 TEST(StaffTranspositionList, EveryEntryButOtherNamesItsOwnWord) {
-    for (int entry = 1; entry <= 14; ++entry) {
+    for (int entry = 1; entry <= kOtherTranspositionEntry; ++entry) {
         uint16_t word = 0;
         if (entry == kOtherTranspositionEntry) {
             EXPECT_FALSE(TranspositionFromListEntry(entry, word));
@@ -543,7 +552,43 @@ TEST(StaffTranspositionList, EveryEntryButOtherNamesItsOwnWord) {
     EXPECT_EQ(TranspositionListIndex(0x0007), kOtherTranspositionEntry);
     EXPECT_EQ(TranspositionListEntry(0, 0x2007), kOtherTranspositionEntry) << "a chromatic transposition";
     uint16_t word = 0;
-    EXPECT_FALSE(TranspositionFromListEntry(15, word));
+    EXPECT_FALSE(TranspositionFromListEntry(14, word));
+}
+
+// The list holds the presets by number; a word shows its preset only with the preset's flags, the two octave-wide
+// ones only with the treble clef as their transposition clef.
+TEST(StaffTranspositionList, TheEntriesAreThePresetsWithTheirFlags) {
+    const auto preset = [](int number) {
+        uint16_t word = 0;
+        int16_t clef = 5;
+        EXPECT_TRUE(MakeDiatonicTransposition(number, word, clef));
+        return word;
+    };
+    const uint16_t chromaticA = [] {
+        uint16_t word = 0;
+        int16_t clef = 0;
+        EXPECT_TRUE(MakeChromaticTransposition(2, word, clef));
+        return word;
+    }();
+    const struct {
+        uint16_t word;
+        int transposedClef;
+        int entry;
+    } cases[] = {
+        {0, 0, 1},
+        {preset(2), 0, 2},
+        {preset(3), 0, 3},
+        {preset(4), 0, 4},
+        {preset(4), 3, kOtherTranspositionEntry},
+        {static_cast<uint16_t>(preset(4) & ~TranspositionWord::kSetsClef), 0, kOtherTranspositionEntry},
+        {static_cast<uint16_t>(preset(3) | TranspositionWord::kSetsClef), 0, kOtherTranspositionEntry},
+        {preset(11), 0, 11},
+        {static_cast<uint16_t>(preset(11) & ~TranspositionWord::kNoKeyAlteration), 0, kOtherTranspositionEntry},
+        {static_cast<uint16_t>(preset(3) | TranspositionWord::kNoKeyAlteration), 0, kOtherTranspositionEntry},
+        {chromaticA, 0, kOtherTranspositionEntry},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TranspositionListEntry(c.transposedClef, c.word), c.entry) << std::hex << c.word;
 }
 
 } // namespace

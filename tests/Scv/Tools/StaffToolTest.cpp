@@ -513,6 +513,52 @@ TEST_F(StaffToolTest, AStaffAddedAtTheEndIsOneUndoStep) {
     EXPECT_EQ(IULIST(kScoreIUList).GetSize(), 1);
 }
 
+int32_t CurrentUndoCaption() {
+    DocUndoInfo info;
+    EXPECT_TRUE(info.LoadCurrentStep(true));
+    return info.header.type;
+}
+
+// The button's double-click with the key A held adds the third view's special staff in front of the score's
+// staves there, one undo step, and shows that view; held again it adds none.
+TEST_F(StaffToolTest, TheButtonsDoubleClickWithAHeldAddsTheSpecialStaffOnce) {
+    const int plain = CountInstruments(kFirstSpecialIUList, kIUPlainStaff);
+    const uint32_t steps = GetLastUndoStepNumber();
+    StaffTool tool;
+    WindowCore::SetKeyDown('A', true);
+    EXPECT_TRUE(tool.OnToolButtonDoubleClick(0, 0));
+    INSTUSED entry;
+    const int16_t special = SlotToInst(kFirstSpecialIUList, 2, -1, &entry);
+    EXPECT_TRUE(entry.IsSpecialStaff());
+    EXPECT_EQ(special, kHighestSpecialStaff);
+    EXPECT_TRUE(StaffSpec(special).IsSpecial());
+    EXPECT_EQ(CountInstruments(kFirstSpecialIUList, kIUPlainStaff), plain);
+    EXPECT_EQ(IULIST(kScoreIUList).GetSize(), 1) << "the score's list is left alone";
+    EXPECT_EQ(host->viewMode, ViewMode::Third);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    EXPECT_EQ(CurrentUndoCaption(), StaffToolCaption::AddSpecialStaff);
+
+    EXPECT_TRUE(tool.OnToolButtonDoubleClick(0, 0));
+    WindowCore::SetKeyDown('A', false);
+    EXPECT_EQ(CountInstruments(kFirstSpecialIUList, kIUSpecialStaff), 1);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    ASSERT_TRUE(UndoToStep(steps + 1));
+    EXPECT_EQ(CountInstruments(kFirstSpecialIUList, kIUSpecialStaff), 0);
+    EXPECT_EQ(CountInstruments(kFirstSpecialIUList, kIUPlainStaff), plain);
+}
+
+TEST_F(StaffToolTest, TheSpecialStaffGoesOnlyWhenItsRemovalIsAsked) {
+    ASSERT_TRUE(ToggleSpecialStaff(false));
+    EXPECT_FALSE(ToggleSpecialStaff(false));
+    const int plain = CountInstruments(kFirstSpecialIUList, kIUPlainStaff);
+    const uint32_t steps = GetLastUndoStepNumber();
+    ASSERT_TRUE(ToggleSpecialStaff(true));
+    EXPECT_EQ(CountInstruments(kFirstSpecialIUList, kIUSpecialStaff), 0);
+    EXPECT_EQ(CountInstruments(kFirstSpecialIUList, kIUPlainStaff), plain);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    EXPECT_EQ(CurrentUndoCaption(), StaffToolCaption::DeleteSpecialStaff);
+}
+
 TEST_F(StaffToolTest, AKeyGoesFromItsMeasureToTheEndInOneStep) {
     const uint32_t steps = GetLastUndoStepNumber();
     ASSERT_GT(StartEditTransaction(5128, false, 0, nullptr, nullptr), 0u);

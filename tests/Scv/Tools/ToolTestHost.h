@@ -59,6 +59,12 @@ public:
     }
     void RefreshLayerWindows() override { Log("layer windows"); }
     int CurrentViewMode() override { return viewMode; }
+    bool SetViewMode(int mode) override {
+        Log("view mode " + std::to_string(mode));
+        const bool changed = mode != viewMode;
+        viewMode = mode;
+        return changed;
+    }
     void ScrollToDocumentEdge(bool toEnd, bool withinPage) override {
         Log(std::string(toEnd ? "end of " : "start of ") + (withinPage ? "page" : "document"));
     }

@@ -183,6 +183,8 @@ public:
                 step_.kind = RoadStep::Kind::DoubleClickTool;
                 if (!TakeNumber(step_.number, 1))
                     return "double-click tool: expected the tool's command id, found " + Found();
+                if (std::string fault = HeldKey("double-click tool"); !fault.empty())
+                    return fault;
                 return Done("double-click tool");
             }
             step_.doubleClick = true;
@@ -312,6 +314,22 @@ private:
             return false;
         ++next_;
         return true;
+    }
+    // "with key K" next: a letter, a digit or space held down during the verb's click.
+    std::string HeldKey(const std::string& verb) {
+        if (!More() || Peek() != "with" || next_ + 1 >= words_.size() || words_[next_ + 1] != "key")
+            return {};
+        next_ += 2;
+        const std::string key = More() ? Peek() : std::string();
+        if (key == "space") {
+            step_.clickHeldKey = VK_SPACE;
+        } else if (key.size() != 1 || !std::isalnum(static_cast<unsigned char>(key[0]))) {
+            return verb + " ... with key: expected a letter, a digit or space, found " + Found();
+        } else {
+            step_.clickHeldKey = std::toupper(static_cast<unsigned char>(key[0]));
+        }
+        ++next_;
+        return {};
     }
     // A number as the next word, taken only when it lies in the range.
     bool TakeNumber(int& value, int lowest = INT_MIN, int highest = INT_MAX) {
@@ -545,18 +563,8 @@ private:
             step_.number = from.number, step_.staff = from.staff, step_.percent = from.percent;
             step_.hasPitch = from.hasPitch, step_.pitchStep = from.pitchStep;
         }
-        if (More() && Peek() == "with" && next_ + 1 < words_.size() && words_[next_ + 1] == "key") {
-            next_ += 2;
-            const std::string key = More() ? Peek() : std::string();
-            if (key == "space") {
-                step_.clickHeldKey = VK_SPACE;
-            } else if (key.size() != 1 || !std::isalnum(static_cast<unsigned char>(key[0]))) {
-                return "click ... with key: expected a letter, a digit or space, found " + Found();
-            } else {
-                step_.clickHeldKey = std::toupper(static_cast<unsigned char>(key[0]));
-            }
-            ++next_;
-        }
+        if (fault = HeldKey("click"); !fault.empty())
+            return fault;
         if (More() && Peek() == "with") {
             ++next_;
             RoadKey held;

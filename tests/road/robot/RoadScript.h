@@ -20,7 +20,8 @@
 //   wheel -120                     the mouse wheel turned over the active score window by the delta (120 a notch;
 //                                   negative towards the user, scrolling down)
 //   double-click measure 2 staff 1 a double-click, placed as a click
-//   double-click tool 33001        a double-click on the tool palettes' button of the command id
+//   double-click tool 33001        a double-click on the tool palettes' button of the command id (with key K after
+//                                   it: that key held down during it)
 //   ... to measure 2 staff 1 at 60%  after a click in a measure: the button (the second press of a double-click)
 //                                   held from there to the second staff-measure point and let go
 //   right-click measure 2 staff 1 at 25%   the same point pressed with the right button (its context menu opens)

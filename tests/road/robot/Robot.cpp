@@ -1403,12 +1403,21 @@ std::string Robot::DoubleClickTool(const RoadStep& step) {
         RECT r{};
         palette->GetItemRect(index, &r);
         const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        if (step.clickHeldKey != 0) {
+            if (!WindowCore::SendSystemKey(step.clickHeldKey, true, 0, 0))
+                return "no window of the program has the keyboard";
+            Settle();
+        }
         WindowCore::SendSystemMouse(palette->m_hWnd, WM_LBUTTONDOWN, at, 0);
         WindowCore::SendSystemMouse(palette->m_hWnd, WM_LBUTTONUP, at, 0);
         Settle();
         WindowCore::SendSystemMouse(palette->m_hWnd, WM_LBUTTONDBLCLK, at, 0);
         WindowCore::SendSystemMouse(palette->m_hWnd, WM_LBUTTONUP, at, 0);
         Settle();
+        if (step.clickHeldKey != 0) {
+            WindowCore::SendSystemKey(step.clickHeldKey, false, 0, 0);
+            Settle();
+        }
         return {};
     }
     return "no palette has a button of the command " + std::to_string(step.number);

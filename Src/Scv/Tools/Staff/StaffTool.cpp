@@ -42,6 +42,8 @@ constexpr int kStaffMenu = 35, kPercussionStaffMenu = 36, kGroupFullNameMenu = 3
 constexpr int32_t kIgnoredCommands[] = {28006, 28011, 28022, 53123, 53124, 53145, 54001,
                                         54002, 54003, 54037, 54038, 58518, 58521};
 constexpr uint16_t kPercussionFlag = 0x2000;
+// Held during a double-click of the tool's button, the key adds the third view's special staff instead.
+constexpr int kSpecialStaffKey = 'A';
 // The overlay's menus, and the style flag that lists a style in the score's menu.
 constexpr int kStyleBandMenu = 42, kScoreStyleMenu = 43;
 constexpr uint16_t kListedStyleFlag = 0x0004;
@@ -459,7 +461,10 @@ bool StaffTool::OnToolButtonClick(int16_t high, int32_t) {
 bool StaffTool::OnToolButtonDoubleClick(int16_t high, int32_t) {
     if (high != 0)
         return false;
-    AddStavesCommand(1, GetDefaultStaffSeparation(), 0);
+    if ((GetKeyState(kSpecialStaffKey) & 0x8000) != 0)
+        ToggleSpecialStaff(false);
+    else
+        AddStavesCommand(1, GetDefaultStaffSeparation(), 0);
     return true;
 }
 

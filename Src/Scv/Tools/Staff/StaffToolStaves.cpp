@@ -49,6 +49,9 @@ struct StaffSeparPair {
 static_assert(sizeof(StaffSeparPair) == 6);
 
 constexpr double kWholePercent = 100.0;
+// The special staff is numbered from the highest free staff number down and stands below the list's placeholder.
+constexpr int kSpecialStaffNumbering = 1;
+constexpr int kSpecialStaffSlot = 2;
 
 bool InStavesPageView() {
     ToolHost* host = GetToolHost();
@@ -296,16 +299,53 @@ private:
 
 } // namespace
 
-int16_t AddStavesCommand(int count, int32_t separation, int slot) {
-    if (StartEditTransaction(StaffToolCaption::AddStaves, false, 0, nullptr, nullptr) == 0)
+int16_t AddSpecialStaff(int slot) {
+    const int16_t staff = StaffSpec::GetFreeSpecialStaff(kSpecialStaffNumbering, 0);
+    if (staff <= 0 || !StaffSpec::OfKind(kIUSpecialStaff).Save(staff))
         return 0;
-    const int16_t staff = AddNewStavesAt(count, separation, slot);
+    INSTUSED entry;
+    entry.inst = staff;
+    entry.kind = kIUSpecialStaff;
+    IULIST list(kFirstSpecialIUList);
+    return list.InsertEntry(slot, entry) ? staff : 0;
+}
+
+int16_t AddStavesCommand(int count, int32_t separation, int slot, bool special) {
+    if (StartEditTransaction(special ? StaffToolCaption::AddSpecialStaff : StaffToolCaption::AddStaves, false, 0,
+                             nullptr, nullptr) == 0)
+        return 0;
+    const int16_t staff = special ? AddSpecialStaff(slot) : AddNewStavesAt(count, separation, slot);
     EndStaffStep(staff != 0);
     if (staff != 0) {
         RequestViewSwitch(ViewRequest::ScrollViewsToo);
         RefreshAfterStaffChange();
     }
     return staff;
+}
+
+bool ToggleSpecialStaff(bool remove) {
+    // The third view's list holds at most one special staff; a stored file may have it in another slot than 2.
+    const IULIST list(kFirstSpecialIUList);
+    int slot = 0;
+    for (int s = 1; s <= list.GetSize() && slot == 0; ++s)
+        if (list[s - 1].IsSpecialStaff())
+            slot = s;
+    if (slot == 0) {
+        if (AddStavesCommand(1, 0, kSpecialStaffSlot, true) == 0)
+            return false;
+        if (ToolHost* host = GetToolHost())
+            host->SetViewMode(ViewMode::Third);
+        return true;
+    }
+    if (!remove || StartEditTransaction(StaffToolCaption::DeleteSpecialStaff, false, 0, nullptr, nullptr) == 0)
+        return false;
+    const bool deleted = DeleteStaff(kFirstSpecialIUList, slot, list[slot - 1].inst, true, true);
+    EndStaffStep(deleted);
+    if (deleted) {
+        RequestViewSwitch(ViewRequest::ScrollViewsToo);
+        RefreshAfterStaffChange();
+    }
+    return deleted;
 }
 
 bool AddStaffAtPoint(const TM_MOUSECLICK_DATA& click) {

@@ -108,7 +108,14 @@ void RegionFromSelectedStaves();
 void ExtendRegionToLastStaff(ScvRegion& region);
 
 // 13.213: staves.
-int16_t AddStavesCommand(int count, int32_t separation, int slot);
+// A special staff (kind 1, numbered from 32000 down, the special staff record) at the slot of the third view's list
+// (0 appends); its number, 0 when none could be made.
+int16_t AddSpecialStaff(int slot);
+// One undo step: count staves at the slot each the separation below the one above, or with special the special staff
+// at the slot of the third view's list; the last staff made, 0 when none.
+int16_t AddStavesCommand(int count, int32_t separation, int slot, bool special = false);
+// Without a special staff, adds it and shows the third view; with one, removes it when asked. Whether one changed.
+bool ToggleSpecialStaff(bool remove);
 bool AddStaffAtPoint(const TM_MOUSECLICK_DATA& click);
 bool DeleteSelectedStaves(bool closeGaps);
 bool DeleteStaffToolItems(bool deleteStaves, bool regionTest);

@@ -129,6 +129,10 @@ int MainFrameToolHost::CurrentViewMode() {
     return GetCurrentViewMode();
 }
 
+bool MainFrameToolHost::SetViewMode(int mode) {
+    return SetCurrentViewMode(mode, true);
+}
+
 void MainFrameToolHost::ScrollToDocumentEdge(bool toEnd, bool withinPage) {
     CScorvoChildFrame* child = ActiveChild();
     if (!child)

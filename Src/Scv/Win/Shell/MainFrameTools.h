@@ -31,6 +31,7 @@ public:
     void UpdateScoreViews(LPARAM hint) override;
     void RefreshLayerWindows() override {}
     int CurrentViewMode() override;
+    bool SetViewMode(int mode) override;
     void ScrollToDocumentEdge(bool toEnd, bool withinPage) override;
     void ScrollOneScreen(bool up) override;
     void TurnPage(bool previous) override;
