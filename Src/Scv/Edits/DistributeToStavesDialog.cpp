@@ -24,6 +24,7 @@
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 using namespace DistributeDialog;
@@ -137,13 +138,11 @@ int DistributeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     case WM_INITDIALOG:
         OpenDistributeDialog(dialog, *state);
         return 1;
-    case WM_NOTIFY: {
-        const auto* nm = reinterpret_cast<const NMUPDOWN*>(lParam);
-        if (!nm || nm->hdr.code != UDN_DELTAPOS || static_cast<int>(nm->hdr.idFrom) != kStaffSpin)
-            return 0;
-        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, nm->iPos + nm->iDelta >= state->staves.GetCount() ? 1 : 0);
-        return 1;
-    }
+    case WM_NOTIFY:
+        // The control's own range keeps the lower end.
+        return LimitSpinStep(dialog, lParam, kStaffSpin, std::numeric_limits<int>::min(), state->staves.GetCount() - 1)
+                   ? 1
+                   : 0;
     case WM_VSCROLL:
         if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, kStaffSpin) && LOWORD(wParam) == SB_THUMBPOSITION) {
             const int position = static_cast<int16_t>(HIWORD(wParam));

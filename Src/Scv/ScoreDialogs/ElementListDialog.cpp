@@ -149,14 +149,8 @@ int ElementListDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
     case WM_INITDIALOG:
         Open(dialog, *e);
         return 1;
-    case WM_NOTIFY: {
-        const auto* nm = reinterpret_cast<const NMUPDOWN*>(lParam);
-        if (!nm || nm->hdr.code != UDN_DELTAPOS || static_cast<int>(nm->hdr.idFrom) != eld::kNumberSpin)
-            return 0;
-        const int next = nm->iPos + nm->iDelta;
-        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, next < 1 || next > e->count ? 1 : 0);
-        return 1;
-    }
+    case WM_NOTIFY:
+        return LimitSpinStep(dialog, lParam, eld::kNumberSpin, 1, e->count) ? 1 : 0;
     case WM_VSCROLL:
         if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, eld::kNumberSpin) &&
             LOWORD(wParam) == SB_THUMBPOSITION) {

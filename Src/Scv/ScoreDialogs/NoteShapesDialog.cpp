@@ -150,15 +150,8 @@ int NoteShapesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     case WM_INITDIALOG:
         Open(dialog, *state);
         return 1;
-    case WM_NOTIFY: {
-        const auto* nm = reinterpret_cast<const NMUPDOWN*>(lParam);
-        if (!nm || nm->hdr.code != UDN_DELTAPOS || static_cast<int>(nm->hdr.idFrom) != nsd::kEntrySpin)
-            return 0;
-        const int next = nm->iPos + nm->iDelta;
-        const bool refused = next < 1 || next > state->count;
-        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, refused ? 1 : 0);
-        return 1;
-    }
+    case WM_NOTIFY:
+        return LimitSpinStep(dialog, lParam, nsd::kEntrySpin, 1, state->count) ? 1 : 0;
     case WM_VSCROLL:
         if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, nsd::kEntrySpin) &&
             LOWORD(wParam) == SB_THUMBPOSITION) {

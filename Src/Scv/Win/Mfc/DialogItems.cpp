@@ -8,6 +8,7 @@
 #include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/Modules.h"
+#include "Platform/Win32/WinMessages.h"
 
 #include <algorithm>
 #include <climits>
@@ -567,4 +568,13 @@ int32_t LoadStringResourceToCString(UINT id, CString& text) {
     LoadStringResource(id, buffer, kStringResourceBufferLength);
     text = CString(buffer);
     return text.GetLength();
+}
+
+bool LimitSpinStep(HWND dialog, LPARAM notification, int spinId, int first, int last) {
+    const auto* step = reinterpret_cast<const NMUPDOWN*>(notification);
+    if (!step || step->hdr.code != UDN_DELTAPOS || static_cast<int>(step->hdr.idFrom) != spinId)
+        return false;
+    const int next = step->iPos + step->iDelta;
+    SetWindowLongPtrW(dialog, DWLP_MSGRESULT, next < first || next > last ? 1 : 0);
+    return true;
 }

@@ -39,6 +39,10 @@ void SetWindowTextFromBytes(HWND window, const char* text);
 void SetDlgItemTextFromBytes(HWND dialog, int id, const char* text);
 
 // Buttons, enabling, visibility and focus.
+// A WM_NOTIFY step of the spin control `spinId` (UDN_DELTAPOS) to a position outside first..last is refused;
+// whether the notification was that control's step (the dialog procedure has then answered it).
+bool LimitSpinStep(HWND dialog, LPARAM notification, int spinId, int first, int last);
+
 int IsDlgItemChecked(HWND dialog, int id);
 int ToggleDlgItemCheck(HWND dialog, int id);
 void SetDlgItemThreeState(HWND dialog, int id, bool threeState);
