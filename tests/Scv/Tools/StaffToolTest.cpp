@@ -547,6 +547,46 @@ TEST_F(StaffToolTest, TheButtonsDoubleClickWithAHeldAddsTheSpecialStaffOnce) {
     EXPECT_EQ(CountInstruments(kFirstSpecialIUList, kIUPlainStaff), plain);
 }
 
+// In the third view the special staff, which draws no measures, has a handle of its own in the others' column;
+// deleting it alone is "Delete Special Staff", takes its record too and leaves the score's staves.
+TEST_F(StaffToolTest, TheThirdViewsSpecialStaffIsDeletedByItsHandle) {
+    ASSERT_TRUE(ToggleSpecialStaff(false));
+    const int16_t special = SlotToInst(kFirstSpecialIUList, 2, -1);
+    SetScrollViewListID(kFirstSpecialIUList);
+    std::unique_ptr<GdiDC> dc = GdiDC::CreateBitmap(600, 400);
+    ASSERT_TRUE(GetGState().BeginDrawingOn(dc.get(), 100, OutputType::Screen, 0));
+    GetCurrentReportTable().DrawScrollView(1, nullptr, true, kFirstSpecialIUList, 100);
+    GetGState().EndDrawing();
+    BuildStaffToolHandles();
+    SetScrollViewListID(kScoreIUList);
+    SELECTIONS* h = StaffHandle(special);
+    const SELECTIONS* plain = StaffHandle(1);
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(IsSpecialStaffHandle(*h));
+    EXPECT_FALSE(IsSpecialStaffHandle(*plain));
+    EXPECT_EQ(h->x, plain->x);
+    EXPECT_LT(h->y, plain->y) << "above the score's first staff";
+
+    SetScrollViewListID(kFirstSpecialIUList);
+    h->selected = true;
+    StaffTool tool;
+    EXPECT_FALSE(tool.IsToolCommandEnabled(StaffToolCommand::Attributes));
+    EXPECT_FALSE(tool.IsToolCommandEnabled(StaffToolCommand::NewGroup));
+    EXPECT_TRUE(tool.IsToolCommandEnabled(StaffToolCommand::DeleteStaves));
+    const uint32_t steps = GetLastUndoStepNumber();
+    EXPECT_TRUE(DeleteStaffToolItems(true, true));
+    SetScrollViewListID(kScoreIUList);
+    EXPECT_EQ(CountInstruments(kFirstSpecialIUList, kIUSpecialStaff), 0);
+    EXPECT_FALSE(StaffSpec::Exists(special));
+    EXPECT_EQ(IULIST(kScoreIUList).GetSize(), 1);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    EXPECT_EQ(CurrentUndoCaption(), StaffToolCaption::DeleteSpecialStaff);
+    ASSERT_TRUE(UndoToStep(steps + 1));
+    EXPECT_EQ(CountInstruments(kFirstSpecialIUList, kIUSpecialStaff), 1);
+    EXPECT_TRUE(StaffSpec::Exists(special));
+}
+
 TEST_F(StaffToolTest, TheSpecialStaffGoesOnlyWhenItsRemovalIsAsked) {
     ASSERT_TRUE(ToggleSpecialStaff(false));
     EXPECT_FALSE(ToggleSpecialStaff(false));

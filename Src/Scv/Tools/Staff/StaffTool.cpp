@@ -11,6 +11,7 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ScvUString.h"
+#include "Mensor/Util/UiTextHelpers.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/VirtualKeys.h"
@@ -42,6 +43,9 @@ constexpr int kStaffMenu = 35, kPercussionStaffMenu = 36, kGroupFullNameMenu = 3
 constexpr int32_t kIgnoredCommands[] = {28006, 28011, 28022, 53123, 53124, 53145, 54001,
                                         54002, 54003, 54037, 54038, 58518, 58521};
 constexpr uint16_t kPercussionFlag = 0x2000;
+// A staff handle's menu items that only a plain staff has, and those that act on staff systems.
+constexpr int32_t kPlainStaffOnlyItems[] = {15009, 58521, 15015, 15017};
+constexpr int32_t kPageViewStaffItems[] = {54037, 54038};
 // Held during a double-click of the tool's button, the key adds the third view's special staff instead.
 constexpr int kSpecialStaffKey = 'A';
 // The overlay's menus, and the style flag that lists a style in the score's menu.
@@ -74,7 +78,7 @@ int MenuOfHandle(const SELECTIONS& h) {
 }
 
 bool DeleteStavesInOneStep(bool closeGaps) {
-    if (StartEditTransaction(StaffToolCaption::DeleteStaves, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(DeleteStavesCaption(), false, 0, nullptr, nullptr) == 0)
         return false;
     const bool deleted = DeleteSelectedStaves(closeGaps);
     EndEditTransaction(deleted, true);
@@ -221,7 +225,9 @@ HWND StaffToolOwner() {
 
 void AfterStaffToolChange() {
     UpdateScoreViews(ViewUpdateHint::Full);
-    BuildStaffToolHandles();
+    // The View menu changes the special staff under any tool; only the staff tool's own handles follow.
+    if (IsStaffToolActive())
+        BuildStaffToolHandles();
     RepaintActiveScoreView();
 }
 
@@ -233,28 +239,29 @@ bool StaffTool::IsToolCommandEnabled(int commandId) {
     const bool staffSelected = !SelectedStaffToolHandles(StaffHandleKind::Staff).empty();
     const bool groupSelected = !SelectedStaffToolHandles(StaffHandleKind::Group).empty();
     const bool inScore = GetCurrentPartId() == SCORE_PART_ID;
+    ToolHost* host = GetToolHost();
+    const bool thirdView = host && host->CurrentViewMode() == ViewMode::Third;
     switch (commandId) {
     case StaffToolCommand::DeleteItems:
     case StaffToolCommand::DeleteStaves:
         return staffSelected && inScore;
     case StaffToolCommand::Attributes:
+        return IULIST(kScoreIUList).GetSize() > 0 && !OnlySpecialStaffSelected();
     case StaffToolCommand::NewGroup:
-        return IULIST(kScoreIUList).GetSize() > 0;
+        return IULIST(kScoreIUList).GetSize() > 0 && !thirdView;
     case StaffToolCommand::DeleteGroups:
-        return groupSelected || !GetStoredCurrentRegion().IsEmpty();
+        return !thirdView && (groupSelected || !GetStoredCurrentRegion().IsEmpty());
     case StaffToolCommand::EditGroup: {
         int16_t group = 0;
-        return groupSelected || GetNextGroupId(group, kScoreIUList);
+        return !thirdView && (groupSelected || GetNextGroupId(group, kScoreIUList));
     }
     case StaffToolCommand::ScoreManager:
         return inScore;
     case StaffToolCommand::ChangeInstrument:
-        return staffSelected && inScore;
+        return staffSelected && inScore && !OnlySpecialStaffSelected();
     case StaffToolCommand::HideEmptyStaves:
-    case StaffToolCommand::ShowAllStaves: {
-        ToolHost* host = GetToolHost();
+    case StaffToolCommand::ShowAllStaves:
         return host && host->CurrentViewMode() == ViewMode::Page && !GetStoredCurrentRegion().IsEmpty();
-    }
     case StaffToolCommand::ShowStyles:
     case StaffToolCommand::LiveRedraw:
         return true;
@@ -270,6 +277,9 @@ bool StaffTool::IsToolCommandEnabled(int commandId) {
         return StaffStyle().LoadNext(style, 2) && (staffSelected || !GetStoredCurrentRegion().IsEmpty());
     }
     default:
+        // The group commands and their neighbours have nothing to act on in the third view.
+        if (thirdView && commandId >= 28006 && commandId <= 28015 && commandId != 28010)
+            return false;
         return commandId >= 28000 && commandId <= 28999;
     }
 }
@@ -325,7 +335,9 @@ bool StaffTool::OnKeyDown(TM_KEYDOWN_DATA* record) {
         return EditSelectTool::OnKeyDown(record);
     case kVirtualKeyMark | VK_RETURN:
         if (SELECTIONS* h = FirstSelectedStaffToolHandle()) {
-            if (IsStaffHandle(*h))
+            if (IsSpecialStaffHandle(*h))
+                AlertBeep();
+            else if (IsStaffHandle(*h))
                 OpenStaffAttributes(ScoreSlotOfHandle(*h));
             else if (IsNameHandle(*h))
                 OpenStaffAttributes(h->keys[2]);
@@ -438,13 +450,27 @@ bool StaffTool::OnContextMenu(TM_MOUSECLICK_DATA* record) {
     const POINT origin = GetCurrentReportTable().DrawOrigin();
     const POINT at = record->keyboardMenu ? POINT{h->x + origin.x, h->y + origin.y} : POINT{record->x, record->y};
     const bool inPart = GetCurrentPartId() != SCORE_PART_ID;
-    const int32_t command =
-        TrackContextSubmenu(record->window, at, MenuOfHandle(*h), kNoMenuCommand, [inPart](HMENU menu) {
-            if (inPart) {
-                DeleteMenu(menu, static_cast<UINT>(StaffToolCommand::MenuDeleteKeepGaps), MF_BYCOMMAND);
-                DeleteMenu(menu, static_cast<UINT>(StaffToolCommand::MenuDeleteStaves), MF_BYCOMMAND);
-            }
-        });
+    const bool staff = IsStaffHandle(*h), special = IsSpecialStaffHandle(*h);
+    ToolHost* host = GetToolHost();
+    const int mode = host ? host->CurrentViewMode() : ViewMode::Page;
+    const int32_t command = TrackContextSubmenu(record->window, at, MenuOfHandle(*h), kNoMenuCommand, [&](HMENU menu) {
+        auto gray = [menu](int32_t id) { EnableMenuItem(menu, static_cast<UINT>(id), MF_BYCOMMAND | MF_GRAYED); };
+        if (inPart) {
+            DeleteMenu(menu, static_cast<UINT>(StaffToolCommand::MenuDeleteKeepGaps), MF_BYCOMMAND);
+            DeleteMenu(menu, static_cast<UINT>(StaffToolCommand::MenuDeleteStaves), MF_BYCOMMAND);
+        }
+        if (!staff)
+            return;
+        // The special staff has no attributes, instrument or playback of a plain staff to edit.
+        if (special)
+            for (int32_t id : kPlainStaffOnlyItems)
+                gray(id);
+        if (mode == ViewMode::Third)
+            DeleteMenu(menu, static_cast<UINT>(StaffToolCommand::MenuNewGroup), MF_BYCOMMAND);
+        if (mode != ViewMode::Page)
+            for (int32_t id : kPageViewStaffItems)
+                gray(id);
+    });
     if (command == kNoMenuCommand) {
         h->selected = false;
         return false;
@@ -604,7 +630,10 @@ bool StaffTool::OnEndViewUpdate() {
 }
 
 // The bands follow the staves the page was just drawn with (during a staff drag too), before the page is shown.
+// The handles follow each new drawing before the paint shows them, so a staff change shows them at once.
 bool StaffTool::OnPageDrawEnd(int) {
+    if (!IsStaffDragRunning())
+        BuildStaffToolHandles();
     if (IsStaffStyleOverlayBuilt())
         BuildStaffStyleOverlay();
     return true;

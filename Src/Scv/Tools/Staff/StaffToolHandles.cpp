@@ -19,6 +19,7 @@
 #include "Scv/Views/PageView.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -56,21 +57,48 @@ RECT WindowRectOf(const RECT& hiRes) {
     return ReportRectToWindow(EHRECT{hiRes.left, hiRes.top, hiRes.right, hiRes.bottom});
 }
 
+// The third view's special staff draws no measures: its handle stands in the column of the others, at its line.
+void AddSpecialStaffHandles(SelectionHandleList& list, const std::set<std::pair<int16_t, uint16_t>>& done,
+                            int16_t system, int32_t column) {
+    const uint16_t viewList = StaffToolViewList();
+    const IULIST shown(viewList);
+    for (int slot = 1; slot <= shown.GetSize(); ++slot) {
+        const INSTUSED& entry = shown[slot - 1];
+        IMTStaffInfo info;
+        if (!entry.IsSpecialStaff() || done.count({system, static_cast<uint16_t>(entry.inst)}) != 0 ||
+            !GetStaffInfoOf(system, static_cast<int16_t>(slot), info))
+            continue;
+        SELECTIONS* h = AddStaffToolHandle(list, StaffHandleKind::Staff, static_cast<int16_t>(viewList), 0,
+                                           static_cast<int16_t>(slot), kNoStaffSystem);
+        if (!h)
+            return;
+        h->keys[1] = entry.inst;
+        h->keys[2] = 1;
+        PlaceStaffToolHandle(*h, POINT{column, ReportPointToWindow(0, info.staffY).y});
+    }
+}
+
 void AddStaffHandles(SelectionHandleList& list, bool pageView) {
     std::set<std::pair<int16_t, uint16_t>> done;
+    std::optional<int32_t> column;
+    int16_t drawn = 0;
     for (const IMTREPORT& frame : GetCurrentReportTable().reports) {
         if (frame.staff == 0 || frame.staff >= static_cast<uint16_t>(kBeatStaff) ||
             !done.insert({frame.system, frame.staff}).second)
             continue;
         const int16_t system = pageView ? frame.system : kNoStaffSystem;
-        const auto listId = static_cast<int16_t>(pageView ? frame.system : kScoreIUList);
+        const auto listId = static_cast<int16_t>(pageView ? frame.system : StaffToolViewList());
         SELECTIONS* h = AddStaffToolHandle(list, StaffHandleKind::Staff, listId, pageView ? 1 : 0, frame.slot, system);
         if (!h)
             return;
         h->keys[1] = static_cast<int16_t>(frame.staff);
         const POINT at = FramePointToWindow(frame, frame.left, frame.topLine);
         PlaceStaffToolHandle(*h, POINT{at.x - kStaffHandleColumn, at.y});
+        column = at.x - kStaffHandleColumn;
+        drawn = frame.system;
     }
+    if (!pageView && column)
+        AddSpecialStaffHandles(list, done, drawn, *column);
 }
 
 void AddNameHandles(SelectionHandleList& list, bool pageView) {
@@ -221,6 +249,15 @@ void DeselectNonGroupHandles() {
     for (SELECTIONS* h : SelectedStaffToolHandles(0))
         if (!IsGroupHandle(*h))
             h->selected = false;
+}
+
+bool IsSpecialStaffHandle(const SELECTIONS& h) {
+    return IsStaffHandle(h) && h.keys[2] != 0;
+}
+
+bool OnlySpecialStaffSelected() {
+    const std::vector<SELECTIONS*> staves = SelectedStaffToolHandles(StaffHandleKind::Staff);
+    return staves.size() == 1 && IsSpecialStaffHandle(*staves.front());
 }
 
 int ScoreSlotOfHandle(const SELECTIONS& handle) {

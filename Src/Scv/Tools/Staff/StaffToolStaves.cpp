@@ -377,12 +377,14 @@ bool DeleteSelectedStaves(bool closeGaps) {
     for (const SELECTIONS* h : SelectedStaffToolHandles(StaffHandleKind::Staff))
         if (std::find(staves.begin(), staves.end(), HandleStaff(*h)) == staves.end())
             staves.push_back(HandleStaff(*h));
+    // The third view shows list 65400, where the special staff stands; every other view deletes from the score.
+    const uint16_t from = StaffToolViewList() == kFirstSpecialIUList ? kFirstSpecialIUList : kScoreIUList;
     bool deleted = false;
     for (int16_t staff : staves) {
-        const int slot = InstToSlot(kScoreIUList, staff, -1);
         INSTUSED entry;
-        if (slot != 0 && SlotToInst(kScoreIUList, slot, -1, &entry) == staff)
-            deleted = DeleteStaff(kScoreIUList, slot, staff, entry.IsSpecialStaff(), closeGaps) || deleted;
+        const int slot = InstToSlot(from, staff, -1, &entry);
+        if (slot != 0 && entry.inst == staff)
+            deleted = DeleteStaff(from, slot, staff, entry.IsSpecialStaff(), closeGaps) || deleted;
     }
     if (deleted)
         if (SelectionHandleList* list = GetHandleList())
@@ -390,8 +392,12 @@ bool DeleteSelectedStaves(bool closeGaps) {
     return deleted;
 }
 
+int32_t DeleteStavesCaption() {
+    return OnlySpecialStaffSelected() ? StaffToolCaption::DeleteSpecialStaff : StaffToolCaption::DeleteStaves;
+}
+
 bool DeleteStaffToolItems(bool deleteStaves, bool regionTest) {
-    if (StartEditTransaction(StaffToolCaption::DeleteStaves, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(DeleteStavesCaption(), false, 0, nullptr, nullptr) == 0)
         return false;
     bool changed = deleteStaves && DeleteSelectedStaves(true);
     const bool stavesDeleted = changed;

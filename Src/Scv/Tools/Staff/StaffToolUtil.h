@@ -60,9 +60,10 @@ inline constexpr int32_t MenuDeleteKeepGaps = 15008, MenuAttributes = 15009, Men
 } // namespace StaffToolCommand
 
 // Where the handle keys live: a staff handle keyHigh = its list (the system in page view), subKey = its slot,
-// keys[0] = the system, keys[1] = the staff; a name handle keyHigh = the position record's cmper, keyLow = the
-// system, keys[1] = the staff, keys[2] = the slot; a group handle keyHigh = its list, keyLow = the group, subKey =
-// the part, keys[0] = the system, keys[1] = 1 for an abbreviated name. values[0] marks the primary of companions.
+// keys[0] = the system, keys[1] = the staff, keys[2] = 1 for the special staff; a name handle keyHigh = the position
+// record's cmper, keyLow = the system, keys[1] = the staff, keys[2] = the slot; a group handle keyHigh = its list,
+// keyLow = the group, subKey = the part, keys[0] = the system, keys[1] = 1 for an abbreviated name. values[0] marks the
+// primary of companions.
 inline bool IsStaffHandle(const SELECTIONS& h) {
     return h.kind == StaffHandleKind::Staff;
 }
@@ -91,6 +92,9 @@ void DeselectGroupHandles();
 void DeselectNonGroupHandles();
 std::vector<SELECTIONS*> SelectedStaffToolHandles(int16_t kind);
 SELECTIONS* FirstSelectedStaffToolHandle();
+// Whether a staff handle is the third view's special staff; whether it is the one staff handle selected.
+bool IsSpecialStaffHandle(const SELECTIONS& h);
+bool OnlySpecialStaffSelected();
 // The score's slot of a staff handle's staff.
 int ScoreSlotOfHandle(const SELECTIONS& handle);
 // The list the view shows: the page view's, else the scroll view's.
@@ -119,6 +123,8 @@ bool ToggleSpecialStaff(bool remove);
 bool AddStaffAtPoint(const TM_MOUSECLICK_DATA& click);
 bool DeleteSelectedStaves(bool closeGaps);
 bool DeleteStaffToolItems(bool deleteStaves, bool regionTest);
+// The undo caption of deleting the selected staves: the special staff's when it is the one selected.
+int32_t DeleteStavesCaption();
 bool StaffHandleClick(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle);
 bool NudgeStaffToolItems(int32_t key);
 // The region's staves moved by MVPU (up), in the view's list or in each system of the region that shows a selected

@@ -60,6 +60,8 @@ const GlobalReset newPartPreferencesLinked(LinkNewPartPreferences, ResetRound::S
 
 // The windows' device units per inch.
 constexpr int kDpi = 96;
+// The scroll views leave this room (device pixels at 100%) left of the staves for the staff names.
+constexpr int kScrollViewNameRoom = kDpi * 3 / 2;
 // Redraw hints of scrolling and of page and view changes.
 constexpr LPARAM kScrollHint = UpdateHint::CurrentWindowOnly;
 constexpr LPARAM kPageHint = UpdateHint::PaintNow | UpdateHint::CurrentWindowOnly;
@@ -471,9 +473,7 @@ bool CScorvoChildFrame::SetZoom(int16_t percent) {
     if (restore)
         state->view.origin = keptOrigin;
     else if (old)
-        state->view.origin =
-            POINT{state->ViewMode() == ViewMode::Page ? MulDivRoundInt(origin.x, percent, old) : origin.x,
-                  MulDivRound(origin.y, percent, old)};
+        state->view.origin = POINT{MulDivRoundInt(origin.x, percent, old), MulDivRound(origin.y, percent, old)};
     RecalcScrollRanges();
     if (restore) {
         SetVerticalPosition(keptVertical, BarRedraw::None);
@@ -525,7 +525,7 @@ void CScorvoChildFrame::ScrollViewSwitch(int mode, int16_t measure) {
         state->SetZoom(std::max(state->Zoom(), kSmallestThirdViewZoom));
     // The staves start below the view's top margin and leave room at the left for their names.
     const int32_t top = mode == ViewMode::Third ? kThirdViewTopMargin : state->scrollViewTop;
-    state->view.origin = POINT{kDpi / 2, DeviceHeight(top)};
+    state->view.origin = POINT{MulDivRoundInt(kScrollViewNameRoom, state->Zoom(), 100), DeviceHeight(top)};
     RecalcScrollRanges();
     SetMeasure(measure > 0 ? measure : 1, BarRedraw::None);
     SetVerticalPosition(0, BarRedraw::None);

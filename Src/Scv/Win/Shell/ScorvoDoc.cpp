@@ -10,6 +10,7 @@
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Post/GraphicExport.h"
 #include "Mensor/Util/Alerts.h"
@@ -28,9 +29,11 @@
 #include "Scv/Tools/LeftBarlineOption.h"
 #include "Scv/Tools/MeasureNumberRegions.h"
 #include "Scv/Tools/PageLayout/PageFormatDialogs.h"
+#include "Scv/Tools/Staff/StaffToolUtil.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolManager.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
+#include "Scv/Win/Shell/CommandStates.h"
 #include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/ScorvoView.h"
 #include "Scv/Win/Shell/ShellExtensions.h"
@@ -87,6 +90,7 @@ ON_COMMAND(CheckGraphics::kCommand, &CScorvoDoc::OnCheckGraphics)
 ON_COMMAND(FontUtilities::kCommand, &CScorvoDoc::OnFontUtilities)
 ON_COMMAND(DocumentOptionsSheet::kCommand, &CScorvoDoc::OnDocumentOptions)
 ON_COMMAND(FileInfoDialog::kCommand, &CScorvoDoc::OnFileInfo)
+ON_COMMAND(ProgramCommand::SpecialStaffToggle, &CScorvoDoc::OnSpecialStaff)
 ON_UPDATE_COMMAND_UI(kLeftBarlineCommand, &CScorvoDoc::OnUpdateLeftBarlineOption)
 ON_UPDATE_COMMAND_UI(SmartFindDialog::kCommand, &CScorvoDoc::OnUpdateSmartFind)
 ON_COMMAND(53136, &CScorvoDoc::OnNothing)
@@ -307,6 +311,15 @@ void CScorvoDoc::OnFileInfo() {
     const int16_t previous = GetCurrentDocumentNumber();
     SetCurrentDocument(documentKey_);
     RunFileInfoDialog(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
+    SetCurrentDocument(previous);
+}
+
+// Adds the third view's special staff and shows that view, or removes the staff when there is one.
+void CScorvoDoc::OnSpecialStaff() {
+    const int16_t previous = GetCurrentDocumentNumber();
+    SetCurrentDocument(documentKey_);
+    if (GetCurrentPartId() == SCORE_PART_ID)
+        ToggleSpecialStaff(true);
     SetCurrentDocument(previous);
 }
 

@@ -63,6 +63,7 @@ private:
     void OnPageFormatForParts();
     void OnDocumentOptions();
     void OnFileInfo();
+    void OnSpecialStaff();
     void OnUpdateLeftBarlineOption(CCmdUI* ui);
 
     int16_t documentKey_ = 0;

@@ -5,6 +5,8 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
@@ -171,9 +173,23 @@ bool RemoveStaffFromLists(int16_t staff, uint16_t list, int slot, bool special, 
 bool DeleteStaff(uint16_t list, int slot, int16_t staff, bool special, bool closeGaps) {
     if (!RemoveStaffFromLists(staff, list, slot, special, closeGaps))
         return false;
-    if (GetCurrentPartId() == SCORE_PART_ID && !special)
-        StaffSpec::DeleteWithAttachments(staff);
+    if (GetCurrentPartId() != SCORE_PART_ID)
+        return true;
+    // A special staff's playback records and its own record go too, so that its number is free for the next one.
+    if (special)
+        DeleteSpecialStaffRecords(staff);
+    StaffSpec::DeleteWithAttachments(staff);
     return true;
+}
+
+void DeleteSpecialStaffRecords(int16_t staff) {
+    std::vector<uint16_t> measures;
+    eDetailKey key;
+    while (NextDetailInciOfCmper1(key, DetailTag::Transcription, static_cast<uint16_t>(staff)))
+        if (measures.empty() || measures.back() != key.cmper2)
+            measures.push_back(key.cmper2);
+    for (uint16_t c2 : measures)
+        DeleteDetailIncis(DetailTag::Transcription, static_cast<uint16_t>(staff), c2, 0, kInciToEnd);
 }
 
 bool DeleteGroupWithEmptyBracket(int16_t group) {

@@ -25,6 +25,8 @@ void AdjustGroupsForRemovedStaff(int slot, uint16_t list, int16_t staff);
 bool RemoveStaffFromLists(int16_t staff, uint16_t list, int slot, bool special, bool closeGaps);
 // The staff removed from the document: its lists, its music, its records.
 bool DeleteStaff(uint16_t list, int slot, int16_t staff, bool special, bool closeGaps);
+// The special staff's playback records (its transcription details).
+void DeleteSpecialStaffRecords(int16_t staff);
 
 // Whether removing the group's bracket would leave nothing to show: it has no full name, or its name is hidden.
 bool DeleteGroupWithEmptyBracket(int16_t group);
