@@ -199,6 +199,18 @@ TEST_F(PageLayoutTest, ADefaultNameLabelsTheScrollViewOnly) {
     GetGState().EndDrawing();
 }
 
+// The beat staff and the third view's special staff are not numbered like the others.
+TEST_F(PageLayoutTest, TheBeatAndSpecialStavesHaveDefaultNamesOfTheirOwn) {
+    ScoreBuilder().Measures(1).Staff(1);
+    StaffSpec special;
+    special.SetSpecial(1);
+    ASSERT_TRUE(special.Save(32000));
+    EXPECT_EQ(GetDefaultStaffName(1, false), u"Staff 1");
+    EXPECT_EQ(GetDefaultStaffName(1, true), u"St. 1");
+    EXPECT_EQ(GetDefaultStaffName(kBeatStaff, false), u"Beat Staff");
+    EXPECT_EQ(GetDefaultStaffName(32000, false), u"Special Staff");
+}
+
 TEST_F(PageLayoutTest, StaffNameInsertsShowTheNamesOfTheStaves) {
     ScoreBuilder().Measures(1).Staff(1).Staff(2);
     Instrument(1, kFluteUuid, u"Flute", AutoNumberStyle::Decimal);

@@ -7,6 +7,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/MultiStaffInstGroup.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/DisplayList.h"
@@ -72,8 +73,12 @@ void SetShowDefaultStaffNames(bool show) {
 
 std::u16string GetDefaultStaffName(int16_t staff, bool abbreviated) {
     ScvUString pattern;
-    LoadStringResourceToScvUString(
-        abbreviated ? LibraryString::DefaultAbbreviatedStaffName : LibraryString::DefaultStaffName, pattern);
+    // The beat staff and the special staff have names of their own, with no number.
+    const int32_t id = staff == kBeatStaff            ? LibraryString::BeatStaffName
+                       : StaffSpec(staff).IsSpecial() ? LibraryString::SpecialStaffName
+                       : abbreviated                  ? LibraryString::DefaultAbbreviatedStaffName
+                                                      : LibraryString::DefaultStaffName;
+    LoadStringResourceToScvUString(id, pattern);
     std::u16string text = ToU16(pattern);
     const std::u16string number = ToU16(ScvUString(std::to_string(staff).c_str()));
     const size_t at = text.find(u"%d");
