@@ -484,7 +484,9 @@ bool SaveCurrentLyric(const CurrentLyricRecord& record) {
 }
 
 int16_t ResetCurrentLyric(CurrentLyricRecord& record) {
-    if (record.tag != DetailTag::VerseLyricAssign) {
+    // Chorus and section lyrics are current as verses are (stored files hold them); only a tag of no lyric kind, as a
+    // damaged record gives, falls back to the first verse.
+    if (!KindSwitch(kindsShown, record.tag)) {
         record = CurrentLyricRecord{DetailTag::VerseLyricAssign, 1, 1, {}};
         SaveCurrentLyric(record);
     }

@@ -472,7 +472,9 @@ bool EditChordFretboard(HWND parent, int16_t staff, int16_t measure, int index) 
     editor->staff = staff;
     editor->measure = measure;
     editor->style = chord.fbStyleID;
-    const bool placed = editor->item.LoadForChord(chord, true, key);
+    // A chord whose fret group has no item yet edits the defaults, stored on OK as that item; only a chord without a
+    // root (a key without twelve steps) belongs to no group, and OK stores nothing of it.
+    editor->item.LoadForChord(chord, true, key);
     const float savedZoom = GetGState().uniformZoom;
     const int32_t savedX = GetGState().originX, savedY = GetGState().originY, savedHeight = GetGState().pageHeight;
     const bool ok =
@@ -481,12 +483,12 @@ bool EditChordFretboard(HWND parent, int16_t staff, int16_t measure, int index) 
     g.SetOrigin(savedX, savedY);
     g.SetPageHeight(savedHeight);
     (void)savedZoom;
-    if (!ok || !placed)
+    if (!ok)
         return false;
     StartEditTransaction(LibraryString::EditFretboardCaption, false, 0, nullptr, nullptr);
-    editor->item.Save(true);
-    if (!GetShowFretboards())
+    const bool saved = editor->item.Save(true);
+    if (saved && !GetShowFretboards())
         ToggleChordFretboards();
-    EndEditTransaction(true, true);
-    return true;
+    EndEditTransaction(saved, true);
+    return saved;
 }

@@ -338,6 +338,11 @@ const LyricToolRegistration lyricToolRegistration;
 
 } // namespace
 
+void FollowCurrentLyricBaseline() {
+    if (ShowsLyricBaseline(lyricToolState.mode))
+        PlaceLyricBaselineWindow();
+}
+
 LyricToolState& GetLyricToolState() {
     return lyricToolState;
 }
@@ -480,6 +485,8 @@ bool LyricToolMessage(int message, ToolParam param) {
         const auto* click = LyricToolRecord<TM_MOUSECLICK_DATA>(param);
         if (!click)
             return false;
+        // What was typed in the lyric window is in the document before the click acts on the score.
+        CommitLyricWindowText(true);
         if (s.mode == 1)
             return LyricTypingMouseDown(*click);
         if (PlacesWithMouse(s.mode))

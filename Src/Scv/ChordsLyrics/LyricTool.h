@@ -115,6 +115,9 @@ bool LyricClickModeMouseDown(int mode, const TM_MOUSECLICK_DATA& click);
 // The keys of those modes: Shift with the arrows extends the selected measures.
 bool LyricClickModeKeyDown(const TM_KEYDOWN_DATA& key);
 
+// The baseline window placed again for a new current lyric, in the modes that show it.
+void FollowCurrentLyricBaseline();
+
 // The lyric window (LyricWindow.cpp): made on first showing; hiding it writes its text back at once.
 void ShowLyricWindow();
 void HideLyricWindow();
@@ -133,8 +136,8 @@ void CommitLyricWindowText(bool force);
 std::u16string DefaultLyricFontCommands(int16_t assignTag);
 // The style commands a lyric text opens with for the style.
 std::u16string LyricStyleCommands(const TextStyle& style);
-// The font, size and style commands of the lyric menu: while the lyric window shows the current lyric for editing
-// they change the style its whole text opens with (one undo step), else the document's default font of the lyric
-// kind. Their states checked from that style.
+// The font, size and style commands of the lyric menu: while the lyric window shows the current lyric they style
+// the text selected in it (written back at once, one undo step), else the document's default font of the lyric
+// kind. Their states checked from that selection's style.
 bool LyricTextStyleCommand(int command);
 bool LyricTextStyleItemState(int command, bool& enabled, int& checked);

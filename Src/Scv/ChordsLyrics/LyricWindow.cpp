@@ -1,20 +1,25 @@
 // The lyric window: the current lyric's text in an editable pane beside the score, its number, and the buttons of
-// the lyric tool's modes. Typing in the pane is written back into the document a second after it stops; the
-// assignments then follow the edited syllables as the lyric settings ask.
+// the lyric tool's modes. The pane is the styled text editor, so the font, size and style commands style its
+// selection. Typing in the pane is written back into the document a second after it stops; the assignments then
+// follow the edited syllables as the lyric settings ask.
 
 #include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricTextEdits.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
+#include "Mensor/Nutx/CaretProcessor.h"
 #include "Mensor/Nutx/SyllableScan.h"
-#include "Mensor/Nutx/TextStreams.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/ChordsLyrics/LyricSwitches.h"
 #include "Scv/ChordsLyrics/LyricTool.h"
+#include "Scv/Text/EditTextBlock.h"
+#include "Scv/Text/EditTextDialogs.h"
+#include "Scv/Text/EditTextScroller.h"
 #include "Scv/Text/TextMenus.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/ScoreViews.h"
@@ -23,12 +28,16 @@
 #include "Scv/Win/Prefs/WindowPositions.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <utility>
 
 namespace {
 
 namespace LyricWindowItem {
 inline constexpr WORD kTemplate = 50187;
-inline constexpr int kText = 5, kKind = 7, kNumber = 10, kNumberSpin = 11;
+inline constexpr int kText = 5, kScrollBar = 6, kKind = 7, kNumber = 10, kNumberSpin = 11;
 inline constexpr int kFirstModeButton = 15, kLastModeButton = 20;
 inline constexpr UINT kFirstKindName = 4175;
 } // namespace LyricWindowItem
@@ -38,6 +47,11 @@ constexpr UINT kTickMilliseconds = 200;
 constexpr DWORD kWriteBackDelay = 1000;
 constexpr int kHighestWindowLyricNumber = 4095;
 constexpr int kClickAssignmentMode = 0;
+// The text kind of lyrics: the pane shows them in the display kind of their tag.
+constexpr int kLyricTextKind = 6;
+// The kind list's entries from 1: verse, chorus, section.
+constexpr int16_t kKindTags[] = {DetailTag::VerseLyricAssign, DetailTag::ChorusLyricAssign,
+                                 DetailTag::SectionLyricAssign};
 
 // The mode buttons from 15 on, and the command each sends.
 constexpr int kModeButtonCommands[] = {LyricCommand::TypeIntoScore,  LyricCommand::ClickAssignment,
@@ -54,17 +68,23 @@ struct LyricWindowState {
     // The placement as last saved; the saved one is applied at the first showing in a run.
     RECT savedPlacement{};
     bool placementApplied = false;
-    // The style commands that open the stored text, kept when the pane's text is written back.
-    std::u16string prefix;
-    // The plain text as last seen in the document.
+    std::unique_ptr<EDIT_TEXT_SCROLLER> pane;
+    // The stored text the pane shows, and its plain text as last seen in the document.
+    std::u16string loaded;
     std::u16string remembered;
     DWORD changedAt = 0;
-    bool loading = false;
+    // The document's last undo step before the first change not yet written back: the editor's own steps and the
+    // write-back become one.
+    uint32_t stepBeforeChange = 0;
+    // The change waiting is a style command's.
+    bool styled = false;
 };
 LyricWindowState lyricWindow;
 // A reset saves no placement: the window goes with the state already cleared.
 const GlobalReset lyricWindowReset([] {
     const HWND window = lyricWindow.window, tooltips = lyricWindow.tooltips;
+    // The display window keeps a pointer to the editor until it goes.
+    std::unique_ptr<EDIT_TEXT_SCROLLER> pane = std::move(lyricWindow.pane);
     lyricWindow = LyricWindowState{};
     if (tooltips)
         DestroyWindow(tooltips);
@@ -78,32 +98,24 @@ bool DocumentShown() {
     return host && host->ActiveScoreView();
 }
 
-std::u16string PaneText() {
+EDIT_TEXT_BLOCK_SESSION* PaneBlock() {
+    return lyricWindow.window && lyricWindow.pane ? lyricWindow.pane->GetBlock() : nullptr;
+}
+
+std::u16string PaneText(bool encoded) {
+    EDIT_TEXT_BLOCK_SESSION* block = PaneBlock();
+    if (!block)
+        return {};
     ScvUString text;
-    GetDlgItemUString(lyricWindow.window, LyricWindowItem::kText, text);
+    if (encoded)
+        block->GetEncodedTextU(text, false);
+    else
+        block->GetPlainTextU(text, false);
     return text.GetText() ? std::u16string(text.GetText()) : std::u16string();
 }
 
-// The stored caret text of the current lyric split into its opening style commands and its plain text; false when
-// style commands stand inside the text too (the pane would lose them, so it only shows the text).
-bool SplitStoredLyric(std::u16string& prefix, std::u16string& plain) {
-    const std::u16string caret = LoadLyricCaretText(CurrentLyricTextTag(), CurrentLyricNumber(), nullptr);
-    const WCHAR* text = caret.c_str();
-    const WCHAR* at = text;
-    TextStyle style;
-    while (*at == u'^' && at[1] != u'^') {
-        const WCHAR* next = ApplyNextCommand(at, &style);
-        if (next == at)
-            break;
-        at = next;
-    }
-    prefix.assign(text, static_cast<size_t>(at - text));
-    STRIPPED_TEXT_STREAM stripped;
-    stripped.SetTextW(at);
-    ScvUString out;
-    stripped.GetTextU(out);
-    plain = out.GetText() ? std::u16string(out.GetText()) : std::u16string();
-    return plain == std::u16string(at);
+std::u16string StoredLyric() {
+    return LoadLyricCaretText(CurrentLyricTextTag(), CurrentLyricNumber(), nullptr);
 }
 
 // In click assignment the pane shows the syllable the next click places.
@@ -114,18 +126,19 @@ void SelectClickedSyllable() {
 
 void LoadPane() {
     LyricWindowState& w = lyricWindow;
-    if (!w.window || !DocumentShown())
+    if (!w.window || !w.pane || !DocumentShown())
         return;
-    std::u16string plain;
-    const bool editable = SplitStoredLyric(w.prefix, plain);
-    w.loading = true;
-    SetDlgItemUString(w.window, LyricWindowItem::kText, ScvUString(plain.c_str(), static_cast<int>(plain.size())));
-    SendDlgItemMessageW(w.window, LyricWindowItem::kText, EM_SETREADONLY, editable ? FALSE : TRUE, 0);
+    const auto textTag = static_cast<uint16_t>(CurrentLyricTextTag());
+    w.pane->LoadTaggedText(static_cast<uint16_t>(CurrentLyricNumber()), textTag, kLyricTextKind,
+                           DefaultFontForTextKind(static_cast<int16_t>(textTag)), false);
     SetDlgItemShort(w.window, LyricWindowItem::kNumber, CurrentLyricNumber());
     SendDlgItemMessageW(w.window, LyricWindowItem::kNumberSpin, UDM_SETPOS32, 0, CurrentLyricNumber());
-    SetDlgComboSelection(w.window, LyricWindowItem::kKind, 1);
-    w.loading = false;
-    w.remembered = plain;
+    const int16_t tag = CurrentLyricTag();
+    SetDlgComboSelection(
+        w.window, LyricWindowItem::kKind,
+        static_cast<int>(std::find(std::begin(kKindTags), std::end(kKindTags), tag) - std::begin(kKindTags)) + 1);
+    w.loaded = StoredLyric();
+    w.remembered = PaneText(false);
     w.changedAt = 0;
     SelectClickedSyllable();
 }
@@ -171,40 +184,60 @@ void UpdateModeButtons() {
                        kModeOfButton[i] == mode ? BST_CHECKED : BST_UNCHECKED);
 }
 
-// A caret in the typed text is written doubled, as the caret text spells it.
-std::u16string AsCaretText(const std::u16string& plain) {
-    std::u16string out;
-    for (const char16_t c : plain) {
-        out += c;
-        if (c == u'^')
-            out += u'^';
-    }
-    return out;
+// A change in the pane postpones the write-back; the first one keeps the undo step it follows.
+void MarkPaneChanged(uint32_t stepBefore) {
+    LyricWindowState& w = lyricWindow;
+    if (w.changedAt == 0)
+        w.stepBeforeChange = stepBefore;
+    w.changedAt = std::max<DWORD>(GetTickCount(), 1);
 }
 
-// The style the current lyric's whole text opens with, while the window shows it for editing.
-bool PaneStyle(TextStyle& style, std::u16string& plain) {
-    if (!IsLyricWindowShown() || !DocumentShown())
-        return false;
-    std::u16string prefix;
-    if (!SplitStoredLyric(prefix, plain) || prefix.empty())
-        return false;
-    style = TextStyle();
-    for (const WCHAR* at = prefix.c_str(); *at;) {
-        const WCHAR* next = ApplyNextCommand(at, &style);
-        if (next == at)
-            break;
-        at = next;
+// The pane's display: the editor's own procedure, its changes marked for the write-back, and its text and selection
+// answered as an edit control answers them.
+int PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* data) {
+    EDIT_TEXT_BLOCK_SESSION* block = PaneBlock();
+    switch (message) {
+    case WM_GETTEXT: {
+        const std::u16string text = PaneText(false);
+        const size_t room = static_cast<size_t>(wParam);
+        auto* buffer = reinterpret_cast<WCHAR*>(lParam);
+        if (!buffer || room == 0)
+            return 0;
+        const size_t n = std::min(text.size(), room - 1);
+        std::memcpy(buffer, text.data(), n * sizeof(WCHAR));
+        buffer[n] = 0;
+        return static_cast<int>(n);
     }
-    return true;
+    case WM_GETTEXTLENGTH:
+        return static_cast<int>(PaneText(false).size());
+    case EM_GETSEL:
+        if (auto* first = reinterpret_cast<DWORD*>(wParam))
+            *first = block ? static_cast<DWORD>(block->SelectionStart()) : 0;
+        if (auto* last = reinterpret_cast<DWORD*>(lParam))
+            *last = block ? static_cast<DWORD>(block->SelectionEnd()) : 0;
+        return 0;
+    case WM_CHAR:
+    case WM_KEYDOWN:
+        break;
+    default:
+        return EditTextWindowProc(window, message, wParam, lParam, data);
+    }
+    const uint32_t step = GetLastUndoStepNumber();
+    const std::u16string before = PaneText(true);
+    const int result = EditTextWindowProc(window, message, wParam, lParam, data);
+    if (PaneText(true) != before)
+        MarkPaneChanged(step);
+    return result;
 }
 
-void ChangeWindowLyricNumber(int16_t number) {
+// The kind list or the number chose another lyric: the pane and the baseline window show it.
+void ChangeWindowLyric(int16_t tag, int16_t number) {
     CommitLyricWindowText(true);
     number = static_cast<int16_t>(std::clamp<int>(number, 1, kHighestWindowLyricNumber));
-    if (number != CurrentLyricNumber())
-        SetCurrentLyricNumber(number);
+    if (tag != CurrentLyricTag() || number != CurrentLyricNumber())
+        SetCurrentLyric(number, tag);
     LoadPane();
+    FollowCurrentLyricBaseline();
 }
 
 int LyricWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void*) {
@@ -212,9 +245,12 @@ int LyricWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, voi
     switch (message) {
     case WM_INITDIALOG:
         lyricWindow.window = dialog;
+        lyricWindow.pane = std::make_unique<EDIT_TEXT_SCROLLER>();
+        lyricWindow.pane->Attach(dialog, kText, 0,
+                                 ReplaceDlgItemWithDispWindow(&dialog, kText, PaneProc, lyricWindow.pane.get()),
+                                 GetDlgItem(dialog, kScrollBar), true, EditTextDialog::kMenuModeLyrics);
         MakeModeButtonTips(dialog);
         FillComboFromStringTable(dialog, kKind, kFirstKindName);
-        DisableDlgItem(dialog, kKind);
         SendDlgItemMessageW(dialog, kNumberSpin, UDM_SETRANGE32, 1, kHighestWindowLyricNumber);
         SetTimer(dialog, kWriteBackTimer, kTickMilliseconds, nullptr);
         LoadPane();
@@ -226,6 +262,9 @@ int LyricWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, voi
     case WM_DESTROY:
         KillTimer(dialog, kWriteBackTimer);
         SavePlacement();
+        // The editor outlives its display window, which may still be told of the focus it loses.
+        if (lyricWindow.pane)
+            lyricWindow.pane->Close();
         if (lyricWindow.tooltips)
             DestroyWindow(lyricWindow.tooltips);
         lyricWindow.tooltips = nullptr;
@@ -233,7 +272,11 @@ int LyricWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, voi
         return 0;
     case WM_VSCROLL:
         if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, kNumberSpin) && LOWORD(wParam) == SB_THUMBPOSITION) {
-            ChangeWindowLyricNumber(static_cast<int16_t>(HIWORD(wParam)));
+            ChangeWindowLyric(CurrentLyricTag(), static_cast<int16_t>(HIWORD(wParam)));
+            return 1;
+        }
+        if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, kScrollBar) && lyricWindow.pane) {
+            lyricWindow.pane->VScroll(LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam)));
             return 1;
         }
         return 0;
@@ -244,13 +287,16 @@ int LyricWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, voi
     }
     const int id = LOWORD(wParam);
     const WORD code = HIWORD(wParam);
-    if (id == kText && code == EN_CHANGE) {
-        if (!lyricWindow.loading)
-            lyricWindow.changedAt = std::max<DWORD>(GetTickCount(), 1);
+    if (id == kKind && code == CBN_SELCHANGE) {
+        const int entry = GetDlgComboSelection(dialog, kKind);
+        if (entry >= 1 && entry <= static_cast<int>(std::size(kKindTags))) {
+            ChangeWindowLyric(kKindTags[entry - 1], CurrentLyricNumber());
+            SetFocus(GetDlgItem(dialog, kText));
+        }
         return 1;
     }
     if (id == kNumber && code == EN_KILLFOCUS) {
-        ChangeWindowLyricNumber(GetDlgItemShort(dialog, kNumber));
+        ChangeWindowLyric(CurrentLyricTag(), GetDlgItemShort(dialog, kNumber));
         return 1;
     }
     if (id >= kFirstModeButton && id <= kLastModeButton && code == BN_CLICKED) {
@@ -319,17 +365,18 @@ void RefreshLyricWindow() {
 }
 
 void SelectCurrentSyllable(bool caretOnly, int32_t position) {
-    const HWND pane = lyricWindow.window ? GetDlgItem(lyricWindow.window, LyricWindowItem::kText) : nullptr;
-    if (!pane)
+    EDIT_TEXT_BLOCK_SESSION* block = PaneBlock();
+    if (!block)
         return;
     int32_t first = position, last = position;
     if (position == -1) {
-        CurrentSyllableRange(PaneText().c_str(), CurrentSyllable(), first, last);
+        CurrentSyllableRange(PaneText(false).c_str(), CurrentSyllable(), first, last);
         if (caretOnly)
             last = first;
     }
-    SendMessageW(pane, EM_SETSEL, static_cast<WPARAM>(first), static_cast<LPARAM>(last));
-    SendMessageW(pane, EM_SCROLLCARET, 0, 0);
+    block->SetSelection(first, last, true, false);
+    const auto at = block->PositionOfIndex(first, false);
+    lyricWindow.pane->EnsureVisible(block->LineAtPoint(POINT{at.point.x, (at.lineTop + at.lineBottom) / 2}));
 }
 
 void LyricWindowTick() {
@@ -342,73 +389,65 @@ void LyricWindowTick() {
     }
     SavePlacement();
     // The text changed in the document (typed into the score, undone): the pane follows it.
-    std::u16string prefix, plain;
-    SplitStoredLyric(prefix, plain);
-    if (plain != w.remembered || prefix != w.prefix)
+    if (StoredLyric() != w.loaded)
         LoadPane();
 }
 
 void CommitLyricWindowText(bool force) {
     LyricWindowState& w = lyricWindow;
-    if (!w.window || w.changedAt == 0 || !DocumentShown())
+    if (!w.window || !w.pane || w.changedAt == 0 || !DocumentShown())
         return;
     if (!force && GetTickCount() - w.changedAt <= kWriteBackDelay)
         return;
     w.changedAt = 0;
-    const std::u16string plain = PaneText();
-    if (plain == w.remembered)
+    const bool styled = std::exchange(w.styled, false);
+    const std::u16string caret = PaneText(true), plain = PaneText(false);
+    if (caret == w.loaded)
         return;
     const int16_t tag = CurrentLyricTag(), number = CurrentLyricNumber();
-    const std::u16string caret = (w.prefix.empty() ? DefaultLyricFontCommands(tag) : w.prefix) + AsCaretText(plain);
     StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr);
     SaveTextW(static_cast<uint16_t>(CurrentLyricTextTag()), static_cast<uint16_t>(number),
               ScvUString(caret.c_str(), static_cast<int>(caret.size())));
     if (HasAnyLyricAssignment(tag)) {
-        AdjustAssignmentsToTextEdit(tag, number, w.remembered, plain, GetShiftLyricsOnDelete(),
-                                    GetShiftLyricsOnInsert(), GetDocOptions().smartWordExtensions);
+        if (plain != w.remembered)
+            AdjustAssignmentsToTextEdit(tag, number, w.remembered, plain, GetShiftLyricsOnDelete(),
+                                        GetShiftLyricsOnInsert(), GetDocOptions().smartWordExtensions);
         UpdateLyricsAfterEdit(true, true, 0, false);
     }
     EndEditTransaction(true, true);
+    // A style command keeps its own caption; typing is one "Change".
+    JoinStepsSince(w.stepBeforeChange, styled ? 0 : static_cast<int32_t>(LibraryString::ChangeCaption));
+    w.loaded = StoredLyric();
     w.remembered = plain;
-    if (w.prefix.empty())
-        SplitStoredLyric(w.prefix, w.remembered);
     UpdateScoreViews(ViewUpdateHint::Full);
 }
 
 bool LyricTextStyleCommand(int command) {
     EndTyping(0, true, false);
-    CommitLyricWindowText(true);
-    ToolHost* host = GetToolHost();
-    const HWND owner = lyricWindow.window && IsLyricWindowShown() ? lyricWindow.window
-                       : host                                     ? host->MainWindow()
-                                                                  : nullptr;
-    TextStyle style;
-    std::u16string plain;
-    if (!PaneStyle(style, plain))
-        return TextMenuCommand(owner, static_cast<UINT>(command), nullptr, LyricFontSlot(CurrentLyricTag()));
-    bool changed = false;
-    int32_t caption = 0;
-    if (!TextStyleCommand(owner, static_cast<UINT>(command), style, changed, caption))
+    LyricWindowState& w = lyricWindow;
+    if (!IsLyricWindowShown() || !DocumentShown() || !PaneBlock()) {
+        ToolHost* host = GetToolHost();
+        return TextMenuCommand(host ? host->MainWindow() : nullptr, static_cast<UINT>(command), nullptr,
+                               LyricFontSlot(CurrentLyricTag()));
+    }
+    // The editor styles its selection; the text is written back at once, one undo step with the typing before it.
+    const uint32_t step = GetLastUndoStepNumber();
+    const std::u16string before = PaneText(true);
+    if (!w.pane->Command(static_cast<UINT>(command)))
         return false;
-    if (!changed)
-        return true;
-    const std::u16string caret = LyricStyleCommands(style) + AsCaretText(plain);
-    StartEditTransaction(caption, false, 0, nullptr, nullptr);
-    SaveTextW(static_cast<uint16_t>(CurrentLyricTextTag()), static_cast<uint16_t>(CurrentLyricNumber()),
-              ScvUString(caret.c_str(), static_cast<int>(caret.size())));
-    EndEditTransaction(true, true);
-    LoadPane();
-    UpdateScoreViews(ViewUpdateHint::Full);
+    if (PaneText(true) != before) {
+        MarkPaneChanged(step);
+        w.styled = true;
+        CommitLyricWindowText(true);
+    }
     return true;
 }
 
 bool LyricTextStyleItemState(int command, bool& enabled, int& checked) {
+    EDIT_TEXT_BLOCK_SESSION* block = IsLyricWindowShown() && DocumentShown() ? PaneBlock() : nullptr;
+    TEXT_STYLE_MASK valid;
     TextStyle style;
-    std::u16string plain;
-    if (!PaneStyle(style, plain)) {
-        TEXT_STYLE_MASK valid;
-        GetCurrentTextStyle(nullptr, valid, style, LyricFontSlot(CurrentLyricTag()));
-    }
+    GetCurrentTextStyle(block, valid, style, LyricFontSlot(CurrentLyricTag()));
     TextMenuItemState state;
     if (!GetTextStyleMenuItemState(static_cast<UINT>(command), style, state))
         return false;

@@ -134,8 +134,24 @@ TEST_F(LyricTextsTest, TheCurrentLyricStartsAsTheFirstVerse) {
     CurrentLyricRecord loaded;
     ASSERT_TRUE(LoadCurrentLyric(loaded));
     EXPECT_EQ(loaded.number, 3);
-    EXPECT_EQ(ResetCurrentLyric(loaded), DetailTag::VerseLyricAssign);
-    ASSERT_TRUE(LoadCurrentLyric(loaded));
-    EXPECT_EQ(loaded.tag, DetailTag::VerseLyricAssign);
-    EXPECT_EQ(loaded.number, 1);
+    EXPECT_EQ(ResetCurrentLyric(loaded), DetailTag::ChorusLyricAssign);
+}
+
+TEST_F(LyricTextsTest, OnlyACurrentLyricOfNoKindFallsBackToTheFirstVerse) {
+    const struct {
+        int16_t stored, read, number;
+    } cases[] = {{DetailTag::VerseLyricAssign, DetailTag::VerseLyricAssign, 3},
+                 {DetailTag::ChorusLyricAssign, DetailTag::ChorusLyricAssign, 3},
+                 {DetailTag::SectionLyricAssign, DetailTag::SectionLyricAssign, 3},
+                 {DetailTag::ActiveLyric, DetailTag::VerseLyricAssign, 1},
+                 {0, DetailTag::VerseLyricAssign, 1}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(SaveCurrentLyric(CurrentLyricRecord{c.stored, 3, 2, {}}));
+        CurrentLyricRecord loaded;
+        ASSERT_TRUE(LoadCurrentLyric(loaded));
+        EXPECT_EQ(ResetCurrentLyric(loaded), c.read) << c.stored;
+        ASSERT_TRUE(LoadCurrentLyric(loaded));
+        EXPECT_EQ(loaded.tag, c.read) << c.stored;
+        EXPECT_EQ(loaded.number, c.number) << c.stored;
+    }
 }

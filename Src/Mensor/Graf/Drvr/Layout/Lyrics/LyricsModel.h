@@ -21,7 +21,8 @@ int16_t LyricTextTagOf(int16_t assignTag);
 int16_t LyricFontSlot(int16_t assignTag);
 
 // The current lyric (ActiveLyric {tag, number, syllable}); created as verse 1, syllable 1 when missing. Reading the
-// tag always yields verse: another stored tag is reset. Every change is saved in its own edit ("Change").
+// tag yields verse, chorus or section: a stored tag of no lyric kind is reset to verse 1. Every change is saved in
+// its own edit ("Change").
 int16_t CurrentLyricTag();
 int16_t CurrentLyricTextTag();
 int16_t CurrentLyricNumber();

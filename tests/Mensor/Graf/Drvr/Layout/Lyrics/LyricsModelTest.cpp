@@ -59,13 +59,17 @@ TEST(LyricSeparators, SpacesHyphensAndSmartUnderscoresSeparate) {
         EXPECT_FALSE(IsLyricSeparator(c, true)) << c;
 }
 
-TEST_F(LyricsModelTest, TheCurrentLyricIsAlwaysAVerse) {
+TEST_F(LyricsModelTest, TheCurrentLyricKeepsItsKind) {
     EXPECT_EQ(CurrentLyricTag(), kVerse);
     EXPECT_EQ(CurrentLyricNumber(), 1);
     EXPECT_EQ(CurrentSyllable(), 1);
     SetCurrentLyric(2, DetailTag::ChorusLyricAssign);
-    EXPECT_EQ(CurrentLyricTag(), kVerse);
-    EXPECT_EQ(CurrentLyricNumber(), 1);
+    EXPECT_EQ(CurrentLyricTag(), DetailTag::ChorusLyricAssign);
+    EXPECT_EQ(CurrentLyricTextTag(), TextTag::Chorus);
+    EXPECT_EQ(CurrentLyricNumber(), 2);
+    SetCurrentLyricTag(DetailTag::SectionLyricAssign);
+    EXPECT_EQ(CurrentLyricTextTag(), TextTag::Section);
+    EXPECT_EQ(CurrentLyricNumber(), 2);
     SetCurrentLyricNumber(3);
     SetCurrentSyllable(4);
     EXPECT_EQ(CurrentLyricNumber(), 3);
