@@ -842,7 +842,7 @@ int Robot::Walk(const std::vector<RoadStep>& steps) {
             fault += (fault.empty() ? "" : "; ") + f;
         menuFaults_.clear();
         // An answer is for the step after it: answers left over when an action step is done were never asked for.
-        if (!IsUiAnswer(step.kind) && step.kind != RoadStep::Kind::AnswerMenu) {
+        if (index >= afterStart && !IsUiAnswer(step.kind) && step.kind != RoadStep::Kind::AnswerMenu) {
             std::vector<RoadStep> unusedAnswers = ui_.TakeUnused();
             unusedAnswers.insert(unusedAnswers.end(), menuAnswers_.begin(), menuAnswers_.end());
             menuAnswers_.clear();

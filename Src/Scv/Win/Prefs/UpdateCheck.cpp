@@ -290,7 +290,8 @@ int UpdateSettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, v
     switch (LOWORD(wParam)) {
     case kAutomaticItem:
     case kNeverItem:
-        EnableDaysItems(dialog, IsDlgItemChecked(dialog, kAutomaticItem) != 0);
+        CheckRadioButton(dialog, kAutomaticItem, kNeverItem, LOWORD(wParam));
+        EnableDaysItems(dialog, LOWORD(wParam) == kAutomaticItem);
         return 1;
     case IDOK: {
         SetPerformAutoUpdateCheck(IsDlgItemChecked(dialog, kAutomaticItem) ? AutoUpdateCheck::On
