@@ -82,15 +82,6 @@ TEST_F(UrlDownloadTest, ABodyPastTheBoundIsRefused) {
     }
 }
 
-// A secure-only fetch never sends a plain http request: the server's whole body is refused before any byte.
-TEST_F(UrlDownloadTest, ASecureOnlyFetchRefusesPlainHttp) {
-    std::string body;
-    long status = -1;
-    EXPECT_FALSE(DownloadUrl(server.Url("/whole").c_str(), nullptr, Collect, &body, &status, kUrlDownloadLimit, true));
-    EXPECT_EQ(status, 0);
-    EXPECT_TRUE(body.empty());
-}
-
 TEST_F(UrlDownloadTest, OtherSchemesAndEmptyUrlsAreRefused) {
     std::string body;
     for (const char* url :

@@ -1,4 +1,5 @@
 #include "Scv/Win/Prefs/UpdateCheck.h"
+#include "../../../Platform/Win32/LocalHttpServer.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
 #include "PrefsTest.h"
@@ -224,6 +225,18 @@ TEST_F(UpdateCheckTest, TheSettingsButtonOfAResultOpensTheSettings) {
     RunUpdateCheck(0, true);
     EXPECT_EQ(shown, (std::vector<int>{UpdateDialog::CheckFailed, UpdateDialog::Settings}));
     EXPECT_EQ(GetPerformAutoUpdateCheck(), AutoUpdateCheck::Never);
+}
+
+// The check's own fetch never sends a plain http request: a server's whole body is refused before any byte.
+TEST_F(UpdateCheckTest, TheFetchTakesHttpsAlone) {
+    LocalHttpServer server;
+    std::string body = "before";
+    EXPECT_FALSE(FetchVersionFileOverHttps(server.Url("/whole"), body));
+    EXPECT_TRUE(body.empty());
+    SetVersionFileFetch(nullptr);
+    WriteSettings("[Program Options]\nUpdateCheckAddress=" + server.Url("/whole") + "\n");
+    RunUpdateCheck(0, true);
+    EXPECT_EQ(shown, std::vector<int>{UpdateDialog::CheckFailed});
 }
 
 TEST_F(UpdateCheckTest, ValuesOfAnotherTypeGiveTheirDefaults) {
