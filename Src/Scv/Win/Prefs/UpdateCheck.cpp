@@ -82,7 +82,7 @@ bool IsOfferedAddress(std::string_view address) {
                        [](char c) { return static_cast<unsigned char>(c) > ' ' && c != '\x7f'; });
 }
 
-bool AppendPiece(const void* bytes, size_t count, void* context) {
+bool AppendBody(const void* bytes, size_t count, void* context) {
     static_cast<std::string*>(context)->append(static_cast<const char*>(bytes), count);
     return true;
 }
@@ -210,7 +210,7 @@ VersionFileFetch SetVersionFileFetch(VersionFileFetch fetch) {
 
 bool FetchVersionFileOverHttps(const std::string& address, std::string& body) {
     body.clear();
-    return DownloadUrl(address.c_str(), kUpdateAgent, AppendPiece, &body, nullptr, kVersionFileLimit, true);
+    return DownloadUrl(address.c_str(), kUpdateAgent, AppendBody, &body, nullptr, kVersionFileLimit, true);
 }
 
 void RunUpdateCheck(DWORD installed, bool forced) {
