@@ -11,6 +11,7 @@ namespace {
 
 constexpr long kHttpOk = 200;
 constexpr const char* kNetworkSchemes = "http,https";
+constexpr const char* kSecureSchemes = "https";
 constexpr long kConnectTimeoutSeconds = 30;
 // The whole transfer, however fast its bytes come.
 constexpr long kTotalTimeoutSeconds = 600;
@@ -89,7 +90,8 @@ struct CurlDeleter {
 
 } // namespace
 
-bool DownloadUrl(const char* url, const char* agent, UrlDownloadSink sink, void* context, long* status, size_t limit) {
+bool DownloadUrl(const char* url, const char* agent, UrlDownloadSink sink, void* context, long* status, size_t limit,
+                 bool secureOnly) {
     if (status)
         *status = 0;
     const CurlCalls* curl = url && *url && sink ? Curl() : nullptr;
@@ -102,8 +104,9 @@ bool DownloadUrl(const char* url, const char* agent, UrlDownloadSink sink, void*
     Transfer transfer{sink, context, limit, handle.get()};
     CURL* h = handle.get();
     // Each bound is set or nothing is fetched: an option refused by this libcurl must not lift it.
-    const bool bounded = curl->setopt(h, CURLOPT_PROTOCOLS_STR, kNetworkSchemes) == CURLE_OK &&
-                         curl->setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, kNetworkSchemes) == CURLE_OK &&
+    const char* schemes = secureOnly ? kSecureSchemes : kNetworkSchemes;
+    const bool bounded = curl->setopt(h, CURLOPT_PROTOCOLS_STR, schemes) == CURLE_OK &&
+                         curl->setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, schemes) == CURLE_OK &&
                          curl->setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit)) == CURLE_OK &&
                          curl->setopt(h, CURLOPT_TIMEOUT, kTotalTimeoutSeconds) == CURLE_OK;
     if (!bounded)

@@ -13,6 +13,6 @@ using UrlDownloadSink = bool (*)(const void* bytes, size_t count, void* context)
 
 // True when the whole body arrived: a status of 200 with a known length of at most limit bytes, every byte of that
 // length delivered to the sink. A body announced or grown past limit stops the transfer. The status is stored
-// when status is not null (0 when none came).
+// when status is not null (0 when none came). With secureOnly only https is fetched, also through a redirect.
 bool DownloadUrl(const char* url, const char* agent, UrlDownloadSink sink, void* context, long* status,
-                 size_t limit = kUrlDownloadLimit);
+                 size_t limit = kUrlDownloadLimit, bool secureOnly = false);

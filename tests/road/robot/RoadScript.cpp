@@ -1050,11 +1050,13 @@ private:
         return "expect: expected \"title\", \"message\" or \"documents\", found \"" + what + "\"";
     }
 
-    // start setting "SECTION" "KEY" "VALUE" | start plug-in-scan | start components PATH: what the program starts
-    // with.
+    // start setting "SECTION" "KEY" "VALUE" | start plug-in-scan | start components PATH | start update-reply PATH:
+    // what the program starts with.
     std::string Start() {
         if (TakeWord("components"))
             return PathAnswer(RoadStep::Kind::StartComponents, "start components", false);
+        if (TakeWord("update-reply"))
+            return PathAnswer(RoadStep::Kind::StartUpdateReply, "start update-reply", false);
         if (TakeWord("plug-in-scan")) {
             step_.kind = RoadStep::Kind::StartPlugInScan;
             return Done("start");
@@ -1064,7 +1066,7 @@ private:
             return Done("start");
         }
         if (!TakeWord("setting"))
-            return "start: expected setting, plug-in-scan, midi-driver or components, found " + Found();
+            return "start: expected setting, plug-in-scan, midi-driver, components or update-reply, found " + Found();
         step_.kind = RoadStep::Kind::StartSetting;
         std::string value;
         if (!TakeText(step_.text) || !TakeText(step_.text2) || !TakeText(value))

@@ -106,6 +106,9 @@
 //   start setting "SECTION" "KEY" "VALUE"   before every other step: the setting the program starts with (a value
 //                                   beginning with scratch/ or fixtures/ is that path)
 //   start plug-in-scan             before every other step: the program scans its plug-in folder at start-up
+//   start update-reply PATH        before every other step: the update check's version file, wherever the settings
+//                                   say it lies, is this file (no network); answer steps right after the start steps
+//                                   answer the questions of the start-up
 //   expect-file-line PATH "text"   the text file holds the line; a * in the text stands for any characters
 //   save-view PATH                 the active score window's picture as it stands, written as a PPM image
 //   save-clipboard-midi PATH       the clipboard's Standard MIDI File written to the file (fails when there is none)
@@ -212,6 +215,7 @@ struct RoadStep {
         StartMidiDriver,
         // The program's component-files folder after the start (the built-in plug-ins loaded from its own).
         StartComponents,
+        StartUpdateReply,
         ExpectFileLine,
         SaveView,
         SaveClipboardMidi,

@@ -54,6 +54,7 @@
 #include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Prefs/Folders.h"
+#include "Scv/Win/Prefs/UpdateCheck.h"
 #include "Scv/Win/Shell/ChildFrm.h"
 #include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/MainFrm.h"
@@ -519,11 +520,34 @@ bool MatchesWithStars(const std::string& line, const std::string& text) {
 
 } // namespace
 
+namespace {
+
+// The answers the user-interface service keeps for the program's questions.
+bool IsUiAnswer(RoadStep::Kind kind) {
+    using Kind = RoadStep::Kind;
+    return kind == Kind::AnswerFile || kind == Kind::AnswerFolder || kind == Kind::AnswerAudioFile ||
+           kind == Kind::AnswerColor || kind == Kind::AnswerMessage || kind == Kind::AnswerDialog;
+}
+
+// The file that stands for the update check's version file on every address.
+std::string updateReplyFile;
+bool ReadUpdateReply(const std::string&, std::string& body) {
+    std::ifstream in(updateReplyFile, std::ios::binary);
+    body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return in.good() || in.eof();
+}
+
+} // namespace
+
 bool Robot::Start() {
     // The start-up round of the program's main: its registrations, then our questions' answers.
     ResetRegisteredGlobals();
     SetCheckFailureHandler(ReportCheck);
     SetUiService(&ui_);
+    if (!updateReply_.empty()) {
+        updateReplyFile = updateReply_;
+        SetVersionFileFetch(ReadUpdateReply);
+    }
     // Only a modal dialog asks the user: the bars and palettes made from templates, and the splash window, do not.
     WindowCore::SetMenuRobot([this](HMENU menu) { return ChooseFromPopup(menu); });
     WindowCore::SetDialogRobot([this](HWND dialog, int templateId) {
@@ -771,6 +795,7 @@ void Robot::Settle() {
 int Robot::Walk(const std::vector<RoadStep>& steps) {
     // The steps of the start, before every other step: the settings and the plug-in scan the program starts with.
     const std::string settings = (folders_.scratch / "scorvo.INI").string();
+    size_t afterStart = 0;
     for (const RoadStep& step : steps) {
         if (step.kind == RoadStep::Kind::StartPlugInScan) {
             scanPlugIns_ = true;
@@ -778,6 +803,8 @@ int Robot::Walk(const std::vector<RoadStep>& steps) {
             startMidiDriver_ = true;
         } else if (step.kind == RoadStep::Kind::StartComponents) {
             components_ = Resolve(step.text);
+        } else if (step.kind == RoadStep::Kind::StartUpdateReply) {
+            updateReply_ = Resolve(step.text);
         } else if (step.kind == RoadStep::Kind::StartSetting) {
             const std::string value = step.path.empty() ? std::string() : step.path[0];
             const bool isPath = value.rfind("scratch/", 0) == 0 || value.rfind("fixtures/", 0) == 0;
@@ -788,7 +815,12 @@ int Robot::Walk(const std::vector<RoadStep>& steps) {
             break;
         }
         startLine_ = step.line;
+        ++afterStart;
     }
+    // The answers right after the start steps wait for the start-up's questions; what they leave is the next step's.
+    size_t startAnswers = afterStart;
+    for (; startAnswers < steps.size() && IsUiAnswer(steps[startAnswers].kind); ++startAnswers)
+        ui_.Queue(steps[startAnswers]);
     if (!Start()) {
         std::printf("the program did not start\n");
         return std::max<int>(1, static_cast<int>(steps.size()));
@@ -800,18 +832,17 @@ int Robot::Walk(const std::vector<RoadStep>& steps) {
         for (const std::string& f : faults)
             std::printf("start-up: FAILED: %s\n", f.c_str());
     }
-    for (const RoadStep& step : steps) {
-        std::string fault = quit_ ? "the program has ended" : Run(step);
+    for (size_t index = 0; index < steps.size(); ++index) {
+        const RoadStep& step = steps[index];
+        const bool queued = index >= afterStart && index < startAnswers;
+        std::string fault = quit_ ? "the program has ended" : queued ? std::string() : Run(step);
         for (const std::string& f : ui_.TakeFaults())
             fault += (fault.empty() ? "" : "; ") + f;
         for (const std::string& f : menuFaults_)
             fault += (fault.empty() ? "" : "; ") + f;
         menuFaults_.clear();
         // An answer is for the step after it: answers left over when an action step is done were never asked for.
-        if (step.kind != RoadStep::Kind::AnswerFile && step.kind != RoadStep::Kind::AnswerFolder &&
-            step.kind != RoadStep::Kind::AnswerAudioFile && step.kind != RoadStep::Kind::AnswerColor &&
-            step.kind != RoadStep::Kind::AnswerMessage && step.kind != RoadStep::Kind::AnswerDialog &&
-            step.kind != RoadStep::Kind::AnswerMenu) {
+        if (index >= afterStart && !IsUiAnswer(step.kind) && step.kind != RoadStep::Kind::AnswerMenu) {
             std::vector<RoadStep> unusedAnswers = ui_.TakeUnused();
             unusedAnswers.insert(unusedAnswers.end(), menuAnswers_.begin(), menuAnswers_.end());
             menuAnswers_.clear();
@@ -839,6 +870,7 @@ std::string Robot::Run(const RoadStep& step) {
     case Kind::StartPlugInScan:
     case Kind::StartMidiDriver:
     case Kind::StartComponents:
+    case Kind::StartUpdateReply:
         return step.line <= startLine_ ? std::string() : "a start step comes before every other step";
     case Kind::ExpectFileLine: {
         std::ifstream in(Resolve(step.text), std::ios::binary);

@@ -99,6 +99,7 @@ private:
     bool scanPlugIns_ = false;
     bool startMidiDriver_ = false;
     std::string components_;
+    std::string updateReply_;
     int startLine_ = 0;
     std::vector<RoadStep> menuAnswers_;
     std::vector<std::string> menuFaults_;

@@ -338,7 +338,6 @@ void LoadFileTypeSettings(bool keepCommand) {
     InitProgramFolders();
     CreateUserFolders();
     SetupUserFoldersAtStartUp();
-    RefreshUserFoldersForNewVersion();
 }
 
 bool RegisterFileTypes(bool force, bool keepCommand) {

@@ -53,8 +53,8 @@ std::time_t ParseReferenceTime(const std::string& text) {
     return time == static_cast<std::time_t>(-1) ? 0 : time;
 }
 
-constexpr char16_t kVersionSection[] = u"Latest Version WIN";
-constexpr char16_t kVersionKey[] = u"Version";
+constexpr char16_t kVersionSection[] = u"Version";
+constexpr char16_t kVersionKey[] = u"Latest Version WIN";
 
 // The file's modification time as a reference time ("d.m.y h:m:s", local); empty when it cannot be read.
 std::string ModificationTimeText(const std::u16string& file) {
@@ -225,7 +225,7 @@ void SetupUserFoldersAtStartUp() {
         SetupUserFolder(kind, true, kind == UserFolderKind::Data);
 }
 
-void RefreshUserFoldersForNewVersion() {
+void RefreshDataVersion() {
     const std::u16string name = LoadStringResourceText(LibraryString::VersionFileName);
     const std::u16string factory = JoinPath(GetUserAppDataFolder(true), name);
     if (!PathExists(factory) || IsFolder(factory))

@@ -49,8 +49,8 @@ void RefreshUserFolder(int kind, const std::string& referenceTime);
 // also gets the factory files that are new.
 void SetupUserFoldersAtStartUp();
 
-// After a new installation (the factory version file's "Version" of section "Latest Version WIN" above that of the
-// user's copy in the configuration files folder, or no user copy): every user-level folder gets the factory files
-// the user has not touched since the installation, whose time is the factory version file's; then the user's copy
-// holds the new number.
-void RefreshUserFoldersForNewVersion();
+// The data-version stamp, after a new installation (the factory version file's "Latest Version WIN" of section
+// "Version" above that of the user's copy in the configuration files folder, or no user copy): every user-level
+// folder gets the factory files the user has not touched since the installation, whose time is the factory version
+// file's; then the user's copy holds the new number. The update check runs it at every start.
+void RefreshDataVersion();

@@ -1,5 +1,3 @@
-#include "Scv/Win/Shell/HelpCommands.h"
-
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramFolders.h"
@@ -10,6 +8,7 @@
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Win/Prefs/Folders.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
+#include "Scv/Win/Prefs/UpdateCheck.h"
 #include "Scv/Win/Shell/PdfReaderDialog.h"
 #include "Scv/Win/Shell/ScorvoApp.h"
 
@@ -91,17 +90,6 @@ constexpr HelpTopicCommand kHelpTopicCommands[] = {
 
 } // namespace
 
-bool OpenWithShell(const char* pathOrAddress, bool report) {
-    const bool opened = ShellExecuteA(nullptr, "open", pathOrAddress, "", "", kShownNormally) > 32;
-    if (!opened && report)
-        AlertBox(MainWindowHandle(), MB_OK | MB_ICONERROR, LibraryString::ShellOpenFailedAlert);
-    return opened;
-}
-
-bool OpenStringWithShell(UINT stringId, bool report) {
-    return OpenWithShell(StringText(stringId).c_str(), report);
-}
-
 void SVScorvoApp::OpenHelpTopic(int topic) {
     // The online help only when the user chose it and an address is set; when it cannot be opened, the local file.
     if (GetProgramOptionSlot(OptionSlot::UseOnlineHelp) != 0)
@@ -154,4 +142,8 @@ void SVScorvoApp::OnReadMe() {
 
 void SVScorvoApp::OnWebAddress() {
     OpenStringWithShell(LibraryString::ProgramWebAddress, false);
+}
+
+void SVScorvoApp::OnCheckForUpdates() {
+    RunUpdateCheck(0, true);
 }

@@ -57,6 +57,8 @@
 #include "Scv/Win/Prefs/SettingsFiles.h"
 #include "Scv/Win/Prefs/ShortcutTables.h"
 #include "Scv/Win/Prefs/StartupUpkeep.h"
+#include "Scv/Win/Prefs/UpdateCheck.h"
+#include "Scv/Win/Prefs/UserFolders.h"
 #include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/MainFrm.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
@@ -142,6 +144,7 @@ ON_COMMAND_RANGE(kQuickStartPdfCommand, kQuickStartPdfCommand, &SVScorvoApp::OnD
 ON_COMMAND(11916, &SVScorvoApp::OnReadMe)
 ON_COMMAND(34031, &SVScorvoApp::OnWebAddress)
 ON_COMMAND(35368, &SVScorvoApp::OnWebAddress)
+ON_COMMAND(kCheckForUpdatesCommand, &SVScorvoApp::OnCheckForUpdates)
 END_MESSAGE_MAP()
 
 void SVScorvoApp::OnFilePrintSetup() {
@@ -268,6 +271,11 @@ BOOL SVScorvoApp::InitInstance() {
         ShowSplashOrAbout(frame->m_hWnd, SplashAction::ShowSplash);
     // A print run is unattended: it keeps the open command another program holds rather than ask.
     StartupUpkeep(!shown);
+    // An unattended print run asks nothing and fetches nothing; the data-version stamp is refreshed either way.
+    if (shown)
+        RunUpdateCheck(0, false);
+    else
+        RefreshDataVersion();
     if (!SetUpEngineAndDrawing()) {
         exitCode_ = ExitCode::StartFailed;
         return FALSE;

@@ -65,6 +65,7 @@ public:
 
     // The documentation PDFs' commands: the user manual and the quick start.
     static constexpr UINT kUserManualPdfCommand = 11907, kQuickStartPdfCommand = 11912;
+    static constexpr UINT kCheckForUpdatesCommand = 34033;
 
     DECLARE_MESSAGE_MAP()
 
@@ -91,6 +92,8 @@ private:
     void OnDocumentationPdf(UINT id);
     void OnReadMe();
     void OnWebAddress();
+    // The update check on request: always made, its result shown.
+    void OnCheckForUpdates();
 
     std::vector<std::string> arguments_;
     std::u16string commandText_;

@@ -45,7 +45,7 @@ protected:
     }
     static std::u16string Wide(const fs::path& p) { return PathFromUtf8(p.native()); }
     static UINT VersionOf(const fs::path& file) {
-        return GetPrivateProfileIntW(u"Latest Version WIN", u"Version", 0, Wide(file).c_str());
+        return GetPrivateProfileIntW(u"Version", u"Latest Version WIN", 0, Wide(file).c_str());
     }
     static void SetTime(const fs::path& file, std::time_t time) {
         fs::last_write_time(file, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(time)));
@@ -118,7 +118,7 @@ TEST_F(UserFoldersTest, ARefreshReplacesOnlyFilesTheUserHasNotChangedSinceTheIns
 
 TEST_F(UserFoldersTest, ANewerFactoryVersionRefreshesTheUntouchedFilesAndTheUsersCopyOfTheNumber) {
     const fs::path version = factory / "Version.txt", copy = user / "Configuration Files" / "Version.txt";
-    Put(version, "[Latest Version WIN]\nVersion=3\n");
+    Put(version, "[Version]\nLatest Version WIN=3\n");
     SetTime(version, 1336040430);
     for (const char* name : {"untouched.txt", "changed.txt", "missing.txt"})
         Put(factory / "Libraries" / name, "factory");
@@ -126,13 +126,13 @@ TEST_F(UserFoldersTest, ANewerFactoryVersionRefreshesTheUntouchedFilesAndTheUser
     Put(user / "Libraries" / "changed.txt", "mine");
     SetTime(user / "Libraries" / "untouched.txt", 1336040430);
     SetTime(user / "Libraries" / "changed.txt", 1336040430 + 60);
-    Put(copy, "[Latest Version WIN]\nVersion=3\n");
+    Put(copy, "[Version]\nLatest Version WIN=3\n");
 
-    RefreshUserFoldersForNewVersion();
+    RefreshDataVersion();
     EXPECT_EQ(Get(user / "Libraries" / "untouched.txt"), "old") << "the user's copy is as new";
 
-    Put(copy, "[Latest Version WIN]\nVersion=2\n");
-    RefreshUserFoldersForNewVersion();
+    Put(copy, "[Version]\nLatest Version WIN=2\n");
+    RefreshDataVersion();
     EXPECT_EQ(Get(user / "Libraries" / "untouched.txt"), "factory");
     EXPECT_EQ(Get(user / "Libraries" / "changed.txt"), "mine");
     EXPECT_EQ(Get(user / "Libraries" / "missing.txt"), "factory");
@@ -140,7 +140,7 @@ TEST_F(UserFoldersTest, ANewerFactoryVersionRefreshesTheUntouchedFilesAndTheUser
 
     fs::remove(copy);
     fs::remove(user / "Libraries" / "missing.txt");
-    RefreshUserFoldersForNewVersion();
+    RefreshDataVersion();
     EXPECT_EQ(Get(user / "Libraries" / "missing.txt"), "factory") << "no user copy: a new installation";
     EXPECT_EQ(VersionOf(copy), 3U) << "the factory copy taken";
 }
