@@ -37,6 +37,7 @@ constexpr int32_t kTailMs = 4000;
 // Rendered milliseconds between two looks at the progress window inside one stretch.
 constexpr int32_t kPollMs = 10000;
 constexpr int32_t kBlockFrames = 1024;
+constexpr int32_t kWriteBlockBytes = 0x8000;
 constexpr int32_t kSampleFormat16 = 0x1002;
 // Rates the renderer serves; the block length divides by the rate.
 constexpr int32_t kLowestRate = 8000;
@@ -177,6 +178,8 @@ SaveAsWaveOutcome SaveMidiFileAsAudio(const char* midiFilePath, const char* defa
             output.CloseAndDelete();
         return {SONAREL_CANNOT_CREATE_OUTPUTFILE, false};
     }
+    // The samples reach the disk from the stream's worker while the render goes on.
+    output.EnableBuffering(true, kWriteBlockBytes);
 
     const int32_t blockMs = kBlockFrames * 1000 / sampleRate;
     kvLib::kvSampleBlock block(kBlockFrames, 2, static_cast<float>(sampleRate));

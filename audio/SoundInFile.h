@@ -18,6 +18,7 @@ public:
     static constexpr const char* kRealTime = "WaveFile - RealTime";
     static constexpr int32_t kNonRealTimeFrames = 4096;
     static constexpr int32_t kRealTimeFrames = 512;
+    static constexpr int32_t kReadBlockBytes = 0x8000;
 
     SoundInFile(intptr_t owner, const char* path);
     ~SoundInFile() override;

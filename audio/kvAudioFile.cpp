@@ -59,8 +59,12 @@ int32_t kvAudioFile::WriteFrames(const kvLib::kvSampleBlock& block, int32_t fram
     return format ? format->WriteFrames(block, frames) : 0;
 }
 
-bool kvAudioFile::EnableBuffering(bool on, int32_t bufferBytes) {
-    return format && format->SetWriteBuffering(on, bufferBytes);
+bool kvAudioFile::EnableBuffering(bool on, int32_t blockSize) {
+    return format && format->SetWriteBuffering(on, blockSize);
+}
+
+bool kvAudioFile::EnableReadBuffering(bool on, int32_t blockSize) {
+    return format && format->SetReadBuffering(on, blockSize);
 }
 
 bool kvAudioFile::Close() {

@@ -33,7 +33,10 @@ public:
     int32_t ReadFrames(kvLib::kvSampleBlock& block, int32_t frames = -1);
     // Frames of the block written (-1: all of them).
     int32_t WriteFrames(const kvLib::kvSampleBlock& block, int32_t frames = -1);
-    bool EnableBuffering(bool on, int32_t bufferBytes);
+    // Writing, or reading, through a stream that a worker thread writes or reads ahead in blocks of blockSize
+    // bytes (disk files only): true when on was asked and buffering is on.
+    bool EnableBuffering(bool on, int32_t blockSize);
+    bool EnableReadBuffering(bool on, int32_t blockSize);
     // Finishes the header (a written file gets its final sizes), deletes the format object and closes
     // the file. The format object's result; false without one.
     bool Close();

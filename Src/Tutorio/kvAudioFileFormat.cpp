@@ -226,6 +226,7 @@ bool kvAudioFileFormat::Bind(kvFile& f, int32_t channelCount, float rate, int32_
     cacheFirst = 0;
     cacheCount = 0;
     sourcePos = 0;
+    streamFrame = 0;
     framesWritten = 0;
     return true;
 }
@@ -251,27 +252,39 @@ bool kvAudioFileFormat::OpenRaw(kvFile& f, int32_t channelCount, float rate, int
 }
 
 bool kvAudioFileFormat::Close() {
-    bool flushed = FlushWrites();
-    buffering = false;
-    pending.clear();
+    bool flushed = StopBuffering();
+    streamFailed = false;
     file = nullptr;
     modified = false;
     return flushed;
 }
 
+// A frame still in the cache stays (interpolation needs it beside the next), so the file is read on from the
+// cache's end and a read stream never has to go back.
 bool kvAudioFileFormat::FillCache(int64_t first) {
-    int64_t n = std::min<int64_t>(int64_t(chunk.size()) / frameSize, frameCount - first);
-    cacheCount = 0;
-    if (n < 1 || !file->SeekAbsolute(int32_t(dataOffset + first * frameSize)))
+    const int64_t end = cacheFirst + cacheCount;
+    const int32_t keep = first >= cacheFirst && first < end ? int32_t(end - first) : 0;
+    if (keep > 0)
+        std::copy(cache.begin() + (first - cacheFirst) * channels, cache.begin() + cacheCount * channels,
+                  cache.begin());
+    const int64_t next = first + keep;
+    cacheFirst = first;
+    cacheCount = keep;
+    int64_t n = std::min<int64_t>(int64_t(chunk.size()) / frameSize, frameCount - next);
+    if (n < 1)
         return false;
-    int32_t got = std::max(file->Read(chunk.data(), int32_t(n * frameSize)), 0) / frameSize;
-    cache.resize(size_t(got) * size_t(channels));
+    if (readBuffering && next != streamFrame)
+        StopBuffering();
+    if (!readBuffering && !file->SeekAbsolute(int32_t(dataOffset + next * frameSize)))
+        return false;
+    int32_t got = std::max(ReadBytes(chunk.data(), int32_t(n * frameSize)), 0) / frameSize;
+    streamFrame = next + got;
+    cache.resize(size_t(keep + got) * size_t(channels));
     int32_t bytes = format & 0xF;
     for (int32_t i = 0; i < got; ++i)
         for (int32_t c = 0; c < channels; ++c)
-            cache[size_t(i * channels + c)] = DecodeSample(chunk.data() + i * frameSize + c * bytes, format);
-    cacheFirst = first;
-    cacheCount = got;
+            cache[size_t((keep + i) * channels + c)] = DecodeSample(chunk.data() + i * frameSize + c * bytes, format);
+    cacheCount = keep + got;
     return got > 0;
 }
 
@@ -308,19 +321,28 @@ int32_t kvAudioFileFormat::ReadFrames(kvSampleBlock& block, int32_t count) {
 }
 
 int32_t kvAudioFileFormat::WriteBytes(const uint8_t* bytes, int32_t n) {
-    if (!buffering)
+    if (readBuffering)
+        StopBuffering();
+    if (!writeBuffering)
         return file->Write(bytes, n);
-    pending.insert(pending.end(), bytes, bytes + n);
-    if (int32_t(pending.size()) >= bufferLimit && !FlushWrites())
-        return 0;
-    return n;
+    int32_t taken = stream.WriteWaiting(bytes, n);
+    streamFailed = streamFailed || taken < n;
+    return taken;
 }
 
-bool kvAudioFileFormat::FlushWrites() {
-    if (pending.empty() || !file)
-        return true;
-    bool ok = file->Write(pending.data(), int32_t(pending.size())) == int32_t(pending.size());
-    pending.clear();
+int32_t kvAudioFileFormat::ReadBytes(uint8_t* bytes, int32_t n) {
+    if (writeBuffering)
+        StopBuffering();
+    return readBuffering ? stream.ReadWaiting(bytes, n) : file->Read(bytes, n);
+}
+
+// A failed buffered write stays reported until the format closes.
+bool kvAudioFileFormat::StopBuffering() {
+    bool ok = !streamFailed;
+    if (writeBuffering || readBuffering)
+        ok = stream.Close() && ok;
+    writeBuffering = readBuffering = false;
+    streamFailed = !ok;
     return ok;
 }
 
@@ -351,16 +373,39 @@ int32_t kvAudioFileFormat::WriteFrames(const kvSampleBlock& block, int32_t count
     return done;
 }
 
-bool kvAudioFileFormat::SetWriteBuffering(bool on, int32_t bufferBytes) {
-    if (on && bufferBytes > 0 && IsOpen()) {
-        buffering = true;
-        bufferLimit = bufferBytes;
-        pending.reserve(size_t(bufferBytes) + chunk.size());
-        return true;
+bool kvAudioFileFormat::SetWriteBuffering(bool on, int32_t blockSize) {
+    if (!file)
+        return on && writeBuffering;
+    if (!on) {
+        if (writeBuffering)
+            StopBuffering();
+        return false;
     }
-    FlushWrites();
-    buffering = false;
-    return false;
+    if (!writeBuffering) {
+        StopBuffering();
+        writeBuffering = stream.OpenWrite(file, blockSize);
+    }
+    return writeBuffering;
+}
+
+bool kvAudioFileFormat::SetReadBuffering(bool on, int32_t blockSize) {
+    if (!file)
+        return on && readBuffering;
+    if (!on) {
+        if (readBuffering)
+            StopBuffering();
+        return false;
+    }
+    if (!readBuffering) {
+        StopBuffering();
+        const int32_t into = file->IsOpen() ? file->Tell() - dataOffset : -1;
+        if (frameSize < 1 || into < 0 || into % frameSize != 0)
+            return false;
+        // The stream goes on after the frames read before (those in the cache among them).
+        streamFrame = into / frameSize;
+        readBuffering = stream.OpenRead(file, blockSize);
+    }
+    return readBuffering;
 }
 
 // ---- WAVE
@@ -468,7 +513,7 @@ bool kvAudioFileFormat_WAVE::Open(kvFile& f) {
 bool kvAudioFileFormat_WAVE::Close() {
     bool ok = true;
     if (chunks) {
-        ok = FlushWrites();
+        ok = StopBuffering();
         if (data.flags & kChunkWritten) {
             ok = chunks->Ascend(&data) == kChunkOk && ok;
             ok = chunks->Ascend(&riff) == kChunkOk && ok;
@@ -600,7 +645,7 @@ bool kvAudioFileFormat_AIFF::Open(kvFile& f) {
 bool kvAudioFileFormat_AIFF::Close() {
     bool ok = true;
     if (chunks) {
-        ok = FlushWrites();
+        ok = StopBuffering();
         if (ssnd.flags & kChunkWritten) {
             ok = chunks->Ascend(&ssnd) == kChunkOk && ok;
             ok = chunks->Ascend(&form) == kChunkOk && ok;

@@ -10,6 +10,7 @@
 #include "Tutorio/kvChunkFile.h"
 #include "Tutorio/kvFile.h"
 #include "Tutorio/kvSampleBlock.h"
+#include "Tutorio/kvStreamFile.h"
 
 #include <cstdint>
 #include <memory>
@@ -46,7 +47,8 @@ public:
     // Whether this format reads the file (opened for the test when it is not open; an open file keeps its
     // position). The base class and MPEG go by the name's extension.
     virtual bool Probe(kvFile& f);
-    bool IsOpen() const { return file != nullptr && file->IsOpen(); }
+    // While buffering, the stream holds the file.
+    bool IsOpen() const { return file != nullptr && (writeBuffering || readBuffering || file->IsOpen()); }
     int32_t GetChannels() const { return channels; }
     float GetSampleRate() const { return sampleRate; }
     int32_t GetFormat() const { return format; }
@@ -69,8 +71,13 @@ public:
     // Frames of the block written (count -1: all), taken to be at the file's rate; file channels beyond
     // the block's get the block's channel 0.
     virtual int32_t WriteFrames(const kvSampleBlock& block, int32_t count = -1);
-    // Collects written bytes in memory and writes them in pieces of bufferBytes.
-    virtual bool SetWriteBuffering(bool on, int32_t bufferBytes);
+    // Hands the file to a stream (kvStreamFile) that a worker thread writes in blocks of blockSize bytes, or
+    // reads ahead from the first frame not yet read; off hands it back. True only when on was asked and buffering
+    // is on. A disk file only; reading from a frame boundary of the sample data.
+    virtual bool SetWriteBuffering(bool on, int32_t blockSize);
+    virtual bool SetReadBuffering(bool on, int32_t blockSize);
+    bool IsWriteBuffering() const { return writeBuffering; }
+    bool IsReadBuffering() const { return readBuffering; }
 
     // The names the audio library's callers use.
     bool CreateHeader(kvFile& f, int32_t channelCount, float rate, int32_t formatWord) {
@@ -90,8 +97,10 @@ protected:
     bool ProbeHeader(kvFile& f, const char* magic);
     // Binds the file and the layout; false when the layout is not one this class can convert.
     bool Bind(kvFile& f, int32_t channelCount, float rate, int32_t formatWord);
-    bool FlushWrites();
+    // Hands a buffered file back; false when written bytes did not reach it.
+    bool StopBuffering();
     int32_t WriteBytes(const uint8_t* bytes, int32_t n);
+    int32_t ReadBytes(uint8_t* bytes, int32_t n);
 
     kvFile* file = nullptr;
     int32_t channels = 0;
@@ -112,11 +121,13 @@ private:
     int64_t cacheFirst = 0;
     int32_t cacheCount = 0;
     double sourcePos = 0;
+    int64_t streamFrame = 0; // the next frame the read stream delivers
     // Writing.
     int32_t framesWritten = 0;
-    bool buffering = false;
-    int32_t bufferLimit = 0;
-    std::vector<uint8_t> pending;
+    kvStreamFile stream;
+    bool writeBuffering = false;
+    bool readBuffering = false;
+    bool streamFailed = false; // a buffered write that did not reach the file, until the close reports it
 };
 
 class kvAudioFileFormat_WAVE : public kvAudioFileFormat {

@@ -152,10 +152,10 @@ bool kvAudioFileFormat_MPEG::Close() {
                  ok;
         // The info frame goes over the first frame, which the encoder wrote as a placeholder.
         if (ok && encoder->InfoFrame(encoded))
-            ok = FlushWrites() && file->SeekAbsolute(streamStart) &&
+            ok = StopBuffering() && file->SeekAbsolute(streamStart) &&
                  WriteBytes(encoded.data(), static_cast<int32_t>(encoded.size())) ==
                      static_cast<int32_t>(encoded.size()) &&
-                 FlushWrites() && file->SeekEnd();
+                 StopBuffering() && file->SeekEnd();
     }
     encoder.reset();
     decoder.reset();

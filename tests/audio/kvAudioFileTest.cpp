@@ -154,6 +154,36 @@ TEST_F(kvAudioFileTest, BufferedWritingWritesTheSameFile) {
     EXPECT_EQ(folder.Read("b.wav").size(), 46u + 20000u);
 }
 
+// Read ahead by the stream's worker, the frames come as read directly: at the file's rate and resampled (where
+// the frame beside the last one read is still needed), to the last frame.
+TEST_F(kvAudioFileTest, BufferedReadingReadsTheSameFrames) {
+    const float rate = 44100;
+    kvLib::kvSampleBlock out = Sine(20000, 2, 22050);
+    {
+        kvAudioFile w(folder.File("in.aif").c_str());
+        ASSERT_TRUE(w.Create(2, 2, 22050, 0x0002));
+        ASSERT_TRUE(w.EnableBuffering(true, 4096));
+        ASSERT_EQ(w.WriteFrames(out), 20000);
+        ASSERT_TRUE(w.Close());
+    }
+    for (float blockRate : {22050.0f, rate}) {
+        SCOPED_TRACE(blockRate);
+        std::vector<float> heard[2];
+        for (bool buffered : {false, true}) {
+            kvAudioFile f(folder.File("in.aif").c_str());
+            ASSERT_TRUE(f.OpenRead());
+            ASSERT_EQ(f.FrameCount(), 20000);
+            EXPECT_EQ(f.EnableReadBuffering(buffered, 4096), buffered);
+            kvLib::kvSampleBlock block(700, 2, blockRate);
+            for (int32_t got; (got = f.ReadFrames(block)) > 0;)
+                heard[buffered].insert(heard[buffered].end(), block.Channel(1), block.Channel(1) + got);
+            EXPECT_TRUE(f.Close());
+        }
+        EXPECT_EQ(heard[1].size(), blockRate == rate ? 40000u : 20000u);
+        EXPECT_EQ(heard[1], heard[0]);
+    }
+}
+
 TEST_F(kvAudioFileTest, CloseAndDeleteRemovesTheFile) {
     kvAudioFile f(folder.File("gone.wav").c_str());
     ASSERT_TRUE(f.Create(1, 1, 8000, 0x1002));

@@ -2165,6 +2165,8 @@ struct HeardAudio {
 
 // The file through the audio file object: its frames, and how often its first channel swings from below -1 % to
 // above +1 % of its peak (a pitch measure that quantisation noise near silence does not move).
+constexpr int32_t kHearBlockBytes = 0x8000;
+
 bool HearAudio(const std::string& path, HeardAudio& heard) {
     kvLib::RegisterMpegFormat();
     kvLib::kvFile file(path.c_str());
@@ -2174,6 +2176,8 @@ bool HearAudio(const std::string& path, HeardAudio& heard) {
     std::unique_ptr<kvLib::kvAudioFileFormat> format(kvLib::kvAudioFileFormat::ProbeFormat(file));
     if (!format || !format->Open(file))
         return false;
+    // Read as a recording is played: through the read-ahead stream (the MP3 decoder reads the file itself).
+    format->SetReadBuffering(true, kHearBlockBytes);
     heard.rate = format->GetSampleRate();
     std::vector<float>& samples = heard.samples;
     kvLib::kvSampleBlock block(4096, 1, heard.rate);
