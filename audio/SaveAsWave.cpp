@@ -5,9 +5,9 @@
 #include "Platform/Win32/UiService.h"
 #include "Tutorio/MidiFileParser.h"
 #include "Tutorio/SoundOut.h"
+#include "Tutorio/kvAudioBuffer.h"
 #include "Tutorio/kvAudioFileFormatMpeg.h"
 #include "Tutorio/kvFile.h"
-#include "Tutorio/kvSampleBlock.h"
 #include "audio/MidiFileReader.h"
 #include "audio/MidiRenderEvents.h"
 #include "audio/OutputLimiter.h"
@@ -182,7 +182,7 @@ SaveAsWaveOutcome SaveMidiFileAsAudio(const char* midiFilePath, const char* defa
     output.EnableBuffering(true, kWriteBlockBytes);
 
     const int32_t blockMs = kBlockFrames * 1000 / sampleRate;
-    kvLib::kvSampleBlock block(kBlockFrames, 2, static_cast<float>(sampleRate));
+    kvLib::kvAudioBuffer block(kBlockFrames, 2, static_cast<float>(sampleRate));
     // A dense mix may pass full scale; the limiter keeps the file within it and leaves the rest bit for bit.
     OutputLimiter limiter(2, static_cast<float>(sampleRate));
     int32_t rendered = 0;

@@ -37,7 +37,7 @@ private:
 
     kvWorkerThread worker;
     kvAudioFile file;
-    kvSampleBlock block;
+    kvAudioBuffer block;
     int32_t framesPerBlock = kNonRealTimeFrames;
     bool realTime = false;
 };

@@ -51,11 +51,11 @@ bool kvAudioFile::OpenRead() {
     return true;
 }
 
-int32_t kvAudioFile::ReadFrames(kvLib::kvSampleBlock& block, int32_t frames) {
+int32_t kvAudioFile::ReadFrames(kvLib::kvAudioBuffer& block, int32_t frames) {
     return format ? format->ReadFrames(block, frames) : 0;
 }
 
-int32_t kvAudioFile::WriteFrames(const kvLib::kvSampleBlock& block, int32_t frames) {
+int32_t kvAudioFile::WriteFrames(const kvLib::kvAudioBuffer& block, int32_t frames) {
     return format ? format->WriteFrames(block, frames) : 0;
 }
 

@@ -64,9 +64,9 @@
 #include "Scv/Win/Shell/Toolbars.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 #include "Tutorio/MidiFileParser.h"
+#include "Tutorio/kvAudioBuffer.h"
 #include "Tutorio/kvAudioFileFormatMpeg.h"
 #include "Tutorio/kvFile.h"
-#include "Tutorio/kvSampleBlock.h"
 #include "support/Mensor/File/RecordDump.h"
 #include "support/RunCommand.h"
 
@@ -2180,7 +2180,7 @@ bool HearAudio(const std::string& path, HeardAudio& heard) {
     format->SetReadBuffering(true, kHearBlockBytes);
     heard.rate = format->GetSampleRate();
     std::vector<float>& samples = heard.samples;
-    kvLib::kvSampleBlock block(4096, 1, heard.rate);
+    kvLib::kvAudioBuffer block(4096, 1, heard.rate);
     for (int32_t got; (got = format->ReadFrames(block)) > 0;)
         samples.insert(samples.end(), block.Channel(0), block.Channel(0) + got);
     format->Close();
