@@ -304,7 +304,7 @@ int32_t EchoFilter_IZotopeVST::ReadOutputInterleaved(float* destination, int32_t
     return n;
 }
 
-int32_t EchoFilter_IZotopeVST::ReadOutputBlock(kvSampleBlock& block) {
+int32_t EchoFilter_IZotopeVST::ReadOutputBlock(kvAudioBuffer& block) {
     if (block.ChannelCount() < 2)
         return -1;
     return ReadOutputDual(block.Channel(0), block.Channel(1), block.frameCount);

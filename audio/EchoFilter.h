@@ -39,7 +39,7 @@ public:
     virtual int32_t Process(const float*, const float*, int32_t) { return 0; }
     virtual int32_t GetAvailable() { return 0; }
     virtual int32_t ReadOutput(float*, int32_t) { return 0; }
-    virtual int32_t ReadOutputBlock(kvSampleBlock&) { return 0; }
+    virtual int32_t ReadOutputBlock(kvAudioBuffer&) { return 0; }
     virtual int32_t ReadOutputDual(float*, float*, int32_t) { return 0; }
     virtual int32_t ReadOutputInterleaved(float*, int32_t, int32_t) { return 0; }
 
@@ -96,7 +96,7 @@ public:
     int32_t Process(const float* input0, const float* input1, int32_t frames) override;
     int32_t GetAvailable() override { return static_cast<int32_t>(output.size()); }
     int32_t ReadOutput(float* destination, int32_t maximum) override;
-    int32_t ReadOutputBlock(kvSampleBlock& block) override;
+    int32_t ReadOutputBlock(kvAudioBuffer& block) override;
     int32_t ReadOutputDual(float* destination0, float* destination1, int32_t maximum) override;
     int32_t ReadOutputInterleaved(float* destination, int32_t maximum, int32_t channels) override;
 

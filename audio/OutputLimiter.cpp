@@ -47,7 +47,7 @@ bool OutputLimiter::Idle() const {
 
 // A block within the ceiling, with nothing limited around it, passes whole: each channel moves on by the held
 // frames, which go out first, and its last frames are held in their place.
-bool OutputLimiter::PassQuietBlock(kvLib::kvSampleBlock& block) {
+bool OutputLimiter::PassQuietBlock(kvLib::kvAudioBuffer& block) {
     const int32_t frames = block.frameCount;
     const int32_t width = std::min(channels, block.ChannelCount());
     if (!Idle() || count != ringSize - 1 || frames < count || width < channels)
@@ -103,7 +103,7 @@ void OutputLimiter::Emit(float* frame) {
     --count;
 }
 
-int32_t OutputLimiter::Process(kvLib::kvSampleBlock& block) {
+int32_t OutputLimiter::Process(kvLib::kvAudioBuffer& block) {
     if (PassQuietBlock(block))
         return block.frameCount;
     const int32_t frames = block.frameCount;
@@ -125,7 +125,7 @@ int32_t OutputLimiter::Process(kvLib::kvSampleBlock& block) {
 }
 
 // The frames after the end need nothing: silence.
-int32_t OutputLimiter::Flush(kvLib::kvSampleBlock& block) {
+int32_t OutputLimiter::Flush(kvLib::kvAudioBuffer& block) {
     const int32_t frames = count;
     block.Resize(frames, std::max(block.ChannelCount(), channels), block.sampleRate);
     for (int32_t f = 0; f < frames; ++f) {

@@ -7,7 +7,7 @@
 // The limiter holds the look-ahead's frames: each Process gives back the frames that are ready, Flush the rest,
 // so that the whole stream comes out with its length and timing unchanged.
 
-#include "Tutorio/kvSampleBlock.h"
+#include "Tutorio/kvAudioBuffer.h"
 
 #include <cstdint>
 #include <vector>
@@ -23,9 +23,9 @@ public:
 
     // Takes the block's frames and puts in their place the frames that are ready (the first calls give fewer);
     // answers their count, which the block's frame count then holds.
-    int32_t Process(kvLib::kvSampleBlock& block);
+    int32_t Process(kvLib::kvAudioBuffer& block);
     // Gives back the frames still held; answers their count.
-    int32_t Flush(kvLib::kvSampleBlock& block);
+    int32_t Flush(kvLib::kvAudioBuffer& block);
     // Frames whose gain was lowered so far.
     int64_t LimitedFrames() const { return limited; }
 
@@ -34,7 +34,7 @@ private:
     void Emit(float* frame);
     void Enter(float need);
     bool Idle() const;
-    bool PassQuietBlock(kvLib::kvSampleBlock& block);
+    bool PassQuietBlock(kvLib::kvAudioBuffer& block);
 
     int32_t channels;
     int32_t lookAhead;

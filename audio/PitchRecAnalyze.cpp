@@ -44,7 +44,7 @@ void PitchRecAnalyze::SetWindowSize(int32_t size) {
 
 void PitchRecAnalyze::OnNotify(int32_t) {}
 
-void PitchRecAnalyze::AddSamples(const kvSampleBlock& block) {
+void PitchRecAnalyze::AddSamples(const kvAudioBuffer& block) {
     if (!IsRunning() || block.ChannelCount() < 1 || block.frameCount <= 0)
         return;
     if (startTime < 0) {

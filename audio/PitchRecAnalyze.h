@@ -2,8 +2,8 @@
 // Base of the pitch-recognition analyzers: the input sample queue fed from the capture thread, the analysis
 // queues of the subclasses, the running state and the small conversions they share.
 
+#include "Tutorio/kvAudioBuffer.h"
 #include "Tutorio/kvMutex.h"
-#include "Tutorio/kvSampleBlock.h"
 
 #include <atomic>
 #include <cstdint>
@@ -32,7 +32,7 @@ public:
     virtual void SetWindowSize(int32_t size);
     virtual void OnNotify(int32_t value);
     // On the capture thread: queues the block's first channel for the analysis.
-    virtual void AddSamples(const kvSampleBlock& block);
+    virtual void AddSamples(const kvAudioBuffer& block);
     virtual void SetInstrumentType(int32_t type);
     virtual bool WaitUntil(int32_t timeMs);
     virtual bool SetInstrument(const PitchRecInstrument* instrument);

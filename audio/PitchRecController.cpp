@@ -348,7 +348,7 @@ bool PitchRecController::PopMessage(PitchRecMessage& out) {
     return true;
 }
 
-void PitchRecController::OnCaptureBlock(kvLib::kvSampleBlock& block) {
+void PitchRecController::OnCaptureBlock(kvLib::kvAudioBuffer& block) {
     if (audioRecordLock.TryEnter()) {
         if (audioRecordFileSet && audioRecording)
             audioRecordFile.WriteFrames(block, block.frameCount);
@@ -370,11 +370,11 @@ void PitchRecController::OnCaptureBlock(kvLib::kvSampleBlock& block) {
     analyzer->AddSamples(levelled);
 }
 
-void PitchRecController::CaptureListener(kvLib::kvSampleBlock& block, void* context) {
+void PitchRecController::CaptureListener(kvLib::kvAudioBuffer& block, void* context) {
     static_cast<PitchRecController*>(context)->OnCaptureBlock(block);
 }
 
-void PitchRecController::SecondListener(kvLib::kvSampleBlock& block, void* context) {
+void PitchRecController::SecondListener(kvLib::kvAudioBuffer& block, void* context) {
     auto* self = static_cast<PitchRecController*>(context);
     kvLib::kvSharedHold hold(self->analyzerLock);
     if (self->analyzer)

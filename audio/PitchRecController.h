@@ -75,7 +75,7 @@ public:
     bool SetPitchBendRange(int32_t range);
     bool PushMessage(int32_t time, uint8_t channel, uint8_t status, uint8_t data1, uint8_t data2);
     bool PopMessage(PitchRecMessage& out);
-    void OnCaptureBlock(kvLib::kvSampleBlock& block);
+    void OnCaptureBlock(kvLib::kvAudioBuffer& block);
 
     kvLib::SoundIn* Device() const { return device; }
     int32_t CurrentMethod() const { return currentMethod; }
@@ -97,8 +97,8 @@ public:
     kvLib::PitchRecAnalyze* Analyzer() const { return analyzer.get(); }
 
 private:
-    static void CaptureListener(kvLib::kvSampleBlock& block, void* context);
-    static void SecondListener(kvLib::kvSampleBlock& block, void* context);
+    static void CaptureListener(kvLib::kvAudioBuffer& block, void* context);
+    static void SecondListener(kvLib::kvAudioBuffer& block, void* context);
     void CloseMidiRecord();
 
     std::atomic<int32_t> voiceMode{0};
@@ -131,7 +131,7 @@ private:
     // Capture thread only.
     std::atomic<bool> levelTracking{false};
     kvLib::PitchRecLevel level;
-    kvLib::kvSampleBlock levelled;
+    kvLib::kvAudioBuffer levelled;
 };
 
 // The analyzer of a method number; null for 6 and any number without one.

@@ -5,25 +5,18 @@
 
 namespace kvLib {
 
-float PitchRecLevel::Apply(kvSampleBlock& block) {
+float PitchRecLevel::Apply(kvAudioBuffer& block) {
     const int32_t frames = block.frameCount;
     if (frames <= 0 || block.ChannelCount() < 1 || !(block.sampleRate > 0.0f))
         return 1.0f;
     float blockPeak = 0.0f;
-    for (int32_t c = 0; c < block.ChannelCount(); ++c) {
-        const float* samples = block.Channel(c);
-        for (int32_t i = 0; i < frames; ++i)
-            blockPeak = std::max(blockPeak, std::fabs(samples[i]));
-    }
+    for (int32_t c = 0; c < block.ChannelCount(); ++c)
+        blockPeak = std::max(blockPeak, block.Peak(c));
     const float release = std::exp(-float(frames) / (block.sampleRate * kReleaseSeconds));
     peak = std::max(blockPeak, peak * release);
     const float gain = std::clamp(kTargetPeak / std::max(peak, kTargetPeak / kMostGain), 1.0f, kMostGain);
     if (gain > 1.0f)
-        for (int32_t c = 0; c < block.ChannelCount(); ++c) {
-            float* samples = block.Channel(c);
-            for (int32_t i = 0; i < frames; ++i)
-                samples[i] *= gain;
-        }
+        block.Multiply(gain);
     return gain;
 }
 

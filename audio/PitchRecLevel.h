@@ -4,7 +4,7 @@
 // slowly downward) and raises the level of quiet input by up to 40 dB so that it reaches them as such playing
 // would; loud input passes unchanged.
 
-#include "Tutorio/kvSampleBlock.h"
+#include "Tutorio/kvAudioBuffer.h"
 
 #include <cstdint>
 
@@ -18,7 +18,7 @@ public:
     static constexpr float kReleaseSeconds = 4.0f;
 
     // Scales the block's channels in place; returns the gain used.
-    float Apply(kvSampleBlock& block);
+    float Apply(kvAudioBuffer& block);
     void Reset() { peak = 0.0f; }
     float FollowedPeak() const { return peak; }
 

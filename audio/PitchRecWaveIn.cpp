@@ -82,7 +82,7 @@ bool PitchRecWaveIn::Stop() {
     return PitchRecAnalyze::Stop();
 }
 
-void PitchRecWaveIn::AddSamples(const kvSampleBlock& block) {
+void PitchRecWaveIn::AddSamples(const kvAudioBuffer& block) {
     // Without an instrument there is no block length: nothing can be analysed.
     if (!IsRunning() || hop <= 0 || block.ChannelCount() < 1 || block.frameCount <= 0)
         return;

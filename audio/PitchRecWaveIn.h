@@ -34,7 +34,7 @@ public:
     explicit PitchRecWaveIn(PitchRecController* owner);
     ~PitchRecWaveIn() override;
 
-    void AddSamples(const kvSampleBlock& block) override;
+    void AddSamples(const kvAudioBuffer& block) override;
     bool SetInstrument(const PitchRecInstrument* instrument) override;
     bool Start() override;
     bool Stop() override;

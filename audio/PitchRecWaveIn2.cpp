@@ -60,7 +60,7 @@ bool PitchRecWaveIn2::Start() {
     return PitchRecAnalyze::Start();
 }
 
-void PitchRecWaveIn2::AddSamples(const kvSampleBlock& block) {
+void PitchRecWaveIn2::AddSamples(const kvAudioBuffer& block) {
     if (!IsRunning() || block.ChannelCount() < 1 || block.frameCount <= 0)
         return;
     // The tuner's analyzer may run before any instrument is applied: it then takes its own default range.

@@ -20,7 +20,7 @@ public:
     explicit PitchRecWaveIn2(PitchRecController* owner);
     ~PitchRecWaveIn2() override;
 
-    void AddSamples(const kvSampleBlock& block) override;
+    void AddSamples(const kvAudioBuffer& block) override;
     bool SetInstrument(const PitchRecInstrument* instrument) override;
     bool Start() override;
 

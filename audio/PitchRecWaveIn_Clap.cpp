@@ -24,7 +24,7 @@ bool PitchRecWaveIn_Clap::SetInstrument(const PitchRecInstrument* instrument) {
     return PitchRecAnalyze::SetInstrument(instrument);
 }
 
-void PitchRecWaveIn_Clap::AddSamples(const kvSampleBlock& block) {
+void PitchRecWaveIn_Clap::AddSamples(const kvAudioBuffer& block) {
     if (!IsRunning() || block.ChannelCount() < 1 || block.frameCount <= 0 || !(block.sampleRate > 0.0f))
         return;
     auto length = std::max(1, static_cast<int32_t>(sampleRate / kChunksPerSecond));

@@ -18,7 +18,7 @@ public:
     explicit PitchRecWaveIn_Clap(PitchRecController* owner);
     ~PitchRecWaveIn_Clap() override;
 
-    void AddSamples(const kvSampleBlock& block) override;
+    void AddSamples(const kvAudioBuffer& block) override;
     bool SetInstrument(const PitchRecInstrument* instrument) override;
 
     Peak chunk;

@@ -26,7 +26,7 @@ bool PitchRecWorkerAnalyze::IsBusy() const {
     return worker.IsRunning();
 }
 
-void PitchRecWorkerAnalyze::AddSamples(const kvSampleBlock& block) {
+void PitchRecWorkerAnalyze::AddSamples(const kvAudioBuffer& block) {
     if (!IsRunning())
         return;
     PitchRecAnalyze::AddSamples(block);

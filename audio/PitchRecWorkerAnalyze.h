@@ -18,7 +18,7 @@ class PitchRecWorkerAnalyze : public PitchRecAnalyze {
 public:
     bool IsBusy() const override;
     // Queues the block while running and wakes the worker.
-    void AddSamples(const kvSampleBlock& block) override;
+    void AddSamples(const kvAudioBuffer& block) override;
     bool WaitUntil(int32_t timeMs) override;
     bool SetPriority(int32_t level) override;
 

@@ -5,9 +5,9 @@
 #include "Platform/Win32/UiService.h"
 #include "Tutorio/MidiFileParser.h"
 #include "Tutorio/SoundOut.h"
+#include "Tutorio/kvAudioBuffer.h"
 #include "Tutorio/kvAudioFileFormatMpeg.h"
 #include "Tutorio/kvFile.h"
-#include "Tutorio/kvSampleBlock.h"
 #include "audio/MidiFileReader.h"
 #include "audio/MidiRenderEvents.h"
 #include "audio/OutputLimiter.h"
@@ -37,6 +37,7 @@ constexpr int32_t kTailMs = 4000;
 // Rendered milliseconds between two looks at the progress window inside one stretch.
 constexpr int32_t kPollMs = 10000;
 constexpr int32_t kBlockFrames = 1024;
+constexpr int32_t kWriteBlockBytes = 0x8000;
 constexpr int32_t kSampleFormat16 = 0x1002;
 // Rates the renderer serves; the block length divides by the rate.
 constexpr int32_t kLowestRate = 8000;
@@ -177,9 +178,11 @@ SaveAsWaveOutcome SaveMidiFileAsAudio(const char* midiFilePath, const char* defa
             output.CloseAndDelete();
         return {SONAREL_CANNOT_CREATE_OUTPUTFILE, false};
     }
+    // The samples reach the disk from the stream's worker while the render goes on.
+    output.EnableBuffering(true, kWriteBlockBytes);
 
     const int32_t blockMs = kBlockFrames * 1000 / sampleRate;
-    kvLib::kvSampleBlock block(kBlockFrames, 2, static_cast<float>(sampleRate));
+    kvLib::kvAudioBuffer block(kBlockFrames, 2, static_cast<float>(sampleRate));
     // A dense mix may pass full scale; the limiter keeps the file within it and leaves the rest bit for bit.
     OutputLimiter limiter(2, static_cast<float>(sampleRate));
     int32_t rendered = 0;

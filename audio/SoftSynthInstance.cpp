@@ -123,7 +123,7 @@ bool SoftSynthInstance::QueueMessage(int32_t timeMs, int kind, int channel, int 
     return queue.Push(due, PackSynthMessage(kind, channel, data1, data2));
 }
 
-void SoftSynthInstance::RenderRange(kvLib::kvSampleBlock& block, int offset, int count) {
+void SoftSynthInstance::RenderRange(kvLib::kvAudioBuffer& block, int offset, int count) {
     if (engine) {
         engine->RenderBlock(block, offset, count);
         return;
@@ -132,7 +132,7 @@ void SoftSynthInstance::RenderRange(kvLib::kvSampleBlock& block, int offset, int
         std::fill_n(block.Channel(c) + offset, count, 0.0f);
 }
 
-void SoftSynthInstance::Render(kvLib::kvSampleBlock& block) {
+void SoftSynthInstance::Render(kvLib::kvAudioBuffer& block) {
     std::unique_lock<std::mutex> hold;
     if (engine)
         hold = std::unique_lock<std::mutex>(engine->RenderLock());
@@ -159,7 +159,7 @@ void SoftSynthInstance::Render(kvLib::kvSampleBlock& block) {
         RenderRange(block, rendered, frames - rendered);
 }
 
-void SoftSynthInstance::RenderCallback(kvLib::kvSampleBlock& block, void* context) {
+void SoftSynthInstance::RenderCallback(kvLib::kvAudioBuffer& block, void* context) {
     auto* self = static_cast<SoftSynthInstance*>(context);
     int64_t t0 = kvLib::GetMilliseconds();
     self->Render(block);

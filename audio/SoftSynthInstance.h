@@ -8,7 +8,7 @@
 // device does not run). Bank loading, unloading and names run on the caller's thread.
 
 #include "Tutorio/SoundOut.h"
-#include "Tutorio/kvSampleBlock.h"
+#include "Tutorio/kvAudioBuffer.h"
 #include "audio/SynthEngine.h"
 
 #include <atomic>
@@ -73,9 +73,9 @@ public:
 
     // Renders block.frameCount frames for block.timeStamp into channels 0 and 1, dispatching the
     // queued messages due within the block at their frame.
-    void Render(kvLib::kvSampleBlock& block);
+    void Render(kvLib::kvAudioBuffer& block);
     // What the device calls for each block: Render, then polyphony control.
-    static void RenderCallback(kvLib::kvSampleBlock& block, void* instance);
+    static void RenderCallback(kvLib::kvAudioBuffer& block, void* instance);
     void AdjustPolyphony(int delta);
 
     // 0 loaded, 1 the file does not exist, 2 no engine, slot outside 0-128 or the load failed.
@@ -101,7 +101,7 @@ public:
 
 private:
     void ApplyRPN(int channel, int number, int value);
-    void RenderRange(kvLib::kvSampleBlock& block, int offset, int count);
+    void RenderRange(kvLib::kvAudioBuffer& block, int offset, int count);
 
     kvLib::SoundOut* device;
     std::unique_ptr<SynthEngine> engine;

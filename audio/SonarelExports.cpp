@@ -7,8 +7,8 @@
 #include "Platform/Win32/ExportGuard.h"
 #include "Platform/Win32/GlobalMemory.h"
 #include "Tutorio/SoundOut.h"
+#include "Tutorio/kvAudioBuffer.h"
 #include "Tutorio/kvFile.h"
-#include "Tutorio/kvSampleBlock.h"
 #include "audio/EchoFilter.h"
 #include "audio/MidiRenderEvents.h"
 #include "audio/PitchRecController.h"
@@ -265,8 +265,8 @@ int32_t FilterAudioFile(kvLib::EchoFilter& filter, const char* srcPath, const ch
     }
     filter.SetSampleRate(source.SampleRate());
     filter.Enable(true);
-    kvLib::kvSampleBlock input(blockSize, 2, source.SampleRate());
-    kvLib::kvSampleBlock output(blockSize, 2, source.SampleRate());
+    kvLib::kvAudioBuffer input(blockSize, 2, source.SampleRate());
+    kvLib::kvAudioBuffer output(blockSize, 2, source.SampleRate());
     frames = 0;
     for (;;) {
         bool priming = filter.IsPriming();
@@ -572,7 +572,7 @@ int32_t SONAREL_GetSoftSynthBuffer(SONAREL_HANDLE handle, uint32_t timeStamp, fl
         if (entry->deviceThread && entry->device->IsRunning())
             return SONAREL_INVALID_PARAMETER;
         float rate = entry->synth->SampleRate();
-        kvLib::kvSampleBlock block(kPullFrames, 2, rate);
+        kvLib::kvAudioBuffer block(kPullFrames, 2, rate);
         for (int32_t done = 0; done < frameCount;) {
             int32_t piece = std::min(kPullFrames, frameCount - done);
             block.frameCount = piece;

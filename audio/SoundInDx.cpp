@@ -87,13 +87,9 @@ void SoundInDx::Deliver(const float* const* captured, int channelCount, int fram
     block.Resize(frames, channelCount, rate);
     block.frameCount = frames;
     block.timeStamp = static_cast<int32_t>(startMs + startFrame * 1000 / input.SampleRate());
-    float peak = 0.0f;
-    for (int c = 0; c < channelCount; ++c) {
+    for (int c = 0; c < channelCount; ++c)
         std::copy_n(captured[c], frames, block.Channel(c));
-        if (c == 0)
-            for (int f = 0; f < frames; ++f)
-                peak = std::max(peak, std::fabs(captured[c][f]));
-    }
+    const float peak = block.Peak(0);
     // The meter is the running average of the block peaks, in percent of full scale.
     peakAverage = (std::min(peak, 1.0f) + peakAverage) / 2.0f;
     meterLevel = static_cast<int>(std::lround(peakAverage * 100.0f));

@@ -37,7 +37,7 @@ private:
     void Deliver(const float* const* channels, int channelCount, int frames, int64_t startFrame);
 
     AlsaPcmInput input;
-    kvSampleBlock block;
+    kvAudioBuffer block;
     int64_t startMs = 0;
     float peakAverage = 0.0f;
 };

@@ -69,6 +69,8 @@ void SoundInFile::Run() {
         SetRunning(false);
         return;
     }
+    // The disk is read ahead on the stream's own thread (a memory file is read directly).
+    file.EnableReadBuffering(true, kReadBlockBytes);
     // Block times count the frames delivered from the start: a block's length in whole milliseconds would drift
     // (512 frames are 11.6 ms, not 12).
     const int64_t start = GetMilliseconds();

@@ -18,6 +18,7 @@ public:
     static constexpr const char* kRealTime = "WaveFile - RealTime";
     static constexpr int32_t kNonRealTimeFrames = 4096;
     static constexpr int32_t kRealTimeFrames = 512;
+    static constexpr int32_t kReadBlockBytes = 0x8000;
 
     SoundInFile(intptr_t owner, const char* path);
     ~SoundInFile() override;
@@ -36,7 +37,7 @@ private:
 
     kvWorkerThread worker;
     kvAudioFile file;
-    kvSampleBlock block;
+    kvAudioBuffer block;
     int32_t framesPerBlock = kNonRealTimeFrames;
     bool realTime = false;
 };

@@ -32,7 +32,7 @@ private:
     void Fill(float* const* channels, int channelCount, int frames, int64_t startFrame);
 
     AlsaPcmOutput output;
-    kvSampleBlock block;
+    kvAudioBuffer block;
     int64_t startMs = 0;
     std::atomic<float> gain{1.0f};
 };

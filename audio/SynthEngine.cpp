@@ -491,7 +491,7 @@ void SynthEngine::MakeRoom(int needed) {
 
 // ---- rendering
 
-void SynthEngine::RenderBlock(kvLib::kvSampleBlock& block, int offset, int count) {
+void SynthEngine::RenderBlock(kvLib::kvAudioBuffer& block, int offset, int count) {
     DenormalGuard flushSubnormals;
     if (offset < 0 || block.ChannelCount() < 1)
         return;
@@ -504,7 +504,7 @@ void SynthEngine::RenderBlock(kvLib::kvSampleBlock& block, int offset, int count
     }
 }
 
-void SynthEngine::RenderPiece(kvLib::kvSampleBlock& block, int offset, int count) {
+void SynthEngine::RenderPiece(kvLib::kvAudioBuffer& block, int offset, int count) {
     std::fill_n(left.begin(), count, 0.0f);
     std::fill_n(right.begin(), count, 0.0f);
     std::fill_n(reverbBus.begin(), count, 0.0f);

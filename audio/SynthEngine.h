@@ -2,8 +2,8 @@
 // The SoundFont synthesizer: 136 MIDI channels, 129 bank slots, 64 note slots of up to four voices,
 // a reverb, and the float buses into which the voices render.
 
+#include "Tutorio/kvAudioBuffer.h"
 #include "Tutorio/kvReverb.h"
-#include "Tutorio/kvSampleBlock.h"
 #include "audio/SoundFontBank.h"
 #include "audio/SynthVoice.h"
 
@@ -102,7 +102,7 @@ public:
 
     // Renders count frames into channels 0 and 1 of block from frame offset on; longer requests are
     // rendered in pieces of the bus capacity.
-    void RenderBlock(kvLib::kvSampleBlock& block, int offset, int count);
+    void RenderBlock(kvLib::kvAudioBuffer& block, int offset, int count);
 
     int ActiveVoices() const;
     void MakeRoom(int needed);
@@ -127,7 +127,7 @@ private:
     void KillSlot(NoteSlot& s);
     void StopSlot(NoteSlot& s);
     void ReleaseSlot(NoteSlot& s);
-    void RenderPiece(kvLib::kvSampleBlock& block, int offset, int count);
+    void RenderPiece(kvLib::kvAudioBuffer& block, int offset, int count);
 
     float sampleRate;
     int polyphony = 48;

@@ -51,16 +51,20 @@ bool kvAudioFile::OpenRead() {
     return true;
 }
 
-int32_t kvAudioFile::ReadFrames(kvLib::kvSampleBlock& block, int32_t frames) {
+int32_t kvAudioFile::ReadFrames(kvLib::kvAudioBuffer& block, int32_t frames) {
     return format ? format->ReadFrames(block, frames) : 0;
 }
 
-int32_t kvAudioFile::WriteFrames(const kvLib::kvSampleBlock& block, int32_t frames) {
+int32_t kvAudioFile::WriteFrames(const kvLib::kvAudioBuffer& block, int32_t frames) {
     return format ? format->WriteFrames(block, frames) : 0;
 }
 
-bool kvAudioFile::EnableBuffering(bool on, int32_t bufferBytes) {
-    return format && format->SetWriteBuffering(on, bufferBytes);
+bool kvAudioFile::EnableBuffering(bool on, int32_t blockSize) {
+    return format && format->SetWriteBuffering(on, blockSize);
+}
+
+bool kvAudioFile::EnableReadBuffering(bool on, int32_t blockSize) {
+    return format && format->SetReadBuffering(on, blockSize);
 }
 
 bool kvAudioFile::Close() {

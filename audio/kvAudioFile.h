@@ -7,9 +7,9 @@
 // kvLib::kvAudioFileFormat::SetMpegFactory). Sample-format codes: low 4 bits bytes per sample, bits 8-11
 // the encoding (2 floating point, else integer), bit 12 little-endian; 0x1002 is 16-bit PCM.
 
+#include "Tutorio/kvAudioBuffer.h"
 #include "Tutorio/kvAudioFileFormat.h"
 #include "Tutorio/kvFile.h"
-#include "Tutorio/kvSampleBlock.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,10 +30,13 @@ public:
     // else by the name's extension (MPEG, raw).
     bool OpenRead();
     // Frames read into the block (-1: the block's frame count) at the block's sample rate.
-    int32_t ReadFrames(kvLib::kvSampleBlock& block, int32_t frames = -1);
+    int32_t ReadFrames(kvLib::kvAudioBuffer& block, int32_t frames = -1);
     // Frames of the block written (-1: all of them).
-    int32_t WriteFrames(const kvLib::kvSampleBlock& block, int32_t frames = -1);
-    bool EnableBuffering(bool on, int32_t bufferBytes);
+    int32_t WriteFrames(const kvLib::kvAudioBuffer& block, int32_t frames = -1);
+    // Writing, or reading, through a stream that a worker thread writes or reads ahead in blocks of blockSize
+    // bytes (disk files only): true when on was asked and buffering is on.
+    bool EnableBuffering(bool on, int32_t blockSize);
+    bool EnableReadBuffering(bool on, int32_t blockSize);
     // Finishes the header (a written file gets its final sizes), deletes the format object and closes
     // the file. The format object's result; false without one.
     bool Close();

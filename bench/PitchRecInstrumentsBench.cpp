@@ -19,7 +19,7 @@
 #include "MelodyRendering.h"
 #include "PitchSignals.h"
 #include "Tutorio/PitchRecWaveIn.h"
-#include "Tutorio/kvSampleBlock.h"
+#include "Tutorio/kvAudioBuffer.h"
 #include "audio/PitchRecController.h"
 #include "audio/PitchRecInstrument.h"
 #include "audio/SoundInFile.h"
@@ -123,7 +123,7 @@ std::vector<std::vector<Note>> Melodies(int lowest) {
 std::vector<float> Render(SynthEngine& engine, const std::vector<Note>& notes) {
     constexpr int kBlock = 441; // 10 ms
     std::vector<float> out;
-    kvLib::kvSampleBlock block(kBlock, 2, kRate);
+    kvLib::kvAudioBuffer block(kBlock, 2, kRate);
     const int32_t totalMs = notes.back().onsetMs + notes.back().lengthMs + 800;
     for (int32_t ms = 0; ms < totalMs; ms += 10) {
         // Offs before ons, so that a legato note's end and the next note's start share the block.
@@ -172,7 +172,7 @@ public:
         channels = 1;
         bitsPerSample = 16;
     }
-    static void Listen(kvLib::kvSampleBlock& block, void* context) {
+    static void Listen(kvLib::kvAudioBuffer& block, void* context) {
         auto* self = static_cast<WaveInBridge*>(context);
         if (!self->started) {
             self->started = true;
@@ -347,7 +347,7 @@ void TimeAnalyzers(const std::vector<std::vector<float>>& renders, int lowest, d
         Tutorio::PitchRecWaveIn recognizer(bridge);
         recognizer.Init(int(kRate));
         recognizer.Enable(true);
-        kvLib::kvSampleBlock block(kvLib::SoundInFile::kRealTimeFrames, 1, kRate);
+        kvLib::kvAudioBuffer block(kvLib::SoundInFile::kRealTimeFrames, 1, kRate);
         const auto began = std::chrono::steady_clock::now();
         for (size_t done = 0; done < heard.size(); done += size_t(block.frameCount)) {
             const auto n = int32_t(std::min(heard.size() - done, size_t(kvLib::SoundInFile::kRealTimeFrames)));

@@ -39,7 +39,7 @@ inline Heard Hear(const std::string& path) {
     if (!wav.OpenRead() || wav.Channels() < 1)
         return h;
     const int32_t channels = wav.Channels();
-    kvLib::kvSampleBlock block(8192, channels, wav.SampleRate());
+    kvLib::kvAudioBuffer block(8192, channels, wav.SampleRate());
     double sum = 0;
     long samples = 0;
     for (int32_t n; (n = wav.ReadFrames(block, 8192)) > 0;) {

@@ -2,8 +2,8 @@
 // Capture-device base of the in-house audio classes. The base has no device: it keeps its settings, and a
 // subclass calls NotifyListeners with every captured block on its own capture thread.
 
+#include "Tutorio/kvAudioBuffer.h"
 #include "Tutorio/kvListenerList.h"
-#include "Tutorio/kvSampleBlock.h"
 
 #include <atomic>
 #include <cstdint>
@@ -39,13 +39,13 @@ public:
     virtual bool HasPlayThrough() const;
 
     int32_t GetChannels() const { return channels; }
-    bool AddListener(kvSampleBlockCallback callback, void* context) { return listeners.AddListener(callback, context); }
-    bool RemoveListener(kvSampleBlockCallback callback, void* context) {
+    bool AddListener(kvAudioBufferCallback callback, void* context) { return listeners.AddListener(callback, context); }
+    bool RemoveListener(kvAudioBufferCallback callback, void* context) {
         return listeners.RemoveListener(callback, context);
     }
 
 protected:
-    void NotifyListeners(kvSampleBlock& block) { listeners.Notify(block); }
+    void NotifyListeners(kvAudioBuffer& block) { listeners.Notify(block); }
     void SetRunning(bool on) { running = on; }
 
     intptr_t owner;

@@ -79,7 +79,7 @@ bool SoundOut::SetLatency(int32_t ms) {
     return true;
 }
 
-void SoundOut::NotifyListeners(kvSampleBlock& block) {
+void SoundOut::NotifyListeners(kvAudioBuffer& block) {
     listeners.Notify(block);
     framesRendered += block.frameCount;
 }

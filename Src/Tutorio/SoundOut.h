@@ -3,8 +3,8 @@
 // settings and renders only when asked. A device subclass opens a real output, runs its own thread
 // and, for every block it needs, calls NotifyListeners with the block to fill.
 
+#include "Tutorio/kvAudioBuffer.h"
 #include "Tutorio/kvListenerList.h"
-#include "Tutorio/kvSampleBlock.h"
 
 #include <atomic>
 #include <cstdint>
@@ -38,8 +38,8 @@ public:
     // Stops the device, stores the value, resets the frame counters and restarts it when it ran.
     virtual bool SetLatency(int32_t milliseconds);
 
-    bool AddListener(kvSampleBlockCallback callback, void* context) { return listeners.AddListener(callback, context); }
-    bool RemoveListener(kvSampleBlockCallback callback, void* context) {
+    bool AddListener(kvAudioBufferCallback callback, void* context) { return listeners.AddListener(callback, context); }
+    bool RemoveListener(kvAudioBufferCallback callback, void* context) {
         return listeners.RemoveListener(callback, context);
     }
 
@@ -50,7 +50,7 @@ public:
 
 protected:
     // Called by a device for each block to fill, on its own thread.
-    void NotifyListeners(kvSampleBlock& block);
+    void NotifyListeners(kvAudioBuffer& block);
 
     intptr_t owner;
     float volume = 1.0f;

@@ -14,37 +14,28 @@ namespace {
 
 std::atomic<kvAudioFileFormat* (*)()> mpegFactory{nullptr};
 
-constexpr int32_t kSizeMask = 0xF, kTypeMask = 0xF00, kTypeSigned = 0x000, kTypeUnsigned = 0x100, kTypeFloat = 0x200;
-constexpr int32_t kLittleEndian = 0x1000;
+constexpr int32_t kSizeMask = kvSampleConverter::kSizeMask, kTypeMask = kvSampleConverter::kTypeBits;
+constexpr int32_t kTypeSigned = kvSampleConverter::kSigned, kTypeUnsigned = kvSampleConverter::kUnsigned;
+constexpr int32_t kTypeFloat = kvSampleConverter::kFloat, kLittleEndian = kvSampleConverter::kLittleEndian;
+// The rate the library works at; a file is read at it unless the buffer asks for another.
+constexpr float kLibraryRate = 44100.0f;
 
 bool HasExtension(const char* path, std::string_view extension) {
     return EqualsNoCaseAscii(ExtensionPart(path).GetText(), extension);
-}
-
-uint64_t Gather(const uint8_t* b, int n, bool little) {
-    uint64_t v = 0;
-    for (int i = 0; i < n; ++i)
-        v = little ? v | uint64_t(b[i]) << (8 * i) : v << 8 | b[i];
-    return v;
-}
-
-void Scatter(uint8_t* b, uint64_t v, int n, bool little) {
-    for (int i = 0; i < n; ++i)
-        b[little ? i : n - 1 - i] = uint8_t(v >> (8 * i));
 }
 
 uint16_t LE16(const uint8_t* p) {
     return uint16_t(p[0] | p[1] << 8);
 }
 uint32_t LE32(const uint8_t* p) {
-    return uint32_t(Gather(p, 4, true));
+    return uint32_t(kvSampleConverter::GatherBytes(p, 4, true));
 }
 
 void PutLE16(uint8_t* p, uint32_t v) {
-    Scatter(p, v, 2, true);
+    kvSampleConverter::ScatterBytes(p, v, 2, true);
 }
 void PutLE32(uint8_t* p, uint32_t v) {
-    Scatter(p, v, 4, true);
+    kvSampleConverter::ScatterBytes(p, v, 4, true);
 }
 
 constexpr uint32_t FourCC(const char* s) {
@@ -57,84 +48,10 @@ int32_t SampleWord(int32_t typeBits, uint32_t bits) {
     if (bits % 8 != 0 || bits / 8 > uint32_t(kSizeMask))
         return -1;
     int32_t word = typeBits | int32_t(bits / 8);
-    return kvAudioFileFormat::Convertible(word) ? word : -1;
+    return kvSampleConverter::Convertible(word) ? word : -1;
 }
 
 } // namespace
-
-// ---- samples
-
-bool kvAudioFileFormat::Convertible(int32_t word) {
-    int32_t bytes = word & 0xF, type = word & kTypeMask;
-    if (type == kTypeSigned)
-        return bytes == 1 || bytes == 2 || bytes == 4 || bytes == 8;
-    if (type == kTypeUnsigned)
-        return bytes == 1;
-    if (type == kTypeFloat)
-        return bytes == 4 || bytes == 8;
-    return false;
-}
-
-float kvAudioFileFormat::DecodeSample(const uint8_t* b, int32_t word) {
-    int32_t bytes = word & 0xF;
-    bool little = (word & kLittleEndian) != 0;
-    switch (word & kTypeMask) {
-    case kTypeUnsigned:
-        return float((int(b[0]) - 128) / 128.0);
-    case kTypeFloat:
-        if (bytes == 4) {
-            uint32_t bits = uint32_t(Gather(b, 4, little));
-            float f;
-            std::memcpy(&f, &bits, 4);
-            return f;
-        } else {
-            uint64_t bits = Gather(b, 8, little);
-            double d;
-            std::memcpy(&d, &bits, 8);
-            return float(d);
-        }
-    default: {
-        uint64_t raw = Gather(b, bytes, little);
-        int shift = 64 - 8 * bytes;
-        int64_t v = int64_t(raw << shift) >> shift;
-        return float(double(v) / std::ldexp(1.0, 8 * bytes - 1));
-    }
-    }
-}
-
-void kvAudioFileFormat::EncodeSample(float value, int32_t word, uint8_t* b) {
-    int32_t bytes = word & 0xF;
-    bool little = (word & kLittleEndian) != 0;
-    int32_t type = word & kTypeMask;
-    if (type == kTypeFloat) {
-        if (bytes == 4) {
-            uint32_t bits;
-            std::memcpy(&bits, &value, 4);
-            Scatter(b, bits, 4, little);
-        } else {
-            double d = value;
-            uint64_t bits;
-            std::memcpy(&bits, &d, 8);
-            Scatter(b, bits, 8, little);
-        }
-        return;
-    }
-    int scaleBits = type == kTypeUnsigned ? 7 : 8 * bytes - 1;
-    // A power of two; the shift spares a library call per sample for every usual width.
-    double scale = scaleBits >= 0 && scaleBits < 64 ? double(uint64_t(1) << scaleBits) : std::ldexp(1.0, scaleBits);
-    // Clamped to -1 ... (scale - 1) / scale; not a number counts as -1. Truncated toward zero.
-    double v = value;
-    if (!(v > -1.0))
-        v = -1.0;
-    int64_t q;
-    if (v * scale >= scale - 1.0)
-        q = scaleBits == 63 ? INT64_MAX : int64_t(scale) - 1;
-    else
-        q = int64_t(v * scale);
-    if (type == kTypeUnsigned)
-        q = (q + 128) & 0xFF;
-    Scatter(b, uint64_t(q), bytes, little);
-}
 
 // ---- base (raw samples)
 
@@ -212,7 +129,7 @@ bool kvAudioFileFormat::ProbeHeader(kvFile& f, const char* magic) {
 
 bool kvAudioFileFormat::Bind(kvFile& f, int32_t channelCount, float rate, int32_t formatWord) {
     if (channelCount < 1 || channelCount > kMaxChannels || !(rate > 0.0f) || rate > 4294967295.0f ||
-        !Convertible(formatWord))
+        !kvSampleConverter::Convertible(formatWord))
         return false;
     file = &f;
     channels = channelCount;
@@ -222,10 +139,8 @@ bool kvAudioFileFormat::Bind(kvFile& f, int32_t channelCount, float rate, int32_
     frameCount = 0;
     dataOffset = f.Tell();
     chunk.assign(size_t(std::max(kChunkBytes, 2 * frameSize)), 0);
-    cache.clear();
-    cacheFirst = 0;
-    cacheCount = 0;
-    sourcePos = 0;
+    converter = std::make_unique<kvSampleConverter>(formatWord, channelCount, rate, kLibraryRate);
+    streamFrame = 0;
     framesWritten = 0;
     return true;
 }
@@ -251,116 +166,123 @@ bool kvAudioFileFormat::OpenRaw(kvFile& f, int32_t channelCount, float rate, int
 }
 
 bool kvAudioFileFormat::Close() {
-    bool flushed = FlushWrites();
-    buffering = false;
-    pending.clear();
+    bool flushed = StopBuffering();
+    streamFailed = false;
+    converter.reset();
     file = nullptr;
     modified = false;
     return flushed;
 }
 
-bool kvAudioFileFormat::FillCache(int64_t first) {
-    int64_t n = std::min<int64_t>(int64_t(chunk.size()) / frameSize, frameCount - first);
-    cacheCount = 0;
-    if (n < 1 || !file->SeekAbsolute(int32_t(dataOffset + first * frameSize)))
-        return false;
-    int32_t got = std::max(file->Read(chunk.data(), int32_t(n * frameSize)), 0) / frameSize;
-    cache.resize(size_t(got) * size_t(channels));
-    int32_t bytes = format & 0xF;
-    for (int32_t i = 0; i < got; ++i)
-        for (int32_t c = 0; c < channels; ++c)
-            cache[size_t(i * channels + c)] = DecodeSample(chunk.data() + i * frameSize + c * bytes, format);
-    cacheFirst = first;
-    cacheCount = got;
-    return got > 0;
-}
-
-int32_t kvAudioFileFormat::ReadFrames(kvSampleBlock& block, int32_t count) {
-    if (!IsOpen() || block.ChannelCount() < 1)
+int32_t kvAudioFileFormat::ReadFrames(kvAudioBuffer& buffer, int32_t count) {
+    if (!IsOpen() || !converter || buffer.ChannelCount() < 1 || !(buffer.sampleRate > 0.0f))
         return 0;
-    if (count < 0)
-        count = block.frameCount;
-    count = std::min(count, block.Capacity());
-    double ratio = block.sampleRate > 0.0f ? double(sampleRate) / double(block.sampleRate) : 1.0;
-    int32_t done = 0;
-    while (done < count) {
-        int64_t i0 = int64_t(sourcePos);
-        if (i0 >= frameCount)
+    if (count < 0 || count > buffer.Capacity())
+        count = buffer.Capacity();
+    if (converter->TargetRate() != buffer.sampleRate)
+        converter = std::make_unique<kvSampleConverter>(format, channels, sampleRate, buffer.sampleRate);
+    // Frames the converter could not place before come first.
+    int32_t produced = converter->DecodeFrames(buffer, nullptr, 0, 0, count);
+    const double ratio = double(sampleRate) / double(buffer.sampleRate);
+    const int64_t perPass = int64_t(chunk.size()) / frameSize;
+    while (produced < count && streamFrame < frameCount) {
+        // The file frames the wanted frames span, so that nothing is read that the buffer cannot take.
+        const int64_t want = std::min({std::max<int64_t>(int64_t(std::ceil((count - produced) * ratio)), 1), perPass,
+                                       int64_t(frameCount) - streamFrame});
+        if (!readBuffering && !file->SeekAbsolute(int32_t(dataOffset + streamFrame * frameSize)))
             break;
-        double frac = sourcePos - double(i0);
-        bool next = frac > 0.0 && i0 + 1 < frameCount;
-        if (i0 < cacheFirst || i0 >= cacheFirst + cacheCount || (next && i0 + 1 >= cacheFirst + cacheCount))
-            if (!FillCache(i0))
-                break;
-        const float* f0 = &cache[size_t((i0 - cacheFirst) * channels)];
-        const float* f1 = next && i0 + 1 < cacheFirst + cacheCount ? f0 + channels : nullptr;
-        for (int32_t c = 0; c < block.ChannelCount(); ++c) {
-            int32_t src = c < channels ? c : 0;
-            float v = f0[src];
-            if (f1)
-                v += (f1[src] - v) * float(frac);
-            block.Channel(c)[done] = v;
-        }
-        ++done;
-        sourcePos += ratio;
+        const int32_t got = std::max(ReadBytes(chunk.data(), int32_t(want * frameSize)), 0) / frameSize;
+        if (got < 1)
+            break;
+        streamFrame += got;
+        produced += converter->DecodeFrames(buffer, chunk.data(), got * frameSize, produced, count - produced);
     }
-    return done;
+    if (produced < count)
+        produced += converter->DecodeRest(buffer, produced, count - produced);
+    buffer.frameCount = produced;
+    return produced;
 }
 
 int32_t kvAudioFileFormat::WriteBytes(const uint8_t* bytes, int32_t n) {
-    if (!buffering)
+    if (readBuffering)
+        StopBuffering();
+    if (!writeBuffering)
         return file->Write(bytes, n);
-    pending.insert(pending.end(), bytes, bytes + n);
-    if (int32_t(pending.size()) >= bufferLimit && !FlushWrites())
-        return 0;
-    return n;
+    int32_t taken = stream.WriteWaiting(bytes, n);
+    streamFailed = streamFailed || taken < n;
+    return taken;
 }
 
-bool kvAudioFileFormat::FlushWrites() {
-    if (pending.empty() || !file)
-        return true;
-    bool ok = file->Write(pending.data(), int32_t(pending.size())) == int32_t(pending.size());
-    pending.clear();
+int32_t kvAudioFileFormat::ReadBytes(uint8_t* bytes, int32_t n) {
+    if (writeBuffering)
+        StopBuffering();
+    return readBuffering ? stream.ReadWaiting(bytes, n) : file->Read(bytes, n);
+}
+
+// A failed buffered write stays reported until the format closes.
+bool kvAudioFileFormat::StopBuffering() {
+    bool ok = !streamFailed;
+    if (writeBuffering || readBuffering)
+        ok = stream.Close() && ok;
+    writeBuffering = readBuffering = false;
+    streamFailed = !ok;
     return ok;
 }
 
-int32_t kvAudioFileFormat::WriteFrames(const kvSampleBlock& block, int32_t count) {
-    if (!IsOpen() || block.ChannelCount() < 1)
+int32_t kvAudioFileFormat::WriteFrames(const kvAudioBuffer& buffer, int32_t count) {
+    if (!IsOpen() || !converter || buffer.ChannelCount() < 1)
         return 0;
-    if (count < 0)
-        count = block.frameCount;
-    count = std::min(count, block.Capacity());
-    int32_t perPass = int32_t(chunk.size()) / frameSize;
-    int32_t bytes = format & 0xF;
-    int32_t done = 0;
-    while (done < count) {
-        int32_t n = std::min(perPass, count - done);
-        for (int32_t i = 0; i < n; ++i)
-            for (int32_t c = 0; c < channels; ++c) {
-                int32_t src = c < block.ChannelCount() ? c : 0;
-                EncodeSample(block.Channel(src)[done + i], format, chunk.data() + i * frameSize + c * bytes);
-            }
-        int32_t frames = std::max(WriteBytes(chunk.data(), n * frameSize), 0) / frameSize;
-        done += frames;
-        if (frames < n)
+    if (count < 0 || count > buffer.frameCount)
+        count = buffer.frameCount;
+    const int32_t perPass = int32_t(chunk.size()) / frameSize;
+    int32_t taken = 0;
+    while (taken < count) {
+        const int32_t n = converter->EncodeFrames(buffer, chunk.data(), std::min(count - taken, perPass) * frameSize,
+                                                  taken, count - taken);
+        if (n < 1)
+            break;
+        const int32_t written = std::max(WriteBytes(chunk.data(), n * frameSize), 0) / frameSize;
+        taken += written;
+        if (written < n)
             break;
     }
-    framesWritten += done;
+    framesWritten += taken;
     frameCount = framesWritten;
     modified = true;
-    return done;
+    return taken;
 }
 
-bool kvAudioFileFormat::SetWriteBuffering(bool on, int32_t bufferBytes) {
-    if (on && bufferBytes > 0 && IsOpen()) {
-        buffering = true;
-        bufferLimit = bufferBytes;
-        pending.reserve(size_t(bufferBytes) + chunk.size());
-        return true;
+bool kvAudioFileFormat::SetWriteBuffering(bool on, int32_t blockSize) {
+    if (!file)
+        return on && writeBuffering;
+    if (!on) {
+        if (writeBuffering)
+            StopBuffering();
+        return false;
     }
-    FlushWrites();
-    buffering = false;
-    return false;
+    if (!writeBuffering) {
+        StopBuffering();
+        writeBuffering = stream.OpenWrite(file, blockSize);
+    }
+    return writeBuffering;
+}
+
+bool kvAudioFileFormat::SetReadBuffering(bool on, int32_t blockSize) {
+    if (!file)
+        return on && readBuffering;
+    if (!on) {
+        if (readBuffering)
+            StopBuffering();
+        return false;
+    }
+    if (!readBuffering) {
+        StopBuffering();
+        // The stream goes on from the first frame not yet read.
+        if (!file->IsOpen() || !file->SeekAbsolute(int32_t(dataOffset + streamFrame * frameSize)))
+            return false;
+        readBuffering = stream.OpenRead(file, blockSize);
+    }
+    return readBuffering;
 }
 
 // ---- WAVE
@@ -468,7 +390,7 @@ bool kvAudioFileFormat_WAVE::Open(kvFile& f) {
 bool kvAudioFileFormat_WAVE::Close() {
     bool ok = true;
     if (chunks) {
-        ok = FlushWrites();
+        ok = StopBuffering();
         if (data.flags & kChunkWritten) {
             ok = chunks->Ascend(&data) == kChunkOk && ok;
             ok = chunks->Ascend(&riff) == kChunkOk && ok;
@@ -506,8 +428,8 @@ void kvAudioFileFormat_AIFF::WriteRate80(float rate, uint8_t out[10]) {
         --k;
     uint32_t exponent = 16383 + uint32_t(k);
     uint32_t mantissa = n << (31 - k);
-    Scatter(out, exponent, 2, false);
-    Scatter(out + 2, mantissa, 4, false);
+    kvSampleConverter::ScatterBytes(out, exponent, 2, false);
+    kvSampleConverter::ScatterBytes(out + 2, mantissa, 4, false);
 }
 
 uint32_t kvAudioFileFormat_AIFF::ReadRate80(const uint8_t in[10]) {
@@ -515,7 +437,7 @@ uint32_t kvAudioFileFormat_AIFF::ReadRate80(const uint8_t in[10]) {
         return 0;
     if (in[0] == 0x40) {
         if (in[1] < 29)
-            return (uint32_t(Gather(in + 2, 4, false)) >> 1) >> (29 - in[1]);
+            return (uint32_t(kvSampleConverter::GatherBytes(in + 2, 4, false)) >> 1) >> (29 - in[1]);
         return 800000000;
     }
     if (in[0] >= 0x41)
@@ -600,7 +522,7 @@ bool kvAudioFileFormat_AIFF::Open(kvFile& f) {
 bool kvAudioFileFormat_AIFF::Close() {
     bool ok = true;
     if (chunks) {
-        ok = FlushWrites();
+        ok = StopBuffering();
         if (ssnd.flags & kChunkWritten) {
             ok = chunks->Ascend(&ssnd) == kChunkOk && ok;
             ok = chunks->Ascend(&form) == kChunkOk && ok;

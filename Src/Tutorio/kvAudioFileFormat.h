@@ -2,14 +2,13 @@
 // Audio file formats of the class library: the base class handles headerless raw samples; the WAVE and
 // AIFF classes add their headers. A format object reads and writes the sample data of one open kvFile
 // (it never opens or closes the file itself) and converts between the file's sample layout and the
-// float channels of a kvSampleBlock.
-//
-// Sample-format word: bits 0-3 bytes per sample (1, 2, 4, 8); bits 8-11 the type (0 signed integer,
-// 1 unsigned integer of 1 byte, 2 floating point); bit 12 little-endian. 0x1002 is 16-bit little-endian.
+// float channels of a kvAudioBuffer through a kvSampleConverter (which gives the format word).
 
+#include "Tutorio/kvAudioBuffer.h"
 #include "Tutorio/kvChunkFile.h"
 #include "Tutorio/kvFile.h"
-#include "Tutorio/kvSampleBlock.h"
+#include "Tutorio/kvSampleConverter.h"
+#include "Tutorio/kvStreamFile.h"
 
 #include <cstdint>
 #include <memory>
@@ -46,7 +45,8 @@ public:
     // Whether this format reads the file (opened for the test when it is not open; an open file keeps its
     // position). The base class and MPEG go by the name's extension.
     virtual bool Probe(kvFile& f);
-    bool IsOpen() const { return file != nullptr && file->IsOpen(); }
+    // While buffering, the stream holds the file.
+    bool IsOpen() const { return file != nullptr && (writeBuffering || readBuffering || file->IsOpen()); }
     int32_t GetChannels() const { return channels; }
     float GetSampleRate() const { return sampleRate; }
     int32_t GetFormat() const { return format; }
@@ -62,15 +62,20 @@ public:
     // Completes a written header's sizes and lets the file go (it stays open).
     virtual bool Close();
 
-    // Frames read into the block's channels (count -1: the block's frame count), converted to the
-    // block's sample rate by linear interpolation when the file's rate differs. Block channels beyond
-    // the file's get channel 0.
-    virtual int32_t ReadFrames(kvSampleBlock& block, int32_t count = -1);
-    // Frames of the block written (count -1: all), taken to be at the file's rate; file channels beyond
-    // the block's get the block's channel 0.
-    virtual int32_t WriteFrames(const kvSampleBlock& block, int32_t count = -1);
-    // Collects written bytes in memory and writes them in pieces of bufferBytes.
-    virtual bool SetWriteBuffering(bool on, int32_t bufferBytes);
+    // Frames read into the block's channels (count -1: the block's capacity), converted to the block's sample
+    // rate by linear interpolation when the file's rate differs; the block's frame count becomes the frames read.
+    // Block channels beyond the file's get channel 0.
+    virtual int32_t ReadFrames(kvAudioBuffer& block, int32_t count = -1);
+    // Frames of the block written (count -1, or more than the block's frame count: that count), taken to be at the
+    // file's rate; file channels beyond the block's get the block's channel 0.
+    virtual int32_t WriteFrames(const kvAudioBuffer& block, int32_t count = -1);
+    // Hands the file to a stream (kvStreamFile) that a worker thread writes in blocks of blockSize bytes, or
+    // reads ahead from the first frame not yet read; off hands it back. True only when on was asked and buffering
+    // is on. A disk file only; reading from a frame boundary of the sample data.
+    virtual bool SetWriteBuffering(bool on, int32_t blockSize);
+    virtual bool SetReadBuffering(bool on, int32_t blockSize);
+    bool IsWriteBuffering() const { return writeBuffering; }
+    bool IsReadBuffering() const { return readBuffering; }
 
     // The names the audio library's callers use.
     bool CreateHeader(kvFile& f, int32_t channelCount, float rate, int32_t formatWord) {
@@ -79,19 +84,16 @@ public:
     bool OpenHeader(kvFile& f) { return Open(f); }
     bool Finish() { return Close(); }
 
-    // Whether samples of this format word can be converted.
-    static bool Convertible(int32_t formatWord);
-    static float DecodeSample(const uint8_t* bytes, int32_t formatWord);
-    static void EncodeSample(float value, int32_t formatWord, uint8_t* bytes);
-
 protected:
     // The probe of a format with a header: the name's extension or the file's first four bytes let the test go
     // on, and the header must open.
     bool ProbeHeader(kvFile& f, const char* magic);
     // Binds the file and the layout; false when the layout is not one this class can convert.
     bool Bind(kvFile& f, int32_t channelCount, float rate, int32_t formatWord);
-    bool FlushWrites();
+    // Hands a buffered file back; false when written bytes did not reach it.
+    bool StopBuffering();
     int32_t WriteBytes(const uint8_t* bytes, int32_t n);
+    int32_t ReadBytes(uint8_t* bytes, int32_t n);
 
     kvFile* file = nullptr;
     int32_t channels = 0;
@@ -103,20 +105,14 @@ protected:
     bool modified = false;
 
 private:
-    bool FillCache(int64_t first);
-
     std::vector<uint8_t> chunk;
-    // Reading: decoded frames [cacheFirst, cacheFirst + cacheCount) and the source position of the next
-    // frame to deliver.
-    std::vector<float> cache;
-    int64_t cacheFirst = 0;
-    int32_t cacheCount = 0;
-    double sourcePos = 0;
-    // Writing.
+    std::unique_ptr<kvSampleConverter> converter;
+    int64_t streamFrame = 0; // the next frame to read from the file
     int32_t framesWritten = 0;
-    bool buffering = false;
-    int32_t bufferLimit = 0;
-    std::vector<uint8_t> pending;
+    kvStreamFile stream;
+    bool writeBuffering = false;
+    bool readBuffering = false;
+    bool streamFailed = false; // a buffered write that did not reach the file, until the close reports it
 };
 
 class kvAudioFileFormat_WAVE : public kvAudioFileFormat {

@@ -79,7 +79,7 @@ bool kvAudioFileFormat_MPEG::Open(kvFile& f) {
     return true;
 }
 
-int32_t kvAudioFileFormat_MPEG::ReadFrames(kvSampleBlock& block, int32_t count) {
+int32_t kvAudioFileFormat_MPEG::ReadFrames(kvAudioBuffer& block, int32_t count) {
     if (!decoder || !IsOpen() || block.ChannelCount() < 1)
         return 0;
     if (count < 0)
@@ -111,24 +111,17 @@ int32_t kvAudioFileFormat_MPEG::ReadFrames(kvSampleBlock& block, int32_t count) 
     return produced;
 }
 
-int32_t kvAudioFileFormat_MPEG::WriteFrames(const kvSampleBlock& block, int32_t count) {
+int32_t kvAudioFileFormat_MPEG::WriteFrames(const kvAudioBuffer& block, int32_t count) {
     if (!encoder || failed || !IsOpen() || block.ChannelCount() < 1)
         return 0;
     if (count < 0 || count > block.frameCount)
         count = block.frameCount;
-    auto frames = static_cast<size_t>(count);
-    auto width = static_cast<size_t>(channels);
-    samples.resize(frames * width);
-    for (size_t c = 0; c < width; ++c) {
-        // File channels beyond the block's take its channel 0.
-        const float* source =
-            block.Channel(c < static_cast<size_t>(block.ChannelCount()) ? static_cast<int32_t>(c) : 0);
-        for (size_t i = 0; i < frames; ++i) {
-            uint8_t bytes[2];
-            EncodeSample(source[i], kSixteenBit, bytes);
-            samples[i * width + c] = static_cast<int16_t>(bytes[0] | bytes[1] << 8);
-        }
-    }
+    // Interleaved 16-bit samples of the host's (little-endian) order; file channels beyond the block's take its
+    // channel 0.
+    samples.resize(static_cast<size_t>(count) * static_cast<size_t>(channels));
+    const kvSampleConverter sixteen(kSixteenBit, channels, sampleRate, 0.0f);
+    count = sixteen.EncodeFrames(block, reinterpret_cast<uint8_t*>(samples.data()),
+                                 static_cast<int32_t>(samples.size() * sizeof(int16_t)), 0, count);
     encoded.clear();
     if (!encoder->Encode(samples.data(), count, encoded) ||
         (!encoded.empty() &&
@@ -152,10 +145,10 @@ bool kvAudioFileFormat_MPEG::Close() {
                  ok;
         // The info frame goes over the first frame, which the encoder wrote as a placeholder.
         if (ok && encoder->InfoFrame(encoded))
-            ok = FlushWrites() && file->SeekAbsolute(streamStart) &&
+            ok = StopBuffering() && file->SeekAbsolute(streamStart) &&
                  WriteBytes(encoded.data(), static_cast<int32_t>(encoded.size())) ==
                      static_cast<int32_t>(encoded.size()) &&
-                 FlushWrites() && file->SeekEnd();
+                 StopBuffering() && file->SeekEnd();
     }
     encoder.reset();
     decoder.reset();

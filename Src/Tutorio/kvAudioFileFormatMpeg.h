@@ -22,8 +22,10 @@ public:
     // file's size and bit rate.
     bool Open(kvFile& f) override;
     // Decoded frames as floats (sample / 32767); block channels beyond the file's get channel 0.
-    int32_t ReadFrames(kvSampleBlock& block, int32_t count = -1) override;
-    int32_t WriteFrames(const kvSampleBlock& block, int32_t count = -1) override;
+    int32_t ReadFrames(kvAudioBuffer& block, int32_t count = -1) override;
+    int32_t WriteFrames(const kvAudioBuffer& block, int32_t count = -1) override;
+    // The decoder reads the file itself, so the file is never handed to a read stream.
+    bool SetReadBuffering(bool, int32_t) override { return false; }
     // Encodes what the encoder still holds and lets the file go.
     bool Close() override;
 

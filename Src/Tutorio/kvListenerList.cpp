@@ -4,7 +4,7 @@
 
 namespace kvLib {
 
-bool kvListenerList::AddListener(kvSampleBlockCallback callback, void* context) {
+bool kvListenerList::AddListener(kvAudioBufferCallback callback, void* context) {
     std::lock_guard<std::recursive_mutex> hold(lock);
     for (const Entry& e : entries)
         if (e.callback == callback && e.context == context)
@@ -13,7 +13,7 @@ bool kvListenerList::AddListener(kvSampleBlockCallback callback, void* context) 
     return true;
 }
 
-bool kvListenerList::RemoveListener(kvSampleBlockCallback callback, void* context) {
+bool kvListenerList::RemoveListener(kvAudioBufferCallback callback, void* context) {
     std::lock_guard<std::recursive_mutex> hold(lock);
     auto it = std::find_if(entries.begin(), entries.end(),
                            [&](const Entry& e) { return e.callback == callback && e.context == context; });
@@ -23,7 +23,7 @@ bool kvListenerList::RemoveListener(kvSampleBlockCallback callback, void* contex
     return true;
 }
 
-void kvListenerList::Notify(kvSampleBlock& block) {
+void kvListenerList::Notify(kvAudioBuffer& block) {
     if (!lock.try_lock())
         return;
     for (size_t i = 0; i < entries.size(); ++i)

@@ -1,29 +1,29 @@
 #pragma once
 // The (callback, context) pairs that a sound device calls with every block, in registration order.
 
-#include "Tutorio/kvSampleBlock.h"
+#include "Tutorio/kvAudioBuffer.h"
 
 #include <mutex>
 #include <vector>
 
 namespace kvLib {
 
-using kvSampleBlockCallback = void (*)(kvSampleBlock& block, void* context);
+using kvAudioBufferCallback = void (*)(kvAudioBuffer& block, void* context);
 
 class kvListenerList {
 public:
     // False when the pair is already there.
-    bool AddListener(kvSampleBlockCallback callback, void* context);
+    bool AddListener(kvAudioBufferCallback callback, void* context);
     // False when the pair is absent.
-    bool RemoveListener(kvSampleBlockCallback callback, void* context);
+    bool RemoveListener(kvAudioBufferCallback callback, void* context);
     // Calls every listener on the calling thread. While a listener is being added or removed the
     // block goes to nobody: a device thread never waits for the user-interface thread.
-    void Notify(kvSampleBlock& block);
+    void Notify(kvAudioBuffer& block);
     int Count();
 
 private:
     struct Entry {
-        kvSampleBlockCallback callback;
+        kvAudioBufferCallback callback;
         void* context;
     };
     std::recursive_mutex lock;

@@ -1,9 +1,9 @@
 #include "Tutorio/SF_Filter.h"
 #include "Tutorio/SoundOut.h"
+#include "Tutorio/kvAudioBuffer.h"
 #include "Tutorio/kvClock.h"
 #include "Tutorio/kvListenerList.h"
 #include "Tutorio/kvReverb.h"
-#include "Tutorio/kvSampleBlock.h"
 
 #include "support/CleanState.h"
 
@@ -154,10 +154,10 @@ TEST_F(AudioClassesTest, ReverbAddsItsEchoesToBothSides) {
     EXPECT_EQ(left[0], 0.0f);
 }
 
-void Append(kvSampleBlock& b, void* context) {
+void Append(kvAudioBuffer& b, void* context) {
     static_cast<std::vector<int>*>(context)->push_back(b.frameCount);
 }
-void AppendTwice(kvSampleBlock& b, void* context) {
+void AppendTwice(kvAudioBuffer& b, void* context) {
     static_cast<std::vector<int>*>(context)->push_back(2 * b.frameCount);
 }
 
@@ -165,7 +165,7 @@ void AppendTwice(kvSampleBlock& b, void* context) {
 struct Blocker {
     static inline std::atomic<bool> entered{false};
     static inline std::mutex release;
-    static void Call(kvSampleBlock&, void*) {
+    static void Call(kvAudioBuffer&, void*) {
         entered = true;
         release.lock();
         release.unlock();
@@ -178,7 +178,7 @@ TEST_F(AudioClassesTest, ListenersAreCalledInOrderUnlessTheListIsBusy) {
     EXPECT_TRUE(list.AddListener(&Append, &calls));
     EXPECT_FALSE(list.AddListener(&Append, &calls));
     EXPECT_TRUE(list.AddListener(&AppendTwice, &calls));
-    kvSampleBlock b(7, 1, 44100);
+    kvAudioBuffer b(7, 1, 44100);
     list.Notify(b);
     EXPECT_EQ(calls, (std::vector<int>{7, 14}));
     EXPECT_TRUE(list.RemoveListener(&Append, &calls));
@@ -191,7 +191,7 @@ TEST_F(AudioClassesTest, ListenersAreCalledInOrderUnlessTheListIsBusy) {
     EXPECT_TRUE(list.AddListener(&Blocker::Call, nullptr));
     Blocker::release.lock();
     std::thread device([&] {
-        kvSampleBlock inner(1, 1, 44100);
+        kvAudioBuffer inner(1, 1, 44100);
         list.Notify(inner); // waits inside the list's lock until the test lets go
     });
     while (!Blocker::entered.load())
@@ -205,10 +205,10 @@ TEST_F(AudioClassesTest, ListenersAreCalledInOrderUnlessTheListIsBusy) {
 
 class PullOut : public SoundOut {
 public:
-    void Pull(kvSampleBlock& b) { NotifyListeners(b); }
+    void Pull(kvAudioBuffer& b) { NotifyListeners(b); }
 };
 
-void Fill(kvSampleBlock& b, void*) {
+void Fill(kvAudioBuffer& b, void*) {
     b.Fill(0.25f);
 }
 
@@ -228,7 +228,7 @@ TEST_F(AudioClassesTest, OutputBaseKeepsSettingsAndRendersWhenAsked) {
     EXPECT_TRUE(out.IsRunning()) << "restarted after the latency change";
     EXPECT_EQ(out.GetLatency(), 80);
     EXPECT_TRUE(out.AddListener(&Fill, nullptr));
-    kvSampleBlock b(64, 2, 48000);
+    kvAudioBuffer b(64, 2, 48000);
     out.Pull(b);
     EXPECT_EQ(b.Channel(1)[63], 0.25f);
     EXPECT_EQ(out.FramesRendered(), 64);
@@ -238,7 +238,7 @@ TEST_F(AudioClassesTest, OutputBaseKeepsSettingsAndRendersWhenAsked) {
 }
 
 TEST_F(AudioClassesTest, SampleBlockGrowsAndFills) {
-    kvSampleBlock b(10, 2, 22050);
+    kvAudioBuffer b(10, 2, 22050);
     EXPECT_EQ(b.Capacity(), 10);
     b.Fill(1.0f);
     b.Resize(4, 3, 44100);

@@ -34,49 +34,6 @@ protected:
     }
 };
 
-TEST_F(kvAudioFileFormatTest, SamplesDecodeAndEncodeByTheirFormatWord) {
-    struct Decode {
-        int32_t word;
-        std::vector<uint8_t> bytes;
-        float value;
-    } decodes[] = {
-        {0x1002, {0x00, 0x80}, -1.0f},
-        {0x1002, {0xFF, 0x7F}, 32767.0f / 32768},
-        {0x0002, {0x7F, 0xFF}, 32767.0f / 32768},
-        {0x1101, {128}, 0.0f},
-        {0x1101, {0}, -1.0f},
-        {0x1101, {255}, 127.0f / 128},
-        {0x0204, {0x3F, 0, 0, 0}, 0.5f},
-        {0x1004, {0, 0, 0, 0x40}, 0.5f},
-    };
-    for (const Decode& d : decodes)
-        EXPECT_EQ(kvAudioFileFormat::DecodeSample(d.bytes.data(), d.word), d.value) << std::hex << d.word;
-    struct Encode {
-        int32_t word;
-        float value;
-        std::vector<uint8_t> bytes;
-    } encodes[] = {
-        {0x1002, 1.0f, {0xFF, 0x7F}},
-        {0x1002, -1.5f, {0x00, 0x80}},
-        {0x1002, 0.99999f, {0xFF, 0x7F}},
-        {0x1002, std::numeric_limits<float>::quiet_NaN(), {0x00, 0x80}},
-        {0x1101, 0.0f, {128}},
-        {0x1101, -1.0f, {0}},
-        {0x0204, 0.5f, {0x3F, 0, 0, 0}},
-        {0x1204, 2.0f, {0, 0, 0, 0x40}},
-        {0x1004, 1.0f, {0xFF, 0xFF, 0xFF, 0x7F}},
-        {0x1008, 1.0f, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},
-    };
-    for (const Encode& e : encodes) {
-        std::vector<uint8_t> out(e.bytes.size());
-        kvAudioFileFormat::EncodeSample(e.value, e.word, out.data());
-        EXPECT_EQ(out, e.bytes) << std::hex << e.word << " " << e.value;
-    }
-    EXPECT_FALSE(kvAudioFileFormat::Convertible(0x1003)) << "3-byte samples are not converted";
-    EXPECT_FALSE(kvAudioFileFormat::Convertible(0x1102));
-    EXPECT_FALSE(kvAudioFileFormat::Convertible(0x1202));
-}
-
 TEST_F(kvAudioFileFormatTest, WaveHeaderIs46BytesAndGetsItsSizesAtClose) {
     kvFile f("mem://a.wav");
     ASSERT_TRUE(f.Create());
@@ -84,7 +41,7 @@ TEST_F(kvAudioFileFormatTest, WaveHeaderIs46BytesAndGetsItsSizesAtClose) {
     ASSERT_TRUE(w.Create(f, 2, 44100, 0x0002));
     EXPECT_EQ(w.GetFormat(), 0x1002);
     EXPECT_EQ(w.GetDataOffset(), 46);
-    kvSampleBlock b(3, 2, 44100);
+    kvAudioBuffer b(3, 2, 44100);
     b.Channel(0)[0] = 1.0f;
     EXPECT_EQ(w.WriteFrames(b), 3);
     EXPECT_TRUE(w.Close());
@@ -112,7 +69,7 @@ TEST_F(kvAudioFileFormatTest, OddWaveDataGetsAPadByte) {
     kvAudioFileFormat_WAVE w;
     ASSERT_TRUE(w.Create(f, 1, 8000, 0x0001));
     EXPECT_EQ(w.GetFormat(), 0x1101) << "8-bit WAVE samples are unsigned";
-    kvSampleBlock b(5, 1, 8000);
+    kvAudioBuffer b(5, 1, 8000);
     w.WriteFrames(b);
     w.Close();
     std::vector<uint8_t> bytes = Bytes(f);
@@ -151,7 +108,7 @@ TEST_F(kvAudioFileFormatTest, AiffKeepsItsFrameCountInTheCommonChunk) {
     kvAudioFileFormat_AIFF a;
     ASSERT_TRUE(a.Create(f, 2, 22050, 0x1204));
     EXPECT_EQ(a.GetFormat(), 4) << "float requests become big-endian integers of the same size";
-    kvSampleBlock b(7, 2, 22050);
+    kvAudioBuffer b(7, 2, 22050);
     for (int i = 0; i < 7; ++i) {
         b.Channel(0)[i] = 0.125f * float(i);
         b.Channel(1)[i] = -0.125f * float(i);
@@ -170,7 +127,7 @@ TEST_F(kvAudioFileFormatTest, AiffKeepsItsFrameCountInTheCommonChunk) {
     ASSERT_TRUE(r.Open(f));
     EXPECT_EQ(r.GetFrameCount(), 7);
     EXPECT_EQ(r.GetSampleRate(), 22050.0f);
-    kvSampleBlock back(7, 2, 22050);
+    kvAudioBuffer back(7, 2, 22050);
     EXPECT_EQ(r.ReadFrames(back), 7);
     for (int i = 0; i < 7; ++i) {
         EXPECT_FLOAT_EQ(back.Channel(0)[i], b.Channel(0)[i]);
@@ -246,7 +203,7 @@ TEST_F(kvAudioFileFormatTest, DamagedWaveHeaders) {
         kvAudioFileFormat_WAVE w;
         EXPECT_EQ(w.Open(f), c.opens) << c.what;
         EXPECT_EQ(w.GetFrameCount(), c.frames) << c.what;
-        kvSampleBlock b(8, 2, 44100);
+        kvAudioBuffer b(8, 2, 44100);
         EXPECT_EQ(w.ReadFrames(b), c.frames) << c.what;
         EXPECT_EQ(w.IsOpen(), c.opens) << c.what;
     }
@@ -264,7 +221,7 @@ TEST_F(kvAudioFileFormatTest, ExtensibleFloatWaveOpensAsFloat) {
     kvAudioFileFormat_WAVE w;
     ASSERT_TRUE(w.Open(f));
     EXPECT_EQ(w.GetFormat(), 0x1204);
-    kvSampleBlock blk(1, 2, 44100);
+    kvAudioBuffer blk(1, 2, 44100);
     EXPECT_EQ(w.ReadFrames(blk), 1);
     EXPECT_EQ(blk.Channel(0)[0], 0.5f);
     EXPECT_EQ(blk.Channel(1)[0], -0.5f);
@@ -308,7 +265,7 @@ TEST_F(kvAudioFileFormatTest, DamagedAiffHeaders) {
         kvAudioFileFormat_AIFF a;
         EXPECT_EQ(a.Open(f), c.opens) << c.what;
         EXPECT_EQ(a.GetFrameCount(), c.frames) << c.what;
-        kvSampleBlock b(8, 1, 44100);
+        kvAudioBuffer b(8, 1, 44100);
         EXPECT_EQ(a.ReadFrames(b), c.frames) << c.what;
         if (c.opens) {
             EXPECT_EQ(b.Channel(0)[0], 0.5f) << c.what;
@@ -338,7 +295,7 @@ TEST_F(kvAudioFileFormatTest, ProbesGoByTheHeaderAndLeaveTheFileAsTheyFoundIt) {
     ASSERT_TRUE(f.Create());
     kvAudioFileFormat_WAVE w;
     ASSERT_TRUE(w.Create(f, 1, 22050, 0x0002));
-    EXPECT_EQ(w.WriteFrames(kvSampleBlock(4, 1, 22050)), 4);
+    EXPECT_EQ(w.WriteFrames(kvAudioBuffer(4, 1, 22050)), 4);
     ASSERT_TRUE(w.Close());
     ASSERT_TRUE(f.SeekAbsolute(10));
     std::unique_ptr<kvAudioFileFormat> probed(kvAudioFileFormat::ProbeFormat(f));
@@ -385,7 +342,7 @@ TEST_F(kvAudioFileFormatTest, DISABLED_ClosesAFileThatOutgrowsItsLimit) {
         kvAudioFileFormat::CreateFormat(std::atoi(std::getenv("SCV_AUDIO_KIND"))));
     ASSERT_TRUE(format && format->Create(f, 2, 44100, 0x1002));
     const int32_t frames = std::atoi(std::getenv("SCV_AUDIO_FRAMES"));
-    kvSampleBlock block(frames, 2, 44100);
+    kvAudioBuffer block(frames, 2, 44100);
     block.Fill(0.25f);
     // The frames all fit: the last of them wait in the stream until the chunk sizes are written.
     EXPECT_EQ(format->WriteFrames(block), frames);
@@ -424,7 +381,7 @@ TEST_F(kvAudioFileFormatTest, WritesStopShortOfTheThirtyTwoBitLimit) {
     ASSERT_TRUE(f.Create());
     kvAudioFileFormat_WAVE w;
     ASSERT_TRUE(w.Create(f, 2, 44100, 0x0002));
-    kvSampleBlock block(1000, 2, 44100);
+    kvAudioBuffer block(1000, 2, 44100);
     ASSERT_TRUE(f.SeekAbsolute(INT32_MAX - 4000));
     EXPECT_EQ(w.WriteFrames(block), 1000); // ends exactly at the last position
     EXPECT_EQ(f.Tell(), INT32_MAX);

@@ -18,7 +18,7 @@ protected:
         kvAudioFile file(path.c_str());
         if (!file.Create(1, 2, 44100.0f, 0x1002))
             return false;
-        kvLib::kvSampleBlock block(int32_t(left.size()), 2, 44100.0f);
+        kvLib::kvAudioBuffer block(int32_t(left.size()), 2, 44100.0f);
         std::copy(left.begin(), left.end(), block.Channel(0));
         std::copy(right.begin(), right.end(), block.Channel(1));
         file.WriteFrames(block);
@@ -27,7 +27,7 @@ protected:
     std::vector<float> ReadLeft(const std::string& path) {
         kvAudioFile file(path.c_str());
         EXPECT_TRUE(file.OpenRead());
-        kvLib::kvSampleBlock block(file.FrameCount(), 2, 44100.0f);
+        kvLib::kvAudioBuffer block(file.FrameCount(), 2, 44100.0f);
         int32_t n = file.ReadFrames(block, file.FrameCount());
         return std::vector<float>(block.Channel(0), block.Channel(0) + std::max(n, 0));
     }

@@ -91,7 +91,7 @@ inline std::vector<float> RenderMelody(int patch, const std::vector<int>& notes,
     engine.LoadBankSlot(0, bank);
     engine.SelectProgram(0, patch, 0, 0);
     std::vector<float> out;
-    kvLib::kvSampleBlock block(kBlock, 2, kRate);
+    kvLib::kvAudioBuffer block(kBlock, 2, kRate);
     int32_t totalMs = int32_t(notes.size()) * stepMs + 500;
     for (int32_t ms = 0; ms < totalMs; ms += 10) {
         size_t index = size_t(ms / stepMs);
@@ -114,7 +114,7 @@ inline bool WriteMonoWave(const std::string& path, const std::vector<float>& sam
     kvAudioFile file(path.c_str());
     if (!file.Create(1, 1, 44100.0f, 0x1002))
         return false;
-    kvLib::kvSampleBlock block(int32_t(samples.size()), 1, 44100.0f);
+    kvLib::kvAudioBuffer block(int32_t(samples.size()), 1, 44100.0f);
     std::copy(samples.begin(), samples.end(), block.Channel(0));
     bool written = file.WriteFrames(block) == int32_t(samples.size());
     return file.Close() && written;

@@ -67,7 +67,7 @@ TEST_F(Mp3EncoderTest, KindThreeOfTheAudioFileStreamWritesMp3AndReadsItBack) {
     kvLib::RegisterMpegFormat();
     ScratchFolder scratch;
     std::string path = scratch.File("tone.mp3");
-    kvLib::kvSampleBlock block(4410, 2, 44100.0f);
+    kvLib::kvAudioBuffer block(4410, 2, 44100.0f);
     for (int32_t f = 0; f < 4410; ++f)
         block.Channel(0)[f] = block.Channel(1)[f] = 0.5f * static_cast<float>(std::sin(f * 0.0627));
     {
@@ -105,7 +105,7 @@ TEST_F(Mp3EncoderTest, AWrittenFileStartsWithTheInfoFrameOfItsExactLength) {
     kvLib::RegisterMpegFormat();
     ScratchFolder scratch;
     constexpr int32_t kFrames = 44100;
-    kvLib::kvSampleBlock block(kFrames, 2, 44100.0f);
+    kvLib::kvAudioBuffer block(kFrames, 2, 44100.0f);
     for (int32_t f = 0; f < kFrames; ++f)
         block.Channel(0)[f] = block.Channel(1)[f] = 0.5f * static_cast<float>(std::sin(f * 0.0627));
     {

@@ -19,7 +19,7 @@ protected:
     static std::vector<std::vector<float>> Limit(const std::vector<std::vector<float>>& input, int32_t blockFrames,
                                                  int64_t* limited = nullptr) {
         OutputLimiter limiter(2, kLimiterRate);
-        kvLib::kvSampleBlock block(blockFrames, 2, kLimiterRate);
+        kvLib::kvAudioBuffer block(blockFrames, 2, kLimiterRate);
         std::vector<std::vector<float>> out(2);
         auto take = [&](int32_t frames) {
             for (int c = 0; c < 2; ++c)

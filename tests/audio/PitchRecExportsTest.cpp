@@ -89,7 +89,7 @@ TEST_F(PitchRecExportsTest, AFileShorterThanABlockGivesItsFramesThenASilentBlock
     device.SetSampleRate(44100.0f);
     device.SetSource(kvLib::SoundInFile::kNonRealTime);
     device.AddListener(
-        [](kvLib::kvSampleBlock& block, void* context) {
+        [](kvLib::kvAudioBuffer& block, void* context) {
             auto* s = static_cast<Seen*>(context);
             s->frames.push_back(block.frameCount);
             float peak = 0;
@@ -119,7 +119,7 @@ TEST_F(PitchRecExportsTest, TenSecondsGive108BlocksAndOneSilentBlock) {
     std::vector<std::string> sources;
     EXPECT_EQ(device.GetSources(sources), 2);
     device.SetSource(sources[0]);
-    device.AddListener([](kvLib::kvSampleBlock& block,
+    device.AddListener([](kvLib::kvAudioBuffer& block,
                           void* context) { static_cast<std::vector<int32_t>*>(context)->push_back(block.frameCount); },
                        &frames);
     ASSERT_TRUE(device.Start());
@@ -148,7 +148,7 @@ TEST_F(PitchRecExportsTest, BlockTimesCountTheFramesDelivered) {
         device.SetSampleRate(44100.0f);
         device.SetSource(c.source);
         device.AddListener(
-            [](kvLib::kvSampleBlock& block, void* context) {
+            [](kvLib::kvAudioBuffer& block, void* context) {
                 static_cast<std::vector<int32_t>*>(context)->push_back(block.timeStamp);
             },
             &times);
@@ -168,7 +168,7 @@ TEST_F(PitchRecExportsTest, DamagedOrMissingWaveInputEndsAtOnceWithoutBlocks) {
     for (const char* name : {"damaged.wav", "noext.dat"}) {
         int blocks = 0;
         kvLib::SoundInFile device(0, scratch.File(name).c_str());
-        device.AddListener([](kvLib::kvSampleBlock&, void* context) { ++*static_cast<int*>(context); }, &blocks);
+        device.AddListener([](kvLib::kvAudioBuffer&, void* context) { ++*static_cast<int*>(context); }, &blocks);
         device.Start();
         for (int i = 0; i < 2000 && device.IsRunning(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -257,7 +257,7 @@ TEST_F(PitchRecF0Test, MissingLibraryMakesStartFailWithoutAnyMessage) {
     EXPECT_FALSE(tracker.Start());
     EXPECT_FALSE(tracker.IsRunning());
     EXPECT_FALSE(tracker.IsBusy());
-    tracker.AddSamples(kvLib::kvSampleBlock(512, 1, kSignalRate));
+    tracker.AddSamples(kvLib::kvAudioBuffer(512, 1, kSignalRate));
     EXPECT_TRUE(Drain(controller).empty());
 
     SvpLibrary missing({"NoSuchAnalysisLib.dll"});

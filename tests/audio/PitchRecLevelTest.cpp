@@ -12,14 +12,14 @@
 
 namespace {
 
-kvLib::kvSampleBlock BlockOf(const std::vector<float>& samples) {
-    kvLib::kvSampleBlock block(int32_t(samples.size()), 2, kSignalRate);
+kvLib::kvAudioBuffer BlockOf(const std::vector<float>& samples) {
+    kvLib::kvAudioBuffer block(int32_t(samples.size()), 2, kSignalRate);
     std::copy(samples.begin(), samples.end(), block.Channel(0));
     std::copy(samples.begin(), samples.end(), block.Channel(1));
     return block;
 }
 
-float PeakOf(const kvLib::kvSampleBlock& block) {
+float PeakOf(const kvLib::kvAudioBuffer& block) {
     float peak = 0;
     for (int32_t i = 0; i < block.frameCount; ++i)
         peak = std::max(peak, std::fabs(block.Channel(1)[i]));
@@ -36,34 +36,34 @@ TEST(PitchRecLevelTest, QuietInputReachesTheTargetAndLoudInputPassesUnchanged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.peak);
         kvLib::PitchRecLevel level;
-        kvLib::kvSampleBlock block = BlockOf(Sine(440.0f, 0.02f, c.peak));
+        kvLib::kvAudioBuffer block = BlockOf(Sine(440.0f, 0.02f, c.peak));
         EXPECT_NEAR(level.Apply(block), c.gain, c.gain * 1e-3f);
         EXPECT_NEAR(PeakOf(block), c.heardPeak, c.heardPeak * 1e-3f) << "every channel";
     }
     kvLib::PitchRecLevel level;
-    kvLib::kvSampleBlock silence = BlockOf(Silence(0.02f));
+    kvLib::kvAudioBuffer silence = BlockOf(Silence(0.02f));
     level.Apply(silence);
     EXPECT_EQ(PeakOf(silence), 0.0f);
 }
 
 TEST(PitchRecLevelTest, ThePeakRisesAtOnceAndFallsInSeconds) {
     kvLib::PitchRecLevel level;
-    kvLib::kvSampleBlock loud = BlockOf(Sine(440.0f, 0.02f, 0.35f));
+    kvLib::kvAudioBuffer loud = BlockOf(Sine(440.0f, 0.02f, 0.35f));
     EXPECT_NEAR(level.Apply(loud), 2.0f, 1e-3f);
     // Half a second of playing 20 dB softer: the gain still follows the loud note, so a decay stays a decay.
     float gain = 0;
     for (int i = 0; i < 25; ++i) {
-        kvLib::kvSampleBlock soft = BlockOf(Sine(440.0f, 0.02f, 0.035f));
+        kvLib::kvAudioBuffer soft = BlockOf(Sine(440.0f, 0.02f, 0.035f));
         gain = level.Apply(soft);
     }
     EXPECT_LT(gain, 2.0f * std::exp(0.5f / kvLib::PitchRecLevel::kReleaseSeconds) * 1.01f);
     // After ten seconds of it the soft playing is heard at the target.
     for (int i = 0; i < 500; ++i) {
-        kvLib::kvSampleBlock soft = BlockOf(Sine(440.0f, 0.02f, 0.035f));
+        kvLib::kvAudioBuffer soft = BlockOf(Sine(440.0f, 0.02f, 0.035f));
         gain = level.Apply(soft);
     }
     EXPECT_NEAR(gain, 20.0f, 0.5f);
-    kvLib::kvSampleBlock again = BlockOf(Sine(440.0f, 0.02f, 0.35f));
+    kvLib::kvAudioBuffer again = BlockOf(Sine(440.0f, 0.02f, 0.35f));
     EXPECT_NEAR(level.Apply(again), 2.0f, 1e-3f) << "a loud note is taken at once";
 }
 

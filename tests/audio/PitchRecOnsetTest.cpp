@@ -108,7 +108,7 @@ TEST_F(PitchRecOnsetTest, ClapPeaksAndChunks) {
         kvLib::PitchRecWaveIn_Clap clap(&controller);
         clap.SetInstrument(nullptr);
         clap.Start();
-        kvLib::kvSampleBlock block(1024, 1, kSignalRate);
+        kvLib::kvAudioBuffer block(1024, 1, kSignalRate);
         block.Fill(0.0f);
         block.timeStamp = 5000;
         for (auto [index, value] : c.loud)
@@ -134,7 +134,7 @@ TEST_F(PitchRecOnsetTest, ClapPeaksAndChunks) {
 
 TEST_F(PitchRecOnsetTest, ClapIgnoresBlocksWhileStopped) {
     kvLib::PitchRecWaveIn_Clap clap(&controller);
-    kvLib::kvSampleBlock block(1024, 1, kSignalRate);
+    kvLib::kvAudioBuffer block(1024, 1, kSignalRate);
     block.Fill(0.9f);
     clap.AddSamples(block);
     EXPECT_TRUE(Drain(controller).empty());

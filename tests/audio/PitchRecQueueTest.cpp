@@ -23,15 +23,15 @@ public:
     }
 };
 
-kvLib::kvSampleBlock Block(std::initializer_list<float> samples) {
-    kvLib::kvSampleBlock block(int32_t(samples.size()), 1, 44100.0f);
+kvLib::kvAudioBuffer Block(std::initializer_list<float> samples) {
+    kvLib::kvAudioBuffer block(int32_t(samples.size()), 1, 44100.0f);
     std::copy(samples.begin(), samples.end(), block.Channel(0));
     block.timeStamp = 1000;
     return block;
 }
 
 // The analysis holds the queue on another thread while the capture thread delivers blocks.
-void AddWhileHeld(QueueProbe& probe, std::vector<kvLib::kvSampleBlock> blocks) {
+void AddWhileHeld(QueueProbe& probe, std::vector<kvLib::kvAudioBuffer> blocks) {
     std::promise<void> held, release;
     std::future<void> holder = std::async(std::launch::async, [&] {
         std::lock_guard<kvLib::kvMutex> hold(probe.SampleLock());
@@ -39,7 +39,7 @@ void AddWhileHeld(QueueProbe& probe, std::vector<kvLib::kvSampleBlock> blocks) {
         release.get_future().wait();
     });
     held.get_future().wait();
-    for (const kvLib::kvSampleBlock& block : blocks)
+    for (const kvLib::kvAudioBuffer& block : blocks)
         probe.AddSamples(block);
     release.set_value();
     holder.wait();

@@ -100,7 +100,7 @@ inline std::vector<float> NoteSequence(const std::vector<int>& notes, float seco
 class FeedDevice : public kvLib::SoundIn {
 public:
     void Feed(const std::vector<float>& samples, int32_t blockFrames = 1024, int32_t startMs = 1000) {
-        kvLib::kvSampleBlock block(blockFrames, 2, kSignalRate);
+        kvLib::kvAudioBuffer block(blockFrames, 2, kSignalRate);
         for (size_t done = 0; done < samples.size(); done += size_t(blockFrames)) {
             int32_t n = int32_t(std::min<size_t>(size_t(blockFrames), samples.size() - done));
             block.Resize(n, 2, kSignalRate);

@@ -6,7 +6,7 @@ namespace {
 // The output base with no device, whose blocks the test asks for.
 class TestOut : public kvLib::SoundOut {
 public:
-    void Pull(kvLib::kvSampleBlock& block) { NotifyListeners(block); }
+    void Pull(kvLib::kvAudioBuffer& block) { NotifyListeners(block); }
     int Listeners() { return listeners.Count(); }
 };
 
@@ -31,7 +31,7 @@ protected:
     }
     void Send(int kind, int channel, int d1, int d2) { synth->Dispatch(PackSynthMessage(kind, channel, d1, d2)); }
     Rendered Pull(int32_t time, int frames) {
-        kvLib::kvSampleBlock b(frames, 2, kRate);
+        kvLib::kvAudioBuffer b(frames, 2, kRate);
         b.timeStamp = time;
         synth->Render(b);
         Rendered r;
@@ -222,7 +222,7 @@ TEST_F(SoftSynthInstanceTest, DeviceBlocksRenderAndSteerThePolyphony) {
     synth->Engine()->SetPolyphony(40);
     synth->QueueMessage(0, 0x90, 0, 69, 127);
     // A block of one second: rendering one voice stays far below 80 % of it even on a loaded machine.
-    kvLib::kvSampleBlock b(static_cast<int32_t>(kRate), 2, kRate);
+    kvLib::kvAudioBuffer b(static_cast<int32_t>(kRate), 2, kRate);
     b.timeStamp = 50;
     out.Pull(b);
     EXPECT_GT(std::abs(b.Channel(0)[200]) + std::abs(b.Channel(0)[100]), 0.0f);

@@ -275,12 +275,12 @@ TEST_F(SynthEngineTest, UnloadingAnUnselectedSlotStillStopsTheVoicesReadingIt) {
 
 TEST_F(SynthEngineTest, LongRenderRequestsArePiecedWithinTheBuses) {
     engine.NoteOn(0, 69, 127);
-    kvLib::kvSampleBlock b(3 * engine.BusCapacity() + 5, 2, kRate);
+    kvLib::kvAudioBuffer b(3 * engine.BusCapacity() + 5, 2, kRate);
     engine.RenderBlock(b, 0, b.frameCount);
     EXPECT_GT(std::abs(b.Channel(0)[size_t(b.frameCount - 30)]) + std::abs(b.Channel(0)[size_t(b.frameCount - 5)]),
               0.0f);
     // Past the block's capacity nothing is written.
-    kvLib::kvSampleBlock small(100, 2, kRate);
+    kvLib::kvAudioBuffer small(100, 2, kRate);
     engine.RenderBlock(small, 50, 1000);
     engine.RenderBlock(small, 200, 10);
 }

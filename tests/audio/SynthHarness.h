@@ -61,7 +61,7 @@ protected:
     // Renders frames in blocks of blockFrames (control values change once per block).
     Rendered Render(int frames, int blockFrames = 441) {
         Rendered r;
-        kvLib::kvSampleBlock b(blockFrames, 2, kRate);
+        kvLib::kvAudioBuffer b(blockFrames, 2, kRate);
         while (frames > 0) {
             int n = std::min(frames, blockFrames);
             engine.RenderBlock(b, 0, n);

@@ -13,8 +13,8 @@
 
 class kvAudioFileTest : public CleanStateTest {
 protected:
-    static kvLib::kvSampleBlock Sine(int frames, int channels, float rate) {
-        kvLib::kvSampleBlock b(frames, channels, rate);
+    static kvLib::kvAudioBuffer Sine(int frames, int channels, float rate) {
+        kvLib::kvAudioBuffer b(frames, channels, rate);
         for (int c = 0; c < channels; ++c)
             for (int i = 0; i < frames; ++i)
                 b.Channel(c)[i] = float(0.8 * std::sin(2 * std::numbers::pi * 441.0 * (i + 7 * c) / rate));
@@ -37,12 +37,12 @@ TEST_F(kvAudioFileTest, WaveAndAiffRoundTripsFrameByFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        kvLib::kvSampleBlock out = Sine(3000, 2, 44100);
+        kvLib::kvAudioBuffer out = Sine(3000, 2, 44100);
         {
             kvAudioFile f(folder.File(c.name).c_str());
             ASSERT_TRUE(f.Create(c.kind, 2, 44100, c.format));
             // Frame by frame, in uneven pieces.
-            kvLib::kvSampleBlock piece(1000, 2, 44100);
+            kvLib::kvAudioBuffer piece(1000, 2, 44100);
             int done = 0;
             for (int n : {1, 999, 1000, 1000}) {
                 for (int ch = 0; ch < 2; ++ch)
@@ -61,7 +61,7 @@ TEST_F(kvAudioFileTest, WaveAndAiffRoundTripsFrameByFrame) {
         }
         EXPECT_EQ(in.Channels(), 2);
         EXPECT_EQ(in.FrameCount(), 3000);
-        kvLib::kvSampleBlock back(3000, 2, 44100);
+        kvLib::kvAudioBuffer back(3000, 2, 44100);
         EXPECT_EQ(in.ReadFrames(back, 1234), 1234);
         EXPECT_EQ(in.ReadFrames(back, 3000) + 1234, 3000) << "a second read goes on where the first stopped";
         // The second read put frames 1234.. at the block's start.
@@ -75,14 +75,14 @@ TEST_F(kvAudioFileTest, WaveAndAiffRoundTripsFrameByFrame) {
 TEST_F(kvAudioFileTest, ReadingConvertsToTheBlocksRate) {
     kvAudioFile f("mem://ramp.wav");
     ASSERT_TRUE(f.Create(1, 1, 22050, 0x0204));
-    kvLib::kvSampleBlock ramp(100, 1, 22050);
+    kvLib::kvAudioBuffer ramp(100, 1, 22050);
     for (int i = 0; i < 100; ++i)
         ramp.Channel(0)[i] = float(i) / 100.0f;
     f.WriteFrames(ramp);
     f.Close();
     ASSERT_TRUE(f.OpenRead());
     EXPECT_EQ(f.SampleRate(), 22050.0f);
-    kvLib::kvSampleBlock twice(400, 2, 44100);
+    kvLib::kvAudioBuffer twice(400, 2, 44100);
     EXPECT_EQ(f.ReadFrames(twice), 200) << "every source frame and the point after each";
     EXPECT_FLOAT_EQ(twice.Channel(0)[10], 0.05f);
     EXPECT_FLOAT_EQ(twice.Channel(0)[11], 0.055f);
@@ -95,7 +95,7 @@ TEST_F(kvAudioFileTest, CreateWithAnUnknownKindMakesTheFileButNoFormat) {
     EXPECT_EQ(f.Format(), nullptr);
     EXPECT_TRUE(std::filesystem::exists(folder.File("seven.dat")));
     EXPECT_EQ(f.File().GetChunkCode(), kvLib::kvFourCC('?', '?', '?', '?'));
-    kvLib::kvSampleBlock b(10, 2, 44100);
+    kvLib::kvAudioBuffer b(10, 2, 44100);
     EXPECT_EQ(f.WriteFrames(b), 0);
     EXPECT_FALSE(f.EnableBuffering(true, 4096));
     EXPECT_FALSE(f.Close());
@@ -110,7 +110,7 @@ TEST_F(kvAudioFileTest, OpenReadChoosesTheFormatByTheFilesHeaderBeforeItsName) {
     for (const char* made : {"x.aif", "x.wav"}) {
         kvAudioFile a(folder.File(made).c_str());
         ASSERT_TRUE(a.Create(made[2] == 'a' ? 2 : 1, 1, 44100, 0x0002));
-        kvLib::kvSampleBlock b(10, 1, 44100);
+        kvLib::kvAudioBuffer b(10, 1, 44100);
         a.WriteFrames(b);
     } // closed by the destructor
     folder.Write("text.bin", "neither a RIFF nor a FORM file");
@@ -142,7 +142,7 @@ TEST_F(kvAudioFileTest, OpenReadChoosesTheFormatByTheFilesHeaderBeforeItsName) {
 }
 
 TEST_F(kvAudioFileTest, BufferedWritingWritesTheSameFile) {
-    kvLib::kvSampleBlock out = Sine(5000, 2, 44100);
+    kvLib::kvAudioBuffer out = Sine(5000, 2, 44100);
     for (bool buffered : {false, true}) {
         kvAudioFile f(folder.File(buffered ? "b.wav" : "u.wav").c_str());
         ASSERT_TRUE(f.Create(1, 2, 44100, 0x1002));
@@ -152,6 +152,36 @@ TEST_F(kvAudioFileTest, BufferedWritingWritesTheSameFile) {
     }
     EXPECT_EQ(folder.Read("b.wav"), folder.Read("u.wav"));
     EXPECT_EQ(folder.Read("b.wav").size(), 46u + 20000u);
+}
+
+// Read ahead by the stream's worker, the frames come as read directly: at the file's rate and resampled (where
+// the frame beside the last one read is still needed), to the last frame.
+TEST_F(kvAudioFileTest, BufferedReadingReadsTheSameFrames) {
+    const float rate = 44100;
+    kvLib::kvAudioBuffer out = Sine(20000, 2, 22050);
+    {
+        kvAudioFile w(folder.File("in.aif").c_str());
+        ASSERT_TRUE(w.Create(2, 2, 22050, 0x0002));
+        ASSERT_TRUE(w.EnableBuffering(true, 4096));
+        ASSERT_EQ(w.WriteFrames(out), 20000);
+        ASSERT_TRUE(w.Close());
+    }
+    for (float blockRate : {22050.0f, rate}) {
+        SCOPED_TRACE(blockRate);
+        std::vector<float> heard[2];
+        for (bool buffered : {false, true}) {
+            kvAudioFile f(folder.File("in.aif").c_str());
+            ASSERT_TRUE(f.OpenRead());
+            ASSERT_EQ(f.FrameCount(), 20000);
+            EXPECT_EQ(f.EnableReadBuffering(buffered, 4096), buffered);
+            kvLib::kvAudioBuffer block(700, 2, blockRate);
+            for (int32_t got; (got = f.ReadFrames(block)) > 0;)
+                heard[buffered].insert(heard[buffered].end(), block.Channel(1), block.Channel(1) + got);
+            EXPECT_TRUE(f.Close());
+        }
+        EXPECT_EQ(heard[1].size(), blockRate == rate ? 40000u : 20000u);
+        EXPECT_EQ(heard[1], heard[0]);
+    }
 }
 
 TEST_F(kvAudioFileTest, CloseAndDeleteRemovesTheFile) {
@@ -206,7 +236,7 @@ TEST_F(kvAudioFileTest, Mp3FilesReadBackTheirToneLengthAndChannels) {
         // padding.
         EXPECT_GE(f.FrameCount(), 44100);
         EXPECT_LE(f.FrameCount(), 44100 + 3 * 1152);
-        kvLib::kvSampleBlock in(1000, 2, 44100);
+        kvLib::kvAudioBuffer in(1000, 2, 44100);
         int32_t total = 0;
         std::vector<float> left, right;
         for (int32_t got; (got = f.ReadFrames(in)) > 0; total += got) {

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FUZZ_CHECK(audio.Format()->GetChannels() >= 1 && audio.Format()->GetChannels() <= 2);
     FUZZ_CHECK(audio.SampleRate() > 0.0f && audio.FrameCount() >= 0);
-    kvLib::kvSampleBlock block(kFrames, 2, audio.SampleRate());
+    kvLib::kvAudioBuffer block(kFrames, 2, audio.SampleRate());
     // Each frame of the stream decodes from at least one byte of it.
     int64_t frames = 0;
     for (int32_t got; (got = audio.ReadFrames(block)) > 0;) {

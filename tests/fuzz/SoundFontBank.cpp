@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 
-#include "Tutorio/kvSampleBlock.h"
+#include "Tutorio/kvAudioBuffer.h"
 #include "audio/SynthEngine.h"
 
 #include <algorithm>
@@ -16,7 +16,7 @@ constexpr int32_t kFrames = 256;
 constexpr size_t kPresetsPlayed = 4;
 constexpr int kReverbType = 3; // the engine's own
 
-bool AllFinite(const kvLib::kvSampleBlock& block) {
+bool AllFinite(const kvLib::kvAudioBuffer& block) {
     for (int32_t c = 0; c < block.ChannelCount(); ++c)
         for (int32_t i = 0; i < block.frameCount; ++i)
             if (!std::isfinite(block.Channel(c)[i]))
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             engine.NoteOn(channel, key, 100);
         }
     }
-    kvLib::kvSampleBlock block(kFrames, 2, kRate);
+    kvLib::kvAudioBuffer block(kFrames, 2, kRate);
     engine.RenderBlock(block, 0, kFrames);
     FUZZ_CHECK(AllFinite(block));
     for (size_t p = 0; p + 1 < presets; ++p)

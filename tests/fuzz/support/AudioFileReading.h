@@ -17,7 +17,7 @@ inline void ReadAudioFile(const uint8_t* data, size_t size, const char* name) {
         return;
     }
     const kvLib::kvAudioFileFormat& format = *audio.Format();
-    FUZZ_CHECK(kvLib::kvAudioFileFormat::Convertible(format.GetFormat()));
+    FUZZ_CHECK(kvLib::kvSampleConverter::Convertible(format.GetFormat()));
     FUZZ_CHECK(format.GetChannels() >= 1 && format.GetChannels() <= kvLib::kvAudioFileFormat::kMaxChannels);
     FUZZ_CHECK(format.GetSampleRate() > 0.0f);
     // Every frame counted is in the file.
@@ -25,7 +25,7 @@ inline void ReadAudioFile(const uint8_t* data, size_t size, const char* name) {
     FUZZ_CHECK(int64_t(format.GetDataOffset()) + int64_t(format.GetFrameCount()) * format.GetFrameSize() <=
                int64_t(size));
 
-    kvLib::kvSampleBlock block(kFrames, 2, format.GetSampleRate());
+    kvLib::kvAudioBuffer block(kFrames, 2, format.GetSampleRate());
     int64_t frames = 0;
     for (int32_t got; (got = audio.ReadFrames(block)) > 0;)
         frames += got;

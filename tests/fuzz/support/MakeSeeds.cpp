@@ -95,7 +95,7 @@ Bytes AudioFile(kvLib::kvAudioFileFormat& format, int32_t channels, float rate, 
     kvLib::kvFile file("mem://seed");
     file.Create();
     format.Create(file, channels, rate, word);
-    kvLib::kvSampleBlock block(64, channels, rate);
+    kvLib::kvAudioBuffer block(64, channels, rate);
     for (int32_t c = 0; c < channels; ++c)
         for (int i = 0; i < 64; ++i)
             block.Channel(c)[i] = float(std::sin(i * 0.2 + c));

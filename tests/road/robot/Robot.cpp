@@ -65,9 +65,9 @@
 #include "Scv/Win/Shell/Toolbars.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 #include "Tutorio/MidiFileParser.h"
+#include "Tutorio/kvAudioBuffer.h"
 #include "Tutorio/kvAudioFileFormatMpeg.h"
 #include "Tutorio/kvFile.h"
-#include "Tutorio/kvSampleBlock.h"
 #include "support/Mensor/File/RecordDump.h"
 #include "support/RunCommand.h"
 
@@ -2197,6 +2197,8 @@ struct HeardAudio {
 
 // The file through the audio file object: its frames, and how often its first channel swings from below -1 % to
 // above +1 % of its peak (a pitch measure that quantisation noise near silence does not move).
+constexpr int32_t kHearBlockBytes = 0x8000;
+
 bool HearAudio(const std::string& path, HeardAudio& heard) {
     kvLib::RegisterMpegFormat();
     kvLib::kvFile file(path.c_str());
@@ -2206,9 +2208,11 @@ bool HearAudio(const std::string& path, HeardAudio& heard) {
     std::unique_ptr<kvLib::kvAudioFileFormat> format(kvLib::kvAudioFileFormat::ProbeFormat(file));
     if (!format || !format->Open(file))
         return false;
+    // Read as a recording is played: through the read-ahead stream (the MP3 decoder reads the file itself).
+    format->SetReadBuffering(true, kHearBlockBytes);
     heard.rate = format->GetSampleRate();
     std::vector<float>& samples = heard.samples;
-    kvLib::kvSampleBlock block(4096, 1, heard.rate);
+    kvLib::kvAudioBuffer block(4096, 1, heard.rate);
     for (int32_t got; (got = format->ReadFrames(block)) > 0;)
         samples.insert(samples.end(), block.Channel(0), block.Channel(0) + got);
     format->Close();

@@ -1,6 +1,7 @@
 #pragma once
-// One block of audio of the in-house audio classes: one float array per channel, the time of the
-// first frame (milliseconds on the device clock), the frame count and the sample rate.
+// The float audio buffer of the in-house audio classes: samples from -1 to +1, one array per channel, the time of
+// the first frame (milliseconds on the device clock), the frames that hold audio and the sample rate. Files and
+// devices reach it through a kvSampleConverter.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,15 +9,20 @@
 
 namespace kvLib {
 
-class kvSampleBlock {
+class kvAudioBuffer {
 public:
-    kvSampleBlock() = default;
-    kvSampleBlock(int32_t frames, int32_t channels, float rate) { Resize(frames, channels, rate); }
+    kvAudioBuffer() = default;
+    kvAudioBuffer(int32_t frames, int32_t channels, float rate) { Resize(frames, channels, rate); }
 
     // Makes every channel hold at least frames samples (new samples are 0) and sets the frame count.
     // Negative counts are taken as 0.
     void Resize(int32_t frames, int32_t channels, float rate);
     void Fill(float value);
+    // Every sample of every channel, the whole capacity.
+    void Multiply(float factor);
+    // Over the channel's frames that hold audio: the larger of the highest sample and minus the lowest (0 when all
+    // are 0); with halfRange, half the distance from the lowest to the highest.
+    float Peak(int32_t channel, bool halfRange = false) const;
 
     int32_t ChannelCount() const { return int32_t(channels.size()); }
     int32_t Capacity() const { return capacity; }
