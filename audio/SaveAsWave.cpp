@@ -38,6 +38,8 @@ constexpr int32_t kTailMs = 4000;
 constexpr int32_t kPollMs = 10000;
 constexpr int32_t kBlockFrames = 1024;
 constexpr int32_t kWriteBlockBytes = 0x8000;
+// Appended to the chosen name while the export writes.
+constexpr char kWritingSuffix[] = ".writing";
 constexpr int32_t kSampleFormat16 = 0x1002;
 // Rates the renderer serves; the block length divides by the rate.
 constexpr int32_t kLowestRate = 8000;
@@ -171,7 +173,10 @@ SaveAsWaveOutcome SaveMidiFileAsAudio(const char* midiFilePath, const char* defa
 
     SonarelLogEvent(3, "Creating Output file");
     kvLib::RegisterMpegFormat();
-    kvAudioFile output(outputPath.c_str());
+    // The file is written beside its place under a name of its own and put there by one rename when complete, so a
+    // failed or cancelled export leaves a file of the chosen name as it was.
+    const std::string writingPath = outputPath + kWritingSuffix;
+    kvAudioFile output(writingPath.c_str());
     if (!output.Create(kind, 2, static_cast<float>(sampleRate), kSampleFormat16)) {
         // A file made whose header could not be written is not left behind.
         if (output.File().IsOpen())
@@ -254,6 +259,8 @@ SaveAsWaveOutcome SaveMidiFileAsAudio(const char* midiFilePath, const char* defa
             result = SONAREL_CANNOT_CREATE_OUTPUTFILE;
     }
     if (!output.Close() && result == SONAREL_SUCCESS)
+        result = SONAREL_CANNOT_CREATE_OUTPUTFILE;
+    if (result == SONAREL_SUCCESS && !kvLib::kvFile(writingPath.c_str()).Move(kvLib::kvFile(outputPath.c_str())))
         result = SONAREL_CANNOT_CREATE_OUTPUTFILE;
     if (result != SONAREL_SUCCESS)
         output.CloseAndDelete();

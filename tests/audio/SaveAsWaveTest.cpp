@@ -284,6 +284,20 @@ TEST_F(SaveAsWaveTest, CancellingWhileRenderingReturnsCancelAndLeavesNoFile) {
     EXPECT_EQ(ui->progressWindowsOpen, 0);
 }
 
+// The export writes under a name of its own and takes the chosen name only when complete: a cancelled one leaves
+// the earlier file of that name as it was, a finished one replaces it, and nothing of the writing name stays.
+TEST_F(SaveAsWaveTest, AnEarlierFileOfTheNameIsReplacedOnlyByAFinishedExport) {
+    scratch.Write("song.wav", "earlier");
+    ui->cancelProgressAt = 50;
+    EXPECT_EQ(Save(), SONAREL_CANCEL);
+    EXPECT_EQ(scratch.Read("song.wav"), "earlier");
+    EXPECT_FALSE(Exists("song.wav.writing"));
+    ui->Clear();
+    ASSERT_EQ(Save(), SONAREL_SUCCESS);
+    EXPECT_EQ(scratch.Read("song.wav").compare(0, 4, "RIFF"), 0);
+    EXPECT_FALSE(Exists("song.wav.writing"));
+}
+
 TEST_F(SaveAsWaveTest, ALongStretchWithoutEventsCanBeCancelled) {
     // One note, then nothing for a minute: the window is looked at every ten seconds of rendering.
     SmfBuilder::Track t;
@@ -294,10 +308,12 @@ TEST_F(SaveAsWaveTest, ALongStretchWithoutEventsCanBeCancelled) {
     // Event 1 of 3 shows 46; while rendering up to event 2 the same value is shown again.
     EXPECT_GE(std::count(ui->progressValues.begin(), ui->progressValues.end(), 46), 6);
 
+    const std::string finished = scratch.Read("song.wav");
     ui->Clear();
     ui->cancelProgressAt = 46;
     EXPECT_EQ(Save("long.mid"), SONAREL_CANCEL);
-    EXPECT_FALSE(Exists("song.wav"));
+    EXPECT_EQ(scratch.Read("song.wav"), finished) << "the cancelled export leaves the finished one";
+    EXPECT_FALSE(Exists("song.wav.writing"));
 }
 
 TEST_F(SaveAsWaveTest, FailuresGiveTheirResultCodes) {
