@@ -7,7 +7,19 @@
 
 namespace kvLib {
 
-SoundInDx::SoundInDx(intptr_t ownerValue) : SoundIn(ownerValue) {}
+SoundInDx::SoundInDx(intptr_t ownerValue) : SoundIn(ownerValue) {
+    // The microphone-array library, when installed, is told to leave the voice unfiltered.
+    using Available = BOOL (*)();
+    using SetFilter = void (*)(int32_t);
+    if (micArray.Load(CharString(kMicArrayLibrary))) {
+        auto available = reinterpret_cast<Available>(
+            reinterpret_cast<void*>(micArray.GetProc(CharString("AEIsVoiceRecordingAvailable"))));
+        auto setFilter =
+            reinterpret_cast<SetFilter>(reinterpret_cast<void*>(micArray.GetProc(CharString("AESetFilter"))));
+        if (available && setFilter && available())
+            setFilter(0);
+    }
+}
 
 SoundInDx::~SoundInDx() {
     // The capture thread calls the listeners: it ends before anything of the device goes.
@@ -28,7 +40,6 @@ bool SoundInDx::StartCapture() {
     if (!input.Open(AlsaName(), static_cast<int>(std::lround(rate)), channels, kLatencyMs))
         return false;
     block.Resize(input.PeriodFrames(), channels, rate);
-    peakAverage = 0.0f;
     startMs = GetMilliseconds();
     return input.Start(
         [this](const float* const* ch, int count, int frames, int64_t start) { Deliver(ch, count, frames, start); });
@@ -87,16 +98,9 @@ void SoundInDx::Deliver(const float* const* captured, int channelCount, int fram
     block.Resize(frames, channelCount, rate);
     block.frameCount = frames;
     block.timeStamp = static_cast<int32_t>(startMs + startFrame * 1000 / input.SampleRate());
-    float peak = 0.0f;
-    for (int c = 0; c < channelCount; ++c) {
+    for (int c = 0; c < channelCount; ++c)
         std::copy_n(captured[c], frames, block.Channel(c));
-        if (c == 0)
-            for (int f = 0; f < frames; ++f)
-                peak = std::max(peak, std::fabs(captured[c][f]));
-    }
-    // The meter is the running average of the block peaks, in percent of full scale.
-    peakAverage = (std::min(peak, 1.0f) + peakAverage) / 2.0f;
-    meterLevel = static_cast<int>(std::lround(peakAverage * 100.0f));
+    ConditionBlock(block);
     NotifyListeners(block);
 }
 

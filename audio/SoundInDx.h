@@ -5,6 +5,7 @@
 
 #include "Platform/Media/AlsaPcmInput.h"
 #include "Tutorio/SoundIn.h"
+#include "Tutorio/kvLibrary.h"
 
 #include <cstdint>
 #include <string>
@@ -18,6 +19,7 @@ public:
     static constexpr float kDefaultRate = 44100.0f;
     // The capture buffer: short enough for note entry, long enough for a loaded machine.
     static constexpr int kLatencyMs = 40;
+    static constexpr const char* kMicArrayLibrary = "AEADICom.dll";
 
     explicit SoundInDx(intptr_t owner = 0);
     ~SoundInDx() override;
@@ -39,7 +41,7 @@ private:
     AlsaPcmInput input;
     kvSampleBlock block;
     int64_t startMs = 0;
-    float peakAverage = 0.0f;
+    kvLibrary micArray;
 };
 
 } // namespace kvLib

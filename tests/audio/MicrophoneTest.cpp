@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -108,6 +109,40 @@ TEST_F(MicrophoneTest, ARefusedDeviceLeavesTheMicrophoneOnTheOneThatWorks) {
     EXPECT_TRUE(microphone.SetSource("no-such-capture-device"));
     EXPECT_FALSE(microphone.Start());
     EXPECT_FALSE(microphone.IsRunning());
+}
+
+TEST_F(MicrophoneTest, TheMicrophoneSettingsCentreTheInputAndBoostItsMeter) {
+    scratch.Write("Cantorel/Tutorio 10/Components/Assessment/IRCAMLib.dat",
+                  "[Microphone_Default]\nCorrectForDCOffset=1\nBoostOffFactor=3\n");
+    std::vector<float> signal = Sine(NoteHz(69), 2.0f, 0.2f);
+    for (float& v : signal)
+        v += 0.5f;
+    MicrophoneHears(signal);
+    // The mean of what the listener hears after the first half second.
+    struct Heard {
+        std::mutex lock;
+        double sum = 0.0;
+        int64_t frames = 0;
+        static void Block(kvLib::kvSampleBlock& block, void* self) {
+            auto* heard = static_cast<Heard*>(self);
+            std::lock_guard<std::mutex> hold(heard->lock);
+            for (int32_t f = 0; f < block.frameCount; ++f, ++heard->frames)
+                if (heard->frames >= int64_t(kSignalRate / 2))
+                    heard->sum += block.Channel(0)[f];
+        }
+    } heard;
+    kvLib::SoundInDx microphone;
+    ASSERT_TRUE(microphone.AddListener(&Heard::Block, &heard));
+    ASSERT_TRUE(microphone.Start());
+    // Inside the tone, once the filter has settled on the offset.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const int meter = microphone.GetMeterLevel();
+    microphone.Close();
+    // A 0.2 tone boosted three times, without its offset (which would read as 0.7, boosted past full scale).
+    EXPECT_NEAR(meter, 60, 6);
+    std::lock_guard<std::mutex> hold(heard.lock);
+    ASSERT_GT(heard.frames, int64_t(kSignalRate * 3 / 4));
+    EXPECT_NEAR(heard.sum / double(heard.frames - int64_t(kSignalRate / 2)), 0.0, 0.01);
 }
 
 } // namespace
