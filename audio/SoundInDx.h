@@ -1,9 +1,12 @@
 #pragma once
 // The capture device that the library hands out for the microphone: ALSA capture with its own capture thread,
 // which hands every captured block to the device's listeners. "Default Microphone" is ALSA's default device;
-// the rate is the one set before Start (44100 when none was).
+// the rate is the one set before Start (44100 when none was). A started device opens the mixer of its card: the
+// microphone's recording level, monitoring (a mute control of the microphone on the speakers) and the recording
+// source, set to the microphone.
 
 #include "Platform/Media/AlsaPcmInput.h"
+#include "Platform/Media/Mixer.h"
 #include "Tutorio/SoundIn.h"
 #include "Tutorio/kvLibrary.h"
 
@@ -32,8 +35,18 @@ public:
     // A running device moves to the named device; when that one refuses it goes back to the one it had.
     bool SetSource(const std::string& name) override;
     int GetSources(std::vector<std::string>& names) override;
+    // The recording level 0..1 through the mixer's volume control; false (and 0) without one.
+    bool SetLevel(float level) override;
+    float GetLevel() const override;
+    bool SetPlayThrough(bool on) override;
+    int GetPlayThrough() const override;
+    bool HasPlayThrough() const override;
+
+    static constexpr int kPlayThroughOn = 7;
 
 private:
+    void OpenMixer(const std::string& description);
+    void CloseMixer();
     std::string AlsaName() const;
     bool StartCapture();
     void Deliver(const float* const* channels, int channelCount, int frames, int64_t startFrame);
@@ -42,6 +55,13 @@ private:
     kvSampleBlock block;
     int64_t startMs = 0;
     kvLibrary micArray;
+    HMIXER mixer = nullptr;
+    MIXERCONTROLW volumeControl{};
+    MIXERCONTROLW muteControl{};
+    MIXERCONTROLW sourceSelector{};
+    bool hasVolume = false;
+    bool hasMute = false;
+    int32_t lineChannels = 1;
 };
 
 } // namespace kvLib

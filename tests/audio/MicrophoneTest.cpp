@@ -2,6 +2,7 @@
 // point at ALSA's file device (interleaved floats read from a file) or at a card that is not there.
 
 #include "PitchSignals.h"
+#include "Platform/Media/Mixer.h"
 #include "audio/Sonarel.h"
 #include "audio/SoundInDx.h"
 #include "support/CleanState.h"
@@ -143,6 +144,56 @@ TEST_F(MicrophoneTest, TheMicrophoneSettingsCentreTheInputAndBoostItsMeter) {
     std::lock_guard<std::mutex> hold(heard.lock);
     ASSERT_GT(heard.frames, int64_t(kSignalRate * 3 / 4));
     EXPECT_NEAR(heard.sum / double(heard.frames - int64_t(kSignalRate / 2)), 0.0, 0.01);
+}
+
+// The card's recording side: a source selector on the line input, a line input and a mono microphone.
+class RecordingCard : public MixerDevices {
+public:
+    MixerDeviceModel model;
+    RecordingCard() {
+        model.name = "Test card";
+        model.destination = {MIXERLINE_COMPONENTTYPE_DST_WAVEIN,
+                             "Recording",
+                             2,
+                             {{MIXERCONTROL_CONTROLTYPE_MUX, "Capture Source", true, {1, 0}, {"Line", "Mic"}}}};
+        model.sources.push_back({MIXERLINE_COMPONENTTYPE_SRC_LINE,
+                                 "Line",
+                                 2,
+                                 {{MIXERCONTROL_CONTROLTYPE_VOLUME, "Volume", false, {100, 100}, {}}}});
+        model.sources.push_back({MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE,
+                                 "Mic",
+                                 1,
+                                 {{MIXERCONTROL_CONTROLTYPE_VOLUME, "Volume", false, {1000}, {}}}});
+    }
+    UINT Count() override { return 1; }
+    bool Read(UINT, MixerDeviceModel& out) override {
+        out = model;
+        return true;
+    }
+    bool Write(UINT, const MixerDeviceModel& written, int, int) override {
+        model = written;
+        return true;
+    }
+};
+
+TEST_F(MicrophoneTest, TheVolumeSetForTheMicrophoneIsItsRecordingLevelOnTheCard) {
+    MicrophoneHears(Silence(1.0f));
+    RecordingCard card;
+    SetMixerDevices(&card);
+    SONAREL_HANDLE handle = SONAREL_InitPitchRec(44100);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_EQ(SONAREL_SetPRecParameter(handle, SONAREL_PREC_ENABLE, 1), SONAREL_SUCCESS);
+    // Started, the microphone records from the microphone input.
+    EXPECT_EQ(card.model.destination.controls[0].values, (std::vector<DWORD>{0, 1}));
+    EXPECT_EQ(SONAREL_SetPRecParameter(handle, SONAREL_PREC_MICVOLUME, 128), SONAREL_SUCCESS);
+    EXPECT_EQ(card.model.sources[1].controls[0].values, (std::vector<DWORD>{32768}));
+    EXPECT_EQ(card.model.sources[0].controls[0].values, (std::vector<DWORD>{100, 100}));
+    EXPECT_EQ(Parameter(handle, SONAREL_PREC_MICVOLUME), 128);
+    // The card has no monitoring of the microphone.
+    EXPECT_EQ(Parameter(handle, SONAREL_PREC_HASMICPLAYTHRU), 0);
+    EXPECT_EQ(SONAREL_SetPRecParameter(handle, SONAREL_PREC_MICPLAYTHRU, 1), SONAREL_CANCEL);
+    EXPECT_EQ(SONAREL_FreePitchRec(handle), SONAREL_SUCCESS);
+    SetMixerDevices(nullptr);
 }
 
 } // namespace
