@@ -8,6 +8,15 @@
 
 namespace kvLib {
 
+namespace {
+
+// The practice product's own microphone, which the device takes when it finds one.
+bool IsOwnMicrophone(const std::string& name) {
+    return name.find("Tutorio") != std::string::npos && name.find("Microphone") != std::string::npos;
+}
+
+} // namespace
+
 SoundInDx::SoundInDx(intptr_t ownerValue) : SoundIn(ownerValue) {
     // The microphone-array library, when installed, is told to leave the voice unfiltered.
     using Available = BOOL (*)();
@@ -20,12 +29,53 @@ SoundInDx::SoundInDx(intptr_t ownerValue) : SoundIn(ownerValue) {
         if (available && setFilter && available())
             setFilter(0);
     }
+    for (const std::string& name : watch.Devices())
+        if (IsOwnMicrophone(name)) {
+            SoundIn::SetSource(name);
+            break;
+        }
 }
 
 SoundInDx::~SoundInDx() {
+    watch.Stop();
     // The capture thread calls the listeners: it ends before anything of the device goes.
     input.Close();
     CloseMixer();
+}
+
+std::vector<std::string> SoundInDx::ListDevices() {
+    std::vector<std::string> names;
+    for (std::string& name : AlsaPcmInput::DeviceNames())
+        names.push_back(name == "default" ? kDefaultMicrophone : name);
+    return names;
+}
+
+void SoundInDx::DevicesChanged(void* self, const std::vector<std::string>& added,
+                               const std::vector<std::string>& gone) {
+    auto* device = static_cast<SoundInDx*>(self);
+    std::lock_guard<std::recursive_mutex> hold(device->deviceLock);
+    const std::string current = device->GetSource();
+    if (added.empty()) {
+        if (gone.front() == current || current == kDefaultMicrophone)
+            device->Restart();
+        return;
+    }
+    // Moving to the own microphone starts it when the device ran.
+    for (const std::string& name : added)
+        if (IsOwnMicrophone(name) && name != current) {
+            device->SetSource(name);
+            return;
+        }
+    if (current == kDefaultMicrophone || std::find(added.begin(), added.end(), current) != added.end())
+        device->Restart();
+}
+
+void SoundInDx::Restart() {
+    std::lock_guard<std::recursive_mutex> hold(deviceLock);
+    if (!started)
+        return;
+    Close();
+    Start();
 }
 
 std::string SoundInDx::AlsaName() const {
@@ -49,6 +99,8 @@ bool SoundInDx::StartCapture() {
 }
 
 bool SoundInDx::Start() {
+    std::lock_guard<std::recursive_mutex> hold(deviceLock);
+    started = true;
     if (IsRunning())
         return true;
     input.Close();
@@ -61,12 +113,15 @@ bool SoundInDx::Start() {
 }
 
 bool SoundInDx::Stop() {
+    std::lock_guard<std::recursive_mutex> hold(deviceLock);
+    started = false;
     SoundIn::Stop();
     input.Stop();
     return !IsRunning();
 }
 
 bool SoundInDx::Close() {
+    std::lock_guard<std::recursive_mutex> hold(deviceLock);
     Stop();
     input.Close();
     CloseMixer();
@@ -207,6 +262,7 @@ bool SoundInDx::HasPlayThrough() const {
 }
 
 bool SoundInDx::SetSource(const std::string& name) {
+    std::lock_guard<std::recursive_mutex> hold(deviceLock);
     if (name.empty())
         return false;
     std::string previous = GetSource();
@@ -222,12 +278,9 @@ bool SoundInDx::SetSource(const std::string& name) {
 }
 
 int SoundInDx::GetSources(std::vector<std::string>& names) {
-    int count = 0;
-    for (std::string& name : AlsaPcmInput::DeviceNames()) {
-        names.push_back(name == "default" ? kDefaultMicrophone : name);
-        ++count;
-    }
-    return count;
+    const std::vector<std::string> found = ListDevices();
+    names.insert(names.end(), found.begin(), found.end());
+    return static_cast<int>(found.size());
 }
 
 void SoundInDx::Deliver(const float* const* captured, int channelCount, int frames, int64_t startFrame) {

@@ -3,14 +3,17 @@
 // which hands every captured block to the device's listeners. "Default Microphone" is ALSA's default device;
 // the rate is the one set before Start (44100 when none was). A started device opens the mixer of its card: the
 // microphone's recording level, monitoring (a mute control of the microphone on the speakers) and the recording
-// source, set to the microphone.
+// source, set to the microphone. When the device list changes, a microphone of the practice product that arrives is
+// taken, and a started device restarts when the one it captures from went or came back.
 
 #include "Platform/Media/AlsaPcmInput.h"
 #include "Platform/Media/Mixer.h"
 #include "Tutorio/SoundIn.h"
 #include "Tutorio/kvLibrary.h"
+#include "audio/DeviceListWatch.h"
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,6 +48,10 @@ public:
     static constexpr int kPlayThroughOn = 7;
 
 private:
+    static std::vector<std::string> ListDevices();
+    static void DevicesChanged(void* self, const std::vector<std::string>& added, const std::vector<std::string>& gone);
+    // Starts again a device that was started and not stopped, also one whose capture ended when its device went.
+    void Restart();
     void OpenMixer(const std::string& description);
     void CloseMixer();
     std::string AlsaName() const;
@@ -55,6 +62,9 @@ private:
     kvSampleBlock block;
     int64_t startMs = 0;
     kvLibrary micArray;
+    // Start, Stop, Close and moves between devices come from the owner and from the device monitor.
+    std::recursive_mutex deviceLock;
+    bool started = false;
     HMIXER mixer = nullptr;
     MIXERCONTROLW volumeControl{};
     MIXERCONTROLW muteControl{};
@@ -62,6 +72,8 @@ private:
     bool hasVolume = false;
     bool hasMute = false;
     int32_t lineChannels = 1;
+    // Last: it reads the list as the device is made.
+    DeviceListWatch watch{&ListDevices, &DevicesChanged, this};
 };
 
 } // namespace kvLib

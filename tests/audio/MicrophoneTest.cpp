@@ -2,6 +2,7 @@
 // point at ALSA's file device (interleaved floats read from a file) or at a card that is not there.
 
 #include "PitchSignals.h"
+#include "Platform/Media/DeviceChanges.h"
 #include "Platform/Media/Mixer.h"
 #include "audio/Sonarel.h"
 #include "audio/SoundInDx.h"
@@ -194,6 +195,54 @@ TEST_F(MicrophoneTest, TheVolumeSetForTheMicrophoneIsItsRecordingLevelOnTheCard)
     EXPECT_EQ(SONAREL_SetPRecParameter(handle, SONAREL_PREC_MICPLAYTHRU, 1), SONAREL_CANCEL);
     EXPECT_EQ(SONAREL_FreePitchRec(handle), SONAREL_SUCCESS);
     SetMixerDevices(nullptr);
+}
+
+// Device changes come from the test: the notifier the microphone registers with is started on this source.
+class HandSource : public DeviceChangeSource {
+public:
+    bool Start(DeviceChangeSink s, void* c) override {
+        std::lock_guard<std::mutex> hold(lock);
+        sink = s;
+        context = c;
+        return true;
+    }
+    void Stop() override {
+        std::lock_guard<std::mutex> hold(lock);
+        sink = nullptr;
+    }
+    void Fire(int32_t code) {
+        std::lock_guard<std::mutex> hold(lock);
+        if (sink)
+            sink(code, nullptr, context);
+    }
+    std::mutex lock;
+    DeviceChangeSink sink = nullptr;
+    void* context = nullptr;
+};
+
+TEST_F(MicrophoneTest, ThePracticeMicrophonePluggedInIsTakenForTheNextStart) {
+    MicrophoneHears(Silence(1.0f));
+    HandSource source;
+    SetDeviceChangeSource(&source);
+    {
+        kvLib::SoundInDx microphone;
+        EXPECT_EQ(microphone.GetSource(), kvLib::SoundInDx::kDefaultMicrophone);
+        // The device shows up among the capture devices, and the system tells of its arrival.
+        const std::string own = "pcm.Tutorio_USB_Microphone { type file slave.pcm null file \"/dev/null\" infile \"" +
+                                scratch.File("mic.raw") +
+                                "\" format \"raw\" hint { show on description \"Tutorio USB Microphone\" } }\n";
+        scratch.Write(".asoundrc", scratch.Read(".asoundrc") + own);
+        source.Fire(kDeviceArrived);
+        bool moved = false;
+        for (int wait = 0; wait < 600 && !moved; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            moved = microphone.GetSource() == "Tutorio_USB_Microphone";
+        }
+        EXPECT_TRUE(moved) << microphone.GetSource();
+        EXPECT_TRUE(microphone.Start());
+        EXPECT_TRUE(microphone.IsRunning());
+    }
+    SetDeviceChangeSource(nullptr);
 }
 
 } // namespace
