@@ -36,13 +36,13 @@ bool IsMachineKind(int32_t kind) {
     return kind == kvPrefs::kKindMachineKey || (kind < 0 && (kind & kvPrefs::kMachineKeyBit));
 }
 
-// The folder below the common application-data folder, each step made when missing.
-bool DataFolder(std::initializer_list<const char*> names, kvFile& folder) {
+// The folder below the common application-data folder, each step made when missing and asked to.
+bool DataFolder(std::initializer_list<const char*> names, bool make, kvFile& folder) {
     if (!GetSpecialFolder(folder, kCommonAppData))
         return false;
     for (const char* name : names) {
         folder = kvFile(folder, name);
-        if (!folder.FolderExists(true) && !folder.CreateFolder())
+        if (make && !folder.FolderExists(true) && !folder.CreateFolder())
             return false;
     }
     return true;
@@ -60,10 +60,10 @@ int HexValue(char c) {
 
 } // namespace
 
-bool kvPrefs::ResolveFile(int32_t kind, kvFile& file) {
+bool kvPrefs::ResolveFile(int32_t kind, bool makeFolders, kvFile& file) {
     kvFile folder("");
     if (IsMachineKind(kind)) {
-        if (!DataFolder({kMachinePrefsFolder}, folder))
+        if (!DataFolder({kMachinePrefsFolder}, makeFolders, folder))
             return false;
         file = kvFile(folder, kMachinePrefsFile);
         return true;
@@ -79,13 +79,13 @@ bool kvPrefs::ResolveFile(int32_t kind, kvFile& file) {
             return false;
         if (!DataFolder({kPitchRecSettingsFolders[0], kPitchRecSettingsFolders[1], kPitchRecSettingsFolders[2],
                          kPitchRecSettingsFolders[3]},
-                        folder))
+                        makeFolders, folder))
             return false;
         file = kvFile(folder, kPitchRecSettingsFileName);
         Locations().emplace(kind, file.GetPath());
         return true;
     }
-    if (!DataFolder({kPrefsFolders[0], kPrefsFolders[1]}, folder))
+    if (!DataFolder({kPrefsFolders[0], kPrefsFolders[1]}, makeFolders, folder))
         return false;
     file = kvFile(folder, kind == kKindUserPrefs ? kUserPrefsFile : kRootPrefsFile);
     if (kind == kKindHiddenRootPrefs)
@@ -96,7 +96,8 @@ bool kvPrefs::ResolveFile(int32_t kind, kvFile& file) {
 kvPrefs::kvPrefs(int32_t storeKind, const CharString& storeName, int32_t storeAccess)
     : name(storeName), kind(storeKind), access(storeAccess) {
     kvFile file("");
-    if (ResolveFile(kind, file))
+    // A store that only reads leaves the disk as it is.
+    if (ResolveFile(kind, (access & kAccessWrite) != 0, file))
         ini = std::make_unique<kvINIFile>(file);
 }
 

@@ -56,8 +56,8 @@ public:
     bool HasLocation() const { return ini != nullptr; }
     bool IsChanged() const { return changed != 0; }
 
-    // The file a kind's settings live in; false when it has none. Folders on the way are made.
-    static bool ResolveFile(int32_t kind, kvFile& file);
+    // The file a kind's settings live in; false when it has none. Folders on the way are made when asked.
+    static bool ResolveFile(int32_t kind, bool makeFolders, kvFile& file);
 
 private:
     bool CanRead() const { return ini && (access & kAccessRead); }

@@ -57,6 +57,11 @@ TEST_F(kvPrefsTest, AKindAbovePitchSettingsWithNothingRegisteredHasNoLocation) {
 }
 
 TEST_F(kvPrefsTest, AReadOnlyStoreReadsButNeverWrites) {
+    {
+        kvPrefs nothing(16, CharString("Microphone_Default"), kvPrefs::kAccessRead);
+        EXPECT_EQ(nothing.GetInt(CharString("Any"), 3), 3);
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch.Path() / "Cantorel"));
     const std::string text = "[Microphone_Default]\nBoostOffFactor=2.5\nCorrectForDCOffset=1\nMarker=~+#&*-\n";
     scratch.Write(kPitchSettings, text);
     {
