@@ -1,22 +1,21 @@
 #include "audio/PitchRecSettings.h"
 
 #include "Tutorio/kvFile.h"
+#include "Tutorio/kvPrefs.h"
 
 namespace kvLib {
 
 namespace {
 constexpr int32_t kCommonAppData = 6;
-constexpr const char* kSettingsFolders[] = {"Cantorel", "Tutorio 10", "Components", "Assessment"};
-constexpr const char* kSettingsFile = "IRCAMLib.dat";
 } // namespace
 
 std::unique_ptr<kvINIFile> OpenPitchRecSettings() {
     kvFile folder("");
     if (!GetSpecialFolder(folder, kCommonAppData))
         return nullptr;
-    for (const char* name : kSettingsFolders)
+    for (const char* name : kPitchRecSettingsFolders)
         folder = kvFile(folder, name);
-    kvFile file(folder, kSettingsFile);
+    kvFile file(folder, kPitchRecSettingsFileName);
     if (!file.Exists(true))
         return nullptr;
     return std::make_unique<kvINIFile>(file);

@@ -1,5 +1,6 @@
 #include "audio/SoundInDx.h"
 
+#include "Tutorio/MixerLineControls.h"
 #include "Tutorio/kvClock.h"
 
 #include <algorithm>
@@ -7,11 +8,74 @@
 
 namespace kvLib {
 
-SoundInDx::SoundInDx(intptr_t ownerValue) : SoundIn(ownerValue) {}
+namespace {
+
+// The practice product's own microphone, which the device takes when it finds one.
+bool IsOwnMicrophone(const std::string& name) {
+    return name.find("Tutorio") != std::string::npos && name.find("Microphone") != std::string::npos;
+}
+
+} // namespace
+
+SoundInDx::SoundInDx(intptr_t ownerValue) : SoundIn(ownerValue) {
+    // The microphone-array library, when installed, is told to leave the voice unfiltered.
+    using Available = BOOL (*)();
+    using SetFilter = void (*)(int32_t);
+    if (micArray.Load(CharString(kMicArrayLibrary))) {
+        auto available = reinterpret_cast<Available>(
+            reinterpret_cast<void*>(micArray.GetProc(CharString("AEIsVoiceRecordingAvailable"))));
+        auto setFilter =
+            reinterpret_cast<SetFilter>(reinterpret_cast<void*>(micArray.GetProc(CharString("AESetFilter"))));
+        if (available && setFilter && available())
+            setFilter(0);
+    }
+    for (const std::string& name : watch.Devices())
+        if (IsOwnMicrophone(name)) {
+            SoundIn::SetSource(name);
+            break;
+        }
+}
 
 SoundInDx::~SoundInDx() {
+    watch.Stop();
     // The capture thread calls the listeners: it ends before anything of the device goes.
     input.Close();
+    CloseMixer();
+}
+
+std::vector<std::string> SoundInDx::ListDevices() {
+    std::vector<std::string> names;
+    for (std::string& name : AlsaPcmInput::DeviceNames())
+        names.push_back(name == "default" ? kDefaultMicrophone : name);
+    return names;
+}
+
+void SoundInDx::DevicesChanged(void* self, const std::vector<std::string>& added,
+                               const std::vector<std::string>& gone) {
+    auto* device = static_cast<SoundInDx*>(self);
+    std::lock_guard<std::recursive_mutex> hold(device->deviceLock);
+    const std::string current = device->GetSource();
+    if (added.empty()) {
+        if (gone.front() == current || current == kDefaultMicrophone)
+            device->Restart();
+        return;
+    }
+    // Moving to the own microphone starts it when the device ran.
+    for (const std::string& name : added)
+        if (IsOwnMicrophone(name) && name != current) {
+            device->SetSource(name);
+            return;
+        }
+    if (current == kDefaultMicrophone || std::find(added.begin(), added.end(), current) != added.end())
+        device->Restart();
+}
+
+void SoundInDx::Restart() {
+    std::lock_guard<std::recursive_mutex> hold(deviceLock);
+    if (!started)
+        return;
+    Close();
+    Start();
 }
 
 std::string SoundInDx::AlsaName() const {
@@ -28,13 +92,15 @@ bool SoundInDx::StartCapture() {
     if (!input.Open(AlsaName(), static_cast<int>(std::lround(rate)), channels, kLatencyMs))
         return false;
     block.Resize(input.PeriodFrames(), channels, rate);
-    peakAverage = 0.0f;
+    OpenMixer(AlsaName());
     startMs = GetMilliseconds();
     return input.Start(
         [this](const float* const* ch, int count, int frames, int64_t start) { Deliver(ch, count, frames, start); });
 }
 
 bool SoundInDx::Start() {
+    std::lock_guard<std::recursive_mutex> hold(deviceLock);
+    started = true;
     if (IsRunning())
         return true;
     input.Close();
@@ -47,18 +113,156 @@ bool SoundInDx::Start() {
 }
 
 bool SoundInDx::Stop() {
+    std::lock_guard<std::recursive_mutex> hold(deviceLock);
+    started = false;
     SoundIn::Stop();
     input.Stop();
     return !IsRunning();
 }
 
 bool SoundInDx::Close() {
+    std::lock_guard<std::recursive_mutex> hold(deviceLock);
     Stop();
     input.Close();
+    CloseMixer();
     return true;
 }
 
+namespace {
+
+std::string NarrowName(const WCHAR* name, int size) {
+    std::string text;
+    for (int i = 0; i < size && name[i]; ++i)
+        text.push_back(static_cast<char>(name[i]));
+    return text;
+}
+
+bool SameName(const WCHAR* a, const WCHAR* b, int size) {
+    return NarrowName(a, size) == NarrowName(b, size);
+}
+
+} // namespace
+
+void SoundInDx::CloseMixer() {
+    if (mixer)
+        mixerClose(mixer);
+    mixer = nullptr;
+    hasVolume = hasMute = false;
+    volumeControl = muteControl = sourceSelector = MIXERCONTROLW{};
+    lineChannels = 1;
+}
+
+void SoundInDx::OpenMixer(const std::string& description) {
+    CloseMixer();
+    // The mixer of the card the description names, else the first.
+    const UINT count = mixerGetNumDevs();
+    for (UINT id = 0; id < count && !mixer; ++id) {
+        HMIXER candidate = nullptr;
+        if (mixerOpen(&candidate, id, 0, 0, 0) != MMSYSERR_NOERROR)
+            continue;
+        MIXERLINEW line;
+        const std::string card =
+            FindMixerLineByType(candidate, MIXERLINE_COMPONENTTYPE_DST_WAVEIN, 0, line) == MMSYSERR_NOERROR
+                ? NarrowName(line.Target.szPname, MAXPNAMELEN)
+                : std::string();
+        if (!card.empty() && description.find(card) != std::string::npos)
+            mixer = candidate;
+        else
+            mixerClose(candidate);
+    }
+    if (!mixer && mixerOpen(&mixer, 0, 0, 0, 0) != MMSYSERR_NOERROR)
+        mixer = nullptr;
+    if (!mixer)
+        return;
+    // The microphone as recorded, then as heard on the speakers: the first volume and mute controls found.
+    MIXERLINEW recording{};
+    bool hasRecording = false;
+    for (DWORD destination : {MIXERLINE_COMPONENTTYPE_DST_WAVEIN, MIXERLINE_COMPONENTTYPE_DST_SPEAKERS}) {
+        MIXERLINEW line;
+        if (FindMixerLineByType(mixer, destination, MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE, line) != MMSYSERR_NOERROR)
+            continue;
+        if (destination == MIXERLINE_COMPONENTTYPE_DST_WAVEIN &&
+            line.dwComponentType == MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE) {
+            recording = line;
+            hasRecording = true;
+        }
+        lineChannels = std::max(lineChannels, static_cast<int32_t>(line.cChannels));
+        std::vector<MIXERCONTROLW> controls(line.cControls);
+        if (controls.empty() || GetAllMixerControls(mixer, line, controls.data()) != MMSYSERR_NOERROR)
+            continue;
+        for (const MIXERCONTROLW& control : controls) {
+            if (!hasVolume && control.dwControlType == MIXERCONTROL_CONTROLTYPE_VOLUME) {
+                volumeControl = control;
+                hasVolume = true;
+            }
+            if (!hasMute && control.dwControlType == MIXERCONTROL_CONTROLTYPE_MUTE) {
+                muteControl = control;
+                hasMute = true;
+            }
+        }
+    }
+    MIXERLINEW destination;
+    if (FindMixerLineByType(mixer, MIXERLINE_COMPONENTTYPE_DST_WAVEIN, 0, destination) != MMSYSERR_NOERROR)
+        return;
+    if (!hasVolume)
+        hasVolume = GetMixerControlByType(mixer, destination.dwLineID, MIXERCONTROL_CONTROLTYPE_VOLUME,
+                                          volumeControl) == MMSYSERR_NOERROR;
+    if (GetMixerControlByType(mixer, destination.dwLineID, MIXERCONTROL_CONTROLTYPE_MIXER, sourceSelector) !=
+            MMSYSERR_NOERROR &&
+        GetMixerControlByType(mixer, destination.dwLineID, MIXERCONTROL_CONTROLTYPE_MUX, sourceSelector) !=
+            MMSYSERR_NOERROR)
+        return;
+    if (!hasRecording || sourceSelector.cMultipleItems == 0)
+        return;
+    // The recording source becomes the microphone.
+    std::vector<MIXERCONTROLDETAILS_LISTTEXTW> items(sourceSelector.cMultipleItems);
+    MIXERCONTROLDETAILS details{};
+    details.cbStruct = sizeof details;
+    details.dwControlID = sourceSelector.dwControlID;
+    details.cChannels = 1;
+    details.cMultipleItems = sourceSelector.cMultipleItems;
+    details.cbDetails = sizeof(MIXERCONTROLDETAILS_LISTTEXTW);
+    details.paDetails = items.data();
+    if (mixerGetControlDetailsW(reinterpret_cast<HMIXEROBJ>(mixer), &details,
+                                MIXER_OBJECTF_HMIXER | MIXER_GETCONTROLDETAILSF_LISTTEXT) != MMSYSERR_NOERROR)
+        return;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].dwParam1 == recording.dwLineID ||
+            SameName(items[i].szName, recording.szName, MIXER_LONG_NAME_CHARS)) {
+            SetControlItem(mixer, sourceSelector, static_cast<int32_t>(i), 1);
+            break;
+        }
+}
+
+bool SoundInDx::SetLevel(float value) {
+    const DWORD maximum = volumeControl.Bounds.dwMaximum;
+    if (!mixer || !hasVolume || maximum == 0)
+        return false;
+    const auto raw = static_cast<int32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * float(maximum)));
+    return SetControlValue(mixer, lineChannels, volumeControl, raw);
+}
+
+float SoundInDx::GetLevel() const {
+    const DWORD maximum = volumeControl.Bounds.dwMaximum;
+    if (!mixer || !hasVolume || maximum == 0)
+        return 0.0f;
+    return float(GetControlValue(mixer, lineChannels, volumeControl)) / float(maximum);
+}
+
+bool SoundInDx::SetPlayThrough(bool on) {
+    return mixer && hasMute && SetControlValue(mixer, lineChannels, muteControl, on ? 0 : 1);
+}
+
+int SoundInDx::GetPlayThrough() const {
+    return mixer && hasMute && GetControlValue(mixer, lineChannels, muteControl) == 0 ? kPlayThroughOn : 0;
+}
+
+bool SoundInDx::HasPlayThrough() const {
+    return hasMute;
+}
+
 bool SoundInDx::SetSource(const std::string& name) {
+    std::lock_guard<std::recursive_mutex> hold(deviceLock);
     if (name.empty())
         return false;
     std::string previous = GetSource();
@@ -74,12 +278,9 @@ bool SoundInDx::SetSource(const std::string& name) {
 }
 
 int SoundInDx::GetSources(std::vector<std::string>& names) {
-    int count = 0;
-    for (std::string& name : AlsaPcmInput::DeviceNames()) {
-        names.push_back(name == "default" ? kDefaultMicrophone : name);
-        ++count;
-    }
-    return count;
+    const std::vector<std::string> found = ListDevices();
+    names.insert(names.end(), found.begin(), found.end());
+    return static_cast<int>(found.size());
 }
 
 void SoundInDx::Deliver(const float* const* captured, int channelCount, int frames, int64_t startFrame) {
@@ -89,10 +290,7 @@ void SoundInDx::Deliver(const float* const* captured, int channelCount, int fram
     block.timeStamp = static_cast<int32_t>(startMs + startFrame * 1000 / input.SampleRate());
     for (int c = 0; c < channelCount; ++c)
         std::copy_n(captured[c], frames, block.Channel(c));
-    const float peak = block.Peak(0);
-    // The meter is the running average of the block peaks, in percent of full scale.
-    peakAverage = (std::min(peak, 1.0f) + peakAverage) / 2.0f;
-    meterLevel = static_cast<int>(std::lround(peakAverage * 100.0f));
+    ConditionBlock(block);
     NotifyListeners(block);
 }
 

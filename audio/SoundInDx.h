@@ -1,12 +1,19 @@
 #pragma once
 // The capture device that the library hands out for the microphone: ALSA capture with its own capture thread,
 // which hands every captured block to the device's listeners. "Default Microphone" is ALSA's default device;
-// the rate is the one set before Start (44100 when none was).
+// the rate is the one set before Start (44100 when none was). A started device opens the mixer of its card: the
+// microphone's recording level, monitoring (a mute control of the microphone on the speakers) and the recording
+// source, set to the microphone. When the device list changes, a microphone of the practice product that arrives is
+// taken, and a started device restarts when the one it captures from went or came back.
 
 #include "Platform/Media/AlsaPcmInput.h"
+#include "Platform/Media/Mixer.h"
 #include "Tutorio/SoundIn.h"
+#include "Tutorio/kvLibrary.h"
+#include "audio/DeviceListWatch.h"
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,6 +25,7 @@ public:
     static constexpr float kDefaultRate = 44100.0f;
     // The capture buffer: short enough for note entry, long enough for a loaded machine.
     static constexpr int kLatencyMs = 40;
+    static constexpr const char* kMicArrayLibrary = "AEADICom.dll";
 
     explicit SoundInDx(intptr_t owner = 0);
     ~SoundInDx() override;
@@ -30,8 +38,22 @@ public:
     // A running device moves to the named device; when that one refuses it goes back to the one it had.
     bool SetSource(const std::string& name) override;
     int GetSources(std::vector<std::string>& names) override;
+    // The recording level 0..1 through the mixer's volume control; false (and 0) without one.
+    bool SetLevel(float level) override;
+    float GetLevel() const override;
+    bool SetPlayThrough(bool on) override;
+    int GetPlayThrough() const override;
+    bool HasPlayThrough() const override;
+
+    static constexpr int kPlayThroughOn = 7;
 
 private:
+    static std::vector<std::string> ListDevices();
+    static void DevicesChanged(void* self, const std::vector<std::string>& added, const std::vector<std::string>& gone);
+    // Starts again a device that was started and not stopped, also one whose capture ended when its device went.
+    void Restart();
+    void OpenMixer(const std::string& description);
+    void CloseMixer();
     std::string AlsaName() const;
     bool StartCapture();
     void Deliver(const float* const* channels, int channelCount, int frames, int64_t startFrame);
@@ -39,7 +61,19 @@ private:
     AlsaPcmInput input;
     kvAudioBuffer block;
     int64_t startMs = 0;
-    float peakAverage = 0.0f;
+    kvLibrary micArray;
+    // Start, Stop, Close and moves between devices come from the owner and from the device monitor.
+    std::recursive_mutex deviceLock;
+    bool started = false;
+    HMIXER mixer = nullptr;
+    MIXERCONTROLW volumeControl{};
+    MIXERCONTROLW muteControl{};
+    MIXERCONTROLW sourceSelector{};
+    bool hasVolume = false;
+    bool hasMute = false;
+    int32_t lineChannels = 1;
+    // Last: it reads the list as the device is made.
+    DeviceListWatch watch{&ListDevices, &DevicesChanged, this};
 };
 
 } // namespace kvLib

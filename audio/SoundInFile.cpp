@@ -86,6 +86,7 @@ void SoundInFile::Run() {
         if (read > 0) {
             block.timeStamp = static_cast<int32_t>(timeOf(delivered));
             block.frameCount = read;
+            ConditionBlock(block);
             NotifyListeners(block);
             delivered += read;
             wait = realTime ? std::max<int64_t>(0, timeOf(delivered) - GetMilliseconds()) : 0;

@@ -16,7 +16,37 @@ SoundOutDx::SoundOutDx(intptr_t ownerValue) : SoundOut(ownerValue) {
 }
 
 SoundOutDx::~SoundOutDx() {
+    watch.Stop();
     CloseDevice();
+}
+
+std::vector<std::string> SoundOutDx::ListDevices() {
+    std::vector<std::string> names;
+    for (std::string& name : AlsaPcmOutput::DeviceNames())
+        names.push_back(name == "default" ? kDefaultOutput : name);
+    return names;
+}
+
+void SoundOutDx::DevicesChanged(void* self, const std::vector<std::string>& added,
+                                const std::vector<std::string>& gone) {
+    auto* device = static_cast<SoundOutDx*>(self);
+    std::lock_guard<std::recursive_mutex> hold(device->deviceLock);
+    const bool onDefault = device->deviceName == kDefaultOutput;
+    const bool back = std::find(added.begin(), added.end(), device->deviceName) != added.end();
+    const bool lost = !gone.empty() && gone.front() == device->deviceName;
+    if (onDefault || back || lost)
+        device->Reopen();
+}
+
+void SoundOutDx::Reopen() {
+    std::lock_guard<std::recursive_mutex> hold(deviceLock);
+    if (!open)
+        return;
+    const bool wasRunning = running;
+    const float rate = sampleRate;
+    CloseDevice();
+    if (OpenDevice(rate) && wasRunning)
+        Start();
 }
 
 std::string SoundOutDx::AlsaName() const {
@@ -28,6 +58,7 @@ bool SoundOutDx::IsRunning() const {
 }
 
 bool SoundOutDx::OpenDevice(float rate) {
+    std::lock_guard<std::recursive_mutex> hold(deviceLock);
     if (open && rate == sampleRate)
         return true;
     if (open)
@@ -42,12 +73,14 @@ bool SoundOutDx::OpenDevice(float rate) {
 }
 
 void SoundOutDx::CloseDevice() {
+    std::lock_guard<std::recursive_mutex> hold(deviceLock);
     Stop();
     output.Close();
     open = false;
 }
 
 bool SoundOutDx::Start() {
+    std::lock_guard<std::recursive_mutex> hold(deviceLock);
     if (!open)
         return false;
     if (output.IsRunning())
@@ -61,6 +94,7 @@ bool SoundOutDx::Start() {
 }
 
 bool SoundOutDx::Stop() {
+    std::lock_guard<std::recursive_mutex> hold(deviceLock);
     bool stopped = output.Stop();
     running = false;
     return stopped;
@@ -73,6 +107,7 @@ bool SoundOutDx::SetVolume(float value) {
 }
 
 bool SoundOutDx::SetSource(const std::string& name) {
+    std::lock_guard<std::recursive_mutex> hold(deviceLock);
     if (name.empty())
         return false;
     std::string previous = deviceName;
@@ -92,15 +127,13 @@ bool SoundOutDx::SetSource(const std::string& name) {
 }
 
 int SoundOutDx::GetSources(std::vector<std::string>& names) const {
-    int count = 0;
-    for (std::string& name : AlsaPcmOutput::DeviceNames()) {
-        names.push_back(name == "default" ? kDefaultOutput : name);
-        ++count;
-    }
-    return count;
+    const std::vector<std::string> found = ListDevices();
+    names.insert(names.end(), found.begin(), found.end());
+    return static_cast<int>(found.size());
 }
 
 bool SoundOutDx::SetLatency(int32_t milliseconds) {
+    std::lock_guard<std::recursive_mutex> hold(deviceLock);
     if (milliseconds < 1 || milliseconds > 2000)
         return false;
     bool wasOpen = open, wasRunning = IsRunning();

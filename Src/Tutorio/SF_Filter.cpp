@@ -141,4 +141,20 @@ void ButterworthFilter::ProcessBuffers(ButterworthFilter* const* filters, float*
     }
 }
 
+void HighPassFilter::Set(float cutoffHz, float res) {
+    if (cutoffHz == cutoff && res == resonance)
+        return;
+    SF_Filter::Set(cutoffHz, res);
+    constexpr float kPi = 3.1415927f;
+    constexpr float kSqrt2 = 1.4142135f;
+    const float k = 1.0f / std::tan(kPi * cutoff / sampleRate);
+    const float kk = k * k;
+    const float g = 1.0f / (1.0f + kSqrt2 * k + kk);
+    a0 = kk * g;
+    a1 = -2.0f * kk * g;
+    a2 = kk * g;
+    b1 = g * (2.0f - 2.0f * kk);
+    b2 = g * (kk + 1.0f - kSqrt2 * k);
+}
+
 } // namespace kvLib

@@ -58,4 +58,11 @@ private:
     template <int N> static void RunLanes(ButterworthFilter* const* filters, float* const* buffers, int32_t count);
 };
 
+// The second-order Butterworth high-pass of the bilinear transform; the resonance does not enter it. The cut-off
+// must stay below half the sample rate. Setting the values it has already keeps its history and coefficients.
+class HighPassFilter : public ButterworthFilter {
+public:
+    void Set(float cutoffHz, float res) override;
+};
+
 } // namespace kvLib

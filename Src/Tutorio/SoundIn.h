@@ -1,7 +1,10 @@
 #pragma once
 // Capture-device base of the in-house audio classes. The base has no device: it keeps its settings, and a
-// subclass calls NotifyListeners with every captured block on its own capture thread.
+// subclass hands every captured block to ConditionBlock and then to NotifyListeners on its own capture thread.
+// Each start reads the microphone settings of the device ("Microphone_Default", then "Microphone_<device>" of the
+// pitch-recognition settings file): a boost of the level and the removal of DC offset.
 
+#include "Tutorio/SF_Filter.h"
 #include "Tutorio/kvAudioBuffer.h"
 #include "Tutorio/kvListenerList.h"
 
@@ -38,6 +41,22 @@ public:
     virtual int GetPlayThrough() const;
     virtual bool HasPlayThrough() const;
 
+    static constexpr float kMinDCOffsetCutoff = 5.0f;
+    static constexpr float kMaxBoost = 316.22775f; // 50 dB
+    // Reads the device's microphone settings; the device's own section overrides the defaults section.
+    virtual void LoadMicSettings(const std::string& device);
+    // The running average of block peaks (0..1), and that times the boost.
+    float GetPeakLevel() const { return peakLevel; }
+    float GetBoostedLevel() const { return peakLevel * boost; }
+    // A factor, or with inDb an integer number of decibels; setters clamp to 0..50 dB (from dB in 0.1-dB steps).
+    float GetBoostOn(bool inDb) const { return BoostAs(boostOn, inDb); }
+    bool SetBoostOn(float value, bool fromDb);
+    float GetBoostOff(bool inDb) const { return BoostAs(boostOff, inDb); }
+    bool SetBoostOff(float value, bool fromDb);
+    bool CorrectsDCOffset() const { return dcOffsetCorrection != 0; }
+    bool CorrectsDCPeak() const { return dcPeakCorrection != 0; }
+    float GetDCOffsetCutoff() const { return dcOffsetCutoff; }
+
     int32_t GetChannels() const { return channels; }
     bool AddListener(kvAudioBufferCallback callback, void* context) { return listeners.AddListener(callback, context); }
     bool RemoveListener(kvAudioBufferCallback callback, void* context) {
@@ -46,6 +65,9 @@ public:
 
 protected:
     void NotifyListeners(kvAudioBuffer& block) { listeners.Notify(block); }
+    // On the capture thread: removes DC offset from channels 0 and 1 when the settings ask for it, then measures
+    // the level and the meter from channel 0.
+    void ConditionBlock(kvAudioBuffer& block);
     void SetRunning(bool on) { running = on; }
 
     intptr_t owner;
@@ -57,6 +79,22 @@ protected:
     mutable std::mutex nameLock;
     std::string deviceName = "Default Microphone";
     kvListenerList listeners;
+
+private:
+    static float BoostAs(float factor, bool inDb);
+    static float BoostFrom(float value, bool fromDb);
+
+    std::atomic<float> peakLevel{0.0f};
+    float boostOn = 1.0f;
+    float boostOff = 1.0f;
+    std::atomic<float> boost{1.0f};
+    uint8_t dcOffsetCorrection = 0;
+    uint8_t dcPeakCorrection = 0;
+    float dcOffsetCutoff = kMinDCOffsetCutoff;
+    // Set up for the block's rate by the first block after a start.
+    HighPassFilter highPass[2];
+    std::atomic<bool> filtersReady{false};
+    float filterRate = 0.0f;
 };
 
 } // namespace kvLib

@@ -2,11 +2,13 @@
 #include "Tutorio/SoundOut.h"
 #include "Tutorio/kvAudioBuffer.h"
 #include "Tutorio/kvClock.h"
+#include "Tutorio/kvLibrary.h"
 #include "Tutorio/kvListenerList.h"
 #include "Tutorio/kvReverb.h"
 
 #include "support/CleanState.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <mutex>
@@ -118,6 +120,34 @@ TEST_F(AudioClassesTest, FiltersSideBySideGiveWhatEachGivesAlone) {
                 EXPECT_EQ(a[k], b[k]) << n << " filters, filter " << k << ", call " << call;
         }
     }
+}
+
+TEST_F(AudioClassesTest, HighPassRemovesAConstantAndPassesATone) {
+    HighPassFilter filter;
+    filter.Init(44100.0f);
+    filter.Set(20.0f, 1.0f);
+    filter.Reset();
+    float y = 0.0f;
+    for (int i = 0; i < 44100; ++i)
+        y = filter.Process(1.0f);
+    EXPECT_NEAR(y, 0.0f, 1e-4f);
+    // Setting the values it has keeps the history: the run goes on as if nothing was set.
+    HighPassFilter twin = filter;
+    filter.Set(20.0f, 1.0f);
+    float peak = 0.0f;
+    for (int i = 0; i < 4410; ++i) {
+        // The tone rides on the constant, which stays removed.
+        const float x = 1.0f + std::sin(float(2.0 * M_PI * 1000.0 * i / 44100.0));
+        const float out = filter.Process(x);
+        ASSERT_EQ(out, twin.Process(x)) << i;
+        if (i >= 2205)
+            peak = std::max(peak, std::fabs(out));
+    }
+    EXPECT_NEAR(peak, 1.0f, 0.01f);
+    // At 19000 Hz or more it is off and passes what it is given.
+    filter.Set(19000.0f, 1.0f);
+    EXPECT_FALSE(filter.IsActive());
+    EXPECT_EQ(filter.Process(0.3f), 0.3f);
 }
 
 TEST_F(AudioClassesTest, ReverbLinesFollowTypeAndRate) {
@@ -286,4 +316,21 @@ TEST(kvReverbTailTest, ImpulseDecaysToExactZeroWithoutSubnormals) {
         EXPECT_FALSE(subnormalSeen) << type;
         EXPECT_EQ(lastBlockPeak, 0.0f) << type;
     }
+}
+
+TEST(kvLibraryTest, HoldsOneModuleAndFreesTheOldOneOnEveryLoad) {
+    kvLib::kvLibrary library;
+    EXPECT_FALSE(library.IsLoaded());
+    EXPECT_EQ(library.GetProc(kvLib::CharString("SONAREL_InitPitchRec")), nullptr);
+    EXPECT_EQ(library.Free(), 0);
+    ASSERT_TRUE(library.Load(kvLib::CharString("sonarel.dll")));
+    EXPECT_NE(library.GetProc(kvLib::CharString("SONAREL_InitPitchRec")), nullptr);
+    EXPECT_EQ(library.GetProc(kvLib::CharString("NoSuchEntry")), nullptr);
+    // A failed load leaves the object empty: the module it held is gone too.
+    EXPECT_FALSE(library.Load(kvLib::CharString("no-such-module")));
+    EXPECT_FALSE(library.IsLoaded());
+    EXPECT_EQ(library.GetProc(kvLib::CharString("SONAREL_InitPitchRec")), nullptr);
+    ASSERT_TRUE(library.Load(kvLib::CharString("sonarel")));
+    EXPECT_TRUE(library.Unload());
+    EXPECT_FALSE(library.IsLoaded());
 }

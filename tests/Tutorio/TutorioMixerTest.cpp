@@ -24,11 +24,11 @@ public:
         model.sources.push_back({MIXERLINE_COMPONENTTYPE_SRC_LINE,
                                  "Line",
                                  2,
-                                 {{MIXERCONTROL_CONTROLTYPE_VOLUME, "Volume", false, {100, 200}}}});
+                                 {{MIXERCONTROL_CONTROLTYPE_VOLUME, "Volume", false, {100, 200}, {}}}});
         model.sources.push_back({MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE,
                                  "Mic",
                                  1,
-                                 {{MIXERCONTROL_CONTROLTYPE_VOLUME, "Volume", true, {300}}}});
+                                 {{MIXERCONTROL_CONTROLTYPE_VOLUME, "Volume", true, {300}, {}}}});
     }
     UINT Count() override { return 1; }
     bool Read(UINT, MixerDeviceModel& out) override {

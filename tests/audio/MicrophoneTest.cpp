@@ -2,6 +2,8 @@
 // point at ALSA's file device (interleaved floats read from a file) or at a card that is not there.
 
 #include "PitchSignals.h"
+#include "Platform/Media/DeviceChanges.h"
+#include "Platform/Media/Mixer.h"
 #include "audio/Sonarel.h"
 #include "audio/SoundInDx.h"
 #include "support/CleanState.h"
@@ -12,6 +14,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -108,6 +111,138 @@ TEST_F(MicrophoneTest, ARefusedDeviceLeavesTheMicrophoneOnTheOneThatWorks) {
     EXPECT_TRUE(microphone.SetSource("no-such-capture-device"));
     EXPECT_FALSE(microphone.Start());
     EXPECT_FALSE(microphone.IsRunning());
+}
+
+TEST_F(MicrophoneTest, TheMicrophoneSettingsCentreTheInputAndBoostItsMeter) {
+    scratch.Write("Cantorel/Tutorio 10/Components/Assessment/IRCAMLib.dat",
+                  "[Microphone_Default]\nCorrectForDCOffset=1\nBoostOffFactor=3\n");
+    std::vector<float> signal = Sine(NoteHz(69), 2.0f, 0.2f);
+    for (float& v : signal)
+        v += 0.5f;
+    MicrophoneHears(signal);
+    // The mean of what the listener hears after the first half second.
+    struct Heard {
+        std::mutex lock;
+        double sum = 0.0;
+        int64_t frames = 0;
+        static void Block(kvLib::kvAudioBuffer& block, void* self) {
+            auto* heard = static_cast<Heard*>(self);
+            std::lock_guard<std::mutex> hold(heard->lock);
+            for (int32_t f = 0; f < block.frameCount; ++f, ++heard->frames)
+                if (heard->frames >= int64_t(kSignalRate / 2))
+                    heard->sum += block.Channel(0)[f];
+        }
+    } heard;
+    kvLib::SoundInDx microphone;
+    ASSERT_TRUE(microphone.AddListener(&Heard::Block, &heard));
+    ASSERT_TRUE(microphone.Start());
+    // Inside the tone, once the filter has settled on the offset.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const int meter = microphone.GetMeterLevel();
+    microphone.Close();
+    // A 0.2 tone boosted three times, without its offset (which would read as 0.7, boosted past full scale).
+    EXPECT_NEAR(meter, 60, 6);
+    std::lock_guard<std::mutex> hold(heard.lock);
+    ASSERT_GT(heard.frames, int64_t(kSignalRate * 3 / 4));
+    EXPECT_NEAR(heard.sum / double(heard.frames - int64_t(kSignalRate / 2)), 0.0, 0.01);
+}
+
+// The card's recording side: a source selector on the line input, a line input and a mono microphone.
+class RecordingCard : public MixerDevices {
+public:
+    MixerDeviceModel model;
+    RecordingCard() {
+        model.name = "Test card";
+        model.destination = {MIXERLINE_COMPONENTTYPE_DST_WAVEIN,
+                             "Recording",
+                             2,
+                             {{MIXERCONTROL_CONTROLTYPE_MUX, "Capture Source", true, {1, 0}, {"Line", "Mic"}}}};
+        model.sources.push_back({MIXERLINE_COMPONENTTYPE_SRC_LINE,
+                                 "Line",
+                                 2,
+                                 {{MIXERCONTROL_CONTROLTYPE_VOLUME, "Volume", false, {100, 100}, {}}}});
+        model.sources.push_back({MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE,
+                                 "Mic",
+                                 1,
+                                 {{MIXERCONTROL_CONTROLTYPE_VOLUME, "Volume", false, {1000}, {}}}});
+    }
+    UINT Count() override { return 1; }
+    bool Read(UINT, MixerDeviceModel& out) override {
+        out = model;
+        return true;
+    }
+    bool Write(UINT, const MixerDeviceModel& written, int, int) override {
+        model = written;
+        return true;
+    }
+};
+
+TEST_F(MicrophoneTest, TheVolumeSetForTheMicrophoneIsItsRecordingLevelOnTheCard) {
+    MicrophoneHears(Silence(1.0f));
+    RecordingCard card;
+    SetMixerDevices(&card);
+    SONAREL_HANDLE handle = SONAREL_InitPitchRec(44100);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_EQ(SONAREL_SetPRecParameter(handle, SONAREL_PREC_ENABLE, 1), SONAREL_SUCCESS);
+    // Started, the microphone records from the microphone input.
+    EXPECT_EQ(card.model.destination.controls[0].values, (std::vector<DWORD>{0, 1}));
+    EXPECT_EQ(SONAREL_SetPRecParameter(handle, SONAREL_PREC_MICVOLUME, 128), SONAREL_SUCCESS);
+    EXPECT_EQ(card.model.sources[1].controls[0].values, (std::vector<DWORD>{32768}));
+    EXPECT_EQ(card.model.sources[0].controls[0].values, (std::vector<DWORD>{100, 100}));
+    EXPECT_EQ(Parameter(handle, SONAREL_PREC_MICVOLUME), 128);
+    // The card has no monitoring of the microphone.
+    EXPECT_EQ(Parameter(handle, SONAREL_PREC_HASMICPLAYTHRU), 0);
+    EXPECT_EQ(SONAREL_SetPRecParameter(handle, SONAREL_PREC_MICPLAYTHRU, 1), SONAREL_CANCEL);
+    EXPECT_EQ(SONAREL_FreePitchRec(handle), SONAREL_SUCCESS);
+    SetMixerDevices(nullptr);
+}
+
+// Device changes come from the test: the notifier the microphone registers with is started on this source.
+class HandSource : public DeviceChangeSource {
+public:
+    bool Start(DeviceChangeSink s, void* c) override {
+        std::lock_guard<std::mutex> hold(lock);
+        sink = s;
+        context = c;
+        return true;
+    }
+    void Stop() override {
+        std::lock_guard<std::mutex> hold(lock);
+        sink = nullptr;
+    }
+    void Fire(int32_t code) {
+        std::lock_guard<std::mutex> hold(lock);
+        if (sink)
+            sink(code, nullptr, context);
+    }
+    std::mutex lock;
+    DeviceChangeSink sink = nullptr;
+    void* context = nullptr;
+};
+
+TEST_F(MicrophoneTest, ThePracticeMicrophonePluggedInIsTakenForTheNextStart) {
+    MicrophoneHears(Silence(1.0f));
+    HandSource source;
+    SetDeviceChangeSource(&source);
+    {
+        kvLib::SoundInDx microphone;
+        EXPECT_EQ(microphone.GetSource(), kvLib::SoundInDx::kDefaultMicrophone);
+        // The device shows up among the capture devices, and the system tells of its arrival.
+        const std::string own = "pcm.Tutorio_USB_Microphone { type file slave.pcm null file \"/dev/null\" infile \"" +
+                                scratch.File("mic.raw") +
+                                "\" format \"raw\" hint { show on description \"Tutorio USB Microphone\" } }\n";
+        scratch.Write(".asoundrc", scratch.Read(".asoundrc") + own);
+        source.Fire(kDeviceArrived);
+        bool moved = false;
+        for (int wait = 0; wait < 600 && !moved; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            moved = microphone.GetSource() == "Tutorio_USB_Microphone";
+        }
+        EXPECT_TRUE(moved) << microphone.GetSource();
+        EXPECT_TRUE(microphone.Start());
+        EXPECT_TRUE(microphone.IsRunning());
+    }
+    SetDeviceChangeSource(nullptr);
 }
 
 } // namespace

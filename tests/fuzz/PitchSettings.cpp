@@ -1,9 +1,12 @@
 // The pitch-analysis settings file "IRCAMLib.dat" as any bytes, read by each analyzer of pitch recognition when
 // an instrument is set: whatever the file holds, every window size lies within 1 to kMaxAnalysisWindow samples, or is
-// 0 (no window, which the analysis refuses to start with).
+// 0 (no window, which the analysis refuses to start with). The capture device reads its microphone settings from the
+// same file: its boost stays within 1 to 50 dB and its DC-offset cut-off at 5 Hz or more.
 
 #include "FuzzSupport.h"
 
+#include "Tutorio/SoundIn.h"
+#include "Tutorio/kvPrefs.h"
 #include "audio/PitchRecController.h"
 #include "audio/PitchRecInstrument.h"
 #include "audio/PitchRecSettings.h"
@@ -11,6 +14,8 @@
 #include "audio/PitchRecWaveIn_PitchPerc2.h"
 #include "audio/PitchRecWaveIn_TransDetect.h"
 #include "audio/SvpLibrary.h"
+
+#include <cmath>
 
 #include <cstdlib>
 #include <filesystem>
@@ -72,5 +77,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             SetUp(analyzer, instrument);
         }
     }
+    kvLib::SoundIn device;
+    device.Start();
+    FUZZ_CHECK(device.GetBoostOff(false) >= 1.0f && device.GetBoostOff(false) <= kvLib::SoundIn::kMaxBoost);
+    FUZZ_CHECK(std::isfinite(device.GetDCOffsetCutoff()) &&
+               device.GetDCOffsetCutoff() >= kvLib::SoundIn::kMinDCOffsetCutoff);
+    kvLib::kvPrefs prefs(kvLib::kvPrefs::kKindPitchRecSettings, kvLib::CharString("Microphone_Default"),
+                         kvLib::kvPrefs::kAccessRead);
+    uint8_t bytes[8];
+    int32_t count = sizeof bytes;
+    FUZZ_CHECK(prefs.GetBinary(kvLib::CharString("BoostOffFactor"), bytes, count) <= int32_t(sizeof bytes));
     return 0;
 }

@@ -31,6 +31,8 @@ std::u16string ScratchFolder::WideFile(const std::string& name) const {
 }
 
 void ScratchFolder::Write(const std::string& name, const std::string& bytes) const {
+    std::error_code error;
+    std::filesystem::create_directories((path / name).parent_path(), error);
     std::ofstream out(path / name, std::ios::binary);
     out << bytes;
 }

@@ -4,7 +4,26 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// A machine without a sound card makes ALSA print its configuration errors at every look-up; the callers say
+// themselves what they could not find. ALSA keeps one handler for the process: the module that set it takes it back
+// when it is unloaded, so that ALSA never calls into a module that is gone.
+struct QuietAlsaErrors {
+    QuietAlsaErrors() { snd_lib_error_set_handler(QuietAlsaError); }
+    ~QuietAlsaErrors() { snd_lib_error_set_handler(nullptr); }
+};
+
+void QuietAlsa() {
+    static QuietAlsaErrors quiet;
+}
+
+} // namespace
+
 std::vector<std::string> AlsaPcmDeviceNames(const char* direction) {
+    QuietAlsa();
     std::vector<std::string> names{"default"};
     void** hints = nullptr;
     if (snd_device_name_hint(-1, "pcm", &hints) < 0 || !hints)
@@ -26,21 +45,12 @@ void ReleaseAlsaConfiguration() {
     snd_config_update_free_global();
 }
 
-namespace {
-
-void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-} // namespace
-
 snd_pcm_t* OpenFloatPcm(const std::string& device, snd_pcm_stream_t stream, int sampleRate, int channels, int latencyMs,
                         snd_pcm_uframes_t& period) {
     constexpr int kMaxChannels = 32;
     if (sampleRate <= 0 || channels <= 0 || channels > kMaxChannels)
         return nullptr;
-    // A machine without a sound card makes ALSA print its configuration errors at every try; the callers say
-    // themselves that the device could not be opened.
-    static const bool quiet = (snd_lib_error_set_handler(QuietAlsaError), true);
-    (void)quiet;
+    QuietAlsa();
     snd_pcm_t* pcm = nullptr;
     if (snd_pcm_open(&pcm, device.c_str(), stream, 0) < 0)
         return nullptr;

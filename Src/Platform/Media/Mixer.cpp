@@ -35,6 +35,13 @@ struct AlsaMixer {
         return snd_mixer_attach(mixer, name.c_str()) >= 0 && snd_mixer_selem_register(mixer, nullptr, nullptr) >= 0 &&
                snd_mixer_load(mixer) >= 0;
     }
+    // The first element that chooses the capture source among named inputs, or null.
+    snd_mixer_elem_t* CaptureSelector() const {
+        for (snd_mixer_elem_t* e = snd_mixer_first_elem(mixer); e; e = snd_mixer_elem_next(e))
+            if (snd_mixer_selem_is_active(e) && snd_mixer_selem_is_enumerated(e) && snd_mixer_selem_is_enum_capture(e))
+                return e;
+        return nullptr;
+    }
     // The elements with a capture volume, in the mixer's order: the source lines.
     std::vector<snd_mixer_elem_t*> CaptureElements() const {
         std::vector<snd_mixer_elem_t*> elements;
@@ -64,6 +71,23 @@ public:
         }
         model.destination.componentType = MIXERLINE_COMPONENTTYPE_DST_WAVEIN;
         model.destination.name = "Recording";
+        if (snd_mixer_elem_t* selector = alsa.CaptureSelector()) {
+            MixerControlModel mux;
+            mux.type = MIXERCONTROL_CONTROLTYPE_MUX;
+            mux.name = snd_mixer_selem_get_name(selector);
+            mux.uniform = true;
+            unsigned int current = 0;
+            snd_mixer_selem_get_enum_item(selector, SND_MIXER_SCHN_FRONT_LEFT, &current);
+            const int count = std::max(snd_mixer_selem_get_enum_items(selector), 0);
+            for (int i = 0; i < count; ++i) {
+                char name[MIXER_LONG_NAME_CHARS] = {};
+                snd_mixer_selem_get_enum_item_name(selector, static_cast<unsigned>(i), sizeof name, name);
+                mux.items.emplace_back(name);
+                mux.values.push_back(static_cast<unsigned>(i) == current ? 1 : 0);
+            }
+            if (count > 0)
+                model.destination.controls.push_back(mux);
+        }
         for (snd_mixer_elem_t* e : alsa.CaptureElements()) {
             MixerLineModel line;
             line.name = snd_mixer_selem_get_name(e);
@@ -89,12 +113,27 @@ public:
     }
 
     bool Write(UINT device, const MixerDeviceModel& model, int line, int control) override {
-        // The recording destination has no controls of its own: sources only.
         const int source = line - 1;
         std::vector<int> cards = Cards();
         AlsaMixer alsa;
-        if (device >= cards.size() || source < 0 || !alsa.Open(cards[device]))
+        if (device >= cards.size() || source < -1 || !alsa.Open(cards[device]))
             return false;
+        // The destination's one control is the capture-source selector: the first item set is chosen.
+        if (source < 0) {
+            snd_mixer_elem_t* selector = alsa.CaptureSelector();
+            if (!selector || model.destination.controls.empty())
+                return false;
+            const std::vector<DWORD>& values = model.destination.controls.front().values;
+            const auto chosen = std::find(values.begin(), values.end(), 1u);
+            if (chosen == values.end())
+                return true;
+            const auto item = static_cast<unsigned>(chosen - values.begin());
+            bool ok = true;
+            for (snd_mixer_selem_channel_id_t c : kCaptureChannels)
+                if (c == SND_MIXER_SCHN_FRONT_LEFT || !snd_mixer_selem_is_capture_mono(selector))
+                    ok = snd_mixer_selem_set_enum_item(selector, c, item) >= 0 && ok;
+            return ok;
+        }
         std::vector<snd_mixer_elem_t*> elements = alsa.CaptureElements();
         if (static_cast<size_t>(source) >= elements.size() || static_cast<size_t>(source) >= model.sources.size())
             return false;
@@ -196,11 +235,15 @@ void FillControl(int lineIndex, int controlIndex, const MixerControlModel& contr
     out->dwControlID = static_cast<DWORD>(lineIndex) * kControlsPerLine + static_cast<DWORD>(controlIndex);
     out->dwControlType = control.type;
     out->fdwControl = control.uniform ? MIXERCONTROL_CONTROLF_UNIFORM : 0;
+    if (!control.items.empty()) {
+        out->fdwControl |= MIXERCONTROL_CONTROLF_MULTIPLE;
+        out->cMultipleItems = static_cast<DWORD>(control.items.size());
+    }
     CopyMixerName(out->szShortName, MIXER_SHORT_NAME_CHARS, control.name);
     CopyMixerName(out->szName, MIXER_LONG_NAME_CHARS, control.name);
     out->Bounds.dwMinimum = 0;
-    out->Bounds.dwMaximum = kMaxValue;
-    out->Metrics.cSteps = kMaxValue;
+    out->Bounds.dwMaximum = control.items.empty() ? kMaxValue : 1;
+    out->Metrics.cSteps = control.items.empty() ? kMaxValue : 1;
 }
 
 // The control a details call names, with its line; null when there is none.
@@ -213,10 +256,16 @@ MixerControlModel* ControlOfId(OpenMixer& mixer, DWORD id, int& lineIndex, int& 
     return &line->controls[static_cast<size_t>(controlIndex)];
 }
 
-// Checks a details request against its control: one channel, or every channel of a control that is not uniform.
-MMRESULT CheckDetails(const MIXERCONTROLDETAILS* details, const MixerControlModel& control) {
-    if (details->cbStruct < sizeof *details || !details->paDetails ||
-        details->cbDetails < sizeof(MIXERCONTROLDETAILS_UNSIGNED) || details->cMultipleItems != 0)
+// Checks a details request against its control: one channel, or every channel of a control that is not uniform; a
+// control with items is asked for all of them on one channel.
+MMRESULT CheckDetails(const MIXERCONTROLDETAILS* details, const MixerControlModel& control, bool listText) {
+    const size_t detailSize = listText ? sizeof(MIXERCONTROLDETAILS_LISTTEXTW) : sizeof(MIXERCONTROLDETAILS_UNSIGNED);
+    if (details->cbStruct < sizeof *details || !details->paDetails || details->cbDetails < detailSize)
+        return MMSYSERR_INVALPARAM;
+    if (!control.items.empty())
+        return details->cChannels == 1 && details->cMultipleItems == control.items.size() ? MMSYSERR_NOERROR
+                                                                                          : MMSYSERR_INVALPARAM;
+    if (details->cMultipleItems != 0 || listText)
         return MMSYSERR_INVALPARAM;
     const DWORD channels = control.uniform ? 1 : static_cast<DWORD>(control.values.size());
     if (details->cChannels != 1 && details->cChannels != channels)
@@ -237,7 +286,7 @@ MMRESULT MixerOf(HMIXEROBJ object, DWORD flags, OpenMixer& scratch, OpenMixer*& 
     return (flags & MIXER_OBJECTF_HANDLE) ? MMSYSERR_INVALHANDLE : MMSYSERR_BADDEVICEID;
 }
 
-// The mixer and control of a details call (values only), checked against the request.
+// The mixer and control of a details call (values, or the item texts when asked), checked against the request.
 struct ControlTarget {
     OpenMixer scratch;
     OpenMixer* mixer = nullptr;
@@ -245,15 +294,19 @@ struct ControlTarget {
     int lineIndex = 0;
     int controlIndex = 0;
 
-    MMRESULT Resolve(HMIXEROBJ object, const MIXERCONTROLDETAILS* details, DWORD flags) {
+    bool listText = false;
+
+    MMRESULT Resolve(HMIXEROBJ object, const MIXERCONTROLDETAILS* details, DWORD flags, bool mayListText) {
         if (!details)
             return MMSYSERR_INVALPARAM;
         if (MMRESULT result = MixerOf(object, flags, scratch, mixer))
             return result;
-        if ((flags & MIXER_GETLINEINFOF_QUERYMASK) != MIXER_GETCONTROLDETAILSF_VALUE)
+        const DWORD query = flags & MIXER_GETCONTROLDETAILSF_QUERYMASK;
+        listText = query == MIXER_GETCONTROLDETAILSF_LISTTEXT;
+        if (query != MIXER_GETCONTROLDETAILSF_VALUE && !(listText && mayListText))
             return MMSYSERR_INVALFLAG;
         control = ControlOfId(*mixer, details->dwControlID, lineIndex, controlIndex);
-        return control ? CheckDetails(details, *control) : MIXERR_INVALCONTROL;
+        return control ? CheckDetails(details, *control, listText) : MIXERR_INVALCONTROL;
     }
 };
 
@@ -375,8 +428,26 @@ MMRESULT mixerGetLineControlsW(HMIXEROBJ object, MIXERLINECONTROLSW* controls, D
 MMRESULT mixerGetControlDetailsW(HMIXEROBJ object, MIXERCONTROLDETAILS* details, DWORD flags) {
     std::lock_guard guard(mixerLock);
     ControlTarget target;
-    if (MMRESULT result = target.Resolve(object, details, flags))
+    if (MMRESULT result = target.Resolve(object, details, flags, true))
         return result;
+    const std::vector<std::string>& items = target.control->items;
+    if (target.listText) {
+        for (size_t i = 0; i < items.size(); ++i) {
+            auto* text = reinterpret_cast<MIXERCONTROLDETAILS_LISTTEXTW*>(
+                static_cast<unsigned char*>(details->paDetails) + i * details->cbDetails);
+            std::memset(text, 0, sizeof *text);
+            for (int index = 1; LineAt(target.mixer->model, index); ++index)
+                if (LineAt(target.mixer->model, index)->name == items[i] && !text->dwParam1)
+                    text->dwParam1 = LineId(index);
+            CopyMixerName(text->szName, MIXER_LONG_NAME_CHARS, items[i]);
+        }
+        return MMSYSERR_NOERROR;
+    }
+    if (!items.empty()) {
+        for (size_t i = 0; i < items.size(); ++i)
+            Detail(details, static_cast<DWORD>(i))->dwValue = target.control->values[i];
+        return MMSYSERR_NOERROR;
+    }
     for (DWORD c = 0; c < details->cChannels; ++c)
         Detail(details, c)->dwValue = c < target.control->values.size() ? target.control->values[c] : 0;
     return MMSYSERR_NOERROR;
@@ -385,13 +456,18 @@ MMRESULT mixerGetControlDetailsW(HMIXEROBJ object, MIXERCONTROLDETAILS* details,
 MMRESULT mixerSetControlDetails(HMIXEROBJ object, MIXERCONTROLDETAILS* details, DWORD flags) {
     std::lock_guard guard(mixerLock);
     ControlTarget target;
-    if (MMRESULT result = target.Resolve(object, details, flags))
+    if (MMRESULT result = target.Resolve(object, details, flags, false))
         return result;
-    // One value given for several channels sets them all, as on the system.
     std::vector<DWORD>& values = target.control->values;
-    for (size_t c = 0; c < values.size(); ++c)
-        values[c] = std::min(Detail(details, std::min<DWORD>(static_cast<DWORD>(c), details->cChannels - 1))->dwValue,
-                             kMaxValue);
+    if (!target.control->items.empty()) {
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = std::min<DWORD>(Detail(details, static_cast<DWORD>(i))->dwValue, 1);
+    } else {
+        // One value given for several channels sets them all, as on the system.
+        for (size_t c = 0; c < values.size(); ++c)
+            values[c] = std::min(
+                Detail(details, std::min<DWORD>(static_cast<DWORD>(c), details->cChannels - 1))->dwValue, kMaxValue);
+    }
     return devices->Write(target.mixer->device, target.mixer->model, target.lineIndex, target.controlIndex)
                ? MMSYSERR_NOERROR
                : MMSYSERR_ERROR;

@@ -2,7 +2,8 @@
 // The audio mixer functions of the Win32 multimedia API over ALSA's simple mixer. Each sound card is one mixer
 // device with one destination, the recording (wave-in) line; every ALSA element with a capture volume is a source
 // line of it (microphone, line or analog input, by its name) with one volume control whose channels hold
-// 0..65535. A device is read when it is opened; writes go to the card at once. Structures keep the sizes of the
+// 0..65535; the card's capture-source selector, when it has one, is a MUX control of the destination whose items
+// name the inputs. A device is read when it is opened; writes go to the card at once. Structures keep the sizes of the
 // 32-bit system (MIXERLINEW 280 bytes, MIXERCONTROLW 228 bytes).
 
 #include "Platform/Media/MmTimer.h"
@@ -31,14 +32,21 @@ inline constexpr DWORD MIXER_GETLINECONTROLSF_ONEBYID = 0x1;
 inline constexpr DWORD MIXER_GETLINECONTROLSF_ONEBYTYPE = 0x2;
 inline constexpr DWORD MIXER_GETLINECONTROLSF_QUERYMASK = 0xF;
 inline constexpr DWORD MIXER_GETCONTROLDETAILSF_VALUE = 0x0;
+inline constexpr DWORD MIXER_GETCONTROLDETAILSF_LISTTEXT = 0x1;
+inline constexpr DWORD MIXER_GETCONTROLDETAILSF_QUERYMASK = 0xF;
 inline constexpr DWORD MIXER_SETCONTROLDETAILSF_VALUE = 0x0;
 
 inline constexpr DWORD MIXERLINE_COMPONENTTYPE_DST_WAVEIN = 7;
 inline constexpr DWORD MIXERLINE_COMPONENTTYPE_SRC_LINE = 0x1002;
 inline constexpr DWORD MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE = 0x1003;
 inline constexpr DWORD MIXERLINE_COMPONENTTYPE_SRC_ANALOG = 0x100A;
+inline constexpr DWORD MIXERLINE_COMPONENTTYPE_DST_SPEAKERS = 4;
 inline constexpr DWORD MIXERCONTROL_CONTROLTYPE_VOLUME = 0x50030001;
+inline constexpr DWORD MIXERCONTROL_CONTROLTYPE_MUTE = 0x20010002;
+inline constexpr DWORD MIXERCONTROL_CONTROLTYPE_MUX = 0x70010001;
+inline constexpr DWORD MIXERCONTROL_CONTROLTYPE_MIXER = 0x71010001;
 inline constexpr DWORD MIXERCONTROL_CONTROLF_UNIFORM = 0x1;
+inline constexpr DWORD MIXERCONTROL_CONTROLF_MULTIPLE = 0x2;
 
 inline constexpr int MIXER_SHORT_NAME_CHARS = 16;
 inline constexpr int MIXER_LONG_NAME_CHARS = 64;
@@ -115,6 +123,13 @@ struct MIXERCONTROLDETAILS {
 struct MIXERCONTROLDETAILS_UNSIGNED {
     DWORD dwValue;
 };
+
+struct MIXERCONTROLDETAILS_LISTTEXTW {
+    DWORD dwParam1; // the line id of the item's source line, 0 when no line has its name
+    DWORD dwParam2;
+    WCHAR szName[MIXER_LONG_NAME_CHARS];
+};
+static_assert(sizeof(MIXERCONTROLDETAILS_LISTTEXTW) == 136);
 #pragma pack(pop)
 
 UINT mixerGetNumDevs();
@@ -131,7 +146,8 @@ struct MixerControlModel {
     DWORD type = MIXERCONTROL_CONTROLTYPE_VOLUME;
     std::string name;
     bool uniform = false;
-    std::vector<DWORD> values; // one per channel, 0..65535
+    std::vector<DWORD> values; // one per channel, 0..65535; of a control with items, one per item, 0 or 1
+    std::vector<std::string> items;
 };
 struct MixerLineModel {
     DWORD componentType = 0;

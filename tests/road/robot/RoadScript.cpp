@@ -268,6 +268,8 @@ public:
             return ExpectAudio();
         if (verb == "capture-wave")
             return PathAnswer(RoadStep::Kind::CaptureWave, verb, false);
+        if (verb == "put-file")
+            return PutFile();
         if (verb == "wait-microphone") {
             step_.kind = RoadStep::Kind::WaitMicrophone;
             return Done(verb);
@@ -791,6 +793,22 @@ private:
         if (std::string fault = TakePath(verb, mayCancel); !fault.empty())
             return fault;
         return Done(verb);
+    }
+
+    // put-file FIXTURE to PATH: the user's own file put in place (text the fixture, folder the target).
+    std::string PutFile() {
+        step_.kind = RoadStep::Kind::PutFile;
+        if (std::string fault = TakePath("put-file", false); !fault.empty())
+            return fault;
+        if (!More() || Peek() != "to")
+            return "put-file: expected \"to\", found " + Found();
+        ++next_;
+        const std::string source = step_.text;
+        if (std::string fault = TakePath("put-file ... to", false); !fault.empty())
+            return fault;
+        step_.folder = step_.text;
+        step_.text = source;
+        return Done("put-file");
     }
 
     std::string FileAnswer() {

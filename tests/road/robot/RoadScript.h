@@ -74,6 +74,7 @@
 //   expect-command 33105 checked   the command's state as its buttons and menu items show it: checked,
 //                                   unchecked, greyed or enabled
 //   expect-file PATH               the file exists and is not empty
+//   put-file FIXTURE to PATH       a file of the user's own put in place (scratch/data/... is the user's data folder)
 //   expect-dump PATH               the record dump of the active document equals the file
 //   expect-file-text PATH "text"   the file holds exactly the text (a text file the program wrote)
 //   expect-playback PATH           what the active document plays (its packets as the MIDI file export generates
@@ -208,6 +209,7 @@ struct RoadStep {
         ExpectAudioMatch,
         ExpectAudioDiffers,
         CaptureWave,
+        PutFile,
         WaitMicrophone,
         ExpectControlText,
         StartSetting,

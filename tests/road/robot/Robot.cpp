@@ -1101,6 +1101,15 @@ std::string Robot::Run(const RoadStep& step) {
         // The microphone slot hears this file in place of the capture device from its next start.
         SetPitchInputWaveFile(Resolve(step.text));
         return {};
+    case Kind::PutFile: {
+        const std::filesystem::path target = Resolve(step.folder);
+        std::error_code error;
+        std::filesystem::create_directories(target.parent_path(), error);
+        if (!std::filesystem::copy_file(Resolve(step.text), target, std::filesystem::copy_options::overwrite_existing,
+                                        error))
+            return "cannot put " + Resolve(step.text) + " at " + target.string() + ": " + error.message();
+        return {};
+    }
     case Kind::WaitMicrophone:
         return WaitMicrophone();
     case Kind::ExpectControlText:
