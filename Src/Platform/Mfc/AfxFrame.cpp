@@ -22,14 +22,15 @@ constexpr int kAppWorkspace = COLOR_BTNSHADOW;
 // The window menu lists the first nine document frames under the commands from this one, "&1 title" to "&9 title".
 constexpr UINT kFirstFrameCommand = 0xFF00;
 constexpr UINT kListedFrames = 9;
+// A restored document frame takes this share of the client, and each next one in the cascade steps this far down
+// and right, starting again at the corner after this many steps.
+constexpr int kRestoredShareNum = 3, kRestoredShareDen = 4;
+constexpr int kCascadeStep = 24, kCascadeSteps = 8;
 
 LRESULT MdiClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SIZE) {
-        // Document frames are shown maximized: each fills the client area.
-        RECT client;
-        GetClientRect(window, &client);
-        for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-            SetWindowPos(c, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (auto* frame = dynamic_cast<CMDIFrameWnd*>(CWnd::FromHandlePermanent(GetParent(window))))
+            frame->ArrangeFrames();
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -556,13 +557,47 @@ std::vector<CMDIChildWnd*> CMDIFrameWnd::Children() const {
     for (HWND c = ::GetWindow(m_hWndMDIClient, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
         if (auto* child = dynamic_cast<CMDIChildWnd*>(FromHandlePermanent(c)))
             children.push_back(child);
+    std::sort(children.begin(), children.end(),
+              [](const CMDIChildWnd* a, const CMDIChildWnd* b) { return a->madeNumber_ < b->madeNumber_; });
     return children;
 }
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* maximized) const {
     if (maximized)
-        *maximized = active_ != nullptr;
+        *maximized = active_ != nullptr && maximized_;
     return active_;
+}
+
+void CMDIFrameWnd::ArrangeFrames() {
+    if (!m_hWndMDIClient)
+        return;
+    RECT client;
+    ::GetClientRect(m_hWndMDIClient, &client);
+    const std::vector<CMDIChildWnd*> children = Children();
+    for (size_t i = 0; i < children.size(); ++i) {
+        CMDIChildWnd* child = children[i];
+        if (maximized_) {
+            if (child != active_) {
+                ::ShowWindow(child->m_hWnd, SW_HIDE);
+                continue;
+            }
+            ::SetWindowPos(child->m_hWnd, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+        } else {
+            if (!child->placed_) {
+                const int offset = static_cast<int>(i % kCascadeSteps) * kCascadeStep;
+                child->restored_ = RECT{offset, offset, offset + client.right * kRestoredShareNum / kRestoredShareDen,
+                                        offset + client.bottom * kRestoredShareNum / kRestoredShareDen};
+                child->placed_ = true;
+            }
+            const RECT& r = child->restored_;
+            ::SetWindowPos(child->m_hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        ::ShowWindow(child->m_hWnd, SW_SHOWNA);
+    }
+    // The active frame in front of the others (no z-order flag: to the top).
+    if (active_ && active_->m_hWnd)
+        ::SetWindowPos(active_->m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void CMDIFrameWnd::MDIActivate(CWnd* window) {
@@ -573,13 +608,8 @@ void CMDIFrameWnd::MDIActivate(CWnd* window) {
     if (previous && previous->m_hWnd)
         previous->OnMDIActivate(FALSE, child, previous);
     active_ = child;
-    if (previous && previous->m_hWnd && child)
-        ::ShowWindow(previous->m_hWnd, SW_HIDE);
     if (child) {
-        RECT client;
-        ::GetClientRect(m_hWndMDIClient, &client);
-        ::SetWindowPos(child->m_hWnd, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
-        ::ShowWindow(child->m_hWnd, SW_SHOWNA);
+        ArrangeFrames();
         child->OnMDIActivate(TRUE, child, previous);
     }
     OnUpdateFrameTitle(TRUE);
@@ -719,8 +749,8 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
 void CMDIFrameWnd::OnUpdateFrameTitle(BOOL) {
     if (!(::GetWindowLongW(m_hWnd, GWL_STYLE) & FWS_ADDTOTITLE))
         return;
-    // The document frames are always maximised: the active one's title follows the frame's own in brackets (the
-    // caption), so the frame's own text leaves the document out.
+    // Document frames draw no caption of their own, maximised or not: the active one's title follows the frame's own
+    // in brackets (the caption), so the frame's own text leaves the document out.
     UpdateFrameTitleForDocument(nullptr);
 }
 
@@ -739,6 +769,7 @@ BOOL CMDIChildWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreate
     if (!frame || !frame->m_hWndMDIClient)
         return FALSE;
     mdiFrame_ = frame;
+    madeNumber_ = ++frame->madeFrames_;
     CString title;
     title.LoadString(resourceId);
     const std::u16string& text = title.Str();
@@ -779,6 +810,23 @@ void CMDIChildWnd::MDIActivate() {
         mdiFrame_->MDIActivate(this);
 }
 
+void CMDIChildWnd::MDIMaximize() {
+    if (!mdiFrame_)
+        return;
+    mdiFrame_->maximized_ = true;
+    mdiFrame_->ArrangeFrames();
+}
+
+void CMDIChildWnd::MDIRestore() {
+    if (!mdiFrame_)
+        return;
+    mdiFrame_->maximized_ = false;
+    if (mdiFrame_->active_ == this)
+        mdiFrame_->ArrangeFrames();
+    else
+        mdiFrame_->MDIActivate(this);
+}
+
 void CMDIChildWnd::MDIDestroy() {
     DestroyWindow();
 }
@@ -804,6 +852,9 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle) {
 
 LRESULT CMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const LRESULT result = CFrameWnd::WindowProc(message, wParam, lParam);
+    // A click into a document frame behind the active one brings it forward first.
+    if (message == WM_MOUSEACTIVATE && mdiFrame_ && mdiFrame_->active_ != this)
+        mdiFrame_->MDIActivate(this);
     if (message == WM_SETTEXT && mdiFrame_ && mdiFrame_->active_ == this)
         mdiFrame_->RefreshCaption();
     return result;

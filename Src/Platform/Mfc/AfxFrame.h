@@ -185,6 +185,9 @@ public:
     void OnUpdateFrameTitle(BOOL addToTitle) override;
     // The document frames in the client, first made first.
     std::vector<CMDIChildWnd*> Children() const;
+    // Puts the document frames in place: maximised, the active one fills the client and hides the others; restored,
+    // each stands at its own place, the active one in front.
+    void ArrangeFrames();
 
 protected:
     int OnCreate(CREATESTRUCTW* cs) override;
@@ -208,6 +211,9 @@ private:
     void RefreshCaption();
     CMDIChildWnd* active_ = nullptr;
     std::u16string ownText_;
+    bool maximized_ = true;
+    // Numbers the document frames as they are made: the client's z-order follows activation, the lists do not.
+    unsigned madeFrames_ = 0;
 };
 
 class CMDIChildWnd : public CFrameWnd {
@@ -219,7 +225,10 @@ public:
     CMDIFrameWnd* GetMDIFrame() const { return mdiFrame_; }
     void MDIActivate();
     void MDIDestroy();
-    void MDIMaximize() {}
+    void MDIMaximize();
+    // Shows the document frames at their own places, this one in front; a frame placed for the first time steps down
+    // and right from the client's corner by its number, as a cascade.
+    void MDIRestore();
     void ActivateFrame(int command = -1) override;
     void OnUpdateFrameTitle(BOOL addToTitle) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -234,6 +243,9 @@ protected:
 private:
     friend class CMDIFrameWnd;
     CMDIFrameWnd* mdiFrame_ = nullptr;
+    RECT restored_{};
+    bool placed_ = false;
+    unsigned madeNumber_ = 0;
 };
 
 class CView : public CWnd {

@@ -66,6 +66,10 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         if ((w->style & WS_CHILD) && w->parent)
             return SendMessageW(w->parent, message, wParam, lParam);
         return 0;
+    case WM_MOUSEACTIVATE:
+        if ((w->style & WS_CHILD) && w->parent)
+            return SendMessageW(w->parent, message, wParam, lParam);
+        return MA_ACTIVATE;
     case WM_SETREDRAW:
         w->control.redraw = wParam != 0;
         if (wParam)

@@ -217,6 +217,11 @@ private:
                                                  : MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y));
         if (MouseHookTakes(message, screen))
             return true;
+        const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+        if (press && !GetCapture())
+            SendMessageW(target, WM_MOUSEACTIVATE, 0, MAKELPARAM(HTCLIENT, static_cast<WORD>(message)));
+        if (!Find(target))
+            return true;
         QEvent* original = WantsOriginal(KindOf(target)) && target == h ? event->clone() : nullptr;
         PostInput(target, message, keys, lParam, original);
         return true;
@@ -617,6 +622,12 @@ void SyncGeometry(Window& w) {
     if (w.menuBar)
         w.menuBar->setGeometry(0, 0, w.rect.right - w.rect.left, MenuBarHeight(w));
     w.syncing = false;
+}
+
+void SyncStacking(Window& w) {
+    const Window* parent = w.parent ? Find(w.parent) : nullptr;
+    if (w.widget && parent && !parent->children.empty() && parent->children.front() == w.handle)
+        w.widget->raise();
 }
 
 void SyncVisible(Window& w) {

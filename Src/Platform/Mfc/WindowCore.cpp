@@ -877,6 +877,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         std::erase(list, window);
         auto it = std::find(list.begin(), list.end(), insertAfter);
         list.insert(it == list.end() ? list.begin() : it + 1, window);
+        SyncStacking(*w);
     }
     bool moved = r.left != w->rect.left || r.top != w->rect.top;
     bool sized =

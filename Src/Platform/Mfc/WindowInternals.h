@@ -220,6 +220,8 @@ void CreateWidget(Window& w);
 // Moves a window's widget, with the widgets of its children, under the widget of its new parent.
 void ReparentWidget(Window& w);
 void SyncGeometry(Window& w);
+// A child's widget in front of its siblings' when the child is first in its parent's list.
+void SyncStacking(Window& w);
 void SyncVisible(Window& w);
 // The platform's screen area for windows; false without a platform screen.
 bool PlatformWorkArea(RECT& area);

@@ -137,6 +137,7 @@ void SVNewOptionsPage::ReadOptions() {
                           record.facingPages);
     record.pageDisplayKind = std::clamp(mode, 0, kPageDisplayKinds - 1);
     record.showRulers = ReadSettingBool(Setting::ShowRulers, 0);
+    record.maximizeNew = ReadSettingBool(Setting::NewWinMax, 1);
 }
 
 void SVNewOptionsPage::ShowOptions() {
@@ -155,6 +156,7 @@ void SVNewOptionsPage::ShowOptions() {
     SetDlgComboSelection(m_hWnd, ProgramPage::kPageDisplay,
                          PageDisplayEntry(record.pageDisplayKind, record.facingPages));
     SetItemCheck(ProgramPage::kShowRulers, CheckOf(record.showRulers));
+    SetItemCheck(ProgramPage::kMaximizeNew, CheckOf(record.maximizeNew));
 }
 
 void SVNewOptionsPage::ReadControls() {
@@ -173,6 +175,7 @@ void SVNewOptionsPage::ReadControls() {
     if (display > 0)
         PageDisplayOfEntry(display, record.pageDisplayKind, record.facingPages);
     record.showRulers = IsItemChecked(ProgramPage::kShowRulers);
+    record.maximizeNew = IsItemChecked(ProgramPage::kMaximizeNew);
 }
 
 void SVNewOptionsPage::WriteOptions() {
@@ -182,6 +185,7 @@ void SVNewOptionsPage::WriteOptions() {
     WriteSettingInt(Setting::NewWinScroll, record.scrollView ? 1 : 0);
     WriteSettingInt(Setting::NewWinPageDisplayFlags,
                     ComposePageDisplayFlags(record.pageDisplayKind, record.facingPages));
+    WriteSettingBool(Setting::NewWinMax, record.maximizeNew ? 1 : 0);
     WriteSettingBool(Setting::ShowRulers, record.showRulers ? 1 : 0);
     SetProgramOptionSlot(OptionSlot::NewRunsSetupWizard, record.newRunsWizard ? 1 : 0);
     SetProgramOptionSlot(OptionSlot::TemplateWizard, record.templateWizard ? 1 : 0);

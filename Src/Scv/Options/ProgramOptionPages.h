@@ -30,6 +30,7 @@ inline constexpr int kUseOnlineHelp = 1412;
 inline constexpr int kDefaultFile = 1054, kDefaultFileBrowse = 1078, kNewRunsWizard = 1061;
 inline constexpr int kNewOpensDefault = 1062, kTemplateWizard = 57086, kStartAction = 1057, kWindowPercent = 1058;
 inline constexpr int kScrollView = 1059, kPageView = 1060, kPageDisplay = 57093, kShowRulers = 1064;
+inline constexpr int kMaximizeNew = 1063;
 // Open page items.
 inline constexpr int kOlderUntitled = 1065, kConfirmConversion = 1066, kTemplatesUntitled = 1067;
 inline constexpr int kRecentFiles = 1070, kConvertText = 1068, kShowConversion = 1069, kFixSymbolFonts = 50464;
@@ -143,6 +144,7 @@ public:
         int pageDisplayKind = 0;
         bool facingPages = false;
         bool showRulers = false;
+        bool maximizeNew = true;
     } record;
 };
 

@@ -358,6 +358,47 @@ TEST_F(AfxFrameTest, TheMessagePaneShowsPromptsTextsAndTheIdleMessage) {
     EXPECT_EQ(main->MessageId(), AFX_IDS_IDLEMESSAGE);
 }
 
+TEST_F(AfxFrameTest, RestoredFramesStandInACascadeAndAClickBringsTheOneBehindForward) {
+    auto* first = static_cast<CMDIChildWnd*>(ViewOf(OpenNew())->GetParentFrame());
+    auto* second = static_cast<CMDIChildWnd*>(ViewOf(OpenNew())->GetParentFrame());
+    BOOL maximized = FALSE;
+    EXPECT_EQ(main->MDIGetActive(&maximized), second);
+    EXPECT_TRUE(maximized);
+    EXPECT_FALSE(::IsWindowVisible(first->m_hWnd)) << "the maximised frame hides the one behind";
+
+    second->MDIRestore();
+    EXPECT_EQ(main->MDIGetActive(&maximized), second);
+    EXPECT_FALSE(maximized);
+    RECT client, one, two;
+    ::GetClientRect(main->m_hWndMDIClient, &client);
+    ::GetWindowRect(first->m_hWnd, &one);
+    ::GetWindowRect(second->m_hWnd, &two);
+    EXPECT_TRUE(::IsWindowVisible(first->m_hWnd) && ::IsWindowVisible(second->m_hWnd));
+    EXPECT_EQ(one.right - one.left, client.right * 3 / 4);
+    EXPECT_EQ(one.bottom - one.top, client.bottom * 3 / 4);
+    EXPECT_EQ(two.left - one.left, 24) << "the second steps down and right of the first";
+    EXPECT_EQ(two.top - one.top, 24);
+    EXPECT_EQ(::GetWindow(main->m_hWndMDIClient, GW_CHILD), second->m_hWnd) << "the active one in front";
+
+    // A click where only the first frame shows: the window system finds its view and the frame comes forward.
+    ASSERT_TRUE(WindowCore::SendSystemMouse(first->GetActiveView()->m_hWnd, WM_LBUTTONDOWN, POINT{5, 5}, 0));
+    ASSERT_TRUE(WindowCore::SendSystemMouse(first->GetActiveView()->m_hWnd, WM_LBUTTONUP, POINT{5, 5}, 0));
+    Pump();
+    EXPECT_EQ(main->MDIGetActive(), first);
+    EXPECT_EQ(::GetWindow(main->m_hWndMDIClient, GW_CHILD), first->m_hWnd);
+    EXPECT_EQ(main->Children(), (std::vector<CMDIChildWnd*>{first, second})) << "the lists keep the order made";
+    ::GetWindowRect(second->m_hWnd, &two);
+    EXPECT_EQ(two.left - one.left, 24) << "each keeps its place";
+
+    first->MDIMaximize();
+    EXPECT_EQ(main->MDIGetActive(&maximized), first);
+    EXPECT_TRUE(maximized);
+    ::GetWindowRect(first->m_hWnd, &one);
+    EXPECT_EQ(one.right - one.left, client.right);
+    EXPECT_EQ(one.bottom - one.top, client.bottom);
+    EXPECT_FALSE(::IsWindowVisible(second->m_hWnd));
+}
+
 TEST_F(AfxFrameTest, DocumentsOpenInFramesWhoseTitlesNameThem) {
     TestDoc* first = OpenNew();
     TestDoc* second = OpenNew();

@@ -1018,6 +1018,15 @@ private:
                 return "expect documents: expected a number from 0, found " + Found();
             return Done("expect documents");
         }
+        if (what == "window") {
+            // expect window maximized|restored: how the active document window is shown.
+            step_.kind = RoadStep::Kind::ExpectWindow;
+            if (!More() || (Peek() != "maximized" && Peek() != "restored"))
+                return "expect window: expected \"maximized\" or \"restored\", found " + Found();
+            step_.text = Peek();
+            ++next_;
+            return Done("expect window");
+        }
         if (what == "page") {
             step_.kind = RoadStep::Kind::ExpectPage;
             if (!TakeNumber(step_.number, 1))

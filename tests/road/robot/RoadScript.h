@@ -63,6 +63,7 @@
 //   expect title "x.mus"           the title of the active document window (the main window's without one)
 //   expect message "text"          the last message box shown holds the text
 //   expect documents 1             how many documents are open
+//   expect window restored         the active document window is shown maximized or restored
 //   expect page 2                  the page the active window shows (page view)
 //   expect bookmarks "A, b"        the names of the active document's bookmarks as its list holds them
 //   expect attachment-lines "L T R B"  the rectangles (page units, y up; "; " between them) of the attachment lines
@@ -176,6 +177,7 @@ struct RoadStep {
         ExpectStatus,
         ExpectMessage,
         ExpectDocuments,
+        ExpectWindow,
         ExpectPage,
         ExpectBookmarks,
         DoubleClickTool,

@@ -971,6 +971,14 @@ std::string Robot::Run(const RoadStep& step) {
         const size_t open = app_->GetDocTemplate() ? app_->GetDocTemplate()->Documents().size() : 0;
         return static_cast<int>(open) == step.number ? std::string() : std::to_string(open) + " documents are open";
     }
+    case Kind::ExpectWindow: {
+        CMainFrame* frame = GetMainFrame();
+        BOOL maximized = FALSE;
+        if (!frame || !frame->MDIGetActive(&maximized))
+            return "no document window is active";
+        const std::string shown = maximized ? "maximized" : "restored";
+        return shown == step.text ? std::string() : "the document window is " + shown;
+    }
     case Kind::ExpectPage: {
         CScorvoView* score = GetActiveScoreView();
         CScorvoChildFrame* frame = score ? score->GetChildFrame() : nullptr;

@@ -14,6 +14,7 @@
 #include "Mensor/File/Stores/MidiFileServices.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
+#include "Mensor/File/Stores/PracticeFileServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Stores/TextEngineServices.h"
 #include "Mensor/File/Stores/TextStore.h"
@@ -1131,6 +1132,9 @@ int16_t UpgradeDocument(HWND parent, MENSORFILE& file, SCOREFILEHEADER* header, 
         Notify<LayoutServices>().UpgradeLayoutRecords();
         // The records are in the current layout from here on.
         SetConversionTargetVersion(kCurrentLayoutVersion);
+        // The practice-file settings keep their texts in the system code page until they are written anew here.
+        if (v.data <= kLastEightBitTextVersion)
+            Notify<PracticeFileServices>().ConvertPracticeFileTexts();
         SetDataVersion(kCurrentLayoutVersion);
         // 147: after the layout's records, whose measures it reads; the assignments are in their two-incident
         // layout since step 130

@@ -208,8 +208,16 @@ int CScorvoView::OnCreate(CREATESTRUCTW*) {
 
 void CScorvoView::OnInitialUpdate() {
     CView::OnInitialUpdate();
-    if (CScorvoDoc* document = GetDocument())
+    CScorvoDoc* document = GetDocument();
+    if (document)
         state_->documentKey = document->GetDocumentKey();
+    // The first window of a document opens maximised or at its own place, as the New page's box says.
+    if (CScorvoChildFrame* frame = GetChildFrame(); frame && document && document->Views().size() == 1) {
+        if (ReadSettingBool(Setting::NewWinMax, 1))
+            frame->MDIMaximize();
+        else
+            frame->MDIRestore();
+    }
     // Shown at the last exit, the instrument list comes back with the score.
     if (IsInstrumentListShown())
         if (UInstrumentListWindow* list = GetInstrumentListWindow())

@@ -1,7 +1,10 @@
 // Files of 2009 and 2010 upgraded on open: the part settings and the linked parts' definitions take the fields of
 // 2009b11, and the preset blobs of the older virtual-instrument records become presets of the document.
 
+#include "Mensor/File/Stores/PracticeFileServices.h"
 #include "Mensor/File/Stores/PresetList.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/Util/MensorFile.h"
 #include "OlderFilesFixture.h"
 
@@ -125,3 +128,18 @@ TEST_F(UpgradePartsAndPresetsTest, OnlyABlockOfItsLengthMoves) {
 }
 
 } // namespace
+
+// The settings' texts are handed over once the records are written in the current layout, and only by files whose
+// texts are 8-bit (up to 0x1100021A).
+TEST_F(UpgradePartsAndPresetsTest, ThePracticeTextsOfEightBitFilesAreHandedOverForTheirConversion) {
+    struct Converter : PracticeFileServices {
+        void ConvertPracticeFileTexts() override { targets.push_back(GetConversionTargetVersion()); }
+        std::vector<uint32_t> targets;
+    } converter;
+    RegisterSubsystem<PracticeFileServices>(&converter);
+    const Bytes others = Record(OtherTag::PartSpecSettings, 1, {0, -1, -1, 1, 0, 1, 1, 1, 1, 0, 0});
+    ASSERT_EQ(Open(FileOf(0x1100021A, others)), 0);
+    ASSERT_EQ(Open(FileOf(0x1100021B, others)), 0);
+    SubsystemRegistry::Forget<PracticeFileServices>();
+    EXPECT_EQ(converter.targets, std::vector<uint32_t>{kCurrentLayoutVersion});
+}

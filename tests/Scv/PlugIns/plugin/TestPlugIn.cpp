@@ -1,5 +1,5 @@
 // A plug-in of the tests, built in several forms (the TEST_PLUGIN_... definitions): it answers the handshake with
-// the version it is built with, may leave out an entry point or refuse its start, and describes six items:
+// the version it is built with, may leave out an entry point or refuse its start, and describes seven items:
 //   0 "Add a Measure": appends a measure through the record calls, writes a dotted half note C5 into its first staff
 //     through an entry frame and brings the layout up to date (several changing calls: one undo step);
 //   1 "Count the Measures": only reads records;
@@ -9,7 +9,8 @@
 //   4 "Copy the Off-Beats": picks the notes of every second entry of the selection's first measure and has the note
 //     mover copy only them into the next measure;
 //   5 "Hollow Quarter Heads": gives the quarter head the half head's character through the music-characters
-//     preference record.
+//     preference record;
+//   6 "Name the Practice Parts": asks for the parts the practice-product export takes and names them in a message.
 // Every call into it is noted in a log the tests read through its export TestPlugInLog. It binds the host's
 // functions by name on first use, as plug-ins do.
 
@@ -64,6 +65,7 @@ constexpr Item kItems[] = {
     {u"Copy the Off-Beats", u"Copies the notes of every second entry into the next measure", u"Copy the Off-Beats", 1,
      0},
     {u"Hollow Quarter Heads", u"Draws quarter notes with the half note's head", u"Hollow Quarter Heads", 0, 0},
+    {u"Name the Practice Parts", u"Names the parts the practice export takes", u"", 0, 0},
 };
 constexpr int kItemCount = sizeof kItems / sizeof kItems[0];
 
@@ -217,6 +219,24 @@ int16_t CountMeasures() {
     return 0;
 }
 
+int16_t NamePracticeParts() {
+    using PartsProc = int32_t (*)(PlugInPartList*, uint32_t);
+    using AlertProc = int32_t (*)(HWND, uint32_t, int32_t, const char16_t*, uint32_t);
+    static const auto parts = Host<PartsProc>("SX_GetTKPParts");
+    static const auto alert = Host<AlertProc>("SX_AlertMessage_UTF16");
+    // The record: the count, then room for every part id.
+    constexpr int kRoom = 64;
+    int16_t chosen[1 + kRoom] = {};
+    if (!parts || !alert || !parts(reinterpret_cast<PlugInPartList*>(chosen), kVersion))
+        return -1;
+    std::u16string text = u"Practice parts:";
+    for (int i = 0; i < chosen[0] && i < kRoom; ++i)
+        for (const char c : " " + std::to_string(chosen[1 + i]))
+            text += static_cast<char16_t>(c);
+    alert(nullptr, 0, 0, text.c_str(), kVersion);
+    return 0;
+}
+
 } // namespace
 
 PLUGIN_EXPORT const char* TestPlugInLog() {
@@ -275,6 +295,8 @@ PLUGIN_EXPORT int16_t ScorvoExtensionInvoke(HWND, uint32_t item, const PlugInReg
         return CopyOffBeats(selection);
     case 5:
         return HollowQuarterHeads();
+    case 6:
+        return NamePracticeParts();
     default:
         return 0;
     }

@@ -5,6 +5,8 @@
 #include "ProgramFixture.h"
 
 #include "Mensor/Edit/Entr/TupletDef.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Output/DisplayList.h"
@@ -13,7 +15,9 @@
 #include "Scv/Options/DocumentOptionsDialog.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Win/Prefs/Settings.h"
+#include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "Scv/Win/Shell/ScoreDocuments.h"
+#include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <algorithm>
@@ -190,6 +194,86 @@ TEST_F(DocumentWindowTest, ThePageViewDrawsThePageAQuarterInchInFromTheCorner) {
         EXPECT_EQ(top, inset);
         EXPECT_EQ(WindowCore::BackingPixel(window, inset + 3, inside), kWhite) << "paper inside the edge";
     }
+}
+
+TEST_F(DocumentWindowTest, ADocumentsFirstWindowOpensMaximisedOrRestoredAsTheSettingSays) {
+    BOOL maximized = FALSE;
+    EXPECT_EQ(Main()->MDIGetActive(&maximized), Frame(document));
+    EXPECT_TRUE(maximized) << "the setting is on by default";
+    WriteSettingBool(Setting::NewWinMax, 0);
+    CScorvoDoc* other = Open(WriteTwoPageScore("other.mus"));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(Main()->MDIGetActive(&maximized), Frame(other));
+    EXPECT_FALSE(maximized);
+    EXPECT_TRUE(::IsWindowVisible(Frame(document)->m_hWnd)) << "the first window stands behind it";
+
+    // A second window of a document takes the frames as they are shown.
+    WriteSettingBool(Setting::NewWinMax, 1);
+    Command(kNewWindow);
+    ASSERT_EQ(other->Views().size(), 2u);
+    EXPECT_EQ(Main()->MDIGetActive(&maximized), Frame(other, 1));
+    EXPECT_FALSE(maximized);
+    CScorvoDoc* third = Open(WriteTwoPageScore("third.mus"));
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(Main()->MDIGetActive(&maximized), Frame(third));
+    EXPECT_TRUE(maximized);
+}
+
+// A file that a release of 2000 created: File > Open asks to check it (dialog 1545) and reports (5049). While those
+// dialogs are up another document becomes current for a moment (as for a paint of its window); the opened document
+// keeps its own options through the check: its quarter pickup and its playback tempo 120.
+TEST_F(DocumentWindowTest, TheCheckOfAnEarlyFileKeepsItsPickupAndTempo) {
+    constexpr int kQuestion = 1545, kReport = 5049, kYes = 6;
+    constexpr std::streamoff kFlags = 98, kCreatedRelease = 120, kSavedProduct = 150;
+    constexpr char kDataCheckSettled = 0x02;
+    const int16_t previous = GetCurrentDocumentNumber();
+    const int16_t slot = NewEmptyDocument(true, true);
+    ASSERT_GT(slot, 0);
+    SetUpPageLayoutDocument();
+    {
+        ScoreBuilder b;
+        b.Measures(2, 3).Staff(1).Pickup(QUARTER);
+        b.Layer(1, 1, 0, {Note(QUARTER, {0})});
+    }
+    GetDocOptions().playbackT53W3 = 120;
+    SaveDocumentOptions();
+    const std::u16string path = folder.WideFile("early.mus");
+    MENSORFILE file(path.c_str());
+    ASSERT_TRUE(SaveDocumentWorker(nullptr, slot, file, false, false, false, FileKind::Score));
+    CloseDocumentRecord(slot);
+    SetCurrentDocument(previous);
+    {
+        std::fstream bytes(std::filesystem::path(path), std::ios::in | std::ios::out | std::ios::binary);
+        char flags = 0;
+        bytes.seekg(kFlags);
+        bytes.read(&flags, 1);
+        flags = static_cast<char>(flags & ~kDataCheckSettled);
+        bytes.seekp(kFlags);
+        bytes.write(&flags, 1);
+        bytes.seekp(kSavedProduct);
+        bytes.write("SCV", 3);
+        const char release2000[4] = {0x00, 0x01, 0x00, 0x06};
+        bytes.seekp(kCreatedRelease);
+        bytes.write(release2000, 4);
+        ASSERT_TRUE(bytes.flush());
+    }
+    std::vector<int> dialogs;
+    WindowCore::SetDialogRobot([&](HWND dialog, int id) {
+        if (id != kQuestion && id != kReport)
+            return;
+        dialogs.push_back(id);
+        const int16_t opening = GetCurrentDocumentNumber();
+        SetCurrentDocument(document->GetDocumentKey());
+        SetCurrentDocument(opening);
+        PostMessageW(dialog, WM_COMMAND, id == kQuestion ? kYes : IDOK, 0);
+    });
+    CScorvoDoc* early = Open(path);
+    WindowCore::SetDialogRobot(nullptr);
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(dialogs, (std::vector<int>{kQuestion, kReport}));
+    EXPECT_EQ(GetCurrentDocumentKey(), early->GetDocumentKey());
+    EXPECT_EQ(GetDocOptions().pickupValue, QUARTER);
+    EXPECT_EQ(GetDocOptions().playbackT53W3, 120);
 }
 
 TEST_F(DocumentWindowTest, PagesViewModesAndZoomBelongToEachWindow) {

@@ -31,7 +31,7 @@
 
 namespace {
 
-namespace Ids = WorksheetIds;
+namespace SheetIds = WorksheetIds;
 
 // Tone codes in C major: diatonic steps from middle C.
 constexpr int16_t kC5 = 7 * 16, kD5 = 8 * 16, kE5 = 9 * 16, kF5 = 10 * 16;
@@ -312,26 +312,26 @@ TEST_F(WorksheetTest, QuestionMadeInDocumentOptionsSurvivesSaveAndOpen) {
     WindowCore::SetDialogRobot([&](HWND dialog, int id) {
         if (id == CPropertySheet::kSheetTemplateId) {
             ++sheets;
-            HWND box = Item(dialog, Ids::kWorksheet);
+            HWND box = Item(dialog, SheetIds::kWorksheet);
             EXPECT_TRUE(IsWindowEnabled(box));
-            EXPECT_FALSE(IsWindowEnabled(Item(dialog, Ids::kQuestion)));
+            EXPECT_FALSE(IsWindowEnabled(Item(dialog, SheetIds::kQuestion)));
             SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
             Notify(box, BN_CLICKED);
-            SetWindowTextW(Item(dialog, Ids::kQuestion), u"Write the missing note.");
-            Notify(Item(dialog, Ids::kQuestion), EN_CHANGE);
-            Choose(dialog, Ids::kType, WorksheetData::TrueFalse + 1);
-            EXPECT_EQ(SendMessageW(Item(dialog, Ids::kAnswer), CB_GETCOUNT, 0, 0), 2);
-            EXPECT_EQ(SendMessageW(Item(dialog, Ids::kAnswer), CB_GETCURSEL, 0, 0), 0);
-            Choose(dialog, Ids::kAnswer, 2);
-            Choose(dialog, Ids::kType, WorksheetData::NotationType + 1);
-            Choose(dialog, Ids::kPlaybacks, 3);
+            SetWindowTextW(Item(dialog, SheetIds::kQuestion), u"Write the missing note.");
+            Notify(Item(dialog, SheetIds::kQuestion), EN_CHANGE);
+            Choose(dialog, SheetIds::kType, WorksheetData::TrueFalse + 1);
+            EXPECT_EQ(SendMessageW(Item(dialog, SheetIds::kAnswer), CB_GETCOUNT, 0, 0), 2);
+            EXPECT_EQ(SendMessageW(Item(dialog, SheetIds::kAnswer), CB_GETCURSEL, 0, 0), 0);
+            Choose(dialog, SheetIds::kAnswer, 2);
+            Choose(dialog, SheetIds::kType, WorksheetData::NotationType + 1);
+            Choose(dialog, SheetIds::kPlaybacks, 3);
             PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-        } else if (id == static_cast<int>(Ids::kMenuOfferTemplate)) {
+        } else if (id == static_cast<int>(SheetIds::kMenuOfferTemplate)) {
             ++offers;
             PostMessageW(dialog, WM_COMMAND, IDOK, 0);
         }
     });
-    Command(Ids::kOptionsCommand);
+    Command(SheetIds::kOptionsCommand);
     EXPECT_EQ(sheets, 1);
     EXPECT_EQ(offers, 1);
     EXPECT_TRUE(
@@ -352,7 +352,7 @@ TEST_F(WorksheetTest, QuestionMadeInDocumentOptionsSurvivesSaveAndOpen) {
 
     // Worksheets > Grade Worksheet: the key's C and two rests against the student's C, E and half rest.
     ui->messages.clear();
-    Command(Ids::kGradeCommand);
+    Command(SheetIds::kGradeCommand);
     ASSERT_FALSE(ui->messages.empty());
     EXPECT_EQ(Narrow(CString(ui->messages.back().text.c_str())), "Score: 33% (2 correct, 1 missed, 1 extra).");
     EXPECT_TRUE(GetColorDisplay());
@@ -361,18 +361,18 @@ TEST_F(WorksheetTest, QuestionMadeInDocumentOptionsSurvivesSaveAndOpen) {
     offers = 0;
     WindowCore::SetDialogRobot([&](HWND dialog, int id) {
         if (id == CPropertySheet::kSheetTemplateId) {
-            EXPECT_TRUE(IsWindowEnabled(Item(dialog, Ids::kQuestion)));
-            HWND box = Item(dialog, Ids::kWorksheet);
+            EXPECT_TRUE(IsWindowEnabled(Item(dialog, SheetIds::kQuestion)));
+            HWND box = Item(dialog, SheetIds::kWorksheet);
             SendMessageW(box, BM_SETCHECK, BST_UNCHECKED, 0);
             Notify(box, BN_CLICKED);
-            EXPECT_FALSE(IsWindowEnabled(Item(dialog, Ids::kQuestion)));
+            EXPECT_FALSE(IsWindowEnabled(Item(dialog, SheetIds::kQuestion)));
             PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-        } else if (id == static_cast<int>(Ids::kMenuOfferTemplate)) {
+        } else if (id == static_cast<int>(SheetIds::kMenuOfferTemplate)) {
             ++offers;
             PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         }
     });
-    Command(Ids::kOptionsCommand);
+    Command(SheetIds::kOptionsCommand);
     EXPECT_EQ(offers, 0);
     EXPECT_FALSE(HasWorksheetText());
 }
@@ -386,38 +386,38 @@ TEST_F(WorksheetTest, ThePageShowsTheStoredKindAndKeepsTheListMadeOnIt) {
     WindowCore::SetDialogRobot([&](HWND dialog, int id) {
         if (id == CPropertySheet::kSheetTemplateId) {
             // A multiple-choice worksheet whose list is empty still shows its kind.
-            EXPECT_EQ(SendMessageW(Item(dialog, Ids::kType), CB_GETCURSEL, 0, 0), WorksheetData::MultChoice);
-            EXPECT_EQ(SendMessageW(Item(dialog, Ids::kAnswer), CB_GETCOUNT, 0, 0), 0);
+            EXPECT_EQ(SendMessageW(Item(dialog, SheetIds::kType), CB_GETCURSEL, 0, 0), WorksheetData::MultChoice);
+            EXPECT_EQ(SendMessageW(Item(dialog, SheetIds::kAnswer), CB_GETCOUNT, 0, 0), 0);
             PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        } else if (id == static_cast<int>(Ids::kMultChoiceTemplate)) {
+        } else if (id == static_cast<int>(SheetIds::kMultChoiceTemplate)) {
             ++lists;
         }
     });
-    Command(Ids::kOptionsCommand);
+    Command(SheetIds::kOptionsCommand);
     EXPECT_EQ(lists, 0);
 
     // On a document that is no worksheet yet, the list made on the page survives choosing the kind again.
     SaveWorksheetText("");
     WindowCore::SetDialogRobot([&](HWND dialog, int id) {
         if (id == CPropertySheet::kSheetTemplateId) {
-            HWND box = Item(dialog, Ids::kWorksheet);
+            HWND box = Item(dialog, SheetIds::kWorksheet);
             SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
             Notify(box, BN_CLICKED);
-            Choose(dialog, Ids::kType, WorksheetData::MultChoice + 1);
-            EXPECT_EQ(SendMessageW(Item(dialog, Ids::kAnswer), CB_GETCOUNT, 0, 0), 2);
-            Choose(dialog, Ids::kType, WorksheetData::MultChoice + 1);
-            EXPECT_EQ(SendMessageW(Item(dialog, Ids::kAnswer), CB_GETCOUNT, 0, 0), 2);
+            Choose(dialog, SheetIds::kType, WorksheetData::MultChoice + 1);
+            EXPECT_EQ(SendMessageW(Item(dialog, SheetIds::kAnswer), CB_GETCOUNT, 0, 0), 2);
+            Choose(dialog, SheetIds::kType, WorksheetData::MultChoice + 1);
+            EXPECT_EQ(SendMessageW(Item(dialog, SheetIds::kAnswer), CB_GETCOUNT, 0, 0), 2);
             PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-        } else if (id == static_cast<int>(Ids::kMultChoiceTemplate)) {
+        } else if (id == static_cast<int>(SheetIds::kMultChoiceTemplate)) {
             ++lists;
             // The list the user makes: two answers, the second one correct.
             CurrentMultChoice() = WorksheetAnswerList{"", "no", {"yes", "no"}, true};
             PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        } else if (id == static_cast<int>(Ids::kMenuOfferTemplate)) {
+        } else if (id == static_cast<int>(SheetIds::kMenuOfferTemplate)) {
             PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         }
     });
-    Command(Ids::kOptionsCommand);
+    Command(SheetIds::kOptionsCommand);
     EXPECT_EQ(lists, 1);
     ParseWorksheetXML(LoadWorksheetText());
     EXPECT_EQ(CurrentMultChoice().answers, (std::vector<std::string>{"yes", "no"}));
@@ -434,13 +434,13 @@ TEST_F(WorksheetTest, OpeningAWorksheetWithoutAnswerKeySaysSo) {
     int shown = 0;
     std::u16string text;
     WindowCore::SetDialogRobot([&](HWND dialog, int id) {
-        if (id != static_cast<int>(Ids::kFixConflictsTemplate))
+        if (id != static_cast<int>(SheetIds::kFixConflictsTemplate))
             return;
         ++shown;
         WCHAR buffer[512] = {};
-        GetDlgItemTextW(dialog, Ids::kConflictText, buffer, 512);
+        GetDlgItemTextW(dialog, SheetIds::kConflictText, buffer, 512);
         text = buffer;
-        EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, Ids::kConflictOptions)));
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, SheetIds::kConflictOptions)));
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
     ASSERT_NE(Open(path), nullptr);

@@ -27,7 +27,9 @@
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ScorvoView.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
+#include "Scv/Wizards/PracticeParts.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -235,12 +237,17 @@ SX_EXPORT const char16_t* SX_GetPartName_UTF16(int16_t part, uint32_t) {
 }
 
 SX_EXPORT int32_t SX_GetTKPParts(PlugInPartList* parts, uint32_t) {
-    // The practice export keeps no choice of linked parts: the score alone.
-    if (!parts)
-        return 0;
-    parts->count = 1;
-    parts->parts[0] = 0;
-    return 1;
+    return GuardExport("SX_GetTKPParts", int32_t{0}, [&]() -> int32_t {
+        if (!parts)
+            return 0;
+        PlugInExportFrame frame(false);
+        const std::vector<int16_t> ids = GetPracticePartIds();
+        // The caller's record holds every linked part.
+        parts->count = static_cast<int16_t>(ids.size());
+        int16_t* out = parts->parts;
+        std::copy(ids.begin(), ids.end(), out);
+        return 1;
+    });
 }
 
 SX_EXPORT int16_t SX_GetScorvoPath(uint32_t kind, void* buffer, uint32_t version) {

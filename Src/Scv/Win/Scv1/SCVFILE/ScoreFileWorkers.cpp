@@ -51,6 +51,19 @@ bool IsPracticeKind(int32_t kind) {
     return kind == FileKind::Assessment || kind == FileKind::Practice || kind == FileKind::PracticeWithAssessment;
 }
 
+} // namespace
+
+bool CheckPracticeFile(int32_t kind, MENSORFILE* file) {
+    // The practice kind is checked by the plug-in's item 1, the two assessment kinds by item 0.
+    constexpr int kCheckAssessment = 0, kCheckPractice = 1;
+    if (!IsPracticeKind(kind))
+        return false;
+    return InvokeInternalPlugin(InternalPluginKind::PracticeFiles,
+                                kind == FileKind::Practice ? kCheckPractice : kCheckAssessment, 0, file);
+}
+
+namespace {
+
 void SetUntitledTitle(EDOCREC& record) {
     record.untitledNumber = MakeUntitledName(record.title, std::size(record.title), true);
 }
@@ -227,8 +240,7 @@ bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool sav
     // the plug-in this program cannot write them.
     if (IsPracticeKind(kind) && !IsInternalPluginLoaded(InternalPluginKind::PracticeFiles))
         return done(MensorError::UnknownKind, &target);
-    if (IsPracticeKind(kind) &&
-        !InvokeInternalPlugin(InternalPluginKind::PracticeFiles, kind == FileKind::Practice ? 1 : 0, 0, &target))
+    if (IsPracticeKind(kind) && !CheckPracticeFile(kind, &target))
         return stop();
     if (*FindPathFileName(target.path) == 0)
         return done(MensorError::NoFileName, &target);

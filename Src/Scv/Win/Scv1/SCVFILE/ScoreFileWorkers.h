@@ -24,6 +24,9 @@ bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool sav
                         int32_t kind);
 // The dialog kind that a save of the current document asks for.
 int GetFileSaveType(bool saveAs);
+// Whether a file of a practice-product kind may be written: its built-in plug-in checks the document (and shows its
+// own messages); false for any other kind.
+bool CheckPracticeFile(int32_t kind, MENSORFILE* file);
 
 // The backup name of a file: in the backup folder (when one is set and the file is not already in it), with the
 // extension rewritten by the pattern.
