@@ -1,5 +1,7 @@
 #include "Tutorio/TutorioMixer.h"
 
+#include "Tutorio/MixerLineControls.h"
+
 #include <vector>
 
 namespace Tutorio {
@@ -60,17 +62,7 @@ MMRESULT GetMixerLineId(HMIXER mixer, DWORD destinationType, DWORD sourceType, D
 }
 
 MMRESULT GetMixerControl(HMIXER mixer, DWORD lineId, DWORD controlType, MIXERCONTROLW& control) {
-    control = MIXERCONTROLW{};
-    control.cbStruct = sizeof control;
-    MIXERLINECONTROLSW controls{};
-    controls.cbStruct = sizeof controls;
-    controls.dwLineID = lineId;
-    controls.dwControlType = controlType;
-    controls.cControls = 1;
-    controls.cbmxctrl = sizeof control;
-    controls.pamxctrl = &control;
-    return mixerGetLineControlsW(reinterpret_cast<HMIXEROBJ>(mixer), &controls,
-                                 MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ONEBYTYPE);
+    return kvLib::GetMixerControlByType(mixer, lineId, controlType, control);
 }
 
 DWORD GetMixerValue(HMIXER mixer, const MIXERLINEW& line, const MIXERCONTROLW& control) {

@@ -2,6 +2,7 @@
 // names four inputs, a stereo line input and a mono microphone.
 
 #include "Tutorio/MixerLineControls.h"
+#include "support/FakeMixerCard.h"
 
 #include <gtest/gtest.h>
 
@@ -10,34 +11,11 @@
 namespace kvLib {
 namespace {
 
-class SelectorCard : public MixerDevices {
+class SelectorCard : public FakeMixerCard {
 public:
-    MixerDeviceModel model;
-
-    explicit SelectorCard(DWORD selectorType) {
-        model.name = "Test card";
-        model.destination = {MIXERLINE_COMPONENTTYPE_DST_WAVEIN,
-                             "Recording",
-                             2,
-                             {{selectorType, "Capture Source", true, {1, 0, 0, 0}, {"Line", "Mic", "CD", "Aux"}}}};
-        model.sources.push_back({MIXERLINE_COMPONENTTYPE_SRC_LINE,
-                                 "Line",
-                                 2,
-                                 {{MIXERCONTROL_CONTROLTYPE_VOLUME, "Volume", false, {100, 200}, {}}}});
-        model.sources.push_back({MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE,
-                                 "Mic",
-                                 1,
-                                 {{MIXERCONTROL_CONTROLTYPE_VOLUME, "Volume", true, {300}, {}}}});
-    }
-    UINT Count() override { return 1; }
-    bool Read(UINT, MixerDeviceModel& out) override {
-        out = model;
-        return true;
-    }
-    bool Write(UINT, const MixerDeviceModel& written, int, int) override {
-        model = written;
-        return true;
-    }
+    explicit SelectorCard(DWORD selectorType)
+        : FakeMixerCard({{selectorType, "Capture Source", true, {1, 0, 0, 0}, {"Line", "Mic", "CD", "Aux"}}},
+                        {100, 200}, {300}, true) {}
     const std::vector<DWORD>& Selected() const { return model.destination.controls.front().values; }
 };
 

@@ -1,6 +1,7 @@
 // The mixer helpers of the practice library over the mixer functions: a recording destination with a microphone
 // and a line source held by a mixer device of the test's own, and the answers without any device.
 #include "Tutorio/TutorioMixer.h"
+#include "support/FakeMixerCard.h"
 
 #include <gtest/gtest.h>
 
@@ -12,29 +13,12 @@ using namespace Tutorio;
 
 // One device: the recording destination (no controls) with a line input (stereo volume) and a microphone (mono
 // volume, uniform); it records every write.
-class TestMixer : public MixerDevices {
+class TestMixer : public FakeMixerCard {
 public:
-    MixerDeviceModel model;
     std::vector<std::vector<DWORD>> writes;
     bool refuse = false;
 
-    TestMixer() {
-        model.name = "Test card";
-        model.destination = {MIXERLINE_COMPONENTTYPE_DST_WAVEIN, "Recording", 2, {}};
-        model.sources.push_back({MIXERLINE_COMPONENTTYPE_SRC_LINE,
-                                 "Line",
-                                 2,
-                                 {{MIXERCONTROL_CONTROLTYPE_VOLUME, "Volume", false, {100, 200}, {}}}});
-        model.sources.push_back({MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE,
-                                 "Mic",
-                                 1,
-                                 {{MIXERCONTROL_CONTROLTYPE_VOLUME, "Volume", true, {300}, {}}}});
-    }
-    UINT Count() override { return 1; }
-    bool Read(UINT, MixerDeviceModel& out) override {
-        out = model;
-        return true;
-    }
+    TestMixer() : FakeMixerCard({}, {100, 200}, {300}, true) {}
     bool Write(UINT, const MixerDeviceModel& written, int line, int control) override {
         if (refuse)
             return false;

@@ -7,6 +7,7 @@
 #include "audio/Sonarel.h"
 #include "audio/SoundInDx.h"
 #include "support/CleanState.h"
+#include "support/FakeMixerCard.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
 
@@ -148,33 +149,11 @@ TEST_F(MicrophoneTest, TheMicrophoneSettingsCentreTheInputAndBoostItsMeter) {
 }
 
 // The card's recording side: a source selector on the line input, a line input and a mono microphone.
-class RecordingCard : public MixerDevices {
+class RecordingCard : public FakeMixerCard {
 public:
-    MixerDeviceModel model;
-    RecordingCard() {
-        model.name = "Test card";
-        model.destination = {MIXERLINE_COMPONENTTYPE_DST_WAVEIN,
-                             "Recording",
-                             2,
-                             {{MIXERCONTROL_CONTROLTYPE_MUX, "Capture Source", true, {1, 0}, {"Line", "Mic"}}}};
-        model.sources.push_back({MIXERLINE_COMPONENTTYPE_SRC_LINE,
-                                 "Line",
-                                 2,
-                                 {{MIXERCONTROL_CONTROLTYPE_VOLUME, "Volume", false, {100, 100}, {}}}});
-        model.sources.push_back({MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE,
-                                 "Mic",
-                                 1,
-                                 {{MIXERCONTROL_CONTROLTYPE_VOLUME, "Volume", false, {1000}, {}}}});
-    }
-    UINT Count() override { return 1; }
-    bool Read(UINT, MixerDeviceModel& out) override {
-        out = model;
-        return true;
-    }
-    bool Write(UINT, const MixerDeviceModel& written, int, int) override {
-        model = written;
-        return true;
-    }
+    RecordingCard()
+        : FakeMixerCard({{MIXERCONTROL_CONTROLTYPE_MUX, "Capture Source", true, {1, 0}, {"Line", "Mic"}}}, {100, 100},
+                        {1000}, false) {}
 };
 
 TEST_F(MicrophoneTest, TheVolumeSetForTheMicrophoneIsItsRecordingLevelOnTheCard) {
