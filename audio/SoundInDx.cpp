@@ -45,8 +45,10 @@ SoundInDx::~SoundInDx() {
 
 std::vector<std::string> SoundInDx::ListDevices() {
     std::vector<std::string> names;
+    // ALSA's null device hears nothing: offered as a microphone it would stand where the first real one belongs.
     for (std::string& name : AlsaPcmInput::DeviceNames())
-        names.push_back(name == "default" ? kDefaultMicrophone : name);
+        if (name != kSilentDevice)
+            names.push_back(name == "default" ? kDefaultMicrophone : name);
     return names;
 }
 

@@ -22,6 +22,8 @@ namespace kvLib {
 class SoundInDx : public SoundIn {
 public:
     static constexpr const char* kDefaultMicrophone = "Default Microphone";
+    // The ALSA device that takes and gives silence.
+    static constexpr const char* kSilentDevice = "null";
     static constexpr float kDefaultRate = 44100.0f;
     // The capture buffer: short enough for note entry, long enough for a loaded machine.
     static constexpr int kLatencyMs = 40;

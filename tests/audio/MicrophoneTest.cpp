@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -98,6 +99,8 @@ TEST_F(MicrophoneTest, ARefusedDeviceLeavesTheMicrophoneOnTheOneThatWorks) {
     std::vector<std::string> names;
     ASSERT_GE(microphone.GetSources(names), 1);
     EXPECT_EQ(names.front(), kvLib::SoundInDx::kDefaultMicrophone);
+    // The device that hears nothing is not offered: the second entry, where a new start points, is a real one.
+    EXPECT_EQ(std::count(names.begin(), names.end(), kvLib::SoundInDx::kSilentDevice), 0);
     EXPECT_EQ(microphone.GetSource(), kvLib::SoundInDx::kDefaultMicrophone);
 
     microphone.SetSampleRate(22050.0f);
