@@ -29,6 +29,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -384,7 +386,11 @@ int main() {
             continue;
         }
         anySoundFont = true;
+        // SCV_BENCH_INSTRUMENT names one instrument to measure alone (while tuning an analyzer).
+        const char* only = std::getenv("SCV_BENCH_INSTRUMENT");
         for (const Instrument& instrument : kInstruments) {
+            if (only && *only && std::strcmp(only, instrument.name) != 0)
+                continue;
             engine.SelectProgram(0, instrument.program, 0, 0);
             const std::vector<std::vector<Note>> melodies = Melodies(instrument.lowest);
             std::vector<std::vector<float>> renders;
