@@ -6,7 +6,9 @@
 #include "Mensor/File/Undo/UndoState.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/EntryGraphics.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Notation/PageDraw.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Output/DisplayList.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "support/Mensor/File/SubsystemStandIns.h"
 
@@ -121,4 +123,17 @@ int64_t LoadEveryFrame(int measures, int staves) {
             loaded += graph.GetEntryCount();
         }
     return loaded;
+}
+
+DrawnPages DrawEveryPage() {
+    DrawnPages drawn;
+    for (bool more = true; more;) {
+        DISPLIST list;
+        list.BeginRecording(100);
+        more =
+            GetCurrentReportTable().DrawPage(static_cast<int16_t>(++drawn.pages), 0, nullptr, true, 0, nullptr, true);
+        list.EndRecording();
+        drawn.bytes += list.MemoryBytes();
+    }
+    return drawn;
 }

@@ -3,6 +3,7 @@
 // sixteenths (about 51,000 entries at 200 measures), or of dense varied notation (about 50,000 notes: beamed eighths
 // and sixteenths, chords with seconds, dotted rhythms, rests, ledger lines, ties and accidentals), respaced.
 
+#include <cstddef>
 #include <cstdint>
 
 enum ScoreKind { kPlain = 0, kNotation = 1 };
@@ -19,3 +20,12 @@ BenchScoreCounts BuildBenchScore(int measures, ScoreKind kind, int staves = 24);
 // Loads the first layer's frame graph of every staff and measure, as any pass over the notes must read them; the
 // entries loaded.
 int64_t LoadEveryFrame(int measures, int staves);
+
+struct DrawnPages {
+    int pages = 0;
+    size_t bytes = 0;
+};
+
+// Every page of the current document drawn with the current drawing state, each into a display list of its own:
+// the pages drawn and the bytes of their lists.
+DrawnPages DrawEveryPage();

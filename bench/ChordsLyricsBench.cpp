@@ -18,9 +18,7 @@
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Notation/Chords/DefaultChordLibrary.h"
-#include "Mensor/Graf/Drvr/Notation/PageDraw.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
-#include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/GState.h"
 #include "Platform/Gdi/GdiDevice.h"
 
@@ -82,13 +80,7 @@ void DrawPages(benchmark::State& state, bool withChords) {
         DeleteAllOthersOfTag(OtherTag::StaffSystemSpec);
         DeleteAllOthersOfTag(OtherTag::PageSpec);
         state.ResumeTiming();
-        for (int page = 1, more = 1; more; ++page) {
-            DISPLIST list;
-            list.BeginRecording(100);
-            more = GetCurrentReportTable().DrawPage(static_cast<int16_t>(page), 0, nullptr, true, 0, nullptr, true);
-            list.EndRecording();
-            benchmark::DoNotOptimize(list.MemoryBytes());
-        }
+        benchmark::DoNotOptimize(DrawEveryPage().bytes);
     }
     g.EndDrawing();
 }

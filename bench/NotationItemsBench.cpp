@@ -14,9 +14,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
-#include "Mensor/Graf/Drvr/Notation/PageDraw.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
-#include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/GState.h"
 #include "Platform/Gdi/GdiDevice.h"
 
@@ -117,15 +115,9 @@ void DrawAllPages(benchmark::State& state, Figures& f, bool withItems) {
         DeleteAllOthersOfTag(OtherTag::StaffSystemSpec);
         DeleteAllOthersOfTag(OtherTag::PageSpec);
         state.ResumeTiming();
-        int page = 1;
-        for (bool more = true; more; ++page) {
-            DISPLIST list;
-            list.BeginRecording(100);
-            more = GetCurrentReportTable().DrawPage(static_cast<int16_t>(page), 0, nullptr, true, 0, nullptr, true);
-            list.EndRecording();
-            benchmark::DoNotOptimize(list.MemoryBytes());
-        }
-        f.pages = page - 1;
+        const DrawnPages drawn = DrawEveryPage();
+        benchmark::DoNotOptimize(drawn.bytes);
+        f.pages = drawn.pages;
         f.notes = counts.notes;
     }
     g.EndDrawing();

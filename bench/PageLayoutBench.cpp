@@ -15,9 +15,7 @@
 #include "Mensor/File/Undo/UndoState.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/EntryGraphics.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
-#include "Mensor/Graf/Drvr/Notation/PageDraw.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
-#include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/GState.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -78,18 +76,10 @@ void Ours(benchmark::State& state) {
         DeleteAllOthersOfTag(OtherTag::StaffSystemSpec);
         DeleteAllOthersOfTag(OtherTag::PageSpec);
         auto t0 = Clock::now();
-        size_t bytes = 0;
-        int page = 1;
-        for (bool more = true; more; ++page) {
-            DISPLIST list;
-            list.BeginRecording(100);
-            more = GetCurrentReportTable().DrawPage(static_cast<int16_t>(page), 0, nullptr, true, 0, nullptr, true);
-            list.EndRecording();
-            bytes += list.MemoryBytes();
-        }
+        const DrawnPages drawn = DrawEveryPage();
         Keep(f, t0);
-        f.pages = page - 1;
-        f.bytes = bytes;
+        f.pages = drawn.pages;
+        f.bytes = drawn.bytes;
         f.entries = entryCount;
         f.notes = noteCount;
     }

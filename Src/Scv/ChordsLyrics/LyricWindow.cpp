@@ -271,7 +271,7 @@ int LyricWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, voi
         lyricWindow.window = nullptr;
         return 0;
     case WM_VSCROLL:
-        if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, kNumberSpin) && LOWORD(wParam) == SB_THUMBPOSITION) {
+        if (IsSpinThumbPosition(dialog, kNumberSpin, wParam, lParam)) {
             ChangeWindowLyric(CurrentLyricTag(), static_cast<int16_t>(HIWORD(wParam)));
             return 1;
         }

@@ -144,7 +144,7 @@ int DistributeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
                    ? 1
                    : 0;
     case WM_VSCROLL:
-        if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, kStaffSpin) && LOWORD(wParam) == SB_THUMBPOSITION) {
+        if (IsSpinThumbPosition(dialog, kStaffSpin, wParam, lParam)) {
             const int position = static_cast<int16_t>(HIWORD(wParam));
             if (position >= 0 && position < state->staves.GetCount())
                 state->staves.SetSelection(position + 1);

@@ -371,7 +371,7 @@ int DesignerCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, vo
         return 0;
     }
     case WM_VSCROLL:
-        if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, add::kSpin) && LOWORD(wParam) == SB_THUMBPOSITION) {
+        if (IsSpinThumbPosition(dialog, add::kSpin, wParam, lParam)) {
             state->Save(dialog);
             state->LoadDefinition(static_cast<int16_t>(HIWORD(wParam)));
             state->Show(dialog);

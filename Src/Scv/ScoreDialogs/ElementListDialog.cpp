@@ -152,8 +152,7 @@ int ElementListDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
     case WM_NOTIFY:
         return LimitSpinStep(dialog, lParam, eld::kNumberSpin, 1, e->count) ? 1 : 0;
     case WM_VSCROLL:
-        if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, eld::kNumberSpin) &&
-            LOWORD(wParam) == SB_THUMBPOSITION) {
+        if (IsSpinThumbPosition(dialog, eld::kNumberSpin, wParam, lParam)) {
             MakeCurrent(dialog, *e, static_cast<int16_t>(HIWORD(wParam)));
             return 1;
         }

@@ -153,8 +153,7 @@ int NoteShapesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     case WM_NOTIFY:
         return LimitSpinStep(dialog, lParam, nsd::kEntrySpin, 1, state->count) ? 1 : 0;
     case WM_VSCROLL:
-        if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, nsd::kEntrySpin) &&
-            LOWORD(wParam) == SB_THUMBPOSITION) {
+        if (IsSpinThumbPosition(dialog, nsd::kEntrySpin, wParam, lParam)) {
             Show(dialog, *state, GetDlgComboSelection(dialog, nsd::kKindCombo), static_cast<int16_t>(HIWORD(wParam)));
             return 1;
         }

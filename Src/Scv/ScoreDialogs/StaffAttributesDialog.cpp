@@ -264,8 +264,8 @@ int StaffAttributesCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         InitDialog(dialog, *state);
         return 1;
     case WM_VSCROLL:
-        if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, sad::kStaffSpin) &&
-            LOWORD(wParam) == SB_THUMBPOSITION && !state->SwitchTo(static_cast<int16_t>(HIWORD(wParam))))
+        if (IsSpinThumbPosition(dialog, sad::kStaffSpin, wParam, lParam) &&
+            !state->SwitchTo(static_cast<int16_t>(HIWORD(wParam))))
             SendDlgItemMessageW(dialog, sad::kStaffSpin, UDM_SETPOS, 0,
                                 MAKELPARAM(static_cast<WORD>(state->position), 0));
         return 1;

@@ -191,8 +191,7 @@ int GroupDialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
         return 1;
     }
     if (message == WM_VSCROLL) {
-        if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, GroupDialog::kGroupSpin) &&
-            LOWORD(wParam) == SB_THUMBPOSITION)
+        if (IsSpinThumbPosition(dialog, GroupDialog::kGroupSpin, wParam, lParam))
             state->Step(dialog, HIWORD(wParam));
         return 1;
     }

@@ -570,6 +570,10 @@ int32_t LoadStringResourceToCString(UINT id, CString& text) {
     return text.GetLength();
 }
 
+bool IsSpinThumbPosition(HWND dialog, int spinId, WPARAM wParam, LPARAM lParam) {
+    return reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, spinId) && LOWORD(wParam) == SB_THUMBPOSITION;
+}
+
 bool LimitSpinStep(HWND dialog, LPARAM notification, int spinId, int first, int last) {
     const auto* step = reinterpret_cast<const NMUPDOWN*>(notification);
     if (!step || step->hdr.code != UDN_DELTAPOS || static_cast<int>(step->hdr.idFrom) != spinId)

@@ -42,6 +42,8 @@ void SetDlgItemTextFromBytes(HWND dialog, int id, const char* text);
 // A WM_NOTIFY step of the spin control `spinId` (UDN_DELTAPOS) to a position outside first..last is refused;
 // whether the notification was that control's step (the dialog procedure has then answered it).
 bool LimitSpinStep(HWND dialog, LPARAM notification, int spinId, int first, int last);
+// Whether a WM_VSCROLL is the spin control `spinId` set to a position (in the high word of wParam).
+bool IsSpinThumbPosition(HWND dialog, int spinId, WPARAM wParam, LPARAM lParam);
 
 int IsDlgItemChecked(HWND dialog, int id);
 int ToggleDlgItemCheck(HWND dialog, int id);

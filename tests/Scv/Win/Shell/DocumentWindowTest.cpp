@@ -17,6 +17,7 @@
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "Scv/Win/Shell/ScoreDocuments.h"
+#include "support/EarlyReleaseFile.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -224,8 +225,6 @@ TEST_F(DocumentWindowTest, ADocumentsFirstWindowOpensMaximisedOrRestoredAsTheSet
 // keeps its own options through the check: its quarter pickup and its playback tempo 120.
 TEST_F(DocumentWindowTest, TheCheckOfAnEarlyFileKeepsItsPickupAndTempo) {
     constexpr int kQuestion = 1545, kReport = 5049, kYes = 6;
-    constexpr std::streamoff kFlags = 98, kCreatedRelease = 120, kSavedProduct = 150;
-    constexpr char kDataCheckSettled = 0x02;
     const int16_t previous = GetCurrentDocumentNumber();
     const int16_t slot = NewEmptyDocument(true, true);
     ASSERT_GT(slot, 0);
@@ -242,21 +241,7 @@ TEST_F(DocumentWindowTest, TheCheckOfAnEarlyFileKeepsItsPickupAndTempo) {
     ASSERT_TRUE(SaveDocumentWorker(nullptr, slot, file, false, false, false, FileKind::Score));
     CloseDocumentRecord(slot);
     SetCurrentDocument(previous);
-    {
-        std::fstream bytes(std::filesystem::path(path), std::ios::in | std::ios::out | std::ios::binary);
-        char flags = 0;
-        bytes.seekg(kFlags);
-        bytes.read(&flags, 1);
-        flags = static_cast<char>(flags & ~kDataCheckSettled);
-        bytes.seekp(kFlags);
-        bytes.write(&flags, 1);
-        bytes.seekp(kSavedProduct);
-        bytes.write("SCV", 3);
-        const char release2000[4] = {0x00, 0x01, 0x00, 0x06};
-        bytes.seekp(kCreatedRelease);
-        bytes.write(release2000, 4);
-        ASSERT_TRUE(bytes.flush());
-    }
+    ASSERT_TRUE(MarkRelease2000(std::filesystem::path(path), kCreatedRelease));
     std::vector<int> dialogs;
     WindowCore::SetDialogRobot([&](HWND dialog, int id) {
         if (id != kQuestion && id != kReport)
