@@ -1,5 +1,3 @@
-include(GoogleTest)
-
 # scv_publish(TARGET SCOPE FOLDER): TARGET publishes FOLDER (Src/Mensor/File, audio, tests/support) under the
 # spelling that includes use ("Mensor/File/X.h", "audio/X.h", "support/X.h") and nothing else: its include
 # root in the build tree holds a link to that one folder. A target sees its own folder and those of the targets
@@ -115,13 +113,14 @@ function(scv_test_precompiled_header)
     scv_test_code(scv_test_pch)
 endfunction()
 
-# scv_test_folder(FOLDER [SEPARATE] [THREADED] [AS NAME FILES ...] [ROOMS ROOM ...] DEPS ...): one GoogleTest
-# binary of every .cpp in tests/FOLDER and in its ROOMS (the sub-folders of the tests of one library's rooms),
-# each of its cases a test of CTest named FOLDER/Suite.Case, compiled in batches unless SEPARATE.
+# scv_test_folder(FOLDER [SEPARATE] [THREADED] [CASES_APART] [AS NAME FILES ...] [ROOMS ROOM ...] DEPS ...): one
+# GoogleTest binary of every .cpp in tests/FOLDER and in its ROOMS (the sub-folders of the tests of one library's
+# rooms), compiled in batches unless SEPARATE. Each of its test suites is a test of CTest named FOLDER/Suite, whose
+# cases run in one process; CASES_APART: each case a test named FOLDER/Suite.Case, in a process of its own.
 # THREADED: the cases that the ThreadSanitizer build runs. AS: a second binary of the folder, named NAME, of the
 # FILES given only. ASAN_OPTIONS: the AddressSanitizer's options of its cases in place of the test build's.
 function(scv_test_folder folder)
-    cmake_parse_arguments(ARG "SEPARATE;THREADED" "AS;ASAN_OPTIONS" "FILES;DEPS;ROOMS" ${ARGN})
+    cmake_parse_arguments(ARG "SEPARATE;THREADED;CASES_APART" "AS;ASAN_OPTIONS" "FILES;DEPS;ROOMS" ${ARGN})
     if(ARG_AS)
         list(TRANSFORM ARG_FILES PREPEND ${CMAKE_SOURCE_DIR}/tests/${folder}/ OUTPUT_VARIABLE srcs)
         set(folder ${ARG_AS})
@@ -175,12 +174,19 @@ function(scv_test_folder folder)
     if(TARGET LYRETTERES)
         add_dependencies(${name} LYRETTERES)
     endif()
-    # Listing the cases runs the binary, sanitizers and all, right after it is linked.
-    gtest_discover_tests(${name}
-        TEST_PREFIX "${folder}/"
-        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-        DISCOVERY_TIMEOUT 120
-        PROPERTIES ${properties})
+    # Listing the cases runs the binary, sanitizers and all, right after it is linked; CTest takes the tests of the
+    # list (cmake/ScvTestList.cmake).
+    set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
+    add_custom_command(TARGET ${name} POST_BUILD
+        BYPRODUCTS ${tests_file}
+        COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${name}> -D TEST_WORKING_DIR=${CMAKE_BINARY_DIR}
+                -D TEST_PREFIX=${folder}/ -D "TEST_PROPERTIES=${properties}" -D CASES_APART=${ARG_CASES_APART}
+                -D CTEST_FILE=${tests_file} -P ${CMAKE_SOURCE_DIR}/cmake/ScvTestList.cmake
+        VERBATIM)
+    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+    file(WRITE ${include_file} "if(EXISTS \"${tests_file}\")\n  include(\"${tests_file}\")\nelse()\n"
+                               "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # scv_bench(NAME SOURCE DEPS ...): one Google Benchmark program.

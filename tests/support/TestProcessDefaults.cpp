@@ -1,8 +1,9 @@
 // Every test program carries the settings that tools/build gives it, so that a case run by plain ctest or by hand
-// behaves the same: the sanitizers' options and leak suppressions, the locale and Qt's offscreen platform. Options in
-// the environment still override these.
+// behaves the same: the sanitizers' options and leak suppressions, the locale, Qt's offscreen platform and the
+// fixtures' folder. Options in the environment still override these.
 
 #include "LsanSuppressions.h"
+#include "TestFixturesFolder.h"
 
 #include <cstdlib>
 
@@ -26,6 +27,7 @@ namespace {
 [[maybe_unused]] const bool environmentSet = [] {
     setenv("LC_ALL", "C.UTF-8", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("SCV_TEST_FIXTURES", SCV_TEST_FIXTURES_FOLDER, 0);
     return true;
 }();
 } // namespace
