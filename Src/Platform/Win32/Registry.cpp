@@ -350,12 +350,16 @@ Read ReadFileBytes(const std::u16string& file, std::string& bytes) {
     return result;
 }
 
-// The keys as last read or written, kept while the file keeps its stamp: the settings are read many times a run.
+// The keys as last read or written, kept while the file keeps its stamp: the settings are read many times a run. A
+// file changed too recently for its stamp to be trusted is read again, and parsed only when its bytes differ from
+// those the keys were read from or written to.
 struct HiveCache {
     std::u16string file;
     FileStamp stamp;
     bool valid = false;
     Hive hive;
+    bool known = false; // the keys are those of bytes
+    std::string bytes;
 };
 
 HiveCache& Cache() {
@@ -366,7 +370,9 @@ HiveCache& Cache() {
 void ForgetHive() {
     HiveCache& cache = Cache();
     cache.valid = false;
+    cache.known = false;
     cache.hive.clear();
+    cache.bytes.clear();
 }
 
 // The keys of the file; ERROR_SUCCESS also for a missing file (no keys). The keys are the cache's: a caller that
@@ -383,19 +389,25 @@ LONG LoadHive(Hive*& hive) {
     const bool stamped = StampOfFile(file.c_str(), stamp);
     if (stamped && cache.valid && cache.file == file && cache.stamp == stamp)
         return ERROR_SUCCESS;
-    ForgetHive();
     std::string bytes;
-    switch (ReadFileBytes(file, bytes)) {
-    case Read::Missing:
-        break;
-    case Read::Damaged:
-        return ERROR_BADDB;
-    case Read::Ok:
-        if (!Parse(bytes, cache.hive)) {
-            ForgetHive();
+    const Read read = ReadFileBytes(file, bytes);
+    const bool same = read == Read::Ok && cache.known && cache.file == file && bytes == cache.bytes;
+    if (!same) {
+        ForgetHive();
+        switch (read) {
+        case Read::Missing:
+            break;
+        case Read::Damaged:
             return ERROR_BADDB;
+        case Read::Ok:
+            if (!Parse(bytes, cache.hive)) {
+                ForgetHive();
+                return ERROR_BADDB;
+            }
+            cache.known = true;
+            cache.bytes = std::move(bytes);
+            break;
         }
-        break;
     }
     FileStamp after;
     cache.file = file;
@@ -415,6 +427,8 @@ LONG SaveHive(const Hive& hive) {
     // What was just written is known; the file is read again while its stamp is too recent to be trusted.
     cache.file = file;
     cache.valid = StampOfFile(file.c_str(), cache.stamp) && IsStampTrusted(cache.stamp);
+    cache.known = true;
+    cache.bytes = bytes;
     return ERROR_SUCCESS;
 }
 
