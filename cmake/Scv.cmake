@@ -97,6 +97,48 @@ function(scv_recording_ui)
     target_link_libraries(scv_recording_ui PUBLIC platform_win32)
 endfunction()
 
+# scv_precompile_standard_headers(FOLDER ...): the libraries defined under the FOLDERs compile over one precompiled
+# header of the standard library's most used headers, made once, when their sources are compiled in batches. A
+# library of its own compile options (another optimisation, a hidden visibility, a target flag) keeps its own
+# headers: a precompiled header serves only code compiled as it was.
+function(scv_precompile_standard_headers)
+    if(NOT SCV_UNITY_BUILD)
+        return()
+    endif()
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/scv_std_pch.cpp CONTENT "// The precompiled standard headers.\n")
+    add_library(scv_std_pch STATIC ${CMAKE_BINARY_DIR}/scv_std_pch.cpp)
+    set(headers algorithm array atomic cmath cstdint cstdio cstdlib cstring functional map memory mutex optional
+                set string string_view tuple unordered_map utility vector)
+    list(TRANSFORM headers REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:<\\1>>")
+    target_precompile_headers(scv_std_pch PRIVATE ${headers})
+    get_target_property(common_options scv_std_pch COMPILE_OPTIONS)
+    set(folders ${ARGN})
+    while(folders)
+        list(POP_FRONT folders folder)
+        get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+        list(APPEND folders ${subfolders})
+        get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(target ${targets})
+            get_target_property(type ${target} TYPE)
+            if(NOT type MATCHES "^(STATIC|OBJECT|SHARED|MODULE)_LIBRARY$" OR target STREQUAL scv_std_pch)
+                continue()
+            endif()
+            get_target_property(visibility ${target} CXX_VISIBILITY_PRESET)
+            get_target_property(pic ${target} POSITION_INDEPENDENT_CODE)
+            get_target_property(options ${target} COMPILE_OPTIONS)
+            if(NOT options)
+                set(options "")
+            endif()
+            list(REMOVE_ITEM options ${common_options})
+            list(FILTER options EXCLUDE REGEX "^-W")
+            if(visibility OR NOT pic OR options)
+                continue()
+            endif()
+            target_precompile_headers(${target} REUSE_FROM scv_std_pch)
+        endforeach()
+    endwhile()
+endfunction()
+
 # scv_test_code(TARGET): test programs compile as position-independent code (-fPIC, not -fPIE): Qt asks it of
 # the programs that link it, and a precompiled header serves only code compiled with the same setting.
 function(scv_test_code target)
