@@ -11,17 +11,71 @@ function(scv_publish target scope folder)
     target_include_directories(${target} ${scope} ${root})
 endfunction()
 
-# scv_batch(TARGET): the sources of TARGET are compiled in batches of several files (one compiler run reads the
-# common headers once), unless the build is made with SCV_UNITY_BUILD=OFF. Names in the anonymous namespaces
-# of the files must then differ.
+# scv_batch(TARGET): the sources of TARGET are compiled in batches of CMAKE_UNITY_BUILD_BATCH_SIZE files (one
+# compiler run reads the common headers once), unless the build is made with SCV_UNITY_BUILD=OFF. Names in the
+# anonymous namespaces of the files must then differ. The batches are made once the whole tree is read, so that
+# sources added to the target later are batched too.
 function(scv_batch target)
     if(SCV_UNITY_BUILD)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
         # A class of a batched file that holds a type of that file's anonymous namespace is no fault.
         if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
             target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
         endif()
+        # A deferred call reads its arguments when it runs: the target's name is written into it now.
+        cmake_language(EVAL CODE
+                       "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL scv_make_batches [[${target}]])")
     endif()
+endfunction()
+
+# scv_make_batches(TARGET): each batch is a file of the build tree that includes its sources by their paths relative
+# to it, so that a batch reads the same in every clone of the project and the compiler cache serves it in all of
+# them. A source of its own compile settings, a generated source and one kept out (SKIP_UNITY_BUILD_INCLUSION) is
+# compiled alone.
+function(scv_make_batches target)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(folder ${binary_dir}/${target}.batches)
+    set(kept)
+    set(batched)
+    foreach(source ${sources})
+        if(source MATCHES "^\\$<" OR NOT source MATCHES "\\.(cpp|cc|cxx)$")
+            list(APPEND kept ${source})
+            continue()
+        endif()
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
+        set(alone FALSE)
+        foreach(property SKIP_UNITY_BUILD_INCLUSION GENERATED COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS
+                         INCLUDE_DIRECTORIES)
+            get_source_file_property(value ${path} TARGET_DIRECTORY ${target} ${property})
+            if(value)
+                set(alone TRUE)
+            endif()
+        endforeach()
+        if(alone)
+            list(APPEND kept ${source})
+        else()
+            list(APPEND batched ${path})
+        endif()
+    endforeach()
+    set(count 0)
+    set(batch_sources)
+    while(batched)
+        set(content "// The sources of ${target} compiled in one batch (cmake/Scv.cmake, scv_batch).\n")
+        foreach(i RANGE 1 ${CMAKE_UNITY_BUILD_BATCH_SIZE})
+            if(NOT batched)
+                break()
+            endif()
+            list(POP_FRONT batched path)
+            file(RELATIVE_PATH relative ${folder} ${path})
+            string(APPEND content "#include \"${relative}\"\n")
+        endforeach()
+        set(batch ${folder}/batch_${count}.cpp)
+        file(CONFIGURE OUTPUT ${batch} CONTENT "${content}")
+        list(APPEND batch_sources ${batch})
+        math(EXPR count "${count} + 1")
+    endwhile()
+    set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batch_sources})
 endfunction()
 
 # scv_sort_by_name(LIST): the paths of LIST in the order of their file names, so that a folder split into rooms

@@ -15,16 +15,16 @@
 
 namespace {
 
-constexpr int kWidth = 60, kHeight = 320;
+constexpr int kStripWidth = 60, kStripHeight = 320;
 // The zoom at which a staff space of 24 MVPU is 24 screen pixels, and one at which it rounds to none.
 constexpr float kSpaceOf24 = 300, kNoSpace = 5;
 
 class StaffLineDrawingTest : public ::testing::Test {
 protected:
     void Begin(float zoom) {
-        dc = GdiDC::CreateBitmap(kWidth, kHeight);
+        dc = GdiDC::CreateBitmap(kStripWidth, kStripHeight);
         ASSERT_TRUE(dc);
-        dc->FillRect(0, 0, kWidth, kHeight, WhiteColor);
+        dc->FillRect(0, 0, kStripWidth, kStripHeight, WhiteColor);
         ASSERT_TRUE(GetGState().BeginDrawingOn(dc.get(), zoom, OutputType::Screen, 0));
     }
     void TearDown() override {
@@ -35,7 +35,7 @@ protected:
     // The rows that are dark at x.
     std::vector<int> DarkRows(int x) {
         std::vector<int> rows;
-        for (int y = 0; y < kHeight; ++y)
+        for (int y = 0; y < kStripHeight; ++y)
             if (Dark(x, y))
                 rows.push_back(y);
         return rows;
@@ -75,14 +75,14 @@ TEST_F(StaffLineDrawingTest, TheSpaceFollowsTheZoom) {
     Begin(100);
     const int32_t space = GetGState().MVPUToDeviceY(24);
     ASSERT_GT(space, 0);
-    DrawStaffLines(*dc, 20, 0, 0, kWidth);
+    DrawStaffLines(*dc, 20, 0, 0, kStripWidth);
     EXPECT_EQ(DarkRows(30), (std::vector<int>{20, 20 + space, 20 + 2 * space, 20 + 3 * space, 20 + 4 * space}));
 }
 
 TEST_F(StaffLineDrawingTest, AtASpaceOfNoPixelsAllLinesLieOnOneRow) {
     Begin(kNoSpace);
     ASSERT_EQ(GetGState().MVPUToDeviceY(24), 0);
-    EXPECT_EQ(DrawStaffLines(*dc, 50, 0, 0, kWidth), 50);
+    EXPECT_EQ(DrawStaffLines(*dc, 50, 0, 0, kStripWidth), 50);
     EXPECT_EQ(DarkRows(30), std::vector<int>{50});
 }
 
