@@ -245,7 +245,7 @@ function(scv_test_folder folder)
     endif()
     target_precompile_headers(${name} REUSE_FROM scv_test_pch)
     scv_test_code(${name})
-    # Every case runs in a process of its own: a program that is not position independent starts without
+    # Every suite runs in a process of its own: a program that is not position independent starts without
     # relocating the sanitizers' data first, in half the time.
     target_link_options(${name} PRIVATE -no-pie)
     if(NOT ARG_SEPARATE)
