@@ -88,18 +88,18 @@ private:
 
 std::mutex sourceLock;
 SoundDeviceFolder soundDevices;
-DeviceChangeSource* installed = nullptr;
+DeviceChangeSource* installedSource = nullptr;
 
 } // namespace
 
 DeviceChangeSource* SetDeviceChangeSource(DeviceChangeSource* source) {
     std::lock_guard<std::mutex> hold(sourceLock);
-    DeviceChangeSource* previous = installed;
-    installed = source;
+    DeviceChangeSource* previous = installedSource;
+    installedSource = source;
     return previous;
 }
 
 DeviceChangeSource& GetDeviceChangeSource() {
     std::lock_guard<std::mutex> hold(sourceLock);
-    return installed ? *installed : soundDevices;
+    return installedSource ? *installedSource : soundDevices;
 }

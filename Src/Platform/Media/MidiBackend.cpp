@@ -6,7 +6,7 @@
 #include <atomic>
 
 namespace {
-std::atomic<MidiBackend*> installed{nullptr};
+std::atomic<MidiBackend*> installedBackend{nullptr};
 
 // Cuts at a character boundary of UTF-8 text.
 std::string CutName(const std::string& name, size_t limit) {
@@ -20,14 +20,14 @@ std::string CutName(const std::string& name, size_t limit) {
 } // namespace
 
 MidiBackend& CurrentMidiBackend() {
-    if (MidiBackend* backend = installed.load())
+    if (MidiBackend* backend = installedBackend.load())
         return *backend;
     static AlsaSeqMidi alsa;
     return alsa;
 }
 
 void SetMidiBackend(MidiBackend* backend) {
-    installed = backend;
+    installedBackend = backend;
 }
 
 std::vector<std::string> UniqueMidiDeviceNames(const std::vector<std::string>& names) {

@@ -1,5 +1,7 @@
 #include "Platform/Mfc/FileChooser.h"
 
+#include "Platform/Mfc/QtText.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,14 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-QString ToQ(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::u16string FromQ(const QString& text) {
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
-}
 
 // A row of our own under the dialog's controls; only Qt's own dialog can carry it.
 void AddRow(QFileDialog& dialog, QWidget* row) {

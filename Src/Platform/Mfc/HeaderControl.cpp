@@ -17,7 +17,7 @@ namespace {
 // Room left of a title inside its column.
 constexpr int kTitleIndent = 4;
 
-void Paint(HWND window, const ControlState& c) {
+void PaintHeader(HWND window, const ControlState& c) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
     Window* w = Find(window);
@@ -94,7 +94,7 @@ LRESULT HeaderControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         InvalidateRect(window, nullptr, TRUE);
         return TRUE;
     case WM_PAINT:
-        Paint(window, c);
+        PaintHeader(window, c);
         return 0;
     default:
         return DefWindowProcW(window, message, wParam, lParam);

@@ -1,5 +1,6 @@
 #include "Platform/Mfc/Menus.h"
 
+#include "Platform/Mfc/QtText.h"
 #include "Platform/Mfc/WindowInternals.h"
 #include "Platform/Mfc/WindowPaint.h"
 
@@ -115,10 +116,6 @@ Item MakeItem(UINT flags, UINT_PTR idOrSub, LPCWSTR text) {
     else if (!(flags & MF_SEPARATOR) && text)
         it.text = text;
     return it;
-}
-
-QString ToQ(const std::u16string& text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 template <class Target> void Fill(Target& target, HMENU menu, HWND owner);

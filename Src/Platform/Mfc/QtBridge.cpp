@@ -3,6 +3,7 @@
 
 #include "Platform/Mfc/WindowInternals.h"
 
+#include "Platform/Mfc/QtText.h"
 #include "Platform/Mfc/WindowFonts.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Mfc/WindowUiService.h"
@@ -58,10 +59,6 @@ HWND HandleOf(QObject* object) {
             return reinterpret_cast<HWND>(v.value<quintptr>());
     }
     return nullptr;
-}
-
-QString ToQ(const std::u16string& text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 int VirtualKey(const QKeyEvent* e) {

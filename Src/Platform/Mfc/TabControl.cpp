@@ -46,7 +46,7 @@ bool Notify(HWND window, const Window& w, UINT code) {
     return SendMessageW(w.parent, WM_NOTIFY, static_cast<WPARAM>(w.id), reinterpret_cast<LPARAM>(&header)) == 0;
 }
 
-void Paint(HWND window, const ControlState& c) {
+void PaintTabs(HWND window, const ControlState& c) {
     const std::vector<RECT> rects = TabRects(window, c);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
@@ -140,7 +140,7 @@ LRESULT TabControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
     }
     case WM_PAINT:
-        Paint(window, c);
+        PaintTabs(window, c);
         return 0;
     default:
         return DefWindowProcW(window, message, wParam, lParam);

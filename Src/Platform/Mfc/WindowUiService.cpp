@@ -2,6 +2,7 @@
 
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/FileChooser.h"
+#include "Platform/Mfc/QtText.h"
 #include "Platform/Mfc/WindowInternals.h"
 
 #include <QApplication>
@@ -22,17 +23,9 @@
 
 namespace {
 
-QString ToQ(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 bool IsSet(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
-}
-
-std::u16string FromQ(const QString& text) {
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
 }
 
 // One line on the standard error: what a window would have shown.

@@ -352,7 +352,7 @@ std::mutex& CacheLock() {
     return lock;
 }
 
-std::unordered_map<std::u16string, std::shared_ptr<const CachedProfile>>& Cache() {
+std::unordered_map<std::u16string, std::shared_ptr<const CachedProfile>>& ProfileCache() {
     static std::unordered_map<std::u16string, std::shared_ptr<const CachedProfile>> cache;
     return cache;
 }
@@ -360,9 +360,9 @@ std::unordered_map<std::u16string, std::shared_ptr<const CachedProfile>>& Cache(
 void ForgetCachedProfile(LPCWSTR file) {
     std::lock_guard<std::mutex> guard(CacheLock());
     if (file)
-        Cache().erase(file);
+        ProfileCache().erase(file);
     else
-        Cache().clear();
+        ProfileCache().clear();
 }
 
 // The parse of a file for reading: from the cache while the file is unchanged. Null when the file cannot be
@@ -373,8 +373,8 @@ std::shared_ptr<const CachedProfile> ReadProfile(LPCWSTR file, bool& missing) {
     bool stamped = StampOfFile(file, stamp);
     if (stamped) {
         std::lock_guard<std::mutex> guard(CacheLock());
-        auto found = Cache().find(file);
-        if (found != Cache().end() && found->second->stamp == stamp)
+        auto found = ProfileCache().find(file);
+        if (found != ProfileCache().end() && found->second->stamp == stamp)
             return found->second;
     }
     auto loaded = std::make_shared<CachedProfile>();
@@ -385,9 +385,9 @@ std::shared_ptr<const CachedProfile> ReadProfile(LPCWSTR file, bool& missing) {
     std::lock_guard<std::mutex> guard(CacheLock());
     if (stamped && StampOfFile(file, after) && after == stamp && IsStampTrusted(stamp)) {
         loaded->stamp = stamp;
-        Cache()[file] = loaded;
+        ProfileCache()[file] = loaded;
     } else if (file) {
-        Cache().erase(file);
+        ProfileCache().erase(file);
     }
     return loaded;
 }
