@@ -23,6 +23,8 @@ int MulDivRoundInt(int a, int b, int c);
 // x * percent / 100 rounded.
 int PercentOf(int x, int16_t percent);
 
+// Hi-res units (1/64 MVPU) in one MVPU.
+inline constexpr int32_t kHiRes = 64;
 // A value in 1/64 MVPU in whole MVPU, half away from zero.
 int32_t Round64(int32_t v);
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // 1 'A' ... 26 'Z', 27 'A1', 53 'A2'; 0 the empty text.
 ScvUString LetterLabel(int n);
@@ -15,6 +16,12 @@ ScvUString LetterLabel(int n);
 ScvUString OrdinalText(int n);
 // 0 "N"; 1-3999 upper-case numerals; anything else the empty text.
 ScvUString RomanNumeral(int n);
+
+// The decimal digits of the value, with a minus sign when it is negative.
+inline std::u16string DecimalText(int64_t value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
 
 // "%2d" of the value, bounded by size.
 void FormatMeasureNumber(int16_t value, char* buffer, size_t size);

@@ -4,6 +4,7 @@
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Util/RecordWords.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -26,10 +27,6 @@ BeatChartCache cache;
 
 int ChartRound(double v) {
     return RoundToInt(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
-}
-
-int16_t Clip16(int v) {
-    return static_cast<int16_t>(std::clamp(v, -32768, 32767));
 }
 
 void ResetBeatChartCache() {

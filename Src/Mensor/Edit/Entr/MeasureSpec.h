@@ -160,6 +160,10 @@ int32_t GetMeasureBackSpace(const MSPEC& spec);
 int32_t GetMeasureFrontSpace(int measure);
 int32_t GetMeasureBackSpace(int measure);
 
+// The duration of a measure from its time signature.
+inline int32_t MeasureDuration(int16_t measure) {
+    return MSPEC(measure).GetTimeSig().GetMeasureDuration();
+}
 // The pickup value for measure 1, 0 for every other measure.
 int32_t GetPickupValue(int measure);
 // The first music position of a measure: measure 1's duration less a pickup, else 0.

@@ -7,6 +7,7 @@
 #include "Mensor/File/Stores/EntryStore.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Util/RecordWords.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -134,10 +135,6 @@ void ForEachSpacedLayer(const MusicSpacingOptions& o, int16_t measure, int32_t d
                 continue;
             fn(graph);
         }
-}
-
-int16_t Clip16(int32_t v) {
-    return static_cast<int16_t>(std::clamp(v, -32768, 32767));
 }
 
 int32_t ClampWidth(int32_t width, const MusicSpacingOptions& o, int16_t measure, int32_t duration) {

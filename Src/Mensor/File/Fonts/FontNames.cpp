@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int16_t kTag = OtherTag::FontName;
+constexpr int16_t kFontNameTag = OtherTag::FontName;
 constexpr int16_t kNameInci = 1;
 constexpr uint16_t kLastCmper = 0xFFFF;
 // The word that SaveFontNameRecord clears.
@@ -46,7 +46,7 @@ constexpr int kLongestFaceName = LF_FACESIZE - 1;
 std::vector<int16_t> FontNumbers(int16_t from) {
     SCVLIST<short> list;
     std::vector<int16_t> numbers;
-    if (ListOtherCmpers(kTag, static_cast<uint16_t>(from < 0 ? 0 : from), kLastCmper, list))
+    if (ListOtherCmpers(kFontNameTag, static_cast<uint16_t>(from < 0 ? 0 : from), kLastCmper, list))
         for (int i = 0; i < list.GetSize(); ++i)
             numbers.push_back(list[i]);
     return numbers;
@@ -54,7 +54,7 @@ std::vector<int16_t> FontNumbers(int16_t from) {
 
 std::string StoredName(int16_t font) {
     char name[kFontNameBufferSize] = {};
-    LoadOtherString(kTag, static_cast<uint16_t>(font), kNameInci, name, kFontNameBufferSize);
+    LoadOtherString(kFontNameTag, static_cast<uint16_t>(font), kNameInci, name, kFontNameBufferSize);
     return name;
 }
 
@@ -134,7 +134,7 @@ void FontNameRecord::SwapBytes() {
 }
 
 bool FontNameExists(int16_t font) {
-    return OtherInciExists(kTag, static_cast<uint16_t>(font), 0);
+    return OtherInciExists(kFontNameTag, static_cast<uint16_t>(font), 0);
 }
 
 int FontNameRecordCount() {
@@ -143,7 +143,7 @@ int FontNameRecordCount() {
 
 int16_t HighestFontNumber() {
     int16_t last = -1;
-    return GetLastOtherCmper(kTag, last) ? last : -1;
+    return GetLastOtherCmper(kFontNameTag, last) ? last : -1;
 }
 
 bool NextFontNumber(int16_t& font) {
@@ -168,18 +168,18 @@ bool PreviousFontNumber(int16_t& font) {
 }
 
 bool LoadFontNameRecord(FontNameRecord& record, int16_t font) {
-    return LoadOtherInci(kTag, static_cast<uint16_t>(font), 0, &record);
+    return LoadOtherInci(kFontNameTag, static_cast<uint16_t>(font), 0, &record);
 }
 
 bool SaveFontNameRecord(FontNameRecord& record, int16_t font) {
     record.words[kClearedWord] = 0;
-    bool saved = SaveOtherInci(kTag, static_cast<uint16_t>(font), 0, &record);
+    bool saved = SaveOtherInci(kFontNameTag, static_cast<uint16_t>(font), 0, &record);
     Notify<DrawingServices>().DropCachedWindowFont(font);
     return saved;
 }
 
 bool DeleteFontName(int16_t font) {
-    return DeleteOtherIncis(kTag, static_cast<uint16_t>(font), 0, kInciToEnd);
+    return DeleteOtherIncis(kFontNameTag, static_cast<uint16_t>(font), 0, kInciToEnd);
 }
 
 int LoadFontNameText(int16_t font, ScvString& name) {
@@ -313,7 +313,7 @@ bool RewriteFontName(FontNameRecord& record, int16_t font, const char* name) {
     DeleteFontName(font);
     if (!SaveFontNameRecord(record, font))
         return false;
-    SaveOtherString(kTag, static_cast<uint16_t>(font), kNameInci, name);
+    SaveOtherString(kFontNameTag, static_cast<uint16_t>(font), kNameInci, name);
     if (DetectCharset(record, font))
         SaveFontNameRecord(record, font);
     return true;

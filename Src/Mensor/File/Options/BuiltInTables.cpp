@@ -3,7 +3,6 @@
 #include "Mensor/File/Stores/RecordTags.h"
 
 namespace {
-using namespace DetailTag;
 
 constexpr uint32_t kInAlterFlag = 0x400000;
 constexpr uint32_t kArticulationFlag = 0x200000;
@@ -38,23 +37,29 @@ constexpr int16_t kFlat = -1;
 } // namespace
 
 const EntryDetailFlagRow EntryDetailFlagTable[kEntryDetailFlagRows] = {
-    {kInAlterFlag, 0, {EntrySize, NoteAlter, AcciAlter, StringAssign, NoteCode}},
-    {kArticulationFlag, 0, {ArticAssign}},
-    {kLyricFlag, 0, {ChorusLyricAssign, SectionLyricAssign, VerseLyricAssign, LyricEntryInfo}},
-    {kBeamExtensionFlag, 0, {BeamExtensionDown, BeamExtensionUp}},
-    {kSecondaryBreakFlag, 0, {TagsB}},
+    {kInAlterFlag,
+     0,
+     {DetailTag::EntrySize, DetailTag::NoteAlter, DetailTag::AcciAlter, DetailTag::StringAssign, DetailTag::NoteCode}},
+    {kArticulationFlag, 0, {DetailTag::ArticAssign}},
+    {kLyricFlag,
+     0,
+     {DetailTag::ChorusLyricAssign, DetailTag::SectionLyricAssign, DetailTag::VerseLyricAssign,
+      DetailTag::LyricEntryInfo}},
+    {kBeamExtensionFlag, 0, {DetailTag::BeamExtensionDown, DetailTag::BeamExtensionUp}},
+    {kSecondaryBreakFlag, 0, {DetailTag::TagsB}},
     {kStemAlterFlag,
      0,
-     {PrimaryBeamAlterUp, PrimaryBeamAlterDown, SecondaryBeamAlterUp, SecondaryBeamAlterDown, Tagsl, StemAlter, TagSU,
-      Tagub, StemEndOffsets}},
-    {kCrossStaffFlag, 0, {CrossStaff}},
+     {DetailTag::PrimaryBeamAlterUp, DetailTag::PrimaryBeamAlterDown, DetailTag::SecondaryBeamAlterUp,
+      DetailTag::SecondaryBeamAlterDown, DetailTag::Tagsl, DetailTag::StemAlter, DetailTag::TagSU, DetailTag::Tagub,
+      DetailTag::StemEndOffsets}},
+    {kCrossStaffFlag, 0, {DetailTag::CrossStaff}},
     {kCrossStaffFlag, 0, {}},
-    {kPerformanceFlag, 0, {NotePerformance}},
-    {kDotAndTieFlag, 0, {DotOffset}},
-    {kTupletFlag, 0, {TupletDef}},
-    {0, kExpressionFlag2, {NoteExpression}},
-    {0, kSmartShapeFlag2, {SmartShapeEntryMark}},
-    {kDotAndTieFlag, 0, {TieAlterStart, TieAlterEnd}},
+    {kPerformanceFlag, 0, {DetailTag::NotePerformance}},
+    {kDotAndTieFlag, 0, {DetailTag::DotOffset}},
+    {kTupletFlag, 0, {DetailTag::TupletDef}},
+    {0, kExpressionFlag2, {DetailTag::NoteExpression}},
+    {0, kSmartShapeFlag2, {DetailTag::SmartShapeEntryMark}},
+    {kDotAndTieFlag, 0, {DetailTag::TieAlterStart, DetailTag::TieAlterEnd}},
     {0, 0, {}},
 };
 

@@ -26,6 +26,8 @@ struct ClefDefShort {
 
 struct ClefDef {
     static constexpr uint16_t kDrawnFromShape = 0x0001;
+    // Drawn from a character of its own font.
+    static constexpr uint16_t kOwnFont = 0x0002;
 
     int16_t adjust = 0; // middle C in steps from the top line
     uint32_t clefChar = 0;

@@ -35,7 +35,7 @@ bool InRange(int i) {
     return i >= 0 && i < kStemConnectEntries;
 }
 
-int Bytes(int count, size_t entry) {
+int TableBytes(int count, size_t entry) {
     return std::clamp(count, 0, kInsertSymbolEntries) * static_cast<int>(entry);
 }
 
@@ -129,11 +129,11 @@ void LoadStemConnectIncis(StemConnectEntry12* buffer, int count) {
 }
 
 int LoadInsertSymbolInfoList(InsertSymbolEntry* table, int count) {
-    return LoadTable(kInsertSymbolTag, table, Bytes(count, sizeof(InsertSymbolEntry)));
+    return LoadTable(kInsertSymbolTag, table, TableBytes(count, sizeof(InsertSymbolEntry)));
 }
 
 void SaveInsertSymbolInfoList(const InsertSymbolEntry* table, int count) {
-    SaveTable(kInsertSymbolTag, table, Bytes(count, sizeof(InsertSymbolEntry)));
+    SaveTable(kInsertSymbolTag, table, TableBytes(count, sizeof(InsertSymbolEntry)));
 }
 
 void DeleteInsertSymbolInfoList() {
@@ -145,11 +145,11 @@ bool InsertSymbolInfoListExists() {
 }
 
 int LoadInsertSymbolInfoList18(InsertSymbolEntry18* table, int count) {
-    return LoadTable(kInsertSymbolTag, table, Bytes(count, sizeof(InsertSymbolEntry18)));
+    return LoadTable(kInsertSymbolTag, table, TableBytes(count, sizeof(InsertSymbolEntry18)));
 }
 
 void SaveInsertSymbolInfoList18(const InsertSymbolEntry18* table, int count) {
-    SaveTable(kInsertSymbolTag, table, Bytes(count, sizeof(InsertSymbolEntry18)));
+    SaveTable(kInsertSymbolTag, table, TableBytes(count, sizeof(InsertSymbolEntry18)));
 }
 
 void ConvertStemConnectList12() {

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int16_t kTag = OtherTag::ExecShape;
+constexpr int16_t kExecShapeTag = OtherTag::ExecShape;
 constexpr int16_t kSamplesTag = OtherTag::SampleList;
 constexpr uint16_t kLastNumber = 0x7FFF;
 // Expression definitions: the value (word 2) names an executable shape while bit 0x2000 of the flag word (word 5)
@@ -25,7 +25,7 @@ constexpr ReferenceField kExpressionRefs[] = {
 };
 constexpr int kRefCount = 2;
 // Executable shapes name their shape in word 0.
-constexpr ReferenceField kShapeRef[] = {{kTag, 0, 0}};
+constexpr ReferenceField kShapeRef[] = {{kExecShapeTag, 0, 0}};
 
 void ReadSamples(uint16_t number, SCVLIST<EXECLIST>& samples) {
     samples.SetSize(0, false);
@@ -53,15 +53,15 @@ uint16_t Swap16(uint16_t v) {
 
 bool LoadExecShapeRec(EXECSHAPEREC& record, uint16_t number) {
     record = EXECSHAPEREC();
-    return LoadOtherInci(kTag, number, 0, &record);
+    return LoadOtherInci(kExecShapeTag, number, 0, &record);
 }
 
 bool SaveExecShapeRec(const EXECSHAPEREC& record, uint16_t number) {
-    return SaveOtherInci(kTag, number, 0, &record);
+    return SaveOtherInci(kExecShapeTag, number, 0, &record);
 }
 
 bool ExecShapeExists(uint16_t number) {
-    return OtherInciExists(kTag, number, 0);
+    return OtherInciExists(kExecShapeTag, number, 0);
 }
 
 bool LoadExecShapeValues(uint16_t number, int16_t* values, int count) {
@@ -78,25 +78,25 @@ bool LoadExecShapeValues(uint16_t number, int16_t* values, int count) {
 }
 
 bool DeleteExecShapeRec(uint16_t number) {
-    return DeleteOtherIncis(kTag, number, 0, kInciToEnd);
+    return DeleteOtherIncis(kExecShapeTag, number, 0, kInciToEnd);
 }
 
 uint16_t GetFreeExecShapeNumber() {
-    return GetFreeOtherCmper(kTag, 1, kLastNumber, true);
+    return GetFreeOtherCmper(kExecShapeTag, 1, kLastNumber, true);
 }
 
 bool NextExecShapeNumber(uint16_t& number) {
-    return StepDefinitionNumber(kTag, number, true);
+    return StepDefinitionNumber(kExecShapeTag, number, true);
 }
 
 bool CopyExecShape(uint16_t from, uint16_t to) {
-    bool definition = CopyOtherCmper(kTag, from, to);
+    bool definition = CopyOtherCmper(kExecShapeTag, from, to);
     bool samples = CopyOtherCmper(kSamplesTag, from, to);
     return definition || samples;
 }
 
 bool MoveExecShape(uint16_t from, uint16_t to) {
-    bool definition = MoveOtherCmper(kTag, from, to);
+    bool definition = MoveOtherCmper(kExecShapeTag, from, to);
     bool samples = MoveOtherCmper(kSamplesTag, from, to);
     return definition || samples;
 }
@@ -152,7 +152,7 @@ void SwapExecShapes(uint16_t a, uint16_t b) {
 }
 
 void DeleteExecShapeAndCloseGap(uint16_t number) {
-    const int16_t tags[] = {kTag, kSamplesTag};
+    const int16_t tags[] = {kExecShapeTag, kSamplesTag};
     DeleteDefinitionAndCloseGap(tags, 2, kExpressionRefs, kRefCount, number, DeleteDefinitionAndSamples);
 }
 

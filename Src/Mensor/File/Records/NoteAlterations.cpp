@@ -32,10 +32,6 @@ int32_t EntryOf(const eDetailKey& key) {
     return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(key.cmper1)) << 16) |
                                 static_cast<uint16_t>(key.cmper2));
 }
-int16_t Part() {
-    return static_cast<int16_t>(GetCurrentPartId());
-}
-
 struct AcciTraits {
     using Record = ACCIALTER;
     static constexpr int16_t kTag = DetailTag::AcciAlter;
@@ -87,7 +83,7 @@ template <class T> bool NextSlot(int32_t entry, int& slot) {
 }
 
 template <class T> bool StepRecord(int32_t& entry, int& slot, bool next) {
-    eDetailKey key(T::kTag, EntryHigh(entry), EntryLow(entry), Part(),
+    eDetailKey key(T::kTag, EntryHigh(entry), EntryLow(entry), GetCurrentPartKey(),
                    static_cast<int16_t>(slot == kInciToEnd ? kInciToEnd : kSlotIncis * slot + (next ? 1 : 0)));
     if (!(next ? NextEntryDetailInci(key, T::kTag) : PreviousEntryDetailInci(key, T::kTag)))
         return false;
@@ -253,7 +249,7 @@ int SaveNoteAlterAt(const NOTEALTER& record, int32_t entry, int slot, bool allPa
     if (!manager || entry == 0)
         return -1;
     UndoTransactionList* undo = manager->GetUndoTarget();
-    const int16_t part = Part();
+    const int16_t part = GetCurrentPartKey();
     const bool inPart = part != 0;
     const uint16_t c1 = EntryHigh(entry), c2 = EntryLow(entry);
     int16_t inci = static_cast<int16_t>(kSlotIncis * slot);
@@ -411,8 +407,8 @@ int GetNoteAlterLinkState(int32_t entry, int slot) {
     uint16_t selector[kRecordWords / kSlotIncis];
     std::memset(selector, 0xFF, sizeof selector);
     selector[kNoteAlterFlagWord] = static_cast<uint16_t>(~kNoteAlterPartFlag);
-    return manager->GetLinkState(EntryHigh(entry), EntryLow(entry), Part(), static_cast<int16_t>(kSlotIncis * slot),
-                                 pattern, selector);
+    return manager->GetLinkState(EntryHigh(entry), EntryLow(entry), GetCurrentPartKey(),
+                                 static_cast<int16_t>(kSlotIncis * slot), pattern, selector);
 }
 
 bool RenumberAcciAlterFonts(int16_t from, int16_t to) {

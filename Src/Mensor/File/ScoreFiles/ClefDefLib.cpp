@@ -16,9 +16,6 @@
 
 namespace {
 
-// Clef definition flags: drawn from a shape, drawn from a character of its own font.
-constexpr uint16_t kClefFromShape = 0x0001;
-constexpr uint16_t kClefOwnFont = 0x0002;
 // The standard key formats whose records depend on the clef.
 constexpr uint16_t kStandardKeyFormats[] = {0, 1};
 // The key attributes' word that holds the symbols' font.
@@ -53,7 +50,7 @@ int TakeClefFont(LIBFILE& file, ClefSection& section) {
     if (!packet || !MapLibraryFontName(*packet, font))
         return MensorError::RecordRefused;
     for (int i = 0; i < kClefCount; ++i)
-        if ((section.loaded[i].flag & kClefOwnFont) && section.loaded[i].font.font == packet->font)
+        if ((section.loaded[i].flag & ClefDef::kOwnFont) && section.loaded[i].font.font == packet->font)
             section.working[i].font.font = font;
     return ReadNextPacket(file);
 }
@@ -63,7 +60,7 @@ int TakeClefShape(LIBFILE& file, ClefSection& section) {
     if (int error = ReadAndStoreShapeGroup(file, libraryShape, shape))
         return error;
     for (int i = 0; i < kClefCount; ++i)
-        if ((section.loaded[i].flag & kClefFromShape) &&
+        if ((section.loaded[i].flag & ClefDef::kDrawnFromShape) &&
             static_cast<uint16_t>(section.loaded[i].shapeID) == libraryShape)
             section.working[i].shapeID = static_cast<int16_t>(shape);
     return 0;
@@ -132,9 +129,9 @@ int WriteClefDefinitionsSection(LIBFILE& file) {
     int error = list.Write(file);
     for (const ClefDef& definition : list.definitions) {
         // A number without a font record has no name to go by and stays as it is.
-        if (error == 0 && (definition.flag & kClefOwnFont) && FontNameExists(definition.font.font))
+        if (error == 0 && (definition.flag & ClefDef::kOwnFont) && FontNameExists(definition.font.font))
             error = WriteFontPacket(file, definition.font.font);
-        if (error == 0 && (definition.flag & kClefFromShape))
+        if (error == 0 && (definition.flag & ClefDef::kDrawnFromShape))
             error = WriteShapePackets(file, definition.shapeID);
     }
     for (uint16_t format : kStandardKeyFormats) {

@@ -44,8 +44,6 @@ constexpr NumberPlace kFontPlaces[] = {{kDefaultFontsTag, static_cast<int>(sizeo
 // The multimeasure rest's shape: word 3.
 constexpr NumberPlace kShapePlace = {kMultimeasureRestTag, 0, 6};
 
-constexpr uint16_t kClefOwnFont = 0x0002;
-
 int16_t WordAt(const std::vector<unsigned char>& bytes, int at) {
     int16_t value = 0;
     std::memcpy(&value, bytes.data() + at, sizeof value);
@@ -98,7 +96,7 @@ int WriteClefTable(LIBFILE& file) {
     int error = list.Write(file);
     std::set<int16_t> fonts, shapes;
     for (const ClefDef& definition : list.definitions) {
-        if ((definition.flag & kClefOwnFont) && definition.font.font != 0 && FontNameExists(definition.font.font))
+        if ((definition.flag & ClefDef::kOwnFont) && definition.font.font != 0 && FontNameExists(definition.font.font))
             fonts.insert(definition.font.font);
         if ((definition.flag & ClefDef::kDrawnFromShape) && definition.shapeID != 0)
             shapes.insert(definition.shapeID);
@@ -156,13 +154,13 @@ int WriteEveryIncident(LIBFILE& file, int16_t tag) {
 
 // An option as the section carries it: the bytes as the library had them, and the document's numbers of the fonts
 // and shapes they name.
-struct OptionBlock {
+struct LibraryOptionBytes {
     std::vector<unsigned char> loaded;
     std::vector<unsigned char> working;
 };
 
 struct OptionSection {
-    std::map<int16_t, OptionBlock> options; // by tag, the clef table aside
+    std::map<int16_t, LibraryOptionBytes> options; // by tag, the clef table aside
     std::optional<std::array<ClefDef, kClefCount>> loadedClefs;
     std::array<ClefDef, kClefCount> workingClefs{};
     std::map<int16_t, std::vector<OTLIB>> beside;
@@ -174,13 +172,13 @@ bool IsBesideOptions(int16_t tag) {
     return std::find(std::begin(kBesideOptions), std::end(kBesideOptions), tag) != std::end(kBesideOptions);
 }
 
-OptionBlock& StartOption(OptionSection& section, int16_t tag) {
+LibraryOptionBytes& StartOption(OptionSection& section, int16_t tag) {
     section.current = tag;
     return section.options[tag];
 }
 
 void TakeTable(OptionSection& section, int16_t tag, const void* table, size_t size) {
-    OptionBlock& block = StartOption(section, tag);
+    LibraryOptionBytes& block = StartOption(section, tag);
     const auto* bytes = static_cast<const unsigned char*>(table);
     block.loaded.assign(bytes, bytes + size);
     block.working = block.loaded;
@@ -191,7 +189,7 @@ void TakeTable(OptionSection& section, int16_t tag, const void* table, size_t si
 void RenumberFont(OptionSection& section, int16_t from, int16_t to) {
     if (section.current == kClefDefsTag && section.loadedClefs) {
         for (int i = 0; i < kClefCount; ++i)
-            if (((*section.loadedClefs)[i].flag & kClefOwnFont) && (*section.loadedClefs)[i].font.font == from)
+            if (((*section.loadedClefs)[i].flag & ClefDef::kOwnFont) && (*section.loadedClefs)[i].font.font == from)
                 section.workingClefs[i].font.font = to;
         return;
     }
@@ -199,7 +197,7 @@ void RenumberFont(OptionSection& section, int16_t from, int16_t to) {
     const auto found = section.options.find(section.current);
     if (!place || found == section.options.end())
         return;
-    OptionBlock& block = found->second;
+    LibraryOptionBytes& block = found->second;
     for (int at = place->offset; at + 2 <= static_cast<int>(block.loaded.size()); at += place->stride)
         if (WordAt(block.loaded, at) == from)
             SetWordAt(block.working, at, to);
@@ -256,7 +254,7 @@ int TakePacket(LIBFILE& file, OptionSection& section) {
         section.beside[other->type].push_back(*other);
     else if (other && IsDocumentOptionTag(other->type) && other->cmper == kOptionBlockCmper) {
         // A run of one option's incidents; a new tag starts a new option.
-        OptionBlock& block =
+        LibraryOptionBytes& block =
             other->type == section.current ? section.options[other->type] : StartOption(section, other->type);
         block.loaded.insert(block.loaded.end(), std::begin(other->data), std::end(other->data));
         block.working = block.loaded;

@@ -26,6 +26,10 @@ inline int16_t GetCurrentDocumentNumber() {
 inline uint16_t GetCurrentPartId() {
     return CurrentDocumentState::part;
 }
+// The current part id as the part word of a record key holds it.
+inline int16_t GetCurrentPartKey() {
+    return static_cast<int16_t>(CurrentDocumentState::part);
+}
 // The current document's dirty value: kDocumentUnchanged, or kDocumentChanged after a change.
 inline int32_t GetDocumentDirty() {
     return CurrentDocumentState::dirty;

@@ -8,11 +8,8 @@
 
 namespace {
 
-int16_t Part() {
-    return static_cast<int16_t>(GetCurrentPartId());
-}
 eDetailKey KeyOf(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci) {
-    return eDetailKey(tag, c1, c2, Part(), inci);
+    return eDetailKey(tag, c1, c2, GetCurrentPartKey(), inci);
 }
 void Zero(void* buffer, int n) {
     if (buffer && n > 0)
@@ -31,7 +28,7 @@ bool LoadDetailInci(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, void* b
         Zero(buffer, 1);
         return false;
     }
-    return mgr->LoadInci(c1, c2, Part(), inci, buffer, count);
+    return mgr->LoadInci(c1, c2, GetCurrentPartKey(), inci, buffer, count);
 }
 
 bool LoadDetailInciByKey(const eDetailKey& key, void* buffer, int16_t* count) {
@@ -45,12 +42,12 @@ int LoadDetailIncis(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, int16_t
         Zero(buffer, n);
         return 0;
     }
-    return mgr->LoadIncis(c1, c2, Part(), inci, n, buffer, total);
+    return mgr->LoadIncis(c1, c2, GetCurrentPartKey(), inci, n, buffer, total);
 }
 
 void PrefetchDetailRecord(int16_t tag, uint16_t c1, uint16_t c2) {
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
-    if (const unsigned char* bytes = mgr ? mgr->GetInciPointer(c1, c2, Part(), 0) : nullptr)
+    if (const unsigned char* bytes = mgr ? mgr->GetInciPointer(c1, c2, GetCurrentPartKey(), 0) : nullptr)
         __builtin_prefetch(bytes);
 }
 
@@ -64,7 +61,7 @@ void LoadDetailIncisToByteList(int16_t tag, uint16_t c1, uint16_t c2, SCVLIST<un
     if (!mgr)
         list.SetSize(0, false);
     else
-        mgr->CopyToByteList(c1, c2, Part(), list);
+        mgr->CopyToByteList(c1, c2, GetCurrentPartKey(), list);
 }
 
 void LoadDetailIncisToBlockList(int16_t tag, uint16_t c1, uint16_t c2, SCVLIST<DETAILBLOCK>& list) {
@@ -72,7 +69,7 @@ void LoadDetailIncisToBlockList(int16_t tag, uint16_t c1, uint16_t c2, SCVLIST<D
     if (!mgr)
         list.SetSize(0, false);
     else
-        mgr->CopyToBlockList(c1, c2, Part(), list);
+        mgr->CopyToBlockList(c1, c2, GetCurrentPartKey(), list);
 }
 
 // Calls that change records mark themselves (AutomaticUndoStep): one such call made outside an edit is one undo
@@ -126,12 +123,12 @@ bool DeleteDetailIncis(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, int1
 
 bool DetailInciExists(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci) {
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
-    return mgr && mgr->InciExists(c1, c2, Part(), inci);
+    return mgr && mgr->InciExists(c1, c2, GetCurrentPartKey(), inci);
 }
 
 int CountDetailIncis(int16_t tag, uint16_t c1, uint16_t c2) {
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
-    return mgr ? mgr->CountIncis(c1, c2, Part()) : 0;
+    return mgr ? mgr->CountIncis(c1, c2, GetCurrentPartKey()) : 0;
 }
 
 uint16_t GetFreeDetailCmp1(int16_t tag, uint16_t start, uint16_t c2) {
@@ -147,37 +144,37 @@ uint16_t GetFreeDetailCmp2(int16_t tag, uint16_t c1, uint16_t start) {
 bool MoveDetailAppend(int16_t tag, uint16_t c1, uint16_t c2, uint16_t toC1, uint16_t toC2) {
     AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
-    return mgr && mgr->MoveAppend(tag, c1, c2, toC1, toC2, Part(), mgr->GetUndoTarget());
+    return mgr && mgr->MoveAppend(tag, c1, c2, toC1, toC2, GetCurrentPartKey(), mgr->GetUndoTarget());
 }
 
 bool MoveDetailReplace(int16_t tag, uint16_t c1, uint16_t c2, uint16_t toC1, uint16_t toC2) {
     AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
-    return mgr && mgr->MoveReplace(tag, c1, c2, toC1, toC2, Part(), mgr->GetUndoTarget());
+    return mgr && mgr->MoveReplace(tag, c1, c2, toC1, toC2, GetCurrentPartKey(), mgr->GetUndoTarget());
 }
 
 bool CopyDetailAppend(int16_t tag, uint16_t c1, uint16_t c2, uint16_t toC1, uint16_t toC2) {
     AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
-    return mgr && mgr->CopyAppend(tag, c1, c2, toC1, toC2, Part(), mgr->GetUndoTarget());
+    return mgr && mgr->CopyAppend(tag, c1, c2, toC1, toC2, GetCurrentPartKey(), mgr->GetUndoTarget());
 }
 
 bool CopyDetailReplace(int16_t tag, uint16_t c1, uint16_t c2, uint16_t toC1, uint16_t toC2) {
     AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
-    return mgr && mgr->CopyReplace(tag, c1, c2, toC1, toC2, Part(), mgr->GetUndoTarget());
+    return mgr && mgr->CopyReplace(tag, c1, c2, toC1, toC2, GetCurrentPartKey(), mgr->GetUndoTarget());
 }
 
 int MoveDetailInci(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, uint16_t toC1, uint16_t toC2) {
     AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
-    return mgr ? mgr->MoveInci(tag, c1, c2, inci, toC1, toC2, Part(), mgr->GetUndoTarget()) : -1;
+    return mgr ? mgr->MoveInci(tag, c1, c2, inci, toC1, toC2, GetCurrentPartKey(), mgr->GetUndoTarget()) : -1;
 }
 
 int CopyDetailInci(int16_t tag, uint16_t c1, uint16_t c2, int16_t inci, uint16_t toC1, uint16_t toC2) {
     AutomaticUndoStep oneStep;
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
-    return mgr ? mgr->CopyInci(tag, c1, c2, inci, toC1, toC2, Part(), mgr->GetUndoTarget()) : -1;
+    return mgr ? mgr->CopyInci(tag, c1, c2, inci, toC1, toC2, GetCurrentPartKey(), mgr->GetUndoTarget()) : -1;
 }
 
 // By entry number.
@@ -239,7 +236,8 @@ int CountEntryDetailIncis(int16_t tag, int32_t entry) {
 
 int FindEntryDetailByValue(int16_t tag, int32_t entry, int16_t value, void* out, int16_t* count) {
     DetailRecMgr* mgr = entry != 0 ? GetDetailRecMgr(tag) : nullptr;
-    int found = mgr ? mgr->FindInciByValue(EntryHigh(entry), EntryLow(entry), Part(), value, out, count) : -1;
+    int found =
+        mgr ? mgr->FindInciByValue(EntryHigh(entry), EntryLow(entry), GetCurrentPartKey(), value, out, count) : -1;
     if (found < 0)
         Zero(out, 1);
     return found;
@@ -304,16 +302,16 @@ bool WalkTag(eDetailKey& key, int16_t tag, uint16_t c1, uint16_t c2, int16_t sta
 }
 
 bool StepNext(DetailRecMgr& m, eDetailKey& k, uint16_t c1, uint16_t c2) {
-    return m.NextInci(c1, c2, Part(), k);
+    return m.NextInci(c1, c2, GetCurrentPartKey(), k);
 }
 bool StepPrevious(DetailRecMgr& m, eDetailKey& k, uint16_t c1, uint16_t c2) {
-    return m.PreviousInci(c1, c2, Part(), k);
+    return m.PreviousInci(c1, c2, GetCurrentPartKey(), k);
 }
 bool StepNextEntry(DetailRecMgr& m, eDetailKey& k, uint16_t c1, uint16_t c2) {
-    return m.NextEntryInci(static_cast<int32_t>((static_cast<uint32_t>(c1) << 16) | c2), Part(), k);
+    return m.NextEntryInci(static_cast<int32_t>((static_cast<uint32_t>(c1) << 16) | c2), GetCurrentPartKey(), k);
 }
 bool StepPreviousEntry(DetailRecMgr& m, eDetailKey& k, uint16_t c1, uint16_t c2) {
-    return m.PreviousEntryInci(static_cast<int32_t>((static_cast<uint32_t>(c1) << 16) | c2), Part(), k);
+    return m.PreviousEntryInci(static_cast<int32_t>((static_cast<uint32_t>(c1) << 16) | c2), GetCurrentPartKey(), k);
 }
 
 void DeleteWalk(int16_t tag, uint16_t c1, uint16_t c2, StepFn step) {
@@ -358,7 +356,7 @@ bool NextEntryDetailInci(eDetailKey& key, int16_t tag) {
         return false;
     if (IsFresh(key))
         Start(key, tag, 0, 0, -1);
-    return mgr->NextEntryInci(0, Part(), key);
+    return mgr->NextEntryInci(0, GetCurrentPartKey(), key);
 }
 bool PreviousEntryDetailInci(eDetailKey& key, int16_t tag) {
     DetailRecMgr* mgr = GetDetailRecMgr(tag);
@@ -366,7 +364,7 @@ bool PreviousEntryDetailInci(eDetailKey& key, int16_t tag) {
         return false;
     if (IsFresh(key))
         Start(key, tag, 0, 0, kInciToEnd);
-    return mgr->PreviousEntryInci(0, Part(), key);
+    return mgr->PreviousEntryInci(0, GetCurrentPartKey(), key);
 }
 
 void DeleteAllDetailsOfTag(int16_t tag) {
@@ -402,7 +400,7 @@ bool NextDetailInciAllTags(eDetailKey& key) {
         Start(key, NextUsedDetailTag(kNoTag), 0, 0, -1);
     while (key.tag != kNoTag) {
         DetailRecMgr* mgr = eDocList::FindDetailRecMgr(key.tag);
-        if (mgr && mgr->NextInci(0, 0, Part(), key))
+        if (mgr && mgr->NextInci(0, 0, GetCurrentPartKey(), key))
             return true;
         Start(key, NextUsedDetailTag(key.tag), 0, 0, -1);
     }
@@ -414,7 +412,7 @@ bool PreviousDetailInciAllTags(eDetailKey& key) {
         Start(key, PreviousUsedDetailTag(0x7FFF), 0xFFFF, 0xFFFF, kInciToEnd);
     while (key.tag != kNoTag) {
         DetailRecMgr* mgr = eDocList::FindDetailRecMgr(key.tag);
-        if (mgr && mgr->PreviousInci(0, 0, Part(), key))
+        if (mgr && mgr->PreviousInci(0, 0, GetCurrentPartKey(), key))
             return true;
         Start(key, PreviousUsedDetailTag(key.tag), 0xFFFF, 0xFFFF, kInciToEnd);
     }

@@ -1,5 +1,6 @@
 #include "Mensor/File/Stores/DetailEntryItems.h"
 
+#include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/DocumentDatabase.h"
 
@@ -13,10 +14,6 @@ uint16_t High(uint32_t v) {
 uint16_t Low(uint32_t v) {
     return static_cast<uint16_t>(v);
 }
-int16_t Part() {
-    return static_cast<int16_t>(GetCurrentPartId());
-}
-
 // Word offsets of an item that the part-override rule looks at: bytes 4, 6 and 10.
 constexpr int kWordA = 2;
 constexpr int kWordB = 3;
@@ -49,11 +46,11 @@ int16_t SaveDetailPair(const void* buffer, int16_t tag, uint32_t cmpers, int16_t
     if (!manager)
         return -1;
     auto* partial = dynamic_cast<DetailCmperMapPartialSharedMgr*>(manager);
-    if (Part() > 0 && !keepMask && partial) {
+    if (GetCurrentPartKey() > 0 && !keepMask && partial) {
         uint16_t now[kDetailPairSize / 2], mask[kDetailPairSize / 2], wanted[kDetailPairSize / 2];
         std::memcpy(wanted, buffer, sizeof wanted);
         LoadDetailIncis(tag, High(cmpers), Low(cmpers), inci, 2, now);
-        partial->LoadMaskIncis(High(cmpers), Low(cmpers), Part(), inci, 2, mask, nullptr);
+        partial->LoadMaskIncis(High(cmpers), Low(cmpers), GetCurrentPartKey(), inci, 2, mask, nullptr);
         uint16_t before[kDetailPairSize / 2];
         std::memcpy(before, mask, sizeof before);
         if (wanted[kWordA] != now[kWordA] || wanted[kWordB] != now[kWordB]) {
@@ -67,7 +64,7 @@ int16_t SaveDetailPair(const void* buffer, int16_t tag, uint32_t cmpers, int16_t
         if (wanted[kWordC] != now[kWordC])
             mask[kWordC] = 0xFFFF;
         if (std::memcmp(before, mask, sizeof before) != 0 &&
-            !partial->SaveMaskIncis(eDetailKey(tag, High(cmpers), Low(cmpers), Part(), inci), 2, mask,
+            !partial->SaveMaskIncis(eDetailKey(tag, High(cmpers), Low(cmpers), GetCurrentPartKey(), inci), 2, mask,
                                     partial->GetUndoTarget()))
             return -1;
     }
@@ -86,8 +83,8 @@ bool EntryHasDetailsIn1106To1108(int32_t entry) {
 bool AnyDetailInTags1106To1108() {
     for (int16_t tag : {DetailTag::VerseLyricAssign, DetailTag::ChorusLyricAssign, DetailTag::SectionLyricAssign}) {
         DetailRecMgr* manager = eDocList::FindDetailRecMgr(tag);
-        eDetailKey key(tag, 0, 0, Part(), -1);
-        if (manager && manager->NextEntryInci(0, Part(), key))
+        eDetailKey key(tag, 0, 0, GetCurrentPartKey(), -1);
+        if (manager && manager->NextEntryInci(0, GetCurrentPartKey(), key))
             return true;
     }
     return false;

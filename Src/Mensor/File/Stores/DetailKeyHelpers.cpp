@@ -1,5 +1,6 @@
 #include "Mensor/File/Stores/DetailKeyHelpers.h"
 
+#include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentDatabase.h"
 
 int CompareDetailKeys(const eDetailKey& a, const eDetailKey& b) {
@@ -25,10 +26,6 @@ bool DetailCursor::Next() {
 
 namespace {
 
-int16_t Part() {
-    return static_cast<int16_t>(GetCurrentPartId());
-}
-
 void Enter(eDetailKey& key, int16_t tag, uint16_t c1, uint16_t c2, int16_t inci) {
     key.tag = tag;
     key.cmper1 = static_cast<int16_t>(c1);
@@ -50,8 +47,8 @@ bool WalkGroup(eDetailKey& key, uint16_t c1, uint16_t c2, const int16_t (&order)
             if (key.tag != order[i])
                 Enter(key, order[i], s1, s2, inci);
             DetailRecMgr* manager = eDocList::FindDetailRecMgr(key.tag);
-            bool found = manager && (forward ? manager->NextInci(c1, c2, Part(), key)
-                                             : manager->PreviousInci(c1, c2, Part(), key));
+            bool found = manager && (forward ? manager->NextInci(c1, c2, GetCurrentPartKey(), key)
+                                             : manager->PreviousInci(c1, c2, GetCurrentPartKey(), key));
             if (found)
                 return true;
             Enter(key, key.tag, s1, s2, inci);

@@ -2,6 +2,7 @@
 
 #include "Mensor/File/Stores/CmperMapStoreImpl.h"
 #include "Mensor/File/Undo/UndoTransactions.h"
+#include "Mensor/Util/RecordWords.h"
 
 #include <cstring>
 
@@ -10,10 +11,6 @@ namespace {
 eDetailKey At(eDetailKey key, int inci) {
     key.inci = static_cast<int16_t>(inci);
     return key;
-}
-
-uint16_t U(int16_t v) {
-    return static_cast<uint16_t>(v);
 }
 
 } // namespace
@@ -61,7 +58,7 @@ int DetailRecMgr::FindInciByValue(uint16_t c1, uint16_t c2, int16_t part, int16_
 
 int DetailRecMgr::SaveInciByValue(const eDetailKey& key, int16_t value, const void* data, UndoTransactionList* undo) {
     DETAILBLOCK scratch;
-    int inci = FindInciByValue(U(key.cmper1), U(key.cmper2), key.part, value, &scratch, nullptr);
+    int inci = FindInciByValue(UnsignedWord(key.cmper1), UnsignedWord(key.cmper2), key.part, value, &scratch, nullptr);
     DETAILBLOCK copy = {};
     if (data)
         std::memcpy(&copy, data, sizeof copy);
@@ -73,7 +70,7 @@ int DetailRecMgr::SaveInciByValue(const eDetailKey& key, int16_t value, const vo
 
 bool DetailRecMgr::DeleteInciByValue(const eDetailKey& key, int16_t value, UndoTransactionList* undo) {
     DETAILBLOCK scratch;
-    int inci = FindInciByValue(U(key.cmper1), U(key.cmper2), key.part, value, &scratch, nullptr);
+    int inci = FindInciByValue(UnsignedWord(key.cmper1), UnsignedWord(key.cmper2), key.part, value, &scratch, nullptr);
     return inci >= 0 && DeleteInci(At(key, inci), undo);
 }
 

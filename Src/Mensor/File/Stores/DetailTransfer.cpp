@@ -6,14 +6,11 @@
 #include "Mensor/File/Stores/FieldLayout.h"
 #include "Mensor/File/Stores/FileRecordRuns.h"
 #include "Mensor/Util/MensorErrors.h"
+#include "Mensor/Util/RecordWords.h"
 
 #include <cstring>
 
 namespace {
-
-uint16_t U(int16_t v) {
-    return static_cast<uint16_t>(v);
-}
 
 bool IsDetailTag(int tag) {
     return tag >= kFirstDetailTag && tag <= kLastDetailTag;
@@ -66,8 +63,9 @@ int StoreDetailFileRecord(const OLDDETAILREC& record, int32_t version) {
     DetailRecMgr* manager = ManagerOf(record.tag);
     if (!manager)
         return -1;
-    int inci = manager->InsertInci(eDetailKey(record.tag, U(record.cmper1), U(record.cmper2), 0, -1), record.inci,
-                                   manager->GetUndoTarget());
+    int inci =
+        manager->InsertInci(eDetailKey(record.tag, UnsignedWord(record.cmper1), UnsignedWord(record.cmper2), 0, -1),
+                            record.inci, manager->GetUndoTarget());
     manager->SetDataVersion(version);
     return inci;
 }

@@ -24,29 +24,23 @@ bool eDocRec::ReplaceGraphic(uint16_t number, const MENSORFILE& file, bool withU
     return withUndo ? graphics.ReplaceWithUndo(number, file, &undoList) : graphics.Set(number, file);
 }
 
-namespace {
-eDocRec* Doc(bool growing) {
-    return eDocList::GetCurrentDocRec(growing);
-}
-} // namespace
-
 int CountGraphics() {
-    eDocRec* doc = Doc(false);
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
     return doc ? doc->graphics.GetCount() : 0;
 }
 
 uint16_t GetNewGraphicNumber() {
-    eDocRec* doc = Doc(false);
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
     return doc ? doc->graphics.NextFreeNumber() : 0;
 }
 
 bool GraphicExists(uint16_t number) {
-    eDocRec* doc = Doc(false);
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
     return doc && doc->graphics.Exists(number);
 }
 
 bool LoadGraphic(uint16_t number, MENSORFILE& out) {
-    eDocRec* doc = Doc(false);
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
     return doc && doc->graphics.Get(number, out);
 }
 
@@ -63,12 +57,12 @@ bool GraphicFileLoadable(uint16_t number) {
 }
 
 bool LoadNextGraphic(MENSORFILE& out, uint16_t& number) {
-    eDocRec* doc = Doc(false);
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
     return doc && doc->graphics.GetNext(out, number);
 }
 
 uint16_t AddGraphic(const MENSORFILE& file) {
-    eDocRec* doc = Doc(true);
+    eDocRec* doc = eDocList::GetCurrentDocRec(true);
     if (!doc)
         return 0;
     // After number 0xFFFF the next number would be 0, which names no graphic.
@@ -77,17 +71,17 @@ uint16_t AddGraphic(const MENSORFILE& file) {
 }
 
 void SetGraphic(uint16_t number, const MENSORFILE& file) {
-    if (eDocRec* doc = Doc(false))
+    if (eDocRec* doc = eDocList::GetCurrentDocRec(false))
         doc->ReplaceGraphic(number, file, true);
 }
 
 bool DeleteGraphic(uint16_t number) {
-    eDocRec* doc = Doc(false);
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
     return doc && doc->DeleteGraphic(number, true);
 }
 
 uint16_t ImportGraphicFile(MENSORFILE& source, bool adopt) {
-    if (!Doc(true))
+    if (!eDocList::GetCurrentDocRec(true))
         return 0;
     MENSORFILE copy;
     if (!MakeOwnedFileCopy(source, copy))

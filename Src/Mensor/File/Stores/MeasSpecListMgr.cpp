@@ -6,15 +6,13 @@
 #include "Mensor/File/Stores/OtherBlocks.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/UndoTransactions.h"
+#include "Mensor/Util/RecordWords.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-uint16_t U(int16_t v) {
-    return static_cast<uint16_t>(v);
-}
 uint16_t Word(const unsigned char* p, int at) {
     uint16_t v;
     std::memcpy(&v, p + at, 2);
@@ -286,7 +284,7 @@ bool MeasSpecListMgr::CopyMeasure(int from, int to, bool recordUndo) {
 }
 
 int MeasSpecListMgr::StoreFromFile(const eOtherKey& key, const void* data, int type, int32_t version) {
-    int m = U(key.cmper);
+    int m = UnsignedWord(key.cmper);
     if (m == 0 || !data || type <= 0)
         return -1;
     // Measures are numbered without gaps and a file lists them in order: a record names a measure read already or
@@ -379,23 +377,23 @@ bool MeasSpecListMgr::StoreFirstIncident(int m, const void* data) {
 
 bool MeasSpecListMgr::NextOtherInci(uint16_t filter, int16_t, eOtherKey& key) const {
     int m = GetMeasureCount();
-    if (U(key.cmper) >= m || (filter != 0 && U(key.cmper) + 1 != filter))
+    if (UnsignedWord(key.cmper) >= m || (filter != 0 && UnsignedWord(key.cmper) + 1 != filter))
         return false;
-    key.cmper = static_cast<int16_t>(U(key.cmper) + 1);
+    key.cmper = static_cast<int16_t>(UnsignedWord(key.cmper) + 1);
     key.inci = 0;
     return true;
 }
 
 bool MeasSpecListMgr::PreviousOtherInci(uint16_t filter, int16_t, eOtherKey& key) const {
-    if (U(key.cmper) < 2 || (filter != 0 && U(key.cmper) != filter + 1))
+    if (UnsignedWord(key.cmper) < 2 || (filter != 0 && UnsignedWord(key.cmper) != filter + 1))
         return false;
-    key.cmper = static_cast<int16_t>(U(key.cmper) - 1);
+    key.cmper = static_cast<int16_t>(UnsignedWord(key.cmper) - 1);
     key.inci = 0;
     return true;
 }
 
 int MeasSpecListMgr::ApplyInsertInci(const eOtherKey& key, uint8_t, const void* data) {
-    int m = U(key.cmper);
+    int m = UnsignedWord(key.cmper);
     if (m == 0 || !data || !GrowTo(m))
         return -1;
     MeasureInfo& info = *list.GetPointer(m);
@@ -411,7 +409,7 @@ int MeasSpecListMgr::ApplyInsertInci(const eOtherKey& key, uint8_t, const void* 
 }
 
 void MeasSpecListMgr::ApplySaveInci(const eOtherKey& key, uint8_t, const void* data) {
-    int m = U(key.cmper);
+    int m = UnsignedWord(key.cmper);
     if (!HasMeasure(m) || !data)
         return;
     MeasureInfo& info = *list.GetPointer(m);
@@ -425,7 +423,7 @@ void MeasSpecListMgr::ApplySaveInci(const eOtherKey& key, uint8_t, const void* d
 }
 
 bool MeasSpecListMgr::ApplyDeleteInci(const eOtherKey& key, uint8_t) {
-    int m = U(key.cmper);
+    int m = UnsignedWord(key.cmper);
     if (!HasMeasure(m))
         return false;
     if (key.part <= 0) {
@@ -445,8 +443,8 @@ const unsigned char* MeasSpecListMgr::GetInciPointer(uint16_t cmper, int16_t, in
 }
 
 int MeasSpecListMgr::CompareUndoSteps(const OtherUndoRecord& a, const OtherUndoRecord& b) const {
-    if (U(a.key.cmper) != U(b.key.cmper))
-        return U(a.key.cmper) < U(b.key.cmper) ? -1 : 1;
+    if (UnsignedWord(a.key.cmper) != UnsignedWord(b.key.cmper))
+        return UnsignedWord(a.key.cmper) < UnsignedWord(b.key.cmper) ? -1 : 1;
     if (a.key.part != b.key.part)
         return a.key.part < b.key.part ? -1 : 1;
     return 0;
@@ -472,7 +470,7 @@ void MeasSpecListMgr::CopyPartToDocument(int16_t, int16_t target, int16_t, int16
 // File form: three incidents per measure, the third holding bytes 24-25 and ten zeros.
 
 int MeasSpecListMgr::NextFileRecord(OLDOTHERREC& record, int inci) const {
-    int m = U(record.cmper) == 0 ? 1 : U(record.cmper);
+    int m = UnsignedWord(record.cmper) == 0 ? 1 : UnsignedWord(record.cmper);
     int next = inci > 1 ? 0 : std::max(inci, -1) + 1;
     if (inci > 1)
         ++m;
@@ -489,7 +487,7 @@ int MeasSpecListMgr::NextFileRecord(OLDOTHERREC& record, int inci) const {
 // Forward walk: the record of each measure (part 0), then its part entries that are not hidden.
 bool MeasSpecListMgr::NextBlockFrom(OtherRec& block, bool after) const {
     eOtherKey saved = block.key;
-    int m = U(block.key.cmper);
+    int m = UnsignedWord(block.key.cmper);
     int part = block.key.part;
     if (m == 0) {
         m = 1;
@@ -534,7 +532,7 @@ bool MeasSpecListMgr::NextBlockAfter(OtherRec& block) const {
 
 bool MeasSpecListMgr::PreviousBlock(OtherRec& block) const {
     eOtherKey saved = block.key;
-    int m = U(block.key.cmper);
+    int m = UnsignedWord(block.key.cmper);
     int part = block.key.part;
     if (m > GetMeasureCount()) {
         m = GetMeasureCount();
@@ -562,7 +560,7 @@ bool MeasSpecListMgr::PreviousBlock(OtherRec& block) const {
 }
 
 bool MeasSpecListMgr::LoadBlock(OtherRec& block) const {
-    int m = U(block.key.cmper);
+    int m = UnsignedWord(block.key.cmper);
     if (!HasMeasure(m) || block.key.part < 0)
         return false;
     const MeasureInfo& info = *list.GetPointer(m);
@@ -607,8 +605,8 @@ void MeasSpecListMgr::ByteSwapOtherBlock(OtherRec& block, int32_t, int32_t, uint
 int MeasSpecListMgr::StoreFileRecords(const OLDOTHERREC* records, int n, int32_t version, int& consumed) {
     int stored = 0;
     for (consumed = 0; consumed < n && records[consumed].tag == records[0].tag; ++consumed)
-        if (StoreFromFile(eOtherKey(records[consumed].tag, U(records[consumed].cmper), 0, 0), records[consumed].inci,
-                          kOtherInciSize, version) >= 0)
+        if (StoreFromFile(eOtherKey(records[consumed].tag, UnsignedWord(records[consumed].cmper), 0, 0),
+                          records[consumed].inci, kOtherInciSize, version) >= 0)
             ++stored;
     return stored;
 }

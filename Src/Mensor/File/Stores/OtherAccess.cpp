@@ -8,17 +8,13 @@
 
 namespace {
 
-int16_t Part() {
-    return static_cast<int16_t>(GetCurrentPartId());
-}
-
 // The record functions below run once per incident: the manager lookup is kept in line.
 [[gnu::always_inline]] inline OtherRecClassicMgr* Classic(int16_t tag) {
     return eDocList::GetOtherRecClassicMgr(tag);
 }
 
 eOtherKey KeyOf(int16_t tag, uint16_t cmper, int16_t inci) {
-    return eOtherKey(tag, cmper, Part(), inci);
+    return eOtherKey(tag, cmper, GetCurrentPartKey(), inci);
 }
 
 } // namespace
@@ -39,12 +35,12 @@ bool LoadOtherInci(int16_t tag, uint16_t cmper, int16_t inci, void* buffer, int1
         std::memset(buffer, 0, kOtherInciSize);
         return false;
     }
-    return mgr->LoadOtherInci(cmper, Part(), inci, buffer, count);
+    return mgr->LoadOtherInci(cmper, GetCurrentPartKey(), inci, buffer, count);
 }
 
 void PrefetchOtherRecord(int16_t tag, uint16_t cmper) {
     OtherRecClassicMgr* mgr = Classic(tag);
-    if (const unsigned char* bytes = mgr ? mgr->GetInciPointer(cmper, Part(), 0) : nullptr)
+    if (const unsigned char* bytes = mgr ? mgr->GetInciPointer(cmper, GetCurrentPartKey(), 0) : nullptr)
         __builtin_prefetch(bytes);
 }
 
@@ -52,7 +48,7 @@ void PrefetchOtherRecords(int16_t tag, const int16_t* cmpers, int n) {
     OtherRecClassicMgr* mgr = Classic(tag);
     if (!mgr)
         return;
-    int16_t part = Part();
+    int16_t part = GetCurrentPartKey();
     for (int i = 0; i < n; ++i)
         if (const unsigned char* bytes =
                 cmpers[i] > 0 ? mgr->GetInciPointer(static_cast<uint16_t>(cmpers[i]), part, 0) : nullptr)
@@ -75,7 +71,7 @@ int LoadOtherIncis(int16_t tag, uint16_t cmper, int16_t inci, int16_t n, void* b
             std::memset(buffer, 0, static_cast<size_t>(n) * kOtherInciSize);
         return 0;
     }
-    return mgr->LoadOtherIncis(cmper, Part(), inci, n, buffer, total);
+    return mgr->LoadOtherIncis(cmper, GetCurrentPartKey(), inci, n, buffer, total);
 }
 
 void LoadOtherIncisToList(int16_t tag, uint16_t cmper, SCVLIST<OTHERINCI>& list) {
@@ -83,7 +79,7 @@ void LoadOtherIncisToList(int16_t tag, uint16_t cmper, SCVLIST<OTHERINCI>& list)
     if (!mgr)
         list.SetSize(0, false);
     else
-        mgr->LoadOtherIncisToList(cmper, Part(), list);
+        mgr->LoadOtherIncisToList(cmper, GetCurrentPartKey(), list);
 }
 
 void SnapshotOtherCmper(int16_t tag, uint16_t cmper, UndoBuffer& buffer) {
@@ -91,7 +87,7 @@ void SnapshotOtherCmper(int16_t tag, uint16_t cmper, UndoBuffer& buffer) {
     if (!mgr)
         buffer.SetSize(0, false);
     else
-        mgr->SnapshotOtherCmper(cmper, Part(), buffer);
+        mgr->SnapshotOtherCmper(cmper, GetCurrentPartKey(), buffer);
 }
 
 // Calls that change records mark themselves (AutomaticUndoStep): one such call made outside an edit is one undo
@@ -145,12 +141,12 @@ bool DeleteOtherIncis(int16_t tag, uint16_t cmper, int16_t inci, int16_t n) {
 
 bool OtherInciExists(int16_t tag, uint16_t cmper, int16_t inci) {
     OtherRecClassicMgr* mgr = Classic(tag);
-    return mgr && mgr->OtherInciExists(cmper, Part(), inci);
+    return mgr && mgr->OtherInciExists(cmper, GetCurrentPartKey(), inci);
 }
 
 int CountOtherIncis(int16_t tag, uint16_t cmper) {
     OtherRecClassicMgr* mgr = Classic(tag);
-    return mgr ? mgr->CountOtherIncis(cmper, Part()) : 0;
+    return mgr ? mgr->CountOtherIncis(cmper, GetCurrentPartKey()) : 0;
 }
 
 int CountOtherCmpers(int16_t tag, uint16_t cmper, bool consecutive) {
@@ -176,25 +172,25 @@ uint16_t GetFreeOtherCmper(int16_t tag, uint16_t from, uint16_t to, bool gap) {
 bool CopyOtherCmper(int16_t tag, uint16_t from, uint16_t to) {
     AutomaticUndoStep oneStep;
     OtherRecClassicMgr* mgr = Classic(tag);
-    return mgr && mgr->CopyOtherCmper(tag, from, to, Part(), mgr->GetUndoTarget());
+    return mgr && mgr->CopyOtherCmper(tag, from, to, GetCurrentPartKey(), mgr->GetUndoTarget());
 }
 
 bool MoveOtherCmper(int16_t tag, uint16_t from, uint16_t to) {
     AutomaticUndoStep oneStep;
     OtherRecClassicMgr* mgr = Classic(tag);
-    return mgr && mgr->MoveOtherCmper(tag, from, to, Part(), mgr->GetUndoTarget());
+    return mgr && mgr->MoveOtherCmper(tag, from, to, GetCurrentPartKey(), mgr->GetUndoTarget());
 }
 
 int CopyOtherInci(int16_t tag, uint16_t cmper, int16_t inci, uint16_t to) {
     AutomaticUndoStep oneStep;
     OtherRecClassicMgr* mgr = Classic(tag);
-    return mgr ? mgr->CopyOtherInci(tag, cmper, inci, to, Part(), mgr->GetUndoTarget()) : -1;
+    return mgr ? mgr->CopyOtherInci(tag, cmper, inci, to, GetCurrentPartKey(), mgr->GetUndoTarget()) : -1;
 }
 
 int MoveOtherInci(int16_t tag, uint16_t cmper, int16_t inci, uint16_t to) {
     AutomaticUndoStep oneStep;
     OtherRecClassicMgr* mgr = Classic(tag);
-    return mgr ? mgr->MoveOtherInci(tag, cmper, inci, to, Part(), mgr->GetUndoTarget()) : -1;
+    return mgr ? mgr->MoveOtherInci(tag, cmper, inci, to, GetCurrentPartKey(), mgr->GetUndoTarget()) : -1;
 }
 
 void DeleteAllOthersOfTag(int16_t tag) {
@@ -203,7 +199,7 @@ void DeleteAllOthersOfTag(int16_t tag) {
 
 void DeleteOtherRecords(int16_t tag, uint16_t cmper) {
     AutomaticUndoStep oneStep;
-    eOtherKey key(0, 0, Part(), kInciToEnd);
+    eOtherKey key(0, 0, GetCurrentPartKey(), kInciToEnd);
     while (NextOtherInciOf(key, tag, cmper)) {
         if (OtherRecClassicMgr* mgr = Classic(key.tag))
             mgr->DeleteOtherIncis(eOtherKey(key.tag, static_cast<uint16_t>(key.cmper), key.part, 0), kInciToEnd,
@@ -252,7 +248,8 @@ bool Walk(eOtherKey& key, int16_t tag, uint16_t cmper, bool forward) {
         key.cmper = static_cast<int16_t>(cmper);
         key.inci = forward ? -1 : kInciToEnd;
     }
-    return forward ? mgr->NextOtherInci(cmper, Part(), key) : mgr->PreviousOtherInci(cmper, Part(), key);
+    return forward ? mgr->NextOtherInci(cmper, GetCurrentPartKey(), key)
+                   : mgr->PreviousOtherInci(cmper, GetCurrentPartKey(), key);
 }
 
 } // namespace
@@ -278,7 +275,7 @@ bool NextOtherInciAllTags(eOtherKey& key) {
     }
     while (key.tag != kNoTag) {
         OtherRecMgr* mgr = eDocList::GetOtherRecMgr(key.tag);
-        if (mgr && mgr->NextOtherInci(0, Part(), key))
+        if (mgr && mgr->NextOtherInci(0, GetCurrentPartKey(), key))
             return true;
         key.tag = GetNextOtherTagWithRecords(key.tag);
         key.cmper = 0;
@@ -295,7 +292,7 @@ bool PreviousOtherInciAllTags(eOtherKey& key) {
     }
     while (key.tag != kNoTag) {
         OtherRecMgr* mgr = eDocList::GetOtherRecMgr(key.tag);
-        if (mgr && mgr->PreviousOtherInci(0, Part(), key))
+        if (mgr && mgr->PreviousOtherInci(0, GetCurrentPartKey(), key))
             return true;
         key.tag = GetPreviousOtherTagWithRecords(key.tag);
         key.cmper = static_cast<int16_t>(0xFFFF);
@@ -305,7 +302,7 @@ bool PreviousOtherInciAllTags(eOtherKey& key) {
 }
 
 OtherTagCursor::OtherTagCursor(int16_t tag, int16_t inci)
-    : key(tag, 0, Part(), inci), part(Part()), manager(eDocList::GetOtherRecMgr(tag)) {}
+    : key(tag, 0, GetCurrentPartKey(), inci), part(GetCurrentPartKey()), manager(eDocList::GetOtherRecMgr(tag)) {}
 
 void OtherTagCursor::Enter(const OtherInciList* entered) {
     list = entered;

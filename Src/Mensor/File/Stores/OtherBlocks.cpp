@@ -7,6 +7,7 @@
 #include "Mensor/File/Stores/MeasSpecListMgr.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Util/MensorErrors.h"
+#include "Mensor/Util/RecordWords.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,10 +15,6 @@
 #include <new>
 
 namespace {
-
-uint16_t U(int16_t v) {
-    return static_cast<uint16_t>(v);
-}
 
 bool IsOtherTag(int tag) {
     return tag >= kFirstOtherTag && tag <= kLastOtherTag;
@@ -52,7 +49,7 @@ struct OtherSwapMemory {
     int16_t cmper = 0;
     int16_t count = 0;
 };
-OtherSwapMemory swapMemory;
+OtherSwapMemory otherSwapMemory;
 
 OtherRecMgr* ManagerOf(int16_t tag) {
     return IsOtherTag(tag) ? eDocList::GetOtherRecMgr(tag) : nullptr;
@@ -127,7 +124,8 @@ void OtherRecMgr::ByteSwapOtherBlock(OtherRec& block, int32_t version1, int32_t 
     if (!(flags & 0x8000))
         first = static_cast<int>(flags & 0xFFFF), last = std::min(first, last);
     int own = SwapIncidentsFields(data, block.Masks(), kSize, first, last, [&](int i) {
-        return GetOtherFieldLayout(block.key.tag, U(block.key.cmper), static_cast<int16_t>(i), version1, version2);
+        return GetOtherFieldLayout(block.key.tag, UnsignedWord(block.key.cmper), static_cast<int16_t>(i), version1,
+                                   version2);
     });
     if (own >= 0 && block.key.tag == OtherTag::MeasNumbRegion) {
         if (static_cast<uint32_t>(version1) > 0x11000229u)
@@ -175,26 +173,26 @@ void ByteSwapOtherRec(OLDOTHERREC& record, int32_t version1, int32_t version2, i
         return;
     int index = inci;
     if (inci == 0xFFFF) {
-        if (tag == swapMemory.tag && record.cmper == swapMemory.cmper)
-            ++swapMemory.count;
+        if (tag == otherSwapMemory.tag && record.cmper == otherSwapMemory.cmper)
+            ++otherSwapMemory.count;
         else
-            swapMemory = {tag, record.cmper, 0};
-        index = swapMemory.count;
+            otherSwapMemory = {tag, record.cmper, 0};
+        index = otherSwapMemory.count;
     }
     const FIELDLAYOUT* layout =
-        GetOtherFieldLayout(tag, U(record.cmper), static_cast<int16_t>(index), version1, version2);
+        GetOtherFieldLayout(tag, UnsignedWord(record.cmper), static_cast<int16_t>(index), version1, version2);
     SwapIncidentFields(layout, static_cast<int>(sizeof record.inci), reinterpret_cast<unsigned char*>(record.inci),
                        nullptr);
 }
 
 void ByteSwapOtherRecBlock(OtherRec& block, int32_t version1, int32_t version2, uint32_t flags) {
-    int16_t tag = static_cast<int16_t>(__builtin_bswap16(U(block.key.tag)));
+    int16_t tag = static_cast<int16_t>(__builtin_bswap16(UnsignedWord(block.key.tag)));
     if (OtherRecMgr* manager = ManagerOf(tag))
         manager->ByteSwapOtherBlock(block, version1, version2, flags);
 }
 
 void ResetOtherSwapMemory() {
-    swapMemory = {};
+    otherSwapMemory = {};
 }
 
 int StoreOtherFileRec(const OLDOTHERREC& record, int32_t version) {
@@ -202,11 +200,11 @@ int StoreOtherFileRec(const OLDOTHERREC& record, int32_t version) {
     if (!manager)
         return -1;
     if (manager->GetSharing() == kSharingMeasureSpec)
-        return static_cast<MeasSpecListMgr*>(manager)->StoreFromFile(eOtherKey(record.tag, U(record.cmper), 0, 0),
-                                                                     record.inci, kOtherInciSize, version);
+        return static_cast<MeasSpecListMgr*>(manager)->StoreFromFile(
+            eOtherKey(record.tag, UnsignedWord(record.cmper), 0, 0), record.inci, kOtherInciSize, version);
     auto* classic = static_cast<OtherRecClassicMgr*>(manager);
-    int inci =
-        classic->InsertOtherInci(eOtherKey(record.tag, U(record.cmper), 0, -1), record.inci, classic->GetUndoTarget());
+    int inci = classic->InsertOtherInci(eOtherKey(record.tag, UnsignedWord(record.cmper), 0, -1), record.inci,
+                                        classic->GetUndoTarget());
     classic->SetDataVersion(version);
     return inci;
 }

@@ -11,10 +11,6 @@ namespace {
 
 constexpr int kChunk = 768;
 
-int16_t Part() {
-    return static_cast<int16_t>(GetCurrentPartId());
-}
-
 OtherRecClassicMgr* Resolve(int16_t tag, OtherRecClassicMgr* manager) {
     return manager ? manager : GetOtherRecClassicMgr(tag);
 }
@@ -42,7 +38,8 @@ int LoadOtherMultiInci(int16_t tag, uint16_t cmper, int16_t first, void* buffer,
     while (remaining > 0) {
         int chunk = std::min(remaining, kChunk);
         int asked = (chunk + kOtherInciSize - 1) / kOtherInciSize;
-        int read = mgr->LoadOtherIncis(cmper, Part(), static_cast<int16_t>(position), asked, local, nullptr);
+        int read =
+            mgr->LoadOtherIncis(cmper, GetCurrentPartKey(), static_cast<int16_t>(position), asked, local, nullptr);
         if (read > 0) {
             int bytes = std::min(chunk, kOtherInciSize * read);
             if (offset + bytes > count)
@@ -180,7 +177,7 @@ int LoadOtherScvString(int16_t tag, uint16_t cmper, int16_t first, ScvString& te
     OtherRecClassicMgr* mgr = Resolve(tag, manager);
     if (!mgr)
         return 0;
-    int count = mgr->CountOtherIncis(cmper, Part());
+    int count = mgr->CountOtherIncis(cmper, GetCurrentPartKey());
     if (first >= count)
         return 0;
     int size = (count - first) * kOtherInciSize + 1;
@@ -195,7 +192,7 @@ int LoadOtherScvUString(int16_t tag, uint16_t cmper, int16_t first, ScvUString& 
     OtherRecClassicMgr* mgr = Resolve(tag, manager);
     if (!mgr)
         return 0;
-    int count = mgr->CountOtherIncis(cmper, Part());
+    int count = mgr->CountOtherIncis(cmper, GetCurrentPartKey());
     if (first >= count)
         return 0;
     int size = (count - first) * kOtherInciWords + 1;

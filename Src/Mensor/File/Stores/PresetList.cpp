@@ -30,29 +30,23 @@ bool eDocRec::ReplacePreset(uint16_t number, const MENSORFILE& file, bool withUn
     return withUndo ? presets.ReplaceWithUndo(number, file, &undoList) : presets.Set(number, file);
 }
 
-namespace {
-eDocRec* Doc(bool growing) {
-    return eDocList::GetCurrentDocRec(growing);
-}
-} // namespace
-
 int CountPresets() {
-    eDocRec* doc = Doc(false);
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
     return doc ? doc->presets.GetCount() : 0;
 }
 
 uint16_t GetNewPresetNumber() {
-    eDocRec* doc = Doc(false);
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
     return doc ? doc->presets.NextFreeNumber() : 0;
 }
 
 bool PresetExists(uint16_t number) {
-    eDocRec* doc = Doc(false);
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
     return doc && doc->presets.Exists(number);
 }
 
 bool LoadPreset(uint16_t number, MENSORFILE& out) {
-    eDocRec* doc = Doc(false);
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
     return doc && doc->presets.Get(number, out);
 }
 
@@ -73,22 +67,22 @@ bool PresetFileLoadable(uint16_t number) {
 }
 
 bool LoadNextPreset(MENSORFILE& out, uint16_t& number) {
-    eDocRec* doc = Doc(false);
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
     return doc && doc->presets.GetNext(out, number);
 }
 
 void SetPreset(uint16_t number, const MENSORFILE& file) {
-    if (eDocRec* doc = Doc(false))
+    if (eDocRec* doc = eDocList::GetCurrentDocRec(false))
         doc->AddPreset(number, file, false);
 }
 
 bool DeletePreset(uint16_t number) {
-    eDocRec* doc = Doc(false);
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
     return doc && doc->DeletePreset(number, false);
 }
 
 uint16_t AddPreset(const MENSORFILE& file) {
-    eDocRec* doc = Doc(true);
+    eDocRec* doc = eDocList::GetCurrentDocRec(true);
     if (!doc)
         return 0;
     uint16_t number = doc->presets.NextFreeNumber();
@@ -96,7 +90,7 @@ uint16_t AddPreset(const MENSORFILE& file) {
 }
 
 uint16_t ImportPresetFile(MENSORFILE& source, bool adopt) {
-    eDocRec* doc = Doc(true);
+    eDocRec* doc = eDocList::GetCurrentDocRec(true);
     if (!doc)
         return 0;
     MENSORFILE copy;

@@ -124,7 +124,7 @@ int SearchOld(const TAGPAIR* rows, int count, int16_t oldTag, bool& found) {
 
 struct SwapMemory {
     int16_t tag = 0, cmper1 = 0, cmper2 = 0, index = 0;
-} swapMemory;
+} tagSwapMemory;
 
 void Swap16(void* p) {
     uint8_t* b = static_cast<uint8_t*>(p);
@@ -235,11 +235,11 @@ void ByteSwapDetailRec(OLDDETAILREC& record, int32_t version1, int32_t version2)
     record.tag = tag;
     if (tag == kNoTag)
         return;
-    if (tag == swapMemory.tag && record.cmper1 == swapMemory.cmper1 && record.cmper2 == swapMemory.cmper2)
-        ++swapMemory.index;
+    if (tag == tagSwapMemory.tag && record.cmper1 == tagSwapMemory.cmper1 && record.cmper2 == tagSwapMemory.cmper2)
+        ++tagSwapMemory.index;
     else
-        swapMemory = {tag, record.cmper1, record.cmper2, 0};
-    const FIELDLAYOUT* layout = GetDetailFieldLayout(tag, swapMemory.index, version1, version2);
+        tagSwapMemory = {tag, record.cmper1, record.cmper2, 0};
+    const FIELDLAYOUT* layout = GetDetailFieldLayout(tag, tagSwapMemory.index, version1, version2);
     if (!layout)
         return;
     uint8_t* bytes = reinterpret_cast<uint8_t*>(record.inci);
@@ -261,5 +261,5 @@ void ByteSwapDetailRec(OLDDETAILREC& record, int32_t version1, int32_t version2)
 }
 
 void ResetDetailSwapMemory() {
-    swapMemory = {};
+    tagSwapMemory = {};
 }

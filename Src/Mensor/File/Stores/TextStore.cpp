@@ -381,14 +381,6 @@ int32_t TextTagList::GetSlackBytes() const {
 
 // The current document.
 
-namespace {
-
-eDocRec* Doc(bool growing) {
-    return eDocList::GetCurrentDocRec(growing);
-}
-
-} // namespace
-
 uint32_t TextConversionVersion(uint16_t tag) {
     const TextTagRow* row = FindTextTagRow(tag);
     return row ? row->conversionVersion : kAlwaysConvertedText;
@@ -396,7 +388,7 @@ uint32_t TextConversionVersion(uint16_t tag) {
 
 bool LoadText(uint16_t tag, uint16_t number, ScvString& out) {
     if (IsConvertingDocument() && GetDataVersion() < TextConversionVersion(tag)) {
-        eDocRec* doc = Doc(false);
+        eDocRec* doc = eDocList::GetCurrentDocRec(false);
         ScvString bytes;
         if (doc)
             doc->texts.GetText(tag, number, bytes);
@@ -407,7 +399,7 @@ bool LoadText(uint16_t tag, uint16_t number, ScvString& out) {
 }
 
 bool LoadTextRaw(uint16_t tag, uint16_t number, ScvString& out) {
-    eDocRec* doc = Doc(false);
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
     return doc && doc->texts.GetText(tag, number, out);
 }
 
@@ -422,32 +414,32 @@ bool LoadTextUString(uint16_t tag, uint16_t number, ScvUString& out) {
 }
 
 const char* GetTextBytes(uint16_t tag, uint16_t number) {
-    eDocRec* doc = Doc(false);
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
     return doc ? doc->texts.GetTextPointer(tag, number) : nullptr;
 }
 
 bool TextExists(uint16_t tag, uint16_t number) {
-    eDocRec* doc = Doc(false);
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
     return doc && doc->texts.Exists(tag, number);
 }
 
 bool TextsEqual(uint16_t tag, uint16_t number1, uint16_t number2) {
-    eDocRec* doc = Doc(false);
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
     return doc && doc->texts.TextsEqual(tag, number1, number2);
 }
 
 uint16_t GetAdjacentTextNumber(uint16_t tag, uint16_t number, bool forward) {
-    eDocRec* doc = Doc(false);
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
     return doc ? doc->texts.GetAdjacentNumber(tag, number, forward) : 0;
 }
 
 uint16_t GetNextFreeTextNumber(uint16_t tag) {
-    eDocRec* doc = Doc(true);
+    eDocRec* doc = eDocList::GetCurrentDocRec(true);
     return doc ? doc->texts.NextFreeNumber(tag) : 0;
 }
 
 uint16_t AddText(const char* text, uint16_t tag) {
-    eDocRec* doc = Doc(true);
+    eDocRec* doc = eDocList::GetCurrentDocRec(true);
     return doc ? doc->texts.AddNew(ScvStringUTF8(text ? text : ""), tag, &doc->undoList) : 0;
 }
 
@@ -457,12 +449,12 @@ uint16_t AddTextW(const ScvUString& text, uint16_t tag) {
 }
 
 bool SaveText(uint16_t tag, uint16_t number, const char* bytes, int count) {
-    eDocRec* doc = Doc(true);
+    eDocRec* doc = eDocList::GetCurrentDocRec(true);
     return doc && doc->texts.SetText(tag, number, ScvStringUTF8(bytes ? bytes : "", count), &doc->undoList);
 }
 
 bool SaveTextZ(uint16_t tag, uint16_t number, const char* text) {
-    eDocRec* doc = Doc(true);
+    eDocRec* doc = eDocList::GetCurrentDocRec(true);
     return doc && doc->texts.SetText(tag, number, ScvStringUTF8(text ? text : ""), &doc->undoList);
 }
 
@@ -477,21 +469,21 @@ bool SaveTextZW(uint16_t tag, uint16_t number, const ScvUString& text) {
 }
 
 uint16_t AppendToText(uint16_t tag, uint16_t number, const char* text, int length) {
-    eDocRec* doc = Doc(true);
+    eDocRec* doc = eDocList::GetCurrentDocRec(true);
     return doc ? doc->texts.AppendToText(tag, number, text, length, &doc->undoList) : 0;
 }
 
 uint16_t DuplicateText(uint16_t tag, uint16_t number) {
-    eDocRec* doc = Doc(false);
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
     return doc ? doc->texts.Duplicate(tag, number, &doc->undoList) : 0;
 }
 
 bool DeleteText(uint16_t tag, uint16_t number) {
-    eDocRec* doc = Doc(false);
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
     return doc && doc->texts.Delete(tag, number, &doc->undoList);
 }
 
 int32_t CountTexts() {
-    eDocRec* doc = Doc(false);
+    eDocRec* doc = eDocList::GetCurrentDocRec(false);
     return doc ? doc->texts.GetRecordCount() : 0;
 }

@@ -7,6 +7,7 @@
 #include "Mensor/File/Stores/IncidentLists.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/RecordWords.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -26,10 +27,6 @@ constexpr bool kDefaultUndoPastSave = true;
 constexpr int kDefaultMaxUndoLevels = 0;
 bool undoPastSave = kDefaultUndoPastSave;
 int maxUndoLevels = kDefaultMaxUndoLevels;
-
-uint16_t U(int16_t v) {
-    return static_cast<uint16_t>(v);
-}
 
 bool SameBytes(const void* a, const void* b, int length) {
     if (length == kOtherInciSize) {
@@ -178,7 +175,7 @@ int CompareDetailUndoReplay(const DetailUndoRecord& a, const DetailUndoRecord& b
 void OtherUndoTraits::Apply(UndoReplay& replay, const Record& r, bool undo) {
     ReplayIncident<OtherUndoTraits>(replay.doc.otherTags.GetOrCreateManager(r.key.tag, &replay.doc.undoList), r, undo);
     if (r.kind != kUndoNone)
-        UndoChangeSummary::SetForOther(r.key.tag, U(r.key.cmper), r.kind);
+        UndoChangeSummary::SetForOther(r.key.tag, UnsignedWord(r.key.cmper), r.kind);
     ++replay.counter;
 }
 

@@ -25,7 +25,7 @@ constexpr int kOldTextLength = 96;
 constexpr int16_t kOldTextIncident = 1;
 // The converted text, caret commands included.
 constexpr size_t kExprTextBuffer = 352;
-constexpr int kFlagWord = 5;
+constexpr int kExpressionFlagWord = 5;
 constexpr int kAssignmentLowFlags = 0x03FF;
 
 // Playback kinds (low byte of the flag word) whose definitions feed the playback data.
@@ -152,10 +152,10 @@ uint16_t UpgradeAssignmentFlagWord(uint16_t b) {
 void UpgradeExpressionAssignmentFlags() {
     AdvanceUpgradeProgress();
     ForEachOtherIncident(OtherTag::MeasureExpression, [](const eOtherKey&, int16_t* w) {
-        const uint16_t n = UpgradeAssignmentFlagWord(static_cast<uint16_t>(w[kFlagWord]));
-        if (n == static_cast<uint16_t>(w[kFlagWord]))
+        const uint16_t n = UpgradeAssignmentFlagWord(static_cast<uint16_t>(w[kExpressionFlagWord]));
+        if (n == static_cast<uint16_t>(w[kExpressionFlagWord]))
             return false;
-        w[kFlagWord] = static_cast<int16_t>(n);
+        w[kExpressionFlagWord] = static_cast<int16_t>(n);
         return true;
     });
 }
@@ -182,7 +182,7 @@ void BracketFlaggedExpressionTexts() {
     for (uint16_t number : OtherCmpersOf(OtherTag::TextExprDef)) {
         IncidentWords def;
         LoadOtherInci(OtherTag::TextExprDef, number, 0, def.w);
-        if (static_cast<uint16_t>(def.w[kFlagWord]) & kHiddenRunsFlag)
+        if (static_cast<uint16_t>(def.w[kExpressionFlagWord]) & kHiddenRunsFlag)
             SaveOldExpressionText(number, BracketExpressionText(LoadOldExpressionText(number)));
     }
 }
@@ -224,7 +224,7 @@ void UpgradeTextExpressionsPre2K4v10() {
         IncidentWords old;
         LoadOtherInci(OtherTag::TextExprDef, number, 0, old.w);
         const std::string oldText = LoadOldExpressionText(number);
-        uint16_t flags = static_cast<uint16_t>(old.w[kFlagWord]);
+        uint16_t flags = static_cast<uint16_t>(old.w[kExpressionFlagWord]);
         // A definition that names an enclosure it does not have reads as one without.
         if ((flags & kEnclosureFlag) && !OtherInciExists(OtherTag::TextExprEnclosure, number, 0))
             flags &= static_cast<uint16_t>(~kEnclosureFlag);
@@ -239,7 +239,7 @@ void UpgradeTextExpressionsPre2K4v10() {
         if (textNumber != 0)
             first[0] = static_cast<int16_t>(text.CreateTextBlock(TextTag::Expression, textNumber));
         SaveExprDef(OtherTag::TextExprDef, number, first);
-        InvalidatePlaybackIf(AffectsPlayback(first[kFlagWord]));
+        InvalidatePlaybackIf(AffectsPlayback(first[kExpressionFlagWord]));
     }
 }
 
@@ -247,7 +247,7 @@ void ResaveTextExprDefs() {
     AdvanceUpgradeProgress();
     ForEachExprDef(OtherTag::TextExprDef, [](int16_t* w) {
         std::copy(std::begin(kExprDefDefaults), std::end(kExprDefDefaults) - 1, w + kOldExprDefWords);
-        InvalidatePlaybackIf(AffectsPlayback(w[kFlagWord]));
+        InvalidatePlaybackIf(AffectsPlayback(w[kExpressionFlagWord]));
     });
 }
 
@@ -265,7 +265,7 @@ void ClearExprDefPlaybackFields() {
     AdvanceUpgradeProgress();
     ForEachExprDef(OtherTag::TextExprDef, [](int16_t* w) {
         w[kExprDefWords - 1] = 0;
-        InvalidatePlaybackIf(AffectsPlayback(w[kFlagWord]));
+        InvalidatePlaybackIf(AffectsPlayback(w[kExpressionFlagWord]));
     });
     ForEachExprDef(OtherTag::ShapeExprDef, [](int16_t* w) { w[kExprDefWords - 1] = 0; });
 }
@@ -320,7 +320,7 @@ void ClearDanglingNoteExpressions() {
                          static_cast<uint16_t>(g->key.cmper2), g->key.inci);
         IncidentWords def;
         if (g->text && LoadOtherInci(OtherTag::TextExprDef, static_cast<uint16_t>(g->definition), 0, def.w) &&
-            AffectsPlayback(def.w[kFlagWord]))
+            AffectsPlayback(def.w[kExpressionFlagWord]))
             Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
     }
 }

@@ -18,7 +18,6 @@ constexpr int kGroupStartMeasWord = 16, kGroupEndMeasWord = 17;
 // The flag word that the bracket flags share their upgrades with, and a word an upgrade clears.
 constexpr int kGroupFlagWord10 = 10, kGroupWord14 = 14;
 constexpr int16_t kConvertedGroupBracketFlags = 19;
-constexpr int16_t kWholePieceStart = 1, kWholePieceEnd = 0x7FFF;
 // An older group: one incident per bracket, of four words.
 constexpr int kOldBracketWords = 4;
 // A shape expression definition whose shape word names an older group has this flag.
@@ -85,8 +84,8 @@ void CreateGroupSpecs(const GroupRun& run) {
     spec[kGroupStartStaff] = run.first;
     spec[kGroupEndStaff] = run.last;
     spec[kGroupBracketFlagWord] = kConvertedGroupBracketFlags;
-    spec[kGroupStartMeasWord] = kWholePieceStart;
-    spec[kGroupEndMeasWord] = kWholePieceEnd;
+    spec[kGroupStartMeasWord] = kWholeScoreStart;
+    spec[kGroupEndMeasWord] = kWholeScoreEnd;
     auto save = [&] {
         const uint16_t number = GetFreeDetailCmp2(DetailTag::StaffGroup, run.list, kFirstFreeNumber);
         if (number != 0)

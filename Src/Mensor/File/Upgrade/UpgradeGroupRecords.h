@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// The measures of a range that covers the whole score.
+inline constexpr int16_t kWholeScoreStart = 1, kWholeScoreEnd = 0x7FFF;
+
 void UpgradeGroupSpecFlags();
 void UpgradeGroupSpecFields();
 // The group words 9 and 10 in their later forms, in place.

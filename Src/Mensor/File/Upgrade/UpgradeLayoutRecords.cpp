@@ -4,6 +4,7 @@
 #include "Mensor/File/Options/SymbolOptionTables.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Upgrade/UpgradeDriver.h"
+#include "Mensor/File/Upgrade/UpgradeGroupRecords.h"
 #include "Mensor/File/Upgrade/UpgradeMeasureItems.h"
 #include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
 #include "Mensor/Util/Alerts.h"
@@ -37,7 +38,6 @@ constexpr int16_t kDefaultGroupNameAlignments = 5;
 constexpr int kIUEntryWords = 2 * kOtherInciWords;
 constexpr int kIUDistanceWord = 4;
 constexpr int kIUStartMeasureWord = 6, kIUEndMeasureWord = 9, kIUEndPositionWord = 10;
-constexpr int16_t kWholePieceEnd = 0x7FFF;
 
 int32_t LongOfWords(const int16_t* w) {
     int32_t value = 0;
@@ -72,7 +72,7 @@ int32_t ScoreListTop() {
 }
 
 // The words of a measure record.
-constexpr int kMeasureFlagWord = 4;                 // bytes 8-9
+constexpr int kLayoutMeasureFlagWord = 4;           // bytes 8-9
 constexpr int kMeasureLongFlagWord = 5;             // bytes 10-11, the low half of the flags at bytes 10-13
 constexpr int kMeasureWidthWords[] = {6, 7};        // bytes 12-15
 constexpr int kMeasureNewFlagWord = 8;              // bytes 16-17
@@ -210,7 +210,7 @@ void ConvertInstrumentUseLists() {
         SetLongOfWords(entry + kIUDistanceWord, OptionLong(o.words.w + kIUDistanceWord));
         // The whole score: measure 1 at 0 to the end of measure 0x7FFF.
         entry[kIUStartMeasureWord] = 1;
-        entry[kIUEndMeasureWord] = kWholePieceEnd;
+        entry[kIUEndMeasureWord] = kWholeScoreEnd;
         SetLongOfWords(entry + kIUEndPositionWord, kEndOfMeasure);
         AppendOtherIncis(OtherTag::InstrumentUseList, o.list, 2, entry);
     }
@@ -432,7 +432,7 @@ void SetMeasureFlag8000() {
         const uint16_t masked = kind & 0x00F0;
         if (masked != 0x20 && masked != 0x40 && masked != 0x50 && !(kind & 0x04))
             return false;
-        w[kMeasureFlagWord] = static_cast<int16_t>(w[kMeasureFlagWord] | kMeasureFlag8000);
+        w[kLayoutMeasureFlagWord] = static_cast<int16_t>(w[kLayoutMeasureFlagWord] | kMeasureFlag8000);
         return true;
     });
 }

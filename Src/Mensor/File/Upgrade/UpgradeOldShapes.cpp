@@ -29,7 +29,7 @@ constexpr size_t kMostLinksOfAKind = 128;
 constexpr int16_t kFewestShapeIds = 6;
 
 // Words of the measure record: the flags a measure loses when its expression list empties, and the aux flags.
-constexpr int kMeasureFlagWord = 5;
+constexpr int kOldShapeMeasureFlagWord = 5;
 constexpr uint16_t kMeasureHasLinks = 0x4000;
 constexpr uint16_t kMeasureHasExpressions = 0x0010;
 constexpr int kMeasureAuxWord = 4;
@@ -76,9 +76,9 @@ template <typename Match> int DeleteItems(int16_t measure, Match&& match) {
 void ClearMeasureFlagWhenEmpty(int16_t measure, uint16_t flag) {
     int16_t w[kUpgradeMeasureSpecWords];
     if (CountOtherIncis(kItemTag, Cmper(measure)) > 0 || !LoadMeasureSpecForUpgrade(measure, w) ||
-        !(static_cast<uint16_t>(w[kMeasureFlagWord]) & flag))
+        !(static_cast<uint16_t>(w[kOldShapeMeasureFlagWord]) & flag))
         return;
-    w[kMeasureFlagWord] = static_cast<int16_t>(w[kMeasureFlagWord] & ~flag);
+    w[kOldShapeMeasureFlagWord] = static_cast<int16_t>(w[kOldShapeMeasureFlagWord] & ~flag);
     SaveMeasureSpecForUpgrade(measure, w);
 }
 

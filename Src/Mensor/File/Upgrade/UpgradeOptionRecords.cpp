@@ -20,7 +20,7 @@ constexpr uint32_t kMusicFontOptionsLayout = 0x03500206;
 constexpr uint32_t kLedgerLengthsLayout = 0x03200207;
 
 // Words 4-5 of an option record as one value, high word first.
-int32_t LongAt(const int16_t* w, int word) {
+int32_t LongAtWord(const int16_t* w, int word) {
     return OptionLong(w + word);
 }
 void SetLongAt(int16_t* w, int word, int32_t value) {
@@ -189,18 +189,18 @@ int32_t RescaleTenThousandths(int32_t value) {
 
 void RescaleOption78(int16_t* w) {
     for (OptionField field : {OldOption::GraceSlashLineWidth, OldOption::StemLineWidth})
-        SetLongAt(w, field.word, RescaleTenThousandths(LongAt(w, field.word)));
+        SetLongAt(w, field.word, RescaleTenThousandths(LongAtWord(w, field.word)));
 }
 
 void RescaleOption79(int16_t* w) {
     const int stemLift = OldOption::DefStemLift.word, firstInner = OldOption::BraceFirstInnerX.word,
               secondInner = OldOption::BraceSecondInnerX.word;
-    SetLongAt(w, stemLift, RescaleTenThousandths(LongAt(w, stemLift)));
+    SetLongAt(w, stemLift, RescaleTenThousandths(LongAtWord(w, stemLift)));
     // The brace's inner points were kept in quarters of their current unit: shifted left by two over both words.
     const uint16_t low = static_cast<uint16_t>(w[firstInner + 1]);
     w[firstInner + 1] = static_cast<int16_t>(low << 2);
     w[firstInner] = static_cast<int16_t>((static_cast<uint16_t>(w[firstInner]) << 2) + (low >> 14));
-    SetLongAt(w, secondInner, static_cast<int32_t>(static_cast<uint32_t>(LongAt(w, secondInner)) * 4u));
+    SetLongAt(w, secondInner, static_cast<int32_t>(static_cast<uint32_t>(LongAtWord(w, secondInner)) * 4u));
 }
 
 void MoveOldFontOptionsToFontTable() {

@@ -12,7 +12,7 @@ namespace {
 
 // The old page record: flags in word 5; 0x0200 becomes the new flag 0x0001, 0x0800 says that an OldPagePercent
 // record holds the page's percentage (with its own flag 0x4000 for the new flag 0x0002).
-constexpr int kFlagWord = 5;
+constexpr int kPageFlagWord = 5;
 constexpr uint16_t kOldPageFlag1 = 0x0200, kOldHasPercent = 0x0800, kOldPercentFlag = 0x4000;
 constexpr uint16_t kNewPageFlag1 = 0x0001, kNewPageFlag2 = 0x0002;
 constexpr int kPageSpecWords = 12;
@@ -25,7 +25,7 @@ constexpr int kPercentScale = 100;
 
 constexpr int16_t kShortValueLimit = 0x7FFF;
 
-int32_t LongAt(const int16_t* words, int byte) {
+int32_t LongAtByte(const int16_t* words, int byte) {
     int32_t value = 0;
     std::memcpy(&value, reinterpret_cast<const unsigned char*>(words) + byte, sizeof value);
     return value;
@@ -40,9 +40,9 @@ void ConvertPageSpecs() {
         if (!LoadOtherInci(OtherTag::PageSpec, page, 0, old.w))
             continue;
         int16_t spec[kPageSpecWords] = {};
-        std::copy(old.w, old.w + kFlagWord, spec); // height, width, first system
+        std::copy(old.w, old.w + kPageFlagWord, spec); // height, width, first system
         spec[kPercentWord] = kFullSize;
-        const auto oldFlags = static_cast<uint16_t>(old.w[kFlagWord]);
+        const auto oldFlags = static_cast<uint16_t>(old.w[kPageFlagWord]);
         uint16_t flags = (oldFlags & kOldPageFlag1) ? kNewPageFlag1 : 0;
         IncidentWords percent;
         if (!(oldFlags & kOldHasPercent)) {
@@ -50,10 +50,10 @@ void ConvertPageSpecs() {
         } else if (LoadOtherInci(OtherTag::OldPagePercent, page, 0, percent.w)) {
             if (percent.w[0] != 0)
                 spec[kPercentWord] = percent.w[0];
-            if (static_cast<uint16_t>(percent.w[kFlagWord]) & kOldPercentFlag)
+            if (static_cast<uint16_t>(percent.w[kPageFlagWord]) & kOldPercentFlag)
                 flags |= kNewPageFlag2;
         }
-        spec[kFlagWord] = static_cast<int16_t>(flags);
+        spec[kPageFlagWord] = static_cast<int16_t>(flags);
         IncidentWords margins;
         LoadOtherInci(OtherTag::OldPageMargins, page, 0, margins.w);
         std::copy(margins.w, margins.w + 4, spec + kMarginsWord);
@@ -93,7 +93,7 @@ void ConvertPageOssiaAssignments() {
     auto limited = [](int32_t value) { return static_cast<int16_t>(std::min<int32_t>(value, kShortValueLimit)); };
     for (const Old& o : old) {
         const int16_t w[kOtherInciWords] = {
-            o.words.w[0], limited(LongAt(o.words.w, 2)), limited(LongAt(o.words.w, 6)), o.words.w[5], 0, 0};
+            o.words.w[0], limited(LongAtByte(o.words.w, 2)), limited(LongAtByte(o.words.w, 6)), o.words.w[5], 0, 0};
         SaveOtherInci(OtherTag::PageOssiaAssign, static_cast<uint16_t>(o.key.cmper), o.key.inci, w);
     }
 }
