@@ -3,6 +3,7 @@
 #include "Mensor/Nutx/AlignedTextBlock.h"
 #include "Mensor/Output/FontState.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Util/TextHelpers.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <cmath>
@@ -32,11 +33,6 @@ TimePlaceholder PlaceholderOf(int16_t style) {
     default:
         return {u":.", u"::."};
     }
-}
-
-std::u16string Decimal(int64_t value) {
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
 }
 
 std::u16string Widened(const std::string& bytes) {
@@ -177,7 +173,7 @@ int MeasureNumberTextInRegion(const MeasureNumberRegionText& r, int16_t measure,
         return 0;
     const size_t before = text.size();
     if (r.base <= 0) {
-        text += Decimal(measure);
+        text += DecimalText(measure);
     } else {
         text += Widened(r.prefix);
         int64_t count = 0;
@@ -212,7 +208,7 @@ int MeasureNumberText(int16_t measure, std::u16string& text, bool disambiguate) 
             return MeasureNumberTextInRegion(r, measure, text, disambiguate, nullptr, i);
     }
     const size_t before = text.size();
-    text += Decimal(measure);
+    text += DecimalText(measure);
     return static_cast<int>(text.size() - before);
 }
 
@@ -220,14 +216,14 @@ void MeasureNumberString(std::u16string& text, int16_t measure, bool useDisplay)
     text.clear();
     if (useDisplay && MeasureNumberText(measure, text, true) > 0)
         return;
-    text = (useDisplay ? u"#" : u"") + Decimal(measure);
+    text = (useDisplay ? u"#" : u"") + DecimalText(measure);
 }
 
 int AddRegionPrefixIfAmbiguous(std::u16string& text, int regionIndex, int16_t measure, const MeasureMap* map) {
     bool ambiguous = false;
     MeasureFromText(map, text, &ambiguous);
     if (ambiguous)
-        text = regionIndex < 0 ? u"#" + Decimal(measure) : Decimal(regionIndex + 1) + u":" + text;
+        text = regionIndex < 0 ? u"#" + DecimalText(measure) : DecimalText(regionIndex + 1) + u":" + text;
     return static_cast<int>(text.size());
 }
 

@@ -8,6 +8,7 @@
 #include "Mensor/Nutx/TextScratch.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
+#include "Mensor/Util/TextHelpers.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/Utf8Utf16.h"
@@ -33,11 +34,6 @@ constexpr uint32_t kLastVersionWithoutAccidentals = 0x1100021F;
 
 void AssignStringResource(uint16_t id, std::u16string& out) {
     out = CachedStringResource(id);
-}
-
-std::u16string Decimal(int64_t value) {
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
 }
 
 std::u16string FormattedDate(const SYSTEMTIME& date, int32_t format) {
@@ -135,13 +131,13 @@ std::u16string_view EvaluateInsertView(const STYLED_TEXT_STREAM& stream, const C
     case tti_page:
         if (stream.blockSettings.page == 0)
             return kUnknownNumber;
-        out = Decimal(int64_t{stream.blockSettings.page} + insert.pageOffset);
+        out = DecimalText(int64_t{stream.blockSettings.page} + insert.pageOffset);
         break;
     case tti_totpages: {
         int32_t pages = 0;
         if (!GetTextInsertSources().TotalPages(pages))
             return kUnknownNumber;
-        out = Decimal(pages);
+        out = DecimalText(pages);
         break;
     }
     case tti_perftime:
@@ -161,13 +157,13 @@ std::u16string_view EvaluateInsertView(const STYLED_TEXT_STREAM& stream, const C
                                              static_cast<uint16_t>(stream.blockSettings.rehearsalSecond), out);
         break;
     case tti_value:
-        out = Decimal(static_cast<int16_t>(stream.blockSettings.value & 0xFFFF));
+        out = DecimalText(static_cast<int16_t>(stream.blockSettings.value & 0xFFFF));
         break;
     case tti_control:
-        out = Decimal(stream.blockSettings.controller);
+        out = DecimalText(stream.blockSettings.controller);
         break;
     case tti_pass:
-        out = Decimal(stream.blockSettings.pass);
+        out = DecimalText(stream.blockSettings.pass);
         break;
     default: {
         const int accidental = AccidentalOfToken(static_cast<int16_t>(token));

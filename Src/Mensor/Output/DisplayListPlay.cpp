@@ -25,7 +25,7 @@ std::string Format(const char* format, ...) {
     return buffer;
 }
 
-const char* KindName(int32_t kind) {
+const char* ItemKindName(int32_t kind) {
     static const char* names[] = {"ARTICULATION", "AUDIOCLIP",  "BARLINE",   "BRACKET",        "CHORD",
                                   "CLEF",         "ENTRY",      "FRETBOARD", "GRAPHIC",        "GROUPNAME",
                                   "GUIDE",        nullptr,      nullptr,     "KEYSIG",         "LYRIC",
@@ -169,7 +169,7 @@ std::string DumpItemText(const DLDATA& item) {
     case ObjectKind::Layer:
         return Format("DLDATA_MARKER_INST_MEAS_LAYER: meas = %d, inst = %d, layer = %d\n", m.b, m.a, m.c);
     default: {
-        const char* name = KindName(item.type);
+        const char* name = ItemKindName(item.type);
         return std::string("DLDATA_MARKER_OBJECT:\t") + (name ? std::string(name) + "\n" : "");
     }
     }

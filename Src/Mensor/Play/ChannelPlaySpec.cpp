@@ -4,6 +4,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Play/MidiPlayer.h"
+#include "Mensor/Play/PlaybackState.h"
 
 #include <algorithm>
 
@@ -11,7 +12,6 @@ namespace {
 
 constexpr int16_t kDefaultPan = 64;
 constexpr int16_t kMasterReverbType = 2;
-constexpr uint8_t kVolumeController = 7, kPanController = 10, kReverbController = 91;
 constexpr int kHighestValue = 127;
 
 #pragma pack(push, 1)
@@ -20,10 +20,6 @@ struct StoredChannelPlaySpec {
 };
 #pragma pack(pop)
 static_assert(sizeof(StoredChannelPlaySpec) == 12, "an SV_ChannelPlaySpec is stored as one 12-byte incident");
-
-bool IsOn(const OutputRoute& r) {
-    return (r.flags & OutputRoute::kOn) != 0;
-}
 
 bool SendController(int16_t channel, uint8_t controller, int value) {
     MIDIPACKET e{};

@@ -36,6 +36,10 @@ struct OutputRoute {
 };
 static_assert(sizeof(OutputRoute) == 10);
 
+inline bool IsOn(const OutputRoute& r) {
+    return (r.flags & OutputRoute::kOn) != 0;
+}
+
 class SV_PlaySpec {
 public:
     struct Entry {

@@ -28,7 +28,6 @@ namespace {
 constexpr int16_t kAllRoutesBit = static_cast<int16_t>(0x8000);
 constexpr int kVelocityPercent = 100;
 constexpr uint8_t kMaxKey = 127;
-constexpr uint8_t kVolumeController = 7;
 
 struct PLAYBACKSTATE {
     SCVLIST<OUTPUTROUTESTATE> routeStates;
@@ -663,12 +662,7 @@ void RefreshPlaybackSpec(int16_t staff) {
 
 namespace {
 
-constexpr uint8_t kPanController = 10, kReverbController = 91;
 constexpr int kTwoScales = OutputRoute::kFullScale * OutputRoute::kFullScale;
-
-bool IsOn(const OutputRoute& r) {
-    return (r.flags & OutputRoute::kOn) != 0;
-}
 
 bool SendControllerNow(int16_t channel, uint8_t controller, int value) {
     MIDIPACKET e = Event(kSendAtOnceTime, 0, DriverStatus::kController, 2, controller,

@@ -23,6 +23,7 @@ inline constexpr uint8_t kControllerUnset = 255;
 inline constexpr int16_t kResetPitchWheel = 8128;
 inline constexpr uint8_t kProgramChange = 0xC0;
 inline constexpr uint8_t kChannelPressure = 0xD0;
+inline constexpr uint8_t kVolumeController = 7, kPanController = 10, kReverbController = 91;
 
 #pragma pack(push, 1)
 struct NOTESLOT {

@@ -30,13 +30,13 @@ uint16_t Unsigned(int16_t item) {
     return static_cast<uint16_t>(item);
 }
 
-bool Always(int16_t) {
+bool AnyNumber(int16_t) {
     return true;
 }
 
 const ItemKindOps kItemKinds[] = {
     {LibraryItemKind::ExecShapes, [](int16_t n) { return n > 0 && ExecShapeExists(Unsigned(n)); },
-     [](int16_t n) { return IsExecShapeReferenced(n); }, Always, [](int16_t n) { return ClearExecShapeRefs(n); },
+     [](int16_t n) { return IsExecShapeReferenced(n); }, AnyNumber, [](int16_t n) { return ClearExecShapeRefs(n); },
      [](int16_t from, int16_t to) { return ReplaceExecShapeRefs(from, to); },
      [](int16_t n) { DeleteExecShapeAndCloseGap(Unsigned(n)); },
      [](int16_t n) { return static_cast<int16_t>(DuplicateExecShape(Unsigned(n))); },
@@ -46,17 +46,17 @@ const ItemKindOps kItemKinds[] = {
      IsShapeFreeOfArrowheadUse, ClearShapeNumber, ChangeShapeNumber, DeleteShapeAndCloseGap,
      [](int16_t n) { return static_cast<int16_t>(Shape::Duplicate(Unsigned(n), 0)); }, SwapShapes},
     {LibraryItemKind::LineStyles, [](int16_t n) { return n > 0 && LineStyleExists(Unsigned(n)); },
-     [](int16_t n) { return IsLineStyleUsed(n); }, Always, [](int16_t n) { return ClearLineStyleRefs(n); },
+     [](int16_t n) { return IsLineStyleUsed(n); }, AnyNumber, [](int16_t n) { return ClearLineStyleRefs(n); },
      [](int16_t from, int16_t to) { return ReplaceLineStyleRefs(from, to); },
      [](int16_t n) { DeleteLineStyleAndCloseGap(Unsigned(n)); },
      [](int16_t n) { return static_cast<int16_t>(DuplicateLineStyle(Unsigned(n), 0)); },
      [](int16_t a, int16_t b) { SwapLineStyles(Unsigned(a), Unsigned(b)); }},
     // Removing a definition takes its assignments with it; its entries keep their notes.
     {LibraryItemKind::Articulations,
-     [](int16_t n) { return n > 0 && OtherInciExists(OtherTag::ArticDef, Unsigned(n), 0); }, ArticDefIsAssigned, Always,
-     DeleteArticAssignsOfDef, ReplaceAssignedArticDef, RemoveArticDef, DuplicateArticDef, SwapArticDefs},
+     [](int16_t n) { return n > 0 && OtherInciExists(OtherTag::ArticDef, Unsigned(n), 0); }, ArticDefIsAssigned,
+     AnyNumber, DeleteArticAssignsOfDef, ReplaceAssignedArticDef, RemoveArticDef, DuplicateArticDef, SwapArticDefs},
     // A chord whose suffix goes keeps its root and shows no suffix.
-    {LibraryItemKind::ChordSuffixes, [](int16_t n) { return n > 0 && SuffixExists(n); }, SuffixUsedByChords, Always,
+    {LibraryItemKind::ChordSuffixes, [](int16_t n) { return n > 0 && SuffixExists(n); }, SuffixUsedByChords, AnyNumber,
      ClearSuffixInChords, ReplaceSuffixInChords, DeleteSuffix, DuplicateSuffix, SwapSuffixes},
 };
 

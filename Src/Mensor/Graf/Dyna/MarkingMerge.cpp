@@ -42,7 +42,7 @@ struct MarkingKind {
     void (*deleteMetatool)(int16_t metatool);
 };
 
-bool Always(int16_t) {
+bool AnyMarking(int16_t) {
     return true;
 }
 
@@ -100,7 +100,7 @@ void RenumberExpressionUsages(bool text, const NumberMap& map) {
 
 const MarkingKind kTextExpressions{
     OtherTag::TextExprDef,
-    Always,
+    AnyMarking,
     [](int16_t a, int16_t b) { return TextExprDefsEqual(static_cast<uint16_t>(a), static_cast<uint16_t>(b)); },
     [](int16_t n, int16_t) { TextExpression::DeleteById(n); },
     [](int16_t from, int16_t to) { TextExpression::MoveRecords(from, to); },
@@ -142,7 +142,7 @@ void RenumberArticMetatools(const NumberMap& map) {
 
 const MarkingKind kArticulations{
     OtherTag::ArticDef,
-    Always,
+    AnyMarking,
     [](int16_t a, int16_t b) { return ArticDefsMatch(ArticDef(a), ArticDef(b)); },
     [](int16_t n, int16_t) { DeleteArticDef(n); },
     [](int16_t from, int16_t to) { MoveArticDef(from, to); },
@@ -164,7 +164,7 @@ const MarkingKind kArticulations{
 // The text repeats' renumbering takes their metatools along.
 const MarkingKind kTextRepeats{
     OtherTag::TextRepeatDef,
-    Always,
+    AnyMarking,
     TextRepeatDefinitionsEqual,
     RemoveMergedTextRepeatDefinition,
     MoveTextRepeatDefinition,

@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int32_t kFirstSecondaryLevel = SIXTEENTH;
-constexpr int32_t kHiRes = 64;
 // Beam styles of the document: flat beams always; flat when the notes' contour is not one way; flat when an inner
 // note is the extreme one.
 constexpr int16_t kBeamStyleFlat = 1;

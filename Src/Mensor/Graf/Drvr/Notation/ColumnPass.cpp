@@ -19,6 +19,7 @@
 #include "Mensor/Graf/Drvr/Notation/StemDrawing.h"
 #include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Util/RecordWords.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Gdi/GdiDevice.h"
 
@@ -37,10 +38,6 @@ constexpr uint16_t kNotSpacedEntry = 0x0800;
 constexpr int16_t kPlaceGraceNotes = 2;
 // The clef-list display bits: 0x8 always makes room, 0x2 never.
 constexpr uint16_t kClefDisplayBits = CLEFENUM::kHidden | CLEFENUM::kForced;
-
-int16_t Clip16(int32_t v) {
-    return static_cast<int16_t>(std::clamp(v, -32768, 32767));
-}
 
 // Drawn extents are in 1/64 MVPU; columns in whole MVPU.
 int32_t ExtentToMvpu(int32_t hiRes) {

@@ -46,7 +46,6 @@
 
 namespace {
 
-constexpr int32_t kHiRes = 64;
 constexpr int16_t kFullSize = 100;
 // The notehead change's flag: word 8 shifts the notehead vertically.
 constexpr uint16_t kNoteAlterVerticalOffset = 0x0002;

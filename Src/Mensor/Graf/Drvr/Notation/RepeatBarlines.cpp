@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int32_t kHiRes = 64;
 // Pen alignment: the width lies left of x (backward) or right of it (forward).
 constexpr int32_t kAlignLeft = 2;
 constexpr int32_t kAlignRight = 3;

@@ -7,6 +7,7 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
+#include "Mensor/Util/RecordWords.h"
 
 namespace {
 
@@ -19,10 +20,6 @@ struct MirrorMark {
 };
 #pragma pack(pop)
 static_assert(sizeof(MirrorMark) == 10, "one incident");
-
-uint16_t U(int16_t value) {
-    return static_cast<uint16_t>(value);
-}
 
 } // namespace
 
@@ -76,9 +73,9 @@ FrameFilterRec LoadMirrorOptions(int16_t mirror) {
 }
 
 bool SaveMirrorOptions(int16_t mirror, const FrameFilterRec& options) {
-    if (OtherInciExists(OtherTag::FrameAttributes, U(mirror), 0))
-        return SaveOtherInci(OtherTag::FrameAttributes, U(mirror), 0, &options);
-    return AppendOtherInci(OtherTag::FrameAttributes, U(mirror), &options) >= 0;
+    if (OtherInciExists(OtherTag::FrameAttributes, UnsignedWord(mirror), 0))
+        return SaveOtherInci(OtherTag::FrameAttributes, UnsignedWord(mirror), 0, &options);
+    return AppendOtherInci(OtherTag::FrameAttributes, UnsignedWord(mirror), &options) >= 0;
 }
 
 bool AttachMirror(int16_t staff, int16_t measure, int layer, int16_t mirror) {
@@ -102,10 +99,11 @@ bool RemoveMirror(int16_t staff, int16_t measure, int16_t mirror) {
 
 std::vector<int32_t> LoadMirrorMarks(int16_t staff, int16_t measure, int16_t mirror) {
     std::vector<int32_t> positions;
-    const int count = CountDetailIncis(DetailTag::BeamStartList, U(staff), U(measure));
+    const int count = CountDetailIncis(DetailTag::BeamStartList, UnsignedWord(staff), UnsignedWord(measure));
     for (int16_t i = 0; i < count; ++i) {
         MirrorMark mark;
-        if (LoadDetailInci(DetailTag::BeamStartList, U(staff), U(measure), i, &mark) && mark.mirror == mirror) {
+        if (LoadDetailInci(DetailTag::BeamStartList, UnsignedWord(staff), UnsignedWord(measure), i, &mark) &&
+            mark.mirror == mirror) {
             const int32_t position = mark.position; // read out of the packed record
             positions.push_back(position);
         }
@@ -114,17 +112,19 @@ std::vector<int32_t> LoadMirrorMarks(int16_t staff, int16_t measure, int16_t mir
 }
 
 void ReplaceMirrorMarks(int16_t staff, int16_t measure, int16_t mirror, const std::vector<int32_t>& positions) {
-    for (int16_t i = static_cast<int16_t>(CountDetailIncis(DetailTag::BeamStartList, U(staff), U(measure)) - 1); i >= 0;
-         --i) {
+    for (int16_t i = static_cast<int16_t>(
+             CountDetailIncis(DetailTag::BeamStartList, UnsignedWord(staff), UnsignedWord(measure)) - 1);
+         i >= 0; --i) {
         MirrorMark mark;
-        if (LoadDetailInci(DetailTag::BeamStartList, U(staff), U(measure), i, &mark) && mark.mirror == mirror)
-            DeleteDetailInci(DetailTag::BeamStartList, U(staff), U(measure), i);
+        if (LoadDetailInci(DetailTag::BeamStartList, UnsignedWord(staff), UnsignedWord(measure), i, &mark) &&
+            mark.mirror == mirror)
+            DeleteDetailInci(DetailTag::BeamStartList, UnsignedWord(staff), UnsignedWord(measure), i);
     }
     for (int32_t position : positions) {
         MirrorMark mark;
         mark.mirror = mirror;
         mark.position = position;
-        AppendDetailInci(DetailTag::BeamStartList, U(staff), U(measure), &mark);
+        AppendDetailInci(DetailTag::BeamStartList, UnsignedWord(staff), UnsignedWord(measure), &mark);
     }
 }
 

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kWordsPerInci = kDetailInciSize / static_cast<int>(sizeof(int16_t));
 // Note and accidental alterations: a record of two incidents whose second word is a percentage.
 constexpr int16_t kFullPercent = 100;
 // The word of a note alteration that holds the alteration flag, and the flag.
@@ -160,7 +159,7 @@ void COPY_NOTE_RECORD::Reset(int16_t noteId) {
 
 bool COPY_NOTE_RECORD::IsDefault() const {
     return words[1] == defaultSecond &&
-           std::all_of(words + 2, words + incidents * kWordsPerInci, [](int16_t w) { return w == 0; });
+           std::all_of(words + 2, words + incidents * kDetailInciWords, [](int16_t w) { return w == 0; });
 }
 
 bool COPY_NOTE_RECORD::LoadSource(int32_t entry, int16_t noteId) {

@@ -6,9 +6,7 @@
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Win32/GlobalResets.h"
 
-namespace {
-constexpr int32_t kHiRes = 64;
-} // namespace
+namespace {} // namespace
 
 int GetShapeLineSpans(Shape& shape, int32_t y, int32_t margin64, TEXT_SPAN_LIST& spans) {
     if (shape.GetInstructionCount() <= 0)

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kWordsPerInci = 6;
+constexpr int kKeyWordsPerInci = 6;
 constexpr int16_t kKeepOctaveInci = 2;
 constexpr int kKeepOctaveWord = 1;
 constexpr int kSignedFieldLimit = 32;
@@ -22,12 +22,12 @@ constexpr int kSignedFieldRange = 64;
 constexpr int kMajorMinorDivisions = 12;
 
 bool ReadOptionWord(int16_t tag, int16_t inci, int word) {
-    int16_t words[kWordsPerInci] = {};
+    int16_t words[kKeyWordsPerInci] = {};
     return LoadOtherInci(tag, kOptionBlockCmper, inci, words) && words[word] != 0;
 }
 
 void WriteOptionWord(int16_t tag, int16_t inci, int word, bool on) {
-    int16_t words[kWordsPerInci] = {};
+    int16_t words[kKeyWordsPerInci] = {};
     LoadOtherInci(tag, kOptionBlockCmper, inci, words);
     words[word] = on ? 1 : 0;
     SaveOtherInci(tag, kOptionBlockCmper, inci, words);

@@ -5,6 +5,7 @@
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/OtherRecMgr.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/Separates.h"
 
 #include <cstring>
 
@@ -24,10 +25,6 @@ bool IsAbbreviatedTag(int16_t tag) {
 
 bool IsFullTag(int16_t tag) {
     return tag == OtherTag::StaffFullNamePos || tag == OtherTag::StyleFullNamePos;
-}
-
-OtherCmperMapPartialSharedMgr* PartialManager(int16_t tag) {
-    return dynamic_cast<OtherCmperMapPartialSharedMgr*>(GetOtherRecMgr(tag));
 }
 
 } // namespace

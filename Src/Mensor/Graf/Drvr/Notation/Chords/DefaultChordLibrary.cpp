@@ -27,7 +27,7 @@ constexpr int32_t kLibraryChordFontKind = 4;
 constexpr int16_t kSuffixSizeStep = 2;
 // Without a drawing context a character is taken as this share of its font size wide (MVPU: 4 a point).
 constexpr double kEstimatedAdvance = 0.55;
-constexpr int kMvpuPerPoint = 4;
+constexpr int kLibraryMvpuPerPoint = 4;
 constexpr int kNoBuiltInType = -1;
 
 struct LibrarySuffix {
@@ -85,7 +85,7 @@ int32_t MeasureSuffixElementWidth(const ChordSuffix& e) {
     }
     const int characters =
         (e.flags & ChordSuffix::kNumber) ? static_cast<int>(std::to_string(e.Character()).size()) : 1;
-    return static_cast<int32_t>(std::lround(characters * font.size * kMvpuPerPoint * kEstimatedAdvance));
+    return static_cast<int32_t>(std::lround(characters * font.size * kLibraryMvpuPerPoint * kEstimatedAdvance));
 }
 
 MENSORFONT DefaultSuffixFont() {

@@ -21,14 +21,14 @@
 
 namespace {
 
-constexpr float kHiRes = 1.0f / 64;
+constexpr float kMvpuPerHiRes = 1.0f / 64;
 constexpr int32_t kFretPenStyle = 2;
 constexpr COLORREF kFretHighlightColor = 0x00FF0000;
 constexpr int kFretMinZoom = 1, kFretMaxZoom = 1000;
 constexpr int32_t kFitMargin = 8;
 
 float M(int32_t hiRes) {
-    return static_cast<float>(hiRes) * kHiRes;
+    return static_cast<float>(hiRes) * kMvpuPerHiRes;
 }
 
 int32_t ToMvpuRounded(int32_t hiRes) {
@@ -135,7 +135,7 @@ void DrawCells(EGraphicsContext& c, const Fretboard& d, const DiagramGeometry& g
         c.SetPenAndRealize(kFretPenStyle, M(fretWidth * 3 / 4), 0, 0, 0);
         if ((marks & SVFretCell::kDot) && !DrawStyleShape(s.fingStrShapeID, x, y))
             c.EllipseWithBounds(static_cast<float>(x), static_cast<float>(y), static_cast<float>(mark),
-                                static_cast<float>(mark), kHiRes, 1, 0);
+                                static_cast<float>(mark), kMvpuPerHiRes, 1, 0);
         if ((marks & SVFretCell::kOpen) && !DrawStyleShape(s.openStrShapeID, x, y - lowered))
             c.EllipseWithBounds(static_cast<float>(x), static_cast<float>(y - lowered), static_cast<float>(mark),
                                 static_cast<float>(mark), M(fretWidth * 5 / 12), 1, 100);
@@ -153,7 +153,7 @@ void DrawCells(EGraphicsContext& c, const Fretboard& d, const DiagramGeometry& g
                          {x + r, static_cast<double>(y)},
                          {static_cast<double>(x), y - r}},
                         100);
-            c.SetPenAndRealize(kFretPenStyle, kHiRes, 0, 0, 0);
+            c.SetPenAndRealize(kFretPenStyle, kMvpuPerHiRes, 0, 0, 0);
             DPointList outline;
             for (DPOINT p : {DPOINT{x - r, static_cast<double>(y)}, DPOINT{static_cast<double>(x), y + r},
                              DPOINT{x + r, static_cast<double>(y)}, DPOINT{static_cast<double>(x), y - r},
@@ -165,14 +165,14 @@ void DrawCells(EGraphicsContext& c, const Fretboard& d, const DiagramGeometry& g
         if (finger == 0)
             continue;
         SetCurrentFont(s.FingNumFont());
-        c.SetPenAndRealize(kFretPenStyle, kHiRes, 0, 0, 0);
+        c.SetPenAndRealize(kFretPenStyle, kMvpuPerHiRes, 0, 0, 0);
         const char16_t character = finger == 5 ? u'T' : static_cast<char16_t>(u'0' + finger);
         const float w = GetCharWidth(c, character, 1);
         if (marks == 0 && cell.Fret() >= 1 && cell.Fret() <= d.numFrets) {
             c.SetPenAndRealize(kFretPenStyle, M(2 * s.stringWidth.Get()), 0, 0, 100);
             c.LineWithBounds(static_cast<float>(x), static_cast<float>(y) - h / 2 - M(s.whiteout.Get()),
                              static_cast<float>(x), static_cast<float>(y) + h / 2 + M(s.whiteout.Get()));
-            c.SetPenAndRealize(kFretPenStyle, kHiRes, 0, 0, 0);
+            c.SetPenAndRealize(kFretPenStyle, kMvpuPerHiRes, 0, 0, 0);
         }
         const COLORREF saved = GetDrawColor();
         if (s.fingNumWhite && GetColorDisplay())
@@ -190,7 +190,7 @@ void DrawBarres(EGraphicsContext& c, const Fretboard& d, const DiagramGeometry& 
         const int lo = b.LowerString(), hi = b.HigherString();
         if (hi < 1 || hi > g.n || lo < 1 || hi <= lo)
             continue;
-        c.SetPenAndRealize(kFretPenStyle, kHiRes, 0, 0, 0);
+        c.SetPenAndRealize(kFretPenStyle, kMvpuPerHiRes, 0, 0, 0);
         int32_t baseY = g.y0 + fretWidth - b.barreFret * g.pitch;
         if (b.barreFret != 0 && g.atNut)
             baseY += fretWidth - s.nutWidth.Get();
@@ -263,7 +263,7 @@ void DrawFretboardDiagram(const Fretboard& d, int32_t x64, int32_t y64, const Fr
     DrawCells(*c, d, g, s, h);
     DrawBarres(*c, d, g, s);
     if (d.fretFlags & (Fretboard::kAboveNut | Fretboard::kShowFretNumber)) {
-        c->SetPenAndRealize(kFretPenStyle, kHiRes, 0, 0, 0);
+        c->SetPenAndRealize(kFretPenStyle, kMvpuPerHiRes, 0, 0, 0);
         SetCurrentFont(s.FretNumFont());
         const float fontHeight = FontHeight(*c);
         const std::string text = std::to_string(d.fretNum) + s.fretNumText;
