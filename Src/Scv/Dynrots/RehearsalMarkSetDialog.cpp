@@ -7,8 +7,6 @@
 
 #include <algorithm>
 
-using namespace RehearsalMarkDialogId;
-
 namespace {
 
 constexpr int kTextBuffer = 32;
@@ -18,19 +16,19 @@ constexpr int kSpinThumbPosition = 4;
 void ShowRehearsalValue(HWND dialog, const RehearsalMarkSetDialog& state, int32_t value) {
     char16_t text[kTextBuffer] = {};
     FormatRehearsalValue(state.sequenceStyle, value, text, kTextBuffer);
-    SetDlgItemTextW(dialog, kValue, text);
+    SetDlgItemTextW(dialog, RehearsalMarkDialogId::kValue, text);
 }
 
 int16_t ReadRehearsalValue(HWND dialog, const RehearsalMarkSetDialog& state) {
     char16_t text[kTextBuffer] = {};
-    GetDlgItemTextW(dialog, kValue, text, kTextBuffer);
+    GetDlgItemTextW(dialog, RehearsalMarkDialogId::kValue, text, kTextBuffer);
     return ParseRehearsalValue(state.sequenceStyle, text);
 }
 
 void EnableRehearsalValue(HWND dialog) {
-    const BOOL on = IsDlgButtonChecked(dialog, kSetValue) == BST_CHECKED;
-    EnableWindow(GetDlgItem(dialog, kValue), on);
-    EnableWindow(GetDlgItem(dialog, kSpin), on);
+    const BOOL on = IsDlgButtonChecked(dialog, RehearsalMarkDialogId::kSetValue) == BST_CHECKED;
+    EnableWindow(GetDlgItem(dialog, RehearsalMarkDialogId::kValue), on);
+    EnableWindow(GetDlgItem(dialog, RehearsalMarkDialogId::kSpin), on);
 }
 
 int RehearsalMarkDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
@@ -39,36 +37,39 @@ int RehearsalMarkDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, vo
         return 0;
     switch (message) {
     case WM_INITDIALOG:
-        CheckRadioButton(dialog, kAutomatic, kSetValue, state->chosenValue != 0 ? kSetValue : kAutomatic);
+        CheckRadioButton(dialog, RehearsalMarkDialogId::kAutomatic, RehearsalMarkDialogId::kSetValue,
+                         state->chosenValue != 0 ? RehearsalMarkDialogId::kSetValue
+                                                 : RehearsalMarkDialogId::kAutomatic);
         ShowRehearsalValue(dialog, *state, state->chosenValue != 0 ? state->chosenValue : state->automaticValue);
-        SendDlgItemMessageW(dialog, kValue, EM_LIMITTEXT, kValueLimit, 0);
-        SendDlgItemMessageW(dialog, kSpin, UDM_SETRANGE, 0, MAKELPARAM(1, -1));
-        SendDlgItemMessageW(dialog, kSpin, UDM_SETPOS, 0, 0);
+        SendDlgItemMessageW(dialog, RehearsalMarkDialogId::kValue, EM_LIMITTEXT, RehearsalMarkDialogId::kValueLimit, 0);
+        SendDlgItemMessageW(dialog, RehearsalMarkDialogId::kSpin, UDM_SETRANGE, 0, MAKELPARAM(1, -1));
+        SendDlgItemMessageW(dialog, RehearsalMarkDialogId::kSpin, UDM_SETPOS, 0, 0);
         EnableRehearsalValue(dialog);
         return 1;
     case WM_VSCROLL:
         if (LOWORD(wParam) == kSpinThumbPosition) {
             const int16_t value = ReadRehearsalValue(dialog, *state);
             const auto step = static_cast<int16_t>(HIWORD(wParam));
-            SendDlgItemMessageW(dialog, kSpin, UDM_SETPOS, 0, 0);
+            SendDlgItemMessageW(dialog, RehearsalMarkDialogId::kSpin, UDM_SETPOS, 0, 0);
             const int32_t next = value + step;
             ShowRehearsalValue(dialog, *state, next == 0 ? 1 : next);
         }
         return 1;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
-        case kAutomatic:
-        case kSetValue:
+        case RehearsalMarkDialogId::kAutomatic:
+        case RehearsalMarkDialogId::kSetValue:
             EnableRehearsalValue(dialog);
             return 1;
-        case kValue:
+        case RehearsalMarkDialogId::kValue:
             // Leaving the field writes back the value it reads as.
             if (HIWORD(wParam) == EN_KILLFOCUS)
                 ShowRehearsalValue(dialog, *state, ReadRehearsalValue(dialog, *state));
             return 1;
         case IDOK:
-            state->chosenValue =
-                IsDlgButtonChecked(dialog, kSetValue) == BST_CHECKED ? ReadRehearsalValue(dialog, *state) : int16_t{0};
+            state->chosenValue = IsDlgButtonChecked(dialog, RehearsalMarkDialogId::kSetValue) == BST_CHECKED
+                                     ? ReadRehearsalValue(dialog, *state)
+                                     : int16_t{0};
             EndDialogBool(dialog, TRUE);
             return 1;
         case IDCANCEL:
@@ -100,5 +101,5 @@ int16_t ParseRehearsalValue(int32_t style, const char16_t* text) {
 }
 
 bool RehearsalMarkSetDialog::DoModal() {
-    return RunModalDialogBool(kDialog, RehearsalMarkDialogProc, parent, this, nullptr);
+    return RunModalDialogBool(RehearsalMarkDialogId::kDialog, RehearsalMarkDialogProc, parent, this, nullptr);
 }

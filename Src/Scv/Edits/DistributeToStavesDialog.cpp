@@ -27,8 +27,6 @@
 #include <limits>
 #include <string>
 
-using namespace DistributeDialog;
-
 namespace {
 
 constexpr int kTableDigits = kMostDistributionStaves;
@@ -57,13 +55,13 @@ void ReadTable(HWND dialog, int id, int16_t* table) {
 }
 
 void EnableDestinationStaff(HWND dialog, bool on) {
-    SetDlgItemEnabled(dialog, kStaffPopup, on);
-    SetDlgItemEnabled(dialog, kStaffSpin, on);
+    SetDlgItemEnabled(dialog, DistributeDialog::kStaffPopup, on);
+    SetDlgItemEnabled(dialog, DistributeDialog::kStaffSpin, on);
 }
 
 void OpenDistributeDialog(HWND dialog, DistributeDialogState& state) {
     const StaffDistributionSettings& s = GetStaffDistributionSettings();
-    state.staves.Bind(dialog, kStaffPopup);
+    state.staves.Bind(dialog, DistributeDialog::kStaffPopup);
     const auto list = static_cast<uint16_t>(GetViewModeList());
     IULIST staves(list);
     int selected = 0;
@@ -78,28 +76,33 @@ void OpenDistributeDialog(HWND dialog, DistributeDialogState& state) {
             selected = position;
     }
     state.staves.SetSelection(selected > 0 ? selected : 1);
-    SetDlgItemInt(dialog, kStaffCount, static_cast<UINT>(s.staffCount), TRUE);
-    SetDlgItemTextW(dialog, kExtraTable, TableText(s.extraNoteStaves).c_str());
-    SetDlgItemTextW(dialog, kClefTable, TableText(s.clefs).c_str());
-    SetDlgItemCheckState(dialog, kSetClefs, s.setClefs ? 1 : 0);
+    SetDlgItemInt(dialog, DistributeDialog::kStaffCount, static_cast<UINT>(s.staffCount), TRUE);
+    SetDlgItemTextW(dialog, DistributeDialog::kExtraTable, TableText(s.extraNoteStaves).c_str());
+    SetDlgItemTextW(dialog, DistributeDialog::kClefTable, TableText(s.clefs).c_str());
+    SetDlgItemCheckState(dialog, DistributeDialog::kSetClefs, s.setClefs ? 1 : 0);
     if (!state.withDestination) {
-        for (int id : {kNewStaves, kExistingStaff, kStaffPopup, kStaffSpin})
+        for (int id : {DistributeDialog::kNewStaves, DistributeDialog::kExistingStaff, DistributeDialog::kStaffPopup,
+                       DistributeDialog::kStaffSpin})
             DisableDlgItem(dialog, id);
     } else {
-        CheckRadioButton(dialog, kNewStaves, kExistingStaff, s.destinationKind == 2 ? kExistingStaff : kNewStaves);
+        CheckRadioButton(dialog, DistributeDialog::kNewStaves, DistributeDialog::kExistingStaff,
+                         s.destinationKind == 2 ? DistributeDialog::kExistingStaff : DistributeDialog::kNewStaves);
         EnableDestinationStaff(dialog, s.destinationKind == 2);
     }
-    CheckRadioButton(dialog, kFromTop, kFromBottom, s.direction == 1 ? kFromBottom : kFromTop);
-    CheckRadioButton(dialog, kFirstMode, kLastMode, kFirstMode + std::clamp<int32_t>(s.extraNoteMode, 0, 3));
-    SetDlgItemCheckState(dialog, kOnePerStaff, s.oneNotePerStaff ? 1 : 0);
-    SendDlgItemMessageW(dialog, kStaffSpin, UDM_SETRANGE32, kSpinLowest, 0);
-    SendDlgItemMessageW(dialog, kStaffSpin, UDM_SETPOS32, 0, std::max(state.staves.GetSelection() - 1, 0));
+    CheckRadioButton(dialog, DistributeDialog::kFromTop, DistributeDialog::kFromBottom,
+                     s.direction == 1 ? DistributeDialog::kFromBottom : DistributeDialog::kFromTop);
+    CheckRadioButton(dialog, DistributeDialog::kFirstMode, DistributeDialog::kLastMode,
+                     DistributeDialog::kFirstMode + std::clamp<int32_t>(s.extraNoteMode, 0, 3));
+    SetDlgItemCheckState(dialog, DistributeDialog::kOnePerStaff, s.oneNotePerStaff ? 1 : 0);
+    SendDlgItemMessageW(dialog, DistributeDialog::kStaffSpin, UDM_SETRANGE32, kSpinLowest, 0);
+    SendDlgItemMessageW(dialog, DistributeDialog::kStaffSpin, UDM_SETPOS32, 0,
+                        std::max(state.staves.GetSelection() - 1, 0));
 }
 
 // False, with the range message, when the staff count lies outside 0 to 8.
 bool AcceptDistributeDialog(HWND dialog, DistributeDialogState& state) {
     BOOL read = FALSE;
-    const int count = static_cast<int>(GetDlgItemInt(dialog, kStaffCount, &read, TRUE));
+    const int count = static_cast<int>(GetDlgItemInt(dialog, DistributeDialog::kStaffCount, &read, TRUE));
     if (!read || count < 0 || count > kMostDistributionStaves) {
         AlertBox(dialog, MB_OK | MB_ICONEXCLAMATION, LibraryString::RangeErrorAlert,
                  CachedStringResource(LibraryString::DistributeStaffCountField).c_str(), 0, kMostDistributionStaves);
@@ -107,25 +110,25 @@ bool AcceptDistributeDialog(HWND dialog, DistributeDialogState& state) {
     }
     StaffDistributionSettings& s = GetStaffDistributionSettings();
     s.staffCount = static_cast<int16_t>(count);
-    ReadTable(dialog, kExtraTable, s.extraNoteStaves);
-    ReadTable(dialog, kClefTable, s.clefs);
-    s.setClefs = IsDlgItemChecked(dialog, kSetClefs) ? 1 : 0;
+    ReadTable(dialog, DistributeDialog::kExtraTable, s.extraNoteStaves);
+    ReadTable(dialog, DistributeDialog::kClefTable, s.clefs);
+    s.setClefs = IsDlgItemChecked(dialog, DistributeDialog::kSetClefs) ? 1 : 0;
     if (state.withDestination) {
-        s.destinationKind = IsDlgItemChecked(dialog, kExistingStaff) ? 2 : 1;
+        s.destinationKind = IsDlgItemChecked(dialog, DistributeDialog::kExistingStaff) ? 2 : 1;
         if (const long staff = state.staves.GetSelectedValue(); staff > 0)
             s.destinationStaff = static_cast<int16_t>(staff);
         state.destination = {s.destinationKind, s.destinationStaff, s.staffCount};
     }
-    s.direction = IsDlgItemChecked(dialog, kFromTop) ? 0 : 1;
-    for (int id = kFirstMode; id <= kLastMode; ++id)
+    s.direction = IsDlgItemChecked(dialog, DistributeDialog::kFromTop) ? 0 : 1;
+    for (int id = DistributeDialog::kFirstMode; id <= DistributeDialog::kLastMode; ++id)
         if (IsDlgItemChecked(dialog, id))
-            s.extraNoteMode = id - kFirstMode;
-    s.oneNotePerStaff = IsDlgItemChecked(dialog, kOnePerStaff) ? 1 : 0;
+            s.extraNoteMode = id - DistributeDialog::kFirstMode;
+    s.oneNotePerStaff = IsDlgItemChecked(dialog, DistributeDialog::kOnePerStaff) ? 1 : 0;
     return true;
 }
 
 int RunDistributeDialogState(HWND owner, DistributeDialogState& state) {
-    return RunModalDialogBool(kTemplate, DistributeDialogProc, owner, &state, ResourceLibraryHandle);
+    return RunModalDialogBool(DistributeDialog::kTemplate, DistributeDialogProc, owner, &state, ResourceLibraryHandle);
 }
 
 } // namespace
@@ -140,15 +143,17 @@ int DistributeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         return 1;
     case WM_NOTIFY:
         // The control's own range keeps the lower end.
-        return LimitSpinStep(dialog, lParam, kStaffSpin, std::numeric_limits<int>::min(), state->staves.GetCount() - 1)
+        return LimitSpinStep(dialog, lParam, DistributeDialog::kStaffSpin, std::numeric_limits<int>::min(),
+                             state->staves.GetCount() - 1)
                    ? 1
                    : 0;
     case WM_VSCROLL:
-        if (IsSpinThumbPosition(dialog, kStaffSpin, wParam, lParam)) {
+        if (IsSpinThumbPosition(dialog, DistributeDialog::kStaffSpin, wParam, lParam)) {
             const int position = static_cast<int16_t>(HIWORD(wParam));
             if (position >= 0 && position < state->staves.GetCount())
                 state->staves.SetSelection(position + 1);
-            SendDlgItemMessageW(dialog, kStaffSpin, UDM_SETPOS32, 0, state->staves.GetSelection() - 1);
+            SendDlgItemMessageW(dialog, DistributeDialog::kStaffSpin, UDM_SETPOS32, 0,
+                                state->staves.GetSelection() - 1);
             return 1;
         }
         return 0;
@@ -156,14 +161,15 @@ int DistributeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         const int id = LOWORD(wParam);
         const WORD code = HIWORD(wParam);
         switch (id) {
-        case kNewStaves:
-        case kExistingStaff:
+        case DistributeDialog::kNewStaves:
+        case DistributeDialog::kExistingStaff:
             if (code == BN_CLICKED)
-                EnableDestinationStaff(dialog, id == kExistingStaff);
+                EnableDestinationStaff(dialog, id == DistributeDialog::kExistingStaff);
             return 1;
-        case kStaffPopup:
+        case DistributeDialog::kStaffPopup:
             if (code == CBN_SELCHANGE)
-                SendDlgItemMessageW(dialog, kStaffSpin, UDM_SETPOS32, 0, state->staves.GetSelection() - 1);
+                SendDlgItemMessageW(dialog, DistributeDialog::kStaffSpin, UDM_SETPOS32, 0,
+                                    state->staves.GetSelection() - 1);
             return 1;
         case IDOK:
             if (AcceptDistributeDialog(dialog, *state))

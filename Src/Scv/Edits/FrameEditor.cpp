@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <iterator>
 
-using namespace FrameEditorDialog;
-
 const FrameFlagBox kFrameFlagBoxes[] = {
     {100, FrameFlagBox::EntryFlags, 31, false},     {101, FrameFlagBox::EntryFlags, 30, false},
     {102, FrameFlagBox::EntryFlags, 29, false},     {103, FrameFlagBox::EntryFlags, 28, false},
@@ -104,15 +102,15 @@ void FillFrameEditor(HWND dialog, FrameEditorState& s) {
     int16_t count = 0;
     if (record.Load(s.frame, 0, &count) && record.IsStart() && count > 1)
         record.Load(s.frame, 1);
-    SetDlgItemInt(dialog, kFrameNumber, static_cast<UINT>(s.frame), FALSE);
-    SetDlgItemInt(dialog, kFirstEntry, static_cast<UINT>(record.first), TRUE);
-    SetDlgItemInt(dialog, kLastEntry, static_cast<UINT>(record.last), TRUE);
-    SetDlgItemInt(dialog, kEntryIndex, static_cast<UINT>(s.entryIndex), TRUE);
-    SetDlgItemInt(dialog, kNoteIndex, static_cast<UINT>(s.noteIndex), TRUE);
+    SetDlgItemInt(dialog, FrameEditorDialog::kFrameNumber, static_cast<UINT>(s.frame), FALSE);
+    SetDlgItemInt(dialog, FrameEditorDialog::kFirstEntry, static_cast<UINT>(record.first), TRUE);
+    SetDlgItemInt(dialog, FrameEditorDialog::kLastEntry, static_cast<UINT>(record.last), TRUE);
+    SetDlgItemInt(dialog, FrameEditorDialog::kEntryIndex, static_cast<UINT>(s.entryIndex), TRUE);
+    SetDlgItemInt(dialog, FrameEditorDialog::kNoteIndex, static_cast<UINT>(s.noteIndex), TRUE);
     TENTRY* entry = CurrentEntry(s);
-    SetDlgItemInt(dialog, kEntryNumber, static_cast<UINT>(entry ? entry->entnum : 0), TRUE);
-    SetDlgItemInt(dialog, kDuration, static_cast<UINT>(entry ? entry->dura : 0), TRUE);
-    SetDlgItemInt(dialog, kOffset, static_cast<UINT>(entry ? entry->orgposi : 0), TRUE);
+    SetDlgItemInt(dialog, FrameEditorDialog::kEntryNumber, static_cast<UINT>(entry ? entry->entnum : 0), TRUE);
+    SetDlgItemInt(dialog, FrameEditorDialog::kDuration, static_cast<UINT>(entry ? entry->dura : 0), TRUE);
+    SetDlgItemInt(dialog, FrameEditorDialog::kOffset, static_cast<UINT>(entry ? entry->orgposi : 0), TRUE);
     for (const FrameFlagBox& box : kFrameFlagBoxes) {
         uint32_t word = 0;
         const bool set = ReadFlagWord(s, box, word) && ((word >> box.bit) & 1u) != 0;
@@ -125,14 +123,14 @@ void FillFrameEditor(HWND dialog, FrameEditorState& s) {
         displacement = note->DecodeToneCode(entry->entnum, &alteration);
         SetPercussionMapMode(mode);
     }
-    SetDlgItemInt(dialog, kNoteId, static_cast<UINT>(note ? note->GetNoteID() : 0), TRUE);
-    SetDlgItemInt(dialog, kDisplacement, static_cast<UINT>(displacement), TRUE);
-    SetDlgItemInt(dialog, kAlteration, static_cast<UINT>(alteration), TRUE);
+    SetDlgItemInt(dialog, FrameEditorDialog::kNoteId, static_cast<UINT>(note ? note->GetNoteID() : 0), TRUE);
+    SetDlgItemInt(dialog, FrameEditorDialog::kDisplacement, static_cast<UINT>(displacement), TRUE);
+    SetDlgItemInt(dialog, FrameEditorDialog::kAlteration, static_cast<UINT>(alteration), TRUE);
     const TENTRY* next = s.graph.GetEntry(s.entryIndex + 1);
-    EnableWindow(GetDlgItem(dialog, kPreviousEntry), s.entryIndex > 0);
-    EnableWindow(GetDlgItem(dialog, kNextEntry), next && (next->ef & kFramePresentBit));
-    EnableWindow(GetDlgItem(dialog, kPreviousNote), s.noteIndex > 0);
-    EnableWindow(GetDlgItem(dialog, kNextNote),
+    EnableWindow(GetDlgItem(dialog, FrameEditorDialog::kPreviousEntry), s.entryIndex > 0);
+    EnableWindow(GetDlgItem(dialog, FrameEditorDialog::kNextEntry), next && (next->ef & kFramePresentBit));
+    EnableWindow(GetDlgItem(dialog, FrameEditorDialog::kPreviousNote), s.noteIndex > 0);
+    EnableWindow(GetDlgItem(dialog, FrameEditorDialog::kNextNote),
                  entry && s.noteIndex < kMaxEntryNotes - 1 && entry->notes[s.noteIndex + 1].IsPresent());
 }
 
@@ -146,9 +144,9 @@ void StoreNoteFields(HWND dialog, FrameEditorState& s) {
         if (box.word == FrameFlagBox::NoteFlags)
             flags = WithBoxBit(dialog, box, flags);
     note->flags = flags;
-    note->SetNoteID(ReadSigned(dialog, kNoteId));
-    note->SetToneCode(ReadSigned(dialog, kDisplacement), ReadSigned(dialog, kAlteration), GetPercussionMapMode(),
-                      nullptr);
+    note->SetNoteID(ReadSigned(dialog, FrameEditorDialog::kNoteId));
+    note->SetToneCode(ReadSigned(dialog, FrameEditorDialog::kDisplacement),
+                      ReadSigned(dialog, FrameEditorDialog::kAlteration), GetPercussionMapMode(), nullptr);
 }
 
 void StoreEntryFields(HWND dialog, FrameEditorState& s) {
@@ -164,9 +162,11 @@ void StoreEntryFields(HWND dialog, FrameEditorState& s) {
     }
     entry->ef = flags;
     entry->xef = static_cast<uint16_t>(extra);
-    const int32_t duration = ReadSigned(dialog, kDuration);
-    entry->dura = duration < 1 ? kDurationOfNone : static_cast<int16_t>(std::min<int32_t>(duration, INT16_MAX));
-    entry->orgposi = static_cast<int16_t>(std::clamp<int32_t>(ReadSigned(dialog, kOffset), INT16_MIN, INT16_MAX));
+    const int32_t duration = ReadSigned(dialog, FrameEditorDialog::kDuration);
+    entry->dura = duration < 1 ? FrameEditorDialog::kDurationOfNone
+                               : static_cast<int16_t>(std::min<int32_t>(duration, INT16_MAX));
+    entry->orgposi =
+        static_cast<int16_t>(std::clamp<int32_t>(ReadSigned(dialog, FrameEditorDialog::kOffset), INT16_MIN, INT16_MAX));
     entry->ReserveNotes(entry->NoteCount());
     entry->SortNotes();
     s.graph.CalcElapsedForFrame(s.frame);
@@ -198,7 +198,7 @@ bool OnFrameEditorCommand(HWND dialog, FrameEditorRun& run, int id) {
         return true;
     }
     StoreNoteFields(dialog, s);
-    const bool entryStays = id != kDeleteEntry;
+    const bool entryStays = id != FrameEditorDialog::kDeleteEntry;
     if (entryStays)
         StoreEntryFields(dialog, s);
     switch (id) {
@@ -209,14 +209,14 @@ bool OnFrameEditorCommand(HWND dialog, FrameEditorRun& run, int id) {
         UpdateScoreViews(ViewUpdateHint::Full);
         EndDialogBool(dialog, TRUE);
         return true;
-    case kDurationButton:
+    case FrameEditorDialog::kDurationButton:
         if (entry) {
             const int32_t chosen = RunDurationDialog(dialog, entry->dura);
             if (chosen > 0)
                 entry->dura = static_cast<int16_t>(std::min<int32_t>(chosen, INT16_MAX));
         }
         break;
-    case kNextEntry: {
+    case FrameEditorDialog::kNextEntry: {
         const TENTRY* next = s.graph.GetEntry(s.entryIndex + 1);
         if (next && (next->ef & kFramePresentBit)) {
             ++s.entryIndex;
@@ -224,16 +224,16 @@ bool OnFrameEditorCommand(HWND dialog, FrameEditorRun& run, int id) {
         }
         break;
     }
-    case kPreviousEntry:
+    case FrameEditorDialog::kPreviousEntry:
         s.entryIndex = std::max(s.entryIndex - 1, 0);
         s.noteIndex = 0;
         break;
-    case kInsertEntry:
+    case FrameEditorDialog::kInsertEntry:
         if (TENTRY* inserted = s.graph.InsertEntry(std::clamp<int>(s.entryIndex, 0, s.graph.GetEntryCount())))
             inserted->ef |= kFramePresentBit;
         s.noteIndex = 0;
         break;
-    case kDeleteEntry:
+    case FrameEditorDialog::kDeleteEntry:
         if (entry) {
             BeginFrameEditorEdit();
             s.graph.DeleteEntry(s.entryIndex, true, true, false);
@@ -241,17 +241,17 @@ bool OnFrameEditorCommand(HWND dialog, FrameEditorRun& run, int id) {
             s.noteIndex = 0;
         }
         break;
-    case kNextNote:
+    case FrameEditorDialog::kNextNote:
         if (entry && s.noteIndex < kMaxEntryNotes - 1 && entry->notes[s.noteIndex + 1].IsPresent())
             ++s.noteIndex;
         break;
-    case kPreviousNote:
+    case FrameEditorDialog::kPreviousNote:
         s.noteIndex = std::max(s.noteIndex - 1, 0);
         break;
-    case kInsertNote:
+    case FrameEditorDialog::kInsertNote:
         InsertNote(s);
         break;
-    case kDeleteNote:
+    case FrameEditorDialog::kDeleteNote:
         if (entry && s.noteIndex < entry->NoteCount()) {
             entry->DeleteNote(s.noteIndex, false, false);
             s.noteIndex = std::clamp(s.noteIndex, 0, std::max(entry->NoteCount() - 1, 0));
@@ -285,7 +285,7 @@ int FrameEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* user
 void BeginFrameEditorEdit() {
     if (frameEditorEditOpen)
         return;
-    StartEditTransaction(kEditCaption, true, 0, nullptr, nullptr);
+    StartEditTransaction(FrameEditorDialog::kEditCaption, true, 0, nullptr, nullptr);
     frameEditorEditOpen = true;
 }
 
@@ -314,7 +314,7 @@ bool OpenFrameEditor(HWND owner, int16_t staff, int16_t measure) {
                                         false, nullptr);
     bool ok = false;
     if (state.frame != 0)
-        ok = RunModalDialogBool(kTemplate, FrameEditorProc, owner, &run, ResourceLibraryHandle);
+        ok = RunModalDialogBool(FrameEditorDialog::kTemplate, FrameEditorProc, owner, &run, ResourceLibraryHandle);
     EndFrameEditorEdit(!ok);
     SetPercussionMapMode(mode);
     return ok;

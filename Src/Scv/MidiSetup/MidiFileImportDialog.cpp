@@ -18,8 +18,6 @@
 
 namespace {
 
-using namespace MidiImportDialogIds;
-
 // The quarter's position in the beat unit list, which lists kMidiFixedBeatUnits in order.
 constexpr int kQuarterUnitPosition = 2;
 
@@ -28,20 +26,21 @@ struct CheckedOption {
     bool MidiImportOptions::*option;
 };
 constexpr CheckedOption kChecks[] = {
-    {kTempoChanges, &MidiImportOptions::importTempoChanges},
-    {kContinuousData, &MidiImportOptions::importContinuousData},
-    {kMarkers, &MidiImportOptions::importMarkers},
-    {kInstruments, &MidiImportOptions::setInstruments},
-    {kInstrumentNames, &MidiImportOptions::namesFromInstruments},
-    {kPercussion, &MidiImportOptions::percussionDetection},
+    {MidiImportDialogIds::kTempoChanges, &MidiImportOptions::importTempoChanges},
+    {MidiImportDialogIds::kContinuousData, &MidiImportOptions::importContinuousData},
+    {MidiImportDialogIds::kMarkers, &MidiImportOptions::importMarkers},
+    {MidiImportDialogIds::kInstruments, &MidiImportOptions::setInstruments},
+    {MidiImportDialogIds::kInstrumentNames, &MidiImportOptions::namesFromInstruments},
+    {MidiImportDialogIds::kPercussion, &MidiImportOptions::percussionDetection},
 };
 
 // The radio groups: a click on one button clears the others of its group.
 struct RadioGroup {
     int first, last;
 };
-constexpr RadioGroup kRadioGroups[] = {
-    {kFirstKeyMode, kFixedKeyMode}, {kTimeFromFile, kFixedTime}, {kByTrack, kAskSetup}};
+constexpr RadioGroup kRadioGroups[] = {{MidiImportDialogIds::kFirstKeyMode, MidiImportDialogIds::kFixedKeyMode},
+                                       {MidiImportDialogIds::kTimeFromFile, MidiImportDialogIds::kFixedTime},
+                                       {MidiImportDialogIds::kByTrack, MidiImportDialogIds::kAskSetup}};
 
 int BeatUnitPosition(int16_t duration) {
     const auto* found = std::find(std::begin(kMidiFixedBeatUnits), std::end(kMidiFixedBeatUnits), duration);
@@ -56,28 +55,30 @@ struct MidiFileImportEdit {
     void Init(HWND dialog) {
         LoadQuantizeOptions(quantize);
         const auto* mode = std::find(std::begin(MidiKeyMode::kAll), std::end(MidiKeyMode::kAll), options.keyMode);
-        const int keyItem =
-            kFirstKeyMode + static_cast<int>(mode == std::end(MidiKeyMode::kAll) ? 0 : mode - MidiKeyMode::kAll);
-        CheckRadioButton(dialog, kFirstKeyMode, kFixedKeyMode, keyItem);
-        FillComboFromResource(dialog, kFixedKey, kKeyList);
+        const int keyItem = MidiImportDialogIds::kFirstKeyMode +
+                            static_cast<int>(mode == std::end(MidiKeyMode::kAll) ? 0 : mode - MidiKeyMode::kAll);
+        CheckRadioButton(dialog, MidiImportDialogIds::kFirstKeyMode, MidiImportDialogIds::kFixedKeyMode, keyItem);
+        FillComboFromResource(dialog, MidiImportDialogIds::kFixedKey, MidiImportDialogIds::kKeyList);
         const int sharps =
             std::clamp<int>(static_cast<int8_t>(options.fixedKey & 0xFF), kMidiFlattestFixedKey, kMidiSharpestFixedKey);
-        SetDlgComboSelection(dialog, kFixedKey, sharps - kMidiFlattestFixedKey + 1);
+        SetDlgComboSelection(dialog, MidiImportDialogIds::kFixedKey, sharps - kMidiFlattestFixedKey + 1);
 
-        CheckRadioButton(dialog, kTimeFromFile, kFixedTime,
-                         options.timeMode == MidiTimeMode::kFixed ? kFixedTime : kTimeFromFile);
-        SetDlgItemShort(dialog, kFixedBeats, options.fixedBeats > 0 ? options.fixedBeats : TimeSig::kPlainBeats);
-        FillComboFromResource(dialog, kFixedBeatUnit, kBeatUnitList);
-        SetDlgComboSelection(dialog, kFixedBeatUnit, BeatUnitPosition(options.fixedBeatDuration));
+        CheckRadioButton(dialog, MidiImportDialogIds::kTimeFromFile, MidiImportDialogIds::kFixedTime,
+                         options.timeMode == MidiTimeMode::kFixed ? MidiImportDialogIds::kFixedTime
+                                                                  : MidiImportDialogIds::kTimeFromFile);
+        SetDlgItemShort(dialog, MidiImportDialogIds::kFixedBeats,
+                        options.fixedBeats > 0 ? options.fixedBeats : TimeSig::kPlainBeats);
+        FillComboFromResource(dialog, MidiImportDialogIds::kFixedBeatUnit, MidiImportDialogIds::kBeatUnitList);
+        SetDlgComboSelection(dialog, MidiImportDialogIds::kFixedBeatUnit, BeatUnitPosition(options.fixedBeatDuration));
 
-        const int setupItem = options.trackSetupMode >= kMidiDialogSetupMode ? kAskSetup
-                              : options.trackSetupMode == 1                  ? kByChannel
-                                                                             : kByTrack;
-        CheckRadioButton(dialog, kByTrack, kAskSetup, setupItem);
+        const int setupItem = options.trackSetupMode >= kMidiDialogSetupMode ? MidiImportDialogIds::kAskSetup
+                              : options.trackSetupMode == 1                  ? MidiImportDialogIds::kByChannel
+                                                                             : MidiImportDialogIds::kByTrack;
+        CheckRadioButton(dialog, MidiImportDialogIds::kByTrack, MidiImportDialogIds::kAskSetup, setupItem);
         for (const CheckedOption& check : kChecks)
             CheckDlgButton(dialog, check.item, options.*check.option ? BST_CHECKED : BST_UNCHECKED);
 
-        FillComboFromResource(dialog, SmallestNotePopup::kPopup, kSmallestNoteList);
+        FillComboFromResource(dialog, SmallestNotePopup::kPopup, MidiImportDialogIds::kSmallestNoteList);
         ShowSmallestNote(dialog, quantize.quantum, true);
     }
 
@@ -93,23 +94,28 @@ struct MidiFileImportEdit {
             AlertBox(dialog, MB_ICONEXCLAMATION | MB_OK, LibraryString::QuantumMissingAlert);
             return false;
         }
-        const int keyItem = GetCheckedRadioButton(dialog, kFirstKeyMode, kFixedKeyMode);
-        options.keyMode =
-            keyItem >= kFirstKeyMode ? MidiKeyMode::kAll[keyItem - kFirstKeyMode] : MidiKeyMode::kFromFile;
-        const int keyPosition = GetDlgComboSelection(dialog, kFixedKey);
+        const int keyItem =
+            GetCheckedRadioButton(dialog, MidiImportDialogIds::kFirstKeyMode, MidiImportDialogIds::kFixedKeyMode);
+        options.keyMode = keyItem >= MidiImportDialogIds::kFirstKeyMode
+                              ? MidiKeyMode::kAll[keyItem - MidiImportDialogIds::kFirstKeyMode]
+                              : MidiKeyMode::kFromFile;
+        const int keyPosition = GetDlgComboSelection(dialog, MidiImportDialogIds::kFixedKey);
         const int sharps =
             std::clamp(keyPosition - 1 + kMidiFlattestFixedKey, kMidiFlattestFixedKey, kMidiSharpestFixedKey);
         options.fixedKey = static_cast<uint16_t>(static_cast<uint8_t>(static_cast<int8_t>(sharps)));
 
-        options.timeMode =
-            IsDlgButtonChecked(dialog, kFixedTime) == BST_CHECKED ? MidiTimeMode::kFixed : MidiTimeMode::kFromFile;
-        options.fixedBeats = std::clamp<int16_t>(GetDlgItemShort(dialog, kFixedBeats), 1, kMidiMostFixedBeats);
-        const int unit =
-            std::clamp(GetDlgComboSelection(dialog, kFixedBeatUnit), 1, int(std::size(kMidiFixedBeatUnits)));
+        options.timeMode = IsDlgButtonChecked(dialog, MidiImportDialogIds::kFixedTime) == BST_CHECKED
+                               ? MidiTimeMode::kFixed
+                               : MidiTimeMode::kFromFile;
+        options.fixedBeats =
+            std::clamp<int16_t>(GetDlgItemShort(dialog, MidiImportDialogIds::kFixedBeats), 1, kMidiMostFixedBeats);
+        const int unit = std::clamp(GetDlgComboSelection(dialog, MidiImportDialogIds::kFixedBeatUnit), 1,
+                                    int(std::size(kMidiFixedBeatUnits)));
         options.fixedBeatDuration = kMidiFixedBeatUnits[unit - 1];
 
-        options.trackSetupMode = IsDlgButtonChecked(dialog, kAskSetup) == BST_CHECKED    ? kMidiDialogSetupMode
-                                 : IsDlgButtonChecked(dialog, kByChannel) == BST_CHECKED ? int16_t{1}
+        options.trackSetupMode =
+            IsDlgButtonChecked(dialog, MidiImportDialogIds::kAskSetup) == BST_CHECKED    ? kMidiDialogSetupMode
+            : IsDlgButtonChecked(dialog, MidiImportDialogIds::kByChannel) == BST_CHECKED ? int16_t{1}
                                                                                          : int16_t{0};
         for (const CheckedOption& check : kChecks)
             options.*check.option = IsDlgButtonChecked(dialog, check.item) == BST_CHECKED;
@@ -121,7 +127,7 @@ struct MidiFileImportEdit {
     }
 
     int Command(HWND dialog, int id, int code) {
-        if (id == kQuantization) {
+        if (id == MidiImportDialogIds::kQuantization) {
             // The settings dialog stores what it confirms: the popup shows its value.
             if (ShowQuantizationSettings(dialog)) {
                 LoadQuantizeOptions(quantize);
@@ -153,6 +159,6 @@ struct MidiFileImportEdit {
 
 bool RunMidiFileImportDialog(HWND parent) {
     MidiFileImportEdit edit;
-    return RunModalDialog(static_cast<WORD>(kTemplate), RecordDialogCallback<MidiFileImportEdit>, parent, &edit,
-                          ResourceLibraryHandle) == IDOK;
+    return RunModalDialog(static_cast<WORD>(MidiImportDialogIds::kTemplate), RecordDialogCallback<MidiFileImportEdit>,
+                          parent, &edit, ResourceLibraryHandle) == IDOK;
 }

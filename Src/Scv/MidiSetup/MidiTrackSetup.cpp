@@ -33,8 +33,6 @@
 #include <cstdio>
 #include <cstring>
 
-using namespace TrackSetupIds;
-
 namespace {
 
 constexpr int kTextX = 3;
@@ -102,7 +100,7 @@ uint8_t ItemKey(HWND dialog, int id) {
 // the last track; channels 1-16, below 1 all channels, above 16 channel 16.
 void ReadTrackPairs(HWND dialog, MidiStaffSetup& setup, int trackCount) {
     for (int n = 0; n < kMidiSetupTracks; ++n) {
-        const int trackId = kFirstTrackField + 2 * n;
+        const int trackId = TrackSetupIds::kFirstTrackField + 2 * n;
         if (ItemEmpty(dialog, trackId)) {
             setup.tracks[n] = kMidiNoTrack;
         } else {
@@ -131,12 +129,12 @@ struct RecordEdit {
     int trackCount;
 
     void Init(HWND dialog) {
-        SetItemNumber(dialog, kRecordNumber, number + 1);
+        SetItemNumber(dialog, TrackSetupIds::kRecordNumber, number + 1);
         for (int n = 0; n < kMidiSetupTracks; ++n)
             if (setup.tracks[n] != kMidiNoTrack) {
-                SetItemNumber(dialog, kFirstTrackField + 2 * n, setup.tracks[n]);
+                SetItemNumber(dialog, TrackSetupIds::kFirstTrackField + 2 * n, setup.tracks[n]);
                 if (setup.channels[n] != kMidiAllChannels)
-                    SetItemNumber(dialog, kFirstTrackField + 2 * n + 1, setup.channels[n] + 1);
+                    SetItemNumber(dialog, TrackSetupIds::kFirstTrackField + 2 * n + 1, setup.channels[n] + 1);
             }
         ShowMode(dialog);
         ShowStaves(dialog);
@@ -145,21 +143,24 @@ struct RecordEdit {
     void ShowMode(HWND dialog) const {
         const bool listed =
             setup.splitMode >= MidiSplitMode::kOneStaff && setup.splitMode <= MidiSplitMode::kTrackRanges;
-        CheckRadioButton(dialog, kFirstModeButton, kFirstModeButton + MidiSplitMode::kTrackRanges,
-                         listed ? kFirstModeButton + setup.splitMode : 0);
+        CheckRadioButton(dialog, TrackSetupIds::kFirstModeButton,
+                         TrackSetupIds::kFirstModeButton + MidiSplitMode::kTrackRanges,
+                         listed ? TrackSetupIds::kFirstModeButton + setup.splitMode : 0);
     }
     void ShowStaves(HWND dialog) const {
         for (int s = 0; s < kMidiSetupStaves; ++s) {
             const bool shown = s < setup.staffCount;
             const MidiSetupStaff& staff = setup.staves[s];
-            SetDlgItemTextW(dialog, kFirstName + s, shown ? Wide(staff.name).c_str() : u"");
-            CheckDlgButton(dialog, kFirstTransposed + s, shown && staff.transposition != 0 ? BST_CHECKED : 0);
-            SetDlgItemTextW(dialog, kFirstClef + s, shown ? Wide(std::to_string(staff.clef)).c_str() : u"");
+            SetDlgItemTextW(dialog, TrackSetupIds::kFirstName + s, shown ? Wide(staff.name).c_str() : u"");
+            CheckDlgButton(dialog, TrackSetupIds::kFirstTransposed + s,
+                           shown && staff.transposition != 0 ? BST_CHECKED : 0);
+            SetDlgItemTextW(dialog, TrackSetupIds::kFirstClef + s,
+                            shown ? Wide(std::to_string(staff.clef)).c_str() : u"");
             if (shown)
-                SetDlgItemUnits16(dialog, kFirstDistance + s, staff.distance, MeasurementUnit::Current);
+                SetDlgItemUnits16(dialog, TrackSetupIds::kFirstDistance + s, staff.distance, MeasurementUnit::Current);
             else
-                SetDlgItemTextW(dialog, kFirstDistance + s, u"");
-            SetDlgItemTextW(dialog, kFirstMap + s,
+                SetDlgItemTextW(dialog, TrackSetupIds::kFirstDistance + s, u"");
+            SetDlgItemTextW(dialog, TrackSetupIds::kFirstMap + s,
                             shown && setup.percussion[s] ? Wide(std::to_string(setup.percussionMaps[s])).c_str() : u"");
         }
     }
@@ -167,23 +168,25 @@ struct RecordEdit {
         ReadTrackPairs(dialog, setup, trackCount);
         for (int s = 0; s < setup.staffCount && s < kMidiSetupStaves; ++s) {
             MidiSetupStaff& staff = setup.staves[s];
-            const std::string name = WideToAnsi(ItemText(dialog, kFirstName + s));
+            const std::string name = WideToAnsi(ItemText(dialog, TrackSetupIds::kFirstName + s));
             std::snprintf(staff.name, kMidiStaffNameSize, "%s", name.c_str());
-            staff.clef = static_cast<int16_t>(std::clamp<int>(ItemInt(dialog, kFirstClef + s), 0, kHighestClef));
-            staff.distance = GetDlgItemUnits16(dialog, kFirstDistance + s, MeasurementUnit::Current);
+            staff.clef =
+                static_cast<int16_t>(std::clamp<int>(ItemInt(dialog, TrackSetupIds::kFirstClef + s), 0, kHighestClef));
+            staff.distance = GetDlgItemUnits16(dialog, TrackSetupIds::kFirstDistance + s, MeasurementUnit::Current);
             // An empty map field, or one naming no map, makes the staff an ordinary one.
-            const int16_t map = static_cast<int16_t>(ItemInt(dialog, kFirstMap + s));
-            const bool percussion = !ItemEmpty(dialog, kFirstMap + s) && PercussionMapExists(map);
+            const int16_t map = static_cast<int16_t>(ItemInt(dialog, TrackSetupIds::kFirstMap + s));
+            const bool percussion = !ItemEmpty(dialog, TrackSetupIds::kFirstMap + s) && PercussionMapExists(map);
             setup.percussion[s] = percussion ? 1 : 0;
             setup.percussionMaps[s] = percussion ? map : 0;
         }
         return true;
     }
     int Command(HWND dialog, int id, int code) {
-        if (code != BN_CLICKED || id < kFirstModeButton || id > kFirstModeButton + MidiSplitMode::kTrackRanges)
+        if (code != BN_CLICKED || id < TrackSetupIds::kFirstModeButton ||
+            id > TrackSetupIds::kFirstModeButton + MidiSplitMode::kTrackRanges)
             return 0;
         ReadTrackPairs(dialog, setup, trackCount);
-        const int16_t mode = static_cast<int16_t>(id - kFirstModeButton);
+        const int16_t mode = static_cast<int16_t>(id - TrackSetupIds::kFirstModeButton);
         // Key ranges per track need a track: the record keeps its mode.
         if (mode == MidiSplitMode::kTrackRanges && setup.tracks[0] == kMidiNoTrack) {
             AlertBox(dialog, MB_ICONEXCLAMATION, LibraryString::RecordWithoutTracksAlert);
@@ -325,8 +328,8 @@ struct KeyQuestion {
     void Init(HWND dialog) {
         ScvString name;
         KeySigInfo(key).GetKeyName(name, 0);
-        SetDlgItemTextW(dialog, kKeyName, Wide(name.GetText() ? name.GetText() : "").c_str());
-        SetItemNumber(dialog, kKeyMeasure, measure);
+        SetDlgItemTextW(dialog, TrackSetupIds::kKeyName, Wide(name.GetText() ? name.GetText() : "").c_str());
+        SetItemNumber(dialog, TrackSetupIds::kKeyMeasure, measure);
     }
     bool Read(HWND) { return true; }
     int Command(HWND, int, int) { return 0; }
@@ -378,17 +381,19 @@ struct ChannelsView {
 struct PasteOptionsEdit {
     void Init(HWND dialog) {
         const MidiImportOptions& options = GetMidiImportOptions();
-        CheckDlgButton(dialog, kPasteTempoChanges, options.importTempoChanges ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(dialog, kPasteContinuousData, options.importContinuousData ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, TrackSetupIds::kPasteTempoChanges,
+                       options.importTempoChanges ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, TrackSetupIds::kPasteContinuousData,
+                       options.importContinuousData ? BST_CHECKED : BST_UNCHECKED);
     }
     bool Read(HWND dialog) {
         MidiImportOptions& options = GetMidiImportOptions();
-        options.importTempoChanges = IsDlgButtonChecked(dialog, kPasteTempoChanges) == BST_CHECKED;
-        options.importContinuousData = IsDlgButtonChecked(dialog, kPasteContinuousData) == BST_CHECKED;
+        options.importTempoChanges = IsDlgButtonChecked(dialog, TrackSetupIds::kPasteTempoChanges) == BST_CHECKED;
+        options.importContinuousData = IsDlgButtonChecked(dialog, TrackSetupIds::kPasteContinuousData) == BST_CHECKED;
         return true;
     }
     int Command(HWND dialog, int id, int code) {
-        if (id != kPasteQuantization || code != BN_CLICKED)
+        if (id != TrackSetupIds::kPasteQuantization || code != BN_CLICKED)
             return 0;
         ShowQuantizationSettings(dialog);
         return 1;
@@ -410,7 +415,7 @@ int PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* data
         GetClientRect(window, &client);
         WindowCore::FillSolid(dc, client, GetSysColor(COLOR_WINDOW));
         if (dialog) {
-            const int column = GetDlgCtrlID(window) - kFirstPane;
+            const int column = GetDlgCtrlID(window) - TrackSetupIds::kFirstPane;
             const int height = dialog->RowHeight();
             for (int row = 0; row < dialog->VisibleRows(); ++row) {
                 const std::u16string text = dialog->PaneText(column, row);
@@ -448,24 +453,24 @@ int TrackSetupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void
         case IDCANCEL:
             EndDialogBool(window, LOWORD(wParam) == IDOK);
             return 1;
-        case kLoad:
+        case TrackSetupIds::kLoad:
             dialog->Load();
             return 1;
-        case kSave:
+        case TrackSetupIds::kSave:
             dialog->Save();
             return 1;
-        case kSpacing: {
+        case TrackSetupIds::kSpacing: {
             SpacingEdit spacing;
-            if (RunRecordDialog(kSpacingDialog, window, spacing))
+            if (RunRecordDialog(TrackSetupIds::kSpacingDialog, window, spacing))
                 dialog->SetSpacing(spacing.first, spacing.step);
             return 1;
         }
-        case kChannels:
+        case TrackSetupIds::kChannels:
             dialog->ShowChannels();
             return 1;
-        case kByTrack:
-        case kByChannel:
-            dialog->AutoSetup(LOWORD(wParam) == kByChannel);
+        case TrackSetupIds::kByTrack:
+        case TrackSetupIds::kByChannel:
+            dialog->AutoSetup(LOWORD(wParam) == TrackSetupIds::kByChannel);
             return 1;
         default:
             return 0;
@@ -487,19 +492,19 @@ bool TrackSetupDialog::Run(HWND parent) {
 
 void TrackSetupDialog::Init(HWND dialog) {
     dialog_ = dialog;
-    SetItemNumber(dialog, kTrackCount, trackCount_);
-    for (int column = 0; column < kPanes; ++column) {
+    SetItemNumber(dialog, TrackSetupIds::kTrackCount, trackCount_);
+    for (int column = 0; column < TrackSetupIds::kPanes; ++column) {
         HWND window = dialog;
-        panes_[column] = ReplaceDlgItemWithDispWindow(&window, kFirstPane + column, PaneProc, this);
+        panes_[column] = ReplaceDlgItemWithDispWindow(&window, TrackSetupIds::kFirstPane + column, PaneProc, this);
     }
     rowHeight_ = std::max<int>(1, WindowCore::DialogBaseUnits().cy);
     RECT pane{};
     if (panes_[0])
         GetClientRect(panes_[0], &pane);
     visibleRows_ = std::clamp(static_cast<int>(pane.bottom) / rowHeight_, 1, kMidiStaffSetupCount);
-    SendDlgItemMessageW(dialog, kScrollBar, SBM_SETRANGE, 0, kMidiStaffSetupCount - visibleRows_);
+    SendDlgItemMessageW(dialog, TrackSetupIds::kScrollBar, SBM_SETRANGE, 0, kMidiStaffSetupCount - visibleRows_);
     firstRow_ = 0;
-    SendDlgItemMessageW(dialog, kScrollBar, SBM_SETPOS, 0, TRUE);
+    SendDlgItemMessageW(dialog, TrackSetupIds::kScrollBar, SBM_SETPOS, 0, TRUE);
     BuildRows();
 }
 
@@ -537,7 +542,7 @@ void TrackSetupDialog::ScrollTo(int row) {
         return;
     firstRow_ = bounded;
     if (dialog_)
-        SendDlgItemMessageW(dialog_, kScrollBar, SBM_SETPOS, static_cast<WPARAM>(firstRow_), TRUE);
+        SendDlgItemMessageW(dialog_, TrackSetupIds::kScrollBar, SBM_SETPOS, static_cast<WPARAM>(firstRow_), TRUE);
     Repaint();
 }
 
@@ -678,42 +683,43 @@ void TrackSetupDialog::AutoSetup(bool byChannel) {
 
 void TrackSetupDialog::ShowChannels() {
     ChannelsView view{file_, trackCount_};
-    RunRecordDialog(kChannelsDialog, dialog_, view);
+    RunRecordDialog(TrackSetupIds::kChannelsDialog, dialog_, view);
 }
 
 bool EditStaffSetupRecord(HWND parent, MidiStaffSetup& setup, int number, int trackCount) {
     RecordEdit edit{setup, number, trackCount};
-    return RunRecordDialog(kRecordDialog, parent, edit);
+    return RunRecordDialog(TrackSetupIds::kRecordDialog, parent, edit);
 }
 
 bool EditKeyRanges(HWND parent, MidiStaffSetup& setup) {
     KeyRangesEdit edit{setup};
-    return RunRecordDialog(kKeyRangesDialog, parent, edit);
+    return RunRecordDialog(TrackSetupIds::kKeyRangesDialog, parent, edit);
 }
 
 bool EditVoiceDigits(HWND parent, MidiStaffSetup& setup) {
     VoicesEdit edit{setup};
-    return RunRecordDialog(kVoicesDialog, parent, edit);
+    return RunRecordDialog(TrackSetupIds::kVoicesDialog, parent, edit);
 }
 
 bool EditTwoHands(HWND parent, MidiStaffSetup& setup) {
     TwoHandsEdit edit{setup};
-    return RunRecordDialog(kTwoHandsDialog, parent, edit);
+    return RunRecordDialog(TrackSetupIds::kTwoHandsDialog, parent, edit);
 }
 
 bool EditTrackRanges(HWND parent, MidiStaffSetup& setup) {
     TrackRangesEdit edit{setup};
-    return RunRecordDialog(kTrackRangesDialog, parent, edit);
+    return RunRecordDialog(TrackSetupIds::kTrackRangesDialog, parent, edit);
 }
 
 bool AskImportKey(HWND parent, uint16_t& keyWord, int measure, bool firstMeasure) {
     KeyQuestion question{keyWord, measure};
-    return RunRecordDialog(firstMeasure ? kFirstKeyQuestion : kLaterKeyQuestion, parent, question);
+    return RunRecordDialog(firstMeasure ? TrackSetupIds::kFirstKeyQuestion : TrackSetupIds::kLaterKeyQuestion, parent,
+                           question);
 }
 
 bool RunMidiImportChecksDialog(HWND parent) {
     PasteOptionsEdit edit;
-    return RunRecordDialog(kPasteOptionsDialog, parent, edit);
+    return RunRecordDialog(TrackSetupIds::kPasteOptionsDialog, parent, edit);
 }
 
 namespace {

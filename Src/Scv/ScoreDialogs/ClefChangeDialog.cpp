@@ -11,8 +11,6 @@
 
 #include <algorithm>
 
-using namespace ClefChangeDialogId;
-
 namespace {
 
 struct ClefChangeDialogState {
@@ -27,58 +25,71 @@ struct ClefChangeDialogState {
 
 void UpdateClefDialogItems(HWND dialog, const ClefChangeDialogState& state) {
     const bool free = state.lock == 0;
-    EnableDlgItems(dialog, {kThrough, kToEnd, kOneMeasure, kThroughLabel, kToEndLabel, kOneMeasureLabel, kRangeLabel},
+    EnableDlgItems(dialog,
+                   {ClefChangeDialogId::kThrough, ClefChangeDialogId::kToEnd, ClefChangeDialogId::kOneMeasure,
+                    ClefChangeDialogId::kThroughLabel, ClefChangeDialogId::kToEndLabel,
+                    ClefChangeDialogId::kOneMeasureLabel, ClefChangeDialogId::kRangeLabel},
                    free);
-    EnableDlgItems(dialog, {kThroughFirst, kThroughLast}, free && state.rangeMode == ClefRangeMode::Through);
-    EnableDlgItems(dialog, {kToEndFirst}, free && state.rangeMode == ClefRangeMode::ToEnd);
-    EnableDlgItems(dialog, {kOneMeasureFirst}, free && state.rangeMode == ClefRangeMode::OneMeasure);
-    EnableDlgItems(dialog, {kPercentLabel, kPercent, kPercentUnit}, state.displayMode == 2);
+    EnableDlgItems(dialog, {ClefChangeDialogId::kThroughFirst, ClefChangeDialogId::kThroughLast},
+                   free && state.rangeMode == ClefRangeMode::Through);
+    EnableDlgItems(dialog, {ClefChangeDialogId::kToEndFirst}, free && state.rangeMode == ClefRangeMode::ToEnd);
+    EnableDlgItems(dialog, {ClefChangeDialogId::kOneMeasureFirst},
+                   free && state.rangeMode == ClefRangeMode::OneMeasure);
+    EnableDlgItems(dialog,
+                   {ClefChangeDialogId::kPercentLabel, ClefChangeDialogId::kPercent, ClefChangeDialogId::kPercentUnit},
+                   state.displayMode == 2);
 }
 
 void InitClefChangeDialog(HWND dialog, ClefChangeDialogState& state) {
-    state.palette.Attach(dialog, kPalette, true);
+    state.palette.Attach(dialog, ClefChangeDialogId::kPalette, true);
     const auto first = static_cast<UINT>(state.first);
-    SetDlgItemInt(dialog, kThroughFirst, first, FALSE);
-    SetDlgItemInt(dialog, kToEndFirst, first, FALSE);
-    SetDlgItemInt(dialog, kOneMeasureFirst, first, FALSE);
-    SetDlgItemInt(dialog, kThroughLast,
+    SetDlgItemInt(dialog, ClefChangeDialogId::kThroughFirst, first, FALSE);
+    SetDlgItemInt(dialog, ClefChangeDialogId::kToEndFirst, first, FALSE);
+    SetDlgItemInt(dialog, ClefChangeDialogId::kOneMeasureFirst, first, FALSE);
+    SetDlgItemInt(dialog, ClefChangeDialogId::kThroughLast,
                   state.rangeMode == ClefRangeMode::Through ? static_cast<UINT>(state.last) : first, FALSE);
-    CheckRadioButton(dialog, kShowNormal, kShowAlways,
-                     state.displayMode == 1   ? kShowHidden
-                     : state.displayMode == 2 ? kShowAlways
-                                              : kShowNormal);
-    CheckDlgButton(dialog, kClefFlag, state.flag ? BST_CHECKED : BST_UNCHECKED);
+    CheckRadioButton(dialog, ClefChangeDialogId::kShowNormal, ClefChangeDialogId::kShowAlways,
+                     state.displayMode == 1   ? ClefChangeDialogId::kShowHidden
+                     : state.displayMode == 2 ? ClefChangeDialogId::kShowAlways
+                                              : ClefChangeDialogId::kShowNormal);
+    CheckDlgButton(dialog, ClefChangeDialogId::kClefFlag, state.flag ? BST_CHECKED : BST_UNCHECKED);
     // A change that starts inside its measure has no clef flag to offer.
     if (GetCurrentRegion(false).start.duraPos != 0)
-        ShowWindow(GetDlgItem(dialog, kClefFlag), SW_HIDE);
-    SetDlgItemInt(dialog, kPercent, static_cast<UINT>(state.number), TRUE);
-    const int range = state.rangeMode == ClefRangeMode::ToEnd        ? kToEnd
-                      : state.rangeMode == ClefRangeMode::OneMeasure ? kOneMeasure
-                                                                     : kThrough;
-    CheckDlgButton(dialog, kThrough, range == kThrough ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(dialog, kToEnd, range == kToEnd ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(dialog, kOneMeasure, range == kOneMeasure ? BST_CHECKED : BST_UNCHECKED);
+        ShowWindow(GetDlgItem(dialog, ClefChangeDialogId::kClefFlag), SW_HIDE);
+    SetDlgItemInt(dialog, ClefChangeDialogId::kPercent, static_cast<UINT>(state.number), TRUE);
+    const int range = state.rangeMode == ClefRangeMode::ToEnd        ? ClefChangeDialogId::kToEnd
+                      : state.rangeMode == ClefRangeMode::OneMeasure ? ClefChangeDialogId::kOneMeasure
+                                                                     : ClefChangeDialogId::kThrough;
+    CheckDlgButton(dialog, ClefChangeDialogId::kThrough,
+                   range == ClefChangeDialogId::kThrough ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, ClefChangeDialogId::kToEnd,
+                   range == ClefChangeDialogId::kToEnd ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, ClefChangeDialogId::kOneMeasure,
+                   range == ClefChangeDialogId::kOneMeasure ? BST_CHECKED : BST_UNCHECKED);
     UpdateClefDialogItems(dialog, state);
 }
 
 bool ReadClefChangeDialog(HWND dialog, ClefChangeDialogState& state) {
     int16_t first = 0, last = 0;
     if (state.rangeMode == ClefRangeMode::Through) {
-        if (!ReadMeasureField(dialog, kThroughFirst, first) || !ReadMeasureField(dialog, kThroughLast, last, true))
+        if (!ReadMeasureField(dialog, ClefChangeDialogId::kThroughFirst, first) ||
+            !ReadMeasureField(dialog, ClefChangeDialogId::kThroughLast, last, true))
             return false;
         if (last < first)
-            return MeasureFieldInError(dialog, kThroughLast);
+            return MeasureFieldInError(dialog, ClefChangeDialogId::kThroughLast);
     } else {
-        if (!ReadMeasureField(dialog, state.rangeMode == ClefRangeMode::ToEnd ? kToEndFirst : kOneMeasureFirst, first,
-                              false))
+        if (!ReadMeasureField(dialog,
+                              state.rangeMode == ClefRangeMode::ToEnd ? ClefChangeDialogId::kToEndFirst
+                                                                      : ClefChangeDialogId::kOneMeasureFirst,
+                              first, false))
             return false;
         last = first;
     }
     BOOL ok = FALSE;
-    const auto number = static_cast<int>(GetDlgItemInt(dialog, kPercent, &ok, TRUE));
+    const auto number = static_cast<int>(GetDlgItemInt(dialog, ClefChangeDialogId::kPercent, &ok, TRUE));
     if (ok)
         state.number = static_cast<int16_t>(std::clamp(number, 0, static_cast<int>(INT16_MAX)));
-    state.flag = IsDlgButtonChecked(dialog, kClefFlag) == BST_CHECKED ? 1 : 0;
+    state.flag = IsDlgButtonChecked(dialog, ClefChangeDialogId::kClefFlag) == BST_CHECKED ? 1 : 0;
     state.first = first;
     state.last = last;
     return true;
@@ -95,21 +106,24 @@ int ClefChangeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*
     if (message != WM_COMMAND)
         return 0;
     switch (const int id = LOWORD(wParam)) {
-    case kShowNormal:
-    case kShowHidden:
-    case kShowAlways:
-        state->displayMode = id - kShowNormal;
+    case ClefChangeDialogId::kShowNormal:
+    case ClefChangeDialogId::kShowHidden:
+    case ClefChangeDialogId::kShowAlways:
+        state->displayMode = id - ClefChangeDialogId::kShowNormal;
         UpdateClefDialogItems(dialog, *state);
         return 1;
-    case kThrough:
-    case kOneMeasure:
-    case kToEnd:
-        state->rangeMode = id == kThrough ? ClefRangeMode::Through
-                           : id == kToEnd ? ClefRangeMode::ToEnd
-                                          : ClefRangeMode::OneMeasure;
-        CheckDlgButton(dialog, kThrough, id == kThrough ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(dialog, kToEnd, id == kToEnd ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(dialog, kOneMeasure, id == kOneMeasure ? BST_CHECKED : BST_UNCHECKED);
+    case ClefChangeDialogId::kThrough:
+    case ClefChangeDialogId::kOneMeasure:
+    case ClefChangeDialogId::kToEnd:
+        state->rangeMode = id == ClefChangeDialogId::kThrough ? ClefRangeMode::Through
+                           : id == ClefChangeDialogId::kToEnd ? ClefRangeMode::ToEnd
+                                                              : ClefRangeMode::OneMeasure;
+        CheckDlgButton(dialog, ClefChangeDialogId::kThrough,
+                       id == ClefChangeDialogId::kThrough ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, ClefChangeDialogId::kToEnd,
+                       id == ClefChangeDialogId::kToEnd ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, ClefChangeDialogId::kOneMeasure,
+                       id == ClefChangeDialogId::kOneMeasure ? BST_CHECKED : BST_UNCHECKED);
         UpdateClefDialogItems(dialog, *state);
         return 1;
     case IDOK:
@@ -138,7 +152,8 @@ bool RunClefChangeDialog(HWND parent, int16_t& clef, uint8_t& lock, int16_t& fir
     state.number = number;
     state.flag = flag;
     const bool labels = SetClefKeyLabelsShown(false);
-    const bool ok = RunModalDialogBool(kDialog, ClefChangeDialogProc, parent, &state, ResourceLibraryHandle);
+    const bool ok =
+        RunModalDialogBool(ClefChangeDialogId::kDialog, ClefChangeDialogProc, parent, &state, ResourceLibraryHandle);
     SetClefKeyLabelsShown(labels);
     if (!ok)
         return false;

@@ -22,8 +22,6 @@
 #include <climits>
 #include <cmath>
 
-using namespace GraphicAttributesDlgId;
-
 namespace {
 
 constexpr uint16_t kHorizontalBits = 0x0007, kVerticalBits = 0x0038, kReferenceBits = 0x00C0;
@@ -87,63 +85,82 @@ int SlotOfStaff(int16_t staff) {
 void ShowFileTexts(HWND dialog, const GraphicAttributesState& state) {
     const XFile* file = state.graphic->File();
     if (file && file->EmbeddedNumber() != 0)
-        SetDlgItemStringId(dialog, kFileName, LibraryString::EmbeddedPictureCaption);
+        SetDlgItemStringId(dialog, GraphicAttributesDlgId::kFileName, LibraryString::EmbeddedPictureCaption);
     else if (file)
-        SetDlgItemTextW(dialog, kFileName, reinterpret_cast<const WCHAR*>(state.graphic->GetFileName().c_str()));
+        SetDlgItemTextW(dialog, GraphicAttributesDlgId::kFileName,
+                        reinterpret_cast<const WCHAR*>(state.graphic->GetFileName().c_str()));
     else
-        ClearDlgItemText(dialog, kFileName);
-    SetDlgItemTextW(dialog, kDescription, reinterpret_cast<const WCHAR*>(state.graphic->GetKindName().c_str()));
-    SetChecked(dialog, kLinked, file && file->EmbeddedNumber() == 0);
+        ClearDlgItemText(dialog, GraphicAttributesDlgId::kFileName);
+    SetDlgItemTextW(dialog, GraphicAttributesDlgId::kDescription,
+                    reinterpret_cast<const WCHAR*>(state.graphic->GetKindName().c_str()));
+    SetChecked(dialog, GraphicAttributesDlgId::kLinked, file && file->EmbeddedNumber() == 0);
 }
 
 void UpdateEnabling(HWND dialog, const GraphicAttributesState& state) {
-    const bool pages = Checked(dialog, kPagesRadio);
-    const int range = GetDlgComboSelection(dialog, kPageRange);
-    EnableDlgItems(dialog, {kHorizontal, kVertical, kReference, kPageRange, kRightPage, kKeepSize}, pages);
-    EnableDlgItems(dialog, {kFirstPage}, !(pages && range == kAllPagesItem));
-    EnableDlgItems(dialog, {kLastPage}, pages && range >= kRangeItem);
-    EnableDlgItems(dialog, {kMeasure, kStaff}, !pages);
-    EnableDlgItems(dialog, {kRightHorizontal, kRightX, kRightY}, pages && Checked(dialog, kRightPage));
+    const bool pages = Checked(dialog, GraphicAttributesDlgId::kPagesRadio);
+    const int range = GetDlgComboSelection(dialog, GraphicAttributesDlgId::kPageRange);
+    EnableDlgItems(dialog,
+                   {GraphicAttributesDlgId::kHorizontal, GraphicAttributesDlgId::kVertical,
+                    GraphicAttributesDlgId::kReference, GraphicAttributesDlgId::kPageRange,
+                    GraphicAttributesDlgId::kRightPage, GraphicAttributesDlgId::kKeepSize},
+                   pages);
+    EnableDlgItems(dialog, {GraphicAttributesDlgId::kFirstPage}, !(pages && range == kAllPagesItem));
+    EnableDlgItems(dialog, {GraphicAttributesDlgId::kLastPage}, pages && range >= kRangeItem);
+    EnableDlgItems(dialog, {GraphicAttributesDlgId::kMeasure, GraphicAttributesDlgId::kStaff}, !pages);
+    EnableDlgItems(
+        dialog,
+        {GraphicAttributesDlgId::kRightHorizontal, GraphicAttributesDlgId::kRightX, GraphicAttributesDlgId::kRightY},
+        pages && Checked(dialog, GraphicAttributesDlgId::kRightPage));
     const XFile* file = state.graphic->File();
     const bool missing = !file || file->IsMissing();
-    EnableDlgItems(dialog, {kLinked}, file && file->FileType() != kFixedEmbeddingFileType && !missing);
-    EnableDlgItems(dialog, {kUpdateFile, kFileName, kFileLabel}, Checked(dialog, kLinked));
+    EnableDlgItems(dialog, {GraphicAttributesDlgId::kLinked},
+                   file && file->FileType() != kFixedEmbeddingFileType && !missing);
+    EnableDlgItems(
+        dialog,
+        {GraphicAttributesDlgId::kUpdateFile, GraphicAttributesDlgId::kFileName, GraphicAttributesDlgId::kFileLabel},
+        Checked(dialog, GraphicAttributesDlgId::kLinked));
     BOOL ok = FALSE;
     if (pages) {
-        const long first = static_cast<long>(static_cast<int>(GetDlgItemInt(dialog, kFirstPage, &ok, TRUE)));
+        const long first =
+            static_cast<long>(static_cast<int>(GetDlgItemInt(dialog, GraphicAttributesDlgId::kFirstPage, &ok, TRUE)));
         if (ok && first < 1)
-            SetDlgItemInt(dialog, kFirstPage, 1, TRUE);
-        const long last = static_cast<long>(static_cast<int>(GetDlgItemInt(dialog, kLastPage, &ok, TRUE)));
+            SetDlgItemInt(dialog, GraphicAttributesDlgId::kFirstPage, 1, TRUE);
+        const long last =
+            static_cast<long>(static_cast<int>(GetDlgItemInt(dialog, GraphicAttributesDlgId::kLastPage, &ok, TRUE)));
         if (range == kRangeItem && ok && last < std::max<long>(first, 1))
-            SetDlgItemInt(dialog, kLastPage, static_cast<UINT>(std::max<long>(first, 1)), TRUE);
+            SetDlgItemInt(dialog, GraphicAttributesDlgId::kLastPage, static_cast<UINT>(std::max<long>(first, 1)), TRUE);
     } else {
-        const long measure = static_cast<long>(static_cast<int>(GetDlgItemInt(dialog, kMeasure, &ok, TRUE)));
+        const long measure =
+            static_cast<long>(static_cast<int>(GetDlgItemInt(dialog, GraphicAttributesDlgId::kMeasure, &ok, TRUE)));
         if (ok && measure < 1)
-            SetDlgItemInt(dialog, kMeasure, 1, TRUE);
+            SetDlgItemInt(dialog, GraphicAttributesDlgId::kMeasure, 1, TRUE);
     }
 }
 
 void InitGraphicAttributes(HWND dialog, GraphicAttributesState& state) {
     const GraphicRecord& r = state.record;
-    FillComboFromResource(dialog, kPageRange, kPageRangeList);
-    FillComboFromResource(dialog, kHorizontal, kHorizontalList);
-    FillComboFromResource(dialog, kRightHorizontal, kHorizontalList);
-    FillComboFromResource(dialog, kVertical, kVerticalList);
-    FillComboFromResource(dialog, kReference, kReferenceList);
+    FillComboFromResource(dialog, GraphicAttributesDlgId::kPageRange, GraphicAttributesDlgId::kPageRangeList);
+    FillComboFromResource(dialog, GraphicAttributesDlgId::kHorizontal, GraphicAttributesDlgId::kHorizontalList);
+    FillComboFromResource(dialog, GraphicAttributesDlgId::kRightHorizontal, GraphicAttributesDlgId::kHorizontalList);
+    FillComboFromResource(dialog, GraphicAttributesDlgId::kVertical, GraphicAttributesDlgId::kVerticalList);
+    FillComboFromResource(dialog, GraphicAttributesDlgId::kReference, GraphicAttributesDlgId::kReferenceList);
     ShowFileTexts(dialog, state);
-    SetChecked(dialog, kKeepSize, r.alignFlags & kKeepSizeBit);
+    SetChecked(dialog, GraphicAttributesDlgId::kKeepSize, r.alignFlags & kKeepSizeBit);
     const bool pageGraphic = state.id.tag != DetailTag::MeasureGraphic;
     int16_t staff = 1, measure = 1;
     if (pageGraphic) {
-        SetChecked(dialog, kPagesRadio, true);
-        SetDlgComboSelection(dialog, kHorizontal, ItemOfValue(kHorizontalValues, r.alignFlags & kHorizontalBits));
-        SetDlgComboSelection(dialog, kVertical, ItemOfValue(kVerticalValues, r.alignFlags & kVerticalBits));
-        SetDlgComboSelection(dialog, kReference, ItemOfValue(kReferenceValues, r.alignFlags & kReferenceBits));
+        SetChecked(dialog, GraphicAttributesDlgId::kPagesRadio, true);
+        SetDlgComboSelection(dialog, GraphicAttributesDlgId::kHorizontal,
+                             ItemOfValue(kHorizontalValues, r.alignFlags & kHorizontalBits));
+        SetDlgComboSelection(dialog, GraphicAttributesDlgId::kVertical,
+                             ItemOfValue(kVerticalValues, r.alignFlags & kVerticalBits));
+        SetDlgComboSelection(dialog, GraphicAttributesDlgId::kReference,
+                             ItemOfValue(kReferenceValues, r.alignFlags & kReferenceBits));
         const int16_t first = AdjustPageNumberForBlankPages(r.start == 0 ? int16_t{1} : r.start, true, false);
-        SetDlgItemInt(dialog, kFirstPage, static_cast<UINT>(first), TRUE);
+        SetDlgItemInt(dialog, GraphicAttributesDlgId::kFirstPage, static_cast<UINT>(first), TRUE);
         if (r.end != 0 && (r.displayFlags & kPageKindBits) != kKindOnePage)
-            SetDlgItemInt(dialog, kLastPage, static_cast<UINT>(AdjustPageNumberForBlankPages(r.end, true, false)),
-                          TRUE);
+            SetDlgItemInt(dialog, GraphicAttributesDlgId::kLastPage,
+                          static_cast<UINT>(AdjustPageNumberForBlankPages(r.end, true, false)), TRUE);
         const uint16_t kind = r.displayFlags & kPageKindBits;
         int item = kOnePageItem;
         if (kind == kKindRange)
@@ -152,36 +169,41 @@ void InitGraphicAttributes(HWND dialog, GraphicAttributesState& state) {
             item = kOddPagesItem;
         else if (kind == kKindEvenPages)
             item = kEvenPagesItem;
-        SetDlgComboSelection(dialog, kPageRange, item);
+        SetDlgComboSelection(dialog, GraphicAttributesDlgId::kPageRange, item);
         const bool ownRight = r.rightPgAlignFlags != 0 && (r.rightPgAlignFlags != r.alignFlags ||
                                                            r.rightPgLeft != r.left || r.rightPgBottom != r.bottom);
-        SetChecked(dialog, kRightPage, ownRight);
-        SetDlgItemUnits16(dialog, kRightX, ownRight ? r.rightPgLeft : r.left, MeasurementUnit::Current);
-        SetDlgItemUnits16(dialog, kRightY, ownRight ? r.rightPgBottom : r.bottom, MeasurementUnit::Current);
+        SetChecked(dialog, GraphicAttributesDlgId::kRightPage, ownRight);
+        SetDlgItemUnits16(dialog, GraphicAttributesDlgId::kRightX, ownRight ? r.rightPgLeft : r.left,
+                          MeasurementUnit::Current);
+        SetDlgItemUnits16(dialog, GraphicAttributesDlgId::kRightY, ownRight ? r.rightPgBottom : r.bottom,
+                          MeasurementUnit::Current);
         SetDlgComboSelection(
-            dialog, kRightHorizontal,
+            dialog, GraphicAttributesDlgId::kRightHorizontal,
             ItemOfValue(kHorizontalValues, (ownRight ? r.rightPgAlignFlags : r.alignFlags) & kHorizontalBits));
     } else {
-        SetChecked(dialog, kMeasureRadio, true);
+        SetChecked(dialog, GraphicAttributesDlgId::kMeasureRadio, true);
         staff = state.id.firstKey;
         measure = state.id.secondKey;
-        SetDlgComboSelection(dialog, kPageRange, kOnePageItem);
-        SetDlgComboSelection(dialog, kHorizontal, 1);
-        SetDlgComboSelection(dialog, kVertical, 1);
-        SetDlgComboSelection(dialog, kReference, 1);
-        SetDlgComboSelection(dialog, kRightHorizontal, 1);
-        SetDlgItemInt(dialog, kFirstPage, 1, TRUE);
-        SetDlgItemUnits16(dialog, kRightX, r.left, MeasurementUnit::Current);
-        SetDlgItemUnits16(dialog, kRightY, r.bottom, MeasurementUnit::Current);
+        SetDlgComboSelection(dialog, GraphicAttributesDlgId::kPageRange, kOnePageItem);
+        SetDlgComboSelection(dialog, GraphicAttributesDlgId::kHorizontal, 1);
+        SetDlgComboSelection(dialog, GraphicAttributesDlgId::kVertical, 1);
+        SetDlgComboSelection(dialog, GraphicAttributesDlgId::kReference, 1);
+        SetDlgComboSelection(dialog, GraphicAttributesDlgId::kRightHorizontal, 1);
+        SetDlgItemInt(dialog, GraphicAttributesDlgId::kFirstPage, 1, TRUE);
+        SetDlgItemUnits16(dialog, GraphicAttributesDlgId::kRightX, r.left, MeasurementUnit::Current);
+        SetDlgItemUnits16(dialog, GraphicAttributesDlgId::kRightY, r.bottom, MeasurementUnit::Current);
     }
-    FillStaffCombo(dialog, kStaff, kScoreStaffList, -1, static_cast<int16_t>(SlotOfStaff(staff)));
-    SetDlgItemInt(dialog, kMeasure, static_cast<UINT>(std::max<int16_t>(measure, 1)), TRUE);
-    SetDlgItemUnits16(dialog, kX, r.left, MeasurementUnit::Current);
-    SetDlgItemUnits16(dialog, kY, r.bottom, MeasurementUnit::Current);
-    SetDlgItemUnits16(dialog, kWidth, r.width, MeasurementUnit::Current);
-    SetDlgItemUnits16(dialog, kHeight, r.height, MeasurementUnit::Current);
-    SetDlgItemInt(dialog, kWidthPercent, static_cast<UINT>(PercentOf(r.width, r.origWidth)), TRUE);
-    SetDlgItemInt(dialog, kHeightPercent, static_cast<UINT>(PercentOf(r.height, r.origHeight)), TRUE);
+    FillStaffCombo(dialog, GraphicAttributesDlgId::kStaff, kScoreStaffList, -1,
+                   static_cast<int16_t>(SlotOfStaff(staff)));
+    SetDlgItemInt(dialog, GraphicAttributesDlgId::kMeasure, static_cast<UINT>(std::max<int16_t>(measure, 1)), TRUE);
+    SetDlgItemUnits16(dialog, GraphicAttributesDlgId::kX, r.left, MeasurementUnit::Current);
+    SetDlgItemUnits16(dialog, GraphicAttributesDlgId::kY, r.bottom, MeasurementUnit::Current);
+    SetDlgItemUnits16(dialog, GraphicAttributesDlgId::kWidth, r.width, MeasurementUnit::Current);
+    SetDlgItemUnits16(dialog, GraphicAttributesDlgId::kHeight, r.height, MeasurementUnit::Current);
+    SetDlgItemInt(dialog, GraphicAttributesDlgId::kWidthPercent, static_cast<UINT>(PercentOf(r.width, r.origWidth)),
+                  TRUE);
+    SetDlgItemInt(dialog, GraphicAttributesDlgId::kHeightPercent, static_cast<UINT>(PercentOf(r.height, r.origHeight)),
+                  TRUE);
     UpdateEnabling(dialog, state);
 }
 
@@ -193,48 +215,53 @@ long ReadInt(HWND dialog, int item, long fallback) {
 
 GraphicAttributeChoices ReadChoices(HWND dialog) {
     GraphicAttributeChoices c;
-    c.pages = Checked(dialog, kPagesRadio);
-    c.pageRange = std::max(GetDlgComboSelection(dialog, kPageRange), 1);
-    c.firstPage = ClampedShort(ReadInt(dialog, kFirstPage, 0));
-    c.lastPage = ClampedShort(ReadInt(dialog, kLastPage, 0));
-    c.staff = GetComboStaff(dialog, kStaff, kScoreStaffList);
-    c.measure = ClampedShort(ReadInt(dialog, kMeasure, 0));
-    c.horizontal = ValueOfItem(kHorizontalValues, GetDlgComboSelection(dialog, kHorizontal));
-    c.vertical = ValueOfItem(kVerticalValues, GetDlgComboSelection(dialog, kVertical));
-    c.reference = ValueOfItem(kReferenceValues, GetDlgComboSelection(dialog, kReference));
-    c.keepSize = Checked(dialog, kKeepSize);
-    c.x = ClampedShort(GetDlgItemUnits(dialog, kX, MeasurementUnit::Current));
-    c.y = ClampedShort(GetDlgItemUnits(dialog, kY, MeasurementUnit::Current));
-    c.widthPercent = ReadInt(dialog, kWidthPercent, 0);
-    c.heightPercent = ReadInt(dialog, kHeightPercent, 0);
-    c.rightPage = Checked(dialog, kRightPage);
-    c.rightHorizontal = ValueOfItem(kHorizontalValues, GetDlgComboSelection(dialog, kRightHorizontal));
-    c.rightX = ClampedShort(GetDlgItemUnits(dialog, kRightX, MeasurementUnit::Current));
-    c.rightY = ClampedShort(GetDlgItemUnits(dialog, kRightY, MeasurementUnit::Current));
+    c.pages = Checked(dialog, GraphicAttributesDlgId::kPagesRadio);
+    c.pageRange = std::max(GetDlgComboSelection(dialog, GraphicAttributesDlgId::kPageRange), 1);
+    c.firstPage = ClampedShort(ReadInt(dialog, GraphicAttributesDlgId::kFirstPage, 0));
+    c.lastPage = ClampedShort(ReadInt(dialog, GraphicAttributesDlgId::kLastPage, 0));
+    c.staff = GetComboStaff(dialog, GraphicAttributesDlgId::kStaff, kScoreStaffList);
+    c.measure = ClampedShort(ReadInt(dialog, GraphicAttributesDlgId::kMeasure, 0));
+    c.horizontal = ValueOfItem(kHorizontalValues, GetDlgComboSelection(dialog, GraphicAttributesDlgId::kHorizontal));
+    c.vertical = ValueOfItem(kVerticalValues, GetDlgComboSelection(dialog, GraphicAttributesDlgId::kVertical));
+    c.reference = ValueOfItem(kReferenceValues, GetDlgComboSelection(dialog, GraphicAttributesDlgId::kReference));
+    c.keepSize = Checked(dialog, GraphicAttributesDlgId::kKeepSize);
+    c.x = ClampedShort(GetDlgItemUnits(dialog, GraphicAttributesDlgId::kX, MeasurementUnit::Current));
+    c.y = ClampedShort(GetDlgItemUnits(dialog, GraphicAttributesDlgId::kY, MeasurementUnit::Current));
+    c.widthPercent = ReadInt(dialog, GraphicAttributesDlgId::kWidthPercent, 0);
+    c.heightPercent = ReadInt(dialog, GraphicAttributesDlgId::kHeightPercent, 0);
+    c.rightPage = Checked(dialog, GraphicAttributesDlgId::kRightPage);
+    c.rightHorizontal =
+        ValueOfItem(kHorizontalValues, GetDlgComboSelection(dialog, GraphicAttributesDlgId::kRightHorizontal));
+    c.rightX = ClampedShort(GetDlgItemUnits(dialog, GraphicAttributesDlgId::kRightX, MeasurementUnit::Current));
+    c.rightY = ClampedShort(GetDlgItemUnits(dialog, GraphicAttributesDlgId::kRightY, MeasurementUnit::Current));
     return c;
 }
 
 // A new alignment that the stored word does not hold puts the position back at the anchor.
 void ResetPositionForAlignment(HWND dialog, const GraphicAttributesState& state, int popup) {
     const uint16_t word = state.record.alignFlags;
-    if (popup == kHorizontal && (word & ValueOfItem(kHorizontalValues, GetDlgComboSelection(dialog, kHorizontal))) == 0)
-        SetDlgItemUnits16(dialog, kX, 0, MeasurementUnit::Current);
-    else if (popup == kVertical && (word & ValueOfItem(kVerticalValues, GetDlgComboSelection(dialog, kVertical))) == 0)
-        SetDlgItemUnits16(dialog, kY, 0, MeasurementUnit::Current);
-    else if (popup == kRightHorizontal &&
+    if (popup == GraphicAttributesDlgId::kHorizontal &&
+        (word & ValueOfItem(kHorizontalValues, GetDlgComboSelection(dialog, GraphicAttributesDlgId::kHorizontal))) == 0)
+        SetDlgItemUnits16(dialog, GraphicAttributesDlgId::kX, 0, MeasurementUnit::Current);
+    else if (popup == GraphicAttributesDlgId::kVertical &&
+             (word & ValueOfItem(kVerticalValues, GetDlgComboSelection(dialog, GraphicAttributesDlgId::kVertical))) ==
+                 0)
+        SetDlgItemUnits16(dialog, GraphicAttributesDlgId::kY, 0, MeasurementUnit::Current);
+    else if (popup == GraphicAttributesDlgId::kRightHorizontal &&
              ((state.record.rightPgAlignFlags != 0 ? state.record.rightPgAlignFlags : word) &
-              ValueOfItem(kHorizontalValues, GetDlgComboSelection(dialog, kRightHorizontal))) == 0)
-        SetDlgItemUnits16(dialog, kRightX, 0, MeasurementUnit::Current);
+              ValueOfItem(kHorizontalValues, GetDlgComboSelection(dialog, GraphicAttributesDlgId::kRightHorizontal))) ==
+                 0)
+        SetDlgItemUnits16(dialog, GraphicAttributesDlgId::kRightX, 0, MeasurementUnit::Current);
 }
 
 void ShowSizeFromPercent(HWND dialog, const GraphicAttributesState& state, int percentItem) {
     const long percent = ReadInt(dialog, percentItem, 0);
-    if (percentItem == kWidthPercent)
-        SetDlgItemUnits16(dialog, kWidth, GraphicSizeAtPercent(state.record.origWidth, percent),
+    if (percentItem == GraphicAttributesDlgId::kWidthPercent)
+        SetDlgItemUnits16(dialog, GraphicAttributesDlgId::kWidth, GraphicSizeAtPercent(state.record.origWidth, percent),
                           MeasurementUnit::Current);
     else
-        SetDlgItemUnits16(dialog, kHeight, GraphicSizeAtPercent(state.record.origHeight, percent),
-                          MeasurementUnit::Current);
+        SetDlgItemUnits16(dialog, GraphicAttributesDlgId::kHeight,
+                          GraphicSizeAtPercent(state.record.origHeight, percent), MeasurementUnit::Current);
 }
 
 bool AcceptGraphicAttributes(HWND dialog, GraphicAttributesState& state) {
@@ -263,42 +290,42 @@ int GraphicAttributesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void
         return 0;
     const int item = LOWORD(wParam);
     switch (item) {
-    case kPagesRadio:
-    case kMeasureRadio:
-        SetDlgItemUnits16(dialog, kX, 0, MeasurementUnit::Current);
-        SetDlgItemUnits16(dialog, kY, 0, MeasurementUnit::Current);
-        CheckRadioButton(dialog, kPagesRadio, kMeasureRadio, item);
+    case GraphicAttributesDlgId::kPagesRadio:
+    case GraphicAttributesDlgId::kMeasureRadio:
+        SetDlgItemUnits16(dialog, GraphicAttributesDlgId::kX, 0, MeasurementUnit::Current);
+        SetDlgItemUnits16(dialog, GraphicAttributesDlgId::kY, 0, MeasurementUnit::Current);
+        CheckRadioButton(dialog, GraphicAttributesDlgId::kPagesRadio, GraphicAttributesDlgId::kMeasureRadio, item);
         UpdateEnabling(dialog, *state);
         return 1;
-    case kPageRange:
+    case GraphicAttributesDlgId::kPageRange:
         if (HIWORD(wParam) == CBN_SELCHANGE)
             UpdateEnabling(dialog, *state);
         return 1;
-    case kHorizontal:
-    case kVertical:
-    case kRightHorizontal:
+    case GraphicAttributesDlgId::kHorizontal:
+    case GraphicAttributesDlgId::kVertical:
+    case GraphicAttributesDlgId::kRightHorizontal:
         if (HIWORD(wParam) == CBN_SELCHANGE)
             ResetPositionForAlignment(dialog, *state, item);
         return 1;
-    case kWidthPercent:
-    case kHeightPercent:
+    case GraphicAttributesDlgId::kWidthPercent:
+    case GraphicAttributesDlgId::kHeightPercent:
         if (HIWORD(wParam) == EN_CHANGE)
             ShowSizeFromPercent(dialog, *state, item);
         return 1;
-    case kKeepSize:
-    case kRightPage:
+    case GraphicAttributesDlgId::kKeepSize:
+    case GraphicAttributesDlgId::kRightPage:
         UpdateEnabling(dialog, *state);
         return 1;
-    case kUpdateFile:
+    case GraphicAttributesDlgId::kUpdateFile:
         if (XFile* file = state->graphic->File(); file && file->Relink(dialog)) {
             state->fileChanged = true;
             ShowFileTexts(dialog, *state);
         }
         return 1;
-    case kLinked: {
-        const bool link = Checked(dialog, kLinked);
+    case GraphicAttributesDlgId::kLinked: {
+        const bool link = Checked(dialog, GraphicAttributesDlgId::kLinked);
         if (!state->graphic->SetEmbedding(false, dialog, !link))
-            SetChecked(dialog, kLinked, !link);
+            SetChecked(dialog, GraphicAttributesDlgId::kLinked, !link);
         ShowFileTexts(dialog, *state);
         UpdateEnabling(dialog, *state);
         return 1;
@@ -323,19 +350,19 @@ int16_t GraphicSizeAtPercent(int16_t natural, int32_t percent) {
 
 int CheckGraphicAttributeChoices(const GraphicAttributeChoices& c, int pageCount, int measureCount) {
     if (c.widthPercent <= 0)
-        return kWidthPercent;
+        return GraphicAttributesDlgId::kWidthPercent;
     if (c.heightPercent <= 0)
-        return kHeightPercent;
+        return GraphicAttributesDlgId::kHeightPercent;
     if (c.pages) {
         if (c.pageRange == kAllPagesItem)
             return 0;
         if (c.firstPage < 1 || c.firstPage > pageCount)
-            return kFirstPage;
+            return GraphicAttributesDlgId::kFirstPage;
         if (c.pageRange >= kRangeItem && c.lastPage != 0 && c.lastPage < c.firstPage)
-            return kLastPage;
+            return GraphicAttributesDlgId::kLastPage;
         return 0;
     }
-    return c.measure < 1 || c.measure > measureCount ? kMeasure : 0;
+    return c.measure < 1 || c.measure > measureCount ? GraphicAttributesDlgId::kMeasure : 0;
 }
 
 void ApplyGraphicAttributeChoices(const GraphicAttributeChoices& c, GraphicRecord& record, GraphicID& id) {
@@ -390,7 +417,8 @@ bool EditGraphicAttributes(bool& fileChanged, HWND window, XGraphic& graphic) {
     state.record = graphic.Record();
     state.id = graphic.Id();
     fileChanged = false;
-    if (!RunModalDialogBool(kDialog, GraphicAttributesProc, window, &state, ResourceLibraryHandle))
+    if (!RunModalDialogBool(GraphicAttributesDlgId::kDialog, GraphicAttributesProc, window, &state,
+                            ResourceLibraryHandle))
         return false;
     GraphicID newId = state.id;
     const GraphicID& old = graphic.Id();

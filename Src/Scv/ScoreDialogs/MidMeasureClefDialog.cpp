@@ -14,8 +14,6 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace MidMeasureClefDialogId;
-
 namespace {
 
 constexpr int kBeatUnit = 1;
@@ -42,17 +40,18 @@ int32_t BeatLength(int16_t measure) {
 
 void ShowMidClefPosition(HWND dialog, const MidMeasureClefState& state, int32_t position) {
     if (state.unit == kBeatUnit)
-        SetDlgItemDouble(dialog, kPosition, ClefPositionToBeat(state.staff, state.measure, position),
-                         kPositionDecimals);
+        SetDlgItemDouble(dialog, MidMeasureClefDialogId::kPosition,
+                         ClefPositionToBeat(state.staff, state.measure, position), kPositionDecimals);
     else
-        SetDlgItemInt(dialog, kPosition, static_cast<UINT>(position), TRUE);
+        SetDlgItemInt(dialog, MidMeasureClefDialogId::kPosition, static_cast<UINT>(position), TRUE);
 }
 
 int32_t ReadMidClefPosition(HWND dialog, const MidMeasureClefState& state) {
     if (state.unit == kBeatUnit)
-        return ClefBeatToPosition(state.staff, state.measure, GetDlgItemDouble(dialog, kPosition));
+        return ClefBeatToPosition(state.staff, state.measure,
+                                  GetDlgItemDouble(dialog, MidMeasureClefDialogId::kPosition));
     BOOL ok = FALSE;
-    return static_cast<int32_t>(GetDlgItemInt(dialog, kPosition, &ok, TRUE));
+    return static_cast<int32_t>(GetDlgItemInt(dialog, MidMeasureClefDialogId::kPosition, &ok, TRUE));
 }
 
 int16_t ClampedWord(int32_t value) {
@@ -61,38 +60,43 @@ int16_t ClampedWord(int32_t value) {
 
 void InitMidMeasureClefDialog(HWND dialog, MidMeasureClefState& state) {
     const CLEFENUM& e = state.entry;
-    state.palette.Attach(dialog, kPalette, true);
-    FillComboFromResource(dialog, kPositionUnit, kUnitList);
-    SetDlgComboSelection(dialog, kPositionUnit, kBeatUnit);
+    state.palette.Attach(dialog, MidMeasureClefDialogId::kPalette, true);
+    FillComboFromResource(dialog, MidMeasureClefDialogId::kPositionUnit, MidMeasureClefDialogId::kUnitList);
+    SetDlgComboSelection(dialog, MidMeasureClefDialogId::kPositionUnit, kBeatUnit);
     state.unit = kBeatUnit;
     ShowMidClefPosition(dialog, state, e.clefMdur);
-    SetDlgItemUnits16(dialog, kVertical, e.verticalOffset, MeasurementUnit::Current);
-    SetDlgItemInt(dialog, kPercent, static_cast<UINT>(e.percent), TRUE);
-    CheckDlgButton(dialog, kVerticalInUse, (e.flags & kVerticalOffsetFlag) ? BST_CHECKED : BST_UNCHECKED);
-    SetDlgItemUnits16(dialog, kHorizontal, e.offset, MeasurementUnit::Current);
+    SetDlgItemUnits16(dialog, MidMeasureClefDialogId::kVertical, e.verticalOffset, MeasurementUnit::Current);
+    SetDlgItemInt(dialog, MidMeasureClefDialogId::kPercent, static_cast<UINT>(e.percent), TRUE);
+    CheckDlgButton(dialog, MidMeasureClefDialogId::kVerticalInUse,
+                   (e.flags & kVerticalOffsetFlag) ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemUnits16(dialog, MidMeasureClefDialogId::kHorizontal, e.offset, MeasurementUnit::Current);
     const int mode = e.GetClefDisplayMode();
-    CheckRadioButton(dialog, kShowNormal, kShowAlways, kShowNormal + std::clamp(mode, 0, 2));
-    CheckDlgButton(dialog, kClefFlag, (e.flags & CLEFENUM::kChangeMarker) ? BST_CHECKED : BST_UNCHECKED);
+    CheckRadioButton(dialog, MidMeasureClefDialogId::kShowNormal, MidMeasureClefDialogId::kShowAlways,
+                     MidMeasureClefDialogId::kShowNormal + std::clamp(mode, 0, 2));
+    CheckDlgButton(dialog, MidMeasureClefDialogId::kClefFlag,
+                   (e.flags & CLEFENUM::kChangeMarker) ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void ReadMidMeasureClefDialog(HWND dialog, MidMeasureClefState& state) {
     CLEFENUM& e = state.entry;
     e.clef = state.palette.selectedClef;
     e.clefMdur = ClampedWord(ReadMidClefPosition(dialog, state));
-    e.verticalOffset = ClampedWord(GetDlgItemUnits(dialog, kVertical, MeasurementUnit::Current));
+    e.verticalOffset =
+        ClampedWord(GetDlgItemUnits(dialog, MidMeasureClefDialogId::kVertical, MeasurementUnit::Current));
     BOOL ok = FALSE;
-    const auto percent = static_cast<int>(GetDlgItemInt(dialog, kPercent, &ok, TRUE));
+    const auto percent = static_cast<int>(GetDlgItemInt(dialog, MidMeasureClefDialogId::kPercent, &ok, TRUE));
     e.percent = percent <= 0 ? kMidClefFallbackPercent : ClampedWord(percent);
-    e.offset = ClampedWord(GetDlgItemUnits(dialog, kHorizontal, MeasurementUnit::Current));
+    e.offset = ClampedWord(GetDlgItemUnits(dialog, MidMeasureClefDialogId::kHorizontal, MeasurementUnit::Current));
     // The flags are made again from the boxes: any other bit the entry had goes.
     e.flags = 0;
-    if (IsDlgButtonChecked(dialog, kVerticalInUse) == BST_CHECKED)
+    if (IsDlgButtonChecked(dialog, MidMeasureClefDialogId::kVerticalInUse) == BST_CHECKED)
         e.flags |= kVerticalOffsetFlag;
-    if (IsDlgButtonChecked(dialog, kClefFlag) == BST_CHECKED)
+    if (IsDlgButtonChecked(dialog, MidMeasureClefDialogId::kClefFlag) == BST_CHECKED)
         e.flags |= CLEFENUM::kChangeMarker;
-    e.SetClefDisplayMode(IsDlgButtonChecked(dialog, kShowNormal) == BST_CHECKED   ? kClefNormal
-                         : IsDlgButtonChecked(dialog, kShowHidden) == BST_CHECKED ? kClefHidden
-                                                                                  : kClefForced);
+    e.SetClefDisplayMode(IsDlgButtonChecked(dialog, MidMeasureClefDialogId::kShowNormal) == BST_CHECKED ? kClefNormal
+                         : IsDlgButtonChecked(dialog, MidMeasureClefDialogId::kShowHidden) == BST_CHECKED
+                             ? kClefHidden
+                             : kClefForced);
 }
 
 int MidMeasureClefDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
@@ -106,9 +110,9 @@ int MidMeasureClefDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, v
     if (message != WM_COMMAND)
         return 0;
     switch (LOWORD(wParam)) {
-    case kPositionUnit:
+    case MidMeasureClefDialogId::kPositionUnit:
         if (HIWORD(wParam) == CBN_SELCHANGE) {
-            const int unit = GetDlgComboSelection(dialog, kPositionUnit);
+            const int unit = GetDlgComboSelection(dialog, MidMeasureClefDialogId::kPositionUnit);
             if (unit > 0 && unit != state->unit) {
                 const int32_t position = ReadMidClefPosition(dialog, *state);
                 state->unit = unit;
@@ -116,7 +120,7 @@ int MidMeasureClefDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, v
             }
         }
         return 1;
-    case kChangeClef:
+    case MidMeasureClefDialogId::kChangeClef:
         state->request = true;
         ReadMidMeasureClefDialog(dialog, *state);
         EndDialogBool(dialog, TRUE);

@@ -20,8 +20,6 @@
 
 #include <algorithm>
 
-using namespace TimeSigDialogId;
-
 namespace {
 
 constexpr int kMaxBeats = 100;
@@ -73,12 +71,12 @@ void DropCompositeUnit(TimeSig& ts) {
 }
 
 TimeSigDialogState* StateOf(HWND dialog) {
-    HWND preview = GetDlgItem(dialog, kPreview);
+    HWND preview = GetDlgItem(dialog, TimeSigDialogId::kPreview);
     return preview ? static_cast<TimeSigDialogState*>(GetDispWindowUserData(preview)) : nullptr;
 }
 
 void RepaintPreview(HWND dialog) {
-    if (HWND preview = GetDlgItem(dialog, kPreview)) {
+    if (HWND preview = GetDlgItem(dialog, TimeSigDialogId::kPreview)) {
         InvalidateRect(preview, nullptr, TRUE);
         UpdateWindow(preview);
     }
@@ -86,15 +84,17 @@ void RepaintPreview(HWND dialog) {
 
 void ShowAbbreviation(HWND dialog, const TimeSig& ts) {
     const bool can = CanAbbreviate(ts);
-    EnableWindow(GetDlgItem(dialog, kAbbreviate), can ? TRUE : FALSE);
-    CheckDlgButton(dialog, kAbbreviate, can && (ts.flags & TimeSig::kAbbreviated) ? BST_CHECKED : BST_UNCHECKED);
+    EnableWindow(GetDlgItem(dialog, TimeSigDialogId::kAbbreviate), can ? TRUE : FALSE);
+    CheckDlgButton(dialog, TimeSigDialogId::kAbbreviate,
+                   can && (ts.flags & TimeSig::kAbbreviated) ? BST_CHECKED : BST_UNCHECKED);
 }
 
 // The fields of the chosen range kind on, the others off.
 void EnableRangeChoice(HWND dialog, int choice) {
-    EnableDlgItems(dialog, {kThroughFirst, kThroughLast}, choice == kThrough);
-    EnableDlgItems(dialog, {kToEndFirst}, choice == kToEnd);
-    EnableDlgItems(dialog, {kToNextChangeFirst}, choice == kToNextChange);
+    EnableDlgItems(dialog, {TimeSigDialogId::kThroughFirst, TimeSigDialogId::kThroughLast},
+                   choice == TimeSigDialogId::kThrough);
+    EnableDlgItems(dialog, {TimeSigDialogId::kToEndFirst}, choice == TimeSigDialogId::kToEnd);
+    EnableDlgItems(dialog, {TimeSigDialogId::kToNextChangeFirst}, choice == TimeSigDialogId::kToNextChange);
 }
 
 void PaintPreview(HWND window, const TimeSig& ts) {
@@ -116,13 +116,14 @@ int TimeSigPreviewCallback(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         return 1;
     case kStepBeatsMessage:
         if (StepBeats(state->timeSig, code, position)) {
-            SendDlgItemMessageW(dialog, kBeatsBar, SBM_SETPOS, static_cast<WPARAM>(state->timeSig.beats), TRUE);
+            SendDlgItemMessageW(dialog, TimeSigDialogId::kBeatsBar, SBM_SETPOS,
+                                static_cast<WPARAM>(state->timeSig.beats), TRUE);
             RepaintPreview(dialog);
         }
         return 1;
     case kStepUnitMessage:
         if (StepBeatUnit(code, state->timeSig, position)) {
-            SendDlgItemMessageW(dialog, kUnitBar, SBM_SETPOS,
+            SendDlgItemMessageW(dialog, TimeSigDialogId::kUnitBar, SBM_SETPOS,
                                 static_cast<WPARAM>(BeatUnitPosition(state->timeSig.beatDuration)), TRUE);
             RepaintPreview(dialog);
         }
@@ -134,32 +135,34 @@ int TimeSigPreviewCallback(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 void InitTimeSigDialog(HWND dialog, TimeSigDialogState& state) {
     if (state.caption[0] != 0)
-        SetDlgItemTextW(dialog, kCaption, state.caption);
+        SetDlgItemTextW(dialog, TimeSigDialogId::kCaption, state.caption);
     if (!state.hasDisplay)
-        DestroyWindow(GetDlgItem(dialog, kAbbreviate));
-    ReplaceDlgItemWithDispWindow(&dialog, kPreview, TimeSigPreviewCallback, &state);
+        DestroyWindow(GetDlgItem(dialog, TimeSigDialogId::kAbbreviate));
+    ReplaceDlgItemWithDispWindow(&dialog, TimeSigDialogId::kPreview, TimeSigPreviewCallback, &state);
     const TimeSig& ts = state.timeSig;
-    SendDlgItemMessageW(dialog, kBeatsBar, SBM_SETRANGE, 1, kMaxBeats);
-    SendDlgItemMessageW(dialog, kBeatsBar, SBM_SETPOS,
+    SendDlgItemMessageW(dialog, TimeSigDialogId::kBeatsBar, SBM_SETRANGE, 1, kMaxBeats);
+    SendDlgItemMessageW(dialog, TimeSigDialogId::kBeatsBar, SBM_SETPOS,
                         static_cast<WPARAM>((ts.flags & TimeSig::kCompositeBeats) ? 1 : ts.beats), TRUE);
-    SendDlgItemMessageW(dialog, kUnitBar, SBM_SETRANGE, 1, kUnitPositions);
+    SendDlgItemMessageW(dialog, TimeSigDialogId::kUnitBar, SBM_SETRANGE, 1, kUnitPositions);
     SendDlgItemMessageW(
-        dialog, kUnitBar, SBM_SETPOS,
+        dialog, TimeSigDialogId::kUnitBar, SBM_SETPOS,
         static_cast<WPARAM>((ts.flags & TimeSig::kCompositeBeat) ? 1 : BeatUnitPosition(ts.beatDuration)), TRUE);
     ShowAbbreviation(dialog, ts);
     if (!state.hasRange) {
         EnableDlgItems(dialog,
-                       {kThrough, kThroughFirst, kThroughLast, kToEnd, kToEndFirst, kToNextChange, kToNextChangeFirst},
+                       {TimeSigDialogId::kThrough, TimeSigDialogId::kThroughFirst, TimeSigDialogId::kThroughLast,
+                        TimeSigDialogId::kToEnd, TimeSigDialogId::kToEndFirst, TimeSigDialogId::kToNextChange,
+                        TimeSigDialogId::kToNextChangeFirst},
                        false);
         return;
     }
     const auto first = static_cast<UINT>(state.range.start.meas), last = static_cast<UINT>(state.range.end.meas);
-    SetDlgItemInt(dialog, kThroughFirst, first, FALSE);
-    SetDlgItemInt(dialog, kThroughLast, last, FALSE);
-    SetDlgItemInt(dialog, kToEndFirst, first, FALSE);
-    SetDlgItemInt(dialog, kToNextChangeFirst, first, FALSE);
-    const int choice = first == last ? kToNextChange : kThrough;
-    CheckRadioButton(dialog, kThrough, kToNextChange, choice);
+    SetDlgItemInt(dialog, TimeSigDialogId::kThroughFirst, first, FALSE);
+    SetDlgItemInt(dialog, TimeSigDialogId::kThroughLast, last, FALSE);
+    SetDlgItemInt(dialog, TimeSigDialogId::kToEndFirst, first, FALSE);
+    SetDlgItemInt(dialog, TimeSigDialogId::kToNextChangeFirst, first, FALSE);
+    const int choice = first == last ? TimeSigDialogId::kToNextChange : TimeSigDialogId::kThrough;
+    CheckRadioButton(dialog, TimeSigDialogId::kThrough, TimeSigDialogId::kToNextChange, choice);
     EnableRangeChoice(dialog, choice);
 }
 
@@ -167,20 +170,21 @@ void InitTimeSigDialog(HWND dialog, TimeSigDialogState& state) {
 bool ReadRange(HWND dialog, TimeSigDialogState& state) {
     SCVREGION& range = state.range;
     int16_t first = 0, last = 0;
-    if (IsDlgButtonChecked(dialog, kThrough) == BST_CHECKED) {
-        if (!ReadMeasureField(dialog, kThroughFirst, first) || !ReadMeasureField(dialog, kThroughLast, last))
+    if (IsDlgButtonChecked(dialog, TimeSigDialogId::kThrough) == BST_CHECKED) {
+        if (!ReadMeasureField(dialog, TimeSigDialogId::kThroughFirst, first) ||
+            !ReadMeasureField(dialog, TimeSigDialogId::kThroughLast, last))
             return false;
         if (last < first)
-            return MeasureFieldInError(dialog, kThroughLast);
+            return MeasureFieldInError(dialog, TimeSigDialogId::kThroughLast);
         range.start.meas = first;
         range.end.meas = last;
-    } else if (IsDlgButtonChecked(dialog, kToEnd) == BST_CHECKED) {
-        if (!ReadMeasureField(dialog, kToEndFirst, first))
+    } else if (IsDlgButtonChecked(dialog, TimeSigDialogId::kToEnd) == BST_CHECKED) {
+        if (!ReadMeasureField(dialog, TimeSigDialogId::kToEndFirst, first))
             return false;
         range.start.meas = first;
         range.end.meas = static_cast<int16_t>(MSPEC::CountMeasures());
     } else {
-        if (!ReadMeasureField(dialog, kToNextChangeFirst, first))
+        if (!ReadMeasureField(dialog, TimeSigDialogId::kToNextChangeFirst, first))
             return false;
         range.start.meas = first;
         ExtendToNextTimeSigChange(range);
@@ -191,21 +195,21 @@ bool ReadRange(HWND dialog, TimeSigDialogState& state) {
 }
 
 void OnScroll(HWND dialog, TimeSigDialogState& state, HWND bar, int code, int position) {
-    HWND preview = GetDlgItem(dialog, kPreview);
+    HWND preview = GetDlgItem(dialog, TimeSigDialogId::kPreview);
     TimeSig& ts = state.timeSig;
-    if (bar == GetDlgItem(dialog, kBeatsBar)) {
+    if (bar == GetDlgItem(dialog, TimeSigDialogId::kBeatsBar)) {
         if (ts.flags & TimeSig::kCompositeBeats) {
             DropCompositeBeats(ts);
-            SendDlgItemMessageW(dialog, kBeatsBar, SBM_SETPOS, static_cast<WPARAM>(ts.beats), TRUE);
+            SendDlgItemMessageW(dialog, TimeSigDialogId::kBeatsBar, SBM_SETPOS, static_cast<WPARAM>(ts.beats), TRUE);
             RepaintPreview(dialog);
         } else {
             SendMessageW(preview, kStepBeatsMessage, static_cast<WPARAM>(code), position);
         }
-    } else if (bar == GetDlgItem(dialog, kUnitBar)) {
+    } else if (bar == GetDlgItem(dialog, TimeSigDialogId::kUnitBar)) {
         if (ts.flags & TimeSig::kCompositeBeat) {
             DropCompositeUnit(ts);
-            SendDlgItemMessageW(dialog, kUnitBar, SBM_SETPOS, static_cast<WPARAM>(BeatUnitPosition(ts.beatDuration)),
-                                TRUE);
+            SendDlgItemMessageW(dialog, TimeSigDialogId::kUnitBar, SBM_SETPOS,
+                                static_cast<WPARAM>(BeatUnitPosition(ts.beatDuration)), TRUE);
             RepaintPreview(dialog);
         } else {
             SendMessageW(preview, kStepUnitMessage, static_cast<WPARAM>(code), position);
@@ -235,13 +239,13 @@ int TimeSigDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, v
         return 0;
     }
     switch (const int id = LOWORD(wParam)) {
-    case kThrough:
-    case kToEnd:
-    case kToNextChange:
+    case TimeSigDialogId::kThrough:
+    case TimeSigDialogId::kToEnd:
+    case TimeSigDialogId::kToNextChange:
         EnableRangeChoice(dialog, id);
         return 1;
-    case kAbbreviate:
-        if (CanAbbreviate(state->timeSig) && IsDlgButtonChecked(dialog, kAbbreviate) == BST_CHECKED)
+    case TimeSigDialogId::kAbbreviate:
+        if (CanAbbreviate(state->timeSig) && IsDlgButtonChecked(dialog, TimeSigDialogId::kAbbreviate) == BST_CHECKED)
             state->timeSig.flags |= TimeSig::kAbbreviated;
         else
             state->timeSig.flags &= static_cast<uint16_t>(~TimeSig::kAbbreviated);
@@ -382,10 +386,10 @@ void ExtendToNextTimeSigChange(SCVREGION& range) {
 bool RunTimeSigDialog(HWND owner, int captionId, TimeSig* timeSig, TimeSig* displayed, SCVREGION* range) {
     if (!timeSig)
         return false;
-    WORD templateId = kDialog;
+    WORD templateId = TimeSigDialogId::kDialog;
     TimeSigDialogState state;
-    if (captionId == kAlternateCaption)
-        templateId = kAlternateDialog;
+    if (captionId == TimeSigDialogId::kAlternateCaption)
+        templateId = TimeSigDialogId::kAlternateDialog;
     else if (captionId != 0)
         LoadStringW(ResourceLibraryHandle, static_cast<UINT>(captionId), state.caption, kCaptionLength + 1);
     StartEditTransaction(LibraryString::ChangeTimeSignatureCaption, false, 0, nullptr, nullptr);

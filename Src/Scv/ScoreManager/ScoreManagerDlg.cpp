@@ -25,8 +25,6 @@
 
 namespace {
 
-using namespace ScoreManagerIds;
-
 SVScoreManagerDlg* window = nullptr;
 
 constexpr int kInstrumentsPage = 1;
@@ -89,7 +87,7 @@ ON_MESSAGE(WM_LBUTTONUP, &SVScoreInstrumentsPage::OnLButtonUp)
 END_MESSAGE_MAP()
 
 SVScoreInstrumentsPage::SVScoreInstrumentsPage()
-    : SVScvPropertyPage(kInstrumentsTemplate, LibraryString::ScoreManagerInstrumentsPage) {}
+    : SVScvPropertyPage(ScoreManagerIds::kInstrumentsTemplate, LibraryString::ScoreManagerInstrumentsPage) {}
 
 SVScoreInstrumentsPage::~SVScoreInstrumentsPage() {
     if (initialised_ && table_.m_hWnd)
@@ -98,13 +96,13 @@ SVScoreInstrumentsPage::~SVScoreInstrumentsPage() {
 
 BOOL SVScoreInstrumentsPage::OnInitDialog() {
     SVScvPropertyPage::OnInitDialog();
-    table_.Fill(this, m_hWnd, kTable);
+    table_.Fill(this, m_hWnd, ScoreManagerIds::kTable);
     table_.SetFullRowSelect();
-    FillComboFromResource(m_hWnd, kTransposition, kTranspositionList);
+    FillComboFromResource(m_hWnd, ScoreManagerIds::kTransposition, ScoreManagerIds::kTranspositionList);
     // The button's clicks reach the page, which pops the menu up.
-    clefPopup_.AttachBlankMenu(m_hWnd, kClef, &clefMenu_, true);
-    FillComboFromResource(m_hWnd, kNumberingStyle, kNumberingList);
-    FillComboFromResource(m_hWnd, kNotationKind, kNotationKindList);
+    clefPopup_.AttachBlankMenu(m_hWnd, ScoreManagerIds::kClef, &clefMenu_, true);
+    FillComboFromResource(m_hWnd, ScoreManagerIds::kNumberingStyle, ScoreManagerIds::kNumberingList);
+    FillComboFromResource(m_hWnd, ScoreManagerIds::kNotationKind, ScoreManagerIds::kNotationKindList);
     initialised_ = true;
     if (controller)
         controller->InitView();
@@ -119,12 +117,13 @@ bool SVScoreInstrumentsPage::Rebuild(int mode, bool keep) {
     if (!rebuilt || !initialised_)
         return rebuilt;
     const bool score = GetCurrentPartId() == SCORE_PART_ID;
-    EnableItem(kAddInstrument, score && !(controller && GetScoreManagerController() &&
-                                          GetScoreManagerController()->IsPlaybackActive()));
-    for (const int id : {kScoreOrder, kScoreOrderLabel})
+    EnableItem(ScoreManagerIds::kAddInstrument, score && !(controller && GetScoreManagerController() &&
+                                                           GetScoreManagerController()->IsPlaybackActive()));
+    for (const int id : {ScoreManagerIds::kScoreOrder, ScoreManagerIds::kScoreOrderLabel})
         ::ShowWindow(::GetDlgItem(m_hWnd, id), score ? SW_SHOW : SW_HIDE);
-    ::ShowWindow(::GetDlgItem(m_hWnd, kOwnStaffStyles), score ? SW_HIDE : SW_SHOW);
-    ::CheckDlgButton(m_hWnd, kOwnStaffStyles, IsCurrentPartStaffStylesUnlinked() ? BST_CHECKED : BST_UNCHECKED);
+    ::ShowWindow(::GetDlgItem(m_hWnd, ScoreManagerIds::kOwnStaffStyles), score ? SW_HIDE : SW_SHOW);
+    ::CheckDlgButton(m_hWnd, ScoreManagerIds::kOwnStaffStyles,
+                     IsCurrentPartStaffStylesUnlinked() ? BST_CHECKED : BST_UNCHECKED);
     OnSelectionChanged(nullptr, nullptr);
     return true;
 }
@@ -133,19 +132,20 @@ void SVScoreInstrumentsPage::SelectScoreOrderEntry() {
     if (!initialised_)
         return;
     const int choice = ScoreManagerInstrumentsController::GetScoreOrderChoice();
-    const int count = static_cast<int>(SendDlgItemMessageW(m_hWnd, kScoreOrder, CB_GETCOUNT, 0, 0));
+    const int count = static_cast<int>(SendDlgItemMessageW(m_hWnd, ScoreManagerIds::kScoreOrder, CB_GETCOUNT, 0, 0));
     for (int entry = 0; entry < count; ++entry)
-        if (static_cast<int>(SendDlgItemMessageW(m_hWnd, kScoreOrder, CB_GETITEMDATA, entry, 0)) == choice) {
-            SendDlgItemMessageW(m_hWnd, kScoreOrder, CB_SETCURSEL, entry, 0);
+        if (static_cast<int>(SendDlgItemMessageW(m_hWnd, ScoreManagerIds::kScoreOrder, CB_GETITEMDATA, entry, 0)) ==
+            choice) {
+            SendDlgItemMessageW(m_hWnd, ScoreManagerIds::kScoreOrder, CB_SETCURSEL, entry, 0);
             return;
         }
 }
 
 void SVScoreInstrumentsPage::AddScoreOrderEntry(const std::u16string& text, int value) {
-    const auto entry =
-        SendDlgItemMessageW(m_hWnd, kScoreOrder, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    const auto entry = SendDlgItemMessageW(m_hWnd, ScoreManagerIds::kScoreOrder, CB_ADDSTRING, 0,
+                                           reinterpret_cast<LPARAM>(text.c_str()));
     if (entry >= 0)
-        SendDlgItemMessageW(m_hWnd, kScoreOrder, CB_SETITEMDATA, static_cast<WPARAM>(entry), value);
+        SendDlgItemMessageW(m_hWnd, ScoreManagerIds::kScoreOrder, CB_SETITEMDATA, static_cast<WPARAM>(entry), value);
 }
 
 void SVScoreInstrumentsPage::ClearTable() {
@@ -217,34 +217,39 @@ void SVScoreInstrumentsPage::UpdateEnabling() {
     if (!initialised_)
         return;
     const bool playing = GetScoreManagerController() && GetScoreManagerController()->IsPlaybackActive();
-    for (const int id : {kScoreOrder, kApplyFullName, kApplyAbbreviatedName, kNumbered, kNumberingStyle, kTransposition,
-                         kClef, kScoreOrderLabel, kColumnMenu})
+    for (const int id :
+         {ScoreManagerIds::kScoreOrder, ScoreManagerIds::kApplyFullName, ScoreManagerIds::kApplyAbbreviatedName,
+          ScoreManagerIds::kNumbered, ScoreManagerIds::kNumberingStyle, ScoreManagerIds::kTransposition,
+          ScoreManagerIds::kClef, ScoreManagerIds::kScoreOrderLabel, ScoreManagerIds::kColumnMenu})
         EnableItem(id, !playing);
-    EnableItem(kAddInstrument, !playing && GetCurrentPartId() == SCORE_PART_ID);
+    EnableItem(ScoreManagerIds::kAddInstrument, !playing && GetCurrentPartId() == SCORE_PART_ID);
     table_.SetReadOnly(!playing);
 }
 
 std::u16string SVScoreInstrumentsPage::GetNameText(bool full) {
-    return ItemText(m_hWnd, full ? kFullName : kAbbreviatedName).substr(0, kMostNameCharacters);
+    return ItemText(m_hWnd, full ? ScoreManagerIds::kFullName : ScoreManagerIds::kAbbreviatedName)
+        .substr(0, kMostNameCharacters);
 }
 
 void SVScoreInstrumentsPage::UpdateSelectionControls(bool hasSelection, bool) {
     const bool playing = GetScoreManagerController() && GetScoreManagerController()->IsPlaybackActive();
     const bool score = GetCurrentPartId() == SCORE_PART_ID;
-    for (const int id : {kScoreOrder, kScoreOrderLabel})
+    for (const int id : {ScoreManagerIds::kScoreOrder, ScoreManagerIds::kScoreOrderLabel})
         EnableItem(id, score && !playing);
-    for (const int id : {kFullName, kAbbreviatedName, kApplyFullName, kApplyAbbreviatedName, kFullNameLabel,
-                         kAbbreviatedNameLabel, kTransposition, kClef})
+    for (const int id :
+         {ScoreManagerIds::kFullName, ScoreManagerIds::kAbbreviatedName, ScoreManagerIds::kApplyFullName,
+          ScoreManagerIds::kApplyAbbreviatedName, ScoreManagerIds::kFullNameLabel,
+          ScoreManagerIds::kAbbreviatedNameLabel, ScoreManagerIds::kTransposition, ScoreManagerIds::kClef})
         EnableItem(id, hasSelection && !playing);
     const bool numbering = hasSelection && !playing && currentNode &&
                            currentNode->GetKind() != ScoreManagerTreeNode::Kind::InstrumentChange;
-    EnableItem(kNumbered, numbering);
-    EnableItem(kNumberingStyle, numbering && ::IsDlgButtonChecked(m_hWnd, kNumbered));
+    EnableItem(ScoreManagerIds::kNumbered, numbering);
+    EnableItem(ScoreManagerIds::kNumberingStyle, numbering && ::IsDlgButtonChecked(m_hWnd, ScoreManagerIds::kNumbered));
     if (!hasSelection) {
         filling_ = true;
-        SetDlgItemTextW(m_hWnd, kFullName, u"");
-        SetDlgItemTextW(m_hWnd, kAbbreviatedName, u"");
-        SendDlgItemMessageW(m_hWnd, kNotationKind, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        SetDlgItemTextW(m_hWnd, ScoreManagerIds::kFullName, u"");
+        SetDlgItemTextW(m_hWnd, ScoreManagerIds::kAbbreviatedName, u"");
+        SendDlgItemMessageW(m_hWnd, ScoreManagerIds::kNotationKind, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
         filling_ = false;
     }
 }
@@ -253,21 +258,24 @@ void SVScoreInstrumentsPage::ShowSelectionDetails(const InstrumentDetails& detai
     filling_ = true;
     if (details.namesOnly) {
         UpdateSelectionControls(false, false);
-        for (const int id : {kFullName, kAbbreviatedName, kApplyFullName, kApplyAbbreviatedName, kFullNameLabel,
-                             kAbbreviatedNameLabel, kNumbered, kNumberingStyle})
+        for (const int id :
+             {ScoreManagerIds::kFullName, ScoreManagerIds::kAbbreviatedName, ScoreManagerIds::kApplyFullName,
+              ScoreManagerIds::kApplyAbbreviatedName, ScoreManagerIds::kFullNameLabel,
+              ScoreManagerIds::kAbbreviatedNameLabel, ScoreManagerIds::kNumbered, ScoreManagerIds::kNumberingStyle})
             EnableItem(id, true);
     }
-    SendDlgItemMessageW(m_hWnd, kNotationKind, CB_SETCURSEL, details.notationKind - 1, 0);
-    SendDlgItemMessageW(m_hWnd, kTransposition, CB_SETCURSEL, details.transpositionEntry - 1, 0);
+    SendDlgItemMessageW(m_hWnd, ScoreManagerIds::kNotationKind, CB_SETCURSEL, details.notationKind - 1, 0);
+    SendDlgItemMessageW(m_hWnd, ScoreManagerIds::kTransposition, CB_SETCURSEL, details.transpositionEntry - 1, 0);
     clefPopup_.SelectCommand(details.clef);
-    ::InvalidateRect(::GetDlgItem(m_hWnd, kClef), nullptr, FALSE);
-    ::CheckDlgButton(m_hWnd, kNumbered, details.optionB ? BST_CHECKED : BST_UNCHECKED);
-    SendDlgItemMessageW(m_hWnd, kNumberingStyle, CB_SETCURSEL, details.optionValue, 0);
-    SetDlgItemTextW(m_hWnd, kFullName, details.fullName.c_str());
-    SetDlgItemTextW(m_hWnd, kAbbreviatedName, details.abbreviatedName.c_str());
+    ::InvalidateRect(::GetDlgItem(m_hWnd, ScoreManagerIds::kClef), nullptr, FALSE);
+    ::CheckDlgButton(m_hWnd, ScoreManagerIds::kNumbered, details.optionB ? BST_CHECKED : BST_UNCHECKED);
+    SendDlgItemMessageW(m_hWnd, ScoreManagerIds::kNumberingStyle, CB_SETCURSEL, details.optionValue, 0);
+    SetDlgItemTextW(m_hWnd, ScoreManagerIds::kFullName, details.fullName.c_str());
+    SetDlgItemTextW(m_hWnd, ScoreManagerIds::kAbbreviatedName, details.abbreviatedName.c_str());
     filling_ = false;
-    EnableItem(kNumberingStyle,
-               ::IsDlgButtonChecked(m_hWnd, kNumbered) && ::IsWindowEnabled(::GetDlgItem(m_hWnd, kNumbered)));
+    EnableItem(ScoreManagerIds::kNumberingStyle,
+               ::IsDlgButtonChecked(m_hWnd, ScoreManagerIds::kNumbered) &&
+                   ::IsWindowEnabled(::GetDlgItem(m_hWnd, ScoreManagerIds::kNumbered)));
 }
 
 void SVScoreInstrumentsPage::SelectRow(int row) {
@@ -329,7 +337,7 @@ void SVScoreInstrumentsPage::OnAddInstrument() {
     if (!controller)
         return;
     RECT button{};
-    ::GetWindowRect(::GetDlgItem(m_hWnd, kAddInstrument), &button);
+    ::GetWindowRect(::GetDlgItem(m_hWnd, ScoreManagerIds::kAddInstrument), &button);
     SVInstrumentPopup popup(this, POINT{button.left, button.bottom}, 0, false);
     if (popup.DoModal() != IDOK)
         return;
@@ -377,22 +385,22 @@ void SVScoreInstrumentsPage::OnAddInstrument() {
 }
 
 void SVScoreInstrumentsPage::OnColumnMenu() {
-    HMENU resource = LoadMenuW(ResourceLibraryHandle, MAKEINTRESOURCEW(kColumnMenuResource));
+    HMENU resource = LoadMenuW(ResourceLibraryHandle, MAKEINTRESOURCEW(ScoreManagerIds::kColumnMenuResource));
     HMENU menu = resource ? GetSubMenu(resource, 0) : nullptr;
     if (!menu)
         return;
     using Column = SVScoreInstrumentTable::Column;
-    const std::pair<UINT, Column> items[] = {{kNameColumnItem, Column::kTreeColumn},
-                                             {kRecordColumnItem, Column::kRecordColumn},
-                                             {kMuteSoloColumnsItem, Column::kMuteColumn},
-                                             {kVolumePanColumnsItem, Column::kVolumeColumn},
-                                             {kProgramColumnItem, Column::kProgramColumn},
-                                             {kChannelColumnItem, Column::kChannelColumn},
-                                             {kPercussionMapColumnItem, Column::kPercussionMapColumn}};
+    const std::pair<UINT, Column> items[] = {{ScoreManagerIds::kNameColumnItem, Column::kTreeColumn},
+                                             {ScoreManagerIds::kRecordColumnItem, Column::kRecordColumn},
+                                             {ScoreManagerIds::kMuteSoloColumnsItem, Column::kMuteColumn},
+                                             {ScoreManagerIds::kVolumePanColumnsItem, Column::kVolumeColumn},
+                                             {ScoreManagerIds::kProgramColumnItem, Column::kProgramColumn},
+                                             {ScoreManagerIds::kChannelColumnItem, Column::kChannelColumn},
+                                             {ScoreManagerIds::kPercussionMapColumnItem, Column::kPercussionMapColumn}};
     for (const auto& [item, column] : items)
         CheckMenuItem(menu, item, MF_BYCOMMAND | (table_.IsColumnHidden(column) ? MF_UNCHECKED : MF_CHECKED));
     RECT button{};
-    ::GetWindowRect(::GetDlgItem(m_hWnd, kColumnMenu), &button);
+    ::GetWindowRect(::GetDlgItem(m_hWnd, ScoreManagerIds::kColumnMenu), &button);
     const auto chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON,
                                                          button.left, button.bottom, 0, m_hWnd, nullptr));
     DestroyMenu(resource);
@@ -404,25 +412,25 @@ void SVScoreInstrumentsPage::OnColumnMenu() {
             table_.ShowColumn(column, show, --left == 0);
     };
     switch (chosen) {
-    case kNameColumnItem:
+    case ScoreManagerIds::kNameColumnItem:
         toggle({Column::kTreeColumn});
         break;
-    case kRecordColumnItem:
+    case ScoreManagerIds::kRecordColumnItem:
         toggle({Column::kRecordColumn});
         break;
-    case kMuteSoloColumnsItem:
+    case ScoreManagerIds::kMuteSoloColumnsItem:
         toggle({Column::kMuteColumn, Column::kSoloColumn});
         break;
-    case kVolumePanColumnsItem:
+    case ScoreManagerIds::kVolumePanColumnsItem:
         toggle({Column::kVolumeColumn, Column::kPanColumn});
         break;
-    case kProgramColumnItem:
+    case ScoreManagerIds::kProgramColumnItem:
         toggle({Column::kProgramColumn});
         break;
-    case kChannelColumnItem:
+    case ScoreManagerIds::kChannelColumnItem:
         toggle({Column::kChannelColumn});
         break;
-    case kPercussionMapColumnItem:
+    case ScoreManagerIds::kPercussionMapColumnItem:
         toggle({Column::kPercussionMapColumn});
         break;
     default:
@@ -462,7 +470,7 @@ void SVScoreInstrumentsPage::OnAbbreviatedNameDone() {
 void SVScoreInstrumentsPage::OnTranspositionChanged() {
     if (controller && !filling_) {
         const ScoreManagerUpdateSuspender suspender;
-        controller->SetStaffTransposition(currentNode, ComboSelection(m_hWnd, kTransposition) + 1);
+        controller->SetStaffTransposition(currentNode, ComboSelection(m_hWnd, ScoreManagerIds::kTransposition) + 1);
     }
 }
 
@@ -476,15 +484,17 @@ void SVScoreInstrumentsPage::OnClefChanged() {
 void SVScoreInstrumentsPage::OnNumberedClicked() {
     if (controller && !filling_ && currentNode) {
         const ScoreManagerUpdateSuspender suspender;
-        controller->ApplyGroupOption(currentNode, ::IsDlgButtonChecked(m_hWnd, kNumbered) == BST_CHECKED);
+        controller->ApplyGroupOption(currentNode,
+                                     ::IsDlgButtonChecked(m_hWnd, ScoreManagerIds::kNumbered) == BST_CHECKED);
     }
-    EnableItem(kNumberingStyle, ::IsDlgButtonChecked(m_hWnd, kNumbered) == BST_CHECKED);
+    EnableItem(ScoreManagerIds::kNumberingStyle,
+               ::IsDlgButtonChecked(m_hWnd, ScoreManagerIds::kNumbered) == BST_CHECKED);
 }
 
 void SVScoreInstrumentsPage::OnNumberingStyleChanged() {
     if (controller && !filling_ && currentNode) {
         const ScoreManagerUpdateSuspender suspender;
-        controller->SetNumberingStyle(currentNode, ComboSelection(m_hWnd, kNumberingStyle));
+        controller->SetNumberingStyle(currentNode, ComboSelection(m_hWnd, ScoreManagerIds::kNumberingStyle));
     }
 }
 
@@ -492,8 +502,9 @@ void SVScoreInstrumentsPage::OnScoreOrderChanged() {
     if (!controller || filling_)
         return;
     const int16_t staff = SelectedInstrumentStaff();
-    const int entry = ComboSelection(m_hWnd, kScoreOrder);
-    const int choice = static_cast<int>(SendDlgItemMessageW(m_hWnd, kScoreOrder, CB_GETITEMDATA, entry, 0));
+    const int entry = ComboSelection(m_hWnd, ScoreManagerIds::kScoreOrder);
+    const int choice =
+        static_cast<int>(SendDlgItemMessageW(m_hWnd, ScoreManagerIds::kScoreOrder, CB_GETITEMDATA, entry, 0));
     if (!controller->SelectScoreOrder(choice, true))
         return;
     if (staff != 0)
@@ -508,9 +519,9 @@ void SVScoreInstrumentsPage::OnBeginLabelEdit(NMHDR* header, LRESULT* result) {
     const int row = info->item.iItem, column = info->item.iSubItem;
     if (row == 0 && column == 0) {
         const HWND focus = ::GetFocus();
-        if (focus == ::GetDlgItem(m_hWnd, kFullName))
+        if (focus == ::GetDlgItem(m_hWnd, ScoreManagerIds::kFullName))
             OnFullNameDone();
-        else if (focus == ::GetDlgItem(m_hWnd, kAbbreviatedName))
+        else if (focus == ::GetDlgItem(m_hWnd, ScoreManagerIds::kAbbreviatedName))
             OnAbbreviatedNameDone();
     }
     if (!table_.IsValidCell(row, column))
@@ -695,9 +706,9 @@ LRESULT SVScoreInstrumentsPage::OnDrawItem(WPARAM, LPARAM item) {
     // The items of the popped-up clef menu, which names itself.
     if (draw && draw->CtlType == ODT_MENU)
         CMenu::RouteOwnerDrawn(WM_DRAWITEM, item);
-    else if (draw && draw->CtlID == static_cast<UINT>(kTable) && table_.m_hWnd)
+    else if (draw && draw->CtlID == static_cast<UINT>(ScoreManagerIds::kTable) && table_.m_hWnd)
         table_.DrawItem(*draw);
-    else if (draw && draw->CtlID == static_cast<UINT>(kClef))
+    else if (draw && draw->CtlID == static_cast<UINT>(ScoreManagerIds::kClef))
         clefPopup_.DrawItem(*draw);
     return TRUE;
 }
@@ -727,7 +738,7 @@ ON_CONTROL(EN_KILLFOCUS, 50169, &SVScoreFileInfoPage::OnFieldDone)
 END_MESSAGE_MAP()
 
 SVScoreFileInfoPage::SVScoreFileInfoPage()
-    : SVScvPropertyPage(kFileInfoTemplate, LibraryString::ScoreManagerFileInfoPage) {}
+    : SVScvPropertyPage(ScoreManagerIds::kFileInfoTemplate, LibraryString::ScoreManagerFileInfoPage) {}
 
 BOOL SVScoreFileInfoPage::OnInitDialog() {
     SVScvPropertyPage::OnInitDialog();
@@ -735,8 +746,8 @@ BOOL SVScoreFileInfoPage::OnInitDialog() {
     if (controller)
         controller->LoadView();
     for (int i = 0; i < ScoreFileInfo::kTexts - 1; ++i)
-        SendDlgItemMessageW(m_hWnd, kFileInfoFields[i], EM_LIMITTEXT, kMostFileInfoCharacters, 0);
-    for (const int id : {kCreatedCode, kSavedCode})
+        SendDlgItemMessageW(m_hWnd, ScoreManagerIds::kFileInfoFields[i], EM_LIMITTEXT, kMostFileInfoCharacters, 0);
+    for (const int id : {ScoreManagerIds::kCreatedCode, ScoreManagerIds::kSavedCode})
         SendDlgItemMessageW(m_hWnd, id, EM_LIMITTEXT, kCodeCharacters, 0);
     return TRUE;
 }
@@ -746,11 +757,12 @@ void SVScoreFileInfoPage::Display(const ScoreFileInfo& info) {
         return;
     displaying_ = true;
     for (int i = 0; i < ScoreFileInfo::kTexts; ++i)
-        SetDlgItemTextW(m_hWnd, kFileInfoFields[i], info.texts[i].c_str());
-    SetDlgItemTextW(m_hWnd, kScoreName, info.scoreName.c_str());
+        SetDlgItemTextW(m_hWnd, ScoreManagerIds::kFileInfoFields[i], info.texts[i].c_str());
+    SetDlgItemTextW(m_hWnd, ScoreManagerIds::kScoreName, info.scoreName.c_str());
     const std::pair<int, const std::string*> codes[] = {
-        {kCreatedCode, &info.createdCode}, {kCreatedDate, &info.createdDate}, {kCreatedWith, &info.createdWith},
-        {kSavedCode, &info.savedCode},     {kSavedDate, &info.savedDate},     {kSavedWith, &info.savedWith}};
+        {ScoreManagerIds::kCreatedCode, &info.createdCode}, {ScoreManagerIds::kCreatedDate, &info.createdDate},
+        {ScoreManagerIds::kCreatedWith, &info.createdWith}, {ScoreManagerIds::kSavedCode, &info.savedCode},
+        {ScoreManagerIds::kSavedDate, &info.savedDate},     {ScoreManagerIds::kSavedWith, &info.savedWith}};
     for (const auto& [id, text] : codes)
         SetDlgItemTextW(m_hWnd, id, AnsiToWide(text->c_str()).c_str());
     displaying_ = false;
@@ -758,19 +770,19 @@ void SVScoreFileInfoPage::Display(const ScoreFileInfo& info) {
 
 void SVScoreFileInfoPage::ReadInto(ScoreFileInfo& info) {
     for (int i = 0; i < ScoreFileInfo::kTexts; ++i)
-        info.texts[i] = ItemText(m_hWnd, kFileInfoFields[i]);
-    info.scoreName = ItemText(m_hWnd, kScoreName);
-    info.createdCode = WideToAnsi(ItemText(m_hWnd, kCreatedCode));
-    info.savedCode = WideToAnsi(ItemText(m_hWnd, kSavedCode));
+        info.texts[i] = ItemText(m_hWnd, ScoreManagerIds::kFileInfoFields[i]);
+    info.scoreName = ItemText(m_hWnd, ScoreManagerIds::kScoreName);
+    info.createdCode = WideToAnsi(ItemText(m_hWnd, ScoreManagerIds::kCreatedCode));
+    info.savedCode = WideToAnsi(ItemText(m_hWnd, ScoreManagerIds::kSavedCode));
 }
 
 void SVScoreFileInfoPage::UpdateEnabling() {
     if (!initialised_ || !GetScoreManagerController())
         return;
     const bool playing = GetScoreManagerController()->IsPlaybackActive();
-    for (const int id : kFileInfoFields)
+    for (const int id : ScoreManagerIds::kFileInfoFields)
         EnableItem(id, !playing);
-    for (const int id : {kScoreName, kCreatedCode, kSavedCode})
+    for (const int id : {ScoreManagerIds::kScoreName, ScoreManagerIds::kCreatedCode, ScoreManagerIds::kSavedCode})
         EnableItem(id, !playing);
 }
 

@@ -19,8 +19,6 @@
 
 namespace {
 
-using namespace EditTextDialog;
-
 // The low word of WM_ACTIVATE's wParam when the dialog loses the activation.
 constexpr WORD kDeactivated = 0;
 
@@ -54,15 +52,16 @@ bool IsUndoCommand(UINT id) {
 int AnswerTextKeys(HWND dialog, WPARAM wParam) {
     if (wParam != 0)
         return 0;
-    static HACCEL keys = LoadAcceleratorsW(ResourceLibraryHandle, MAKEINTRESOURCEW(kTextKeys));
+    static HACCEL keys = LoadAcceleratorsW(ResourceLibraryHandle, MAKEINTRESOURCEW(EditTextDialog::kTextKeys));
     SetWindowLongPtrW(dialog, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(keys));
     return 1;
 }
 
 // Item 5 becomes the control's display window, scrolled with item 6 and its style shown in item 13.
 HWND AttachEditor(HWND dialog, EDIT_TEXT_SCROLLER& scroller, int menuMode, int32_t value) {
-    HWND display = ReplaceDlgItemWithDispWindow(&dialog, kDisplay, EditTextWindowProc, &scroller);
-    scroller.Attach(dialog, kDisplay, kStyle, display, GetDlgItem(dialog, kScrollBar), true, menuMode, value);
+    HWND display = ReplaceDlgItemWithDispWindow(&dialog, EditTextDialog::kDisplay, EditTextWindowProc, &scroller);
+    scroller.Attach(dialog, EditTextDialog::kDisplay, EditTextDialog::kStyle, display,
+                    GetDlgItem(dialog, EditTextDialog::kScrollBar), true, menuMode, value);
     return display;
 }
 
@@ -113,13 +112,14 @@ struct TextBlockDialogState {
 void InitTextBlockDialog(HWND dialog, TextBlockDialogState& state) {
     state.dialog = dialog;
     EDIT_TEXT_SCROLLER& scroller = *state.scroller;
-    state.display =
-        AttachEditor(dialog, scroller, state.textKind == 8 ? kMenuModeKindEight : kMenuModeBlock, state.value);
+    state.display = AttachEditor(
+        dialog, scroller, state.textKind == 8 ? EditTextDialog::kMenuModeKindEight : EditTextDialog::kMenuModeBlock,
+        state.value);
     scroller.LoadTextNumber(state.number, state.spacing, state.percentSpacing, state.wordWrap, state.textKind,
                             state.font, false);
-    SetDlgItemTextW(dialog, kKindName, LoadWideString(TextBlockKindName(state.textKind)).c_str());
-    SetDlgItemUnsigned(dialog, kNumber, state.number);
-    for (int id : kUnusedBlockItems)
+    SetDlgItemTextW(dialog, EditTextDialog::kKindName, LoadWideString(TextBlockKindName(state.textKind)).c_str());
+    SetDlgItemUnsigned(dialog, EditTextDialog::kNumber, state.number);
+    for (int id : EditTextDialog::kUnusedBlockItems)
         HideDlgItem(dialog, id);
     SetFocus(state.display);
 }
@@ -173,7 +173,7 @@ int TextBlockDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
 }
 
 void ShowRawNumber(RawTextDialogState& state) {
-    SetDlgItemUnsigned(state.dialog, kNumber, state.textNumber);
+    SetDlgItemUnsigned(state.dialog, EditTextDialog::kNumber, state.textNumber);
 }
 
 void InitRawTextDialog(HWND dialog, RawTextDialogState& state) {
@@ -184,25 +184,27 @@ void InitRawTextDialog(HWND dialog, RawTextDialogState& state) {
                             false);
     ShowRawNumber(state);
     if ((state.textTag == EditTextTag::TextBlock && state.textKind != 0) || !state.spinEnabled)
-        HideDlgItem(dialog, kSpin);
+        HideDlgItem(dialog, EditTextDialog::kSpin);
     else
-        state.spin.Init(dialog, kSpin, 1,
-                        state.textTag == EditTextTag::TextBlock ? kHighestBlockText : kHighestOtherText,
+        state.spin.Init(dialog, EditTextDialog::kSpin, 1,
+                        state.textTag == EditTextTag::TextBlock ? EditTextDialog::kHighestBlockText
+                                                                : EditTextDialog::kHighestOtherText,
                         std::max<int>(state.textNumber, 1), &state);
     if (IsLyricTag(state.textTag)) {
-        FillComboFromStringTable(dialog, kLyricKind, kLyricKindNames);
-        SetDlgComboSelection(dialog, kLyricKind, LyricTagComboIndex(state.textTag));
+        FillComboFromStringTable(dialog, EditTextDialog::kLyricKind, EditTextDialog::kLyricKindNames);
+        SetDlgComboSelection(dialog, EditTextDialog::kLyricKind, LyricTagComboIndex(state.textTag));
     } else {
-        HideDlgItem(dialog, kLyricKind);
+        HideDlgItem(dialog, EditTextDialog::kLyricKind);
     }
-    SetDlgItemTextW(dialog, kKindName,
-                    state.textTag == EditTextTag::TextBlock ? LoadWideString(kBlockTextsName).c_str() : u"");
+    SetDlgItemTextW(dialog, EditTextDialog::kKindName,
+                    state.textTag == EditTextTag::TextBlock ? LoadWideString(EditTextDialog::kBlockTextsName).c_str()
+                                                            : u"");
     SetFocus(state.display);
 }
 
 // The number typed into item 10, taken when it leaves the focus.
 void TakeTypedNumber(RawTextDialogState& state) {
-    const int typed = GetDlgItemUnsigned(state.dialog, kNumber);
+    const int typed = GetDlgItemUnsigned(state.dialog, EditTextDialog::kNumber);
     if (typed == state.textNumber)
         return;
     state.spin.SetValue(typed);
@@ -223,7 +225,8 @@ int RawTextDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, v
         return 0;
     case WM_NOTIFY: {
         const auto* change = reinterpret_cast<const NMUPDOWN*>(lParam);
-        if (!change || change->hdr.code != UDN_DELTAPOS || static_cast<int>(change->hdr.idFrom) != kSpin)
+        if (!change || change->hdr.code != UDN_DELTAPOS ||
+            static_cast<int>(change->hdr.idFrom) != EditTextDialog::kSpin)
             return 0;
         const int stepped = state->spin.StepValue(state->spin.GetValue(), change->iDelta);
         if (stepped == change->iPos + change->iDelta)
@@ -238,12 +241,12 @@ int RawTextDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, v
     }
     case WM_VSCROLL: {
         const HWND from = reinterpret_cast<HWND>(lParam);
-        if (from && GetDlgCtrlID(from) == kSpin) {
+        if (from && GetDlgCtrlID(from) == EditTextDialog::kSpin) {
             if (LOWORD(wParam) == SB_THUMBPOSITION) {
                 const int position = static_cast<int16_t>(HIWORD(wParam));
                 if (state->spin.Step(position - state->spin.GetValue()))
                     state->SwitchTo(state->textTag, state->spin.GetValue());
-                SetSpinPosition(dialog, kSpin, state->spin.GetValue());
+                SetSpinPosition(dialog, EditTextDialog::kSpin, state->spin.GetValue());
             }
             return 1;
         }
@@ -264,12 +267,13 @@ int RawTextDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, v
         scroller.Close();
         EndDialogBool(dialog, id == IDOK);
         return 1;
-    case kLyricKind:
+    case EditTextDialog::kLyricKind:
         if (code != CBN_SELCHANGE)
             return 0;
-        state->SwitchTo(LyricTagOfComboIndex(GetDlgComboSelection(dialog, kLyricKind)), state->spin.GetValue());
+        state->SwitchTo(LyricTagOfComboIndex(GetDlgComboSelection(dialog, EditTextDialog::kLyricKind)),
+                        state->spin.GetValue());
         return 1;
-    case kNumber:
+    case EditTextDialog::kNumber:
         if (code != EN_KILLFOCUS)
             return 0;
         TakeTypedNumber(*state);
@@ -310,13 +314,13 @@ int LyricWindowCommandOfTag(uint16_t tag) {
 int32_t TextBlockEditCaption(int textKind) {
     switch (textKind) {
     case 2:
-        return kChordCaption;
+        return EditTextDialog::kChordCaption;
     case 5:
-        return kKindFiveCaption;
+        return EditTextDialog::kKindFiveCaption;
     case 6:
-        return kKindSixCaption;
+        return EditTextDialog::kKindSixCaption;
     case 9:
-        return kKindNineCaption;
+        return EditTextDialog::kKindNineCaption;
     default:
         return kEditTextSaveCaption;
     }
@@ -325,19 +329,19 @@ int32_t TextBlockEditCaption(int textKind) {
 UINT TextBlockKindName(int textKind) {
     switch (textKind) {
     case 2:
-        return kKindNameTwo;
+        return EditTextDialog::kKindNameTwo;
     case 3:
-        return kKindNameThree;
+        return EditTextDialog::kKindNameThree;
     case 4:
-        return kKindNameFour;
+        return EditTextDialog::kKindNameFour;
     case 5:
-        return kKindNameFive;
+        return EditTextDialog::kKindNameFive;
     case 7:
-        return kKindNameSeven;
+        return EditTextDialog::kKindNameSeven;
     case 9:
-        return kKindNameNine;
+        return EditTextDialog::kKindNameNine;
     default:
-        return kKindNameOther;
+        return EditTextDialog::kKindNameOther;
     }
 }
 
@@ -388,7 +392,8 @@ bool EditTextBlockDialog(HWND owner, uint16_t& id, int textKind, bool deleteWhen
     state.font = DefaultFontForTextKind(static_cast<int16_t>(tag));
     const int32_t caption = TextBlockEditCaption(textKind);
     const uint32_t before = GetLastUndoStepNumber();
-    if (!RunModalDialogBool(kBlockTemplate, TextBlockDialogProc, owner, &state, ResourceLibraryHandle)) {
+    if (!RunModalDialogBool(EditTextDialog::kBlockTemplate, TextBlockDialogProc, owner, &state,
+                            ResourceLibraryHandle)) {
         DropStepsSince(before);
         return false;
     }
@@ -435,11 +440,11 @@ bool EditRawTextDialog(uint16_t& number, HWND owner, uint16_t tag, WORD dialogId
 }
 
 bool EditBlockRawText(HWND owner, uint16_t& number) {
-    return EditRawTextDialog(number, owner, EditTextTag::TextBlock, kRawTemplate, 0, kMenuModeBlockTexts,
-                             kEditTextSaveCaption, true);
+    return EditRawTextDialog(number, owner, EditTextTag::TextBlock, EditTextDialog::kRawTemplate, 0,
+                             EditTextDialog::kMenuModeBlockTexts, kEditTextSaveCaption, true);
 }
 
 bool EditExpressionRawText(HWND owner, uint16_t& number) {
-    return EditRawTextDialog(number, owner, EditTextTag::Expression, kRawTemplate, 7, kMenuModeExpression,
-                             kEditTextSaveCaption, false);
+    return EditRawTextDialog(number, owner, EditTextTag::Expression, EditTextDialog::kRawTemplate, 7,
+                             EditTextDialog::kMenuModeExpression, kEditTextSaveCaption, false);
 }

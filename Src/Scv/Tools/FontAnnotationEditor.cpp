@@ -26,8 +26,6 @@
 #include <memory>
 #include <string>
 
-using namespace FontAnnotationDialog;
-
 namespace {
 
 constexpr int kAnnotationHitTolerance = 2;
@@ -45,9 +43,12 @@ struct AnnotationField {
     int value;
 };
 constexpr AnnotationField kAnnotationFields[] = {
-    {kRefY, AnnotationValue::RefY},         {kRefX, AnnotationValue::RefX},
-    {kBoxTop, AnnotationValue::BoxTop},     {kBoxBottom, AnnotationValue::BoxBottom},
-    {kBoxRight, AnnotationValue::BoxRight}, {kBoxLeft, AnnotationValue::BoxLeft},
+    {FontAnnotationDialog::kRefY, AnnotationValue::RefY},
+    {FontAnnotationDialog::kRefX, AnnotationValue::RefX},
+    {FontAnnotationDialog::kBoxTop, AnnotationValue::BoxTop},
+    {FontAnnotationDialog::kBoxBottom, AnnotationValue::BoxBottom},
+    {FontAnnotationDialog::kBoxRight, AnnotationValue::BoxRight},
+    {FontAnnotationDialog::kBoxLeft, AnnotationValue::BoxLeft},
 };
 
 // What the editor remembers from one run to the next in this session.
@@ -87,7 +88,7 @@ MENSORFONT PreviewFont(const FontAnnotationEditor& e) {
 
 void ShowAnnotationFontName(const FontAnnotationEditor& e) {
     const std::u16string name = AnsiToWide(e.annotation.name);
-    SetDlgItemTextW(e.dialog, kFontName, name.c_str());
+    SetDlgItemTextW(e.dialog, FontAnnotationDialog::kFontName, name.c_str());
 }
 
 int ZoomOfText(const WCHAR* text) {
@@ -102,15 +103,15 @@ int ZoomOfText(const WCHAR* text) {
 
 void ShowAnnotationZoom(const FontAnnotationEditor& e) {
     const std::u16string text = AnsiToWide((std::to_string(e.zoom) + "%").c_str());
-    SetDlgItemTextW(e.dialog, kZoom, text.c_str());
+    SetDlgItemTextW(e.dialog, FontAnnotationDialog::kZoom, text.c_str());
 }
 
 // Loads the current character's values into the fields, the number into its field and the spin control.
 void ShowAnnotationCharacter(FontAnnotationEditor& e) {
     e.updating = true;
-    SetDlgItemInt(e.dialog, kCharacter, e.character, FALSE);
+    SetDlgItemInt(e.dialog, FontAnnotationDialog::kCharacter, e.character, FALSE);
     e.characterSpin.SetValue(e.character);
-    SetSpinPosition(e.dialog, kCharacterSpin, e.character);
+    SetSpinPosition(e.dialog, FontAnnotationDialog::kCharacterSpin, e.character);
     e.updating = false;
     e.WriteFields();
 }
@@ -120,11 +121,11 @@ void TakeCharacter(FontAnnotationEditor& e, int32_t number) {
     e.character = AnnotationCharacterOfNumber(number);
     if (e.character != number) {
         e.updating = true;
-        SetDlgItemInt(e.dialog, kCharacter, e.character, FALSE);
+        SetDlgItemInt(e.dialog, FontAnnotationDialog::kCharacter, e.character, FALSE);
         e.updating = false;
     }
     e.characterSpin.SetValue(e.character);
-    SetSpinPosition(e.dialog, kCharacterSpin, e.character);
+    SetSpinPosition(e.dialog, FontAnnotationDialog::kCharacterSpin, e.character);
     e.WriteFields();
     e.Repaint();
 }
@@ -375,16 +376,16 @@ void LayOutAnnotationDialog(HWND dialog, int width, int height) {
     MoveAnnotationItems(dialog, 9, 28, dx, 0, false);
     MoveAnnotationItems(dialog, 30, 33, dx, 0, false);
     MoveAnnotationItems(dialog, 6, 6, 0, dy, false);
-    MoveAnnotationItems(dialog, kZoom, kZoom, 0, dy, false);
-    MoveAnnotationItems(dialog, kZoomIn, kShowReferenceLines, 0, dy, false);
-    for (int id : {kClear, static_cast<int>(IDOK), static_cast<int>(IDCANCEL), 32000})
+    MoveAnnotationItems(dialog, FontAnnotationDialog::kZoom, FontAnnotationDialog::kZoom, 0, dy, false);
+    MoveAnnotationItems(dialog, FontAnnotationDialog::kZoomIn, FontAnnotationDialog::kShowReferenceLines, 0, dy, false);
+    for (int id : {FontAnnotationDialog::kClear, static_cast<int>(IDOK), static_cast<int>(IDCANCEL), 32000})
         MoveAnnotationItems(dialog, id, id, dx, dy, false);
-    MoveAnnotationItems(dialog, kPreview, kPreview, dx, dy, true);
+    MoveAnnotationItems(dialog, FontAnnotationDialog::kPreview, FontAnnotationDialog::kPreview, dx, dy, true);
     InvalidateRect(dialog, nullptr, TRUE);
 }
 
 void InitAnnotationDialog(FontAnnotationEditor& e, HWND dialog) {
-    ShowWindow(GetDlgItem(dialog, kHiddenAtStart), SW_HIDE);
+    ShowWindow(GetDlgItem(dialog, FontAnnotationDialog::kHiddenAtStart), SW_HIDE);
     e.dialog = dialog;
     e.updating = true;
     RECT window, client;
@@ -400,16 +401,17 @@ void InitAnnotationDialog(FontAnnotationEditor& e, HWND dialog) {
         annotationMemory.minimumSize = SIZE{window.right - window.left, window.bottom - window.top};
         annotationMemory.minimumClient = SIZE{client.right, client.bottom};
     }
-    SetDlgItemInt(dialog, kCharacter, e.character, FALSE);
-    e.preview = ReplaceDlgItemWithDispWindow(&dialog, kPreview, FontAnnotationPreviewProc, &e);
-    FillComboFromResource(dialog, kZoom, kZoomList);
+    SetDlgItemInt(dialog, FontAnnotationDialog::kCharacter, e.character, FALSE);
+    e.preview = ReplaceDlgItemWithDispWindow(&dialog, FontAnnotationDialog::kPreview, FontAnnotationPreviewProc, &e);
+    FillComboFromResource(dialog, FontAnnotationDialog::kZoom, FontAnnotationDialog::kZoomList);
     ShowAnnotationZoom(e);
     ShowAnnotationFontName(e);
-    e.characterSpin.Init(dialog, kCharacterSpin, 0, 255, e.character, &e);
-    SetSpinPosition(dialog, kCharacterSpin, e.character);
-    CheckDlgButton(dialog, kShowOrigin, e.showOrigin ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(dialog, kShowBox, e.showBox ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(dialog, kShowReferenceLines, e.showReferenceLines ? BST_CHECKED : BST_UNCHECKED);
+    e.characterSpin.Init(dialog, FontAnnotationDialog::kCharacterSpin, 0, 255, e.character, &e);
+    SetSpinPosition(dialog, FontAnnotationDialog::kCharacterSpin, e.character);
+    CheckDlgButton(dialog, FontAnnotationDialog::kShowOrigin, e.showOrigin ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, FontAnnotationDialog::kShowBox, e.showBox ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, FontAnnotationDialog::kShowReferenceLines,
+                   e.showReferenceLines ? BST_CHECKED : BST_UNCHECKED);
     e.updating = false;
     e.WriteFields();
 }
@@ -441,16 +443,16 @@ bool OnAnnotationCommand(FontAnnotationEditor& e, int id, int code) {
     case IDCANCEL:
         EndDialogBool(dialog, FALSE);
         return true;
-    case kZoom: {
+    case FontAnnotationDialog::kZoom: {
         WCHAR text[kZoomTextLength] = {};
         if (code == CBN_SELCHANGE) {
-            const LRESULT index = SendDlgItemMessageW(dialog, kZoom, CB_GETCURSEL, 0, 0);
-            if (index >= 0 &&
-                SendDlgItemMessageW(dialog, kZoom, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0) < kZoomTextLength)
-                SendDlgItemMessageW(dialog, kZoom, CB_GETLBTEXT, static_cast<WPARAM>(index),
+            const LRESULT index = SendDlgItemMessageW(dialog, FontAnnotationDialog::kZoom, CB_GETCURSEL, 0, 0);
+            if (index >= 0 && SendDlgItemMessageW(dialog, FontAnnotationDialog::kZoom, CB_GETLBTEXTLEN,
+                                                  static_cast<WPARAM>(index), 0) < kZoomTextLength)
+                SendDlgItemMessageW(dialog, FontAnnotationDialog::kZoom, CB_GETLBTEXT, static_cast<WPARAM>(index),
                                     reinterpret_cast<LPARAM>(text));
         } else if (code == CBN_KILLFOCUS) {
-            GetDlgItemTextW(dialog, kZoom, text, kZoomTextLength);
+            GetDlgItemTextW(dialog, FontAnnotationDialog::kZoom, text, kZoomTextLength);
         } else {
             return false;
         }
@@ -458,7 +460,7 @@ bool OnAnnotationCommand(FontAnnotationEditor& e, int id, int code) {
             ShowAnnotationZoom(e);
         return true;
     }
-    case kChooseCharacter: {
+    case FontAnnotationDialog::kChooseCharacter: {
         uint8_t chosen = e.character;
         if (!RunCharSelectDialog(dialog, chosen, PreviewFont(e)))
             return true;
@@ -468,17 +470,17 @@ bool OnAnnotationCommand(FontAnnotationEditor& e, int id, int code) {
         e.Repaint();
         return true;
     }
-    case kCharacter:
+    case FontAnnotationDialog::kCharacter:
         if (e.updating || (code != EN_CHANGE && code != EN_KILLFOCUS))
             return false;
         {
             BOOL read = FALSE;
-            const int number = static_cast<int>(GetDlgItemInt(dialog, kCharacter, &read, TRUE));
+            const int number = static_cast<int>(GetDlgItemInt(dialog, FontAnnotationDialog::kCharacter, &read, TRUE));
             if (read)
                 TakeCharacter(e, number);
         }
         return true;
-    case kChooseFont: {
+    case FontAnnotationDialog::kChooseFont: {
         e.ReadFields();
         e.StoreAnnotation(false);
         MENSORFONT font;
@@ -489,23 +491,23 @@ bool OnAnnotationCommand(FontAnnotationEditor& e, int id, int code) {
         RefreshAnnotation(e);
         return true;
     }
-    case kRefX:
-    case kRefY:
-    case kBoxTop:
-    case kBoxLeft:
-    case kBoxRight:
-    case kBoxBottom:
+    case FontAnnotationDialog::kRefX:
+    case FontAnnotationDialog::kRefY:
+    case FontAnnotationDialog::kBoxTop:
+    case FontAnnotationDialog::kBoxLeft:
+    case FontAnnotationDialog::kBoxRight:
+    case FontAnnotationDialog::kBoxBottom:
         if (e.updating || code != EN_KILLFOCUS)
             return false;
         e.ReadFields();
         e.Repaint();
         return true;
-    case kClear:
+    case FontAnnotationDialog::kClear:
         std::fill_n(e.Row(), 6, 0);
         e.WriteFields();
         e.Repaint();
         return true;
-    case kNewFont: {
+    case FontAnnotationDialog::kNewFont: {
         e.ReadFields();
         e.StoreAnnotation(false);
         MENSORFONT font;
@@ -516,34 +518,34 @@ bool OnAnnotationCommand(FontAnnotationEditor& e, int id, int code) {
         RefreshAnnotation(e);
         return true;
     }
-    case kOpen:
+    case FontAnnotationDialog::kOpen:
         e.ReadFields();
         OpenAnnotationFile(e);
         return true;
-    case kSave:
-    case kSaveAs:
+    case FontAnnotationDialog::kSave:
+    case FontAnnotationDialog::kSaveAs:
         e.ReadFields();
-        e.SaveAnnotation(id == kSaveAs);
+        e.SaveAnnotation(id == FontAnnotationDialog::kSaveAs);
         return true;
-    case kZoomIn:
+    case FontAnnotationDialog::kZoomIn:
         e.SetZoom(e.zoom * 2);
         return true;
-    case kZoomOut:
+    case FontAnnotationDialog::kZoomOut:
         e.SetZoom(e.zoom / 2);
         return true;
-    case kCentre:
+    case FontAnnotationDialog::kCentre:
         e.panX = e.panY = 0;
         e.Repaint();
         return true;
-    case kShowOrigin:
+    case FontAnnotationDialog::kShowOrigin:
         e.showOrigin = !e.showOrigin;
         e.Repaint();
         return true;
-    case kShowBox:
+    case FontAnnotationDialog::kShowBox:
         e.showBox = !e.showBox;
         e.Repaint();
         return true;
-    case kShowReferenceLines:
+    case FontAnnotationDialog::kShowReferenceLines:
         e.showReferenceLines = !e.showReferenceLines;
         e.Repaint();
         return true;
@@ -573,12 +575,12 @@ int FontAnnotationDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
             const auto* change = reinterpret_cast<const NMUPDOWN*>(lParam);
             TakeCharacter(*e, change->iPos + change->iDelta);
             e->updating = true;
-            SetDlgItemInt(dialog, kCharacter, e->character, FALSE);
+            SetDlgItemInt(dialog, FontAnnotationDialog::kCharacter, e->character, FALSE);
             e->updating = false;
         } else if (result == USpinControl::kChangedByThumb) {
             TakeCharacter(*e, e->characterSpin.GetValue());
             e->updating = true;
-            SetDlgItemInt(dialog, kCharacter, e->character, FALSE);
+            SetDlgItemInt(dialog, FontAnnotationDialog::kCharacter, e->character, FALSE);
             e->updating = false;
         }
         return result != USpinControl::kNotMine ? 1 : 0;
@@ -729,7 +731,8 @@ void FontAnnotationEditor::StoreAnnotation(bool noQuestion) {
     GetFontAnnotations().Find(annotation, &stored);
     if (annotation.SameData(stored))
         return;
-    if (!noQuestion && AlertBoxA(dialog, MB_ICONQUESTION | MB_YESNO, kSaveQuestion, annotation.name) != IDYES)
+    if (!noQuestion &&
+        AlertBoxA(dialog, MB_ICONQUESTION | MB_YESNO, FontAnnotationDialog::kSaveQuestion, annotation.name) != IDYES)
         return;
     if (annotation.ChooseFile(dialog))
         if (const int error = annotation.Write())
@@ -777,7 +780,8 @@ bool RunFontAnnotationEditor(HWND owner) {
     e.dialogHeight = m.dialogHeight;
     FontAnnotationEditor* before = runningAnnotationEditor;
     runningAnnotationEditor = &e;
-    const bool ok = RunModalDialogBool(kTemplate, FontAnnotationDialogProc, owner, &e, ResourceLibraryHandle);
+    const bool ok =
+        RunModalDialogBool(FontAnnotationDialog::kTemplate, FontAnnotationDialogProc, owner, &e, ResourceLibraryHandle);
     runningAnnotationEditor = before;
     const int16_t font = e.annotation.GetFontNumber();
     if (font >= 0)

@@ -20,8 +20,6 @@
 
 #include <string>
 
-using namespace VirtualInstrumentSetupDialogId;
-
 bool VSTAUSetupGlue::ChooseInstrument(int16_t slot, int item, const std::string& name) {
     if (!host_)
         return false;
@@ -203,7 +201,8 @@ bool SVVSTAUSetupDialog::Create(HWND parent) {
         LoadStringResource(LibraryString::NoPluginText, none, 64);
         none_ = Utf16ToUtf8(std::u16string_view(none));
     }
-    return CreateModelessDialog(parent, kTemplate, Proc, this, ResourceLibraryHandle) != nullptr;
+    return CreateModelessDialog(parent, VirtualInstrumentSetupDialogId::kTemplate, Proc, this, ResourceLibraryHandle) !=
+           nullptr;
 }
 
 void SVVSTAUSetupDialog::Destroy() {
@@ -233,14 +232,14 @@ void SVVSTAUSetupDialog::ShowSlotClip(int16_t slot, bool clipped) {
     if (!live_ || !IsInstrumentSlot(slot))
         return;
     model_.slotClipped[slot] = clipped;
-    ShowClip(window_, SlotClip(slot), clipped);
+    ShowClip(window_, VirtualInstrumentSetupDialogId::SlotClip(slot), clipped);
 }
 
 void SVVSTAUSetupDialog::ShowMasterClip(bool clipped) {
     if (!live_)
         return;
     model_.masterClipped = clipped;
-    ShowClip(window_, kMasterClip, clipped);
+    ShowClip(window_, VirtualInstrumentSetupDialogId::kMasterClip, clipped);
 }
 
 void SVVSTAUSetupDialog::FollowClips() {
@@ -262,43 +261,50 @@ void SVVSTAUSetupDialog::FillPopups() {
             AddDlgListString(window_, id, icu::UnicodeString::fromUTF8(name));
     };
     for (int i = 0; i < kInstrumentSlotCount; ++i) {
-        fill(InstrumentPopup(i), InstrumentPluginNames());
-        fill(EffectPopup(i), EffectPluginNames());
+        fill(VirtualInstrumentSetupDialogId::InstrumentPopup(i), InstrumentPluginNames());
+        fill(VirtualInstrumentSetupDialogId::EffectPopup(i), EffectPluginNames());
     }
     for (int a = 0; a < kAuxSlotCount; ++a)
-        fill(AuxPopup(a), EffectPluginNames());
+        fill(VirtualInstrumentSetupDialogId::AuxPopup(a), EffectPluginNames());
 }
 
 // An Edit button is offered only where the plug-in has an editor to show: a click would otherwise do nothing.
 void SVVSTAUSetupDialog::UpdateEditButtons() {
     const VirtualInstrumentHost* host = glue_ ? glue_->Host() : nullptr;
     for (int16_t i = 0; i < kInstrumentSlotCount; ++i) {
-        EnableWindow(GetDlgItem(window_, InstrumentEdit(i)), SelectedItem(window_, InstrumentPopup(i)) >= 2 && host &&
-                                                                 !glue_->IsSoftSynth(i) && host->HasEditor(i, 0));
-        EnableWindow(GetDlgItem(window_, EffectEdit(i)),
-                     SelectedItem(window_, EffectPopup(i)) >= 2 && host && host->HasEditor(i, 1));
+        EnableWindow(GetDlgItem(window_, VirtualInstrumentSetupDialogId::InstrumentEdit(i)),
+                     SelectedItem(window_, VirtualInstrumentSetupDialogId::InstrumentPopup(i)) >= 2 && host &&
+                         !glue_->IsSoftSynth(i) && host->HasEditor(i, 0));
+        EnableWindow(GetDlgItem(window_, VirtualInstrumentSetupDialogId::EffectEdit(i)),
+                     SelectedItem(window_, VirtualInstrumentSetupDialogId::EffectPopup(i)) >= 2 && host &&
+                         host->HasEditor(i, 1));
     }
     for (int16_t a = 0; a < kAuxSlotCount; ++a)
-        EnableWindow(GetDlgItem(window_, AuxEdit(a)),
-                     SelectedItem(window_, AuxPopup(a)) >= 2 && host && host->AuxHasEditor(a));
+        EnableWindow(GetDlgItem(window_, VirtualInstrumentSetupDialogId::AuxEdit(a)),
+                     SelectedItem(window_, VirtualInstrumentSetupDialogId::AuxPopup(a)) >= 2 && host &&
+                         host->AuxHasEditor(a));
 }
 
 void SVVSTAUSetupDialog::UpdateControls() {
     const VSTAUSetupModel& m = model_;
-    ShowGain(window_, kMasterSlider, kMasterText, m.masterGain);
+    ShowGain(window_, VirtualInstrumentSetupDialogId::kMasterSlider, VirtualInstrumentSetupDialogId::kMasterText,
+             m.masterGain);
     if (live_)
-        ShowClip(window_, kMasterClip, m.masterClipped);
+        ShowClip(window_, VirtualInstrumentSetupDialogId::kMasterClip, m.masterClipped);
     for (int i = 0; i < kInstrumentSlotCount; ++i) {
-        ShowGain(window_, SlotSlider(i), SlotText(i), m.gain[i]);
-        SelectByText(window_, InstrumentPopup(i), m.instrumentName[i]);
-        SelectByText(window_, EffectPopup(i), m.effectName[i]);
-        CheckDlgButton(window_, SlotSwitch(i), m.slotSwitch[i] ? BST_CHECKED : BST_UNCHECKED);
+        ShowGain(window_, VirtualInstrumentSetupDialogId::SlotSlider(i), VirtualInstrumentSetupDialogId::SlotText(i),
+                 m.gain[i]);
+        SelectByText(window_, VirtualInstrumentSetupDialogId::InstrumentPopup(i), m.instrumentName[i]);
+        SelectByText(window_, VirtualInstrumentSetupDialogId::EffectPopup(i), m.effectName[i]);
+        CheckDlgButton(window_, VirtualInstrumentSetupDialogId::SlotSwitch(i),
+                       m.slotSwitch[i] ? BST_CHECKED : BST_UNCHECKED);
         if (live_)
-            ShowClip(window_, SlotClip(i), m.slotClipped[i]);
+            ShowClip(window_, VirtualInstrumentSetupDialogId::SlotClip(i), m.slotClipped[i]);
     }
     for (int a = 0; a < kAuxSlotCount; ++a) {
-        SelectByText(window_, AuxPopup(a), m.auxName[a]);
-        CheckDlgButton(window_, AuxSwitch(a), m.auxSwitch[a] ? BST_CHECKED : BST_UNCHECKED);
+        SelectByText(window_, VirtualInstrumentSetupDialogId::AuxPopup(a), m.auxName[a]);
+        CheckDlgButton(window_, VirtualInstrumentSetupDialogId::AuxSwitch(a),
+                       m.auxSwitch[a] ? BST_CHECKED : BST_UNCHECKED);
     }
     UpdateEditButtons();
 }
@@ -306,24 +312,26 @@ void SVVSTAUSetupDialog::UpdateControls() {
 void SVVSTAUSetupDialog::InitDialog(HWND dialog) {
     window_ = dialog;
     for (int id = 0; id <= kInstrumentSlotCount; ++id)
-        SendDlgItemMessageW(dialog, id < kInstrumentSlotCount ? SlotSlider(id) : kMasterSlider, TBM_SETRANGE, TRUE,
-                            MAKELPARAM(0, kSliderPositions));
+        SendDlgItemMessageW(dialog,
+                            id < kInstrumentSlotCount ? VirtualInstrumentSetupDialogId::SlotSlider(id)
+                                                      : VirtualInstrumentSetupDialogId::kMasterSlider,
+                            TBM_SETRANGE, TRUE, MAKELPARAM(0, kSliderPositions));
     WCHAR text[512] = {};
     if (InstrumentPluginNames().empty())
         LoadStringResource(LibraryString::NoLv2InstrumentText, text, 512);
-    SetDlgItemTextW(dialog, kNoInstrumentText, text);
+    SetDlgItemTextW(dialog, VirtualInstrumentSetupDialogId::kNoInstrumentText, text);
     AttachGlueAndRefresh();
     SetTimer(dialog, kClipTimer, kClipTimerMilliseconds, nullptr);
 }
 
 void SVVSTAUSetupDialog::InstrumentChoiceChanged(int16_t i) {
-    const int item = SelectedItem(window_, InstrumentPopup(i));
+    const int item = SelectedItem(window_, VirtualInstrumentSetupDialogId::InstrumentPopup(i));
     if (item < 1 || !glue_)
         return;
-    const std::string name = ItemText(window_, InstrumentPopup(i), item - 1);
+    const std::string name = ItemText(window_, VirtualInstrumentSetupDialogId::InstrumentPopup(i), item - 1);
     model_.instrumentName[i] = name;
     if (!glue_->ChooseInstrument(i, item, name)) {
-        SetDlgListSelection(window_, InstrumentPopup(i), 0);
+        SetDlgListSelection(window_, VirtualInstrumentSetupDialogId::InstrumentPopup(i), 0);
         model_.instrumentName[i] = none_;
         glue_->ChooseInstrument(i, 1, none_);
     }
@@ -331,7 +339,7 @@ void SVVSTAUSetupDialog::InstrumentChoiceChanged(int16_t i) {
 }
 
 void SVVSTAUSetupDialog::EffectChoiceChanged(int16_t i, bool aux) {
-    const int id = aux ? AuxPopup(i) : EffectPopup(i);
+    const int id = aux ? VirtualInstrumentSetupDialogId::AuxPopup(i) : VirtualInstrumentSetupDialogId::EffectPopup(i);
     const int item = SelectedItem(window_, id);
     if (item < 1 || !glue_)
         return;
@@ -352,8 +360,8 @@ void SVVSTAUSetupDialog::SliderMoved(HWND slider, int code) {
     const int id = GetDlgCtrlID(slider);
     const auto position = static_cast<int>(SendMessageW(slider, TBM_GETPOS, 0, 0));
     const float gain = GainForPosition(position);
-    if (id == kMasterSlider) {
-        SetDlgItemInt(window_, kMasterText, static_cast<UINT>(gain * 100), FALSE);
+    if (id == VirtualInstrumentSetupDialogId::kMasterSlider) {
+        SetDlgItemInt(window_, VirtualInstrumentSetupDialogId::kMasterText, static_cast<UINT>(gain * 100), FALSE);
         model_.masterGain = gain;
         glue_->SetMasterGain(gain);
         if (glue_->Host() && glue_->Host()->IsPlaybackOn())
@@ -361,8 +369,8 @@ void SVVSTAUSetupDialog::SliderMoved(HWND slider, int code) {
         return;
     }
     for (int16_t i = 0; i < kInstrumentSlotCount; ++i)
-        if (id == SlotSlider(i)) {
-            SetDlgItemInt(window_, SlotText(i), static_cast<UINT>(gain * 100), FALSE);
+        if (id == VirtualInstrumentSetupDialogId::SlotSlider(i)) {
+            SetDlgItemInt(window_, VirtualInstrumentSetupDialogId::SlotText(i), static_cast<UINT>(gain * 100), FALSE);
             model_.gain[i] = gain;
             glue_->SetSlotGain(i, gain);
         }
@@ -372,17 +380,17 @@ bool SVVSTAUSetupDialog::Command(int id, int code) {
     // Without a glue no click reaches a host.
     VirtualInstrumentHost* host = glue_ ? glue_->Host() : nullptr;
     for (int16_t i = 0; i < kInstrumentSlotCount; ++i) {
-        if (id == InstrumentPopup(i) && code == CBN_SELCHANGE)
+        if (id == VirtualInstrumentSetupDialogId::InstrumentPopup(i) && code == CBN_SELCHANGE)
             InstrumentChoiceChanged(i);
-        else if (id == EffectPopup(i) && code == CBN_SELCHANGE)
+        else if (id == VirtualInstrumentSetupDialogId::EffectPopup(i) && code == CBN_SELCHANGE)
             EffectChoiceChanged(i, false);
-        else if (id == InstrumentEdit(i) && glue_)
+        else if (id == VirtualInstrumentSetupDialogId::InstrumentEdit(i) && glue_)
             glue_->EditInstrument(i);
-        else if (id == EffectEdit(i) && glue_)
+        else if (id == VirtualInstrumentSetupDialogId::EffectEdit(i) && glue_)
             glue_->EditEffect(i);
-        else if (id == SlotSwitch(i) && glue_)
+        else if (id == VirtualInstrumentSetupDialogId::SlotSwitch(i) && glue_)
             glue_->SetSlotSwitch(i, IsDlgButtonChecked(window_, id) == BST_CHECKED);
-        else if (id == SlotClip(i)) {
+        else if (id == VirtualInstrumentSetupDialogId::SlotClip(i)) {
             if (host)
                 host->ResetSlotClip(i);
             model_.slotClipped[i] = 0;
@@ -392,17 +400,17 @@ bool SVVSTAUSetupDialog::Command(int id, int code) {
         return true;
     }
     for (int16_t a = 0; a < kAuxSlotCount; ++a) {
-        if (id == AuxPopup(a) && code == CBN_SELCHANGE)
+        if (id == VirtualInstrumentSetupDialogId::AuxPopup(a) && code == CBN_SELCHANGE)
             EffectChoiceChanged(a, true);
-        else if (id == AuxEdit(a) && glue_)
+        else if (id == VirtualInstrumentSetupDialogId::AuxEdit(a) && glue_)
             glue_->EditAux(a);
-        else if (id == AuxSwitch(a) && glue_)
+        else if (id == VirtualInstrumentSetupDialogId::AuxSwitch(a) && glue_)
             glue_->SetAuxSwitch(a, IsDlgButtonChecked(window_, id) == BST_CHECKED);
         else
             continue;
         return true;
     }
-    if (id == kMasterClip) {
+    if (id == VirtualInstrumentSetupDialogId::kMasterClip) {
         if (host)
             host->ResetMasterClip();
         model_.masterClipped = 0;

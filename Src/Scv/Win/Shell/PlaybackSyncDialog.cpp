@@ -20,8 +20,6 @@
 #include <iterator>
 #include <string>
 
-using namespace PlaybackSyncItem;
-
 namespace {
 
 constexpr uint16_t kStaffList = 65400;
@@ -54,10 +52,12 @@ int32_t ItemNumber(HWND dialog, int id, int32_t kept) {
 }
 
 // The radio of each sync mode, from mode 1.
-constexpr int kModeRadios[] = {kModeOne, kModeTwo, kModeThree, kModeFour};
+constexpr int kModeRadios[] = {PlaybackSyncItem::kModeOne, PlaybackSyncItem::kModeTwo, PlaybackSyncItem::kModeThree,
+                               PlaybackSyncItem::kModeFour};
 
 int RadioOfMode(int16_t mode) {
-    return mode >= 1 && mode <= static_cast<int16_t>(std::size(kModeRadios)) ? kModeRadios[mode - 1] : kModeOne;
+    return mode >= 1 && mode <= static_cast<int16_t>(std::size(kModeRadios)) ? kModeRadios[mode - 1]
+                                                                             : PlaybackSyncItem::kModeOne;
 }
 
 int16_t CheckedMode(HWND dialog) {
@@ -69,40 +69,44 @@ int16_t CheckedMode(HWND dialog) {
 
 // The mode-2 options are open only while mode 2 is chosen.
 void EnableModeOptions(HWND dialog) {
-    const bool modeTwo = IsDlgButtonChecked(dialog, kModeTwo) == BST_CHECKED;
-    SetDlgItemEnabled(dialog, kOptionHigh, modeTwo);
-    SetDlgItemEnabled(dialog, kOptionLow, modeTwo);
+    const bool modeTwo = IsDlgButtonChecked(dialog, PlaybackSyncItem::kModeTwo) == BST_CHECKED;
+    SetDlgItemEnabled(dialog, PlaybackSyncItem::kOptionHigh, modeTwo);
+    SetDlgItemEnabled(dialog, PlaybackSyncItem::kOptionLow, modeTwo);
 }
 
 void InitPlaybackSyncDialog(HWND dialog, const PlaybackSyncChoice& choice) {
-    CheckRadioButton(dialog, kModeOne, kModeThree, RadioOfMode(choice.syncMode));
-    CheckDlgButton(dialog, kOptionHigh, choice.optionHigh ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(dialog, kOptionLow, choice.optionLow ? BST_CHECKED : BST_UNCHECKED);
-    FillStaffCombo(dialog, kTapStaffPopup, kStaffList, kOrdinaryStaves, SlotOfStaff(choice.tapSource));
-    CheckRadioButton(dialog, kTapStaff, kTapKeysRadio, choice.tapSource == kNoTapSource ? kTapKeysRadio : kTapStaff);
-    CheckRadioButton(dialog, kSpaceTaps, kNoSpaceTaps, choice.spaceTaps ? kSpaceTaps : kNoSpaceTaps);
-    FillComboFromResource(dialog, kFrameRate, kFrameRateList);
-    SetDlgComboSelection(dialog, kFrameRate, ItemOfRateType(choice.rateType));
+    CheckRadioButton(dialog, PlaybackSyncItem::kModeOne, PlaybackSyncItem::kModeThree, RadioOfMode(choice.syncMode));
+    CheckDlgButton(dialog, PlaybackSyncItem::kOptionHigh, choice.optionHigh ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, PlaybackSyncItem::kOptionLow, choice.optionLow ? BST_CHECKED : BST_UNCHECKED);
+    FillStaffCombo(dialog, PlaybackSyncItem::kTapStaffPopup, kStaffList, kOrdinaryStaves,
+                   SlotOfStaff(choice.tapSource));
+    CheckRadioButton(dialog, PlaybackSyncItem::kTapStaff, PlaybackSyncItem::kTapKeysRadio,
+                     choice.tapSource == kNoTapSource ? PlaybackSyncItem::kTapKeysRadio : PlaybackSyncItem::kTapStaff);
+    CheckRadioButton(dialog, PlaybackSyncItem::kSpaceTaps, PlaybackSyncItem::kNoSpaceTaps,
+                     choice.spaceTaps ? PlaybackSyncItem::kSpaceTaps : PlaybackSyncItem::kNoSpaceTaps);
+    FillComboFromResource(dialog, PlaybackSyncItem::kFrameRate, PlaybackSyncItem::kFrameRateList);
+    SetDlgComboSelection(dialog, PlaybackSyncItem::kFrameRate, ItemOfRateType(choice.rateType));
     const std::u16string start = TimeCodeStartText(choice.timeCodeStart, choice.rateType);
-    SetDlgItemTextW(dialog, kTimeCodeStart, reinterpret_cast<const WCHAR*>(start.c_str()));
-    SetDlgItemLong(dialog, kMovieScoreTime, choice.movieScoreTime);
-    SetDlgItemLong(dialog, kMovieStart, choice.movieStart);
+    SetDlgItemTextW(dialog, PlaybackSyncItem::kTimeCodeStart, reinterpret_cast<const WCHAR*>(start.c_str()));
+    SetDlgItemLong(dialog, PlaybackSyncItem::kMovieScoreTime, choice.movieScoreTime);
+    SetDlgItemLong(dialog, PlaybackSyncItem::kMovieStart, choice.movieStart);
     EnableModeOptions(dialog);
 }
 
 PlaybackSyncChoice ReadPlaybackSyncDialog(HWND dialog, const PlaybackSyncChoice& shown) {
     PlaybackSyncChoice choice = shown;
     choice.syncMode = CheckedMode(dialog);
-    choice.optionHigh = IsDlgButtonChecked(dialog, kOptionHigh) == BST_CHECKED;
-    choice.optionLow = IsDlgButtonChecked(dialog, kOptionLow) == BST_CHECKED;
-    const int16_t staff = GetComboStaff(dialog, kTapStaffPopup, kStaffList);
-    choice.tapSource = IsDlgButtonChecked(dialog, kTapStaff) == BST_CHECKED && staff > 0 ? staff : kNoTapSource;
-    choice.spaceTaps = IsDlgButtonChecked(dialog, kSpaceTaps) == BST_CHECKED;
-    choice.rateType = RateTypeOfItem(GetDlgComboSelection(dialog, kFrameRate));
+    choice.optionHigh = IsDlgButtonChecked(dialog, PlaybackSyncItem::kOptionHigh) == BST_CHECKED;
+    choice.optionLow = IsDlgButtonChecked(dialog, PlaybackSyncItem::kOptionLow) == BST_CHECKED;
+    const int16_t staff = GetComboStaff(dialog, PlaybackSyncItem::kTapStaffPopup, kStaffList);
+    choice.tapSource =
+        IsDlgButtonChecked(dialog, PlaybackSyncItem::kTapStaff) == BST_CHECKED && staff > 0 ? staff : kNoTapSource;
+    choice.spaceTaps = IsDlgButtonChecked(dialog, PlaybackSyncItem::kSpaceTaps) == BST_CHECKED;
+    choice.rateType = RateTypeOfItem(GetDlgComboSelection(dialog, PlaybackSyncItem::kFrameRate));
     // A start that is not four numbers keeps the one the dialog showed.
-    ParseTimeCodeStart(ItemText(dialog, kTimeCodeStart), choice.rateType, choice.timeCodeStart);
-    choice.movieScoreTime = ItemNumber(dialog, kMovieScoreTime, shown.movieScoreTime);
-    choice.movieStart = ItemNumber(dialog, kMovieStart, shown.movieStart);
+    ParseTimeCodeStart(ItemText(dialog, PlaybackSyncItem::kTimeCodeStart), choice.rateType, choice.timeCodeStart);
+    choice.movieScoreTime = ItemNumber(dialog, PlaybackSyncItem::kMovieScoreTime, shown.movieScoreTime);
+    choice.movieStart = ItemNumber(dialog, PlaybackSyncItem::kMovieStart, shown.movieStart);
     return choice;
 }
 
@@ -117,7 +121,7 @@ int PlaybackSyncDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, voi
     if (message != WM_COMMAND)
         return 0;
     const int id = LOWORD(wParam);
-    if (id >= kModeOne && id <= kOptionLow) {
+    if (id >= PlaybackSyncItem::kModeOne && id <= PlaybackSyncItem::kOptionLow) {
         EnableModeOptions(dialog);
         return 0;
     }
@@ -232,7 +236,8 @@ void ApplyPlaybackSyncChoice(const PlaybackSyncChoice& choice) {
 
 bool OpenPlaybackSettingsDialog(HWND parent) {
     PlaybackSyncChoice choice = CurrentPlaybackSyncChoice();
-    if (!RunModalDialogBool(kTemplate, PlaybackSyncDialogProc, parent, &choice, ResourceLibraryHandle))
+    if (!RunModalDialogBool(PlaybackSyncItem::kTemplate, PlaybackSyncDialogProc, parent, &choice,
+                            ResourceLibraryHandle))
         return false;
     ApplyPlaybackSyncChoice(choice);
     if (GetMovieWindowHandle())

@@ -14,8 +14,6 @@
 #include "Scv/VirtualInstrumentHost/VirtInstPluginManager.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
-using namespace VirtInstPluginListDialogId;
-
 namespace {
 
 struct PluginListState {
@@ -36,27 +34,27 @@ void AddLine(HWND dialog, int id, const std::string& text) {
 
 void FillPluginLists(HWND dialog, const PluginListState& state) {
     VirtInstPluginManager& manager = GetPluginManager();
-    ResetDlgListContent(dialog, kUsableList);
-    ResetDlgListContent(dialog, kIgnoredList);
+    ResetDlgListContent(dialog, VirtInstPluginListDialogId::kUsableList);
+    ResetDlgListContent(dialog, VirtInstPluginListDialogId::kIgnoredList);
     VirtInstPluginFileInfo info;
     for (int i = 0; manager.GetValidated(i, info); ++i)
-        AddLine(dialog, kUsableList, PluginLine(info));
+        AddLine(dialog, VirtInstPluginListDialogId::kUsableList, PluginLine(info));
     for (int i = 0; manager.GetIgnored(i, info); ++i)
-        AddLine(dialog, kIgnoredList, PluginLine(info));
+        AddLine(dialog, VirtInstPluginListDialogId::kIgnoredList, PluginLine(info));
     // Without an instrument the virtual instruments have nothing to play: say so where the list would be.
     const bool none = !state.host || state.host->GetInstrumentPlugins().empty();
     WCHAR text[512] = {};
     if (none)
         LoadStringResource(LibraryString::NoLv2InstrumentText, text, 512);
-    SetDlgItemTextW(dialog, kNoInstrumentText, text);
+    SetDlgItemTextW(dialog, VirtInstPluginListDialogId::kNoInstrumentText, text);
 }
 
 void FillFolderList(HWND dialog, const PluginListState& state) {
-    ResetDlgListContent(dialog, kFolderList);
+    ResetDlgListContent(dialog, VirtInstPluginListDialogId::kFolderList);
     if (!state.host)
         return;
     for (const std::u16string& folder : state.host->GetPluginFolders())
-        AddLine(dialog, kFolderList, Utf16ToUtf8(folder));
+        AddLine(dialog, VirtInstPluginListDialogId::kFolderList, Utf16ToUtf8(folder));
 }
 
 void FillAll(HWND dialog, const PluginListState& state) {
@@ -121,39 +119,43 @@ int PluginListDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*
         return 0;
     VirtInstPluginManager& manager = GetPluginManager();
     switch (LOWORD(wParam)) {
-    case kIgnore:
-        if (const int i = Selection(dialog, kUsableList); i >= 0 && manager.MoveValidatedToIgnored(int16_t(i))) {
+    case VirtInstPluginListDialogId::kIgnore:
+        if (const int i = Selection(dialog, VirtInstPluginListDialogId::kUsableList);
+            i >= 0 && manager.MoveValidatedToIgnored(int16_t(i))) {
             state->changed = 1;
             FillAll(dialog, *state);
         }
         return 1;
-    case kCheckAgain:
-        if (const int i = Selection(dialog, kIgnoredList); i >= 0)
+    case VirtInstPluginListDialogId::kCheckAgain:
+        if (const int i = Selection(dialog, VirtInstPluginListDialogId::kIgnoredList); i >= 0)
             CheckAgain(dialog, *state, i);
         return 1;
-    case kRemove:
-        if (const int i = Selection(dialog, kUsableList); i >= 0 && manager.RemoveValidated(i))
+    case VirtInstPluginListDialogId::kRemove:
+        if (const int i = Selection(dialog, VirtInstPluginListDialogId::kUsableList);
+            i >= 0 && manager.RemoveValidated(i))
             state->changed = 1;
-        else if (const int j = Selection(dialog, kIgnoredList); j >= 0 && manager.RemoveIgnored(j))
+        else if (const int j = Selection(dialog, VirtInstPluginListDialogId::kIgnoredList);
+                 j >= 0 && manager.RemoveIgnored(j))
             state->changed = 1;
         FillPluginLists(dialog, *state);
         return 1;
-    case kRescan:
+    case VirtInstPluginListDialogId::kRescan:
         if (state->host)
             state->host->RescanPlugins();
         FillPluginLists(dialog, *state);
         return 1;
-    case kRemoveFolder:
-        if (const int i = Selection(dialog, kFolderList); i >= 0 && state->host && state->host->RemovePluginFolder(i)) {
+    case VirtInstPluginListDialogId::kRemoveFolder:
+        if (const int i = Selection(dialog, VirtInstPluginListDialogId::kFolderList);
+            i >= 0 && state->host && state->host->RemovePluginFolder(i)) {
             state->changed = 1;
             FillFolderList(dialog, *state);
         }
         return 1;
-    case kUsableList:
-        SetDlgListSelection(dialog, kIgnoredList, -1);
+    case VirtInstPluginListDialogId::kUsableList:
+        SetDlgListSelection(dialog, VirtInstPluginListDialogId::kIgnoredList, -1);
         return 1;
-    case kIgnoredList:
-        SetDlgListSelection(dialog, kUsableList, -1);
+    case VirtInstPluginListDialogId::kIgnoredList:
+        SetDlgListSelection(dialog, VirtInstPluginListDialogId::kUsableList, -1);
         return 1;
     case IDOK:
         Finish(dialog, *state, true);
@@ -173,5 +175,6 @@ bool RunVirtInstPluginListDialog(HWND owner) {
     Lv2InstrumentHost& host = CreateVirtualInstrumentHost();
     state.host = &host;
     host.RescanPlugins();
-    return RunModalDialogBool(kTemplate, PluginListDialogProc, owner, &state, ResourceLibraryHandle);
+    return RunModalDialogBool(VirtInstPluginListDialogId::kTemplate, PluginListDialogProc, owner, &state,
+                              ResourceLibraryHandle);
 }

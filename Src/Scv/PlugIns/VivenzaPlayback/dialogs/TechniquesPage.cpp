@@ -20,14 +20,15 @@
 namespace vzp {
 namespace {
 
-using namespace TechniqueItem;
-
 // The place of the tree's header bar, and the labels of the detail rows.
 constexpr int32_t kTreeHeader = 1230;
 constexpr std::array<int32_t, 7> kRowLabels{15603, 15604, 15605, 15606, 15607, 15608, 15609};
 constexpr std::array<int32_t, 18> kDetailControls{
-    kName,         kInstrument, kTechnique, kAction1, kValue1, kSecondValue1, kPpLabel1, kAction2,    kValue2,
-    kSecondValue2, kPpLabel2,   kAnd,       kAction3, kValue3, kPpLabel3,     kFilter,   kFilterText, kUse};
+    TechniqueItem::kName,       TechniqueItem::kInstrument,   TechniqueItem::kTechnique, TechniqueItem::kAction1,
+    TechniqueItem::kValue1,     TechniqueItem::kSecondValue1, TechniqueItem::kPpLabel1,  TechniqueItem::kAction2,
+    TechniqueItem::kValue2,     TechniqueItem::kSecondValue2, TechniqueItem::kPpLabel2,  TechniqueItem::kAnd,
+    TechniqueItem::kAction3,    TechniqueItem::kValue3,       TechniqueItem::kPpLabel3,  TechniqueItem::kFilter,
+    TechniqueItem::kFilterText, TechniqueItem::kUse};
 constexpr int kColumnsMargin = 50, kTallTreeGap = 8;
 // A technique in a folder: its text starts past two indents, its picture and the margins around the picture.
 constexpr int kTechniqueDepth = 2, kPictureMargins = 11;
@@ -63,7 +64,7 @@ std::string PageString(int16_t item) {
 }
 
 HWND Tree(const Uwindow& window) {
-    return window.ControlHandle(kTree);
+    return window.ControlHandle(TechniqueItem::kTree);
 }
 
 int TextWidth(HWND tree, const std::string& text, HGDIOBJ font = nullptr) {
@@ -98,7 +99,7 @@ void SetItem(HWND tree, HTREEITEM item, const TechniqueNode& node) {
 
 void RedrawSelected(Uwindow& window) {
     for (const int32_t id : techniquesPage.selection)
-        window.UpdateBrowserItem(kTree, 0, id);
+        window.UpdateBrowserItem(TechniqueItem::kTree, 0, id);
 }
 
 // The browser asks for the item of a node: inserted last under its parent's item, or refreshed when it is there.
@@ -163,7 +164,9 @@ void ShowDetail(Uwindow& window, int32_t id, bool on) {
 // The value lists of one action shown for its kind.
 void ActionLists(Uwindow& window, int action, int16_t kind) {
     static constexpr std::array<std::array<int32_t, 3>, 3> kIds{
-        {{kValue1, kSecondValue1, kPpLabel1}, {kValue2, kSecondValue2, kPpLabel2}, {kValue3, 0, kPpLabel3}}};
+        {{TechniqueItem::kValue1, TechniqueItem::kSecondValue1, TechniqueItem::kPpLabel1},
+         {TechniqueItem::kValue2, TechniqueItem::kSecondValue2, TechniqueItem::kPpLabel2},
+         {TechniqueItem::kValue3, 0, TechniqueItem::kPpLabel3}}};
     const auto& ids = kIds[static_cast<size_t>(action - 1)];
     const ActionValueLists lists = ValueListsOf(kind, action);
     ShowDetail(window, ids[0], lists.first != 0);
@@ -171,29 +174,30 @@ void ActionLists(Uwindow& window, int action, int16_t kind) {
         ShowDetail(window, ids[1], lists.second != 0);
     ShowDetail(window, ids[2], lists.ppBaseLabel);
     if (action == 2)
-        ShowDetail(window, kAnd, kind == ActionKind::kTheseNotesOnly);
+        ShowDetail(window, TechniqueItem::kAnd, kind == ActionKind::kTheseNotesOnly);
 }
 
 // The lists that follow the instrument class, the technique and the action kinds of the record.
 void UpdateDependentLists(Uwindow& window, const TechniqueRecord& r) {
     const unsigned family = TechniqueFamilyTable(r.instrumentClass);
-    window.Enable(kTechnique, r.instrumentClass != 0);
+    window.Enable(TechniqueItem::kTechnique, r.instrumentClass != 0);
     if (family != 0)
-        FillTableList(window, kTechnique, family);
+        FillTableList(window, TechniqueItem::kTechnique, family);
     const bool custom = IsCustomText(r);
-    FillTableList(window, kFilter, custom ? TechniqueTable::kCustomTextFilter : TechniqueTable::kFilters);
+    FillTableList(window, TechniqueItem::kFilter,
+                  custom ? TechniqueTable::kCustomTextFilter : TechniqueTable::kFilters);
     const bool textless =
         !custom && (r.filterKind == FilterKind::kNone || r.filterKind == FilterKind::kSoftSynth ||
                     r.filterKind == FilterKind::kSoftSynthOrDefault || r.filterKind == FilterKind::kDefaultExternal);
-    window.Enable(kFilterText, !textless);
+    window.Enable(TechniqueItem::kFilterText, !textless);
     ActionLists(window, 1, r.action1.kind);
     ActionLists(window, 2, r.action2.kind);
     ActionLists(window, 3, r.action3Kind);
-    for (const auto& [id, list] : {std::pair{kValue1, ValueListsOf(r.action1.kind, 1).first},
-                                   std::pair{kSecondValue1, ValueListsOf(r.action1.kind, 1).second},
-                                   std::pair{kValue2, ValueListsOf(r.action2.kind, 2).first},
-                                   std::pair{kSecondValue2, ValueListsOf(r.action2.kind, 2).second},
-                                   std::pair{kValue3, ValueListsOf(r.action3Kind, 3).first}})
+    for (const auto& [id, list] : {std::pair{TechniqueItem::kValue1, ValueListsOf(r.action1.kind, 1).first},
+                                   std::pair{TechniqueItem::kSecondValue1, ValueListsOf(r.action1.kind, 1).second},
+                                   std::pair{TechniqueItem::kValue2, ValueListsOf(r.action2.kind, 2).first},
+                                   std::pair{TechniqueItem::kSecondValue2, ValueListsOf(r.action2.kind, 2).second},
+                                   std::pair{TechniqueItem::kValue3, ValueListsOf(r.action3Kind, 3).first}})
         if (list != 0)
             FillValueList(window, id, list);
 }
@@ -201,22 +205,22 @@ void UpdateDependentLists(Uwindow& window, const TechniqueRecord& r) {
 // What a changed class or action kind starts with: the family's first technique, the kind's default values.
 void Refilled(TechniqueRecord& r, int32_t changed) {
     switch (changed) {
-    case kInstrument:
+    case TechniqueItem::kInstrument:
         r.technique = CodeAtPosition(TechniqueList::kTechnique, TechniqueFamilyTable(r.instrumentClass), 1);
         if (TechniqueFamilyTable(r.instrumentClass) == TechniqueTable::kAny) {
             r.filterKind = FilterKind::kNone;
             SetFilterText(r, "");
         }
         break;
-    case kAction1:
+    case TechniqueItem::kAction1:
         r.action1.value1 = ValueListsOf(r.action1.kind, 1).firstDefault;
         r.action1.value2 = 0;
         break;
-    case kAction2:
+    case TechniqueItem::kAction2:
         r.action2.value1 = ValueListsOf(r.action2.kind, 2).firstDefault;
         r.action2.value2 = 0;
         break;
-    case kAction3:
+    case TechniqueItem::kAction3:
         r.action3Value = ValueListsOf(r.action3Kind, 3).firstDefault;
         break;
     default:
@@ -243,14 +247,17 @@ void ShowTechniquePanel(Uwindow& window) {
     const bool technique = !nodes.empty() && !anyFolder;
     for (const int32_t id : kDetailControls)
         window.Enable(id, technique);
-    window.Enable(kName, !nodes.empty() && (technique || std::all_of(nodes.begin(), nodes.end(), folder)));
-    window.SetText(kName, DynString(nodes.size() == 1 ? nodes.front()->record.name : ""));
+    window.Enable(TechniqueItem::kName,
+                  !nodes.empty() && (technique || std::all_of(nodes.begin(), nodes.end(), folder)));
+    window.SetText(TechniqueItem::kName, DynString(nodes.size() == 1 ? nodes.front()->record.name : ""));
     if (!technique) {
-        for (const int32_t id : {kInstrument, kTechnique, kAction1, kAction2, kAction3, kFilter, kValue1, kSecondValue1,
-                                 kValue2, kSecondValue2, kValue3})
+        for (const int32_t id :
+             {TechniqueItem::kInstrument, TechniqueItem::kTechnique, TechniqueItem::kAction1, TechniqueItem::kAction2,
+              TechniqueItem::kAction3, TechniqueItem::kFilter, TechniqueItem::kValue1, TechniqueItem::kSecondValue1,
+              TechniqueItem::kValue2, TechniqueItem::kSecondValue2, TechniqueItem::kValue3})
             window.SetValue(id, 0);
-        window.SetText(kFilterText, DynString());
-        window.SetValue(kUse, 0);
+        window.SetText(TechniqueItem::kFilterText, DynString());
+        window.SetValue(TechniqueItem::kUse, 0);
         techniquesPage.filling = false;
         return;
     }
@@ -262,33 +269,35 @@ void ShowTechniquePanel(Uwindow& window) {
     const auto show = [&window](int32_t id, bool shown, int position) { SetChoice(window, id, shown ? position : 0); };
     const unsigned family = TechniqueFamilyTable(r.instrumentClass);
     UpdateDependentLists(window, r);
-    show(kInstrument, same([](const TechniqueRecord& t) { return t.instrumentClass; }),
+    show(TechniqueItem::kInstrument, same([](const TechniqueRecord& t) { return t.instrumentClass; }),
          PositionOfCode(TechniqueList::kInstrument, 0, r.instrumentClass));
-    show(kTechnique, same([](const TechniqueRecord& t) {
+    show(TechniqueItem::kTechnique, same([](const TechniqueRecord& t) {
              return std::pair{t.instrumentClass, t.technique};
          }),
          PositionOfCode(TechniqueList::kTechnique, family, r.technique));
-    show(kAction1, same([](const TechniqueRecord& t) { return t.action1.kind; }),
+    show(TechniqueItem::kAction1, same([](const TechniqueRecord& t) { return t.action1.kind; }),
          PositionOfCode(TechniqueList::kAction1, 0, r.action1.kind));
-    show(kAction2, same([](const TechniqueRecord& t) { return t.action2.kind; }),
+    show(TechniqueItem::kAction2, same([](const TechniqueRecord& t) { return t.action2.kind; }),
          PositionOfCode(TechniqueList::kAction2, 0, r.action2.kind));
-    show(kAction3, same([](const TechniqueRecord& t) { return t.action3Kind; }),
+    show(TechniqueItem::kAction3, same([](const TechniqueRecord& t) { return t.action3Kind; }),
          PositionOfCode(TechniqueList::kAction3, 0, r.action3Kind));
-    show(kFilter, same([](const TechniqueRecord& t) {
+    show(TechniqueItem::kFilter, same([](const TechniqueRecord& t) {
              return std::pair{IsCustomText(t), t.filterKind};
          }),
          IsCustomText(r) ? 1 : PositionOfCode(TechniqueList::kFilter, 0, r.filterKind));
-    show(kValue1, same([](const TechniqueRecord& t) { return t.action1.value1; }), r.action1.value1 + 1);
-    show(kSecondValue1, same([](const TechniqueRecord& t) { return t.action1.value2; }), r.action1.value2 + 1);
-    show(kValue2, same([](const TechniqueRecord& t) { return t.action2.value1; }), r.action2.value1 + 1);
-    show(kSecondValue2, same([](const TechniqueRecord& t) { return t.action2.value2; }), r.action2.value2 + 1);
-    show(kValue3, same([](const TechniqueRecord& t) { return t.action3Value; }), r.action3Value + 1);
+    show(TechniqueItem::kValue1, same([](const TechniqueRecord& t) { return t.action1.value1; }), r.action1.value1 + 1);
+    show(TechniqueItem::kSecondValue1, same([](const TechniqueRecord& t) { return t.action1.value2; }),
+         r.action1.value2 + 1);
+    show(TechniqueItem::kValue2, same([](const TechniqueRecord& t) { return t.action2.value1; }), r.action2.value1 + 1);
+    show(TechniqueItem::kSecondValue2, same([](const TechniqueRecord& t) { return t.action2.value2; }),
+         r.action2.value2 + 1);
+    show(TechniqueItem::kValue3, same([](const TechniqueRecord& t) { return t.action3Value; }), r.action3Value + 1);
     const bool sameFilter = same([](const TechniqueRecord& t) { return std::string(t.filterText); });
-    window.SetText(kFilterText, DynString(sameFilter ? r.filterText : ""));
+    window.SetText(TechniqueItem::kFilterText, DynString(sameFilter ? r.filterText : ""));
     const auto used = [](const TechniqueNode* n) { return (n->record.flags & TechniqueFlag::kUsed) != 0; };
-    window.SetValue(kUse, std::all_of(nodes.begin(), nodes.end(), used)    ? BST_CHECKED
-                          : std::none_of(nodes.begin(), nodes.end(), used) ? BST_UNCHECKED
-                                                                           : BST_INDETERMINATE);
+    window.SetValue(TechniqueItem::kUse, std::all_of(nodes.begin(), nodes.end(), used)    ? BST_CHECKED
+                                         : std::none_of(nodes.begin(), nodes.end(), used) ? BST_UNCHECKED
+                                                                                          : BST_INDETERMINATE);
     techniquesPage.filling = false;
 }
 
@@ -307,7 +316,7 @@ void TakeValue(const Uwindow& window, int32_t id, int16_t list, int16_t& field) 
 }
 
 void ReadTechniquePanel(const Uwindow& window) {
-    const std::string name = window.GetText(kName).Text();
+    const std::string name = window.GetText(TechniqueItem::kName).Text();
     for (const int32_t id : techniquesPage.selection) {
         TechniqueNode* node = techniquesPage.tree.Find(id);
         if (!node)
@@ -317,25 +326,26 @@ void ReadTechniquePanel(const Uwindow& window) {
         if (node->folder)
             continue;
         TechniqueRecord& r = node->record;
-        TakeChoice(window, kInstrument, TechniqueList::kInstrument, 0, r.instrumentClass);
-        TakeChoice(window, kTechnique, TechniqueList::kTechnique, TechniqueFamilyTable(r.instrumentClass), r.technique);
-        TakeChoice(window, kAction1, TechniqueList::kAction1, 0, r.action1.kind);
-        TakeChoice(window, kAction2, TechniqueList::kAction2, 0, r.action2.kind);
-        TakeChoice(window, kAction3, TechniqueList::kAction3, 0, r.action3Kind);
+        TakeChoice(window, TechniqueItem::kInstrument, TechniqueList::kInstrument, 0, r.instrumentClass);
+        TakeChoice(window, TechniqueItem::kTechnique, TechniqueList::kTechnique,
+                   TechniqueFamilyTable(r.instrumentClass), r.technique);
+        TakeChoice(window, TechniqueItem::kAction1, TechniqueList::kAction1, 0, r.action1.kind);
+        TakeChoice(window, TechniqueItem::kAction2, TechniqueList::kAction2, 0, r.action2.kind);
+        TakeChoice(window, TechniqueItem::kAction3, TechniqueList::kAction3, 0, r.action3Kind);
         if (IsCustomText(r))
             r.filterKind = FilterKind::kDeviceContains;
         else
-            TakeChoice(window, kFilter, TechniqueList::kFilter, 0, r.filterKind);
+            TakeChoice(window, TechniqueItem::kFilter, TechniqueList::kFilter, 0, r.filterKind);
         const ActionValueLists first = ValueListsOf(r.action1.kind, 1), second = ValueListsOf(r.action2.kind, 2);
-        TakeValue(window, kValue1, first.first, r.action1.value1);
-        TakeValue(window, kSecondValue1, first.second, r.action1.value2);
-        TakeValue(window, kValue2, second.first, r.action2.value1);
-        TakeValue(window, kSecondValue2, second.second, r.action2.value2);
-        TakeValue(window, kValue3, ValueListsOf(r.action3Kind, 3).first, r.action3Value);
+        TakeValue(window, TechniqueItem::kValue1, first.first, r.action1.value1);
+        TakeValue(window, TechniqueItem::kSecondValue1, first.second, r.action1.value2);
+        TakeValue(window, TechniqueItem::kValue2, second.first, r.action2.value1);
+        TakeValue(window, TechniqueItem::kSecondValue2, second.second, r.action2.value2);
+        TakeValue(window, TechniqueItem::kValue3, ValueListsOf(r.action3Kind, 3).first, r.action3Value);
         // Only the box itself clears the mark.
-        if (window.GetValue(kUse) == BST_CHECKED)
+        if (window.GetValue(TechniqueItem::kUse) == BST_CHECKED)
             r.flags |= TechniqueFlag::kUsed;
-        const std::string filter = window.GetText(kFilterText).Text();
+        const std::string filter = window.GetText(TechniqueItem::kFilterText).Text();
         if (!filter.empty())
             SetFilterText(r, filter);
     }
@@ -349,16 +359,16 @@ void StoreTree(PreferenceSet& set) {
 void RebuildTree(Uwindow& window) {
     HWND tree = Tree(window);
     techniquesPage.filling = true;
-    window.ClearBrowser(kTree);
+    window.ClearBrowser(TechniqueItem::kTree);
     for (const TechniqueNode& node : techniquesPage.tree.Nodes())
-        window.AddBrowserItem(kTree, 0, node.id);
+        window.AddBrowserItem(TechniqueItem::kTree, 0, node.id);
     for (const TechniqueNode& node : techniquesPage.tree.Nodes())
-        if (node.folder && node.expanded && !window.OpenBrowserContainer(kTree, node.id))
+        if (node.folder && node.expanded && !window.OpenBrowserContainer(TechniqueItem::kTree, node.id))
             SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(FindTreeItem(tree, node.id)));
     std::erase_if(techniquesPage.selection, [](int32_t id) { return techniquesPage.tree.Find(id) == nullptr; });
     if (!techniquesPage.selection.empty()) {
         for (size_t i = 1; i < techniquesPage.selection.size(); ++i)
-            window.MarkBrowserItem(kTree, techniquesPage.selection[i], true);
+            window.MarkBrowserItem(TechniqueItem::kTree, techniquesPage.selection[i], true);
         SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET,
                      reinterpret_cast<LPARAM>(FindTreeItem(tree, techniquesPage.selection.front())));
     }
@@ -369,7 +379,9 @@ void RebuildTree(Uwindow& window) {
 void LayOutDetails(Uwindow& window) {
     for (const int32_t id : kRowLabels)
         ShowWindow(window.ControlHandle(id), DetailsShown() ? SW_SHOW : SW_HIDE);
-    for (const int32_t id : {kName, kInstrument, kTechnique, kAction1, kAction2, kAction3, kFilter, kFilterText})
+    for (const int32_t id :
+         {TechniqueItem::kName, TechniqueItem::kInstrument, TechniqueItem::kTechnique, TechniqueItem::kAction1,
+          TechniqueItem::kAction2, TechniqueItem::kAction3, TechniqueItem::kFilter, TechniqueItem::kFilterText})
         ShowDetail(window, id, true);
     const TechniqueNode* node = FirstSelected();
     TechniqueRecord shown;
@@ -382,12 +394,12 @@ void LayOutDetails(Uwindow& window) {
     HWND holder = GetParent(tree);
     RECT at{}, use{};
     GetWindowRect(tree, &at);
-    GetWindowRect(window.ControlHandle(kUse), &use);
+    GetWindowRect(window.ControlHandle(TechniqueItem::kUse), &use);
     POINT topLeft{at.left, at.top};
     ScreenToClient(holder, &topLeft);
     const int height = DetailsShown() ? techniquesPage.shownHeight : static_cast<int>(use.top - kTallTreeGap - at.top);
     SetWindowPos(tree, nullptr, topLeft.x, topLeft.y, at.right - at.left, height, SWP_NOZORDER);
-    window.SetText(kDetails, DynString(PageString(DetailsShown() ? kHideDetails : kShowDetails)));
+    window.SetText(TechniqueItem::kDetails, DynString(PageString(DetailsShown() ? kHideDetails : kShowDetails)));
 }
 
 void Select(Uwindow& window, std::vector<int32_t> ids) {
@@ -444,11 +456,11 @@ void OpenTechniquesPage(Uwindow& window) {
     RECT frame{};
     GetWindowRect(tree, &frame);
     techniquesPage.shownHeight = static_cast<int>(frame.bottom - frame.top);
-    FillTableList(window, kInstrument, TechniqueTable::kInstruments);
-    FillTableList(window, kFilter, TechniqueTable::kFilters);
-    FillTableList(window, kAction1, TechniqueTable::kAction1);
-    FillTableList(window, kAction2, TechniqueTable::kAction2);
-    FillTableList(window, kAction3, TechniqueTable::kAction3);
+    FillTableList(window, TechniqueItem::kInstrument, TechniqueTable::kInstruments);
+    FillTableList(window, TechniqueItem::kFilter, TechniqueTable::kFilters);
+    FillTableList(window, TechniqueItem::kAction1, TechniqueTable::kAction1);
+    FillTableList(window, TechniqueItem::kAction2, TechniqueTable::kAction2);
+    FillTableList(window, TechniqueItem::kAction3, TechniqueTable::kAction3);
     // The header bar: a title over each column of a technique's text in a folder, every title inside the tree.
     const int textLeft = kTechniqueDepth * static_cast<int>(SendMessageW(tree, TVM_GETINDENT, 0, 0)) +
                          BrowserImage::kSide + kPictureMargins;
@@ -464,8 +476,8 @@ void OpenTechniquesPage(Uwindow& window) {
     for (size_t c = 0; c < titles.size(); ++c)
         columns.push_back({DynString(titles[c]), widths[c]});
     window.AddPlaceholder(kTreeHeader, ControlKindCode::kHeader);
-    window.AttachBrowser(kTree, 0);
-    window.AttachHeader(kTree, columns,
+    window.AttachBrowser(TechniqueItem::kTree, 0);
+    window.AttachHeader(TechniqueItem::kTree, columns,
                         HeaderOption::kMultipleSelection | HeaderOption::kUniformDrag | BrowserImage::kPageImage);
 }
 
@@ -486,11 +498,11 @@ void StoreTechniquePanel(Uwindow& window, PreferenceSet& set) {
 }
 
 void EnableTechniquesPage(Uwindow& window, bool locked) {
-    window.Enable(kTree, !locked);
+    window.Enable(TechniqueItem::kTree, !locked);
     const bool any = !techniquesPage.selection.empty();
-    window.Enable(kNewFolder, !locked);
-    window.Enable(kDetails, !locked);
-    for (const int32_t id : {kNewTechnique, kDelete, kDuplicate})
+    window.Enable(TechniqueItem::kNewFolder, !locked);
+    window.Enable(TechniqueItem::kDetails, !locked);
+    for (const int32_t id : {TechniqueItem::kNewTechnique, TechniqueItem::kDelete, TechniqueItem::kDuplicate})
         window.Enable(id, !locked && any);
     if (locked)
         for (const int32_t id : kDetailControls)
@@ -512,7 +524,7 @@ bool TechniquesPageCommand(Uwindow& window, uint32_t command, HWND from, Prefere
         Changed(window, set, page.tree.Paste(page.selection, page.clipboard, PageString(kCopySuffix)));
         return true;
     case EventCommand::kClear:
-        return TechniquesPageHit(window, kDelete, set);
+        return TechniquesPageHit(window, TechniqueItem::kDelete, set);
     case EventCommand::kSelectAll:
         StoreTechniquePanel(window, set);
         Select(window, page.tree.FolderMembers(page.selection));
@@ -525,7 +537,7 @@ bool TechniquesPageCommand(Uwindow& window, uint32_t command, HWND from, Prefere
             return true;
         const bool used = !(first->record.flags & TechniqueFlag::kUsed);
         page.tree.SetUsed(page.selection, used);
-        window.SetValue(kUse, used ? BST_CHECKED : BST_UNCHECKED);
+        window.SetValue(TechniqueItem::kUse, used ? BST_CHECKED : BST_UNCHECKED);
         StoreTree(set);
         RedrawSelected(window);
         return true;
@@ -537,7 +549,7 @@ bool TechniquesPageCommand(Uwindow& window, uint32_t command, HWND from, Prefere
 
 bool TechniquesPageHit(Uwindow& window, int32_t id, PreferenceSet& set, const UbrowserNotice* notice) {
     switch (id) {
-    case kTree:
+    case TechniqueItem::kTree:
         if (notice && notice->kind == BrowserNoticeKind::kItemRequest) {
             FillBrowserItem(window, notice->item);
         } else if (notice && notice->kind == BrowserNoticeKind::kDrop) {
@@ -547,17 +559,17 @@ bool TechniquesPageHit(Uwindow& window, int32_t id, PreferenceSet& set, const Ub
                    notice->message == BrowserMessage::kDoubleClicked) {
             // A folder opens or closes (the tree does that); a technique shows or hides the details.
             if (const TechniqueNode* node = FirstSelected(); node && !node->folder)
-                TechniquesPageHit(window, kDetails, set);
+                TechniquesPageHit(window, TechniqueItem::kDetails, set);
         } else if (!notice || notice->kind == BrowserNoticeKind::kItemMessage) {
             SelectionChanged(window);
         }
         return true;
-    case kInstrument:
-    case kAction1:
-    case kAction2:
-    case kAction3:
-    case kFilter:
-    case kTechnique: {
+    case TechniqueItem::kInstrument:
+    case TechniqueItem::kAction1:
+    case TechniqueItem::kAction2:
+    case TechniqueItem::kAction3:
+    case TechniqueItem::kFilter:
+    case TechniqueItem::kTechnique: {
         if (techniquesPage.filling)
             return true;
         StoreTechniquePanel(window, set);
@@ -569,47 +581,47 @@ bool TechniquesPageHit(Uwindow& window, int32_t id, PreferenceSet& set, const Ub
         RedrawSelected(window);
         return true;
     }
-    case kValue1:
-    case kSecondValue1:
-    case kValue2:
-    case kSecondValue2:
-    case kValue3:
-    case kName:
-    case kFilterText:
+    case TechniqueItem::kValue1:
+    case TechniqueItem::kSecondValue1:
+    case TechniqueItem::kValue2:
+    case TechniqueItem::kSecondValue2:
+    case TechniqueItem::kValue3:
+    case TechniqueItem::kName:
+    case TechniqueItem::kFilterText:
         if (!techniquesPage.filling)
             StoreTechniquePanel(window, set);
         return true;
-    case kUse: {
-        const bool used = window.GetValue(kUse) == BST_CHECKED;
-        window.SetValue(kUse, used ? BST_CHECKED : BST_UNCHECKED);
+    case TechniqueItem::kUse: {
+        const bool used = window.GetValue(TechniqueItem::kUse) == BST_CHECKED;
+        window.SetValue(TechniqueItem::kUse, used ? BST_CHECKED : BST_UNCHECKED);
         techniquesPage.tree.SetUsed(techniquesPage.selection, used);
         StoreTree(set);
         RedrawSelected(window);
         return true;
     }
-    case kDetails:
+    case TechniqueItem::kDetails:
         techniquesPage.detailsHidden = !techniquesPage.detailsHidden;
         LayOutDetails(window);
         return true;
-    case kNewTechnique:
+    case TechniqueItem::kNewTechnique:
         StoreTechniquePanel(window, set);
         Changed(window, set,
                 techniquesPage.tree.NewTechnique(techniquesPage.selection, PageString(kUntitledTechnique)));
         return true;
-    case kNewFolder:
+    case TechniqueItem::kNewFolder:
         StoreTechniquePanel(window, set);
         Changed(window, set, techniquesPage.tree.NewFolder(techniquesPage.selection, PageString(kUntitledFolder)));
         return true;
-    case kDuplicate:
+    case TechniqueItem::kDuplicate:
         StoreTechniquePanel(window, set);
         Changed(window, set, techniquesPage.tree.Duplicate(techniquesPage.selection, PageString(kCopySuffix)));
         return true;
-    case kDelete:
+    case TechniqueItem::kDelete:
         techniquesPage.tree.Delete(techniquesPage.selection);
         StoreTree(set);
         techniquesPage.filling = true;
         for (const int32_t removed : techniquesPage.selection)
-            window.RemoveBrowserItem(kTree, removed);
+            window.RemoveBrowserItem(TechniqueItem::kTree, removed);
         techniquesPage.filling = false;
         techniquesPage.selection.clear();
         ShowTechniquePanel(window);
