@@ -47,11 +47,6 @@ constexpr double kPaperTolerance = 1;
 
 const std::string filePrefix = std::string(kFilePrinterName) + ":";
 
-HWND MainWindowHandle() {
-    CWnd* main = AfxGetMainWnd();
-    return main ? main->m_hWnd : nullptr;
-}
-
 bool IsFilePrinter(const std::string& destination) {
     return destination == kFilePrinterName || destination.starts_with(filePrefix);
 }

@@ -23,8 +23,6 @@
 #include <iterator>
 #include <memory>
 
-namespace Ids = WorksheetIds;
-
 namespace {
 
 // The multiple-choice type's entry of the type list, and the first entries of the answer and type combos.
@@ -32,8 +30,8 @@ constexpr int kMultChoiceEntry = WorksheetData::MultChoice + 1;
 constexpr int kFirstEntry = 1;
 
 std::string FieldText(HWND window, int id) {
-    WCHAR text[Ids::kMostFieldText + 1] = {};
-    GetDlgItemTextW(window, id, text, Ids::kMostFieldText + 1);
+    WCHAR text[WorksheetIds::kMostFieldText + 1] = {};
+    GetDlgItemTextW(window, id, text, WorksheetIds::kMostFieldText + 1);
     return WideToAnsi(text);
 }
 
@@ -45,7 +43,7 @@ HWND MainWindow() {
     return AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr;
 }
 
-std::u16string Text(UINT id) {
+std::u16string LoadedText(UINT id) {
     return LoadStringResourceText(id);
 }
 
@@ -68,7 +66,8 @@ int32_t WorksheetPlaybackCount(int entry) {
 // --- the option page -------------------------------------------------------------------------------------------
 
 SVWorksheetsOptionsPage::SVWorksheetsOptionsPage()
-    : SVScvOptionPropertyPage(Ids::kPage, LibraryString::WorksheetPageTitle, LibraryString::WorksheetOptionsCaption) {
+    : SVScvOptionPropertyPage(WorksheetIds::kPage, LibraryString::WorksheetPageTitle,
+                              LibraryString::WorksheetOptionsCaption) {
     ReadOptions();
 }
 
@@ -79,16 +78,16 @@ void SVWorksheetsOptionsPage::ReadOptions() {
 }
 
 void SVWorksheetsOptionsPage::ShowOptions() {
-    if (GetComboCount(m_hWnd, Ids::kType) == 0) {
-        FillComboFromResource(m_hWnd, Ids::kType, Ids::kTypeList);
-        FillComboFromResource(m_hWnd, Ids::kPlaybacks, Ids::kPlaybackList);
+    if (GetComboCount(m_hWnd, WorksheetIds::kType) == 0) {
+        FillComboFromResource(m_hWnd, WorksheetIds::kType, WorksheetIds::kTypeList);
+        FillComboFromResource(m_hWnd, WorksheetIds::kPlaybacks, WorksheetIds::kPlaybackList);
     }
-    SetDlgComboSelection(m_hWnd, Ids::kType, data.type + 1);
-    SetDlgComboSelection(m_hWnd, Ids::kPlaybacks, WorksheetPlaybackEntry(data.numPlaybacks));
-    SetItemCheck(Ids::kWorksheet, worksheet ? BST_CHECKED : BST_UNCHECKED);
-    SetFieldText(m_hWnd, Ids::kQuestion, data.question);
-    SetFieldText(m_hWnd, Ids::kComment, data.comment);
-    SetItemCheck(Ids::kTempo, data.tempo ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgComboSelection(m_hWnd, WorksheetIds::kType, data.type + 1);
+    SetDlgComboSelection(m_hWnd, WorksheetIds::kPlaybacks, WorksheetPlaybackEntry(data.numPlaybacks));
+    SetItemCheck(WorksheetIds::kWorksheet, worksheet ? BST_CHECKED : BST_UNCHECKED);
+    SetFieldText(m_hWnd, WorksheetIds::kQuestion, data.question);
+    SetFieldText(m_hWnd, WorksheetIds::kComment, data.comment);
+    SetItemCheck(WorksheetIds::kTempo, data.tempo ? BST_CHECKED : BST_UNCHECKED);
     EnableWorksheetControls(worksheet);
     if (worksheet)
         OnTypeChange();
@@ -97,22 +96,22 @@ void SVWorksheetsOptionsPage::ShowOptions() {
 
 void SVWorksheetsOptionsPage::EnableWorksheetControls(bool on) {
     // The worksheet box itself lies in the range and stays enabled.
-    for (int id = Ids::kFirstControl; id <= Ids::kLastControl; ++id)
-        if (id != Ids::kWorksheet)
+    for (int id = WorksheetIds::kFirstControl; id <= WorksheetIds::kLastControl; ++id)
+        if (id != WorksheetIds::kWorksheet)
             EnableItem(id, on);
 }
 
 void SVWorksheetsOptionsPage::ReadControls() {
     if (!filled)
         return;
-    worksheet = IsItemChecked(Ids::kWorksheet);
+    worksheet = IsItemChecked(WorksheetIds::kWorksheet);
     if (!worksheet)
         return;
-    data.question = FieldText(m_hWnd, Ids::kQuestion);
-    data.comment = FieldText(m_hWnd, Ids::kComment);
-    data.type = std::clamp(GetDlgComboSelection(m_hWnd, Ids::kType), 1, kMultChoiceEntry) - 1;
-    data.numPlaybacks = WorksheetPlaybackCount(GetDlgComboSelection(m_hWnd, Ids::kPlaybacks));
-    data.tempo = IsItemChecked(Ids::kTempo);
+    data.question = FieldText(m_hWnd, WorksheetIds::kQuestion);
+    data.comment = FieldText(m_hWnd, WorksheetIds::kComment);
+    data.type = std::clamp(GetDlgComboSelection(m_hWnd, WorksheetIds::kType), 1, kMultChoiceEntry) - 1;
+    data.numPlaybacks = WorksheetPlaybackCount(GetDlgComboSelection(m_hWnd, WorksheetIds::kPlaybacks));
+    data.tempo = IsItemChecked(WorksheetIds::kTempo);
 }
 
 void SVWorksheetsOptionsPage::WriteOptions() {
@@ -134,26 +133,26 @@ void SVWorksheetsOptionsPage::OnOK() {
 
 bool SVWorksheetsOptionsPage::HandleCommand(int id, int code) {
     switch (id) {
-    case Ids::kWorksheet:
+    case WorksheetIds::kWorksheet:
         if (code == BN_CLICKED)
             OnWorksheetFlag();
         return true;
-    case Ids::kType:
+    case WorksheetIds::kType:
         if (code == CBN_SELCHANGE)
             OnTypeChange();
         return true;
-    case Ids::kAnswer:
+    case WorksheetIds::kAnswer:
         if (code == CBN_SELCHANGE)
             OnAnswerChange();
         return true;
-    case Ids::kEditLists:
+    case WorksheetIds::kEditLists:
         if (code == BN_CLICKED)
             OnEditLists();
         return true;
-    case Ids::kTempo:
-    case Ids::kQuestion:
-    case Ids::kComment:
-    case Ids::kPlaybacks:
+    case WorksheetIds::kTempo:
+    case WorksheetIds::kQuestion:
+    case WorksheetIds::kComment:
+    case WorksheetIds::kPlaybacks:
         if (code == BN_CLICKED || code == EN_CHANGE || code == CBN_SELCHANGE)
             NoteChange();
         return true;
@@ -163,7 +162,7 @@ bool SVWorksheetsOptionsPage::HandleCommand(int id, int code) {
 }
 
 void SVWorksheetsOptionsPage::OnWorksheetFlag() {
-    const bool on = IsItemChecked(Ids::kWorksheet);
+    const bool on = IsItemChecked(WorksheetIds::kWorksheet);
     EnableWorksheetControls(on);
     if (on) {
         OnTypeChange();
@@ -174,11 +173,11 @@ void SVWorksheetsOptionsPage::OnWorksheetFlag() {
 }
 
 void SVWorksheetsOptionsPage::OnTypeChange() {
-    const int s = std::clamp(GetDlgComboSelection(m_hWnd, Ids::kType), 1, kMultChoiceEntry);
-    const bool on = IsItemChecked(Ids::kWorksheet);
-    EnableItem(Ids::kEditLists, on && s == kMultChoiceEntry);
-    EnableItem(Ids::kAnswer, on && s != kFirstEntry);
-    EnableItem(Ids::kAnswerLabel, on && s != kFirstEntry);
+    const int s = std::clamp(GetDlgComboSelection(m_hWnd, WorksheetIds::kType), 1, kMultChoiceEntry);
+    const bool on = IsItemChecked(WorksheetIds::kWorksheet);
+    EnableItem(WorksheetIds::kEditLists, on && s == kMultChoiceEntry);
+    EnableItem(WorksheetIds::kAnswer, on && s != kFirstEntry);
+    EnableItem(WorksheetIds::kAnswerLabel, on && s != kFirstEntry);
     // A document that is no worksheet yet starts from an empty list, once: the list made on this page stays.
     if (s == kMultChoiceEntry && !worksheet && !listStarted) {
         ResetCurrentMultChoice();
@@ -190,20 +189,20 @@ void SVWorksheetsOptionsPage::OnTypeChange() {
     if (live && data.type == WorksheetData::MultChoice && CurrentMultChoice().answers.empty()) {
         // The lists were not confirmed: the question keeps its former kind.
         data.type = stored == WorksheetData::MultChoice ? WorksheetData::NotationType : stored;
-        SetDlgComboSelection(m_hWnd, Ids::kType, data.type + 1);
+        SetDlgComboSelection(m_hWnd, WorksheetIds::kType, data.type + 1);
         FillAnswerCombo(data.type);
-        EnableItem(Ids::kEditLists, false);
-        EnableItem(Ids::kAnswer, on && data.type != WorksheetData::NotationType);
+        EnableItem(WorksheetIds::kEditLists, false);
+        EnableItem(WorksheetIds::kAnswer, on && data.type != WorksheetData::NotationType);
     }
     NoteChange();
 }
 
 void SVWorksheetsOptionsPage::FillAnswerCombo(int32_t type) {
-    SendDlgItemMessageW(m_hWnd, Ids::kAnswer, CB_RESETCONTENT, 0, 0);
+    SendDlgItemMessageW(m_hWnd, WorksheetIds::kAnswer, CB_RESETCONTENT, 0, 0);
     if (type == WorksheetData::TrueFalse) {
-        AddComboEntry(m_hWnd, Ids::kAnswer, Text(LibraryString::WorksheetTrueAnswer).c_str());
-        AddComboEntry(m_hWnd, Ids::kAnswer, Text(LibraryString::WorksheetFalseAnswer).c_str());
-        SetDlgComboSelection(m_hWnd, Ids::kAnswer, data.tfAnswer ? 1 : 2);
+        AddComboEntry(m_hWnd, WorksheetIds::kAnswer, LoadedText(LibraryString::WorksheetTrueAnswer).c_str());
+        AddComboEntry(m_hWnd, WorksheetIds::kAnswer, LoadedText(LibraryString::WorksheetFalseAnswer).c_str());
+        SetDlgComboSelection(m_hWnd, WorksheetIds::kAnswer, data.tfAnswer ? 1 : 2);
         return;
     }
     if (type != WorksheetData::MultChoice)
@@ -214,13 +213,13 @@ void SVWorksheetsOptionsPage::FillAnswerCombo(int32_t type) {
     }
     const WorksheetAnswerList& list = CurrentMultChoice();
     for (const std::string& answer : list.answers)
-        AddComboEntry(m_hWnd, Ids::kAnswer, AnsiToWide(answer).c_str());
+        AddComboEntry(m_hWnd, WorksheetIds::kAnswer, AnsiToWide(answer).c_str());
     if (!list.answers.empty())
-        SetDlgComboSelection(m_hWnd, Ids::kAnswer, list.FindCurrent() + 1);
+        SetDlgComboSelection(m_hWnd, WorksheetIds::kAnswer, list.FindCurrent() + 1);
 }
 
 void SVWorksheetsOptionsPage::OnAnswerChange() {
-    const int selection = GetDlgComboSelection(m_hWnd, Ids::kAnswer);
+    const int selection = GetDlgComboSelection(m_hWnd, WorksheetIds::kAnswer);
     if (data.type == WorksheetData::MultChoice)
         CurrentMultChoice().SetCurrentFromIndex(selection - 1);
     else
@@ -244,7 +243,7 @@ ON_NOTIFY(LVN_ENDLABELEDITW, WorksheetIds::kAnswersTable, &MultChoiceDialog::OnE
 ON_NOTIFY(LVN_ENDLABELEDITW, SVSubEdit::kControlId, &MultChoiceDialog::OnEndSubEdit)
 END_MESSAGE_MAP()
 
-MultChoiceDialog::MultChoiceDialog(CWnd* parent) : SVScorvoDialog(Ids::kMultChoiceTemplate, parent, false) {
+MultChoiceDialog::MultChoiceDialog(CWnd* parent) : SVScorvoDialog(WorksheetIds::kMultChoiceTemplate, parent, false) {
     // The worksheet's own list comes first; the answers file adds the lists the user saved.
     lists.push_back(CurrentMultChoice());
     ConfigFile answers(kWorksheetAnswersFileName, kFolderConfigFiles, false);
@@ -259,7 +258,7 @@ MultChoiceDialog::MultChoiceDialog(CWnd* parent) : SVScorvoDialog(Ids::kMultChoi
 
 BOOL MultChoiceDialog::OnInitDialog() {
     SVScorvoDialog::OnInitDialog();
-    table.Fill(this, m_hWnd, Ids::kAnswersTable);
+    table.Fill(this, m_hWnd, WorksheetIds::kAnswersTable);
     table.SetFullRowSelect();
     table.SetEditableColumn(0);
     Refresh();
@@ -267,12 +266,13 @@ BOOL MultChoiceDialog::OnInitDialog() {
 }
 
 void MultChoiceDialog::Refresh() {
-    SendDlgItemMessageW(m_hWnd, Ids::kLists, LB_RESETCONTENT, 0, 0);
+    SendDlgItemMessageW(m_hWnd, WorksheetIds::kLists, LB_RESETCONTENT, 0, 0);
     for (const WorksheetAnswerList& list : lists) {
-        const std::u16string name = list.name.empty() ? Text(LibraryString::WorksheetOwnList) : AnsiToWide(list.name);
-        SendDlgItemMessageW(m_hWnd, Ids::kLists, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        const std::u16string name =
+            list.name.empty() ? LoadedText(LibraryString::WorksheetOwnList) : AnsiToWide(list.name);
+        SendDlgItemMessageW(m_hWnd, WorksheetIds::kLists, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
     }
-    SendDlgItemMessageW(m_hWnd, Ids::kLists, LB_SETCURSEL, static_cast<WPARAM>(currentList), 0);
+    SendDlgItemMessageW(m_hWnd, WorksheetIds::kLists, LB_SETCURSEL, static_cast<WPARAM>(currentList), 0);
     table.DeleteAllRows();
     const WorksheetAnswerList& list = Current();
     for (size_t i = 0; i < list.answers.size(); ++i)
@@ -280,11 +280,12 @@ void MultChoiceDialog::Refresh() {
                       false);
     table.SetCellUnicodeString(
         DlgTableCell{static_cast<int16_t>(list.answers.size()), 0},
-        icu::UnicodeString(reinterpret_cast<const UChar*>(Text(LibraryString::NewAnswerRow).c_str())), true, false, 0);
+        icu::UnicodeString(reinterpret_cast<const UChar*>(LoadedText(LibraryString::NewAnswerRow).c_str())), true,
+        false, 0);
     if (!list.answers.empty())
         table.SelectRow(std::clamp(currentAnswer, 0, static_cast<int>(list.answers.size()) - 1), false);
-    EnableItem(Ids::kSaveList, true);
-    EnableItem(Ids::kDeleteList, CanDeleteList());
+    EnableItem(WorksheetIds::kSaveList, true);
+    EnableItem(WorksheetIds::kDeleteList, CanDeleteList());
 }
 
 void MultChoiceDialog::ReadTable() {
@@ -375,23 +376,23 @@ void MultChoiceDialog::OnEndLabelEdit(NMHDR* header, LRESULT* result) {
 BOOL MultChoiceDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
     switch (id) {
-    case Ids::kLists:
+    case WorksheetIds::kLists:
         if (code == LBN_SELCHANGE)
-            SelectList(static_cast<int>(SendDlgItemMessageW(m_hWnd, Ids::kLists, LB_GETCURSEL, 0, 0)));
+            SelectList(static_cast<int>(SendDlgItemMessageW(m_hWnd, WorksheetIds::kLists, LB_GETCURSEL, 0, 0)));
         return TRUE;
-    case Ids::kDeleteAnswer:
+    case WorksheetIds::kDeleteAnswer:
         DeleteAnswer();
         return TRUE;
-    case Ids::kAnswerUp:
+    case WorksheetIds::kAnswerUp:
         MoveAnswer(-1);
         return TRUE;
-    case Ids::kAnswerDown:
+    case WorksheetIds::kAnswerDown:
         MoveAnswer(1);
         return TRUE;
-    case Ids::kSaveList:
+    case WorksheetIds::kSaveList:
         SaveList();
         return TRUE;
-    case Ids::kDeleteList:
+    case WorksheetIds::kDeleteList:
         return TRUE;
     default:
         return SVScorvoDialog::OnCommand(wParam, lParam);
@@ -413,32 +414,33 @@ void MultChoiceDialog::OnOK() {
 // --- conflicts -------------------------------------------------------------------------------------------------
 
 WorksheetsFixConflictsDlg::WorksheetsFixConflictsDlg(const WorksheetConflicts& found, bool key, bool hide)
-    : SVScorvoDialog(Ids::kFixConflictsTemplate, nullptr, false), conflicts(found), answerKey(key), hideOptions(hide) {}
+    : SVScorvoDialog(WorksheetIds::kFixConflictsTemplate, nullptr, false), conflicts(found), answerKey(key),
+      hideOptions(hide) {}
 
 std::u16string WorksheetsFixConflictsDlg::ConflictText(const WorksheetConflicts& conflicts, bool answerKey) {
     std::u16string text;
     if (!answerKey)
-        text += Text(LibraryString::WorksheetNoAnswerKey) + u"\n";
+        text += LoadedText(LibraryString::WorksheetNoAnswerKey) + u"\n";
     const std::pair<bool, UINT> lines[] = {{conflicts.hiddenStudentEntries, LibraryString::WorksheetHiddenEntries},
                                            {conflicts.secondVoiceInKey, LibraryString::WorksheetSecondVoice},
                                            {conflicts.nonTripletInKey, LibraryString::WorksheetNonTriplets}};
     for (const auto& [on, id] : lines)
         if (on)
-            text += Text(LibraryString::WorksheetConflictPrefix) + u" " + Text(id) + u"\n";
+            text += LoadedText(LibraryString::WorksheetConflictPrefix) + u" " + LoadedText(id) + u"\n";
     return text;
 }
 
 BOOL WorksheetsFixConflictsDlg::OnInitDialog() {
     SVScorvoDialog::OnInitDialog();
-    SetDlgItemTextW(m_hWnd, Ids::kConflictText, ConflictText(conflicts, answerKey).c_str());
+    SetDlgItemTextW(m_hWnd, WorksheetIds::kConflictText, ConflictText(conflicts, answerKey).c_str());
     if (hideOptions)
-        ShowItem(Ids::kConflictOptions, false);
+        ShowItem(WorksheetIds::kConflictOptions, false);
     return TRUE;
 }
 
 BOOL WorksheetsFixConflictsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) == Ids::kConflictOptions && HIWORD(wParam) == BN_CLICKED) {
-        RunDocumentOptions(Ids::kPage);
+    if (LOWORD(wParam) == WorksheetIds::kConflictOptions && HIWORD(wParam) == BN_CLICKED) {
+        RunDocumentOptions(WorksheetIds::kPage);
         OnOK();
         return TRUE;
     }
@@ -446,7 +448,7 @@ BOOL WorksheetsFixConflictsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 WorksheetsAvoidConflictsDlg::WorksheetsAvoidConflictsDlg(int conflictKind)
-    : SVScorvoDialog(Ids::kAvoidConflictsTemplate, nullptr, false), kind(conflictKind) {}
+    : SVScorvoDialog(WorksheetIds::kAvoidConflictsTemplate, nullptr, false), kind(conflictKind) {}
 
 BOOL WorksheetsAvoidConflictsDlg::OnInitDialog() {
     SVScorvoDialog::OnInitDialog();
@@ -455,17 +457,17 @@ BOOL WorksheetsAvoidConflictsDlg::OnInitDialog() {
     if (kind < 1 || kind > 3)
         return TRUE;
     // The template's text holds two %s: the conflict, said twice.
-    std::u16string format = AnsiToWide(FieldText(m_hWnd, Ids::kConflictText));
-    const std::u16string conflict = Text(ids[kind - 1]);
+    std::u16string format = AnsiToWide(FieldText(m_hWnd, WorksheetIds::kConflictText));
+    const std::u16string conflict = LoadedText(ids[kind - 1]);
     for (size_t at = format.find(u"%s"); at != std::u16string::npos; at = format.find(u"%s", at + conflict.size()))
         format.replace(at, 2, conflict);
-    SetDlgItemTextW(m_hWnd, Ids::kConflictText, format.c_str());
+    SetDlgItemTextW(m_hWnd, WorksheetIds::kConflictText, format.c_str());
     return TRUE;
 }
 
 BOOL WorksheetsAvoidConflictsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) == Ids::kConflictOptions && HIWORD(wParam) == BN_CLICKED) {
-        RunDocumentOptions(Ids::kPage);
+    if (LOWORD(wParam) == WorksheetIds::kConflictOptions && HIWORD(wParam) == BN_CLICKED) {
+        RunDocumentOptions(WorksheetIds::kPage);
         OnOK();
         return TRUE;
     }
@@ -474,15 +476,15 @@ BOOL WorksheetsAvoidConflictsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 // --- the Worksheets menu ---------------------------------------------------------------------------------------
 
-ShowWorksheetsMenuDlg::ShowWorksheetsMenuDlg() : SVScorvoDialog(Ids::kMenuOfferTemplate, nullptr, false) {}
+ShowWorksheetsMenuDlg::ShowWorksheetsMenuDlg() : SVScorvoDialog(WorksheetIds::kMenuOfferTemplate, nullptr, false) {}
 
 void ShowWorksheetsMenuDlg::OnOK() {
-    WriteSettingBool(Setting::AskWorksheetsMenu, IsItemChecked(Ids::kDontAskAgain) ? 0 : 1);
+    WriteSettingBool(Setting::AskWorksheetsMenu, IsItemChecked(WorksheetIds::kDontAskAgain) ? 0 : 1);
     SVScorvoDialog::OnOK();
 }
 
 void ShowWorksheetsMenuDlg::OnCancel() {
-    WriteSettingBool(Setting::AskWorksheetsMenu, IsItemChecked(Ids::kDontAskAgain) ? 0 : 1);
+    WriteSettingBool(Setting::AskWorksheetsMenu, IsItemChecked(WorksheetIds::kDontAskAgain) ? 0 : 1);
     SVScorvoDialog::OnCancel();
 }
 
@@ -500,7 +502,7 @@ bool OfferWorksheetsMenu() {
         return false;
     WriteSettingBool(Setting::WorksheetsMenu, 1);
     if (ToolHost* host = GetToolHost())
-        host->InsertToolMenu(static_cast<int32_t>(Ids::kMenu));
+        host->InsertToolMenu(static_cast<int32_t>(WorksheetIds::kMenu));
     return true;
 }
 
@@ -529,7 +531,7 @@ void RegisterWorksheetsOptionsPage() {
 
 void RunWorksheetOptions() {
     if (GetCurrentDocumentNumber() > 0)
-        RunDocumentOptions(Ids::kPage);
+        RunDocumentOptions(WorksheetIds::kPage);
 }
 
 namespace {

@@ -582,3 +582,8 @@ bool LimitSpinStep(HWND dialog, LPARAM notification, int spinId, int first, int 
     SetWindowLongPtrW(dialog, DWLP_MSGRESULT, next < first || next > last ? 1 : 0);
     return true;
 }
+
+HWND MainWindowHandle() {
+    CWnd* main = AfxGetMainWnd();
+    return main ? main->m_hWnd : nullptr;
+}

@@ -102,6 +102,9 @@ bool SelectComboEntryByNumber(HWND dialog, int id, long value, bool writeIfAbsen
 int16_t GetComboNumber(HWND dialog, int id);
 bool SelectComboEntryByText(HWND dialog, int id, const char* text);
 
+// The main window; null before it exists.
+HWND MainWindowHandle();
+
 // Mouse capture and the busy cursor.
 bool BeginMouseCapture(HWND window, HWND& previous, bool* captured = nullptr);
 bool EndMouseCapture(HWND previous, bool* captured = nullptr);

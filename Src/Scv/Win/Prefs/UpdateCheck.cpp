@@ -39,11 +39,6 @@ constexpr int kAutomaticItem = 5, kNeverItem = 6, kEveryLabel = 7, kDaysItem = 8
 VersionFileFetch fetchInUse = FetchVersionFileOverHttps;
 const GlobalReset fetchReset([] { fetchInUse = FetchVersionFileOverHttps; });
 
-HWND MainWindowHandle() {
-    CWnd* main = AfxGetMainWnd();
-    return main ? main->m_hWnd : nullptr;
-}
-
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }

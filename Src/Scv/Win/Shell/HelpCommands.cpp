@@ -6,6 +6,7 @@
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Win32/ShellOpen.h"
 #include "Platform/Win32/Utf8Utf16.h"
+#include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Prefs/Folders.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 #include "Scv/Win/Prefs/UpdateCheck.h"
@@ -24,11 +25,6 @@ namespace fs = std::filesystem;
 
 constexpr int kShownNormally = 1;
 constexpr int kResourceTextLength = 256;
-
-HWND MainWindowHandle() {
-    CWnd* main = AfxGetMainWnd();
-    return main ? main->m_hWnd : nullptr;
-}
 
 std::string StringText(UINT id) {
     char text[kResourceTextLength] = {};

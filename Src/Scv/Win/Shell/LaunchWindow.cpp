@@ -18,7 +18,6 @@ namespace {
 namespace Launch = LaunchWindow;
 
 // The commands of the main window that the choices and the start action route.
-constexpr UINT kDefaultDocumentCommand = 32771, kOpenCommand = 10003;
 // The recent list's two first entries: a heading and the prompt shown until a file is chosen.
 constexpr int kRecentPromptEntry = 1, kFirstRecentEntry = 2;
 // The start action that opens nothing: the program waits on its empty main window.

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// The File menu's Open and New Default Document, which the launch window routes to the main window.
+inline constexpr UINT kOpenCommand = 10003, kDefaultDocumentCommand = 32771;
+
 namespace LaunchWindow {
 inline constexpr UINT kTemplate = 1630;
 inline constexpr UINT kCommand = 35404;

@@ -87,7 +87,7 @@ constexpr int kWindowPosLength = 160;
 constexpr UINT kRestoreToMaximized = 2;
 
 // Commands of the whole program that this frame takes.
-constexpr UINT kOpenCommand = 10003, kNewCommand = 32615, kNewDefaultCommand = 32771, kExitCommand = 10031;
+constexpr UINT kNewCommand = 32615, kExitCommand = 10031;
 constexpr UINT kUnitFirst = 11701, kUnitLast = 11704, kUnitPoints = 58520, kUnitPicas = 58519;
 constexpr UINT kShowToolbarCommand = 30015;
 // The commands that show or hide a bar, and their bars.
@@ -145,7 +145,7 @@ ON_WINDOW_MESSAGE(WM_ACTIVATEAPP, &CMainFrame::OnActivateApp)
 ON_WINDOW_MESSAGE(WM_TIMER, &CMainFrame::OnTimer)
 ON_COMMAND(kOpenCommand, &CMainFrame::OnFileOpen)
 ON_COMMAND(kNewCommand, &CMainFrame::OnFileNew)
-ON_COMMAND(kNewDefaultCommand, &CMainFrame::OnNewDefaultDocument)
+ON_COMMAND(kDefaultDocumentCommand, &CMainFrame::OnNewDefaultDocument)
 ON_COMMAND(kExitCommand, &CMainFrame::OnExit)
 ON_COMMAND_RANGE(kUnitFirst, kUnitLast, &CMainFrame::OnMeasurementUnit)
 ON_COMMAND_RANGE(kUnitPicas, kUnitPoints, &CMainFrame::OnMeasurementUnit)

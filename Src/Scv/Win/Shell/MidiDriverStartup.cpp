@@ -79,11 +79,6 @@ const GlobalReset midiStartupReset([] {
     toldNoMidiSystem = false;
 });
 
-HWND MainWindowHandle() {
-    CWnd* main = AfxGetMainWnd();
-    return main ? main->m_hWnd : nullptr;
-}
-
 // The folder of the program's executable, with its last separator.
 std::u16string ProgramFolder() {
     WCHAR path[MAX_PATH] = {};

@@ -12,6 +12,7 @@
 #include "Mensor/Play/RepeatPlayOrder.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/Rounding.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Mfc/WindowPaint.h"
@@ -27,8 +28,6 @@
 #include <string>
 
 namespace {
-
-namespace Item = PlaybackSettingsItem;
 
 constexpr int kStyleList = 1461;
 constexpr int kPositionTextSize = 64;
@@ -60,10 +59,6 @@ int16_t PassesOfEndMeasure(const MeasurePos& end) {
 
 bool PlayingTime(MeasurePos position, int16_t pass, int32_t& ms) {
     return MusicPointToRealTime(MusicPoint{position.measure, position.offset}, pass, &ms);
-}
-
-int RoundHalfAway(double value) {
-    return static_cast<int>(value < 0 ? std::ceil(value - 0.5) : std::floor(value + 0.5));
 }
 
 } // namespace
@@ -105,17 +100,18 @@ void SVDropDownButton::Paint(HDC dc, const RECT& client) {
 
 // ---------------------------------------------------------------------------------------------------------------
 
-SVPlaybackSettings::SVPlaybackSettings(CWnd* parent) : SVScorvoDialog(Item::kTemplate, parent, true) {}
+SVPlaybackSettings::SVPlaybackSettings(CWnd* parent) : SVScorvoDialog(PlaybackSettingsItem::kTemplate, parent, true) {}
 
 SVPlaybackSettings::~SVPlaybackSettings() = default;
 
 void SVPlaybackSettings::CheckStartRadio(int id) {
-    for (int radio : {Item::kStartStored, Item::kStartLeftmost, Item::kStartCounter})
+    for (int radio : {PlaybackSettingsItem::kStartStored, PlaybackSettingsItem::kStartLeftmost,
+                      PlaybackSettingsItem::kStartCounter})
         CheckDlgButton(m_hWnd, radio, radio == id ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void SVPlaybackSettings::CheckEndRadio(int id) {
-    for (int radio : {Item::kStopAtEnd, Item::kStopAtPosition})
+    for (int radio : {PlaybackSettingsItem::kStopAtEnd, PlaybackSettingsItem::kStopAtPosition})
         CheckDlgButton(m_hWnd, radio, radio == id ? BST_CHECKED : BST_UNCHECKED);
 }
 
@@ -124,8 +120,8 @@ BOOL SVPlaybackSettings::OnInitDialog() {
     // The fields written here are not the user's choice of a stored start or end.
     initialising_ = true;
     DlgPopupControl styleList;
-    styleList.Attach(m_hWnd, Item::kStyle, kStyleList);
-    HWND styles = GetDlgItem(m_hWnd, Item::kStyle);
+    styleList.Attach(m_hWnd, PlaybackSettingsItem::kStyle, kStyleList);
+    HWND styles = GetDlgItem(m_hWnd, PlaybackSettingsItem::kStyle);
     SendMessageW(styles, CB_SETCURSEL, static_cast<WPARAM>(styleItem_ - 1), 0);
 
     DOCOPTIONBLOCK& options = GetDocOptions();
@@ -139,43 +135,45 @@ BOOL SVPlaybackSettings::OnInitDialog() {
             styleItem_ = StyleIndexOfKey(key) + 1;
             SendMessageW(styles, CB_SETCURSEL, static_cast<WPARAM>(styleItem_ - 1), 0);
         }
-        EnableItem(Item::kStyle, true);
-        EnableItem(Item::kStyleOptions, true);
+        EnableItem(PlaybackSettingsItem::kStyle, true);
+        EnableItem(PlaybackSettingsItem::kStyleOptions, true);
         FollowStyle(key, customWithoutSwing);
     } else {
-        EnableItem(Item::kStyle, false);
-        EnableItem(Item::kStyleOptions, false);
+        EnableItem(PlaybackSettingsItem::kStyle, false);
+        EnableItem(PlaybackSettingsItem::kStyleOptions, false);
         EnableSwing(true);
     }
 
     const int measures = EndOfPiece().measure - 1;
-    SendDlgItemMessageW(m_hWnd, Item::kStartSpin, UDM_SETRANGE32, 1, measures + 1);
-    SendDlgItemMessageW(m_hWnd, Item::kEndSpin, UDM_SETRANGE32, 1, measures + 1);
-    SendDlgItemMessageW(m_hWnd, Item::kVelocitySpin, UDM_SETRANGE32, kLowestVelocity, kHighestVelocity);
+    SendDlgItemMessageW(m_hWnd, PlaybackSettingsItem::kStartSpin, UDM_SETRANGE32, 1, measures + 1);
+    SendDlgItemMessageW(m_hWnd, PlaybackSettingsItem::kEndSpin, UDM_SETRANGE32, 1, measures + 1);
+    SendDlgItemMessageW(m_hWnd, PlaybackSettingsItem::kVelocitySpin, UDM_SETRANGE32, kLowestVelocity, kHighestVelocity);
 
     const TransportSettings& transport = GetTransportSettings();
-    SetItemInt(Item::kVelocity, transport.baseVelocity);
-    SendDlgItemMessageW(m_hWnd, Item::kVelocitySpin, UDM_SETPOS32, 0, transport.baseVelocity);
-    SendDlgItemMessageW(m_hWnd, Item::kStartSpin, UDM_SETPOS32, 0, transport.storedStart.measure);
-    WritePosition(Item::kStartField, transport.storedStart);
-    FillPassList(Item::kStartPass, false);
-    SendDlgItemMessageW(m_hWnd, Item::kStartPass, CB_SETCURSEL, static_cast<WPARAM>(transport.storedStartPass - 1), 0);
+    SetItemInt(PlaybackSettingsItem::kVelocity, transport.baseVelocity);
+    SendDlgItemMessageW(m_hWnd, PlaybackSettingsItem::kVelocitySpin, UDM_SETPOS32, 0, transport.baseVelocity);
+    SendDlgItemMessageW(m_hWnd, PlaybackSettingsItem::kStartSpin, UDM_SETPOS32, 0, transport.storedStart.measure);
+    WritePosition(PlaybackSettingsItem::kStartField, transport.storedStart);
+    FillPassList(PlaybackSettingsItem::kStartPass, false);
+    SendDlgItemMessageW(m_hWnd, PlaybackSettingsItem::kStartPass, CB_SETCURSEL,
+                        static_cast<WPARAM>(transport.storedStartPass - 1), 0);
     const PlaybackRange& range = options.playbackRange;
     const MeasurePos end = range.toEnd || range.end.measure == PlaybackRange::kToTheEnd
                                ? EndOfPiece()
                                : MeasurePos{range.end.measure, range.end.position};
-    SendDlgItemMessageW(m_hWnd, Item::kEndSpin, UDM_SETPOS32, 0, end.measure);
-    WritePosition(Item::kEndField, end);
-    FillPassList(Item::kEndPass, true);
-    SendDlgItemMessageW(m_hWnd, Item::kEndPass, CB_SETCURSEL, static_cast<WPARAM>(transport.storedEndPass - 1), 0);
+    SendDlgItemMessageW(m_hWnd, PlaybackSettingsItem::kEndSpin, UDM_SETPOS32, 0, end.measure);
+    WritePosition(PlaybackSettingsItem::kEndField, end);
+    FillPassList(PlaybackSettingsItem::kEndPass, true);
+    SendDlgItemMessageW(m_hWnd, PlaybackSettingsItem::kEndPass, CB_SETCURSEL,
+                        static_cast<WPARAM>(transport.storedEndPass - 1), 0);
 
-    CheckStartRadio(transport.startMode == PlaybackStartMode::LeftmostMeasure ? Item::kStartLeftmost
-                    : transport.startMode == PlaybackStartMode::StoredStart   ? Item::kStartStored
-                                                                              : Item::kStartCounter);
-    CheckEndRadio(range.toEnd ? Item::kStopAtEnd : Item::kStopAtPosition);
+    CheckStartRadio(transport.startMode == PlaybackStartMode::LeftmostMeasure ? PlaybackSettingsItem::kStartLeftmost
+                    : transport.startMode == PlaybackStartMode::StoredStart   ? PlaybackSettingsItem::kStartStored
+                                                                              : PlaybackSettingsItem::kStartCounter);
+    CheckEndRadio(range.toEnd ? PlaybackSettingsItem::kStopAtEnd : PlaybackSettingsItem::kStopAtPosition);
 
-    if (presetsButton_.ReplaceDialogButton(m_hWnd, Item::kSwingPresets))
-        ::EnableWindow(presetsButton_.m_hWnd, ::IsWindowEnabled(GetDlgItem(m_hWnd, Item::kSwing)));
+    if (presetsButton_.ReplaceDialogButton(m_hWnd, PlaybackSettingsItem::kSwingPresets))
+        ::EnableWindow(presetsButton_.m_hWnd, ::IsWindowEnabled(GetDlgItem(m_hWnd, PlaybackSettingsItem::kSwing)));
     ShowSwing(options.playbackSwing);
     RefreshFromDocument();
     initialising_ = false;
@@ -188,11 +186,13 @@ void SVPlaybackSettings::RefreshFromDocument() {
     PlaybackSettings settings;
     LoadPlaybackSettings(settings);
     if (m_hWnd) {
-        CheckDlgButton(m_hWnd, Item::kFollowView,
+        CheckDlgButton(m_hWnd, PlaybackSettingsItem::kFollowView,
                        settings.Has(PlaybackSettingFlag::kFollowView) ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(m_hWnd, Item::kRangeOnlyMidiFiles, GetMidiFileRangeFlag() ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(m_hWnd, Item::kTimeCode, settings.ShowsTimeCode() ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(m_hWnd, Item::kClockTime, settings.ShowsTimeCode() ? BST_UNCHECKED : BST_CHECKED);
+        CheckDlgButton(m_hWnd, PlaybackSettingsItem::kRangeOnlyMidiFiles,
+                       GetMidiFileRangeFlag() ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(m_hWnd, PlaybackSettingsItem::kTimeCode, settings.ShowsTimeCode() ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(m_hWnd, PlaybackSettingsItem::kClockTime,
+                       settings.ShowsTimeCode() ? BST_UNCHECKED : BST_CHECKED);
     }
     // Only a complete record names the style; otherwise the document's kind decides.
     ExpressivePlaybackRecord record;
@@ -220,7 +220,7 @@ MeasurePos SVPlaybackSettings::ReadPosition(int field) {
 }
 
 void SVPlaybackSettings::FillPassList(int combo, bool end) {
-    const MeasurePos position = ReadPosition(end ? Item::kEndField : Item::kStartField);
+    const MeasurePos position = ReadPosition(end ? PlaybackSettingsItem::kEndField : PlaybackSettingsItem::kStartField);
     const int passes = end ? PassesOfEndMeasure(position) : CountMeasurePasses(position.measure);
     HWND list = GetDlgItem(m_hWnd, combo);
     int count = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
@@ -239,12 +239,12 @@ int16_t SVPlaybackSettings::SelectedPass(int combo) {
 }
 
 void SVPlaybackSettings::ShowSwing(int16_t swing) {
-    SetItemDouble(Item::kSwing, PlaybackValueToDisplay(swing, SwingDisplayMode()), kSwingDecimals);
+    SetItemDouble(PlaybackSettingsItem::kSwing, PlaybackValueToDisplay(swing, SwingDisplayMode()), kSwingDecimals);
 }
 
 void SVPlaybackSettings::EnableSwing(bool on) {
-    EnableItem(Item::kSwing, on);
-    EnableItem(Item::kSwingPresets, on);
+    EnableItem(PlaybackSettingsItem::kSwing, on);
+    EnableItem(PlaybackSettingsItem::kSwingPresets, on);
 }
 
 void SVPlaybackSettings::FollowStyle(int16_t key, bool customWithoutSwing) {
@@ -263,26 +263,28 @@ void SVPlaybackSettings::FollowStyle(int16_t key, bool customWithoutSwing) {
 void SVPlaybackSettings::StyleChanged() {
     ExpressivePlaybackRecord record;
     ReadExpressivePlaybackSettings(record);
-    const auto selection = static_cast<int>(SendDlgItemMessageW(m_hWnd, Item::kStyle, CB_GETCURSEL, 0, 0));
+    const auto selection =
+        static_cast<int>(SendDlgItemMessageW(m_hWnd, PlaybackSettingsItem::kStyle, CB_GETCURSEL, 0, 0));
     int16_t key = StyleKeyOfIndex(selection);
     if (ExpressivePluginLoaded() && key == PlaybackStyle::kCustom) {
         // The custom-style editor stores the style it makes; the dialog follows it.
         InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, VivenzaPlaybackCommand::kCustomStyle, 0, nullptr);
         if (ReadExpressivePlaybackSettings(record)) {
             key = record.Style();
-            SendDlgItemMessageW(m_hWnd, Item::kStyle, CB_SETCURSEL, static_cast<WPARAM>(StyleIndexOfKey(key)), 0);
+            SendDlgItemMessageW(m_hWnd, PlaybackSettingsItem::kStyle, CB_SETCURSEL,
+                                static_cast<WPARAM>(StyleIndexOfKey(key)), 0);
         }
     }
     FollowStyle(key, record.IsCustomWithoutSwing());
 }
 
 void SVPlaybackSettings::ChooseSwingPreset() {
-    HMENU resource = LoadMenuW(AfxGetResourceHandle(), MAKEINTRESOURCEW(Item::kSwingPresetMenu));
+    HMENU resource = LoadMenuW(AfxGetResourceHandle(), MAKEINTRESOURCEW(PlaybackSettingsItem::kSwingPresetMenu));
     if (!resource)
         return;
     HMENU presets = GetSubMenu(resource, 0);
     RECT button;
-    ::GetWindowRect(GetDlgItem(m_hWnd, Item::kSwingPresets), &button);
+    ::GetWindowRect(GetDlgItem(m_hWnd, PlaybackSettingsItem::kSwingPresets), &button);
     const auto chosen = static_cast<UINT>(TrackPopupMenu(presets, TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN,
                                                          button.left, button.bottom, 0, m_hWnd, nullptr));
     DestroyMenu(resource);
@@ -300,34 +302,35 @@ bool SVPlaybackSettings::Refuse(int field, UINT what, int low, int high) {
 bool SVPlaybackSettings::Validate(int16_t& swing, MeasurePos& start, int16_t& startPass, MeasurePos& end,
                                   int16_t& endPass) {
     const int mode = SwingDisplayMode();
-    const int32_t stored = DisplayToPlaybackValue(GetItemDouble(Item::kSwing), mode);
+    const int32_t stored = DisplayToPlaybackValue(GetItemDouble(PlaybackSettingsItem::kSwing), mode);
     if (stored < -kMostSwing || stored > kMostSwing)
-        return Refuse(Item::kSwing, LibraryString::SwingWhat, RoundHalfAway(PlaybackValueToDisplay(-kMostSwing, mode)),
+        return Refuse(PlaybackSettingsItem::kSwing, LibraryString::SwingWhat,
+                      RoundHalfAway(PlaybackValueToDisplay(-kMostSwing, mode)),
                       RoundHalfAway(PlaybackValueToDisplay(kMostSwing, mode)));
     swing = static_cast<int16_t>(stored);
 
     const MeasurePos pieceEnd = EndOfPiece();
-    const bool stopAtEnd = IsItemChecked(Item::kStopAtEnd);
-    start = ReadPosition(Item::kStartField);
+    const bool stopAtEnd = IsItemChecked(PlaybackSettingsItem::kStopAtEnd);
+    start = ReadPosition(PlaybackSettingsItem::kStartField);
     if (stopAtEnd) {
         end = pieceEnd;
         endPass = 1;
     } else {
-        end = std::min(ReadPosition(Item::kEndField), pieceEnd);
-        endPass = SelectedPass(Item::kEndPass);
+        end = std::min(ReadPosition(PlaybackSettingsItem::kEndField), pieceEnd);
+        endPass = SelectedPass(PlaybackSettingsItem::kEndPass);
     }
     const MeasurePos first{1, 0};
     if (start < first || start > pieceEnd)
-        return Refuse(Item::kStartField, 0, 1, pieceEnd.measure);
+        return Refuse(PlaybackSettingsItem::kStartField, 0, 1, pieceEnd.measure);
     if (!stopAtEnd && (end < first || end > pieceEnd))
-        return Refuse(Item::kEndField, 0, 1, pieceEnd.measure);
-    startPass = SelectedPass(Item::kStartPass);
+        return Refuse(PlaybackSettingsItem::kEndField, 0, 1, pieceEnd.measure);
+    startPass = SelectedPass(PlaybackSettingsItem::kStartPass);
     const int16_t startPasses = CountMeasurePasses(start.measure);
     if (startPass < 1 || startPass > startPasses)
-        return Refuse(Item::kStartPass, 0, 1, startPasses);
+        return Refuse(PlaybackSettingsItem::kStartPass, 0, 1, startPasses);
     const int16_t endPasses = PassesOfEndMeasure(end);
     if (!(endPass >= 1 && endPass <= endPasses) && !(stopAtEnd && endPass == 0))
-        return Refuse(Item::kEndPass, 0, 1, endPasses);
+        return Refuse(PlaybackSettingsItem::kEndPass, 0, 1, endPasses);
 
     // The start must come before the end: in time when both convert, else by position.
     int32_t startMs = 0, endMs = 0;
@@ -339,8 +342,8 @@ bool SVPlaybackSettings::Validate(int16_t& swing, MeasurePos& start, int16_t& st
         return true;
     AlertBox(m_hWnd, MB_OK | MB_ICONEXCLAMATION,
              byTime ? LibraryString::PlaybackStartTimeAfterEndAlert : LibraryString::PlaybackStartAfterEndAlert);
-    WritePosition(Item::kStartField, end);
-    FocusItem(Item::kStartField);
+    WritePosition(PlaybackSettingsItem::kStartField, end);
+    FocusItem(PlaybackSettingsItem::kStartField);
     return false;
 }
 
@@ -357,39 +360,40 @@ void SVPlaybackSettings::OnOK() {
     transport.storedStart = start;
     transport.storedStartPass = startPass;
     options.playbackRange.start = PlaybackPoint{start.measure, start.offset};
-    const bool stopAtEnd = IsItemChecked(Item::kStopAtEnd);
+    const bool stopAtEnd = IsItemChecked(PlaybackSettingsItem::kStopAtEnd);
     ApplyPlaybackEnd(stopAtEnd ? PlaybackPoint{PlaybackRange::kToTheEnd, 0} : PlaybackPoint{end.measure, end.offset});
     transport.storedEndPass = endPass;
-    transport.startMode = IsItemChecked(Item::kStartStored)     ? PlaybackStartMode::StoredStart
-                          : IsItemChecked(Item::kStartLeftmost) ? PlaybackStartMode::LeftmostMeasure
-                                                                : PlaybackStartMode::Counter;
+    transport.startMode = IsItemChecked(PlaybackSettingsItem::kStartStored)     ? PlaybackStartMode::StoredStart
+                          : IsItemChecked(PlaybackSettingsItem::kStartLeftmost) ? PlaybackStartMode::LeftmostMeasure
+                                                                                : PlaybackStartMode::Counter;
     options.playbackRange.startChoice = static_cast<int16_t>(transport.startMode);
 
     PlaybackSettings settings;
     LoadPlaybackSettings(settings);
     PlaybackSettings changed = settings;
-    changed.flags =
-        static_cast<uint16_t>(IsItemChecked(Item::kFollowView) ? changed.flags | PlaybackSettingFlag::kFollowView
-                                                               : changed.flags & ~PlaybackSettingFlag::kFollowView);
-    changed.frameRate = static_cast<int16_t>(IsItemChecked(Item::kTimeCode)
+    changed.flags = static_cast<uint16_t>(IsItemChecked(PlaybackSettingsItem::kFollowView)
+                                              ? changed.flags | PlaybackSettingFlag::kFollowView
+                                              : changed.flags & ~PlaybackSettingFlag::kFollowView);
+    changed.frameRate = static_cast<int16_t>(IsItemChecked(PlaybackSettingsItem::kTimeCode)
                                                  ? changed.frameRate | PlaybackFrameField::kTimeCodeDisplay
                                                  : changed.frameRate & ~PlaybackFrameField::kTimeCodeDisplay);
     if (changed.flags != settings.flags || changed.frameRate != settings.frameRate)
         SavePlaybackSettings(changed);
 
     if (ExpressivePluginLoaded()) {
-        styleItem_ = static_cast<int>(SendDlgItemMessageW(m_hWnd, Item::kStyle, CB_GETCURSEL, 0, 0)) + 1;
+        styleItem_ =
+            static_cast<int>(SendDlgItemMessageW(m_hWnd, PlaybackSettingsItem::kStyle, CB_GETCURSEL, 0, 0)) + 1;
         ExpressivePlaybackRecord record;
         ReadExpressivePlaybackSettings(record);
         record.SetStyle(StyleKeyOfIndex(styleItem_ - 1));
         SaveExpressivePlaybackSettings(record);
         InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, VivenzaPlaybackCommand::kApplyStyle, 0, nullptr);
     }
-    const auto velocity =
-        static_cast<int16_t>(std::clamp<int32_t>(GetItemInt(Item::kVelocity), kLowestVelocity, kHighestVelocity));
+    const auto velocity = static_cast<int16_t>(
+        std::clamp<int32_t>(GetItemInt(PlaybackSettingsItem::kVelocity), kLowestVelocity, kHighestVelocity));
     transport.baseVelocity = velocity;
     options.playbackT50W5 = velocity;
-    SetMidiFileRangeFlag(IsItemChecked(Item::kRangeOnlyMidiFiles));
+    SetMidiFileRangeFlag(IsItemChecked(PlaybackSettingsItem::kRangeOnlyMidiFiles));
     SaveDocumentOptions();
     EndEditTransaction(true, true);
     SVScorvoDialog::OnOK();
@@ -399,37 +403,38 @@ BOOL SVPlaybackSettings::OnCmdMsg(UINT id, int code, void* extra) {
     const auto item = static_cast<int>(id);
     if (code == BN_CLICKED) {
         switch (item) {
-        case Item::kClick:
+        case PlaybackSettingsItem::kClick:
             RunClickDialog(this);
             return TRUE;
-        case Item::kPerformanceFlags:
+        case PlaybackSettingsItem::kPerformanceFlags:
             TogglePlaybackFlagGroup();
             return TRUE;
-        case Item::kSwingPresets:
+        case PlaybackSettingsItem::kSwingPresets:
             ChooseSwingPreset();
             return TRUE;
-        case Item::kStyleOptions:
+        case PlaybackSettingsItem::kStyleOptions:
             InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, VivenzaPlaybackCommand::kPreferences, 0, nullptr);
             return TRUE;
         default:
             break;
         }
-        if (id >= Item::kFirstSwingPreset && id <= Item::kLastSwingPreset) {
+        if (id >= PlaybackSettingsItem::kFirstSwingPreset && id <= PlaybackSettingsItem::kLastSwingPreset) {
             ShowSwing(SwingOfPreset(id));
             return TRUE;
         }
     }
-    if (code == EN_CHANGE && (item == Item::kStartField || item == Item::kEndField)) {
+    if (code == EN_CHANGE && (item == PlaybackSettingsItem::kStartField || item == PlaybackSettingsItem::kEndField)) {
         if (!initialising_)
-            item == Item::kStartField ? CheckStartRadio(Item::kStartStored) : CheckEndRadio(Item::kStopAtPosition);
+            item == PlaybackSettingsItem::kStartField ? CheckStartRadio(PlaybackSettingsItem::kStartStored)
+                                                      : CheckEndRadio(PlaybackSettingsItem::kStopAtPosition);
         return TRUE;
     }
-    if (code == CBN_SELCHANGE && item == Item::kStyle) {
+    if (code == CBN_SELCHANGE && item == PlaybackSettingsItem::kStyle) {
         StyleChanged();
         return TRUE;
     }
-    if (code == CBN_DROPDOWN && (item == Item::kStartPass || item == Item::kEndPass)) {
-        FillPassList(item, item == Item::kEndPass);
+    if (code == CBN_DROPDOWN && (item == PlaybackSettingsItem::kStartPass || item == PlaybackSettingsItem::kEndPass)) {
+        FillPassList(item, item == PlaybackSettingsItem::kEndPass);
         return TRUE;
     }
     return SVScorvoDialog::OnCmdMsg(id, code, extra);
@@ -439,13 +444,13 @@ BOOL SVPlaybackSettings::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LR
     if (message == WM_VSCROLL && LOWORD(wParam) == SB_THUMBPOSITION) {
         const auto spin = reinterpret_cast<HWND>(lParam);
         const MeasurePos position{static_cast<int16_t>(HIWORD(wParam)), 0};
-        if (spin == GetDlgItem(m_hWnd, Item::kStartSpin)) {
-            WritePosition(Item::kStartField, position);
+        if (spin == GetDlgItem(m_hWnd, PlaybackSettingsItem::kStartSpin)) {
+            WritePosition(PlaybackSettingsItem::kStartField, position);
             *result = 0;
             return TRUE;
         }
-        if (spin == GetDlgItem(m_hWnd, Item::kEndSpin)) {
-            WritePosition(Item::kEndField, position);
+        if (spin == GetDlgItem(m_hWnd, PlaybackSettingsItem::kEndSpin)) {
+            WritePosition(PlaybackSettingsItem::kEndField, position);
             *result = 0;
             return TRUE;
         }
