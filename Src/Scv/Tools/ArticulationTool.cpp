@@ -25,6 +25,7 @@
 #include "Scv/ScoreDialogs/ArticulationDesigner.h"
 #include "Scv/Tools/AttachedItems.h"
 #include "Scv/Tools/Draggers.h"
+#include "Scv/Tools/EditSelectCommands.h"
 #include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/MeasureSelection.h"
@@ -53,7 +54,6 @@ const GlobalReset articulationToolReset([] { articulationToolDelegated = false; 
 
 // A band wider or taller than this (device pixels) selects or acts on a region; less is a click.
 constexpr int32_t kBandClick = 5;
-constexpr int32_t kSelectAllCommand = 10515;
 constexpr int32_t kClaimedCommands[] = {53123, 53124, 53145};
 
 HWND ArticulationOwner() {

@@ -51,7 +51,7 @@ constexpr int kFillWithRests = 12108;
 constexpr int kDeleteMeasures = 35424;
 constexpr int kBreakMultimeasureRests = 35425;
 constexpr int kCreateMultimeasureRests = 35426;
-constexpr int kSelectAllCommand = 10515, kSelectAllAlternative = 10519;
+constexpr int kSelectAllAlternative = 10519;
 constexpr int kClearMusic = 35421;
 constexpr int kCutCommand = 10504, kCopyCommand = 10505, kPasteCommand = 10507, kInsertCommand = 35605;
 // Accepted after the full-measure question without a handler of their own.

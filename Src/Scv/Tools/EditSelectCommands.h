@@ -9,6 +9,9 @@
 
 class SelectionHandleList;
 
+// Edit > Select All.
+inline constexpr int kSelectAllCommand = 10515;
+
 // The staff-measure under a client point of the score view as a music point (its list, slot, measure and the
 // position under x); false when no measure lies under it.
 bool PointToMusicPoint(POINT* point, SCVMUSICPOINT* out);

@@ -120,11 +120,6 @@ bool StoreSelectedRecord(const GraphicsToolState::Selected& s, const GraphicReco
     return SaveGraphicRecord(s.tag, s.firstKey, s.secondKey, static_cast<uint16_t>(s.incident), record) >= 0;
 }
 
-bool InPageView() {
-    ToolHost* host = GetToolHost();
-    return host && host->CurrentViewMode() == ViewMode::Page;
-}
-
 // The graphic's frame on the drawn view (window pixels).
 RECT GraphicWindowFrame(XGraphic& graphic) {
     return ReportRectToWindow(graphic.GetPageRect());

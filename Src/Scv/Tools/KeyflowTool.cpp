@@ -84,7 +84,7 @@ bool SpaceBarDown() {
     return GetAsyncKeyState(VK_SPACE) < 0;
 }
 
-namespace Command {
+namespace KeyflowCommand {
 constexpr int kTapBeats = 22001;
 constexpr int kOptions = 22002;
 constexpr int kExternalSync = 22003;
@@ -96,7 +96,7 @@ constexpr int kSplitByHands = 12990;
 constexpr int kTieOverBarlines = 22010;
 constexpr int kContinuousData = 22011;
 constexpr int kStandby = 53126;
-} // namespace Command
+} // namespace KeyflowCommand
 
 // The continuous-data dialog: recording on, the four kinds, all controllers or the listed ones, the four numbers.
 namespace ContData {
@@ -759,38 +759,38 @@ bool KeyflowTool::OnMenuCommand(TM_MENU_DATA* record) {
     KeyflowOptions& options = GetKeyflowOptions();
     HWND main = GetUiService().MainWindow();
     switch (record->commandId) {
-    case Command::kStandby:
+    case KeyflowCommand::kStandby:
         options.standby = !options.standby;
         return true;
-    case Command::kTapBeats:
+    case KeyflowCommand::kTapBeats:
         SetKeyflowBeatSource(options, BeatSourceKind::kTap, false);
         return true;
-    case Command::kExternalSync:
+    case KeyflowCommand::kExternalSync:
         SetKeyflowBeatSource(options, BeatSourceKind::kExternalSync, false);
         return true;
-    case Command::kTempoRecording:
+    case KeyflowCommand::kTempoRecording:
         SetKeyflowBeatSource(options, BeatSourceKind::kTempoRecording, true);
         return true;
-    case Command::kOptions:
+    case KeyflowCommand::kOptions:
         RunKeyflowOptionsDialog(main);
         return true;
-    case Command::kOneStaff:
+    case KeyflowCommand::kOneStaff:
         SetKeyflowStaffMode(KeyflowStaffMode::kOneStaff);
         return true;
-    case Command::kPerChannel:
+    case KeyflowCommand::kPerChannel:
         SetKeyflowStaffMode(KeyflowStaffMode::kPerChannel);
         return true;
-    case Command::kSplit:
+    case KeyflowCommand::kSplit:
         SetKeyflowStaffMode(KeyflowStaffMode::kSplit);
         RunTranscriptionDialog160(main);
         return true;
-    case Command::kSplitByHands:
+    case KeyflowCommand::kSplitByHands:
         RunSplitPointDialog(main);
         return true;
-    case Command::kTieOverBarlines:
+    case KeyflowCommand::kTieOverBarlines:
         options.tieOverBarlines = !options.tieOverBarlines;
         return true;
-    case Command::kContinuousData:
+    case KeyflowCommand::kContinuousData:
         RunModalDialog(ContData::kTemplate, ContinuousDataProc, main, nullptr, ResourceLibraryHandle);
         return true;
     default:
@@ -824,31 +824,32 @@ bool KeyflowTool::PreTranslateMessage(MSG* message) {
 }
 
 bool KeyflowTool::IsToolCommandEnabled(int commandId) {
-    return commandId == Command::kStandby || commandId == Command::kTieOverBarlines || !GetKeyflowOptions().standby;
+    return commandId == KeyflowCommand::kStandby || commandId == KeyflowCommand::kTieOverBarlines ||
+           !GetKeyflowOptions().standby;
 }
 
 int KeyflowTool::MenuCheck(int commandId) const {
     const KeyflowOptions& options = GetKeyflowOptions();
     switch (commandId) {
-    case Command::kStandby:
+    case KeyflowCommand::kStandby:
         return options.standby ? 1 : 0;
-    case Command::kTieOverBarlines:
+    case KeyflowCommand::kTieOverBarlines:
         return options.tieOverBarlines ? 1 : 0;
-    case Command::kContinuousData:
+    case KeyflowCommand::kContinuousData:
         return GetTapContDataFilter().IsEnabled() ? 1 : 0;
-    case Command::kTapBeats:
+    case KeyflowCommand::kTapBeats:
         return GetKeyflowBeatSource(options) == BeatSourceKind::kTap ? 1 : 0;
-    case Command::kExternalSync:
+    case KeyflowCommand::kExternalSync:
         return GetKeyflowBeatSource(options) == BeatSourceKind::kExternalSync ? 1 : 0;
-    case Command::kTempoRecording:
+    case KeyflowCommand::kTempoRecording:
         return GetKeyflowBeatSource(options) == BeatSourceKind::kTempoRecording ? 1 : 0;
-    case Command::kOneStaff:
+    case KeyflowCommand::kOneStaff:
         return options.staffMode == KeyflowStaffMode::kOneStaff ? 1 : 0;
-    case Command::kSplit:
+    case KeyflowCommand::kSplit:
         return options.staffMode == KeyflowStaffMode::kSplit ? 1 : 0;
-    case Command::kSplitByHands:
+    case KeyflowCommand::kSplitByHands:
         return options.staffMode == KeyflowStaffMode::kSplitByHands ? 1 : 0;
-    case Command::kPerChannel:
+    case KeyflowCommand::kPerChannel:
         return options.staffMode == KeyflowStaffMode::kPerChannel ? 1 : 0;
     default:
         return -1;

@@ -24,12 +24,12 @@ struct CursorState {
     int16_t code = 0;
 };
 
-CursorState& State() {
+CursorState& MeasureCursorState() {
     static CursorState state;
     return state;
 }
 
-const GlobalReset cursorReset([] { State() = CursorState(); });
+const GlobalReset cursorReset([] { MeasureCursorState() = CursorState(); });
 
 bool HandleUnder(POINT point, SelectionHandleList* handles) {
     SelectionHandleList* list = handles ? handles : GetHandleList();
@@ -60,7 +60,7 @@ int16_t EntryCursor(int direction) {
 } // namespace
 
 bool TrackMeasureCursor(POINT point, SelectionHandleList* handles, bool checkItems, bool withBeatStaff) {
-    CursorState& state = State();
+    CursorState& state = MeasureCursorState();
     if (point.x == state.last.x && point.y == state.last.y)
         return true;
     state.last = point;
@@ -94,5 +94,5 @@ void ResetMeasureCursor() {
 }
 
 int16_t GetLastMeasureCursor() {
-    return State().code;
+    return MeasureCursorState().code;
 }

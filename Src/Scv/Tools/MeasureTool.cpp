@@ -44,7 +44,7 @@
 
 namespace {
 
-namespace Command {
+namespace MeasureCommand {
 inline constexpr int SelectAll = 10515;
 inline constexpr int ToolMenuCaption = 29805;
 inline constexpr int ShowNumbers = 29811;
@@ -89,7 +89,7 @@ inline constexpr int ToggleNumbers = 53124;
 inline constexpr int ScoreOnlyIgnored = 53123, Ignored = 53145;
 // The repeat tool's commands that the measure menu offers for the selected measures.
 inline constexpr int ForwardRepeat = 15084, BackwardRepeat = 15085;
-} // namespace Command
+} // namespace MeasureCommand
 
 // The tools a measure is handed to.
 constexpr int kKeySignatureTool = ReportToolID::KeySignature, kTimeSignatureTool = ReportToolID::TimeSignature;
@@ -170,25 +170,25 @@ bool DeleteSelectedRegion() {
 }
 
 void InsertMenuCommand(int command) {
-    if (command == Command::InsertOne)
+    if (command == MeasureCommand::InsertOne)
         AppendMeasures(1);
-    else if (command == Command::InsertCount && InsertMeasuresFromDialog())
+    else if (command == MeasureCommand::InsertCount && InsertMeasuresFromDialog())
         BuildMeasureHandles();
 }
 
 // The measure menu at the point for the measure clicked: barline kinds of the measures concerned checked; the
 // command chosen.
 int ShowMeasureMenu(HWND owner, POINT point, const std::vector<int16_t>& measures, int16_t measure) {
-    return TrackContextSubmenu(owner, point, kMeasureMenu, Command::Nothing, [&](HMENU popup) {
-        EnableMenuItem(popup, Command::EditRest,
+    return TrackContextSubmenu(owner, point, kMeasureMenu, MeasureCommand::Nothing, [&](HMENU popup) {
+        EnableMenuItem(popup, MeasureCommand::EditRest,
                        MF_BYCOMMAND | (MultimeasureRest::Exists(measure) ? MF_ENABLED : MF_GRAYED));
         const bool regionSet = !IsCurrentRegionEmpty();
         const SCVREGION region = regionSet ? GetCurrentRegion(false) : SCVREGION{};
-        for (int id : {Command::InsertDialog, Command::InsertBefore, Command::CreateRests, Command::BreakRests,
-                       Command::ForwardRepeat, Command::BackwardRepeat})
+        for (int id : {MeasureCommand::InsertDialog, MeasureCommand::InsertBefore, MeasureCommand::CreateRests,
+                       MeasureCommand::BreakRests, MeasureCommand::ForwardRepeat, MeasureCommand::BackwardRepeat})
             EnableMenuItem(popup, static_cast<UINT>(id), MF_BYCOMMAND | (regionSet ? MF_ENABLED : MF_GRAYED));
         const bool whole = regionSet && ScvRegion(region).IsFullStaffWholeMeasures();
-        EnableMenuItem(popup, Command::DeleteMeasures, MF_BYCOMMAND | (whole ? MF_ENABLED : MF_GRAYED));
+        EnableMenuItem(popup, MeasureCommand::DeleteMeasures, MF_BYCOMMAND | (whole ? MF_ENABLED : MF_GRAYED));
         for (int16_t m : measures) {
             MSPEC spec;
             if (spec.Load(m))
@@ -199,7 +199,7 @@ int ShowMeasureMenu(HWND owner, POINT point, const std::vector<int16_t>& measure
 }
 
 int ShowSubMenu(HWND owner, POINT point, int subMenu) {
-    return TrackContextSubmenu(owner, point, subMenu, Command::Nothing);
+    return TrackContextSubmenu(owner, point, subMenu, MeasureCommand::Nothing);
 }
 
 // The staff-measure at the client point, else the first one of the measure.
@@ -240,7 +240,7 @@ int RunMeasureCommand(int command, int16_t measure, POINT point) {
     const SCVREGION region = regionSet ? GetCurrentRegion(false) : SCVREGION{};
     const int16_t first = regionSet ? region.start.meas : measure, last = regionSet ? region.end.meas : measure;
     switch (command) {
-    case Command::MenuAttributes:
+    case MeasureCommand::MenuAttributes:
         if (regionSet) {
             EditMeasureAttributes(nullptr);
         } else if (SelectionHandleList* list = GetHandleList()) {
@@ -250,44 +250,44 @@ int RunMeasureCommand(int command, int16_t measure, POINT point) {
             EditMeasureAttributes(h && IsBarlineHandle(*h) ? h : nullptr);
         }
         return 0;
-    case Command::NormalBarline:
-    case Command::DoubleBarline:
-    case Command::FinalBarline:
-    case Command::ThickBarline:
-    case Command::NoBarline: {
+    case MeasureCommand::NormalBarline:
+    case MeasureCommand::DoubleBarline:
+    case MeasureCommand::FinalBarline:
+    case MeasureCommand::ThickBarline:
+    case MeasureCommand::NoBarline: {
         std::vector<int16_t> measures = regionSet ? BarlineMeasures(first, last) : SelectedBarlineMeasures();
         if (!regionSet && measures.empty() && measure > 0)
             measures.push_back(measure);
         ApplyBarline(command, measures);
         return 0;
     }
-    case Command::InsertDialog:
+    case MeasureCommand::InsertDialog:
         if (InsertMeasuresFromDialog())
             UpdateScoreViews(ViewUpdateHint::Full);
         BuildMeasureHandles();
         return 0;
-    case Command::DeleteMeasures:
+    case MeasureCommand::DeleteMeasures:
         if (regionSet)
             DeleteSelectedRegion();
         return 0;
-    case Command::InsertBefore: {
+    case MeasureCommand::InsertBefore: {
         SCVMUSICPOINT at = region.start;
         at.meas = first;
         InsertMeasuresAtRegion(at);
         BuildMeasureHandles();
         return 0;
     }
-    case Command::BreakRests:
-        return regionSet ? Command::BreakRestsEdit : 0;
-    case Command::CreateRests:
-        return regionSet ? Command::CreateRestsEdit : 0;
-    case Command::KeySignature:
+    case MeasureCommand::BreakRests:
+        return regionSet ? MeasureCommand::BreakRestsEdit : 0;
+    case MeasureCommand::CreateRests:
+        return regionSet ? MeasureCommand::CreateRestsEdit : 0;
+    case MeasureCommand::KeySignature:
         HandMeasureToSignatureTool(kKeySignatureTool, point, first);
         return 0;
-    case Command::TimeSignature:
+    case MeasureCommand::TimeSignature:
         HandMeasureToSignatureTool(kTimeSignatureTool, point, first);
         return 0;
-    case Command::EditRest:
+    case MeasureCommand::EditRest:
         EditMultimeasureRestAt(first, MeasureToolView());
         BuildMeasureHandles();
         return 0;
@@ -363,13 +363,13 @@ bool IsMeasureWindowStep(MeasureWindow window, int32_t caption) {
 
 int BarlineKindOfCommand(int command) {
     switch (command) {
-    case Command::DoubleBarline:
+    case MeasureCommand::DoubleBarline:
         return BarlineStyle::Double;
-    case Command::FinalBarline:
+    case MeasureCommand::FinalBarline:
         return BarlineStyle::Final;
-    case Command::ThickBarline:
+    case MeasureCommand::ThickBarline:
         return BarlineStyle::Thick;
-    case Command::NoBarline:
+    case MeasureCommand::NoBarline:
         return BarlineStyle::None;
     default:
         return BarlineStyle::Normal;
@@ -379,15 +379,15 @@ int BarlineKindOfCommand(int command) {
 int CommandOfBarlineKind(int kind) {
     switch (kind) {
     case BarlineStyle::None:
-        return Command::NoBarline;
+        return MeasureCommand::NoBarline;
     case BarlineStyle::Double:
-        return Command::DoubleBarline;
+        return MeasureCommand::DoubleBarline;
     case BarlineStyle::Thick:
-        return Command::ThickBarline;
+        return MeasureCommand::ThickBarline;
     case BarlineStyle::Final:
-        return Command::FinalBarline;
+        return MeasureCommand::FinalBarline;
     default:
-        return Command::NormalBarline;
+        return MeasureCommand::NormalBarline;
     }
 }
 
@@ -399,7 +399,7 @@ bool SetBarlineKind(int command, int16_t customShape, int16_t measure) {
     const MSPEC before = spec;
     spec.meflag = static_cast<uint16_t>((spec.meflag & ~BarlineStyle::Mask) | BarlineKindOfCommand(command));
     spec.customBarShape = customShape;
-    const bool closing = command >= Command::DoubleBarline && command <= Command::ThickBarline;
+    const bool closing = command >= MeasureCommand::DoubleBarline && command <= MeasureCommand::ThickBarline;
     if (closing) {
         spec.meflag |= MeasureFlag::EndsMultimeasureRest;
         spec.auxflag |= kClosingAuxBits;
@@ -419,27 +419,27 @@ bool MeasureTool::UpdateMenus(HWND) {
 }
 
 int MeasureTool::MenuCheck(int commandId) const {
-    return commandId == Command::ExtraSpaceHandles ? (GetShowExtraSpaceHandles() ? 1 : 0) : -1;
+    return commandId == MeasureCommand::ExtraSpaceHandles ? (GetShowExtraSpaceHandles() ? 1 : 0) : -1;
 }
 
 bool MeasureTool::IsToolCommandEnabled(int commandId) {
     switch (commandId) {
-    case Command::EditAttributes:
-    case Command::SplitPoints:
-    case Command::BeatChart: {
+    case MeasureCommand::EditAttributes:
+    case MeasureCommand::SplitPoints:
+    case MeasureCommand::BeatChart: {
         SelectionHandleList* list = GetHandleList();
         return !IsCurrentRegionEmpty() || (list && list->CountHandles(0, true) > 0);
     }
-    case Command::ShowNumbers:
-    case Command::HideNumbers:
-    case Command::ResetNumbers:
+    case MeasureCommand::ShowNumbers:
+    case MeasureCommand::HideNumbers:
+    case MeasureCommand::ResetNumbers:
         return !IsCurrentRegionEmpty() || AnyMeasureNumberSelected();
-    case Command::ToolMenuCaption:
-    case Command::ExtraSpaceHandles:
-    case Command::NumberStyle:
-    case Command::NumberTime:
-    case Command::NumberPosition:
-    case Command::DragOptions:
+    case MeasureCommand::ToolMenuCaption:
+    case MeasureCommand::ExtraSpaceHandles:
+    case MeasureCommand::NumberStyle:
+    case MeasureCommand::NumberTime:
+    case MeasureCommand::NumberPosition:
+    case MeasureCommand::DragOptions:
         return true;
     default:
         return EditSelectTool::IsToolCommandEnabled(commandId);
@@ -541,68 +541,68 @@ bool MeasureTool::OnKeyDown(TM_KEYDOWN_DATA* record) {
 
 bool MeasureTool::OnMenuCommand(TM_MENU_DATA* record) {
     // The measure windows show one measure as it was: any other command closes them first.
-    if (record && record->commandId != Command::SplitPoints && record->commandId != Command::BeatChart)
+    if (record && record->commandId != MeasureCommand::SplitPoints && record->commandId != MeasureCommand::BeatChart)
         CloseMeasureWindows();
     switch (record ? record->commandId : 0) {
-    case Command::SelectAll:
+    case MeasureCommand::SelectAll:
         if (SelectionHandleList* list = GetHandleList())
             list->DeselectAllHandles();
         RedrawMeasureHandles();
         return EditSelectTool::OnMenuCommand(record);
-    case Command::ToolMenuCaption:
-    case Command::ScoreOnlyIgnored:
-    case Command::Ignored:
+    case MeasureCommand::ToolMenuCaption:
+    case MeasureCommand::ScoreOnlyIgnored:
+    case MeasureCommand::Ignored:
         return true;
-    case Command::ToggleNumbers:
+    case MeasureCommand::ToggleNumbers:
         if (SELECTIONS* first = FirstSelectedHandle(); first && IsMeasureNumberHandle(*first))
-            SetSelectedMeasureNumberVisibility(IsMeasureNumberHandleHidden(*first) ? Command::ShowNumber
-                                                                                   : Command::HideNumber);
+            SetSelectedMeasureNumberVisibility(IsMeasureNumberHandleHidden(*first) ? MeasureCommand::ShowNumber
+                                                                                   : MeasureCommand::HideNumber);
         return true;
     // The dialog of the rest that starts the selection stands for the edit without a body.
-    case Command::EditRestOfRegion:
-        RunMeasureCommand(Command::EditRest, 0, POINT{});
+    case MeasureCommand::EditRestOfRegion:
+        RunMeasureCommand(MeasureCommand::EditRest, 0, POINT{});
         return true;
     // Without selected measures the commands take the selected measure numbers.
-    case Command::ShowNumbers:
+    case MeasureCommand::ShowNumbers:
         if (IsCurrentRegionEmpty())
-            SetSelectedMeasureNumberVisibility(Command::ShowNumber);
+            SetSelectedMeasureNumberVisibility(MeasureCommand::ShowNumber);
         else
             ShowMeasureNumbersInRegion();
         return true;
-    case Command::HideNumbers:
+    case MeasureCommand::HideNumbers:
         if (IsCurrentRegionEmpty())
             HideSelectedMeasureNumbers();
         else
             HideMeasureNumbersInRegion();
         return true;
-    case Command::ResetNumbers:
+    case MeasureCommand::ResetNumbers:
         if (IsCurrentRegionEmpty())
             ResetSelectedMeasureNumbers();
         else
             ResetMeasureNumbersInRegion();
         return true;
-    case Command::ExtraSpaceHandles:
+    case MeasureCommand::ExtraSpaceHandles:
         SetShowExtraSpaceHandles(!GetShowExtraSpaceHandles());
         BuildMeasureHandles();
         return true;
-    case Command::EditAttributes:
+    case MeasureCommand::EditAttributes:
         EditSelectedMeasureAttributes();
         return true;
-    case Command::NumberStyle:
-    case Command::NumberTime:
-        EditMeasureNumberRegionOfSelection(MeasureToolView(), record->commandId == Command::NumberTime);
+    case MeasureCommand::NumberStyle:
+    case MeasureCommand::NumberTime:
+        EditMeasureNumberRegionOfSelection(MeasureToolView(), record->commandId == MeasureCommand::NumberTime);
         return true;
-    case Command::NumberPosition:
+    case MeasureCommand::NumberPosition:
         EditMeasureNumberPositionOfSelection(MeasureToolView());
         return true;
-    case Command::DragOptions:
+    case MeasureCommand::DragOptions:
         RunDragOptionsDialog(MeasureToolView());
         return true;
-    case Command::SplitPoints:
-    case Command::BeatChart: {
+    case MeasureCommand::SplitPoints:
+    case MeasureCommand::BeatChart: {
         const int16_t measure = SelectedMeasure();
         if (measure > 0) {
-            if (record->commandId == Command::SplitPoints)
+            if (record->commandId == MeasureCommand::SplitPoints)
                 OpenSplitWindow(MeasureToolView(), measure);
             else
                 OpenBeatWindow(MeasureToolView(), measure);
@@ -664,7 +664,7 @@ bool MeasureTool::OnContextMenu(TM_MOUSECLICK_DATA* record) {
             list->SelectHandle(*handle, false);
         RedrawMeasureHandles();
         const int command = ShowSubMenu(owner, point, kNumberMenu);
-        if (command == Command::ResetNumber)
+        if (command == MeasureCommand::ResetNumber)
             ResetSelectedMeasureNumbers();
         else
             SetSelectedMeasureNumberVisibility(command);
@@ -689,7 +689,7 @@ bool MeasureTool::OnContextMenu(TM_MOUSECLICK_DATA* record) {
         const HitList_Item item = FirstItemOfRegion();
         TM_ITEM_CONTEXTMENU_DISPLAY_DATA display(item, owner, point);
         OnItemContextMenu(&display);
-        if (display.command != Command::Nothing && display.command != 0 && CanReceiveMessages(false, false)) {
+        if (display.command != MeasureCommand::Nothing && display.command != 0 && CanReceiveMessages(false, false)) {
             TM_ITEM_CONTEXTMENU_COMMAND_DATA chosen(item, display.command, point);
             OnItemContextCommand(&chosen);
         }
@@ -700,7 +700,7 @@ bool MeasureTool::OnContextMenu(TM_MOUSECLICK_DATA* record) {
 }
 
 void MeasureTool::RunContextCommand(int command, int16_t measure, POINT point) {
-    if (command == Command::Nothing || command == 0)
+    if (command == MeasureCommand::Nothing || command == 0)
         return;
     const int passed = RunMeasureCommand(command, measure, point);
     if (passed == 0)
@@ -713,7 +713,7 @@ void MeasureTool::RunContextCommand(int command, int16_t measure, POINT point) {
 
 bool MeasureTool::OnToolButtonClick(int16_t, int32_t low) {
     if ((low & kCtrlFlag) != 0)
-        InsertMenuCommand(Command::InsertCount);
+        InsertMenuCommand(MeasureCommand::InsertCount);
     return true;
 }
 
@@ -726,7 +726,7 @@ bool MeasureTool::OnToolButtonContextMenu(POINT* point) {
     if (!point)
         return false;
     const int command = ShowSubMenu(nullptr, *point, kInsertMenu);
-    if (command != Command::InsertCancel)
+    if (command != MeasureCommand::InsertCancel)
         InsertMenuCommand(command);
     return true;
 }
@@ -867,8 +867,8 @@ bool MeasureTool::OnItemContextMenu(void* data) {
     if (!SelectMeasureNumberOfReport(record->item.report.get()))
         return false;
     SELECTIONS* first = FirstSelectedHandle();
-    record->command =
-        first && IsMeasureNumberHandle(*first) ? ShowSubMenu(record->window, point, kNumberMenu) : Command::Nothing;
+    record->command = first && IsMeasureNumberHandle(*first) ? ShowSubMenu(record->window, point, kNumberMenu)
+                                                             : MeasureCommand::Nothing;
     return true;
 }
 
@@ -885,7 +885,7 @@ bool MeasureTool::OnItemContextCommand(void* data) {
     SELECTIONS* first = FirstSelectedHandle();
     if (!first || !IsMeasureNumberHandle(*first))
         return false;
-    if (record->command == Command::ResetNumber)
+    if (record->command == MeasureCommand::ResetNumber)
         return ResetSelectedMeasureNumbers();
     return SetSelectedMeasureNumberVisibility(record->command);
 }

@@ -44,12 +44,12 @@ namespace {
 
 using namespace MidiEditOperation;
 
-namespace Command {
+namespace MidiToolCommand {
 constexpr int kClear = 58502;
 constexpr int kEditNote = 58551;
 constexpr int kPlay = 58558;
 constexpr int kSelectedOnly = 58563;
-} // namespace Command
+} // namespace MidiToolCommand
 
 constexpr int16_t kTempoLine = kMidiTempoLineStaff;
 constexpr int16_t kPitchWheelRampStep = 640;
@@ -519,21 +519,21 @@ bool MIDITool::OnMenuCommand(TM_MENU_DATA* record) {
         return true;
     }
     switch (command) {
-    case Command::kClear:
+    case MidiToolCommand::kClear:
         ClearMidiData();
         return true;
-    case Command::kPlay:
+    case MidiToolCommand::kPlay:
         PlaySelection();
         return true;
     case MIDIClickMode::Select:
     case MIDIClickMode::CopyByDragging:
         SetMIDIClickMode(command);
         return true;
-    case Command::kEditNote:
+    case MidiToolCommand::kEditNote:
         if (WindowOpen())
             EditSingleNote();
         return true;
-    case Command::kSelectedOnly:
+    case MidiToolCommand::kSelectedOnly:
         if (WindowOpen() && IsNoteView(toolState.view)) {
             toolState.showSelectedOnly = !toolState.showSelectedOnly;
             InvalidateMIDIPane(MidiPaneId::kGraph);
@@ -710,16 +710,16 @@ bool MIDITool::IsToolCommandEnabled(int commandId) {
             return false;
         return HasEditSelection();
     }
-    if (commandId == Command::kClear)
+    if (commandId == MidiToolCommand::kClear)
         return HasEditSelection();
-    if (commandId == Command::kPlay) {
+    if (commandId == MidiToolCommand::kPlay) {
         const SCVREGION region = GetCurrentRegion(false);
         return !region.IsEmpty() && !OnTempoLine(region);
     }
     // The single-note edit and the selected-notes filter work on the notes of the MIDI window.
-    if (commandId == Command::kEditNote)
+    if (commandId == MidiToolCommand::kEditNote)
         return WindowOpen() && IsNoteView(toolState.view) && HasWindowSelection();
-    if (commandId == Command::kSelectedOnly)
+    if (commandId == MidiToolCommand::kSelectedOnly)
         return WindowOpen() && IsNoteView(toolState.view);
     return false;
 }
@@ -729,7 +729,7 @@ int MIDITool::MenuCheck(int commandId) const {
         return commandId == toolState.view ? 1 : 0;
     if (commandId == MIDIClickMode::Select || commandId == MIDIClickMode::CopyByDragging)
         return GetMIDIClickMode() == commandId ? 1 : 0;
-    if (commandId == Command::kSelectedOnly)
+    if (commandId == MidiToolCommand::kSelectedOnly)
         return toolState.showSelectedOnly ? 1 : 0;
     return -1;
 }

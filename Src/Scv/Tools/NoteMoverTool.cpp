@@ -28,19 +28,19 @@ struct MoverState {
     SelectionHandleList handles;
 };
 
-MoverState& State() {
+MoverState& NoteMoverState() {
     static MoverState state;
     return state;
 }
 
-const GlobalReset moverReset([] { State() = MoverState(); });
+const GlobalReset moverReset([] { NoteMoverState() = MoverState(); });
 
 bool HasSource() {
-    return State().layer >= 0 && State().handles.GetCount() > 0;
+    return NoteMoverState().layer >= 0 && NoteMoverState().handles.GetCount() > 0;
 }
 
 int CountSelected() {
-    return State().handles.CountHandles(kNoteHandleKind, true);
+    return NoteMoverState().handles.CountHandles(kNoteHandleKind, true);
 }
 
 const NoteSelectStuff* NoteOf(const SELECTIONS& handle) {
@@ -49,7 +49,7 @@ const NoteSelectStuff* NoteOf(const SELECTIONS& handle) {
 
 // The highlight of every selected note shown or removed.
 void HighlightSelected(bool show) {
-    MoverState& state = State();
+    MoverState& state = NoteMoverState();
     if (!HasSource())
         return;
     ReportTableZoom zoom;
@@ -62,7 +62,7 @@ void HighlightSelected(bool show) {
 
 void Clear() {
     HighlightSelected(false);
-    MoverState& state = State();
+    MoverState& state = NoteMoverState();
     state.handles.ClearHandles();
     state.layer = -1;
     state.staff = 0;
@@ -85,7 +85,7 @@ bool TakeSource(const IMTRACKER& frame, int layer) {
     if (!notes.LoadFrame(static_cast<int16_t>(frame.staff), frame.measure, static_cast<int16_t>(layer), false, nullptr,
                          false, false, nullptr))
         return false;
-    MoverState& state = State();
+    MoverState& state = NoteMoverState();
     PutNoteHandles(state.handles, notes, [](const TENTRY&, int) { return false; });
     if (state.handles.GetCount() == 0)
         return false;
@@ -96,7 +96,7 @@ bool TakeSource(const IMTRACKER& frame, int layer) {
 }
 
 SELECTIONS* FindNoteHandle(int32_t entry, int16_t noteId) {
-    SelectionHandleList& handles = State().handles;
+    SelectionHandleList& handles = NoteMoverState().handles;
     for (int i = 0; i < handles.GetCount(); ++i)
         if (const NoteSelectStuff* note = NoteOf(handles[i]);
             note && handles[i].GetItemKey() == entry && note->NoteID() == noteId)
@@ -126,7 +126,7 @@ bool NoteAtPoint(POINT point, ENTREPORT& entry, int16_t& noteId, IMTRACKER& fram
 // Runs the note mover on the selected notes with the tool's handles as the current list, as one undoable step;
 // the handles go (the notes they named are gone or renumbered).
 bool RunMover(int mode, const SCVMUSICPOINT& destination) {
-    MoverState& state = State();
+    MoverState& state = NoteMoverState();
     if (!HasSource() || CountSelected() == 0)
         return false;
     HighlightSelected(false);
@@ -150,7 +150,7 @@ bool OnMouseDown(const TM_MOUSECLICK_DATA& record) {
     ENTREPORT entry;
     int16_t noteId = 0;
     IMTRACKER frame;
-    MoverState& state = State();
+    MoverState& state = NoteMoverState();
     if (NoteAtPoint(point, entry, noteId, frame)) {
         const bool sameSource = HasSource() && state.staff == static_cast<int16_t>(frame.staff) &&
                                 state.source.meas == frame.measure && state.layer == entry.layer;
@@ -185,7 +185,7 @@ bool OnKeyDown(const TM_KEYDOWN_DATA& record) {
 
 bool OnMenuCommand(int command) {
     if (command >= NoteMoverCommand::kFirstMode && command <= NoteMoverCommand::kLastMode) {
-        State().mode = command - NoteMoverCommand::kMenu;
+        NoteMoverState().mode = command - NoteMoverCommand::kMenu;
         return true;
     }
     if (command == NoteMoverCommand::kDeleteNotes)
@@ -196,7 +196,7 @@ bool OnMenuCommand(int command) {
 bool SelectAll() {
     if (!HasSource())
         return false;
-    State().handles.SelectAllHandles(false);
+    NoteMoverState().handles.SelectAllHandles(false);
     HighlightSelected(true);
     return true;
 }
@@ -208,17 +208,17 @@ template <typename Record> const Record* RecordOf(ToolParam param) {
 } // namespace
 
 int GetNoteMoverMode() {
-    return State().mode;
+    return NoteMoverState().mode;
 }
 
 const SelectionHandleList& GetNoteMoverHandles() {
-    return State().handles;
+    return NoteMoverState().handles;
 }
 
 bool GetNoteMoverMenuState(int commandId, bool& enabled, bool& checked) {
     if (commandId >= NoteMoverCommand::kFirstMode && commandId <= NoteMoverCommand::kLastMode) {
         enabled = true;
-        checked = commandId - NoteMoverCommand::kMenu == State().mode;
+        checked = commandId - NoteMoverCommand::kMenu == NoteMoverState().mode;
         return true;
     }
     if (commandId == NoteMoverCommand::kDeleteNotes) {

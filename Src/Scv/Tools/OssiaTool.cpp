@@ -66,11 +66,6 @@ HWND OssiaOwner() {
     return host ? host->MainWindow() : nullptr;
 }
 
-bool InPageView() {
-    ToolHost* host = GetToolHost();
-    return host && host->CurrentViewMode() == ViewMode::Page;
-}
-
 // The page's margins where the view shows the page (MVPU, y up).
 RECT PageMargins(int16_t page) {
     RECT margins{};

@@ -19,6 +19,7 @@
 #include "Scv/Text/TextReportDialog.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/MeasureCursor.h"
+#include "Scv/Tools/MeasureHandles.h"
 #include "Scv/Tools/MeasureSelection.h"
 #include "Scv/Tools/Metatools.h"
 #include "Scv/Tools/RepeatDialogs.h"
@@ -39,7 +40,7 @@
 namespace {
 
 // The tool menu.
-namespace Command {
+namespace RepeatCommand {
 inline constexpr int SimpleRepeat = 29755;
 inline constexpr int EndingPair = 29756;
 inline constexpr int EndingOnRegion = 29757;
@@ -52,7 +53,7 @@ inline constexpr int PlaybackOrder = 29763;
 inline constexpr int Options = 29764;
 inline constexpr int TopStaffOnly = 29765;
 inline constexpr int EveryStaff = 29766;
-} // namespace Command
+} // namespace RepeatCommand
 
 // The context menus: item commands and region commands.
 namespace MenuCommand {
@@ -74,11 +75,6 @@ constexpr int32_t kDeleteKey = kVirtualKeyMark | VK_DELETE;
 SELECTIONS* RepeatHandleAt(POINT point) {
     SelectionHandleList* list = GetHandleList();
     return list ? list->FindHandleAtPoint(point, GetCurrentReportTable().DrawOrigin(), true) : nullptr;
-}
-
-SELECTIONS* FirstSelectedHandle() {
-    SelectionHandleList* list = GetHandleList();
-    return list ? list->NextHandle(nullptr, true, true) : nullptr;
 }
 
 bool AnyHandleSelected() {
@@ -307,20 +303,20 @@ bool RepeatMenuItemState(int commandId, bool& enabled, int& checked) {
     checked = -1;
     const DOCOPTIONBLOCK& o = GetDocOptions();
     switch (commandId) {
-    case Command::TopStaffOnly:
+    case RepeatCommand::TopStaffOnly:
         enabled = true;
         checked = o.repeatTopStaffOnly ? 1 : 0;
         return true;
-    case Command::EveryStaff:
+    case RepeatCommand::EveryStaff:
         enabled = true;
         checked = !o.repeatTopStaffOnly && o.repeatStaffList == 0 ? 1 : 0;
         return true;
-    case Command::PlaybackOrder:
-    case Command::Options:
+    case RepeatCommand::PlaybackOrder:
+    case RepeatCommand::Options:
         enabled = true;
         return true;
     default:
-        if (commandId >= Command::SimpleRepeat && commandId <= Command::Clear) {
+        if (commandId >= RepeatCommand::SimpleRepeat && commandId <= RepeatCommand::Clear) {
             enabled = !IsCurrentRegionEmpty();
             return true;
         }
@@ -457,38 +453,38 @@ bool RepeatTool::OnKeyDown(TM_KEYDOWN_DATA* record) {
 
 bool RepeatTool::OnMenuCommand(TM_MENU_DATA* record) {
     switch (record ? record->commandId : 0) {
-    case Command::SimpleRepeat:
+    case RepeatCommand::SimpleRepeat:
         CreateSimpleRepeat();
         return true;
-    case Command::EndingPair:
+    case RepeatCommand::EndingPair:
         CreateEndingPair();
         return true;
-    case Command::EndingOnRegion:
+    case RepeatCommand::EndingOnRegion:
         PlaceEndingOnRegion();
         return true;
-    case Command::ForwardRepeat:
+    case RepeatCommand::ForwardRepeat:
         CreateForwardRepeat();
         return true;
-    case Command::BackwardRepeat:
+    case RepeatCommand::BackwardRepeat:
         CreateBackwardRepeat();
         return true;
-    case Command::Align:
+    case RepeatCommand::Align:
         AlignRegionRepeats();
         return true;
-    case Command::Reset:
+    case RepeatCommand::Reset:
         RunReset(ResetRegionRepeats);
         return true;
-    case Command::Clear:
+    case RepeatCommand::Clear:
         RunClear();
         return true;
-    case Command::TopStaffOnly:
-    case Command::EveryStaff:
-        SetShowOnDefault(record->commandId == Command::TopStaffOnly);
+    case RepeatCommand::TopStaffOnly:
+    case RepeatCommand::EveryStaff:
+        SetShowOnDefault(record->commandId == RepeatCommand::TopStaffOnly);
         return true;
-    case Command::PlaybackOrder:
+    case RepeatCommand::PlaybackOrder:
         ShowPlaybackOrderReport();
         return true;
-    case Command::Options:
+    case RepeatCommand::Options:
         OpenRepeatOptions();
         return true;
     default:

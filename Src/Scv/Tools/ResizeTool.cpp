@@ -54,11 +54,6 @@ HWND ResizeDialogParent() {
     return host ? host->MainWindow() : nullptr;
 }
 
-bool InPageView() {
-    ToolHost* host = GetToolHost();
-    return host && host->CurrentViewMode() == ViewMode::Page;
-}
-
 void RedrawAfterResize(uint32_t hint) {
     if (ToolHost* host = GetToolHost())
         host->UpdateScoreViews(static_cast<LPARAM>(hint));

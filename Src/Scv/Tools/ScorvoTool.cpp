@@ -20,9 +20,9 @@ struct ActivationState {
     int32_t temporarySwitchDepth = 0;
     int32_t lastNestingAnswer = 0;
 };
-ActivationState state;
+ActivationState activationState;
 
-const GlobalReset activationReset([] { state = ActivationState{}; });
+const GlobalReset activationReset([] { activationState = ActivationState{}; });
 
 constexpr int kNestingSkip = 3;
 
@@ -48,22 +48,22 @@ bool ScorvoTool::CanReceiveMessages(bool claim, bool force) {
     if (!ToolsEnabled())
         return false;
     if (claim) {
-        if (state.activeToolId == toolId)
+        if (activationState.activeToolId == toolId)
             return false;
-        if (state.activeToolId == 0)
-            state.activeToolId = toolId;
+        if (activationState.activeToolId == 0)
+            activationState.activeToolId = toolId;
         return true;
     }
-    return state.activeToolId != 0 || force;
+    return activationState.activeToolId != 0 || force;
 }
 
 bool ScorvoTool::ActivateTool(int mode) {
     if (ToolActivationNesting(ToolMessage::Activate, mode) == kNestingSkip)
         return false;
     bool result = false;
-    if (ToolsEnabled() && state.activeToolId != toolId) {
-        if (state.activeToolId == 0)
-            state.activeToolId = toolId;
+    if (ToolsEnabled() && activationState.activeToolId != toolId) {
+        if (activationState.activeToolId == 0)
+            activationState.activeToolId = toolId;
         if (mode == ToolMode::Normal) {
             if (!flags.keepsRegion)
                 ClearCurrentRegion();
@@ -76,26 +76,26 @@ bool ScorvoTool::ActivateTool(int mode) {
             GetToolHost()->InsertToolMenu(toolMenuId);
         result = Activate(mode);
         // A delegate that refuses leaves the delegating tool active.
-        if (!result && state.activeToolId == toolId)
-            state.activeToolId = 0;
-        state.toolIsActive = true;
+        if (!result && activationState.activeToolId == toolId)
+            activationState.activeToolId = 0;
+        activationState.toolIsActive = true;
     }
     if (mode == ToolMode::Temporary)
-        state.lastNestingAnswer = 0;
+        activationState.lastNestingAnswer = 0;
     return result;
 }
 
 bool ScorvoTool::DeactivateTool(int mode) {
     if (ToolActivationNesting(ToolMessage::Deactivate, mode) == kNestingSkip)
         return false;
-    if (!ToolsEnabled() || state.activeToolId == 0)
+    if (!ToolsEnabled() || activationState.activeToolId == 0)
         return false;
     const bool result = Deactivate(mode);
     if (toolMenuId != 0 && !IsTemporaryToolSwitch() && mode != ToolMode::Delegation)
         GetToolHost()->RemoveToolMenu(toolMenuId);
-    if (state.activeToolId == toolId)
-        state.activeToolId = 0;
-    state.toolIsActive = false;
+    if (activationState.activeToolId == toolId)
+        activationState.activeToolId = 0;
+    activationState.toolIsActive = false;
     return result;
 }
 
@@ -167,24 +167,24 @@ int ToolActivationNesting(int message, int mode) {
     int answer = 0;
     if (mode == ToolMode::Temporary) {
         if (message == ToolMessage::Deactivate)
-            answer = state.temporarySwitchDepth++ == 0 ? 1 : kNestingSkip;
+            answer = activationState.temporarySwitchDepth++ == 0 ? 1 : kNestingSkip;
         else
-            answer = state.temporarySwitchDepth-- == 1 ? 2 : kNestingSkip;
+            answer = activationState.temporarySwitchDepth-- == 1 ? 2 : kNestingSkip;
     }
-    state.lastNestingAnswer = answer;
+    activationState.lastNestingAnswer = answer;
     return answer;
 }
 
 bool IsTemporaryToolSwitch() {
-    return state.lastNestingAnswer != 0;
+    return activationState.lastNestingAnswer != 0;
 }
 
 int32_t GetActiveToolID() {
-    return state.activeToolId;
+    return activationState.activeToolId;
 }
 
 bool IsToolActive() {
-    return state.toolIsActive;
+    return activationState.toolIsActive;
 }
 
 void ChangeCurrentLayer(int layer) {

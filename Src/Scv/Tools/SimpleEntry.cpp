@@ -17,15 +17,12 @@
 
 namespace {
 
-// Half spaces from the top line to the middle line of a five-line staff, where caret line 0 stands.
-constexpr int32_t kMiddleLineSteps = 4;
-
-SimpleEntryState state;
+SimpleEntryState entryState;
 SimpleEntryPalette palette = SimpleEntryPalette::Initial();
 SimpleEntryOptions options;
 
 void ResetSimpleEntry() {
-    state = SimpleEntryState();
+    entryState = SimpleEntryState();
     palette = SimpleEntryPalette::Initial();
     options = SimpleEntryOptions();
 }
@@ -70,7 +67,7 @@ int StringCountOf(const StaffSpec& spec) {
 } // namespace
 
 SimpleEntryState& GetSimpleEntryState() {
-    return state;
+    return entryState;
 }
 
 SimpleEntryPalette& GetSimpleEntryPalette() {

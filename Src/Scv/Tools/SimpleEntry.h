@@ -8,6 +8,9 @@ class KeySigInfo;
 class StaffSpec;
 struct PercussionNoteInfo;
 
+// Half spaces from the top line to the middle line of a five-line staff, where caret line 0 stands.
+inline constexpr int32_t kMiddleLineSteps = 4;
+
 struct SimpleEntryState {
     // The caret's lines on a standard staff, in half spaces from the staff's middle line.
     static constexpr int32_t kLowestCaretLine = -20, kHighestCaretLine = 30;

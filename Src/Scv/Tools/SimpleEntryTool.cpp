@@ -57,8 +57,6 @@ constexpr COLORREF kCaretColour = RGBColor(0, 96, 255);
 constexpr COLORREF kPreviewColour = RGBColor(128, 128, 128);
 // The cursors off the music and over a staff-measure.
 constexpr UINT kArrowCursor = 1, kMeasureCursor = 121;
-// Half spaces from the top line to the middle line of a five-line staff.
-constexpr int32_t kMiddleLineSteps = 4;
 // Pixels from the caret's bar to the centre of its pending note.
 constexpr int32_t kCaretNoteGap = 12;
 

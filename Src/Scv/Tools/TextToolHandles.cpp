@@ -26,11 +26,6 @@ POINT AnchorOfBounds(const RECT& window, int32_t horizontal, int32_t vertical) {
     return POINT{Between(horizontal, window.left, window.right), Between(vertical, window.top, window.bottom)};
 }
 
-bool InPageView() {
-    ToolHost* host = GetToolHost();
-    return host && host->CurrentViewMode() == ViewMode::Page;
-}
-
 void PlaceHandle(SELECTIONS& h, POINT window, bool hidden) {
     const POINT origin = GetCurrentReportTable().DrawOrigin();
     const int32_t x = window.x - origin.x, y = window.y - origin.y;

@@ -3,6 +3,7 @@
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Tools/ToolManager.h"
+#include "Scv/Views/PageView.h"
 
 namespace {
 
@@ -33,4 +34,9 @@ int GetCurrentToolID() {
 
 bool SelectToolByID(int toolId) {
     return toolHost && toolHost->ToolManager().SelectTool(toolId);
+}
+
+bool InPageView() {
+    ToolHost* host = GetToolHost();
+    return host && host->CurrentViewMode() == ViewMode::Page;
 }

@@ -77,6 +77,8 @@ public:
 };
 
 ToolHost* GetToolHost();
+// Whether the host's current view shows pages.
+bool InPageView();
 // The host before.
 ToolHost* SetToolHost(ToolHost* host);
 // The active score view drawn again, with the current tool's handles and marks, at its next paint.

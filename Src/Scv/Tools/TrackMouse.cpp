@@ -6,6 +6,7 @@
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Tools/ViewInput.h"
+#include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 
 #include <cstdlib>
@@ -140,13 +141,6 @@ void BeginMouseCapture(HWND window, HWND* previous) {
     *previous = GetCapture();
     if (*previous != window)
         SetCapture(window);
-}
-
-void EndMouseCapture(HWND previous) {
-    if (previous)
-        SetCapture(previous);
-    else
-        ReleaseCapture();
 }
 
 ScvTrackMouse::ScvTrackMouse(HWND trackedWindow) : window(TrackedWindow(trackedWindow)) {}

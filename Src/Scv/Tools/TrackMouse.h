@@ -59,6 +59,6 @@ using TrackMouseCallback = bool (*)(HWND window, POINT& last, POINT current, int
 // when a move was accepted.
 bool TrackMouseDrag(HWND window, POINT start, TrackMouseCallback callback, void* userData, int axisMode);
 
-// Captures the mouse on the window unless it has it already, remembering the previous capture; gives it back.
+// Captures the mouse on the window unless it has it already, remembering the previous capture, which
+// EndMouseCapture (Scv/Win/Mfc/DialogItems.h) gives back.
 void BeginMouseCapture(HWND window, HWND* previous);
-void EndMouseCapture(HWND previous);

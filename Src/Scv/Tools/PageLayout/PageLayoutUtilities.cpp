@@ -25,7 +25,6 @@
 namespace {
 
 constexpr int kLayers = 4;
-constexpr int16_t kLastSystem = 0x7FFF;
 // The exempt-from-hiding bit of the staff record's second word.
 constexpr int16_t kExemptFromHidingBit = 0x0001;
 // A system flag: its span reaches further, to the measure its split record names.

@@ -10,6 +10,9 @@
 
 class StaffSystemInfo;
 
+// A system number past every system of the score.
+inline constexpr int16_t kLastSystem = 0x7FFF;
+
 // A slot of a system's list that optimisation may remove, bound to a staff group when the group goes only whole.
 struct DeleteSlot {
     int16_t slot = 0;

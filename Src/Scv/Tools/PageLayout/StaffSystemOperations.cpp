@@ -18,6 +18,7 @@
 #include "Scv/Edits/InsertDeleteMeasures.h"
 #include "Scv/Edits/PartPageLayoutServices.h"
 #include "Scv/Edits/ScvRegion.h"
+#include "Scv/Tools/PageLayout/PageLayoutUtilities.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/ScoreViews.h"
 
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr int16_t kLastSystem = 0x7fff;
 constexpr int32_t kMeasureEnd = 0x7FFFFFFF;
 // The page record's mark of a page without systems.
 constexpr int16_t kNoSystems = -1;
