@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr UINT kHighlightStates = ODS_SELECTED | ODS_FOCUS;
 constexpr WCHAR kListClass[] = u"SVTableScrollList";
 constexpr int kWheelNotch = 120;
 

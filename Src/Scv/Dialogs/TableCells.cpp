@@ -14,7 +14,6 @@ namespace {
 
 constexpr LONG kCellFontHeight = -11;
 constexpr int kIconSide = 16;
-constexpr UINT kHighlightStates = ODS_SELECTED | ODS_FOCUS;
 
 } // namespace
 

@@ -17,6 +17,8 @@ constexpr int CELL_ITEM_CHOSEN = 0xA000;
 constexpr int CELL_ITEM_PREVIEW = 0xB000;
 constexpr int CELL_CLOSE_POPUP = 0xC000;
 constexpr int CELL_BUTTON_PRESSED = 0xD000;
+// The draw states in which a cell shows its highlight.
+inline constexpr UINT kHighlightStates = ODS_SELECTED | ODS_FOCUS;
 
 // A cell text as the cells show it: converted to the system code page and back.
 std::u16string ThroughCodePage(const ScvUString& text);

@@ -71,13 +71,9 @@ MeasureSelection SelectionOf(const SCVREGION& region, int16_t measure, bool time
     return s;
 }
 
-int32_t MeasureLength(int16_t measure) {
-    return MSPEC(measure).GetTimeSig().GetMeasureDuration();
-}
-
 // The length of the region inside the measure.
 int32_t SelectedLength(const MeasureSelection& s) {
-    return std::max(0, std::min(s.end, MeasureLength(s.measure)) - s.start);
+    return std::max(0, std::min(s.end, MeasureDuration(s.measure)) - s.start);
 }
 
 int32_t ChangeTempo(const TempoChangeRecord& change, const TimeSig& sig) {
@@ -789,7 +785,7 @@ bool ApplyMidiToolFunction(const SCVREGION& region, MIDIEDITSPEC& spec, const Mi
         default:
             return false;
         }
-        spec.spanOrigin += MeasureLength(measure);
+        spec.spanOrigin += MeasureDuration(measure);
     }
     return changed;
 }

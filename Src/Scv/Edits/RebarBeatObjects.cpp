@@ -13,10 +13,6 @@
 
 namespace {
 
-int32_t MeasureLength(int16_t measure) {
-    return MSPEC(measure).GetTimeSig().GetMeasureDuration();
-}
-
 // The item's report, built from its record; null when the record is gone.
 std::unique_ptr<Beat_Attached_Object> BeatObjectReport(const BeatObjectListElement& item) {
     if (item.kind == BeatObjectKind::Expression) {
@@ -71,7 +67,7 @@ void GatherBeatObjects(BeatObjectList& list, const SCVREGION& region) {
             for (size_t c = 0; c < chords.size(); ++c)
                 add({BeatObjectKind::Chord, staff, m, static_cast<int16_t>(c), sum + chords[c].horzEdu, 0});
         }
-        sum += MeasureLength(m);
+        sum += MeasureDuration(m);
     }
     if (!ordered)
         list.Sort(ByPosition);
@@ -80,13 +76,13 @@ void GatherBeatObjects(BeatObjectList& list, const SCVREGION& region) {
 void PlaceBeatObjects(BeatObjectList& list, const SCVREGION& region) {
     const int last = MSPEC::CountMeasures();
     int16_t b = region.start.meas;
-    int32_t start = 0, end = MeasureLength(b);
+    int32_t start = 0, end = MeasureDuration(b);
     for (int i = 0; i < list.GetSize(); ++i) {
         BeatObjectListElement& item = list[i];
         while (item.position >= end && b < last) {
             ++b;
             start = end;
-            end += MeasureLength(b);
+            end += MeasureDuration(b);
         }
         // An item beyond the end of the last measure has no measure to go to and stays where it was.
         const std::unique_ptr<Beat_Attached_Object> report = item.position < end ? BeatObjectReport(item) : nullptr;

@@ -6,6 +6,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Play/PlaybackState.h"
 #include "Mensor/Play/ScrbNotation.h"
 #include "Mensor/Play/SplitStaves.h"
 #include "Scv/Midi/MidiInputFilter.h"
@@ -16,8 +17,6 @@
 namespace {
 
 constexpr uint8_t kStatusKindMask = 0xF0;
-constexpr uint8_t kProgramChange = 0xC0;
-constexpr uint8_t kChannelPressure = 0xD0;
 constexpr uint8_t kBankSelect = 0, kBankSelectFine = 32;
 constexpr uint8_t kSustainPedal = 64;
 constexpr uint8_t kPedalDown = 127;

@@ -1,11 +1,11 @@
 #include "Scv/Midi/MidiInputFilter.h"
 
+#include "Mensor/Play/PlaybackState.h"
 #include "Platform/Win32/GlobalResets.h"
 
 namespace {
 
 constexpr uint8_t kKindMask = 0xF0;
-constexpr uint8_t kProgramChange = 0xC0;
 constexpr int kControllerNumbers = 128;
 
 MidiInputFilter filter;

@@ -1,5 +1,6 @@
 #include "Scv/Midi/MidiOutDevice.h"
 
+#include "Mensor/Play/PlaybackState.h"
 #include "Platform/Media/MidiBackend.h"
 
 #include <algorithm>
@@ -15,8 +16,6 @@ constexpr uint8_t kNoteOff = 0x80;
 constexpr uint8_t kNoteOn = 0x90;
 constexpr uint8_t kPolyPressure = 0xA0;
 constexpr uint8_t kControlChange = 0xB0;
-constexpr uint8_t kProgramChange = 0xC0;
-constexpr uint8_t kChannelPressure = 0xD0;
 constexpr uint8_t kPitchBend = 0xE0;
 constexpr uint8_t kSystem = 0xF0;
 constexpr uint8_t kSystemReset = 0xFF;

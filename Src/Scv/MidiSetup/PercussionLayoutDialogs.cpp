@@ -86,7 +86,7 @@ uint32_t NoteheadOf(const std::u16string& text) {
     return first;
 }
 
-std::u16string ItemText(HWND dialog, int id) {
+std::u16string LayoutItemText(HWND dialog, int id) {
     WCHAR buffer[kTextBufferLength] = {};
     const int n = GetDlgItemTextW(dialog, id, buffer, kTextBufferLength);
     return std::u16string(buffer, static_cast<size_t>(std::max(0, n)));
@@ -208,7 +208,7 @@ void CommitCurrent(HWND dialog, DesignerState& state) {
     note.staffPosition = static_cast<int16_t>(std::clamp<int32_t>(
         static_cast<int32_t>(GetDlgItemInt(dialog, pld::kPosition, &ok, TRUE)), INT16_MIN, INT16_MAX));
     for (int i = 0; i < 4; ++i)
-        note.noteheads[i] = NoteheadOf(ItemText(dialog, kNoteheadItems[i]));
+        note.noteheads[i] = NoteheadOf(LayoutItemText(dialog, kNoteheadItems[i]));
     note.spare = 0;
     const int keep = state.current;
     RefreshList(dialog, state);

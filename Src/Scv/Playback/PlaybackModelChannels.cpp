@@ -22,10 +22,6 @@ constexpr int32_t kCaptions[] = {LibraryString::SetVolumeCaption, LibraryString:
 constexpr int kCodeReverbType = 6, kCodeReverbLevel = 12;
 constexpr int16_t kChannelValues = 128;
 
-bool IsOn(const OutputRoute& r) {
-    return (r.flags & OutputRoute::kOn) != 0;
-}
-
 void SetOn(OutputRoute& r, bool on) {
     r.flags = static_cast<int16_t>(on ? r.flags | OutputRoute::kOn : r.flags & ~OutputRoute::kOn);
 }

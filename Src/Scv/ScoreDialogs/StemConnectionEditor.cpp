@@ -40,7 +40,6 @@ constexpr uint32_t kNewEntryCharacter = 0x00C0;
 constexpr float kOpeningZoom = 1600;
 constexpr float kLowestZoom = 1, kHighestZoom = 65535;
 constexpr UINT kZoomList = 1084;
-constexpr int32_t kHiRes = 64;
 // The preview's staff: five lines a space apart around the notehead, stems three and a half spaces long.
 constexpr int32_t kSpace = 24;
 constexpr int32_t kStemLength = 84;

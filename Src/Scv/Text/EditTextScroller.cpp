@@ -28,9 +28,9 @@ constexpr double kMvpuPerInch = 288, kScreenDpi = 96;
 
 // A bracket of drawing on a bitmap of the window's size: the page's origin at (inset, -scroll), page y up from the
 // window's top.
-class DrawBracket {
+class ScrollerBracket {
 public:
-    DrawBracket(int width, int height, int zoom, int scroll)
+    ScrollerBracket(int width, int height, int zoom, int scroll)
         : bitmap(GdiDC::CreateBitmap(std::max(width, 1), std::max(height, 1))) {
         GState& g = GetGState();
         drawing = bitmap && g.BeginDrawingOn(bitmap.get(), static_cast<float>(zoom), OutputType::Screen, 0);
@@ -39,12 +39,12 @@ public:
             g.SetPageHeight(0);
         }
     }
-    ~DrawBracket() {
+    ~ScrollerBracket() {
         if (drawing)
             GetGState().EndDrawing();
     }
-    DrawBracket(const DrawBracket&) = delete;
-    DrawBracket& operator=(const DrawBracket&) = delete;
+    ScrollerBracket(const ScrollerBracket&) = delete;
+    ScrollerBracket& operator=(const ScrollerBracket&) = delete;
     std::unique_ptr<GdiDC> bitmap;
     bool drawing = false;
 };
@@ -154,7 +154,7 @@ void EDIT_TEXT_SCROLLER::OnSize() {
 
 void EDIT_TEXT_SCROLLER::LoadEmpty() {
     session_ = std::make_unique<EDIT_TEXT_BLOCK_SESSION>();
-    const DrawBracket bracket(1, 1, zoom_, 0);
+    const ScrollerBracket bracket(1, 1, zoom_, 0);
     session_->BindWideTextForWindow(u"", layoutWidth_, 0, MENSORFONT{InterfaceFontNumber(), 12, 0}, 0, false, true);
     textNumber_ = 0;
     displayKind_ = 8;
@@ -179,7 +179,7 @@ bool EDIT_TEXT_SCROLLER::LoadCaretText(const char16_t* text, uint16_t tag, uint1
         session_->ResetEditing();
     bool loaded = false;
     {
-        const DrawBracket bracket(1, 1, zoom_, 0);
+        const ScrollerBracket bracket(1, 1, zoom_, 0);
         loaded = session_->BindWideTextForWindow(text, layoutWidth_, 0, font, spacing, percentSpacing, wordWrap);
         // A text that does not load leaves the control with an empty one.
         if (!loaded)
@@ -245,7 +245,7 @@ void EDIT_TEXT_SCROLLER::ApplySelectionStyle(const TextStyle& style, const TEXT_
     if (!session_)
         return;
     {
-        const DrawBracket bracket(1, 1, zoom_, 0);
+        const ScrollerBracket bracket(1, 1, zoom_, 0);
         session_->ApplyStyleCommand(TextEditCaption::Style, style, mask, 0);
         session_->Layout();
         session_->Place();
@@ -306,7 +306,7 @@ bool EDIT_TEXT_SCROLLER::KeyDown(uint32_t key, bool shift, bool ctrl) {
         return false;
     bool handled = false;
     {
-        const DrawBracket bracket(1, 1, zoom_, 0);
+        const ScrollerBracket bracket(1, 1, zoom_, 0);
         handled = session_->HandleKey(key, shift, ctrl);
     }
     if (handled)
@@ -319,7 +319,7 @@ bool EDIT_TEXT_SCROLLER::MouseDown(POINT point, bool shift, bool ctrl, int click
         return false;
     UpdateView();
     {
-        const DrawBracket bracket(1, 1, zoom_, 0);
+        const ScrollerBracket bracket(1, 1, zoom_, 0);
         session_->OnMouseDown(session_->EditView().ToPage(point), shift, ctrl, clicks);
     }
     if (caretShown_)
@@ -333,7 +333,7 @@ bool EDIT_TEXT_SCROLLER::Command(UINT id) {
         return false;
     bool handled = true;
     {
-        const DrawBracket bracket(1, 1, zoom_, 0);
+        const ScrollerBracket bracket(1, 1, zoom_, 0);
         switch (id) {
         case EditTextCommand::Undo:
             handled = session_->CanUndoEditing() && session_->UndoTo(session_->UndoStepOfCurrent());
@@ -438,14 +438,14 @@ void EDIT_TEXT_SCROLLER::ApplyStyle(int start, int end, const TextStyle& style, 
     const int size = session_->GetSize();
     start = std::clamp(start, 0, size);
     end = std::clamp(end, start, size);
-    const DrawBracket bracket(1, 1, zoom_, 0);
+    const ScrollerBracket bracket(1, 1, zoom_, 0);
     session_->RestyleRange(start, end, style, mask, 0);
 }
 
 void EDIT_TEXT_SCROLLER::Layout() {
     if (!session_)
         return;
-    const DrawBracket bracket(1, 1, zoom_, 0);
+    const ScrollerBracket bracket(1, 1, zoom_, 0);
     session_->Layout();
     session_->Place();
     UpdateScrollRange();
@@ -549,7 +549,7 @@ void EDIT_TEXT_SCROLLER::VScroll(int code, int position) {
 
 void EDIT_TEXT_SCROLLER::Paint(HDC dc) {
     const int width = static_cast<int>(client_.right), height = static_cast<int>(client_.bottom);
-    DrawBracket bracket(width, height, zoom_, scrollOffset_);
+    ScrollerBracket bracket(width, height, zoom_, scrollOffset_);
     if (!bracket.drawing)
         return;
     bracket.bitmap->FillRect(0, 0, width, height, GetSysColor(COLOR_WINDOW));

@@ -28,12 +28,12 @@ constexpr UINT kDefaultSampleText = 7156;
 constexpr int kPassAgain = 100;
 constexpr DWORD kBaseFlags = CF_SCREENFONTS | CF_ENABLEHOOK | CF_ENABLETEMPLATE | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS;
 
-struct EffectBox {
+struct FontEffectBox {
     int control;
     uint16_t effect;
     int maskBit;
 };
-constexpr EffectBox kEffectBoxes[] = {
+constexpr FontEffectBox kFontEffectBoxes[] = {
     {FontDialogItem::Underline, FontEffect::Underline, TextStyleBit::Underline},
     {FontDialogItem::Strikeout, FontEffect::Strikeout, TextStyleBit::Strikeout},
     {FontDialogControl::Absolute, FontEffect::Absolute, TextStyleBit::Absolute},
@@ -119,7 +119,7 @@ void Init(HWND dialog, const CHOOSEFONTW& choose, FontRequest& r) {
     if (!r.showStyle)
         for (int id : kStyleControls)
             Hide(dialog, id);
-    for (const EffectBox& box : kEffectBoxes) {
+    for (const FontEffectBox& box : kFontEffectBoxes) {
         if (!r.showEffects) {
             Hide(dialog, box.control);
             continue;
@@ -153,7 +153,7 @@ bool Accept(HWND dialog, FontRequest& r, int command) {
         return true;
     }
     printerFonts = IsDlgButtonChecked(dialog, FontDialogControl::PrinterFonts) == BST_CHECKED;
-    for (const EffectBox& box : kEffectBoxes) {
+    for (const FontEffectBox& box : kFontEffectBoxes) {
         const UINT state = IsDlgButtonChecked(dialog, box.control);
         SetMaskBit(r.fixed, box.maskBit, state != BST_INDETERMINATE);
         if (state == BST_INDETERMINATE)
@@ -202,7 +202,7 @@ UINT_PTR FontDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         SavePosition(dialog, r);
     }
     // Without mixed effects an attribute that was the same all over never goes back to undecided.
-    for (const EffectBox& box : kEffectBoxes)
+    for (const FontEffectBox& box : kFontEffectBoxes)
         if (id == box.control && r.masked && !r.allowMixed && r.in.GetBit(box.maskBit) &&
             IsDlgButtonChecked(dialog, box.control) == BST_INDETERMINATE)
             CheckDlgButton(dialog, box.control, BST_UNCHECKED);

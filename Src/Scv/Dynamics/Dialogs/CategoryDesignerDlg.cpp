@@ -28,15 +28,15 @@ constexpr uint16_t kTextUse = MarkingCategory::kUsesTextFont, kMusicUse = Markin
 constexpr long kHorizontalValues[] = {3, 9, 13, 10, 11, 12, 14, 0, 1, 2, 7, 4, 5, 6};
 constexpr long kVerticalValues[] = {2, 3, 0, 1, 4, 5, 6, 7, 8, 9};
 // Efx bits of the five font check boxes.
-struct EffectBox {
+struct CategoryEffectBox {
     int item;
     uint16_t bit;
 };
-constexpr EffectBox kEffectBoxes[] = {{CategoryDesignerItem::FixedSize, 0x40},
-                                      {CategoryDesignerItem::Bold, 0x01},
-                                      {CategoryDesignerItem::Italic, 0x02},
-                                      {CategoryDesignerItem::Underline, 0x04},
-                                      {CategoryDesignerItem::Hidden, 0x80}};
+constexpr CategoryEffectBox kCategoryEffectBoxes[] = {{CategoryDesignerItem::FixedSize, 0x40},
+                                                      {CategoryDesignerItem::Bold, 0x01},
+                                                      {CategoryDesignerItem::Italic, 0x02},
+                                                      {CategoryDesignerItem::Underline, 0x04},
+                                                      {CategoryDesignerItem::Hidden, 0x80}};
 constexpr int kFontControls[] = {CategoryDesignerItem::FontName,  CategoryDesignerItem::FontSize,
                                  CategoryDesignerItem::FixedSize, CategoryDesignerItem::Bold,
                                  CategoryDesignerItem::Italic,    CategoryDesignerItem::Underline,
@@ -269,7 +269,7 @@ void CategoryDesignerDlg::ShowFontTab() {
     fonts_.SelectFontNumber(font.font);
     if (!sizes_.SelectNumberText(font.size))
         sizes_.SetSelection(sizes_.GetCount());
-    for (const EffectBox& box : kEffectBoxes)
+    for (const CategoryEffectBox& box : kCategoryEffectBoxes)
         CheckBox(*this, box.item, (font.efx & box.bit));
     ScvUString sample;
     fonts_.GetItemText(fonts_.GetSelection(), sample);
@@ -286,7 +286,7 @@ void CategoryDesignerDlg::OnFontChanged() {
     const int16_t number = fonts_.GetSelectedFontNumber();
     if (number >= 0)
         font.font = number;
-    for (const EffectBox& box : kEffectBoxes)
+    for (const CategoryEffectBox& box : kCategoryEffectBoxes)
         font.efx = static_cast<uint16_t>(IsItemChecked(box.item) ? (font.efx | box.bit) : (font.efx & ~box.bit));
     working.SetFont(font, role);
     ShowFontTab();
