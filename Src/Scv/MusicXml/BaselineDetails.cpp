@@ -235,8 +235,8 @@ bool LoadCenterShape(JNIEnv* env, jobject detail, const RecordKey& key, int32_t 
     return true;
 }
 
-struct Registrations {
-    Registrations() {
+struct BaselineRegistrations {
+    BaselineRegistrations() {
         for (uint32_t tag : kBaselineTags)
             RecordRoutinesRegistration(RecordFamily::Detail,
                                        {tag, CreateBaseline, LoadBaseline, SaveBaseline, DeleteBaseline});
@@ -247,7 +247,7 @@ struct Registrations {
                                    {kCenterShapeTag, CreateCenterShape, LoadCenterShape, SaveCenterShape, nullptr});
     }
 };
-const Registrations kRegistrations;
+const BaselineRegistrations kBaselineRegistrations;
 
 } // namespace
 } // namespace xmlbridge

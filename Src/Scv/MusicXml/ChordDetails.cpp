@@ -32,7 +32,7 @@ struct ChordKind {
     bool assignment; // the percentages and the horizontal position follow the ten words
 };
 
-ChordKind KindOf(uint32_t tag) {
+ChordKind ChordKindOf(uint32_t tag) {
     return tag == kChordTag ? ChordKind{&JavaCaches::chord2010, kChordSize, true}
                             : ChordKind{&JavaCaches::learnedChord, kLearnedChordSize, false};
 }
@@ -60,19 +60,19 @@ ChordRecord ChordOf(JNIEnv* env, jobject detail, const ChordKind& kind) {
 }
 
 bool CreateChord(JNIEnv* env, jobject detail, const RecordKey& key, uint32_t tag) {
-    const ChordKind kind = KindOf(tag);
+    const ChordKind kind = ChordKindOf(tag);
     const ChordRecord record = ChordOf(env, detail, kind);
     return CreateDetailRecord(env, detail, tag, DetailKeyFrom(key), record.bytes, kind.size, kBridgeVersion);
 }
 
 bool SaveChord(JNIEnv* env, jobject detail, uint32_t tag) {
-    const ChordKind kind = KindOf(tag);
+    const ChordKind kind = ChordKindOf(tag);
     const ChordRecord record = ChordOf(env, detail, kind);
     return SaveDetailRecord(env, detail, tag, record.bytes, kind.size, kBridgeVersion);
 }
 
 bool LoadChord(JNIEnv* env, jobject detail, const RecordKey& key, int32_t direction, uint32_t tag) {
-    const ChordKind kind = KindOf(tag);
+    const ChordKind kind = ChordKindOf(tag);
     DetailKey block = DetailKeyFrom(key);
     ChordRecord record;
     if (!LoadRecordInDirection(tag, &block, direction, record.bytes, kind.size, kBridgeVersion))

@@ -262,13 +262,13 @@ constexpr OtherLayout kInstrumentLayouts[] = {Layout(kVersion2010, 0x6F744F43, k
                                               Layout(kVersion2006, 0x6F744F43, kVersion2009, 12, kInstrument2009),
                                               Layout(0, 0x6F744F43, kVersion2005, 12, kInstrument2005)};
 
-constexpr OtherKind kKinds[] = {
+constexpr OtherKind kDefinitionKinds[] = {
     {kLineTags, kLineLayouts, OwnDelete, &kLineHooks},
     {kFretInstrumentTags, kFretInstrumentLayouts, 0, &kFretHooks},
     {kInstrumentTags, kInstrumentLayouts, 0, &kInstrumentHooks},
 };
 
-const OtherKindsRegistration kRegistration(kKinds);
+const OtherKindsRegistration kDefinitionRegistration(kDefinitionKinds);
 
 } // namespace
 } // namespace xmlbridge

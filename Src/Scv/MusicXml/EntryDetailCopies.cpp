@@ -13,23 +13,23 @@ namespace {
 
 constexpr int kMostFields = 21;
 
-struct FieldName {
+struct EntryDetailFieldName {
     const char* name;
     const char* signature;
 };
 
 // A class of the kinds with its fields in lookup order. Consecutive rows of one group have their classes looked up
 // before any of their fields.
-struct ClassRow {
+struct EntryDetailClassRow {
     EntryDetailClass cls;
     const char* name;
     int group;
-    std::initializer_list<FieldName> fields;
+    std::initializer_list<EntryDetailFieldName> fields;
 };
 
 constexpr char kString[] = "Ljava/lang/String;";
 
-const ClassRow kClasses[] = {
+const EntryDetailClassRow kEntryDetailClasses[] = {
     {EntryDetailClass::AccidentalMods,
      "AccidentalMods",
      2,
@@ -159,7 +159,7 @@ const ClassRow kClasses[] = {
     {EntryDetailClass::LyricEntryInfo, "LyricEntryInfo", 19, {{"flag", "S"}}},
 };
 constexpr int kClassCount = static_cast<int>(EntryDetailClass::Count);
-static_assert(std::size(kClasses) == kClassCount);
+static_assert(std::size(kEntryDetailClasses) == kClassCount);
 
 // The release order of the class references.
 constexpr EntryDetailClass kReleaseOrder[] = {
@@ -195,14 +195,14 @@ struct ClassCache {
 };
 ClassCache cache[kClassCount];
 
-const ClassRow& RowOf(EntryDetailClass cls) {
-    return kClasses[static_cast<int>(cls)];
+const EntryDetailClassRow& RowOf(EntryDetailClass cls) {
+    return kEntryDetailClasses[static_cast<int>(cls)];
 }
 
-bool FillClassFields(JNIEnv* env, const ClassRow& row) {
+bool FillClassFields(JNIEnv* env, const EntryDetailClassRow& row) {
     ClassCache& c = cache[static_cast<int>(row.cls)];
     int place = 0;
-    for (const FieldName& field : row.fields) {
+    for (const EntryDetailFieldName& field : row.fields) {
         c.fields[place] = env->GetFieldID(c.cls, field.name, field.signature);
         if (!c.fields[place++]) {
             env->ExceptionClear();
@@ -252,18 +252,19 @@ bool DeleteEntryDetailRecord(JNIEnv* env, jobject detail, uint32_t tag, uint32_t
 }
 
 bool CacheEntryDetailFields(JNIEnv* env) {
-    for (size_t first = 0; first < std::size(kClasses);) {
+    for (size_t first = 0; first < std::size(kEntryDetailClasses);) {
         size_t end = first;
-        while (end < std::size(kClasses) && kClasses[end].group == kClasses[first].group)
+        while (end < std::size(kEntryDetailClasses) &&
+               kEntryDetailClasses[end].group == kEntryDetailClasses[first].group)
             ++end;
         for (size_t i = first; i < end; ++i) {
-            ClassCache& c = cache[static_cast<int>(kClasses[i].cls)];
-            c.cls = FindGlobalClass(env, (std::string(kPackage) + kClasses[i].name).c_str());
+            ClassCache& c = cache[static_cast<int>(kEntryDetailClasses[i].cls)];
+            c.cls = FindGlobalClass(env, (std::string(kPackage) + kEntryDetailClasses[i].name).c_str());
             if (!c.cls)
                 return false;
         }
         for (size_t i = first; i < end; ++i)
-            if (!FillClassFields(env, kClasses[i]))
+            if (!FillClassFields(env, kEntryDetailClasses[i]))
                 return false;
         first = end;
     }
@@ -285,7 +286,7 @@ jfieldID EntryDetailField(EntryDetailClass cls, int place) {
 
 int EntryDetailFieldPlace(EntryDetailClass cls, const char* name) {
     int place = 0;
-    for (const FieldName& field : RowOf(cls).fields) {
+    for (const EntryDetailFieldName& field : RowOf(cls).fields) {
         if (std::strcmp(field.name, name) == 0)
             return place;
         ++place;

@@ -21,28 +21,28 @@ struct Word {
     bool wide = false;
 };
 
-constexpr int kMostWords = 16;
+constexpr int kEntryDetailMostWords = 16;
 constexpr int kMostLayouts = 3;
-constexpr int32_t kMostBytes = 30;
+constexpr int32_t kEntryDetailMostBytes = 30;
 constexpr int32_t kIncident = 10;
 
 // One layout of a kind: it serves objects whose versionValue (unsigned) is at least `from`, the first that fits
 // in the kind's order. Its host tag is the object's own unless fixed here.
-struct Layout {
+struct EntryDetailLayout {
     uint32_t from;
     uint32_t tag; // 0: the object's tag
     int32_t size;
     uint32_t version;
     uint32_t deleteVersion; // of a kind with a delete of its own
-    Word words[kMostWords];
+    Word words[kEntryDetailMostWords];
     const char* zeroed = nullptr; // a field a load of this layout sets to 0
 };
 
-struct Kind {
+struct EntryDetailKind {
     EntryDetailClass cls;
     uint32_t tags[4];
     bool ownDelete;
-    Layout layouts[kMostLayouts];
+    EntryDetailLayout layouts[kMostLayouts];
 };
 
 constexpr uint32_t kOlderAccidentalVersion = 0x10000000;
@@ -51,8 +51,6 @@ constexpr uint32_t kNoteheadTag = 0x6564434E;
 constexpr uint32_t kOlderNoteheadPairFrom = 0x07000000;
 constexpr uint32_t kOlderNoteheadPairVersion = 0x10000000;
 constexpr uint32_t kNoteheadVersion = 0x06000200;
-constexpr uint32_t kNewerTupletFrom = 0x0A000000;
-constexpr uint32_t kOlderTupletVersion = 0x09000000;
 constexpr uint32_t kStaffExpressionVersion = 0x0D000000;
 constexpr uint32_t kChordVersion = 0x0E000000;
 constexpr uint32_t kChordFretboardFrom = 0x06000000;
@@ -60,15 +58,15 @@ constexpr uint32_t kBeamBreakTag = 0x65647342;
 constexpr int kBeamBreaks = 9;
 
 // A one-incident kind of the bridge's layout version.
-constexpr Layout Plain(std::initializer_list<Word> words) {
-    Layout layout{0, 0, kIncident, kBridgeVersion, kBridgeVersion, {}};
+constexpr EntryDetailLayout Plain(std::initializer_list<Word> words) {
+    EntryDetailLayout layout{0, 0, kIncident, kBridgeVersion, kBridgeVersion, {}};
     int i = 0;
     for (const Word& word : words)
         layout.words[i++] = word;
     return layout;
 }
 
-const Kind kKinds[] = {
+const EntryDetailKind kEntryDetailKinds[] = {
     {EntryDetailClass::LyricEntryInfo, {0x65644C45}, false, {Plain({{"flag", 8}})}},
     {EntryDetailClass::AccidentalMods,
      {0x45024168},
@@ -292,34 +290,34 @@ const Kind kKinds[] = {
         {"fbLineadd", 12}}}}},
 };
 
-const Kind* KindOf(uint32_t tag) {
-    for (const Kind& kind : kKinds)
+const EntryDetailKind* EntryDetailKindOf(uint32_t tag) {
+    for (const EntryDetailKind& kind : kEntryDetailKinds)
         if (std::find(std::begin(kind.tags), std::end(kind.tags), tag) != std::end(kind.tags))
             return &kind;
     return nullptr;
 }
 
-const Layout& LayoutOf(const Kind& kind, uint32_t version) {
-    for (const Layout& layout : kind.layouts)
+const EntryDetailLayout& EntryDetailLayoutOf(const EntryDetailKind& kind, uint32_t version) {
+    for (const EntryDetailLayout& layout : kind.layouts)
         if (version >= layout.from)
             return layout;
     return kind.layouts[0];
 }
 
-uint32_t HostTag(const Layout& layout, uint32_t tag) {
+uint32_t HostTag(const EntryDetailLayout& layout, uint32_t tag) {
     return layout.tag ? layout.tag : tag;
 }
 
 // The field ID of a layout's word (the layout tables name fields; the cache holds them by place).
-jfieldID FieldOf(const Kind& kind, const char* field) {
+jfieldID FieldOf(const EntryDetailKind& kind, const char* field) {
     return EntryDetailField(kind.cls, EntryDetailFieldPlace(kind.cls, field));
 }
 
 struct Record {
-    unsigned char bytes[kMostBytes] = {};
+    unsigned char bytes[kEntryDetailMostBytes] = {};
 };
 
-Record RecordOf(JNIEnv* env, jobject detail, const Kind& kind, const Layout& layout) {
+Record RecordOf(JNIEnv* env, jobject detail, const EntryDetailKind& kind, const EntryDetailLayout& layout) {
     Record record;
     for (const Word& word : layout.words) {
         if (!word.field)
@@ -338,7 +336,8 @@ Record RecordOf(JNIEnv* env, jobject detail, const Kind& kind, const Layout& lay
     return record;
 }
 
-void SetFields(JNIEnv* env, jobject detail, const Kind& kind, const Layout& layout, const Record& record) {
+void SetFields(JNIEnv* env, jobject detail, const EntryDetailKind& kind, const EntryDetailLayout& layout,
+               const Record& record) {
     for (const Word& word : layout.words) {
         if (!word.field)
             break;
@@ -359,17 +358,17 @@ void SetFields(JNIEnv* env, jobject detail, const Kind& kind, const Layout& layo
         env->SetShortField(detail, FieldOf(kind, layout.zeroed), 0);
 }
 
-bool Create(JNIEnv* env, jobject detail, const RecordKey& key, uint32_t tag) {
-    const Kind* kind = KindOf(tag);
-    const Layout& layout = LayoutOf(*kind, EntryDetailVersionOf(env, detail));
+bool CreateEntryDetailCopy(JNIEnv* env, jobject detail, const RecordKey& key, uint32_t tag) {
+    const EntryDetailKind* kind = EntryDetailKindOf(tag);
+    const EntryDetailLayout& layout = EntryDetailLayoutOf(*kind, EntryDetailVersionOf(env, detail));
     const Record record = RecordOf(env, detail, *kind, layout);
     return CreateEntryDetailRecord(env, detail, HostTag(layout, tag), EntryDetailKeyFrom(key), record.bytes,
                                    layout.size, layout.version);
 }
 
-bool Load(JNIEnv* env, jobject detail, const RecordKey& key, int32_t direction, uint32_t tag) {
-    const Kind* kind = KindOf(tag);
-    const Layout& layout = LayoutOf(*kind, EntryDetailVersionOf(env, detail));
+bool LoadEntryDetailCopy(JNIEnv* env, jobject detail, const RecordKey& key, int32_t direction, uint32_t tag) {
+    const EntryDetailKind* kind = EntryDetailKindOf(tag);
+    const EntryDetailLayout& layout = EntryDetailLayoutOf(*kind, EntryDetailVersionOf(env, detail));
     EntryDetailKey block = EntryDetailKeyFrom(key);
     Record record;
     if (!LoadRecordInDirection(HostTag(layout, tag), &block, direction, record.bytes, layout.size, layout.version))
@@ -379,16 +378,16 @@ bool Load(JNIEnv* env, jobject detail, const RecordKey& key, int32_t direction, 
     return true;
 }
 
-bool Save(JNIEnv* env, jobject detail, uint32_t tag) {
-    const Kind* kind = KindOf(tag);
-    const Layout& layout = LayoutOf(*kind, EntryDetailVersionOf(env, detail));
+bool SaveEntryDetailCopy(JNIEnv* env, jobject detail, uint32_t tag) {
+    const EntryDetailKind* kind = EntryDetailKindOf(tag);
+    const EntryDetailLayout& layout = EntryDetailLayoutOf(*kind, EntryDetailVersionOf(env, detail));
     const Record record = RecordOf(env, detail, *kind, layout);
     return SaveEntryDetailRecord(env, detail, HostTag(layout, tag), record.bytes, layout.size, layout.version);
 }
 
-bool Delete(JNIEnv* env, jobject detail, uint32_t tag) {
-    const Kind* kind = KindOf(tag);
-    const Layout& layout = LayoutOf(*kind, EntryDetailVersionOf(env, detail));
+bool DeleteEntryDetailCopy(JNIEnv* env, jobject detail, uint32_t tag) {
+    const EntryDetailKind* kind = EntryDetailKindOf(tag);
+    const EntryDetailLayout& layout = EntryDetailLayoutOf(*kind, EntryDetailVersionOf(env, detail));
     return DeleteEntryDetailRecord(env, detail, HostTag(layout, tag), layout.deleteVersion);
 }
 
@@ -441,18 +440,19 @@ bool LoadBreaks(JNIEnv* env, jobject detail, const RecordKey& key, int32_t direc
 }
 
 // Every tag of the table with the kind's routines, and the beam breaks' own.
-struct Registrations {
-    Registrations() {
-        for (const Kind& kind : kKinds)
+struct EntryDetailRegistrations {
+    EntryDetailRegistrations() {
+        for (const EntryDetailKind& kind : kEntryDetailKinds)
             for (uint32_t tag : kind.tags)
                 if (tag)
                     RecordRoutinesRegistration(RecordFamily::EntryDetail,
-                                               {tag, Create, Load, Save, kind.ownDelete ? Delete : nullptr});
+                                               {tag, CreateEntryDetailCopy, LoadEntryDetailCopy, SaveEntryDetailCopy,
+                                                kind.ownDelete ? DeleteEntryDetailCopy : nullptr});
         RecordRoutinesRegistration(RecordFamily::EntryDetail,
                                    {kBeamBreakTag, CreateBreaks, LoadBreaks, SaveBreaks, nullptr});
     }
 };
-const Registrations kRegistrations;
+const EntryDetailRegistrations kEntryDetailRegistrations;
 
 } // namespace
 } // namespace xmlbridge

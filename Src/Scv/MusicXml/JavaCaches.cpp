@@ -11,7 +11,7 @@
 namespace xmlbridge {
 namespace {
 
-struct FieldName {
+struct JavaFieldName {
     const char* name;
     const char* signature;
 };
@@ -22,7 +22,7 @@ struct FieldSpec {
     const char* signature;
 };
 
-JavaCaches caches;
+JavaCaches javaCaches;
 
 // A converter class by its name in the package.
 jclass FindPackageClass(JNIEnv* env, const char* name) {
@@ -50,7 +50,7 @@ jmethodID FindMethod(JNIEnv* env, jclass cls, const char* name, const char* sign
 }
 
 bool FillString(JNIEnv* env) {
-    StringMembers& s = caches.string;
+    StringMembers& s = javaCaches.string;
     s.cls = FindGlobalClass(env, "java/lang/String");
     if (!s.cls)
         return false;
@@ -63,11 +63,11 @@ bool FillString(JNIEnv* env) {
 
 // The classes of the frame natives and of the region record, then their fields.
 bool FillFrameClasses(JNIEnv* env) {
-    TgfMembers& t = caches.tgf;
-    EntryMembers& e = caches.entry;
-    NoteMembers& n = caches.note;
-    TupletInfoMembers& ti = caches.tupletInfo;
-    RegionMembers& r = caches.region;
+    TgfMembers& t = javaCaches.tgf;
+    EntryMembers& e = javaCaches.entry;
+    NoteMembers& n = javaCaches.note;
+    TupletInfoMembers& ti = javaCaches.tupletInfo;
+    RegionMembers& r = javaCaches.region;
     t.cls = FindPackageClass(env, "Tgf");
     e.cls = t.cls ? FindPackageClass(env, "Entry") : nullptr;
     n.cls = e.cls ? FindPackageClass(env, "Note") : nullptr;
@@ -144,8 +144,8 @@ bool FillFrameClasses(JNIEnv* env) {
 }
 
 bool FillBaselines(JNIEnv* env) {
-    BaselineMembers& b = caches.baselines;
-    CenterShapeMembers& c = caches.centerShape;
+    BaselineMembers& b = javaCaches.baselines;
+    CenterShapeMembers& c = javaCaches.centerShape;
     b.baseline = FindPackageClass(env, "Baseline");
     b.lyricBaseline = b.baseline ? FindPackageClass(env, "LyricBaseline") : nullptr;
     if (!b.lyricBaseline || !FillFields(env, b.baseline, {{&b.offset, "offset", "I"}}) ||
@@ -165,7 +165,7 @@ bool FillBaselines(JNIEnv* env) {
 bool FillOtherFamily(JNIEnv* env) {
     if (!FillOtherClassCaches(env))
         return false;
-    OtherMembers& o = caches.other;
+    OtherMembers& o = javaCaches.other;
     o.cls = OtherClassRef(OtherClass::Other);
     o.cmper = OtherFieldId(OtherField::Other_cmper);
     o.inci = OtherFieldId(OtherField::Other_inci);
@@ -176,7 +176,7 @@ bool FillOtherFamily(JNIEnv* env) {
     o.encoding = OtherFieldId(OtherField::OtherString_encoding);
     o.fieldInfo = OtherClassRef(OtherClass::FieldInfo);
     o.values = OtherFieldId(OtherField::FieldInfo_values);
-    ShapeAdjustMembers& a = caches.shapeAdjust;
+    ShapeAdjustMembers& a = javaCaches.shapeAdjust;
     a.endPoint = OtherClassRef(OtherClass::SsEndPtAdj);
     a.xoffset = OtherFieldId(OtherField::SsEndPtAdj_xoffset);
     a.yoffset = OtherFieldId(OtherField::SsEndPtAdj_yoffset);
@@ -191,15 +191,15 @@ bool FillOtherFamily(JNIEnv* env) {
 }
 
 bool FillChords(JNIEnv* env) {
-    ChordMembers& l = caches.learnedChord;
-    ChordMembers& c = caches.chord2010;
+    ChordMembers& l = javaCaches.learnedChord;
+    ChordMembers& c = javaCaches.chord2010;
     l.cls = FindPackageClass(env, "LearnedChord");
     c.cls = l.cls ? FindPackageClass(env, "Chord2010") : nullptr;
     if (!c.cls)
         return false;
     static const char* const kLearnedFields[] = {"reg",      "altBass",   "suffix",    "posadd", "lineadd",
                                                  "fbPosadd", "fbLineadd", "fbStyleID", "fbData", "capoData"};
-    static const FieldName kChordFields[] = {
+    static const JavaFieldName kChordFields[] = {
         {"showPlay", "S"}, {"altBass", "S"},   {"suffix", "S"},    {"posadd", "S"}, {"lineadd", "S"},
         {"fbPosadd", "S"}, {"fbLineadd", "S"}, {"fbStyleID", "S"}, {"fbData", "S"}, {"capoData", "S"},
         {"horzMdur", "I"}, {"chPercent", "S"}, {"fbPercent", "S"}};
@@ -213,7 +213,7 @@ bool FillChords(JNIEnv* env) {
 }
 
 bool FillFretboard(JNIEnv* env) {
-    FretboardMembers& f = caches.fretboard;
+    FretboardMembers& f = javaCaches.fretboard;
     f.cls = FindPackageClass(env, "Fretboard");
     return FillFields(env, f.cls,
                       {{&f.numFrets, "numFrets", "S"},
@@ -228,7 +228,7 @@ bool FillFretboard(JNIEnv* env) {
 }
 
 bool FillKeySymbolList(JNIEnv* env) {
-    KeySymbolListMembers& k = caches.keySymbolList;
+    KeySymbolListMembers& k = javaCaches.keySymbolList;
     k.cls = FindPackageClass(env, "KeySymbolList");
     return FillFields(env, k.cls,
                       {{&k.string, "string", "Ljava/lang/String;"}, {&k.encoding, "encoding", "Ljava/lang/String;"}});
@@ -248,12 +248,12 @@ bool FillGraphic(JNIEnv* env, GraphicMembers& g, const char* name) {
 }
 
 bool FillDetailKinds(JNIEnv* env) {
-    GfholdMembers& f = caches.gfhold;
-    GroupSpecMembers& g = caches.groupSpec;
-    MidiExpressionMembers& m = caches.midiExpression;
-    PercussionNoteDefMembers& p = caches.percussionNoteDef;
-    StaffEnductionMembers& e = caches.staffEnduction;
-    ClefOctaveMembers& o = caches.clefOctave;
+    GfholdMembers& f = javaCaches.gfhold;
+    GroupSpecMembers& g = javaCaches.groupSpec;
+    MidiExpressionMembers& m = javaCaches.midiExpression;
+    PercussionNoteDefMembers& p = javaCaches.percussionNoteDef;
+    StaffEnductionMembers& e = javaCaches.staffEnduction;
+    ClefOctaveMembers& o = javaCaches.clefOctave;
     if (!FillChords(env))
         return false;
     f.cls = FindPackageClass(env, "Gfhold");
@@ -272,7 +272,7 @@ bool FillDetailKinds(JNIEnv* env) {
     for (size_t i = 0; i < std::size(kGroupFields); ++i)
         if (!FillFields(env, g.cls, {{&g.fields[i], kGroupFields[i], "S"}}))
             return false;
-    if (!FillGraphic(env, caches.measGraphic, "MeasGraphic"))
+    if (!FillGraphic(env, javaCaches.measGraphic, "MeasGraphic"))
         return false;
     struct MeasureKind {
         MeasureWordsMembers* members;
@@ -280,9 +280,9 @@ bool FillDetailKinds(JNIEnv* env) {
         std::initializer_list<const char*> fields;
     };
     const MeasureKind measureKinds[] = {
-        {&caches.ossiaAssign, "MeasOssiaAssign", {"arbnum", "topadd", "leftadd", "flags"}},
-        {&caches.measureText, "MeasureText", {"block", "xdisp", "ydisp", "flag"}},
-        {&caches.measureFloat, "MeasureFloat", {"key", "beats", "divBeat", "flag", "dispBeats", "dispDivBeat"}},
+        {&javaCaches.ossiaAssign, "MeasOssiaAssign", {"arbnum", "topadd", "leftadd", "flags"}},
+        {&javaCaches.measureText, "MeasureText", {"block", "xdisp", "ydisp", "flag"}},
+        {&javaCaches.measureFloat, "MeasureFloat", {"key", "beats", "divBeat", "flag", "dispBeats", "dispDivBeat"}},
     };
     for (const MeasureKind& kind : measureKinds) {
         kind.members->cls = FindPackageClass(env, kind.name);
@@ -311,7 +311,7 @@ bool FillDetailKinds(JNIEnv* env) {
 }
 
 bool FillDetailFamily(JNIEnv* env) {
-    DetailMembers& d = caches.detail;
+    DetailMembers& d = javaCaches.detail;
     d.cls = FindPackageClass(env, "Detail");
     d.stringClass = d.cls ? FindPackageClass(env, "DetailString") : nullptr;
     return d.stringClass &&
@@ -327,7 +327,7 @@ bool FillDetailFamily(JNIEnv* env) {
 }
 
 bool FillEntryDetailFamily(JNIEnv* env) {
-    EntryDetailMembers& d = caches.entryDetail;
+    EntryDetailMembers& d = javaCaches.entryDetail;
     d.cls = FindPackageClass(env, "EntryDetail");
     return FillFields(env, d.cls,
                       {{&d.entryNumber, "entryNumber", "I"},
@@ -338,7 +338,7 @@ bool FillEntryDetailFamily(JNIEnv* env) {
 }
 
 bool FillPrefsFamily(JNIEnv* env) {
-    PrefsMembers& p = caches.prefs;
+    PrefsMembers& p = javaCaches.prefs;
     p.cls = FindPackageClass(env, "Prefs");
     return FillFields(env, p.cls,
                       {{&p.prefNumber, "prefNumber", "S"},
@@ -349,9 +349,9 @@ bool FillPrefsFamily(JNIEnv* env) {
 
 // The settings, raw text and Globals classes, then their fields.
 bool FillTextClasses(JNIEnv* env) {
-    SettingsMembers& st = caches.settings;
-    RawTextMembers& r = caches.rawText;
-    GlobalsMembers& g = caches.globals;
+    SettingsMembers& st = javaCaches.settings;
+    RawTextMembers& r = javaCaches.rawText;
+    GlobalsMembers& g = javaCaches.globals;
     st.settings = FindPackageClass(env, "Settings");
     st.settings77 = st.settings ? FindPackageClass(env, "Settings77") : nullptr;
     r.cls = st.settings77 ? FindPackageClass(env, "RawText") : nullptr;
@@ -386,7 +386,7 @@ bool FillTextClasses(JNIEnv* env) {
 }
 
 bool FillHeader(JNIEnv* env) {
-    HeaderMembers& h = caches.header;
+    HeaderMembers& h = javaCaches.header;
     StampMembers& s = h.stamp;
     h.cls = FindPackageClass(env, "Header");
     s.cls = h.cls ? FindPackageClass(env, "Header$FileVersionInfo") : nullptr;
@@ -417,7 +417,7 @@ bool FillHeader(JNIEnv* env) {
 }
 
 bool FillClefDef(JNIEnv* env) {
-    GlobalsMembers& g = caches.globals;
+    GlobalsMembers& g = javaCaches.globals;
     g.clefDef = FindPackageClass(env, "ClefDef");
     return FillFields(env, g.clefDef,
                       {{&g.adjust, "adjust", "S"},
@@ -433,7 +433,7 @@ bool FillClefDef(JNIEnv* env) {
 }
 
 bool FillMetricsFamily(JNIEnv* env) {
-    MetricsMembers& m = caches.metrics;
+    MetricsMembers& m = javaCaches.metrics;
     EntryMetricsMembers& e = m.entry;
     NoteMetricsMembers& n = m.note;
     MeasureMetricsMembers& mm = m.measure;
@@ -513,8 +513,8 @@ bool FillMetricsFamily(JNIEnv* env) {
 }
 
 bool FillSlots(JNIEnv* env) {
-    VespoSlotMembers& v = caches.vespoSlot;
-    K2SlotMembers& k = caches.k2Slot;
+    VespoSlotMembers& v = javaCaches.vespoSlot;
+    K2SlotMembers& k = javaCaches.k2Slot;
     v.cls = FindPackageClass(env, "VespoSlot");
     k.cls = v.cls ? FindPackageClass(env, "K2Slot") : nullptr;
     constexpr char kString[] = "Ljava/lang/String;";
@@ -549,7 +549,7 @@ void Release(JNIEnv* env, jclass& cls) {
 } // namespace
 
 JavaCaches& Java() {
-    return caches;
+    return javaCaches;
 }
 
 jclass FindGlobalClass(JNIEnv* env, const char* name) {
@@ -570,7 +570,7 @@ bool FillJavaCaches(JNIEnv* env) {
 }
 
 void ReleaseJavaCaches(JNIEnv* env) {
-    JavaCaches& c = caches;
+    JavaCaches& c = javaCaches;
     for (jclass* cls : {&c.string.cls,
                         &c.tgf.cls,
                         &c.entry.cls,
@@ -618,7 +618,7 @@ void ReleaseJavaCaches(JNIEnv* env) {
     ReleaseOtherClassCaches(env);
     ReleaseEntryDetailClasses(env);
     ReleasePrefsClasses(env);
-    caches = JavaCaches();
+    javaCaches = JavaCaches();
 }
 
 } // namespace xmlbridge

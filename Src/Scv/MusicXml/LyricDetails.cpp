@@ -36,7 +36,7 @@ enum LyricField {
     kLyrFlags,
     kSyllStr,
     kSyllLen,
-    kFont,
+    kLyricFont,
     kSize,
     kEfx,
     kRed,
@@ -50,7 +50,7 @@ enum LyricField {
     kEncoding
 };
 
-jfieldID Field(LyricField field) {
+jfieldID LyricFieldId(LyricField field) {
     return EntryDetailField(EntryDetailClass::Lyric, field);
 }
 
@@ -75,23 +75,23 @@ int32_t SizeOf(const Tier& tier) {
 }
 
 // The record words of the tier: offsets 0 to 12 of the pair (the rest 0), or 0 to 8 of the single incident.
-void Fill(JNIEnv* env, jobject lyric, const Tier& tier, int16_t (&words)[kPairWords]) {
+void FillLyric(JNIEnv* env, jobject lyric, const Tier& tier, int16_t (&words)[kPairWords]) {
     const int exchanged = tier.pair ? kLyrFlags + 1 : kOlderWords;
     for (int i = 0; i < exchanged; ++i)
-        words[i] = env->GetShortField(lyric, Field(static_cast<LyricField>(i)));
+        words[i] = env->GetShortField(lyric, LyricFieldId(static_cast<LyricField>(i)));
 }
 
 bool CreateLyric(JNIEnv* env, jobject lyric, const RecordKey& key, uint32_t tag) {
     const Tier tier = TierOf(env, lyric);
     int16_t words[kPairWords] = {};
-    Fill(env, lyric, tier, words);
+    FillLyric(env, lyric, tier, words);
     return CreateEntryDetailRecord(env, lyric, tag, EntryDetailKeyFrom(key), words, SizeOf(tier), tier.version);
 }
 
 bool SaveLyric(JNIEnv* env, jobject lyric, uint32_t tag) {
     const Tier tier = TierOf(env, lyric);
     int16_t words[kPairWords] = {};
-    Fill(env, lyric, tier, words);
+    FillLyric(env, lyric, tier, words);
     return SaveEntryDetailRecord(env, lyric, tag, words, SizeOf(tier), tier.version);
 }
 
@@ -108,7 +108,7 @@ jstring SyllableText(JNIEnv* env, jobject lyric, const Tier& tier, const char16_
                                               static_cast<size_t>(kSyllableCapacity - 1));
         return NewJavaStringFromUtf16(env, wide, units);
     }
-    auto encoding = static_cast<jstring>(env->GetObjectField(lyric, Field(kEncoding)));
+    auto encoding = static_cast<jstring>(env->GetObjectField(lyric, LyricFieldId(kEncoding)));
     jstring text = NewJavaStringEncoded(env, narrow, static_cast<size_t>(kSyllableCapacity - 1), encoding);
     if (encoding)
         env->DeleteLocalRef(encoding);
@@ -136,9 +136,9 @@ bool LoadLyric(JNIEnv* env, jobject lyric, const RecordKey& key, int32_t directi
                                                          &style, &hyphen, &width, tier.version) != 0;
     const int exchanged = tier.pair ? kLyrFlags + 1 : kOlderWords;
     for (int i = 0; i < exchanged; ++i)
-        env->SetShortField(lyric, Field(static_cast<LyricField>(i)), words[i]);
+        env->SetShortField(lyric, LyricFieldId(static_cast<LyricField>(i)), words[i]);
     if (!tier.pair)
-        env->SetShortField(lyric, Field(kFloatingHorzOff), 0);
+        env->SetShortField(lyric, LyricFieldId(kFloatingHorzOff), 0);
     if (!found) {
         length = 0;
         hyphen = 0;
@@ -146,35 +146,35 @@ bool LoadLyric(JNIEnv* env, jobject lyric, const RecordKey& key, int32_t directi
         style = PlugInTextState{};
     }
     jstring text = found ? SyllableText(env, lyric, tier, wide, narrow, length) : NewJavaString(env, "");
-    env->SetObjectField(lyric, Field(kSyllStr), text);
+    env->SetObjectField(lyric, LyricFieldId(kSyllStr), text);
     if (text)
         env->DeleteLocalRef(text);
     unsigned char colour[4] = {};
     std::memcpy(colour, &style.values[0], sizeof colour);
-    env->SetShortField(lyric, Field(kSyllLen), length);
-    env->SetShortField(lyric, Field(kFont), style.font);
-    env->SetShortField(lyric, Field(kSize), style.size);
-    env->SetShortField(lyric, Field(kEfx), style.effects);
-    env->SetIntField(lyric, Field(kRed), colour[0]);
-    env->SetIntField(lyric, Field(kGreen), colour[1]);
-    env->SetIntField(lyric, Field(kBlue), colour[2]);
-    env->SetIntField(lyric, Field(kTracking), style.values[1]);
-    env->SetIntField(lyric, Field(kBaselineShift), style.values[2]);
-    env->SetIntField(lyric, Field(kSuperscript), style.values[3]);
-    env->SetBooleanField(lyric, Field(kHyphen), hyphen != 0 ? JNI_TRUE : JNI_FALSE);
-    env->SetIntField(lyric, Field(kWidth), width);
+    env->SetShortField(lyric, LyricFieldId(kSyllLen), length);
+    env->SetShortField(lyric, LyricFieldId(kLyricFont), style.font);
+    env->SetShortField(lyric, LyricFieldId(kSize), style.size);
+    env->SetShortField(lyric, LyricFieldId(kEfx), style.effects);
+    env->SetIntField(lyric, LyricFieldId(kRed), colour[0]);
+    env->SetIntField(lyric, LyricFieldId(kGreen), colour[1]);
+    env->SetIntField(lyric, LyricFieldId(kBlue), colour[2]);
+    env->SetIntField(lyric, LyricFieldId(kTracking), style.values[1]);
+    env->SetIntField(lyric, LyricFieldId(kBaselineShift), style.values[2]);
+    env->SetIntField(lyric, LyricFieldId(kSuperscript), style.values[3]);
+    env->SetBooleanField(lyric, LyricFieldId(kHyphen), hyphen != 0 ? JNI_TRUE : JNI_FALSE);
+    env->SetIntField(lyric, LyricFieldId(kWidth), width);
     KeepEntryDetailKey(env, lyric, block);
     return true;
 }
 
-struct Registrations {
-    Registrations() {
+struct LyricRegistrations {
+    LyricRegistrations() {
         for (uint32_t tag : kLyricTags)
             RecordRoutinesRegistration(RecordFamily::EntryDetail,
                                        {tag, CreateLyric, LoadLyric, SaveLyric, DeleteLyric});
     }
 };
-const Registrations kRegistrations;
+const LyricRegistrations kLyricRegistrations;
 
 } // namespace
 } // namespace xmlbridge

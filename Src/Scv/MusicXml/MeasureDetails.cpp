@@ -29,7 +29,7 @@ struct WordLayout {
 constexpr WordLayout kTextLayout{5, {0, 1, 2, 4, kNoField}};
 constexpr WordLayout kFloatLayout{10, {0, 1, 2, 4, 5, 6}};
 constexpr WordLayout kOssiaLayout{5, {0, 1, 2, 3, kNoField}};
-constexpr int kMostWords = 10;
+constexpr int kMeasureDetailMostWords = 10;
 
 const jfieldID* FieldsOf(uint32_t tag) {
     const JavaCaches& java = Java();
@@ -43,35 +43,35 @@ const jfieldID* FieldsOf(uint32_t tag) {
     }
 }
 
-const WordLayout& LayoutOf(uint32_t tag) {
+const WordLayout& MeasureDetailLayoutOf(uint32_t tag) {
     return tag == kMeasureTextTag ? kTextLayout : tag == kMeasureFloatTag ? kFloatLayout : kOssiaLayout;
 }
 
-void Fill(JNIEnv* env, jobject detail, uint32_t tag, int16_t (&record)[kMostWords]) {
-    const WordLayout& layout = LayoutOf(tag);
+void FillMeasureDetail(JNIEnv* env, jobject detail, uint32_t tag, int16_t (&record)[kMeasureDetailMostWords]) {
+    const WordLayout& layout = MeasureDetailLayoutOf(tag);
     const jfieldID* fields = FieldsOf(tag);
     for (size_t i = 0; i < std::size(layout.places) && layout.places[i] != kNoField; ++i)
         record[layout.places[i]] = env->GetShortField(detail, fields[i]);
 }
 
-bool Create(JNIEnv* env, jobject detail, const RecordKey& key, uint32_t tag) {
-    int16_t record[kMostWords] = {};
-    Fill(env, detail, tag, record);
+bool CreateMeasureDetail(JNIEnv* env, jobject detail, const RecordKey& key, uint32_t tag) {
+    int16_t record[kMeasureDetailMostWords] = {};
+    FillMeasureDetail(env, detail, tag, record);
     return CreateDetailRecord(env, detail, tag, DetailKeyFrom(key), record,
-                              static_cast<int32_t>(LayoutOf(tag).words * sizeof(int16_t)), kBridgeVersion);
+                              static_cast<int32_t>(MeasureDetailLayoutOf(tag).words * sizeof(int16_t)), kBridgeVersion);
 }
 
-bool Save(JNIEnv* env, jobject detail, uint32_t tag) {
-    int16_t record[kMostWords] = {};
-    Fill(env, detail, tag, record);
-    return SaveDetailRecord(env, detail, tag, record, static_cast<int32_t>(LayoutOf(tag).words * sizeof(int16_t)),
-                            kBridgeVersion);
+bool SaveMeasureDetail(JNIEnv* env, jobject detail, uint32_t tag) {
+    int16_t record[kMeasureDetailMostWords] = {};
+    FillMeasureDetail(env, detail, tag, record);
+    return SaveDetailRecord(env, detail, tag, record,
+                            static_cast<int32_t>(MeasureDetailLayoutOf(tag).words * sizeof(int16_t)), kBridgeVersion);
 }
 
-bool Load(JNIEnv* env, jobject detail, const RecordKey& key, int32_t direction, uint32_t tag) {
-    const WordLayout& layout = LayoutOf(tag);
+bool LoadMeasureDetail(JNIEnv* env, jobject detail, const RecordKey& key, int32_t direction, uint32_t tag) {
+    const WordLayout& layout = MeasureDetailLayoutOf(tag);
     DetailKey block = DetailKeyFrom(key);
-    int16_t record[kMostWords] = {};
+    int16_t record[kMeasureDetailMostWords] = {};
     if (!LoadRecordInDirection(tag, &block, direction, record, static_cast<int32_t>(layout.words * sizeof(int16_t)),
                                kBridgeVersion))
         return false;
@@ -95,7 +95,7 @@ PathForm PathFormOf(jobject detail, JNIEnv* env) {
     return version >= static_cast<jint>(kBridgeVersion) ? PathForm::Wide : PathForm::Bytes;
 }
 
-void FillGraphic(JNIEnv* env, jobject detail, int16_t (&record)[kGraphicWords]) {
+void FillGraphicDetail(JNIEnv* env, jobject detail, int16_t (&record)[kGraphicWords]) {
     const GraphicMembers& g = Java().measGraphic;
     for (int i = 0; i < kGraphicWords; ++i)
         record[i] = env->GetShortField(detail, g.words[i]);
@@ -103,7 +103,7 @@ void FillGraphic(JNIEnv* env, jobject detail, int16_t (&record)[kGraphicWords]) 
 
 bool CreateGraphic(JNIEnv* env, jobject detail, const RecordKey& key, uint32_t tag) {
     int16_t record[kGraphicWords] = {};
-    FillGraphic(env, detail, record);
+    FillGraphicDetail(env, detail, record);
     const PathForm form = PathFormOf(detail, env);
     // An older converter places the record alone; its picture file is not read in.
     if (form == PathForm::None)
@@ -134,15 +134,18 @@ bool LoadGraphic(JNIEnv* env, jobject detail, const RecordKey& key, int32_t dire
 
 bool SaveGraphic(JNIEnv* env, jobject detail, uint32_t tag) {
     int16_t record[kGraphicWords] = {};
-    FillGraphic(env, detail, record);
+    FillGraphicDetail(env, detail, record);
     return SaveDetailRecord(env, detail, tag, record, kGraphicRecordSize, kBridgeVersion);
 }
 
-const RecordRoutinesRegistration kGraphic(RecordFamily::Detail,
-                                          {kMeasGraphicTag, CreateGraphic, LoadGraphic, SaveGraphic, nullptr});
-const RecordRoutinesRegistration kText(RecordFamily::Detail, {kMeasureTextTag, Create, Load, Save, nullptr});
-const RecordRoutinesRegistration kFloat(RecordFamily::Detail, {kMeasureFloatTag, Create, Load, Save, nullptr});
-const RecordRoutinesRegistration kOssia(RecordFamily::Detail, {kOssiaAssignTag, Create, Load, Save, nullptr});
+const RecordRoutinesRegistration kGraphicDetail(RecordFamily::Detail,
+                                                {kMeasGraphicTag, CreateGraphic, LoadGraphic, SaveGraphic, nullptr});
+const RecordRoutinesRegistration kText(RecordFamily::Detail, {kMeasureTextTag, CreateMeasureDetail, LoadMeasureDetail,
+                                                              SaveMeasureDetail, nullptr});
+const RecordRoutinesRegistration kFloat(RecordFamily::Detail, {kMeasureFloatTag, CreateMeasureDetail, LoadMeasureDetail,
+                                                               SaveMeasureDetail, nullptr});
+const RecordRoutinesRegistration kOssia(RecordFamily::Detail, {kOssiaAssignTag, CreateMeasureDetail, LoadMeasureDetail,
+                                                               SaveMeasureDetail, nullptr});
 
 } // namespace
 

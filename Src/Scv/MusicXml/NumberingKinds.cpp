@@ -96,9 +96,9 @@ constexpr OtherLayout kRegionLayouts[] = {Layout(kBridgeVersion, kRegionTag, kBr
                                           Layout(kVersion2001, kRegionTag, kVersion2006, 88, kRegion2001),
                                           kNotExchanged};
 
-constexpr OtherKind kKinds[] = {{kRegionTags, kRegionLayouts, OwnDelete}};
+constexpr OtherKind kNumberingKinds[] = {{kRegionTags, kRegionLayouts, OwnDelete}};
 
-const OtherKindsRegistration kRegistration(kKinds);
+const OtherKindsRegistration kNumberingRegistration(kNumberingKinds);
 
 // ---- The oldest generation: the 88-byte record spread over eight incidents of six words at the region's number.
 

@@ -9,15 +9,14 @@
 namespace xmlbridge {
 namespace {
 
-constexpr char kPackage[] = "com/velmora/scorvotools/";
-constexpr size_t kClasses = static_cast<size_t>(OtherClass::Count);
+constexpr size_t kOtherClassCount = static_cast<size_t>(OtherClass::Count);
 constexpr size_t kFields = static_cast<size_t>(OtherField::Count);
 
-struct ClassRow {
+struct OtherClassRow {
     int group;
     const char* name;
 };
-constexpr ClassRow kClassRows[] = {
+constexpr OtherClassRow kClassRows[] = {
 #define SCV_OTHER_CLASS(group, name, base) {group, #name},
 #define SCV_OTHER_FIELD SCV_OTHER_NONE
 #define SCV_OTHER_OBJECT SCV_OTHER_NONE
@@ -30,7 +29,7 @@ constexpr ClassRow kClassRows[] = {
 #undef SCV_OTHER_OBJECTS
 #undef SCV_OTHER_CONSTRUCTOR
 };
-static_assert(std::size(kClassRows) == kClasses);
+static_assert(std::size(kClassRows) == kOtherClassCount);
 
 // A field's type: a type letter of the table, or the class of an object field (an array of them with many set).
 struct FieldRow {
@@ -70,13 +69,13 @@ constexpr OtherClass kConstructed[] = {
 };
 
 struct Caches {
-    std::array<jclass, kClasses> classes{};
+    std::array<jclass, kOtherClassCount> classes{};
     std::array<jfieldID, kFields> fields{};
-    std::array<jmethodID, kClasses> constructors{};
+    std::array<jmethodID, kOtherClassCount> constructors{};
 };
-Caches caches;
+Caches otherCaches;
 
-std::string SignatureOf(const FieldRow& row) {
+std::string OtherSignatureOf(const FieldRow& row) {
     if (row.objectClass)
         return std::string(row.many ? "[L" : "L") + kPackage + row.objectClass + ";";
     if (std::strcmp(row.type, "T") == 0)
@@ -86,18 +85,18 @@ std::string SignatureOf(const FieldRow& row) {
 }
 
 bool FillGroup(JNIEnv* env, int group) {
-    for (size_t c = 0; c < kClasses; ++c)
+    for (size_t c = 0; c < kOtherClassCount; ++c)
         if (kClassRows[c].group == group) {
-            caches.classes[c] = FindGlobalClass(env, (std::string(kPackage) + kClassRows[c].name).c_str());
-            if (!caches.classes[c])
+            otherCaches.classes[c] = FindGlobalClass(env, (std::string(kPackage) + kClassRows[c].name).c_str());
+            if (!otherCaches.classes[c])
                 return false;
         }
     for (OtherClass cls : kConstructed) {
         const auto c = static_cast<size_t>(cls);
         if (kClassRows[c].group != group)
             continue;
-        caches.constructors[c] = env->GetMethodID(caches.classes[c], "<init>", "()V");
-        if (!caches.constructors[c]) {
+        otherCaches.constructors[c] = env->GetMethodID(otherCaches.classes[c], "<init>", "()V");
+        if (!otherCaches.constructors[c]) {
             env->ExceptionClear();
             return false;
         }
@@ -106,8 +105,9 @@ bool FillGroup(JNIEnv* env, int group) {
         const auto c = static_cast<size_t>(kFieldRows[f].owner);
         if (kClassRows[c].group != group)
             continue;
-        caches.fields[f] = env->GetFieldID(caches.classes[c], kFieldRows[f].name, SignatureOf(kFieldRows[f]).c_str());
-        if (!caches.fields[f]) {
+        otherCaches.fields[f] =
+            env->GetFieldID(otherCaches.classes[c], kFieldRows[f].name, OtherSignatureOf(kFieldRows[f]).c_str());
+        if (!otherCaches.fields[f]) {
             env->ExceptionClear();
             return false;
         }
@@ -118,20 +118,20 @@ bool FillGroup(JNIEnv* env, int group) {
 } // namespace
 
 jclass OtherClassRef(OtherClass cls) {
-    return caches.classes[static_cast<size_t>(cls)];
+    return otherCaches.classes[static_cast<size_t>(cls)];
 }
 
 jfieldID OtherFieldId(OtherField field) {
-    return caches.fields[static_cast<size_t>(field)];
+    return otherCaches.fields[static_cast<size_t>(field)];
 }
 
 jmethodID OtherConstructor(OtherClass cls) {
-    return caches.constructors[static_cast<size_t>(cls)];
+    return otherCaches.constructors[static_cast<size_t>(cls)];
 }
 
 bool FillOtherClassCaches(JNIEnv* env) {
     // Groups are numbered from 0 in the table's order.
-    const int last = kClassRows[kClasses - 1].group;
+    const int last = kClassRows[kOtherClassCount - 1].group;
     for (int group = 0; group <= last; ++group)
         if (!FillGroup(env, group))
             return false;
@@ -139,12 +139,12 @@ bool FillOtherClassCaches(JNIEnv* env) {
 }
 
 void ReleaseOtherClassCaches(JNIEnv* env) {
-    for (jclass& cls : caches.classes) {
+    for (jclass& cls : otherCaches.classes) {
         if (cls && env)
             env->DeleteGlobalRef(cls);
         cls = nullptr;
     }
-    caches = Caches();
+    otherCaches = Caches();
 }
 
 } // namespace xmlbridge

@@ -13,18 +13,18 @@
 namespace xmlbridge {
 namespace {
 
-std::map<uint32_t, const OtherKind*>& Kinds() {
+std::map<uint32_t, const OtherKind*>& OtherKindsByTag() {
     static std::map<uint32_t, const OtherKind*> kinds;
     return kinds;
 }
 
-const OtherKind* KindOf(uint32_t tag) {
-    const auto found = Kinds().find(tag);
-    return found == Kinds().end() ? nullptr : found->second;
+const OtherKind* OtherKindOf(uint32_t tag) {
+    const auto found = OtherKindsByTag().find(tag);
+    return found == OtherKindsByTag().end() ? nullptr : found->second;
 }
 
 // The first layout, from the highest bound down, whose bound the object's versionValue reaches.
-const OtherLayout& LayoutOf(const OtherKind& kind, JNIEnv* env, jobject record) {
+const OtherLayout& OtherLayoutOf(const OtherKind& kind, JNIEnv* env, jobject record) {
     if (kind.layouts.size() == 1)
         return kind.layouts.front();
     const auto version = static_cast<uint32_t>(env->GetIntField(record, OtherFieldId(OtherField::Other_versionValue)));
@@ -38,10 +38,10 @@ uint32_t RecordTag(const OtherLayout& layout, uint32_t tagValue) {
     return layout.tag != 0 ? layout.tag : tagValue;
 }
 
-template <class T> void Put(uint8_t* at, T value) {
+template <class T> void PutOther(uint8_t* at, T value) {
     std::memcpy(at, &value, sizeof value);
 }
-template <class T> T Take(const uint8_t* at) {
+template <class T> T TakeOther(const uint8_t* at) {
     T value;
     std::memcpy(&value, at, sizeof value);
     return value;
@@ -86,19 +86,19 @@ void WriteCells(JNIEnv* env, jobject record, std::span<const OtherCell> cells, u
         uint8_t* at = bytes + cell.offset;
         switch (cell.type) {
         case CellType::Int16:
-            Put<int16_t>(at, env->GetShortField(record, id));
+            PutOther<int16_t>(at, env->GetShortField(record, id));
             break;
         case CellType::Int32:
-            Put<int32_t>(at, env->GetIntField(record, id));
+            PutOther<int32_t>(at, env->GetIntField(record, id));
             break;
         case CellType::Float32:
-            Put<float>(at, env->GetFloatField(record, id));
+            PutOther<float>(at, env->GetFloatField(record, id));
             break;
         case CellType::Int16FromInt:
-            Put<int16_t>(at, static_cast<int16_t>(env->GetIntField(record, id)));
+            PutOther<int16_t>(at, static_cast<int16_t>(env->GetIntField(record, id)));
             break;
         case CellType::Flag16:
-            Put<int16_t>(at, env->GetBooleanField(record, id) ? 1 : 0);
+            PutOther<int16_t>(at, env->GetBooleanField(record, id) ? 1 : 0);
             break;
         case CellType::Int16s:
             WriteArray<jshortArray, jshort>(env, record, id, at, cell.count, &JNIEnv::GetShortArrayRegion);
@@ -137,7 +137,7 @@ void WriteCells(JNIEnv* env, jobject record, std::span<const OtherCell> cells, u
         case CellType::LoadEmptyText:
             break;
         case CellType::PassCount:
-            Put<int16_t>(at, static_cast<int16_t>(passes));
+            PutOther<int16_t>(at, static_cast<int16_t>(passes));
             break;
         case CellType::Passes:
             if (passes > 0)
@@ -154,19 +154,19 @@ void ReadCells(JNIEnv* env, jobject record, std::span<const OtherCell> cells, co
         const uint8_t* at = bytes + cell.offset;
         switch (cell.type) {
         case CellType::Int16:
-            env->SetShortField(record, id, Take<int16_t>(at));
+            env->SetShortField(record, id, TakeOther<int16_t>(at));
             break;
         case CellType::Int32:
-            env->SetIntField(record, id, Take<int32_t>(at));
+            env->SetIntField(record, id, TakeOther<int32_t>(at));
             break;
         case CellType::Float32:
-            env->SetFloatField(record, id, Take<float>(at));
+            env->SetFloatField(record, id, TakeOther<float>(at));
             break;
         case CellType::Int16FromInt:
-            env->SetIntField(record, id, Take<int16_t>(at));
+            env->SetIntField(record, id, TakeOther<int16_t>(at));
             break;
         case CellType::Flag16:
-            env->SetBooleanField(record, id, Take<int16_t>(at) != 0 ? JNI_TRUE : JNI_FALSE);
+            env->SetBooleanField(record, id, TakeOther<int16_t>(at) != 0 ? JNI_TRUE : JNI_FALSE);
             break;
         case CellType::Int16s:
             ReadArray<jshortArray, jshort>(env, record, id, at, cell.count, &JNIEnv::NewShortArray,
@@ -250,7 +250,7 @@ int PassesReceived(std::span<const OtherCell> cells, const uint8_t* bytes, int32
     int count = 0, room = 0;
     for (const OtherCell& cell : cells) {
         if (cell.type == CellType::PassCount)
-            count = Take<int16_t>(bytes + cell.offset);
+            count = TakeOther<int16_t>(bytes + cell.offset);
         else if (cell.type == CellType::Passes)
             room = std::max(0, (size - cell.offset) / 2);
     }
@@ -279,7 +279,7 @@ bool LoadPassRecord(uint32_t tag, OthersKey& key, int32_t direction, const Other
     return api::SX_LoadEData(tag, &key, bytes.data(), &capacity, layout.version) != 0;
 }
 
-OthersKey KeyOf(JNIEnv* env, jobject record) {
+OthersKey OtherKeyOf(JNIEnv* env, jobject record) {
     return {env->GetShortField(record, OtherFieldId(OtherField::Other_cmper)),
             env->GetShortField(record, OtherFieldId(OtherField::Other_inci)), 0};
 }
@@ -295,7 +295,7 @@ void ReadOtherCells(JNIEnv* env, jobject record, std::span<const OtherCell> cell
 }
 
 OthersKey OthersKeyOf(JNIEnv* env, jobject record) {
-    return KeyOf(env, record);
+    return OtherKeyOf(env, record);
 }
 
 void KeepOthersKey(JNIEnv* env, jobject record, const OthersKey& key) {
@@ -305,11 +305,11 @@ void KeepOthersKey(JNIEnv* env, jobject record, const OthersKey& key) {
 
 namespace {
 
-bool Create(JNIEnv* env, jobject record, const RecordKey& at, uint32_t tag) {
-    const OtherKind* kind = KindOf(tag);
+bool CreateOtherCopy(JNIEnv* env, jobject record, const RecordKey& at, uint32_t tag) {
+    const OtherKind* kind = OtherKindOf(tag);
     if (!kind || (kind->flags & OtherKindFlag::NoCreate))
         return false;
-    const OtherLayout& layout = LayoutOf(*kind, env, record);
+    const OtherLayout& layout = OtherLayoutOf(*kind, env, record);
     if (layout.size == 0)
         return false;
     OthersKey key{static_cast<int16_t>(at.first), at.second, 0};
@@ -333,11 +333,11 @@ bool Create(JNIEnv* env, jobject record, const RecordKey& at, uint32_t tag) {
     return created;
 }
 
-bool Load(JNIEnv* env, jobject record, const RecordKey& at, int32_t direction, uint32_t tag) {
-    const OtherKind* kind = KindOf(tag);
+bool LoadOtherCopy(JNIEnv* env, jobject record, const RecordKey& at, int32_t direction, uint32_t tag) {
+    const OtherKind* kind = OtherKindOf(tag);
     if (!kind || ((kind->flags & OtherKindFlag::LoadAtKeyOnly) && direction != 0))
         return false;
-    const OtherLayout& layout = LayoutOf(*kind, env, record);
+    const OtherLayout& layout = OtherLayoutOf(*kind, env, record);
     if (layout.size == 0)
         return false;
     OthersKey key{static_cast<int16_t>(at.first), at.second, 0};
@@ -360,14 +360,14 @@ bool Load(JNIEnv* env, jobject record, const RecordKey& at, int32_t direction, u
     return true;
 }
 
-bool Save(JNIEnv* env, jobject record, uint32_t tag) {
-    const OtherKind* kind = KindOf(tag);
+bool SaveOtherCopy(JNIEnv* env, jobject record, uint32_t tag) {
+    const OtherKind* kind = OtherKindOf(tag);
     if (!kind || (kind->flags & OtherKindFlag::NoSave))
         return false;
-    const OtherLayout& layout = LayoutOf(*kind, env, record);
+    const OtherLayout& layout = OtherLayoutOf(*kind, env, record);
     if (layout.size == 0)
         return false;
-    OthersKey key = KeyOf(env, record);
+    OthersKey key = OtherKeyOf(env, record);
     uint8_t bytes[kLargestOtherRecord] = {};
     const int passes = PassesToSend(env, record, layout.cells);
     WriteCells(env, record, layout.cells, bytes, passes);
@@ -381,14 +381,14 @@ bool Save(JNIEnv* env, jobject record, uint32_t tag) {
                              layout.saveVersion != 0 ? layout.saveVersion : layout.version) != 0;
 }
 
-bool Delete(JNIEnv* env, jobject record, uint32_t tag) {
-    const OtherKind* kind = KindOf(tag);
+bool DeleteOtherCopy(JNIEnv* env, jobject record, uint32_t tag) {
+    const OtherKind* kind = OtherKindOf(tag);
     if (!kind)
         return false;
-    const OtherLayout& layout = LayoutOf(*kind, env, record);
+    const OtherLayout& layout = OtherLayoutOf(*kind, env, record);
     if (layout.size == 0)
         return false;
-    OthersKey key = KeyOf(env, record);
+    OthersKey key = OtherKeyOf(env, record);
     return api::SX_DeleteEData(RecordTag(layout, tag), &key,
                                layout.deleteVersion != 0 ? layout.deleteVersion : layout.version) != 0;
 }
@@ -396,10 +396,10 @@ bool Delete(JNIEnv* env, jobject record, uint32_t tag) {
 } // namespace
 
 bool LoadOtherRecordAt(JNIEnv* env, jobject record, uint32_t kindTag, uint32_t recordTag, void* key) {
-    const OtherKind* kind = KindOf(kindTag);
+    const OtherKind* kind = OtherKindOf(kindTag);
     if (!record || !kind)
         return false;
-    const OtherLayout& layout = LayoutOf(*kind, env, record);
+    const OtherLayout& layout = OtherLayoutOf(*kind, env, record);
     if (layout.size == 0)
         return false;
     uint8_t bytes[kLargestOtherRecord] = {};
@@ -413,10 +413,10 @@ bool LoadOtherRecordAt(JNIEnv* env, jobject record, uint32_t kindTag, uint32_t r
 OtherKindsRegistration::OtherKindsRegistration(std::span<const OtherKind> kinds) {
     for (const OtherKind& kind : kinds)
         for (uint32_t tag : kind.tags) {
-            Kinds()[tag] = &kind;
-            RecordRoutinesRegistration(
-                RecordFamily::Other,
-                {tag, Create, Load, Save, (kind.flags & OtherKindFlag::OwnDelete) ? Delete : nullptr});
+            OtherKindsByTag()[tag] = &kind;
+            RecordRoutinesRegistration(RecordFamily::Other,
+                                       {tag, CreateOtherCopy, LoadOtherCopy, SaveOtherCopy,
+                                        (kind.flags & OtherKindFlag::OwnDelete) ? DeleteOtherCopy : nullptr});
         }
 }
 

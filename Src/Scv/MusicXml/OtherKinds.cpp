@@ -368,7 +368,7 @@ constexpr uint32_t kRepeatStyleTags[] = {0x534F5253};
 constexpr OtherLayout kRepeatStyleLayouts[] = {Layout(kVersion2005, 0x534F5253, kBridgeVersion, 14, kRepeatStyle),
                                                Layout(0, 0x534F5253, kVersion2004, 14, kRepeatStyle2004)};
 
-constexpr OtherKind kKinds[] = {
+constexpr OtherKind kOtherFamilyKinds[] = {
     {kStaffStyleAssignTags, kStaffStyleAssignLayouts, 0},
     {kTempoTags, kTempoLayouts, 0},
     {kTextBlockTags, kTextBlockLayouts, OwnDelete},
@@ -412,7 +412,7 @@ constexpr OtherKind kKinds[] = {
     {kRepeatStyleTags, kRepeatStyleLayouts, OwnDelete | PassList},
 };
 
-const OtherKindsRegistration kRegistration(kKinds);
+const OtherKindsRegistration kOtherFamilyRegistration(kOtherFamilyKinds);
 
 } // namespace
 } // namespace xmlbridge

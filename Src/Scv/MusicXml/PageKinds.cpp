@@ -63,7 +63,7 @@ SCV_OTHER_CHECK(kSeparatePlacement, 12);
 SCV_OTHER_CHECK(kStaffList, 12);
 
 // Percussion notes: 32-bit note-head characters in the newer record, 16-bit ones in the older.
-constexpr OtherCell kPercussionNote[] = {
+constexpr OtherCell kPercussionNoteCells[] = {
     I16(0, F::PercussionNoteDef2010_percNoteType),   I16(2, F::PercussionNoteDef2010_hLev),
     I32(4, F::PercussionNoteDef2010_closedNoteHead), I32(8, F::PercussionNoteDef2010_halfNoteHead),
     I32(12, F::PercussionNoteDef2010_wholeNoteHead), I32(16, F::PercussionNoteDef2010_dWholeNoteHead)};
@@ -71,14 +71,14 @@ constexpr OtherCell kPercussionNote2011[] = {
     I16(0, F::PercussionNoteDef2010_percNoteType),         I16(2, F::PercussionNoteDef2010_hLev),
     I16(4, F::PercussionNoteDef2010_closedNoteHeadNative), I16(6, F::PercussionNoteDef2010_halfNoteHeadNative),
     I16(8, F::PercussionNoteDef2010_wholeNoteHeadNative),  I16(10, F::PercussionNoteDef2010_dWholeNoteHeadNative)};
-SCV_OTHER_CHECK(kPercussionNote, 20);
+SCV_OTHER_CHECK(kPercussionNoteCells, 20);
 SCV_OTHER_CHECK(kPercussionNote2011, 12);
 constexpr uint32_t kPercussionNoteTags[] = {0x534F4469, 0x6F744469};
 constexpr OtherLayout kPercussionNoteLayouts[] = {
-    Layout(kBridgeVersion, 0x534F4469, kBridgeVersion, 20, kPercussionNote),
+    Layout(kBridgeVersion, 0x534F4469, kBridgeVersion, 20, kPercussionNoteCells),
     Layout(0, 0x6F744469, kVersion8BitText, 12, kPercussionNote2011)};
 
-constexpr OtherKind kKinds[] = {
+constexpr OtherKind kPageKinds[] = {
     // The host makes a page record of its own defaults: the create sends no values.
     {kPageSpecTags, kPageSpecLayouts, EmptyCreate},
     {kPageTextTags, kPageTextLayouts, 0},
@@ -92,7 +92,7 @@ constexpr OtherKind kKinds[] = {
     {kPercussionNoteTags, kPercussionNoteLayouts, OwnDelete},
 };
 
-const OtherKindsRegistration kRegistration(kKinds);
+const OtherKindsRegistration kPageRegistration(kPageKinds);
 
 } // namespace
 } // namespace xmlbridge

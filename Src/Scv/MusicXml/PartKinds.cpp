@@ -62,27 +62,27 @@ constexpr OtherLayout kPlayInstLayouts[] = {Layout(kVersion2006, 0, kBridgeVersi
 
 // ---- Page and shape graphics: the record alone for an older converter, else placed with its picture file.
 
-constexpr OtherCell kGraphic[] = {I16(0, F::OtherGraphic_tgraphicVersion),
-                                  I16(2, F::OtherGraphic_left),
-                                  I16(4, F::OtherGraphic_bottom),
-                                  I16(6, F::OtherGraphic_width),
-                                  I16(8, F::OtherGraphic_height),
-                                  I16(10, F::OtherGraphic_fDescID),
-                                  I16(12, F::OtherGraphic_angle),
-                                  I16(14, F::OtherGraphic_displayFlags),
-                                  I16(16, F::OtherGraphic_alignFlags),
-                                  I16(18, F::OtherGraphic_start),
-                                  I16(20, F::OtherGraphic_end),
-                                  I16(22, F::OtherGraphic_savedRecord),
-                                  I16(24, F::OtherGraphic_origWidth),
-                                  I16(26, F::OtherGraphic_origHeight),
-                                  I16(28, F::OtherGraphic_rightPgAlignFlags),
-                                  I16(30, F::OtherGraphic_rightPgLeft),
-                                  I16(32, F::OtherGraphic_rightPgBottom),
-                                  I16(34, F::OtherGraphic_graphicCmper)};
-SCV_OTHER_CHECK(kGraphic, 36);
+constexpr OtherCell kGraphicCells[] = {I16(0, F::OtherGraphic_tgraphicVersion),
+                                       I16(2, F::OtherGraphic_left),
+                                       I16(4, F::OtherGraphic_bottom),
+                                       I16(6, F::OtherGraphic_width),
+                                       I16(8, F::OtherGraphic_height),
+                                       I16(10, F::OtherGraphic_fDescID),
+                                       I16(12, F::OtherGraphic_angle),
+                                       I16(14, F::OtherGraphic_displayFlags),
+                                       I16(16, F::OtherGraphic_alignFlags),
+                                       I16(18, F::OtherGraphic_start),
+                                       I16(20, F::OtherGraphic_end),
+                                       I16(22, F::OtherGraphic_savedRecord),
+                                       I16(24, F::OtherGraphic_origWidth),
+                                       I16(26, F::OtherGraphic_origHeight),
+                                       I16(28, F::OtherGraphic_rightPgAlignFlags),
+                                       I16(30, F::OtherGraphic_rightPgLeft),
+                                       I16(32, F::OtherGraphic_rightPgBottom),
+                                       I16(34, F::OtherGraphic_graphicCmper)};
+SCV_OTHER_CHECK(kGraphicCells, 36);
 constexpr uint32_t kGraphicTags[] = {kPageGraphicTag, kShapeGraphicTag};
-constexpr OtherLayout kGraphicLayouts[] = {Layout(0, 0, kBridgeVersion, 36, kGraphic)};
+constexpr OtherLayout kGraphicLayouts[] = {Layout(0, 0, kBridgeVersion, 36, kGraphicCells)};
 
 // The path travels in UTF-16 with the bridge's version from this converter version on, in 8-bit text with the
 // older version before; below the older version no path travels at all.
@@ -133,7 +133,7 @@ jboolean JNICALL OtherGraphicPath(JNIEnv* env, jclass, jobject record) {
     });
 }
 
-constexpr OtherKind kKinds[] = {
+constexpr OtherKind kPartKinds[] = {
     {kOssiaMusicTags, kOssiaMusicLayouts, 0},
     {kPageOssiaTags, kPageOssiaLayouts, 0},
     {kPatchTags, kPatchLayouts, 0},
@@ -145,7 +145,7 @@ constexpr OtherKind kKinds[] = {
     {kGraphicTags, kGraphicLayouts, 0, &kGraphicHooks},
 };
 
-const OtherKindsRegistration kRegistration(kKinds);
+const OtherKindsRegistration kPartRegistration(kPartKinds);
 
 } // namespace
 

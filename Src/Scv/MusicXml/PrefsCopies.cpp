@@ -22,15 +22,13 @@ constexpr uint32_t kLayerPrefsTag = 0x70664C41;
 constexpr uint32_t kMusicCharsPrefsTag = 0x70666D63;
 constexpr uint32_t kTupletPrefsTag = 0x70665450;
 constexpr uint32_t kOlderMusicCharsVersion = 0x10000000;
-constexpr uint32_t kNewerTupletFrom = 0x0A000000;
-constexpr uint32_t kOlderTupletVersion = 0x09000000;
-constexpr int32_t kMostBytes = 320;
+constexpr int32_t kPrefsMostBytes = 320;
 
 // How a Java field travels: int16 (short), int32 (int), a 16-bit flag (boolean), a byte from a short (0 to 255 back)
 // or a 32-bit word from a short (sign-extended out, the low half back).
 enum class Notation { Int16, Int32, Flag16, Int8FromShort, Int32FromShort };
 
-const char* SignatureOf(Notation notation) {
+const char* PrefsSignatureOf(Notation notation) {
     switch (notation) {
     case Notation::Int32:
         return "I";
@@ -41,43 +39,43 @@ const char* SignatureOf(Notation notation) {
     }
 }
 
-struct Field {
+struct PrefsField {
     std::string name;
     int offset;
     Notation notation;
     jfieldID id = nullptr;
 };
 
-struct Layout {
+struct PrefsLayout {
     uint32_t from; // the versionValue (unsigned) from which this layout serves; layouts in falling order
     uint32_t version;
     int32_t size;
-    std::vector<Field> fields;
+    std::vector<PrefsField> fields;
     std::string zeroed; // a field of the kind this layout lacks, set to 0 by a load
     jfieldID zeroedId = nullptr;
 };
 
-struct Kind {
+struct PrefsKind {
     const char* className;
     uint32_t tag;
-    std::vector<Layout> layouts;
+    std::vector<PrefsLayout> layouts;
     jclass cls = nullptr;
 };
 
 // The int16 words of a run of names from an offset.
-void Words(std::vector<Field>& fields, int offset, std::initializer_list<const char*> names) {
+void Words(std::vector<PrefsField>& fields, int offset, std::initializer_list<const char*> names) {
     for (const char* name : names) {
         fields.push_back({name, offset, Notation::Int16});
         offset += 2;
     }
 }
 
-Layout Single(int32_t size, std::vector<Field> fields) {
+PrefsLayout Single(int32_t size, std::vector<PrefsField> fields) {
     return {0, kBridgeVersion, size, std::move(fields), {}};
 }
 
-Layout GeneralLayout() {
-    std::vector<Field> f;
+PrefsLayout GeneralLayout() {
+    std::vector<PrefsField> f;
     const auto flag = [&](const char* name, int offset) { f.push_back({name, offset, Notation::Flag16}); };
     const auto word = [&](const char* name, int offset) { f.push_back({name, offset, Notation::Int16}); };
     word("xpandMins", 0);
@@ -187,8 +185,8 @@ const char* const kMusicMetrics[] = {
     "flg16DnVadj",        "flgStUpVadj",       "flgStDnVadj",   "uFlagSepar",   "uFlagExtra",    "quartSlashLift",
     "quartSlashStemLift", "halfSlashStemLift", "twoMeasNumLift"};
 
-Layout MusicCharsLayout(bool newer) {
-    std::vector<Field> f;
+PrefsLayout MusicCharsLayout(bool newer) {
+    std::vector<PrefsField> f;
     const int chars = newer ? kNewerMusicChars : kOlderMusicChars;
     const int width = newer ? 4 : 2;
     for (int slot = 0; slot < chars; ++slot)
@@ -205,8 +203,8 @@ Layout MusicCharsLayout(bool newer) {
     return {newer ? kBridgeVersion : 0, newer ? kBridgeVersion : kOlderMusicCharsVersion, offset + 2, std::move(f), {}};
 }
 
-Layout TupletLayout(bool newer) {
-    std::vector<Field> f;
+PrefsLayout TupletLayout(bool newer) {
+    std::vector<PrefsField> f;
     Words(f, 0,
           {"tupNum", "tupSymDur", "refNum", "refDur", newer ? "tuplFlag" : "endEnt", "tupOffX", "tupOffY", "brackOffX",
            "brackOffY", "flag", "leftHookLen", "leftHookExt", "rightHookLen", "rightHookExt", "slope"});
@@ -214,18 +212,18 @@ Layout TupletLayout(bool newer) {
             newer ? "endEnt" : "tuplFlag"};
 }
 
-std::vector<Kind>& Kinds() {
-    static std::vector<Kind> kinds = [] {
-        std::vector<Kind> k;
-        std::vector<Field> chord{{"chordStyle", 0, Notation::Int8FromShort},
-                                 {"useSimpleChordSpelling", 1, Notation::Flag16}};
+std::vector<PrefsKind>& PrefsKinds() {
+    static std::vector<PrefsKind> kinds = [] {
+        std::vector<PrefsKind> k;
+        std::vector<PrefsField> chord{{"chordStyle", 0, Notation::Int8FromShort},
+                                      {"useSimpleChordSpelling", 1, Notation::Flag16}};
         Words(chord, 3, {"defChordAlignment", "sharpLift", "flatLift", "naturalLift"});
         k.push_back({"ChordPrefs", kChordPrefsTag, {Single(11, std::move(chord))}});
-        std::vector<Field> font;
+        std::vector<PrefsField> font;
         Words(font, 0, {"font", "size", "efx"});
         k.push_back({"DefaultFontPrefs", kDefaultFontPrefsTag, {Single(6, std::move(font))}});
         k.push_back({"GeneralPrefs", kGeneralPrefsTag, {GeneralLayout()}});
-        std::vector<Field> layer;
+        std::vector<PrefsField> layer;
         Words(layer, 0, {"restOffset", "flag"});
         k.push_back({"LayerPrefs", kLayerPrefsTag, {Single(4, std::move(layer))}});
         k.push_back({"TupletPrefs", kTupletPrefsTag, {TupletLayout(true), TupletLayout(false)}});
@@ -235,47 +233,47 @@ std::vector<Kind>& Kinds() {
     return kinds;
 }
 
-Kind* KindOf(uint32_t tag) {
-    for (Kind& kind : Kinds())
+PrefsKind* PrefsKindOf(uint32_t tag) {
+    for (PrefsKind& kind : PrefsKinds())
         if (kind.tag == tag)
             return &kind;
     return nullptr;
 }
 
-const Layout& LayoutOf(const Kind& kind, JNIEnv* env, jobject prefs) {
+const PrefsLayout& PrefsLayoutOf(const PrefsKind& kind, JNIEnv* env, jobject prefs) {
     const auto value = static_cast<uint32_t>(env->GetIntField(prefs, Java().prefs.versionValue));
-    for (const Layout& layout : kind.layouts)
+    for (const PrefsLayout& layout : kind.layouts)
         if (value >= layout.from)
             return layout;
     return kind.layouts.back();
 }
 
 // The key block {preference number, 0} in the 8 bytes the program's record calls read.
-OthersKey KeyOf(int16_t number) {
+OthersKey PrefsKeyOf(int16_t number) {
     return {number, 0, 0};
 }
 
-void Put(unsigned char* at, const void* value, size_t n) {
+void PutPrefs(unsigned char* at, const void* value, size_t n) {
     std::memcpy(at, value, n);
 }
 
-void Fill(JNIEnv* env, jobject prefs, const Layout& layout, unsigned char* record) {
-    for (const Field& field : layout.fields) {
+void FillPrefs(JNIEnv* env, jobject prefs, const PrefsLayout& layout, unsigned char* record) {
+    for (const PrefsField& field : layout.fields) {
         unsigned char* at = record + field.offset;
         switch (field.notation) {
         case Notation::Int16: {
             const int16_t v = env->GetShortField(prefs, field.id);
-            Put(at, &v, sizeof v);
+            PutPrefs(at, &v, sizeof v);
             break;
         }
         case Notation::Int32: {
             const int32_t v = env->GetIntField(prefs, field.id);
-            Put(at, &v, sizeof v);
+            PutPrefs(at, &v, sizeof v);
             break;
         }
         case Notation::Flag16: {
             const int16_t v = env->GetBooleanField(prefs, field.id) ? 1 : 0;
-            Put(at, &v, sizeof v);
+            PutPrefs(at, &v, sizeof v);
             break;
         }
         case Notation::Int8FromShort:
@@ -283,15 +281,15 @@ void Fill(JNIEnv* env, jobject prefs, const Layout& layout, unsigned char* recor
             break;
         case Notation::Int32FromShort: {
             const int32_t v = env->GetShortField(prefs, field.id);
-            Put(at, &v, sizeof v);
+            PutPrefs(at, &v, sizeof v);
             break;
         }
         }
     }
 }
 
-void Take(JNIEnv* env, jobject prefs, const Layout& layout, const unsigned char* record) {
-    for (const Field& field : layout.fields) {
+void TakePrefs(JNIEnv* env, jobject prefs, const PrefsLayout& layout, const unsigned char* record) {
+    for (const PrefsField& field : layout.fields) {
         const unsigned char* at = record + field.offset;
         switch (field.notation) {
         case Notation::Int16: {
@@ -328,24 +326,24 @@ void Take(JNIEnv* env, jobject prefs, const Layout& layout, const unsigned char*
 }
 
 bool LoadPrefsRecord(JNIEnv* env, jobject prefs, const RecordKey& key, int32_t, uint32_t tag) {
-    const Kind* kind = KindOf(tag);
-    const Layout& layout = LayoutOf(*kind, env, prefs);
-    OthersKey block = KeyOf(static_cast<int16_t>(key.first));
-    unsigned char record[kMostBytes] = {};
+    const PrefsKind* kind = PrefsKindOf(tag);
+    const PrefsLayout& layout = PrefsLayoutOf(*kind, env, prefs);
+    OthersKey block = PrefsKeyOf(static_cast<int16_t>(key.first));
+    unsigned char record[kPrefsMostBytes] = {};
     int32_t size = layout.size;
     if (api::SX_LoadEData(tag, &block, record, &size, layout.version) == 0)
         return false;
-    Take(env, prefs, layout, record);
+    TakePrefs(env, prefs, layout, record);
     env->SetShortField(prefs, Java().prefs.prefNumber, block.cmper);
     return true;
 }
 
 bool SavePrefsRecord(JNIEnv* env, jobject prefs, uint32_t tag) {
-    const Kind* kind = KindOf(tag);
-    const Layout& layout = LayoutOf(*kind, env, prefs);
-    OthersKey block = KeyOf(env->GetShortField(prefs, Java().prefs.prefNumber));
-    unsigned char record[kMostBytes] = {};
-    Fill(env, prefs, layout, record);
+    const PrefsKind* kind = PrefsKindOf(tag);
+    const PrefsLayout& layout = PrefsLayoutOf(*kind, env, prefs);
+    OthersKey block = PrefsKeyOf(env->GetShortField(prefs, Java().prefs.prefNumber));
+    unsigned char record[kPrefsMostBytes] = {};
+    FillPrefs(env, prefs, layout, record);
     return api::SX_SaveEData(tag, &block, record, layout.size, layout.version) != 0;
 }
 
@@ -357,10 +355,10 @@ jfieldID FieldId(JNIEnv* env, jclass cls, const std::string& name, const char* s
 }
 
 // Every field of a kind's layouts (and the field a layout lacks) on its class; false at the first one missing.
-bool FillKind(JNIEnv* env, Kind& kind) {
-    for (Layout& layout : kind.layouts) {
-        for (Field& field : layout.fields)
-            if (!(field.id = FieldId(env, kind.cls, field.name, SignatureOf(field.notation))))
+bool FillKind(JNIEnv* env, PrefsKind& kind) {
+    for (PrefsLayout& layout : kind.layouts) {
+        for (PrefsField& field : layout.fields)
+            if (!(field.id = FieldId(env, kind.cls, field.name, PrefsSignatureOf(field.notation))))
                 return false;
         if (!layout.zeroed.empty() && !(layout.zeroedId = FieldId(env, kind.cls, layout.zeroed, "S")))
             return false;
@@ -368,34 +366,34 @@ bool FillKind(JNIEnv* env, Kind& kind) {
     return true;
 }
 
-struct Registrations {
-    Registrations() {
-        for (const Kind& kind : Kinds())
+struct PrefsRegistrations {
+    PrefsRegistrations() {
+        for (const PrefsKind& kind : PrefsKinds())
             RecordRoutinesRegistration(RecordFamily::Prefs,
                                        {kind.tag, nullptr, LoadPrefsRecord, SavePrefsRecord, nullptr});
     }
 };
-const Registrations kRegistrations;
+const PrefsRegistrations kPrefsRegistrations;
 
 } // namespace
 
 bool CachePrefsFieldIds(JNIEnv* env) {
-    std::vector<Kind>& kinds = Kinds();
+    std::vector<PrefsKind>& kinds = PrefsKinds();
     // The classes first, then their fields; the music characters last.
-    for (Kind& kind : kinds)
+    for (PrefsKind& kind : kinds)
         if (kind.tag != kMusicCharsPrefsTag &&
             !(kind.cls = FindGlobalClass(env, (std::string(kPackage) + kind.className).c_str())))
             return false;
-    for (Kind& kind : kinds)
+    for (PrefsKind& kind : kinds)
         if (kind.tag != kMusicCharsPrefsTag && !FillKind(env, kind))
             return false;
-    Kind* chars = KindOf(kMusicCharsPrefsTag);
+    PrefsKind* chars = PrefsKindOf(kMusicCharsPrefsTag);
     chars->cls = FindGlobalClass(env, (std::string(kPackage) + chars->className).c_str());
     return chars->cls && FillKind(env, *chars);
 }
 
 void ReleasePrefsClasses(JNIEnv* env) {
-    for (Kind& kind : Kinds()) {
+    for (PrefsKind& kind : PrefsKinds()) {
         if (kind.cls && env)
             env->DeleteGlobalRef(kind.cls);
         kind.cls = nullptr;

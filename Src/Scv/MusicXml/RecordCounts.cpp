@@ -21,14 +21,14 @@ struct CountedKind {
 
 constexpr int32_t kListEntryBytes = 24;
 constexpr int16_t kListKind = 2;
-constexpr CountedKind kKinds[] = {
+constexpr CountedKind kCountedKinds[] = {
     {1, 0x534F4D53, 24, 0, 10},    {kListKind, 0x534F4975, kListEntryBytes, kListEntryBytes, 3},
     {3, 0x534F5353, 22, 0, 4},     {4, 0x534F5053, 22, 0, 2},
     {5, 0x534F4454, 14, 2000, 10}, {6, 0x6F74444F, 12, 0, 10},
     {7, 0x4F044958, 48, 0, 10},
 };
 // The kept counts of the kinds numbered by cmper.
-int16_t kept[std::size(kKinds)] = {};
+int16_t kept[std::size(kCountedKinds)] = {};
 
 bool Exists(const CountedKind& kind, int16_t cmper, int16_t inci) {
     OthersKey key{cmper, inci, 0};
@@ -55,7 +55,7 @@ int32_t CountFrom(int32_t first, int16_t step, const std::function<bool(int32_t)
 } // namespace
 
 int16_t CountListStaves(int16_t list) {
-    const CountedKind& entry = kKinds[1];
+    const CountedKind& entry = kCountedKinds[1];
     if (!Exists(entry, list, 0))
         return -1;
     int16_t inci = 1;
@@ -65,8 +65,8 @@ int16_t CountListStaves(int16_t list) {
 }
 
 int16_t CountRecordsOfKind(int16_t kind) {
-    for (size_t i = 0; i < std::size(kKinds); ++i) {
-        const CountedKind& counted = kKinds[i];
+    for (size_t i = 0; i < std::size(kCountedKinds); ++i) {
+        const CountedKind& counted = kCountedKinds[i];
         if (counted.kind != kind)
             continue;
         if (kind == kListKind) {

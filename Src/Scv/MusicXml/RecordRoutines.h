@@ -46,4 +46,8 @@ struct RecordRoutinesRegistration {
 // The routines of the tag, null when it has none.
 const RecordRoutines* FindRecordRoutines(RecordFamily family, uint32_t tag);
 
+// The tuplet record's layouts: the newer one from this version on, and the version of the older one.
+inline constexpr uint32_t kNewerTupletFrom = 0x0A000000;
+inline constexpr uint32_t kOlderTupletVersion = 0x09000000;
+
 } // namespace xmlbridge

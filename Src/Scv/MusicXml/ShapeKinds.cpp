@@ -323,14 +323,14 @@ bool LoadShape(JNIEnv* env, jobject record, const RecordKey& at, int32_t directi
 
 const RecordRoutinesRegistration kShape(RecordFamily::Other, {kShapeTag, CreateShape, LoadShape, SaveShape, nullptr});
 
-constexpr OtherKind kKinds[] = {
+constexpr OtherKind kShapeKinds[] = {
     {kSmartShapeTags, kSmartShapeLayouts, OwnDelete},
     {kMeasureMarkTags, kMeasureMarkLayouts, 0},
     {kShapeExpressionTags, kShapeExpressionLayouts, OwnDelete},
     {kAssignmentTags, kAssignmentLayouts, OwnDelete},
 };
 
-const OtherKindsRegistration kRegistration(kKinds);
+const OtherKindsRegistration kShapeRegistration(kShapeKinds);
 
 } // namespace
 } // namespace xmlbridge
