@@ -10,6 +10,10 @@
 namespace vzp {
 
 inline constexpr int32_t kChunkBytes = 12;
+// The playback kinds of expression definitions (the low byte of their flag) that playback follows.
+inline constexpr int16_t kTempoKind = 1, kKeyVelocityKind = 2;
+// The smart shape types of a glissando and of a tablature slide.
+inline constexpr int16_t kGlissandoShape = 25, kSlideShape = 26;
 
 #pragma pack(push, 1)
 // A tempo change ('otAC'): form bit 0 makes the value a per-mille share of the tempo before it.

@@ -15,7 +15,7 @@ constexpr int32_t kMiscPrefsBytes = 104;
 constexpr uint16_t kMarkedMeasure = 0x0001;
 constexpr int16_t kVerticalPosition = 58;
 // The music font's segno and coda sign.
-constexpr char kSegno[] = "%";
+constexpr char kSegnoSign[] = "%";
 constexpr char kCodaSign[] = "\xDE";
 constexpr int16_t kSignSize = 24;
 
@@ -55,7 +55,7 @@ void AddCodaMarks(const CodaOptions& options, int16_t measure, const MarkFont& f
     const auto efx = static_cast<int16_t>(font.effects);
     int16_t segnoStyle = 0;
     if (options.dsAlCoda && options.segno) {
-        segnoStyle = pdk::FindOrCreateTextRepeat(kSegno, 0, kSignSize, 0, 0);
+        segnoStyle = pdk::FindOrCreateTextRepeat(kSegnoSign, 0, kSignSize, 0, 0);
         const auto at = static_cast<int16_t>(options.segnoMeasure);
         Assign(at, Mark(segnoStyle, 0x00D2));
         pdk::SetMeasureFlag(at, kMarkedMeasure);

@@ -18,7 +18,7 @@ constexpr uint32_t kPageText = 0x4F027054;
 constexpr uint32_t kOlderVersion = 0x07000000;
 constexpr int32_t kOlderBlockBytes = 48;
 constexpr int32_t kPageTextBytes = 24;
-constexpr int16_t kRightSide = 0x14;
+constexpr int16_t kRightSideFlag = 0x14;
 constexpr int16_t kLinkedPartCopy = 0x80;
 constexpr size_t kMostRemoved = 5000;
 
@@ -121,7 +121,7 @@ bool XQD_InsertSymbols(HWND owner, int32_t* count) {
                 PageText text{};
                 text.block = block;
                 text.startPage = text.endPage = p;
-                text.flag = left ? int16_t{0} : kRightSide;
+                text.flag = left ? int16_t{0} : kRightSideFlag;
                 text.xdisp = left ? settings.leftAdjust : settings.rightAdjust;
                 const int32_t base = settings.verticalPlacement == 1 ? h + a : middle;
                 text.ydisp = static_cast<int16_t>(base + AutoCalcVAdjust(settings.fontSize) + settings.verticalAdjust);

@@ -30,7 +30,7 @@ constexpr int16_t kLonelyTop = 6, kLonelyLower = -8, kMovingLower = 3, kHeldLowe
                   kTopOverHeld = 2;
 constexpr uint32_t kSyncopated = 0x80000000;
 constexpr uint32_t kRepeatedPitch = 0x80000000;
-constexpr int32_t kHalf = 2 * kQuarter, kEighthNote = kQuarter / 2;
+constexpr int32_t kHalf = 2 * kQuarter;
 // Rolls, in hundredths of a second.
 constexpr int32_t kDownwardRoll = 52, kUpwardRoll = 39, kShortNoteHundredths = 76, kRollScale = 75;
 constexpr int32_t kFewNotesStep = 13, kManyNotesStep = 6;

@@ -24,7 +24,6 @@ constexpr int kKeysInOctave = 12;
 constexpr int32_t kShortestStepDivisor = 900;
 constexpr int kWideKeyboardInterval = 8;
 constexpr int kAcceleratingSteps = 11;
-constexpr int16_t kGlissandoShape = 25, kSlideShape = 26;
 constexpr uint32_t kEntryAttachedShape = 0x40000000;
 constexpr int kGlissShapeBytes = 92, kGlissStartTerm = 6, kGlissEndTerm = 36;
 constexpr int16_t kAlwaysChromatic = 3, kAlwaysDiatonic = 4;

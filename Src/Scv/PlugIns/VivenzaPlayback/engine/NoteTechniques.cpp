@@ -13,7 +13,6 @@
 namespace vzp {
 namespace {
 
-using namespace TechniqueSlot;
 namespace Bit = TechniqueBit;
 
 // Marking codes that choose a technique.
@@ -82,41 +81,43 @@ uint32_t ArticulationWord(const PerformanceScore& score, int32_t note, const Tec
     const bool pitchedPercussion = (family & Family::kPitchedPercussion) != 0;
     const bool shortened = (n.passFlags & PassFlag::kShortenedByOwnData) != 0;
     if (!(f & kTremoloMarked) || (f & NoteFlag::kGenerated)) {
-        if ((f & kRollNote) && (pitchedPercussion || harp) && Has(t, kTremolo))
+        if ((f & kRollNote) && (pitchedPercussion || harp) && Has(t, TechniqueSlot::kTremolo))
             return Bit::kTremolo;
         const bool legato = ((f & NoteFlag::kGenerated) && !(f & kDetachedInSlur)) || (f & kInSlur);
-        if (legato && (!shortened || (f & kSlurLast)) && Has(t, kLegato))
+        if (legato && (!shortened || (f & kSlurLast)) && Has(t, TechniqueSlot::kLegato))
             return (f & kSlurStart) ? Bit::kLegato | Bit::kSlurStart : Bit::kLegato;
         if ((f & NoteFlag::kGenerated) && !(f & kDetachedInSlur))
             return 0;
         const int32_t h = NoteHundredths(score, note, tempo);
         uint32_t w = 0;
         if (shortened)
-            w = h <= kSpiccatoHundredths && Has(t, kSpiccato) ? Bit::kSpiccato : Has(t, kStaccato) ? Bit::kStaccato : 0;
-        else if (h <= kDetacheHundredths && Has(t, kDetache))
+            w = h <= kSpiccatoHundredths && Has(t, TechniqueSlot::kSpiccato) ? Bit::kSpiccato
+                : Has(t, TechniqueSlot::kStaccato)                           ? Bit::kStaccato
+                                                                             : 0;
+        else if (h <= kDetacheHundredths && Has(t, TechniqueSlot::kDetache))
             w = Bit::kDetache;
         const bool strong = n.articVelocityPercent > kAccentAbove || n.articVelocityPercent < kAccentBelow;
         if (w != 0 && (n.passFlags & kAccentedFlag) && strong) {
-            if (bowed && Has(t, kMartele))
+            if (bowed && Has(t, TechniqueSlot::kMartele))
                 w = Bit::kMartele;
-            else if (winds && Has(t, kWindAccent))
+            else if (winds && Has(t, TechniqueSlot::kWindAccent))
                 w = Bit::kWindAccent;
         }
         return w;
     }
-    if (bowed && Has(t, kTremolo)) {
+    if (bowed && Has(t, TechniqueSlot::kTremolo)) {
         uint32_t w = Bit::kTremolo;
         if (OnPonticello(score, note)) {
-            if (Has(t, kPonticelloTremolo))
+            if (Has(t, TechniqueSlot::kPonticelloTremolo))
                 w |= Bit::kPonticello;
-            else if (Has(t, kMutedTremolo))
+            else if (Has(t, TechniqueSlot::kMutedTremolo))
                 w |= Bit::kMuted;
-        } else if (MuteStateAt(score, note, false) != TechniqueState::kNoMute && Has(t, kMutedTremolo)) {
+        } else if (MuteStateAt(score, note, false) != TechniqueState::kNoMute && Has(t, TechniqueSlot::kMutedTremolo)) {
             w |= Bit::kMuted;
         }
         return w;
     }
-    if ((winds || pitchedPercussion || harp) && Has(t, kTremolo))
+    if ((winds || pitchedPercussion || harp) && Has(t, TechniqueSlot::kTremolo))
         return Bit::kTremolo;
     return 0;
 }
@@ -129,20 +130,20 @@ uint32_t BowingWord(const PerformanceScore& score, int32_t note, const Technique
     if (!(t.instrument.familyWord & Family::kBowedStrings))
         return CustomTechniqueAt(score, note) == TechniqueState::kCustom ? Bit::kCustom : w;
     const int16_t bowing = BowingStateAt(score, note);
-    if (bowing == TechniqueState::kPizzicato && Has(t, kPizzicato))
+    if (bowing == TechniqueState::kPizzicato && Has(t, TechniqueSlot::kPizzicato))
         return Bit::kPizzicato;
-    if (bowing == TechniqueState::kColLegno && Has(t, kColLegno))
+    if (bowing == TechniqueState::kColLegno && Has(t, TechniqueSlot::kColLegno))
         return Bit::kColLegno;
     if (bowing == TechniqueState::kCustom)
         return Bit::kCustom;
     if (bowing == TechniqueState::kArco)
         return w | Bit::kStandard;
     const int16_t position = BowPositionAt(score, note);
-    if (position == TechniqueState::kSulPonticello && Has(t, kSulPonticello))
+    if (position == TechniqueState::kSulPonticello && Has(t, TechniqueSlot::kSulPonticello))
         return Bit::kPonticello | Bit::kStandard;
-    if (position == TechniqueState::kFlautando && Has(t, kFlautando))
+    if (position == TechniqueState::kFlautando && Has(t, TechniqueSlot::kFlautando))
         return Bit::kFlautando | Bit::kStandard;
-    if (position == TechniqueState::kSulTasto && Has(t, kSulTasto))
+    if (position == TechniqueState::kSulTasto && Has(t, TechniqueSlot::kSulTasto))
         return Bit::kSulTasto | Bit::kStandard;
     if (position >= TechniqueState::kCustom)
         return Bit::kCustom;
@@ -154,10 +155,10 @@ uint32_t MuteWord(const PerformanceScore& score, int32_t note, const TechniqueSl
         int16_t state;
         uint32_t bit;
         int slot;
-    } kMutes[] = {{TechniqueState::kMute, Bit::kMuted, kMute},
-                  {TechniqueState::kCupMute, Bit::kCupMute, kCupMute},
-                  {TechniqueState::kHarmonMute, Bit::kHarmonMute, kHarmonMute},
-                  {TechniqueState::kBucketMute, Bit::kBucketMute, kBucketMute}};
+    } kMutes[] = {{TechniqueState::kMute, Bit::kMuted, TechniqueSlot::kMute},
+                  {TechniqueState::kCupMute, Bit::kCupMute, TechniqueSlot::kCupMute},
+                  {TechniqueState::kHarmonMute, Bit::kHarmonMute, TechniqueSlot::kHarmonMute},
+                  {TechniqueState::kBucketMute, Bit::kBucketMute, TechniqueSlot::kBucketMute}};
     const int16_t state = MuteStateAt(score, note, false);
     for (const auto& m : kMutes)
         if (m.state == state && Has(t, m.slot))
@@ -170,32 +171,32 @@ uint32_t TechniqueWord(const PerformanceScore& score, int32_t note, const Techni
     const uint32_t family = t.instrument.familyWord;
     const bool bowed = (family & Family::kBowedStrings) != 0, brass = (family & Family::kBrass) != 0;
     const bool trumpet = brass && (family & Family::kIndex) == Family::kTrumpet;
-    if (trumpet && (n.passFlags & kFallFlags) && Has(t, kTrumpetDoit))
+    if (trumpet && (n.passFlags & kFallFlags) && Has(t, TechniqueSlot::kTrumpetDoit))
         return Bit::kTrumpetDoit;
-    if (trumpet && (n.passFlags & kDoitFlag) && Has(t, kTrumpetFall))
+    if (trumpet && (n.passFlags & kDoitFlag) && Has(t, TechniqueSlot::kTrumpetFall))
         return Bit::kTrumpetFall;
-    if (IsDrum(family) && HasMarkCode(n, MarkCode::kSampledRoll) && Has(t, kTremolo))
+    if (IsDrum(family) && HasMarkCode(n, MarkCode::kSampledRoll) && Has(t, TechniqueSlot::kTremolo))
         return Bit::kTremolo;
     const bool harpHarmonic =
         (family & Family::kIndex) == Family::kHarp && (HasMarkCode(n, kHarpCircle) || HasMarkCode(n, kHarpSmallCircle));
-    if ((harpHarmonic || (bowed && HasMarkCode(n, kHarmonicNote))) && Has(t, kHarmonics))
+    if ((harpHarmonic || (bowed && HasMarkCode(n, kHarmonicNote))) && Has(t, TechniqueSlot::kHarmonics))
         return Bit::kHarmonics;
     const bool muted = MuteStateAt(score, note, false) != TechniqueState::kNoMute;
     if (HasMarkCode(n, MarkCode::kSampledHalfToneTrill))
-        return Bit::kHalfToneTrill | (Has(t, kMutedHalfTrill) && muted ? Bit::kMuted : 0);
+        return Bit::kHalfToneTrill | (Has(t, TechniqueSlot::kMutedHalfTrill) && muted ? Bit::kMuted : 0);
     if (HasMarkCode(n, MarkCode::kSampledWholeToneTrill))
-        return Bit::kWholeToneTrill | (Has(t, kMutedWholeTrill) && muted ? Bit::kMuted : 0);
-    if ((n.passFlags & kDownBowFlag) && Has(t, kDownBow))
+        return Bit::kWholeToneTrill | (Has(t, TechniqueSlot::kMutedWholeTrill) && muted ? Bit::kMuted : 0);
+    if ((n.passFlags & kDownBowFlag) && Has(t, TechniqueSlot::kDownBow))
         return Bit::kDownBow;
-    if ((n.passFlags & kUpBowFlag) && Has(t, kUpBow))
+    if ((n.passFlags & kUpBowFlag) && Has(t, TechniqueSlot::kUpBow))
         return Bit::kUpBow;
     // A note under a damped line is played as a stopped one; a harp's or a drum's as its damped notes.
     const bool damped = (n.passFlags & PassFlag::kDamped) != 0;
-    if (((n.noteFlags & kStoppedNote) || damped) && Has(t, kStopped))
+    if (((n.noteFlags & kStoppedNote) || damped) && Has(t, TechniqueSlot::kStopped))
         return Bit::kStopped;
-    if (damped && ((family & Family::kIndex) == Family::kHarp || IsDrum(family)) && Has(t, kStaccato))
+    if (damped && ((family & Family::kIndex) == Family::kHarp || IsDrum(family)) && Has(t, TechniqueSlot::kStaccato))
         return Bit::kStaccato;
-    if (Has(t, kSnapPizzicato) && HasMarkCode(n, kSnapPizzicatoMark))
+    if (Has(t, TechniqueSlot::kSnapPizzicato) && HasMarkCode(n, kSnapPizzicatoMark))
         return Bit::kSnapPizzicato;
     uint32_t w = BowingWord(score, note, t, ArticulationWord(score, note, t, tempo));
     if (w == 0)
@@ -218,7 +219,7 @@ int32_t NoteHundredths(const PerformanceScore& score, int32_t note, int32_t temp
 void ChooseNoteTechnique(const PerformanceScore& score, int32_t note, TechniqueSlots& slots, int32_t tempo) {
     const PerfNote& n = score.GetNote(note);
     if (!IsNoteEntry(n) || !(n.noteFlags & NoteFlag::kSounds)) {
-        slots.slots[kChosen] = -1;
+        slots.slots[TechniqueSlot::kChosen] = -1;
         return;
     }
     slots.word = TechniqueWord(score, note, slots, tempo);
@@ -272,7 +273,7 @@ void MarkLegatoRuns(PerformanceScore& score) {
         if (!(instrument.familyWord & Family::kSustaining) || !IsBellacoreSound(instrument))
             continue;
         const TechniqueSlots t = BuildTechniqueSlots(score, slot);
-        if (t.slots[kLegato] == -1)
+        if (t.slots[TechniqueSlot::kLegato] == -1)
             continue;
         for (int layer = 0; layer < kLayers; ++layer) {
             const int32_t first = score.GetCell(slot, region.startMeasure).layers[layer].firstNote;
@@ -285,7 +286,7 @@ void MarkLegatoRuns(PerformanceScore& score) {
                 const PerfNote& end = score.GetNote(e);
                 ScoreItem item;
                 item.code = ItemCode::kTechniqueMarker;
-                item.definitionId = t.slots[kLegato];
+                item.definitionId = t.slots[TechniqueSlot::kLegato];
                 item.techniqueCode = TechniqueCodeOf::kLegato;
                 item.itemFlags = kRunMarker;
                 item.slot = slot;

@@ -23,7 +23,6 @@ namespace vzp {
 namespace {
 
 constexpr int32_t kNeighbourReach = 6;
-constexpr int32_t kEighthNote = 512, kSixteenthNote = 256;
 // A triggered string tremolo plays at 6/7 of the tremolo rate, each stroke a sixth shorter.
 constexpr int32_t kTriggeredRate = 6, kTriggeredRateBase = 7, kTriggeredShortening = 6;
 

@@ -14,6 +14,7 @@ namespace vzp {
 
 inline constexpr int kLayers = 4;
 inline constexpr int32_t kQuarter = 1024;
+inline constexpr int32_t kEighthNote = kQuarter / 2, kSixteenthNote = kQuarter / 4;
 inline constexpr int16_t kDefaultTempo = 120;
 // Tempos count units of this many MDUR a minute.
 inline constexpr int16_t kTempoUnit = 512;

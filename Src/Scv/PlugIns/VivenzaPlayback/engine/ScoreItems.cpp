@@ -37,7 +37,6 @@ constexpr int32_t kShapeBytes = 92;
 // A shape expression's definition: the head of a text definition without its text.
 constexpr uint32_t kShapeDefinitionTag = 0x4F03444F;
 constexpr uint16_t kShapeAssignment = 0x2000;
-constexpr int16_t kTempoKind = 1, kKeyVelocityKind = 2;
 // The definition plays an executable shape: its value names the shape.
 constexpr uint16_t kSweepDefinition = 0x2000;
 // A controller expression: its aux names the controller.
@@ -55,7 +54,6 @@ constexpr int32_t kMostDynamicLag = 256;
 // An ordinario or arco text takes effect just before the note it stands at.
 constexpr int32_t kResetLead = 2;
 constexpr int kShapeStartTerm = 6, kShapeEndTerm = 36, kShapeStartNoteId = 76, kShapeEndNoteId = 78;
-constexpr int16_t kGlissandoShape = 25, kTabSlideShape = 26;
 constexpr int16_t kBendHatShape = 27, kBendCurveShape = 28, kCustomLineShape = 29;
 constexpr int16_t kTrillShape = 14, kTrillExtensionShape = 17;
 constexpr int32_t kLongestTrillMark = 768;
@@ -148,7 +146,7 @@ struct KeywordCode {
 };
 constexpr uint32_t kLooseWord = MatchFlag::kNoBlanks | MatchFlag::kNoDots | MatchFlag::kNoBrackets;
 constexpr uint32_t kWholeWord = kLooseWord | MatchFlag::kExact;
-constexpr uint32_t kFontWord = kWholeWord | MatchFlag::kNoFontBrackets;
+constexpr uint32_t kFontWordMatch = kWholeWord | MatchFlag::kNoFontBrackets;
 constexpr uint32_t kAccentWord = MatchFlag::kExact | MatchFlag::kCaseSensitive;
 
 // The first of the words the text hits, with the text as the match left it in `probe`; null for none.
@@ -790,7 +788,7 @@ void ReadSmartShapes(PerformanceScore& score) {
                 ReadSlur(score, shape);
             continue;
         }
-        if ((type == kGlissandoShape || type == kTabSlideShape) && (flags & kEntryBasedShape)) {
+        if ((type == kGlissandoShape || type == kSlideShape) && (flags & kEntryBasedShape)) {
             ReadOneNoteGlissando(score, shape);
             continue;
         }
@@ -930,12 +928,12 @@ ScoreItem ClassifyExpressionWord(const std::string& text) {
         {KeywordRow::kTutti, kTutti, kLooseWord},
         {KeywordRow::kOrdinario, kOrdinary, kWholeWord},
         {KeywordRow::kArco, kArco, kWholeWord},
-        {KeywordRow::kSenzaSordino, kNoMute, kFontWord},
+        {KeywordRow::kSenzaSordino, kNoMute, kFontWordMatch},
         {KeywordRow::kPizzicato, kPizzicato, kWholeWord | MatchFlag::kNoGradualWords},
-        {KeywordRow::kMute, kMute, kFontWord | MatchFlag::kNoGradualWords},
-        {KeywordRow::kCupMute, kCupMute, kFontWord},
-        {KeywordRow::kHarmonMute, kHarmonMute, kFontWord},
-        {KeywordRow::kBucketMute, kBucketMute, kFontWord},
+        {KeywordRow::kMute, kMute, kFontWordMatch | MatchFlag::kNoGradualWords},
+        {KeywordRow::kCupMute, kCupMute, kFontWordMatch},
+        {KeywordRow::kHarmonMute, kHarmonMute, kFontWordMatch},
+        {KeywordRow::kBucketMute, kBucketMute, kFontWordMatch},
         {KeywordRow::kPonticello, kSulPonticello, kWholeWord},
         {KeywordRow::kSulTasto, kSulTasto, kWholeWord},
         {KeywordRow::kFlautando, kFlautando, kWholeWord},

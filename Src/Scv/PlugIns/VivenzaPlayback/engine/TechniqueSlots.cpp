@@ -6,8 +6,6 @@
 namespace vzp {
 namespace {
 
-using namespace TechniqueSlot;
-
 constexpr uint32_t kTrumpetFamilyCode = 0x16;
 
 struct SlotCode {
@@ -16,25 +14,36 @@ struct SlotCode {
 };
 
 // The bowed strings' techniques, in the order they are looked up.
-constexpr SlotCode kBowed[] = {
-    {kDetache, 122},        {kSpiccato, 119},        {kMartele, 110},           {kUpBow, 120},
-    {kDownBow, 121},        {kPizzicato, 106},       {kColLegno, 107},          {kHarmonics, 127},
-    {kTremolo, 113},        {kTrill, 115},           {kMutedTremolo, 114},      {kMutedTrill, 116},
-    {kMutedHalfTrill, 125}, {kMutedWholeTrill, 126}, {kPonticelloTremolo, 128}, {kSulTasto, 302},
-    {kFlautando, 301},      {kSulPonticello, 300},   {kSnapPizzicato, 118}};
-constexpr SlotCode kBrassSlots[] = {{kStopped, 600}, {kCupMute, 103}, {kHarmonMute, 104}, {kBucketMute, 105}};
-constexpr SlotCode kTrumpetSlots[] = {{kTrumpetFall, 601}, {kTrumpetDoit, 602}};
-constexpr SlotCode kHarpSlots[] = {{kStaccato, 701}, {kHarmonics, 700}, {kHarpEffect, 702}, {kTrill, 115}};
-constexpr SlotCode kPercussionSlots[] = {{kTremolo, 800}, {kTrill, 115}, {kStaccato, 102}};
+constexpr SlotCode kBowed[] = {{TechniqueSlot::kDetache, 122},           {TechniqueSlot::kSpiccato, 119},
+                               {TechniqueSlot::kMartele, 110},           {TechniqueSlot::kUpBow, 120},
+                               {TechniqueSlot::kDownBow, 121},           {TechniqueSlot::kPizzicato, 106},
+                               {TechniqueSlot::kColLegno, 107},          {TechniqueSlot::kHarmonics, 127},
+                               {TechniqueSlot::kTremolo, 113},           {TechniqueSlot::kTrill, 115},
+                               {TechniqueSlot::kMutedTremolo, 114},      {TechniqueSlot::kMutedTrill, 116},
+                               {TechniqueSlot::kMutedHalfTrill, 125},    {TechniqueSlot::kMutedWholeTrill, 126},
+                               {TechniqueSlot::kPonticelloTremolo, 128}, {TechniqueSlot::kSulTasto, 302},
+                               {TechniqueSlot::kFlautando, 301},         {TechniqueSlot::kSulPonticello, 300},
+                               {TechniqueSlot::kSnapPizzicato, 118}};
+constexpr SlotCode kBrassSlots[] = {{TechniqueSlot::kStopped, 600},
+                                    {TechniqueSlot::kCupMute, 103},
+                                    {TechniqueSlot::kHarmonMute, 104},
+                                    {TechniqueSlot::kBucketMute, 105}};
+constexpr SlotCode kTrumpetSlots[] = {{TechniqueSlot::kTrumpetFall, 601}, {TechniqueSlot::kTrumpetDoit, 602}};
+constexpr SlotCode kHarpSlots[] = {{TechniqueSlot::kStaccato, 701},
+                                   {TechniqueSlot::kHarmonics, 700},
+                                   {TechniqueSlot::kHarpEffect, 702},
+                                   {TechniqueSlot::kTrill, 115}};
+constexpr SlotCode kPercussionSlots[] = {
+    {TechniqueSlot::kTremolo, 800}, {TechniqueSlot::kTrill, 115}, {TechniqueSlot::kStaccato, 102}};
 
 struct Fallback {
     int empty, from;
 };
-constexpr Fallback kFallbacks[] = {{kSpiccato, kStaccato},
-                                   {kMartele, kDetache},
-                                   {kSnapPizzicato, kPizzicato},
-                                   {kTremolo, kTrill},
-                                   {kMutedTremolo, kMutedTrill}};
+constexpr Fallback kFallbacks[] = {{TechniqueSlot::kSpiccato, TechniqueSlot::kStaccato},
+                                   {TechniqueSlot::kMartele, TechniqueSlot::kDetache},
+                                   {TechniqueSlot::kSnapPizzicato, TechniqueSlot::kPizzicato},
+                                   {TechniqueSlot::kTremolo, TechniqueSlot::kTrill},
+                                   {TechniqueSlot::kMutedTremolo, TechniqueSlot::kMutedTrill}};
 
 // The first bit of the word that names a slot; some name another slot under the ponticello or mute bit (the
 // ponticello wins).
@@ -43,30 +52,33 @@ struct WordSlot {
     int slot, ponticelloSlot, mutedSlot;
 };
 constexpr int kSame = -1;
-constexpr WordSlot kWordSlots[] = {{TechniqueBit::kLegato, kLegato, kSulPonticello, kSame},
-                                   {TechniqueBit::kStaccato, kStaccato, kSame, kSame},
-                                   {TechniqueBit::kHalfToneTrill, kHalfToneTrill, kSame, kMutedHalfTrill},
-                                   {TechniqueBit::kWholeToneTrill, kWholeToneTrill, kSame, kMutedWholeTrill},
-                                   {TechniqueBit::kDetache, kDetache, kSame, kSame},
-                                   {TechniqueBit::kSpiccato, kSpiccato, kSame, kSame},
-                                   {TechniqueBit::kMartele, kMartele, kSame, kSame},
-                                   {TechniqueBit::kWindAccent, kWindAccent, kSame, kSame},
-                                   {TechniqueBit::kUpBow, kUpBow, kSame, kSame},
-                                   {TechniqueBit::kDownBow, kDownBow, kSame, kSame},
-                                   {TechniqueBit::kTremolo, kTremolo, kPonticelloTremolo, kMutedTremolo},
-                                   {TechniqueBit::kHarmonics, kHarmonics, kSame, kSame},
-                                   {TechniqueBit::kPizzicato, kPizzicato, kSame, kSame},
-                                   {TechniqueBit::kSnapPizzicato, kSnapPizzicato, kSame, kSame},
-                                   {TechniqueBit::kColLegno, kColLegno, kSame, kSame},
-                                   {TechniqueBit::kStopped, kStopped, kSame, kSame},
-                                   {TechniqueBit::kTrumpetFall, kTrumpetFall, kSame, kSame},
-                                   {TechniqueBit::kTrumpetDoit, kTrumpetDoit, kSame, kSame}};
+constexpr WordSlot kWordSlots[] = {
+    {TechniqueBit::kLegato, TechniqueSlot::kLegato, TechniqueSlot::kSulPonticello, kSame},
+    {TechniqueBit::kStaccato, TechniqueSlot::kStaccato, kSame, kSame},
+    {TechniqueBit::kHalfToneTrill, TechniqueSlot::kHalfToneTrill, kSame, TechniqueSlot::kMutedHalfTrill},
+    {TechniqueBit::kWholeToneTrill, TechniqueSlot::kWholeToneTrill, kSame, TechniqueSlot::kMutedWholeTrill},
+    {TechniqueBit::kDetache, TechniqueSlot::kDetache, kSame, kSame},
+    {TechniqueBit::kSpiccato, TechniqueSlot::kSpiccato, kSame, kSame},
+    {TechniqueBit::kMartele, TechniqueSlot::kMartele, kSame, kSame},
+    {TechniqueBit::kWindAccent, TechniqueSlot::kWindAccent, kSame, kSame},
+    {TechniqueBit::kUpBow, TechniqueSlot::kUpBow, kSame, kSame},
+    {TechniqueBit::kDownBow, TechniqueSlot::kDownBow, kSame, kSame},
+    {TechniqueBit::kTremolo, TechniqueSlot::kTremolo, TechniqueSlot::kPonticelloTremolo, TechniqueSlot::kMutedTremolo},
+    {TechniqueBit::kHarmonics, TechniqueSlot::kHarmonics, kSame, kSame},
+    {TechniqueBit::kPizzicato, TechniqueSlot::kPizzicato, kSame, kSame},
+    {TechniqueBit::kSnapPizzicato, TechniqueSlot::kSnapPizzicato, kSame, kSame},
+    {TechniqueBit::kColLegno, TechniqueSlot::kColLegno, kSame, kSame},
+    {TechniqueBit::kStopped, TechniqueSlot::kStopped, kSame, kSame},
+    {TechniqueBit::kTrumpetFall, TechniqueSlot::kTrumpetFall, kSame, kSame},
+    {TechniqueBit::kTrumpetDoit, TechniqueSlot::kTrumpetDoit, kSame, kSame}};
 // The standard technique's variants, by the first bit the word has.
-constexpr WordSlot kStandardSlots[] = {
-    {TechniqueBit::kPonticello, kSulPonticello, kSame, kSame}, {TechniqueBit::kSulTasto, kSulTasto, kSame, kSame},
-    {TechniqueBit::kFlautando, kFlautando, kSame, kSame},      {TechniqueBit::kMuted, kMute, kSame, kSame},
-    {TechniqueBit::kCupMute, kCupMute, kSame, kSame},          {TechniqueBit::kHarmonMute, kHarmonMute, kSame, kSame},
-    {TechniqueBit::kBucketMute, kBucketMute, kSame, kSame}};
+constexpr WordSlot kStandardSlots[] = {{TechniqueBit::kPonticello, TechniqueSlot::kSulPonticello, kSame, kSame},
+                                       {TechniqueBit::kSulTasto, TechniqueSlot::kSulTasto, kSame, kSame},
+                                       {TechniqueBit::kFlautando, TechniqueSlot::kFlautando, kSame, kSame},
+                                       {TechniqueBit::kMuted, TechniqueSlot::kMute, kSame, kSame},
+                                       {TechniqueBit::kCupMute, TechniqueSlot::kCupMute, kSame, kSame},
+                                       {TechniqueBit::kHarmonMute, TechniqueSlot::kHarmonMute, kSame, kSame},
+                                       {TechniqueBit::kBucketMute, TechniqueSlot::kBucketMute, kSame, kSame}};
 
 int WordToSlot(uint32_t w) {
     for (const WordSlot& ws : kWordSlots) {
@@ -83,7 +95,7 @@ int WordToSlot(uint32_t w) {
     for (const WordSlot& ws : kStandardSlots)
         if (w & ws.bit)
             return ws.slot;
-    return kStandard;
+    return TechniqueSlot::kStandard;
 }
 
 } // namespace
@@ -102,13 +114,13 @@ void ApplySlotFallbacks(TechniqueSlots& t) {
 
 int16_t ChooseTechniqueSlot(TechniqueSlots& t) {
     const int slot = WordToSlot(t.word);
-    t.slots[kChosen] = slot < 0 ? int16_t{-1} : t.slots[slot];
-    return t.slots[kChosen];
+    t.slots[TechniqueSlot::kChosen] = slot < 0 ? int16_t{-1} : t.slots[slot];
+    return t.slots[TechniqueSlot::kChosen];
 }
 
 bool TechniqueChanged(const TechniqueSlots& current, const TechniqueSlots& previous) {
     return ((current.word & TechniqueBit::kSlurStart) && !(previous.word & TechniqueBit::kSlurStart)) ||
-           current.slots[kChosen] != previous.slots[kChosen];
+           current.slots[TechniqueSlot::kChosen] != previous.slots[TechniqueSlot::kChosen];
 }
 
 TechniqueSlots BuildTechniqueSlots(const PerformanceScore& score, int16_t slot) {
@@ -122,20 +134,20 @@ TechniqueSlots BuildTechniqueSlots(const PerformanceScore& score, int16_t slot) 
     };
     const uint32_t family = t.instrument.familyWord;
     const uint32_t index = family & Family::kIndex;
-    t.slots[kStandard] = select(TechniqueCodeOf::kStandard);
-    t.slots[kMute] = select(TechniqueCodeOf::kMute);
+    t.slots[TechniqueSlot::kStandard] = select(TechniqueCodeOf::kStandard);
+    t.slots[TechniqueSlot::kMute] = select(TechniqueCodeOf::kMute);
     if (family & Family::kSustaining) {
-        t.slots[kLegato] = select(TechniqueCodeOf::kLegato);
-        if (t.slots[kLegato] != -1 && t.slots[kStandard] == -1)
-            t.slots[kStandard] = t.slots[kLegato];
-        t.slots[kStaccato] = select(109);
-        t.slots[kHalfToneTrill] = select(123);
-        t.slots[kWholeToneTrill] = select(124);
+        t.slots[TechniqueSlot::kLegato] = select(TechniqueCodeOf::kLegato);
+        if (t.slots[TechniqueSlot::kLegato] != -1 && t.slots[TechniqueSlot::kStandard] == -1)
+            t.slots[TechniqueSlot::kStandard] = t.slots[TechniqueSlot::kLegato];
+        t.slots[TechniqueSlot::kStaccato] = select(109);
+        t.slots[TechniqueSlot::kHalfToneTrill] = select(123);
+        t.slots[TechniqueSlot::kWholeToneTrill] = select(124);
         if (family & Family::kBowedStrings) {
             fill(kBowed);
         } else if (family & Family::kWind) {
-            t.slots[kTremolo] = select(117);
-            t.slots[kWindAccent] = select(111);
+            t.slots[TechniqueSlot::kTremolo] = select(117);
+            t.slots[TechniqueSlot::kWindAccent] = select(111);
             if (family & Family::kBrass) {
                 fill(kBrassSlots);
                 if (index == kTrumpetFamilyCode)

@@ -1,12 +1,13 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
 
+#include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace vzp {
 namespace {
 
-constexpr int16_t kTempoKind = 1;
 constexpr int32_t kRampStep = 900;
 constexpr int32_t kFewestRampSteps = 7;
 constexpr int32_t kTargetLead = 64;
