@@ -187,7 +187,7 @@ int RowAt(const Window& w, POINT point) {
 }
 
 // The parent's notice of a click or a double click.
-void NotifyParent(const Window& w, HWND window, UINT code) {
+void NotifyTreeParent(const Window& w, HWND window, UINT code) {
     if (!w.parent)
         return;
     NMHDR nm{window, static_cast<uintptr_t>(w.id), code};
@@ -389,7 +389,7 @@ LRESULT TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             SetFocus(window);
         // The parent hears of a click before the tree acts on it (its marks are the parent's to change).
         if (message == WM_LBUTTONDOWN)
-            NotifyParent(*w, window, NM_CLICK);
+            NotifyTreeParent(*w, window, NM_CLICK);
         w = Find(window);
         if (!w)
             return 0;
@@ -409,7 +409,7 @@ LRESULT TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             }
         }
         if (message == WM_LBUTTONDBLCLK && (w = Find(window)) != nullptr)
-            NotifyParent(*w, window, NM_DBLCLK);
+            NotifyTreeParent(*w, window, NM_DBLCLK);
         return 0;
     }
     case WM_MOUSEMOVE: {

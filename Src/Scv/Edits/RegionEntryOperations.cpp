@@ -10,6 +10,7 @@
 #include "Mensor/Output/FontState.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/Rounding.h"
 #include "Scv/Edits/ArticulationChooser.h"
 #include "Scv/Edits/MassEditState.h"
 #include "Scv/Edits/RegionEdits.h"
@@ -31,7 +32,6 @@ constexpr int kMirroredVerticalMode = 3;
 // A horizontal run starts 24 MVPU out; a vertical run ends 24 MVPU below the note.
 constexpr int16_t kRunDistance = 24;
 constexpr int32_t kNoExtentWidth = TENTRYLAYOUT::kDefaultWidthUnit;
-constexpr int kHiRes = 64;
 // Note flags that the articulation rule counts: tied to the next and from the previous note.
 constexpr uint32_t kCountedBitA = NoteFlag::TiedNext;
 constexpr uint32_t kCountedBitB = NoteFlag::TiedPrevious;

@@ -1,4 +1,5 @@
 #include "Scv/ScoreManager/ScoreManagerNodes.h"
+#include "Mensor/Play/PlaybackState.h"
 #include "Scv/ScoreManager/ScoreManagerConstants.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
@@ -28,7 +29,6 @@ using namespace ScoreManagerValue;
 
 constexpr int kDefaultVolume = OutputRoute::kFullScale;
 constexpr int kDefaultPan = 64;
-constexpr int kVolumeController = 7;
 constexpr int kPortCount = 8;
 constexpr int32_t kNoRecordChannel = INT32_MIN;
 
@@ -312,7 +312,6 @@ int ScoreManagerTreeNode::GetVolume() const {
 }
 
 int ScoreManagerTreeNode::GetPan() const {
-    constexpr int kPanController = 10;
     return ControllerValue(KeyOf(*this), GetLayerIndex(), kPanController);
 }
 

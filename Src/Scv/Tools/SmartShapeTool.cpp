@@ -11,6 +11,7 @@
 #include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/VirtualKeys.h"
+#include "Scv/Tools/EditSelectCommands.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SmartShapeCommands.h"
@@ -33,7 +34,6 @@ namespace {
 // Program cursors over the tool's handles and for the attachment kind of the chosen type.
 constexpr UINT kEntryAttachCursor = 30, kNoteAttachCursor = 31;
 constexpr UINT kBreakCursorBelow = 46, kControlCursorOffset = 7;
-constexpr int32_t kSelectAllCommand = 10515;
 constexpr int32_t kAlwaysEnabledCommands[] = {24001, 24003, 24004, 58534, 58568, kSelectAllCommand};
 // The keys that type "<" and ">" with Shift.
 constexpr int kCommaKey = 0xBC, kPeriodKey = 0xBE;

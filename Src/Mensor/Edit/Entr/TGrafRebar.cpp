@@ -309,8 +309,8 @@ int TGRAF::CollapseRestTuplet(int16_t /*frame*/, bool deleteRecords, bool keepTu
     TENTRY* head = GetEntry(start);
     if (!head || head->entnum == 0)
         return start;
-    int16_t order[kMaxTupletLevels];
-    const int defs = GetEntryTupletOrder(head->entnum, order, kMaxTupletLevels);
+    int16_t order[kMaxEntryTuplets];
+    const int defs = GetEntryTupletOrder(head->entnum, order, kMaxEntryTuplets);
     TupletDef def;
     if (definition >= defs || !def.Load(head->entnum, order[definition]))
         return start;

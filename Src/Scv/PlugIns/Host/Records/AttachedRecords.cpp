@@ -95,7 +95,7 @@ constexpr RecordHandler kTupletHandler{LoadTuplet,   SaveTuplet,        CreateTu
 
 // ---- Note performance data ("edac"; Details 1060, key entry number and incident): five words.
 
-constexpr uint16_t kAppendBit = 0x8000;
+constexpr uint16_t kAttachedAppendBit = 0x8000;
 
 bool LoadPerformance(RecordCall& call) {
     call.ReportSize(kDetailInciSize);
@@ -109,7 +109,7 @@ bool WritePerformance(RecordCall& call) {
     if (call.Entry() == 0 || !call.buffer || !call.Holds(kDetailInciSize))
         return false;
     bool saved;
-    if (static_cast<uint16_t>(call.K(2)) & kAppendBit) {
+    if (static_cast<uint16_t>(call.K(2)) & kAttachedAppendBit) {
         const int inci = AppendEntryDetailInci(DetailTag::NotePerformance, call.Entry(), call.buffer);
         saved = inci >= 0;
         if (saved)

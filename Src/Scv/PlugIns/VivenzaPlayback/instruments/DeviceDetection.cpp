@@ -32,7 +32,7 @@ constexpr int kPorts = 8;
 constexpr int kPathUnits = 1024;
 constexpr char16_t kSettingsFile[] = u"SCVMIDI.INI";
 constexpr char16_t kPortSection[] = u"MMEDRVR";
-constexpr char kSoftSynth[] = "softsynth";
+constexpr char kSoftSynthName[] = "softsynth";
 constexpr char kExternal[] = "external";
 
 std::string Normalized(const std::string& text) {
@@ -127,9 +127,9 @@ std::string PortDeviceName(const std::u16string& settingsFile, int16_t channel) 
         char16_t text[kPathUnits] = {};
         GetPrivateProfileStringW(kPortSection, nameKey.c_str(), u"", text, kPathUnits, settingsFile.c_str());
         const std::string name = Normalized(Utf16ToUtf8(text));
-        return name.find("tutoriosoftsynth") != std::string::npos ? kSoftSynth : kExternal + name;
+        return name.find("tutoriosoftsynth") != std::string::npos ? kSoftSynthName : kExternal + name;
     }
-    return kSoftSynth;
+    return kSoftSynthName;
 }
 
 std::string CanonicalDeviceName(std::string name) {
@@ -143,7 +143,7 @@ std::string CanonicalDeviceName(std::string name) {
 }
 
 bool DeviceRecordName(int16_t device, std::string& name) {
-    name = kSoftSynth;
+    name = kSoftSynthName;
     int16_t key[kKeyWords] = {device, 0};
     char record[kDeviceBytes] = {};
     int32_t size = kDeviceBytes;
@@ -155,7 +155,7 @@ bool DeviceRecordName(int16_t device, std::string& name) {
 }
 
 bool ChannelDeviceName(int16_t channel, std::string& name) {
-    name = kSoftSynth;
+    name = kSoftSynthName;
     const int kind = HostKind();
     if (kind >= 10 && kind <= 14)
         return true;
@@ -190,7 +190,7 @@ void DetectSlotOutput(int16_t slot, UniversalInstrumentProperty& instrument) {
 }
 
 bool IsSoftSynth(const UniversalInstrumentProperty& i) {
-    return i.deviceName.find(kSoftSynth) != std::string::npos;
+    return i.deviceName.find(kSoftSynthName) != std::string::npos;
 }
 
 bool IsBellacoreSound(const UniversalInstrumentProperty& i) {
