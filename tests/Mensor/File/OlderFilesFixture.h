@@ -4,6 +4,7 @@
 
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/ScoreFiles/ScoreFile.h"
+#include "Mensor/File/Upgrade/UpgradeMeasureItems.h"
 #include "support/CleanState.h"
 #include "support/Mensor/File/OlderFiles.h"
 #include "support/Mensor/File/ScoreRecords.h"
@@ -21,6 +22,13 @@ namespace OlderFilesFixture {
 using namespace OlderFiles;
 
 constexpr uint16_t kOptions = kOptionBlockCmper;
+
+// A word of a measure's record as the upgrade reads it.
+inline int16_t MeasureWord(int measure, int word) {
+    int16_t spec[kUpgradeMeasureSpecWords] = {};
+    EXPECT_TRUE(LoadMeasureSpecForUpgrade(measure, spec)) << measure;
+    return spec[word];
+}
 
 class OlderFilesTest : public CleanStateTest {
 protected:

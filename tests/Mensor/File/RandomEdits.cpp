@@ -104,7 +104,7 @@ const KindInfo& Info(EditStep::Kind kind) {
 }
 
 // Three incidents seeded by a value; 0 gives zeros.
-template <int Words> std::array<int16_t, 3 * Words> Incidents(int16_t value) {
+template <int Words> std::array<int16_t, 3 * Words> RandomIncidents(int16_t value) {
     std::array<int16_t, 3 * Words> v{};
     for (int w = 0; value != 0 && w < 3 * Words; ++w)
         v[w] = static_cast<int16_t>(value * (w + 1) + (w % Words == 2 ? 0x5500 : 0));
@@ -354,8 +354,8 @@ namespace {
 // Applies one change of a store for the step's part.
 void ApplyChange(const EditStep& s) {
     SetCurrentPart(s.part, false);
-    auto other = Incidents<6>(s.value);
-    auto detail = Incidents<5>(s.value);
+    auto other = RandomIncidents<6>(s.value);
+    auto detail = RandomIncidents<5>(s.value);
     uint16_t c1 = s.cmper1, c2 = s.cmper2;
     auto* partialOther = dynamic_cast<OtherCmperMapPartialSharedMgr*>(GetOtherRecMgr(kPartialOther));
     auto* partialDetail = dynamic_cast<DetailCmperMapPartialSharedMgr*>(GetDetailRecMgr(kPartialDetail));

@@ -11,10 +11,10 @@ namespace {
 template <class Unit> class CaretCommandsTest : public CleanStateTest {
 protected:
     using Text = std::basic_string<Unit>;
-    static CaretToken Decode(const std::string& text) { return DecodeCaret(Units<Unit>(text).c_str()); }
+    static CaretToken Decode(const std::string& text) { return DecodeCaret(CaretUnits<Unit>(text).c_str()); }
     // The units proc_caret consumes at the start of the text.
     static long Extent(const std::string& text) {
-        Text units = Units<Unit>(text);
+        Text units = CaretUnits<Unit>(text);
         return proc_caret(units.c_str()) - units.c_str();
     }
 };
@@ -127,12 +127,12 @@ TYPED_TEST(CaretCommandsTest, UnderscoreEndsAWordOnlyWithTheOption) {
 TYPED_TEST(CaretCommandsTest, DigitsCarryNibblesPlusOne) {
     TypeParam digits[9] = {};
     EXPECT_EQ(WriteCaretDigits16<TypeParam>(0x0123, digits), digits + 4);
-    EXPECT_EQ(Bytes(std::basic_string<TypeParam>(digits)), std::string("\x01\x02\x03\x04"));
+    EXPECT_EQ(CaretBytes(std::basic_string<TypeParam>(digits)), std::string("\x01\x02\x03\x04"));
     uint32_t value = 0;
     EXPECT_EQ(ReadCaretDigits<TypeParam>(digits, 4, value), digits + 4);
     EXPECT_EQ(value, 0x0123u);
     WriteCaretDigits16<TypeParam>(0xFFFF, digits);
-    EXPECT_EQ(Bytes(std::basic_string<TypeParam>(digits, 4)), std::string("\x10\x10\x10\x10"));
+    EXPECT_EQ(CaretBytes(std::basic_string<TypeParam>(digits, 4)), std::string("\x10\x10\x10\x10"));
     WriteCaretDigits32<TypeParam>(0xFEDCBA98u, digits);
     EXPECT_TRUE(AreCaretDigits<TypeParam>(digits, 8));
     ReadCaretDigits<TypeParam>(digits, 8, value);
@@ -143,7 +143,7 @@ TYPED_TEST(CaretCommandsTest, DigitsCarryNibblesPlusOne) {
 }
 
 TYPED_TEST(CaretCommandsTest, ArgumentsFollowTheirGrammarAndSaturate) {
-    auto u = [](const char* text) { return Units<TypeParam>(text); };
+    auto u = [](const char* text) { return CaretUnits<TypeParam>(text); };
     EXPECT_EQ(ParseSizeArgument(u("^size(255)").c_str(), 10), 255);
     for (const char* kept : {"^size(0)", "^size(256)", "^size(abc)", "^size", "^size x(12)", "^size(65548)"})
         EXPECT_EQ(ParseSizeArgument(u(kept).c_str(), 10), 10) << kept;
@@ -183,17 +183,17 @@ TYPED_TEST(CaretCommandsTest, ArgumentsFollowTheirGrammarAndSaturate) {
 
 TYPED_TEST(CaretCommandsTest, FontArgumentKeepsNameAndEncoding) {
     CaretFontArgument font;
-    ParseFontArgument(Units<TypeParam>("^font(Times New Roman  ,8192)x").c_str(), font);
+    ParseFontArgument(CaretUnits<TypeParam>("^font(Times New Roman  ,8192)x").c_str(), font);
     EXPECT_TRUE(font.hasList);
     EXPECT_TRUE(font.hasEncoding);
     EXPECT_STREQ(font.name, "Times New Roman");
     EXPECT_EQ(font.encoding, 8192);
-    ParseFontArgument(Units<TypeParam>("^font").c_str(), font);
+    ParseFontArgument(CaretUnits<TypeParam>("^font").c_str(), font);
     EXPECT_FALSE(font.hasList);
     EXPECT_FALSE(font.hasEncoding); // nothing is left of the argument read before
     EXPECT_EQ(font.encoding, 0);
     EXPECT_STREQ(font.name, "");
-    ParseFontArgument(Units<TypeParam>("^font(" + std::string(200, 'n') + ")").c_str(), font);
+    ParseFontArgument(CaretUnits<TypeParam>("^font(" + std::string(200, 'n') + ")").c_str(), font);
     EXPECT_EQ(std::string(font.name), std::string(kCaretNameLength, 'n'));
     EXPECT_FALSE(font.hasEncoding);
 }
@@ -205,13 +205,13 @@ TYPED_TEST(CaretCommandsTest, ALetterPairNamesTheWordThatDecodingFinds) {
                                  "ntTx",      "xxIx",      "xxnx",  "xxxi",  "xxxs", "e(12)", "ze(9)",
                                  "seline(1)", "nt(Font0)", "ge(0)", "tle()", "arp()"};
     const auto wordOf = [](const std::string& bytes) {
-        return FindCaretWord(DecodeCaret(Units<TypeParam>(bytes).c_str()));
+        return FindCaretWord(DecodeCaret(CaretUnits<TypeParam>(bytes).c_str()));
     };
     int known = 0;
     for (char first = 'a'; first <= 'z'; ++first)
         for (char second = 0x20; second < 0x7F; ++second) {
             const std::string pair = std::string("^") + first + second;
-            const CaretWord* byPair = CaretWordOfLetterPair(Units<TypeParam>(pair).c_str());
+            const CaretWord* byPair = CaretWordOfLetterPair(CaretUnits<TypeParam>(pair).c_str());
             const CaretWord* alone = wordOf(pair);
             bool decides = true;
             for (const std::string& tail : tails) {

@@ -26,7 +26,7 @@ template <class Unit> class CaretProcessorTest : public DatabaseTest {
 protected:
     // Applies every command of the text in turn; answers the characters between them.
     std::string Apply(const std::string& text, bool skip = false) {
-        std::basic_string<Unit> units = Units<Unit>(text);
+        std::basic_string<Unit> units = CaretUnits<Unit>(text);
         std::string plain;
         for (const Unit* p = units.c_str(); *p;) {
             if (*p != '^') {
@@ -267,7 +267,7 @@ TYPED_TEST(CaretProcessorTest, BinaryCommandsCarryTheirValues) {
         return text;
     };
     Text text = binary(0x81, 8, static_cast<uint32_t>(-12)) + binary(0x86, 4, 14) + binary(0xA5, 4, 3) +
-                binary(0x9B, 4, 9) + Units<TypeParam>("z");
+                binary(0x9B, 4, 9) + CaretUnits<TypeParam>("z");
     const TypeParam* p = text.c_str();
     p = ApplyCaretCommand(p, false, &this->insert, &this->style);
     EXPECT_EQ(int64_t{this->style.baselineShiftMVPU}, -12);
@@ -286,7 +286,7 @@ TYPED_TEST(CaretProcessorTest, TruncatedBinaryCommandStopsAtTheEnd) {
     for (const char* cut : {"^\x81\x02\x03", "^\x82\x02", "^\x82\x02\x02\x02\x02\x03", "^\x86", "^\x98",
                             "^\x95\x01\x01\x01\x01\x01\x01\x01"}) {
         // An exactly sized copy: a read past its NUL is caught.
-        const std::basic_string<TypeParam> units = Units<TypeParam>(cut);
+        const std::basic_string<TypeParam> units = CaretUnits<TypeParam>(cut);
         auto text = std::make_unique<TypeParam[]>(units.size() + 1);
         std::copy(units.begin(), units.end(), text.get());
         const TextColor before = this->style.color;
@@ -298,7 +298,7 @@ TYPED_TEST(CaretProcessorTest, TruncatedBinaryCommandStopsAtTheEnd) {
 }
 
 TYPED_TEST(CaretProcessorTest, SkipFlagStepsToTheNextSyllable) {
-    std::basic_string<TypeParam> text = Units<TypeParam>("^size(12)- -  next");
+    std::basic_string<TypeParam> text = CaretUnits<TypeParam>("^size(12)- -  next");
     EXPECT_EQ(ApplyCaretCommand(text.c_str(), true, nullptr, &this->style), text.c_str() + 14);
     EXPECT_EQ(ApplyCaretCommand(text.c_str(), false, nullptr, &this->style), text.c_str() + 9);
 }

@@ -5,14 +5,14 @@
 
 #include <string>
 
-template <class Unit> std::basic_string<Unit> Units(const std::string& bytes) {
+template <class Unit> std::basic_string<Unit> CaretUnits(const std::string& bytes) {
     std::basic_string<Unit> out;
     for (char c : bytes)
         out.push_back(static_cast<Unit>(static_cast<uint8_t>(c)));
     return out;
 }
 
-template <class Unit> std::string Bytes(const std::basic_string<Unit>& units) {
+template <class Unit> std::string CaretBytes(const std::basic_string<Unit>& units) {
     std::string out;
     for (Unit u : units)
         out.push_back(static_cast<char>(u));

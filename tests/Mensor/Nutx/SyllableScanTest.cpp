@@ -14,7 +14,7 @@ namespace {
 
 // The syllables of a caret text as NextSyllable cuts them, with '-' or '_' for the flags.
 template <class Unit> std::vector<std::string> Cut(const std::string& text, bool stopAtCommand = false) {
-    std::basic_string<Unit> units = Units<Unit>(text);
+    std::basic_string<Unit> units = CaretUnits<Unit>(text);
     std::vector<std::string> out;
     TextStyle style;
     int32_t counter = 0;
@@ -22,7 +22,7 @@ template <class Unit> std::vector<std::string> Cut(const std::string& text, bool
     while (*p) {
         SyllableEnd end;
         const Unit* next = NextSyllable(p, &style, stopAtCommand, counter, &end);
-        std::string syllable = Bytes(std::basic_string<Unit>(p, next));
+        std::string syllable = CaretBytes(std::basic_string<Unit>(p, next));
         out.push_back(syllable + (end.hyphen ? "|-" : end.underscore ? "|_" : ""));
         p = next;
     }
@@ -43,7 +43,7 @@ TYPED_TEST(SyllableWidthsTest, SeparatorsCutSyllablesAndCommandsAreApplied) {
 }
 
 TYPED_TEST(SyllableWidthsTest, CommandsInsideASyllableChangeTheStyleOnTheWay) {
-    std::basic_string<TypeParam> text = Units<TypeParam>("a^size(14)b c");
+    std::basic_string<TypeParam> text = CaretUnits<TypeParam>("a^size(14)b c");
     TextStyle style;
     int32_t counter = 0;
     const TypeParam* p = NextSyllable(text.c_str(), &style, false, counter);
@@ -102,7 +102,7 @@ protected:
             return "<none>";
         if (startIndex)
             *startIndex = slot->syllableIndex;
-        std::string out = Bytes(std::u16string(slot->syllable));
+        std::string out = CaretBytes(std::u16string(slot->syllable));
         ReleaseTextScratch(slot);
         return out;
     }
@@ -112,7 +112,7 @@ TEST_F(TextScratchTest, SyllablesAreFoundWithTheStyleInForce) {
     Store(TextTag::Verse, 1, "^size(11)one two ^size(13)three four");
     TextScratch* slot = GetLyricSyllable(TextTag::Verse, 1, 3);
     ASSERT_NE(slot, nullptr);
-    EXPECT_EQ(Bytes(std::u16string(slot->syllable)), "three four");
+    EXPECT_EQ(CaretBytes(std::u16string(slot->syllable)), "three four");
     EXPECT_EQ(int{slot->style.font.size}, 13);
     ReleaseTextScratch(slot);
     EXPECT_EQ(At(TextTag::Verse, 1, 0), "^size(11)one two ^size(13)three four");
@@ -148,7 +148,7 @@ std::string Head(const WCHAR* p) {
     std::u16string out;
     while (*p && *p != u'-' && *p != u' ' && *p != u'^')
         out += *p++;
-    return Bytes(out);
+    return CaretBytes(out);
 }
 
 // A long text with a size change every 50 syllables: syllable k (1-based) is "s<k>", set at size 10 + (k-1)/50.

@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr uint16_t kMacRomanWord = 0x1000;
-constexpr uint16_t kMacUninterpWord = 0x1020;
+constexpr uint16_t kMacRomanEncodingWord = 0x1000;
+constexpr uint16_t kMacUninterpEncodingWord = 0x1020;
 constexpr uint16_t kMacSymbolWord = 0x1FFF;
 constexpr uint16_t kWindowsAnsiWord = 0x2000;
 constexpr int32_t kMarkedEntry = 0x00010002;
@@ -50,9 +50,9 @@ protected:
     static void EveryKindOfFont() {
         ScoreRecords b;
         b.FontName(1, kWindowsAnsiWord, "Symbol")
-            .FontName(2, kMacUninterpWord, "Symbol")
-            .FontName(3, kMacRomanWord, "Cadenzo")
-            .FontName(4, kMacRomanWord, "Palatial")
+            .FontName(2, kMacUninterpEncodingWord, "Symbol")
+            .FontName(3, kMacRomanEncodingWord, "Cadenzo")
+            .FontName(4, kMacRomanEncodingWord, "Palatial")
             .FontName(5, kMacSymbolWord, "Brodisto");
         ASSERT_TRUE(b.ok);
         Accidentals({3, 4, 5});
@@ -117,9 +117,9 @@ TEST_F(SymbolFontMarkingTest, ListedMacRomanFontsBecomeSymbolFontsAndKeepTheirNu
 
 TEST_F(SymbolFontMarkingTest, AFontWithTheNameAndTheNewMarkIsMergedIn) {
     ScoreRecords b;
-    b.FontName(3, kMacRomanWord, "Cadenzo")
+    b.FontName(3, kMacRomanEncodingWord, "Cadenzo")
         .FontName(7, kMacSymbolWord, "CADENZO")
-        .FontName(9, kMacRomanWord, "Palatial");
+        .FontName(9, kMacRomanEncodingWord, "Palatial");
     ASSERT_TRUE(b.ok);
     Accidentals({3, 7, 9});
     std::string dump = "before:\n" + Fonts();
@@ -134,7 +134,7 @@ TEST_F(SymbolFontMarkingTest, AFontWithTheNameAndTheNewMarkIsMergedIn) {
 // or when no number is free above the largest one in use.
 TEST_F(SymbolFontMarkingTest, RefusedChangesLeaveTheDocumentAlone) {
     ScoreRecords b;
-    b.FontName(3, kMacRomanWord, "Cadenzo").FontName(4, kMacSymbolWord, "Bravuro");
+    b.FontName(3, kMacRomanEncodingWord, "Cadenzo").FontName(4, kMacSymbolWord, "Bravuro");
     ASSERT_TRUE(b.ok);
     Accidentals({3, 4});
     const std::string before = ScoreRecords::Dump();
@@ -144,8 +144,8 @@ TEST_F(SymbolFontMarkingTest, RefusedChangesLeaveTheDocumentAlone) {
         int16_t font;
     } cases[] = {
         {"another mark", kMacSymbolWord, kWindowsAnsiWord, 3},
-        {"equal marks", kMacRomanWord, kMacRomanWord, 3},
-        {"no record", kMacSymbolWord, kMacRomanWord, 12},
+        {"equal marks", kMacRomanEncodingWord, kMacRomanEncodingWord, 3},
+        {"no record", kMacSymbolWord, kMacRomanEncodingWord, 12},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(ChangeFontEncoding(c.newWord, c.oldWord, c.font)) << c.what;
@@ -161,7 +161,9 @@ TEST_F(SymbolFontMarkingTest, RefusedChangesLeaveTheDocumentAlone) {
 // Marks made inside the caller's edit, and those made in an edit of their own, undo and redo to the very bytes.
 TEST_F(SymbolFontMarkingTest, MarksUndoExactly) {
     ScoreRecords b;
-    b.FontName(3, kMacRomanWord, "Cadenzo").FontName(7, kMacSymbolWord, "Cadenzo").FontName(8, kMacRomanWord, "Symbol");
+    b.FontName(3, kMacRomanEncodingWord, "Cadenzo")
+        .FontName(7, kMacSymbolWord, "Cadenzo")
+        .FontName(8, kMacRomanEncodingWord, "Symbol");
     ASSERT_TRUE(b.ok);
     Accidentals({3, 7, 8});
     const std::string before = ScoreRecords::Dump();

@@ -2,6 +2,7 @@
 // the shapes they name.
 
 #include "DatabaseFixture.h"
+#include "SampleTags.h"
 
 #include "Mensor/File/Records/ExecShapes.h"
 #include "Mensor/File/Records/Shape.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t kCaption = 4100;
 constexpr int16_t kRefers = 0x2000;
 
 class ExecShapesTest : public DatabaseTest {

@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr int16_t kStaff = 3, kMeasure = 7, kPage = 2;
-constexpr int kAppend = 0x8000;
+constexpr int16_t kOssiaStaff = 3, kOssiaMeasure = 7, kOssiaPage = 2;
+constexpr int kAppendInci = 0x8000;
 
 MeasOssiaAssign Measure(int16_t number, int16_t top, int16_t left, uint16_t flags) {
     MeasOssiaAssign a;
@@ -33,8 +33,8 @@ protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         PutOther(OtherTag::PartDefinition, 1, 0, {1});
-        ASSERT_EQ(SaveMeasOssiaAssign(Measure(5, 100, 20, 0), kStaff, kMeasure, kAppend, false), 0);
-        ASSERT_EQ(SavePageOssiaAssign(Page(6, 50, 60, 0), kPage, kAppend, false), 0);
+        ASSERT_EQ(SaveMeasOssiaAssign(Measure(5, 100, 20, 0), kOssiaStaff, kOssiaMeasure, kAppendInci, false), 0);
+        ASSERT_EQ(SavePageOssiaAssign(Page(6, 50, 60, 0), kOssiaPage, kAppendInci, false), 0);
     }
     void TearDown() override {
         SetCurrentPart(0, false);
@@ -45,7 +45,7 @@ protected:
         Inci10 mask{};
         auto* manager = dynamic_cast<DetailCmperMapPartialSharedMgr*>(GetDetailRecMgr(DetailTag::MeasOssiaAssign));
         if (manager)
-            manager->LoadMaskInci(kStaff, kMeasure, 1, 0, mask.data(), nullptr);
+            manager->LoadMaskInci(kOssiaStaff, kOssiaMeasure, 1, 0, mask.data(), nullptr);
         return mask;
     }
 };
@@ -66,59 +66,59 @@ TEST_F(OssiaRecordsTest, APartOwnsOnlyTheFieldsItChanged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved.leftadd * 100 + c.saved.flags + c.saved.arbnum);
         SetCurrentPart(1, false);
-        ASSERT_EQ(SaveMeasOssiaAssign(c.saved, kStaff, kMeasure, 0, false), 0);
+        ASSERT_EQ(SaveMeasOssiaAssign(c.saved, kOssiaStaff, kOssiaMeasure, 0, false), 0);
         EXPECT_EQ(MeasureMask(), c.mask);
-        EXPECT_EQ(GetMeasOssiaPartState(kStaff, kMeasure, 0), c.state);
+        EXPECT_EQ(GetMeasOssiaPartState(kOssiaStaff, kOssiaMeasure, 0), c.state);
         // Back to a fresh part for the next case.
         auto* manager = dynamic_cast<DetailCmperMapPartialSharedMgr*>(GetDetailRecMgr(DetailTag::MeasOssiaAssign));
         ASSERT_NE(manager, nullptr);
         const Inci10 none{};
-        manager->SaveMaskInci(eDetailKey(DetailTag::MeasOssiaAssign, kStaff, kMeasure, 1, 0), none.data(),
+        manager->SaveMaskInci(eDetailKey(DetailTag::MeasOssiaAssign, kOssiaStaff, kOssiaMeasure, 1, 0), none.data(),
                               manager->GetUndoTarget());
         SetCurrentPart(0, false);
-        ASSERT_EQ(SaveMeasOssiaAssign(Measure(5, 100, 20, 0), kStaff, kMeasure, 0, false), 0);
+        ASSERT_EQ(SaveMeasOssiaAssign(Measure(5, 100, 20, 0), kOssiaStaff, kOssiaMeasure, 0, false), 0);
     }
 }
 
 TEST_F(OssiaRecordsTest, APartKeepsItsOwnOffsetsWhileTheScoreMovesAndMasksNeverNarrow) {
     SetCurrentPart(1, false);
-    ASSERT_EQ(SaveMeasOssiaAssign(Measure(5, 100, 44, 0), kStaff, kMeasure, 0, false), 0);
+    ASSERT_EQ(SaveMeasOssiaAssign(Measure(5, 100, 44, 0), kOssiaStaff, kOssiaMeasure, 0, false), 0);
     // Saving the score's own values again in the part gives nothing back.
-    ASSERT_EQ(SaveMeasOssiaAssign(Measure(5, 100, 20, 0), kStaff, kMeasure, 0, false), 0);
+    ASSERT_EQ(SaveMeasOssiaAssign(Measure(5, 100, 20, 0), kOssiaStaff, kOssiaMeasure, 0, false), 0);
     EXPECT_EQ(MeasureMask(), (Inci10{0, -1, -1, 0, 0}));
     SetCurrentPart(0, false);
-    ASSERT_EQ(SaveMeasOssiaAssign(Measure(8, 10, 300, 1), kStaff, kMeasure, 0, false), 0);
+    ASSERT_EQ(SaveMeasOssiaAssign(Measure(8, 10, 300, 1), kOssiaStaff, kOssiaMeasure, 0, false), 0);
     SetCurrentPart(1, false);
     MeasOssiaAssign seen;
-    ASSERT_TRUE(LoadMeasOssiaAssign(seen, kStaff, kMeasure, 0));
+    ASSERT_TRUE(LoadMeasOssiaAssign(seen, kOssiaStaff, kOssiaMeasure, 0));
     EXPECT_EQ(seen.arbnum, 8);    // follows the score
     EXPECT_EQ(seen.leftadd, 20);  // its own
     EXPECT_EQ(seen.flags & 1, 1); // follows the score
     // A propagating save takes no fields: its values reach the score, which the part goes on following.
-    ASSERT_EQ(SavePageOssiaAssign(Page(6, 70, 60, 1), kPage, 0, true), 0);
-    EXPECT_EQ(GetPageOssiaPartState(kPage, 0), OssiaPartState::FollowsScore);
+    ASSERT_EQ(SavePageOssiaAssign(Page(6, 70, 60, 1), kOssiaPage, 0, true), 0);
+    EXPECT_EQ(GetPageOssiaPartState(kOssiaPage, 0), OssiaPartState::FollowsScore);
     SetCurrentPart(0, false);
     PageOssiaAssign score;
-    ASSERT_TRUE(score.Load(kPage, 0));
+    ASSERT_TRUE(score.Load(kOssiaPage, 0));
     EXPECT_EQ(score.topadd, 70);
     SetCurrentPart(1, false);
-    ASSERT_EQ(SavePageOssiaAssign(Page(6, 70, 60, 1), kPage, 0, false), 0);
-    EXPECT_EQ(GetPageOssiaPartState(kPage, 0), OssiaPartState::FollowsScore);
-    ASSERT_EQ(SavePageOssiaAssign(Page(6, 50, 90, 0), kPage, 0, false), 0);
-    EXPECT_EQ(GetPageOssiaPartState(kPage, 0), OssiaPartState::PartsOwn);
-    EXPECT_EQ(GetPageOssiaPartState(kPage, 1), OssiaPartState::NoScoreRecord);
+    ASSERT_EQ(SavePageOssiaAssign(Page(6, 70, 60, 1), kOssiaPage, 0, false), 0);
+    EXPECT_EQ(GetPageOssiaPartState(kOssiaPage, 0), OssiaPartState::FollowsScore);
+    ASSERT_EQ(SavePageOssiaAssign(Page(6, 50, 90, 0), kOssiaPage, 0, false), 0);
+    EXPECT_EQ(GetPageOssiaPartState(kOssiaPage, 0), OssiaPartState::PartsOwn);
+    EXPECT_EQ(GetPageOssiaPartState(kOssiaPage, 1), OssiaPartState::NoScoreRecord);
 }
 
 TEST_F(OssiaRecordsTest, WalksVisitEveryAssignmentInOrder) {
-    ASSERT_EQ(SaveMeasOssiaAssign(Measure(6, 0, 0, 0), kStaff, kMeasure, kAppend, false), 1);
-    ASSERT_EQ(SaveMeasOssiaAssign(Measure(7, 0, 0, 0), 1, kMeasure, kAppend, false), 0);
-    ASSERT_EQ(SaveMeasOssiaAssign(Measure(8, 0, 0, 0), 1, kMeasure + 1, kAppend, false), 0);
-    ASSERT_EQ(SavePageOssiaAssign(Page(9, 0, 0, 0), 1, kAppend, false), 0);
+    ASSERT_EQ(SaveMeasOssiaAssign(Measure(6, 0, 0, 0), kOssiaStaff, kOssiaMeasure, kAppendInci, false), 1);
+    ASSERT_EQ(SaveMeasOssiaAssign(Measure(7, 0, 0, 0), 1, kOssiaMeasure, kAppendInci, false), 0);
+    ASSERT_EQ(SaveMeasOssiaAssign(Measure(8, 0, 0, 0), 1, kOssiaMeasure + 1, kAppendInci, false), 0);
+    ASSERT_EQ(SavePageOssiaAssign(Page(9, 0, 0, 0), 1, kAppendInci, false), 0);
 
     std::vector<std::array<int16_t, 2>> inMeasure;
-    for (int16_t staff = -1, incident = -1; NextMeasOssiaAssignInMeasure(staff, kMeasure, incident);)
+    for (int16_t staff = -1, incident = -1; NextMeasOssiaAssignInMeasure(staff, kOssiaMeasure, incident);)
         inMeasure.push_back({staff, incident});
-    EXPECT_EQ(inMeasure, (std::vector<std::array<int16_t, 2>>{{1, 0}, {kStaff, 0}, {kStaff, 1}}));
+    EXPECT_EQ(inMeasure, (std::vector<std::array<int16_t, 2>>{{1, 0}, {kOssiaStaff, 0}, {kOssiaStaff, 1}}));
 
     std::vector<int16_t> numbers;
     MeasOssiaAssign a;
@@ -129,11 +129,11 @@ TEST_F(OssiaRecordsTest, WalksVisitEveryAssignmentInOrder) {
     std::vector<int16_t> pages;
     for (int16_t page = 0, incident = -1; NextPageOssiaAssign(page, incident);)
         pages.push_back(page);
-    EXPECT_EQ(pages, (std::vector<int16_t>{1, kPage}));
+    EXPECT_EQ(pages, (std::vector<int16_t>{1, kOssiaPage}));
 
-    EXPECT_TRUE(DeletePageOssiaAssigns(kPage));
-    EXPECT_FALSE(PageOssiaAssignExists(kPage, 0));
-    EXPECT_TRUE(CopyMeasOssiasReplace(kStaff, kMeasure, 2, 1));
+    EXPECT_TRUE(DeletePageOssiaAssigns(kOssiaPage));
+    EXPECT_FALSE(PageOssiaAssignExists(kOssiaPage, 0));
+    EXPECT_TRUE(CopyMeasOssiasReplace(kOssiaStaff, kOssiaMeasure, 2, 1));
     EXPECT_TRUE(LoadMeasOssiaAssign(a, 2, 1, 1));
     EXPECT_EQ(a.arbnum, 6);
 }

@@ -2,6 +2,7 @@
 // score and in linked parts, the defaults of a document and the older 68-byte layout.
 
 #include "DatabaseFixture.h"
+#include "SampleTags.h"
 
 #include "Mensor/File/Options/SmartLineCharOption.h"
 #include "Mensor/File/Records/SmartLineStyle.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kCaption = 4100;
 constexpr int16_t kShapeTag = OtherTag::SmartShape;
 constexpr int16_t kStyleInci = 6;
 constexpr int kStyleWord = 4;

@@ -46,13 +46,13 @@ template <typename T> T Get(const Bytes& s, size_t at) {
     std::memcpy(&v, s.data() + at, sizeof v);
     return v;
 }
-void Reverse(Bytes& s, size_t at, size_t n) {
+void ReverseBytes(Bytes& s, size_t at, size_t n) {
     std::reverse(s.begin() + static_cast<std::ptrdiff_t>(at), s.begin() + static_cast<std::ptrdiff_t>(at + n));
 }
 
 using OlderFiles::Crc;
 using OlderFiles::Deflate;
-Bytes Inflate(const Bytes& in) {
+Bytes InflatedBytes(const Bytes& in) {
     Bytes out(1 << 20, '\0');
     uLongf n = out.size();
     uncompress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(in.data()), in.size());
@@ -67,7 +67,7 @@ struct Chunk {
 };
 
 // A score file made byte by byte: a header of the given data version, then the chunks.
-Bytes MakeFile(const std::vector<Chunk>& chunks, uint32_t version = kCurrentLayoutVersion, bool big = false) {
+Bytes MakeScoreFile(const std::vector<Chunk>& chunks, uint32_t version = kCurrentLayoutVersion, bool big = false) {
     Bytes f(512, '\0');
     std::memcpy(f.data(), "MENSOR BINARY FILE", 18);
     f[big ? 96 : 97] = 2; // header length 512
@@ -94,14 +94,14 @@ Bytes MakeFile(const std::vector<Chunk>& chunks, uint32_t version = kCurrentLayo
 }
 
 // Others and Details records as the sections hold them.
-Bytes OtherRecord(int16_t tag, int16_t cmper, int16_t part, const Bytes& data, const Bytes& mask = "") {
+Bytes OtherSection(int16_t tag, int16_t cmper, int16_t part, const Bytes& data, const Bytes& mask = "") {
     Bytes r;
     Put(r, tag), Put(r, cmper), Put(r, part), Put(r, static_cast<int32_t>(data.size()));
     r += data;
     Put(r, static_cast<int32_t>(mask.size()));
     return r + mask;
 }
-Bytes DetailRecord(int16_t tag, int16_t c1, int16_t c2, int16_t part, const Bytes& data, const Bytes& mask = "") {
+Bytes DetailSection(int16_t tag, int16_t c1, int16_t c2, int16_t part, const Bytes& data, const Bytes& mask = "") {
     Bytes r;
     Put(r, tag), Put(r, c1), Put(r, c2), Put(r, part), Put(r, static_cast<int32_t>(data.size()));
     r += data;
@@ -112,7 +112,7 @@ Bytes DetailRecord(int16_t tag, int16_t c1, int16_t c2, int16_t part, const Byte
 // The sections every score needs to count as a score by the census.
 std::vector<Chunk> MinimalChunks(const Bytes& others) {
     return {{ChunkId::Others, others, true},
-            {ChunkId::Details, DetailRecord(DetailTag::BeamStartList, 1, 1, 0, Bytes(10, '\1')), true},
+            {ChunkId::Details, DetailSection(DetailTag::BeamStartList, 1, 1, 0, Bytes(10, '\1')), true},
             {ChunkId::Entries, "", true},
             {ChunkId::Texts, "^block(1)Hello^end", true}};
 }
@@ -210,7 +210,7 @@ TEST_F(ScoreFileTest, TheChunkCensusRefinesBinaryFiles) {
         for (uint16_t id : c.ids)
             chunks.push_back({id, "x", false});
         for (bool big : {false, true}) {
-            folder.Write("census", MakeFile(chunks, c.version, big));
+            folder.Write("census", MakeScoreFile(chunks, c.version, big));
             MENSORFILE file(folder.File("census").c_str());
             ASSERT_EQ(file.Open(0), 0);
             int32_t kind = FileKind::Unknown;
@@ -221,7 +221,7 @@ TEST_F(ScoreFileTest, TheChunkCensusRefinesBinaryFiles) {
         }
     }
     // A chunk reaching past the end of the file is damage.
-    Bytes cut = MakeFile({{26, "abcdef", false}});
+    Bytes cut = MakeScoreFile({{26, "abcdef", false}});
     folder.Write("cut", cut.substr(0, cut.size() - 2));
     MENSORFILE file(folder.File("cut").c_str());
     ASSERT_EQ(file.Open(0), 0);
@@ -301,7 +301,7 @@ TEST_F(ScoreFileTest, TheHeaderLengthFollowsTheDescription) {
 }
 
 TEST_F(ScoreFileTest, AHeaderOfTheOtherByteOrderReadsItsWordsReversed) {
-    Bytes f = MakeFile({}, 0x11000292, true);
+    Bytes f = MakeScoreFile({}, 0x11000292, true);
     f.replace(376, 136, Bytes(136, 'z')); // a description without NUL keeps every byte
     folder.Write("big", f);
     MENSORFILE file(folder.File("big").c_str());
@@ -410,10 +410,10 @@ TEST_F(ScoreFileTest, TheSavedDateComesFromTheHeaderKeptWithTheDocument) {
 Bytes ToOtherByteOrder(const Bytes& file) {
     Bytes out = file;
     out[98] = static_cast<char>(out[98] | kHeaderOtherByteOrder);
-    Reverse(out, 96, 2);
+    ReverseBytes(out, 96, 2);
     for (int block = 0; block < 3; ++block)
         for (int at : {6, 18, 22})
-            Reverse(out, 102 + 38 * block + at, 4);
+            ReverseBytes(out, 102 + 38 * block + at, 4);
     size_t pos = Get<int16_t>(file, 96);
     Bytes result = out.substr(0, pos);
     while (pos + 6 <= file.size()) {
@@ -424,7 +424,7 @@ Bytes ToOtherByteOrder(const Bytes& file) {
         Bytes converted;
         if (id == ChunkId::Others || id == ChunkId::Details || id == ChunkId::Entries || id == ChunkId::Texts) {
             if (!payload.empty()) {
-                Bytes content = Inflate(payload.substr(4));
+                Bytes content = InflatedBytes(payload.substr(4));
                 Bytes swapped = content;
                 size_t at = 0;
                 while (at < content.size()) {
@@ -432,12 +432,12 @@ Bytes ToOtherByteOrder(const Bytes& file) {
                         int keys = id == ChunkId::Others ? 3 : 4;
                         int16_t tag = Get<int16_t>(content, at);
                         for (int k = 0; k < keys; ++k)
-                            Reverse(swapped, at + 2 * k, 2);
+                            ReverseBytes(swapped, at + 2 * k, 2);
                         int32_t n = Get<int32_t>(content, at + 2 * keys);
-                        Reverse(swapped, at + 2 * keys, 4);
+                        ReverseBytes(swapped, at + 2 * keys, 4);
                         size_t data = at + 2 * keys + 4;
                         int32_t m = Get<int32_t>(content, data + n);
-                        Reverse(swapped, data + n, 4);
+                        ReverseBytes(swapped, data + n, 4);
                         if (tag == OtherTag::MeasureSpec && id == ChunkId::Others && n == kMeasureSpecSize)
                             SwapMeasureSpecWords(reinterpret_cast<unsigned char*>(swapped.data() + data));
                         else
@@ -448,15 +448,15 @@ Bytes ToOtherByteOrder(const Bytes& file) {
                         at = data + n + 4 + m;
                     } else if (id == ChunkId::Entries) {
                         int16_t index = Get<int16_t>(content, at + 4);
-                        Reverse(swapped, at, 4);
-                        Reverse(swapped, at + 4, 2);
+                        ReverseBytes(swapped, at, 4);
+                        ReverseBytes(swapped, at + 4, 2);
                         size_t f = at + 6;
                         if (index == 0) {
                             for (int w : {4, 4, 2, 2, 4, 2, 2})
-                                Reverse(swapped, f, w), f += w;
+                                ReverseBytes(swapped, f, w), f += w;
                         }
                         for (int note = 0; note < (index == 0 ? 2 : 5); ++note, f += 6)
-                            Reverse(swapped, f, 2), Reverse(swapped, f + 2, 4);
+                            ReverseBytes(swapped, f, 2), ReverseBytes(swapped, f + 2, 4);
                         at += 38;
                     } else {
                         at = content.size();
@@ -469,12 +469,12 @@ Bytes ToOtherByteOrder(const Bytes& file) {
             size_t at = 0;
             converted = payload;
             while (at < payload.size()) {
-                Reverse(converted, at, 2);
+                ReverseBytes(converted, at, 2);
                 int32_t n = Get<int32_t>(payload, at + 2);
-                Reverse(converted, at + 2, 4);
+                ReverseBytes(converted, at + 2, 4);
                 at += 6 + static_cast<size_t>(n);
                 if (id == ChunkId::GraphicFiles)
-                    Reverse(converted, at, 4), at += 5;
+                    ReverseBytes(converted, at, 4), at += 5;
             }
         } else {
             converted = payload;
@@ -549,7 +549,7 @@ TEST_F(ScoreFileTest, SectionsHoldTheirCrcAndAnEmptyStoreIsABareHead) {
         if (id != ChunkId::Others && id != ChunkId::Texts)
             continue;
         Bytes payload = f.substr(at + 6, static_cast<size_t>(Get<int32_t>(f, at + 2) - 6));
-        Bytes content = Inflate(payload.substr(4));
+        Bytes content = InflatedBytes(payload.substr(4));
         EXPECT_EQ(Get<uint32_t>(payload, 0), Crc(content));
         if (id == ChunkId::Texts) {
             EXPECT_EQ(content.substr(0, 25), "^block(1,44)Text \xC3\xA9 of 20");
@@ -560,21 +560,21 @@ TEST_F(ScoreFileTest, SectionsHoldTheirCrcAndAnEmptyStoreIsABareHead) {
 TEST_F(ScoreFileTest, DamagedFilesGiveTheirCodeAndLeaveOpenDocumentsAlone) {
     ASSERT_TRUE(ScoreRecords::BuildFullScore(folder.Path().string()));
     std::string before = ScoreRecords::Dump();
-    Bytes good = MakeFile(MinimalChunks(OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, '\2'))));
+    Bytes good = MakeScoreFile(MinimalChunks(OtherSection(OtherTag::BeatChart, 1, 0, Bytes(12, '\2'))));
     Bytes badCrc = good;
     badCrc[512 + 6] ^= 1;
     Bytes longerHead = good;
     longerHead[512 + 2] = 100;
-    auto others = [](const Bytes& content) { return MakeFile(MinimalChunks(content)); };
+    auto others = [](const Bytes& content) { return MakeScoreFile(MinimalChunks(content)); };
     Bytes shortPayload = good.substr(0, 512) + Bytes("\x1a\x00\x09\x00\x00\x00\x01\x02\x03", 9) + good.substr(512);
     Bytes transport = "MENSOR TRANSPORTABLE FILE" + Bytes(40, ' ');
-    Bytes clip = MakeFile({{11, "clip", false}});
+    Bytes clip = MakeScoreFile({{11, "clip", false}});
     auto withSection = [](uint16_t id, const Bytes& content) {
-        std::vector<Chunk> chunks = MinimalChunks(OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, '\2')));
+        std::vector<Chunk> chunks = MinimalChunks(OtherSection(OtherTag::BeatChart, 1, 0, Bytes(12, '\2')));
         for (Chunk& c : chunks)
             if (c.id == id)
                 c.content = content;
-        return MakeFile(chunks);
+        return MakeScoreFile(chunks);
     };
     Bytes moreNotes; // an entry's record of more notes, without its first record
     Put(moreNotes, int32_t{5}), Put(moreNotes, int16_t{1});
@@ -589,54 +589,55 @@ TEST_F(ScoreFileTest, DamagedFilesGiveTheirCodeAndLeaveOpenDocumentsAlone) {
         {"crc", badCrc, MensorError::Damaged},
         {"chunk past the end", longerHead, MensorError::Damaged},
         {"payload of 3 bytes", shortPayload, MensorError::Damaged},
-        {"data not whole incidents", others(OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(11, '\2'))),
+        {"data not whole incidents", others(OtherSection(OtherTag::BeatChart, 1, 0, Bytes(11, '\2'))),
          MensorError::Damaged},
-        {"mask longer than data", others(OtherRecord(OtherTag::MeasureExpression, 1, 0, Bytes(12, '\2'), Bytes(24, 1))),
-         MensorError::Damaged},
-        {"length past the section", others(OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, '\2')).substr(0, 20)),
+        {"mask longer than data",
+         others(OtherSection(OtherTag::MeasureExpression, 1, 0, Bytes(12, '\2'), Bytes(24, 1))), MensorError::Damaged},
+        {"length past the section", others(OtherSection(OtherTag::BeatChart, 1, 0, Bytes(12, '\2')).substr(0, 20)),
          MensorError::Damaged},
         {"negative length", others(Bytes("\x05\x00\x01\x00\x00\x00\xff\xff\xff\xff", 10)), MensorError::Damaged},
-        {"tag beyond the table", others(OtherRecord(400, 1, 0, Bytes(12, '\2'))), MensorError::Damaged},
+        {"tag beyond the table", others(OtherSection(400, 1, 0, Bytes(12, '\2'))), MensorError::Damaged},
         {"a second record of one key",
-         others(OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, 2)) +
-                OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, 3))),
+         others(OtherSection(OtherTag::BeatChart, 1, 0, Bytes(12, 2)) +
+                OtherSection(OtherTag::BeatChart, 1, 0, Bytes(12, 3))),
          MensorError::Damaged},
         {"a second record of one key after another key",
-         others(OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, 2)) +
-                OtherRecord(OtherTag::BeatChart, 2, 0, Bytes(12, 3)) +
-                OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, 4))),
+         others(OtherSection(OtherTag::BeatChart, 1, 0, Bytes(12, 2)) +
+                OtherSection(OtherTag::BeatChart, 2, 0, Bytes(12, 3)) +
+                OtherSection(OtherTag::BeatChart, 1, 0, Bytes(12, 4))),
          MensorError::Damaged},
         {"a key out of order, then again",
-         others(OtherRecord(OtherTag::BeatChart, 2, 0, Bytes(12, 2)) +
-                OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, 3)) +
-                OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, 4))),
+         others(OtherSection(OtherTag::BeatChart, 2, 0, Bytes(12, 2)) +
+                OtherSection(OtherTag::BeatChart, 1, 0, Bytes(12, 3)) +
+                OtherSection(OtherTag::BeatChart, 1, 0, Bytes(12, 4))),
          MensorError::Damaged},
         {"a part's measure in the score's layout",
-         others(OtherRecord(OtherTag::MeasureSpec, 1, 0, Bytes(kMeasureSpecSize, 1)) +
-                OtherRecord(OtherTag::MeasureSpec, 1, 2, Bytes(kMeasureSpecSize, 2))),
+         others(OtherSection(OtherTag::MeasureSpec, 1, 0, Bytes(kMeasureSpecSize, 1)) +
+                OtherSection(OtherTag::MeasureSpec, 1, 2, Bytes(kMeasureSpecSize, 2))),
          MensorError::Damaged},
         {"a second measure of a part",
-         others(OtherRecord(OtherTag::MeasureSpec, 1, 0, Bytes(kMeasureSpecSize, 1)) +
-                OtherRecord(OtherTag::MeasureSpec, 1, 2, Bytes(kMeasSpecPartSize, 2)) +
-                OtherRecord(OtherTag::MeasureSpec, 1, 2, Bytes(kMeasSpecPartSize, 3))),
+         others(OtherSection(OtherTag::MeasureSpec, 1, 0, Bytes(kMeasureSpecSize, 1)) +
+                OtherSection(OtherTag::MeasureSpec, 1, 2, Bytes(kMeasSpecPartSize, 2)) +
+                OtherSection(OtherTag::MeasureSpec, 1, 2, Bytes(kMeasSpecPartSize, 3))),
          MensorError::Damaged},
         {"a second Details record of one key",
-         withSection(ChunkId::Details, DetailRecord(DetailTag::BeamStartList, 1, 1, 0, Bytes(10, 1)) +
-                                           DetailRecord(DetailTag::BeamStartList, 1, 1, 0, Bytes(10, 2))),
+         withSection(ChunkId::Details, DetailSection(DetailTag::BeamStartList, 1, 1, 0, Bytes(10, 1)) +
+                                           DetailSection(DetailTag::BeamStartList, 1, 1, 0, Bytes(10, 2))),
          MensorError::Damaged},
-        {"mask on a shared record", others(OtherRecord(OtherTag::ExpressionOrder, 1, 0, Bytes(12, 2), Bytes(12, 1))),
+        {"mask on a shared record", others(OtherSection(OtherTag::ExpressionOrder, 1, 0, Bytes(12, 2), Bytes(12, 1))),
          MensorError::RecordRefused},
         {"texts not UTF-8",
-         MakeFile({{26, OtherRecord(5, 1, 0, Bytes(12, 0)), true},
-                   {27, DetailRecord(1010, 1, 1, 0, Bytes(10, 1)), true},
-                   {22, "", true},
-                   {23, "^block(1)\xC3", true}}),
+         MakeScoreFile({{26, OtherSection(5, 1, 0, Bytes(12, 0)), true},
+                        {27, DetailSection(1010, 1, 1, 0, Bytes(10, 1)), true},
+                        {22, "", true},
+                        {23, "^block(1)\xC3", true}}),
          MensorError::Damaged},
-        {"newer layout", MakeFile(MinimalChunks(""), 0x11000293), MensorError::NewerVersion},
+        {"newer layout", MakeScoreFile(MinimalChunks(""), 0x11000293), MensorError::NewerVersion},
         {"transport file", transport, MensorError::TransportFile},
         {"lesson file", "[Lesson 1]" + Bytes(40, ' '), MensorError::LessonFile},
         {"clip file", clip, MensorError::UnknownKind},
-        {"score without entries", MakeFile({{26, "", true}, {27, "", true}, {23, "", true}}), MensorError::UnknownKind},
+        {"score without entries", MakeScoreFile({{26, "", true}, {27, "", true}, {23, "", true}}),
+         MensorError::UnknownKind},
         {"short file", "MENSOR", MensorError::UnknownKind},
         {"empty file", "", MensorError::EmptyFile},
         {"cut inside the first bytes", good.substr(0, 20), MensorError::Damaged},
@@ -661,8 +662,8 @@ TEST_F(ScoreFileTest, DamagedFilesGiveTheirCodeAndLeaveOpenDocumentsAlone) {
     EXPECT_EQ(Open("good"), 0);
     EXPECT_EQ(lastError, 0);
     // Keys out of the writer's order are no damage.
-    folder.Write("unordered", others(OtherRecord(OtherTag::BeatChart, 2, 0, Bytes(12, 2)) +
-                                     OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, 3))));
+    folder.Write("unordered", others(OtherSection(OtherTag::BeatChart, 2, 0, Bytes(12, 2)) +
+                                     OtherSection(OtherTag::BeatChart, 1, 0, Bytes(12, 3))));
     EXPECT_EQ(Open("unordered"), 0);
     EXPECT_EQ(lastError, 0);
 }
@@ -786,10 +787,11 @@ TEST_F(ScoreFileTest, TextsComeBackByteForByte) {
     EXPECT_EQ(stored(TextTag::Bookmark), texts);
 
     // A file of an earlier release gives no lengths: its binary commands still come through whole.
-    folder.Write("earlier.scv", MakeFile({{ChunkId::Others, OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, 2)), true},
-                                          {ChunkId::Details, DetailRecord(1010, 1, 1, 0, Bytes(10, 1)), true},
-                                          {ChunkId::Entries, "", true},
-                                          {ChunkId::Texts, "^block(7)plain" + binary + "after^end", true}}));
+    folder.Write("earlier.scv",
+                 MakeScoreFile({{ChunkId::Others, OtherSection(OtherTag::BeatChart, 1, 0, Bytes(12, 2)), true},
+                                {ChunkId::Details, DetailSection(1010, 1, 1, 0, Bytes(10, 1)), true},
+                                {ChunkId::Entries, "", true},
+                                {ChunkId::Texts, "^block(7)plain" + binary + "after^end", true}}));
     ASSERT_EQ(Open("earlier.scv"), 0);
     EXPECT_EQ(stored(TextTag::Block), (std::vector<std::pair<uint16_t, std::string>>{{7, "plain" + binary + "after"}}));
 }
@@ -797,20 +799,22 @@ TEST_F(ScoreFileTest, TextsComeBackByteForByte) {
 // Records without a tag and of the tags never written are skipped; the first are shown as damage as they come, the
 // others told at the end as left out; either way the file's last error says that parts were left out.
 TEST_F(ScoreFileTest, RecordsWithoutTagAndScratchTagsAreSkippedAndTold) {
-    const Bytes untagged = OtherRecord(0, 1, 0, Bytes(12, 1)),
-                header = OtherRecord(OtherTag::FileHeader, 1, 0, Bytes(12, 1));
-    const Bytes kept = OtherRecord(OtherTag::BeatChart, 1, 0, Bytes(12, 2));
+    const Bytes untagged = OtherSection(0, 1, 0, Bytes(12, 1)),
+                header = OtherSection(OtherTag::FileHeader, 1, 0, Bytes(12, 1));
+    const Bytes kept = OtherSection(OtherTag::BeatChart, 1, 0, Bytes(12, 2));
     std::vector<Chunk> scratchDetail = MinimalChunks(kept);
-    scratchDetail[1].content += DetailRecord(kFirstDetailTag + 3, 1, 1, 0, Bytes(10, 1));
+    scratchDetail[1].content += DetailSection(kFirstDetailTag + 3, 1, 1, 0, Bytes(10, 1));
     const struct {
         const char* what;
         Bytes file;
         std::vector<int> told;
     } cases[] = {
-        {"without tag", MakeFile(MinimalChunks(untagged + kept)), {MensorError::Damaged}},
-        {"the header's tag", MakeFile(MinimalChunks(header + kept)), {MensorError::PartsLeftOut}},
-        {"a scratch Details tag", MakeFile(scratchDetail), {MensorError::PartsLeftOut}},
-        {"both", MakeFile(MinimalChunks(untagged + header + kept)), {MensorError::Damaged, MensorError::PartsLeftOut}},
+        {"without tag", MakeScoreFile(MinimalChunks(untagged + kept)), {MensorError::Damaged}},
+        {"the header's tag", MakeScoreFile(MinimalChunks(header + kept)), {MensorError::PartsLeftOut}},
+        {"a scratch Details tag", MakeScoreFile(scratchDetail), {MensorError::PartsLeftOut}},
+        {"both",
+         MakeScoreFile(MinimalChunks(untagged + header + kept)),
+         {MensorError::Damaged, MensorError::PartsLeftOut}},
     };
     for (const auto& c : cases) {
         folder.Write("skips", c.file);
@@ -897,7 +901,8 @@ TEST_F(ScoreFileTest, UnusedGraphicFilesMoveBehindTheUsedOnes) {
 namespace {
 
 // An incident of the other byte order reversed by its tag's layout, as the readers do.
-std::string Reversed(int16_t tag, int16_t inci, const std::string& bytes, uint32_t version = kCurrentLayoutVersion) {
+std::string ReversedIncident(int16_t tag, int16_t inci, const std::string& bytes,
+                             uint32_t version = kCurrentLayoutVersion) {
     const FIELDLAYOUT* layout = GetOtherFieldLayout(tag, 1, inci, static_cast<int32_t>(version), 0x11000403);
     std::string out = bytes;
     int at = 0;
@@ -940,7 +945,7 @@ TEST(FieldLayoutTest, IncidentsAreReversedByTheLayoutOfTheirTagIndexAndVersion) 
         {OtherTag::MeasNumbRegion, 5, 0x3600103, "\x02\x01\x04\x03\x06\x05\x08\x07\x0a\x09\x0c\x0b"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Reversed(c.tag, c.inci, in, c.version), std::string(c.out, 12)) << c.tag << " " << c.inci;
+        EXPECT_EQ(ReversedIncident(c.tag, c.inci, in, c.version), std::string(c.out, 12)) << c.tag << " " << c.inci;
     EXPECT_EQ(GetOtherFieldLayout(OtherTag::MeasNumbRegion, 1, 1, 0xF000211, 0)->kinds[0], kFieldOwnRoutine);
     EXPECT_EQ(GetDetailFieldLayout(DetailTag::Transcription, 0, kCurrentLayoutVersion, 0)->kinds[0], kFieldLong);
     EXPECT_EQ(GetDetailFieldLayout(static_cast<int16_t>(DetailTag::NoteAlter | 0x8000), 0, 0, 0)->kinds[0], kFieldLong);

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int16_t kTag = DetailTag::ArticAssign;
+constexpr int16_t kOverriddenTag = DetailTag::ArticAssign;
 constexpr int16_t kItems = DetailTag::ChorusLyricAssign;
 constexpr uint16_t kAll = 0xFFFF;
 
@@ -16,16 +16,16 @@ protected:
         for (uint16_t p = 1; p <= 3; ++p)
             PutOther(OtherTag::PartDefinition, p, 0, {1});
     }
-    DetailCmperMapPartialSharedMgr& Mgr(int16_t tag = kTag) {
+    DetailCmperMapPartialSharedMgr& Mgr(int16_t tag = kOverriddenTag) {
         return *dynamic_cast<DetailCmperMapPartialSharedMgr*>(GetDetailRecMgr(tag));
     }
-    Inci10 Mask(uint16_t part, int16_t inci, int16_t tag = kTag, uint16_t c2 = 1) {
+    Inci10 Mask(uint16_t part, int16_t inci, int16_t tag = kOverriddenTag, uint16_t c2 = 1) {
         Inci10 m{};
         Mgr(tag).LoadMaskInci(0, c2, static_cast<int16_t>(part), inci, m.data(), nullptr);
         return m;
     }
     void SaveMask(uint16_t part, int16_t inci, Inci10 mask) {
-        ASSERT_TRUE(Mgr().SaveMaskInci(eDetailKey(kTag, 0, 1, static_cast<int16_t>(part), inci), mask.data(),
+        ASSERT_TRUE(Mgr().SaveMaskInci(eDetailKey(kOverriddenTag, 0, 1, static_cast<int16_t>(part), inci), mask.data(),
                                        Mgr().GetUndoTarget()));
     }
     int State(uint16_t part, Inci10 pattern, Inci10 selector, int16_t inci = 0) {
@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(DetailPartOverridesTest, LinkStatesTellWhichSelectedBitsAPartOverrides) {
-    PutDetail(kTag, 0, 1, 0, {1, 2, 3, 4, 5});
+    PutDetail(kOverriddenTag, 0, 1, 0, {1, 2, 3, 4, 5});
     SaveMask(1, 0, {0x000F});
     struct Case {
         uint16_t part;
@@ -56,12 +56,12 @@ TEST_F(DetailPartOverridesTest, LinkStatesTellWhichSelectedBitsAPartOverrides) {
     }
     EXPECT_EQ(Mgr().GetLinkState(0, 9, 1, 0, Inci10{}.data(), Inci10{}.data()), 3);
     Inci10 patterns[2] = {}, selectors[2] = {{0, -1, -1, -1, -1}, {0, -1, -1, -1, -1}};
-    PutDetail(kTag, 0, 1, 1, {1});
+    PutDetail(kOverriddenTag, 0, 1, 1, {1});
     EXPECT_EQ(Mgr().GetLinkStates(0, 1, 1, 0, 2, patterns, selectors), 1);
 }
 
 TEST_F(DetailPartOverridesTest, MaskReadsOfMissingPartsOrPairsAreZero) {
-    PutDetail(kTag, 0, 1, 0, {1});
+    PutDetail(kOverriddenTag, 0, 1, 0, {1});
     Inci10 m{1, 1, 1, 1, 1};
     int16_t count = 77;
     EXPECT_FALSE(Mgr().LoadMaskInci(0, 1, 6, 0, m.data(), &count));
@@ -78,23 +78,23 @@ TEST_F(DetailPartOverridesTest, MaskReadsOfMissingPartsOrPairsAreZero) {
 }
 
 TEST_F(DetailPartOverridesTest, ReplayedMaskSavesGrowThePairListAndRecordNothing) {
-    PutDetail(kTag, 0, 1, 0, {1});
+    PutDetail(kOverriddenTag, 0, 1, 0, {1});
     StartEditTransaction(4100, false, 0, nullptr, nullptr);
-    Mgr().ApplySaveInci(eDetailKey(kTag, 0, 1, 3, 0), 1, Inci10{7}.data());
+    Mgr().ApplySaveInci(eDetailKey(kOverriddenTag, 0, 1, 3, 0), 1, Inci10{7}.data());
     EXPECT_FALSE(EndEditTransaction(false, true));
     EXPECT_EQ(Mask(3, 0), (Inci10{7}));
     EXPECT_EQ(Mask(1, 0), Inci10{});
     EXPECT_EQ(Mask(2, 0), Inci10{});
     SetCurrentPart(3, false);
-    EXPECT_EQ(Detail(kTag, 0, 1, 0)[0], 1);
-    EXPECT_EQ(Mgr().ApplyInsertInci(eDetailKey(kTag, 0, 1, -1, 0), 1, Inci10{}.data()), -1);
+    EXPECT_EQ(Detail(kOverriddenTag, 0, 1, 0)[0], 1);
+    EXPECT_EQ(Mgr().ApplyInsertInci(eDetailKey(kOverriddenTag, 0, 1, -1, 0), 1, Inci10{}.data()), -1);
 }
 
 TEST_F(DetailPartOverridesTest, MaskInsertsAppendAtTheScoresLengthAndCopiesReadThemBack) {
     for (int16_t i = 0; i < 3; ++i)
-        PutDetail(kTag, 0, 1, i, {i});
+        PutDetail(kOverriddenTag, 0, 1, i, {i});
     // Part 2 has no mask incidents yet: the first append lands at the score's count, after zeroed masks.
-    eDetailKey key(kTag, 0, 1, 2, -1);
+    eDetailKey key(kOverriddenTag, 0, 1, 2, -1);
     EXPECT_EQ(Mgr().InsertMaskIncis(key, 2, std::array<Inci10, 2>{Inci10{1}, Inci10{2}}.data(), nullptr), 3);
     EXPECT_EQ(Mgr().InsertMaskInci(key, Inci10{9}.data(), nullptr), 3);
     key.inci = 1;
@@ -181,23 +181,24 @@ TEST_F(DetailPartOverridesTest, APartsOverridesAreReadBackAndCleared) {
 }
 
 TEST_F(DetailPartOverridesTest, UnlinkingKeepsWhatThePartShows) {
-    PutDetail(kTag, 0, 1, 0, {1, 2, 3, 4, 5});
+    PutDetail(kOverriddenTag, 0, 1, 0, {1, 2, 3, 4, 5});
     SetCurrentPart(1, false);
-    Inci10 before = Detail(kTag, 0, 1, 0);
-    ASSERT_TRUE(Mgr().SetLinkMask(eDetailKey(kTag, 0, 1, 1, 0), Inci10{-1, -1}.data(), Inci10{0, 0, -1, -1, -1}.data(),
-                                  nullptr));
+    Inci10 before = Detail(kOverriddenTag, 0, 1, 0);
+    ASSERT_TRUE(Mgr().SetLinkMask(eDetailKey(kOverriddenTag, 0, 1, 1, 0), Inci10{-1, -1}.data(),
+                                  Inci10{0, 0, -1, -1, -1}.data(), nullptr));
     EXPECT_EQ(Mask(1, 0), (Inci10{-1, -1}));
-    EXPECT_EQ(Detail(kTag, 0, 1, 0), before);
+    EXPECT_EQ(Detail(kOverriddenTag, 0, 1, 0), before);
     SetCurrentPart(0, false);
-    PutDetail(kTag, 0, 1, 0, {10, 20, 30, 40, 50});
+    PutDetail(kOverriddenTag, 0, 1, 0, {10, 20, 30, 40, 50});
     SetCurrentPart(1, false);
-    EXPECT_EQ(Detail(kTag, 0, 1, 0), (Inci10{1, 2, 30, 40, 50}));
+    EXPECT_EQ(Detail(kOverriddenTag, 0, 1, 0), (Inci10{1, 2, 30, 40, 50}));
     // Part 0 sets the mask of every part.
-    ASSERT_TRUE(Mgr().SetLinkMask(eDetailKey(kTag, 0, 1, 0, 0), Inci10{0, 0, -1}.data(), Inci10{}.data(), nullptr));
+    ASSERT_TRUE(
+        Mgr().SetLinkMask(eDetailKey(kOverriddenTag, 0, 1, 0, 0), Inci10{0, 0, -1}.data(), Inci10{}.data(), nullptr));
     for (uint16_t p = 1; p <= 3; ++p)
         EXPECT_EQ(Mask(p, 0), (Inci10{0, 0, -1})) << p;
-    EXPECT_EQ(Detail(kTag, 0, 1, 0), (Inci10{10, 20, 30, 40, 50}));
-    EXPECT_FALSE(Mgr().SetLinkMask(eDetailKey(kTag, 0, 1, 1, 5), Inci10{}.data(), Inci10{}.data(), nullptr));
+    EXPECT_EQ(Detail(kOverriddenTag, 0, 1, 0), (Inci10{10, 20, 30, 40, 50}));
+    EXPECT_FALSE(Mgr().SetLinkMask(eDetailKey(kOverriddenTag, 0, 1, 1, 5), Inci10{}.data(), Inci10{}.data(), nullptr));
 }
 
 TEST_F(DetailPartOverridesTest, ItemsOfAPairRecord) {

@@ -1,10 +1,9 @@
 #include "DatabaseFixture.h"
 #include "Mensor/File/Options/DocumentOptions.h"
+#include "SampleTags.h"
 
 namespace {
 
-constexpr int16_t kShared = OtherTag::ExpressionOrder;
-constexpr int16_t kUnshared = OtherTag::BeatChart;
 constexpr int16_t kDetail = DetailTag::BeamStartList;
 
 class DocumentSwitchTest : public DatabaseTest {};

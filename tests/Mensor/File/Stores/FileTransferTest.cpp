@@ -1,4 +1,5 @@
 #include "DatabaseFixture.h"
+#include "SampleTags.h"
 
 #include "support/Mensor/File/ScoreRecords.h"
 
@@ -13,12 +14,6 @@
 
 namespace {
 
-constexpr int16_t kShared = OtherTag::ExpressionOrder;
-constexpr int16_t kUnshared = OtherTag::BeatChart;
-constexpr int16_t kPartial = OtherTag::MeasureExpression;
-constexpr int16_t kDetailShared = DetailTag::BeamStartList;
-constexpr int16_t kDetailUnshared = DetailTag::SmartShapeCenter;
-constexpr int16_t kDetailPartial = DetailTag::ArticAssign;
 constexpr int32_t kVersion = kCurrentDataVersion;
 
 void SwapWords(void* bytes, int n) {
@@ -32,7 +27,7 @@ void SwapWord(int16_t& v) {
 
 // What a score-file writer puts out: the score's incidents as 16-byte records, the records of linked parts
 // whole, scratch tags left out.
-struct Stream {
+struct TransferStream {
     std::vector<OLDOTHERREC> others;
     std::vector<OtherRec> otherBlocks;
     std::vector<OLDDETAILREC> details;
@@ -71,8 +66,8 @@ struct Stream {
     }
 };
 
-Stream Write() {
-    Stream s;
+TransferStream Write() {
+    TransferStream s;
     OLDOTHERREC r{};
     for (int inci = NextOtherFileRecordAllTags(r, -1); inci >= 0; inci = NextOtherFileRecordAllTags(r, inci))
         if (IsOtherTagSaved(r.tag))
@@ -95,7 +90,7 @@ Stream Write() {
 }
 
 // What a score-file reader does with the stream: recording off, the no-undo stores.
-void Read(Stream s, bool otherByteOrder) {
+void Read(TransferStream s, bool otherByteOrder) {
     int32_t saved = UndoRecordingState;
     UndoRecordingState = kUndoRecordingBulk;
     ResetOtherSwapMemory();
@@ -124,8 +119,8 @@ void Read(Stream s, bool otherByteOrder) {
 }
 
 // The file records as whole sections of `chunk` records each.
-Stream WriteSections(int chunk) {
-    Stream s = Write();
+TransferStream WriteSections(int chunk) {
+    TransferStream s = Write();
     s.others.clear();
     s.details.clear();
     std::vector<OLDOTHERREC> others(static_cast<size_t>(chunk));
@@ -145,7 +140,7 @@ Stream WriteSections(int chunk) {
     return s;
 }
 
-void ReadSections(const Stream& s) {
+void ReadSections(const TransferStream& s) {
     int32_t saved = UndoRecordingState;
     UndoRecordingState = kUndoRecordingBulk;
     EXPECT_EQ(StoreOtherFileRecs(s.others.data(), static_cast<int>(s.others.size()), kVersion),
@@ -252,10 +247,10 @@ TEST_F(FileTransferTest, EveryRecordComesBackFromItsFileForm) {
     ASSERT_NE(original.find("O177:4@2="), std::string::npos);
     ASSERT_NE(original.find("D1009:0,8@1="), std::string::npos);
     ASSERT_NE(original.find("O176:2@2="), std::string::npos);
-    Stream stream = Write();
+    TransferStream stream = Write();
     for (bool otherByteOrder : {false, true}) {
         SCOPED_TRACE(otherByteOrder);
-        Stream copy = stream;
+        TransferStream copy = stream;
         if (otherByteOrder)
             copy.ToOtherByteOrder();
         int16_t target = CreateDocumentSlot();
@@ -268,7 +263,7 @@ TEST_F(FileTransferTest, EveryRecordComesBackFromItsFileForm) {
     // Whole sections give the same records and the same store, whatever the section size.
     for (int chunk : {1, 3, 1000}) {
         SCOPED_TRACE(chunk);
-        Stream sections = WriteSections(chunk);
+        TransferStream sections = WriteSections(chunk);
         EXPECT_TRUE(SameRecords(sections.others, stream.others));
         EXPECT_TRUE(SameRecords(sections.details, stream.details));
         ASSERT_GT(CreateDocumentSlot(), 0);
@@ -369,7 +364,7 @@ TEST_F(FileTransferTest, RecordsOfPartsTheDocumentDoesNotDefineAreRefused) {
 
 TEST_F(FileTransferTest, SectionsStoredWhileRecordingAreUndoneAndRedoneLikeSingleRecords) {
     Populate();
-    Stream sections = WriteSections(4);
+    TransferStream sections = WriteSections(4);
     sections.otherBlocks.clear();
     sections.detailRecords.clear();
     // Measure records read from a file record no undo steps.

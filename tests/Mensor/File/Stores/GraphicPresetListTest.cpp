@@ -1,4 +1,5 @@
 #include "DatabaseFixture.h"
+#include "SampleTags.h"
 
 #include "Mensor/File/Stores/DocumentDatabase.h"
 #include "Mensor/File/Stores/GraphicList.h"
@@ -13,8 +14,6 @@
 #include <set>
 
 namespace {
-
-constexpr int32_t kCaption = 4100;
 
 bool OnDisk(const MENSORFILE& f) {
     return f.PathLength() > 0 && std::filesystem::exists(std::filesystem::path(std::u16string(f.path)));

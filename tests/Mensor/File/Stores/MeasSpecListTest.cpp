@@ -1,4 +1,5 @@
 #include "DatabaseFixture.h"
+#include "SampleTags.h"
 
 #include "Mensor/File/Stores/MeasSpecListMgr.h"
 #include "Mensor/File/Stores/OtherBlocks.h"
@@ -9,7 +10,6 @@
 namespace {
 
 using Record = std::array<uint8_t, kMeasureSpecSize>;
-constexpr int32_t kCaption = 4100;
 
 uint16_t WordAt(const Record& r, int at) {
     return static_cast<uint16_t>(r[at] | (r[at + 1] << 8));

@@ -4,11 +4,11 @@
 
 namespace {
 
-constexpr int16_t kTag = OtherTag::ExpressionOrder;
+constexpr int16_t kMultiInciTag = OtherTag::ExpressionOrder;
 
 class OtherMultiInciTest : public DatabaseTest {};
 
-std::vector<unsigned char> Bytes(int n) {
+std::vector<unsigned char> ByteRun(int n) {
     std::vector<unsigned char> v(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         v[static_cast<size_t>(i)] = static_cast<unsigned char>(i * 7 + 1);
@@ -24,14 +24,14 @@ TEST_F(OtherMultiInciTest, BlocksSpanIncidentsWithAZeroPaddedLastOne) {
     for (Case c : {Case{70, 0, 6}, Case{1792, 0, 150}, Case{48, 0, 4}, Case{12, 2, 3}}) {
         ClearDocument(document);
         for (int16_t i = 0; i < 200; ++i)
-            PutOther(kTag, 1, i, {-1, -1, -1, -1, -1, -1});
-        std::vector<unsigned char> v = Bytes(c.bytes);
-        EXPECT_EQ(SaveOtherMultiInci(kTag, 1, c.first, v.data(), c.bytes), c.end) << c.bytes;
-        EXPECT_EQ(CountOtherIncis(kTag, 1), c.end);
+            PutOther(kMultiInciTag, 1, i, {-1, -1, -1, -1, -1, -1});
+        std::vector<unsigned char> v = ByteRun(c.bytes);
+        EXPECT_EQ(SaveOtherMultiInci(kMultiInciTag, 1, c.first, v.data(), c.bytes), c.end) << c.bytes;
+        EXPECT_EQ(CountOtherIncis(kMultiInciTag, 1), c.end);
         std::vector<unsigned char> back(static_cast<size_t>(c.bytes));
-        EXPECT_EQ(LoadOtherMultiInci(kTag, 1, c.first, back.data(), c.bytes), c.bytes);
+        EXPECT_EQ(LoadOtherMultiInci(kMultiInciTag, 1, c.first, back.data(), c.bytes), c.bytes);
         EXPECT_EQ(back, v);
-        Inci12 last = Other(kTag, 1, static_cast<int16_t>(c.end - 1));
+        Inci12 last = Other(kMultiInciTag, 1, static_cast<int16_t>(c.end - 1));
         int tail = c.bytes % 12;
         for (int b = tail ? tail : 12; b < 12; ++b) {
             EXPECT_EQ(reinterpret_cast<unsigned char*>(last.data())[b], 0);
@@ -41,16 +41,16 @@ TEST_F(OtherMultiInciTest, BlocksSpanIncidentsWithAZeroPaddedLastOne) {
 
 TEST_F(OtherMultiInciTest, ShortRecordsReadAsZerosAndEmptySavesDelete) {
     for (int16_t i = 0; i < 3; ++i)
-        PutOther(kTag, 2, i, {1, 1, 1, 1, 1, 1});
+        PutOther(kMultiInciTag, 2, i, {1, 1, 1, 1, 1, 1});
     std::vector<unsigned char> buffer(70, 0xEE);
-    EXPECT_EQ(LoadOtherMultiInci(kTag, 2, 0, buffer.data(), 70), 36);
+    EXPECT_EQ(LoadOtherMultiInci(kMultiInciTag, 2, 0, buffer.data(), 70), 36);
     for (int b = 36; b < 70; ++b)
         EXPECT_EQ(buffer[static_cast<size_t>(b)], 0);
     unsigned char none = 0;
-    EXPECT_EQ(SaveOtherMultiInci(kTag, 2, 3, &none, 0), 3);
-    EXPECT_EQ(CountOtherIncis(kTag, 2), 3);
-    EXPECT_EQ(SaveOtherMultiInci(kTag, 2, 0, &none, 0), 0);
-    EXPECT_EQ(CountOtherIncis(kTag, 2), 0);
+    EXPECT_EQ(SaveOtherMultiInci(kMultiInciTag, 2, 3, &none, 0), 3);
+    EXPECT_EQ(CountOtherIncis(kMultiInciTag, 2), 3);
+    EXPECT_EQ(SaveOtherMultiInci(kMultiInciTag, 2, 0, &none, 0), 0);
+    EXPECT_EQ(CountOtherIncis(kMultiInciTag, 2), 0);
 }
 
 TEST_F(OtherMultiInciTest, StringsAcrossIncidentBoundaries) {
@@ -64,58 +64,58 @@ TEST_F(OtherMultiInciTest, StringsAcrossIncidentBoundaries) {
         std::string text(static_cast<size_t>(c.length), 'x');
         for (int i = 0; i < c.length; ++i)
             text[static_cast<size_t>(i)] = static_cast<char>('a' + i % 26);
-        SaveOtherString(kTag, 4, c.first, text.c_str());
+        SaveOtherString(kMultiInciTag, 4, c.first, text.c_str());
         std::vector<char> buffer(static_cast<size_t>(c.length + 1), '?');
-        EXPECT_EQ(LoadOtherString(kTag, 4, c.first, buffer.data(), c.length + 1), c.length) << c.length;
+        EXPECT_EQ(LoadOtherString(kMultiInciTag, 4, c.first, buffer.data(), c.length + 1), c.length) << c.length;
         EXPECT_EQ(std::string(buffer.data()), text);
-        EXPECT_EQ(LoadOtherString(kTag, 4, c.first, nullptr, 0), c.length);
+        EXPECT_EQ(LoadOtherString(kMultiInciTag, 4, c.first, nullptr, 0), c.length);
         ScvString s;
-        EXPECT_EQ(LoadOtherScvString(kTag, 4, c.first, s), c.length);
+        EXPECT_EQ(LoadOtherScvString(kMultiInciTag, 4, c.first, s), c.length);
         if (c.length > 0) {
             EXPECT_STREQ(s.GetText(), text.c_str());
         }
 
         std::u16string wide(static_cast<size_t>(c.length), u'\u00E9');
-        SaveOtherWString(kTag, 5, c.first, wide.c_str());
+        SaveOtherWString(kMultiInciTag, 5, c.first, wide.c_str());
         std::vector<WCHAR> wbuffer(static_cast<size_t>(c.length + 1), u'?');
-        EXPECT_EQ(LoadOtherWString(kTag, 5, c.first, wbuffer.data(), c.length + 1), c.length) << c.length;
+        EXPECT_EQ(LoadOtherWString(kMultiInciTag, 5, c.first, wbuffer.data(), c.length + 1), c.length) << c.length;
         EXPECT_EQ(std::u16string(wbuffer.data()), wide);
     }
 }
 
 TEST_F(OtherMultiInciTest, TooSmallABufferIsCutAndStaysTerminated) {
-    SaveOtherString(kTag, 6, 0, "abcdefghijklmnopqrstuvwxyz");
+    SaveOtherString(kMultiInciTag, 6, 0, "abcdefghijklmnopqrstuvwxyz");
     char small[10];
-    int n = LoadOtherString(kTag, 6, 0, small, sizeof small);
+    int n = LoadOtherString(kMultiInciTag, 6, 0, small, sizeof small);
     EXPECT_EQ(n, 9);
     EXPECT_STREQ(small, "abcdefghi");
 }
 
 TEST_F(OtherMultiInciTest, StringStartPastTheRecordLeavesTheStringAlone) {
-    SaveOtherString(kTag, 7, 0, "abc");
+    SaveOtherString(kMultiInciTag, 7, 0, "abc");
     ScvString s("keep");
-    EXPECT_EQ(LoadOtherScvString(kTag, 7, 1, s), 0);
+    EXPECT_EQ(LoadOtherScvString(kMultiInciTag, 7, 1, s), 0);
     EXPECT_STREQ(s.GetText(), "keep");
 }
 
 TEST_F(OtherMultiInciTest, NullTerminatedArrays) {
-    PutOther(kTag, 8, 0, {5, 6, 7, 0, 9, 9});
+    PutOther(kMultiInciTag, 8, 0, {5, 6, 7, 0, 9, 9});
     int16_t out[10] = {};
-    EXPECT_EQ(LoadOtherNullTermArray(kTag, 8, 0, out, 3), 3);
-    EXPECT_EQ(LoadOtherNullTermArray(kTag, 8, 0, out, 10), 4);
+    EXPECT_EQ(LoadOtherNullTermArray(kMultiInciTag, 8, 0, out, 3), 3);
+    EXPECT_EQ(LoadOtherNullTermArray(kMultiInciTag, 8, 0, out, 10), 4);
     EXPECT_EQ(out[3], 0);
-    PutOther(kTag, 9, 0, {1, 2, 3, 4, 5, 6});
-    PutOther(kTag, 9, 1, {7, 0});
-    EXPECT_EQ(LoadOtherNullTermArray(kTag, 9, 0, out, 10), 8);
+    PutOther(kMultiInciTag, 9, 0, {1, 2, 3, 4, 5, 6});
+    PutOther(kMultiInciTag, 9, 1, {7, 0});
+    EXPECT_EQ(LoadOtherNullTermArray(kMultiInciTag, 9, 0, out, 10), 8);
 }
 
 TEST_F(OtherMultiInciTest, WithoutADocumentLoadsAreZeroAndSavesChangeNothing) {
     SetCurrentDocument(0);
     char buffer[8] = "xxxxxxx";
-    EXPECT_EQ(LoadOtherMultiInci(kTag, 1, 0, buffer, 8), 0);
+    EXPECT_EQ(LoadOtherMultiInci(kMultiInciTag, 1, 0, buffer, 8), 0);
     EXPECT_EQ(buffer[0], 0);
-    EXPECT_EQ(LoadOtherString(kTag, 1, 0, buffer, 8), 0);
-    EXPECT_EQ(SaveOtherString(kTag, 1, 0, "abc"), 1);
+    EXPECT_EQ(LoadOtherString(kMultiInciTag, 1, 0, buffer, 8), 0);
+    EXPECT_EQ(SaveOtherString(kMultiInciTag, 1, 0, "abc"), 1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // does the same thing to a record of each family and states what each answers.
 
 #include "DatabaseFixture.h"
+#include "SampleTags.h"
 
 #include "Mensor/File/Stores/DetailTransfer.h"
 #include "Mensor/File/Stores/OtherBlocks.h"
@@ -13,9 +14,6 @@ namespace {
 constexpr int16_t kOtherShared = OtherTag::ExpressionOrder;
 constexpr int16_t kOtherUnshared = OtherTag::BeatChart;
 constexpr int16_t kOtherPartial = OtherTag::MeasureExpression;
-constexpr int16_t kDetailShared = DetailTag::BeamStartList;
-constexpr int16_t kDetailUnshared = DetailTag::SmartShapeCenter;
-constexpr int16_t kDetailPartial = DetailTag::ArticAssign;
 
 struct Rule {
     const char* name;

@@ -1,4 +1,5 @@
 #include "DatabaseFixture.h"
+#include "SampleTags.h"
 
 #include <utility>
 
@@ -6,9 +7,6 @@ namespace {
 
 using Hit = std::pair<int, int>; // cmper, inci
 
-constexpr int16_t kShared = OtherTag::ExpressionOrder;
-constexpr int16_t kUnshared = OtherTag::BeatChart;
-constexpr int16_t kPartial = OtherTag::MeasureExpression;
 constexpr int16_t kOption = OtherTag::OptionBlock06;
 constexpr int16_t kDetail = DetailTag::BeamStartList;
 

@@ -1,4 +1,5 @@
 #include "DatabaseFixture.h"
+#include "SampleTags.h"
 
 #include "Mensor/File/Stores/DatabaseObject.h"
 #include "Mensor/File/Stores/TagLists.h"
@@ -8,9 +9,6 @@ namespace {
 
 using Words = std::array<uint32_t, 3>;
 
-constexpr int16_t kShared = OtherTag::ExpressionOrder;
-constexpr int16_t kUnshared = OtherTag::BeatChart;
-constexpr int16_t kPartial = OtherTag::MeasureExpression;
 constexpr uint16_t kCmper = 5;
 
 struct Op {

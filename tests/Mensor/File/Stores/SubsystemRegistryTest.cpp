@@ -1,6 +1,7 @@
 // What the database tells and asks the subsystems above it, seen through their registered implementations.
 #include "DatabaseFixture.h"
 #include "RecordingSubsystems.h"
+#include "SampleTags.h"
 
 #include "Mensor/File/Stores/MeasSpecListMgr.h"
 #include "Mensor/File/Stores/OtherBlocks.h"
@@ -17,7 +18,6 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-constexpr int32_t kCaption = 4100;
 constexpr int16_t kPlain = OtherTag::ExpressionOrder; // a tag whose changes neither playback nor instruments follow
 constexpr int16_t kPlayback = OtherTag::RepeatBack;   // its changes invalidate the playback data
 constexpr int16_t kInstrument = OtherTag::StaffSpec;  // its changes rebuild the instrument playback model

@@ -1,4 +1,5 @@
 #include "DatabaseFixture.h"
+#include "SampleTags.h"
 
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/File/Upgrade/UpgradeDriver.h"
@@ -9,8 +10,6 @@
 #include <functional>
 
 namespace {
-
-constexpr int32_t kCaption = 4100;
 
 std::string Text(uint16_t tag, uint16_t number) {
     ScvString out("untouched");

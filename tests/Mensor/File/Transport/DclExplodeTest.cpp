@@ -16,7 +16,7 @@ namespace {
 
 using Bytes = std::string;
 
-struct Stream {
+struct DclStream {
     Bytes in;
     size_t at = 0;
     int32_t inputBlock = kDclInputBlock;
@@ -27,10 +27,10 @@ struct Stream {
     int outputs = 0;
 };
 
-int Explode(Stream& run) {
+int Explode(DclStream& run) {
     return ExplodeDcl(
         [](void* context, uint8_t* buffer, int32_t room) {
-            Stream& r = *static_cast<Stream*>(context);
+            DclStream& r = *static_cast<DclStream*>(context);
             r.largestAsked = std::max(r.largestAsked, room);
             int32_t n =
                 static_cast<int32_t>(std::min<size_t>({size_t(room), size_t(r.inputBlock), r.in.size() - r.at}));
@@ -40,7 +40,7 @@ int Explode(Stream& run) {
         },
         &run,
         [](void* context, const uint8_t* bytes, int32_t count) {
-            Stream& r = *static_cast<Stream*>(context);
+            DclStream& r = *static_cast<DclStream*>(context);
             r.largestGiven = std::max(r.largestGiven, count);
             r.out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
             return r.refuseAfter >= 0 && r.outputs++ >= r.refuseAfter ? 1 : 0;
@@ -57,7 +57,7 @@ Bytes RandomBytes(size_t n, unsigned seed, int alphabet) {
 }
 
 TEST(DclExplodeTest, TheFormatsOwnExampleGivesItsText) {
-    Stream run;
+    DclStream run;
     run.in = Bytes("\x00\x04\x82\x24\x25\x8f\x80\x7f", 8);
     EXPECT_EQ(Explode(run), kDclEnd);
     EXPECT_EQ(run.out, "AIAIAIAIAIAIA");
@@ -85,7 +85,7 @@ TEST(DclExplodeTest, CompressedStreamsComeBackByteForByte) {
         for (int dictionary : {4, 5, 6})
             for (bool matches : {false, true})
                 for (int32_t block : {1, 7, kDclInputBlock}) {
-                    Stream run;
+                    DclStream run;
                     run.in = OlderFiles::Implode(input.in, dictionary, matches);
                     run.inputBlock = block;
                     EXPECT_EQ(Explode(run), kDclEnd) << input.what << " " << dictionary;
@@ -100,7 +100,7 @@ TEST(DclExplodeTest, CompressedStreamsComeBackByteForByte) {
 }
 
 TEST(DclExplodeTest, AnOutputThatRefusesStopsTheStream) {
-    Stream run;
+    DclStream run;
     run.in = OlderFiles::Implode(RandomBytes(20000, 5, 8));
     run.refuseAfter = 1;
     EXPECT_EQ(Explode(run), kDclOutputRefused);
@@ -139,7 +139,7 @@ TEST(DclExplodeTest, DamagedStreamsGiveTheirCodes) {
         {"a pair before any byte", tooFar, kDclDistanceTooFar},
     };
     for (const auto& c : cases) {
-        Stream run;
+        DclStream run;
         run.in = c.in;
         EXPECT_EQ(Explode(run), c.code) << c.what;
     }
@@ -147,7 +147,7 @@ TEST(DclExplodeTest, DamagedStreamsGiveTheirCodes) {
     const Bytes text = RandomBytes(4000, 9, 5);
     const Bytes stream = OlderFiles::Implode(text);
     for (size_t cut = 0; cut + 1 < stream.size(); cut += 3) {
-        Stream run;
+        DclStream run;
         run.in = stream.substr(0, cut);
         EXPECT_NE(Explode(run), kDclEnd) << cut;
         EXPECT_EQ(text.compare(0, run.out.size(), run.out), 0) << cut;

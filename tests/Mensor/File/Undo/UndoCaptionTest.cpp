@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int16_t kTag = OtherTag::ExpressionOrder;
+constexpr int16_t kCaptionedTag = OtherTag::ExpressionOrder;
 
 std::u16string Loaded(UINT id) {
     ScvUString text;
@@ -27,7 +27,7 @@ protected:
     // One kept step with the given caption id or text.
     static void Step(int32_t caption, const WCHAR* text, int16_t cmper) {
         StartEditTransaction(caption, false, 0, nullptr, text);
-        PutOther(kTag, cmper, 0, {static_cast<int16_t>(cmper + 1)});
+        PutOther(kCaptionedTag, cmper, 0, {static_cast<int16_t>(cmper + 1)});
         EndEditTransaction(false, true);
     }
     static std::u16string Caption(uint32_t step) {
@@ -62,7 +62,7 @@ TEST_F(UndoCaptionTest, AStepShowsItsCaptionIdsTextElseItsOwnText) {
     Step(0, u"Move notes", 2);
     Step(LibraryString::ProductNameFull, u"Ignored name", 3);
     Step(0, nullptr, 4);
-    PutOther(kTag, 5, 0, {9}); // a change outside any bracket makes an automatic step
+    PutOther(kCaptionedTag, 5, 0, {9}); // a change outside any bracket makes an automatic step
     EXPECT_EQ(Caption(1), Loaded(LibraryString::ProductNameFull));
     EXPECT_EQ(Caption(2), u"Move notes");
     EXPECT_EQ(Caption(3), Loaded(LibraryString::ProductNameFull));
@@ -111,7 +111,7 @@ TEST_F(UndoCaptionTest, MergedAndAutomaticStepsAreNamedByTheVisibleStepBeforeThe
     ASSERT_EQ(eDocList::GetCurrentDocRec(true)->undoList.GetSize(), 1);
     EXPECT_EQ(MenuTexts().undo,
               Loaded(LibraryString::UndoMenuPrefix) + u"Move notes" + Loaded(LibraryString::UndoShortcut));
-    PutOther(kTag, 3, 0, {9}); // an automatic step of its own
+    PutOther(kCaptionedTag, 3, 0, {9}); // an automatic step of its own
     ASSERT_EQ(eDocList::GetCurrentDocRec(true)->undoList.GetSize(), 2);
     Menu m = MenuTexts();
     EXPECT_TRUE(m.undoNamed);
@@ -203,7 +203,7 @@ TEST_F(UndoLogTest, NothingIsLoggedWhileTheLogIsOff) {
 TEST_F(UndoLogTest, AnEditWithoutAnyStepLeftIsLoggedWithoutAnId) {
     SetUndoLogOn(true);
     StartEditTransaction(LibraryString::ProductNameFull, false, 0, nullptr, nullptr);
-    PutOther(kTag, 1, 0, {1});
+    PutOther(kCaptionedTag, 1, 0, {1});
     CancelEditTransaction();
     std::string log = Log();
     EXPECT_NE(log.find("Song.mus:    -- no undo ID --\n"), std::string::npos) << log;

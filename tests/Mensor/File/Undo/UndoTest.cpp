@@ -1,17 +1,11 @@
 #include "DatabaseFixture.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "RandomEdits.h"
+#include "SampleTags.h"
 
 #include "Mensor/File/Stores/MeasSpecListMgr.h"
 
 namespace {
-
-constexpr int16_t kShared = OtherTag::ExpressionOrder;
-constexpr int16_t kUnshared = OtherTag::BeatChart;
-constexpr int16_t kPartial = OtherTag::MeasureExpression;
-constexpr int16_t kDetailShared = DetailTag::BeamStartList;
-constexpr int16_t kDetailPartial = DetailTag::ArticAssign;
-constexpr int32_t kCaption = 4100;
 
 class UndoTest : public DatabaseTest {
 protected:

@@ -1026,11 +1026,6 @@ void OldShapeMeasures(int n, int16_t flags) {
         ASSERT_TRUE(SaveMeasureSpecForUpgrade(m, w));
     }
 }
-int16_t MeasureWord(int m, int word) {
-    int16_t w[kUpgradeMeasureSpecWords] = {};
-    EXPECT_TRUE(LoadMeasureSpecForUpgrade(m, w)) << m;
-    return w[word];
-}
 constexpr int16_t kLink = static_cast<int16_t>(0x8000);
 constexpr int16_t kOldStart = static_cast<int16_t>(0xC000);
 

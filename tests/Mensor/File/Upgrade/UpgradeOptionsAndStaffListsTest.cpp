@@ -55,12 +55,6 @@ void AddMeasure(uint16_t measureFlags) {
     GetMeasSpecListMgr()->AppendMeasure(spec, false);
 }
 
-int16_t MeasureWord(int measure, int word) {
-    int16_t spec[kUpgradeMeasureSpecWords] = {};
-    EXPECT_TRUE(LoadMeasureSpecForUpgrade(measure, spec)) << measure;
-    return spec[word];
-}
-
 } // namespace
 
 // Builds before 3.1b14 and files of layout 3.2b7 lack the fretboard font: kind 17 takes the program's face, which
