@@ -15,7 +15,7 @@
 namespace kvLib {
 namespace {
 
-constexpr const char* kPitchSettings = "Cantorel/Tutorio 10/Components/Assessment/IRCAMLib.dat";
+constexpr const char* kPitchSettingsFile = "Cantorel/Tutorio 10/Components/Assessment/IRCAMLib.dat";
 constexpr float kRate = 44100.0f;
 
 // A device whose blocks the test hands in as if captured.
@@ -34,9 +34,9 @@ protected:
 };
 
 TEST_F(MicrophoneSettingsTest, TheDeviceSectionOverridesTheDefaultsKeyByKey) {
-    scratch.Write(kPitchSettings, "[Microphone_Default]\nBoostOffFactor=4\nCorrectForDCOffset=1\n"
-                                  "DCOffsetCutoffFreq=2\n[Microphone_Desk Mic]\nBoostOffFactor=10\n"
-                                  "[Microphone_Tutorio USB Microphone]\nCorrectForDCPeak=1\n");
+    scratch.Write(kPitchSettingsFile, "[Microphone_Default]\nBoostOffFactor=4\nCorrectForDCOffset=1\n"
+                                      "DCOffsetCutoffFreq=2\n[Microphone_Desk Mic]\nBoostOffFactor=10\n"
+                                      "[Microphone_Tutorio USB Microphone]\nCorrectForDCPeak=1\n");
     struct Case {
         const char* device;
         float boost;
@@ -67,7 +67,7 @@ TEST_F(MicrophoneSettingsTest, WithoutSettingsNothingIsBoostedOrFiltered) {
 }
 
 TEST_F(MicrophoneSettingsTest, DCOffsetIsRemovedFromBothChannelsAndTheMeterShowsTheBoostedLevel) {
-    scratch.Write(kPitchSettings, "[Microphone_Default]\nBoostOffFactor=2\nCorrectForDCOffset=1\n");
+    scratch.Write(kPitchSettingsFile, "[Microphone_Default]\nBoostOffFactor=2\nCorrectForDCOffset=1\n");
     HandFedDevice device;
     ASSERT_TRUE(device.Start());
     // A 400 Hz tone of 0.2 riding on an offset of 0.5, for two seconds in 441-frame blocks (four periods each).

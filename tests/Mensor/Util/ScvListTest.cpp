@@ -25,7 +25,7 @@ template <class T> struct Probe : SCVLIST<T> {
     }
 };
 
-template <int N> struct Bytes { char b[N]; };
+template <int N> struct ByteBlock { char b[N]; };
 
 // A record whose default constructor sets non-zero values: a measure range covering the whole piece.
 #pragma pack(push, 1)
@@ -143,9 +143,9 @@ struct Growth {
 };
 
 template <int N> Growth MeasureGrowth() {
-    Probe<Bytes<N>> list;
+    Probe<ByteBlock<N>> list;
     Growth g{};
-    Bytes<N> value{};
+    ByteBlock<N> value{};
     for (int i = 0; i < 100; ++i) {
         value.b[0] = static_cast<char>(i);
         EXPECT_EQ(list.Append(value), i);

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int16_t kSymbolList = 5;
-constexpr int16_t kTextFont = 1;
+constexpr int16_t kKeyTextFont = 1;
 
 class KeySymbolsTest : public PageLayoutTest {
 protected:
@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(KeySymbolsTest, AKeyWithASymbolListDrawsItsListsCharactersInItsSymbolFont) {
-    const int16_t attributes[6] = {0, 0, kTextFont, 0, kSymbolList, 0};
+    const int16_t attributes[6] = {0, 0, kKeyTextFont, 0, kSymbolList, 0};
     ASSERT_TRUE(SaveOtherInci(OtherTag::KeySigAttrib, 0, 0, attributes));
     const char symbols[10] = {'a', 'b'};
     ASSERT_TRUE(SaveDetailInci(DetailTag::KeySymbolList, kSymbolList, 1, 0, symbols));
@@ -45,7 +45,8 @@ TEST_F(KeySymbolsTest, AKeyWithASymbolListDrawsItsListsCharactersInItsSymbolFont
     const auto [x, dump] = Draw(1, key, nullptr);
     EXPECT_NE(dump.find("#97 ('a')"), std::string::npos) << dump;
     EXPECT_NE(dump.find("#98 ('b')"), std::string::npos);
-    const MENSORFONT font{kTextFont, DefaultFontOfKind(kKeySigFontKind).size, DefaultFontOfKind(kKeySigFontKind).efx};
+    const MENSORFONT font{kKeyTextFont, DefaultFontOfKind(kKeySigFontKind).size,
+                          DefaultFontOfKind(kKeySigFontKind).efx};
     const float gap = GetDocOptions().combinedAccidentalSpacing;
     EXPECT_FLOAT_EQ(x, 100 + WidthIn(font, 'a') + gap + WidthIn(font, 'b') + gap);
     // An amount without a record in the list draws nothing.
@@ -62,10 +63,10 @@ TEST_F(KeySymbolsTest, ANotesAccidentalChangeReplacesTheCharacterAndMayBringItsF
     const auto [sameFontX, sameFont] = Draw(1, key, &change);
     EXPECT_NE(sameFont.find("#120 ('x')"), std::string::npos);
     change.flag = kAlterOwnFont;
-    change.SetFontAtWord5({kTextFont, 20, 0});
+    change.SetFontAtWord5({kKeyTextFont, 20, 0});
     const auto [ownX, own] = Draw(1, key, &change);
     EXPECT_NE(own.find("#120 ('x')"), std::string::npos);
-    EXPECT_FLOAT_EQ(ownX, 100 + WidthIn({kTextFont, 20, 0}, 'x') + GetDocOptions().combinedAccidentalSpacing);
+    EXPECT_FLOAT_EQ(ownX, 100 + WidthIn({kKeyTextFont, 20, 0}, 'x') + GetDocOptions().combinedAccidentalSpacing);
     EXPECT_NE(ownX, sameFontX);
     EXPECT_GT(plainX, 100);
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int32_t kClarinet = 10, kPiano = 11, kSnare = 12, kGuitar = 13, kMissing = 99;
+constexpr int32_t kClarinet = 10, kPiano = 11, kSnareInstrument = 12, kGuitar = 13, kMissing = 99;
 constexpr uint8_t kPercussionClef = 12;
 constexpr uint16_t kClarinetTransposition = 0x0081;
 
@@ -49,7 +49,7 @@ public:
         piano.clefs[0] = kTrebleClef;
         piano.clefs[1] = kBassClef;
         InstrumentRecord snare;
-        snare.id = kSnare;
+        snare.id = kSnareInstrument;
         snare.uuid = UuidOf(3);
         snare.clefs[0] = kPercussionClef;
         snare.notation = InstrumentNotation::Percussion;
@@ -199,7 +199,7 @@ TEST_F(StaffInstrumentTest, TheNameBlocksTakeTheStaffNameFonts) {
 
 TEST_F(StaffInstrumentTest, TheNotationStyleComesAndGoesWithItsSettings) {
     StaffSpec spec(1);
-    ASSERT_TRUE(spec.ApplyInstrument(kSnare, 1, 0, false));
+    ASSERT_TRUE(spec.ApplyInstrument(kSnareInstrument, 1, 0, false));
     EXPECT_TRUE(spec.IsPercussion());
     EXPECT_TRUE(spec.HasCustomLines());
     EXPECT_EQ(spec.GetLineCount(), 1);

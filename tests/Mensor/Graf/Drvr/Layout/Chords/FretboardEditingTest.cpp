@@ -12,7 +12,7 @@ namespace {
 
 class FretboardEditingTest : public ScoreTest {};
 
-constexpr int kMajor = 0, kRootC = 3;
+constexpr int kMajorSuffix = 0, kRootC = 3;
 
 TEST_F(FretboardEditingTest, AnEmptyDiagramReadsNothingOnEveryString) {
     Fretboard d;
@@ -25,7 +25,7 @@ TEST_F(FretboardEditingTest, AnEmptyDiagramReadsNothingOnEveryString) {
 
 TEST_F(FretboardEditingTest, TheCMajorShapeReadsAndSoundsItsStrings) {
     Fretboard d;
-    BuildBuiltInFretboard(d, kMajor, kRootC);
+    BuildBuiltInFretboard(d, kMajorSuffix, kRootC);
     const FretStringReading r = ResolveFretStrings(d, 6);
     EXPECT_EQ(r.strings, (std::vector<int16_t>{kFretStringOpen, 1, kFretStringOpen, 2, 3, kFretStringEmpty}));
     EXPECT_EQ(r.openCount, 2);
@@ -39,7 +39,7 @@ TEST_F(FretboardEditingTest, TheCMajorShapeReadsAndSoundsItsStrings) {
 
 TEST_F(FretboardEditingTest, TransposingCMajorUpATonePutsTheOpenStringsUnderABarre) {
     Fretboard d;
-    BuildBuiltInFretboard(d, kMajor, kRootC);
+    BuildBuiltInFretboard(d, kMajorSuffix, kRootC);
     d.fretFlags |= Fretboard::kEntered;
     FretInst guitar;
     ASSERT_TRUE(TransposeFretboard(d, 2, guitar));
@@ -56,7 +56,7 @@ TEST_F(FretboardEditingTest, TransposingCMajorUpATonePutsTheOpenStringsUnderABar
 
 TEST_F(FretboardEditingTest, AnOctaveUpWithOneFreeFretLeavesTheDiagramAtTheNut) {
     Fretboard d;
-    BuildBuiltInFretboard(d, kMajor, kRootC);
+    BuildBuiltInFretboard(d, kMajorSuffix, kRootC);
     FretInst guitar;
     ASSERT_TRUE(TransposeFretboard(d, 12, guitar));
     EXPECT_EQ(d.fretNum, 1);
@@ -65,7 +65,7 @@ TEST_F(FretboardEditingTest, AnOctaveUpWithOneFreeFretLeavesTheDiagramAtTheNut) 
 
 TEST_F(FretboardEditingTest, TrimmingDropsTheStringsAndFretsAnInstrumentLacks) {
     Fretboard d;
-    BuildBuiltInFretboard(d, kMajor, kRootC);
+    BuildBuiltInFretboard(d, kMajorSuffix, kRootC);
     TrimFretboard(d, 4, 20);
     const FretStringReading r = ResolveFretStrings(d, 6);
     EXPECT_EQ(r.strings[4], kFretStringEmpty) << "string 5 is gone";
@@ -77,7 +77,7 @@ TEST_F(FretboardEditingTest, MissingRootsAreFilledFromTheNearestEnteredOne) {
     b.Measures(1).Staff(1);
     FretItem item;
     Fretboard& c = item.Diagram(kRootC);
-    BuildBuiltInFretboard(c, kMajor, kRootC);
+    BuildBuiltInFretboard(c, kMajorSuffix, kRootC);
     item.SetRootEdited(kRootC, true);
     FillMissingFretRoots(item);
     // D major comes from C up two semitones.

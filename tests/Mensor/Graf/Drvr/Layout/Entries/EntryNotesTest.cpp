@@ -20,7 +20,7 @@ namespace {
 
 class EntryNotesTest : public ScoreTest {};
 
-constexpr uint16_t kGMajor = 1;
+constexpr uint16_t kGMajorKey = 1;
 
 TEST_F(EntryNotesTest, ARestBecomesOneNoteOnTheMiddleLineOfTheStaffsClef) {
     struct Case {
@@ -37,7 +37,7 @@ TEST_F(EntryNotesTest, ARestBecomesOneNoteOnTheMiddleLineOfTheStaffsClef) {
     const Case cases[] = {{"treble: B4", 0, 0, 6},
                           {"alto: C4", 1, 0, 0},
                           {"bass: D3", 3, 0, -6},
-                          {"treble in G major", 0, kGMajor, 2},
+                          {"treble in G major", 0, kGMajorKey, 2},
                           {"fixed bass clef where transposition shows: D3", 0, 0, -6, 3, kShown, true},
                           {"fixed clef, document in concert pitch: B4", 0, 0, 6, 3, kShown, false},
                           {"fixed clef, staff not shown transposed: B4", 0, 0, 6, 3, 0, true}};

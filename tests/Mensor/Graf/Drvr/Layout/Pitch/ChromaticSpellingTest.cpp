@@ -3,6 +3,7 @@
 
 #include "Mensor/Graf/Drvr/Layout/Pitch/ChromaticSpelling.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Pitch/KeyWords.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,6 @@
 #include <cstdint>
 
 namespace {
-
-uint16_t KeyWord(int format, int count) {
-    return static_cast<uint16_t>((format << 8) | (count & 0xFF));
-}
 
 class ChromaticSpellingTest : public ScoreTest {};
 

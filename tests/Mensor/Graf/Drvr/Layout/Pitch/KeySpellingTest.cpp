@@ -7,6 +7,7 @@
 #include "Mensor/Graf/Drvr/Layout/Entries/GrafLayout.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Pitch/KeyWords.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -35,10 +36,6 @@ NoteRec Spell(const KeySigInfo& key, int16_t keyNumber, uint32_t flags = 0) {
     NoteRec out;
     EXPECT_EQ(SpellChromatic(in, key, &out), &out);
     return out;
-}
-
-uint16_t KeyWord(int format, int count) {
-    return static_cast<uint16_t>((format << 8) | (count & 0xFF));
 }
 
 // The tonic of each key, by letter (C = 0) and alteration, independent of the key tables.
