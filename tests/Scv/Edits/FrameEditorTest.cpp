@@ -19,8 +19,6 @@
 
 namespace frame_editor_test {
 
-using namespace FrameEditorDialog;
-
 class FrameEditorTest : public ScoreTest {
 protected:
     void SetUp() override {
@@ -36,7 +34,7 @@ protected:
     // Opens the editor on staff 1, measure 1; the robot acts, then presses the button. The editor's answer.
     bool Run(const std::function<void(HWND)>& act, int button) {
         WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
-            if (templateId != kTemplate)
+            if (templateId != FrameEditorDialog::kTemplate)
                 return;
             act(dialog);
             PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
@@ -99,33 +97,33 @@ TEST_F(FrameEditorTest, FieldsOfTheSecondEntryAndNoteReachTheSavedFrame) {
     const TGRAF before = LoadedLayer(1, 1, 0);
     EXPECT_TRUE(Run(
         [&](HWND dialog) {
-            EXPECT_GT(Number(dialog, kFrameNumber), 0);
-            EXPECT_EQ(Number(dialog, kFirstEntry), before.GetEntry(0)->entnum);
-            EXPECT_EQ(Number(dialog, kLastEntry), before.GetEntry(2)->entnum);
-            EXPECT_EQ(Number(dialog, kEntryNumber), before.GetEntry(0)->entnum);
-            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, kPreviousEntry)));
-            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kNextNote)));
+            EXPECT_GT(Number(dialog, FrameEditorDialog::kFrameNumber), 0);
+            EXPECT_EQ(Number(dialog, FrameEditorDialog::kFirstEntry), before.GetEntry(0)->entnum);
+            EXPECT_EQ(Number(dialog, FrameEditorDialog::kLastEntry), before.GetEntry(2)->entnum);
+            EXPECT_EQ(Number(dialog, FrameEditorDialog::kEntryNumber), before.GetEntry(0)->entnum);
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, FrameEditorDialog::kPreviousEntry)));
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, FrameEditorDialog::kNextNote)));
             EXPECT_EQ(GetDlgItem(dialog, 13), nullptr);
-            Press(dialog, kNextNote);
-            EXPECT_EQ(Number(dialog, kNoteIndex), 1);
-            EXPECT_EQ(Number(dialog, kDisplacement), 4);
-            EXPECT_EQ(Number(dialog, kAlteration), 1);
-            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, kNextNote)));
-            SetDlgItemInt(dialog, kDisplacement, 5, TRUE);
-            SetDlgItemInt(dialog, kAlteration, static_cast<UINT>(-1), TRUE);
-            SetDlgItemInt(dialog, kDuration, 0, TRUE);
-            SetDlgItemInt(dialog, kOffset, static_cast<UINT>(-12), TRUE);
-            Press(dialog, kNextEntry);
-            EXPECT_EQ(Number(dialog, kEntryIndex), 1);
-            EXPECT_EQ(Number(dialog, kNoteIndex), 0);
-            EXPECT_EQ(Number(dialog, kDuration), QUARTER);
-            SetDlgItemInt(dialog, kDuration, EIGHTH, TRUE);
+            Press(dialog, FrameEditorDialog::kNextNote);
+            EXPECT_EQ(Number(dialog, FrameEditorDialog::kNoteIndex), 1);
+            EXPECT_EQ(Number(dialog, FrameEditorDialog::kDisplacement), 4);
+            EXPECT_EQ(Number(dialog, FrameEditorDialog::kAlteration), 1);
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, FrameEditorDialog::kNextNote)));
+            SetDlgItemInt(dialog, FrameEditorDialog::kDisplacement, 5, TRUE);
+            SetDlgItemInt(dialog, FrameEditorDialog::kAlteration, static_cast<UINT>(-1), TRUE);
+            SetDlgItemInt(dialog, FrameEditorDialog::kDuration, 0, TRUE);
+            SetDlgItemInt(dialog, FrameEditorDialog::kOffset, static_cast<UINT>(-12), TRUE);
+            Press(dialog, FrameEditorDialog::kNextEntry);
+            EXPECT_EQ(Number(dialog, FrameEditorDialog::kEntryIndex), 1);
+            EXPECT_EQ(Number(dialog, FrameEditorDialog::kNoteIndex), 0);
+            EXPECT_EQ(Number(dialog, FrameEditorDialog::kDuration), QUARTER);
+            SetDlgItemInt(dialog, FrameEditorDialog::kDuration, EIGHTH, TRUE);
         },
         IDOK));
     const TGRAF after = LoadedLayer(1, 1, 0);
     ASSERT_EQ(after.GetEntryCount(), 3);
     const TENTRY& first = *after.GetEntry(0);
-    EXPECT_EQ(first.dura, kDurationOfNone);
+    EXPECT_EQ(first.dura, FrameEditorDialog::kDurationOfNone);
     EXPECT_EQ(first.orgposi, -12);
     ASSERT_EQ(first.NoteCount(), 2);
     EXPECT_EQ(first.notes[0].GetToneCode(), 0x20);
@@ -136,19 +134,19 @@ TEST_F(FrameEditorTest, FieldsOfTheSecondEntryAndNoteReachTheSavedFrame) {
 TEST_F(FrameEditorTest, InsertedEntriesAndNotesAreSavedOnOk) {
     EXPECT_TRUE(Run(
         [](HWND dialog) {
-            Press(dialog, kNextEntry);
-            Press(dialog, kNextEntry);
-            Press(dialog, kInsertNote);
-            EXPECT_EQ(Number(dialog, kNoteIndex), 0);
-            SetDlgItemInt(dialog, kDisplacement, 2, TRUE);
-            Press(dialog, kInsertEntry);
-            EXPECT_EQ(Number(dialog, kEntryIndex), 2);
-            EXPECT_EQ(Number(dialog, kDuration), 0);
+            Press(dialog, FrameEditorDialog::kNextEntry);
+            Press(dialog, FrameEditorDialog::kNextEntry);
+            Press(dialog, FrameEditorDialog::kInsertNote);
+            EXPECT_EQ(Number(dialog, FrameEditorDialog::kNoteIndex), 0);
+            SetDlgItemInt(dialog, FrameEditorDialog::kDisplacement, 2, TRUE);
+            Press(dialog, FrameEditorDialog::kInsertEntry);
+            EXPECT_EQ(Number(dialog, FrameEditorDialog::kEntryIndex), 2);
+            EXPECT_EQ(Number(dialog, FrameEditorDialog::kDuration), 0);
         },
         IDOK));
     const TGRAF after = LoadedLayer(1, 1, 0);
     ASSERT_EQ(after.GetEntryCount(), 4);
-    EXPECT_EQ(after.GetEntry(2)->dura, kDurationOfNone);
+    EXPECT_EQ(after.GetEntry(2)->dura, FrameEditorDialog::kDurationOfNone);
     const TENTRY& last = *after.GetEntry(3);
     ASSERT_EQ(last.NoteCount(), 2);
     EXPECT_EQ(last.notes[0].GetToneCode(), 0x10);
@@ -159,10 +157,10 @@ TEST_F(FrameEditorTest, CancelRollsBackEveryChangeADeletedEntryIncluded) {
     const TGRAF before = LoadedLayer(1, 1, 0);
     EXPECT_FALSE(Run(
         [](HWND dialog) {
-            Press(dialog, kDeleteEntry);
-            Press(dialog, kDeleteNote);
+            Press(dialog, FrameEditorDialog::kDeleteEntry);
+            Press(dialog, FrameEditorDialog::kDeleteNote);
             Toggle(dialog, 119);
-            Press(dialog, kInsertEntry);
+            Press(dialog, FrameEditorDialog::kInsertEntry);
         },
         IDCANCEL));
     EXPECT_FALSE(IsFrameEditorEditOpen());
@@ -175,7 +173,7 @@ TEST_F(FrameEditorTest, CancelRollsBackEveryChangeADeletedEntryIncluded) {
     }
 
     // The same deletion kept by OK.
-    EXPECT_TRUE(Run([](HWND dialog) { Press(dialog, kDeleteEntry); }, IDOK));
+    EXPECT_TRUE(Run([](HWND dialog) { Press(dialog, FrameEditorDialog::kDeleteEntry); }, IDOK));
     EXPECT_FALSE(IsFrameEditorEditOpen());
     const TGRAF kept = LoadedLayer(1, 1, 0);
     ASSERT_EQ(kept.GetEntryCount(), before.GetEntryCount() - 1);

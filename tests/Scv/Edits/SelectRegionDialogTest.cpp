@@ -19,8 +19,6 @@ template <class T> T Value(T value) {
     return value;
 }
 
-using namespace SelectRegionDialog;
-
 class SelectRegionDialogTest : public ScoreTest {
 protected:
     void SetUp() override {
@@ -33,7 +31,7 @@ protected:
     }
     void Robot(std::function<void(HWND)> step) {
         WindowCore::SetDialogRobot([step](HWND dialog, int templateId) {
-            if (templateId == kTemplate || templateId == ChooseStaffDialog::kTemplate)
+            if (templateId == SelectRegionDialog::kTemplate || templateId == ChooseStaffDialog::kTemplate)
                 step(dialog);
         });
     }
@@ -95,12 +93,12 @@ TEST_F(SelectRegionDialogTest, TheRecordShowsBeatsWherePointsFallOnThem) {
 TEST_F(SelectRegionDialogTest, TheUnitSwitchesConvertThePositions) {
     int32_t endShown = 0, startShown = 0;
     Robot([&](HWND d) {
-        SetDlgComboSelection(d, kEndUnit, kMdurEntry);
-        SendMessageW(d, WM_COMMAND, MAKEWPARAM(kEndUnit, CBN_SELCHANGE), 0);
-        endShown = GetDlgItemLong(d, kEndPosition);
-        SetDlgComboSelection(d, kStartUnit, kMdurEntry);
-        SendMessageW(d, WM_COMMAND, MAKEWPARAM(kStartUnit, CBN_SELCHANGE), 0);
-        startShown = GetDlgItemLong(d, kStartPosition);
+        SetDlgComboSelection(d, SelectRegionDialog::kEndUnit, SelectRegionDialog::kMdurEntry);
+        SendMessageW(d, WM_COMMAND, MAKEWPARAM(SelectRegionDialog::kEndUnit, CBN_SELCHANGE), 0);
+        endShown = GetDlgItemLong(d, SelectRegionDialog::kEndPosition);
+        SetDlgComboSelection(d, SelectRegionDialog::kStartUnit, SelectRegionDialog::kMdurEntry);
+        SendMessageW(d, WM_COMMAND, MAKEWPARAM(SelectRegionDialog::kStartUnit, CBN_SELCHANGE), 0);
+        startShown = GetDlgItemLong(d, SelectRegionDialog::kStartPosition);
         Post(d, IDCANCEL);
     });
     SCVREGION region = ScoreRegion(1, 1, 1024, 1, 1, 2047);
@@ -112,9 +110,9 @@ TEST_F(SelectRegionDialogTest, TheUnitSwitchesConvertThePositions) {
 
     // A start inside a beat switched to beats shows that beat.
     Robot([&](HWND d) {
-        SetDlgComboSelection(d, kStartUnit, kBeatsEntry);
-        SendMessageW(d, WM_COMMAND, MAKEWPARAM(kStartUnit, CBN_SELCHANGE), 0);
-        startShown = GetDlgItemLong(d, kStartPosition);
+        SetDlgComboSelection(d, SelectRegionDialog::kStartUnit, SelectRegionDialog::kBeatsEntry);
+        SendMessageW(d, WM_COMMAND, MAKEWPARAM(SelectRegionDialog::kStartUnit, CBN_SELCHANGE), 0);
+        startShown = GetDlgItemLong(d, SelectRegionDialog::kStartPosition);
         Post(d, IDOK);
     });
     region = ScoreRegion(1, 1, 1500, 1, 1, kEndOfMeasure);
@@ -128,12 +126,12 @@ TEST_F(SelectRegionDialogTest, TheUnitSwitchesConvertThePositions) {
 TEST_F(SelectRegionDialogTest, OKPutsMeasuresAndStavesInOrder) {
     bool positionsEnabled = true;
     Robot([&](HWND d) {
-        positionsEnabled = IsWindowEnabled(GetDlgItem(d, kStartPositionCheck)) != FALSE ||
-                           IsWindowEnabled(GetDlgItem(d, kEndPosition)) != FALSE;
-        SetDlgItemShort(d, kStartMeasure, 3);
-        SetDlgItemShort(d, kEndMeasure, 2);
-        SetDlgComboSelection(d, kStartStaff, 2);
-        SetDlgComboSelection(d, kEndStaff, 1);
+        positionsEnabled = IsWindowEnabled(GetDlgItem(d, SelectRegionDialog::kStartPositionCheck)) != FALSE ||
+                           IsWindowEnabled(GetDlgItem(d, SelectRegionDialog::kEndPosition)) != FALSE;
+        SetDlgItemShort(d, SelectRegionDialog::kStartMeasure, 3);
+        SetDlgItemShort(d, SelectRegionDialog::kEndMeasure, 2);
+        SetDlgComboSelection(d, SelectRegionDialog::kStartStaff, 2);
+        SetDlgComboSelection(d, SelectRegionDialog::kEndStaff, 1);
         Post(d, IDOK);
     });
     SCVREGION region = ScoreRegion(1, 1, 1024, 1, 1, 2047);

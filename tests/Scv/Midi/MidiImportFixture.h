@@ -1,6 +1,7 @@
 #pragma once
 // A fresh document that MIDI file bytes are imported into, through a file in a scratch folder; an import that
 // hangs fails the test.
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Scv/Midi/MidiFile.h"
 
 #include "SmfBuilder.h"
@@ -11,7 +12,20 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
+#include <vector>
+
+// The staves of the score's list, in its order.
+inline std::vector<int16_t> ScoreStaves() {
+    IULIST list(kScoreIUList);
+    std::vector<int16_t> staves;
+    for (int slot = 1; slot <= list.Count(-1); ++slot) {
+        INSTUSED use;
+        staves.push_back(list.GetEntry(slot, -1, &use));
+    }
+    return staves;
+}
 
 class MidiImportFixture : public ScoreTest {
 protected:

@@ -173,16 +173,6 @@ std::string AsciiText(const std::u16string& text) {
     return out;
 }
 
-std::vector<int16_t> ScoreStaves() {
-    IULIST list(kScoreIUList);
-    std::vector<int16_t> staves;
-    for (int slot = 1; slot <= list.Count(-1); ++slot) {
-        INSTUSED use;
-        staves.push_back(list.GetEntry(slot, -1, &use));
-    }
-    return staves;
-}
-
 // The notes begun in the score: every note of every entry except those tied from an earlier piece.
 int NotesBegun() {
     int begun = 0;

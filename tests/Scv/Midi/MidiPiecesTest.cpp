@@ -44,16 +44,6 @@
 
 namespace {
 
-std::vector<int16_t> ScoreStaves() {
-    IULIST list(kScoreIUList);
-    std::vector<int16_t> staves;
-    for (int slot = 1; slot <= list.Count(-1); ++slot) {
-        INSTUSED use;
-        staves.push_back(list.GetEntry(slot, -1, &use));
-    }
-    return staves;
-}
-
 std::string StaffName(int16_t staff) {
     std::string out;
     for (char16_t c : GetStaffNameText(staff, false))

@@ -24,7 +24,6 @@
 
 namespace {
 
-using namespace MidiImportDialogIds;
 using Script = std::function<void(HWND)>;
 
 class MidiFileImportDialogTest : public ScoreTest {
@@ -41,7 +40,7 @@ protected:
     // Runs the dialog with the script, then the command (OK unless given).
     bool Run(Script script, int command = IDOK) {
         WindowCore::SetDialogRobot([=](HWND dialog, int templateId) {
-            if (templateId != kTemplate)
+            if (templateId != MidiImportDialogIds::kTemplate)
                 return;
             script(dialog);
             PostMessageW(dialog, WM_COMMAND, command, 0);
@@ -65,25 +64,28 @@ TEST_F(MidiFileImportDialogTest, ItShowsTheProgramsChoicesAndOkStoresTheUsers) {
     options.importMarkers = false;
     GetQuantiseOptions().resolution = SIXTEENTH;
     ASSERT_TRUE(Run([](HWND dialog) {
-        EXPECT_EQ(IsDlgButtonChecked(dialog, kFirstKeyMode + 1), BST_CHECKED);
-        EXPECT_EQ(GetDlgComboSelection(dialog, kFixedKey), 6) << "B flat major";
-        EXPECT_EQ(IsDlgButtonChecked(dialog, kTimeFromFile), BST_CHECKED);
-        EXPECT_EQ(Text(dialog, kFixedBeats), u"4");
-        EXPECT_EQ(GetDlgComboSelection(dialog, kFixedBeatUnit), 2) << "a quarter";
-        EXPECT_EQ(IsDlgButtonChecked(dialog, kByChannel), BST_CHECKED);
-        EXPECT_EQ(IsDlgButtonChecked(dialog, kMarkers), BST_UNCHECKED);
-        EXPECT_EQ(IsDlgButtonChecked(dialog, kTempoChanges), BST_CHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, MidiImportDialogIds::kFirstKeyMode + 1), BST_CHECKED);
+        EXPECT_EQ(GetDlgComboSelection(dialog, MidiImportDialogIds::kFixedKey), 6) << "B flat major";
+        EXPECT_EQ(IsDlgButtonChecked(dialog, MidiImportDialogIds::kTimeFromFile), BST_CHECKED);
+        EXPECT_EQ(Text(dialog, MidiImportDialogIds::kFixedBeats), u"4");
+        EXPECT_EQ(GetDlgComboSelection(dialog, MidiImportDialogIds::kFixedBeatUnit), 2) << "a quarter";
+        EXPECT_EQ(IsDlgButtonChecked(dialog, MidiImportDialogIds::kByChannel), BST_CHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, MidiImportDialogIds::kMarkers), BST_UNCHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, MidiImportDialogIds::kTempoChanges), BST_CHECKED);
         EXPECT_EQ(GetDlgComboSelection(dialog, SmallestNotePopup::kPopup), 6) << "a 16th";
         EXPECT_EQ(Text(dialog, SmallestNotePopup::kNumber), u"256");
 
-        CheckRadioButton(dialog, kFirstKeyMode, kFixedKeyMode, kFixedKeyMode);
-        SetDlgComboSelection(dialog, kFixedKey, 11); // A major
-        CheckRadioButton(dialog, kTimeFromFile, kFixedTime, kFixedTime);
-        SetDlgItemTextW(dialog, kFixedBeats, reinterpret_cast<const WCHAR*>(u"6"));
-        SetDlgComboSelection(dialog, kFixedBeatUnit, 3);
-        CheckRadioButton(dialog, kByTrack, kAskSetup, kAskSetup);
-        CheckDlgButton(dialog, kMarkers, BST_CHECKED);
-        CheckDlgButton(dialog, kTempoChanges, BST_UNCHECKED);
+        CheckRadioButton(dialog, MidiImportDialogIds::kFirstKeyMode, MidiImportDialogIds::kFixedKeyMode,
+                         MidiImportDialogIds::kFixedKeyMode);
+        SetDlgComboSelection(dialog, MidiImportDialogIds::kFixedKey, 11); // A major
+        CheckRadioButton(dialog, MidiImportDialogIds::kTimeFromFile, MidiImportDialogIds::kFixedTime,
+                         MidiImportDialogIds::kFixedTime);
+        SetDlgItemTextW(dialog, MidiImportDialogIds::kFixedBeats, reinterpret_cast<const WCHAR*>(u"6"));
+        SetDlgComboSelection(dialog, MidiImportDialogIds::kFixedBeatUnit, 3);
+        CheckRadioButton(dialog, MidiImportDialogIds::kByTrack, MidiImportDialogIds::kAskSetup,
+                         MidiImportDialogIds::kAskSetup);
+        CheckDlgButton(dialog, MidiImportDialogIds::kMarkers, BST_CHECKED);
+        CheckDlgButton(dialog, MidiImportDialogIds::kTempoChanges, BST_UNCHECKED);
         SetDlgComboSelection(dialog, SmallestNotePopup::kPopup, 5);
     }));
     EXPECT_EQ(options.keyMode, MidiKeyMode::kFixed);
@@ -100,7 +102,8 @@ TEST_F(MidiFileImportDialogTest, ItShowsTheProgramsChoicesAndOkStoresTheUsers) {
     // Cancelled: nothing changes.
     ASSERT_FALSE(Run(
         [](HWND dialog) {
-            CheckRadioButton(dialog, kFirstKeyMode, kFixedKeyMode, kFirstKeyMode);
+            CheckRadioButton(dialog, MidiImportDialogIds::kFirstKeyMode, MidiImportDialogIds::kFixedKeyMode,
+                             MidiImportDialogIds::kFirstKeyMode);
             SetDlgComboSelection(dialog, SmallestNotePopup::kPopup, 4);
         },
         IDCANCEL));
@@ -147,11 +150,13 @@ TEST_F(MidiFileImportDialogTest, TheChosenKeyAndMeterGoIntoTheImportedScore) {
     EXPECT_EQ(MSPEC(1).GetTimeSig().beats, 4);
 
     ASSERT_TRUE(Run([](HWND dialog) {
-        CheckRadioButton(dialog, kFirstKeyMode, kFixedKeyMode, kFixedKeyMode);
-        SetDlgComboSelection(dialog, kFixedKey, 10); // D major
-        CheckRadioButton(dialog, kTimeFromFile, kFixedTime, kFixedTime);
-        SetDlgItemTextW(dialog, kFixedBeats, reinterpret_cast<const WCHAR*>(u"3"));
-        SetDlgComboSelection(dialog, kFixedBeatUnit, 2);
+        CheckRadioButton(dialog, MidiImportDialogIds::kFirstKeyMode, MidiImportDialogIds::kFixedKeyMode,
+                         MidiImportDialogIds::kFixedKeyMode);
+        SetDlgComboSelection(dialog, MidiImportDialogIds::kFixedKey, 10); // D major
+        CheckRadioButton(dialog, MidiImportDialogIds::kTimeFromFile, MidiImportDialogIds::kFixedTime,
+                         MidiImportDialogIds::kFixedTime);
+        SetDlgItemTextW(dialog, MidiImportDialogIds::kFixedBeats, reinterpret_cast<const WCHAR*>(u"3"));
+        SetDlgComboSelection(dialog, MidiImportDialogIds::kFixedBeatUnit, 2);
     }));
     import();
     EXPECT_EQ(MSPEC(1).key, 2);

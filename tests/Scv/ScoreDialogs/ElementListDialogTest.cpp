@@ -16,8 +16,6 @@
 #include <string>
 #include <vector>
 
-using namespace ElementListDialog;
-
 namespace {
 
 std::u16string Text(HWND dialog, int id) {
@@ -53,7 +51,7 @@ protected:
     // Runs the editor over the list with the steps, then ends it with the button.
     bool Run(std::vector<ElementItem>& items, const std::function<void(HWND)>& steps, int button) {
         WindowCore::SetDialogRobot([&, button](HWND dialog, int templateId) {
-            EXPECT_EQ(templateId, kTemplate);
+            EXPECT_EQ(templateId, ElementListDialog::kTemplate);
             steps(dialog);
             PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
         });
@@ -68,11 +66,11 @@ TEST_F(ElementListDialogTest, AnEmptyListOpensWithOneNewBrace) {
     ASSERT_TRUE(Run(
         items,
         [](HWND dialog) {
-            EXPECT_EQ(Text(dialog, kNumberField), u"1");
+            EXPECT_EQ(Text(dialog, ElementListDialog::kNumberField), u"1");
             EXPECT_EQ(IsDlgButtonChecked(dialog, 7), static_cast<UINT>(BST_CHECKED));
-            EXPECT_EQ(Text(dialog, kSizeField), u"-12");
-            EXPECT_TRUE(Enabled(dialog, kDelete));
-            EXPECT_TRUE(Enabled(dialog, kAdd));
+            EXPECT_EQ(Text(dialog, ElementListDialog::kSizeField), u"-12");
+            EXPECT_TRUE(Enabled(dialog, ElementListDialog::kDelete));
+            EXPECT_TRUE(Enabled(dialog, ElementListDialog::kAdd));
         },
         IDOK));
     EXPECT_EQ(items[0], (ElementItem{BracketKind::Piano, kDefaultBracketPos, 0, 0, 0}));
@@ -85,17 +83,17 @@ TEST_F(ElementListDialogTest, MovingToAnotherElementKeepsTheEditsOfTheOneLeft) {
         items,
         [](HWND dialog) {
             Click(dialog, 9);
-            Type(dialog, kHorizontalField, u"-5");
+            Type(dialog, ElementListDialog::kHorizontalField, u"-5");
             // 0 and numbers past the list change nothing.
-            Type(dialog, kNumberField, u"0");
-            Type(dialog, kNumberField, u"3");
-            EXPECT_EQ(Text(dialog, kHorizontalField), u"-5");
-            Type(dialog, kNumberField, u"2");
-            EXPECT_EQ(Text(dialog, kSizeField), u"40");
+            Type(dialog, ElementListDialog::kNumberField, u"0");
+            Type(dialog, ElementListDialog::kNumberField, u"3");
+            EXPECT_EQ(Text(dialog, ElementListDialog::kHorizontalField), u"-5");
+            Type(dialog, ElementListDialog::kNumberField, u"2");
+            EXPECT_EQ(Text(dialog, ElementListDialog::kSizeField), u"40");
             EXPECT_EQ(IsDlgButtonChecked(dialog, 9), static_cast<UINT>(BST_CHECKED));
             // A new element is appended after the last and becomes current.
-            Click(dialog, kAdd);
-            EXPECT_EQ(Text(dialog, kNumberField), u"3");
+            Click(dialog, ElementListDialog::kAdd);
+            EXPECT_EQ(Text(dialog, ElementListDialog::kNumberField), u"3");
             Click(dialog, 5);
         },
         IDOK));
@@ -111,9 +109,9 @@ TEST_F(ElementListDialogTest, AddStopsAtTheCapacity) {
     ASSERT_TRUE(Run(
         items,
         [](HWND dialog) {
-            EXPECT_FALSE(Enabled(dialog, kAdd));
-            Click(dialog, kAdd);
-            EXPECT_EQ(Text(dialog, kNumberField), u"1");
+            EXPECT_FALSE(Enabled(dialog, ElementListDialog::kAdd));
+            Click(dialog, ElementListDialog::kAdd);
+            EXPECT_EQ(Text(dialog, ElementListDialog::kNumberField), u"1");
         },
         IDOK));
     EXPECT_EQ(items, std::vector<ElementItem>(16, ElementItem{1, 2, 3, 4, 5}));
@@ -124,11 +122,11 @@ TEST_F(ElementListDialogTest, DeletingTheOnlyElementLeavesAnEmptyList) {
     ASSERT_TRUE(Run(
         items,
         [](HWND dialog) {
-            Click(dialog, kDelete);
-            EXPECT_EQ(Text(dialog, kNumberField), u"");
-            EXPECT_FALSE(Enabled(dialog, kDelete));
-            EXPECT_FALSE(Enabled(dialog, kSizeField));
-            EXPECT_TRUE(Enabled(dialog, kAdd));
+            Click(dialog, ElementListDialog::kDelete);
+            EXPECT_EQ(Text(dialog, ElementListDialog::kNumberField), u"");
+            EXPECT_FALSE(Enabled(dialog, ElementListDialog::kDelete));
+            EXPECT_FALSE(Enabled(dialog, ElementListDialog::kSizeField));
+            EXPECT_TRUE(Enabled(dialog, ElementListDialog::kAdd));
         },
         IDOK));
     EXPECT_EQ(items[0].kind, 0);
@@ -137,7 +135,7 @@ TEST_F(ElementListDialogTest, DeletingTheOnlyElementLeavesAnEmptyList) {
 TEST_F(ElementListDialogTest, CancelLeavesTheList) {
     std::vector<ElementItem> items = {{6, 1, 2, 3, 4}, {0, 0, 0, 0, 0}};
     EXPECT_FALSE(Run(
-        items, [](HWND dialog) { Click(dialog, kDelete); }, IDCANCEL));
+        items, [](HWND dialog) { Click(dialog, ElementListDialog::kDelete); }, IDCANCEL));
     EXPECT_EQ(items[0], (ElementItem{6, 1, 2, 3, 4}));
 }
 

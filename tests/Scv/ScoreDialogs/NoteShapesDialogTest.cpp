@@ -15,8 +15,6 @@
 #include <functional>
 #include <string>
 
-using namespace NoteShapesDialog;
-
 namespace {
 
 std::u16string ShapeItemText(HWND dialog, int id) {
@@ -74,7 +72,7 @@ protected:
                 PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
                 return;
             }
-            EXPECT_EQ(templateId, kTemplate);
+            EXPECT_EQ(templateId, NoteShapesDialog::kTemplate);
             steps(dialog);
             PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
         });
@@ -99,20 +97,20 @@ TEST_F(NoteShapesDialogTest, PositionItemsStartTwoEntriesBeforeTheFirst) {
 TEST_F(NoteShapesDialogTest, ItOpensOnTheQuarterNoteOfTheFirstEntryByNumber) {
     EXPECT_TRUE(Run(
         [](HWND dialog) {
-            EXPECT_EQ(SendDlgItemMessageW(dialog, kKindCombo, CB_GETCOUNT, 0, 0), 4);
-            EXPECT_EQ(ShapeComboText(dialog, kKindCombo, 1), u"Quarter note");
-            EXPECT_EQ(ShapeComboText(dialog, kKindCombo, 4), u"Double whole note");
-            EXPECT_EQ(SendDlgItemMessageW(dialog, kPositionCombo, CB_GETCOUNT, 0, 0), 7);
-            EXPECT_EQ(ShapeComboText(dialog, kPositionCombo, 3), u"C");
-            EXPECT_EQ(GetDlgComboSelection(dialog, kKindCombo), 1);
-            EXPECT_EQ(IsDlgItemChecked(dialog, kByNumber), 1);
-            EXPECT_EQ(ShapeItemText(dialog, kEntryField), u"1");
-            EXPECT_TRUE(ShapeEnabled(dialog, kEntryField));
-            EXPECT_FALSE(ShapeEnabled(dialog, kPositionCombo));
-            EXPECT_EQ(GetDlgItemChar(dialog, kCharacterField), 0xE0A0u);
+            EXPECT_EQ(SendDlgItemMessageW(dialog, NoteShapesDialog::kKindCombo, CB_GETCOUNT, 0, 0), 4);
+            EXPECT_EQ(ShapeComboText(dialog, NoteShapesDialog::kKindCombo, 1), u"Quarter note");
+            EXPECT_EQ(ShapeComboText(dialog, NoteShapesDialog::kKindCombo, 4), u"Double whole note");
+            EXPECT_EQ(SendDlgItemMessageW(dialog, NoteShapesDialog::kPositionCombo, CB_GETCOUNT, 0, 0), 7);
+            EXPECT_EQ(ShapeComboText(dialog, NoteShapesDialog::kPositionCombo, 3), u"C");
+            EXPECT_EQ(GetDlgComboSelection(dialog, NoteShapesDialog::kKindCombo), 1);
+            EXPECT_EQ(IsDlgItemChecked(dialog, NoteShapesDialog::kByNumber), 1);
+            EXPECT_EQ(ShapeItemText(dialog, NoteShapesDialog::kEntryField), u"1");
+            EXPECT_TRUE(ShapeEnabled(dialog, NoteShapesDialog::kEntryField));
+            EXPECT_FALSE(ShapeEnabled(dialog, NoteShapesDialog::kPositionCombo));
+            EXPECT_EQ(GetDlgItemChar(dialog, NoteShapesDialog::kCharacterField), 0xE0A0u);
             // A cancelled symbol selection leaves the character.
-            ShapeClick(dialog, kSymbolButton);
-            EXPECT_EQ(GetDlgItemChar(dialog, kCharacterField), 0xE0A0u);
+            ShapeClick(dialog, NoteShapesDialog::kSymbolButton);
+            EXPECT_EQ(GetDlgItemChar(dialog, NoteShapesDialog::kCharacterField), 0xE0A0u);
         },
         IDOK));
     EXPECT_FALSE(state.byPosition);
@@ -121,15 +119,15 @@ TEST_F(NoteShapesDialogTest, ItOpensOnTheQuarterNoteOfTheFirstEntryByNumber) {
 TEST_F(NoteShapesDialogTest, TypedEntryNumbersStayInRange) {
     Run(
         [](HWND dialog) {
-            ShapeType(dialog, kEntryField, u"0");
-            EXPECT_EQ(ShapeItemText(dialog, kEntryField), u"1");
-            ShapeType(dialog, kEntryField, u"9");
-            EXPECT_EQ(ShapeItemText(dialog, kEntryField), u"5") << "above the count: the count";
-            EXPECT_EQ(GetDlgItemChar(dialog, kCharacterField), 0xE0A4u) << "entry 5 shows";
-            ShapeType(dialog, kEntryField, u"3");
-            EXPECT_EQ(GetDlgItemChar(dialog, kCharacterField), 0xE0A2u);
-            ShapeType(dialog, kEntryField, u"");
-            EXPECT_EQ(GetDlgItemChar(dialog, kCharacterField), 0xE0A2u) << "an emptied field waits";
+            ShapeType(dialog, NoteShapesDialog::kEntryField, u"0");
+            EXPECT_EQ(ShapeItemText(dialog, NoteShapesDialog::kEntryField), u"1");
+            ShapeType(dialog, NoteShapesDialog::kEntryField, u"9");
+            EXPECT_EQ(ShapeItemText(dialog, NoteShapesDialog::kEntryField), u"5") << "above the count: the count";
+            EXPECT_EQ(GetDlgItemChar(dialog, NoteShapesDialog::kCharacterField), 0xE0A4u) << "entry 5 shows";
+            ShapeType(dialog, NoteShapesDialog::kEntryField, u"3");
+            EXPECT_EQ(GetDlgItemChar(dialog, NoteShapesDialog::kCharacterField), 0xE0A2u);
+            ShapeType(dialog, NoteShapesDialog::kEntryField, u"");
+            EXPECT_EQ(GetDlgItemChar(dialog, NoteShapesDialog::kCharacterField), 0xE0A2u) << "an emptied field waits";
         },
         IDCANCEL);
 }
@@ -137,13 +135,13 @@ TEST_F(NoteShapesDialogTest, TypedEntryNumbersStayInRange) {
 TEST_F(NoteShapesDialogTest, AChangedCharacterIsKeptForTheKindItWasTypedFor) {
     EXPECT_TRUE(Run(
         [](HWND dialog) {
-            SetDlgItemChar(dialog, kCharacterField, 'X');
-            ShapeChoose(dialog, kKindCombo, kHalf);
-            EXPECT_EQ(GetDlgItemChar(dialog, kCharacterField), 0xE0B0u) << "the half note of entry 1";
-            SetDlgItemChar(dialog, kCharacterField, 'Y');
-            ShapeType(dialog, kEntryField, u"2");
-            EXPECT_EQ(GetDlgItemChar(dialog, kCharacterField), 0xE0B1u);
-            SetDlgItemChar(dialog, kCharacterField, 'Z');
+            SetDlgItemChar(dialog, NoteShapesDialog::kCharacterField, 'X');
+            ShapeChoose(dialog, NoteShapesDialog::kKindCombo, NoteShapesDialog::kHalf);
+            EXPECT_EQ(GetDlgItemChar(dialog, NoteShapesDialog::kCharacterField), 0xE0B0u) << "the half note of entry 1";
+            SetDlgItemChar(dialog, NoteShapesDialog::kCharacterField, 'Y');
+            ShapeType(dialog, NoteShapesDialog::kEntryField, u"2");
+            EXPECT_EQ(GetDlgItemChar(dialog, NoteShapesDialog::kCharacterField), 0xE0B1u);
+            SetDlgItemChar(dialog, NoteShapesDialog::kCharacterField, 'Z');
         },
         IDOK));
     EXPECT_EQ(list.GetQuarter(0), static_cast<uint32_t>('X'));
@@ -155,16 +153,17 @@ TEST_F(NoteShapesDialogTest, AChangedCharacterIsKeptForTheKindItWasTypedFor) {
 TEST_F(NoteShapesDialogTest, ByPositionTheComboChoosesTheEntry) {
     EXPECT_TRUE(Run(
         [](HWND dialog) {
-            ShapeClick(dialog, kByPosition);
-            CheckRadioButton(dialog, kByNumber, kByPosition, kByPosition);
-            EXPECT_EQ(ShapeItemText(dialog, kEntryField), u"");
-            EXPECT_FALSE(ShapeEnabled(dialog, kEntryField));
-            EXPECT_TRUE(ShapeEnabled(dialog, kPositionCombo));
-            EXPECT_EQ(GetDlgComboSelection(dialog, kPositionCombo), 3) << "entry 1 is C";
-            ShapeChoose(dialog, kPositionCombo, 1);
-            EXPECT_EQ(GetDlgItemChar(dialog, kCharacterField), 0xE0A3u) << "A is entry 4 of 5";
-            ShapeChoose(dialog, kPositionCombo, 2);
-            EXPECT_EQ(GetDlgItemChar(dialog, kCharacterField), 0xE0A4u);
+            ShapeClick(dialog, NoteShapesDialog::kByPosition);
+            CheckRadioButton(dialog, NoteShapesDialog::kByNumber, NoteShapesDialog::kByPosition,
+                             NoteShapesDialog::kByPosition);
+            EXPECT_EQ(ShapeItemText(dialog, NoteShapesDialog::kEntryField), u"");
+            EXPECT_FALSE(ShapeEnabled(dialog, NoteShapesDialog::kEntryField));
+            EXPECT_TRUE(ShapeEnabled(dialog, NoteShapesDialog::kPositionCombo));
+            EXPECT_EQ(GetDlgComboSelection(dialog, NoteShapesDialog::kPositionCombo), 3) << "entry 1 is C";
+            ShapeChoose(dialog, NoteShapesDialog::kPositionCombo, 1);
+            EXPECT_EQ(GetDlgItemChar(dialog, NoteShapesDialog::kCharacterField), 0xE0A3u) << "A is entry 4 of 5";
+            ShapeChoose(dialog, NoteShapesDialog::kPositionCombo, 2);
+            EXPECT_EQ(GetDlgItemChar(dialog, NoteShapesDialog::kCharacterField), 0xE0A4u);
         },
         IDOK));
     EXPECT_TRUE(state.byPosition);
@@ -174,20 +173,23 @@ TEST_F(NoteShapesDialogTest, ByPositionTheComboChoosesTheEntry) {
 TEST_F(NoteShapesDialogTest, TheUpDownStaysBetweenOneAndTheCount) {
     Run(
         [](HWND dialog) {
-            HWND spin = GetDlgItem(dialog, kEntrySpin);
-            NMUPDOWN beyond{{spin, static_cast<uintptr_t>(kEntrySpin), UDN_DELTAPOS}, 5, 1};
-            EXPECT_NE(SendMessageW(dialog, WM_NOTIFY, kEntrySpin, reinterpret_cast<LPARAM>(&beyond)), 0);
-            NMUPDOWN before{{spin, static_cast<uintptr_t>(kEntrySpin), UDN_DELTAPOS}, 1, -1};
-            EXPECT_NE(SendMessageW(dialog, WM_NOTIFY, kEntrySpin, reinterpret_cast<LPARAM>(&before)), 0);
-            NMUPDOWN inside{{spin, static_cast<uintptr_t>(kEntrySpin), UDN_DELTAPOS}, 2, 1};
-            EXPECT_EQ(SendMessageW(dialog, WM_NOTIFY, kEntrySpin, reinterpret_cast<LPARAM>(&inside)), 0);
+            HWND spin = GetDlgItem(dialog, NoteShapesDialog::kEntrySpin);
+            NMUPDOWN beyond{{spin, static_cast<uintptr_t>(NoteShapesDialog::kEntrySpin), UDN_DELTAPOS}, 5, 1};
+            EXPECT_NE(SendMessageW(dialog, WM_NOTIFY, NoteShapesDialog::kEntrySpin, reinterpret_cast<LPARAM>(&beyond)),
+                      0);
+            NMUPDOWN before{{spin, static_cast<uintptr_t>(NoteShapesDialog::kEntrySpin), UDN_DELTAPOS}, 1, -1};
+            EXPECT_NE(SendMessageW(dialog, WM_NOTIFY, NoteShapesDialog::kEntrySpin, reinterpret_cast<LPARAM>(&before)),
+                      0);
+            NMUPDOWN inside{{spin, static_cast<uintptr_t>(NoteShapesDialog::kEntrySpin), UDN_DELTAPOS}, 2, 1};
+            EXPECT_EQ(SendMessageW(dialog, WM_NOTIFY, NoteShapesDialog::kEntrySpin, reinterpret_cast<LPARAM>(&inside)),
+                      0);
             SendMessageW(dialog, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 3), reinterpret_cast<LPARAM>(spin));
-            EXPECT_EQ(ShapeItemText(dialog, kEntryField), u"3");
-            EXPECT_EQ(GetDlgItemChar(dialog, kCharacterField), 0xE0A2u);
+            EXPECT_EQ(ShapeItemText(dialog, NoteShapesDialog::kEntryField), u"3");
+            EXPECT_EQ(GetDlgItemChar(dialog, NoteShapesDialog::kCharacterField), 0xE0A2u);
         },
         IDCANCEL);
 }
 
 TEST_F(NoteShapesDialogTest, CancelAnswersFalse) {
-    EXPECT_FALSE(Run([](HWND dialog) { ShapeClick(dialog, kByPosition); }, IDCANCEL));
+    EXPECT_FALSE(Run([](HWND dialog) { ShapeClick(dialog, NoteShapesDialog::kByPosition); }, IDCANCEL));
 }

@@ -22,8 +22,6 @@
 
 namespace {
 
-using namespace ResizeDialogId;
-
 constexpr int16_t kSystems = 8;
 
 class ResizeDialogsTest : public CleanStateTest {
@@ -79,7 +77,7 @@ TEST_F(ResizeDialogsTest, ThePercentageIsBroughtIntoItsRange) {
         int16_t percent;
     } cases[] = {{u"5", 10}, {u"10", 10}, {u"80", 80}, {u"999", 999}, {u"1200", 999}, {u"", 10}, {u"-40", 10}};
     for (const auto& c : cases) {
-        Robot(kStaffDialog, [&](HWND dialog) { Type(dialog, kPercent, c.typed); });
+        Robot(ResizeDialogId::kStaffDialog, [&](HWND dialog) { Type(dialog, ResizeDialogId::kPercent, c.typed); });
         int16_t percent = 100, from = 2, to = 2;
         EXPECT_TRUE(RunResizeStaffDialog(nullptr, percent, from, to));
         EXPECT_EQ(percent, c.percent) << std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed));
@@ -122,20 +120,20 @@ TEST_F(ResizeDialogsTest, AWrongRangeKeepsTheDialogOpenWithTheFocusOnTheField) {
     RecordingUiService& ui = ResetRecordingUiService();
     bool openAfterOk = false;
     HWND focused = nullptr, toField = nullptr;
-    Robot(kSystemDialog, [&](HWND dialog) {
+    Robot(ResizeDialogId::kSystemDialog, [&](HWND dialog) {
         // Typing into a range field chooses its range.
-        Type(dialog, kSystemFrom, u"6");
-        Type(dialog, kSystemTo, u"4");
-        EXPECT_EQ(IsDlgButtonChecked(dialog, kSystemFromTo), BST_CHECKED);
-        EXPECT_EQ(IsDlgButtonChecked(dialog, kSystemToEnd), BST_UNCHECKED);
+        Type(dialog, ResizeDialogId::kSystemFrom, u"6");
+        Type(dialog, ResizeDialogId::kSystemTo, u"4");
+        EXPECT_EQ(IsDlgButtonChecked(dialog, ResizeDialogId::kSystemFromTo), BST_CHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, ResizeDialogId::kSystemToEnd), BST_UNCHECKED);
         SendMessageW(dialog, WM_COMMAND, IDOK, 0);
         openAfterOk = IsWindow(dialog) && IsWindowVisible(dialog);
         // The focus moves by a posted message.
         for (MSG msg; PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);)
             DispatchMessageW(&msg);
         focused = GetFocus();
-        toField = GetDlgItem(dialog, kSystemTo);
-        Type(dialog, kSystemTo, u"7");
+        toField = GetDlgItem(dialog, ResizeDialogId::kSystemTo);
+        Type(dialog, ResizeDialogId::kSystemTo, u"7");
     });
     int16_t percent = 100, from = 1, to = 1;
     int32_t height = kStandardStaffHeight64;
@@ -153,19 +151,19 @@ TEST_F(ResizeDialogsTest, AWrongRangeKeepsTheDialogOpenWithTheFocusOnTheField) {
 TEST_F(ResizeDialogsTest, TheSystemDialogShowsTheResultingStaffSizeAndReadsTheHeightInItsUnit) {
     CurrentMeasurementUnit = MeasurementUnit::Mvpu;
     std::u16string atStart, atHalf, atHalfHeight;
-    Robot(kSystemDialog, [&](HWND dialog) {
-        atStart = Text(dialog, kSystemResult);
-        Type(dialog, kPercent, u"50");
-        atHalf = Text(dialog, kSystemResult);
+    Robot(ResizeDialogId::kSystemDialog, [&](HWND dialog) {
+        atStart = Text(dialog, ResizeDialogId::kSystemResult);
+        Type(dialog, ResizeDialogId::kPercent, u"50");
+        atHalf = Text(dialog, ResizeDialogId::kSystemResult);
         // The height in spaces (24 MVPU each): two spaces make 48 MVPU, half the standard height.
-        SendDlgItemMessageW(dialog, kSystemUnit, CB_SETCURSEL, MeasurementUnit::Spaces - 1, 0);
-        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kSystemUnit, CBN_SELCHANGE), 0);
-        EXPECT_EQ(Text(dialog, kSystemHeight), u"4");
-        Type(dialog, kSystemHeight, u"2");
-        atHalfHeight = Text(dialog, kSystemResult);
-        Click(dialog, kSystemOption2);
-        CheckDlgButton(dialog, kSystemOption1, BST_UNCHECKED);
-        CheckDlgButton(dialog, kSystemUpdatesDefaults, BST_CHECKED);
+        SendDlgItemMessageW(dialog, ResizeDialogId::kSystemUnit, CB_SETCURSEL, MeasurementUnit::Spaces - 1, 0);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(ResizeDialogId::kSystemUnit, CBN_SELCHANGE), 0);
+        EXPECT_EQ(Text(dialog, ResizeDialogId::kSystemHeight), u"4");
+        Type(dialog, ResizeDialogId::kSystemHeight, u"2");
+        atHalfHeight = Text(dialog, ResizeDialogId::kSystemResult);
+        Click(dialog, ResizeDialogId::kSystemOption2);
+        CheckDlgButton(dialog, ResizeDialogId::kSystemOption1, BST_UNCHECKED);
+        CheckDlgButton(dialog, ResizeDialogId::kSystemUpdatesDefaults, BST_CHECKED);
     });
     int16_t percent = 100, from = 2, to = 2;
     int32_t height = kStandardStaffHeight64;
@@ -186,16 +184,16 @@ TEST_F(ResizeDialogsTest, TheSystemDialogShowsTheResultingStaffSizeAndReadsTheHe
 }
 
 TEST_F(ResizeDialogsTest, ThePageDialogTellsTheRangeChosenAndCancelChangesNothing) {
-    Robot(kPageDialog, [&](HWND dialog) {
-        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, kPageFrom)));
-        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kPageEndFrom)));
-        Click(dialog, kPageFromTo);
-        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kPageFrom)));
-        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, kPageEndFrom)));
-        Type(dialog, kPercent, u"80");
-        Type(dialog, kPageFrom, u"3");
-        Type(dialog, kPageTo, u"0");
-        CheckDlgButton(dialog, kPageKeepsSize, BST_UNCHECKED);
+    Robot(ResizeDialogId::kPageDialog, [&](HWND dialog) {
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, ResizeDialogId::kPageFrom)));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, ResizeDialogId::kPageEndFrom)));
+        Click(dialog, ResizeDialogId::kPageFromTo);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, ResizeDialogId::kPageFrom)));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, ResizeDialogId::kPageEndFrom)));
+        Type(dialog, ResizeDialogId::kPercent, u"80");
+        Type(dialog, ResizeDialogId::kPageFrom, u"3");
+        Type(dialog, ResizeDialogId::kPageTo, u"0");
+        CheckDlgButton(dialog, ResizeDialogId::kPageKeepsSize, BST_UNCHECKED);
     });
     int16_t percent = 100, from = 1, to = 1;
     int rangeRadio = 0;
@@ -209,7 +207,7 @@ TEST_F(ResizeDialogsTest, ThePageDialogTellsTheRangeChosenAndCancelChangesNothin
     EXPECT_FALSE(keepsSize);
 
     Robot(
-        kPageDialog, [&](HWND dialog) { Type(dialog, kPercent, u"50"); }, IDCANCEL);
+        ResizeDialogId::kPageDialog, [&](HWND dialog) { Type(dialog, ResizeDialogId::kPercent, u"50"); }, IDCANCEL);
     int16_t kept = 70, keptFrom = 2, keptTo = 2;
     EXPECT_FALSE(RunResizePageDialog(nullptr, kept, keptFrom, keptTo, rangeRadio, throughEnd, keepsSize, defaults));
     EXPECT_EQ(kept, 70);

@@ -15,8 +15,6 @@
 
 namespace {
 
-using namespace StaffAttributesDialog;
-
 constexpr uint16_t kBarlineEndsBit = 0x0200;
 
 class StaffAttributesDialogTest : public ScoreTest {
@@ -37,18 +35,18 @@ protected:
         Click(dialog, id);
     }
     static void ChooseStaff(HWND dialog, int item) {
-        SendDlgItemMessageW(dialog, kStaffPopup, CB_SETCURSEL, static_cast<WPARAM>(item - 1), 0);
-        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kStaffPopup, CBN_SELCHANGE), 0);
+        SendDlgItemMessageW(dialog, StaffAttributesDialog::kStaffPopup, CB_SETCURSEL, static_cast<WPARAM>(item - 1), 0);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(StaffAttributesDialog::kStaffPopup, CBN_SELCHANGE), 0);
     }
 };
 
 TEST_F(StaffAttributesDialogTest, SteppingSavesTheStaffLeftAndCancelDropsOnlyTheStaffShown) {
     WindowCore::SetDialogRobot([](HWND dialog, int) {
-        Toggle(dialog, kFlag9);
+        Toggle(dialog, StaffAttributesDialog::kFlag9);
         ChooseStaff(dialog, 2);
-        Toggle(dialog, kFlag9);
+        Toggle(dialog, StaffAttributesDialog::kFlag9);
         ChooseStaff(dialog, 3);
-        Toggle(dialog, kFlag9);
+        Toggle(dialog, StaffAttributesDialog::kFlag9);
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     bool second = true;
@@ -68,11 +66,11 @@ TEST_F(StaffAttributesDialogTest, TheUpArrowOnTheFirstStaffAndAnUncheckedNotatio
     WindowCore::SetDialogRobot([](HWND dialog, int) {
         // A step above the first staff is refused where the arrow's range ends.
         SendMessageW(dialog, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(-1)),
-                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, kStaffSpin)));
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, StaffAttributesDialog::kStaffSpin)));
         ChooseStaff(dialog, 2);
-        EXPECT_EQ(IsDlgButtonChecked(dialog, kAltActive), BST_CHECKED);
-        Toggle(dialog, kAltActive);
-        EXPECT_EQ(IsDlgButtonChecked(dialog, kAltActive), BST_UNCHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, StaffAttributesDialog::kAltActive), BST_CHECKED);
+        Toggle(dialog, StaffAttributesDialog::kAltActive);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, StaffAttributesDialog::kAltActive), BST_UNCHECKED);
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     EXPECT_FALSE(OpenStaffAttributesDialog(nullptr, 1, nullptr)) << "staff 1 was left unchanged";

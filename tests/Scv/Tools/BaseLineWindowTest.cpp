@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kLyricTool = 33014, kSelectionTool = 33000;
+constexpr int kLyricTool = 33014;
 
 } // namespace
 

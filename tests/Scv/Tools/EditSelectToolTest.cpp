@@ -29,7 +29,7 @@
 namespace edit_select_tool_test {
 
 constexpr int16_t kList = static_cast<int16_t>(kScoreIUList);
-constexpr int kSelectionTool = 33000, kTimeSignatureTool = 33003;
+constexpr int kTimeSignatureTool = 33003;
 
 void Select(int16_t firstSlot, int16_t first, int32_t startPos, int16_t lastSlot, int16_t last, int32_t endPos) {
     SCVREGION r;

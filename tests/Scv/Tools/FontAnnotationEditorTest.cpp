@@ -24,8 +24,6 @@
 
 namespace font_annotation_editor_test {
 
-using namespace FontAnnotationDialog;
-
 // Pixels to 1/64 MVPU at 100 per cent on the screen: 3 MVPU a pixel.
 constexpr int32_t kHiResPerPixel = 3 * 64;
 
@@ -191,7 +189,7 @@ protected:
     // Runs the editor, the robot acting on the dialog and then pressing the button; the editor's answer.
     bool Run(const std::function<void(HWND)>& act, int button) {
         WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
-            if (templateId != kTemplate)
+            if (templateId != FontAnnotationDialog::kTemplate)
                 return;
             act(dialog);
             PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
@@ -227,14 +225,17 @@ TEST_F(FontAnnotationEditorTest, FieldsTypedInTheUsersUnitReachTheStoredSetOnOk)
         int32_t expected; // 1/64 MVPU
     };
     const Case cases[] = {
-        {kRefY, u"12", AnnotationValue::RefY, 768},           {kRefX, u"-3.5", AnnotationValue::RefX, -224},
-        {kBoxTop, u"0.015625", AnnotationValue::BoxTop, 1},   {kBoxBottom, u"-0.5", AnnotationValue::BoxBottom, -32},
-        {kBoxRight, u"100", AnnotationValue::BoxRight, 6400}, {kBoxLeft, u"48", AnnotationValue::BoxLeft, 3072},
+        {FontAnnotationDialog::kRefY, u"12", AnnotationValue::RefY, 768},
+        {FontAnnotationDialog::kRefX, u"-3.5", AnnotationValue::RefX, -224},
+        {FontAnnotationDialog::kBoxTop, u"0.015625", AnnotationValue::BoxTop, 1},
+        {FontAnnotationDialog::kBoxBottom, u"-0.5", AnnotationValue::BoxBottom, -32},
+        {FontAnnotationDialog::kBoxRight, u"100", AnnotationValue::BoxRight, 6400},
+        {FontAnnotationDialog::kBoxLeft, u"48", AnnotationValue::BoxLeft, 3072},
     };
     dialogs.path = folder.WideFile("typed.fan");
     EXPECT_TRUE(Run(
         [&](HWND dialog) {
-            EXPECT_EQ(Text(dialog, kCharacter), u"38");
+            EXPECT_EQ(Text(dialog, FontAnnotationDialog::kCharacter), u"38");
             for (const Case& c : cases)
                 Type(dialog, c.field, c.text);
         },
@@ -252,7 +253,7 @@ TEST_F(FontAnnotationEditorTest, FieldsTypedInTheUsersUnitReachTheStoredSetOnOk)
 }
 
 TEST_F(FontAnnotationEditorTest, CancelKeepsTheStoredSet) {
-    EXPECT_FALSE(Run([](HWND dialog) { Type(dialog, kRefX, u"40"); }, IDCANCEL));
+    EXPECT_FALSE(Run([](HWND dialog) { Type(dialog, FontAnnotationDialog::kRefX, u"40"); }, IDCANCEL));
     Stored(38);
     EXPECT_TRUE(after.SameData(before));
     EXPECT_TRUE(dialogs.kinds.empty());
@@ -266,11 +267,11 @@ TEST_F(FontAnnotationEditorTest, ANumberOutOfRangeShows255AndClearEmptiesOnlyTha
     std::u16string shownTop;
     EXPECT_TRUE(Run(
         [&](HWND dialog) {
-            Type(dialog, kCharacter, u"300");
-            EXPECT_EQ(Text(dialog, kCharacter), u"255");
-            shownTop = Text(dialog, kBoxTop);
-            SendMessageW(dialog, WM_COMMAND, kClear, 0);
-            EXPECT_EQ(Text(dialog, kBoxTop), u"0");
+            Type(dialog, FontAnnotationDialog::kCharacter, u"300");
+            EXPECT_EQ(Text(dialog, FontAnnotationDialog::kCharacter), u"255");
+            shownTop = Text(dialog, FontAnnotationDialog::kBoxTop);
+            SendMessageW(dialog, WM_COMMAND, FontAnnotationDialog::kClear, 0);
+            EXPECT_EQ(Text(dialog, FontAnnotationDialog::kBoxTop), u"0");
         },
         IDOK));
     EXPECT_EQ(shownTop, u"10");
@@ -283,13 +284,13 @@ TEST_F(FontAnnotationEditorTest, ADragInThePreviewMovesTheVerticalReferenceLine)
     bool found = false;
     EXPECT_TRUE(Run(
         [&](HWND dialog) {
-            SendMessageW(dialog, WM_COMMAND, kShowBox, 0);
-            HWND preview = GetDlgItem(dialog, kPreview);
+            SendMessageW(dialog, WM_COMMAND, FontAnnotationDialog::kShowBox, 0);
+            HWND preview = GetDlgItem(dialog, FontAnnotationDialog::kPreview);
             ASSERT_NE(preview, nullptr);
             UpdateWindow(preview);
             RECT client;
             GetClientRect(preview, &client);
-            shownBefore = GetDlgItemHiResUnits(dialog, kRefX, MeasurementUnit::Mvpu);
+            shownBefore = GetDlgItemHiResUnits(dialog, FontAnnotationDialog::kRefX, MeasurementUnit::Mvpu);
             // The line where the moving mouse shows the left-right cursor, in the preview's top row.
             int x = 0;
             for (; x < client.right && !found; ++x) {
@@ -303,7 +304,7 @@ TEST_F(FontAnnotationEditorTest, ADragInThePreviewMovesTheVerticalReferenceLine)
             PostMessageW(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
             PostMessageW(preview, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
             SendMessageW(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
-            shownAfter = GetDlgItemHiResUnits(dialog, kRefX, MeasurementUnit::Mvpu);
+            shownAfter = GetDlgItemHiResUnits(dialog, FontAnnotationDialog::kRefX, MeasurementUnit::Mvpu);
         },
         IDOK));
     EXPECT_EQ(shownAfter - shownBefore, 30 * kHiResPerPixel);

@@ -31,8 +31,6 @@
 
 namespace resize_tool_test {
 
-using namespace ResizeDialogId;
-
 constexpr int kResizeTool = 33017;
 
 class ResizeToolTest : public ToolWindowTest {
@@ -121,9 +119,9 @@ TEST_F(ResizeToolTest, AClickNamesAStaffOrTheGapBetweenTwoStavesOfASystem) {
 TEST_F(ResizeToolTest, AClickOnAStaffResizesThatStaffThroughTheEndInOneUndoStep) {
     const RECT lower = StaffRect(2);
     const uint32_t steps = GetLastUndoStepNumber();
-    AnswerDialogs({{kPercent, u"60"}});
+    AnswerDialogs({{ResizeDialogId::kPercent, u"60"}});
     EXPECT_TRUE(ClickAt(POINT{(lower.left + lower.right) / 2, (lower.top + lower.bottom) / 2}));
-    EXPECT_EQ(shown, std::vector<int>{kStaffDialog});
+    EXPECT_EQ(shown, std::vector<int>{ResizeDialogId::kStaffDialog});
     EXPECT_EQ(GetSystemStaffPercent(1, 2), 60);
     EXPECT_EQ(GetSystemStaffPercent(1, 1), 100) << "the other staff keeps its size";
     EXPECT_TRUE(StaffSystemSpec(1).staveflag & SystemFlag::StaffPercents);
@@ -146,10 +144,10 @@ TEST_F(ResizeToolTest, ASystemTakesTheSizesOfItsDialogAndTheDefaultsOnlyWhenAske
         const uint32_t steps = GetLastUndoStepNumber();
         CurrentMeasurementUnit = MeasurementUnit::Mvpu;
         // The height typed in MVPU: 72 is three quarters of the standard 96.
-        AnswerDialogs({{kPercent, u"75"},
-                       {kSystemHeight, u"72"},
-                       {kSystemOption2, u"1"},
-                       {kSystemUpdatesDefaults, c.defaults ? u"1" : u"0"}});
+        AnswerDialogs({{ResizeDialogId::kPercent, u"75"},
+                       {ResizeDialogId::kSystemHeight, u"72"},
+                       {ResizeDialogId::kSystemOption2, u"1"},
+                       {ResizeDialogId::kSystemUpdatesDefaults, c.defaults ? u"1" : u"0"}});
         EXPECT_TRUE(ClickAt(POINT{(top.left + top.right) / 2, (top.bottom + lower.top) / 2}));
         const StaffSystemSpec system(1);
         EXPECT_EQ(system.ssysPercent, 75);
@@ -180,7 +178,7 @@ TEST_F(ResizeToolTest, APageTakesItsReductionAndTheDefaultPageScalesOnlyWhenItDo
     for (const auto& c : cases) {
         const uint32_t steps = GetLastUndoStepNumber();
         SetResizeUpdatesDefaults(c.defaults);
-        AnswerDialogs({{kPercent, u"80"}, {kPageKeepsSize, c.keepsSize}});
+        AnswerDialogs({{ResizeDialogId::kPercent, u"80"}, {ResizeDialogId::kPageKeepsSize, c.keepsSize}});
         EXPECT_TRUE(ResizePage(1));
         const PageSpec page(1);
         EXPECT_EQ(page.percent, 80);
@@ -209,7 +207,10 @@ TEST_F(ResizeToolTest, InTheOnePageViewOnlyAChangeOfTheClickedPageCounts) {
     } cases[] = {{PageDisplay::OnePage, u"70", false}, {PageDisplay::Rows, u"60", true}};
     for (const auto& c : cases) {
         SetPageDisplayFlags(ComposePageDisplayFlags(c.mode, false));
-        AnswerDialogs({{kPercent, c.percent}, {kPageFromTo, u"1"}, {kPageFrom, u"2"}, {kPageTo, u"2"}});
+        AnswerDialogs({{ResizeDialogId::kPercent, c.percent},
+                       {ResizeDialogId::kPageFromTo, u"1"},
+                       {ResizeDialogId::kPageFrom, u"2"},
+                       {ResizeDialogId::kPageTo, u"2"}});
         EXPECT_EQ(ResizePage(1), c.counts) << c.mode;
         EXPECT_EQ(PageSpec(1).percent, 100) << c.mode;
         if (!c.counts) {
@@ -217,17 +218,21 @@ TEST_F(ResizeToolTest, InTheOnePageViewOnlyAChangeOfTheClickedPageCounts) {
         }
     }
     SetPageDisplayFlags(flags);
-    AnswerDialogs({{kPercent, u"90"}, {kPageFromTo, u"1"}, {kPageFrom, u"1"}, {kPageTo, u"1"}});
+    AnswerDialogs({{ResizeDialogId::kPercent, u"90"},
+                   {ResizeDialogId::kPageFromTo, u"1"},
+                   {ResizeDialogId::kPageFrom, u"1"},
+                   {ResizeDialogId::kPageTo, u"1"}});
     EXPECT_TRUE(ResizePage(1)) << "the clicked page counts in any view";
 }
 
 TEST_F(ResizeToolTest, ACancelledDialogChangesNothingAndLeavesNoUndoStep) {
     const uint32_t steps = GetLastUndoStepNumber();
-    AnswerDialogs({{kPercent, u"50"}}, IDCANCEL);
+    AnswerDialogs({{ResizeDialogId::kPercent, u"50"}}, IDCANCEL);
     EXPECT_FALSE(ResizePage(1));
     EXPECT_FALSE(ResizeSystem(1, 1));
     EXPECT_FALSE(ResizeStaff(ReportOf(1)));
-    EXPECT_EQ(shown, (std::vector<int>{kPageDialog, kSystemDialog, kStaffDialog}));
+    EXPECT_EQ(shown, (std::vector<int>{ResizeDialogId::kPageDialog, ResizeDialogId::kSystemDialog,
+                                       ResizeDialogId::kStaffDialog}));
     EXPECT_EQ(PageSpec(1).percent, 100);
     EXPECT_EQ(StaffSystemSpec(1).ssysPercent, 100);
     EXPECT_EQ(GetSystemStaffPercent(1, 1), 100);
@@ -244,7 +249,7 @@ TEST_F(ResizeToolTest, AMenuClosedWithoutAChoiceSwallowsTheNextClickAndAClickOff
         enabled.push_back(items);
         return UINT{0};
     });
-    AnswerDialogs({{kPercent, u"60"}});
+    AnswerDialogs({{ResizeDialogId::kPercent, u"60"}});
     const RECT top = StaffRect(1);
     const POINT onStaff{(top.left + top.right) / 2, (top.top + top.bottom) / 2};
     TM_MOUSECLICK_DATA record;
@@ -263,7 +268,7 @@ TEST_F(ResizeToolTest, AMenuClosedWithoutAChoiceSwallowsTheNextClickAndAClickOff
     EXPECT_GT(ui.beeps.size(), beeps);
     // The next click on the staff resizes it.
     EXPECT_TRUE(ClickAt(onStaff));
-    EXPECT_EQ(shown, std::vector<int>{kStaffDialog});
+    EXPECT_EQ(shown, std::vector<int>{ResizeDialogId::kStaffDialog});
     EXPECT_EQ(GetSystemStaffPercent(1, 1), 60);
 }
 

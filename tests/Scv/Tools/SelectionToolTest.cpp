@@ -39,7 +39,7 @@
 
 namespace {
 
-constexpr int kSelectionTool = 33000, kSimpleEntry = 33006;
+constexpr int kSimpleEntry = 33006;
 constexpr int16_t kAccentDef = 1;
 // The accent of the music font.
 constexpr int32_t kAccent = 62;

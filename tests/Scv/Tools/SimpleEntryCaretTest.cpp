@@ -31,7 +31,6 @@
 
 namespace simple_entry_caret_test {
 
-constexpr int kSelectionTool = 33000;
 constexpr int kRepitchTool = 33101, kHalfNote = 33104, kQuarterNote = 33105, kEighthNote = 33106,
               kSixteenthNote = 33107, kQuarterRest = 33123;
 // Caret commands: enter, enter a rest, a letter entered (C … B), a step up.

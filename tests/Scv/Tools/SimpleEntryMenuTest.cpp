@@ -29,7 +29,7 @@
 
 namespace simple_entry_menu_test {
 
-constexpr int kSelectionTool = 33000, kSimpleEntryTool = 33006;
+constexpr int kSimpleEntryTool = 33006;
 // The Simple Entry tool that the tool manager reports current until another sub-tool is chosen.
 constexpr int kEighthNoteTool = 33106;
 constexpr int kTablatureStaff = 2;

@@ -53,7 +53,6 @@
 
 namespace simple_entry_tool_test {
 
-constexpr int kSelectionTool = 33000;
 constexpr int kEraser = 33100, kHalfNote = 33104, kQuarterNote = 33105, kEighthNote = 33106, kDot = 33111, kTie = 33117,
               kTuplet = 33118, kGrace = 33119, kQuarterRest = 33123;
 

@@ -21,7 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr UINT kOpenCommand = 10003, kSaveAsCommand = 10007;
-constexpr UINT kExportPdfCommand = 60309, kExportGraphicCommand = 60310;
 // The items of the export options dialog: its format popup (PDF, JPEG, PNG, TIFF, EPS) and all pages.
 constexpr int kFormatPopup = 5, kAllPages = 7;
 constexpr WPARAM kPngFormat = 2, kEpsFormat = 4;

@@ -19,17 +19,7 @@
 
 namespace {
 
-using namespace PlaybackSyncItem;
-
 constexpr uint16_t kStaffList = 65400;
-
-bool Checked(HWND dialog, int id) {
-    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
-}
-
-bool Enabled(HWND dialog, int id) {
-    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
-}
 
 // A radio clicked: its group's other radios go off (the first and last of the group given).
 void Choose(HWND dialog, int first, int last, int id) {
@@ -52,10 +42,10 @@ protected:
     bool Run(const std::function<bool(HWND)>& robot) {
         bool came = false;
         WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
-            came = templateId == kTemplate;
+            came = templateId == PlaybackSyncItem::kTemplate;
             PostMessageW(dialog, WM_COMMAND, came && robot(dialog) ? IDOK : IDCANCEL, 0);
         });
-        Command(kCommand);
+        Command(PlaybackSyncItem::kCommand);
         return came;
     }
 };
@@ -65,21 +55,21 @@ TEST_F(PlaybackSyncDialogTest, TheChoicesGoIntoTheRecordAndTheProgramsTapOptions
     ASSERT_GT(firstStaff, 0);
     EXPECT_TRUE(Run([&](HWND dialog) {
         // A new document: mode 1, the tap keys, no Space bar.
-        EXPECT_TRUE(Checked(dialog, kModeOne));
-        EXPECT_TRUE(Checked(dialog, kTapKeysRadio));
-        EXPECT_TRUE(Checked(dialog, kNoSpaceTaps));
-        EXPECT_FALSE(Enabled(dialog, kOptionHigh));
-        EXPECT_FALSE(Enabled(dialog, kOptionLow));
-        Choose(dialog, kModeOne, kModeThree, kModeTwo);
-        EXPECT_TRUE(Enabled(dialog, kOptionHigh));
-        EXPECT_TRUE(Enabled(dialog, kOptionLow));
-        Choose(dialog, kModeOne, kModeThree, kModeFour);
-        EXPECT_FALSE(Enabled(dialog, kOptionHigh)) << "open only in mode 2";
-        Choose(dialog, kModeOne, kModeThree, kModeTwo);
-        CheckDlgButton(dialog, kOptionHigh, BST_CHECKED);
-        Choose(dialog, kTapStaff, kTapKeysRadio, kTapStaff);
-        SendDlgItemMessageW(dialog, kTapStaffPopup, CB_SETCURSEL, 0, 0);
-        Choose(dialog, kSpaceTaps, kNoSpaceTaps, kSpaceTaps);
+        EXPECT_TRUE(Checked(dialog, PlaybackSyncItem::kModeOne));
+        EXPECT_TRUE(Checked(dialog, PlaybackSyncItem::kTapKeysRadio));
+        EXPECT_TRUE(Checked(dialog, PlaybackSyncItem::kNoSpaceTaps));
+        EXPECT_FALSE(Enabled(dialog, PlaybackSyncItem::kOptionHigh));
+        EXPECT_FALSE(Enabled(dialog, PlaybackSyncItem::kOptionLow));
+        Choose(dialog, PlaybackSyncItem::kModeOne, PlaybackSyncItem::kModeThree, PlaybackSyncItem::kModeTwo);
+        EXPECT_TRUE(Enabled(dialog, PlaybackSyncItem::kOptionHigh));
+        EXPECT_TRUE(Enabled(dialog, PlaybackSyncItem::kOptionLow));
+        Choose(dialog, PlaybackSyncItem::kModeOne, PlaybackSyncItem::kModeThree, PlaybackSyncItem::kModeFour);
+        EXPECT_FALSE(Enabled(dialog, PlaybackSyncItem::kOptionHigh)) << "open only in mode 2";
+        Choose(dialog, PlaybackSyncItem::kModeOne, PlaybackSyncItem::kModeThree, PlaybackSyncItem::kModeTwo);
+        CheckDlgButton(dialog, PlaybackSyncItem::kOptionHigh, BST_CHECKED);
+        Choose(dialog, PlaybackSyncItem::kTapStaff, PlaybackSyncItem::kTapKeysRadio, PlaybackSyncItem::kTapStaff);
+        SendDlgItemMessageW(dialog, PlaybackSyncItem::kTapStaffPopup, CB_SETCURSEL, 0, 0);
+        Choose(dialog, PlaybackSyncItem::kSpaceTaps, PlaybackSyncItem::kNoSpaceTaps, PlaybackSyncItem::kSpaceTaps);
         return true;
     }));
     PlaybackSettings settings;
@@ -93,14 +83,14 @@ TEST_F(PlaybackSyncDialogTest, TheChoicesGoIntoTheRecordAndTheProgramsTapOptions
 
     // Opened again it shows what was chosen; Cancel after other choices keeps it.
     EXPECT_TRUE(Run([&](HWND dialog) {
-        EXPECT_TRUE(Checked(dialog, kModeTwo));
-        EXPECT_TRUE(Checked(dialog, kOptionHigh));
-        EXPECT_FALSE(Checked(dialog, kOptionLow));
-        EXPECT_TRUE(Checked(dialog, kTapStaff));
-        EXPECT_EQ(SendDlgItemMessageW(dialog, kTapStaffPopup, CB_GETCURSEL, 0, 0), 0);
-        EXPECT_TRUE(Checked(dialog, kSpaceTaps));
-        Choose(dialog, kModeOne, kModeThree, kModeOne);
-        Choose(dialog, kSpaceTaps, kNoSpaceTaps, kNoSpaceTaps);
+        EXPECT_TRUE(Checked(dialog, PlaybackSyncItem::kModeTwo));
+        EXPECT_TRUE(Checked(dialog, PlaybackSyncItem::kOptionHigh));
+        EXPECT_FALSE(Checked(dialog, PlaybackSyncItem::kOptionLow));
+        EXPECT_TRUE(Checked(dialog, PlaybackSyncItem::kTapStaff));
+        EXPECT_EQ(SendDlgItemMessageW(dialog, PlaybackSyncItem::kTapStaffPopup, CB_GETCURSEL, 0, 0), 0);
+        EXPECT_TRUE(Checked(dialog, PlaybackSyncItem::kSpaceTaps));
+        Choose(dialog, PlaybackSyncItem::kModeOne, PlaybackSyncItem::kModeThree, PlaybackSyncItem::kModeOne);
+        Choose(dialog, PlaybackSyncItem::kSpaceTaps, PlaybackSyncItem::kNoSpaceTaps, PlaybackSyncItem::kNoSpaceTaps);
         return false;
     }));
     ASSERT_TRUE(LoadPlaybackSettings(settings));
@@ -109,9 +99,9 @@ TEST_F(PlaybackSyncDialogTest, TheChoicesGoIntoTheRecordAndTheProgramsTapOptions
 
     // Mode 4 and the tap keys: the options of mode 2 go with it.
     EXPECT_TRUE(Run([&](HWND dialog) {
-        Choose(dialog, kModeOne, kModeThree, kModeFour);
-        Choose(dialog, kTapStaff, kTapKeysRadio, kTapKeysRadio);
-        CheckDlgButton(dialog, kOptionHigh, BST_UNCHECKED);
+        Choose(dialog, PlaybackSyncItem::kModeOne, PlaybackSyncItem::kModeThree, PlaybackSyncItem::kModeFour);
+        Choose(dialog, PlaybackSyncItem::kTapStaff, PlaybackSyncItem::kTapKeysRadio, PlaybackSyncItem::kTapKeysRadio);
+        CheckDlgButton(dialog, PlaybackSyncItem::kOptionHigh, BST_UNCHECKED);
         return true;
     }));
     ASSERT_TRUE(LoadPlaybackSettings(settings));
@@ -125,12 +115,12 @@ TEST_F(PlaybackSyncDialogTest, TheTimeCodeAndMovieOffsetsGoIntoTheRecord) {
         SetDlgItemTextW(dialog, id, reinterpret_cast<const WCHAR*>(Utf8ToUtf16(text).c_str()));
     };
     EXPECT_TRUE(Run([&](HWND dialog) {
-        EXPECT_EQ(SendDlgItemMessageW(dialog, kFrameRate, CB_GETCOUNT, 0, 0), 5);
+        EXPECT_EQ(SendDlgItemMessageW(dialog, PlaybackSyncItem::kFrameRate, CB_GETCOUNT, 0, 0), 5);
         // The fifth item is 30 frames a second (type 3).
-        SendDlgItemMessageW(dialog, kFrameRate, CB_SETCURSEL, 4, 0);
-        setText(dialog, kTimeCodeStart, "1:00:02:15");
-        setText(dialog, kMovieScoreTime, "2500");
-        setText(dialog, kMovieStart, "750");
+        SendDlgItemMessageW(dialog, PlaybackSyncItem::kFrameRate, CB_SETCURSEL, 4, 0);
+        setText(dialog, PlaybackSyncItem::kTimeCodeStart, "1:00:02:15");
+        setText(dialog, PlaybackSyncItem::kMovieScoreTime, "2500");
+        setText(dialog, PlaybackSyncItem::kMovieStart, "750");
         return true;
     }));
     PlaybackSettings settings;
@@ -144,11 +134,11 @@ TEST_F(PlaybackSyncDialogTest, TheTimeCodeAndMovieOffsetsGoIntoTheRecord) {
 
     // Shown again as chosen; a start that is not four numbers keeps the one shown.
     EXPECT_TRUE(Run([&](HWND dialog) {
-        EXPECT_EQ(SendDlgItemMessageW(dialog, kFrameRate, CB_GETCURSEL, 0, 0), 4);
+        EXPECT_EQ(SendDlgItemMessageW(dialog, PlaybackSyncItem::kFrameRate, CB_GETCURSEL, 0, 0), 4);
         WCHAR text[32] = {};
-        GetDlgItemTextW(dialog, kTimeCodeStart, text, 32);
+        GetDlgItemTextW(dialog, PlaybackSyncItem::kTimeCodeStart, text, 32);
         EXPECT_EQ(Utf16ToUtf8(reinterpret_cast<const char16_t*>(text)), "1:00:02:15");
-        setText(dialog, kTimeCodeStart, "soon");
+        setText(dialog, PlaybackSyncItem::kTimeCodeStart, "soon");
         return true;
     }));
     ASSERT_TRUE(LoadPlaybackSettings(settings));

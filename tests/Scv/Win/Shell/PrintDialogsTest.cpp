@@ -26,8 +26,6 @@ namespace {
 constexpr UINT kPrintCommand = 10028;
 constexpr UINT kPageSetupCommand = 10027;
 constexpr int kConcertPitchWarning = 1662;
-constexpr UINT kExportPdfCommand = 60309;
-constexpr UINT kExportGraphicCommand = 60310;
 
 int PrintedPdfPages(const std::string& path) {
     const std::string info = RunCommand("pdfinfo " + path + " 2>/dev/null");

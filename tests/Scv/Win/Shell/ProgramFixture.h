@@ -21,6 +21,17 @@
 
 // File > Save, on the file toolbar.
 constexpr UINT kSaveCommand = 10006;
+constexpr UINT kExportPdfCommand = 60309, kExportGraphicCommand = 60310;
+
+// Whether the dialog's check box or radio is checked.
+inline bool Checked(HWND dialog, int id) {
+    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+}
+
+// Whether the dialog's item takes input.
+inline bool Enabled(HWND dialog, int id) {
+    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
+}
 
 // Whether a command's button of the file toolbar is enabled.
 inline bool FileToolbarEnables(CMainFrame& main, UINT command) {

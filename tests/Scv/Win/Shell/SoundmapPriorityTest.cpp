@@ -32,10 +32,6 @@ std::vector<std::string> Order() {
     return names;
 }
 
-bool Enabled(HWND dialog, int id) {
-    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
-}
-
 class SoundmapPriorityTest : public ProgramTest {
 protected:
     void SetUp() override {
