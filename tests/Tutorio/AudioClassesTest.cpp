@@ -238,7 +238,7 @@ public:
     void Pull(kvAudioBuffer& b) { NotifyListeners(b); }
 };
 
-void Fill(kvAudioBuffer& b, void*) {
+void FillBuffer(kvAudioBuffer& b, void*) {
     b.Fill(0.25f);
 }
 
@@ -257,7 +257,7 @@ TEST_F(AudioClassesTest, OutputBaseKeepsSettingsAndRendersWhenAsked) {
     EXPECT_TRUE(out.SetLatency(80));
     EXPECT_TRUE(out.IsRunning()) << "restarted after the latency change";
     EXPECT_EQ(out.GetLatency(), 80);
-    EXPECT_TRUE(out.AddListener(&Fill, nullptr));
+    EXPECT_TRUE(out.AddListener(&FillBuffer, nullptr));
     kvAudioBuffer b(64, 2, 48000);
     out.Pull(b);
     EXPECT_EQ(b.Channel(1)[63], 0.25f);

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kStandard = 1, kPercussion = 2, kTablature = 4;
+constexpr int kStandardStyle = 1, kPercussionStyle = 2, kTablatureStyle = 4;
 constexpr int16_t kCode = 5;
 
 // A tone code of the step above middle C.
@@ -63,7 +63,7 @@ TEST_F(NotationStyleNotesTest, APitchedNoteBecomesThePercussionNoteOfItsKeyAndCo
     SCVREGION region = ScoreRegion(1, 1, 0, 1, 1, kEndOfMeasure);
 
     RecordNotePitches(&region);
-    SetStyle(1, kPercussion);
+    SetStyle(1, kPercussionStyle);
     ChangeNotesForNotationStyles(&region, 0, 0);
     ClearNotePitches(&region);
     TGRAF graph = LoadedLayer(1, 1, 0);
@@ -74,7 +74,7 @@ TEST_F(NotationStyleNotesTest, APitchedNoteBecomesThePercussionNoteOfItsKeyAndCo
     EXPECT_EQ(CountEntryDetailIncis(DetailTag::RenumberScratch, entry), 0) << "the pitches in transit are gone";
 
     RecordNotePitches(&region);
-    SetStyle(1, kStandard);
+    SetStyle(1, kStandardStyle);
     ChangeNotesForNotationStyles(&region, 0, 0);
     ClearNotePitches(&region);
     graph = LoadedLayer(1, 1, 0);
@@ -86,7 +86,7 @@ TEST_F(NotationStyleNotesTest, APitchedNoteBecomesThePercussionNoteOfItsKeyAndCo
 TEST_F(NotationStyleNotesTest, NotesWithoutAPitchRecordAreLeftAlone) {
     ScoreBuilder().Measures(1).Staff(1).Layer(1, 1, 0, {Note(WHOLE, {32})});
     const std::string before = DumpFrame(LoadedLayer(1, 1, 0));
-    SetStyle(1, kPercussion);
+    SetStyle(1, kPercussionStyle);
     SCVREGION region = ScoreRegion(1, 1, 0, 1, 1, kEndOfMeasure);
     ChangeNotesForNotationStyles(&region, 0, 0);
     EXPECT_EQ(DumpFrame(LoadedLayer(1, 1, 0)), before);
@@ -100,7 +100,7 @@ TEST_F(NotationStyleNotesTest, ThePercussionNotesOfARegionAreGatheredOnceEach) {
         .Staff(2)
         .Layer(1, 1, 0, {Note(QUARTER, {0}), Note(QUARTER, {0}), Note(HALF, {48})})
         .Layer(2, 1, 0, {Note(WHOLE, {16})});
-    SetStyle(1, kPercussion);
+    SetStyle(1, kPercussionStyle);
     const TGRAF graph = LoadedLayer(1, 1, 0);
     NoteCodeRec code;
     code.noteType = kCode;
@@ -128,7 +128,7 @@ TEST_F(NotationStyleNotesTest, NotesOnATablatureStaffTakeStringsThatPlayThem) {
     constexpr int16_t kHighE = 1, kB = 2, kG = 3;
     ASSERT_TRUE(SaveNoteStringAssignment(before.entries[1].entnum, id(1, 0), kG));
     ASSERT_TRUE(SaveNoteStringAssignment(before.entries[2].entnum, id(2, 0), kHighE));
-    SetStyle(1, kTablature);
+    SetStyle(1, kTablatureStyle);
     SCVREGION region = ScoreRegion(1, 1, 0, 1, 1, 2 * QUARTER);
     ChangeNotesForNotationStyles(&region, 0, 0);
 
@@ -149,7 +149,7 @@ TEST_F(NotationStyleNotesTest, NotesOnATablatureStaffTakeStringsThatPlayThem) {
 // the map lacks, keeps its tone code.
 TEST_F(NotationStyleNotesTest, PercussionNotesTakeThePlacesOfTheirTypes) {
     ScoreBuilder().Measures(1).Staff(1).Layer(1, 1, 0, {Note(QUARTER, {0}), Note(QUARTER, {0}), Note(HALF, {0})});
-    SetStyle(1, kPercussion);
+    SetStyle(1, kPercussionStyle);
     constexpr int16_t kKit = 1;
     PercussionNoteInfo mapped;
     mapped.noteType = kCode;

@@ -63,7 +63,7 @@ std::vector<Sounding> SoundingNotes(int16_t staff) {
     return notes;
 }
 
-std::string Table(const std::vector<Sounding>& notes) {
+std::string SoundingTable(const std::vector<Sounding>& notes) {
     std::ostringstream out;
     for (const Sounding& s : notes)
         out << "v" << std::get<0>(s) << " tone " << std::get<1>(s) << " at " << std::get<2>(s) << " for "
@@ -114,7 +114,7 @@ protected:
 };
 
 TEST_F(RebarringTest, EveryNoteKeepsItsOnsetAndDurationInEveryNewMeter) {
-    const std::string before = Table(SoundingNotes(1));
+    const std::string before = SoundingTable(SoundingNotes(1));
     ASSERT_NE(before.find("v2 tone -16 at 0 for 2048"), std::string::npos) << before;
     struct Case {
         const char* name;
@@ -132,7 +132,7 @@ TEST_F(RebarringTest, EveryNoteKeepsItsOnsetAndDurationInEveryNewMeter) {
         region.end = {kScoreIUList, 1, kRebarMeasures, kEndOfMeasure};
         ASSERT_TRUE(RebarRegion(region, 0, NotesRegrouped()));
         EXPECT_EQ(region.end.meas, c.lastMeasure);
-        EXPECT_EQ(Table(SoundingNotes(1)), before);
+        EXPECT_EQ(SoundingTable(SoundingNotes(1)), before);
         const TGRAF first = LoadedLayer(1, 1, 0);
         ASSERT_GT(first.GetEntryCount(), 0);
         EXPECT_TRUE(first.entries[0].HasTuplets()) << "the triplet stays whole in the first measure";

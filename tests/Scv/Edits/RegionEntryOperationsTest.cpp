@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int16_t kPlain = 1, kCentred = 2, kOther = 3;
+constexpr int16_t kPlainPlacement = 1, kCentredPlacement = 2, kOtherPlacement = 3;
 
 void SaveDefinition(int16_t number, uint16_t flags, int16_t yOffset = 0) {
     ArticDef def;
@@ -74,8 +74,8 @@ protected:
             .Layer(1, 1, 0,
                    {Note(QUARTER), Rest(QUARTER), WithNoteFlags(Note(QUARTER), NoteFlag::TiedPrevious), Note(QUARTER)})
             .Layer(1, 2, 0, {Note(QUARTER), Note(QUARTER), Note(QUARTER), Note(QUARTER)});
-        SaveDefinition(kPlain, 0);
-        SaveDefinition(kCentred, 0x0010 | ArticDef::kRelativeToNotes | 3, 40);
+        SaveDefinition(kPlainPlacement, 0);
+        SaveDefinition(kCentredPlacement, 0x0010 | ArticDef::kRelativeToNotes | 3, 40);
     }
 };
 
@@ -85,12 +85,12 @@ TEST_F(RegionEntryOperationsTest, AnArticulationGoesOnTheNotesOfTheRegionWindow)
     FourEntries();
     SCVREGION region = ScoreRegion(1, 1, QUARTER, 1, 2, QUARTER - 1);
     ArticulationOptions options;
-    options.definition = kPlain;
+    options.definition = kPlainPlacement;
     options.acceptMixed = 1;
     ApplyArticulationToRegion(options, &region);
     using V = std::vector<std::vector<int16_t>>;
-    EXPECT_EQ(Articulations(1, 1), (V{{}, {}, {}, {kPlain}}));
-    EXPECT_EQ(Articulations(1, 2), (V{{kPlain}, {}, {}, {}}));
+    EXPECT_EQ(Articulations(1, 1), (V{{}, {}, {}, {kPlainPlacement}}));
+    EXPECT_EQ(Articulations(1, 2), (V{{kPlainPlacement}, {}, {}, {}}));
     EXPECT_TRUE(LoadedLayer(1, 1, 0).entries[3].ef & EntryFlag::Articulations);
     EXPECT_TRUE(UndoToStep(0));
     EXPECT_EQ(Articulations(1, 1), (V{{}, {}, {}, {}}));
@@ -120,7 +120,7 @@ TEST_F(RegionEntryOperationsTest, TheChosenArticulationGoesOnTheRegion) {
     WindowCore::SetDialogRobot(nullptr);
     EXPECT_EQ(opened, 1);
     using V = std::vector<std::vector<int16_t>>;
-    EXPECT_EQ(Articulations(1, 2), (V{{kCentred}, {}, {}, {}}));
+    EXPECT_EQ(Articulations(1, 2), (V{{kCentredPlacement}, {}, {}, {}}));
 }
 
 // A centred definition over an entry without notehead extents sits over 24 MVPU; its vertical mode 3 mirrors the
@@ -132,11 +132,11 @@ TEST_F(RegionEntryOperationsTest, PlacementCentresAndMirrorsByTheDefinition) {
     entry.layout.widthUnit = 0;
     KeySigInfo key;
     ArticAssign a;
-    a.def = kCentred;
+    a.def = kCentredPlacement;
     EXPECT_EQ(PlaceArticulation(entry, &a, 100, 100, 2, 5, key), 3);
     EXPECT_EQ(a.xOffset, 2 + 24 / 2);
     EXPECT_EQ(a.yOffset, -(5 + 40));
-    a.def = kPlain;
+    a.def = kPlainPlacement;
     EXPECT_EQ(PlaceArticulation(entry, &a, 100, 50, 2, 5, key), 0);
     EXPECT_EQ(a.xOffset, 102);
     EXPECT_EQ(a.yOffset, 55);
@@ -146,9 +146,9 @@ TEST_F(RegionEntryOperationsTest, PlacementCentresAndMirrorsByTheDefinition) {
 // definition changes the definition instead.
 TEST_F(RegionEntryOperationsTest, AnArticulationChangeDeletesOrRedefinesOnlyWhatItsFilterNames) {
     FourEntries();
-    SaveDefinition(kOther, 0);
+    SaveDefinition(kOtherPlacement, 0);
     const int32_t entry = EntryNumber(1, 2, 0);
-    for (int16_t def : {kOther, kPlain, kPlain, kOther}) {
+    for (int16_t def : {kOtherPlacement, kPlainPlacement, kPlainPlacement, kOtherPlacement}) {
         ArticAssign a;
         a.def = def;
         ASSERT_GE(AppendArticulationAssign(entry, a), 0);
@@ -159,17 +159,17 @@ TEST_F(RegionEntryOperationsTest, AnArticulationChangeDeletesOrRedefinesOnlyWhat
     ASSERT_TRUE(SaveEntry(record));
     SCVREGION region = ScoreRegion(1, 2, 0, 1, 2, kEndOfMeasure);
     ArticulationChange change;
-    change.definitionFilter = kPlain;
+    change.definitionFilter = kPlainPlacement;
     change.deleteMatching = 1;
     change.ApplyToRegion(&region);
     using V = std::vector<std::vector<int16_t>>;
-    EXPECT_EQ(Articulations(1, 2), (V{{kOther, kOther}, {}, {}, {}}));
+    EXPECT_EQ(Articulations(1, 2), (V{{kOtherPlacement, kOtherPlacement}, {}, {}, {}}));
 
     ArticulationChange redefine;
     redefine.deleteMatching = 1;
-    redefine.newDefinition = kPlain;
+    redefine.newDefinition = kPlainPlacement;
     redefine.ApplyToRegion(&region);
-    EXPECT_EQ(Articulations(1, 2), (V{{kPlain, kPlain}, {}, {}, {}}));
+    EXPECT_EQ(Articulations(1, 2), (V{{kPlainPlacement, kPlainPlacement}, {}, {}, {}}));
 
     // Relative with no movement and an unknown definition does nothing; a known one still runs.
     const uint32_t steps = GetLastUndoStepNumber();
@@ -178,9 +178,9 @@ TEST_F(RegionEntryOperationsTest, AnArticulationChangeDeletesOrRedefinesOnlyWhat
     unknown.ApplyToRegion(&region);
     EXPECT_EQ(GetLastUndoStepNumber(), steps);
     ArticulationChange known;
-    known.newDefinition = kOther;
+    known.newDefinition = kOtherPlacement;
     known.ApplyToRegion(&region);
-    EXPECT_EQ(Articulations(1, 2), (V{{kOther, kOther}, {}, {}, {}}));
+    EXPECT_EQ(Articulations(1, 2), (V{{kOtherPlacement, kOtherPlacement}, {}, {}, {}}));
     EXPECT_GT(GetLastUndoStepNumber(), steps);
 }
 

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int kKindTemplate = 57367;
-constexpr int kNumber = 8, kPopup = 9, kProgramRadio = 5;
+constexpr int kNumberItem = 8, kPopupItem = 9, kProgramRadioItem = 5;
 
 class ContinuousKindDialogTest : public ScoreTest {
 protected:
@@ -45,22 +45,23 @@ protected:
         return text;
     }
     static int Selection(HWND dialog) {
-        return static_cast<int>(SendDlgItemMessageW(dialog, kPopup, CB_GETCURSEL, 0, 0));
+        return static_cast<int>(SendDlgItemMessageW(dialog, kPopupItem, CB_GETCURSEL, 0, 0));
     }
     static std::u16string ItemText(HWND dialog, int index) {
         WCHAR text[96] = {};
-        SendDlgItemMessageW(dialog, kPopup, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+        SendDlgItemMessageW(dialog, kPopupItem, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                            reinterpret_cast<LPARAM>(text));
         return text;
     }
     static void Choose(HWND dialog, int index) {
-        SendDlgItemMessageW(dialog, kPopup, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-        SetFocus(GetDlgItem(dialog, kPopup));
-        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kPopup, CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, kPopup)));
+        SendDlgItemMessageW(dialog, kPopupItem, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        SetFocus(GetDlgItem(dialog, kPopupItem));
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kPopupItem, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, kPopupItem)));
     }
     static void Type(HWND dialog, const char16_t* text) {
-        SetFocus(GetDlgItem(dialog, kNumber));
-        SetDlgItemTextW(dialog, kNumber, text);
+        SetFocus(GetDlgItem(dialog, kNumberItem));
+        SetDlgItemTextW(dialog, kNumberItem, text);
     }
 };
 
@@ -68,18 +69,18 @@ TEST_F(ContinuousKindDialogTest, TheControllersNumberAndItsNameStayInStep) {
     int16_t status = MidiContinuousKind::kController, controller = 7;
     EXPECT_TRUE(Run(status, controller, IDOK, [&](HWND dialog) {
         EXPECT_EQ(ItemText(dialog, Selection(dialog)), u"7 Channel volume");
-        const int count = static_cast<int>(SendDlgItemMessageW(dialog, kPopup, CB_GETCOUNT, 0, 0));
+        const int count = static_cast<int>(SendDlgItemMessageW(dialog, kPopupItem, CB_GETCOUNT, 0, 0));
         EXPECT_EQ(ItemText(dialog, count - 1), u"Other") << "the last item";
         Type(dialog, u"64");
         EXPECT_EQ(ItemText(dialog, Selection(dialog)), u"64 Sustain pedal");
         Type(dialog, u"3");
         EXPECT_EQ(Selection(dialog), count - 1) << "a controller without a name is Other";
         Choose(dialog, count - 1);
-        EXPECT_EQ(Text(dialog, kNumber), u"3") << "Other leaves the number typed";
+        EXPECT_EQ(Text(dialog, kNumberItem), u"3") << "Other leaves the number typed";
         for (int i = 0; i < count; ++i)
             if (ItemText(dialog, i) == u"10 Pan")
                 Choose(dialog, i);
-        EXPECT_EQ(Text(dialog, kNumber), u"10");
+        EXPECT_EQ(Text(dialog, kNumberItem), u"10");
     }));
     EXPECT_EQ(status, MidiContinuousKind::kController);
     EXPECT_EQ(controller, 10);
@@ -97,12 +98,12 @@ TEST_F(ContinuousKindDialogTest, ANumberPastTheLastControllerIsTheLastAndCancelK
     }
     int16_t status = MidiContinuousKind::kController, controller = 7;
     EXPECT_FALSE(Run(status, controller, IDCANCEL, [&](HWND dialog) {
-        CheckRadioButton(dialog, 4, 7, kProgramRadio);
+        CheckRadioButton(dialog, 4, 7, kProgramRadioItem);
         Type(dialog, u"20");
     }));
     EXPECT_EQ(status, MidiContinuousKind::kController);
     EXPECT_EQ(controller, 7);
-    EXPECT_TRUE(Run(status, controller, IDOK, [&](HWND dialog) { CheckRadioButton(dialog, 4, 7, kProgramRadio); }));
+    EXPECT_TRUE(Run(status, controller, IDOK, [&](HWND dialog) { CheckRadioButton(dialog, 4, 7, kProgramRadioItem); }));
     EXPECT_EQ(status, MidiContinuousKind::kProgramChange);
 }
 

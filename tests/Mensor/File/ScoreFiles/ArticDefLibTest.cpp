@@ -59,7 +59,7 @@ protected:
 
 // The definition the bodies below carry: characters of fonts 5 and 7 as code points, placement words 11-13 and
 // 21-30, the flag words, the reserved words zero.
-ArticDef Expected() {
+ArticDef ExpectedArticDef() {
     ArticDef def;
     def.SetMainChar(0x60041);
     def.fontMain = 5;
@@ -90,7 +90,7 @@ TEST_F(ArticDefLibTest, TheLibraryVersionChoosesTheBodyInEitherByteOrder) {
         PacketBytes packets{row.swapped, {}};
         packets.W({OtherTag::ArticDef, 3});
         if (row.version > LibraryVersion::LastNarrowArticulations) {
-            const ArticDef def = Expected();
+            const ArticDef def = ExpectedArticDef();
             const auto* words = reinterpret_cast<const int16_t*>(&def);
             for (int k = 0; k < 25; ++k)
                 packets.W({words[k]});
@@ -103,7 +103,7 @@ TEST_F(ArticDefLibTest, TheLibraryVersionChoosesTheBodyInEitherByteOrder) {
         std::vector<int16_t> stored;
         ASSERT_EQ(Load(packets, row.version, &stored), 0);
         ASSERT_EQ(stored, std::vector<int16_t>{1});
-        EXPECT_EQ(BytesOf(ArticDef(1)), BytesOf(Expected()));
+        EXPECT_EQ(BytesOf(ArticDef(1)), BytesOf(ExpectedArticDef()));
         DeleteArticDef(1);
     }
 }
@@ -137,7 +137,7 @@ TEST_F(ArticDefLibTest, OlderPacketsGatherOneDefinitionPerFile) {
     const int16_t beta = FindFontNumber("Beta Music", 0), gamma = FindFontNumber("Gamma", 0);
     ASSERT_GT(beta, 0);
     ASSERT_GT(gamma, 0);
-    ArticDef expected = Expected();
+    ArticDef expected = ExpectedArticDef();
     expected.fontMain = beta;
     expected.fontAlt = gamma;
     expected.SetMainChar(static_cast<int32_t>(0x10000 * (beta + 1) + 0x41));
@@ -180,7 +180,7 @@ TEST_F(ArticDefLibTest, WrittenDefinitionsReadIntoAnotherDocument) {
     outline.AddEnd();
     const uint16_t shape = outline.Save(0);
     ASSERT_NE(shape, 0);
-    ArticDef def = Expected();
+    ArticDef def = ExpectedArticDef();
     def.fontMain = 5;
     def.flags2 = ArticDef::kAltIsShape;
     def.flipShape = static_cast<int16_t>(shape);
@@ -219,7 +219,7 @@ TEST_F(ArticDefLibTest, WrittenDefinitionsReadIntoAnotherDocument) {
 // Plug-ins before 0x11000000 see 8-bit codes of the fonts, later ones the code points; a new definition takes the
 // first free number.
 TEST_F(ArticDefLibTest, PluginRecordsInTheFormOfTheirVersion) {
-    ArticDef def = Expected();
+    ArticDef def = ExpectedArticDef();
     def.SetAltChar(0x2022); // no code of font 7
     ASSERT_TRUE(def.Save(1));
     uint8_t wide[60], narrow[48];

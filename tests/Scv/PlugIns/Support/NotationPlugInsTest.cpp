@@ -55,7 +55,7 @@ TEST(TempoMark, BeatUnitOfTheMeasure) {
         EXPECT_EQ(tempo::BeatFlags(c.beat, c.composite), c.flags) << c.beat;
 }
 
-pdk::MDTStaffSystemSpec2001 System(int16_t start, int16_t end, int16_t left, int16_t right) {
+pdk::MDTStaffSystemSpec2001 SystemSpec(int16_t start, int16_t end, int16_t left, int16_t right) {
     pdk::MDTStaffSystemSpec2001 system{};
     system.mestart = start;
     system.mend = end;
@@ -72,7 +72,7 @@ TEST(CodaSystem, MarginsShareTheLineByTheWidthsOfTheTwoParts) {
     page.margLeft = 144;
     page.margRight = -144;
     page.percent = 100;
-    const pdk::CSystemList systems({System(1, 9, 0, 0)});
+    const pdk::CSystemList systems({SystemSpec(1, 9, 0, 0)});
     // Equal widths before and after measure 5: the first part gives up half the line and about half the gap.
     const coda::MeasureWidthTable equal({300, 300, 300, 300, 300, 300, 300, 300}, systems);
     EXPECT_EQ(equal.SumScaled(1, 4), 1200);

@@ -19,8 +19,8 @@ namespace {
 
 using namespace vzp;
 
-constexpr uint32_t kFlute = 0x703, kOboe = 0x704, kTrumpet = 0xB16, kViolin = 0x115B, kViola = 0x115C, kTimpani = 0x41,
-                   kPiano = 0x4050;
+constexpr uint32_t kFlute = 0x703, kOboe = 0x704, kTrumpet = 0xB16, kViolin = 0x115B, kViola = 0x115C,
+                   kTimpaniInstrument = 0x41, kPiano = 0x4050;
 
 // Identifiers of the program's instrument catalogue, without their hyphens.
 constexpr const char* kFluteUuid = "dd00002c34415761a8711af1a4ce25db";
@@ -165,9 +165,9 @@ TEST(StaffSections, FamilyRunsAndRoles) {
         std::vector<UniversalInstrumentProperty> small = {Staff(kFlute), Staff(kTrumpet)};
         MarkStaffSections(small, false);
         ExpectSections(small, {{1, 2, 0}, {1, 2, 0}}, "winds of a small score");
-        std::vector<UniversalInstrumentProperty> large = {Staff(kFlute),  Staff(kTrumpet), Staff(kViolin),
-                                                          Staff(kViolin), Staff(kViolin),  Staff(kViolin),
-                                                          Staff(kTimpani)};
+        std::vector<UniversalInstrumentProperty> large = {
+            Staff(kFlute),  Staff(kTrumpet), Staff(kViolin),           Staff(kViolin),
+            Staff(kViolin), Staff(kViolin),  Staff(kTimpaniInstrument)};
         MarkStaffSections(large, false);
         EXPECT_EQ(large[0].groupEnd, 1) << "the flute alone in a score of seven";
         EXPECT_EQ(large[1].groupStart, 2) << "the trumpet alone in a score of seven";
@@ -175,7 +175,7 @@ TEST(StaffSections, FamilyRunsAndRoles) {
         EXPECT_EQ(large[5].groupEnd, 6);
         EXPECT_EQ(large[6].groupStart, 7) << "the timpani alone";
         // The timpani after a brass section ends it; the strings after them make their own.
-        std::vector<UniversalInstrumentProperty> brass = {Staff(kTrumpet), Staff(kTrumpet), Staff(kTimpani),
+        std::vector<UniversalInstrumentProperty> brass = {Staff(kTrumpet), Staff(kTrumpet), Staff(kTimpaniInstrument),
                                                           Staff(kViolin),  Staff(kViolin),  Staff(kViolin),
                                                           Staff(kViolin)};
         MarkStaffSections(brass, false);
@@ -194,12 +194,18 @@ TEST(StaffSections, FamilyRunsAndRoles) {
 TEST(StaffSections, LoneStaffBeforeStringsPlaysSolo) {
     // The timpani (never solo by itself) before a string section of a large score plays solo; the same staff
     // after the strings plays as a section of its own.
-    std::vector<UniversalInstrumentProperty> before = {Staff(kTimpani), Staff(kViolin), Staff(kViolin), Staff(kViolin),
-                                                       Staff(kViola),   Staff(kViola),  Staff(kOboe)};
+    std::vector<UniversalInstrumentProperty> before = {Staff(kTimpaniInstrument),
+                                                       Staff(kViolin),
+                                                       Staff(kViolin),
+                                                       Staff(kViolin),
+                                                       Staff(kViola),
+                                                       Staff(kViola),
+                                                       Staff(kOboe)};
     MarkStaffSections(before, true);
     EXPECT_EQ(before[0].staffFlags & kBoth, kSolo);
-    std::vector<UniversalInstrumentProperty> after = {Staff(kViolin), Staff(kViolin), Staff(kViolin), Staff(kViola),
-                                                      Staff(kViola),  Staff(kOboe),   Staff(kTimpani)};
+    std::vector<UniversalInstrumentProperty> after = {
+        Staff(kViolin), Staff(kViolin), Staff(kViolin),           Staff(kViola),
+        Staff(kViola),  Staff(kOboe),   Staff(kTimpaniInstrument)};
     MarkStaffSections(after, true);
     EXPECT_EQ(after[6].staffFlags & kBoth, kSection);
     EXPECT_EQ(after[5].staffFlags & kBoth, kSolo) << "the oboe alone in its family";
@@ -225,12 +231,12 @@ TEST(StaffSections, AutoPanPositions) {
         {{kPiano, kPiano}, {1}, {}, {64, 64}, "a keyboard that is the whole score stands in the centre"},
         {{kPiano, kPiano, kPiano, kPiano, kViolin}, {1, 3}, {}, {14, 14, 120, 120, 88}, "two keyboards and a violin"},
         {{kFlute}, {}, {}, {64}, "a single staff"},
-        {{kFlute, kFlute, kTrumpet, kTrumpet, kTimpani, kViolin, kViolin, kViolin, kViola},
+        {{kFlute, kFlute, kTrumpet, kTrumpet, kTimpaniInstrument, kViolin, kViolin, kViolin, kViola},
          {},
          {5},
          {29, 75, 55, 90, 54, 19, 51, 83, 115},
          "an orchestra: woodwinds left, brass right, sections of four or fewer kept from the ends, a solo centred"},
-        {{kHarp, kPiano, kPiano, kViolin, kViolin, kViolin, kViolin, kTimpani},
+        {{kHarp, kPiano, kPiano, kViolin, kViolin, kViolin, kViolin, kTimpaniInstrument},
          {2},
          {},
          {30, 20, 20, 19, 51, 83, 115, 50},
