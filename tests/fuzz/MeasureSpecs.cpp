@@ -21,8 +21,8 @@
 
 namespace {
 
-enum Kind : uint8_t { kFileRecords, kWholeRecord, kPartDefinition, kKinds };
-constexpr int kMaxFileRecords = 255;
+enum MeasureSpecKind : uint8_t { kFileRecords, kWholeRecord, kPartDefinition, kMeasureSpecKinds };
+constexpr int kMostMeasureSpecRecords = 255;
 // The lengths a whole record of the list has (score, linked part, linked part of old files), and others.
 constexpr int32_t kLengths[] = {kMeasureSpecSize, kMeasSpecPartSize, 4, kOtherInciSize, 2, 30};
 constexpr int kMaxMeasuresRead = 512;
@@ -36,13 +36,13 @@ int16_t InFileOrder(int16_t v, bool swapped) {
     return swapped ? Reversed(v) : v;
 }
 
-void ReadStream(InputBytes& in, bool swapped, int32_t version) {
+void ReadMeasureSpecStream(InputBytes& in, bool swapped, int32_t version) {
     HeldPartRecords held;
     OtherRec block;
-    OLDOTHERREC records[kMaxFileRecords];
+    OLDOTHERREC records[kMostMeasureSpecRecords];
     uint8_t kind = 0;
     while (in.Take(kind)) {
-        switch (kind % kKinds) {
+        switch (kind % kMeasureSpecKinds) {
         case kFileRecords: {
             uint8_t count = 0;
             in.Take(count);
@@ -91,7 +91,7 @@ void ReadStream(InputBytes& in, bool swapped, int32_t version) {
     FUZZ_CHECK(finished == 0 || finished == MensorError::RecordRefused);
 }
 
-void ReadBack() {
+void ReadMeasureSpecBack() {
     MeasSpecListMgr* list = GetMeasSpecListMgr();
     FUZZ_CHECK(list != nullptr);
     unsigned char record[kMeasureSpecSize];
@@ -143,9 +143,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     UndoRecordingState = kUndoRecordingBulk;
     ResetOtherSwapMemory();
-    ReadStream(in, (flags & 1) != 0, DataVersionOf(static_cast<uint8_t>(flags >> 1)));
+    ReadMeasureSpecStream(in, (flags & 1) != 0, DataVersionOf(static_cast<uint8_t>(flags >> 1)));
     UndoRecordingState = kUndoRecordingOn;
-    ReadBack();
+    ReadMeasureSpecBack();
     Edit();
     return 0;
 }

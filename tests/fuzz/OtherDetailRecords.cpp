@@ -18,8 +18,14 @@
 
 namespace {
 
-enum Kind : uint8_t { kOtherRecord, kDetailRecord, kOtherFileRecords, kDetailFileRecords, kKinds };
-constexpr int kMaxFileRecords = 255;
+enum OtherDetailKind : uint8_t {
+    kOtherRecord,
+    kDetailRecord,
+    kOtherFileRecords,
+    kDetailFileRecords,
+    kOtherDetailKinds
+};
+constexpr int kMostOtherDetailRecords = 255;
 
 // A document that is open beside the one read into: two parts and records of every family.
 void FillOpenDocument() {
@@ -33,15 +39,15 @@ void FillOpenDocument() {
     SetCurrentPart(0, false);
 }
 
-void ReadStream(InputBytes& in, bool swapped, int32_t version) {
+void ReadOtherDetailStream(InputBytes& in, bool swapped, int32_t version) {
     HeldPartRecords held;
     OtherRec block;
     DetailRec record;
-    OLDOTHERREC others[kMaxFileRecords];
-    OLDDETAILREC details[kMaxFileRecords];
+    OLDOTHERREC others[kMostOtherDetailRecords];
+    OLDDETAILREC details[kMostOtherDetailRecords];
     uint8_t kind = 0;
     while (in.Take(kind)) {
-        switch (kind % kKinds) {
+        switch (kind % kOtherDetailKinds) {
         case kOtherRecord:
             if (!ReadOtherRecord(in, swapped, block))
                 return;
@@ -62,14 +68,14 @@ void ReadStream(InputBytes& in, bool swapped, int32_t version) {
             held.Store(record, version);
             break;
         case kOtherFileRecords: {
-            int n = ReadOtherFileRecords(in, others, kMaxFileRecords);
+            int n = ReadOtherFileRecords(in, others, kMostOtherDetailRecords);
             for (int i = 0; swapped && i < n; ++i)
                 ByteSwapOtherRec(others[i], version, version);
             FUZZ_CHECK(StoreOtherFileRecs(others, n, version) <= n);
             break;
         }
         case kDetailFileRecords: {
-            int n = ReadDetailFileRecords(in, details, kMaxFileRecords);
+            int n = ReadDetailFileRecords(in, details, kMostOtherDetailRecords);
             for (int i = 0; swapped && i < n; ++i)
                 ByteSwapDetailRec(details[i], version, version);
             FUZZ_CHECK(StoreDetailFileRecords(details, n, version) <= n);
@@ -83,7 +89,7 @@ void ReadStream(InputBytes& in, bool swapped, int32_t version) {
 }
 
 // Every part the document defines reads every incident; the writers' walks find only defined parts.
-void ReadBack() {
+void ReadOtherDetailBack() {
     for (int part = 0; part <= GetHighestPartId(); ++part) {
         if (!IsDefinedPart(static_cast<int16_t>(part)))
             continue;
@@ -137,9 +143,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     UndoRecordingState = kUndoRecordingBulk;
     ResetOtherSwapMemory();
     ResetDetailSwapMemory();
-    ReadStream(in, (flags & 1) != 0, version);
+    ReadOtherDetailStream(in, (flags & 1) != 0, version);
     UndoRecordingState = kUndoRecordingOff;
-    ReadBack();
+    ReadOtherDetailBack();
 
     SetCurrentDocument(documents[0]);
     FUZZ_CHECK(RecordsFingerprint() == open);

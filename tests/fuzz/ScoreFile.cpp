@@ -30,13 +30,6 @@
 
 namespace {
 
-// A file of more measures than a run may take is stopped through its progress window, as a user would.
-class StoppingUi : public RecordingUiService {
-public:
-    bool SetProgress(HWND, int) override { return ++steps < 64; }
-    int steps = 0;
-};
-
 std::string ReadAll(const DiskInputFile& file) {
     std::ifstream in(file.Path(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -71,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static DiskInputFile disk("score"), written("written.txt");
     // The MIDI import registers as the program does at its start.
     static const bool started = (StartFuzzedProgram(), RegisterMidiFileServices(), RegisterSubsystemStandIns(), true);
+    // A file of more measures than a run may take is stopped through its progress window, as a user would.
     static StoppingUi ui;
     StartFuzzedProgram();
     const int16_t witness = WitnessDocument();

@@ -31,13 +31,6 @@
 
 namespace {
 
-// A file of more measures than a run may take is stopped through its progress window, as a user would.
-class StoppingUi : public RecordingUiService {
-public:
-    bool SetProgress(HWND, int) override { return ++steps < 64; }
-    int steps = 0;
-};
-
 // A folder of this process alone for the saves.
 const std::filesystem::path& SaveFolder() {
     return FuzzProcessFolder("saves");
@@ -104,6 +97,7 @@ std::string WithoutTexts(const std::string& dump) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static DiskInputFile disk("roundtrip");
     static const bool started = (StartFuzzedProgram(), RegisterMidiFileServices(), RegisterSubsystemStandIns(), true);
+    // A file of more measures than a run may take is stopped through its progress window, as a user would.
     static StoppingUi ui;
     StartFuzzedProgram();
     const int16_t witness = WitnessDocument();

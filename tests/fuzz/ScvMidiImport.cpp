@@ -18,20 +18,14 @@
 
 namespace {
 
+// An import stops after this many measures.
 constexpr int kMostMeasures = 64;
-
-// Stops an import after kMostMeasures measures.
-class StoppingUi : public RecordingUiService {
-public:
-    bool SetProgress(HWND, int) override { return ++steps < kMostMeasures; }
-    int steps = 0;
-};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static DiskInputFile disk("input.mid");
-    static StoppingUi ui;
+    static StoppingUi ui(kMostMeasures);
     disk.Write(data, size);
     FreshDocuments documents(1);
     ui.steps = 0;

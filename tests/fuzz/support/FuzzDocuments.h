@@ -12,6 +12,17 @@
 
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "support/Mensor/File/SubsystemStandIns.h"
+#include "support/RecordingUiService.h"
+
+// The user interface of a harness whose reader shows progress: the reading stops after the limit of steps, so that
+// a long input ends in time.
+class StoppingUi : public RecordingUiService {
+public:
+    explicit StoppingUi(int limit = 64) : limit(limit) {}
+    bool SetProgress(HWND, int) override { return ++steps < limit; }
+    int steps = 0;
+    int limit;
+};
 
 // The input read field by field; a field that runs past the end takes nothing and ends the input.
 class InputBytes {
