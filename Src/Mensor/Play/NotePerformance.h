@@ -7,7 +7,7 @@
 #include <cstdint>
 
 struct PLAYDELTA;
-struct TENTRY;
+class TENTRY;
 
 #pragma pack(push, 1)
 struct PERFDATA {

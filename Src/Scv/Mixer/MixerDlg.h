@@ -67,6 +67,7 @@ public:
     MixerDlg();
     ~MixerDlg() override;
 
+    using CDialog::Create;
     BOOL Create();
     BOOL OnInitDialog() override;
     BOOL DestroyWindow() override;

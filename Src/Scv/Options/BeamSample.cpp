@@ -76,8 +76,8 @@ void DrawBeamSample(const RECT& rect, int picture, int16_t scale) {
     for (const auto& [first, last] : Groups(picture)) {
         // With the extension the beam runs over the group's rests, else a rest breaks it: the notes on each side
         // beam alone, and a note left alone takes a flag.
-        const auto noteFrom = [last](int s) {
-            while (s <= last && kRestAt[s])
+        const auto noteFrom = [lastStep = last](int s) {
+            while (s <= lastStep && kRestAt[s])
                 ++s;
             return s;
         };

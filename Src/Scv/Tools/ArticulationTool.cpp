@@ -237,7 +237,7 @@ public:
 
 class ArticulationDragger : public ScvHelperDragger {
 public:
-    explicit ArticulationDragger(const RECT& start) : ScvHelperDragger({}), helper(start) {}
+    explicit ArticulationDragger(const RECT& start) : ScvHelperDragger(std::vector<int32_t>{}), helper(start) {}
     ArticulationDragHelper helper;
 
 protected:

@@ -969,7 +969,9 @@ int FindGuideAtPoint(POINT client, int& kind) {
 
 void ClearGuideHighlight() {
     GridsAndGuides& gg = gridsAndGuides;
-    if (gg.DeleteSelectedGuides(GuideList::Horizontal, false) | gg.DeleteSelectedGuides(GuideList::Vertical, false))
+    const bool horizontal = gg.DeleteSelectedGuides(GuideList::Horizontal, false);
+    const bool vertical = gg.DeleteSelectedGuides(GuideList::Vertical, false);
+    if (horizontal || vertical)
         RedrawGuides();
 }
 

@@ -684,7 +684,10 @@ void NudgeSelectedHandles(int32_t key) {
     StartEditTransaction(LibraryString::NudgeMeasureHandlesCaption, false, 0, nullptr, nullptr);
     const bool numbers = MoveMeasureNumbers(vertical ? 0 : units, vertical ? -units : 0);
     const bool widths = !vertical && ResizeMeasureWidths(dx);
-    const bool spaces = !vertical && (MoveExtraSpaceHandles(dx, true) | MoveExtraSpaceHandles(dx, false));
+    // Both sides' extra spaces move, whether or not the first one did.
+    const bool before = !vertical && MoveExtraSpaceHandles(dx, true);
+    const bool after = !vertical && MoveExtraSpaceHandles(dx, false);
+    const bool spaces = before || after;
     CloseMeasureEdit(numbers || widths || spaces);
     if (widths || spaces)
         Update(kWidthsHint);

@@ -529,7 +529,7 @@ private:
 
 class SpecialDragger : public ScvHelperDragger {
 public:
-    explicit SpecialDragger(SELECTIONS& grabbed) : ScvHelperDragger({}), helper(grabbed) {}
+    explicit SpecialDragger(SELECTIONS& grabbed) : ScvHelperDragger(std::vector<int32_t>{}), helper(grabbed) {}
 
 protected:
     ScvDragHelper& Helper() override { return helper; }

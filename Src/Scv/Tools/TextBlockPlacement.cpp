@@ -194,7 +194,7 @@ public:
 
 class TextBlockDragger : public ScvHelperDragger {
 public:
-    explicit TextBlockDragger(const RECT& start) : ScvHelperDragger({}), helper(start) {}
+    explicit TextBlockDragger(const RECT& start) : ScvHelperDragger(std::vector<int32_t>{}), helper(start) {}
     TextBlockDragHelper helper;
 
 protected:

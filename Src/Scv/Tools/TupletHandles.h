@@ -89,7 +89,7 @@ private:
 class TupletDragger : public ScvHelperDragger {
 public:
     TupletDragger(int16_t staff, int16_t measure, int32_t entry)
-        : ScvHelperDragger({}), helper(staff, measure, entry), staff(staff), measure(measure) {}
+        : ScvHelperDragger(std::vector<int32_t>{}), helper(staff, measure, entry), staff(staff), measure(measure) {}
 
     TupletDragHelper helper;
     int16_t staff = 0, measure = 0;

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 class TGRAF;
-class TimeSig;
-struct TENTRY;
+struct TimeSig;
+class TENTRY;
 
 // Beam breaks: a break before the entry (entry flag), a break kept for a lyric (extra flag).
 inline constexpr uint32_t kBeamBreak = 0x00000800;

@@ -55,6 +55,13 @@ bool TakeFontKind(int kind, int16_t* w, int from) {
     return true;
 }
 
+// Both kinds are taken, from words 0 and 3, whether or not the first one was.
+bool TakeFontKinds(int first, int second, int16_t* w) {
+    const bool firstTaken = TakeFontKind(first, w, 0);
+    const bool secondTaken = TakeFontKind(second, w, 3);
+    return firstTaken || secondTaken;
+}
+
 // The rules of the layouts before 3.0; false when the record is dropped.
 bool UpgradeBefore3_0(OldLibraryRecord& r) {
     ConverterMemory& memory = Memory();
@@ -210,11 +217,11 @@ bool MoveOldFontOptionToFontTable(OldLibraryRecord& r) {
     bool keep = true;
     switch (r.tag) {
     case 16:
-        set = TakeFontKind(0, w, 0) | TakeFontKind(4, w, 3);
+        set = TakeFontKinds(0, 4, w);
         keep = false;
         break;
     case 17:
-        set = TakeFontKind(3, w, 0) | TakeFontKind(1, w, 3);
+        set = TakeFontKinds(3, 1, w);
         keep = false;
         break;
     case 18:
@@ -228,11 +235,11 @@ bool MoveOldFontOptionToFontTable(OldLibraryRecord& r) {
         set = TakeFontKind(12, w, 1);
         break;
     case 40:
-        set = TakeFontKind(8, w, 0) | TakeFontKind(9, w, 3);
+        set = TakeFontKinds(8, 9, w);
         keep = false;
         break;
     case 41:
-        set = TakeFontKind(10, w, 0) | TakeFontKind(11, w, 3);
+        set = TakeFontKinds(10, 11, w);
         keep = false;
         break;
     case 50:

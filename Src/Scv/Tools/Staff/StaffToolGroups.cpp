@@ -286,7 +286,7 @@ public:
 
 class GroupDragger : public ScvHelperDragger {
 public:
-    explicit GroupDragger(const RECT& start) : ScvHelperDragger({}), helper(start) {}
+    explicit GroupDragger(const RECT& start) : ScvHelperDragger(std::vector<int32_t>{}), helper(start) {}
     GroupDragHelper helper;
 
 protected:

@@ -43,7 +43,7 @@ public:
 
 class NameDragger : public ScvHelperDragger {
 public:
-    explicit NameDragger(const RECT& start) : ScvHelperDragger({}), helper(start) {}
+    explicit NameDragger(const RECT& start) : ScvHelperDragger(std::vector<int32_t>{}), helper(start) {}
     NameDragHelper helper;
 
 protected:

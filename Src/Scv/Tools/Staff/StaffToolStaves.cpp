@@ -255,7 +255,7 @@ private:
 class StaffDragger : public ScvHelperDragger {
 public:
     StaffDragger(const RECT& start, const SELECTIONS& pressed, uint16_t pressedList, bool extended)
-        : ScvHelperDragger({}), helper(start, pressed, pressedList, extended) {}
+        : ScvHelperDragger(std::vector<int32_t>{}), helper(start, pressed, pressedList, extended) {}
     // A move the staves took at once draws the page again, and the feedback goes over the new drawing.
     bool OnMove() override {
         if (WorkCopy() && helper.Follow(currentPoint.y - startPoint.y)) {
