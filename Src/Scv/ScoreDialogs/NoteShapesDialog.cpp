@@ -211,7 +211,8 @@ bool RunNoteShapesDialog(HWND owner, NoteShapesDialogState& state) {
 }
 
 int16_t GetNoteShapeStyleLimit() {
-    constexpr int kStepsWord = 6;
+    // The key format's second word: its scale steps.
+    constexpr int kStepsWord = 1;
     int16_t limit = 7;
     for (OtherTagCursor cursor(OtherTag::KeyFormat); cursor.Next();) {
         int16_t words[kOtherInciSize / 2] = {};
