@@ -50,6 +50,7 @@ public:
     void SetIdlePrompt(UINT) override {}
     void ShowPaletteBar(UINT, bool) override {}
     bool ReadPaletteOption(PaletteOption) override { return false; }
+    void WritePaletteOption(PaletteOption, bool) override {}
     void RefreshToolPalettes() override {}
     void UpdateScoreViews(LPARAM) override {}
     void RefreshLayerWindows() override {}
