@@ -91,13 +91,12 @@ function(scv_sort_by_name list)
     set(${list} ${keyed} PARENT_SCOPE)
 endfunction()
 
-# scv_library(NAME FOLDER [STATIC|OBJECT|SHARED] [SEPARATE] [ROOMS ROOM ...] DEPS ...): a library of every
-# source file of FOLDER and of its ROOMS (the sub-folders that split one layer by concern; other
-# sub-folders are libraries of their own), so that new files need no edit here, compiled in batches unless SEPARATE (while
-# names in the files' anonymous namespaces clash). A folder of headers only is an interface library that
-# publishes them.
+# scv_library(NAME FOLDER [STATIC|OBJECT|SHARED] [ROOMS ROOM ...] DEPS ...): a library of every source file of
+# FOLDER and of its ROOMS (the sub-folders that split one layer by concern; other sub-folders are libraries of their
+# own), so that new files need no edit here, compiled in batches. A folder of headers only is an interface library
+# that publishes them.
 function(scv_library name folder)
-    cmake_parse_arguments(ARG "OBJECT;SHARED;SEPARATE" "" "DEPS;ROOMS" ${ARGN})
+    cmake_parse_arguments(ARG "OBJECT;SHARED" "" "DEPS;ROOMS" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
     foreach(room ${ARG_ROOMS})
         file(GLOB room_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/${room}/*.cpp)
@@ -122,9 +121,7 @@ function(scv_library name folder)
     endif()
     scv_publish(${name} PUBLIC ${folder})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-    if(NOT ARG_SEPARATE)
-        scv_batch(${name})
-    endif()
+    scv_batch(${name})
 endfunction()
 
 # scv_subsystem_stand_ins(): the neutral answers of the subsystems a test or fuzzing program does not link
@@ -209,14 +206,14 @@ function(scv_test_precompiled_header)
     scv_test_code(scv_test_pch)
 endfunction()
 
-# scv_test_folder(FOLDER [SEPARATE] [THREADED] [CASES_APART] [AS NAME FILES ...] [ROOMS ROOM ...] DEPS ...): one
-# GoogleTest binary of every .cpp in tests/FOLDER and in its ROOMS (the sub-folders of the tests of one library's
-# rooms), compiled in batches unless SEPARATE. Each of its test suites is a test of CTest named FOLDER/Suite, whose
-# cases run in one process; CASES_APART: each case a test named FOLDER/Suite.Case, in a process of its own.
+# scv_test_folder(FOLDER [THREADED] [CASES_APART] [AS NAME FILES ...] [ROOMS ROOM ...] DEPS ...): one GoogleTest
+# binary of every .cpp in tests/FOLDER and in its ROOMS (the sub-folders of the tests of one library's rooms),
+# compiled in batches. Each of its test suites is a test of CTest named FOLDER/Suite, whose cases run in one process;
+# CASES_APART: each case a test named FOLDER/Suite.Case, in a process of its own.
 # THREADED: the cases that the ThreadSanitizer build runs. AS: a second binary of the folder, named NAME, of the
 # FILES given only. ASAN_OPTIONS: the AddressSanitizer's options of its cases in place of the test build's.
 function(scv_test_folder folder)
-    cmake_parse_arguments(ARG "SEPARATE;THREADED;CASES_APART" "AS;ASAN_OPTIONS" "FILES;DEPS;ROOMS" ${ARGN})
+    cmake_parse_arguments(ARG "THREADED;CASES_APART" "AS;ASAN_OPTIONS" "FILES;DEPS;ROOMS" ${ARGN})
     if(ARG_AS)
         list(TRANSFORM ARG_FILES PREPEND ${CMAKE_SOURCE_DIR}/tests/${folder}/ OUTPUT_VARIABLE srcs)
         set(folder ${ARG_AS})
@@ -248,9 +245,7 @@ function(scv_test_folder folder)
     # Every suite runs in a process of its own: a program that is not position independent starts without
     # relocating the sanitizers' data first, in half the time.
     target_link_options(${name} PRIVATE -no-pie)
-    if(NOT ARG_SEPARATE)
-        scv_batch(${name})
-    endif()
+    scv_batch(${name})
     # One variable per property: a list would not pass through the discovery intact.
     set(properties ENVIRONMENT LC_ALL=C.UTF-8
                    ENVIRONMENT_MODIFICATION SCV_TEST_FIXTURES=set:${CMAKE_SOURCE_DIR}/tests/fixtures)
