@@ -8,6 +8,7 @@
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Media/MmTimer.h"
+#include "Platform/Win32/GlobalResets.h"
 
 #ifndef SCV_MIDI_MODULE
 #include "Mensor/Util/ProgramFolders.h"
@@ -563,6 +564,8 @@ int16_t MIDISysInit(bool force, bool fullSetup, bool synthButton, bool readSetti
 }
 
 bool MIDISysTerm() {
+    // Slots left running (the echo keeps them through a stop) are stopped first: the next start starts them again.
+    ScvRestoreMIDI();
     for (int s = 0; s < kDriverSlotCount; ++s) {
         DriverSlot& slot = GetDriverSlot(s);
         if (slot.present && slot.term)
@@ -935,4 +938,8 @@ void ResetMidiDriverForTesting() {
         GetDriverSlot(s).running = false;
     }
     ResetDriverSlots();
+}
+
+namespace {
+const GlobalReset midiDriverReset(ResetMidiDriverForTesting);
 }

@@ -112,5 +112,5 @@ int16_t OpenMIDIDriver(bool force);
 void CloseMIDIDriver();
 bool MidiDriverOpened();
 #endif
-// Forgets every state of the driver (tests).
+// Forgets every state of the driver; registered with the globals' resets.
 void ResetMidiDriverForTesting();

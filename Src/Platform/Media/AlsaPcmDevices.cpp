@@ -1,5 +1,7 @@
 #include "Platform/Media/AlsaPcmDevices.h"
 
+#include "Platform/Win32/GlobalResets.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +46,10 @@ std::vector<std::string> AlsaPcmDeviceNames(const char* direction) {
 void ReleaseAlsaConfiguration() {
     snd_config_update_free_global();
 }
+
+// ALSA reads its configuration once and keeps it, with the files of the home folder it had then; after a reset the
+// next device opened reads it again, as at start-up.
+const GlobalReset alsaConfigurationReset(ReleaseAlsaConfiguration);
 
 snd_pcm_t* OpenFloatPcm(const std::string& device, snd_pcm_stream_t stream, int sampleRate, int channels, int latencyMs,
                         snd_pcm_uframes_t& period) {

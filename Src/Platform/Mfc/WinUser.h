@@ -357,6 +357,9 @@ std::vector<HWND> TopLevelWindows();
 RECT WorkArea();
 // Lets Qt deliver its pending events (input becomes queued messages) without dispatching any of ours.
 void ProcessPlatformEvents();
+// The window system's application, made on first use (by the first window, or before a plug-in that would make
+// one of its own otherwise).
+void EnsureApplication();
 // Input as the window system hands it to the program (the road robot's keys and mouse): it passes Qt's own handling
 // (shortcuts, the menu bar's mnemonics, an open popup menu, the focus) and the input filter into the queue, as a key
 // or a button of the desktop does. Modifiers: MK_SHIFT, MK_CONTROL and kSystemInputAlt. A key goes to the window

@@ -273,7 +273,7 @@ void Reset() {
     s.windows.Clear();
     std::erase_if(s.classes, [](const auto& c) { return !c->system; });
     s.focus = s.capture = s.active = nullptr;
-    s.keys.fill(0);
+    ResetKeyState();
     ResetCaret();
     ResetQueue();
 }

@@ -214,8 +214,7 @@ RECT ClientRect(const Window& w);
 // Shows the window's menu (or none) as its widget's menu bar.
 void SyncMenuBar(Window& w);
 
-// The Qt side: the QApplication (made on first use), a window's widget and its updates.
-void EnsureApplication();
+// The Qt side: a window's widget and its updates (the QApplication: WinUser.h).
 void CreateWidget(Window& w);
 // Moves a window's widget, with the widgets of its children, under the widget of its new parent.
 void ReparentWidget(Window& w);

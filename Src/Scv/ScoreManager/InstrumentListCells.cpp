@@ -697,14 +697,13 @@ ON_MESSAGE(LVM_GETSUBITEMRECT, &SVInstrumentRows::OnGetCellRect)
 END_MESSAGE_MAP()
 
 bool SVInstrumentRows::Create(HWND dialog) {
-    static const bool registered = [] {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = ::DefWindowProcW;
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
-        wc.lpszClassName = u"ScvInstrumentRows";
-        WNDCLASSW existing{};
-        return ::GetClassInfoW(nullptr, wc.lpszClassName, &existing) || ::RegisterClassW(&wc) != 0;
-    }();
+    // Asked each time: the class goes with the window core's classes when they are reset.
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = ::DefWindowProcW;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
+    wc.lpszClassName = u"ScvInstrumentRows";
+    WNDCLASSW existing{};
+    const bool registered = ::GetClassInfoW(nullptr, wc.lpszClassName, &existing) || ::RegisterClassW(&wc) != 0;
     HWND placeholder = ::GetDlgItem(dialog, ListItem::kRows);
     if (!placeholder || !registered)
         return false;

@@ -6,6 +6,7 @@
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
 #include "Platform/Media/AlsaPcmOutput.h"
 #include "Platform/Media/Lv2Instruments.h"
+#include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/Files.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/Utf8Utf16.h"
@@ -43,6 +44,13 @@ constexpr int kLiveLatencyMs = 40;
 constexpr size_t kMaxLiveEvents = 4096;
 // The driver's thread hands packets to the host while the user-interface thread may destroy it.
 std::mutex hostLock;
+
+// A plug-in whose editor is a Qt one makes an application of its own when the program has none yet, and deletes
+// it with its last instance, with the events of the program's windows made meanwhile.
+std::unique_ptr<Lv2::Instance> OpenInstance(const std::string& bundle, const std::string& uri, std::string& error) {
+    WindowCore::EnsureApplication();
+    return Lv2::Instance::Open(bundle, uri, Lv2InstrumentHost::kRate, &error);
+}
 
 void CopyText(char* field, size_t size, const std::string& text) {
     const size_t n = std::min(text.size(), size - 1);
@@ -115,7 +123,7 @@ bool Lv2InstrumentHost::LoadInto(int16_t slot, int kind, const VirtInstPluginFil
     if (!held)
         return false;
     std::string error;
-    std::unique_ptr<Lv2::Instance> instance = Lv2::Instance::Open(plugin.parent, plugin.filename, kRate, &error);
+    std::unique_ptr<Lv2::Instance> instance = OpenInstance(plugin.parent, plugin.filename, error);
     // An effect changes the sound it is given.
     if (!instance || (kind != kPluginInstrument && instance->AudioInputs() == 0))
         return false;
@@ -295,7 +303,7 @@ int Lv2InstrumentHost::ProbePlugin(const std::u16string& folder, const std::u16s
     if (found == plugins.end() || (!found->instrument && !found->effect))
         return 0;
     std::string error;
-    std::unique_ptr<Lv2::Instance> instance = Lv2::Instance::Open(bundle, uri, kRate, &error);
+    std::unique_ptr<Lv2::Instance> instance = OpenInstance(bundle, uri, error);
     if (!instance)
         return 0;
     // A plug-in is usable when a note through the instrument, or a tone through the effect, gives finite samples.

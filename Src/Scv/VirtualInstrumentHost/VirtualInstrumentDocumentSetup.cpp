@@ -9,6 +9,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentHost.h"
 
 #include <cstring>
@@ -72,6 +73,9 @@ std::map<int16_t, VirtualInstrumentSetupRecord>& Setups() {
     static std::map<int16_t, VirtualInstrumentSetupRecord> setups;
     return setups;
 }
+
+// The set-ups are kept by document number: with the documents gone, a number names no document's set-up.
+const GlobalReset documentSetupsReset([] { Setups().clear(); });
 
 // A state the host answered (owned, may be null) into the record's glob.
 void TakeState(PresetGlob* answered, PresetGlob& glob) {

@@ -6,6 +6,7 @@
 #include "Mensor/Util/FileVersionText.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
@@ -47,8 +48,9 @@ constexpr int kDriverVersionPlatform = 2;
 constexpr int kDriverVersionProduct = 14;
 constexpr int kVersionLength = 48;
 
-// The layout is kept from one opening to the next.
+// The layout is kept from one opening to the next; a new start opens it collapsed.
 bool expandedLayout = false;
+const GlobalReset expandedLayoutReset([] { expandedLayout = false; });
 
 struct SetupState {
     MidiSetup setup;
