@@ -1,9 +1,9 @@
 #include "Scv/ScoreDialogs/NoteShapesDialog.h"
 
-#include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/NoteShapes.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFont.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -211,15 +211,7 @@ bool RunNoteShapesDialog(HWND owner, NoteShapesDialogState& state) {
 }
 
 int16_t GetNoteShapeStyleLimit() {
-    // The key format's second word: its scale steps.
-    constexpr int kStepsWord = 1;
-    int16_t limit = 7;
-    for (OtherTagCursor cursor(OtherTag::KeyFormat); cursor.Next();) {
-        int16_t words[kOtherInciSize / 2] = {};
-        if (cursor.Load(words))
-            limit = std::max(limit, words[kStepsWord]);
-    }
-    return limit;
+    return static_cast<int16_t>(GetMaxScaleTones());
 }
 
 bool RunNoteShapesDialog(HWND owner, int16_t staff, const MENSORFONT& font) {

@@ -1,6 +1,7 @@
 // The note shapes dialog: each note kind's character of each entry, the entries chosen by number (typed numbers
 // kept in range, the up-down refusing to leave it) or by position (A and B before C, the first entry), the
-// character of the kind left kept when the kind changes, OK keeping the edits and the mode.
+// character of the kind left kept when the kind changes, OK keeping the edits and the mode; the entries offered, as
+// many as the largest scale of the document's key formats.
 
 #include "Scv/ScoreDialogs/NoteShapesDialog.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/NoteShapes.h"
@@ -9,6 +10,7 @@
 #include "Scv/ScoreDialogs/SymbolSelectDialog.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "support/CleanState.h"
+#include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -192,4 +194,13 @@ TEST_F(NoteShapesDialogTest, TheUpDownStaysBetweenOneAndTheCount) {
 
 TEST_F(NoteShapesDialogTest, CancelAnswersFalse) {
     EXPECT_FALSE(Run([](HWND dialog) { ShapeClick(dialog, NoteShapesDialog::kByPosition); }, IDCANCEL));
+}
+
+// A key format's record holds its chromatic divisions, then its scale steps; seven steps at the least.
+class NoteShapeLimitTest : public ScoreTest {};
+
+TEST_F(NoteShapeLimitTest, TheEntriesOfferedAreTheLargestScaleOfTheKeyFormats) {
+    EXPECT_EQ(GetNoteShapeStyleLimit(), 7) << "no key format of its own";
+    ScoreRecords().Other(OtherTag::KeyFormat, 5, 0, {31, 9}).Other(OtherTag::KeyFormat, 6, 0, {12, 5});
+    EXPECT_EQ(GetNoteShapeStyleLimit(), 9);
 }
