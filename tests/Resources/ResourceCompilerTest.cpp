@@ -253,6 +253,48 @@ TEST_F(ResourceCompilerTest, MenusAndAcceleratorTablesAreTypedResourcesOfTheirTe
     }
 }
 
+TEST_F(ResourceCompilerTest, CommandTablesNameEveryMenuCommandOnceInAHeader) {
+    const std::string menuText = "menu 128\n    popup \"&File\"\n        10003 \"&Open\"\n    end\nend\n"
+                                 "accelerators 128\n    10004 Ctrl+W\nend\n";
+    fs::path menus = Write("menus.txt", menuText);
+    fs::path commands = Write("c.txt", "# the commands\n10003 kCmdFileOpen\n10004 kCmdFileClose  # closes\n");
+    fs::path header = folder / "CommandIds.h";
+    ASSERT_EQ(
+        Run("--menus " + menus.string() + " --commands " + commands.string() + " --command-header " + header.string()),
+        0)
+        << messages;
+    // The table names the commands; the compiled menus are the same as without it.
+    const std::string named = generated;
+    ASSERT_EQ(Run("--menus " + menus.string()), 0) << messages;
+    EXPECT_EQ(generated, named);
+    const std::string h = Read(header);
+    for (const char* piece : {"from c.txt;", "inline constexpr int kCmdFileOpen = 10003;\n"
+                                             "inline constexpr int kCmdFileClose = 10004;\n"})
+        EXPECT_NE(h.find(piece), std::string::npos) << piece << "\n" << h;
+
+    const struct {
+        const char* table;
+        const char* what;
+    } refused[] = {
+        {"10003 kCmdFileOpen\n10004 kCmdFileClose\n10003 kCmdOpen\n", "already named"},
+        {"10003 kCmdFileOpen\n10004 kCmdFileOpen\n", "already used"},
+        {"10003 FileOpen\n10004 kCmdFileClose\n", "kCmd"},
+        {"10003\n", "expected: id Name"},
+        {"10004 kCmdFileClose\n", "menu 128: command 10003 has no name"},
+        {"10003 kCmdFileOpen\n", "accelerator table 128: command 10004 has no name"},
+    };
+    for (const auto& c : refused) {
+        fs::path bad = Write("bad.txt", c.table);
+        fs::remove(header);
+        EXPECT_NE(
+            Run("--menus " + menus.string() + " --commands " + bad.string() + " --command-header " + header.string()),
+            0)
+            << c.table;
+        EXPECT_NE(messages.find(c.what), std::string::npos) << c.table << messages;
+        EXPECT_FALSE(fs::exists(header)) << c.table;
+    }
+}
+
 TEST_F(ResourceCompilerTest, FileDialogsAreWordBlocksOfTheirFiltersAndTitles) {
     fs::path strings = Write("s.txt", "4400 Title \"Open\"\n4440 Scores \"Scores\"\n");
     fs::path table = Write("d.txt", "# dialogs\nfilter 3001 Scores 400 1\ndialog 110 open Title 3001\n");

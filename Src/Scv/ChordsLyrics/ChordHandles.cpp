@@ -15,6 +15,7 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Mfc/Menus.h"
 #include "Scv/ChordsLyrics/ChordTool.h"
@@ -467,35 +468,34 @@ int32_t ChooseChordContextCommand(HWND window, POINT point) {
     const bool suffix = chord.suffix > 0;
     return TrackContextSubmenu(
         window, point, ChordCommand::ContextMenu, kNoMenuCommand, [fontFretboard, suffix](HMENU menu) {
-            for (int id : {ChordCommand::ContextEditFretboard, ChordCommand::ContextChooseFretboard})
+            for (int id : {kCmdChordEditFretboard, kCmdChordChooseFretboard})
                 EnableMenuItem(menu, id, MF_BYCOMMAND | (fontFretboard ? MF_GRAYED : MF_ENABLED));
-            EnableMenuItem(menu, ChordCommand::ContextEditSuffix, MF_BYCOMMAND | (suffix ? MF_ENABLED : MF_GRAYED));
+            EnableMenuItem(menu, kCmdChordEditSuffix, MF_BYCOMMAND | (suffix ? MF_ENABLED : MF_GRAYED));
         });
 }
 
 bool DoChordContextCommand(int command) {
     switch (command) {
-    case ChordCommand::ContextDelete:
+    case kCmdChordDelete:
         DeleteSelectedChords();
         return true;
-    case ChordCommand::ContextReset:
+    case kCmdChordResetPosition:
         ResetSelectedChordPositions();
         return true;
-    case ChordCommand::ContextEditFretboard:
-    case ChordCommand::ContextChooseFretboard: {
+    case kCmdChordEditFretboard:
+    case kCmdChordChooseFretboard: {
         const std::vector<SelectedChord> chords = SelectedChords();
         if (chords.empty())
             return true;
         ToolHost* host = GetToolHost();
         HWND owner = host ? host->MainWindow() : nullptr;
         const SelectedChord& chord = chords.front();
-        if (command == ChordCommand::ContextEditFretboard
-                ? EditChordFretboard(owner, chord.staff, chord.measure, chord.index)
-                : ChooseChordFretboard(owner, chord.staff, chord.measure, chord.index))
+        if (command == kCmdChordEditFretboard ? EditChordFretboard(owner, chord.staff, chord.measure, chord.index)
+                                              : ChooseChordFretboard(owner, chord.staff, chord.measure, chord.index))
             AfterChordEdit(ViewUpdateHint::Full);
         return true;
     }
-    case ChordCommand::ContextEditSuffix: {
+    case kCmdChordEditSuffix: {
         const std::vector<SelectedChord> chords = SelectedChords();
         ChordAssign chord;
         if (chords.empty() || !chord.Load(chords.front().staff, chords.front().measure, chords.front().index))
@@ -505,8 +505,8 @@ bool DoChordContextCommand(int command) {
             AfterChordEdit(ViewUpdateHint::Full);
         return true;
     }
-    case 54001:
-    case 54002:
+    case kCmdScopeThisOnly:
+    case kCmdScopeAll:
         return true;
     default:
         return false;

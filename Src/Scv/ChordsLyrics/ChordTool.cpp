@@ -16,6 +16,7 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/VirtualKeys.h"
@@ -249,12 +250,12 @@ void HideChordBaselineWindow() {
 
 bool ChordToolEditCommandEnabled(int commandId) {
     switch (commandId) {
-    case ChordEditCommand::Cut:
-    case ChordEditCommand::Copy:
+    case kCmdEditCut:
+    case kCmdEditCopy:
         return IsTypingChord() && ChordEntryHasSelection();
-    case ChordEditCommand::Paste:
+    case kCmdEditPaste:
         return IsTypingChord() && InScoreTextBox::CanPaste();
-    case ChordEditCommand::SelectAll:
+    case kCmdEditSelectAll:
         return true;
     default:
         return false;
@@ -268,37 +269,37 @@ bool ChordMenuState(int commandId, bool& enabled, int& checked) {
     checked = -1;
     auto check = [&checked](bool on) { checked = on ? 1 : 0; };
     switch (commandId) {
-    case ChordCommand::TypeIntoScore:
+    case kCmdChordTypeIntoScore:
         check(s.inputMode == 0);
         return true;
-    case ChordCommand::MidiInput:
+    case kCmdChordAllowMIDIInput:
         enabled = s.inputMode == 0;
         check(s.midiInput);
         return true;
-    case ChordCommand::ModeTwo:
-    case ChordCommand::ModeThree:
-    case ChordCommand::ModeFour:
-        check(s.inputMode == commandId - ChordCommand::ModeTwo + 2);
+    case kCmdChordMoveChordsOnly:
+    case kCmdChordModeThree:
+    case kCmdChordModeFour:
+        check(s.inputMode == commandId - kCmdChordMoveChordsOnly + 2);
         return true;
-    case ChordCommand::StyleStandard:
-    case ChordCommand::StyleRoman:
-    case ChordCommand::StyleNashville:
-        check(GetDocOptions().chordStyle == kStyleOfCommand[commandId - ChordCommand::StyleStandard]);
+    case kCmdChordLetterNames:
+    case kCmdChordRomanNumerals:
+    case kCmdChordNashvilleNumbers:
+        check(GetDocOptions().chordStyle == kStyleOfCommand[commandId - kCmdChordLetterNames]);
         return true;
-    case ChordCommand::ShowFretboards:
+    case kCmdChordShowFretboards:
         check(GetShowFretboards());
         return true;
-    case ChordCommand::ChordBaseline:
+    case kCmdChordPositionChordBaseline:
         check(s.baselineKind == BaselineType::Chord);
         return true;
-    case ChordCommand::FretboardBaseline:
+    case kCmdChordPositionFretboardBaseline:
         enabled = GetShowFretboards();
         check(s.baselineKind == BaselineType::Fretboard);
         return true;
-    case ChordCommand::Capo:
+    case kCmdChordUseCapo:
         check(GetCapoOption());
         return true;
-    case ChordCommand::Playback:
+    case kCmdChordPlayChords:
         check(GetChordPlaybackOption());
         return true;
     default:
@@ -314,25 +315,25 @@ bool DoChordMenuCommand(int command) {
         return true;
     EndChordTextEntry(true, false);
     switch (command) {
-    case ChordEditCommand::SelectAll:
+    case kCmdEditSelectAll:
         if (SelectionHandleList* list = GetHandleList())
             list->SelectAllHandles(false);
         RepaintActiveScoreView();
         return true;
-    case ChordCommand::TypeIntoScore:
-    case ChordCommand::ModeTwo:
-    case ChordCommand::ModeThree:
-    case ChordCommand::ModeFour:
-        s.inputMode = command == ChordCommand::TypeIntoScore ? 0 : command - ChordCommand::ModeTwo + 2;
+    case kCmdChordTypeIntoScore:
+    case kCmdChordMoveChordsOnly:
+    case kCmdChordModeThree:
+    case kCmdChordModeFour:
+        s.inputMode = command == kCmdChordTypeIntoScore ? 0 : command - kCmdChordMoveChordsOnly + 2;
         RebuildChordHandles();
         RepaintActiveScoreView();
         return true;
-    case ChordCommand::Accepted:
-    case 53123:
-    case 53124:
-    case 53145:
+    case kCmdChordAccepted:
+    case kCmdToolMakePartSpecific:
+    case kCmdToolHideOrShow:
+    case kCmdToolMenuOther:
         return true;
-    case ChordCommand::ShowFretboards:
+    case kCmdChordShowFretboards:
         StartEditTransaction(LibraryString::ShowFretboardsCaption, false, 0, nullptr, nullptr);
         ToggleChordFretboards();
         EndEditTransaction(true, true);
@@ -341,18 +342,18 @@ bool DoChordMenuCommand(int command) {
         AfterChordOptionChange(ViewUpdateHint::Full);
         ShowChordBaselineWindow();
         return true;
-    case ChordCommand::ChordBaseline:
-    case ChordCommand::FretboardBaseline:
+    case kCmdChordPositionChordBaseline:
+    case kCmdChordPositionFretboardBaseline:
         if (s.baselineKind == BaselineType::Chord || s.baselineKind == BaselineType::Fretboard) {
-            s.baselineKind = command == ChordCommand::ChordBaseline ? BaselineType::Chord : BaselineType::Fretboard;
+            s.baselineKind = command == kCmdChordPositionChordBaseline ? BaselineType::Chord : BaselineType::Fretboard;
             HideChordBaselineWindow();
             ShowChordBaselineWindow();
         }
         return true;
-    case ChordCommand::StyleStandard:
-    case ChordCommand::StyleRoman:
-    case ChordCommand::StyleNashville: {
-        const uint8_t style = kStyleOfCommand[command - ChordCommand::StyleStandard];
+    case kCmdChordLetterNames:
+    case kCmdChordRomanNumerals:
+    case kCmdChordNashvilleNumbers: {
+        const uint8_t style = kStyleOfCommand[command - kCmdChordLetterNames];
         if (GetDocOptions().chordStyle == style)
             return true;
         StartEditTransaction(LibraryString::ChordStyleCaption, false, 0, nullptr, nullptr);
@@ -362,23 +363,23 @@ bool DoChordMenuCommand(int command) {
         AfterChordOptionChange(ViewUpdateHint::Full);
         return true;
     }
-    case ChordCommand::Playback:
+    case kCmdChordPlayChords:
         StartEditTransaction(LibraryString::ChordPlaybackCaption, false, 0, nullptr, nullptr);
         GetDocOptions().chordT55I2W0 = !GetDocOptions().chordT55I2W0;
         SaveDocumentOptions();
         EndEditTransaction(true, true);
         Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
         return true;
-    case ChordCommand::MidiInput:
+    case kCmdChordAllowMIDIInput:
         s.midiInput = !s.midiInput;
         return true;
-    case ChordCommand::FretboardScale: {
+    case kCmdChordFretboardSize: {
         ToolHost* host = GetToolHost();
         if (RunFretboardScaleDialog(host ? host->MainWindow() : nullptr))
             AfterChordOptionChange(ViewUpdateHint::Full);
         return true;
     }
-    case ChordCommand::FretInstruments: {
+    case kCmdChordFretboardInstruments: {
         ToolHost* host = GetToolHost();
         int16_t instrument = GetDefaultFretInst();
         RunFretInstDialog(host ? host->MainWindow() : nullptr, instrument);
@@ -386,20 +387,20 @@ bool DoChordMenuCommand(int command) {
         AfterChordOptionChange(ViewUpdateHint::Full);
         return true;
     }
-    case ChordCommand::FretStyles: {
+    case kCmdChordFretboardStyles: {
         ToolHost* host = GetToolHost();
         int16_t style = GetDefaultFretStyle();
         RunFretStyleDialog(host ? host->MainWindow() : nullptr, style);
         AfterChordOptionChange(ViewUpdateHint::Full);
         return true;
     }
-    case ChordCommand::ChangeSuffixFonts: {
+    case kCmdChordChangeSuffixFonts: {
         ToolHost* host = GetToolHost();
         if (RunChangeSuffixFontsDialog(host ? host->MainWindow() : nullptr))
             AfterChordOptionChange(ViewUpdateHint::Full);
         return true;
     }
-    case ChordCommand::Capo:
+    case kCmdChordUseCapo:
         SetCapoOption(!GetCapoOption(), true);
         AfterChordOptionChange(ViewUpdateHint::Full);
         return true;
@@ -619,7 +620,7 @@ bool ChordToolMessage(int message, ToolParam param) {
         if (s.scrolled) {
             s.scrolled = false;
             ShowChordBaselineWindow();
-        } else if (!ChordBaseLineWindow.FollowRedraw() && GetCurrentToolID() == ReportToolID::Chord) {
+        } else if (!ChordBaseLineWindow.FollowRedraw() && GetCurrentToolID() == kCmdChordTool) {
             ShowChordBaselineWindow();
         }
         RebuildChordHandles();

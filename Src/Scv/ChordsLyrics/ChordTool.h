@@ -17,31 +17,9 @@ class TM_MOUSECLICK_DATA;
 
 // The commands of the chord tool's menu.
 namespace ChordCommand {
-inline constexpr int Menu = 23000;
-inline constexpr int TypeIntoScore = 23001;
-inline constexpr int ModeTwo = 23003, ModeThree = 23004, ModeFour = 23005;
-inline constexpr int Accepted = 23006;
-inline constexpr int ShowFretboards = 23007;
-inline constexpr int ChordBaseline = 23008, FretboardBaseline = 23009;
-inline constexpr int StyleStandard = 23012, StyleRoman = 23013, StyleNashville = 23014;
-inline constexpr int Playback = 23022;
-inline constexpr int MidiInput = 23057;
-inline constexpr int FretboardScale = 23111;
-inline constexpr int Capo = 23113;
-inline constexpr int FretInstruments = 23116, FretStyles = 23117, ChangeSuffixFonts = 23118;
 // The context menu of a chord: delete, reset, edit the fretboard, choose another of its group's, edit the suffix.
 inline constexpr int ContextMenu = 47;
-inline constexpr int ContextChooseFretboard = 64101;
-inline constexpr int ContextDelete = 15036;
-inline constexpr int ContextReset = 35390;
-inline constexpr int ContextEditFretboard = 35288;
-inline constexpr int ContextEditSuffix = 35287;
 } // namespace ChordCommand
-
-// The edit commands.
-namespace ChordEditCommand {
-inline constexpr int Cut = 10504, Copy = 10505, Paste = 10507, SelectAll = 10515;
-} // namespace ChordEditCommand
 
 // The handles: kind = the chord record's tag; sub-kinds 1 a chord without a shown diagram, 2 a chord with one, 3 the
 // diagram. keyHigh is the measure, keyLow the staff, subKey the chord's index in the staff-measure.

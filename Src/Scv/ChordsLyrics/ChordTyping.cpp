@@ -13,6 +13,7 @@
 #include "Mensor/Graf/Drvr/Notation/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -378,19 +379,19 @@ bool DoChordTextEditCommand(int command) {
     if (!box.IsOpen())
         return false;
     switch (command) {
-    case ChordEditCommand::Cut:
-    case 34026:
+    case kCmdEditCut:
+    case kCmdEditCutAlso:
         box.Cut();
         return true;
-    case ChordEditCommand::Copy:
-    case 34028:
+    case kCmdEditCopy:
+    case kCmdEditCopyAlso:
         box.Copy();
         return true;
-    case ChordEditCommand::Paste:
-    case 34027:
+    case kCmdEditPaste:
+    case kCmdEditPasteAlso:
         box.Paste();
         return true;
-    case ChordEditCommand::SelectAll:
+    case kCmdEditSelectAll:
         box.SelectAll();
         return true;
     default:

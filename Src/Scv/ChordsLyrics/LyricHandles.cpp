@@ -17,6 +17,7 @@
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/VirtualKeys.h"
@@ -492,30 +493,30 @@ int32_t ChooseLyricContextCommand(HWND window, POINT point) {
 }
 
 bool DoLyricContextCommand(int command) {
-    if (command >= LyricCommand::ContextAlignFirst && command < LyricCommand::ContextAlignFirst + 4) {
-        SetSelectedLyricAlignment(command - LyricCommand::ContextAlignFirst);
+    if (command >= kCmdSyllableAlignmentDefault && command < kCmdSyllableAlignmentDefault + 4) {
+        SetSelectedLyricAlignment(command - kCmdSyllableAlignmentDefault);
         return true;
     }
-    if (command >= LyricCommand::ContextJustifyFirst && command < LyricCommand::ContextJustifyFirst + 4) {
-        SetSelectedLyricJustification(command - LyricCommand::ContextJustifyFirst);
+    if (command >= kCmdSyllableJustificationDefault && command < kCmdSyllableJustificationDefault + 4) {
+        SetSelectedLyricJustification(command - kCmdSyllableJustificationDefault);
         return true;
     }
     switch (command) {
-    case LyricCommand::ContextReset:
+    case kCmdSyllableResetPosition:
         ResetSelectedSyllables();
         return true;
-    case LyricCommand::EditExtensionEnd:
+    case kCmdWordExtensionEditEnd:
         GetLyricToolState().mode = 4;
         RebuildLyricHandles();
         return true;
-    case LyricCommand::DeleteExtension:
+    case kCmdWordExtensionDelete:
         DeleteCurrentWordExtension();
         return true;
-    case LyricCommand::ReplaceExtension:
+    case kCmdWordExtensionPlaceAgain:
         ReplaceCurrentWordExtension();
         return true;
-    case 54001:
-    case 54002:
+    case kCmdScopeThisOnly:
+    case kCmdScopeAll:
         return true;
     default:
         return false;

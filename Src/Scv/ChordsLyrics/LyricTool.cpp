@@ -11,6 +11,7 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -45,9 +46,9 @@ template <typename Record> Record* LyricToolRecord(ToolParam param) {
     return dynamic_cast<Record*>(reinterpret_cast<TM_DATA*>(param));
 }
 
-constexpr int kLyricModeCommands[][2] = {{0, LyricCommand::ClickAssignment}, {1, LyricCommand::TypeIntoScore},
-                                         {2, LyricCommand::CloneLyrics},     {3, LyricCommand::AdjustSyllables},
-                                         {4, LyricCommand::WordExtensions},  {5, LyricCommand::ShiftLyrics}};
+constexpr int kLyricModeCommands[][2] = {{0, kCmdLyricsClickAssignment},    {1, kCmdLyricsTypeIntoScore},
+                                         {2, kCmdLyricsCloneLyrics},        {3, kCmdLyricsAdjustSyllables},
+                                         {4, kCmdLyricsEditWordExtensions}, {5, kCmdLyricsShiftLyrics}};
 constexpr int kHighestLyricNumber = 4095;
 
 // Modes 3 and 4 show handles on the syllables; modes 0 and 1 the lyric's baseline window.
@@ -208,7 +209,7 @@ void SwitchLyricMode(int command) {
 // Shifting asks for its options; cancelled on the way in, the tool goes back to the mode it came from.
 void SwitchToShiftLyrics() {
     const int previous = lyricToolState.mode;
-    SwitchLyricMode(LyricCommand::ShiftLyrics);
+    SwitchLyricMode(kCmdLyricsShiftLyrics);
     if (!RunShiftLyricsOptions(LyricDialogParent()) && previous != 5)
         for (const auto& row : kLyricModeCommands)
             if (row[0] == previous)
@@ -255,72 +256,72 @@ bool DoLyricMenuCommand(int command) {
         return true;
     if (IsTextStyleCommand(static_cast<UINT>(command)))
         return LyricTextStyleCommand(command);
-    if (command != LyricCommand::CurrentLyric)
+    if (command != kCmdLyricsSpecifyCurrentLyric)
         EndTyping(0, true, false);
     DOCOPTIONBLOCK& o = GetDocOptions();
     switch (command) {
-    case LyricCommand::TypeIntoScore:
-    case LyricCommand::AdjustSyllables:
-    case LyricCommand::WordExtensions:
-    case LyricCommand::ClickAssignment:
-    case LyricCommand::CloneLyrics:
+    case kCmdLyricsTypeIntoScore:
+    case kCmdLyricsAdjustSyllables:
+    case kCmdLyricsEditWordExtensions:
+    case kCmdLyricsClickAssignment:
+    case kCmdLyricsCloneLyrics:
         SwitchLyricMode(command);
         return true;
-    case LyricCommand::ShiftLyrics:
+    case kCmdLyricsShiftLyrics:
         SwitchToShiftLyrics();
         return true;
-    case LyricCommand::CurrentLyric:
+    case kCmdLyricsSpecifyCurrentLyric:
         ChooseCurrentLyric();
         RefreshLyricWindow();
         return true;
-    case LyricCommand::EditLyrics:
+    case kCmdLyricsEditLyrics:
         ShowLyricWindow();
         return true;
-    case LyricCommand::SmartShapes:
+    case kCmdLyricsSmartHyphensAndWordExtensions:
         ToggleSmartLyricShapes();
         return true;
-    case LyricCommand::IgnorePunctuation:
+    case kCmdLyricsAlignIgnoringPunctuation:
         ToggleLyricOption(o.lyricTextMeasuring, LibraryString::LyricPunctuationCaption);
         return true;
-    case LyricCommand::VerseOption:
+    case kCmdLyricsVerseOption:
         ToggleLyricOption(o.lyricToolT72I1W0, LibraryString::LyricKindOptionCaption);
         return true;
-    case LyricCommand::ChorusOption:
+    case kCmdLyricsChorusOption:
         ToggleLyricOption(o.lyricToolT72I1W1, LibraryString::LyricKindOptionCaption);
         return true;
-    case LyricCommand::SectionOption:
+    case kCmdLyricsSectionOption:
         ToggleLyricOption(o.lyricToolT72I1W2, LibraryString::LyricKindOptionCaption);
         return true;
-    case LyricCommand::Export:
+    case kCmdLyricsExportLyrics:
         RunLyricsExportDialog();
         return true;
-    case LyricCommand::Preferences:
+    case kCmdLyricsLyricPreferences:
         RunModalDialogBool(LyricPreferencesDialog::kTemplate, LyricPreferencesProc, LyricDialogParent(), nullptr,
                            ResourceLibraryHandle);
         return true;
-    case 10515:
+    case kCmdEditSelectAll:
         if (s.mode == 3 || s.mode == 4)
             SelectAllLyricHandles();
         return true;
-    case LyricCommand::AlignDefault:
-    case LyricCommand::AlignLeft:
-    case LyricCommand::AlignCentre:
-    case LyricCommand::AlignRight:
-        SetSelectedLyricAlignment(command - LyricCommand::AlignDefault);
+    case kCmdLyricsAlignmentDefault:
+    case kCmdLyricsAlignmentLeft:
+    case kCmdLyricsAlignmentCenter:
+    case kCmdLyricsAlignmentRight:
+        SetSelectedLyricAlignment(command - kCmdLyricsAlignmentDefault);
         return true;
-    case LyricCommand::JustifyDefault:
+    case kCmdLyricsJustificationDefault:
         SetSelectedLyricJustification(0);
         return true;
-    case LyricCommand::JustifyLeft:
-    case LyricCommand::JustifyCentre:
-    case LyricCommand::JustifyRight:
-        SetSelectedLyricJustification(command - LyricCommand::JustifyLeft + 1);
+    case kCmdLyricsJustificationLeft:
+    case kCmdLyricsJustificationCenter:
+    case kCmdLyricsJustificationRight:
+        SetSelectedLyricJustification(command - kCmdLyricsJustificationLeft + 1);
         return true;
-    case 53113:
-    case 53122:
-    case 53123:
-    case 53145:
-    case 58548:
+    case kCmdLyricsNoEffect53113:
+    case kCmdLyricsNoEffect53122:
+    case kCmdToolMakePartSpecific:
+    case kCmdToolMenuOther:
+    case kCmdLyricsNoEffect58548:
         return true;
     default:
         return DoLyricContextCommand(command);
@@ -367,12 +368,12 @@ std::u16string LoadLyricCaretText(int16_t textTag, int16_t number, bool* exists)
 bool LyricToolEditCommandEnabled(int commandId) {
     const int mode = lyricToolState.mode;
     switch (commandId) {
-    case 10504:
-    case 10505:
+    case kCmdEditCut:
+    case kCmdEditCopy:
         return mode == 1 && LyricTypingHasSelection();
-    case 10507:
+    case kCmdEditPaste:
         return mode == 1 && IsTypingLyrics() && InScoreTextBox::CanPaste();
-    case 10515:
+    case kCmdEditSelectAll:
         return (mode == 1 && IsTypingLyrics()) || mode == 3 || mode == 4;
     default:
         return false;
@@ -390,49 +391,49 @@ bool LyricMenuState(int commandId, bool& enabled, int& checked) {
                LyricTextStyleItemState(commandId, enabled, checked);
     int alignment = -1, justification = -1;
     switch (commandId) {
-    case LyricCommand::TypeIntoScore:
-    case LyricCommand::AdjustSyllables:
-    case LyricCommand::WordExtensions:
-    case LyricCommand::ClickAssignment:
-    case LyricCommand::CloneLyrics:
-    case LyricCommand::ShiftLyrics:
+    case kCmdLyricsTypeIntoScore:
+    case kCmdLyricsAdjustSyllables:
+    case kCmdLyricsEditWordExtensions:
+    case kCmdLyricsClickAssignment:
+    case kCmdLyricsCloneLyrics:
+    case kCmdLyricsShiftLyrics:
         check(ModeOfCommand(commandId) == s.mode);
         return true;
-    case LyricCommand::SmartShapes:
+    case kCmdLyricsSmartHyphensAndWordExtensions:
         check(o.smartWordExtensions || o.smartHyphens);
         return true;
-    case LyricCommand::IgnorePunctuation:
+    case kCmdLyricsAlignIgnoringPunctuation:
         check(o.lyricTextMeasuring);
         return true;
-    case LyricCommand::VerseOption:
+    case kCmdLyricsVerseOption:
         check(o.lyricToolT72I1W0);
         return true;
-    case LyricCommand::ChorusOption:
+    case kCmdLyricsChorusOption:
         check(o.lyricToolT72I1W1);
         return true;
-    case LyricCommand::SectionOption:
+    case kCmdLyricsSectionOption:
         check(o.lyricToolT72I1W2);
         return true;
-    case LyricCommand::AlignDefault:
-    case LyricCommand::AlignLeft:
-    case LyricCommand::AlignCentre:
-    case LyricCommand::AlignRight:
+    case kCmdLyricsAlignmentDefault:
+    case kCmdLyricsAlignmentLeft:
+    case kCmdLyricsAlignmentCenter:
+    case kCmdLyricsAlignmentRight:
         SelectedLyricPlacement(alignment, justification);
         enabled = s.mode == 3 && alignment != -2;
-        check(alignment == commandId - LyricCommand::AlignDefault);
+        check(alignment == commandId - kCmdLyricsAlignmentDefault);
         return true;
-    case LyricCommand::JustifyDefault:
-    case LyricCommand::JustifyLeft:
-    case LyricCommand::JustifyCentre:
-    case LyricCommand::JustifyRight:
+    case kCmdLyricsJustificationDefault:
+    case kCmdLyricsJustificationLeft:
+    case kCmdLyricsJustificationCenter:
+    case kCmdLyricsJustificationRight:
         SelectedLyricPlacement(alignment, justification);
         enabled = s.mode == 3 && justification != -2;
         check(justification ==
-              (commandId == LyricCommand::JustifyDefault ? 0 : commandId - LyricCommand::JustifyLeft + 1));
+              (commandId == kCmdLyricsJustificationDefault ? 0 : commandId - kCmdLyricsJustificationLeft + 1));
         return true;
     default:
         return (commandId >= 18000 && commandId <= 18999) ||
-               (commandId >= LyricCommand::ChorusOption && commandId <= 53113) || commandId == LyricCommand::Export;
+               (commandId >= kCmdLyricsChorusOption && commandId <= 53113) || commandId == kCmdLyricsExportLyrics;
     }
 }
 
@@ -543,7 +544,7 @@ bool LyricToolMessage(int message, ToolParam param) {
         return true;
     case ToolMessage::OnEndRedraw:
         if (ShowsLyricBaseline(s.mode)) {
-            if (!LyricBaseLineWindow.FollowRedraw() && GetCurrentToolID() == ReportToolID::Lyric && !s.quiet)
+            if (!LyricBaseLineWindow.FollowRedraw() && GetCurrentToolID() == kCmdLyricTool && !s.quiet)
                 PlaceLyricBaselineWindow();
         } else {
             RebuildLyricHandles();

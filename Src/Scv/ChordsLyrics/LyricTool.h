@@ -17,17 +17,8 @@ class TM_KEYDOWN_DATA;
 class TM_MOUSECLICK_DATA;
 
 namespace LyricCommand {
-inline constexpr int TypeIntoScore = 18003, AdjustSyllables = 18004, CloneLyrics = 18005, WordExtensions = 18006;
-inline constexpr int CurrentLyric = 18008, EditLyrics = 18027;
-inline constexpr int JustifyLeft = 18014, JustifyCentre = 18015, JustifyRight = 18016;
-inline constexpr int AlignDefault = 18017, AlignLeft = 18018, AlignCentre = 18019, AlignRight = 18020;
-inline constexpr int SmartShapes = 18024, IgnorePunctuation = 18025, VerseOption = 18026;
-inline constexpr int ChorusOption = 53110, SectionOption = 53111, Preferences = 53112, Export = 53193;
-inline constexpr int JustifyDefault = 58545, ClickAssignment = 58546, ShiftLyrics = 58547;
 // Context menus: 61 a syllable, 73 a word extension.
 inline constexpr int SyllableMenu = 61, ExtensionMenu = 73;
-inline constexpr int ContextAlignFirst = 15064, ContextJustifyFirst = 15068, ContextReset = 15072;
-inline constexpr int EditExtensionEnd = 35399, DeleteExtension = 35400, ReplaceExtension = 35401;
 } // namespace LyricCommand
 
 // The syllable handles: kind = the assignment tag (1106-1108), keyHigh:keyLow the entry number, subKey the

@@ -17,6 +17,7 @@
 #include "Mensor/Nutx/StyleRuns.h"
 #include "Mensor/Nutx/SyllableScan.h"
 #include "Mensor/Nutx/TextStreams.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/VirtualKeys.h"
@@ -386,25 +387,25 @@ bool DoLyricTextEditCommand(int command) {
     if (!box.IsOpen())
         return false;
     switch (command) {
-    case 10504:
-    case 34026:
+    case kCmdEditCut:
+    case kCmdEditCutAlso:
         box.Cut();
         return true;
-    case 10505:
-    case 34028:
+    case kCmdEditCopy:
+    case kCmdEditCopyAlso:
         box.Copy();
         return true;
-    case 10507:
-    case 34027:
+    case kCmdEditPaste:
+    case kCmdEditPasteAlso:
         box.Paste();
         return true;
-    case 10515:
+    case kCmdEditSelectAll:
         box.SelectAll();
         return true;
-    case 29600:
+    case kCmdTextHardHyphen:
         box.Insert(u"\u2011");
         return true;
-    case 29601:
+    case kCmdTextHardSpace:
         box.Insert(u"\u00A0");
         return true;
     default:

@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
 #include "Mensor/Nutx/CaretProcessor.h"
 #include "Mensor/Nutx/SyllableScan.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -54,9 +55,9 @@ constexpr int16_t kKindTags[] = {DetailTag::VerseLyricAssign, DetailTag::ChorusL
                                  DetailTag::SectionLyricAssign};
 
 // The mode buttons from 15 on, and the command each sends.
-constexpr int kModeButtonCommands[] = {LyricCommand::TypeIntoScore,  LyricCommand::ClickAssignment,
-                                       LyricCommand::WordExtensions, LyricCommand::AdjustSyllables,
-                                       LyricCommand::ShiftLyrics,    LyricCommand::CloneLyrics};
+constexpr int kModeButtonCommands[] = {kCmdLyricsTypeIntoScore,      kCmdLyricsClickAssignment,
+                                       kCmdLyricsEditWordExtensions, kCmdLyricsAdjustSyllables,
+                                       kCmdLyricsShiftLyrics,        kCmdLyricsCloneLyrics};
 constexpr int kModeOfButton[] = {1, 0, 4, 3, 5, 2};
 constexpr UINT kModeButtonTips[] = {LibraryString::LyricTypingModeTip,    LibraryString::LyricClickModeTip,
                                     LibraryString::LyricExtensionModeTip, LibraryString::LyricAdjustModeTip,

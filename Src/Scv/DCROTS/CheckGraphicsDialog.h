@@ -16,8 +16,6 @@ class XGraphic;
 
 namespace CheckGraphics {
 inline constexpr UINT kTemplate = 1660;
-// The document command that opens it.
-inline constexpr UINT kCommand = 62602;
 namespace Item {
 inline constexpr int Refresh = 3, List = 4, Locate = 7, EmbedAll = 8, Linked = 9, FileFound = 10, Attributes = 11;
 } // namespace Item

@@ -12,8 +12,6 @@
 
 namespace FontUtilities {
 inline constexpr UINT kTemplate = 50405;
-// The document command that opens it.
-inline constexpr UINT kCommand = 63710;
 namespace Item {
 inline constexpr int Tabs = 50406;
 inline constexpr int ChooseFind = 50407, ChooseReplace = 50408, ChangeFonts = 50409, FindText = 50410,

@@ -11,8 +11,6 @@
 
 namespace SlurContourDialog {
 inline constexpr WORD kTemplate = 283;
-// The document command that opens it.
-inline constexpr UINT kCommand = 12149;
 inline constexpr UINT kKindList = 1058;
 inline constexpr UINT kUnitList = 1004;
 namespace Item {

@@ -14,8 +14,6 @@
 
 namespace SmartFindDialog {
 inline constexpr WORD kTemplate = 50049;
-// The Edit command that opens it.
-inline constexpr UINT kCommand = 62600;
 namespace Item {
 inline constexpr int EntryShapes = 50050, Articulations = 50051, MeasureShapes = 50052, Expressions = 50054,
                      Replace = 50055, Find = 50056, FindNext = 50057, Apply = 50058, Unused = 50059, Done = 50060;

@@ -11,8 +11,6 @@
 
 namespace TieContourDialog {
 inline constexpr WORD kTemplate = 6095;
-// The document command that opens it.
-inline constexpr UINT kCommand = 12993;
 inline constexpr UINT kEntryList = 1107;
 namespace Item {
 inline constexpr int Entry = 13, ShortSpan = 6, MediumSpan = 8, LongSpan = 10;

@@ -5,6 +5,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/DrawingDebugFlags.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/DebugOutput.h"
 #include "Mensor/Util/IniEntries.h"
 #include "Mensor/Util/ScvString.h"
@@ -41,25 +42,6 @@ namespace {
 // The menu's commands.
 namespace Debug {
 inline constexpr UINT First = 49000, Last = 49499;
-inline constexpr UINT Placeholder = 49037;
-inline constexpr UINT Debugger = 49005;
-inline constexpr UINT DatabaseReport = 49006;
-inline constexpr UINT AssertsMenu = 49010;
-inline constexpr UINT ShowAllAsserts = 49011, ShowNoAsserts = 49016;
-inline constexpr UINT StraightToDebugger = 49017, RestoreHiddenAsserts = 49018;
-inline constexpr UINT UndoLog = 49019;
-inline constexpr UINT CharacterSets = 49020, PlugInRecords = 49021, InsertDeleteTiming = 49022;
-inline constexpr UINT PerformanceMenu = 49024, DrawPage20 = 49025, Draw20Pages = 49026, CopyMeasure20 = 49027;
-inline constexpr UINT InsertMeasure20 = 49028, Crash = 49029;
-inline constexpr UINT MeasureDurations = 49031;
-inline constexpr UINT DumpDisplayList = 49035, RunUnitTests = 49036, LogDisplayList = 49038, RunAtLaunch = 49039;
-inline constexpr UINT ServersMenu = 49049, ProductionServer = 49050, QaServer = 49052;
-inline constexpr UINT BoundingRects = 49000, RedrawClipping = 49007, StyleBars = 49062, MidiDataAsText = 49032;
-inline constexpr UINT RetainPlaybackEdits = 49023, ClipfileLog = 49030, LiveDragThreshold = 49054;
-inline constexpr UINT EngineFonts = 49055, DocumentFonts = 49056;
-inline constexpr UINT PdfMenu = 49059, PlacePdf = 49060;
-inline constexpr UINT InstrumentData = 49057, InstrumentPopup = 49058, InstrumentList = 49061;
-inline constexpr UINT OthersDatabase = 49001, DetailsDatabase = 49002, EntryLinks = 49003, BeatChart = 49008;
 } // namespace Debug
 
 // The commands the menu builds without their subsystem's switch being there: they stay greyed.
@@ -75,16 +57,16 @@ constexpr MenuLine kMenuLines[] = {
     {49039, "Run Unit Tests On Launch (Sticky)", 0},
     {0, nullptr, 0},
     {49005, "Debugger", 0},
-    {Debug::AssertsMenu, "Asserts", 0},
-    {49011, "Show All Asserts", Debug::AssertsMenu},
-    {49012, "Show Only Mild Or Worse", Debug::AssertsMenu},
-    {49013, "Show Only Moderate Or Worse", Debug::AssertsMenu},
-    {49014, "Show Only Severe Or Worse", Debug::AssertsMenu},
-    {49015, "Show Only Fatal", Debug::AssertsMenu},
-    {49016, "Show None", Debug::AssertsMenu},
-    {0, nullptr, Debug::AssertsMenu},
-    {49017, "Go Straight to Debugger (No Message Box)", Debug::AssertsMenu},
-    {49018, "Restore Hidden Asserts", Debug::AssertsMenu},
+    {kCmdDebugAssertsMenu, "Asserts", 0},
+    {49011, "Show All Asserts", kCmdDebugAssertsMenu},
+    {49012, "Show Only Mild Or Worse", kCmdDebugAssertsMenu},
+    {49013, "Show Only Moderate Or Worse", kCmdDebugAssertsMenu},
+    {49014, "Show Only Severe Or Worse", kCmdDebugAssertsMenu},
+    {49015, "Show Only Fatal", kCmdDebugAssertsMenu},
+    {49016, "Show None", kCmdDebugAssertsMenu},
+    {0, nullptr, kCmdDebugAssertsMenu},
+    {49017, "Go Straight to Debugger (No Message Box)", kCmdDebugAssertsMenu},
+    {49018, "Restore Hidden Asserts", kCmdDebugAssertsMenu},
     {0, nullptr, 0},
     {49061, "Classic Instrument List", 0},
     {49001, "Others Database...", 0},
@@ -109,26 +91,26 @@ constexpr MenuLine kMenuLines[] = {
     {49023, "Retain Vivenza Playback Edits", 0},
     {49062, "Show Style Bars for Instrument Changes", 0},
     {49019, "Keep Undo Log File", 0},
-    {Debug::PdfMenu, "PDF", 0},
-    {49060, "Place PDF 'C:\\sample.pdf", Debug::PdfMenu},
+    {kCmdDebugPdfMenu, "PDF", 0},
+    {49060, "Place PDF 'C:\\sample.pdf", kCmdDebugPdfMenu},
     {0, nullptr, 0},
     {49020, "Debug &1", 0},
     {49021, "Debug &2", 0},
     {49022, "Debug &3", 0},
     {0, nullptr, 0},
-    {Debug::ServersMenu, "Servers", 0},
-    {49050, "Use Production Server", Debug::ServersMenu},
-    {49051, "Use Staging Server", Debug::ServersMenu},
-    {49052, "Use QA Server", Debug::ServersMenu},
+    {kCmdDebugServersMenu, "Servers", 0},
+    {49050, "Use Production Server", kCmdDebugServersMenu},
+    {49051, "Use Staging Server", kCmdDebugServersMenu},
+    {49052, "Use QA Server", kCmdDebugServersMenu},
     {0, nullptr, 0},
     {49006, "Database Performance Report...", 0},
     {49054, "Set Live Drag Threshold", 0},
-    {Debug::PerformanceMenu, "Performance", 0},
-    {49025, "Draw This Page 20X", Debug::PerformanceMenu},
-    {49026, "Draw 20 Consecutive Pages", Debug::PerformanceMenu},
-    {49027, "Copy First Measure 20X", Debug::PerformanceMenu},
-    {49028, "Insert One Measure 20X", Debug::PerformanceMenu},
-    {49029, "Crash Scorvo", Debug::PerformanceMenu},
+    {kCmdDebugPerformanceMenu, "Performance", 0},
+    {49025, "Draw This Page 20X", kCmdDebugPerformanceMenu},
+    {49026, "Draw 20 Consecutive Pages", kCmdDebugPerformanceMenu},
+    {49027, "Copy First Measure 20X", kCmdDebugPerformanceMenu},
+    {49028, "Insert One Measure 20X", kCmdDebugPerformanceMenu},
+    {49029, "Crash Scorvo", kCmdDebugPerformanceMenu},
 };
 
 struct ReporterState {
@@ -169,7 +151,6 @@ int EntrySeverity(int entry) {
 // hide check box 104; OK continues, 101 breaks into the debugger, Cancel ends the program.
 constexpr WORD kReportDialog = 418;
 constexpr int kSeverityItem = 8, kReportTextItem = 102, kDebuggerItem = 103, kHideItem = 104, kBreakCommand = 101;
-constexpr int kCopyCommand = 10505;
 constexpr UINT kSeverityList = 1111;
 
 struct Report {
@@ -194,7 +175,7 @@ int ReportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* dat
     if (message != WM_COMMAND)
         return 0;
     const int command = LOWORD(wParam);
-    if (command == kCopyCommand) {
+    if (command == kCmdEditCopy) {
         // What the copy should hold is not settled: an empty text.
         if (OpenClipboard(dialog)) {
             EmptyClipboard();
@@ -299,7 +280,7 @@ void FillDebugMenu(HMENU menu) {
     if (reporter.built || !menu)
         return;
     int position = 0;
-    while (position < GetMenuItemCount(menu) && GetMenuItemID(menu, position) != Debug::Placeholder)
+    while (position < GetMenuItemCount(menu) && GetMenuItemID(menu, position) != kCmdDebugEndOfDebugCommands)
         ++position;
     std::vector<std::pair<UINT, HMENU>> submenus;
     auto submenuOf = [&](UINT id) -> HMENU {
@@ -309,8 +290,8 @@ void FillDebugMenu(HMENU menu) {
         return nullptr;
     };
     for (const MenuLine& line : kMenuLines) {
-        const bool opensSubmenu = line.id == Debug::AssertsMenu || line.id == Debug::PdfMenu ||
-                                  line.id == Debug::ServersMenu || line.id == Debug::PerformanceMenu;
+        const bool opensSubmenu = line.id == kCmdDebugAssertsMenu || line.id == kCmdDebugPdfMenu ||
+                                  line.id == kCmdDebugServersMenu || line.id == kCmdDebugPerformanceMenu;
         HMENU target = line.submenu ? submenuOf(line.submenu) : menu;
         const std::u16string text = line.text ? std::u16string(line.text, line.text + std::strlen(line.text)) : u"";
         if (opensSubmenu) {
@@ -329,26 +310,26 @@ void FillDebugMenu(HMENU menu) {
 }
 
 bool Checks(UINT id) {
-    if (id == Debug::RunAtLaunch)
+    if (id == kCmdDebugRunAtLaunch)
         return GetRunUnitTestsAtLaunch();
-    if (id >= Debug::ShowAllAsserts && id <= Debug::ShowNoAsserts)
-        return id == Debug::ShowAllAsserts + static_cast<UINT>(SeverityEntry(reporter.minimumSeverity) - 1);
-    if (id == Debug::StraightToDebugger)
+    if (id >= kCmdDebugShowAllAsserts && id <= kCmdDebugShowNoAsserts)
+        return id == kCmdDebugShowAllAsserts + static_cast<UINT>(SeverityEntry(reporter.minimumSeverity) - 1);
+    if (id == kCmdDebugStraightToDebugger)
         return reporter.straightToDebugger;
-    if (id == Debug::UndoLog)
+    if (id == kCmdDebugUndoLog)
         return GetUndoLogFlag();
-    if (id == Debug::LogDisplayList)
+    if (id == kCmdDebugLogDisplayList)
         return IsDisplayListLogging();
-    if (id == Debug::BoundingRects)
+    if (id == kCmdDebugBoundingRects)
         return ShowBoundingRects();
-    if (id == Debug::RedrawClipping)
+    if (id == kCmdDebugRedrawClipping)
         return RedrawClipping();
-    if (id == Debug::StyleBars)
+    if (id == kCmdDebugStyleBars)
         return ShowStyleBars();
-    if (id == Debug::MidiDataAsText)
+    if (id == kCmdDebugMidiDataAsText)
         return ShowMidiDataAsText();
-    if (id >= Debug::ProductionServer && id <= Debug::QaServer)
-        return static_cast<int>(id - Debug::ProductionServer) == reporter.serverChoice;
+    if (id >= kCmdDebugProductionServer && id <= kCmdDebugQaServer)
+        return static_cast<int>(id - kCmdDebugProductionServer) == reporter.serverChoice;
     return false;
 }
 
@@ -363,129 +344,129 @@ bool IsOwnerless(UINT id) {
 
 void BuildDebugMenu() {
     CWnd* main = AfxGetMainWnd();
-    FillDebugMenu(PopupHolding(main ? GetMenu(main->m_hWnd) : nullptr, Debug::Placeholder));
+    FillDebugMenu(PopupHolding(main ? GetMenu(main->m_hWnd) : nullptr, kCmdDebugEndOfDebugCommands));
 }
 
 bool IsDebugCommand(UINT id) {
     // The instrument list's command is the MIDI menu's as well: the frame answers it.
-    return id >= Debug::First && id <= Debug::Last && id != Debug::InstrumentList;
+    return id >= Debug::First && id <= Debug::Last && id != kCmdMIDIInstrumentList;
 }
 
 void UpdateDebugMenu(CCmdUI& ui) {
     BuildDebugMenu();
     const UINT id = ui.m_nID;
-    const bool enabled = !IsOwnerless(id) && id != Debug::Placeholder && id != Debug::InsertMeasure20;
+    const bool enabled = !IsOwnerless(id) && id != kCmdDebugEndOfDebugCommands && id != kCmdDebugInsertMeasure20;
     ui.Enable(enabled ? TRUE : FALSE);
     ui.SetCheck(Checks(id) ? 1 : 0);
 }
 
 bool DebugCommand(UINT id) {
-    if (id >= Debug::ShowAllAsserts && id <= Debug::ShowNoAsserts) {
-        reporter.minimumSeverity = EntrySeverity(static_cast<int>(id - Debug::ShowAllAsserts) + 1);
+    if (id >= kCmdDebugShowAllAsserts && id <= kCmdDebugShowNoAsserts) {
+        reporter.minimumSeverity = EntrySeverity(static_cast<int>(id - kCmdDebugShowAllAsserts) + 1);
         return true;
     }
-    if (id >= Debug::ProductionServer && id <= Debug::QaServer) {
-        reporter.serverChoice = static_cast<int>(id - Debug::ProductionServer);
+    if (id >= kCmdDebugProductionServer && id <= kCmdDebugQaServer) {
+        reporter.serverChoice = static_cast<int>(id - kCmdDebugProductionServer);
         return true;
     }
     switch (id) {
-    case Debug::RunUnitTests:
+    case kCmdDebugRunUnitTests:
         RunUnitTests();
         return true;
-    case Debug::RunAtLaunch: {
+    case kCmdDebugRunAtLaunch: {
         const bool run = !ReadDebugOptionBool(ScvString(kRunUnitTestsAtLaunchOption), GetRunUnitTestsAtLaunch());
         SetRunUnitTestsAtLaunch(run);
         WriteDebugOptionBool(ScvString(kRunUnitTestsAtLaunchOption), run);
         return true;
     }
-    case Debug::StraightToDebugger:
+    case kCmdDebugStraightToDebugger:
         reporter.straightToDebugger = !reporter.straightToDebugger;
         return true;
-    case Debug::RestoreHiddenAsserts:
+    case kCmdDebugRestoreHiddenAsserts:
         reporter.hidden.clear();
         return true;
-    case Debug::UndoLog:
+    case kCmdDebugUndoLog:
         SetUndoLogFlag(!GetUndoLogFlag());
         return true;
-    case Debug::LogDisplayList:
+    case kCmdDebugLogDisplayList:
         SetDisplayListLogging(!IsDisplayListLogging());
         return true;
-    case Debug::DumpDisplayList:
+    case kCmdDebugDumpDisplayList:
         DumpCurrentDisplayList();
         return true;
-    case Debug::MeasureDurations:
+    case kCmdDebugMeasureDurations:
         DumpMeasureDurations();
         return true;
-    case Debug::OthersDatabase:
-    case Debug::DetailsDatabase:
-        ShowRecordBrowser(id == Debug::DetailsDatabase);
+    case kCmdDebugOthersDatabase:
+    case kCmdDebugDetailsDatabase:
+        ShowRecordBrowser(id == kCmdDebugDetailsDatabase);
         return true;
-    case Debug::EntryLinks:
+    case kCmdDebugEntryLinks:
         ShowEntryLinks();
         return true;
-    case Debug::BeatChart:
+    case kCmdDebugBeatChart:
         ShowBeatChart();
         return true;
-    case Debug::CharacterSets:
+    case kCmdDebugCharacterSets:
         DumpCharacterSets();
         return true;
-    case Debug::PlugInRecords:
+    case kCmdDebugPlugInRecords:
         CheckPlugInRecordSaveAndLoad();
         return true;
-    case Debug::InsertDeleteTiming:
+    case kCmdDebugInsertDeleteTiming:
         TimeInsertAndDelete();
         return true;
-    case Debug::EngineFonts:
+    case kCmdDebugEngineFonts:
         ListEngineFonts();
         return true;
-    case Debug::DocumentFonts:
+    case kCmdDebugDocumentFonts:
         ListDocumentFonts();
         return true;
-    case Debug::DatabaseReport:
+    case kCmdDebugDatabaseReport:
         ShowDatabaseReport();
         return true;
-    case Debug::DrawPage20:
-    case Debug::Draw20Pages:
-    case Debug::CopyMeasure20:
-        RunDrawingTiming(id == Debug::DrawPage20    ? DrawingTiming::ThisPage
-                         : id == Debug::Draw20Pages ? DrawingTiming::ConsecutivePages
-                                                    : DrawingTiming::CopyFirstMeasure);
+    case kCmdDebugDrawPage20:
+    case kCmdDebugDraw20Pages:
+    case kCmdDebugCopyMeasure20:
+        RunDrawingTiming(id == kCmdDebugDrawPage20    ? DrawingTiming::ThisPage
+                         : id == kCmdDebugDraw20Pages ? DrawingTiming::ConsecutivePages
+                                                      : DrawingTiming::CopyFirstMeasure);
         return true;
-    case Debug::Crash:
+    case kCmdDebugCrash:
         // The crash path: a fatal assertion, whose report ends the program.
         HandleAssert(AssertSeverity::Fatal, "Crash Scorvo", __FILE__, __LINE__, __func__, "Crash requested");
         return true;
-    case Debug::InstrumentData:
+    case kCmdDebugInstrumentData:
         ShowInstrumentDataDebugDialog();
         return true;
-    case Debug::InstrumentPopup: {
+    case kCmdDebugInstrumentPopup: {
         CTestInstrumentPopupDlg dialog;
         dialog.DoModal();
         return true;
     }
-    case Debug::BoundingRects:
+    case kCmdDebugBoundingRects:
         SetShowBoundingRects(!ShowBoundingRects());
         UpdateScoreViews(0);
         return true;
-    case Debug::RedrawClipping:
+    case kCmdDebugRedrawClipping:
         SetRedrawClipping(!RedrawClipping());
         return true;
-    case Debug::StyleBars:
+    case kCmdDebugStyleBars:
         SetShowStyleBars(!ShowStyleBars());
         return true;
-    case Debug::MidiDataAsText:
+    case kCmdDebugMidiDataAsText:
         SetShowMidiDataAsText(!ShowMidiDataAsText());
         InvalidateMIDIPane(MidiPaneId::kGraph, true);
         return true;
-    case Debug::LiveDragThreshold:
+    case kCmdDebugLiveDragThreshold:
         ShowLiveDragThreshold();
         return true;
-    case Debug::PlacePdf:
+    case kCmdDebugPlacePdf:
         PlaceSamplePdf();
         return true;
-    case Debug::Debugger:
-    case Debug::RetainPlaybackEdits:
-    case Debug::ClipfileLog:
+    case kCmdDebugDebugger:
+    case kCmdDebugRetainPlaybackEdits:
+    case kCmdDebugClipfileLog:
         return true;
     default:
         return false;

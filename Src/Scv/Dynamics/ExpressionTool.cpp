@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Accelerators.h"
@@ -185,36 +186,36 @@ bool ExprToolKeyDown(const TM_KEYDOWN_DATA& key) {
 bool ExprToolMenuCommand(int32_t command) {
     SelectionHandleList* list = GetHandleList();
     switch (command) {
-    case ExprToolCommand::SelectAll:
+    case kCmdEditSelectAll:
         if (list)
             list->SelectAllHandles(false);
         RepaintActiveScoreView();
         return true;
-    case ExprToolCommand::CopyToStaffAbove:
-    case ExprToolCommand::CopyToStaffBelow:
-    case ExprToolCommand::CopyToStavesAbove:
-    case ExprToolCommand::CopyToStavesBelow:
-        CopySelectedExpressions(command - ExprToolCommand::CopyToStaffAbove);
+    case kCmdExpressionCopyToStaffAbove:
+    case kCmdExpressionCopyToStaffBelow:
+    case kCmdExpressionCopyToAllStavesAbove:
+    case kCmdExpressionCopyToAllStavesBelow:
+        CopySelectedExpressions(command - kCmdExpressionCopyToStaffAbove);
         return true;
-    case ExprToolCommand::PartSpecific:
-    case ExprToolCommand::PartSpecificToo:
+    case kCmdToolMakePartSpecific:
+    case kCmdToolMenuOther:
         ApplyPartMasksToSelection();
         return true;
-    case ExprToolCommand::ToggleHidden:
+    case kCmdToolHideOrShow:
         if (SELECTIONS* h = FirstSelectedExpressionHandle())
             ToggleSelectedExpressionsFlag(*h);
         return true;
-    case ExprToolCommand::CurrentLayerOption:
+    case kCmdExpressionAttachToCurrentLayer:
         SetExpressionLayerOption(!GetExpressionLayerOption());
         return true;
-    case ExprToolCommand::RehearsalMarkValue:
+    case kCmdExpressionRehearsalMarkValue:
         if (SELECTIONS* h = FirstSelectedExpressionHandle())
             SetRehearsalMarkOffset(*h);
         return true;
-    case ExprToolCommand::AboveBaseline:
+    case kCmdExpressionBaselineWindowAboveTheStaff:
         ToggleExprBaseLineWindow(ExprBaselineKind::Above);
         return true;
-    case ExprToolCommand::BelowBaseline:
+    case kCmdExpressionBaselineWindowBelowTheStaff:
         ToggleExprBaseLineWindow(ExprBaselineKind::Below);
         return true;
     default:
@@ -228,7 +229,7 @@ int32_t ShowExpressionContextMenu(const SELECTIONS& handle, HWND window, POINT p
         return kNoMenuCommand;
     const int menu = record.IsShape() ? kShapeExpressionContextMenu : kTextExpressionContextMenu;
     return TrackContextSubmenu(window, point, menu, kNoMenuCommand, [&](HMENU popup) {
-        EnableMenuItem(popup, static_cast<UINT>(ExprToolCommand::ContextRehearsalMarkValue),
+        EnableMenuItem(popup, static_cast<UINT>(kCmdTextExpressionRehearsalMarkValue),
                        MF_BYCOMMAND | (CanSetRehearsalMarkOffset(handle) ? MF_ENABLED : MF_GRAYED));
     });
 }
@@ -240,19 +241,19 @@ void DoExpressionContextCommand(const SELECTIONS& handle, int32_t command) {
     const int32_t previous = GetCurrentIMTReport(nullptr);
     SetCurrentIMTReport(FindIMTReport(ExprHandleStaff(handle), ExprHandleMeasure(handle), nullptr));
     switch (command) {
-    case ExprToolCommand::DeleteText:
-    case ExprToolCommand::DeleteShape:
+    case kCmdTextExpressionDelete:
+    case kCmdShapeExpressionDelete:
         DeleteSelectedExpressions();
         break;
-    case ExprToolCommand::EditText:
-    case ExprToolCommand::EditShape:
+    case kCmdTextExpressionEditExpression:
+    case kCmdShapeExpressionEditExpression:
         EditExpressionAndRefresh(handle, true);
         break;
-    case ExprToolCommand::ResetText:
-    case ExprToolCommand::ResetShape:
+    case kCmdTextExpressionResetPosition:
+    case kCmdShapeExpressionResetPosition:
         ResetSelectedExpressions();
         break;
-    case ExprToolCommand::ContextRehearsalMarkValue:
+    case kCmdTextExpressionRehearsalMarkValue:
         SetRehearsalMarkOffset(handle);
         break;
     default:
@@ -295,30 +296,31 @@ bool ExprToolContextMenu(const TM_MOUSECLICK_DATA& click) {
 bool ExprToolMenuState(int commandId, bool& enabled, int& checked) {
     checked = -1;
     switch (commandId) {
-    case ExprToolCommand::CopyToStaffAbove:
-    case ExprToolCommand::CopyToStaffBelow:
-    case ExprToolCommand::CopyToStavesAbove:
-    case ExprToolCommand::CopyToStavesBelow:
+    case kCmdExpressionCopyToStaffAbove:
+    case kCmdExpressionCopyToStaffBelow:
+    case kCmdExpressionCopyToAllStavesAbove:
+    case kCmdExpressionCopyToAllStavesBelow:
         enabled = FirstSelectedExpressionHandle() != nullptr;
         return true;
-    case ExprToolCommand::CurrentLayerOption:
+    case kCmdExpressionAttachToCurrentLayer:
         enabled = true;
         checked = GetExpressionLayerOption() ? 1 : 0;
         return true;
-    case ExprToolCommand::AboveBaseline:
-    case ExprToolCommand::BelowBaseline:
+    case kCmdExpressionBaselineWindowAboveTheStaff:
+    case kCmdExpressionBaselineWindowBelowTheStaff:
         enabled = true;
-        checked = GetActiveExprBaselineKind() == (commandId == ExprToolCommand::AboveBaseline ? ExprBaselineKind::Above
-                                                                                              : ExprBaselineKind::Below)
+        checked = GetActiveExprBaselineKind() == (commandId == kCmdExpressionBaselineWindowAboveTheStaff
+                                                      ? ExprBaselineKind::Above
+                                                      : ExprBaselineKind::Below)
                       ? 1
                       : 0;
         return true;
-    case ExprToolCommand::ToggleHidden:
-    case ExprToolCommand::PartSpecific:
-    case ExprToolCommand::PartSpecificToo:
+    case kCmdToolHideOrShow:
+    case kCmdToolMakePartSpecific:
+    case kCmdToolMenuOther:
         enabled = FirstSelectedExpressionHandle() != nullptr;
         return true;
-    case ExprToolCommand::RehearsalMarkValue: {
+    case kCmdExpressionRehearsalMarkValue: {
         const SELECTIONS* h = FirstSelectedExpressionHandle();
         enabled = h && CountSelectedExpressionHandles() == 1 && CanSetRehearsalMarkOffset(*h);
         return true;

@@ -11,19 +11,6 @@ class TM_KEYDOWN_DATA;
 struct SELECTIONS;
 class TM_MOUSECLICK_DATA;
 
-// The tool's commands.
-namespace ExprToolCommand {
-inline constexpr int32_t SelectAll = 10515;
-inline constexpr int32_t CopyToStaffAbove = 26009, CopyToStaffBelow = 26010, CopyToStavesAbove = 26011,
-                         CopyToStavesBelow = 26012;
-inline constexpr int32_t PartSpecific = 53123, ToggleHidden = 53124, PartSpecificToo = 53145;
-inline constexpr int32_t CurrentLayerOption = 53190, RehearsalMarkValue = 53191;
-inline constexpr int32_t AboveBaseline = 58522, BelowBaseline = 58523;
-// The context menus' commands: delete, edit, reset (text and shape expressions), the rehearsal-mark value.
-inline constexpr int32_t DeleteText = 15003, DeleteShape = 15024, EditText = 15005, EditShape = 15026;
-inline constexpr int32_t ResetText = 15099, ResetShape = 15100, ContextRehearsalMarkValue = 54019;
-} // namespace ExprToolCommand
-
 // The sub-menus of the context-menu resource for a text and a shape expression, and the tool's key table.
 inline constexpr int kTextExpressionContextMenu = 33;
 inline constexpr int kShapeExpressionContextMenu = 34;

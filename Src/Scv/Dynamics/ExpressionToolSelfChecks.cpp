@@ -10,6 +10,7 @@
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Graf/Dyna/TextExpression.h"
 #include "Mensor/Nutx/CaretProcessor.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Dynamics/ExpressionBaselines.h"
 #include "Scv/Dynamics/ExpressionHandles.h"
@@ -22,7 +23,6 @@
 #include "Scv/Tools/ToolMessageRecords.h"
 
 namespace {
-constexpr int kExpressionToolId = 33011;
 constexpr int32_t kQuarterNote = 1024;
 // The metatool keys the expressions are placed with.
 constexpr int32_t kMetatoolKey = 89, kRecordMetatoolKey = '4';
@@ -50,7 +50,7 @@ int PlaceMetatoolExpression(int32_t key) {
 
 // Opened over the staff-measure it remembers and closed again, neither window stays open; the active kind is kept.
 SCV_TEST(CloseActiveBaseline, Scorvo) {
-    SelectToolByID(kExpressionToolId);
+    SelectToolByID(kCmdExpressionTool);
     const int kind = GetActiveExprBaselineKind();
     SetActiveExprBaselineKind(ExprBaselineKind::Above);
     OpenExprBaseLineWindow(false, nullptr);
@@ -62,7 +62,7 @@ SCV_TEST(CloseActiveBaseline, Scorvo) {
 }
 
 SCV_TEST(DoProcessNormalKey, Scorvo) {
-    SelectToolByID(kExpressionToolId);
+    SelectToolByID(kCmdExpressionTool);
     if (SelectionHandleList* list = GetHandleList())
         list->DeselectAllHandles();
     TM_KEYDOWN_DATA keyData;

@@ -7,9 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-inline constexpr unsigned kSaveLibraryCommand = 8186;
-inline constexpr unsigned kLoadLibraryCommand = 8187;
-
 // The choice of what a library holds: one check box per kind.
 namespace LibraryKindsDialog {
 inline constexpr int kTemplate = 57341;

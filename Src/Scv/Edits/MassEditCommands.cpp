@@ -6,6 +6,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Edits/DistributeToStavesDialog.h"
 #include "Scv/Edits/MassEditState.h"
@@ -17,13 +18,11 @@
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Views/ScoreViews.h"
 
-using namespace MassEditCommand;
-
 namespace {
 
 bool RunOnRegion(UINT command, SCVREGION& region) {
     switch (command) {
-    case kRebar:
+    case kCmdMassEditRebarMusic:
         return RunMassEdit(LibraryString::RebarMusicCaption, [&] {
             RebarSwitches switches;
             switches.fillEmptyInRegion = true;
@@ -35,15 +34,15 @@ bool RunOnRegion(UINT command, SCVREGION& region) {
             UpdateLayout(true, 1, kToLastPage, true, true);
             return true;
         });
-    case kRebeam:
+    case kCmdMassEditRebeamMusic:
         return RunMassEdit(LibraryString::RebeamMusicCaption, [&] { return RebeamRegion(region, nullptr); });
-    case kClearMusic:
+    case kCmdMassEditClearMusic:
         return RunMassEdit(LibraryString::ClearMusicCaption, [&] { BreakTiesAndClearRegion(region, false); });
-    case kDeleteMusic:
+    case kCmdMassEditDeleteMusic:
         return RunMassEdit(LibraryString::DeleteMusicCaption, [&] { BreakTiesAndClearRegion(region, true); });
-    case kUnmirror:
+    case kCmdMassEditUnmirrorMeasures:
         return RunMassEdit(LibraryString::UnmirrorCaption, [&] { UnmirrorRegion(region); });
-    case kClearStaffStyles:
+    case kCmdMassEditClearStaffStyles:
         return RunMassEdit(LibraryString::ClearStaffStylesCaption, [&] {
             const MeasPointRange range = MeasPointRange::FromRegion(region);
             for (int slot = region.start.iuSlot; slot <= region.end.iuSlot; ++slot)
@@ -51,10 +50,10 @@ bool RunOnRegion(UINT command, SCVREGION& region) {
                     staff > 0)
                     ClearStaffStylesInRange(staff, range, GetCurrentPartId(), 0, true);
         });
-    case kCopyStaffStylesToParts:
+    case kCmdMassEditCopyStaffStylesToParts:
         CopyRegionStaffStylesToOtherParts(region);
         return true;
-    case kRetranscribe: {
+    case kCmdMassEditRetranscribeMusic: {
         MassEditState progress;
         progress.Begin(&region, 0);
         bool finished = false;
@@ -71,9 +70,10 @@ bool RunOnRegion(UINT command, SCVREGION& region) {
 } // namespace
 
 bool IsMassEditCommandEnabled(UINT command) {
-    if (command < kFirst || command > kLast || GetCurrentDocumentNumber() == 0 || IsCurrentRegionEmpty())
+    if (command < kCmdMassEditDistributeChordNotes || command > kCmdMassEditRetranscribeMusic ||
+        GetCurrentDocumentNumber() == 0 || IsCurrentRegionEmpty())
         return false;
-    if (command == kDistributeChords)
+    if (command == kCmdMassEditDistributeChordNotes)
         return GetCurrentPartId() == SCORE_PART_ID;
     return true;
 }
@@ -82,7 +82,7 @@ bool RunMassEditCommand(UINT command, HWND owner) {
     if (!IsMassEditCommandEnabled(command))
         return false;
     bool done = false;
-    if (command == kDistributeChords) {
+    if (command == kCmdMassEditDistributeChordNotes) {
         done = DistributeChordsCommand(owner);
     } else {
         SCVREGION region = GetCurrentRegion(false);

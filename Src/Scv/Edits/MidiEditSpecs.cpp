@@ -2,6 +2,7 @@
 
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 
 namespace {
@@ -14,18 +15,18 @@ struct ViewCaptions {
     int32_t captions[kCopyCaption];
 };
 constexpr ViewCaptions kCaptions[] = {
-    {MidiDataView::kTempo,
+    {kCmdMIDIToolTempo,
      {MidiSetTempoCaption, MidiChangeSmoothlyTempoCaption, MidiAddTempoCaption, MidiScaleTempoCaption,
       MidiLimitTempoCaption, 0, 0, MidiClearTempoCaption, MidiCopyTempoCaption}},
-    {MidiDataView::kNoteDurations,
+    {kCmdMIDIToolNoteDurations,
      {MidiSetNoteDurationsCaption, MidiChangeSmoothlyNoteDurationsCaption, MidiAddNoteDurationsCaption,
       MidiScaleNoteDurationsCaption, MidiLimitNoteDurationsCaption, MidiByBeatNoteDurationsCaption,
       MidiRandomizeNoteDurationsCaption, MidiClearNoteDurationsCaption, MidiCopyNoteDurationsCaption}},
-    {MidiDataView::kContinuous,
+    {kCmdMIDIToolContinuousData,
      {MidiSetContinuousDataCaption, MidiChangeSmoothlyContinuousDataCaption, MidiAddContinuousDataCaption,
       MidiScaleContinuousDataCaption, MidiLimitContinuousDataCaption, 0, 0, MidiClearContinuousDataCaption,
       MidiCopyContinuousDataCaption}},
-    {MidiDataView::kKeyVelocities,
+    {kCmdMIDIToolKeyVelocities,
      {MidiSetKeyVelocitiesCaption, MidiChangeSmoothlyKeyVelocitiesCaption, MidiAddKeyVelocitiesCaption,
       MidiScaleKeyVelocitiesCaption, MidiLimitKeyVelocitiesCaption, MidiByBeatKeyVelocitiesCaption,
       MidiRandomizeKeyVelocitiesCaption, MidiClearKeyVelocitiesCaption, MidiCopyKeyVelocitiesCaption}},
@@ -44,22 +45,22 @@ void ClearMidiEditSpec(MIDIEDITSPEC& spec) {
 void FillMidiEditSpec(int32_t view, MIDIEDITSPEC& spec, int16_t status, int16_t controller) {
     ClearMidiEditSpec(spec);
     switch (view) {
-    case MidiDataView::kTempo:
+    case kCmdMIDIToolTempo:
         spec.kind = MidiDataKind::kTempo;
         spec.tag = OtherTag::TempoChange;
         break;
-    case MidiDataView::kNoteDurations:
+    case kCmdMIDIToolNoteDurations:
         spec.kind = MidiDataKind::kNotes;
         spec.tag = DetailTag::NotePerformance;
         spec.target = MidiNoteTarget::kStart;
         break;
-    case MidiDataView::kContinuous:
+    case kCmdMIDIToolContinuousData:
         spec.kind = MidiDataKind::kContinuous;
         spec.tag = DetailTag::MidiExpression;
         spec.target = status;
         spec.controller = controller;
         break;
-    case MidiDataView::kKeyVelocities:
+    case kCmdMIDIToolKeyVelocities:
         spec.kind = MidiDataKind::kNotes;
         spec.tag = DetailTag::NotePerformance;
         spec.target = MidiNoteTarget::kVelocity;

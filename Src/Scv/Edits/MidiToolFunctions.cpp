@@ -18,6 +18,7 @@
 #include "Mensor/Play/MidiDataValues.h"
 #include "Mensor/Play/NotePerformance.h"
 #include "Mensor/Play/PlaybackRun.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/Rounding.h"
 #include "Scv/Edits/ScvRegion.h"
@@ -563,7 +564,7 @@ bool MidiEditLimits::Holds(int32_t entry, int16_t noteId) const {
 bool MidiEditSpecAppliesTo(const MIDIEDITSPEC& spec, int16_t staff, bool specialSlot) {
     if (staff != kTempoLine && !specialSlot)
         return true;
-    return spec.kind == MidiDataKind::kTempo && (spec.view == 0 || spec.view == MidiDataView::kTempo);
+    return spec.kind == MidiDataKind::kTempo && (spec.view == 0 || spec.view == kCmdMIDIToolTempo);
 }
 
 void StartMidiEditRamp(MIDIEDITSPEC& spec) {

@@ -11,14 +11,6 @@ struct TimeSig;
 #include <cstdint>
 #include <vector>
 
-// The data views of the MIDI tool, by the command that shows them.
-namespace MidiDataView {
-inline constexpr int32_t kTempo = 58501;
-inline constexpr int32_t kNoteDurations = 58550;
-inline constexpr int32_t kContinuous = 58553;
-inline constexpr int32_t kKeyVelocities = 58564;
-} // namespace MidiDataView
-
 // What an edit record holds.
 namespace MidiDataKind {
 inline constexpr int16_t kTempo = 1;

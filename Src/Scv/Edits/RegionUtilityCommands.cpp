@@ -10,6 +10,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyleInstruments.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/EditFilter.h"
@@ -25,8 +26,6 @@
 #include "Scv/Views/ScoreViews.h"
 
 #include <cstdint>
-
-using namespace RegionUtilityCommand;
 
 namespace {
 
@@ -200,24 +199,24 @@ bool ChangeRegionExpressions() {
 std::optional<bool> IsRegionUtilityCommandEnabled(int command) {
     SCVREGION region;
     switch (command) {
-    case kTranspose:
-    case kTransposeAlternative:
+    case kCmdUtilitiesTranspose:
+    case kCmdUtilitiesTransposeAlternative:
         return RegionHasStyle(RegionStyle::Pitched);
-    case kRefretTablature:
+    case kCmdUtilitiesRefretTablature:
         return RegionHasStyle(RegionStyle::Tablature);
-    case kAddArticulation:
-    case kResetSmartShapes:
-    case kChangeArticulations:
-    case kChangeExpressions:
-    case kTransposeChords:
-    case kNotationStyle:
-    case kMoveLayers:
-    case kMoveLayersAlternative:
+    case kCmdUtilitiesAddArticulation:
+    case kCmdUtilitiesResetSmartShapes:
+    case kCmdUtilitiesChangeArticulations:
+    case kCmdUtilitiesChangeExpressions:
+    case kCmdUtilitiesTransposeChordSymbols:
+    case kCmdUtilitiesChangeNotationStyle:
+    case kCmdMoveCopyLayersOrCutTimeDisplay:
+    case kCmdUtilitiesMoveLayersAlternative:
         return UsableRegion(region);
-    case kMultiplePaste:
-    case kMultiplePasteAlternative:
+    case kCmdEditPasteMultiple:
+    case kCmdEditPasteMultipleAlternative:
         return !IsClipboardEmpty() && !IsCurrentRegionEmpty();
-    case kSelectRegion:
+    case kCmdEditSelectRegion:
         return GetCurrentDocumentNumber() != 0;
     default:
         return std::nullopt;
@@ -232,32 +231,32 @@ std::optional<bool> RunRegionUtilityCommand(int command) {
         return false;
     SCVREGION region = GetCurrentRegion(false);
     switch (command) {
-    case kTranspose:
-    case kTransposeAlternative:
+    case kCmdUtilitiesTranspose:
+    case kCmdUtilitiesTransposeAlternative:
         return TransposeRegion();
-    case kMoveLayers:
-    case kMoveLayersAlternative:
+    case kCmdMoveCopyLayersOrCutTimeDisplay:
+    case kCmdUtilitiesMoveLayersAlternative:
         return MoveRegionLayers();
-    case kNotationStyle:
+    case kCmdUtilitiesChangeNotationStyle:
         return ChangeRegionNotationStyle();
-    case kRefretTablature:
+    case kCmdUtilitiesRefretTablature:
         return RefretRegion();
-    case kAddArticulation:
+    case kCmdUtilitiesAddArticulation:
         ApplyArticulationFromDialog(&region);
         return true;
-    case kChangeArticulations:
+    case kCmdUtilitiesChangeArticulations:
         return ChangeRegionArticulations();
-    case kChangeExpressions:
+    case kCmdUtilitiesChangeExpressions:
         return ChangeRegionExpressions();
-    case kResetSmartShapes:
+    case kCmdUtilitiesResetSmartShapes:
         ResetEntrySmartShapes(&region);
         return true;
-    case kTransposeChords:
+    case kCmdUtilitiesTransposeChordSymbols:
         return TransposeRegionChords(nullptr, &region);
-    case kMultiplePaste:
-    case kMultiplePasteAlternative:
+    case kCmdEditPasteMultiple:
+    case kCmdEditPasteMultipleAlternative:
         return RunMultiplePasteDialog(nullptr, false);
-    case kSelectRegion:
+    case kCmdEditSelectRegion:
         return SelectRegionFromDialog();
     default:
         return std::nullopt;

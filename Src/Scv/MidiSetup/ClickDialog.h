@@ -51,8 +51,6 @@ bool RunClickDialog(CWnd* parent);
 // or the notes of set 0.
 namespace ClickMessagesDialog {
 inline constexpr WORD kTemplate = 317;
-// MIDI > Click Messages...
-inline constexpr UINT kCommand = 12991;
 inline constexpr int kNotes = 10, kMessages = 20, kChannel = 30, kListen = 100, kDuration = 110;
 inline constexpr int kNoteOn[3] = {40, 50, 60};
 inline constexpr int kNoteOff[3] = {70, 80, 90};

@@ -33,8 +33,5 @@ inline constexpr unsigned kBeatUnitList = 17604;
 inline constexpr unsigned kSmallestNoteList = 17605;
 } // namespace MidiImportDialogIds
 
-// File > Import MIDI File.
-inline constexpr unsigned kImportMidiFileCommand = 17602;
-
 // True on OK, which stores every choice into the program's import and quantisation options.
 bool RunMidiFileImportDialog(HWND parent);

@@ -8,7 +8,6 @@
 #include <cstdint>
 
 namespace MidiTabChannels {
-inline constexpr UINT kCommand = 35009;
 inline constexpr UINT kTemplate = 57346;
 inline constexpr int kStringChannelsOn = 57237, kListen = 57236;
 inline constexpr int kStringCount = 24;

@@ -1,5 +1,6 @@
 #include "Scv/MidiSetup/MidiToolDialogs.h"
 
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/Rounding.h"
@@ -61,13 +62,13 @@ constexpr TemplateRow kTemplates[] = {
 
 int ViewColumn(int32_t view) {
     switch (view) {
-    case MidiDataView::kTempo:
+    case kCmdMIDIToolTempo:
         return 0;
-    case MidiDataView::kNoteDurations:
+    case kCmdMIDIToolNoteDurations:
         return 1;
-    case MidiDataView::kContinuous:
+    case kCmdMIDIToolContinuousData:
         return 2;
-    case MidiDataView::kKeyVelocities:
+    case kCmdMIDIToolKeyVelocities:
         return 3;
     default:
         return -1;
@@ -75,16 +76,16 @@ int ViewColumn(int32_t view) {
 }
 
 bool IsTempo(const MIDIEDITSPEC& spec) {
-    return spec.view == MidiDataView::kTempo;
+    return spec.view == kCmdMIDIToolTempo;
 }
 bool IsDurations(const MIDIEDITSPEC& spec) {
-    return spec.view == MidiDataView::kNoteDurations;
+    return spec.view == kCmdMIDIToolNoteDurations;
 }
 bool IsVelocities(const MIDIEDITSPEC& spec) {
-    return spec.view == MidiDataView::kKeyVelocities;
+    return spec.view == kCmdMIDIToolKeyVelocities;
 }
 bool IsPitchWheel(const MIDIEDITSPEC& spec) {
-    return spec.view == MidiDataView::kContinuous && spec.target == MidiContinuousKind::kPitchWheel;
+    return spec.view == kCmdMIDIToolContinuousData && spec.target == MidiContinuousKind::kPitchWheel;
 }
 
 int16_t Word(double value) {

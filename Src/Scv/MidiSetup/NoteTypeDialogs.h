@@ -9,8 +9,6 @@
 
 namespace ConvertNoteTypes {
 inline constexpr WORD kTemplate = 50493;
-// The document command that opens it.
-inline constexpr UINT kCommand = 53189;
 namespace Item {
 inline constexpr int Maps = 50476, DefinitionName = 50474, Definition = 50478, Apply = 50473, NoMaps = 50481;
 inline constexpr int MapLabel = 50475, DefinitionLabel = 50477, ChooseLabel = 50479;

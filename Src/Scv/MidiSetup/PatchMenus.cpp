@@ -2,6 +2,7 @@
 
 #include "Mensor/MidiDriver/MidiPorts.h"
 #include "Mensor/Play/PlaybackRoute.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Mensor/Util/StringResources.h"
@@ -273,8 +274,7 @@ bool BuildChannelPatchMenu(SVMenu& menu, int channel, bool withCommands) {
             menu.AppendItem(kPatchSynthSettingsCommand,
                             ScvUString(CachedStringResource(LibraryString::PatchSynthSettingsItem).c_str()));
         else
-            menu.AppendItem(kPatchMidiSetupCommand,
-                            ScvUString(CachedStringResource(LibraryString::PatchMidiSetupItem).c_str()));
+            menu.AppendItem(kCmdMIDISetup, ScvUString(CachedStringResource(LibraryString::PatchMidiSetupItem).c_str()));
         menu.AppendItem(kPatchOtherCommand, ScvUString(CachedStringResource(LibraryString::PatchOtherItem).c_str()));
     }
     MENSORFILE file;

@@ -17,7 +17,6 @@
 inline constexpr UINT kPatchInstrumentCommand = 1;
 inline constexpr UINT kPatchOtherCommand = 2;
 inline constexpr UINT kPatchSynthSettingsCommand = 4;
-inline constexpr UINT kPatchMidiSetupCommand = 11801;
 // The main window runs the command in wParam as a program command (not through the command route, where 4 is the
 // active window's Page Down).
 inline constexpr UINT kProgramCommandMessage = 32023;

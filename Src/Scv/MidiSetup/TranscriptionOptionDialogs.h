@@ -20,8 +20,6 @@ inline constexpr int kUpperHand = 10, kLowerHand = 20, kSpan = 30, kListen = 40,
 
 namespace InputFilterDialog {
 inline constexpr WORD kTemplate = 319;
-// MIDI > MIDI Input Filter...
-inline constexpr UINT kCommand = 12992;
 // Heard while listening (the same items as the dialog's).
 inline constexpr WORD kListenTemplate = 186;
 // Notes, controllers (all 30 or the listed 40, numbers 50-53 with their spin buttons 54-57), program changes,

@@ -5,6 +5,7 @@
 #include "Mensor/Play/PlaybackState.h"
 #include "Mensor/Play/StaffNotes.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/WindowPaint.h"
@@ -612,7 +613,7 @@ BOOL MixerDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
         break;
     case WM_CLOSE:
         if (HWND frame = ActiveDocumentFrame())
-            ::PostMessageW(frame, WM_COMMAND, kMixerToggleCommand, 0);
+            ::PostMessageW(frame, WM_COMMAND, kCmdWindowMixer, 0);
         *result = 0;
         return TRUE;
     case WM_MOUSEMOVE:

@@ -126,5 +126,3 @@ void ForgetMixerFrame(HWND frame);
 // The document window that is active (null: none); the window shell answers.
 void SetActiveFrameQuery(HWND (*query)());
 HWND ActiveDocumentFrame();
-// The mixer toggle command of a document window (35440).
-inline constexpr UINT kMixerToggleCommand = 35440;

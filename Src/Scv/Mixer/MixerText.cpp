@@ -3,6 +3,7 @@
 #include "Mensor/MidiDriver/MidiPorts.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/Menus.h"
@@ -354,8 +355,7 @@ void RunPatchPopup(HWND button, POINT point, int track) {
             patch.SetWords(word0, word1);
             model.SetRoutePatch(route, patch);
         }
-    } else if (chosen == kPatchSynthSettingsCommand || chosen == kPatchMidiSetupCommand ||
-               chosen == kPatchInstrumentCommand) {
+    } else if (chosen == kPatchSynthSettingsCommand || chosen == kCmdMIDISetup || chosen == kPatchInstrumentCommand) {
         if (CWnd* main = AfxGetMainWnd())
             main->PostMessage(kProgramCommandMessage, chosen, 0);
     }

@@ -3,6 +3,7 @@
 #include "Scv/Mixer/MixerText.h"
 
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvList.h"
@@ -30,7 +31,6 @@ namespace {
 constexpr char16_t kControlClass[] = u"ScvSkinnedControl";
 // The right-click menu of the enabled flags: sub-menu 76 of the context-menu resource.
 constexpr int kEnabledMenu = 76;
-constexpr UINT kEnabledOn = 35573, kEnabledOff = 35575;
 constexpr double kDecibelsPerDecade = 40;
 constexpr int kLowestCentibels = -14400;
 constexpr int kNoCentibels = -32768;
@@ -426,12 +426,12 @@ bool CBitCtrlBase::ShowEnabledMenu(POINT client) {
     if (flag == MixerFlag::kNone || !owner)
         return false;
     const int32_t chosen = TrackContextSubmenu(owner->m_hWnd, client, kEnabledMenu, 0, [flag](HMENU popup) {
-        CheckMenuItem(popup, kEnabledOn, MF_BYCOMMAND | (flag == MixerFlag::kOn ? MF_CHECKED : MF_UNCHECKED));
-        CheckMenuItem(popup, kEnabledOff, MF_BYCOMMAND | (flag == MixerFlag::kOff ? MF_CHECKED : MF_UNCHECKED));
+        CheckMenuItem(popup, kCmdMixerOn, MF_BYCOMMAND | (flag == MixerFlag::kOn ? MF_CHECKED : MF_UNCHECKED));
+        CheckMenuItem(popup, kCmdMixerOff, MF_BYCOMMAND | (flag == MixerFlag::kOff ? MF_CHECKED : MF_UNCHECKED));
     });
-    if (chosen == static_cast<int32_t>(kEnabledOn) && flag != MixerFlag::kOn)
+    if (chosen == static_cast<int32_t>(kCmdMixerOn) && flag != MixerFlag::kOn)
         WriteEnabledFlag(true);
-    else if (chosen == static_cast<int32_t>(kEnabledOff) && flag != MixerFlag::kOff)
+    else if (chosen == static_cast<int32_t>(kCmdMixerOff) && flag != MixerFlag::kOff)
         WriteEnabledFlag(false);
     FocusMainWindow();
     return true;

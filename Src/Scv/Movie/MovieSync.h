@@ -20,12 +20,6 @@ struct MovieScoreCursor {
 void SetMovieScoreCursor(const MovieScoreCursor& cursor);
 bool IsScorePlaybackRunning();
 
-// Commands the window sends to the main window.
-namespace MovieCommand {
-inline constexpr UINT kStartPlayback = 9905;
-inline constexpr UINT kStopPlayback = 9906;
-inline constexpr UINT kPausePlayback = 9908;
-} // namespace MovieCommand
 // Messages playback sends to the window.
 namespace MovieMessage {
 inline constexpr UINT kRunStarting = 32020;

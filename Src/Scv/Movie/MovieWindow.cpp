@@ -7,6 +7,7 @@
 #include "Mensor/Play/ElapsedTime.h"
 #include "Mensor/Play/PlaybackSettings.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/FileChoosers.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Gdi/GdiDevice.h"
@@ -329,11 +330,11 @@ void SVMovieDialog::PlayPressed() {
     if (IsMovieSyncOn()) {
         if (running) {
             if (CWnd* main = AfxGetMainWnd())
-                SendMessageW(main->m_hWnd, WM_COMMAND, MovieCommand::kPausePlayback, 0);
+                SendMessageW(main->m_hWnd, WM_COMMAND, kCmdMIDIPause, 0);
             Pause();
         } else if (CWnd* main = AfxGetMainWnd()) {
             // The movie starts through its cue when the music starts.
-            PostMessageW(main->m_hWnd, WM_COMMAND, MovieCommand::kStartPlayback, 0);
+            PostMessageW(main->m_hWnd, WM_COMMAND, kCmdMIDIPlay, 0);
         }
         return;
     }
@@ -362,7 +363,7 @@ void SVMovieDialog::PositionScrolled(WORD code) {
         dragStoppedPlayback_ = false;
         if (dragSync_ && IsScorePlaybackRunning()) {
             if (CWnd* main = AfxGetMainWnd())
-                SendMessageW(main->m_hWnd, WM_COMMAND, MovieCommand::kStopPlayback, 0);
+                SendMessageW(main->m_hWnd, WM_COMMAND, kCmdMIDIStop, 0);
             dragStoppedPlayback_ = true;
         }
     }
@@ -386,7 +387,7 @@ void SVMovieDialog::PositionScrolled(WORD code) {
     dragging_ = false;
     if (dragStoppedPlayback_)
         if (CWnd* main = AfxGetMainWnd())
-            PostMessageW(main->m_hWnd, WM_COMMAND, MovieCommand::kStartPlayback, 0);
+            PostMessageW(main->m_hWnd, WM_COMMAND, kCmdMIDIPlay, 0);
 }
 
 void SVMovieDialog::VolumeScrolled() {

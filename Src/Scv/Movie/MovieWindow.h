@@ -15,8 +15,6 @@
 class MovieGraph;
 
 inline constexpr UINT kMovieDialogTemplate = 50000;
-// The window's command of the Window menu.
-inline constexpr UINT kMovieWindowCommand = 64600;
 
 class SVMovieDialog : public SVScorvoDialog {
 public:

@@ -1,5 +1,6 @@
 #include "Scv/MusicXml/Conversions.h"
 
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/Utf8Utf16.h"
@@ -22,8 +23,6 @@ constexpr char kExporterClass[] = "com/velmora/scorvotools/ScorvoToXml";
 constexpr int kImportError = 29, kExportError = 30;
 constexpr int kNotEmpty = 22, kNoNewDocument = 27, kAboutText = 28;
 constexpr int kImportTitle = 15, kExportTitle = 18, kOpenFilters = 33, kSaveFilters = 59;
-// The new-document command of the host.
-constexpr int32_t kNewDocumentCommand = 32771;
 // The longest chosen path the conversions take, in UTF-8 bytes.
 constexpr size_t kPathBytes = 4096;
 constexpr int kCompressedFilter = 2;
@@ -197,7 +196,7 @@ bool RunImportCommand() {
     const int16_t before = api::SX_GetCurrentMensorDocument(kBridgeVersion);
     int16_t made = 0;
     if (HostReleaseYear() >= 2004) {
-        if (api::SX_ExecuteMenuItem(kNewDocumentCommand, kBridgeVersion) == 0)
+        if (api::SX_ExecuteMenuItem(kCmdFileNewDefaultDocumentAlias, kBridgeVersion) == 0)
             ShowBridgeMessage(kNoNewDocument, kInformationStyle);
         else if (const int16_t now = api::SX_GetCurrentMensorDocument(kBridgeVersion); now != before)
             made = now;

@@ -1,5 +1,6 @@
 #include "Scv/Options/DocumentOptionsDialog.h"
 
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/StringResources.h"
@@ -149,9 +150,9 @@ void SVDocumentOptionsDlg::CreateExtraControls() {
     RECT r{list.left, top, list.left + width, bottom};
     AddControl(m_hWnd, WC_BUTTON, Sheet::kHelp, Sheet::kHelpText, WS_TABSTOP, r);
     r.left = r.right + 5, r.right = r.left + width + 45;
-    AddControl(m_hWnd, WC_BUTTON, Sheet::kLoadLibrary, Sheet::kLoadText, WS_TABSTOP, r);
+    AddControl(m_hWnd, WC_BUTTON, kCmdFileLoadLibrary, Sheet::kLoadText, WS_TABSTOP, r);
     r.left = r.right + 5, r.right = r.left + width + 45;
-    AddControl(m_hWnd, WC_BUTTON, Sheet::kSaveLibrary, Sheet::kSaveText, WS_TABSTOP, r);
+    AddControl(m_hWnd, WC_BUTTON, kCmdFileSaveLibrary, Sheet::kSaveText, WS_TABSTOP, r);
     r.left = r.right + 20, r.right = r.left + 35;
     AddControl(m_hWnd, WC_STATIC, -1, Sheet::kUnitsText, 0, RECT{r.left, r.top + 4, r.right, r.bottom + 4});
     AddControl(m_hWnd, WC_COMBOBOX, Sheet::kUnitsCombo, 0, CBS_DROPDOWNLIST | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
@@ -226,10 +227,10 @@ BOOL SVDocumentOptionsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         if (code == CBN_SELCHANGE)
             OnUnitsChange();
         return TRUE;
-    case Sheet::kLoadLibrary:
+    case kCmdFileLoadLibrary:
         OnLoadLibrary();
         return TRUE;
-    case Sheet::kSaveLibrary:
+    case kCmdFileSaveLibrary:
         OnSaveLibrary();
         return TRUE;
     case Sheet::kApply:

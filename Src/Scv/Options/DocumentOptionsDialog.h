@@ -9,8 +9,7 @@
 #include <vector>
 
 namespace DocumentOptionsSheet {
-inline constexpr UINT kCommand = 50130;
-inline constexpr int kUnitsCombo = 8188, kLoadLibrary = 8187, kSaveLibrary = 8186, kApply = 12321, kHelp = 32000;
+inline constexpr int kUnitsCombo = 8188, kApply = 12321, kHelp = 32000;
 inline constexpr UINT kCaptionPrefix = 7102;
 inline constexpr UINT kHelpText = 8218, kLoadText = 8219, kSaveText = 8220, kUnitsText = 8221;
 inline constexpr WORD kLoadWarning = 6093, kSaveWarning = 6094;

@@ -6,6 +6,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageArrangement.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
 #include "Mensor/Output/DrawColors.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/FileChoosers.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
@@ -356,9 +357,9 @@ void SVViewOptionsPage::WriteOptions() {
     if (record.worksheetsMenu != menuWasShown) {
         if (ToolHost* host = GetToolHost()) {
             if (record.worksheetsMenu)
-                host->InsertToolMenu(ProgramOptionPage::kWorksheetsMenuId);
+                host->InsertToolMenu(kCmdWorksheetsMenu);
             else
-                host->RemoveToolMenu(ProgramOptionPage::kWorksheetsMenuId);
+                host->RemoveToolMenu(kCmdWorksheetsMenu);
         }
         menuWasShown = record.worksheetsMenu;
     }

@@ -49,8 +49,6 @@ inline constexpr TextureItems kBackgroundItems{1279, 1281, 1283, 1284, 1280, 133
 inline constexpr TextureItems kPaperItems{1289, 1294, 1292, 1293, 1290, 1336, 1291, 1295, 1296};
 // Display Colors page items (the colour buttons are the page's table).
 inline constexpr int kUseColors = 48, kLayerColors = 47, kUnlinkedColors = 50044, kUnlinkedButton = 50042;
-// The menu the View page shows or removes.
-inline constexpr UINT kWorksheetsMenuId = 53156;
 } // namespace ProgramOptionPage
 
 // Whether the program option of the slot is on (not 0).

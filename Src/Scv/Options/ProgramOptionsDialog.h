@@ -7,7 +7,6 @@
 #include "Scv/Options/ProgramOptionPages.h"
 
 namespace ProgramOptionsSheet {
-inline constexpr UINT kCommand = 11712;
 // The score view's command opens the sheet asking for the View page.
 inline constexpr UINT kViewCommand = 60302;
 inline constexpr int kApply = 12321, kHelp = 32000;

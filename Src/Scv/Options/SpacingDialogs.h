@@ -48,8 +48,6 @@ struct SpacingWidthsRecord {
 namespace SpacingWidths {
 inline constexpr WORD kTemplate = 6080;
 inline constexpr WORD kAllotmentTemplate = 6096;
-// The document command that opens it.
-inline constexpr UINT kCommand = 12147;
 // The flag bit the check box clears.
 inline constexpr uint16_t kNoAllotmentInterpolation = 0x4000;
 inline constexpr float kSmallestRatio = 1.0f, kLargestRatio = 2.0f;

@@ -36,11 +36,3 @@ intptr_t GetScanOptionPointer();
 void SetScanOptionPointer(intptr_t value);
 int16_t GetScanOptionShort(int which);
 void SetScanOptionShort(int which, int16_t value);
-
-namespace ScanCommand {
-inline constexpr UINT kScanAndImport = 35279;
-inline constexpr UINT kScannerSettings = 35409;
-inline constexpr UINT kExportInterchange = 35608;
-// The File menu's import of an interchange file, which the interchange plug-in asks for.
-inline constexpr UINT kImportInterchange = 35607;
-} // namespace ScanCommand

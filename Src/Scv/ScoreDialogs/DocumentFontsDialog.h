@@ -10,7 +10,6 @@
 
 namespace DocumentFonts {
 inline constexpr UINT kTemplate = 263;
-inline constexpr UINT kCommand = 35372;
 inline constexpr int kMusicFontButton = 28;
 inline constexpr int kMusicFontText = 29;
 inline constexpr int kAnnotationButton = 30;

@@ -14,8 +14,6 @@
 
 namespace ManageParts {
 inline constexpr UINT kTemplate = 50122;
-// The Document menu's command that opens the dialog.
-inline constexpr UINT kCommand = 50120;
 inline constexpr int kPartList = 50157, kPartTree = 50158, kScoreTree = 50156, kAddStaff = 50142, kRemoveStaff = 50151,
                      kStaffUp = 50152, kStaffDown = 50145, kNewPart = 50149, kDeletePart = 50144, kPartUp = 50154,
                      kPartDown = 50155, kRebuild = 50143, kRenamePart = 50147, kPreferences = 50150, kVoicing = 50148,

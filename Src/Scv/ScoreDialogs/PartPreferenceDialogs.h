@@ -39,8 +39,6 @@ inline constexpr UINT kLayerList = 50099;
 
 namespace MusicSpacingPartsItem {
 inline constexpr UINT kTemplate = 50204;
-// The Document menu's command.
-inline constexpr UINT kCommand = 53127;
 inline constexpr int Table = 50087, NoteSpacing = 50159, BeatSpacing = 50162, WidthLimits = 50160, All = 50089,
                      None = 50091, PartsOnly = 50090;
 } // namespace MusicSpacingPartsItem

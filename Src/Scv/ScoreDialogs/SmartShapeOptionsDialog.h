@@ -14,7 +14,6 @@
 
 namespace SmartShapeOptions {
 inline constexpr UINT kTemplate = 284;
-inline constexpr UINT kCommand = 12145;
 inline constexpr int kSymbolPopup = 5;
 inline constexpr int kSymbolButton = 6;
 inline constexpr int kFontButton = 7;

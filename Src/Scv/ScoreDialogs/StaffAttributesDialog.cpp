@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvUString.h"
@@ -27,8 +28,6 @@ namespace {
 
 namespace sad = StaffAttributesDialog;
 
-// The tool the saves are recorded for: the staff tool.
-constexpr int32_t kStaffToolId = 33001;
 // The font kind of noteheads, which note shapes use unless the staff has its own font.
 constexpr int kNoteheadFontKind = 24;
 // Bits of the staff record's words that the check boxes show.
@@ -133,7 +132,7 @@ void StaffAttributesState::ReadChecks() {
 
 void StaffAttributesState::Save() {
     ReadChecks();
-    StartEditTransaction(LibraryString::StaffAttributesCaption, false, kStaffToolId, nullptr, nullptr);
+    StartEditTransaction(LibraryString::StaffAttributesCaption, false, kCmdStaffTool, nullptr, nullptr);
     spec.SetStoredFont(font);
     // A staff that stops being a percussion staff loses its percussion records.
     if (loadedPercussion && !spec.IsPercussion())

@@ -6,7 +6,6 @@
 
 namespace FileInfoDialog {
 inline constexpr UINT kTemplate = 333;
-inline constexpr UINT kCommand = 10024;
 // The texts in the order title, subtitle, composer, arranger, lyricist, copyright.
 inline constexpr int kTextItems[] = {9, 27, 10, 29, 31, 11};
 inline constexpr int kScoreName = 25, kCreatedCode = 14, kSavedCode = 15;

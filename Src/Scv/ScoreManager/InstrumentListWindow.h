@@ -18,7 +18,6 @@
 #include <vector>
 
 inline constexpr int kInstrumentListDialog = 162;
-inline constexpr UINT kInstrumentListCommand = 49061;
 
 namespace InstrumentListItem {
 inline constexpr int kMuteAll = 101, kUnmuteAll = 102, kSoloAll = 103, kUnsoloAll = 104, kEditInstrument = 105,

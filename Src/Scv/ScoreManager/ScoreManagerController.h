@@ -149,11 +149,6 @@ void SetScoreManagerPlaybackActive(bool active);
 bool IsScoreManagerRedrawPending();
 bool IsScoreManagerRebuildPending();
 
-// The command of the Window menu.
-inline constexpr UINT kScoreManagerCommand = 35764;
-inline constexpr UINT kReassignSoundsCommand = 35393;
-inline constexpr UINT kAutoGroupCommand = 53121;
-
 // Holds the Score Manager's updates while an edit runs; the outermost one rebuilds once at its end.
 class ScoreManagerUpdateSuspender {
 public:

@@ -5,6 +5,7 @@
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Win32/CodePages.h"
@@ -390,13 +391,13 @@ void SVScoreInstrumentsPage::OnColumnMenu() {
     if (!menu)
         return;
     using Column = SVScoreInstrumentTable::Column;
-    const std::pair<UINT, Column> items[] = {{ScoreManagerIds::kNameColumnItem, Column::kTreeColumn},
-                                             {ScoreManagerIds::kRecordColumnItem, Column::kRecordColumn},
-                                             {ScoreManagerIds::kMuteSoloColumnsItem, Column::kMuteColumn},
-                                             {ScoreManagerIds::kVolumePanColumnsItem, Column::kVolumeColumn},
-                                             {ScoreManagerIds::kProgramColumnItem, Column::kProgramColumn},
-                                             {ScoreManagerIds::kChannelColumnItem, Column::kChannelColumn},
-                                             {ScoreManagerIds::kPercussionMapColumnItem, Column::kPercussionMapColumn}};
+    const std::pair<UINT, Column> items[] = {{kCmdColumnsName, Column::kTreeColumn},
+                                             {kCmdColumnsRecord, Column::kRecordColumn},
+                                             {kCmdColumnsMuteAndSolo, Column::kMuteColumn},
+                                             {kCmdColumnsVolumeAndPan, Column::kVolumeColumn},
+                                             {kCmdColumnsProgram, Column::kProgramColumn},
+                                             {kCmdColumnsChannel, Column::kChannelColumn},
+                                             {kCmdColumnsPercussionMap, Column::kPercussionMapColumn}};
     for (const auto& [item, column] : items)
         CheckMenuItem(menu, item, MF_BYCOMMAND | (table_.IsColumnHidden(column) ? MF_UNCHECKED : MF_CHECKED));
     RECT button{};
@@ -412,25 +413,25 @@ void SVScoreInstrumentsPage::OnColumnMenu() {
             table_.ShowColumn(column, show, --left == 0);
     };
     switch (chosen) {
-    case ScoreManagerIds::kNameColumnItem:
+    case kCmdColumnsName:
         toggle({Column::kTreeColumn});
         break;
-    case ScoreManagerIds::kRecordColumnItem:
+    case kCmdColumnsRecord:
         toggle({Column::kRecordColumn});
         break;
-    case ScoreManagerIds::kMuteSoloColumnsItem:
+    case kCmdColumnsMuteAndSolo:
         toggle({Column::kMuteColumn, Column::kSoloColumn});
         break;
-    case ScoreManagerIds::kVolumePanColumnsItem:
+    case kCmdColumnsVolumeAndPan:
         toggle({Column::kVolumeColumn, Column::kPanColumn});
         break;
-    case ScoreManagerIds::kProgramColumnItem:
+    case kCmdColumnsProgram:
         toggle({Column::kProgramColumn});
         break;
-    case ScoreManagerIds::kChannelColumnItem:
+    case kCmdColumnsChannel:
         toggle({Column::kChannelColumn});
         break;
-    case ScoreManagerIds::kPercussionMapColumnItem:
+    case kCmdColumnsPercussionMap:
         toggle({Column::kPercussionMapColumn});
         break;
     default:

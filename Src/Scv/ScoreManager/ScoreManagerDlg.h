@@ -29,9 +29,6 @@ inline constexpr int kScoreName = 50171, kCreatedCode = 50165, kCreatedDate = 50
 inline constexpr UINT kTranspositionList = 1089, kNumberingList = 53008, kNotationKindList = 1065;
 // The context menu of the column choices (sub-menu 83 of the context menus) and its items.
 inline constexpr UINT kColumnMenuResource = 15083;
-inline constexpr UINT kNameColumnItem = 35497, kRecordColumnItem = 35498, kMuteSoloColumnsItem = 35499,
-                      kVolumePanColumnsItem = 35500, kProgramColumnItem = 35501, kChannelColumnItem = 35502,
-                      kPercussionMapColumnItem = 35503;
 } // namespace ScoreManagerIds
 
 class SVScoreInstrumentsPage : public SVScvPropertyPage, public ScoreManagerInstrumentsView {

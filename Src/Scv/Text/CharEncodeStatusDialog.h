@@ -11,8 +11,6 @@ namespace CharEncodeStatus {
 inline constexpr UINT kTemplate = 1568;
 inline constexpr int kTable = 1225;
 inline constexpr int kColumns = 5;
-// The document command that converts the texts from the other platform's code page (ours: no other place has it).
-inline constexpr UINT kConvertFromMacCommand = 50125;
 } // namespace CharEncodeStatus
 
 class FontEncodingResultsDlgTable : public UDlgTable {

@@ -5,6 +5,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Nutx/CaretProcessor.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Platform/Mfc/Accelerators.h"
@@ -45,7 +46,7 @@ template <size_t N> bool InRanges(const CommandRange (&ranges)[N], UINT id) {
 }
 
 bool IsUndoCommand(UINT id) {
-    return id >= EditTextCommand::Undo && id <= EditTextCommand::Undo + 2;
+    return id >= kCmdEditUndo && id <= kCmdEditUndo + 2;
 }
 
 // Keys of the text editor while a dialog of it is open: the accelerators go into the dialog's window data.

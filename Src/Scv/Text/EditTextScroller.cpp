@@ -4,6 +4,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Nutx/InterfaceFont.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/Caret.h"
@@ -335,30 +336,30 @@ bool EDIT_TEXT_SCROLLER::Command(UINT id) {
     {
         const ScrollerBracket bracket(1, 1, zoom_, 0);
         switch (id) {
-        case EditTextCommand::Undo:
+        case kCmdEditUndo:
             handled = session_->CanUndoEditing() && session_->UndoTo(session_->UndoStepOfCurrent());
             break;
-        case EditTextCommand::Redo:
+        case kCmdEditRedo:
             handled = session_->CanRedoEditing() && session_->RedoTo(session_->RedoStepOfCurrent());
             break;
-        case EditTextCommand::Cut:
-        case EditTextCommand::CutAlt:
+        case kCmdEditCut:
+        case kCmdEditCutAlso:
             handled = editable_ && session_->Cut();
             if (handled)
                 MarkTextModified();
             break;
-        case EditTextCommand::Paste:
-        case EditTextCommand::PasteAlt:
+        case kCmdEditPaste:
+        case kCmdEditPasteAlso:
             handled = editable_ && session_->Paste();
             if (handled)
                 MarkTextModified();
             break;
-        case EditTextCommand::Copy:
-        case EditTextCommand::CopyAlt:
+        case kCmdEditCopy:
+        case kCmdEditCopyAlso:
             handled = session_->CopySelection(false);
             break;
-        case EditTextCommand::SelectAll:
-        case TextMenuId::SelectAll:
+        case kCmdEditSelectAll:
+        case kCmdTextSelectAll:
             session_->SetSelection(0, session_->GetSize(), false, false);
             break;
         default:
@@ -379,19 +380,19 @@ bool EDIT_TEXT_SCROLLER::Command(UINT id) {
 bool EDIT_TEXT_SCROLLER::IsCommandEnabled(UINT id, bool undoAllowed, bool enableOptional) {
     const bool selection = session_ && session_->SelectionStart() != session_->SelectionEnd();
     switch (id) {
-    case EditTextCommand::Cut:
+    case kCmdEditCut:
         return selection && editable_;
-    case EditTextCommand::Copy:
+    case kCmdEditCopy:
         return selection;
-    case EditTextCommand::Paste:
+    case kCmdEditPaste:
         return session_ && editable_ && session_->CanPaste();
-    case EditTextCommand::SelectAll:
+    case kCmdEditSelectAll:
         return true;
-    case EditTextCommand::Optional:
+    case kCmdClearGradingColoursOrOptionalText:
         return enableOptional;
-    case EditTextCommand::Undo:
+    case kCmdEditUndo:
         return undoAllowed && session_ && session_->CanUndoEditing();
-    case EditTextCommand::Redo:
+    case kCmdEditRedo:
         return undoAllowed && session_ && session_->CanRedoEditing();
     default:
         return session_ != nullptr;
@@ -631,9 +632,8 @@ int EditTextWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
             static constexpr struct {
                 int key;
                 UINT command;
-            } kCtrlCommands[] = {{'A', EditTextCommand::SelectAll}, {'C', EditTextCommand::Copy},
-                                 {'V', EditTextCommand::Paste},     {'X', EditTextCommand::Cut},
-                                 {'Y', EditTextCommand::Redo},      {'Z', EditTextCommand::Undo}};
+            } kCtrlCommands[] = {{'A', kCmdEditSelectAll}, {'C', kCmdEditCopy}, {'V', kCmdEditPaste},
+                                 {'X', kCmdEditCut},       {'Y', kCmdEditRedo}, {'Z', kCmdEditUndo}};
             for (const auto& entry : kCtrlCommands)
                 if (entry.key == key) {
                     scroller->Command(entry.command);

@@ -26,20 +26,6 @@ inline constexpr uint16_t KindEight = 2006;
 inline constexpr uint16_t KindTen = 2009;
 } // namespace EditTextTag
 
-// The commands the control carries out itself.
-namespace EditTextCommand {
-inline constexpr UINT Undo = 10501;
-inline constexpr UINT Redo = 10502;
-inline constexpr UINT Cut = 10504;
-inline constexpr UINT Copy = 10505;
-inline constexpr UINT Paste = 10507;
-inline constexpr UINT SelectAll = 10515;
-inline constexpr UINT CutAlt = 34026;
-inline constexpr UINT PasteAlt = 34027;
-inline constexpr UINT CopyAlt = 34028;
-inline constexpr UINT Optional = 53160;
-} // namespace EditTextCommand
-
 // The undo caption of a stored text.
 inline constexpr int32_t kEditTextSaveCaption = 5622;
 

@@ -8,6 +8,7 @@
 #include "Mensor/Nutx/CaretTokens.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Nutx/TextStreams.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/MensorFont.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -35,10 +36,10 @@ struct EffectToggle {
     uint16_t effect;
 };
 constexpr EffectToggle kToggles[] = {
-    {TextMenuId::Bold, TextStyleBit::Bold, FontEffect::Bold},
-    {TextMenuId::Italic, TextStyleBit::Italic, FontEffect::Italic},
-    {TextMenuId::Underline, TextStyleBit::Underline, FontEffect::Underline},
-    {TextMenuId::Hidden, TextStyleBit::Hidden, FontEffect::Hidden},
+    {kCmdTextStyleBold, TextStyleBit::Bold, FontEffect::Bold},
+    {kCmdTextStyleItalic, TextStyleBit::Italic, FontEffect::Italic},
+    {kCmdTextStyleUnderline, TextStyleBit::Underline, FontEffect::Underline},
+    {kCmdTextStyleHidden, TextStyleBit::Hidden, FontEffect::Hidden},
 };
 
 constexpr char16_t kHardHyphen[] = u"\u2011";
@@ -144,18 +145,18 @@ bool StyleChange(UINT command, const TextStyle& current, const TEXT_STYLE_MASK& 
                  TEXT_STYLE_MASK& mask, int& mode) {
     style = current;
     mode = CopyMaskedAttributes;
-    if (command >= TextMenuId::FirstSize && command <= TextMenuId::LastSize) {
-        style.font.size = kTextMenuSizes[command - TextMenuId::FirstSize];
+    if (command >= kCmdTextSize3 && command <= kCmdTextSize72) {
+        style.font.size = kTextMenuSizes[command - kCmdTextSize3];
         mask.SetBit(TextStyleBit::Size, false, false);
         return true;
     }
-    if (command == TextMenuId::SizeLarger || command == TextMenuId::SizeSmaller) {
-        style.font.size = command == TextMenuId::SizeLarger ? 1 : -1;
+    if (command == kCmdTextSizeLarger || command == kCmdTextSizeSmaller) {
+        style.font.size = command == kCmdTextSizeLarger ? 1 : -1;
         mask.SetBit(TextStyleBit::Size, false, false);
         mode = AddRelativeSize;
         return true;
     }
-    if (command == TextMenuId::Plain) {
+    if (command == kCmdTextStylePlain) {
         style.font.efx = 0;
         SetStyleGroup(mask, true);
         mask.SetBit(TextStyleBit::Hidden, false, false);
@@ -198,11 +199,11 @@ bool StyleCommandChange(HWND owner, UINT command, const TextStyle& current, cons
                         TextStyle& style, TEXT_STYLE_MASK& mask, int& mode, int32_t& caption) {
     style = current;
     mode = CopyMaskedAttributes;
-    if (command == TextMenuId::SizeDialog) {
+    if (command == kCmdTextSizeOther) {
         caption = TextEditCaption::Size;
         if (!RunSizeDialog(owner, style, valid, mask))
             mask = TEXT_STYLE_MASK();
-    } else if (command == TextMenuId::FontDialog) {
+    } else if (command == kCmdTextFont) {
         caption = TextEditCaption::Font;
         MENSORFONT font = current.font;
         if (RunMaskedFontDialog(owner, font, ScvUString(u""), valid, mask, false, true, true))
@@ -210,8 +211,8 @@ bool StyleCommandChange(HWND owner, UINT command, const TextStyle& current, cons
         else
             mask = TEXT_STYLE_MASK();
     } else if (StyleChange(command, current, valid, style, mask, mode)) {
-        caption = (command == TextMenuId::Plain || command >= TextMenuId::Bold) ? TextEditCaption::Style
-                                                                                : TextEditCaption::Size;
+        caption = (command == kCmdTextStylePlain || command >= kCmdTextStyleBold) ? TextEditCaption::Style
+                                                                                  : TextEditCaption::Size;
     } else {
         return false;
     }
@@ -237,22 +238,22 @@ bool StyleCommandResult(HWND owner, UINT command, const TextStyle& current, cons
 // The check marks of the size and style items from a style; false for any other item.
 bool StyleItemState(UINT command, const TextStyle& style, const TEXT_STYLE_MASK& valid, TextMenuItemState& state) {
     auto check = [&](bool on) { state.checked = on ? 1 : 0; };
-    if (command >= TextMenuId::FirstSize && command <= TextMenuId::LastSize) {
-        check(valid.GetBit(TextStyleBit::Size) && style.font.size == kTextMenuSizes[command - TextMenuId::FirstSize]);
-    } else if (command == TextMenuId::SizeDialog) {
+    if (command >= kCmdTextSize3 && command <= kCmdTextSize72) {
+        check(valid.GetBit(TextStyleBit::Size) && style.font.size == kTextMenuSizes[command - kCmdTextSize3]);
+    } else if (command == kCmdTextSizeOther) {
         check(valid.GetBit(TextStyleBit::Size) && std::find(std::begin(kTextMenuSizes), std::end(kTextMenuSizes),
                                                             style.font.size) == std::end(kTextMenuSizes));
-    } else if (command == TextMenuId::FixedSize) {
+    } else if (command == kCmdTextSizeFixed) {
         check(valid.GetBit(TextStyleBit::Absolute) && (style.font.efx & FontEffect::Absolute));
-    } else if (command == TextMenuId::Plain) {
+    } else if (command == kCmdTextStylePlain) {
         check(IsStyleGroupSet(valid) && (style.font.efx & ~FontEffect::Absolute) == 0);
-    } else if (command == TextMenuId::Bold || command == TextMenuId::Italic || command == TextMenuId::Underline ||
-               command == TextMenuId::Strikeout || command == TextMenuId::Hidden) {
-        const uint16_t effect = command == TextMenuId::Italic      ? FontEffect::Italic
-                                : command == TextMenuId::Underline ? FontEffect::Underline
-                                : command == TextMenuId::Strikeout ? FontEffect::Strikeout
-                                : command == TextMenuId::Hidden    ? FontEffect::Hidden
-                                                                   : FontEffect::Bold;
+    } else if (command == kCmdTextStyleBold || command == kCmdTextStyleItalic || command == kCmdTextStyleUnderline ||
+               command == kCmdTextStyleStrikeout || command == kCmdTextStyleHidden) {
+        const uint16_t effect = command == kCmdTextStyleItalic      ? FontEffect::Italic
+                                : command == kCmdTextStyleUnderline ? FontEffect::Underline
+                                : command == kCmdTextStyleStrikeout ? FontEffect::Strikeout
+                                : command == kCmdTextStyleHidden    ? FontEffect::Hidden
+                                                                    : FontEffect::Bold;
         check(IsStyleGroupSet(valid) && (style.font.efx & effect));
     } else {
         return false;
@@ -279,7 +280,7 @@ int DefaultVAlign() {
 // The alignment each alignment item sets (0 left or top, 1 right or bottom, 2 centre), in item order.
 constexpr int AlignmentValue(UINT command) {
     constexpr int kValues[] = {0, 2, 1};
-    return kValues[(command - TextMenuId::AlignLeft) % 3];
+    return kValues[(command - kCmdTextAlignmentLeft) % 3];
 }
 
 // One undoable change of the document's text defaults; an edit that changes nothing leaves no step.
@@ -310,29 +311,29 @@ bool DefaultsCommand(HWND owner, UINT command, int fontKind) {
         return true;
     }
     const DOCOPTIONBLOCK& options = GetDocOptions();
-    if (command >= TextMenuId::FirstJustification && command <= TextMenuId::LastJustification) {
-        const auto justification = static_cast<uint16_t>(command - TextMenuId::FirstJustification);
+    if (command >= kCmdTextJustificationLeft && command <= kCmdTextJustificationForcedFull) {
+        const auto justification = static_cast<uint16_t>(command - kCmdTextJustificationLeft);
         if (justification != options.textBlockJustification)
             ChangeTextDefaults(TextEditCaption::Justification,
                                [&](DOCOPTIONBLOCK& o) { o.textBlockJustification = justification; });
         return true;
     }
-    if (command == TextMenuId::WordWrap) {
+    if (command == kCmdTextWordWrap) {
         ChangeTextDefaults(TextEditCaption::WordWrap,
                            [](DOCOPTIONBLOCK& o) { o.textBlockWordWrap = !o.textBlockWordWrap; });
         return true;
     }
-    if (command >= TextMenuId::AlignLeft && command <= TextMenuId::AlignToMargins) {
+    if (command >= kCmdTextAlignmentLeft && command <= kCmdTextAlignmentFromPageMargins) {
         uint16_t flags = DefaultPageTextFlags();
-        if (command <= TextMenuId::AlignRight)
+        if (command <= kCmdTextAlignmentRight)
             flags =
                 static_cast<uint16_t>((flags & ~kDefaultHAlignMask) | (AlignmentValue(command) << kDefaultHAlignShift));
-        else if (command <= TextMenuId::AlignBottom)
+        else if (command <= kCmdTextAlignmentBottom)
             flags = static_cast<uint16_t>((flags & ~PageTextFlag::VAlignMask) |
                                           (AlignmentValue(command) << kDefaultVAlignShift));
         else
-            flags = static_cast<uint16_t>(command == TextMenuId::AlignToPageEdge ? flags | kDefaultPageEdge
-                                                                                 : flags & ~kDefaultPageEdge);
+            flags = static_cast<uint16_t>(command == kCmdTextAlignmentFromPageEdges ? flags | kDefaultPageEdge
+                                                                                    : flags & ~kDefaultPageEdge);
         if (flags != DefaultPageTextFlags())
             ChangeTextDefaults(TextEditCaption::Alignment, [&](DOCOPTIONBLOCK& o) { o.defaultPageTextFlags = flags; });
         return true;
@@ -342,8 +343,8 @@ bool DefaultsCommand(HWND owner, UINT command, int fontKind) {
 
 // The commands that act only on an edited block.
 bool NeedsBlock(UINT command) {
-    if (command == TextMenuId::HardHyphen || command == TextMenuId::HardSpace || command == TextMenuId::Symbol ||
-        command == TextMenuId::SelectAll)
+    if (command == kCmdTextHardHyphen || command == kCmdTextHardSpace || command == kCmdTextSymbol ||
+        command == kCmdTextSelectAll)
         return true;
     return std::any_of(std::begin(kInserts), std::end(kInserts),
                        [&](const InsertCommand& insert) { return insert.command == command; });
@@ -356,17 +357,17 @@ bool TextAlignmentShown() {
 
 // Every item the menu update sets.
 constexpr UINT kTextMenuItems[] = {
-    TextMenuId::HardHyphen,
-    TextMenuId::HardSpace,
-    TextMenuId::FontDialog,
-    TextMenuId::WordWrap,
-    TextMenuId::PageInserts,
+    kCmdTextHardHyphen,
+    kCmdTextHardSpace,
+    kCmdTextFont,
+    kCmdTextWordWrap,
+    kCmdTextPageInserts,
     29610,
     29611,
     29612,
     29613,
     29614,
-    TextMenuId::JustifyOption,
+    kCmdTextJustifyOption,
     29643,
     29644,
     29645,
@@ -379,32 +380,32 @@ constexpr UINT kTextMenuItems[] = {
     29652,
     29653,
     29654,
-    TextMenuId::FixedSize,
-    TextMenuId::SizeLarger,
-    TextMenuId::SizeSmaller,
-    TextMenuId::SizeDialog,
-    TextMenuId::Plain,
-    TextMenuId::Bold,
-    TextMenuId::Italic,
-    TextMenuId::Underline,
-    TextMenuId::Strikeout,
-    TextMenuId::Hidden,
-    TextMenuId::Symbol,
-    TextMenuId::AlignLeft,
-    TextMenuId::AlignCenter,
-    TextMenuId::AlignRight,
-    TextMenuId::AlignTop,
-    TextMenuId::AlignMiddle,
-    TextMenuId::AlignBottom,
-    TextMenuId::AlignToPageEdge,
-    TextMenuId::AlignToMargins,
-    TextMenuId::AttachToMeasures,
-    TextMenuId::AttachToPage,
+    kCmdTextSizeFixed,
+    kCmdTextSizeLarger,
+    kCmdTextSizeSmaller,
+    kCmdTextSizeOther,
+    kCmdTextStylePlain,
+    kCmdTextStyleBold,
+    kCmdTextStyleItalic,
+    kCmdTextStyleUnderline,
+    kCmdTextStyleStrikeout,
+    kCmdTextStyleHidden,
+    kCmdTextSymbol,
+    kCmdTextAlignmentLeft,
+    kCmdTextAlignmentCenter,
+    kCmdTextAlignmentRight,
+    kCmdTextAlignmentTop,
+    kCmdTextAlignmentMiddle,
+    kCmdTextAlignmentBottom,
+    kCmdTextAlignmentFromPageEdges,
+    kCmdTextAlignmentFromPageMargins,
+    kCmdTextNewTextAttachedToMeasures,
+    kCmdTextNewTextAttachedToThePage,
     29709,
     29710,
     29711,
-    TextMenuId::TextBlockList,
-    TextMenuId::SelectAll,
+    kCmdTextBlockList,
+    kCmdTextSelectAll,
 };
 
 } // namespace
@@ -420,13 +421,13 @@ bool RunSizeDialog(HWND owner, TextStyle& style, const TEXT_STYLE_MASK& valid, T
 
 bool TextMenuCommand(HWND owner, UINT command, EDIT_TEXT_BLOCK_SESSION* block, int fontKind) {
     // A program option: no undo step.
-    if (command == TextMenuId::AttachToMeasures || command == TextMenuId::AttachToPage) {
-        NewTextAttachesToMeasure() = command == TextMenuId::AttachToMeasures;
+    if (command == kCmdTextNewTextAttachedToMeasures || command == kCmdTextNewTextAttachedToThePage) {
+        NewTextAttachesToMeasure() = command == kCmdTextNewTextAttachedToMeasures;
         return true;
     }
     if (!block)
         return !NeedsBlock(command) && DefaultsCommand(owner, command, fontKind);
-    if (command == TextMenuId::SelectAll) {
+    if (command == kCmdTextSelectAll) {
         block->SelectAll();
         return false;
     }
@@ -434,7 +435,7 @@ bool TextMenuCommand(HWND owner, UINT command, EDIT_TEXT_BLOCK_SESSION* block, i
     TEXT_STYLE_MASK valid, mask;
     block->GetSelectionStyle(current, valid);
     int mode = CopyMaskedAttributes;
-    if (command == TextMenuId::SizeDialog) {
+    if (command == kCmdTextSizeOther) {
         style = current;
         if (RunSizeDialog(owner, style, valid, mask) && mask.AnyIs(0, TextStyleBit::Count - 1, 1))
             block->ApplyStyleCommand(TextEditCaption::Size, style, mask, mode);
@@ -452,13 +453,13 @@ bool TextMenuCommand(HWND owner, UINT command, EDIT_TEXT_BLOCK_SESSION* block, i
         return true;
     }
     if (StyleChange(command, current, valid, style, mask, mode)) {
-        const int32_t caption = (command == TextMenuId::Plain || command >= TextMenuId::Bold) ? TextEditCaption::Style
-                                                                                              : TextEditCaption::Size;
+        const int32_t caption = (command == kCmdTextStylePlain || command >= kCmdTextStyleBold) ? TextEditCaption::Style
+                                                                                                : TextEditCaption::Size;
         block->ApplyStyleCommand(caption, style, mask, mode);
         return true;
     }
-    if (command >= TextMenuId::FirstJustification && command <= TextMenuId::LastJustification) {
-        const int justification = static_cast<int>(command - TextMenuId::FirstJustification);
+    if (command >= kCmdTextJustificationLeft && command <= kCmdTextJustificationForcedFull) {
+        const int justification = static_cast<int>(command - kCmdTextJustificationLeft);
         if (justification != block->GetJustification()) {
             block->BeginCommand(TextEditCaption::Justification);
             block->SetJustification(justification);
@@ -468,21 +469,21 @@ bool TextMenuCommand(HWND owner, UINT command, EDIT_TEXT_BLOCK_SESSION* block, i
         return true;
     }
     switch (command) {
-    case TextMenuId::FontDialog:
+    case kCmdTextFont:
         FontDialogCommand(owner, *block, current, valid);
         return true;
-    case TextMenuId::Symbol:
+    case kCmdTextSymbol:
         SymbolCommand(owner, *block, current);
         return true;
-    case TextMenuId::WordWrap:
+    case kCmdTextWordWrap:
         block->BeginCommand(TextEditCaption::WordWrap);
         block->SetWordWrap(!block->GetWordWrap());
         block->EndCommand(false);
         return true;
-    case TextMenuId::HardHyphen:
+    case kCmdTextHardHyphen:
         block->InsertTextCommand(nullptr, kHardHyphen, false);
         return true;
-    case TextMenuId::HardSpace:
+    case kCmdTextHardSpace:
         block->InsertTextCommand(nullptr, kHardSpace, false);
         return true;
     default:
@@ -510,9 +511,9 @@ bool TextMenuCommandOnBlocks(HWND owner, UINT command, const std::vector<uint16_
             text.ApplyStyleToRange(0, text.GetSize(), style, mask, mode);
             return text.SaveBlockText(block);
         };
-    } else if (command >= TextMenuId::FirstJustification && command <= TextMenuId::LastJustification) {
+    } else if (command >= kCmdTextJustificationLeft && command <= kCmdTextJustificationForcedFull) {
         caption = TextEditCaption::Justification;
-        const auto justification = static_cast<uint16_t>(command - TextMenuId::FirstJustification);
+        const auto justification = static_cast<uint16_t>(command - kCmdTextJustificationLeft);
         change = [justification](uint16_t block) {
             TextBlockDef definition;
             if (!definition.Load(block))
@@ -521,7 +522,7 @@ bool TextMenuCommandOnBlocks(HWND owner, UINT command, const std::vector<uint16_
                 static_cast<uint16_t>((definition.flag & ~TextBlockFlag::JustificationMask) | justification);
             return definition.Save(block) != 0;
         };
-    } else if (command == TextMenuId::WordWrap) {
+    } else if (command == kCmdTextWordWrap) {
         caption = TextEditCaption::WordWrap;
         // The first block's word wrap turned over, for all.
         const bool wrap = !(TextBlockDef(blocks.front()).flag & TextBlockFlag::WordWrap);
@@ -567,8 +568,8 @@ bool HasTextOfTag(int16_t tag) {
 }
 
 bool IsTextStyleCommand(UINT command) {
-    return command == TextMenuId::FontDialog ||
-           (command >= TextMenuId::FirstSize && command <= TextMenuId::Underline) || command == TextMenuId::Hidden;
+    return command == kCmdTextFont || (command >= kCmdTextSize3 && command <= kCmdTextStyleUnderline) ||
+           command == kCmdTextStyleHidden;
 }
 
 bool TextStyleCommand(HWND owner, UINT command, TextStyle& style, bool& changed, int32_t& caption) {
@@ -582,7 +583,7 @@ bool GetTextStyleMenuItemState(UINT command, const TextStyle& style, TextMenuIte
     TEXT_STYLE_MASK valid;
     SetFontGroup(valid, true);
     state = TextMenuItemState();
-    if (command == TextMenuId::FontDialog || command == TextMenuId::SizeLarger || command == TextMenuId::SizeSmaller)
+    if (command == kCmdTextFont || command == kCmdTextSizeLarger || command == kCmdTextSizeSmaller)
         return true;
     return StyleItemState(command, style, valid, state);
 }
@@ -603,32 +604,32 @@ bool GetTextMenuItemState(UINT command, EDIT_TEXT_BLOCK_SESSION* block, TextMenu
     if (NeedsBlock(command)) {
         // The value, controller and pass inserts are never offered.
         state.enabled = withBlock && !(command >= kFirstUnofferedInsert && command <= kLastUnofferedInsert);
-    } else if (command >= TextMenuId::FirstJustification && command <= TextMenuId::LastJustification) {
-        check(!unchecked && static_cast<int>(command - TextMenuId::FirstJustification) == justification);
-    } else if (command == TextMenuId::JustifyOption) {
+    } else if (command >= kCmdTextJustificationLeft && command <= kCmdTextJustificationForcedFull) {
+        check(!unchecked && static_cast<int>(command - kCmdTextJustificationLeft) == justification);
+    } else if (command == kCmdTextJustifyOption) {
         state.enabled = !withBlock || justification == 3 || justification == 4;
         check(!unchecked && (withBlock ? block->GetCharacterJustify() : options.textBlockJustifyOption));
-    } else if (command == TextMenuId::WordWrap) {
+    } else if (command == kCmdTextWordWrap) {
         check(!unchecked && (withBlock ? block->GetWordWrap() : options.textBlockWordWrap));
-    } else if (command == TextMenuId::PageInserts) {
+    } else if (command == kCmdTextPageInserts) {
         state.enabled = !withBlock || block->GetPageInsertValue(block->Anchor(), block->Caret()) != -1;
     } else if (StyleItemState(command, style, valid, state)) {
-    } else if (command >= TextMenuId::FirstFrameItem && command <= TextMenuId::LastFrameItem) {
+    } else if (command >= kCmdTextFrameItemFirst && command <= kCmdTextFrameItemLast) {
         // Only for exactly one selected text handle.
         state.enabled = false;
-    } else if (command == TextMenuId::TextBlockList) {
+    } else if (command == kCmdTextBlockList) {
         state.enabled = HasTextOfTag(TextTag::Block);
-    } else if (command == TextMenuId::AttachToMeasures || command == TextMenuId::AttachToPage) {
+    } else if (command == kCmdTextNewTextAttachedToMeasures || command == kCmdTextNewTextAttachedToThePage) {
         state.enabled = TextAlignmentShown();
-        check(NewTextAttachesToMeasure() == (command == TextMenuId::AttachToMeasures));
-    } else if (command >= TextMenuId::AlignLeft && command <= TextMenuId::AlignToMargins) {
+        check(NewTextAttachesToMeasure() == (command == kCmdTextNewTextAttachedToMeasures));
+    } else if (command >= kCmdTextAlignmentLeft && command <= kCmdTextAlignmentFromPageMargins) {
         state.enabled = TextAlignmentShown();
-        if (command <= TextMenuId::AlignRight)
+        if (command <= kCmdTextAlignmentRight)
             check(AlignmentValue(command) == DefaultHAlign());
-        else if (command <= TextMenuId::AlignBottom)
+        else if (command <= kCmdTextAlignmentBottom)
             check(AlignmentValue(command) == DefaultVAlign());
         else
-            check(((DefaultPageTextFlags() & kDefaultPageEdge) != 0) == (command == TextMenuId::AlignToPageEdge));
+            check(((DefaultPageTextFlags() & kDefaultPageEdge) != 0) == (command == kCmdTextAlignmentFromPageEdges));
     }
     return true;
 }

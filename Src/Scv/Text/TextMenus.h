@@ -14,39 +14,6 @@
 
 class EDIT_TEXT_BLOCK_SESSION;
 
-namespace TextMenuId {
-inline constexpr UINT HardHyphen = 29600;
-inline constexpr UINT HardSpace = 29601;
-inline constexpr UINT FontDialog = 29607;
-inline constexpr UINT WordWrap = 29608;
-inline constexpr UINT FirstJustification = 29610; // to 29614: justifications 0 to 4
-inline constexpr UINT LastJustification = 29614;
-inline constexpr UINT FirstSize = 29643; // to 29654: the sizes of kTextMenuSizes
-inline constexpr UINT LastSize = 29654;
-inline constexpr UINT SizeLarger = 29656;
-inline constexpr UINT SizeDialog = 29658;
-inline constexpr UINT Symbol = 29665;
-inline constexpr UINT SizeSmaller = 29657;
-inline constexpr UINT Plain = 29659;
-inline constexpr UINT Bold = 29660;
-inline constexpr UINT Italic = 29661;
-inline constexpr UINT Underline = 29662;
-inline constexpr UINT Hidden = 29664;
-inline constexpr UINT SelectAll = 53195;
-inline constexpr UINT PageInserts = 29609;
-inline constexpr UINT JustifyOption = 29615;
-inline constexpr UINT FixedSize = 29655;
-inline constexpr UINT Strikeout = 58532;
-// Horizontal left, centre, right; vertical top, middle, bottom; placed from the page's edges or from its margins.
-inline constexpr UINT AlignLeft = 29701, AlignCenter = 29702, AlignRight = 29703;
-inline constexpr UINT AlignTop = 29704, AlignMiddle = 29705, AlignBottom = 29706;
-inline constexpr UINT AlignToPageEdge = 29707, AlignToMargins = 29708;
-inline constexpr UINT FirstFrameItem = 29709, LastFrameItem = 29711;
-// New texts placed in page view attach to measures, or to the page (NewTextAttachesToMeasure).
-inline constexpr UINT AttachToMeasures = 29714, AttachToPage = 29715;
-inline constexpr UINT TextBlockList = 58533;
-} // namespace TextMenuId
-
 // The font kind of text blocks, whose defaults the text menus change when no block is edited.
 inline constexpr int kTextBlockFontKind = 8;
 

@@ -16,8 +16,6 @@ inline constexpr unsigned kTemplate = 5067;
 inline constexpr int kTextItem = 4, kScrollBar = 5;
 // The caption holds this many bytes with its end.
 inline constexpr int kCaptionSize = 80;
-// The MIDI menu's command that shows the playback-order report.
-inline constexpr unsigned kPlaybackOrderCommand = 35431;
 // The most measures the playback-order report follows.
 inline constexpr int kMostReportedMeasures = 32000;
 // The report's size in points.

@@ -13,6 +13,7 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/EntryHitTest.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -313,16 +314,16 @@ bool ArticulationKeyDown(const TM_KEYDOWN_DATA& key) {
 
 void DoArticulationContextCommand(int32_t command, SELECTIONS& handle) {
     switch (command) {
-    case ArticulationCommand::Delete:
+    case kCmdArticulationDelete:
         DeleteSelectedArticulations();
         break;
-    case ArticulationCommand::Select:
+    case kCmdArticulationSelect:
         if (SelectionHandleList* list = GetHandleList())
             list->DeselectAllHandles();
         handle.selected = true;
         RepaintActiveScoreView();
         break;
-    case ArticulationCommand::Values:
+    case kCmdArticulationEditValues:
         EditArticulationAssignmentValues(handle);
         break;
     default:
@@ -652,7 +653,7 @@ bool ArticulationToolMessage(int message, ToolParam param) {
         const auto* menu = dynamic_cast<TM_MENU_DATA*>(record());
         if (!menu)
             return false;
-        if (menu->commandId == kSelectAllCommand) {
+        if (menu->commandId == kCmdEditSelectAll) {
             if (SelectionHandleList* list = GetHandleList())
                 list->SelectAllHandles(true);
             RepaintActiveScoreView();

@@ -19,7 +19,6 @@ inline constexpr int32_t Drag = 5291, Delete = 5292, Nudge = 5293, Add = 5294, R
 } // namespace ArticulationCaption
 
 namespace ArticulationCommand {
-inline constexpr int32_t Delete = 15001, Select = 15002, Values = 54013;
 inline constexpr int kContextMenu = 31;
 } // namespace ArticulationCommand
 

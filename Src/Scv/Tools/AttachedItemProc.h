@@ -7,6 +7,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/InPlaceRedraw.h"
 #include "Scv/Tools/InPlaceUpdates.h"
@@ -21,9 +22,6 @@
 #include <memory>
 
 namespace attached_items {
-
-// The commands of the items' context menus.
-constexpr int32_t kDeleteCommand = 15001, kSelectCommand = 15002;
 
 inline int16_t Shifted(int16_t value, int32_t by) {
     return static_cast<int16_t>(std::clamp<int32_t>(value + by, INT16_MIN, INT16_MAX));
@@ -117,7 +115,8 @@ template <typename Kind> bool ItemProc(int message, ToolParam param) {
         if (!report)
             return false;
         // Select: the selection tool keeps the item as its one selected item.
-        return record->command == kDeleteCommand ? Kind::Delete(*report) : record->command == kSelectCommand;
+        return record->command == kCmdArticulationDelete ? Kind::Delete(*report)
+                                                         : record->command == kCmdArticulationSelect;
     }
     case ToolMessage::OnItemDelete:
         if (const auto* item = reinterpret_cast<const HitList_Item*>(param))

@@ -17,6 +17,7 @@
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/InPlaceRedraw.h"
@@ -157,7 +158,7 @@ bool LyricToolProc(int message, ToolParam param) {
             HideLyricBaselineWindow();
         return true;
     case ToolMessage::OnEndRedraw:
-        if (!LyricBaseLineWindow.FollowRedraw() && GetCurrentToolID() == ReportToolID::Lyric)
+        if (!LyricBaseLineWindow.FollowRedraw() && GetCurrentToolID() == kCmdLyricTool)
             ShowLyricBaselineWindow(-1);
         return true;
     case ToolMessage::OnMouseDown:

@@ -11,6 +11,7 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/Rounding.h"
@@ -50,8 +51,6 @@ constexpr int32_t kBaselineScreenDpi = 96;
 constexpr int kBaselineHandleCount = 2;
 // Sub-menu 78 of the context-menu resource and its two commands.
 constexpr int kBaselineContextMenu = 78;
-constexpr int32_t kUnlinkBaselineCommand = 54001;
-constexpr int32_t kRelinkBaselineCommand = 54002;
 // The link states of the level-0 record (GetBaselineLinkState).
 constexpr int kBaselinePartsOwn = 0, kBaselineMixed = 1, kBaselineLinked = 2;
 constexpr int16_t kFirstLyricNumber = 1;
@@ -515,12 +514,12 @@ void BaseLineWindow::ContextMenu(POINT client) {
     const bool canUnlink = inPart && (state == kBaselineLinked || state == kBaselineMixed);
     const bool canRelink = inPart && (state == kBaselinePartsOwn || state == kBaselineMixed);
     const int32_t command = TrackContextSubmenu(hwnd, client, kBaselineContextMenu, kNoMenuCommand, [&](HMENU menu) {
-        EnableMenuItem(menu, kUnlinkBaselineCommand, MF_BYCOMMAND | (canUnlink ? MF_ENABLED : MF_GRAYED));
-        EnableMenuItem(menu, kRelinkBaselineCommand, MF_BYCOMMAND | (canRelink ? MF_ENABLED : MF_GRAYED));
+        EnableMenuItem(menu, kCmdScopeThisOnly, MF_BYCOMMAND | (canUnlink ? MF_ENABLED : MF_GRAYED));
+        EnableMenuItem(menu, kCmdScopeAll, MF_BYCOMMAND | (canRelink ? MF_ENABLED : MF_GRAYED));
     });
-    if (command != kUnlinkBaselineCommand && command != kRelinkBaselineCommand)
+    if (command != kCmdScopeThisOnly && command != kCmdScopeAll)
         return;
-    const bool relink = command == kRelinkBaselineCommand;
+    const bool relink = command == kCmdScopeAll;
     StartEditTransaction(relink ? LibraryString::RelinkBaselineCaption : LibraryString::UnlinkBaselineCaption, false, 0,
                          nullptr, nullptr);
     const bool changed = incident >= 0 && SetBaselineLinked(type, 0, incident, relink);

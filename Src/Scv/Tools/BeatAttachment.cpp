@@ -19,6 +19,7 @@
 #include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/EGraphicsContext.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Scv/Tools/SelectionTool.h"
@@ -59,7 +60,7 @@ int32_t FullMeasureDuration(int16_t staff, int16_t measure) {
 
 // The selection tool's current item while the selection tool is the current tool, null when none.
 const Report_Object* CurrentSelectedReport() {
-    if (GetCurrentToolID() != ReportToolID::Selection)
+    if (GetCurrentToolID() != kCmdSelectionTool)
         return nullptr;
     const int32_t index = GetCurrentHitIndex();
     const HitList& hits = GetSelectionHitList();

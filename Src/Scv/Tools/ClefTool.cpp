@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Notation/SignReports.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Edits/ScvRegion.h"
@@ -35,11 +36,6 @@ namespace {
 constexpr int kMeasureClefMenu = 48, kMidMeasureClefMenu = 49, kRegionClefMenu = 50;
 namespace ClefCommand {
 inline constexpr int32_t FirstClef = 1, LastClef = 18;
-inline constexpr int32_t DeleteMidMeasureClef = 15040;
-inline constexpr int32_t EditMidMeasureClef = 15042;
-inline constexpr int32_t ChangeMeasureClef = 15041;
-inline constexpr int32_t ChangeRegionClef = 15088;
-inline constexpr int32_t Nothing = 58505;
 } // namespace ClefCommand
 // The clefs a metatool may hold.
 constexpr int16_t kLastMetatoolClef = 7;
@@ -147,23 +143,23 @@ bool RunClefCommand(int32_t command) {
         return true;
     }
     switch (command) {
-    case ClefCommand::DeleteMidMeasureClef:
+    case kCmdMidMeasureClefDeleteClef:
         if (handle)
             DeleteMidMeasureClef(*handle);
         RepaintActiveScoreView();
         return true;
-    case ClefCommand::EditMidMeasureClef:
+    case kCmdMidMeasureClefEditClef:
         if (handle && !measureClef)
             EditMidMeasureClef(*handle, kAskForClef);
         return true;
-    case ClefCommand::ChangeMeasureClef:
+    case kCmdMeasureClefChangeClef:
         if (measureClef)
             ChangeHandleMeasureClef(*handle, kAskForClef);
         return true;
-    case ClefCommand::ChangeRegionClef:
+    case kCmdClefChangeClef:
         ChangeClefAtRegionStart(kAskForClef);
         return true;
-    case ClefCommand::Nothing:
+    case kCmdClefNothing:
         return true;
     default:
         return false;
@@ -273,8 +269,7 @@ bool ClefTool::OnKeyDown(TM_KEYDOWN_DATA* record) {
 }
 
 bool ClefTool::OnMenuCommand(TM_MENU_DATA* record) {
-    constexpr int32_t kSelectAll = 10515;
-    if (record && record->commandId == kSelectAll && FirstSelectedClefHandle()) {
+    if (record && record->commandId == kCmdEditSelectAll && FirstSelectedClefHandle()) {
         if (SelectionHandleList* list = GetHandleList())
             list->SelectAllHandles(false);
         RepaintActiveScoreView();

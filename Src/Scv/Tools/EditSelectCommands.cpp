@@ -16,6 +16,7 @@
 #include "Mensor/Graf/Drvr/Notation/MultimeasureRestCreation.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/Cursors.h"
@@ -46,16 +47,6 @@
 
 namespace {
 
-constexpr int kInsertMeasures = 35423;
-constexpr int kFillWithRests = 12108;
-constexpr int kDeleteMeasures = 35424;
-constexpr int kBreakMultimeasureRests = 35425;
-constexpr int kCreateMultimeasureRests = 35426;
-constexpr int kSelectAllAlternative = 10519;
-constexpr int kClearMusic = 35421;
-constexpr int kCutCommand = 10504, kCopyCommand = 10505, kPasteCommand = 10507, kInsertCommand = 35605;
-// Accepted after the full-measure question without a handler of their own.
-constexpr int kUnhandledRegionCommandA = 58515, kUnhandledRegionCommandB = 58516;
 // The commands that work on whole measures and ask first when the selection is part of a measure.
 constexpr int kWholeMeasureCommands[] = {12106, 12108, 12122, 16519, 16521, 16522, 16528,
                                          16539, 35420, 35466, 53180, 58515, 58516};
@@ -95,9 +86,6 @@ constexpr int kUsableRegionCommands[] = {12103, 12106, 12108, 12109, 12110, 1211
 // Commands accepted without effect, and those of them that are never enabled.
 constexpr int kAcceptedCommands[] = {53196, 53197, 58565, 58566};
 constexpr int kNeverEnabledCommands[] = {53196, 58565, 58566};
-constexpr int kTransposeCommand = 12101, kRefretCommand = 16060, kPercussionMapCommand = 53104;
-constexpr int kMoveLayersCommand = 35420, kEditMeasureCommand = 35429, kEditMultimeasureRest = 29810;
-constexpr int kScoreOnlyA = 16521, kScoreOnlyB = 16522, kPageViewOnlyA = 16550, kPageViewOnlyB = 16551;
 
 template <size_t N> bool IsOneOf(const int (&list)[N], int command) {
     return std::find(std::begin(list), std::end(list), command) != std::end(list);
@@ -115,23 +103,23 @@ std::optional<bool> RegionCommandEnabled(int command) {
     if (IsOneOf(kNeverEnabledCommands, command))
         return false;
     switch (command) {
-    case kTransposeCommand:
+    case kCmdUtilitiesTranspose:
         return usable && !IsCurrentPartVoiced() && RegionHasNotationStyle(RegionStyle::Pitched);
-    case kRefretCommand:
+    case kCmdUtilitiesRefretTablature:
         return usable && RegionHasNotationStyle(RegionStyle::Tablature);
-    case kPercussionMapCommand:
+    case kCmdPercussionMap:
         return usable && !IsCurrentPartVoiced() && RegionHasNotationStyle(RegionStyle::Percussion);
-    case kMoveLayersCommand:
+    case kCmdMoveCopyLayersOrCutTimeDisplay:
         return usable && !IsCurrentPartVoiced();
-    case kScoreOnlyA:
-    case kScoreOnlyB:
+    case kCmdRegionNoHandler16521:
+    case kCmdRegionNoHandler16522:
         return usable && GetCurrentPartId() == SCORE_PART_ID;
-    case kPageViewOnlyA:
-    case kPageViewOnlyB:
+    case kCmdRegionPass16550:
+    case kCmdRegionPass16551:
         return usable && IsPageViewShown();
-    case kEditMultimeasureRest:
+    case kCmdMeasureEditMultimeasureRest:
         return usable && MultimeasureRestStartsAt(region.start.meas);
-    case kEditMeasureCommand:
+    case kCmdMeasureEditMeasureAttributes:
         return !IsCurrentRegionEmpty();
     default:
         if (IsOneOf(kUsableRegionCommands, command))
@@ -152,12 +140,11 @@ struct PluginRegionCommand {
 // The kinds without a plug-in file of their own (slashes, handbells, melisma slurs, chord finder): their commands
 // open and close their undo step.
 namespace PluginKind = InternalPluginKind;
-constexpr int kHarmonizeCommand = 12113, kHarmonizeAlternative = 35403;
 constexpr PluginRegionCommand kPluginCommands[] = {
     {12110, PluginKind::Grooves, 0, LibraryString::GrooveCaption, true},
     {35402, PluginKind::Grooves, 0, LibraryString::GrooveCaption, true},
-    {kHarmonizeCommand, PluginKind::Harmonizer, 0, LibraryString::HarmonizeCaption, false},
-    {kHarmonizeAlternative, PluginKind::Harmonizer, 0, LibraryString::HarmonizeCaption, false},
+    {kCmdUtilitiesHarmonize, PluginKind::Harmonizer, 0, LibraryString::HarmonizeCaption, false},
+    {kCmdUtilitiesHarmonizeAlternative, PluginKind::Harmonizer, 0, LibraryString::HarmonizeCaption, false},
     {35386, PluginKind::Slashes, 0, LibraryString::SlashesCaption, true},
     {65004, PluginKind::Slashes, 0, LibraryString::SlashesCaption, true},
     {35387, PluginKind::Slashes, 1, LibraryString::RhythmicNotationCaption, true},
@@ -258,7 +245,7 @@ bool IsUsableRegion() {
 }
 
 int PluginKindOfRegionCommand(int command) {
-    if (command == kSystemDividersCommand)
+    if (command == kCmdSystemDividers)
         return PluginKind::Dividers;
     const PluginRegionCommand* p = FindPluginCommand(command);
     return p ? p->kind : -1;
@@ -296,46 +283,46 @@ bool RunRegionCommand(int command) {
     }
     EditFilter filter;
     switch (command) {
-    case 12106:
+    case kCmdUtilitiesApplyMusicSpacing:
         filter.spacing.options = GetMusicSpacingOptions();
         filter.spacing.kind = SpacingRequestKind::SecondMethod;
         RunRegionPassCommand(filter, LibraryString::RespaceRegionCaption);
         return true;
-    case 12122:
+    case kCmdUtilitiesRebuildMusic:
         filter.rebuild = 1;
         RunRegionPassCommand(filter, LibraryString::RebuildRegionCaption);
         return true;
-    case 16519:
-    case 16538:
-    case 16539:
-    case 16550:
-    case 16551:
-    case 35458:
-    case 53181:
-    case kPercussionMapCommand:
+    case kCmdRegionPass16519:
+    case kCmdRegionPass16538:
+    case kCmdRegionPass16539:
+    case kCmdRegionPass16550:
+    case kCmdRegionPass16551:
+    case kCmdRegionPass35458:
+    case kCmdRegionPass53181:
+    case kCmdPercussionMap:
         RunRegionPassCommand(filter, LibraryString::RegionEditCaption);
         return true;
-    case 12120:
-    case 16511:
-    case 16512:
-    case 16513:
-    case 16515:
-    case 16518:
-    case 16521:
-    case 16522:
-    case 16528:
-    case 16529:
-    case 16531:
-    case 16532:
-    case 16535:
-    case 16536:
-    case 16537:
-    case 16545:
-    case 16546:
-    case 16547:
-    case 16549:
-    case 53180:
-    case 53182:
+    case kCmdUtilitiesChangeArticulations:
+    case kCmdRegionNoHandler16511:
+    case kCmdRegionNoHandler16512:
+    case kCmdRegionNoHandler16513:
+    case kCmdRegionNoHandler16515:
+    case kCmdRegionNoHandler16518:
+    case kCmdRegionNoHandler16521:
+    case kCmdRegionNoHandler16522:
+    case kCmdRegionNoHandler16528:
+    case kCmdRegionNoHandler16529:
+    case kCmdRegionNoHandler16531:
+    case kCmdRegionNoHandler16532:
+    case kCmdRegionNoHandler16535:
+    case kCmdRegionNoHandler16536:
+    case kCmdRegionNoHandler16537:
+    case kCmdRegionNoHandler16545:
+    case kCmdRegionNoHandler16546:
+    case kCmdRegionNoHandler16547:
+    case kCmdRegionNoHandler16549:
+    case kCmdRegionNoHandler53180:
+    case kCmdRegionNoHandler53182:
         return true;
     default:
         return IsOneOf(kAcceptedCommands, command);
@@ -404,21 +391,21 @@ void RenumberHandlesAfterDeletion(SelectionHandleList& list, int16_t first, int1
 bool EditSelectTool::IsToolCommandEnabled(int commandId) {
     SCVREGION region;
     switch (commandId) {
-    case kInsertMeasures:
-    case kFillWithRests:
+    case kCmdEditInsertMeasures:
+    case kCmdEditFillWithRests:
         return UsableRegion(region);
-    case kDeleteMeasures:
+    case kCmdEditDeleteMeasures:
         return UsableRegion(region) && ScvRegion(region).IsFullStaffWholeMeasures();
-    case kBreakMultimeasureRests: {
+    case kCmdEditBreakMultimeasureRest: {
         int16_t first = -1, last = -1;
         return IsPageViewShown() && UsableRegion(region) &&
                FindMultimeasureRests(region.start.meas, region.end.meas, first, last);
     }
-    case kCreateMultimeasureRests:
+    case kCmdEditCreateMultimeasureRest:
         return IsPageViewShown() && UsableRegion(region);
-    case kClearMusic:
+    case kCmdEditClearSelectedMusic:
         return UsableRegion(region);
-    case kInsertCommand:
+    case kCmdEditInsert:
         return UsableRegion(region) && !IsClipboardEmpty();
     default:
         if (const std::optional<bool> enabled = RegionCommandEnabled(commandId))
@@ -434,13 +421,13 @@ bool EditSelectTool::IsEditCommandEnabled(int commandId) {
         return *enabled;
     SCVREGION region;
     switch (commandId) {
-    case kCutCommand:
-    case kCopyCommand:
+    case kCmdEditCut:
+    case kCmdEditCopy:
         return UsableRegion(region);
-    case kPasteCommand:
+    case kCmdEditPaste:
         return UsableRegion(region) && (!IsClipboardEmpty() || ScvClipboard::Get().HoldsMidiFromElsewhere());
     default:
-        return commandId == kSelectAllCommand || commandId == kSelectAllAlternative;
+        return commandId == kCmdEditSelectAll || commandId == kCmdEditSelectAllAlternative;
     }
 }
 
@@ -453,36 +440,36 @@ bool EditSelectTool::OnMenuCommand(TM_MENU_DATA* record) {
             return true;
     }
     switch (command) {
-    case kUnhandledRegionCommandA:
-    case kUnhandledRegionCommandB:
+    case kCmdRegionNoHandler58515:
+    case kCmdRegionNoHandler58516:
         return false;
-    case kCutCommand:
-    case kCopyCommand: {
+    case kCmdEditCut:
+    case kCmdEditCopy: {
         SCVREGION region;
         if (UsableRegion(region)) {
             // Other programs take the music as MIDI: written before a cut clears it.
             ScvClipboard::Get().CopyMidi(region);
-            CopySelectionToClip(region, command == kCutCommand, 0, kClipboardSlot);
+            CopySelectionToClip(region, command == kCmdEditCut, 0, kClipboardSlot);
         }
         return true;
     }
-    case kPasteCommand:
-    case kInsertCommand: {
+    case kCmdEditPaste:
+    case kCmdEditInsert: {
         SCVREGION region;
-        if (UsableRegion(region) && command == kPasteCommand && ScvClipboard::Get().HoldsMidiFromElsewhere()) {
+        if (UsableRegion(region) && command == kCmdEditPaste && ScvClipboard::Get().HoldsMidiFromElsewhere()) {
             // Music copied in another program arrives as a Standard MIDI File.
             if (ScvClipboard::Get().PasteMidi(region, true)) {
                 Notify<PlaybackServices>().MarkMusicChanged(false);
                 UpdateScoreViews(ViewUpdateHint::Full);
             }
         } else if (UsableRegion(region))
-            PasteFromClipSlot(region, command == kPasteCommand, true, 0, kClipboardSlot);
+            PasteFromClipSlot(region, command == kCmdEditPaste, true, 0, kClipboardSlot);
         return true;
     }
-    case kClearMusic:
+    case kCmdEditClearSelectedMusic:
         ClearRegionMusic(GetCurrentRegion(false));
         return true;
-    case kDeleteMeasures: {
+    case kCmdEditDeleteMeasures: {
         const SCVREGION region = GetCurrentRegion(false);
         DeleteRegionMeasures(region);
         if (SelectionHandleList* handles = GetHandleList(); handles && !IsMensorRegionEmpty(region))
@@ -491,20 +478,20 @@ bool EditSelectTool::OnMenuCommand(TM_MENU_DATA* record) {
         ClearCurrentRegion();
         return true;
     }
-    case kInsertMeasures:
+    case kCmdEditInsertMeasures:
         return InsertMeasuresAtRegion(GetCurrentRegion(false).start);
-    case kFillWithRests:
+    case kCmdEditFillWithRests:
         if (FillMeasuresWithRests(GetCurrentRegion(false), false))
             UpdateScoreViews(ViewUpdateHint::Full);
         return true;
-    case kBreakMultimeasureRests:
+    case kCmdEditBreakMultimeasureRest:
         return BreakMultimeasureRestsInRegion();
-    case kCreateMultimeasureRests:
+    case kCmdEditCreateMultimeasureRest:
         return CreateMultimeasureRestsInRegion();
-    case kEditMeasureCommand:
+    case kCmdMeasureEditMeasureAttributes:
         EditSelectedMeasureAttributes();
         return true;
-    case kEditMultimeasureRest: {
+    case kCmdMeasureEditMultimeasureRest: {
         // The multimeasure-rest edit has no body: its undo step opens and closes empty.
         SCVREGION region;
         if (UsableRegion(region) && MultimeasureRestStartsAt(region.start.meas) &&

@@ -9,9 +9,6 @@
 
 class SelectionHandleList;
 
-// Edit > Select All.
-inline constexpr int kSelectAllCommand = 10515;
-
 // The staff-measure under a client point of the score view as a music point (its list, slot, measure and the
 // position under x); false when no measure lies under it.
 bool PointToMusicPoint(POINT* point, SCVMUSICPOINT* out);
@@ -51,8 +48,6 @@ bool ResetCurrentRegion();
 // filter, inside one undo step with its caption, after the built-in plug-in's command where the command has one.
 // Whether the command is one of them.
 bool RunRegionCommand(int command);
-// The command of the system dividers' plug-in, which needs no selection.
-inline constexpr int kSystemDividersCommand = 12114;
 // The built-in plug-in kind that a command of the region tools needs (-1 for none).
 int PluginKindOfRegionCommand(int command);
 

@@ -4,6 +4,7 @@
 // question with its settings.
 
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
@@ -50,11 +51,8 @@ int FullMeasWarningDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, voi
 
 // The tools whose menus the shared body brings up to date; the other region tools keep their own.
 constexpr int32_t kSharedMenuTools[] = {33000, 33002, 33003, 33004};
-// The Edit commands of the region tools' menus.
-constexpr UINT kMenuCut = 10504, kMenuCopy = 10505, kMenuPaste = 10506, kMenuPasteReplace = 10507,
-               kMenuSelectAll = 10515, kMenuSelectAllAlternative = 10519, kMenuPasteMultiple = 35779;
 // The commands of the built-in plug-ins; the system dividers' needs no selection.
-constexpr int kPluginMenuCommands[] = {12113, 12110, 65004, 65005, 35441, 65106, kSystemDividersCommand, 65060, 65070};
+constexpr int kPluginMenuCommands[] = {12113, 12110, 65004, 65005, 35441, 65106, kCmdSystemDividers, 65060, 65070};
 
 // The measures under the client point selected as by a plain click (no band), the views painted at once.
 void SelectMeasuresAtClick(POINT point) {
@@ -178,17 +176,17 @@ bool EditSelectTool::UpdateMenus(HWND window) {
     if (window) {
         const bool any = !IsCurrentRegionEmpty();
         const bool music = any && !IsClipboardEmpty();
-        EnableMenuItemOf(window, kMenuCut, any);
-        EnableMenuItemOf(window, kMenuCopy, any);
-        for (UINT command : {kMenuPaste, kMenuPasteReplace, kMenuPasteMultiple})
+        EnableMenuItemOf(window, kCmdEditCut, any);
+        EnableMenuItemOf(window, kCmdEditCopy, any);
+        for (UINT command : {kCmdEditPasteAlternative, kCmdEditPaste, kCmdEditPasteMultiple})
             EnableMenuItemOf(window, command, music);
-        EnableMenuItemOf(window, kMenuSelectAll, true);
-        EnableMenuItemOf(window, kMenuSelectAllAlternative, true);
+        EnableMenuItemOf(window, kCmdEditSelectAll, true);
+        EnableMenuItemOf(window, kCmdEditSelectAllAlternative, true);
     }
     const bool usable = IsUsableRegion();
     for (int command : kPluginMenuCommands) {
         const bool loaded = IsInternalPluginLoaded(PluginKindOfRegionCommand(command));
-        EnableMenuItemOf(window, static_cast<UINT>(command), loaded && (usable || command == kSystemDividersCommand));
+        EnableMenuItemOf(window, static_cast<UINT>(command), loaded && (usable || command == kCmdSystemDividers));
     }
     return true;
 }

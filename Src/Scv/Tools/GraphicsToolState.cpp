@@ -13,6 +13,7 @@
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/FileReference.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -439,10 +440,10 @@ bool GraphicsToolState::ContextMenu(const TM_MOUSECLICK_DATA& click) {
 
 bool GraphicsToolState::DoContextCommand(int32_t command, const XGraphic* graphic, bool delegated) {
     switch (command) {
-    case GraphicsCommand::DeleteGraphic:
+    case kCmdGraphicDelete:
         DeleteSelected();
         return true;
-    case GraphicsCommand::EditAttributes:
+    case kCmdGraphicEditAttributes:
         if (graphic) {
             DeselectAll();
             SelectGraphic(*graphic, delegated);
@@ -481,14 +482,15 @@ bool GraphicsToolState::EditAttributes() {
 
 bool GraphicsToolState::AcceptMenuCommand(int32_t command) {
     using namespace GraphicsCommand;
-    if (command == PlaceGraphic) {
+    if (command == kCmdGraphicsPlaceGraphic) {
         PlaceChosenGraphic();
     } else if (IsGraphicsAttachCommand(static_cast<unsigned>(command))) {
         // Leaving measures, the measure under the pointer is no longer hovered.
-        if (command == AttachToPages && AttachGraphicsToMeasures())
+        if (command == kCmdGraphicsAttachNewGraphicsToPages && AttachGraphicsToMeasures())
             ResetMeasureCursor();
-        SetProgramOptionSlot(OptionSlot::AttachGraphicsToMeasures, command == AttachToMeasures ? 1 : 0);
-    } else if (command >= AlignLeft && command <= AlignMargins)
+        SetProgramOptionSlot(OptionSlot::AttachGraphicsToMeasures,
+                             command == kCmdGraphicsAttachNewGraphicsToMeasures ? 1 : 0);
+    } else if (command >= kCmdGraphicsAlignLeft && command <= kCmdGraphicsAlignToPageMargins)
         AlignSelected(command);
     return true;
 }
@@ -551,7 +553,7 @@ bool GraphicsToolState::PlaceChosenGraphic() {
 
 bool GraphicsToolState::AlignSelected(int32_t command) {
     using namespace GraphicsCommand;
-    if (command < AlignLeft || command > AlignMargins || !SelectionIsOneGraphic() ||
+    if (command < kCmdGraphicsAlignLeft || command > kCmdGraphicsAlignToPageMargins || !SelectionIsOneGraphic() ||
         selection.front().tag != OtherTag::PageGraphic)
         return false;
     const Selected s = selection.front();
@@ -560,7 +562,7 @@ bool GraphicsToolState::AlignSelected(int32_t command) {
         return false;
     const bool right = record.UsesRightPageSet(s.key2);
     uint16_t& word = right ? record.rightPgAlignFlags : record.alignFlags;
-    const uint16_t bit = kAlignCommandBits[command - AlignLeft];
+    const uint16_t bit = kAlignCommandBits[command - kCmdGraphicsAlignLeft];
     const uint16_t choice = (bit & kHorizontalAlignBits) ? kHorizontalAlignBits
                             : (bit & kVerticalAlignBits) ? kVerticalAlignBits
                                                          : kReferenceAlignBits;
@@ -582,27 +584,27 @@ bool GraphicsToolState::MenuItemState(int32_t command, bool& enabled, int& check
     using namespace GraphicsCommand;
     checked = -1;
     switch (command) {
-    case ToolMenu:
+    case kCmdGraphicsMenu:
         enabled = true;
         return true;
-    case PlaceGraphic:
+    case kCmdGraphicsPlaceGraphic:
         enabled = InPageView();
         return true;
-    case Attributes:
+    case kCmdGraphicsGraphicAttributes:
         enabled = SelectionIsOneGraphic();
         return true;
-    case ExportSelection:
+    case kCmdGraphicsExportSelection:
         enabled = false;
         return true;
-    case AttachToMeasures:
-    case AttachToPages:
+    case kCmdGraphicsAttachNewGraphicsToMeasures:
+    case kCmdGraphicsAttachNewGraphicsToPages:
         enabled = InPageView() && selection.empty();
-        checked = (command == AttachToMeasures) == AttachGraphicsToMeasures() ? 1 : 0;
+        checked = (command == kCmdGraphicsAttachNewGraphicsToMeasures) == AttachGraphicsToMeasures() ? 1 : 0;
         return true;
     default:
         break;
     }
-    if (command < AlignLeft || command > AlignMargins)
+    if (command < kCmdGraphicsAlignLeft || command > kCmdGraphicsAlignToPageMargins)
         return false;
     enabled = false;
     checked = 0;
@@ -613,7 +615,7 @@ bool GraphicsToolState::MenuItemState(int32_t command, bool& enabled, int& check
     if (!LoadGraphicRecord(s.tag, s.firstKey, s.secondKey, s.incident, record))
         return true;
     enabled = true;
-    checked = (record.AlignmentWord(s.key2) & kAlignCommandBits[command - AlignLeft]) != 0 ? 1 : 0;
+    checked = (record.AlignmentWord(s.key2) & kAlignCommandBits[command - kCmdGraphicsAlignLeft]) != 0 ? 1 : 0;
     return true;
 }
 
@@ -622,7 +624,7 @@ bool GraphicsMenuItemState(int32_t command, bool& enabled, int& checked) {
     if (!state) {
         enabled = false;
         checked = -1;
-        return (command >= GraphicsCommand::ToolMenu && command <= GraphicsCommand::AlignMargins) ||
+        return (command >= kCmdGraphicsMenu && command <= kCmdGraphicsAlignToPageMargins) ||
                IsGraphicsAttachCommand(static_cast<unsigned>(command));
     }
     return state->MenuItemState(command, enabled, checked);

@@ -4,6 +4,7 @@
 // corners and edge middles; arrow keys nudge it, Delete deletes it, a double-click or its context menu edits its
 // attributes; each change is one undoable step.
 
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/WinUser.h"
 
 #include <cstdint>
@@ -22,11 +23,6 @@ inline constexpr int16_t TopLeft = 1, TopMiddle = 2, TopRight = 3, RightMiddle =
 
 // The commands of the graphics tool's menu and context menu.
 namespace GraphicsCommand {
-inline constexpr int32_t ToolMenu = 29500, PlaceGraphic = 29501, Attributes = 29503, ExportSelection = 29504;
-inline constexpr int32_t AlignLeft = 29506, AlignCenter = 29507, AlignRight = 29508, AlignTop = 29509,
-                         AlignMiddle = 29510, AlignBottom = 29511, AlignPageEdges = 29512, AlignMargins = 29513;
-inline constexpr int32_t AttachToMeasures = 60300, AttachToPages = 60301;
-inline constexpr int32_t DeleteGraphic = 35582, EditAttributes = 60004;
 // The context menu: sub-menu 77; 84 when nothing was chosen.
 inline constexpr int kContextSubMenu = 77;
 inline constexpr int32_t kNothingChosen = 84;
@@ -34,7 +30,7 @@ inline constexpr int32_t kNothingChosen = 84;
 
 // The pair of commands that chooses whether new graphics attach to measures or to pages.
 constexpr bool IsGraphicsAttachCommand(unsigned id) {
-    return id == GraphicsCommand::AttachToMeasures || id == GraphicsCommand::AttachToPages;
+    return id == kCmdGraphicsAttachNewGraphicsToMeasures || id == kCmdGraphicsAttachNewGraphicsToPages;
 }
 
 class GraphicsToolState {

@@ -7,6 +7,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Gdi/GdiDevice.h"
@@ -346,7 +347,6 @@ const GlobalReset rulerPageReset([] {
 
 // The ruler's context menu: sub-menu 90 of the context-menu resource; its one command of its own.
 constexpr int kRulerContextMenu = 90;
-constexpr int32_t kAddGuideHere = 60629;
 
 void RepaintGuideRulers() {
     if (repaintRulers)
@@ -837,8 +837,8 @@ void ContextMenuGuideRuler(HWND ruler, POINT client, int kind, int16_t page, int
     rulerPick = GuideRulerPick{kind, pixels};
     gg.SetRulerMarks(true);
     const int32_t command = TrackContextSubmenu(ruler, client, kRulerContextMenu, kNoMenuCommand, [](HMENU menu) {
-        for (UINT id : {GuideCommand::MoveSelected, GuideCommand::DeleteSelected, GuideCommand::DeleteAll,
-                        GuideCommand::ShowGuides}) {
+        for (UINT id : {kCmdViewGuidesMoveSelectedGuides, kCmdViewGuidesDeleteSelectedGuides,
+                        kCmdViewGuidesDeleteAllGuides, kCmdViewGuidesShowGuides}) {
             int checked = -1;
             EnableMenuItem(menu, id, MF_BYCOMMAND | (GetGuideCommandState(id, checked) ? MF_ENABLED : MF_GRAYED));
             if (checked >= 0)
@@ -847,7 +847,7 @@ void ContextMenuGuideRuler(HWND ruler, POINT client, int kind, int16_t page, int
     });
     ToolHost* host = GetToolHost();
     HWND parent = host ? host->MainWindow() : ruler;
-    if (command == kAddGuideHere)
+    if (command == kCmdRulerAddGuideHere)
         AddGuideAtRuler(kind, page, pixels);
     else if (command != kNoMenuCommand)
         RunGuideCommand(parent, static_cast<UINT>(command));
@@ -1007,34 +1007,35 @@ bool ClickGuideInView(HWND window, POINT client, bool shift, bool doubleClick) {
 bool RunGuideCommand(HWND parent, UINT command) {
     GridsAndGuides& gg = gridsAndGuides;
     switch (command) {
-    case GuideCommand::ShowGuides:
-    case GuideCommand::ShowGrid:
+    case kCmdViewGuidesShowGuides:
+    case kCmdViewGuidesShowGrid:
         GuideStep(LibraryString::GridAndGuideSettingsCaption, [&] {
-            int16_t& shown = command == GuideCommand::ShowGrid ? gg.showGrid : gg.showGuides;
+            int16_t& shown = command == kCmdViewGuidesShowGrid ? gg.showGrid : gg.showGuides;
             shown = shown ? 0 : 1;
             return true;
         });
         return true;
-    case GuideCommand::AddHorizontal:
-    case GuideCommand::AddVertical: {
-        const int kind = command == GuideCommand::AddHorizontal ? GuideList::Horizontal : GuideList::Vertical;
+    case kCmdViewGuidesAddHorizontalGuide:
+    case kCmdViewGuidesAddVerticalGuide: {
+        const int kind = command == kCmdViewGuidesAddHorizontalGuide ? GuideList::Horizontal : GuideList::Vertical;
         int32_t position = StartPosition(kind);
         if (EditGuidePosition(parent, position, kind == GuideList::Horizontal, true))
             GuideStep(LibraryString::AddGuideCaption,
                       [&] { return AddSelectedGuide(position, kind, GuideLimit(kind)); });
         return true;
     }
-    case GuideCommand::MoveSelected:
+    case kCmdViewGuidesMoveSelectedGuides:
         for (int kind : {GuideList::Horizontal, GuideList::Vertical})
             MoveSelectedByDialog(parent, kind);
         return true;
-    case GuideCommand::DeleteSelected:
-    case GuideCommand::DeleteAll:
+    case kCmdViewGuidesDeleteSelectedGuides:
+    case kCmdViewGuidesDeleteAllGuides:
         GuideStep(LibraryString::DeleteGuidesCaption, [&] {
             bool any = false;
             for (int kind : {GuideList::Horizontal, GuideList::Vertical}) {
-                const bool some = command == GuideCommand::DeleteAll ? gg.GuideCount(kind) > 0 : gg.AnySelected(kind);
-                if (command == GuideCommand::DeleteAll)
+                const bool some =
+                    command == kCmdViewGuidesDeleteAllGuides ? gg.GuideCount(kind) > 0 : gg.AnySelected(kind);
+                if (command == kCmdViewGuidesDeleteAllGuides)
                     gg.SetGuidePositions(nullptr, 0, kind);
                 else
                     gg.DeleteSelectedGuides(kind, true);
@@ -1045,9 +1046,9 @@ bool RunGuideCommand(HWND parent, UINT command) {
             return any;
         });
         return true;
-    case GuideCommand::GuideItems:
-    case GuideCommand::GridItems: {
-        const bool guides = command == GuideCommand::GuideItems;
+    case kCmdViewGuidesGuideItems:
+    case kCmdViewGuidesGridItems: {
+        const bool guides = command == kCmdViewGuidesGuideItems;
         auto items = guides ? gg.guideItems : gg.gridItems;
         if (EditGridItemSwitches(parent, items, guides ? kGuideItemsDialog : kGridItemsDialog))
             GuideStep(LibraryString::GridAndGuideSettingsCaption, [&] {
@@ -1065,14 +1066,14 @@ bool RunGuideCommand(HWND parent, UINT command) {
 
 bool GetGuideCommandState(UINT command, int& checked) {
     const GridsAndGuides& gg = gridsAndGuides;
-    checked = command == GuideCommand::ShowGuides ? (gg.showGuides ? 1 : 0)
-              : command == GuideCommand::ShowGrid ? (gg.showGrid ? 1 : 0)
+    checked = command == kCmdViewGuidesShowGuides ? (gg.showGuides ? 1 : 0)
+              : command == kCmdViewGuidesShowGrid ? (gg.showGrid ? 1 : 0)
                                                   : -1;
     switch (command) {
-    case GuideCommand::MoveSelected:
-    case GuideCommand::DeleteSelected:
+    case kCmdViewGuidesMoveSelectedGuides:
+    case kCmdViewGuidesDeleteSelectedGuides:
         return gg.AnySelected(GuideList::Horizontal) || gg.AnySelected(GuideList::Vertical);
-    case GuideCommand::DeleteAll:
+    case kCmdViewGuidesDeleteAllGuides:
         return gg.horizontalCount + gg.verticalCount > 0;
     default:
         return true;

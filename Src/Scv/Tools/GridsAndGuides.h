@@ -199,13 +199,6 @@ bool EditGridItemSwitches(HWND parent, std::array<int16_t, GridsAndGuides::kItem
 // true on OK with the new position.
 bool EditGuidePosition(HWND parent, int32_t& position, bool horizontal, bool singleValue);
 
-// The guide commands of the View menu (60620-60628), each change one undoable step of the document; whether the
-// command was one.
-namespace GuideCommand {
-inline constexpr UINT First = 60620, ShowGuides = 60620, AddHorizontal = 60621, AddVertical = 60622,
-                      MoveSelected = 60623, DeleteSelected = 60624, DeleteAll = 60625, GuideItems = 60626,
-                      GridItems = 60627, ShowGrid = 60628, Last = 60628;
-} // namespace GuideCommand
 bool RunGuideCommand(HWND parent, UINT command);
 // Whether the command is enabled, and its check mark (-1 none).
 bool GetGuideCommandState(UINT command, int& checked);

@@ -1,5 +1,6 @@
 #include "Scv/Tools/HandGrabber.h"
 
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Tools/RegionFrames.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kPageLayoutTool = 33018;
 constexpr LPARAM kScrolledHint = 4096;
 constexpr int kPageView = 0, kScrollView = 1;
 
@@ -70,7 +70,7 @@ void HandGrabberMouseDown(const TM_MOUSECLICK_DATA& record) {
         return;
     }
     HWND view = record.window ? record.window : host->ActiveScoreView();
-    const bool showFrames = GetToolBeforeTemporary() != kPageLayoutTool &&
+    const bool showFrames = GetToolBeforeTemporary() != kCmdPageLayoutTool &&
                             (ClippingOption || host->CurrentViewMode() != kPageView || AreGuidesShown());
     HandDrag drag;
     if (showFrames) {

@@ -25,6 +25,7 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Edits/RegionNoteChanges.h"
@@ -42,7 +43,6 @@
 namespace {
 
 constexpr int kKeySigContextMenu = 70;
-constexpr int32_t kEditKeyCommand = 35612, kFirstQuickKey = 35613, kLastQuickKey = 35630;
 // The key words of the quick keys, in command order: C major, 1-4 sharps, 1-4 flats; A minor, 1-4 sharps, 1-4
 // flats of the minor format.
 constexpr uint16_t kQuickKeys[] = {0, 1, 2, 3, 4, 255, 254, 253, 252, 256, 257, 258, 259, 260, 511, 510, 509, 508};
@@ -256,9 +256,9 @@ bool EditKeySigOfRun(int16_t staff, int16_t measure) {
 }
 
 bool DoKeySigContextCommand(int32_t command, int16_t staff, int16_t measure) {
-    if (command == kEditKeyCommand)
+    if (command == kCmdKeySignatureEditKeySignature)
         return EditKeySigAt(staff, measure, 0);
-    if (command < kFirstQuickKey || command > kLastQuickKey)
+    if (command < kCmdKeySignatureCMajor || command > kCmdKeySignatureFMinor)
         return false;
     const SCVREGION region = GetCurrentRegion(false);
     int16_t first = measure, last = measure;
@@ -274,7 +274,7 @@ bool DoKeySigContextCommand(int32_t command, int16_t staff, int16_t measure) {
     }
     if (StartEditTransaction(LibraryString::KeySignatureCaption, false, 0, nullptr, nullptr) == 0)
         return false;
-    ApplyKeySignature(kQuickKeys[command - kFirstQuickKey], first, last, false, true, 0, target, true);
+    ApplyKeySignature(kQuickKeys[command - kCmdKeySignatureCMajor], first, last, false, true, 0, target, true);
     FinishKeyChange();
     return true;
 }

@@ -21,6 +21,7 @@
 #include "Mensor/Play/PlaybackRun.h"
 #include "Mensor/Play/PlaybackSettings.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -83,20 +84,6 @@ constexpr uint16_t kNoTempoIndex = 0xFFFF;
 bool SpaceBarDown() {
     return GetAsyncKeyState(VK_SPACE) < 0;
 }
-
-namespace KeyflowCommand {
-constexpr int kTapBeats = 22001;
-constexpr int kOptions = 22002;
-constexpr int kExternalSync = 22003;
-constexpr int kTempoRecording = 49500;
-constexpr int kOneStaff = 22005;
-constexpr int kSplit = 22006;
-constexpr int kPerChannel = 22008;
-constexpr int kSplitByHands = 12990;
-constexpr int kTieOverBarlines = 22010;
-constexpr int kContinuousData = 22011;
-constexpr int kStandby = 53126;
-} // namespace KeyflowCommand
 
 // The continuous-data dialog: recording on, the four kinds, all controllers or the listed ones, the four numbers.
 namespace ContData {
@@ -759,38 +746,38 @@ bool KeyflowTool::OnMenuCommand(TM_MENU_DATA* record) {
     KeyflowOptions& options = GetKeyflowOptions();
     HWND main = GetUiService().MainWindow();
     switch (record->commandId) {
-    case KeyflowCommand::kStandby:
+    case kCmdRealTimeStandby:
         options.standby = !options.standby;
         return true;
-    case KeyflowCommand::kTapBeats:
+    case kCmdRealTimeTapBeats:
         SetKeyflowBeatSource(options, BeatSourceKind::kTap, false);
         return true;
-    case KeyflowCommand::kExternalSync:
+    case kCmdRealTimeExternalMIDISync:
         SetKeyflowBeatSource(options, BeatSourceKind::kExternalSync, false);
         return true;
-    case KeyflowCommand::kTempoRecording:
+    case kCmdRealTimeTempoRecording:
         SetKeyflowBeatSource(options, BeatSourceKind::kTempoRecording, true);
         return true;
-    case KeyflowCommand::kOptions:
+    case kCmdRealTimeClickOptions:
         RunKeyflowOptionsDialog(main);
         return true;
-    case KeyflowCommand::kOneStaff:
+    case kCmdRealTimeRecordIntoOneStaff:
         SetKeyflowStaffMode(KeyflowStaffMode::kOneStaff);
         return true;
-    case KeyflowCommand::kPerChannel:
+    case kCmdRealTimeOneStaffPerInputChannel:
         SetKeyflowStaffMode(KeyflowStaffMode::kPerChannel);
         return true;
-    case KeyflowCommand::kSplit:
+    case kCmdRealTimeSplitIntoTwoStaves:
         SetKeyflowStaffMode(KeyflowStaffMode::kSplit);
         RunTranscriptionDialog160(main);
         return true;
-    case KeyflowCommand::kSplitByHands:
+    case kCmdRealTimeSplitByHandsIntoTwoStaves:
         RunSplitPointDialog(main);
         return true;
-    case KeyflowCommand::kTieOverBarlines:
+    case kCmdRealTimeTieNotesOverBarlines:
         options.tieOverBarlines = !options.tieOverBarlines;
         return true;
-    case KeyflowCommand::kContinuousData:
+    case kCmdRealTimeContinuousData:
         RunModalDialog(ContData::kTemplate, ContinuousDataProc, main, nullptr, ResourceLibraryHandle);
         return true;
     default:
@@ -824,32 +811,32 @@ bool KeyflowTool::PreTranslateMessage(MSG* message) {
 }
 
 bool KeyflowTool::IsToolCommandEnabled(int commandId) {
-    return commandId == KeyflowCommand::kStandby || commandId == KeyflowCommand::kTieOverBarlines ||
+    return commandId == kCmdRealTimeStandby || commandId == kCmdRealTimeTieNotesOverBarlines ||
            !GetKeyflowOptions().standby;
 }
 
 int KeyflowTool::MenuCheck(int commandId) const {
     const KeyflowOptions& options = GetKeyflowOptions();
     switch (commandId) {
-    case KeyflowCommand::kStandby:
+    case kCmdRealTimeStandby:
         return options.standby ? 1 : 0;
-    case KeyflowCommand::kTieOverBarlines:
+    case kCmdRealTimeTieNotesOverBarlines:
         return options.tieOverBarlines ? 1 : 0;
-    case KeyflowCommand::kContinuousData:
+    case kCmdRealTimeContinuousData:
         return GetTapContDataFilter().IsEnabled() ? 1 : 0;
-    case KeyflowCommand::kTapBeats:
+    case kCmdRealTimeTapBeats:
         return GetKeyflowBeatSource(options) == BeatSourceKind::kTap ? 1 : 0;
-    case KeyflowCommand::kExternalSync:
+    case kCmdRealTimeExternalMIDISync:
         return GetKeyflowBeatSource(options) == BeatSourceKind::kExternalSync ? 1 : 0;
-    case KeyflowCommand::kTempoRecording:
+    case kCmdRealTimeTempoRecording:
         return GetKeyflowBeatSource(options) == BeatSourceKind::kTempoRecording ? 1 : 0;
-    case KeyflowCommand::kOneStaff:
+    case kCmdRealTimeRecordIntoOneStaff:
         return options.staffMode == KeyflowStaffMode::kOneStaff ? 1 : 0;
-    case KeyflowCommand::kSplit:
+    case kCmdRealTimeSplitIntoTwoStaves:
         return options.staffMode == KeyflowStaffMode::kSplit ? 1 : 0;
-    case KeyflowCommand::kSplitByHands:
+    case kCmdRealTimeSplitByHandsIntoTwoStaves:
         return options.staffMode == KeyflowStaffMode::kSplitByHands ? 1 : 0;
-    case KeyflowCommand::kPerChannel:
+    case kCmdRealTimeOneStaffPerInputChannel:
         return options.staffMode == KeyflowStaffMode::kPerChannel ? 1 : 0;
     default:
         return -1;

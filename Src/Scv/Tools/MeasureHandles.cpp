@@ -16,6 +16,7 @@
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/ScvRegion.h"
@@ -730,11 +731,11 @@ bool ResetMeasureNumbersInRegion() {
 
 bool SetMeasureNumberVisibility(int command) {
     switch (command) {
-    case 35418:
+    case kCmdMeasureNumberHide:
         return HideMeasureNumbersInRegion();
-    case 35419:
+    case kCmdMeasureNumberShow:
         return ShowMeasureNumbersInRegion();
-    case 54008:
+    case kCmdMeasureNumberDefaultVisibility:
         return ChangeRegionNumbers(LibraryString::ShowMeasureNumbersCaption,
                                    [](int16_t staff, int16_t m) { return SetMeasureNumberState(staff, m, 0); });
     default:

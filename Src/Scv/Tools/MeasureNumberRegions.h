@@ -11,8 +11,6 @@
 
 namespace MeasNumbRegionsDialog {
 inline constexpr WORD kTemplate = 6097;
-// The document command that opens it.
-inline constexpr UINT kCommand = 12148;
 inline constexpr UINT kAlignmentList = 1113;
 namespace Item {
 inline constexpr int Number = 6, StartMeasure = 8, LastMeasure = 10, StartNumber = 12, Prefix = 14, Suffix = 16;

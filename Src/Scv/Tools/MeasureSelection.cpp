@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/Notation/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Edits/FitMusic.h"
@@ -331,8 +332,8 @@ void SnapRegionStartToMultimeasureRest(SCVREGION& region) {
 
 bool IsInsertTool() {
     const int tool = GetCurrentToolID();
-    return !(tool == kMirrorToolID && GetMirrorMode() == MirrorMode::Mirror) &&
-           !(tool == kMIDIToolID && GetMIDIClickMode() == MIDIClickMode::CopyByDragging);
+    return !(tool == kCmdMirrorTool && GetMirrorMode() == kCmdMirrorMirrorDraggedMeasures) &&
+           !(tool == kCmdMIDITool && GetMIDIClickMode() == kCmdMIDIToolCopyDataByDragging);
 }
 
 bool IsInsertAllowed(int mode, bool flag) {

@@ -16,6 +16,7 @@
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Menus.h"
@@ -45,54 +46,8 @@
 namespace {
 
 namespace MeasureCommand {
-inline constexpr int SelectAll = 10515;
-inline constexpr int ToolMenuCaption = 29805;
-inline constexpr int ShowNumbers = 29811;
-inline constexpr int HideNumbers = 29812;
-inline constexpr int ResetNumbers = 29813;
-inline constexpr int ExtraSpaceHandles = 29816;
-inline constexpr int NumberStyle = 29817;
-inline constexpr int NumberTime = 29818;
-inline constexpr int NumberPosition = 29822;
-inline constexpr int DragOptions = 29819;
-inline constexpr int SplitPoints = 29820;
-inline constexpr int BeatChart = 29821;
-inline constexpr int EditAttributes = 35429;
-inline constexpr int MenuAttributes = 15046;
-inline constexpr int NormalBarline = 15047;
-inline constexpr int DoubleBarline = 15048;
-inline constexpr int FinalBarline = 15049;
-inline constexpr int ThickBarline = 15050;
-inline constexpr int NoBarline = 15052;
-inline constexpr int InsertOne = 15029;
-inline constexpr int InsertCount = 15030;
-inline constexpr int InsertCancel = 15032;
-inline constexpr int InsertDialog = 35331;
-inline constexpr int DeleteMeasures = 35332;
-inline constexpr int InsertBefore = 35333;
-inline constexpr int BreakRests = 35335;
-inline constexpr int CreateRests = 35405;
-inline constexpr int EditRest = 35406;
-inline constexpr int BreakRestsEdit = 35425;
-inline constexpr int CreateRestsEdit = 35426;
-inline constexpr int HideNumber = 35418;
-inline constexpr int ShowNumber = 35419;
-inline constexpr int DefaultNumber = 54008;
-inline constexpr int ResetNumber = 15045;
 inline constexpr int Nothing = 84;
-inline constexpr int KeySignature = 35330;
-inline constexpr int TimeSignature = 35357;
-// The multimeasure-rest edit of the tool menu; the document window's commands: one that shows or hides the selected
-// measure numbers, two that the tool takes without an action.
-inline constexpr int EditRestOfRegion = 29810;
-inline constexpr int ToggleNumbers = 53124;
-inline constexpr int ScoreOnlyIgnored = 53123, Ignored = 53145;
-// The repeat tool's commands that the measure menu offers for the selected measures.
-inline constexpr int ForwardRepeat = 15084, BackwardRepeat = 15085;
 } // namespace MeasureCommand
-
-// The tools a measure is handed to.
-constexpr int kKeySignatureTool = ReportToolID::KeySignature, kTimeSignatureTool = ReportToolID::TimeSignature;
 
 constexpr int kInsertMenu = 0, kNumberMenu = 52, kMeasureMenu = 53;
 constexpr int32_t kKeyMark = 0x10000;
@@ -170,9 +125,9 @@ bool DeleteSelectedRegion() {
 }
 
 void InsertMenuCommand(int command) {
-    if (command == MeasureCommand::InsertOne)
+    if (command == kCmdInsertAMeasure)
         AppendMeasures(1);
-    else if (command == MeasureCommand::InsertCount && InsertMeasuresFromDialog())
+    else if (command == kCmdInsertMeasures && InsertMeasuresFromDialog())
         BuildMeasureHandles();
 }
 
@@ -180,15 +135,15 @@ void InsertMenuCommand(int command) {
 // command chosen.
 int ShowMeasureMenu(HWND owner, POINT point, const std::vector<int16_t>& measures, int16_t measure) {
     return TrackContextSubmenu(owner, point, kMeasureMenu, MeasureCommand::Nothing, [&](HMENU popup) {
-        EnableMenuItem(popup, MeasureCommand::EditRest,
+        EnableMenuItem(popup, kCmdMeasureHandleEditMultimeasureRest,
                        MF_BYCOMMAND | (MultimeasureRest::Exists(measure) ? MF_ENABLED : MF_GRAYED));
         const bool regionSet = !IsCurrentRegionEmpty();
         const SCVREGION region = regionSet ? GetCurrentRegion(false) : SCVREGION{};
-        for (int id : {MeasureCommand::InsertDialog, MeasureCommand::InsertBefore, MeasureCommand::CreateRests,
-                       MeasureCommand::BreakRests, MeasureCommand::ForwardRepeat, MeasureCommand::BackwardRepeat})
+        for (int id : {kCmdMeasureInsertMeasures, kCmdMeasureInsertMeasureBefore, kCmdMeasureCreateMultimeasureRest,
+                       kCmdMeasureBreakMultimeasureRest, kCmdForwardRepeatOrBandTitle, kCmdRepeatsCreateBackwardRepeat})
             EnableMenuItem(popup, static_cast<UINT>(id), MF_BYCOMMAND | (regionSet ? MF_ENABLED : MF_GRAYED));
         const bool whole = regionSet && ScvRegion(region).IsFullStaffWholeMeasures();
-        EnableMenuItem(popup, MeasureCommand::DeleteMeasures, MF_BYCOMMAND | (whole ? MF_ENABLED : MF_GRAYED));
+        EnableMenuItem(popup, kCmdMeasureDeleteMeasures, MF_BYCOMMAND | (whole ? MF_ENABLED : MF_GRAYED));
         for (int16_t m : measures) {
             MSPEC spec;
             if (spec.Load(m))
@@ -220,7 +175,7 @@ bool HandMeasureToSignatureTool(int toolId, POINT point, int16_t measure) {
         report.measure = frame.measure;
         item.SetReport(report);
     };
-    if (toolId == kKeySignatureTool)
+    if (toolId == kCmdKeySignatureTool)
         handOver(Key_Sig_Object{});
     else
         handOver(Time_Sig_Object{});
@@ -240,7 +195,7 @@ int RunMeasureCommand(int command, int16_t measure, POINT point) {
     const SCVREGION region = regionSet ? GetCurrentRegion(false) : SCVREGION{};
     const int16_t first = regionSet ? region.start.meas : measure, last = regionSet ? region.end.meas : measure;
     switch (command) {
-    case MeasureCommand::MenuAttributes:
+    case kCmdMeasureHandleEditMeasureAttributes:
         if (regionSet) {
             EditMeasureAttributes(nullptr);
         } else if (SelectionHandleList* list = GetHandleList()) {
@@ -250,44 +205,44 @@ int RunMeasureCommand(int command, int16_t measure, POINT point) {
             EditMeasureAttributes(h && IsBarlineHandle(*h) ? h : nullptr);
         }
         return 0;
-    case MeasureCommand::NormalBarline:
-    case MeasureCommand::DoubleBarline:
-    case MeasureCommand::FinalBarline:
-    case MeasureCommand::ThickBarline:
-    case MeasureCommand::NoBarline: {
+    case kCmdMeasureNormalBarline:
+    case kCmdMeasureDoubleBarline:
+    case kCmdMeasureFinalBarline:
+    case kCmdMeasureThickBarline:
+    case kCmdMeasureNoBarline: {
         std::vector<int16_t> measures = regionSet ? BarlineMeasures(first, last) : SelectedBarlineMeasures();
         if (!regionSet && measures.empty() && measure > 0)
             measures.push_back(measure);
         ApplyBarline(command, measures);
         return 0;
     }
-    case MeasureCommand::InsertDialog:
+    case kCmdMeasureInsertMeasures:
         if (InsertMeasuresFromDialog())
             UpdateScoreViews(ViewUpdateHint::Full);
         BuildMeasureHandles();
         return 0;
-    case MeasureCommand::DeleteMeasures:
+    case kCmdMeasureDeleteMeasures:
         if (regionSet)
             DeleteSelectedRegion();
         return 0;
-    case MeasureCommand::InsertBefore: {
+    case kCmdMeasureInsertMeasureBefore: {
         SCVMUSICPOINT at = region.start;
         at.meas = first;
         InsertMeasuresAtRegion(at);
         BuildMeasureHandles();
         return 0;
     }
-    case MeasureCommand::BreakRests:
-        return regionSet ? MeasureCommand::BreakRestsEdit : 0;
-    case MeasureCommand::CreateRests:
-        return regionSet ? MeasureCommand::CreateRestsEdit : 0;
-    case MeasureCommand::KeySignature:
-        HandMeasureToSignatureTool(kKeySignatureTool, point, first);
+    case kCmdMeasureBreakMultimeasureRest:
+        return regionSet ? kCmdEditBreakMultimeasureRest : 0;
+    case kCmdMeasureCreateMultimeasureRest:
+        return regionSet ? kCmdEditCreateMultimeasureRest : 0;
+    case kCmdMeasureKeySignature:
+        HandMeasureToSignatureTool(kCmdKeySignatureTool, point, first);
         return 0;
-    case MeasureCommand::TimeSignature:
-        HandMeasureToSignatureTool(kTimeSignatureTool, point, first);
+    case kCmdMeasureTimeSignature:
+        HandMeasureToSignatureTool(kCmdTimeSignatureTool, point, first);
         return 0;
-    case MeasureCommand::EditRest:
+    case kCmdMeasureHandleEditMultimeasureRest:
         EditMultimeasureRestAt(first, MeasureToolView());
         BuildMeasureHandles();
         return 0;
@@ -363,13 +318,13 @@ bool IsMeasureWindowStep(MeasureWindow window, int32_t caption) {
 
 int BarlineKindOfCommand(int command) {
     switch (command) {
-    case MeasureCommand::DoubleBarline:
+    case kCmdMeasureDoubleBarline:
         return BarlineStyle::Double;
-    case MeasureCommand::FinalBarline:
+    case kCmdMeasureFinalBarline:
         return BarlineStyle::Final;
-    case MeasureCommand::ThickBarline:
+    case kCmdMeasureThickBarline:
         return BarlineStyle::Thick;
-    case MeasureCommand::NoBarline:
+    case kCmdMeasureNoBarline:
         return BarlineStyle::None;
     default:
         return BarlineStyle::Normal;
@@ -379,15 +334,15 @@ int BarlineKindOfCommand(int command) {
 int CommandOfBarlineKind(int kind) {
     switch (kind) {
     case BarlineStyle::None:
-        return MeasureCommand::NoBarline;
+        return kCmdMeasureNoBarline;
     case BarlineStyle::Double:
-        return MeasureCommand::DoubleBarline;
+        return kCmdMeasureDoubleBarline;
     case BarlineStyle::Thick:
-        return MeasureCommand::ThickBarline;
+        return kCmdMeasureThickBarline;
     case BarlineStyle::Final:
-        return MeasureCommand::FinalBarline;
+        return kCmdMeasureFinalBarline;
     default:
-        return MeasureCommand::NormalBarline;
+        return kCmdMeasureNormalBarline;
     }
 }
 
@@ -399,7 +354,7 @@ bool SetBarlineKind(int command, int16_t customShape, int16_t measure) {
     const MSPEC before = spec;
     spec.meflag = static_cast<uint16_t>((spec.meflag & ~BarlineStyle::Mask) | BarlineKindOfCommand(command));
     spec.customBarShape = customShape;
-    const bool closing = command >= MeasureCommand::DoubleBarline && command <= MeasureCommand::ThickBarline;
+    const bool closing = command >= kCmdMeasureDoubleBarline && command <= kCmdMeasureThickBarline;
     if (closing) {
         spec.meflag |= MeasureFlag::EndsMultimeasureRest;
         spec.auxflag |= kClosingAuxBits;
@@ -419,27 +374,27 @@ bool MeasureTool::UpdateMenus(HWND) {
 }
 
 int MeasureTool::MenuCheck(int commandId) const {
-    return commandId == MeasureCommand::ExtraSpaceHandles ? (GetShowExtraSpaceHandles() ? 1 : 0) : -1;
+    return commandId == kCmdMeasureShowExtraSpaceHandles ? (GetShowExtraSpaceHandles() ? 1 : 0) : -1;
 }
 
 bool MeasureTool::IsToolCommandEnabled(int commandId) {
     switch (commandId) {
-    case MeasureCommand::EditAttributes:
-    case MeasureCommand::SplitPoints:
-    case MeasureCommand::BeatChart: {
+    case kCmdMeasureEditMeasureAttributes:
+    case kCmdMeasureSplitPoints:
+    case kCmdMeasureBeatChart: {
         SelectionHandleList* list = GetHandleList();
         return !IsCurrentRegionEmpty() || (list && list->CountHandles(0, true) > 0);
     }
-    case MeasureCommand::ShowNumbers:
-    case MeasureCommand::HideNumbers:
-    case MeasureCommand::ResetNumbers:
+    case kCmdMeasureShowMeasureNumbers:
+    case kCmdMeasureHideMeasureNumbers:
+    case kCmdMeasureResetMeasureNumbers:
         return !IsCurrentRegionEmpty() || AnyMeasureNumberSelected();
-    case MeasureCommand::ToolMenuCaption:
-    case MeasureCommand::ExtraSpaceHandles:
-    case MeasureCommand::NumberStyle:
-    case MeasureCommand::NumberTime:
-    case MeasureCommand::NumberPosition:
-    case MeasureCommand::DragOptions:
+    case kCmdMeasureToolMenuCaption:
+    case kCmdMeasureShowExtraSpaceHandles:
+    case kCmdMeasureMeasureNumberStyle:
+    case kCmdMeasureMeasureNumberTime:
+    case kCmdMeasureMeasureNumberPosition:
+    case kCmdMeasureDragAndNudgeOptions:
         return true;
     default:
         return EditSelectTool::IsToolCommandEnabled(commandId);
@@ -541,68 +496,68 @@ bool MeasureTool::OnKeyDown(TM_KEYDOWN_DATA* record) {
 
 bool MeasureTool::OnMenuCommand(TM_MENU_DATA* record) {
     // The measure windows show one measure as it was: any other command closes them first.
-    if (record && record->commandId != MeasureCommand::SplitPoints && record->commandId != MeasureCommand::BeatChart)
+    if (record && record->commandId != kCmdMeasureSplitPoints && record->commandId != kCmdMeasureBeatChart)
         CloseMeasureWindows();
     switch (record ? record->commandId : 0) {
-    case MeasureCommand::SelectAll:
+    case kCmdEditSelectAll:
         if (SelectionHandleList* list = GetHandleList())
             list->DeselectAllHandles();
         RedrawMeasureHandles();
         return EditSelectTool::OnMenuCommand(record);
-    case MeasureCommand::ToolMenuCaption:
-    case MeasureCommand::ScoreOnlyIgnored:
-    case MeasureCommand::Ignored:
+    case kCmdMeasureToolMenuCaption:
+    case kCmdToolMakePartSpecific:
+    case kCmdToolMenuOther:
         return true;
-    case MeasureCommand::ToggleNumbers:
+    case kCmdToolHideOrShow:
         if (SELECTIONS* first = FirstSelectedHandle(); first && IsMeasureNumberHandle(*first))
-            SetSelectedMeasureNumberVisibility(IsMeasureNumberHandleHidden(*first) ? MeasureCommand::ShowNumber
-                                                                                   : MeasureCommand::HideNumber);
+            SetSelectedMeasureNumberVisibility(IsMeasureNumberHandleHidden(*first) ? kCmdMeasureNumberShow
+                                                                                   : kCmdMeasureNumberHide);
         return true;
     // The dialog of the rest that starts the selection stands for the edit without a body.
-    case MeasureCommand::EditRestOfRegion:
-        RunMeasureCommand(MeasureCommand::EditRest, 0, POINT{});
+    case kCmdMeasureEditMultimeasureRest:
+        RunMeasureCommand(kCmdMeasureHandleEditMultimeasureRest, 0, POINT{});
         return true;
     // Without selected measures the commands take the selected measure numbers.
-    case MeasureCommand::ShowNumbers:
+    case kCmdMeasureShowMeasureNumbers:
         if (IsCurrentRegionEmpty())
-            SetSelectedMeasureNumberVisibility(MeasureCommand::ShowNumber);
+            SetSelectedMeasureNumberVisibility(kCmdMeasureNumberShow);
         else
             ShowMeasureNumbersInRegion();
         return true;
-    case MeasureCommand::HideNumbers:
+    case kCmdMeasureHideMeasureNumbers:
         if (IsCurrentRegionEmpty())
             HideSelectedMeasureNumbers();
         else
             HideMeasureNumbersInRegion();
         return true;
-    case MeasureCommand::ResetNumbers:
+    case kCmdMeasureResetMeasureNumbers:
         if (IsCurrentRegionEmpty())
             ResetSelectedMeasureNumbers();
         else
             ResetMeasureNumbersInRegion();
         return true;
-    case MeasureCommand::ExtraSpaceHandles:
+    case kCmdMeasureShowExtraSpaceHandles:
         SetShowExtraSpaceHandles(!GetShowExtraSpaceHandles());
         BuildMeasureHandles();
         return true;
-    case MeasureCommand::EditAttributes:
+    case kCmdMeasureEditMeasureAttributes:
         EditSelectedMeasureAttributes();
         return true;
-    case MeasureCommand::NumberStyle:
-    case MeasureCommand::NumberTime:
-        EditMeasureNumberRegionOfSelection(MeasureToolView(), record->commandId == MeasureCommand::NumberTime);
+    case kCmdMeasureMeasureNumberStyle:
+    case kCmdMeasureMeasureNumberTime:
+        EditMeasureNumberRegionOfSelection(MeasureToolView(), record->commandId == kCmdMeasureMeasureNumberTime);
         return true;
-    case MeasureCommand::NumberPosition:
+    case kCmdMeasureMeasureNumberPosition:
         EditMeasureNumberPositionOfSelection(MeasureToolView());
         return true;
-    case MeasureCommand::DragOptions:
+    case kCmdMeasureDragAndNudgeOptions:
         RunDragOptionsDialog(MeasureToolView());
         return true;
-    case MeasureCommand::SplitPoints:
-    case MeasureCommand::BeatChart: {
+    case kCmdMeasureSplitPoints:
+    case kCmdMeasureBeatChart: {
         const int16_t measure = SelectedMeasure();
         if (measure > 0) {
-            if (record->commandId == MeasureCommand::SplitPoints)
+            if (record->commandId == kCmdMeasureSplitPoints)
                 OpenSplitWindow(MeasureToolView(), measure);
             else
                 OpenBeatWindow(MeasureToolView(), measure);
@@ -664,7 +619,7 @@ bool MeasureTool::OnContextMenu(TM_MOUSECLICK_DATA* record) {
             list->SelectHandle(*handle, false);
         RedrawMeasureHandles();
         const int command = ShowSubMenu(owner, point, kNumberMenu);
-        if (command == MeasureCommand::ResetNumber)
+        if (command == kCmdMeasureNumberResetPosition)
             ResetSelectedMeasureNumbers();
         else
             SetSelectedMeasureNumberVisibility(command);
@@ -713,7 +668,7 @@ void MeasureTool::RunContextCommand(int command, int16_t measure, POINT point) {
 
 bool MeasureTool::OnToolButtonClick(int16_t, int32_t low) {
     if ((low & kCtrlFlag) != 0)
-        InsertMenuCommand(MeasureCommand::InsertCount);
+        InsertMenuCommand(kCmdInsertMeasures);
     return true;
 }
 
@@ -726,7 +681,7 @@ bool MeasureTool::OnToolButtonContextMenu(POINT* point) {
     if (!point)
         return false;
     const int command = ShowSubMenu(nullptr, *point, kInsertMenu);
-    if (command != MeasureCommand::InsertCancel)
+    if (command != kCmdInsertCancel)
         InsertMenuCommand(command);
     return true;
 }
@@ -885,7 +840,7 @@ bool MeasureTool::OnItemContextCommand(void* data) {
     SELECTIONS* first = FirstSelectedHandle();
     if (!first || !IsMeasureNumberHandle(*first))
         return false;
-    if (record->command == MeasureCommand::ResetNumber)
+    if (record->command == kCmdMeasureNumberResetPosition)
         return ResetSelectedMeasureNumbers();
     return SetSelectedMeasureNumberVisibility(record->command);
 }

@@ -1,16 +1,17 @@
 #include "Scv/Tools/MeasureToolModes.h"
 
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <utility>
 
 namespace {
 
-int32_t mirrorMode = MirrorMode::Copy;
-int32_t midiClickMode = MIDIClickMode::Select;
+int32_t mirrorMode = kCmdMirrorCopyDraggedMeasures;
+int32_t midiClickMode = kCmdMIDIToolSelectMeasures;
 const GlobalReset modesReset([] {
-    mirrorMode = MirrorMode::Copy;
-    midiClickMode = MIDIClickMode::Select;
+    mirrorMode = kCmdMirrorCopyDraggedMeasures;
+    midiClickMode = kCmdMIDIToolSelectMeasures;
 });
 
 } // namespace

@@ -5,19 +5,6 @@
 
 #include <cstdint>
 
-inline constexpr int kMIDIToolID = 33072;
-inline constexpr int kMirrorToolID = 33074;
-
-namespace MirrorMode {
-inline constexpr int32_t Copy = 53152;
-inline constexpr int32_t Mirror = 53153;
-} // namespace MirrorMode
-
-namespace MIDIClickMode {
-inline constexpr int32_t CopyByDragging = 58503;
-inline constexpr int32_t Select = 58504;
-} // namespace MIDIClickMode
-
 int32_t GetMirrorMode();
 // The mode before.
 int32_t SetMirrorMode(int32_t mode);

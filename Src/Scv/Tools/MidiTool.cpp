@@ -14,6 +14,7 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Play/NotePerformance.h"
 #include "Mensor/Play/PlaySpec.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/Utf8Utf16.h"
@@ -43,13 +44,6 @@
 namespace {
 
 using namespace MidiEditOperation;
-
-namespace MidiToolCommand {
-constexpr int kClear = 58502;
-constexpr int kEditNote = 58551;
-constexpr int kPlay = 58558;
-constexpr int kSelectedOnly = 58563;
-} // namespace MidiToolCommand
 
 constexpr int16_t kTempoLine = kMidiTempoLineStaff;
 constexpr int16_t kPitchWheelRampStep = 640;
@@ -81,12 +75,12 @@ int16_t OperationOf(int command) {
 }
 
 bool IsViewCommand(int command) {
-    return command == MidiDataView::kTempo || command == MidiDataView::kNoteDurations ||
-           command == MidiDataView::kContinuous || command == MidiDataView::kKeyVelocities;
+    return command == kCmdMIDIToolTempo || command == kCmdMIDIToolNoteDurations ||
+           command == kCmdMIDIToolContinuousData || command == kCmdMIDIToolKeyVelocities;
 }
 
 bool IsNoteView(int32_t view) {
-    return view == MidiDataView::kNoteDurations || view == MidiDataView::kKeyVelocities;
+    return view == kCmdMIDIToolNoteDurations || view == kCmdMIDIToolKeyVelocities;
 }
 
 bool OnTempoLine(const SCVREGION& region) {
@@ -110,7 +104,7 @@ bool HasEditSelection() {
     const SCVREGION region = GetCurrentRegion(false);
     if (region.IsEmpty() || region.start.meas <= 0)
         return false;
-    return !OnTempoLine(region) || toolState.view == MidiDataView::kTempo;
+    return !OnTempoLine(region) || toolState.view == kCmdMIDIToolTempo;
 }
 
 int16_t RegionStaff(const SCVREGION& region) {
@@ -147,7 +141,7 @@ void PresetCommonOffsets(MIDIEDITSPEC& spec, int16_t base) {
     int16_t value1 = 0, value2 = 0;
     if (!list || !GetCommonNoteOffsets(*list, spec.target, value1, value2))
         return;
-    if (spec.view == MidiDataView::kKeyVelocities) {
+    if (spec.view == kCmdMIDIToolKeyVelocities) {
         spec.value1 = static_cast<int16_t>(base + value1);
         return;
     }
@@ -157,17 +151,17 @@ void PresetCommonOffsets(MIDIEDITSPEC& spec, int16_t base) {
 
 // The defaults an operation's dialog starts from, the dialog, and what its values mean to the walk.
 bool AskOperationValues(MIDIEDITSPEC& spec, const SCVREGION& region) {
-    const bool velocities = spec.view == MidiDataView::kKeyVelocities;
-    const bool pitchWheel = spec.view == MidiDataView::kContinuous && spec.target == MidiContinuousKind::kPitchWheel;
+    const bool velocities = spec.view == kCmdMIDIToolKeyVelocities;
+    const bool pitchWheel = spec.view == kCmdMIDIToolContinuousData && spec.target == MidiContinuousKind::kPitchWheel;
     const int16_t base = GetBaseKeyVelocity();
     const auto withoutBase = [&](int16_t& value) { value = static_cast<int16_t>(value - base); };
     switch (spec.operation) {
     case kSetTo:
-        if (spec.view == MidiDataView::kContinuous && spec.target == MidiContinuousKind::kProgramChange)
+        if (spec.view == kCmdMIDIToolContinuousData && spec.target == MidiContinuousKind::kProgramChange)
             return AskPatch(spec, region);
-        if (spec.view == MidiDataView::kNoteDurations)
+        if (spec.view == kCmdMIDIToolNoteDurations)
             spec.target |= MidiNoteTarget::kStop;
-        if (spec.view == MidiDataView::kTempo)
+        if (spec.view == kCmdMIDIToolTempo)
             spec.tempo1 = TempoInForceHundredths(region.start.meas, region.start.duraPos);
         if (velocities)
             spec.value1 = base;
@@ -280,7 +274,7 @@ void ClearMidiData() {
     FillMidiEditSpec(toolState.view, spec, toolState.status, toolState.controller);
     spec.view = toolState.view;
     spec.operation = kSetTo;
-    if (spec.view == MidiDataView::kNoteDurations)
+    if (spec.view == kCmdMIDIToolNoteDurations)
         spec.target |= MidiNoteTarget::kStop;
     if (!BeginMidiClearUndo(spec.view))
         return;
@@ -291,7 +285,7 @@ void ClearMidiData() {
 // The first selected note alone: its start, stop and velocity in one dialog, written as one undo step.
 void EditSingleNote() {
     SelectionHandleList* list = GetHandleList();
-    if (!list || toolState.view == MidiDataView::kContinuous)
+    if (!list || toolState.view == kCmdMIDIToolContinuousData)
         return;
     SELECTIONS* note = nullptr;
     for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h && !note; h = list->NextHandle(h, true, true))
@@ -322,12 +316,12 @@ void EditSingleNote() {
     limits.notesOnly = true;
     limits.notes = SelectedMidiNotes(*list);
     MIDIEDITSPEC velocity, times;
-    FillMidiEditSpec(MidiDataView::kKeyVelocities, velocity, 0, 0);
-    velocity.view = MidiDataView::kKeyVelocities;
+    FillMidiEditSpec(kCmdMIDIToolKeyVelocities, velocity, 0, 0);
+    velocity.view = kCmdMIDIToolKeyVelocities;
     velocity.operation = kSetTo;
     velocity.value1 = static_cast<int16_t>(values.velocity - base);
-    FillMidiEditSpec(MidiDataView::kNoteDurations, times, 0, 0);
-    times.view = MidiDataView::kNoteDurations;
+    FillMidiEditSpec(kCmdMIDIToolNoteDurations, times, 0, 0);
+    times.view = kCmdMIDIToolNoteDurations;
     times.operation = kSetTo;
     times.target |= MidiNoteTarget::kStop;
     times.value1 = values.start;
@@ -339,14 +333,14 @@ void EditSingleNote() {
 }
 
 void SelectDataView(int32_t view) {
-    if (view == MidiDataView::kContinuous) {
+    if (view == kCmdMIDIToolContinuousData) {
         int16_t status = toolState.status, controller = toolState.controller;
         if (!RunContinuousKindDialog(status, controller))
             return;
         toolState.status = status;
         toolState.controller = controller;
     }
-    if (view == MidiDataView::kTempo && WindowOpen())
+    if (view == kCmdMIDIToolTempo && WindowOpen())
         PlaceMIDITempoOrigin(ActiveMIDIFrame(), toolState.lastMeasure);
     const int32_t old = toolState.view;
     toolState.view = view;
@@ -486,7 +480,7 @@ void CopyDraggedData(const SCVREGION& source, const SCVMUSICPOINT& drop) {
     FillMidiEditSpec(toolState.view, spec, toolState.status, toolState.controller);
     spec.view = toolState.view;
     spec.operation = kSetTo;
-    if (spec.view == MidiDataView::kNoteDurations)
+    if (spec.view == kCmdMIDIToolNoteDurations)
         spec.target |= MidiNoteTarget::kStop;
     const bool overlapping = drop.meas >= source.start.meas && drop.meas <= source.end.meas;
     const int32_t copies = overlapping ? 1 : RunMidiCopyCountDialog();
@@ -519,21 +513,21 @@ bool MIDITool::OnMenuCommand(TM_MENU_DATA* record) {
         return true;
     }
     switch (command) {
-    case MidiToolCommand::kClear:
+    case kCmdMIDIToolClear:
         ClearMidiData();
         return true;
-    case MidiToolCommand::kPlay:
+    case kCmdMIDIToolPlay:
         PlaySelection();
         return true;
-    case MIDIClickMode::Select:
-    case MIDIClickMode::CopyByDragging:
+    case kCmdMIDIToolSelectMeasures:
+    case kCmdMIDIToolCopyDataByDragging:
         SetMIDIClickMode(command);
         return true;
-    case MidiToolCommand::kEditNote:
+    case kCmdMIDIToolEditNote:
         if (WindowOpen())
             EditSingleNote();
         return true;
-    case MidiToolCommand::kSelectedOnly:
+    case kCmdMIDIToolShowSelectedNotesOnly:
         if (WindowOpen() && IsNoteView(toolState.view)) {
             toolState.showSelectedOnly = !toolState.showSelectedOnly;
             InvalidateMIDIPane(MidiPaneId::kGraph);
@@ -690,7 +684,7 @@ bool MIDITool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
             return true;
         }
     }
-    if (GetMIDIClickMode() != MIDIClickMode::CopyByDragging || record->doubleClick)
+    if (GetMIDIClickMode() != kCmdMIDIToolCopyDataByDragging || record->doubleClick)
         return EditSelectTool::OnMouseDown(record);
     MeasureSelectResult result;
     if (SelectMeasuresAtPointCurrent(POINT{record->x, record->y}, record->shift, record->ctrl, true, result)) {
@@ -703,23 +697,24 @@ bool MIDITool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
 }
 
 bool MIDITool::IsToolCommandEnabled(int commandId) {
-    if (IsViewCommand(commandId) || commandId == MIDIClickMode::Select || commandId == MIDIClickMode::CopyByDragging)
+    if (IsViewCommand(commandId) || commandId == kCmdMIDIToolSelectMeasures ||
+        commandId == kCmdMIDIToolCopyDataByDragging)
         return true;
     if (const int16_t operation = OperationOf(commandId); operation != kNone) {
         if ((operation == kByBeatPosition || operation == kRandomize) && !IsNoteView(toolState.view))
             return false;
         return HasEditSelection();
     }
-    if (commandId == MidiToolCommand::kClear)
+    if (commandId == kCmdMIDIToolClear)
         return HasEditSelection();
-    if (commandId == MidiToolCommand::kPlay) {
+    if (commandId == kCmdMIDIToolPlay) {
         const SCVREGION region = GetCurrentRegion(false);
         return !region.IsEmpty() && !OnTempoLine(region);
     }
     // The single-note edit and the selected-notes filter work on the notes of the MIDI window.
-    if (commandId == MidiToolCommand::kEditNote)
+    if (commandId == kCmdMIDIToolEditNote)
         return WindowOpen() && IsNoteView(toolState.view) && HasWindowSelection();
-    if (commandId == MidiToolCommand::kSelectedOnly)
+    if (commandId == kCmdMIDIToolShowSelectedNotesOnly)
         return WindowOpen() && IsNoteView(toolState.view);
     return false;
 }
@@ -727,9 +722,9 @@ bool MIDITool::IsToolCommandEnabled(int commandId) {
 int MIDITool::MenuCheck(int commandId) const {
     if (IsViewCommand(commandId))
         return commandId == toolState.view ? 1 : 0;
-    if (commandId == MIDIClickMode::Select || commandId == MIDIClickMode::CopyByDragging)
+    if (commandId == kCmdMIDIToolSelectMeasures || commandId == kCmdMIDIToolCopyDataByDragging)
         return GetMIDIClickMode() == commandId ? 1 : 0;
-    if (commandId == MidiToolCommand::kSelectedOnly)
+    if (commandId == kCmdMIDIToolShowSelectedNotesOnly)
         return toolState.showSelectedOnly ? 1 : 0;
     return -1;
 }

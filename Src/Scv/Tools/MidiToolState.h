@@ -2,6 +2,7 @@
 // The MIDI tool's state, one for the program: the data view and continuous-data kind it shows, the MIDI window's
 // time spans and what the window showed last. The tool (MidiTool.cpp) and its window (MidiWindow.cpp) share it.
 
+#include "Mensor/Util/CommandIds.h"
 #include "Scv/Edits/MidiToolFunctions.h"
 
 #include <array>
@@ -18,7 +19,7 @@ using MidiTimeSpans = std::array<MIDITIMESPAN, kMidiTimeSpanCount>;
 inline constexpr int16_t kMidiTempoLineStaff = 0x7FFF;
 
 struct MidiToolState {
-    int32_t view = MidiDataView::kKeyVelocities;
+    int32_t view = kCmdMIDIToolKeyVelocities;
     int16_t status = MidiContinuousKind::kController;
     int16_t controller = 64;
     bool showSelectedOnly = false;
@@ -33,7 +34,7 @@ struct MidiToolState {
 MidiToolState& GetMidiToolState();
 
 inline bool IsMidiNoteView(int32_t view) {
-    return view == MidiDataView::kNoteDurations || view == MidiDataView::kKeyVelocities;
+    return view == kCmdMIDIToolNoteDurations || view == kCmdMIDIToolKeyVelocities;
 }
 
 // Time spans, as a click and a drag of the graph change them (x in score-view client pixels).

@@ -4,6 +4,7 @@
 #include "Scv/Tools/MidiWindow.h"
 
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/WindowPaint.h"
@@ -277,9 +278,9 @@ void MidiRulerMove(HWND pane, POINT p) {
     RECT client;
     GetClientRect(pane, &client);
     const int32_t view = GetMidiToolState().view;
-    if (view == MidiDataView::kNoteDurations)
+    if (view == kCmdMIDIToolNoteDurations)
         data->info.noteOrigin = ClampMidiNoteOrigin(data->info.noteOrigin + dy, client.bottom);
-    else if (view == MidiDataView::kTempo)
+    else if (view == kCmdMIDIToolTempo)
         data->info.tempoOrigin = ClampMidiTempoOrigin(data->info.tempoOrigin + dy, client.bottom);
     MidiRepaintPane(container, MidiPaneId::kVerticalRuler);
 }

@@ -20,6 +20,7 @@
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Play/NotePerformance.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/LocaleValues.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -503,16 +504,16 @@ MidiGraphMarks BuildMidiGraph(SelectionHandleList& list, const MidiToolState& st
     if (!IsMidiNoteView(state.view))
         MidiDrawTimeSpans(state.spans, frame, marks);
     switch (state.view) {
-    case MidiDataView::kNoteDurations:
+    case kCmdMIDIToolNoteDurations:
         MidiDrawNoteDurations(list, state, frame, marks);
         break;
-    case MidiDataView::kKeyVelocities:
+    case kCmdMIDIToolKeyVelocities:
         MidiDrawKeyVelocities(list, state, frame, marks);
         break;
-    case MidiDataView::kContinuous:
+    case kCmdMIDIToolContinuousData:
         MidiDrawContinuousData(list, state, frame, marks);
         break;
-    case MidiDataView::kTempo:
+    case kCmdMIDIToolTempo:
         MidiDrawTempo(list, frame, marks);
         break;
     default:
@@ -552,7 +553,7 @@ MidiGraphMarks BuildMidiVerticalRuler(const MidiToolState& state, const MidiGrap
     MidiGraphMarks marks;
     const int32_t half = std::max(1, textHeight / 2);
     switch (state.view) {
-    case MidiDataView::kNoteDurations: {
+    case kCmdMIDIToolNoteDurations: {
         // An octave's label at every C, a keyboard strip beside them.
         constexpr int32_t kOctave = 12;
         for (int32_t key = 0; key <= kMaxMidiValue; key += kOctave) {
@@ -571,7 +572,7 @@ MidiGraphMarks BuildMidiVerticalRuler(const MidiToolState& state, const MidiGrap
         MidiAddLine(marks, MidiGraphMark::Line, strip, 0, strip, height, kBlack);
         break;
     }
-    case MidiDataView::kTempo: {
+    case kCmdMIDIToolTempo: {
         constexpr int32_t kLabelStep = 20, kTickStep = 5;
         for (int32_t bpm = 0; bpm <= kMaxTempo; bpm += kTickStep) {
             const int32_t y = MidiTempoY(f.tempoOrigin, bpm);
@@ -587,9 +588,9 @@ MidiGraphMarks BuildMidiVerticalRuler(const MidiToolState& state, const MidiGrap
     }
     default: {
         // 0-127 over the plot; program numbers from 1; the pitch wheel from -8192.
-        const bool pitch = state.view == MidiDataView::kContinuous && state.status == MidiContinuousKind::kPitchWheel;
+        const bool pitch = state.view == kCmdMIDIToolContinuousData && state.status == MidiContinuousKind::kPitchWheel;
         const bool program =
-            state.view == MidiDataView::kContinuous && state.status == MidiContinuousKind::kProgramChange;
+            state.view == kCmdMIDIToolContinuousData && state.status == MidiContinuousKind::kProgramChange;
         const int32_t scale = pitch ? kMidiValueSpan : 1;
         const int32_t offset = pitch ? -MidiContinuousKind::kPitchWheelCentre : (program ? 1 : 0);
         const int32_t plot = std::max(1, f.bottom - f.plotTop);
@@ -622,10 +623,10 @@ int MidiGraphHitAt(const MidiGraphMarks& marks, int32_t view, POINT p) {
     for (const MidiGraphMark& m : marks) {
         if (m.handle < 0)
             continue;
-        if (view == MidiDataView::kNoteDurations && std::abs(p.y - m.y1) <= 1 && p.x >= std::min(m.x1, m.x2) &&
+        if (view == kCmdMIDIToolNoteDurations && std::abs(p.y - m.y1) <= 1 && p.x >= std::min(m.x1, m.x2) &&
             p.x <= std::max(m.x1, m.x2))
             return m.handle;
-        if (view == MidiDataView::kKeyVelocities && std::abs(p.x - m.x1) <= 1 && p.y >= m.y1)
+        if (view == kCmdMIDIToolKeyVelocities && std::abs(p.x - m.x1) <= 1 && p.y >= m.y1)
             return m.handle;
     }
     return -1;
@@ -637,7 +638,7 @@ std::vector<int> MidiGraphHitsIn(const MidiGraphMarks& marks, int32_t view, cons
         if (m.handle < 0)
             continue;
         const bool in =
-            view == MidiDataView::kNoteDurations
+            view == kCmdMIDIToolNoteDurations
                 ? m.y1 >= r.top && m.y1 <= r.bottom && std::max(m.x1, m.x2) >= r.left && std::min(m.x1, m.x2) <= r.right
                 : m.x1 >= r.left && m.x1 <= r.right && m.y1 >= r.top && m.y1 <= r.bottom;
         if (in)

@@ -17,6 +17,7 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Edits/RegionEdits.h"
 #include "Scv/Edits/ScvRegion.h"
@@ -212,7 +213,7 @@ void BuildMirrorHandles(bool draw) {
 }
 
 int MirrorTool::MenuCheck(int commandId) const {
-    if (commandId == MirrorMode::Copy || commandId == MirrorMode::Mirror)
+    if (commandId == kCmdMirrorCopyDraggedMeasures || commandId == kCmdMirrorMirrorDraggedMeasures)
         return GetMirrorMode() == commandId ? 1 : 0;
     return -1;
 }
@@ -243,7 +244,8 @@ bool MirrorTool::OnKeyDown(TM_KEYDOWN_DATA* record) {
 }
 
 bool MirrorTool::OnMenuCommand(TM_MENU_DATA* record) {
-    if (record && (record->commandId == MirrorMode::Copy || record->commandId == MirrorMode::Mirror)) {
+    if (record &&
+        (record->commandId == kCmdMirrorCopyDraggedMeasures || record->commandId == kCmdMirrorMirrorDraggedMeasures)) {
         SetMirrorMode(record->commandId);
         return true;
     }
@@ -258,7 +260,7 @@ bool MirrorTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
     const bool onMeasure = FindReportAtPoint(point, &frame, 0, false, false, false, false) >= 0 && frame.measure > 0;
     if (onMeasure && record->doubleClick && !record->ctrl) {
         EditMirrorMeasure(static_cast<int16_t>(frame.staff), frame.measure, record->shift);
-    } else if (GetMirrorMode() == MirrorMode::Mirror && !record->doubleClick) {
+    } else if (GetMirrorMode() == kCmdMirrorMirrorDraggedMeasures && !record->doubleClick) {
         MeasureSelectResult result;
         if (SelectMeasuresAtPointCurrent(point, record->shift, record->ctrl, true, result)) {
             const SCVREGION source = GetCurrentRegion(false);

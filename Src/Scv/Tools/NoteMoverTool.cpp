@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/HitList.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/VirtualKeys.h"
@@ -184,11 +185,11 @@ bool OnKeyDown(const TM_KEYDOWN_DATA& record) {
 }
 
 bool OnMenuCommand(int command) {
-    if (command >= NoteMoverCommand::kFirstMode && command <= NoteMoverCommand::kLastMode) {
-        NoteMoverState().mode = command - NoteMoverCommand::kMenu;
+    if (command >= kCmdNoteMoverCopy && command <= kCmdNoteMoverCopyAfter) {
+        NoteMoverState().mode = command - kCmdNoteMoverMenu;
         return true;
     }
-    if (command == NoteMoverCommand::kDeleteNotes)
+    if (command == kCmdNoteMoverDeleteNotes)
         return RunMover(NoteMoverMode::Delete, SCVMUSICPOINT{});
     return false;
 }
@@ -216,12 +217,12 @@ const SelectionHandleList& GetNoteMoverHandles() {
 }
 
 bool GetNoteMoverMenuState(int commandId, bool& enabled, bool& checked) {
-    if (commandId >= NoteMoverCommand::kFirstMode && commandId <= NoteMoverCommand::kLastMode) {
+    if (commandId >= kCmdNoteMoverCopy && commandId <= kCmdNoteMoverCopyAfter) {
         enabled = true;
-        checked = commandId - NoteMoverCommand::kMenu == NoteMoverState().mode;
+        checked = commandId - kCmdNoteMoverMenu == NoteMoverState().mode;
         return true;
     }
-    if (commandId == NoteMoverCommand::kDeleteNotes) {
+    if (commandId == kCmdNoteMoverDeleteNotes) {
         enabled = HasSource() && CountSelected() > 0;
         checked = false;
         return true;

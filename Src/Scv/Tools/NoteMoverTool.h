@@ -10,14 +10,6 @@
 
 class SelectionHandleList;
 
-// The commands of the tool's menu: the modes of the note mover (command 25000 + mode) and the delete.
-namespace NoteMoverCommand {
-inline constexpr int kMenu = 25000;
-inline constexpr int kFirstMode = 25001;
-inline constexpr int kLastMode = 25007;
-inline constexpr int kDeleteNotes = 25008;
-} // namespace NoteMoverCommand
-
 bool NoteMoverToolProc(int message, ToolParam param);
 // The mode a click on a destination carries out (move, 3, until one is chosen).
 int GetNoteMoverMode();

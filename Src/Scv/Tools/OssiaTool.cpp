@@ -14,6 +14,7 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/ScoreDialogs/OssiaDialog.h"
@@ -657,10 +658,10 @@ bool CreateOssiaAtPoint(POINT point, bool creatingInPageView) {
 
 bool DoOssiaContextCommand(const SELECTIONS& handle, int32_t command) {
     switch (command) {
-    case OssiaCommand::kDelete:
+    case kCmdOssiaDelete:
         return DeleteOssia(handle);
-    case OssiaCommand::kPosition:
-    case OssiaCommand::kDefinition:
+    case kCmdOssiaEditPosition:
+    case kCmdOssiaEditOssia:
         if (SelectionHandleList* list = GetHandleList()) {
             SelectionHandleKey key;
             key.keyHigh = handle.keyHigh, key.keyLow = handle.keyLow, key.kind = handle.kind;
@@ -668,7 +669,7 @@ bool DoOssiaContextCommand(const SELECTIONS& handle, int32_t command) {
             if (SELECTIONS* same = list->MatchHandle(key))
                 SelectOnly(*same);
         }
-        return EditOssiaOfHandle(handle, command == OssiaCommand::kPosition);
+        return EditOssiaOfHandle(handle, command == kCmdOssiaEditPosition);
     default:
         return false;
     }

@@ -42,5 +42,4 @@ bool DoOssiaContextCommand(const SELECTIONS& handle, int32_t command);
 
 namespace OssiaCommand {
 inline constexpr int kContextMenu = 46;
-inline constexpr int32_t kDelete = 15033, kPosition = 54017, kDefinition = 54018;
 } // namespace OssiaCommand

@@ -11,6 +11,7 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Menus.h"
@@ -38,32 +39,6 @@
 #include <vector>
 
 namespace {
-
-// The tool menu.
-namespace RepeatCommand {
-inline constexpr int SimpleRepeat = 29755;
-inline constexpr int EndingPair = 29756;
-inline constexpr int EndingOnRegion = 29757;
-inline constexpr int ForwardRepeat = 29758;
-inline constexpr int BackwardRepeat = 29759;
-inline constexpr int Align = 29760;
-inline constexpr int Reset = 29761;
-inline constexpr int Clear = 29762;
-inline constexpr int PlaybackOrder = 29763;
-inline constexpr int Options = 29764;
-inline constexpr int TopStaffOnly = 29765;
-inline constexpr int EveryStaff = 29766;
-} // namespace RepeatCommand
-
-// The context menus: item commands and region commands.
-namespace MenuCommand {
-inline constexpr int Edit = 15057, EditAlternative = 15058;
-inline constexpr int Delete = 15086;
-inline constexpr int Reset = 35782;
-inline constexpr int Individual = 58500;
-inline constexpr int ForwardRepeat = 15084, BackwardRepeat = 15085, SimpleRepeat = 15089, EndingPair = 15091;
-inline constexpr int EndingOnRegion = 15101, PlaceElement = 35631, Align = 54012;
-} // namespace MenuCommand
 
 // Sub-menus of the context-menu resource.
 constexpr int kEndingMenu = 54, kBackwardMenu = 55, kTextRepeatMenu = 56, kForwardMenu = 57, kRegionMenu = 58;
@@ -235,28 +210,28 @@ int32_t ShowRepeatItemMenu(const SELECTIONS& handle, HWND window, POINT point) {
     // A backward repeat without its bracket has no per-staff positions to switch.
     const bool grayIndividual =
         handle.kind == RepeatHandleKind::Backward && !RepeatMeasureHasEnding(RepeatHandleMeasure(handle));
-    const RepeatMenuState state{grayIndividual ? MenuCommand::Individual : 0, 0,
-                                IsRepeatItemIndividual(handle) ? MenuCommand::Individual : 0};
+    const RepeatMenuState state{grayIndividual ? kCmdEndingIndividualPositions : 0, 0,
+                                IsRepeatItemIndividual(handle) ? kCmdEndingIndividualPositions : 0};
     return TrackRepeatMenu(window, point, subMenu, state);
 }
 
 int32_t ShowRepeatRegionMenu(HWND window, POINT point) {
     bool firstHasEnding = false;
     const bool any = RegionHasRepeats(&firstHasEnding);
-    const RepeatMenuState state{any ? 0 : MenuCommand::Delete, firstHasEnding ? 0 : MenuCommand::Reset, 0};
+    const RepeatMenuState state{any ? 0 : kCmdRepeatItemDelete, firstHasEnding ? 0 : kCmdRepeatItemReset, 0};
     return TrackRepeatMenu(window, point, kRegionMenu, state);
 }
 
 bool DoRepeatItemCommand(SELECTIONS& handle, int32_t command) {
     switch (command) {
-    case MenuCommand::Edit:
-    case MenuCommand::EditAlternative:
+    case kCmdRepeatItemEdit:
+    case kCmdRepeatItemEditAlternative:
         return EditRepeatItem(handle);
-    case MenuCommand::Delete:
+    case kCmdRepeatItemDelete:
         return DeleteSelectedRepeats();
-    case MenuCommand::Reset:
+    case kCmdRepeatItemReset:
         return RunReset(ResetSelectedRepeats);
-    case MenuCommand::Individual:
+    case kCmdEndingIndividualPositions:
         return SetRepeatIndividualPositions(!IsRepeatItemIndividual(handle));
     default:
         return false;
@@ -267,31 +242,31 @@ bool DoRepeatRegionCommand(int32_t command) {
     if (IsCurrentRegionEmpty())
         return false;
     switch (command) {
-    case MenuCommand::ForwardRepeat:
+    case kCmdForwardRepeatOrBandTitle:
         CreateForwardRepeat();
         return true;
-    case MenuCommand::BackwardRepeat:
+    case kCmdRepeatsCreateBackwardRepeat:
         CreateBackwardRepeat();
         return true;
-    case MenuCommand::Delete:
+    case kCmdRepeatItemDelete:
         RunClear();
         return true;
-    case MenuCommand::SimpleRepeat:
+    case kCmdRepeatsCreateSimpleRepeat:
         CreateSimpleRepeat();
         return true;
-    case MenuCommand::EndingPair:
+    case kCmdEndingPairOrIndependentEndHeights:
         CreateEndingPair();
         return true;
-    case MenuCommand::EndingOnRegion:
+    case kCmdRepeatsPlaceEnding:
         PlaceEndingOnRegion();
         return true;
-    case MenuCommand::PlaceElement:
+    case kCmdRepeatsPlaceRepeat:
         PlaceRepeatOnRegion();
         return true;
-    case MenuCommand::Reset:
+    case kCmdRepeatItemReset:
         RunReset(ResetRegionRepeats);
         return true;
-    case MenuCommand::Align:
+    case kCmdRepeatsAlignRepeats:
         AlignRegionRepeats();
         return true;
     default:
@@ -303,20 +278,20 @@ bool RepeatMenuItemState(int commandId, bool& enabled, int& checked) {
     checked = -1;
     const DOCOPTIONBLOCK& o = GetDocOptions();
     switch (commandId) {
-    case RepeatCommand::TopStaffOnly:
+    case kCmdRepeatNewRepeatsOnTheTopStaffOnly:
         enabled = true;
         checked = o.repeatTopStaffOnly ? 1 : 0;
         return true;
-    case RepeatCommand::EveryStaff:
+    case kCmdRepeatNewRepeatsOnEveryStaff:
         enabled = true;
         checked = !o.repeatTopStaffOnly && o.repeatStaffList == 0 ? 1 : 0;
         return true;
-    case RepeatCommand::PlaybackOrder:
-    case RepeatCommand::Options:
+    case kCmdRepeatShowThePlaybackOrder:
+    case kCmdRepeatRepeatOptions:
         enabled = true;
         return true;
     default:
-        if (commandId >= RepeatCommand::SimpleRepeat && commandId <= RepeatCommand::Clear) {
+        if (commandId >= kCmdRepeatCreateSimpleRepeat && commandId <= kCmdRepeatClearRepeats) {
             enabled = !IsCurrentRegionEmpty();
             return true;
         }
@@ -453,38 +428,38 @@ bool RepeatTool::OnKeyDown(TM_KEYDOWN_DATA* record) {
 
 bool RepeatTool::OnMenuCommand(TM_MENU_DATA* record) {
     switch (record ? record->commandId : 0) {
-    case RepeatCommand::SimpleRepeat:
+    case kCmdRepeatCreateSimpleRepeat:
         CreateSimpleRepeat();
         return true;
-    case RepeatCommand::EndingPair:
+    case kCmdRepeatCreateFirstAndSecondEndings:
         CreateEndingPair();
         return true;
-    case RepeatCommand::EndingOnRegion:
+    case kCmdRepeatPlaceEnding:
         PlaceEndingOnRegion();
         return true;
-    case RepeatCommand::ForwardRepeat:
+    case kCmdRepeatCreateForwardRepeat:
         CreateForwardRepeat();
         return true;
-    case RepeatCommand::BackwardRepeat:
+    case kCmdRepeatCreateBackwardRepeat:
         CreateBackwardRepeat();
         return true;
-    case RepeatCommand::Align:
+    case kCmdRepeatAlignRepeats:
         AlignRegionRepeats();
         return true;
-    case RepeatCommand::Reset:
+    case kCmdRepeatResetRepeats:
         RunReset(ResetRegionRepeats);
         return true;
-    case RepeatCommand::Clear:
+    case kCmdRepeatClearRepeats:
         RunClear();
         return true;
-    case RepeatCommand::TopStaffOnly:
-    case RepeatCommand::EveryStaff:
-        SetShowOnDefault(record->commandId == RepeatCommand::TopStaffOnly);
+    case kCmdRepeatNewRepeatsOnTheTopStaffOnly:
+    case kCmdRepeatNewRepeatsOnEveryStaff:
+        SetShowOnDefault(record->commandId == kCmdRepeatNewRepeatsOnTheTopStaffOnly);
         return true;
-    case RepeatCommand::PlaybackOrder:
+    case kCmdRepeatShowThePlaybackOrder:
         ShowPlaybackOrderReport();
         return true;
-    case RepeatCommand::Options:
+    case kCmdRepeatRepeatOptions:
         OpenRepeatOptions();
         return true;
     default:

@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Rounding.h"
 #include "Mensor/Util/UiTextHelpers.h"
@@ -131,9 +132,9 @@ bool ResizeContextMenu(const TM_MOUSECLICK_DATA& click) {
             auto enable = [popup](int id, bool on) {
                 EnableMenuItem(popup, static_cast<UINT>(id), MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
             };
-            enable(ResizeCommand::kPage, pageView && page != 0);
-            enable(ResizeCommand::kSystem, index >= 0);
-            enable(ResizeCommand::kStaff, index >= 0 && onStaff);
+            enable(kCmdResizePage, pageView && page != 0);
+            enable(kCmdResizeSystem, index >= 0);
+            enable(kCmdResizeStaff, index >= 0 && onStaff);
         });
     if (!loaded)
         return true;
@@ -144,13 +145,13 @@ bool ResizeContextMenu(const TM_MOUSECLICK_DATA& click) {
     bool changed = false;
     const IMTREPORT* report = index >= 0 ? GetIMTReportAt(index) : nullptr;
     switch (command) {
-    case ResizeCommand::kPage:
+    case kCmdResizePage:
         changed = page != 0 && ResizePage(page);
         break;
-    case ResizeCommand::kSystem:
+    case kCmdResizeSystem:
         changed = report && ResizeSystem(report->system, report->system);
         break;
-    case ResizeCommand::kStaff:
+    case kCmdResizeStaff:
         changed = report && onStaff && ResizeStaff(index);
         break;
     default:

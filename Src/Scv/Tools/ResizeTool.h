@@ -12,7 +12,6 @@
 namespace ResizeCommand {
 // The tool's context menu (a sub-menu of the context-menu resource) and its three commands.
 inline constexpr int kMenu = 71;
-inline constexpr int kPage = 35354, kSystem = 35355, kStaff = 35356;
 } // namespace ResizeCommand
 
 // Whether the page and system dialogs start with the document's defaults changed too (a program option).

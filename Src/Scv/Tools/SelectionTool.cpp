@@ -6,6 +6,7 @@
 #include "Mensor/Graf/Drvr/Reports/HitList.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/ScvRegion.h"
@@ -22,8 +23,6 @@
 #include <typeinfo>
 
 namespace {
-
-constexpr int kSelectionToolID = 33000;
 
 struct SelectionState {
     HitList hits;
@@ -60,7 +59,7 @@ HitList_Item& CurrentItem() {
 class Delegation {
 public:
     explicit Delegation(int owner) : owner(owner), tool(GetToolTable().GetTool(owner)) {
-        if (owner != kSelectionToolID && owner != 0)
+        if (owner != kCmdSelectionTool && owner != 0)
             tool.ActivateTool(ToolMode::Delegation);
         State().delegate = owner;
     }
@@ -70,7 +69,7 @@ public:
         if (ended)
             return;
         ended = true;
-        if (owner != kSelectionToolID && owner != 0)
+        if (owner != kCmdSelectionTool && owner != 0)
             tool.DeactivateTool(ToolMode::Delegation);
         State().delegate = 0;
     }
@@ -119,7 +118,7 @@ void PageOffsets(POINT start, POINT current, int32_t& pageDX, int32_t& pageDY, i
 // While an item's owner handles it for the selection tool, the selection tool's input goes to the owner.
 ScorvoTool* ForwardingDelegate() {
     const int delegate = State().delegate;
-    return delegate != 0 && delegate != kSelectionToolID ? &GetToolTable().GetTool(delegate) : nullptr;
+    return delegate != 0 && delegate != kCmdSelectionTool ? &GetToolTable().GetTool(delegate) : nullptr;
 }
 
 bool IsArrowKey(int32_t key) {
@@ -157,7 +156,7 @@ int GetItemOwnerToolID(const HitList_Item& item) {
         return 0;
     const IMTREPORT* frame = GetIMTReportAt(item.reportIndex);
     if (frame && (frame->flags & IMTFlag::HolderFlag) && !IsStaffMeasureItem(item))
-        return kMirrorToolID;
+        return kCmdMirrorTool;
     return item.report->GetToolID();
 }
 
@@ -369,7 +368,7 @@ bool USTMouseTracker::OnEndTrack() {
 // While a temporary tool stands in, the selection tool's own item clean-ups are skipped.
 bool SelectionTool::OnSuspend() {
     EditSelectTool::OnSuspend();
-    State().delegate = kSelectionToolID;
+    State().delegate = kCmdSelectionTool;
     return true;
 }
 

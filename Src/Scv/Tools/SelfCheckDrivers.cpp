@@ -5,6 +5,7 @@
 #include "Mensor/Graf/Drvr/Notation/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SimpleEntry.h"
 #include "Scv/Tools/SimpleEntryCaretEntry.h"
@@ -15,10 +16,6 @@
 
 namespace {
 
-constexpr int kExpressionToolId = 33011;
-constexpr int kSimpleEntryToolId = 33006;
-// The sub-tool chosen while the entries go in.
-constexpr int32_t kFillSubTool = 33124;
 constexpr int32_t kWholeNote = 4096;
 constexpr int16_t kStaff = 1, kMeasure = 1;
 constexpr int kLayer = 0;
@@ -30,7 +27,7 @@ bool SimulateExpressionToolClick(int16_t measure, int32_t key) {
     const IMTREPORT* report = index >= 0 ? GetIMTReportAt(index) : nullptr;
     if (!report)
         return false;
-    SelectToolByID(kExpressionToolId);
+    SelectToolByID(kCmdExpressionTool);
     TM_MOUSECLICK_DATA click;
     click.heldKey = key;
     // Across: the middle of the measure; down: its top staff line.
@@ -45,9 +42,9 @@ bool SimulateExpressionToolClick(int16_t measure, int32_t key) {
 }
 
 void FillMeasureWithNotes(int32_t duration) {
-    SelectToolByID(kSimpleEntryToolId);
+    SelectToolByID(kCmdSimpleEntryTool);
     const SimpleEntryPalette kept = GetSimpleEntryPalette();
-    SelectSimpleTool(kFillSubTool, false, false, false, true);
+    SelectSimpleTool(kCmdSimpleEighthRestTool, false, false, false, true);
     const int count = duration > 0 ? kWholeNote / duration : 0;
     for (int i = 0; i < count; ++i) {
         GFHOLD holder;

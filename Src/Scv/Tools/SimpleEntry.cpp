@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
@@ -28,32 +29,26 @@ void ResetSimpleEntry() {
 }
 const GlobalReset simpleEntryReset(ResetSimpleEntry);
 
-// The sub-tools of the palette.
-constexpr int32_t kEraserTool = 33100, kRepitchTool = 33101, kFirstNoteTool = 33102, kLastNoteTool = 33110,
-                  kDotTool = 33111, kSharpTool = 33112, kFlatTool = 33113, kNaturalTool = 33114, kHalfUpTool = 33115,
-                  kHalfDownTool = 33116, kTieTool = 33117, kTupletTool = 33118, kGraceTool = 33119,
-                  kFirstRestTool = 33120, kLastRestTool = 33128;
-
 // The palette button of a toggle sub-tool, 0 for the others.
 uint32_t ToggleFlag(int32_t subTool) {
     switch (subTool) {
-    case kDotTool:
+    case kCmdSimpleDotTool:
         return SimpleEntryPalette::kDot;
-    case kSharpTool:
+    case kCmdSimpleSharpTool:
         return SimpleEntryPalette::kSharp;
-    case kFlatTool:
+    case kCmdSimpleFlatTool:
         return SimpleEntryPalette::kFlat;
-    case kNaturalTool:
+    case kCmdSimpleNaturalTool:
         return SimpleEntryPalette::kNatural;
-    case kHalfUpTool:
+    case kCmdSimpleHalfStepUpTool:
         return SimpleEntryPalette::kHalfStepUp;
-    case kHalfDownTool:
+    case kCmdSimpleHalfStepDownTool:
         return SimpleEntryPalette::kHalfStepDown;
-    case kTieTool:
+    case kCmdSimpleTieTool:
         return SimpleEntryPalette::kTie;
-    case kTupletTool:
+    case kCmdSimpleTupletTool:
         return SimpleEntryPalette::kTuplet;
-    case kGraceTool:
+    case kCmdSimpleGraceNoteTool:
         return SimpleEntryPalette::kGrace;
     default:
         return 0;
@@ -193,8 +188,8 @@ int32_t SimpleEntryPalette::GetDuration(bool withDot) const {
 SimpleEntryPalette SimpleEntryPalette::Initial() {
     SimpleEntryPalette initial;
     initial.flags = kNoteValue;
-    initial.duration = SimpleToolDuration(kFirstNoteTool + 4);
-    initial.lastDurationTool = kFirstNoteTool + 4;
+    initial.duration = SimpleToolDuration(kCmdSimpleDoubleWholeNoteTool + 4);
+    initial.lastDurationTool = kCmdSimpleDoubleWholeNoteTool + 4;
     return initial;
 }
 
@@ -213,14 +208,14 @@ bool SimpleEntryPalette::Pick(int32_t subTool, bool reset, bool skipIfChosen, bo
         flags = 0;
         duration = 0;
     }
-    if (subTool != kEraserTool) {
+    if (subTool != kCmdSimpleEraserTool) {
         const bool erasing = (flags & kEraser) != 0;
         flags &= ~kEraser;
         if (erasing && IsChecked(subTool))
             return false;
     }
-    mode = subTool == kRepitchTool ? kNoteCaretMode : 0;
-    if (subTool == kRepitchTool) {
+    mode = subTool == kCmdSimpleRepitchTool ? kNoteCaretMode : 0;
+    if (subTool == kCmdSimpleRepitchTool) {
         flags = 0;
         duration = 0;
     }
@@ -228,9 +223,9 @@ bool SimpleEntryPalette::Pick(int32_t subTool, bool reset, bool skipIfChosen, bo
         return false;
     const bool chosen = IsChecked(subTool);
     const uint32_t toggle = ToggleFlag(subTool);
-    if (subTool == kEraserTool) {
+    if (subTool == kCmdSimpleEraserTool) {
         flags = flags == kEraser ? kEraser : flags ^ kEraser;
-    } else if (subTool >= kFirstNoteTool && subTool <= kLastNoteTool) {
+    } else if (subTool >= kCmdSimpleDoubleWholeNoteTool && subTool <= kCmdSimple128thNoteTool) {
         if (chosen && flags > kNoteValue) {
             flags &= ~kNoteValue;
             duration = 0;
@@ -238,7 +233,7 @@ bool SimpleEntryPalette::Pick(int32_t subTool, bool reset, bool skipIfChosen, bo
             duration = value;
             flags = (flags | kNoteValue) & ~kRestValue;
         }
-    } else if (subTool == kDotTool || subTool == kTupletTool || subTool == kGraceTool) {
+    } else if (subTool == kCmdSimpleDotTool || subTool == kCmdSimpleTupletTool || subTool == kCmdSimpleGraceNoteTool) {
         flags = flags == toggle ? toggle : flags ^ toggle;
     } else if (toggle != 0) {
         // The accidentals and half steps are one group; they and the tie belong to notes, not rests.
@@ -251,7 +246,7 @@ bool SimpleEntryPalette::Pick(int32_t subTool, bool reset, bool skipIfChosen, bo
         }
         if (flags == 0)
             flags = toggle;
-    } else if (subTool >= kFirstRestTool && subTool <= kLastRestTool) {
+    } else if (subTool >= kCmdSimpleDoubleWholeRestTool && subTool <= kCmdSimple128thRestTool) {
         if (chosen && (flags & ~kRestValue) != 0) {
             flags &= ~kRestValue;
             duration = 0;
@@ -265,12 +260,12 @@ bool SimpleEntryPalette::Pick(int32_t subTool, bool reset, bool skipIfChosen, bo
 
 bool SimpleEntryPalette::IsChecked(int32_t subTool) const {
     if (flags & kEraser)
-        return subTool == kEraserTool;
+        return subTool == kCmdSimpleEraserTool;
     if (mode == kNoteCaretMode)
-        return subTool == kRepitchTool;
-    if (subTool >= kFirstNoteTool && subTool <= kLastNoteTool)
+        return subTool == kCmdSimpleRepitchTool;
+    if (subTool >= kCmdSimpleDoubleWholeNoteTool && subTool <= kCmdSimple128thNoteTool)
         return (flags & kNoteValue) && duration == SimpleToolDuration(subTool);
-    if (subTool >= kFirstRestTool && subTool <= kLastRestTool)
+    if (subTool >= kCmdSimpleDoubleWholeRestTool && subTool <= kCmdSimple128thRestTool)
         return (flags & kRestValue) && duration == SimpleToolDuration(subTool);
     const uint32_t toggle = ToggleFlag(subTool);
     return toggle != 0 && (flags & toggle) != 0;
@@ -282,10 +277,10 @@ bool IsSimpleEntryNoteCaret() {
 
 int32_t SimpleToolDuration(int32_t subTool) {
     int index = -1;
-    if (subTool >= kFirstNoteTool && subTool <= kLastNoteTool)
-        index = subTool - kFirstNoteTool;
-    else if (subTool >= kFirstRestTool && subTool <= kLastRestTool)
-        index = subTool - kFirstRestTool;
+    if (subTool >= kCmdSimpleDoubleWholeNoteTool && subTool <= kCmdSimple128thNoteTool)
+        index = subTool - kCmdSimpleDoubleWholeNoteTool;
+    else if (subTool >= kCmdSimpleDoubleWholeRestTool && subTool <= kCmdSimple128thRestTool)
+        index = subTool - kCmdSimpleDoubleWholeRestTool;
     // From the double whole (8192) halving down to the 128th (32).
     return index < 0 ? 0 : 8192 >> index;
 }
@@ -306,11 +301,11 @@ int32_t SimpleCommandToTool(int32_t command) {
         if (command >= r.first && command <= r.last)
             return r.tool;
     if (command >= 10069 && command <= 10077)
-        return kFirstRestTool + (command - 10069);
+        return kCmdSimpleDoubleWholeRestTool + (command - 10069);
     if (command >= 13003 && command <= 13004)
-        return kFlatTool;
+        return kCmdSimpleFlatTool;
     if (command >= 13005 && command <= 13006)
-        return kNaturalTool;
+        return kCmdSimpleNaturalTool;
     return 0;
 }
 

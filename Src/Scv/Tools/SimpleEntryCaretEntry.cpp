@@ -28,6 +28,7 @@
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
@@ -529,7 +530,7 @@ void FillGapBeforeCaret(int16_t measure, int32_t& position, int16_t staff, TGRAF
     CaretFrame frame;
     frame.Load(staff, measure);
     frame.graph = graph;
-    StartEditTransaction(LibraryString::SimpleFillRestsCaption, false, kSimpleEntryUserValue, nullptr, nullptr);
+    StartEditTransaction(LibraryString::SimpleFillRestsCaption, false, kCmdSimpleEntryTool, nullptr, nullptr);
     const int first = frame.graph.GetEntryCount();
     CaretWrite ignored;
     InsertEntryAt(frame, first, position - filled, true, false, false, false, false, false, true, ignored);
@@ -706,7 +707,7 @@ bool EnterAtCaret(bool fromMidi, bool forceRest, bool bringIntoView, bool tuplet
     if (palette.mode != SimpleEntryPalette::kNoteCaretMode && duration <= 0)
         return false;
     SaveSimpleEntryState(0);
-    StartEditTransaction(LibraryString::SimpleEntryEditCaption, false, kSimpleEntryUserValue, nullptr, nullptr);
+    StartEditTransaction(LibraryString::SimpleEntryEditCaption, false, kCmdSimpleEntryTool, nullptr, nullptr);
     if (!MoveCaretPastFullMeasure()) {
         EndEditTransaction(false, true);
         return false;
@@ -879,7 +880,7 @@ void ChangeSelectionToCaretPitch() {
     if (index < 0)
         return;
     SaveSimpleEntryState(0);
-    StartEditTransaction(LibraryString::SimpleEntryEditCaption, false, kSimpleEntryUserValue, nullptr, nullptr);
+    StartEditTransaction(LibraryString::SimpleEntryEditCaption, false, kCmdSimpleEntryTool, nullptr, nullptr);
     {
         const PercussionModeScope percussion(frame.staff, frame.measure, frame.graph.entries[index].elldur);
         CaretWrite write;
@@ -986,7 +987,7 @@ void AddCaretPitchToSelection() {
     if (!LoadSelectedMeasureFrame(frame))
         return;
     SaveSimpleEntryState(0);
-    StartEditTransaction(LibraryString::SimpleEntryEditCaption, false, kSimpleEntryUserValue, nullptr, nullptr);
+    StartEditTransaction(LibraryString::SimpleEntryEditCaption, false, kCmdSimpleEntryTool, nullptr, nullptr);
     bool changed = false;
     CaretWrite write;
     for (int i = 0; i < frame.graph.GetEntryCount(); ++i) {

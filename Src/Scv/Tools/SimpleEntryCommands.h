@@ -12,10 +12,6 @@ inline constexpr int32_t kSimpleRaiseCommand = 10046;
 inline constexpr int32_t kSimpleRepeatCommand = 13056;
 // The state records of the document: before the next edit and after the last one.
 inline constexpr uint16_t kSimpleStateBefore = 0, kSimpleStateAfter = 1;
-// The undo steps of Simple Entry carry its tool id as their user value.
-inline constexpr int32_t kSimpleEntryUserValue = 33006;
-// The palette's sub-tools the procedure names.
-inline constexpr int32_t kSimpleEraserTool = 33100;
 
 // Runs the command; whether one of the steps took it.
 bool RunSimpleCommand(int32_t command);

@@ -30,6 +30,7 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/UiTextHelpers.h"
 #include "Platform/Mfc/WinUser.h"
@@ -1015,7 +1016,7 @@ bool EditSimpleSelection(int32_t command, int32_t steps) {
     if (!edit.Load())
         return false;
     SaveSimpleEntryState(0);
-    StartEditTransaction(LibraryString::SimpleEntryEditCaption, false, ToolID::SimpleEntry, nullptr, nullptr);
+    StartEditTransaction(LibraryString::SimpleEntryEditCaption, false, kCmdSimpleEntryTool, nullptr, nullptr);
     const bool handled = edit.Run(command, steps);
     if (handled)
         edit.Finish();
@@ -1067,7 +1068,7 @@ bool AddSimpleArticulation(int16_t staff, int16_t measure, int16_t articulation,
     if (articulation == 0 || entry.entnum == 0 || !definition.Load(articulation))
         return false;
     if (frame)
-        StartEditTransaction(LibraryString::AddArticulationsCaption, false, ToolID::SimpleEntry, nullptr, nullptr);
+        StartEditTransaction(LibraryString::AddArticulationsCaption, false, kCmdSimpleEntryTool, nullptr, nullptr);
     KeySigInfo key;
     key.LoadForMeasure(staff, measure);
     bool added = false;
@@ -1135,7 +1136,7 @@ void ExpressSimpleSelection(int16_t expression, bool shape) {
     record.staffAssign = pending.staff;
     record.flag = static_cast<uint16_t>((layer + 1) | (shape ? ScoreExpressionRecord::kShapeExpression : 0));
     record.SetPosition(entry->elldur - GetMeasureStartPos(pending.measure));
-    StartEditTransaction(LibraryString::SimpleEntryEditCaption, false, ToolID::SimpleEntry, nullptr, nullptr);
+    StartEditTransaction(LibraryString::SimpleEntryEditCaption, false, kCmdSimpleEntryTool, nullptr, nullptr);
     const bool added = AppendMeasureExpression(pending.measure, record) >= 0;
     if (added) {
         RespaceMeasuresInAllParts(pending.measure, pending.measure, pending.staff);

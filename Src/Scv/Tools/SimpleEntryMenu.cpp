@@ -3,6 +3,7 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ScvString.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Menus.h"
@@ -20,13 +21,7 @@
 
 namespace {
 
-// The option switches of the Simple menu.
-constexpr int32_t kCheckCapacityItem = 27001, kPlayNotesItem = 27002, kFillWithRestsItem = 27004,
-                  kClickKeepsSelectionItem = 27005, kMidiInputItem = 27031, kCaretFollowItem = 27193,
-                  kFillGapsItem = 27194, kCaretItem = 27195;
-// The two shortcut sets of the Simple menu.
-constexpr int32_t kFirstShortcutSetItem = 27199, kSecondShortcutSetItem = 27200;
-constexpr int32_t kFirstSimpleMenuItem = 27000, kLastSimpleMenuItem = 27999;
+constexpr int32_t kLastSimpleMenuItem = 27999;
 // The feedback device's messages around a change of the MIDI input.
 constexpr int kBeforeMidiChange = 23, kAfterMidiChange = 22;
 constexpr int kStandardShortcuts = 2, kTablatureShortcuts = 3;
@@ -132,21 +127,21 @@ bool RuleHolds(SimpleItemRule rule, const SimpleMenuFacts& f) {
 bool* SimpleMenuOption(int32_t item) {
     SimpleEntryOptions& options = GetSimpleEntryOptions();
     switch (item) {
-    case kCheckCapacityItem:
+    case kCmdSimpleCheckMeasureCapacity:
         return &options.checkOverflow;
-    case kPlayNotesItem:
+    case kCmdSimplePlayEnteredNotes:
         return &options.playEnteredNotes;
-    case kFillWithRestsItem:
+    case kCmdSimpleFillMeasuresWithRests:
         return &options.fillWithRests;
-    case kClickKeepsSelectionItem:
+    case kCmdSimpleClickKeepsTheSelection:
         return &options.clickKeepsSelection;
-    case kMidiInputItem:
+    case kCmdSimpleUseTheMIDIKeyboard:
         return &options.midiInput;
-    case kCaretFollowItem:
+    case kCmdSimpleCaretFollowsTheMusic:
         return &options.caretFollow;
-    case kFillGapsItem:
+    case kCmdSimpleFillGapsWithRests:
         return &options.fillGaps;
-    case kCaretItem:
+    case kCmdSimpleUseTheCaret:
         return &options.caret;
     default:
         return nullptr;
@@ -228,23 +223,23 @@ int SimpleShortcutKind() {
 }
 
 bool IsSimpleMenuCommand(int32_t command) {
-    return command == kSimpleEntryOptionsCommand || (command >= kFirstSimpleMenuItem && command <= kLastSimpleMenuItem);
+    return command == kCmdSimpleSimpleEntryOptions || (command >= kCmdSimpleMenu && command <= kLastSimpleMenuItem);
 }
 
 bool GetSimpleMenuItemState(int32_t command, SimpleMenuItemState& state) {
     state = SimpleMenuItemState{};
-    if (command == kSimpleEntryOptionsCommand) {
+    if (command == kCmdSimpleSimpleEntryOptions) {
         state.enabled = true;
         return true;
     }
-    if (command == kFirstShortcutSetItem || command == kSecondShortcutSetItem) {
+    if (command == kCmdSimpleShortcutSet1 || command == kCmdSimpleShortcutSet2) {
         state.enabled = true;
-        state.checked = CurrentShortcutTableNumber() == (command == kFirstShortcutSetItem ? 1 : 2) ? 1 : 0;
+        state.checked = CurrentShortcutTableNumber() == (command == kCmdSimpleShortcutSet1 ? 1 : 2) ? 1 : 0;
         return true;
     }
     if (const bool* option = SimpleMenuOption(command)) {
         state.checked = *option ? 1 : 0;
-        state.enabled = command != kClickKeepsSelectionItem || !GetSimpleEntryOptions().caret;
+        state.enabled = command != kCmdSimpleClickKeepsTheSelection || !GetSimpleEntryOptions().caret;
         return true;
     }
     for (const SimpleItemRange& range : kSimpleItemRules)
@@ -276,8 +271,8 @@ void SimpleEntryUpdateMenus(HWND mainWindow) {
     HMENU menu = mainWindow ? GetMenu(mainWindow) : nullptr;
     if (!menu)
         return;
-    for (int32_t item = kFirstSimpleMenuItem; item <= kLastSimpleMenuItem + 1; ++item) {
-        const int32_t command = item > kLastSimpleMenuItem ? kSimpleEntryOptionsCommand : item;
+    for (int32_t item = kCmdSimpleMenu; item <= kLastSimpleMenuItem + 1; ++item) {
+        const int32_t command = item > kLastSimpleMenuItem ? kCmdSimpleSimpleEntryOptions : item;
         SimpleMenuItemState state;
         if (GetMenuState(menu, static_cast<UINT>(command), MF_BYCOMMAND) == static_cast<UINT>(-1) ||
             !GetSimpleMenuItemState(command, state))
@@ -291,7 +286,7 @@ void SimpleEntryUpdateMenus(HWND mainWindow) {
 
 bool SimpleEntryMenuCommand(int32_t command) {
     SimpleEntryOptions& options = GetSimpleEntryOptions();
-    if (command == kMidiInputItem) {
+    if (command == kCmdSimpleUseTheMIDIKeyboard) {
         options.midiInput = !options.midiInput;
         if (options.midiInput) {
             RouteSimpleMidiThru();
@@ -302,15 +297,15 @@ bool SimpleEntryMenuCommand(int32_t command) {
     }
     if (bool* option = SimpleMenuOption(command)) {
         *option = !*option;
-        if (command == kCaretItem)
+        if (command == kCmdSimpleUseTheCaret)
             ApplyCaretOption();
         return true;
     }
-    if (command == kFirstShortcutSetItem || command == kSecondShortcutSetItem) {
-        SwitchShortcutSet(command == kFirstShortcutSetItem ? 1 : 2);
+    if (command == kCmdSimpleShortcutSet1 || command == kCmdSimpleShortcutSet2) {
+        SwitchShortcutSet(command == kCmdSimpleShortcutSet1 ? 1 : 2);
         return true;
     }
-    if (command == kSimpleEntryOptionsCommand) {
+    if (command == kCmdSimpleSimpleEntryOptions) {
         StopSimpleMidiInput();
         const bool caret = options.caret;
         if (RunSimpleOptionsDialog() && options.caret != caret)

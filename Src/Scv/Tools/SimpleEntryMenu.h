@@ -9,9 +9,6 @@
 class CCmdUI;
 class TM_KEYDOWN_DATA;
 
-// The Simple menu's item that opens the Simple Entry options dialog.
-inline constexpr int32_t kSimpleEntryOptionsCommand = 58567;
-
 // Enables and checks the Simple menu of the main window.
 void SimpleEntryUpdateMenus(HWND mainWindow);
 // Whether the Simple menu command was handled.

@@ -1,5 +1,6 @@
 #include "Scv/Tools/SimpleEntryMouse.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Scv/Tools/SimpleEntryContextItems.h"
 
 #include "Mensor/Edit/Entr/MusicSpacing.h"
@@ -48,7 +49,7 @@ constexpr int32_t kKeyboardMenuOffset = 48;
 // The commands of the context menu's items.
 constexpr int32_t kSimpleHideCommand = 10053, kSimpleDeleteCommand = 10033, kSimpleArticulationCommand = 10085,
                   kSimpleClefCommand = 10078, kSimpleTimeSigCommand = 10079, kSimpleKeySigCommand = 10080,
-                  kSimpleExpressionCommand = 10087, kSimplePercussionCommand = 15001;
+                  kSimpleExpressionCommand = 10087;
 
 bool HasSelection() {
     return GetNoteSelection().entry != 0;
@@ -137,7 +138,7 @@ bool SimpleMouseDown(const SimpleClickRecord& record, const TM_MOUSECLICK_DATA& 
         pending.measure = measure;
         GetNoteSelection().caretPosition = 0;
     }
-    StartEditTransaction(LibraryString::SimpleEntryEditCaption, false, kSimpleEntryUserValue, nullptr, nullptr);
+    StartEditTransaction(LibraryString::SimpleEntryEditCaption, false, kCmdSimpleEntryTool, nullptr, nullptr);
     bool& autoSpacing = AutoMusicSpacingOption();
     const bool spacingBefore = autoSpacing;
     autoSpacing = false;
@@ -266,35 +267,35 @@ bool SimpleContextMenu(const TM_MOUSECLICK_DATA& mouse) {
 void RunSimpleContextCommand(int32_t menuId) {
     int32_t command = 0;
     switch (menuId) {
-    case kSimpleMenuHide:
+    case kCmdSimpleEntryHideOrShow:
         command = kSimpleHideCommand;
         break;
-    case kSimpleMenuNoteRest:
+    case kCmdSimpleEntryChangeToRestOrNote:
         command = kSimpleNoteRestCommand;
         break;
-    case kSimpleMenuDelete:
+    case kCmdSimpleEntryDelete:
         command = kSimpleDeleteCommand;
         break;
-    case kSimpleMenuArticulation:
+    case kCmdSimpleEntryAddArticulation:
         command = kSimpleArticulationCommand;
         break;
-    case kSimpleMenuClef:
+    case kCmdSimpleEntryClef:
         command = kSimpleClefCommand;
         break;
-    case kSimpleMenuKeySignature:
+    case kCmdSimpleEntryKeySignature:
         command = kSimpleKeySigCommand;
         break;
-    case kSimpleMenuTimeSignature:
+    case kCmdSimpleEntryTimeSignature:
         command = kSimpleTimeSigCommand;
         break;
-    case kSimpleMenuExpression:
+    case kCmdSimpleEntryAddExpression:
         command = kSimpleExpressionCommand;
         break;
     default:
         if (menuId < kSimpleMenuFirstPercussionType || menuId > kSimpleMenuLastPercussionType)
             return;
         GetSimpleEntryState().percussionNoteType = static_cast<uint16_t>((menuId & 0xFFFF) + 1);
-        command = kSimplePercussionCommand;
+        command = kCmdArticulationDelete;
         break;
     }
     if (!HasSelection() || !EditSimpleSelection(command, 1)) {
@@ -313,7 +314,7 @@ int16_t FillLeftMeasure(int16_t measure, int16_t staff, bool fullRefresh) {
     if (!GetSimpleEntryOptions().fillWithRests || measure == 0 || staff == 0)
         return 0;
     SaveSimpleEntryState(kSimpleStateBefore);
-    StartEditTransaction(LibraryString::SimpleFillRestsCaption, false, kSimpleEntryUserValue, nullptr, nullptr);
+    StartEditTransaction(LibraryString::SimpleFillRestsCaption, false, kCmdSimpleEntryTool, nullptr, nullptr);
     int16_t result = 0;
     if (FillLastMeasure(staff, measure, true)) {
         result = RespaceMeasuresInAllParts(measure, measure, staff);

@@ -15,10 +15,6 @@ struct SimpleClickRecord {
 
 // The context menu of the selection: sub-menu 72 of the context-menu resource.
 inline constexpr int kSimpleContextMenu = 72;
-// The context menu's items.
-inline constexpr int32_t kSimpleMenuHide = 15198, kSimpleMenuNoteRest = 15200, kSimpleMenuDelete = 15202,
-                         kSimpleMenuArticulation = 15203, kSimpleMenuClef = 15204, kSimpleMenuKeySignature = 15205,
-                         kSimpleMenuTimeSignature = 15206, kSimpleMenuExpression = 15208;
 // Items from this id on choose a percussion note type (the low 16 bits plus 1).
 inline constexpr int32_t kSimpleMenuFirstPercussionType = 0x10000, kSimpleMenuLastPercussionType = 0x1FFFE;
 

@@ -6,6 +6,7 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SimpleEntry.h"
@@ -159,7 +160,7 @@ void SaveSimpleEntryState(uint16_t cmper) {
     }
     // The state before the edit becomes part of the step before it: undoing the edit leaves it in place.
     const uint32_t first = last.header.number;
-    StartEditTransaction(LibraryString::SimpleEntryEditCaption, false, ToolID::SimpleEntry, nullptr, nullptr);
+    StartEditTransaction(LibraryString::SimpleEntryEditCaption, false, kCmdSimpleEntryTool, nullptr, nullptr);
     record.Save(cmper);
     EndEditTransaction(false, true);
     DocUndoInfo now;
@@ -173,7 +174,7 @@ bool RestoreSimpleEntryState(bool redo, const DocUndoInfo* step) {
         info = *step;
     else if (!(redo ? info.LoadNextStep(false) : info.LoadCurrentStep(false)))
         return false;
-    const bool ours = info.header.userValue == ToolID::SimpleEntry;
+    const bool ours = info.header.userValue == kCmdSimpleEntryTool;
     ScorvoTool& tool = GetCurrentTool();
     if (!ours)
         tool.DeactivateTool(ToolMode::Temporary);

@@ -11,6 +11,7 @@
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/EngineGeometry.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/MensorErrors.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/DoubleClick.h"
@@ -476,7 +477,7 @@ void SelectSimpleTool(int32_t subTool, bool reset, bool skipIfChosen, bool detec
     SimpleEntryPalette& palette = GetSimpleEntryPalette();
     if (!palette.Pick(subTool, reset, skipIfChosen, detectDoubleClick, force, GetTickCount(), GetDoubleClickTime()))
         return;
-    if (subTool == kSimpleEraserTool)
+    if (subTool == kCmdSimpleEraserTool)
         GetSimpleEntryState().caretHidden = true;
     if (GetSimpleEntryState().active) {
         RefreshCaret();
@@ -696,8 +697,7 @@ bool OnMessage(int message, ToolParam param) {
 
 bool SimpleEntryTool::IsEditCommandEnabled(int commandId) {
     // Edit > Clear of the selected entry.
-    constexpr int kClearCommand = 10515;
-    return commandId == kClearCommand && GetNoteSelection().entry != 0;
+    return commandId == kCmdEditSelectAll && GetNoteSelection().entry != 0;
 }
 
 bool SimpleEntryToolProc(int message, ToolParam param) {

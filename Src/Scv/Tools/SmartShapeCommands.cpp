@@ -5,6 +5,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/VirtualKeys.h"
@@ -144,7 +145,7 @@ bool AlignSelectedShapes(int32_t command) {
     SelectionHandleList* list = GetHandleList();
     if (!list || contextReference.shapeId == 0 || !reference.Load(contextReference.shapeId))
         return false;
-    const bool positions = command == SmartShapeContextCommand::AlignPositions;
+    const bool positions = command == kCmdSmartShapeAlignPositions;
     bool changed = false;
     StartEditTransaction(LibraryString::EditSmartShapeCaption, false, 0, nullptr, nullptr);
     std::vector<int16_t> done, stored;
@@ -446,13 +447,12 @@ bool SetEndHeightMode(int mode, SmartShape& shape) {
 }
 
 bool DoShapeContextCommand(int32_t command) {
-    using namespace SmartShapeContextCommand;
     switch (command) {
-    case IndependentEndHeights:
-    case EqualEndHeights:
+    case kCmdEndingPairOrIndependentEndHeights:
+    case kCmdSmartShapeEqualEndHeights:
         return ChangeTargetShapes(
             [command](SmartShape& shape) { return SetEndHeightMode(HorizontalCommandValue(command), shape); });
-    case Horizontal: {
+    case kCmdSmartShapeHorizontal: {
         // The edited line turns its own setting over; selected lines all take the opposite of the clicked one's.
         SmartShapeEditContext* context = GetSmartShapeEditContext();
         SmartShape clicked;
@@ -467,7 +467,7 @@ bool DoShapeContextCommand(int32_t command) {
             return true;
         });
     }
-    case Edit: {
+    case kCmdSmartShapeEdit: {
         SmartShapeEditContext* context = GetSmartShapeEditContext();
         SELECTIONS* handle = FirstSelectedMainHandle();
         if (!context || !handle)
@@ -479,27 +479,27 @@ bool DoShapeContextCommand(int32_t command) {
         DrawSmartShapeHandles();
         return true;
     }
-    case 15115:
-    case 15116:
-    case 15117: {
+    case kCmdSmartShapeSlurShapeDocument:
+    case kCmdSmartShapeSlurShapeAlways:
+    case kCmdSmartShapeSlurShapeNever: {
         static constexpr uint32_t kShapeModes[] = {0, SmartShapeFlag::SlurShapeOn, SmartShapeFlag::SlurShapeOff};
         const uint32_t value = kShapeModes[command - 15115];
         return ChangeTargetShapes(
             [value](SmartShape& shape) { return SetModeBits(shape, SmartShapeFlag::SlurShapeMode, value); });
     }
-    case 15118:
-    case 15119:
-    case 15120: {
+    case kCmdSmartShapeSlurInsetDocument:
+    case kCmdSmartShapeSlurInsetAlways:
+    case kCmdSmartShapeSlurInsetNever: {
         static constexpr uint32_t kInsetModes[] = {0, SmartShapeFlag::SlurInsetOn, SmartShapeFlag::SlurInsetOff};
         const uint32_t value = kInsetModes[command - 15118];
         return ChangeTargetShapes(
             [value](SmartShape& shape) { return SetModeBits(shape, SmartShapeFlag::SlurInsetMode, value); });
     }
-    case Flip:
-    case Automatic:
-    case Over:
-    case Under: {
-        const int code = command == Automatic ? kDirectionAuto : SlurCommandCode(command);
+    case kCmdSmartShapeFlip:
+    case kCmdSmartShapeDirectionAutomatic:
+    case kCmdSmartShapeDirectionOver:
+    case kCmdSmartShapeDirectionUnder: {
+        const int code = command == kCmdSmartShapeDirectionAutomatic ? kDirectionAuto : SlurCommandCode(command);
         return ChangeTargetShapes([code](SmartShape& shape) {
             if (!shape.IsEntrySlurOrHat())
                 return false;
@@ -507,12 +507,12 @@ bool DoShapeContextCommand(int32_t command) {
             return true;
         });
     }
-    case AlignPositions:
-    case AlignHeights:
+    case kCmdSmartShapeAlignPositions:
+    case kCmdSmartShapeAlignHeights:
         return AlignSelectedShapes(command);
-    case Reset:
+    case kCmdSmartShapeReset:
         return ResetEditedAdjustments();
-    case Delete:
+    case kCmdSmartShapeDelete:
         return DeleteSelectedShapes();
     default:
         return false;
@@ -520,25 +520,27 @@ bool DoShapeContextCommand(int32_t command) {
 }
 
 void AdjustShapeContextMenu(HMENU menu, const SmartShape& shape, bool offerReset) {
-    using namespace SmartShapeContextCommand;
     auto remove = [menu](int32_t command) { DeleteMenu(menu, static_cast<UINT>(command), MF_BYCOMMAND); };
     if (!offerReset)
-        remove(Reset);
+        remove(kCmdSmartShapeReset);
     if (shape.IsEntrySlurOrHat()) {
         int direction = 0;
         shape.GetDirection(direction);
-        const int32_t checked = direction > 0 ? Over : direction < 0 ? Under : Automatic;
+        const int32_t checked = direction > 0   ? kCmdSmartShapeDirectionOver
+                                : direction < 0 ? kCmdSmartShapeDirectionUnder
+                                                : kCmdSmartShapeDirectionAutomatic;
         CheckMenuItem(menu, static_cast<UINT>(checked), MF_BYCOMMAND | MF_CHECKED);
     } else {
-        for (int32_t command : {Flip, Automatic, Over, Under})
+        for (int32_t command : {kCmdSmartShapeFlip, kCmdSmartShapeDirectionAutomatic, kCmdSmartShapeDirectionOver,
+                                kCmdSmartShapeDirectionUnder})
             remove(command);
     }
     if (shape.IsLineKind()) {
-        EnableMenuItem(menu, static_cast<UINT>(Horizontal), MF_BYCOMMAND | MF_ENABLED);
-        CheckMenuItem(menu, static_cast<UINT>(Horizontal),
+        EnableMenuItem(menu, static_cast<UINT>(kCmdSmartShapeHorizontal), MF_BYCOMMAND | MF_ENABLED);
+        CheckMenuItem(menu, static_cast<UINT>(kCmdSmartShapeHorizontal),
                       MF_BYCOMMAND | (shape.IsHorizontal() ? MF_CHECKED : MF_UNCHECKED));
     } else {
-        remove(Horizontal);
+        remove(kCmdSmartShapeHorizontal);
     }
 }
 
@@ -675,12 +677,12 @@ bool ChooseCustomLineStyle() {
 
 bool SmartShapeMenuCommand(const TM_MENU_DATA& menu) {
     const int32_t command = menu.commandId;
-    if (command == SmartShapeMenu::CustomLineStyle)
+    if (command == kCmdSmartShapeCustomLineStyle)
         return ChooseCustomLineStyle();
     for (int32_t ignored : kSmartShapeIgnoredCommands)
         if (command == ignored)
             return true;
-    if (command < SmartShapeMenu::SlurAuto || command > SmartShapeMenu::SlurFlip)
+    if (command < kCmdSmartShapeSlurDirectionAutomatic || command > kCmdSmartShapeFlipSlurDirection)
         return false;
     const int code = SlurCommandCode(command);
     SmartShapeEditContext* context = GetSmartShapeEditContext();

@@ -24,12 +24,6 @@ void SetEditedShapeDirection(int code);
 bool SetShapeDirection(int code, int16_t shapeId);
 // The end-height mode of the shape (0 or 1); false when it had it already.
 bool SetEndHeightMode(int mode, SmartShape& shape);
-// The commands of the shape context menu.
-namespace SmartShapeContextCommand {
-inline constexpr int32_t IndependentEndHeights = 15091, EqualEndHeights = 15092, Horizontal = 15104, Edit = 15105,
-                         AlignPositions = 15110, AlignHeights = 15112, Flip = 15121, Automatic = 15122, Over = 15123,
-                         Under = 15124, Reset = 15151, Delete = 15154;
-} // namespace SmartShapeContextCommand
 
 // Carries out a command of the shape context menu on the shape being edited or the selected shapes.
 bool DoShapeContextCommand(int32_t command);

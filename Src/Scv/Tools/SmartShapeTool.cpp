@@ -5,6 +5,7 @@
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Accelerators.h"
 #include "Platform/Mfc/WinUser.h"
@@ -34,7 +35,7 @@ namespace {
 // Program cursors over the tool's handles and for the attachment kind of the chosen type.
 constexpr UINT kEntryAttachCursor = 30, kNoteAttachCursor = 31;
 constexpr UINT kBreakCursorBelow = 46, kControlCursorOffset = 7;
-constexpr int32_t kAlwaysEnabledCommands[] = {24001, 24003, 24004, 58534, 58568, kSelectAllCommand};
+constexpr int32_t kAlwaysEnabledCommands[] = {24001, 24003, 24004, 58534, 58568, kCmdEditSelectAll};
 // The keys that type "<" and ">" with Shift.
 constexpr int kCommaKey = 0xBC, kPeriodKey = 0xBE;
 
@@ -83,43 +84,43 @@ int TypeOfHeldLetter(bool above) {
 int TypeOfTool(int toolId, bool above) {
     const int direction = GetDefaultSlurDirection();
     switch (toolId) {
-    case 33200:
+    case kCmdSmartSolidSlurTool:
         return direction == -1 ? 0 : direction == 0 ? 15 : direction == 1 ? 1 : -1;
-    case 33211:
+    case kCmdSmartDashedSlurTool:
         return direction == -1 ? 8 : direction == 0 ? 16 : direction == 1 ? 9 : -1;
-    case 33201:
+    case kCmdSmartDecrescendoTool:
         return 2;
-    case 33202:
+    case kCmdSmartCrescendoTool:
         return 3;
-    case 33203:
+    case kCmdSmartTrillTextTool:
         return 14;
-    case 33204:
+    case kCmdSmartTrillNoTextTool:
         return 17;
-    case 33205:
+    case kCmdSmart8vaBracketTool:
         return above ? 5 : 4;
-    case 33206:
+    case kCmdSmartGlissandoTool:
         return 25;
-    case 33207:
+    case kCmdSmartSolidDoubleBracketTool:
         return above ? 18 : 19;
-    case 33208:
+    case kCmdSmartSolidBracketTool:
         return above ? 12 : 13;
-    case 33209:
+    case kCmdSmartSolidLineTool:
         return 11;
-    case 33210:
+    case kCmdSmartDashedLineTool:
         return 10;
-    case 33212:
+    case kCmdSmart15maBracketTool:
         return above ? 21 : 20;
-    case 33213:
+    case kCmdSmartDashedDoubleBracketTool:
         return above ? 22 : 23;
-    case 33214:
+    case kCmdSmartDashedBracketTool:
         return above ? 7 : 6;
-    case 33215:
+    case kCmdSmartTabBendCurveTool:
         return 28;
-    case 33216:
+    case kCmdSmartTabBendAngleTool:
         return 27;
-    case 33217:
+    case kCmdSmartTabSlideTool:
         return 26;
-    case 33218:
+    case kCmdSmartCustomLineTool:
         return 29;
     default:
         return -1;
@@ -132,7 +133,7 @@ int CurrentSubTool() {
         return 0;
     const SVScvToolManager& manager = host->ToolManager();
     const int current = manager.CurrentToolID();
-    return current == ToolID::SmartShapes ? manager.CurrentSmartShapeToolID() : current;
+    return current == kCmdSmartShapesTool ? manager.CurrentSmartShapeToolID() : current;
 }
 
 HWND ScoreViewOrNone() {
@@ -201,28 +202,30 @@ SmartShapeMenuState GetSmartShapeMenuState() {
 bool ItemStateOf(const SmartShapeMenuState& state, int32_t command, bool& enabled, int& checked) {
     checked = -1;
     switch (command) {
-    case SmartShapeMenu::AttachMeasure:
-    case SmartShapeMenu::AttachEntry:
-    case SmartShapeMenu::AttachNote: {
-        const int kind = command == SmartShapeMenu::AttachMeasure ? SmartShapeAttach::Measure
-                         : command == SmartShapeMenu::AttachEntry ? SmartShapeAttach::Entry
-                                                                  : SmartShapeAttach::Note;
+    case kCmdSmartShapeAttachesToMeasures:
+    case kCmdSmartShapeAttachesToEntries:
+    case kCmdSmartShapeAttachesToNotes: {
+        const int kind = command == kCmdSmartShapeAttachesToMeasures  ? SmartShapeAttach::Measure
+                         : command == kCmdSmartShapeAttachesToEntries ? SmartShapeAttach::Entry
+                                                                      : SmartShapeAttach::Note;
         enabled = kind == SmartShapeAttach::Measure ? state.can.measure
                   : kind == SmartShapeAttach::Entry ? state.can.entry
                                                     : state.can.note;
         checked = state.kind == kind ? 1 : 0;
         return true;
     }
-    case SmartShapeMenu::SlurAuto:
-    case SmartShapeMenu::SlurUp:
-    case SmartShapeMenu::SlurDown:
+    case kCmdSmartShapeSlurDirectionAutomatic:
+    case kCmdSmartShapeSlurDirectionOver:
+    case kCmdSmartShapeSlurDirectionUnder:
         enabled = state.slur;
         if (state.checks) {
-            const int direction = command == SmartShapeMenu::SlurAuto ? 0 : command == SmartShapeMenu::SlurUp ? 1 : -1;
+            const int direction = command == kCmdSmartShapeSlurDirectionAutomatic ? 0
+                                  : command == kCmdSmartShapeSlurDirectionOver    ? 1
+                                                                                  : -1;
             checked = state.direction == direction ? 1 : 0;
         }
         return true;
-    case SmartShapeMenu::SlurFlip:
+    case kCmdSmartShapeFlipSlurDirection:
         enabled = state.flip;
         return true;
     default:
@@ -238,8 +241,9 @@ bool ItemStateOf(const SmartShapeMenuState& state, int32_t command, bool& enable
 void UpdateSmartShapeMenus(HWND window) {
     const SmartShapeMenuState state = GetSmartShapeMenuState();
     for (int32_t command :
-         {SmartShapeMenu::AttachMeasure, SmartShapeMenu::AttachEntry, SmartShapeMenu::AttachNote,
-          SmartShapeMenu::SlurAuto, SmartShapeMenu::SlurUp, SmartShapeMenu::SlurDown, SmartShapeMenu::SlurFlip}) {
+         {kCmdSmartShapeAttachesToMeasures, kCmdSmartShapeAttachesToEntries, kCmdSmartShapeAttachesToNotes,
+          kCmdSmartShapeSlurDirectionAutomatic, kCmdSmartShapeSlurDirectionOver, kCmdSmartShapeSlurDirectionUnder,
+          kCmdSmartShapeFlipSlurDirection}) {
         bool enabled = false;
         int checked = -1;
         ItemStateOf(state, command, enabled, checked);
@@ -461,14 +465,14 @@ bool UpdateToolCursor(POINT point) {
 
 int SlurCommandCode(int32_t command) {
     switch (command) {
-    case 24011:
-    case 15121:
+    case kCmdSmartShapeFlipSlurDirection:
+    case kCmdSmartShapeFlip:
         return 4;
-    case 24009:
-    case 15123:
+    case kCmdSmartShapeSlurDirectionOver:
+    case kCmdSmartShapeDirectionOver:
         return 2;
-    case 24010:
-    case 15124:
+    case kCmdSmartShapeSlurDirectionUnder:
+    case kCmdSmartShapeDirectionUnder:
         return 3;
     default:
         return 1;
@@ -589,14 +593,14 @@ bool SmartShapeToolProc(int message, ToolParam param) {
             return false;
         record->command = ShowShapeContextMenu(record->window, POINT{record->x, record->y}, false, false);
         // Editing the shape is the smart-shape tool's own work: the selection tool hands the tool over.
-        record->switchTool = record->command == SmartShapeContextCommand::Edit;
+        record->switchTool = record->command == kCmdSmartShapeEdit;
         return true;
     }
     case ToolMessage::OnItemContextCommand: {
         auto* record = RecordOf<TM_ITEM_CONTEXTMENU_COMMAND_DATA>(param);
         if (!record || !SelectReportedShape(record->item) || !context->active)
             return false;
-        if (record->command != SmartShapeContextCommand::Edit) {
+        if (record->command != kCmdSmartShapeEdit) {
             DoShapeContextCommand(record->command);
             return true;
         }

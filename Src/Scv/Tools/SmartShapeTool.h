@@ -18,15 +18,6 @@ namespace SmartShapeAttach {
 inline constexpr int Invalid = -1, Measure = 0, Entry = 1, Note = 2, Lyric = 3;
 } // namespace SmartShapeAttach
 
-// Commands of the tool menu 24000.
-namespace SmartShapeMenu {
-inline constexpr int32_t Menu = 24000;
-inline constexpr int32_t AttachMeasure = 24005, AttachEntry = 24006, AttachNote = 24007;
-inline constexpr int32_t SlurAuto = 24008, SlurUp = 24009, SlurDown = 24010, SlurFlip = 24011;
-// The line style new custom lines take, chosen in the line-style select dialog.
-inline constexpr int32_t CustomLineStyle = 24012;
-} // namespace SmartShapeMenu
-
 struct SmartShapeCapabilities {
     bool measure = false, entry = false, note = false;
 };

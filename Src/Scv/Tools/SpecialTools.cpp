@@ -20,6 +20,7 @@
 #include "Mensor/Graf/Drvr/Notation/StemDrawing.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/DrawColors.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Rounding.h"
@@ -105,21 +106,21 @@ int16_t AddClamped16(int32_t value, int32_t by) {
 }
 
 bool IsToggleSubTool(int subTool) {
-    return !SpecialToolAppliesToSelection(subTool) && subTool >= SpecialSubTool::EntryPosition &&
-           subTool <= SpecialSubTool::BeamStemAdjust;
+    return !SpecialToolAppliesToSelection(subTool) && subTool >= kCmdSpecialEntryPositionTool &&
+           subTool <= kCmdSpecialBeamStemAdjustTool;
 }
 
 int16_t ToggleKindOf(int subTool) {
     switch (subTool) {
-    case SpecialSubTool::EntryPosition:
+    case kCmdSpecialEntryPositionTool:
         return SpecialHandle::EntryToggle;
-    case SpecialSubTool::FreezeStem:
+    case kCmdSpecialFreezeStemTool:
         return SpecialHandle::FreezeToggle;
-    case SpecialSubTool::ReverseStem:
+    case kCmdSpecialReverseStemTool:
         return SpecialHandle::ReverseToggle;
-    case SpecialSubTool::SecondaryBeamBreak:
+    case kCmdSpecialSecondaryBeamBreakTool:
         return SpecialHandle::BreakToggle;
-    case SpecialSubTool::DoubleStem:
+    case kCmdSpecialDoubleStemTool:
         return SpecialHandle::DoubleToggle;
     default:
         return 0;
@@ -167,7 +168,7 @@ void AfterSpecialChange() {
     ReloadSpecialFrames();
     RedrawSpecialToolMeasure();
     // Ties are drawn with their page, not with the staff-measure: the page is drawn anew.
-    if (specialState.subTool == SpecialSubTool::TieAdjust)
+    if (specialState.subTool == kCmdSpecialTieAdjustTool)
         if (ToolHost* host = GetToolHost())
             host->UpdateScoreViews(ViewUpdateHint::PaintNow);
     ShowSpecialHandles(true);
@@ -564,7 +565,7 @@ bool SpecialMouseDown(const TM_MOUSECLICK_DATA& click) {
         }
         ShowSpecialHandles(true);
         ShowSpecialToolStatus();
-        if (specialState.subTool == SpecialSubTool::NoteHeadShape && !click.shift && IsNoteHandle(*handle)) {
+        if (specialState.subTool == kCmdSpecialNoteHeadShapeTool && !click.shift && IsNoteHandle(*handle)) {
             ChooseNoteheadShape(*handle);
             return true;
         }
@@ -602,7 +603,7 @@ SpecialToolState& GetSpecialToolState() {
 }
 
 void SetSpecialSubTool(int subTool) {
-    if (subTool < SpecialSubTool::EntryPosition || subTool > SpecialSubTool::BeamStemAdjust ||
+    if (subTool < kCmdSpecialEntryPositionTool || subTool > kCmdSpecialBeamStemAdjustTool ||
         subTool == specialState.subTool)
         return;
     specialState.subTool = subTool;
@@ -621,19 +622,19 @@ struct SubToolHandles {
     int kind;
 };
 constexpr SubToolHandles kSubToolHandles[] = {
-    {SpecialSubTool::NoteHeadPosition, SpecialHandleKind::Notes},
-    {SpecialSubTool::NoteHeadShape, SpecialHandleKind::Notes},
-    {SpecialSubTool::DoubleStem, SpecialHandleKind::Notes},
-    {SpecialSubTool::AccidentalPosition, SpecialHandleKind::Accidentals},
-    {SpecialSubTool::StemAdjust, SpecialHandleKind::Stems},
-    {SpecialSubTool::CustomStem, SpecialHandleKind::CustomStems},
-    {SpecialSubTool::BeamAdjust, SpecialHandleKind::Beams},
-    {SpecialSubTool::BeamWidth, SpecialHandleKind::Beams},
-    {SpecialSubTool::BeamExtend, SpecialHandleKind::BeamExtensions},
-    {SpecialSubTool::SecondaryBeamAdjust, SpecialHandleKind::SecondaryBeams},
-    {SpecialSubTool::TieAdjust, SpecialHandleKind::Ties},
-    {SpecialSubTool::DotAdjust, SpecialHandleKind::Dots},
-    {SpecialSubTool::BeamStemAdjust, SpecialHandleKind::BeamStems},
+    {kCmdSpecialNoteHeadPositionTool, SpecialHandleKind::Notes},
+    {kCmdSpecialNoteHeadShapeTool, SpecialHandleKind::Notes},
+    {kCmdSpecialDoubleStemTool, SpecialHandleKind::Notes},
+    {kCmdSpecialAccidentalPositionTool, SpecialHandleKind::Accidentals},
+    {kCmdSpecialStemAdjustTool, SpecialHandleKind::Stems},
+    {kCmdSpecialCustomStemTool, SpecialHandleKind::CustomStems},
+    {kCmdSpecialBeamAdjustTool, SpecialHandleKind::Beams},
+    {kCmdSpecialBeamWidthTool, SpecialHandleKind::Beams},
+    {kCmdSpecialBeamExtendTool, SpecialHandleKind::BeamExtensions},
+    {kCmdSpecialSecondaryBeamAdjustTool, SpecialHandleKind::SecondaryBeams},
+    {kCmdSpecialTieAdjustTool, SpecialHandleKind::Ties},
+    {kCmdSpecialDotAdjustTool, SpecialHandleKind::Dots},
+    {kCmdSpecialBeamStemAdjustTool, SpecialHandleKind::BeamStems},
 };
 
 } // namespace
@@ -689,9 +690,9 @@ void RedrawSpecialToolMeasure() {
     const int sub = specialState.subTool;
     specialStubs.clear();
     const BrokenBeamObserverHook previousHook =
-        sub == SpecialSubTool::FlipStub ? SetBrokenBeamObserverHook(RecordSpecialStub) : nullptr;
+        sub == kCmdSpecialFlipStubTool ? SetBrokenBeamObserverHook(RecordSpecialStub) : nullptr;
     CollectSpecialHandles(specialState.staff, specialState.measure, specialState.left);
-    if (sub == SpecialSubTool::FlipStub) {
+    if (sub == kCmdSpecialFlipStubTool) {
         SetBrokenBeamObserverHook(previousHook);
         AddStubHandles();
     }
@@ -744,14 +745,14 @@ void AddMeasureToggleHandles() {
 
 bool SpecialToolAppliesToSelection(int subTool) {
     switch (subTool) {
-    case SpecialSubTool::FlipStub:
-    case SpecialSubTool::FreezeStem:
-    case SpecialSubTool::DoubleStem:
-    case SpecialSubTool::ReverseStem:
-    case SpecialSubTool::SecondaryBeamBreak:
+    case kCmdSpecialFlipStubTool:
+    case kCmdSpecialFreezeStemTool:
+    case kCmdSpecialDoubleStemTool:
+    case kCmdSpecialReverseStemTool:
+    case kCmdSpecialSecondaryBeamBreakTool:
         return false;
     default:
-        return subTool >= SpecialSubTool::EntryPosition && subTool <= SpecialSubTool::BeamStemAdjust;
+        return subTool >= kCmdSpecialEntryPositionTool && subTool <= kCmdSpecialBeamStemAdjustTool;
     }
 }
 
@@ -971,49 +972,49 @@ bool SpecialHandleMover::ApplyToHandle(SELECTIONS& handle, int32_t dx, int32_t d
     bool changed = false;
     int32_t moveX = dx, moveY = dy;
     switch (specialState.subTool) {
-    case SpecialSubTool::EntryPosition:
+    case kCmdSpecialEntryPositionTool:
         // Manual positions kept in a measure 600 units wide.
         if (specialState.width > 0 && GetDocOptions().ScaleManualPositions)
             v = MulDivRoundInt(v, kManualPositionWidth, specialState.width);
         changed = MoveEntryPosition(handle, v);
         moveY = 0;
         break;
-    case SpecialSubTool::NoteHeadPosition:
+    case kCmdSpecialNoteHeadPositionTool:
         changed = MoveNotehead(handle, h, v);
         break;
-    case SpecialSubTool::AccidentalPosition:
+    case kCmdSpecialAccidentalPositionTool:
         changed = MoveAccidental(handle, h, v);
         break;
-    case SpecialSubTool::StemAdjust:
+    case kCmdSpecialStemAdjustTool:
         changed = MoveStemEnd(handle, DetailTag::StemAlter, h, v);
         break;
-    case SpecialSubTool::BeamStemAdjust:
+    case kCmdSpecialBeamStemAdjustTool:
         changed = MoveStemEnd(handle, DetailTag::StemEndOffsets, h, v);
         break;
-    case SpecialSubTool::CustomStem:
+    case kCmdSpecialCustomStemTool:
         changed = MoveCustomStem(handle, h, v);
         break;
-    case SpecialSubTool::TieAdjust:
+    case kCmdSpecialTieAdjustTool:
         changed = MoveTie(handle, dx, dy, h, v);
         moveX = TieHandleBits::IndexOf(handle) == TieHandleBits::Middle ? 0 : moveX;
         break;
-    case SpecialSubTool::BeamExtend:
+    case kCmdSpecialBeamExtendTool:
         changed = MoveBeamExtension(handle, v);
         moveY = 0;
         break;
-    case SpecialSubTool::SecondaryBeamAdjust:
+    case kCmdSpecialSecondaryBeamAdjustTool:
         changed = MoveSecondaryBeamEnd(handle, h, extendedEdit);
         moveX = 0;
         break;
-    case SpecialSubTool::BeamAdjust:
+    case kCmdSpecialBeamAdjustTool:
         changed = MoveBeamEnd(handle, h, extendedEdit);
         moveX = 0;
         break;
-    case SpecialSubTool::BeamWidth:
+    case kCmdSpecialBeamWidthTool:
         changed = ChangeBeamWidth(handle, dy64, extendedEdit);
         moveX = moveY = 0;
         break;
-    case SpecialSubTool::DotAdjust:
+    case kCmdSpecialDotAdjustTool:
         changed = MoveDots(handle, moveX, moveY, h, v);
         break;
     default:
@@ -1048,10 +1049,10 @@ bool ApplySpecialDrag(SELECTIONS& grabbed, int32_t deviceDX, int32_t deviceDY) {
         return false;
     SpecialHandleMover mover;
     mover.grabbed = &grabbed;
-    if (specialState.subTool == SpecialSubTool::TieAdjust)
+    if (specialState.subTool == kCmdSpecialTieAdjustTool)
         mover.BeginTieContourDrag(false, POINT{});
     const bool changed = mover.ApplyOffset(deviceDX, deviceDY, dx64, dy64);
-    EndSpecialEdit(changed, specialState.subTool == SpecialSubTool::EntryPosition);
+    EndSpecialEdit(changed, specialState.subTool == kCmdSpecialEntryPositionTool);
     return changed;
 }
 
@@ -1114,7 +1115,7 @@ bool NudgeSpecialHandles(int32_t key) {
     SpecialHandleMover mover;
     mover.grabbed = grabbed;
     const bool changed = mover.ApplyOffset(dx, dy, dx64, dy64);
-    EndSpecialEdit(changed, specialState.subTool == SpecialSubTool::EntryPosition);
+    EndSpecialEdit(changed, specialState.subTool == kCmdSpecialEntryPositionTool);
     return true;
 }
 
@@ -1148,7 +1149,7 @@ SpecialStatusLine SpecialHandleStatus(const SELECTIONS& handle, bool tieEnds) {
     const int16_t note = SpecialHandleNote(handle);
     const bool rightEnd = handle.kind == SpecialHandle::BeamRight;
     switch (specialState.subTool) {
-    case SpecialSubTool::EntryPosition: {
+    case kCmdSpecialEntryPositionTool: {
         ENTRYREC record;
         if (handle.values[SpecialHandle::kToggleValue] != SpecialHandle::EntryToggle || !StoredEntry(entry, record))
             return {};
@@ -1157,18 +1158,18 @@ SpecialStatusLine SpecialHandleStatus(const SELECTIONS& handle, bool tieEnds) {
             offset = MulDivRoundInt(offset, specialState.width, kManualPositionWidth);
         return TwoDistances(LibraryString::SpecialEntryOffsetStatus, offset, 0);
     }
-    case SpecialSubTool::NoteHeadPosition: {
+    case kCmdSpecialNoteHeadPositionTool: {
         NOTEALTER record;
         FindNoteAlter(record, entry, note);
         return TwoDistances(LibraryString::SpecialNoteheadOffsetStatus, record.horizPos, 0);
     }
-    case SpecialSubTool::AccidentalPosition: {
+    case kCmdSpecialAccidentalPositionTool: {
         const ACCIALTER record(entry, note);
         return TwoDistances(LibraryString::SpecialAccidentalOffsetStatus, record.horizPos, record.vertPos);
     }
-    case SpecialSubTool::StemAdjust:
-    case SpecialSubTool::BeamStemAdjust: {
-        const bool beamed = specialState.subTool == SpecialSubTool::BeamStemAdjust;
+    case kCmdSpecialStemAdjustTool:
+    case kCmdSpecialBeamStemAdjustTool: {
+        const bool beamed = specialState.subTool == kCmdSpecialBeamStemAdjustTool;
         StemAlterRecord record;
         if (!LoadEntryDetailInci(beamed ? DetailTag::StemEndOffsets : DetailTag::StemAlter, entry, 0, &record))
             record = StemAlterRecord{};
@@ -1179,19 +1180,19 @@ SpecialStatusLine SpecialHandleStatus(const SELECTIONS& handle, bool tieEnds) {
                                    : LibraryString::SpecialStemOffsetStatus,
                             first ? high : low, first ? record.upTip : record.downTip);
     }
-    case SpecialSubTool::CustomStem: {
+    case kCmdSpecialCustomStemTool: {
         StemShapeRecord record;
         if (!LoadEntryDetailInci(handle.kind, entry, handle.keys[SpecialHandle::kIndexKey], &record))
             record = StemShapeRecord{};
         return TwoDistances(LibraryString::SpecialCustomStemOffsetStatus, record.x, record.y);
     }
-    case SpecialSubTool::BeamAdjust: {
+    case kCmdSpecialBeamAdjustTool: {
         BeamAlt beam;
         LoadBeamForEdit(BeamTagOf(handle), entry, beam);
         return TwoDistances(LibraryString::SpecialBeamEndOffsetStatus, 0,
                             rightEnd ? beam.startVertAdjust + beam.endVertAdjust : beam.startVertAdjust);
     }
-    case SpecialSubTool::BeamExtend: {
+    case kCmdSpecialBeamExtendTool: {
         BeamExtensionRecord record;
         const int16_t tag =
             handle.keys[SpecialHandle::kFlagsKey] != 0 ? DetailTag::BeamExtensionUp : DetailTag::BeamExtensionDown;
@@ -1200,7 +1201,7 @@ SpecialStatusLine SpecialHandleStatus(const SELECTIONS& handle, bool tieEnds) {
         return TwoDistances(LibraryString::SpecialBeamExtensionStatus,
                             handle.kind == SpecialHandle::ExtensionLeft ? record.leftAdjust : record.rightAdjust, 0);
     }
-    case SpecialSubTool::SecondaryBeamAdjust: {
+    case kCmdSpecialSecondaryBeamAdjustTool: {
         BeamAlt beam;
         const int16_t tag = handle.keys[SpecialHandle::kFlagsKey] != 0 ? DetailTag::SecondaryBeamAlterUp
                                                                        : DetailTag::SecondaryBeamAlterDown;
@@ -1212,7 +1213,7 @@ SpecialStatusLine SpecialHandleStatus(const SELECTIONS& handle, bool tieEnds) {
                         : TwoDistances(LibraryString::SpecialSecondaryBeamOffsetStatus, beam.startHorizAdjust,
                                        beam.startVertAdjust);
     }
-    case SpecialSubTool::TieAdjust: {
+    case kCmdSpecialTieAdjustTool: {
         if (IsTieEndHandle(handle) != tieEnds)
             return {};
         TieAlter a;
@@ -1242,7 +1243,7 @@ SpecialStatusLine SpecialHandleStatus(const SELECTIONS& handle, bool tieEnds) {
                                   {static_cast<double>(right.height), false},
                                   {percent(right.inset), true}}};
     }
-    case SpecialSubTool::DotAdjust: {
+    case kCmdSpecialDotAdjustTool: {
         DotOffset record;
         const int16_t inci = FindDotOffsetIndex(entry, note);
         if (inci < 0 || !LoadEntryDetailInci(DetailTag::DotOffset, entry, inci, &record)) {
@@ -1252,7 +1253,7 @@ SpecialStatusLine SpecialHandleStatus(const SELECTIONS& handle, bool tieEnds) {
         return IsFirstDotHandle(handle) ? TwoDistances(LibraryString::SpecialDotOffsetStatus, record.x, record.y)
                                         : TwoDistances(LibraryString::SpecialDotSpacingStatus, record.spacing, 0);
     }
-    case SpecialSubTool::BeamWidth: {
+    case kCmdSpecialBeamWidthTool: {
         BeamAlt beam;
         LoadBeamForEdit(BeamTagOf(handle), entry, beam);
         const int32_t width = beam.beamWidth < 0 ? GetDocOptions().beamThickness : beam.beamWidth;
@@ -1307,7 +1308,7 @@ bool GetSpecialToolStatusText(std::u16string& text) {
         if (!IsSpecialHandle(h) || !h.selected || !h.visible)
             continue;
         selected.push_back(&h);
-        if (specialState.subTool == SpecialSubTool::TieAdjust)
+        if (specialState.subTool == kCmdSpecialTieAdjustTool)
             (IsTieEndHandle(h) ? tieEnds : tieContour) = true;
     }
     // The ends' offsets and the contour are not shown together.
@@ -1341,7 +1342,7 @@ bool SpecialToolsToolProc(int message, ToolParam param) {
     case ToolMessage::Activate:
         if (ToolHost* host = GetToolHost()) {
             const int effective = host->ToolManager().GetEffectiveToolID();
-            if (effective >= SpecialSubTool::EntryPosition && effective <= SpecialSubTool::BeamStemAdjust)
+            if (effective >= kCmdSpecialEntryPositionTool && effective <= kCmdSpecialBeamStemAdjustTool)
                 specialState.subTool = effective;
         }
         ForgetSpecialMeasure();

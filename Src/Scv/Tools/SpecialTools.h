@@ -7,6 +7,7 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/EntryGraphics.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Win32/WinTypes.h"
 #include "Scv/Tools/ToolMessages.h"
 
@@ -14,14 +15,6 @@
 #include <string>
 #include <tuple>
 #include <vector>
-
-namespace SpecialSubTool {
-inline constexpr int EntryPosition = 33300, NoteHeadPosition = 33301, NoteHeadShape = 33302, AccidentalPosition = 33303,
-                     StemAdjust = 33304, FlipStub = 33305, FreezeStem = 33306, DoubleStem = 33307, ReverseStem = 33308,
-                     CustomStem = 33309, BeamAdjust = 33310, SecondaryBeamBreak = 33311, BeamExtend = 33312,
-                     SecondaryBeamAdjust = 33313, TieAdjust = 33314, DotAdjust = 33315, BeamWidth = 33316,
-                     BeamStemAdjust = 33317;
-} // namespace SpecialSubTool
 
 // Entry flags the toggle handles show and switch, by the names the entry's flags have.
 namespace SpecialEntryFlag {
@@ -38,7 +31,7 @@ inline constexpr uint32_t Alterations = EntryFlag::StemAlterations;
 } // namespace SpecialEntryFlag
 
 struct SpecialToolState {
-    int subTool = SpecialSubTool::EntryPosition;
+    int subTool = kCmdSpecialEntryPositionTool;
     int32_t reportIndex = -1;
     int16_t staff = -1, measure = -1;
     int32_t width = 0; // the staff-measure's reference width (MVPU)

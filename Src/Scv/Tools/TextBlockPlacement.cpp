@@ -16,6 +16,7 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Text/EditTextBlock.h"
 #include "Scv/Text/EditTextDialogs.h"
@@ -444,16 +445,16 @@ bool EditTextBlockTexts(const SELECTIONS* handle) {
 }
 
 void DoTextContextCommand(SELECTIONS& handle, int32_t command) {
-    if (command == TextToolCommand::Delete) {
+    if (command == kCmdTextBlockDelete) {
         DeleteSelectedTexts();
         return;
     }
-    if (command == TextToolCommand::EditInDialog) {
+    if (command == kCmdTextEditInDialog) {
         const SELECTIONS copy = handle;
         EditTextBlockOfHandle(copy);
         return;
     }
-    if (command != TextToolCommand::Edit && command != TextToolCommand::Select)
+    if (command != kCmdTextBlockEditText && command != kCmdTextBlockSelect)
         return;
     const bool page = handle.kind == TextHandleKind::Page;
     PageTextAssign pageText;
@@ -468,7 +469,7 @@ void DoTextContextCommand(SELECTIONS& handle, int32_t command) {
     handle.selected = true;
     const SELECTIONS copy = handle;
     RepaintActiveScoreView();
-    if (command == TextToolCommand::Edit)
+    if (command == kCmdTextBlockEditText)
         StartTextEdit(copy, page, false);
 }
 

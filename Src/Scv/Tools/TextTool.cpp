@@ -3,6 +3,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Notation/PageReports.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/Caret.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Text/EditTextBlock.h"
@@ -30,8 +31,6 @@ namespace {
 bool textToolDelegated = false;
 const GlobalReset textToolReset([] { textToolDelegated = false; });
 
-constexpr int32_t kSelectAll = 10515, kCut = 10504, kCopy = 10505, kPaste = 10507;
-constexpr int32_t kCutAlso = 34026, kPasteAlso = 34027, kCopyAlso = 34028;
 constexpr int32_t kClaimedCommands[] = {53123, 53124, 53145};
 
 template <typename Record> Record* TextRecord(ToolParam param) {
@@ -86,14 +85,14 @@ bool AnyTextBlockSelected() {
 namespace {
 
 bool TextMenuCommandOfTool(int32_t command) {
-    if (command == TextToolCommand::EditInDialog) {
+    if (command == kCmdTextEditInDialog) {
         if (const SELECTIONS* h = FirstSelectedBlockHandle()) {
             const SELECTIONS copy = *h;
             EditTextBlockOfHandle(copy);
         }
         return true;
     }
-    if (command == TextToolCommand::EditTextsByNumber) {
+    if (command == kCmdTextEditTextsByNumber) {
         const SELECTIONS* h = FirstSelectedBlockHandle();
         const SELECTIONS copy = h ? *h : SELECTIONS();
         EditTextBlockTexts(h ? &copy : nullptr);
@@ -102,21 +101,21 @@ bool TextMenuCommandOfTool(int32_t command) {
     EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession();
     if (session) {
         switch (command) {
-        case kCut:
-        case kCutAlso:
+        case kCmdEditCut:
+        case kCmdEditCutAlso:
             session->Cut();
             RefreshTextEdit();
             return true;
-        case kCopy:
-        case kCopyAlso:
+        case kCmdEditCopy:
+        case kCmdEditCopyAlso:
             session->CopySelection(false);
             return true;
-        case kPaste:
-        case kPasteAlso:
+        case kCmdEditPaste:
+        case kCmdEditPasteAlso:
             session->Paste();
             RefreshTextEdit();
             return true;
-        case kSelectAll:
+        case kCmdEditSelectAll:
             session->SelectAll();
             RefreshTextEdit();
             return true;
@@ -127,7 +126,7 @@ bool TextMenuCommandOfTool(int32_t command) {
         }
         }
     }
-    if (command == kSelectAll) {
+    if (command == kCmdEditSelectAll) {
         if (SelectionHandleList* list = GetHandleList())
             list->SelectAllHandles(true);
         RepaintActiveScoreView();
@@ -283,7 +282,7 @@ bool TextToolMessage(int message, ToolParam param) {
             return false;
         if (SELECTIONS* h = HandleOfItem(record->item, false)) {
             record->command = ShowTextContextMenu(*h, record->window, POINT{record->x, record->y});
-            record->switchTool = record->command == TextToolCommand::Edit;
+            record->switchTool = record->command == kCmdTextBlockEditText;
         }
         return true;
     }
@@ -334,9 +333,9 @@ bool TextToolMessage(int message, ToolParam param) {
 }
 
 bool TextToolDialogCommandState(int32_t command, bool& enabled) {
-    if (command == TextToolCommand::EditInDialog)
+    if (command == kCmdTextEditInDialog)
         enabled = FirstSelectedBlockHandle() != nullptr;
-    else if (command == TextToolCommand::EditTextsByNumber)
+    else if (command == kCmdTextEditTextsByNumber)
         enabled = true;
     else
         return false;
@@ -346,12 +345,12 @@ bool TextToolDialogCommandState(int32_t command, bool& enabled) {
 bool TextTool::IsEditCommandEnabled(int commandId) {
     EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession();
     switch (commandId) {
-    case kSelectAll:
+    case kCmdEditSelectAll:
         return true;
-    case kCut:
-    case kCopy:
+    case kCmdEditCut:
+    case kCmdEditCopy:
         return session && session->SelectionStart() != session->SelectionEnd();
-    case kPaste:
+    case kCmdEditPaste:
         return session && session->CanPaste();
     default:
         return false;

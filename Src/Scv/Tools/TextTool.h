@@ -27,9 +27,6 @@ namespace TextToolCaption {
 inline constexpr int32_t Create = 5580, Edit = 5581, Drag = 5582, Delete = 5583, Nudge = 5584;
 } // namespace TextToolCaption
 namespace TextToolCommand {
-inline constexpr int32_t Delete = 15059, Edit = 15060, Select = 15061;
-// The Edit Text dialog on the selected block; the texts of text blocks by number.
-inline constexpr int32_t EditInDialog = 29716, EditTextsByNumber = 29717;
 inline constexpr int kContextMenu = 59;
 } // namespace TextToolCommand
 

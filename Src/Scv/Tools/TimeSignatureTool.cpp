@@ -21,6 +21,7 @@
 #include "Mensor/Graf/Drvr/Notation/SignReports.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
@@ -287,7 +288,7 @@ bool TimeSigOfPresetCommand(int command, TimeSig& actual, TimeSig& displayed) {
 }
 
 bool ApplyTimeSigCommand(int command, int16_t staff, int16_t measure) {
-    if (command == TimeSigCommand::kEdit)
+    if (command == kCmdTimeSignatureEditTimeSignature)
         return EditTimeSigAt(staff, measure, 0);
     if (std::none_of(std::begin(kPresetCommands), std::end(kPresetCommands),
                      [command](const PresetCommand& p) { return p.command == command; }))

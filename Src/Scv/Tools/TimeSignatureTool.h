@@ -32,10 +32,6 @@ bool LoadMeasureTimeSigs(int16_t measure, TimeSig& actual, TimeSig& displayed);
 // signatures are stored already: the caller's edit rolls them back). Opens no edit of its own.
 bool ChangeTimeSignature(const TimeSig* actual, const TimeSig* displayed, SCVREGION* region);
 
-// The commands of the time signature menu: 35336 the dialog, the presets; false for any other command.
-namespace TimeSigCommand {
-inline constexpr int kEdit = 35336;
-} // namespace TimeSigCommand
 // The actual and displayed signatures of a preset command; false when the command is not a preset.
 bool TimeSigOfPresetCommand(int command, TimeSig& actual, TimeSig& displayed);
 // A command of the menu applied to the staff-measure (staff, measure) and the current region, as one undo step.

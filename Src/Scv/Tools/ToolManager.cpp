@@ -4,6 +4,7 @@
 
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/Output/DrawColors.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Text/TextMenus.h"
 #include "Scv/Tools/GraphicsToolState.h"
@@ -31,17 +32,6 @@ constexpr const char16_t* kCurrentSpecialToolKey = u"Current Special Tool";
 constexpr const char16_t* kCurrentSimpleToolKey = u"Current Simple Tool";
 
 // The palettes that belong to the palette tools.
-constexpr int kTextToolId = 33015;
-constexpr int kStaffToolId = 33001;
-constexpr int kKeyflowToolId = 33007;
-constexpr int kRepeatToolId = 33012;
-constexpr int kGraphicsToolOwnerId = 33076;
-constexpr int kMeasureToolId = 33005;
-constexpr int kExpressionToolId = 33011;
-constexpr int kSmartShapeToolId = 33009;
-constexpr int kChordToolId = 33013;
-constexpr int kLyricToolId = 33014;
-constexpr int kNoteMoverToolId = 33071;
 constexpr UINT kSmartShapesPalette = 59439;
 constexpr UINT kSimpleNotesPalette = 59440;
 constexpr UINT kSimpleRestsPalette = 59441;
@@ -95,12 +85,9 @@ bool InList(UINT id, std::initializer_list<IndexRange> list) {
     return false;
 }
 
-// The region adjustments of the Utilities menu (12141-12143) and Edit > Select Region (12144).
-constexpr UINT kFirstRegionUtility = 12141, kLastRegionUtility = 12143, kSelectRegionCommand = 12144;
-
 // The edit commands that go to the current tool as OnMenuCommand.
 bool IsToolEditCommand(UINT id) {
-    if (InRange(id, kFirstRegionUtility, kSelectRegionCommand))
+    if (InRange(id, kCmdUtilitiesChangeExpressions, kCmdEditSelectRegion))
         return true;
     return InList(id, {{10504, 10507},
                        {35779, 35779},
@@ -130,14 +117,14 @@ bool IsToolEditCommand(UINT id) {
 
 // The commands enabled by the current tool's IsEditCommandEnabled.
 bool IsEditEnabledCommand(UINT id) {
-    if (id == kSelectRegionCommand)
+    if (id == kCmdEditSelectRegion)
         return true;
     return InList(id, {{10504, 10507}, {10515, 10515}, {10519, 10519}, {35779, 35779}, {58515, 58516}, {16600, 16600}});
 }
 
 // The commands enabled by the current tool's IsToolCommandEnabled.
 bool IsToolEnabledCommand(UINT id) {
-    if (InRange(id, kFirstRegionUtility, kLastRegionUtility))
+    if (InRange(id, kCmdUtilitiesChangeExpressions, kCmdUtilitiesChangeNotationStyle))
         return true;
     return InList(id, {{35420, 35421}, {35423, 35426}, {35429, 35429}, {35441, 35441}, {35605, 35605}, {53104, 53104},
                        {53180, 53182}, {29810, 29810}, {12101, 12101}, {12103, 12103}, {12106, 12106}, {12108, 12110},
@@ -164,24 +151,24 @@ void WriteProfileTool(const char16_t* key, int value) {
 
 int GetPaletteToolID(int toolId) {
     if (IsSmartShapeSubToolID(toolId))
-        return ToolID::SmartShapes;
+        return kCmdSmartShapesTool;
     if (IsSimpleEntryToolID(toolId))
-        return ToolID::SimpleEntry;
+        return kCmdSimpleEntryTool;
     if (IsSpecialSubToolID(toolId))
-        return ToolID::SpecialTools;
+        return kCmdSpecialToolsTool;
     return 0;
 }
 
 bool IsSimpleEntryToolID(int toolId) {
-    return toolId == ToolID::SimpleEntry || (toolId >= ToolID::FirstSimple && toolId <= ToolID::LastSimple);
+    return toolId == kCmdSimpleEntryTool || (toolId >= kCmdSimpleEraserTool && toolId <= kCmdSimple128thRestTool);
 }
 
 bool IsSmartShapeSubToolID(int toolId) {
-    return toolId >= ToolID::FirstSmartShape && toolId <= ToolID::LastSmartShape;
+    return toolId >= kCmdSmartSolidSlurTool && toolId <= kCmdSmartCustomLineTool;
 }
 
 bool IsSpecialSubToolID(int toolId) {
-    return toolId >= ToolID::FirstSpecial && toolId <= ToolID::LastSpecial;
+    return toolId >= kCmdSpecialEntryPositionTool && toolId <= kCmdSpecialBeamStemAdjustTool;
 }
 
 bool IsToolAllowedInCurrentView(int toolId) {
@@ -193,7 +180,7 @@ bool IsToolAllowedInCurrentView(int toolId) {
 void SetPartViewRestricted(bool restricted) {
     partViewRestricted = restricted;
     if (restricted && !IsToolAllowedInCurrentView(GetCurrentToolID()))
-        SelectToolByID(ToolID::Selection);
+        SelectToolByID(kCmdSelectionTool);
 }
 
 bool IsPartViewRestricted() {
@@ -206,28 +193,28 @@ COLORREF GetToolButtonColor(int toolId) {
         category = GetCurrentLayer();
     else
         switch (toolId) {
-        case 33008:
+        case kCmdTupletTool:
             category = 22;
             break;
-        case 33009:
+        case kCmdSmartShapesTool:
             category = 12;
             break;
-        case 33010:
+        case kCmdArticulationTool:
             category = 4;
             break;
-        case 33011:
+        case kCmdExpressionTool:
             category = 6;
             break;
-        case 33012:
+        case kCmdRepeatTool:
             category = 10;
             break;
-        case 33013:
+        case kCmdChordTool:
             category = 13;
             break;
-        case 33015:
+        case kCmdTextTool:
             category = 7;
             break;
-        case 33073:
+        case kCmdOssiaTool:
             category = 15;
             break;
         default:
@@ -249,25 +236,25 @@ SVScvToolManager::SVScvToolManager() {
             toolProcs_[static_cast<size_t>(GetToolIndex(id))] = proc;
     };
     registerProc(33006, 33006, SimpleEntryToolProc);
-    registerProc(ToolID::FirstSimple, ToolID::LastSimple, SimpleEntryToolProc);
+    registerProc(kCmdSimpleEraserTool, kCmdSimple128thRestTool, SimpleEntryToolProc);
     registerProc(33007, 33007, TapscribeToolProc);
     registerProc(33008, 33008, TupletToolProc);
     registerProc(33009, 33009, SmartShapeToolProc);
     registerProc(33010, 33010, ArticulationToolProc);
-    registerProc(ToolID::FirstSmartShape, ToolID::LastSmartShape, SmartShapeToolProc);
+    registerProc(kCmdSmartSolidSlurTool, kCmdSmartCustomLineTool, SmartShapeToolProc);
     registerProc(33011, 33011, ExpressionToolProc);
     registerProc(33013, 33013, ChordToolProc);
     registerProc(33014, 33014, LyricToolProc);
     registerProc(33015, 33015, TextToolProc);
     registerProc(33017, 33017, ResizeToolProc);
     registerProc(33018, 33018, PageLayoutToolProc);
-    registerProc(ToolID::HandGrabber, ToolID::HandGrabber, HandGrabberToolProc);
-    registerProc(ToolID::Zoom, ToolID::Zoom, ZoomToolProc);
+    registerProc(kCmdHandGrabberTool, kCmdHandGrabberTool, HandGrabberToolProc);
+    registerProc(kCmdZoomTool, kCmdZoomTool, ZoomToolProc);
     registerProc(33073, 33073, OssiaToolProc);
     registerProc(33076, 33076, GraphicsToolProc);
     registerProc(33071, 33071, NoteMoverToolProc);
-    registerProc(ToolID::SpecialTools, ToolID::SpecialTools, SpecialToolsToolProc);
-    registerProc(ToolID::FirstSpecial, ToolID::LastSpecial, SpecialToolsToolProc);
+    registerProc(kCmdSpecialToolsTool, kCmdSpecialToolsTool, SpecialToolsToolProc);
+    registerProc(kCmdSpecialEntryPositionTool, kCmdSpecialBeamStemAdjustTool, SpecialToolsToolProc);
     currentToolId_ = ReadProfileTool(kCurrentToolKey, currentToolId_);
     currentSmartShapeToolId_ = ReadProfileTool(kCurrentSmartShapeToolKey, currentSmartShapeToolId_);
     currentSpecialToolId_ = ReadProfileTool(kCurrentSpecialToolKey, currentSpecialToolId_);
@@ -304,10 +291,10 @@ int SVScvToolManager::GetToolIDOfIndex(int index) {
 }
 
 int SVScvToolManager::GetSubToolPalette(int toolId) {
-    if (toolId >= ToolID::FirstSimple && toolId <= ToolID::LastSimple)
-        return ToolID::SimpleEntry;
+    if (toolId >= kCmdSimpleEraserTool && toolId <= kCmdSimple128thRestTool)
+        return kCmdSimpleEntryTool;
     if (IsSmartShapeSubToolID(toolId))
-        return ToolID::SmartShapes;
+        return kCmdSmartShapesTool;
     return -1;
 }
 
@@ -318,11 +305,11 @@ bool SVScvToolManager::DispatchToolMessage(int toolId, int message, ToolParam pa
 
 int SVScvToolManager::GetEffectiveToolID() const {
     int remembered = 0;
-    if (currentToolId_ == ToolID::SimpleEntry)
+    if (currentToolId_ == kCmdSimpleEntryTool)
         remembered = currentSimpleToolId_;
-    else if (currentToolId_ == ToolID::SmartShapes)
+    else if (currentToolId_ == kCmdSmartShapesTool)
         remembered = currentSmartShapeToolId_;
-    else if (currentToolId_ == ToolID::SpecialTools)
+    else if (currentToolId_ == kCmdSpecialToolsTool)
         remembered = currentSpecialToolId_;
     return remembered != 0 ? remembered : currentToolId_;
 }
@@ -356,9 +343,9 @@ bool SVScvToolManager::SetCurrentTool(int toolId) {
     ToolHost* host = GetToolHost();
     if (toolId != currentToolId_) {
         if (host && !temporarySwitch_) {
-            if (currentToolId_ == ToolID::SmartShapes && host->ReadPaletteOption(PaletteOption::AutoClosePalettes))
+            if (currentToolId_ == kCmdSmartShapesTool && host->ReadPaletteOption(PaletteOption::AutoClosePalettes))
                 host->ShowPaletteBar(kSmartShapesPalette, false);
-            if (currentToolId_ == ToolID::SimpleEntry && host->ReadPaletteOption(PaletteOption::AutoCloseSimple)) {
+            if (currentToolId_ == kCmdSimpleEntryTool && host->ReadPaletteOption(PaletteOption::AutoCloseSimple)) {
                 host->ShowPaletteBar(kSimpleNotesPalette, false);
                 host->ShowPaletteBar(kSimpleRestsPalette, false);
             }
@@ -370,9 +357,9 @@ bool SVScvToolManager::SetCurrentTool(int toolId) {
         currentToolId_ = toolId;
     }
     if (host) {
-        if (currentToolId_ == ToolID::SmartShapes)
+        if (currentToolId_ == kCmdSmartShapesTool)
             host->ShowPaletteBar(kSmartShapesPalette, true);
-        if (currentToolId_ == ToolID::SimpleEntry) {
+        if (currentToolId_ == kCmdSimpleEntryTool) {
             host->ShowPaletteBar(kSimpleNotesPalette, true);
             if (host->ReadPaletteOption(PaletteOption::SimpleShowRests))
                 host->ShowPaletteBar(kSimpleRestsPalette, true);
@@ -386,19 +373,19 @@ bool SVScvToolManager::SelectTool(int toolId) {
     ToolHost* host = GetToolHost();
     if (!IsToolAllowedInCurrentView(toolId) || !enabled_ || !HasToolSlot(toolId) || !host || !host->ActiveScoreView())
         return false;
-    if (toolId >= ToolID::FirstSimple && toolId <= ToolID::LastSimple) {
-        if (currentToolId_ == ToolID::SimpleEntry && toolId == currentSimpleToolId_)
+    if (toolId >= kCmdSimpleEraserTool && toolId <= kCmdSimple128thRestTool) {
+        if (currentToolId_ == kCmdSimpleEntryTool && toolId == currentSimpleToolId_)
             return false;
-        const bool switched = currentToolId_ != ToolID::SimpleEntry;
-        const bool result = SetCurrentTool(ToolID::SimpleEntry);
+        const bool switched = currentToolId_ != kCmdSimpleEntryTool;
+        const bool result = SetCurrentTool(kCmdSimpleEntryTool);
         currentSimpleToolId_ = toolId;
         ChooseSimpleEntrySubTool(toolId, switched);
         return result;
     }
     if (IsSmartShapeSubToolID(toolId)) {
-        if (currentToolId_ == ToolID::SmartShapes && toolId == currentSmartShapeToolId_)
+        if (currentToolId_ == kCmdSmartShapesTool && toolId == currentSmartShapeToolId_)
             return false;
-        const bool result = SetCurrentTool(ToolID::SmartShapes);
+        const bool result = SetCurrentTool(kCmdSmartShapesTool);
         // The dashed slur and brackets and the tablature bends are not remembered.
         const bool kept = (toolId >= 33211 && toolId <= 33214) || toolId == 33216 || toolId == 33217;
         if (!kept)
@@ -407,9 +394,9 @@ bool SVScvToolManager::SelectTool(int toolId) {
     }
     if (IsSpecialSubToolID(toolId)) {
         // A special sub-tool is reached through its palette tool, as the other palettes' sub-tools are.
-        if (currentToolId_ == ToolID::SpecialTools && toolId == currentSpecialToolId_)
+        if (currentToolId_ == kCmdSpecialToolsTool && toolId == currentSpecialToolId_)
             return false;
-        const bool result = SetCurrentTool(ToolID::SpecialTools);
+        const bool result = SetCurrentTool(kCmdSpecialToolsTool);
         currentSpecialToolId_ = toolId;
         return result;
     }
@@ -424,8 +411,8 @@ BOOL SVScvToolManager::OnCmdMsg(UINT id, int code, void* extra) {
         return extra && OnUpdate(id, static_cast<CCmdUI*>(extra));
     if (code == CN_PROBE_HANDLER)
         return IsToolButton(id) || InRange(id, 33100, 33128) || InRange(id, 33200, 33217) ||
-               InRange(id, ToolID::FirstSpecial, ToolID::LastSpecial) || ToolOfMenuCommand(id) != 0 ||
-               InRange(id, 21000, 21999) || static_cast<int32_t>(id) == kSimpleEntryOptionsCommand ||
+               InRange(id, kCmdSpecialEntryPositionTool, kCmdSpecialBeamStemAdjustTool) || ToolOfMenuCommand(id) != 0 ||
+               InRange(id, 21000, 21999) || static_cast<int32_t>(id) == kCmdSimpleSimpleEntryOptions ||
                IsGraphicsAttachCommand(id);
     if (code != CN_COMMAND)
         return FALSE;
@@ -445,7 +432,7 @@ bool SVScvToolManager::OnCommand(UINT id) {
         OnSmartShapeSubToolButton(id);
         return true;
     }
-    if (InRange(id, ToolID::FirstSpecial, ToolID::LastSpecial)) {
+    if (InRange(id, kCmdSpecialEntryPositionTool, kCmdSpecialBeamStemAdjustTool)) {
         OnSpecialSubToolButton(id);
         return true;
     }
@@ -455,15 +442,15 @@ bool SVScvToolManager::OnCommand(UINT id) {
     }
     // Where new graphics attach is the graphics tool's choice, although its commands lie outside its range.
     if (IsGraphicsAttachCommand(id)) {
-        OnToolMenuCommand(id, kGraphicsToolOwnerId);
+        OnToolMenuCommand(id, kCmdGraphicsTool);
         return true;
     }
     // The MIDI tool's menu: its playback-style commands wait for the built-in plug-in that carries them.
     if (InRange(id, 21000, 21999))
         return true;
     // The Simple menu's options dialog lies outside the menu's range.
-    if (static_cast<int32_t>(id) == kSimpleEntryOptionsCommand) {
-        OnToolMenuCommand(id, ToolID::SimpleEntry);
+    if (static_cast<int32_t>(id) == kCmdSimpleSimpleEntryOptions) {
+        OnToolMenuCommand(id, kCmdSimpleEntryTool);
         return true;
     }
     if (IsToolEditCommand(id))
@@ -501,23 +488,23 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
     }
     if (InRange(id, 33100, 33128)) {
         ui->Enable(HasScoreViewForButtons() && !partViewRestricted);
-        ui->SetCheck(currentToolId_ == ToolID::SimpleEntry && IsSimpleEntrySubToolChosen(static_cast<int>(id)));
+        ui->SetCheck(currentToolId_ == kCmdSimpleEntryTool && IsSimpleEntrySubToolChosen(static_cast<int>(id)));
         return true;
     }
     if (InRange(id, 33200, 33217)) {
         ui->Enable(HasScoreViewForButtons());
-        ui->SetCheck(currentToolId_ == ToolID::SmartShapes && static_cast<int>(id) == currentSmartShapeToolId_);
+        ui->SetCheck(currentToolId_ == kCmdSmartShapesTool && static_cast<int>(id) == currentSmartShapeToolId_);
         return true;
     }
-    if (InRange(id, ToolID::FirstSpecial, ToolID::LastSpecial)) {
+    if (InRange(id, kCmdSpecialEntryPositionTool, kCmdSpecialBeamStemAdjustTool)) {
         ui->Enable(HasScoreViewForButtons());
-        ui->SetCheck(currentToolId_ == ToolID::SpecialTools && static_cast<int>(id) == currentSpecialToolId_);
+        ui->SetCheck(currentToolId_ == kCmdSpecialToolsTool && static_cast<int>(id) == currentSpecialToolId_);
         return true;
     }
     // The page layout tool's menu: the tool gives its items their state (its menu update, message 2) from its
     // selected handles and its options; other items keep theirs.
     if (InRange(id, 19000, 19999)) {
-        if (ToolHost* host = GetToolHost(); host && currentToolId_ == ToolID::PageLayout)
+        if (ToolHost* host = GetToolHost(); host && currentToolId_ == kCmdPageLayoutTool)
             SendToCurrentTool(&ScorvoTool::UpdateMenus, host->MainWindow());
         return true;
     }
@@ -525,7 +512,7 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
     if (IsSimpleMenuCommand(static_cast<int32_t>(id)))
         return UpdateSimpleMenuItem(*ui);
     // The measure tool's menu: what its selection allows, and its option's check mark.
-    if (ToolOfMenuCommand(id) == kMeasureToolId) {
+    if (ToolOfMenuCommand(id) == kCmdMeasureTool) {
         MeasureTool& tool = GetToolTable().m_MeasureTool;
         ui->Enable(tool.IsToolCommandEnabled(static_cast<int>(id)));
         if (const int checked = tool.MenuCheck(static_cast<int>(id)); checked >= 0)
@@ -533,7 +520,7 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
         return true;
     }
     // The MIDI tool's menu: what the selection allows, the data view and the click mode checked.
-    if (ToolOfMenuCommand(id) == kMIDIToolID) {
+    if (ToolOfMenuCommand(id) == kCmdMIDITool) {
         MIDITool& tool = GetToolTable().m_MIDITool;
         ui->Enable(tool.IsToolCommandEnabled(static_cast<int>(id)));
         if (const int checked = tool.MenuCheck(static_cast<int>(id)); checked >= 0)
@@ -541,7 +528,7 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
         return true;
     }
     // The transcription tool's menu: greyed in standby, its settings checked.
-    if (ToolOfMenuCommand(id) == kKeyflowToolId) {
+    if (ToolOfMenuCommand(id) == kCmdKeyflowTool) {
         KeyflowTool& tool = GetToolTable().m_KeyflowTool;
         ui->Enable(tool.IsToolCommandEnabled(static_cast<int>(id)));
         if (const int checked = tool.MenuCheck(static_cast<int>(id)); checked >= 0)
@@ -549,14 +536,14 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
         return true;
     }
     // The mirror tool's menu: its mode checked.
-    if (ToolOfMenuCommand(id) == kMirrorToolID) {
+    if (ToolOfMenuCommand(id) == kCmdMirrorTool) {
         ui->Enable(TRUE);
         if (const int checked = GetToolTable().m_MirrorTool.MenuCheck(static_cast<int>(id)); checked >= 0)
             ui->SetCheck(checked);
         return true;
     }
     // The staff tool's menu: what its selected handles allow.
-    if (ToolOfMenuCommand(id) == kStaffToolId) {
+    if (ToolOfMenuCommand(id) == kCmdStaffTool) {
         StaffTool& tool = GetToolTable().m_StaffTool;
         ui->Enable(tool.IsToolCommandEnabled(static_cast<int>(id)));
         if (const int checked = tool.MenuCheck(static_cast<int>(id)); checked >= 0)
@@ -564,7 +551,7 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
         return true;
     }
     // The text tool's menu shows the state of the text defaults.
-    if (MenuOwner(id) == kTextToolId) {
+    if (MenuOwner(id) == kCmdTextTool) {
         if (bool enabled = false; TextToolDialogCommandState(static_cast<int32_t>(id), enabled)) {
             ui->Enable(enabled);
             return true;
@@ -578,7 +565,7 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
         return true;
     }
     // The repeat tool's menu: its region commands need selected measures; the show-on defaults are checked.
-    if (ToolOfMenuCommand(id) == kRepeatToolId) {
+    if (ToolOfMenuCommand(id) == kCmdRepeatTool) {
         bool enabled = false;
         int checked = -1;
         if (!RepeatMenuItemState(static_cast<int>(id), enabled, checked))
@@ -589,7 +576,7 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
         return true;
     }
     // The graphics tool's menu: what the selected graphic allows, and where new graphics attach.
-    if (int checked = -1; ToolOfMenuCommand(id) == kGraphicsToolOwnerId || IsGraphicsAttachCommand(id)) {
+    if (int checked = -1; ToolOfMenuCommand(id) == kCmdGraphicsTool || IsGraphicsAttachCommand(id)) {
         bool enabled = false;
         if (!GraphicsMenuItemState(static_cast<int32_t>(id), enabled, checked))
             return false;
@@ -599,7 +586,7 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
         return true;
     }
     // The smart-shape tool's menu: what the shapes of the sub-tool attach to, and the slur direction.
-    if (ToolOfMenuCommand(id) == kSmartShapeToolId) {
+    if (ToolOfMenuCommand(id) == kCmdSmartShapesTool) {
         bool enabled = false;
         int checked = -1;
         if (!SmartShapeMenuItemState(static_cast<int32_t>(id), enabled, checked))
@@ -610,7 +597,7 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
         return true;
     }
     // The expression tool's menu: the copies need a selected expression.
-    if (ToolOfMenuCommand(id) == kExpressionToolId) {
+    if (ToolOfMenuCommand(id) == kCmdExpressionTool) {
         bool enabled = false;
         int checked = -1;
         if (!ExpressionMenuItemState(static_cast<int>(id), enabled, checked))
@@ -621,11 +608,11 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
         return true;
     }
     // The chord and lyric tools' menus: their options' check marks and what their state allows.
-    if (const int owner = MenuOwner(id); owner == kChordToolId || owner == kLyricToolId) {
+    if (const int owner = MenuOwner(id); owner == kCmdChordTool || owner == kCmdLyricTool) {
         bool enabled = false;
         int checked = -1;
-        const bool known = owner == kChordToolId ? ChordMenuItemState(static_cast<int>(id), enabled, checked)
-                                                 : LyricMenuItemState(static_cast<int>(id), enabled, checked);
+        const bool known = owner == kCmdChordTool ? ChordMenuItemState(static_cast<int>(id), enabled, checked)
+                                                  : LyricMenuItemState(static_cast<int>(id), enabled, checked);
         if (!known)
             return false;
         ui->Enable(enabled);
@@ -634,7 +621,7 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
         return true;
     }
     if (bool enabled = false, checked = false; GetNoteMoverMenuState(static_cast<int>(id), enabled, checked)) {
-        ui->Enable(enabled && currentToolId_ == kNoteMoverToolId);
+        ui->Enable(enabled && currentToolId_ == kCmdNoteMoverTool);
         ui->SetCheck(checked ? 1 : 0);
         return true;
     }
@@ -663,9 +650,9 @@ void SVScvToolManager::OnToolButton(UINT id) {
 }
 
 void SVScvToolManager::OnSimpleSubToolButton(UINT id) {
-    const bool switched = currentToolId_ != ToolID::SimpleEntry;
+    const bool switched = currentToolId_ != kCmdSimpleEntryTool;
     if (switched) {
-        SetCurrentTool(ToolID::SimpleEntry);
+        SetCurrentTool(kCmdSimpleEntryTool);
         ScorvoTool& tool = GetCurrentTool();
         tool.DeactivateTool(ToolMode::Normal);
         currentSimpleToolId_ = static_cast<int32_t>(id);
@@ -677,9 +664,9 @@ void SVScvToolManager::OnSimpleSubToolButton(UINT id) {
 }
 
 void SVScvToolManager::OnSmartShapeSubToolButton(UINT id) {
-    if (static_cast<int>(id) != currentSmartShapeToolId_ || currentToolId_ != ToolID::SmartShapes) {
-        if (currentToolId_ != ToolID::SmartShapes)
-            SetCurrentTool(ToolID::SmartShapes);
+    if (static_cast<int>(id) != currentSmartShapeToolId_ || currentToolId_ != kCmdSmartShapesTool) {
+        if (currentToolId_ != kCmdSmartShapesTool)
+            SetCurrentTool(kCmdSmartShapesTool);
         GetCurrentTool().DeactivateTool(ToolMode::Normal);
         currentSmartShapeToolId_ = static_cast<int32_t>(id);
         GetCurrentTool().ActivateTool(ToolMode::Normal);
@@ -689,9 +676,9 @@ void SVScvToolManager::OnSmartShapeSubToolButton(UINT id) {
 }
 
 void SVScvToolManager::OnSpecialSubToolButton(UINT id) {
-    if (static_cast<int>(id) != currentSpecialToolId_ || currentToolId_ != ToolID::SpecialTools) {
-        if (currentToolId_ != ToolID::SpecialTools)
-            SetCurrentTool(ToolID::SpecialTools);
+    if (static_cast<int>(id) != currentSpecialToolId_ || currentToolId_ != kCmdSpecialToolsTool) {
+        if (currentToolId_ != kCmdSpecialToolsTool)
+            SetCurrentTool(kCmdSpecialToolsTool);
         GetCurrentTool().DeactivateTool(ToolMode::Normal);
         currentSpecialToolId_ = static_cast<int32_t>(id);
         GetCurrentTool().ActivateTool(ToolMode::Normal);
@@ -709,8 +696,8 @@ void SVScvToolManager::OnToolMenuCommand(UINT id, int toolId) {
 
 int SVScvToolManager::MenuOwner(UINT id) const {
     // The lyric tool's menu carries the font, size and style commands for the lyric it edits.
-    if (currentToolId_ == kLyricToolId && IsTextStyleCommand(id))
-        return kLyricToolId;
+    if (currentToolId_ == kCmdLyricTool && IsTextStyleCommand(id))
+        return kCmdLyricTool;
     return ToolOfMenuCommand(id);
 }
 

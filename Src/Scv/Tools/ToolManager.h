@@ -10,19 +10,6 @@
 #include <array>
 #include <cstdint>
 
-namespace ToolID {
-inline constexpr int Selection = 33000;
-inline constexpr int SimpleEntry = 33006;
-inline constexpr int SmartShapes = 33009;
-inline constexpr int HandGrabber = 33060;
-inline constexpr int Zoom = 33061;
-inline constexpr int PageLayout = 33018;
-inline constexpr int SpecialTools = 33070;
-inline constexpr int FirstSimple = 33100, LastSimple = 33128;
-inline constexpr int FirstSmartShape = 33200, LastSmartShape = 33218;
-inline constexpr int FirstSpecial = 33300, LastSpecial = 33317;
-} // namespace ToolID
-
 // Which palette tool a sub-tool belongs to: 33006, 33009 or 33070; 0 for any other id.
 int GetPaletteToolID(int toolId);
 bool IsSimpleEntryToolID(int toolId);

@@ -4,6 +4,7 @@
 // command id and its prompt's string id), its tool menu and its flags. The tools' own logic belongs to their
 // subsystems; until they are built every message reaches the procedure registered for the id.
 
+#include "Mensor/Util/CommandIds.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolProcedures.h"
 
@@ -326,32 +327,27 @@ private:
 // The tool-table entry of the note mover: of the edit commands only Select All.
 class NoteMoverTool : public ScorvoTool {
 public:
-    static constexpr int kSelectAllCommand = 10515;
-    bool IsEditCommandEnabled(int commandId) override { return commandId == kSelectAllCommand; }
+    bool IsEditCommandEnabled(int commandId) override { return commandId == kCmdEditSelectAll; }
 };
 // The smart-shape tool and its sub-tools: of the edit commands only Select All.
 class SmartShapesTool : public ScorvoTool {
 public:
-    static constexpr int kSelectAllCommand = 10515;
-    bool IsEditCommandEnabled(int commandId) override { return commandId == kSelectAllCommand; }
+    bool IsEditCommandEnabled(int commandId) override { return commandId == kCmdEditSelectAll; }
 };
 // The special tools and their sub-tools: of the edit commands only Select All (SpecialTools.cpp has the rest).
 class SpecialToolsTool : public ScorvoTool {
 public:
-    static constexpr int kSelectAllCommand = 10515;
-    bool IsEditCommandEnabled(int commandId) override { return commandId == kSelectAllCommand; }
+    bool IsEditCommandEnabled(int commandId) override { return commandId == kCmdEditSelectAll; }
 };
 // The page layout tool: its messages go to PageLayoutToolProc; of the edit commands only Select All.
 class PageLayoutTool : public ScorvoTool {
 public:
-    static constexpr int kSelectAllCommand = 10515;
-    bool IsEditCommandEnabled(int commandId) override { return commandId == kSelectAllCommand; }
+    bool IsEditCommandEnabled(int commandId) override { return commandId == kCmdEditSelectAll; }
 };
 // The expression tool: its messages go to ExpressionToolProc; of the edit commands only Select All.
 class ExpressionTool : public ScorvoTool {
 public:
-    static constexpr int kSelectAllCommand = 10515;
-    bool IsEditCommandEnabled(int commandId) override { return commandId == kSelectAllCommand; }
+    bool IsEditCommandEnabled(int commandId) override { return commandId == kCmdEditSelectAll; }
 };
 // The text tool: its messages go to TextToolProc (TextTool.cpp); cut and copy while an edited block has a selection,
 // paste while the clipboard holds text for it, Select All always.

@@ -18,6 +18,7 @@
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -334,7 +335,7 @@ bool TupletKeyDown(const TM_KEYDOWN_DATA& key) {
     switch (key.key) {
     case 'F':
     case 'f':
-        SetTupletFlags(TupletCommand::kFlip, at, index);
+        SetTupletFlags(kCmdTupletFlip, at, index);
         return true;
     case kVirtualKeyMark | VK_BACK:
         ResetTupletAppearance(at, index);
@@ -610,7 +611,7 @@ bool SetTupletFlags(int command, const TupletEntry& at, int index) {
         };
         auto setStyle = [&def](uint16_t style) { def.flag = static_cast<uint16_t>((def.flag & ~kStyleBits) | style); };
         switch (command) {
-        case TupletCommand::kFlip: {
+        case kCmdTupletFlip: {
             // Only a tuplet that follows its drawn side or sits above or below by choice flips.
             if (!(def.flag & kFollowsDrawnSide) && placement != 3 && placement != 4)
                 return false;
@@ -620,31 +621,31 @@ bool SetTupletFlags(int command, const TupletEntry& at, int index) {
             setPlacement(kFlipped[placement]);
             return true;
         }
-        case TupletCommand::kOutsideStaff:
+        case kCmdTupletIgnoreHorizontalOffset:
             def.tuplFlag ^= 0x0008;
             return true;
-        case TupletCommand::kFullDuration:
+        case kCmdTupletBracketUnbeamedNotesOnly:
             def.tuplFlag ^= 0x0002;
             return true;
-        case TupletCommand::kCentreOnMiddleNote:
+        case kCmdTupletMatchHooks:
             def.tuplFlag ^= 0x0004;
             return true;
-        case TupletCommand::kFlatBracket:
+        case kCmdTupletAlwaysFlat:
             def.tuplFlag ^= 0x0001;
             return true;
-        case TupletCommand::kStyleNone:
+        case kCmdTupletNumberCount:
             setStyle(0);
             return true;
-        case TupletCommand::kStyleAlternate:
+        case kCmdTupletNumberRatio:
             setStyle(kStyleAlternate);
             return true;
-        case TupletCommand::kStyleSecond:
+        case kCmdTupletNumberNone:
             setStyle(kStyleSecond);
             return true;
         default:
-            if (command < TupletCommand::kFirstPlacement || command > TupletCommand::kLastPlacement)
+            if (command < kCmdTupletPlacementManual || command > kCmdTupletPlacementBelow)
                 return false;
-            setPlacement(command - TupletCommand::kFirstPlacement);
+            setPlacement(command - kCmdTupletPlacementManual);
             return true;
         }
     });
@@ -664,11 +665,11 @@ bool ResetTupletAppearance(const TupletEntry& at, int index) {
 
 bool TupletContextCommand(const TupletEntry& at, int index, int command) {
     switch (command) {
-    case TupletCommand::kDelete:
+    case kCmdTupletDelete:
         return DeleteTuplet(at, index);
-    case TupletCommand::kEdit:
+    case kCmdTupletEditTupletDefinition:
         return EditTupletWithDialog(at, index);
-    case TupletCommand::kReset:
+    case kCmdTupletReset:
         return ResetTupletAppearance(at, index);
     default:
         return SetTupletFlags(command, at, index);

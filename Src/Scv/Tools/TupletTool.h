@@ -18,16 +18,6 @@ struct TupletEntry {
     int32_t entry = 0;
 };
 
-namespace TupletCommand {
-inline constexpr int kDelete = 15062;
-inline constexpr int kEdit = 15063;
-inline constexpr int kFlip = 15097;
-inline constexpr int kOutsideStaff = 54020, kFullDuration = 54021, kCentreOnMiddleNote = 54022, kFlatBracket = 54023;
-inline constexpr int kStyleNone = 54024, kStyleAlternate = 54025, kStyleSecond = 54026;
-inline constexpr int kFirstPlacement = 54027, kLastPlacement = 54031;
-inline constexpr int kReset = 54032;
-} // namespace TupletCommand
-
 // The note values of the dialog's popups (1-based item, MDUR): any other value shows item 5, any other item is 512.
 int32_t TupletUnitAt(int item);
 int TupletUnitItem(int32_t unit);

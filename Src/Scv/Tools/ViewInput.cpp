@@ -1,5 +1,6 @@
 #include "Scv/Tools/ViewInput.h"
 
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/ScorvoTool.h"
@@ -13,9 +14,6 @@ namespace {
 constexpr int32_t kMinusKeyCode = kVirtualKeyMark | VK_OEM_MINUS;
 // The program's cursor while Space is held over the score view.
 constexpr UINT kSpaceCursorId = 16;
-// Commands of the unhandled Ctrl keys.
-constexpr UINT kZoom100Command = 10624, kCtrl4Command = 12106, kCtrl5Command = 53180;
-constexpr UINT kZoomInCommand = 10716, kZoomOutCommand = 10717;
 
 // The point of a context menu asked for from the keyboard.
 constexpr int kKeyboardMenuPoint = 0xFFFF;
@@ -102,11 +100,11 @@ bool UnhandledKey(int virtualKey) {
     case VK_OEM_MINUS:
         if (!ctrl)
             return virtualKey == VK_OEM_PLUS || virtualKey == VK_OEM_MINUS;
-        SendCommandToMainWindow(virtualKey == '0'           ? kZoom100Command
-                                : virtualKey == '4'         ? kCtrl4Command
-                                : virtualKey == '5'         ? kCtrl5Command
-                                : virtualKey == VK_OEM_PLUS ? kZoomInCommand
-                                                            : kZoomOutCommand);
+        SendCommandToMainWindow(virtualKey == '0'           ? kCmdViewZoomOther
+                                : virtualKey == '4'         ? kCmdUtilitiesApplyMusicSpacing
+                                : virtualKey == '5'         ? kCmdRegionNoHandler53180
+                                : virtualKey == VK_OEM_PLUS ? kCmdViewZoomIn
+                                                            : kCmdViewZoomOut);
         return true;
     default:
         return false;
@@ -288,7 +286,7 @@ bool OnViewRightMouseDown(HWND window, bool doubleClick, int x, int y, WPARAM bu
     if (SendToCurrentTool(&ScorvoTool::OnRightMouseDown, &record))
         return true;
     if (input.temporaryToolId == 0)
-        BeginTemporaryTool((buttons & MK_SHIFT) ? ToolID::Zoom : ToolID::HandGrabber);
+        BeginTemporaryTool((buttons & MK_SHIFT) ? kCmdZoomTool : kCmdHandGrabberTool);
     SendToCurrentTool(&ScorvoTool::OnMouseDown, &record);
     return false;
 }
@@ -300,7 +298,7 @@ void OnViewMiddleMouseDown(HWND window, bool doubleClick, int x, int y, WPARAM b
         return;
     TM_MOUSECLICK_DATA record = ClickRecord(window, doubleClick, x, y);
     if (input.temporaryToolId == 0)
-        BeginTemporaryTool(ToolID::Zoom);
+        BeginTemporaryTool(kCmdZoomTool);
     SendToCurrentTool(&ScorvoTool::OnMouseDown, &record);
 }
 

@@ -15,10 +15,6 @@
 
 namespace SetupWizardIds {
 inline constexpr UINT kTemplatePage = 6099, kInstrumentsPage = 1569, kScoreSettingsPage = 6101;
-inline constexpr UINT kCommand = 32921;
-// A template opened, then the title and score-settings pages. Simple Entry's command 10002 (its keypad pick) is of
-// the tool's own shortcut table and never comes as a window command.
-inline constexpr UINT kTemplateCommand = 10002;
 // The first page.
 inline constexpr int kEnsembles = 1542, kStyles = 1543, kDescription = 1194, kKeepStyle = 1547;
 inline constexpr int kScoreSize = 11, kScorePortrait = 12, kScoreLandscape = 13;

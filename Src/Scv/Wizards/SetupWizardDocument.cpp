@@ -15,6 +15,7 @@
 #include "Mensor/Graf/Dyna/TextExpression.h"
 #include "Mensor/Nutx/FileInfoTexts.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Scv/Edits/InsertDeleteMeasures.h"
@@ -109,7 +110,7 @@ void ApplyWizardPageSize(bool singleStaff, const WizardPageSize& choice) {
         StoreScorePageFormat(f);
     }
     SaveDocumentOptions();
-    RedefinePages(PageChoice::AllPages, 1, kThroughLastPage, true);
+    RedefinePages(kCmdPageLayoutRedefinePagesFromThePageFormatAllPages, 1, kThroughLastPage, true);
     if (choice.PartsChoice().changed &&
         papers.GetPageSize(choice.PartsChoice().entry, choice.PartsChoice().landscape, paper)) {
         // The parts keep equal margins left and right.

@@ -6,6 +6,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/Rounding.h"
 #include "Scv/Tools/PageLayout/PageLayoutState.h"
 #include "Scv/Tools/PageLayout/StaffSystemOperations.h"
@@ -55,7 +56,7 @@ bool RaiseFirstSystemMargin(int16_t page) {
         return false;
     format.firstSysTop = static_cast<int16_t>(format.firstSysTop + kRaiseStep);
     StoreScorePageFormat(format);
-    RedefinePages(PageChoice::AllPages, page, kThroughLastPage, false);
+    RedefinePages(kCmdPageLayoutRedefinePagesFromThePageFormatAllPages, page, kThroughLastPage, false);
     return true;
 }
 
@@ -65,7 +66,7 @@ bool ReduceSystemScaling(int16_t page) {
     // One percent smaller, on a grid of quarter units.
     format.staffHeight = static_cast<int16_t>(RoundHalfAway(RoundHalfAway(format.staffHeight * 4.0 * 99 / 100) / 4.0));
     StoreScorePageFormat(format);
-    RedefinePages(PageChoice::AllPages, page, kThroughLastPage, false);
+    RedefinePages(kCmdPageLayoutRedefinePagesFromThePageFormatAllPages, page, kThroughLastPage, false);
     return format.sysPercent <= kLowestScaling;
 }
 
@@ -129,7 +130,7 @@ bool FitPage(int16_t& page, bool checkOnly) {
     LayoutPageFormat format = GetScorePageFormat();
     format.sysDistance = 0;
     StoreScorePageFormat(format);
-    RedefinePages(PageChoice::AllPages, page, kThroughLastPage, false);
+    RedefinePages(kCmdPageLayoutRedefinePagesFromThePageFormatAllPages, page, kThroughLastPage, false);
     RelayoutFrom(page);
     spec.Load(page);
     const int32_t measured = SystemsHeight(spec, page, true, hasNext);

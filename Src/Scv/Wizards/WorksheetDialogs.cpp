@@ -2,6 +2,7 @@
 
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/DataFiles.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramFolders.h"
@@ -502,7 +503,7 @@ bool OfferWorksheetsMenu() {
         return false;
     WriteSettingBool(Setting::WorksheetsMenu, 1);
     if (ToolHost* host = GetToolHost())
-        host->InsertToolMenu(static_cast<int32_t>(WorksheetIds::kMenu));
+        host->InsertToolMenu(static_cast<int32_t>(kCmdWorksheetsMenu));
     return true;
 }
 

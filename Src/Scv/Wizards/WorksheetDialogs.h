@@ -16,8 +16,6 @@
 namespace WorksheetIds {
 inline constexpr UINT kPage = 50268, kMultChoiceTemplate = 50287, kFixConflictsTemplate = 50300,
                       kAvoidConflictsTemplate = 50299, kMenuOfferTemplate = 50266;
-inline constexpr UINT kMenu = ProgramOptionPage::kWorksheetsMenuId, kOptionsCommand = 53157, kGradeCommand = 53158,
-                      kGivenNotesCommand = 53159, kClearColoursCommand = 53160;
 // The page's controls.
 inline constexpr int kTempo = 50303, kType = 50304, kComment = 50307, kAnswer = 50308, kAnswerLabel = 50309,
                      kWorksheet = 50310, kEditLists = 50311, kPlaybacks = 50312, kQuestion = 50316;

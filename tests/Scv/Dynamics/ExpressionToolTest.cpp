@@ -25,6 +25,7 @@
 #include "Mensor/Graf/Dyna/ShapeExpression.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Dynamics/Dialogs/ExpressionDesignerDlg.h"
@@ -52,8 +53,6 @@
 
 namespace expression_tool_test {
 
-constexpr int kExpressionTool = 33011;
-
 class ExpressionToolTest : public ToolWindowTest {
 protected:
     void SetUp() override {
@@ -72,7 +71,7 @@ protected:
         ASSERT_GT(forte, 0);
         previousHandles = GetHandleList();
         SetHandleList(&handles);
-        ASSERT_TRUE(SelectToolByID(kExpressionTool));
+        ASSERT_TRUE(SelectToolByID(kCmdExpressionTool));
     }
     void TearDown() override {
         ExprAboveBaseLineWindow.Close();
@@ -348,9 +347,9 @@ TEST_F(ExpressionToolTest, TheBaselineCommandsOpenSwitchAndCloseTheWindows) {
         int32_t command;
         bool above, below;
     } steps[] = {
-        {ExprToolCommand::AboveBaseline, true, false},
-        {ExprToolCommand::BelowBaseline, false, true},
-        {ExprToolCommand::BelowBaseline, false, false},
+        {kCmdExpressionBaselineWindowAboveTheStaff, true, false},
+        {kCmdExpressionBaselineWindowBelowTheStaff, false, true},
+        {kCmdExpressionBaselineWindowBelowTheStaff, false, false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.command);
@@ -359,11 +358,11 @@ TEST_F(ExpressionToolTest, TheBaselineCommandsOpenSwitchAndCloseTheWindows) {
         EXPECT_EQ(ExprBelowBaseLineWindow.IsOpen(), step.below);
         bool enabled = false;
         int checked = -1;
-        ASSERT_TRUE(ExprToolMenuState(ExprToolCommand::AboveBaseline, enabled, checked));
+        ASSERT_TRUE(ExprToolMenuState(kCmdExpressionBaselineWindowAboveTheStaff, enabled, checked));
         EXPECT_EQ(checked, step.above ? 1 : 0);
     }
     // The window chosen last reopens with the next activation, and a deactivation closes it but keeps the choice.
-    ExprToolMenuCommand(ExprToolCommand::AboveBaseline);
+    ExprToolMenuCommand(kCmdExpressionBaselineWindowAboveTheStaff);
     DeactivateExpressionTool();
     EXPECT_FALSE(ExprAboveBaseLineWindow.IsOpen());
     EXPECT_EQ(GetActiveExprBaselineKind(), ExprBaselineKind::Above);
@@ -383,13 +382,13 @@ TEST_F(ExpressionToolTest, ContextCommandsResetAndDeleteTheExpression) {
     SELECTIONS* h = Handle(1, 1, 0);
     ASSERT_NE(h, nullptr);
     h->selected = true;
-    DoExpressionContextCommand(*h, ExprToolCommand::ResetText);
+    DoExpressionContextCommand(*h, kCmdTextExpressionResetPosition);
     EXPECT_EQ(Record(1, 0).horzMvpuOff, 0);
     EXPECT_EQ(Record(1, 0).vertOff, 0);
     Redraw();
     ASSERT_NE(Handle(1, 1, 0), nullptr);
     Handle(1, 1, 0)->selected = true;
-    DoExpressionContextCommand(*Handle(1, 1, 0), ExprToolCommand::DeleteText);
+    DoExpressionContextCommand(*Handle(1, 1, 0), kCmdTextExpressionDelete);
     EXPECT_EQ(CountMeasureExpressions(1), 0);
 }
 

@@ -17,6 +17,7 @@
 #include "Mensor/Play/PlayPacket.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackRun.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Scv/Edits/MidiEditSpecs.h"
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -82,7 +83,7 @@ protected:
 
 TEST_F(MidiToolFunctionsTest, KeyVelocityOperationsChangeTheNotesOfTheRegionOnly) {
     const int16_t base = GetBaseKeyVelocity();
-    MIDIEDITSPEC scale = Spec(MidiDataView::kKeyVelocities, kScale);
+    MIDIEDITSPEC scale = Spec(kCmdMIDIToolKeyVelocities, kScale);
     scale.percent = 15000;
     EXPECT_TRUE(ApplyMidiToolFunction(Measures(2, 2), scale));
     const int16_t scaled = static_cast<int16_t>(base * 3 / 2 - base);
@@ -100,7 +101,7 @@ TEST_F(MidiToolFunctionsTest, KeyVelocityOperationsChangeTheNotesOfTheRegionOnly
         {kSetTo, 5, 0, 5},
     };
     for (const Case& c : cases) {
-        MIDIEDITSPEC spec = Spec(MidiDataView::kKeyVelocities, c.operation);
+        MIDIEDITSPEC spec = Spec(kCmdMIDIToolKeyVelocities, c.operation);
         spec.value1 = c.value1;
         spec.value2 = c.value2;
         EXPECT_TRUE(ApplyMidiToolFunction(Measures(2, 2), spec));
@@ -109,14 +110,14 @@ TEST_F(MidiToolFunctionsTest, KeyVelocityOperationsChangeTheNotesOfTheRegionOnly
     }
 
     // Back to the base velocity: the records go, and the entries lose their flag.
-    MIDIEDITSPEC none = Spec(MidiDataView::kKeyVelocities, kSetTo);
+    MIDIEDITSPEC none = Spec(kCmdMIDIToolKeyVelocities, kSetTo);
     EXPECT_TRUE(ApplyMidiToolFunction(Measures(2, 2), none));
     EXPECT_EQ(Offsets(1, 2), "- - | - | -");
 }
 
 TEST_F(MidiToolFunctionsTest, NoteTimesChangeSmoothlyAcrossTheRegionAndClearBack) {
     // Start times from 0 to 120 over measures 1-2 (8 quarters): each note by where it starts in the region.
-    MIDIEDITSPEC ramp = Spec(MidiDataView::kNoteDurations, kChangeSmoothly);
+    MIDIEDITSPEC ramp = Spec(kCmdMIDIToolNoteDurations, kChangeSmoothly);
     ramp.value1 = 0;
     ramp.value2 = 128;
     ramp.spanLength = 8 * QUARTER;
@@ -126,13 +127,13 @@ TEST_F(MidiToolFunctionsTest, NoteTimesChangeSmoothlyAcrossTheRegionAndClearBack
 
     // Scale keeps the starts and moves the stops: the played lengths of measure 1's half notes (2048, and 2048 - 32
     // for the later one) halved.
-    MIDIEDITSPEC scale = Spec(MidiDataView::kNoteDurations, kScale);
+    MIDIEDITSPEC scale = Spec(kCmdMIDIToolNoteDurations, kScale);
     scale.target = MidiNoteTarget::kStart | MidiNoteTarget::kStop;
     scale.percent = 5000;
     EXPECT_TRUE(ApplyMidiToolFunction(Measures(1, 1), scale));
     EXPECT_EQ(Offsets(1, 1), "*0/-1024/0 | *32/-1008/0");
 
-    MIDIEDITSPEC clear = Spec(MidiDataView::kNoteDurations, kSetTo);
+    MIDIEDITSPEC clear = Spec(kCmdMIDIToolNoteDurations, kSetTo);
     clear.target |= MidiNoteTarget::kStop;
     EXPECT_TRUE(ClearMidiToolData(Measures(1, 2), clear));
     EXPECT_EQ(Offsets(1, 1), "- | -");
@@ -149,7 +150,7 @@ TEST_F(MidiToolFunctionsTest, EditsHeldToListedNotesLeaveTheOthersAlone) {
     limits.notesOnly = true;
     limits.notes = {{chord.entnum, static_cast<int16_t>(chord.notes[1].GetNoteID())},
                     {half.entnum, static_cast<int16_t>(half.notes[0].GetNoteID())}};
-    MIDIEDITSPEC add = Spec(MidiDataView::kKeyVelocities, kAdd);
+    MIDIEDITSPEC add = Spec(kCmdMIDIToolKeyVelocities, kAdd);
     add.value1 = 9;
     EXPECT_TRUE(ApplyMidiToolFunction(Measures(1, 3), add, &limits));
     EXPECT_EQ(Offsets(1, 2), "*- 0/0/9 | - | *0/0/9");
@@ -158,7 +159,7 @@ TEST_F(MidiToolFunctionsTest, EditsHeldToListedNotesLeaveTheOthersAlone) {
 
     // A smooth change measured from the first listed note: the chord at 0, the half note (two quarters later) at
     // the end of a two-quarter span.
-    MIDIEDITSPEC ramp = Spec(MidiDataView::kNoteDurations, kChangeSmoothly);
+    MIDIEDITSPEC ramp = Spec(kCmdMIDIToolNoteDurations, kChangeSmoothly);
     ramp.value1 = 10;
     ramp.value2 = 50;
     ramp.spanLength = 2 * QUARTER;
@@ -167,7 +168,7 @@ TEST_F(MidiToolFunctionsTest, EditsHeldToListedNotesLeaveTheOthersAlone) {
     EXPECT_TRUE(ApplyMidiToolFunction(Measures(2, 2), ramp, &limits));
     EXPECT_EQ(Offsets(1, 2), "*- 10/0/9 | - | *50/0/9");
 
-    MIDIEDITSPEC clear = Spec(MidiDataView::kKeyVelocities, kSetTo);
+    MIDIEDITSPEC clear = Spec(kCmdMIDIToolKeyVelocities, kSetTo);
     limits.notes.pop_back();
     EXPECT_TRUE(ClearMidiToolData(Measures(2, 2), clear, &limits));
     EXPECT_EQ(Offsets(1, 2), "*- 10/0/0 | - | *50/0/9") << "only the listed note's velocity";
@@ -198,7 +199,7 @@ TEST_F(MidiToolFunctionsTest, BeatPositionsAreClassifiedByTheirBeat) {
         EXPECT_EQ(beat, c.sig->beatDuration) << c.position;
     }
     // By beat position adds the amount of each note's start: the downbeat +10, the other beats +20.
-    MIDIEDITSPEC feel = Spec(MidiDataView::kKeyVelocities, kByBeatPosition);
+    MIDIEDITSPEC feel = Spec(kCmdMIDIToolKeyVelocities, kByBeatPosition);
     feel.value1 = 10;
     feel.value2 = 20;
     feel.target |= MidiNoteTarget::kDownbeat | MidiNoteTarget::kOnBeat;
@@ -228,13 +229,13 @@ TEST_F(MidiToolFunctionsTest, TempoChangesStayInPositionOrder) {
     EXPECT_EQ(stored, (std::vector<std::pair<int32_t, int32_t>>{{0, 12000}, {1024, 7000}, {2048, 9000}}));
 
     // Scale halves every tempo of the region; Set to puts one change at the region's start.
-    MIDIEDITSPEC scale = Spec(MidiDataView::kTempo, kScale);
+    MIDIEDITSPEC scale = Spec(kCmdMIDIToolTempo, kScale);
     scale.percent = 5000;
     EXPECT_TRUE(ApplyMidiToolFunction(Measures(2, 2), scale));
     TempoChangeRecord first;
     ASSERT_TRUE(LoadOtherInci(OtherTag::TempoChange, 2, 0, &first));
     EXPECT_EQ(sig.RateToTempo(first.tempo), 6000);
-    MIDIEDITSPEC set = Spec(MidiDataView::kTempo, kSetTo);
+    MIDIEDITSPEC set = Spec(kCmdMIDIToolTempo, kSetTo);
     set.tempo1 = 10000;
     EXPECT_TRUE(ApplyMidiToolFunction(Measures(3, 3), set));
     ASSERT_EQ(CountOtherIncis(OtherTag::TempoChange, 3), 1);
@@ -280,7 +281,7 @@ TEST_F(MidiToolFunctionsTest, SetToWritesAtEveryMeasureOfARegionButOnlyWhereATim
     SCVREGION region = Measures(1, 3);
     region.start.duraPos = QUARTER;
     region.end.duraPos = HALF;
-    MIDIEDITSPEC set = Spec(MidiDataView::kTempo, kSetTo);
+    MIDIEDITSPEC set = Spec(kCmdMIDIToolTempo, kSetTo);
     set.tempo1 = 9000;
     ASSERT_TRUE(ApplyMidiToolFunction(region, set));
     EXPECT_EQ(TempoPositions(1), std::vector<int32_t>{QUARTER});
@@ -295,7 +296,7 @@ TEST_F(MidiToolFunctionsTest, SetToWritesAtEveryMeasureOfARegionButOnlyWhereATim
     EXPECT_TRUE(TempoPositions(2).empty());
     EXPECT_TRUE(TempoPositions(3).empty());
 
-    MIDIEDITSPEC level = Spec(MidiDataView::kContinuous, kSetTo, MidiContinuousKind::kController, 7);
+    MIDIEDITSPEC level = Spec(kCmdMIDIToolContinuousData, kSetTo, MidiContinuousKind::kController, 7);
     level.value1 = 90;
     ASSERT_TRUE(ApplyMidiToolFunction(region, level, &span));
     EXPECT_EQ(CountDetailIncis(DetailTag::MidiExpression, 1, 1), 1);
@@ -357,7 +358,7 @@ TEST_F(MidiToolFunctionsTest, TheTempoInForceIsTheDocumentsUntilAChangeReachesTh
     GetDocOptions().playbackT27W1 = QUARTER;
     for (const auto& [measure, position, hundredths] :
          {std::tuple<int16_t, int32_t, int32_t>{2, 0, 9000}, {3, HALF, 15000}}) {
-        MIDIEDITSPEC set = Spec(MidiDataView::kTempo, kSetTo);
+        MIDIEDITSPEC set = Spec(kCmdMIDIToolTempo, kSetTo);
         set.tempo1 = hundredths;
         SCVREGION region = Measures(measure, measure);
         region.start.duraPos = position;
@@ -377,7 +378,7 @@ TEST_F(MidiToolFunctionsTest, ContinuousDataOfOneKindIsEditedAndRamped) {
     // Controller 7 at 0 and 2048 and a controller 10 at 1024, on staff 1, measure 2.
     for (const MidiExprs datum : {MidiExprs{0, 176, 7, 100}, MidiExprs{2048, 176, 7, 20}, MidiExprs{1024, 176, 10, 5}})
         ASSERT_TRUE(InsertMidiExpression(datum, 1, 2));
-    MIDIEDITSPEC subtract = Spec(MidiDataView::kContinuous, kAdd, MidiContinuousKind::kController, 7);
+    MIDIEDITSPEC subtract = Spec(kCmdMIDIToolContinuousData, kAdd, MidiContinuousKind::kController, 7);
     subtract.value1 = -50;
     EXPECT_TRUE(ApplyMidiToolFunction(Measures(2, 2), subtract));
     std::vector<int> values;
@@ -390,7 +391,7 @@ TEST_F(MidiToolFunctionsTest, ContinuousDataOfOneKindIsEditedAndRamped) {
     EXPECT_EQ(values, (std::vector<int>{0, 50, 1024, 5, 2048, 0})) << "never below 0; controller 10 untouched";
 
     // A ramp from 0 to 100 in steps of 25 over measure 3 writes an event at its start and four more.
-    MIDIEDITSPEC ramp = Spec(MidiDataView::kContinuous, kChangeSmoothly, MidiContinuousKind::kController, 7);
+    MIDIEDITSPEC ramp = Spec(kCmdMIDIToolContinuousData, kChangeSmoothly, MidiContinuousKind::kController, 7);
     ramp.value2 = 100;
     ramp.value3 = 25;
     ramp.spanLength = WHOLE;
@@ -407,7 +408,7 @@ TEST_F(MidiToolFunctionsTest, ContinuousDataOfOneKindIsEditedAndRamped) {
 }
 
 TEST_F(MidiToolFunctionsTest, ARampOfValueStepsReachesItsLastValue) {
-    MIDIEDITSPEC ramp = Spec(MidiDataView::kContinuous, kChangeSmoothly, MidiContinuousKind::kController, 7);
+    MIDIEDITSPEC ramp = Spec(kCmdMIDIToolContinuousData, kChangeSmoothly, MidiContinuousKind::kController, 7);
     ramp.value2 = 100;
     ramp.value3 = 25;
     ramp.spanLength = 960;
@@ -418,7 +419,7 @@ TEST_F(MidiToolFunctionsTest, ARampOfValueStepsReachesItsLastValue) {
     EXPECT_EQ(points, (std::vector<int32_t>{240, 480, 720, 960}));
     EXPECT_EQ(ramp.rampValue, 100);
     // Downwards with a step given as positive, and a step of 0.
-    MIDIEDITSPEC down = Spec(MidiDataView::kContinuous, kChangeSmoothly, MidiContinuousKind::kController, 7);
+    MIDIEDITSPEC down = Spec(kCmdMIDIToolContinuousData, kChangeSmoothly, MidiContinuousKind::kController, 7);
     down.value1 = 100;
     down.value2 = 0;
     down.value3 = 0;
@@ -429,7 +430,7 @@ TEST_F(MidiToolFunctionsTest, ARampOfValueStepsReachesItsLastValue) {
 
 TEST_F(MidiToolFunctionsTest, PlaybackSendsTheEditedVelocities) {
     AssignDefaultRoutes(kFirstSpecialIUList);
-    MIDIEDITSPEC add = Spec(MidiDataView::kKeyVelocities, kAdd);
+    MIDIEDITSPEC add = Spec(kCmdMIDIToolKeyVelocities, kAdd);
     add.value1 = 30;
     ASSERT_TRUE(ApplyMidiToolFunction(Measures(2, 2), add));
     PLAYPACKET_LIST captured;
@@ -455,15 +456,15 @@ TEST_F(MidiToolFunctionsTest, PlaybackSendsTheEditedVelocities) {
 }
 
 TEST_F(MidiToolFunctionsTest, EditsAreCaptionedByViewAndOperation) {
-    EXPECT_EQ(MidiEditCaption(MidiDataView::kKeyVelocities, kScale), 5143);
-    EXPECT_EQ(MidiEditCaption(MidiDataView::kTempo, kSetTo), 57503);
-    EXPECT_EQ(MidiEditCaption(MidiDataView::kTempo, kByBeatPosition), 0) << "no step for tempo by beat";
-    EXPECT_EQ(MidiEditCaption(MidiDataView::kContinuous, kClearCaption), 5163);
-    EXPECT_FALSE(BeginMidiEditUndo(MidiDataView::kTempo, Spec(MidiDataView::kTempo, kRandomize)));
+    EXPECT_EQ(MidiEditCaption(kCmdMIDIToolKeyVelocities, kScale), 5143);
+    EXPECT_EQ(MidiEditCaption(kCmdMIDIToolTempo, kSetTo), 57503);
+    EXPECT_EQ(MidiEditCaption(kCmdMIDIToolTempo, kByBeatPosition), 0) << "no step for tempo by beat";
+    EXPECT_EQ(MidiEditCaption(kCmdMIDIToolContinuousData, kClearCaption), 5163);
+    EXPECT_FALSE(BeginMidiEditUndo(kCmdMIDIToolTempo, Spec(kCmdMIDIToolTempo, kRandomize)));
     // The tempo line and special slots take tempo edits only.
-    EXPECT_TRUE(MidiEditSpecAppliesTo(Spec(MidiDataView::kKeyVelocities, kAdd), 1, false));
-    EXPECT_FALSE(MidiEditSpecAppliesTo(Spec(MidiDataView::kKeyVelocities, kAdd), 0x7FFF, false));
-    EXPECT_TRUE(MidiEditSpecAppliesTo(Spec(MidiDataView::kTempo, kAdd), 0x7FFF, true));
+    EXPECT_TRUE(MidiEditSpecAppliesTo(Spec(kCmdMIDIToolKeyVelocities, kAdd), 1, false));
+    EXPECT_FALSE(MidiEditSpecAppliesTo(Spec(kCmdMIDIToolKeyVelocities, kAdd), 0x7FFF, false));
+    EXPECT_TRUE(MidiEditSpecAppliesTo(Spec(kCmdMIDIToolTempo, kAdd), 0x7FFF, true));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyleInstruments.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
@@ -18,8 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-using namespace RegionUtilityCommand;
 
 int16_t DisplacementTone(int displacement) {
     return NoteRec::PackToneCode(displacement, 0, false, nullptr);
@@ -37,20 +36,22 @@ protected:
 TEST_F(RegionUtilityCommandsTest, TheRegionAndItsStavesEnableTheCommands) {
     ScoreBuilder().Measures(2).Staff(1).Staff(2);
     EXPECT_FALSE(IsRegionUtilityCommandEnabled(10515).has_value()) << "not one of them";
-    EXPECT_TRUE(Enabled(kSelectRegion)) << "with an empty region too";
-    for (int command : {kTranspose, kMoveLayers, kAddArticulation, kChangeExpressions, kRefretTablature})
+    EXPECT_TRUE(Enabled(kCmdEditSelectRegion)) << "with an empty region too";
+    for (int command : {kCmdUtilitiesTranspose, kCmdMoveCopyLayersOrCutTimeDisplay, kCmdUtilitiesAddArticulation,
+                        kCmdUtilitiesChangeExpressions, kCmdUtilitiesRefretTablature})
         EXPECT_FALSE(Enabled(command)) << command << " without a region";
     SetCurrentRegion(ScoreRegion(1, 1, 0, 2, 2, kEndOfMeasure), -1);
-    for (int command : {kTranspose, kMoveLayers, kAddArticulation, kChangeArticulations, kChangeExpressions,
-                        kResetSmartShapes, kTransposeChords, kNotationStyle})
+    for (int command : {kCmdUtilitiesTranspose, kCmdMoveCopyLayersOrCutTimeDisplay, kCmdUtilitiesAddArticulation,
+                        kCmdUtilitiesChangeArticulations, kCmdUtilitiesChangeExpressions, kCmdUtilitiesResetSmartShapes,
+                        kCmdUtilitiesTransposeChordSymbols, kCmdUtilitiesChangeNotationStyle})
         EXPECT_TRUE(Enabled(command)) << command;
-    EXPECT_FALSE(Enabled(kRefretTablature)) << "no tablature staff";
-    EXPECT_FALSE(Enabled(kMultiplePaste)) << "the music clipboard is empty";
+    EXPECT_FALSE(Enabled(kCmdUtilitiesRefretTablature)) << "no tablature staff";
+    EXPECT_FALSE(Enabled(kCmdEditPasteMultiple)) << "the music clipboard is empty";
     StaffSpec spec;
     ASSERT_TRUE(spec.LoadRecord(2));
     spec.SetNotationStyle(4);
     ASSERT_TRUE(spec.Save(2));
-    EXPECT_TRUE(Enabled(kRefretTablature));
+    EXPECT_TRUE(Enabled(kCmdUtilitiesRefretTablature));
     EXPECT_EQ(RunRegionUtilityCommand(10515), std::nullopt);
 }
 
@@ -63,14 +64,14 @@ TEST_F(RegionUtilityCommandsTest, TransposeMovesTheRegionsNotesAsOneUndoStep) {
     const std::string before = DumpFrame(LoadedLayer(1, 1, 0));
     WindowCore::SetDialogRobot([](HWND dialog, int) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
     const uint32_t steps = GetLastUndoStepNumber();
-    EXPECT_EQ(RunRegionUtilityCommand(kTranspose), false);
+    EXPECT_EQ(RunRegionUtilityCommand(kCmdUtilitiesTranspose), false);
     EXPECT_EQ(GetLastUndoStepNumber(), steps);
     WindowCore::SetDialogRobot([](HWND dialog, int) {
         SetDlgComboSelection(dialog, TransposeDialog::kChromaticCombo, 5);
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(TransposeDialog::kChromaticCombo, CBN_SELCHANGE), 0);
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
-    EXPECT_EQ(RunRegionUtilityCommand(kTranspose), true);
+    EXPECT_EQ(RunRegionUtilityCommand(kCmdUtilitiesTranspose), true);
     const TGRAF after = LoadedLayer(1, 1, 0);
     int alteration = 0;
     EXPECT_EQ(after.entries[0].notes[0].DecodeToneCode(0, &alteration), 1);
@@ -116,7 +117,7 @@ TEST_F(RegionUtilityCommandsTest, APercussionOrTablatureStaffMadeStandardTakesTh
             PostMessageW(dialog, WM_COMMAND, IDOK, 0);
         });
         const uint32_t steps = GetLastUndoStepNumber();
-        ASSERT_EQ(RunRegionUtilityCommand(kNotationStyle), true) << c.style;
+        ASSERT_EQ(RunRegionUtilityCommand(kCmdUtilitiesChangeNotationStyle), true) << c.style;
         ASSERT_TRUE(spec.LoadRecord(1));
         EXPECT_FALSE(spec.IsPercussion() || spec.IsTablature()) << c.style;
         EXPECT_EQ(spec.clefs[0], kTreble) << c.style;

@@ -13,6 +13,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Play/PlaybackRoute.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -230,7 +231,7 @@ TEST_F(PatchMenusTest, EachBankOfANameDocumentBecomesASubMenuWhosePatchItemsCarr
 TEST_F(PatchMenusTest, AChannelWithoutADeviceOffersTheGeneralMidiPatchesAfterItsCommands) {
     SVMenu& menu = GetChannelPatchMenu(0, true);
     ASSERT_EQ(menu.GetItemCount(), 4);
-    EXPECT_EQ(menu.GetItemID(1), kPatchMidiSetupCommand);
+    EXPECT_EQ(menu.GetItemID(1), kCmdMIDISetup);
     EXPECT_EQ(MenuText(menu, 0, MF_BYPOSITION), u"MIDI Setup...");
     EXPECT_EQ(menu.GetItemID(2), kPatchOtherCommand);
     EXPECT_TRUE(GetMenuState(menu, 2, MF_BYPOSITION) & MF_SEPARATOR);

@@ -4,6 +4,7 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Win32/Files.h"
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/PathHelper.h"
@@ -115,13 +116,13 @@ TEST_F(PlugInHostTest, TheScanLoadsTheFilesOfOneFolderAndNumbersTheirItems) {
     ASSERT_EQ(GetPlugInList().GetSize(), 1);
     ScvPlugInMenuItem item{};
     HMODULE module = nullptr;
-    ASSERT_TRUE(FindPlugInCommand(kFirstPlugInCommand + 2, &item, &module));
+    ASSERT_TRUE(FindPlugInCommand(kCmdPlugInFirst + 2, &item, &module));
     EXPECT_EQ(item.itemIndex, 2);
     EXPECT_EQ(module, GetPlugInList()[0].GetModule());
     std::u16string prompt;
-    EXPECT_TRUE(GetPlugInMessageString(kFirstPlugInCommand, prompt));
+    EXPECT_TRUE(GetPlugInMessageString(kCmdPlugInFirst, prompt));
     EXPECT_EQ(prompt, u"Adds a measure with a dotted half note at the end of the score");
-    EXPECT_FALSE(FindPlugInCommand(kFirstPlugInCommand + 7, nullptr, nullptr));
+    EXPECT_FALSE(FindPlugInCommand(kCmdPlugInFirst + 7, nullptr, nullptr));
 }
 
 class PlugInRunTest : public PlugInHostTest {
@@ -179,12 +180,12 @@ TEST_F(PlugInRunTest, AnItemThatNeedsASelectionIsNotRunWithoutOne) {
 
 TEST_F(PlugInRunTest, AnItemsStateAsksThePlugInOnlyWhenItSaysSo) {
     PlugInLog log("good");
-    EXPECT_EQ(plugin->GetMenuStatus(kFirstPlugInCommand, true), kPlugInItemEnabled);
-    EXPECT_EQ(plugin->GetMenuStatus(kFirstPlugInCommand, false), kPlugInItemDisabled) << "it needs a document";
+    EXPECT_EQ(plugin->GetMenuStatus(kCmdPlugInFirst, true), kPlugInItemEnabled);
+    EXPECT_EQ(plugin->GetMenuStatus(kCmdPlugInFirst, false), kPlugInItemDisabled) << "it needs a document";
     EXPECT_EQ(log.Text().find("status"), std::string::npos);
-    EXPECT_EQ(plugin->GetMenuStatus(kFirstPlugInCommand + 1, true), kPlugInItemEnabled);
+    EXPECT_EQ(plugin->GetMenuStatus(kCmdPlugInFirst + 1, true), kPlugInItemEnabled);
     EXPECT_NE(log.Text().find("status 1"), std::string::npos);
-    EXPECT_EQ(plugin->GetMenuStatus(kNoPlugInsCommand, true), kNotAPlugInCommand);
+    EXPECT_EQ(plugin->GetMenuStatus(kCmdPlugInsNoPlugIns, true), kNotAPlugInCommand);
 }
 
 TEST_F(PlugInRunTest, TheShutDownTerminatesEachPlugInOnce) {

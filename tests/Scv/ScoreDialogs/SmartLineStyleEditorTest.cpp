@@ -13,6 +13,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Nutx/PlainTexts.h"
 #include "Mensor/Output/DrawColors.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -322,7 +323,7 @@ TEST_F(SmartLineStyleEditorTest, TheTextButtonsEditATextOfItsOwnAndAnEmptiedText
     // The editor's text typed over (nothing typed empties it).
     auto retype = [](const std::u16string& text) {
         return [text](HWND d) {
-            SendMessageW(d, WM_COMMAND, EditTextCommand::SelectAll, 0);
+            SendMessageW(d, WM_COMMAND, kCmdEditSelectAll, 0);
             HWND display = GetDlgItem(d, EditTextDialog::kDisplay);
             SendMessageW(display, WM_KEYDOWN, VK_BACK, 0);
             for (char16_t c : text)

@@ -9,6 +9,7 @@
 #include "Mensor/Nutx/PlainTexts.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Nutx/TextFontNames.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
@@ -47,7 +48,7 @@ protected:
         });
     }
     static void Press(HWND dialog, int id) { PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(id), 0); }
-    static void SelectAll(HWND dialog) { SendMessageW(dialog, WM_COMMAND, EditTextCommand::SelectAll, 0); }
+    static void SelectAll(HWND dialog) { SendMessageW(dialog, WM_COMMAND, kCmdEditSelectAll, 0); }
     static void Type(HWND dialog, const std::u16string& text) {
         HWND display = GetDlgItem(dialog, Dlg::kDisplay);
         for (char16_t c : text)

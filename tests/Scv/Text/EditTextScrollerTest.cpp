@@ -6,6 +6,7 @@
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/Nutx/TextFontNames.h"
 #include "Mensor/Output/FontNames.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Scv/Text/EditTextBlock.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -34,7 +35,6 @@ protected:
 
 constexpr uint32_t kBack = TextEditKey::Backspace, kLeft = TextEditKey::Left, kHome = TextEditKey::Home,
                    kDel = TextEditKey::Delete;
-constexpr UINT kUndo = EditTextCommand::Undo, kRedo = EditTextCommand::Redo, kAll = EditTextCommand::SelectAll;
 
 // A step is a key (with Shift) or a command (key 0).
 struct Step {
@@ -55,14 +55,14 @@ TEST_F(EditTextScrollerTest, KeysAndCommandsEditTheTextAsTheControlAllows) {
         {"typing at the end", true, {{'!', false, 0}, {'!', false, 0}}, u"Allegro!!"},
         {"backspace and delete", true, {{kBack, false, 0}, {kHome, false, 0}, {kDel, false, 0}}, u"llegr"},
         {"a shift selection replaced", true, {{kLeft, true, 0}, {kLeft, true, 0}, {'a', false, 0}}, u"Allega"},
-        {"select all then type", true, {{0, false, kAll}, {'q', false, 0}}, u"q"},
-        {"undo takes back the typing", true, {{'x', false, 0}, {0, false, kUndo}}, u"Allegro"},
+        {"select all then type", true, {{0, false, kCmdEditSelectAll}, {'q', false, 0}}, u"q"},
+        {"undo takes back the typing", true, {{'x', false, 0}, {0, false, kCmdEditUndo}}, u"Allegro"},
         {"redo makes it again",
          true,
-         {{kDel, false, 0}, {kBack, false, 0}, {0, false, kUndo}, {0, false, kRedo}},
+         {{kDel, false, 0}, {kBack, false, 0}, {0, false, kCmdEditUndo}, {0, false, kCmdEditRedo}},
          u"Allegr"},
         {"read-only refuses typing and deleting", false, {{'x', false, 0}, {kBack, false, 0}}, u"Allegro"},
-        {"read-only moves and selects", false, {{kLeft, true, 0}, {0, false, kAll}}, u"Allegro"},
+        {"read-only moves and selects", false, {{kLeft, true, 0}, {0, false, kCmdEditSelectAll}}, u"Allegro"},
     };
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,8 +84,8 @@ TEST_F(EditTextScrollerTest, ReadOnlyControlAnswersFalseForTypingButTakesArrows)
     scroller.Attach(nullptr, 5, 0, nullptr, nullptr, false, -1);
     ASSERT_TRUE(scroller.LoadString(u"Lento", EditTextTag::KindEight, 8, MENSORFONT{1, 12, 0}));
     EXPECT_FALSE(scroller.KeyDown('x', false, false));
-    EXPECT_FALSE(scroller.Command(EditTextCommand::Paste));
-    EXPECT_FALSE(scroller.Command(EditTextCommand::Cut));
+    EXPECT_FALSE(scroller.Command(kCmdEditPaste));
+    EXPECT_FALSE(scroller.Command(kCmdEditCut));
     EXPECT_TRUE(scroller.KeyDown(TextEditKey::Right, false, false));
 }
 
@@ -94,9 +94,9 @@ TEST_F(EditTextScrollerTest, UndoAfterTheLastTextStepDoesNothing) {
     EDIT_TEXT_BLOCK_SESSION& block = *scroller.GetBlock();
     block.SetSelection(2, 2, false, false);
     ASSERT_TRUE(scroller.KeyDown('c', false, false));
-    EXPECT_TRUE(scroller.Command(EditTextCommand::Undo));
+    EXPECT_TRUE(scroller.Command(kCmdEditUndo));
     EXPECT_EQ(Plain(), u"ab");
-    EXPECT_FALSE(scroller.Command(EditTextCommand::Undo));
+    EXPECT_FALSE(scroller.Command(kCmdEditUndo));
     EXPECT_EQ(Plain(), u"ab");
 }
 

@@ -9,6 +9,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Nutx/TextStreams.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "Scv/Text/EditTextBlock.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -44,13 +45,13 @@ protected:
 TEST_F(TextMenuDefaultsTest, AJustificationChangesTheDefaultInOneStepAndTheSameOneRecordsNothing) {
     ASSERT_EQ(GetDocOptions().textBlockJustification, 0);
     const uint32_t before = GetLastUndoStepNumber();
-    EXPECT_TRUE(Command(TextMenuId::FirstJustification + 2));
+    EXPECT_TRUE(Command(kCmdTextJustificationLeft + 2));
     EXPECT_EQ(GetDocOptions().textBlockJustification, 2);
     EXPECT_EQ(GetLastUndoStepNumber(), before + 1);
-    EXPECT_EQ(State(TextMenuId::FirstJustification + 2).checked, 1);
-    EXPECT_EQ(State(TextMenuId::FirstJustification).checked, 0);
+    EXPECT_EQ(State(kCmdTextJustificationLeft + 2).checked, 1);
+    EXPECT_EQ(State(kCmdTextJustificationLeft).checked, 0);
 
-    EXPECT_TRUE(Command(TextMenuId::FirstJustification + 2));
+    EXPECT_TRUE(Command(kCmdTextJustificationLeft + 2));
     EXPECT_EQ(GetLastUndoStepNumber(), before + 1) << "choosing the default again records nothing";
 
     TextBlockDef definition;
@@ -63,32 +64,32 @@ TEST_F(TextMenuDefaultsTest, AJustificationChangesTheDefaultInOneStepAndTheSameO
 
 TEST_F(TextMenuDefaultsTest, WordWrapTurnsTheDefaultOver) {
     const bool wrap = GetDocOptions().textBlockWordWrap;
-    EXPECT_EQ(State(TextMenuId::WordWrap).checked, wrap ? 1 : 0);
-    EXPECT_TRUE(Command(TextMenuId::WordWrap));
+    EXPECT_EQ(State(kCmdTextWordWrap).checked, wrap ? 1 : 0);
+    EXPECT_TRUE(Command(kCmdTextWordWrap));
     EXPECT_EQ(GetDocOptions().textBlockWordWrap, !wrap);
-    EXPECT_EQ(State(TextMenuId::WordWrap).checked, wrap ? 0 : 1);
+    EXPECT_EQ(State(kCmdTextWordWrap).checked, wrap ? 0 : 1);
 }
 
 TEST_F(TextMenuDefaultsTest, StyleAndSizeCommandsChangeTheFontKindsDefaultFont) {
-    EXPECT_EQ(State(TextMenuId::FirstSize + 5).checked, 1) << "12 points";
-    EXPECT_EQ(State(TextMenuId::Bold).checked, 0);
-    EXPECT_EQ(State(TextMenuId::Plain).checked, 1);
+    EXPECT_EQ(State(kCmdTextSize3 + 5).checked, 1) << "12 points";
+    EXPECT_EQ(State(kCmdTextStyleBold).checked, 0);
+    EXPECT_EQ(State(kCmdTextStylePlain).checked, 1);
 
-    EXPECT_TRUE(Command(TextMenuId::Bold));
+    EXPECT_TRUE(Command(kCmdTextStyleBold));
     EXPECT_EQ(DefaultFont().efx, FontEffect::Bold);
-    EXPECT_EQ(State(TextMenuId::Bold).checked, 1);
-    EXPECT_EQ(State(TextMenuId::Plain).checked, 0);
-    EXPECT_TRUE(Command(TextMenuId::Bold));
+    EXPECT_EQ(State(kCmdTextStyleBold).checked, 1);
+    EXPECT_EQ(State(kCmdTextStylePlain).checked, 0);
+    EXPECT_TRUE(Command(kCmdTextStyleBold));
     EXPECT_EQ(DefaultFont().efx, 0) << "bold on a bold default takes it off";
 
-    EXPECT_TRUE(Command(TextMenuId::SizeLarger));
+    EXPECT_TRUE(Command(kCmdTextSizeLarger));
     EXPECT_EQ(DefaultFont().size, 13);
-    EXPECT_EQ(State(TextMenuId::SizeDialog).checked, 1) << "a size without its own item";
+    EXPECT_EQ(State(kCmdTextSizeOther).checked, 1) << "a size without its own item";
     SetDefaultFont(kTextBlockFontKind, 1, 1, FontEffect::Absolute | FontEffect::Italic);
     SaveDocumentOptions();
-    EXPECT_TRUE(Command(TextMenuId::SizeSmaller));
+    EXPECT_TRUE(Command(kCmdTextSizeSmaller));
     EXPECT_EQ(DefaultFont().size, 1) << "never below one point";
-    EXPECT_TRUE(Command(TextMenuId::Plain));
+    EXPECT_TRUE(Command(kCmdTextStylePlain));
     EXPECT_EQ(DefaultFont().efx, FontEffect::Absolute) << "plain keeps the fixed size";
 
     UndoStep();
@@ -102,10 +103,10 @@ TEST_F(TextMenuDefaultsTest, AlignmentCommandsSetTheDefaultPlacementOfPageTexts)
         bool edges;
     };
     const Case cases[] = {
-        {TextMenuId::AlignRight, 1, 0, false},     {TextMenuId::AlignCenter, 2, 0, false},
-        {TextMenuId::AlignBottom, 2, 1, false},    {TextMenuId::AlignMiddle, 2, 2, false},
-        {TextMenuId::AlignToPageEdge, 2, 2, true}, {TextMenuId::AlignLeft, 0, 2, true},
-        {TextMenuId::AlignToMargins, 0, 2, false}, {TextMenuId::AlignTop, 0, 0, false},
+        {kCmdTextAlignmentRight, 1, 0, false},           {kCmdTextAlignmentCenter, 2, 0, false},
+        {kCmdTextAlignmentBottom, 2, 1, false},          {kCmdTextAlignmentMiddle, 2, 2, false},
+        {kCmdTextAlignmentFromPageEdges, 2, 2, true},    {kCmdTextAlignmentLeft, 0, 2, true},
+        {kCmdTextAlignmentFromPageMargins, 0, 2, false}, {kCmdTextAlignmentTop, 0, 0, false},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(Command(c.command));
@@ -116,8 +117,8 @@ TEST_F(TextMenuDefaultsTest, AlignmentCommandsSetTheDefaultPlacementOfPageTexts)
         EXPECT_EQ((flags & PageTextFlag::VPageEdge) != 0, c.edges) << "both edge flags together";
         EXPECT_EQ(State(c.command).checked, 1) << c.command;
     }
-    EXPECT_EQ(State(TextMenuId::AlignRight).checked, 0);
-    EXPECT_FALSE(State(TextMenuId::AlignLeft).enabled) << "alignment is offered in page view only";
+    EXPECT_EQ(State(kCmdTextAlignmentRight).checked, 0);
+    EXPECT_FALSE(State(kCmdTextAlignmentLeft).enabled) << "alignment is offered in page view only";
 }
 
 // A block holding the text in the defaults' font.
@@ -143,10 +144,10 @@ TEST_F(TextMenuDefaultsTest, OnSelectedBlocksACommandChangesEachWholeTextOrDefin
     first.flag |= TextBlockFlag::WordWrap;
     ASSERT_NE(first.Save(blocks[0]), 0);
     const uint32_t before = GetLastUndoStepNumber();
-    EXPECT_TRUE(TextMenuCommandOnBlocks(nullptr, TextMenuId::Bold, blocks));
-    EXPECT_TRUE(TextMenuCommandOnBlocks(nullptr, TextMenuId::FirstSize + 8, blocks));
-    EXPECT_TRUE(TextMenuCommandOnBlocks(nullptr, TextMenuId::FirstJustification + 2, blocks));
-    EXPECT_TRUE(TextMenuCommandOnBlocks(nullptr, TextMenuId::WordWrap, blocks));
+    EXPECT_TRUE(TextMenuCommandOnBlocks(nullptr, kCmdTextStyleBold, blocks));
+    EXPECT_TRUE(TextMenuCommandOnBlocks(nullptr, kCmdTextSize3 + 8, blocks));
+    EXPECT_TRUE(TextMenuCommandOnBlocks(nullptr, kCmdTextJustificationLeft + 2, blocks));
+    EXPECT_TRUE(TextMenuCommandOnBlocks(nullptr, kCmdTextWordWrap, blocks));
     EXPECT_EQ(GetLastUndoStepNumber(), before + 4);
     for (uint16_t block : blocks) {
         for (int position : {0, 3}) {
@@ -160,48 +161,50 @@ TEST_F(TextMenuDefaultsTest, OnSelectedBlocksACommandChangesEachWholeTextOrDefin
     }
     EXPECT_EQ(DefaultFont().efx, 0) << "the defaults stay";
     // While blocks are selected the menu checks no justification and no word wrap: the blocks may differ.
-    for (UINT command : {TextMenuId::FirstJustification, TextMenuId::WordWrap, TextMenuId::JustifyOption}) {
+    for (UINT command : {kCmdTextJustificationLeft, kCmdTextWordWrap, kCmdTextJustifyOption}) {
         TextMenuItemState state;
         ASSERT_TRUE(GetTextMenuItemState(command, nullptr, state, true));
         EXPECT_EQ(state.checked, 0) << command;
     }
-    EXPECT_EQ(State(TextMenuId::FirstJustification).checked, 1) << "without them, the default's";
+    EXPECT_EQ(State(kCmdTextJustificationLeft).checked, 1) << "without them, the default's";
     EXPECT_EQ(GetDocOptions().textBlockJustification, 0);
     UndoStep();
     UndoStep();
     EXPECT_EQ(TextBlockDef(blocks[1]).flag & TextBlockFlag::JustificationMask, 0);
     EXPECT_EQ(StyleAt(blocks[1], 0).font.size, 24) << "each change is one step";
     // A command for an edited block only, or no blocks: left to the caller.
-    EXPECT_FALSE(TextMenuCommandOnBlocks(nullptr, TextMenuId::HardSpace, blocks));
-    EXPECT_FALSE(TextMenuCommandOnBlocks(nullptr, TextMenuId::Bold, {}));
+    EXPECT_FALSE(TextMenuCommandOnBlocks(nullptr, kCmdTextHardSpace, blocks));
+    EXPECT_FALSE(TextMenuCommandOnBlocks(nullptr, kCmdTextStyleBold, {}));
 }
 
 TEST_F(TextMenuDefaultsTest, CommandsThatNeedABlockDoNothingWithoutOne) {
     const uint32_t before = GetLastUndoStepNumber();
-    for (UINT command : {TextMenuId::HardSpace, TextMenuId::HardHyphen, TextMenuId::Symbol, UINT{29625}}) {
+    for (UINT command : {kCmdTextHardSpace, kCmdTextHardHyphen, kCmdTextSymbol, 29625}) {
         EXPECT_FALSE(Command(command)) << command;
         EXPECT_FALSE(State(command).enabled) << command;
     }
     EXPECT_EQ(GetLastUndoStepNumber(), before);
     EXPECT_FALSE(State(29637).enabled) << "the value insert is never offered";
-    EXPECT_FALSE(State(TextMenuId::FirstFrameItem).enabled) << "frame items need one selected text";
-    EXPECT_FALSE(State(TextMenuId::TextBlockList).enabled) << "the document holds no text block";
+    EXPECT_FALSE(State(kCmdTextFrameItemFirst).enabled) << "frame items need one selected text";
+    EXPECT_FALSE(State(kCmdTextBlockList).enabled) << "the document holds no text block";
     TextMenuItemState unrelated;
     EXPECT_FALSE(GetTextMenuItemState(10003, nullptr, unrelated));
 }
 
 TEST_F(TextMenuDefaultsTest, TheAttachCommandsSetTheProgramOptionForNewTextsWithoutAStep) {
     const uint32_t before = GetLastUndoStepNumber();
-    for (UINT command : {TextMenuId::AttachToMeasures, TextMenuId::AttachToPage, TextMenuId::AttachToMeasures}) {
+    for (UINT command :
+         {kCmdTextNewTextAttachedToMeasures, kCmdTextNewTextAttachedToThePage, kCmdTextNewTextAttachedToMeasures}) {
         EXPECT_TRUE(Command(command));
-        EXPECT_EQ(NewTextAttachesToMeasure(), command == TextMenuId::AttachToMeasures);
+        EXPECT_EQ(NewTextAttachesToMeasure(), command == kCmdTextNewTextAttachedToMeasures);
         EXPECT_EQ(State(command).checked, 1) << command;
-        EXPECT_EQ(State(command == TextMenuId::AttachToPage ? TextMenuId::AttachToMeasures : TextMenuId::AttachToPage)
+        EXPECT_EQ(State(command == kCmdTextNewTextAttachedToThePage ? kCmdTextNewTextAttachedToMeasures
+                                                                    : kCmdTextNewTextAttachedToThePage)
                       .checked,
                   0);
     }
     EXPECT_EQ(GetLastUndoStepNumber(), before) << "a program option, not the document";
-    EXPECT_FALSE(State(TextMenuId::AttachToPage).enabled) << "offered in page view only";
+    EXPECT_FALSE(State(kCmdTextNewTextAttachedToThePage).enabled) << "offered in page view only";
 }
 
 } // namespace
@@ -214,31 +217,31 @@ TEST(TextStyleCommandTest, ACommandChangesOnlyItsAttributeOfTheStyle) {
     style.font.size = 12;
     bool changed = false;
     int32_t caption = 0;
-    ASSERT_TRUE(TextStyleCommand(nullptr, TextMenuId::FirstSize + 8, style, changed, caption));
+    ASSERT_TRUE(TextStyleCommand(nullptr, kCmdTextSize3 + 8, style, changed, caption));
     EXPECT_TRUE(changed);
     EXPECT_EQ(caption, TextEditCaption::Size);
     EXPECT_EQ(style.font.size, 24);
-    ASSERT_TRUE(TextStyleCommand(nullptr, TextMenuId::SizeSmaller, style, changed, caption));
+    ASSERT_TRUE(TextStyleCommand(nullptr, kCmdTextSizeSmaller, style, changed, caption));
     EXPECT_EQ(style.font.size, 23) << "smaller takes a point off";
-    ASSERT_TRUE(TextStyleCommand(nullptr, TextMenuId::Italic, style, changed, caption));
+    ASSERT_TRUE(TextStyleCommand(nullptr, kCmdTextStyleItalic, style, changed, caption));
     EXPECT_EQ(caption, TextEditCaption::Style);
     EXPECT_EQ(style.font.efx, FontEffect::Italic);
     EXPECT_EQ(style.font.font, 3) << "the face stays";
 
     TextMenuItemState state;
-    ASSERT_TRUE(GetTextStyleMenuItemState(TextMenuId::Italic, style, state));
+    ASSERT_TRUE(GetTextStyleMenuItemState(kCmdTextStyleItalic, style, state));
     EXPECT_EQ(state.checked, 1);
-    ASSERT_TRUE(GetTextStyleMenuItemState(TextMenuId::Plain, style, state));
+    ASSERT_TRUE(GetTextStyleMenuItemState(kCmdTextStylePlain, style, state));
     EXPECT_EQ(state.checked, 0);
-    ASSERT_TRUE(GetTextStyleMenuItemState(TextMenuId::SizeDialog, style, state));
+    ASSERT_TRUE(GetTextStyleMenuItemState(kCmdTextSizeOther, style, state));
     EXPECT_EQ(state.checked, 1) << "23 points is no size of the menu";
-    ASSERT_TRUE(GetTextStyleMenuItemState(TextMenuId::FontDialog, style, state));
+    ASSERT_TRUE(GetTextStyleMenuItemState(kCmdTextFont, style, state));
     EXPECT_EQ(state.checked, -1);
 
     const TextStyle kept = style;
-    EXPECT_FALSE(TextStyleCommand(nullptr, TextMenuId::WordWrap, style, changed, caption));
-    EXPECT_FALSE(GetTextStyleMenuItemState(TextMenuId::WordWrap, style, state));
+    EXPECT_FALSE(TextStyleCommand(nullptr, kCmdTextWordWrap, style, changed, caption));
+    EXPECT_FALSE(GetTextStyleMenuItemState(kCmdTextWordWrap, style, state));
     EXPECT_EQ(style.font.size, kept.font.size);
-    EXPECT_TRUE(IsTextStyleCommand(TextMenuId::Hidden));
-    EXPECT_FALSE(IsTextStyleCommand(TextMenuId::Strikeout)) << "the lyric menu offers no strikeout";
+    EXPECT_TRUE(IsTextStyleCommand(kCmdTextStyleHidden));
+    EXPECT_FALSE(IsTextStyleCommand(kCmdTextStyleStrikeout)) << "the lyric menu offers no strikeout";
 }

@@ -15,6 +15,7 @@
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/LyricTexts.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Menus.h"
@@ -30,8 +31,6 @@
 #include <string>
 
 namespace {
-
-constexpr int kItemsSelectionTool = 33000;
 
 // One staff of two measures of quarters; verse 1 under the notes of measure 1 and a text above measure 1.
 void LyricsAndTextScore() {
@@ -209,7 +208,7 @@ protected:
         RespaceDocument();
         DrawPageOneIntoReports();
         previousDisplay = SetReportDisplay(&display);
-        ASSERT_TRUE(SelectToolByID(kItemsSelectionTool));
+        ASSERT_TRUE(SelectToolByID(kCmdSelectionTool));
         kind = GetParam()();
     }
     void TearDown() override {

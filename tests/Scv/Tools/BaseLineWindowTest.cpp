@@ -12,17 +12,14 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Notation/IMTracker.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/Menus.h"
 #include "Scv/Tools/BaseLineWindow.h"
 #include "Scv/Views/PageView.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 
-namespace {
-
-constexpr int kLyricTool = 33014;
-
-} // namespace
+namespace {} // namespace
 
 class BaseLineWindowTest : public ToolWindowTest {
 protected:
@@ -153,8 +150,8 @@ TEST_F(BaseLineWindowTest, APressBesideTheHandlesStartsNoDrag) {
 }
 
 TEST_F(BaseLineWindowTest, ADragTellsTheCurrentToolWhenItStartsAndEnds) {
-    Record<kSelectionTool>();
-    ASSERT_TRUE(SelectToolByID(kSelectionTool));
+    Record<kCmdSelectionTool>();
+    ASSERT_TRUE(SelectToolByID(kCmdSelectionTool));
     received.clear();
     BaseLineWindow& w = ExprBelowBaseLineWindow;
     ASSERT_TRUE(w.Open(host->view, report, BaselineType::ExpressionBelow, 0, -kDefaultItemBaselineOffset, 0));
@@ -167,7 +164,7 @@ TEST_F(BaseLineWindowTest, ADragTellsTheCurrentToolWhenItStartsAndEnds) {
 }
 
 TEST_F(BaseLineWindowTest, TheLyricToolShowsTheVerseWindowWhileItIsActive) {
-    ASSERT_TRUE(SelectToolByID(kLyricTool));
+    ASSERT_TRUE(SelectToolByID(kCmdLyricTool));
     ASSERT_TRUE(LyricBaseLineWindow.IsOpen());
     EXPECT_EQ(LyricBaseLineWindow.GetType(), BaselineType::Verse);
     EXPECT_EQ(LyricBaseLineWindow.GetReportIndex(), report) << "the first report without a current one";
@@ -182,9 +179,9 @@ TEST_F(BaseLineWindowTest, TheLyricToolShowsTheVerseWindowWhileItIsActive) {
     TM_MOUSECLICK_DATA click;
     click.x = (r.left + r.right) / 2;
     click.y = (r.top + r.bottom) / 2;
-    Tool(kLyricTool).OnMouseDown(&click);
+    Tool(kCmdLyricTool).OnMouseDown(&click);
     EXPECT_EQ(LyricBaseLineWindow.GetReportIndex(), index);
-    ASSERT_TRUE(SelectToolByID(kSelectionTool));
+    ASSERT_TRUE(SelectToolByID(kCmdSelectionTool));
     EXPECT_FALSE(LyricBaseLineWindow.IsOpen());
 }
 

@@ -14,6 +14,7 @@
 #include "Mensor/Nutx/LyricTexts.h"
 #include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/DrawColors.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Scv/Tools/BeatAttachment.h"
 #include "Scv/Tools/SelectionTool.h"
 #include "Scv/Tools/ViewReportDisplay.h"
@@ -111,8 +112,6 @@ TEST(BeatAttachmentDrag, AnItemChangesStaffOnlyOnceItReachesTheOtherStaffsNearer
     }
 }
 
-constexpr int kBeatSelectionTool = 33000;
-
 // One staff of two measures of quarters; verse 1 under the notes of measure 1.
 void LyricScore() {
     ScoreBuilder b;
@@ -137,7 +136,7 @@ protected:
         RespaceDocument();
         DrawPageOneIntoReports();
         previousDisplay = SetReportDisplay(&display);
-        ASSERT_TRUE(SelectToolByID(kBeatSelectionTool));
+        ASSERT_TRUE(SelectToolByID(kCmdSelectionTool));
     }
     void TearDown() override {
         SetReportDisplay(previousDisplay);

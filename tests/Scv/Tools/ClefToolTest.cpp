@@ -15,6 +15,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/AfxWin.h"
@@ -40,7 +41,6 @@
 
 namespace clef_tool_test {
 
-constexpr int kClefTool = 33004;
 constexpr int16_t kList = static_cast<int16_t>(kScoreIUList);
 constexpr int16_t kTreble = 0, kAlto = 1, kBass = 3;
 constexpr int16_t kMeasures = 8;
@@ -127,7 +127,7 @@ protected:
         ASSERT_EQ(LoadResourceLibrary(), 0);
         previousHandles = GetHandleList();
         SetHandleList(&handles);
-        ASSERT_TRUE(SelectToolByID(kClefTool));
+        ASSERT_TRUE(SelectToolByID(kCmdClefTool));
     }
     void TearDown() override {
         SetHandleList(previousHandles);

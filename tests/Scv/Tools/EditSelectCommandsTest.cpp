@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/Durations.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Scv/Edits/ScvRegion.h"
@@ -30,9 +31,6 @@
 
 namespace edit_select_commands_test {
 
-constexpr UINT kDeleteMeasures = 35424;
-constexpr UINT kBreak = 35425;
-constexpr UINT kCreate = 35426;
 constexpr int16_t kList = static_cast<int16_t>(kScoreIUList);
 
 // Twelve measures with notes in 1, 2, 7 and 12: empty runs 3-6 and 8-11.
@@ -79,29 +77,29 @@ protected:
 };
 
 TEST_F(EditSelectCommandsTest, CreateMakesRestsOverTheSelectedEmptyRunsAsOneStep) {
-    EXPECT_FALSE(Enabled(kCreate)) << "nothing selected";
+    EXPECT_FALSE(Enabled(kCmdEditCreateMultimeasureRest)) << "nothing selected";
     SelectMeasures(1, 12);
-    EXPECT_TRUE(Enabled(kCreate));
-    EXPECT_FALSE(Enabled(kBreak)) << "no rest lies in the selection";
+    EXPECT_TRUE(Enabled(kCmdEditCreateMultimeasureRest));
+    EXPECT_FALSE(Enabled(kCmdEditBreakMultimeasureRest)) << "no rest lies in the selection";
     const uint32_t steps = GetLastUndoStepNumber();
-    ASSERT_TRUE(Run(kCreate));
+    ASSERT_TRUE(Run(kCmdEditCreateMultimeasureRest));
     EXPECT_EQ(Rests(), (std::vector<std::pair<int16_t, int16_t>>{{3, 7}, {8, 12}}));
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
-    EXPECT_TRUE(Enabled(kBreak));
+    EXPECT_TRUE(Enabled(kCmdEditBreakMultimeasureRest));
     UndoStep();
     EXPECT_TRUE(Rests().empty());
 }
 
 TEST_F(EditSelectCommandsTest, CreateTakesTheSelectionToTheEndOfARestStartingInIt) {
     SelectMeasures(3, 6);
-    ASSERT_TRUE(Run(kCreate));
+    ASSERT_TRUE(Run(kCmdEditCreateMultimeasureRest));
     ASSERT_EQ(Rests(), (std::vector<std::pair<int16_t, int16_t>>{{3, 7}}));
     // A rest of 8-11 made by hand; selecting 5-8 takes in all of it.
     MultimeasureRest rest = MultimeasureRest::DocumentDefaults();
     rest.stopBefore = 12;
     ASSERT_TRUE(rest.Save(8));
     SelectMeasures(5, 8);
-    ASSERT_TRUE(Run(kCreate));
+    ASSERT_TRUE(Run(kCmdEditCreateMultimeasureRest));
     EXPECT_EQ(GetCurrentRegion(false).end.meas, 11);
     EXPECT_EQ(Rests(), (std::vector<std::pair<int16_t, int16_t>>{{5, 7}, {8, 12}}))
         << "the rests overlapping 5-11 are made again over 5-11";
@@ -109,11 +107,11 @@ TEST_F(EditSelectCommandsTest, CreateTakesTheSelectionToTheEndOfARestStartingInI
 
 TEST_F(EditSelectCommandsTest, BreakRemovesTheRestsAndSelectsTheMeasuresTheyCovered) {
     SelectMeasures(1, 12);
-    ASSERT_TRUE(Run(kCreate));
+    ASSERT_TRUE(Run(kCmdEditCreateMultimeasureRest));
     SelectMeasures(9, 9);
-    ASSERT_TRUE(Enabled(kBreak));
+    ASSERT_TRUE(Enabled(kCmdEditBreakMultimeasureRest));
     const uint32_t steps = GetLastUndoStepNumber();
-    ASSERT_TRUE(Run(kBreak));
+    ASSERT_TRUE(Run(kCmdEditBreakMultimeasureRest));
     EXPECT_EQ(Rests(), (std::vector<std::pair<int16_t, int16_t>>{{3, 7}}));
     const SCVREGION r = GetCurrentRegion(false);
     EXPECT_EQ(r.start.meas, 8);
@@ -124,10 +122,10 @@ TEST_F(EditSelectCommandsTest, BreakRemovesTheRestsAndSelectsTheMeasuresTheyCove
 
 TEST_F(EditSelectCommandsTest, BothWantThePageView) {
     SelectMeasures(1, 12);
-    ASSERT_TRUE(Run(kCreate));
+    ASSERT_TRUE(Run(kCmdEditCreateMultimeasureRest));
     host->viewMode = ViewMode::Scroll;
-    EXPECT_FALSE(Enabled(kCreate));
-    EXPECT_FALSE(Enabled(kBreak));
+    EXPECT_FALSE(Enabled(kCmdEditCreateMultimeasureRest));
+    EXPECT_FALSE(Enabled(kCmdEditBreakMultimeasureRest));
 }
 
 // Handles of measure items: the measure is the handle's item key.
@@ -139,11 +137,11 @@ std::vector<int32_t> HandleMeasures(const SelectionHandleList& list) {
 }
 
 TEST_F(EditSelectCommandsTest, DeleteMeasuresWantsWholeMeasuresOfEveryStaff) {
-    EXPECT_FALSE(Enabled(kDeleteMeasures)) << "nothing selected";
+    EXPECT_FALSE(Enabled(kCmdEditDeleteMeasures)) << "nothing selected";
     SelectMeasures(5, 7);
-    EXPECT_TRUE(Enabled(kDeleteMeasures));
+    EXPECT_TRUE(Enabled(kCmdEditDeleteMeasures));
     SetCurrentRegionSlots(kList, 1, 5, QUARTER, 1, 7, kEndOfMeasure);
-    EXPECT_FALSE(Enabled(kDeleteMeasures)) << "part of a measure";
+    EXPECT_FALSE(Enabled(kCmdEditDeleteMeasures)) << "part of a measure";
 }
 
 TEST_F(EditSelectCommandsTest, DeleteMeasuresRemovesThemAndRenumbersTheHandles) {
@@ -156,7 +154,7 @@ TEST_F(EditSelectCommandsTest, DeleteMeasuresRemovesThemAndRenumbersTheHandles) 
     SelectMeasures(5, 7);
     const std::string before = ScoreBuilder::Dump();
     const uint32_t steps = GetLastUndoStepNumber();
-    ASSERT_TRUE(Run(kDeleteMeasures));
+    ASSERT_TRUE(Run(kCmdEditDeleteMeasures));
     SetHandleList(previous);
     EXPECT_EQ(MSPEC::CountMeasures(), 9);
     EXPECT_EQ(HandleMeasures(handles), (std::vector<int32_t>{3, 6}))

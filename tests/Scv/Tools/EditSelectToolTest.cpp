@@ -10,6 +10,7 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/Durations.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Menus.h"
@@ -29,7 +30,6 @@
 namespace edit_select_tool_test {
 
 constexpr int16_t kList = static_cast<int16_t>(kScoreIUList);
-constexpr int kTimeSignatureTool = 33003;
 
 void Select(int16_t firstSlot, int16_t first, int32_t startPos, int16_t lastSlot, int16_t last, int32_t endPos) {
     SCVREGION r;
@@ -59,7 +59,7 @@ protected:
         for (int16_t m = 1; m <= 4; ++m)
             b.Layer(1, m, 0, std::vector<EntrySpec>(4, Note(QUARTER, {0})));
         host->viewMode = ViewMode::Page;
-        ASSERT_TRUE(SelectToolByID(kSelectionTool));
+        ASSERT_TRUE(SelectToolByID(kCmdSelectionTool));
         DrawPageOneIntoReports();
     }
     void TearDown() override {
@@ -212,7 +212,7 @@ TEST_F(EditSelectToolTest, APlugInCommandIsGrayedUntilItsPlugInIsLoadedAndRunsAs
         AppendMenuW(bar, MF_STRING, id, u"item");
     ASSERT_TRUE(SetMenu(host->mainWindow, bar));
     auto grayed = [&](UINT id) { return (GetMenuState(bar, id, MF_BYCOMMAND) & MF_GRAYED) != 0; };
-    ASSERT_TRUE(SelectToolByID(kTimeSignatureTool));
+    ASSERT_TRUE(SelectToolByID(kCmdTimeSignatureTool));
     ClearCurrentRegion();
     pluginCalls.clear();
     const std::string before = ScoreBuilder::Dump();

@@ -11,6 +11,7 @@
 #include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
 #include "Mensor/Graf/Drvr/Notation/HitListItem.h"
 #include "Mensor/Graf/Drvr/Notation/PlacedGraphics.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Tools/DragOptions.h"
@@ -268,10 +269,10 @@ TEST_F(GraphicsToolRecordTest, AnAlignmentCommandSetsItsChoiceAndClearsTheOffset
         uint16_t word;
         int16_t left, bottom;
     } cases[] = {
-        {GraphicsCommand::AlignCenter, 0x0004, 0, 200}, {GraphicsCommand::AlignTop, 0x000C, 0, 0},
-        {GraphicsCommand::AlignRight, 0x000A, 0, 0},    {GraphicsCommand::AlignPageEdges, 0x008A, 0, 0},
-        {GraphicsCommand::AlignMargins, 0x004A, 0, 0},  {GraphicsCommand::AlignMiddle, 0x0062, 0, 0},
-        {GraphicsCommand::AlignLeft, 0x0061, 0, 0},
+        {kCmdGraphicsAlignCenter, 0x0004, 0, 200},      {kCmdGraphicsAlignTop, 0x000C, 0, 0},
+        {kCmdGraphicsAlignRight, 0x000A, 0, 0},         {kCmdGraphicsAlignToPageEdges, 0x008A, 0, 0},
+        {kCmdGraphicsAlignToPageMargins, 0x004A, 0, 0}, {kCmdGraphicsAlignMiddle, 0x0062, 0, 0},
+        {kCmdGraphicsAlignLeft, 0x0061, 0, 0},
     };
     for (const auto& c : cases) {
         const uint32_t steps = GetLastUndoStepNumber();
@@ -288,7 +289,7 @@ TEST_F(GraphicsToolRecordTest, AnAlignmentCommandSetsItsChoiceAndClearsTheOffset
     EXPECT_EQ(Stored(0).alignFlags, 0) << "the other graphic of the page stays";
     GetGraphicsToolState()->DeselectAll();
     const uint32_t steps = GetLastUndoStepNumber();
-    TM_MENU_DATA menu(GraphicsCommand::AlignRight, false);
+    TM_MENU_DATA menu(kCmdGraphicsAlignRight, false);
     EXPECT_TRUE(Send(ToolMessage::OnMenuCommand, menu));
     EXPECT_EQ(GetLastUndoStepNumber(), steps) << "nothing selected: nothing aligned";
 }

@@ -8,6 +8,7 @@
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Scv/Tools/MeasureWindows.h"
 #include "support/CleanState.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -237,14 +238,14 @@ TEST_F(GuideRecordsTest, ACommandIsOneUndoableStepOfTheDocumentsRecords) {
     gg.AddGuide(1000, GuideList::Horizontal);
     gg.AddGuide(2000, GuideList::Horizontal);
     const uint32_t steps = GetLastUndoStepNumber();
-    ASSERT_TRUE(RunGuideCommand(nullptr, GuideCommand::ShowGuides));
+    ASSERT_TRUE(RunGuideCommand(nullptr, kCmdViewGuidesShowGuides));
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
     int32_t stored[2] = {};
     ASSERT_GT(LoadOtherMultiInci(OtherTag::Guides, 1, 0, stored, sizeof stored), 0);
     EXPECT_EQ(stored[0], 1000);
     EXPECT_EQ(stored[1], 2000);
     gg.Guides(GuideList::Horizontal)[0].selected = false;
-    ASSERT_TRUE(RunGuideCommand(nullptr, GuideCommand::DeleteSelected));
+    ASSERT_TRUE(RunGuideCommand(nullptr, kCmdViewGuidesDeleteSelectedGuides));
     EXPECT_EQ(Positions(gg, GuideList::Horizontal), (std::vector<int32_t>{1000}));
     int16_t block[58] = {};
     LoadOtherMultiInci(OtherTag::OptionBlock88, kOptionBlockCmper, 0, block, sizeof block);

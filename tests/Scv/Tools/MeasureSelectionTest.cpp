@@ -16,6 +16,7 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/Edits/ScvRegion.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr int kMeasureSelectingTool = 33000;
 constexpr int16_t kList = static_cast<int16_t>(kScoreIUList);
 
 // Two staves of four 4/4 measures: staff 1 has quarters (measure m on step m), staff 2 a half note and a half rest.
@@ -71,7 +71,7 @@ protected:
         DrawPage();
         ASSERT_NE(GetIMTReportAt(0), nullptr);
         drawnList = static_cast<int16_t>(GetIMTReportAt(0)->iuList);
-        ASSERT_TRUE(SelectToolByID(kMeasureSelectingTool));
+        ASSERT_TRUE(SelectToolByID(kCmdSelectionTool));
     }
     static void DrawPage() { DrawPageOneIntoReports(); }
     static RECT Frame(int16_t staff, int16_t measure) {
@@ -192,11 +192,11 @@ TEST_F(MeasureSelectionTest, TheMirrorAndMIDIToolsForbidInsertingOnlyInTheirOwnM
         int32_t mirrorMode, midiMode;
         bool inserts;
     } cases[] = {
-        {kMirrorToolID, MirrorMode::Copy, MIDIClickMode::CopyByDragging, true},
-        {kMirrorToolID, MirrorMode::Mirror, MIDIClickMode::Select, false},
-        {kMIDIToolID, MirrorMode::Mirror, MIDIClickMode::Select, true},
-        {kMIDIToolID, MirrorMode::Copy, MIDIClickMode::CopyByDragging, false},
-        {kMeasureSelectingTool, MirrorMode::Mirror, MIDIClickMode::CopyByDragging, true},
+        {kCmdMirrorTool, kCmdMirrorCopyDraggedMeasures, kCmdMIDIToolCopyDataByDragging, true},
+        {kCmdMirrorTool, kCmdMirrorMirrorDraggedMeasures, kCmdMIDIToolSelectMeasures, false},
+        {kCmdMIDITool, kCmdMirrorMirrorDraggedMeasures, kCmdMIDIToolSelectMeasures, true},
+        {kCmdMIDITool, kCmdMirrorCopyDraggedMeasures, kCmdMIDIToolCopyDataByDragging, false},
+        {kCmdSelectionTool, kCmdMirrorMirrorDraggedMeasures, kCmdMIDIToolCopyDataByDragging, true},
     };
     for (const auto& c : cases) {
         if (GetCurrentToolID() != c.tool) {
@@ -290,7 +290,7 @@ TEST_F(MeasureSelectionTest, MeasuresDroppedInAnotherWindowOfTheDocumentAreCopie
     TwoViewHost* second = twoViews.get();
     SetToolHost(second);
     second->manager.SetEnabled(true);
-    ASSERT_TRUE(second->manager.SelectTool(kMeasureSelectingTool));
+    ASSERT_TRUE(second->manager.SelectTool(kCmdSelectionTool));
 
     Press(In(1, 1));
     ASSERT_EQ(GetCurrentRegion(false).start.meas, 1);

@@ -5,6 +5,7 @@
 #include "Scv/Tools/MidiWindowItems.h"
 
 #include "Mensor/Play/NotePerformance.h"
+#include "Mensor/Util/CommandIds.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +128,7 @@ TEST_F(MidiGraphTest, KeyVelocityStemsStandAtTheirNotesAndAChordsSideBySide) {
     ASSERT_TRUE(loud.Save(graph.entries[1].entnum));
 
     MidiToolState state;
-    state.view = MidiDataView::kKeyVelocities;
+    state.view = kCmdMIDIToolKeyVelocities;
     MidiGraphFrame frame;
     frame.drawOrigin = POINT{10, 0};
     frame.graphOffset = 20;

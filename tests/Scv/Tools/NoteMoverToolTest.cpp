@@ -7,6 +7,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Scv/Edits/NoteMover.h"
 #include "Scv/Tools/NoteMoverTool.h"
 #include "Scv/Tools/ViewReportDisplay.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kNoteMoverTool = 33071;
 // White keys as tone codes.
 constexpr int16_t kToneC = 0, kToneD = 16, kToneE = 32, kToneF = 48;
 
@@ -50,7 +50,7 @@ protected:
         RespaceDocument();
         DrawPageOneIntoReports();
         previousDisplay = SetReportDisplay(&display);
-        ASSERT_TRUE(SelectToolByID(kNoteMoverTool));
+        ASSERT_TRUE(SelectToolByID(kCmdNoteMoverTool));
     }
     void TearDown() override {
         SetReportDisplay(previousDisplay);
@@ -151,10 +151,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, NoteMoverToolModes,
 
 TEST_F(NoteMoverToolTest, DeleteRemovesTheSelectedNotes) {
     bool enabled = true, checked = true;
-    ASSERT_TRUE(GetNoteMoverMenuState(NoteMoverCommand::kDeleteNotes, enabled, checked));
+    ASSERT_TRUE(GetNoteMoverMenuState(kCmdNoteMoverDeleteNotes, enabled, checked));
     EXPECT_FALSE(enabled) << "nothing selected";
     Press(NoteOf(1));
-    ASSERT_TRUE(GetNoteMoverMenuState(NoteMoverCommand::kDeleteNotes, enabled, checked));
+    ASSERT_TRUE(GetNoteMoverMenuState(kCmdNoteMoverDeleteNotes, enabled, checked));
     EXPECT_TRUE(enabled);
     const uint32_t steps = GetLastUndoStepNumber();
     EXPECT_TRUE(Key(VK_DELETE));

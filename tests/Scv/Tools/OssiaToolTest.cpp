@@ -13,6 +13,7 @@
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
@@ -211,7 +212,7 @@ TEST_F(OssiaToolTest, ThePositionDialogChangesOnlyTheOssiaItEdits) {
     SELECTIONS* second = Handle(kPageOssiaHandleKind, 1, 1);
     ASSERT_NE(second, nullptr);
     const SELECTIONS chosen = *second;
-    ASSERT_TRUE(DoOssiaContextCommand(chosen, OssiaCommand::kPosition));
+    ASSERT_TRUE(DoOssiaContextCommand(chosen, kCmdOssiaEditPosition));
     EXPECT_EQ(shown, std::vector<int>{OssiaDialogId::kPagePositionDialog});
     EXPECT_EQ(PageAssign(1).topadd, -250);
     EXPECT_EQ(PageAssign(1).mwidth, 480);
@@ -223,7 +224,7 @@ TEST_F(OssiaToolTest, ThePositionDialogChangesOnlyTheOssiaItEdits) {
     shown.clear();
     AnswerDialogs(IDOK, [](HWND dialog, int) { SetDlgItemTextW(dialog, OssiaDialogId::kPercent, u"55"); });
     Draw();
-    ASSERT_TRUE(DoOssiaContextCommand(*Handle(kMeasureOssiaHandleKind, 1, 0), OssiaCommand::kDefinition));
+    ASSERT_TRUE(DoOssiaContextCommand(*Handle(kMeasureOssiaHandleKind, 1, 0), kCmdOssiaEditOssia));
     EXPECT_EQ(shown, std::vector<int>{OssiaDialogId::kDialog});
     OssiaMusic music;
     ASSERT_TRUE(music.Load(1, 0));
@@ -234,14 +235,14 @@ TEST_F(OssiaToolTest, DeletingAnAssignmentKeepsTheRecordsOfItsOssia) {
     host->viewMode = ViewMode::Page;
     Draw();
     const uint32_t steps = GetLastUndoStepNumber();
-    ASSERT_TRUE(DoOssiaContextCommand(*Handle(kPageOssiaHandleKind, 1, 0), OssiaCommand::kDelete));
+    ASSERT_TRUE(DoOssiaContextCommand(*Handle(kPageOssiaHandleKind, 1, 0), kCmdOssiaDelete));
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
     EXPECT_TRUE(PageOssiaAssignExists(1, 0)) << "the second one moved down";
     EXPECT_FALSE(PageOssiaAssignExists(1, 1));
     OssiaDefinition d;
     EXPECT_TRUE(LoadOssiaDefinition(1, d)) << "the other assignments still draw it";
     Draw();
-    ASSERT_TRUE(DoOssiaContextCommand(*Handle(kMeasureOssiaHandleKind, 1, 0), OssiaCommand::kDelete));
+    ASSERT_TRUE(DoOssiaContextCommand(*Handle(kMeasureOssiaHandleKind, 1, 0), kCmdOssiaDelete));
     MeasOssiaAssign gone;
     EXPECT_FALSE(LoadMeasOssiaAssign(gone, 1, 1, 0));
     EXPECT_TRUE(LoadOssiaDefinition(1, d));

@@ -13,6 +13,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Gdi/GdiDevice.h"
@@ -38,8 +39,6 @@
 
 namespace repeat_tool_test {
 
-constexpr UINT kSimpleRepeat = 29755, kEndingPair = 29756, kForward = 29758, kBackward = 29759, kAlign = 29760,
-               kReset = 29761, kClear = 29762, kTopStaffOnly = 29765, kEveryStaff = 29766;
 constexpr int16_t kList = static_cast<int16_t>(kScoreIUList);
 constexpr uint16_t kForwardFlag = 0x8, kBackwardFlag = 0x4, kEndingFlag = 0x2, kTextFlag = 0x1;
 
@@ -109,14 +108,14 @@ protected:
 };
 
 TEST_F(RepeatToolTest, TheRegionCommandsWantSelectedMeasures) {
-    EXPECT_FALSE(Update(kSimpleRepeat).enabled);
-    EXPECT_FALSE(Update(kClear).enabled);
+    EXPECT_FALSE(Update(kCmdRepeatCreateSimpleRepeat).enabled);
+    EXPECT_FALSE(Update(kCmdRepeatClearRepeats).enabled);
     const uint32_t steps = GetLastUndoStepNumber();
-    ASSERT_TRUE(Run(kForward)) << "the command is the tool's, answered whatever the outcome";
+    ASSERT_TRUE(Run(kCmdRepeatCreateForwardRepeat)) << "the command is the tool's, answered whatever the outcome";
     EXPECT_EQ(GetLastUndoStepNumber(), steps);
     SelectMeasures(2, 3);
-    EXPECT_TRUE(Update(kSimpleRepeat).enabled);
-    EXPECT_TRUE(Update(kTopStaffOnly).enabled) << "the show-on defaults need no selection";
+    EXPECT_TRUE(Update(kCmdRepeatCreateSimpleRepeat).enabled);
+    EXPECT_TRUE(Update(kCmdRepeatNewRepeatsOnTheTopStaffOnly).enabled) << "the show-on defaults need no selection";
 }
 
 TEST_F(RepeatToolTest, AwayFromTheHandlesTheContextMenuIsTheRegionMenuOfTheMeasureClicked) {
@@ -151,7 +150,7 @@ TEST_F(RepeatToolTest, ASimpleRepeatOpensTheFirstMeasureAndClosesTheLastInOneSte
     SelectMeasures(2, 4);
     const std::string before = ScoreBuilder::Dump();
     const uint32_t steps = GetLastUndoStepNumber();
-    ASSERT_TRUE(Run(kSimpleRepeat));
+    ASSERT_TRUE(Run(kCmdRepeatCreateSimpleRepeat));
     EXPECT_EQ(RepeatFlags(2), kForwardFlag);
     EXPECT_EQ(RepeatFlags(4), kBackwardFlag);
     RepeatBack back;
@@ -166,7 +165,7 @@ TEST_F(RepeatToolTest, ASimpleRepeatOpensTheFirstMeasureAndClosesTheLastInOneSte
 
 TEST_F(RepeatToolTest, AnEndingPairMakesTheFirstEndingTheBackwardRepeatAndTheSecondEnding) {
     SelectMeasures(3, 4);
-    ASSERT_TRUE(Run(kEndingPair));
+    ASSERT_TRUE(Run(kCmdRepeatCreateFirstAndSecondEndings));
     EXPECT_EQ(RepeatFlags(3), kEndingFlag);
     EXPECT_EQ(RepeatFlags(4), kBackwardFlag | kEndingFlag) << "the backward repeat draws the bracket's end";
     EXPECT_EQ(RepeatFlags(5), kEndingFlag);
@@ -186,7 +185,7 @@ TEST_F(RepeatToolTest, AnEndingPairMakesTheFirstEndingTheBackwardRepeatAndTheSec
 
 TEST_F(RepeatToolTest, AnEndingPairAtTheLastMeasureStopsThereWithoutASecondEnding) {
     SelectMeasures(6, 6);
-    ASSERT_TRUE(Run(kEndingPair));
+    ASSERT_TRUE(Run(kCmdRepeatCreateFirstAndSecondEndings));
     RepeatEndingStart first(6);
     EXPECT_EQ(first.nextEnd(), -1);
     EXPECT_EQ(first.GetMode(), 4);
@@ -195,9 +194,9 @@ TEST_F(RepeatToolTest, AnEndingPairAtTheLastMeasureStopsThereWithoutASecondEndin
 
 TEST_F(RepeatToolTest, ClearingLeavesTheEndingTextsAndPassListsBehind) {
     SelectMeasures(3, 4);
-    ASSERT_TRUE(Run(kEndingPair));
+    ASSERT_TRUE(Run(kCmdRepeatCreateFirstAndSecondEndings));
     ASSERT_TRUE(RepeatEndingStart::SaveEndingText(3, ScvUString(u"First")));
-    ASSERT_TRUE(Run(kClear));
+    ASSERT_TRUE(Run(kCmdRepeatClearRepeats));
     EXPECT_EQ(RepeatFlags(3), 0);
     EXPECT_EQ(RepeatFlags(4), 0);
     EXPECT_FALSE(RepeatEndingStart::Exists(3));
@@ -210,23 +209,23 @@ TEST_F(RepeatToolTest, ClearingLeavesTheEndingTextsAndPassListsBehind) {
 
 TEST_F(RepeatToolTest, ResetPutsTheRegionsBracketsBackAndAlignGivesTheFirstPositions) {
     SelectMeasures(2, 2);
-    ASSERT_TRUE(Run(kBackward));
+    ASSERT_TRUE(Run(kCmdRepeatCreateBackwardRepeat));
     SelectMeasures(4, 4);
-    ASSERT_TRUE(Run(kBackward));
+    ASSERT_TRUE(Run(kCmdRepeatCreateBackwardRepeat));
     RepeatBack first(2), later(4);
     first.pos1() = 10, first.line1() = 20, first.line2() = 30, first.pos2() = 40;
     later.pos1() = -5;
     ASSERT_TRUE(first.Save(2));
     ASSERT_TRUE(later.Save(4));
     SelectMeasures(2, 4);
-    ASSERT_TRUE(Run(kAlign));
+    ASSERT_TRUE(Run(kCmdRepeatAlignRepeats));
     RepeatBack aligned(4);
     EXPECT_EQ(aligned.pos1(), 10);
     EXPECT_EQ(aligned.line1(), 20);
     EXPECT_EQ(aligned.line2(), 30);
     EXPECT_EQ(aligned.pos2(), 0) << "the other end keeps its place";
     const uint32_t steps = GetLastUndoStepNumber();
-    ASSERT_TRUE(Run(kReset));
+    ASSERT_TRUE(Run(kCmdRepeatResetRepeats));
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
     for (uint16_t m : {2, 4}) {
         RepeatBack reset(m);
@@ -238,7 +237,7 @@ TEST_F(RepeatToolTest, ResetPutsTheRegionsBracketsBackAndAlignGivesTheFirstPosit
 
 TEST_F(RepeatToolTest, DeletingABackwardRepeatKeepsTheBracketFlagOfAnEndingThatStartsThere) {
     SelectMeasures(3, 3);
-    ASSERT_TRUE(Run(kEndingPair));
+    ASSERT_TRUE(Run(kCmdRepeatCreateFirstAndSecondEndings));
     ClearCurrentRegion();
     // Measure 3 has the first ending and, as the region's last measure, the backward repeat.
     ASSERT_EQ(RepeatFlags(3), kEndingFlag | kBackwardFlag);
@@ -283,7 +282,7 @@ TEST_F(RepeatToolTest, DeletingTextRepeatsRenumbersTheLaterOnesHandles) {
 
 TEST_F(RepeatToolTest, ResettingAHandlesElementDeletesItsPerStaffRecords) {
     SelectMeasures(3, 3);
-    ASSERT_TRUE(Run(kEndingPair));
+    ASSERT_TRUE(Run(kCmdRepeatCreateFirstAndSecondEndings));
     RepeatEndingStart ending(3);
     ending.pos() = 50;
     ending.textPos() = 0;
@@ -305,18 +304,18 @@ TEST_F(RepeatToolTest, ResettingAHandlesElementDeletesItsPerStaffRecords) {
 
 TEST_F(RepeatToolTest, TheShowOnDefaultGoesToTheRegionsRepeatsAndIsChecked) {
     SelectMeasures(2, 3);
-    ASSERT_TRUE(Run(kSimpleRepeat));
-    EXPECT_EQ(Update(kEveryStaff).checked, 1);
-    EXPECT_EQ(Update(kTopStaffOnly).checked, 0);
+    ASSERT_TRUE(Run(kCmdRepeatCreateSimpleRepeat));
+    EXPECT_EQ(Update(kCmdRepeatNewRepeatsOnEveryStaff).checked, 1);
+    EXPECT_EQ(Update(kCmdRepeatNewRepeatsOnTheTopStaffOnly).checked, 0);
     const uint32_t steps = GetLastUndoStepNumber();
-    ASSERT_TRUE(Run(kTopStaffOnly));
+    ASSERT_TRUE(Run(kCmdRepeatNewRepeatsOnTheTopStaffOnly));
     EXPECT_TRUE(RepeatBack(3).IsTopStaffOnly());
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
-    EXPECT_EQ(Update(kTopStaffOnly).checked, 1);
-    EXPECT_EQ(Update(kEveryStaff).checked, 0);
+    EXPECT_EQ(Update(kCmdRepeatNewRepeatsOnTheTopStaffOnly).checked, 1);
+    EXPECT_EQ(Update(kCmdRepeatNewRepeatsOnEveryStaff).checked, 0);
     // New repeats take the default.
     SelectMeasures(5, 5);
-    ASSERT_TRUE(Run(kBackward));
+    ASSERT_TRUE(Run(kCmdRepeatCreateBackwardRepeat));
     EXPECT_TRUE(RepeatBack(5).IsTopStaffOnly());
 }
 
@@ -324,25 +323,25 @@ TEST_F(RepeatToolTest, TheShowOnDefaultGoesToTheRegionsRepeatsAndIsChecked) {
 // options are loaded (as when it is opened again), and taken back by undo with the repeats it changed.
 TEST_F(RepeatToolTest, TheShowOnDefaultIsKeptInTheDocumentAndUndone) {
     const uint32_t steps = GetLastUndoStepNumber();
-    ASSERT_TRUE(Run(kTopStaffOnly));
+    ASSERT_TRUE(Run(kCmdRepeatNewRepeatsOnTheTopStaffOnly));
     ASSERT_EQ(GetLastUndoStepNumber(), steps + 1) << "no selection: only the default changes, in one step";
     ResetDocumentOptions();
     EXPECT_FALSE(GetDocOptions().repeatTopStaffOnly);
     LoadDocumentOptions();
     EXPECT_TRUE(GetDocOptions().repeatTopStaffOnly) << "read from the document's record";
-    EXPECT_EQ(Update(kTopStaffOnly).checked, 1);
+    EXPECT_EQ(Update(kCmdRepeatNewRepeatsOnTheTopStaffOnly).checked, 1);
     ASSERT_TRUE(UndoToStep(steps + 1));
     EXPECT_FALSE(GetDocOptions().repeatTopStaffOnly) << "undo reloads the options";
     LoadDocumentOptions();
     EXPECT_FALSE(GetDocOptions().repeatTopStaffOnly);
-    EXPECT_EQ(Update(kEveryStaff).checked, 1);
+    EXPECT_EQ(Update(kCmdRepeatNewRepeatsOnEveryStaff).checked, 1);
 }
 
 // The page drawn at a new zoom gives new reports; the handles follow them as soon as the page is drawn, before the
 // overlays that show them are painted.
 TEST_F(RepeatToolTest, TheHandlesFollowThePageDrawnAtANewZoom) {
     SelectMeasures(2, 3);
-    ASSERT_TRUE(Run(kEndingPair));
+    ASSERT_TRUE(Run(kCmdRepeatCreateFirstAndSecondEndings));
     ScorvoTool& tool = GetCurrentTool();
     auto endingHandle = [&]() -> const SELECTIONS* {
         for (int i = 0; i < handles.GetCount() && handles[i].kind != 0; ++i)
@@ -547,7 +546,7 @@ TEST_F(RepeatToolTest, TheEnclosureDesignLeavesNoScratchRecords) {
 // one undoable step, and a drag that ends where it began leaves nothing.
 TEST_F(RepeatToolTest, ADraggedEndingTextFollowsTheMouseInOneStep) {
     SelectMeasures(2, 3);
-    ASSERT_TRUE(Run(kEndingPair));
+    ASSERT_TRUE(Run(kCmdRepeatCreateFirstAndSecondEndings));
     DrawPageOneIntoReports(100);
     GetCurrentTool().OnPageDrawEnd(0);
     SELECTIONS* text = nullptr;
@@ -587,13 +586,13 @@ TEST_F(RepeatToolTest, ADraggedEndingTextFollowsTheMouseInOneStep) {
 
 TEST_F(RepeatToolTest, TheSectionHelpersWalkToTheNearestRepeats) {
     SelectMeasures(2, 4);
-    ASSERT_TRUE(Run(kSimpleRepeat));
+    ASSERT_TRUE(Run(kCmdRepeatCreateSimpleRepeat));
     EXPECT_EQ(FindForwardRepeatBefore(3), 2);
     EXPECT_EQ(FindForwardRepeatBefore(1), 1) << "none before: the first measure";
     EXPECT_EQ(FindMeasureAfterBackRepeat(2), 5);
     EXPECT_EQ(FindMeasureAfterBackRepeat(5), 0);
     SelectMeasures(4, 4);
-    ASSERT_TRUE(Run(kForward));
+    ASSERT_TRUE(Run(kCmdRepeatCreateForwardRepeat));
     EXPECT_EQ(FindMeasureAfterBackRepeat(2), 0) << "a forward repeat after the start ends the walk";
 }
 

@@ -11,6 +11,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/Menus.h"
@@ -30,8 +31,6 @@
 #include <vector>
 
 namespace resize_tool_test {
-
-constexpr int kResizeTool = 33017;
 
 class ResizeToolTest : public ToolWindowTest {
 protected:
@@ -82,7 +81,7 @@ protected:
         TM_MOUSECLICK_DATA record;
         record.window = host->view;
         record.x = point.x, record.y = point.y;
-        return Tool(kResizeTool).OnMouseDown(&record);
+        return Tool(kCmdResizeTool).OnMouseDown(&record);
     }
     std::vector<int> shown;
 };
@@ -255,7 +254,7 @@ TEST_F(ResizeToolTest, AMenuClosedWithoutAChoiceSwallowsTheNextClickAndAClickOff
     TM_MOUSECLICK_DATA record;
     record.window = host->view;
     record.x = onStaff.x, record.y = onStaff.y;
-    EXPECT_TRUE(Tool(kResizeTool).OnContextMenu(&record));
+    EXPECT_TRUE(Tool(kCmdResizeTool).OnContextMenu(&record));
     ASSERT_EQ(enabled.size(), 1u);
     EXPECT_EQ(enabled[0], (std::vector<bool>{false, true, true})) << "no page in the test's view: system and staff";
     EXPECT_TRUE(ClickAt(onStaff)) << "the click that closed the menu";

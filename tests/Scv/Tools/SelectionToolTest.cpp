@@ -15,6 +15,7 @@
 #include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/Menus.h"
@@ -39,7 +40,6 @@
 
 namespace {
 
-constexpr int kSimpleEntry = 33006;
 constexpr int16_t kAccentDef = 1;
 // The accent of the music font.
 constexpr int32_t kAccent = 62;
@@ -75,8 +75,8 @@ protected:
         RespaceDocument();
         DrawPage();
         previousDisplay = SetReportDisplay(&display);
-        host->manager.SetToolProc(kSimpleEntry, &Procedure<kSimpleEntry>);
-        ASSERT_TRUE(SelectToolByID(kSelectionTool));
+        host->manager.SetToolProc(kCmdSimpleEntryTool, &Procedure<kCmdSimpleEntryTool>);
+        ASSERT_TRUE(SelectToolByID(kCmdSelectionTool));
         received.clear();
     }
     void TearDown() override {
@@ -134,7 +134,7 @@ TEST_F(SelectionToolTest, AClickOnANoteSelectsItsEntryAndHighlightsIt) {
     const auto* entry = dynamic_cast<const ENTREPORT*>(Current()->report.get());
     ASSERT_NE(entry, nullptr) << "the entry comes first, not its note";
     EXPECT_EQ(entry->entryNumber, third.entryNumber);
-    EXPECT_EQ(GetItemOwnerToolID(*Current()), kSimpleEntry);
+    EXPECT_EQ(GetItemOwnerToolID(*Current()), kCmdSimpleEntryTool);
     EXPECT_EQ(ItemMessages(), (std::vector<int>{ToolMessage::OnItemDragBegin, ToolMessage::OnItemDragEnd}))
         << "the click offers a drag at once, which ends without a move";
     // The frame of the highlight in the selection colour, just outside the entry.
@@ -165,7 +165,7 @@ TEST_F(SelectionToolTest, ADragGivesTheOwnerBeginDragAndEndWithOffsetsInThreeUni
     EXPECT_EQ(dragsSeen[1], (DragSeen{20, -8, 60, 24, 60 * 64, 24 * 64}));
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(GetItemDelegate(), 0) << "the owner handled one item operation only";
-    EXPECT_EQ(GetActiveToolID(), kSelectionTool) << "the selection tool stays active";
+    EXPECT_EQ(GetActiveToolID(), kCmdSelectionTool) << "the selection tool stays active";
 }
 
 TEST_F(SelectionToolTest, AClickThatDoesNotDragStepsOnAndNeverKeepsABareStaffMeasure) {
@@ -179,8 +179,7 @@ TEST_F(SelectionToolTest, AClickThatDoesNotDragStepsOnAndNeverKeepsABareStaffMea
 
 TEST_F(SelectionToolTest, EnterOpensTheItemWithItsOwnTool) {
     // Simple Entry comes back with its eighth-note sub-tool.
-    constexpr int kEighthNote = 33106;
-    host->manager.SetToolProc(kEighthNote, &Procedure<kEighthNote>);
+    host->manager.SetToolProc(kCmdSimpleEighthNoteTool, &Procedure<kCmdSimpleEighthNoteTool>);
     Press(CentreOf(Measure(1).entries[0].notes[0]));
     ASSERT_NE(Current(), nullptr);
     received.clear();
@@ -191,8 +190,8 @@ TEST_F(SelectionToolTest, EnterOpensTheItemWithItsOwnTool) {
     const std::vector<int> items = ItemMessages();
     EXPECT_EQ(items, (std::vector<int>{ToolMessage::OnItemClick, ToolMessage::SelectReportedItem}))
         << "the owner hears the click, becomes the tool and selects the item";
-    EXPECT_EQ(GetCurrentToolID(), kEighthNote);
-    EXPECT_EQ(received.back().toolId, kEighthNote);
+    EXPECT_EQ(GetCurrentToolID(), kCmdSimpleEighthNoteTool);
+    EXPECT_EQ(received.back().toolId, kCmdSimpleEighthNoteTool);
 }
 
 // The clef and the time signature drawn at the start are items of their own tools: clicks at one spot step to
@@ -226,13 +225,12 @@ TEST_F(SelectionToolTest, TheSignsAtTheStartAreItemsOfTheirOwnTools) {
         GetCurrentTool().OnKeyDown(&right);
         EXPECT_EQ(ScoreBuilder::Dump(), before) << "its owner does not move it";
         EXPECT_EQ(GetItemDelegate(), 0);
-        EXPECT_EQ(GetCurrentToolID(), kSelectionTool);
+        EXPECT_EQ(GetCurrentToolID(), kCmdSelectionTool);
     }
 }
 
 TEST_F(SelectionToolTest, ADoubleClickOpensTheItemWithItsOwnerOrEndsWhenItsToolCannotBeChosen) {
-    constexpr int kEighthNote = 33106;
-    host->manager.SetToolProc(kEighthNote, &Procedure<kEighthNote>);
+    host->manager.SetToolProc(kCmdSimpleEighthNoteTool, &Procedure<kCmdSimpleEighthNoteTool>);
     const POINT note = CentreOf(Measure(1).entries[0].notes[0]);
     Press(note);
     ASSERT_NE(Current(), nullptr);
@@ -246,19 +244,18 @@ TEST_F(SelectionToolTest, ADoubleClickOpensTheItemWithItsOwnerOrEndsWhenItsToolC
     received.clear();
     EXPECT_FALSE(GetCurrentTool().OnMouseDown(&twice));
     EXPECT_TRUE(ItemMessages().empty()) << "a disabled tool manager lets no tool take messages";
-    EXPECT_EQ(GetCurrentToolID(), kSelectionTool);
+    EXPECT_EQ(GetCurrentToolID(), kCmdSelectionTool);
     EXPECT_TRUE(IsCurrentRegionEmpty());
 
     host->manager.SetEnabled(true);
     received.clear();
     EXPECT_TRUE(GetCurrentTool().OnMouseDown(&twice));
     EXPECT_EQ(ItemMessages(), (std::vector<int>{ToolMessage::OnItemClick, ToolMessage::SelectReportedItem}));
-    EXPECT_EQ(GetCurrentToolID(), kEighthNote);
+    EXPECT_EQ(GetCurrentToolID(), kCmdSimpleEighthNoteTool);
 }
 
 TEST_F(SelectionToolTest, AContextCommandTheOwnerTakesAsTheCurrentToolSwitchesToIt) {
-    constexpr int kEighthNote = 33106;
-    host->manager.SetToolProc(kEighthNote, &Procedure<kEighthNote>);
+    host->manager.SetToolProc(kCmdSimpleEighthNoteTool, &Procedure<kCmdSimpleEighthNoteTool>);
     const POINT note = CentreOf(Measure(2).entries[1].notes[0]);
     TM_MOUSECLICK_DATA record;
     record.window = host->view;
@@ -277,7 +274,7 @@ TEST_F(SelectionToolTest, AContextCommandTheOwnerTakesAsTheCurrentToolSwitchesTo
     onMessage = nullptr;
     EXPECT_EQ(ItemMessages(), (std::vector<int>{ToolMessage::OnItemContextMenu, ToolMessage::OnItemClick,
                                                 ToolMessage::SelectReportedItem, ToolMessage::OnItemContextCommand}));
-    EXPECT_EQ(GetCurrentToolID(), kEighthNote) << "the owner carries out the command as the current tool";
+    EXPECT_EQ(GetCurrentToolID(), kCmdSimpleEighthNoteTool) << "the owner carries out the command as the current tool";
     EXPECT_EQ(GetCurrentHitIndex(), -1);
     EXPECT_EQ(GetItemDelegate(), 0);
 }
@@ -697,8 +694,7 @@ TEST_F(InPlaceRedrawTest, AnArticulationsContextMenuComesFromItsOwner) {
         return 0u;
     });
     EXPECT_TRUE(GetCurrentTool().OnContextMenu(&record));
-    EXPECT_EQ(offered, (std::vector<UINT>{ArticulationCommand::Delete, ArticulationCommand::Select,
-                                          ArticulationCommand::Values}))
+    EXPECT_EQ(offered, (std::vector<UINT>{kCmdArticulationDelete, kCmdArticulationSelect, kCmdArticulationEditValues}))
         << "delete, select and edit the values";
     ArticAssign kept;
     EXPECT_TRUE(LoadArticulationAssign(kept, accent.entry, 0)) << "nothing chosen, nothing done";

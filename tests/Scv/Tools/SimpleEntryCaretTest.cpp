@@ -15,6 +15,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Scv/Tools/SimpleEntry.h"
 #include "Scv/Tools/SimpleEntryCaretEntry.h"
@@ -31,8 +32,6 @@
 
 namespace simple_entry_caret_test {
 
-constexpr int kRepitchTool = 33101, kHalfNote = 33104, kQuarterNote = 33105, kEighthNote = 33106,
-              kSixteenthNote = 33107, kQuarterRest = 33123;
 // Caret commands: enter, enter a rest, a letter entered (C … B), a step up.
 constexpr int32_t kEnter = 10057, kEnterRest = 10058, kLetterC = 13011, kStepUp = 10081, kOctaveDown = 13051;
 
@@ -72,7 +71,7 @@ protected:
         ASSERT_GT(CreateDocumentSlot(), 0);
         SetUpPageLayoutDocument();
         ASSERT_EQ(LoadResourceLibrary(), 0);
-        ASSERT_TRUE(SelectToolByID(kSelectionTool));
+        ASSERT_TRUE(SelectToolByID(kCmdSelectionTool));
     }
     // The score of the measures (4/4 unless beats are given) on staff 1, laid out and drawn on page 1.
     void Build(const std::vector<std::vector<EntrySpec>>& measures, int16_t beats = 4) {
@@ -120,7 +119,7 @@ TEST_F(SimpleEntryCaretTest, AnEntryAtTheCaretReplacesShortensOrSplitsWhatItCove
          4,
          1,
          3 * QUARTER,
-         kHalfNote,
+         kCmdSimpleHalfNoteTool,
          {"1024 4; 1024 4; 1024 4; 1024 2>; ", "1024 2<; "},
          2,
          QUARTER},
@@ -129,7 +128,7 @@ TEST_F(SimpleEntryCaretTest, AnEntryAtTheCaretReplacesShortensOrSplitsWhatItCove
          3,
          1,
          0,
-         kQuarterNote,
+         kCmdSimpleQuarterNoteTool,
          {"1024 2; "},
          1,
          QUARTER},
@@ -138,7 +137,7 @@ TEST_F(SimpleEntryCaretTest, AnEntryAtTheCaretReplacesShortensOrSplitsWhatItCove
          4,
          1,
          0,
-         kQuarterNote,
+         kCmdSimpleQuarterNoteTool,
          {"1024 2; 1024r; 2048 4; "},
          1,
          QUARTER},
@@ -147,7 +146,7 @@ TEST_F(SimpleEntryCaretTest, AnEntryAtTheCaretReplacesShortensOrSplitsWhatItCove
          4,
          1,
          0,
-         kSixteenthNote,
+         kCmdSimpleSixteenthNoteTool,
          {"256 2; 512 4; "},
          1,
          SIXTEENTH},
@@ -156,7 +155,7 @@ TEST_F(SimpleEntryCaretTest, AnEntryAtTheCaretReplacesShortensOrSplitsWhatItCove
          4,
          1,
          0,
-         kQuarterNote,
+         kCmdSimpleQuarterNoteTool,
          {"1024 2; 2048 6; "},
          1,
          QUARTER},
@@ -165,7 +164,7 @@ TEST_F(SimpleEntryCaretTest, AnEntryAtTheCaretReplacesShortensOrSplitsWhatItCove
          4,
          1,
          0,
-         kQuarterNote, // made dotted below
+         kCmdSimpleQuarterNoteTool, // made dotted below
          {"1536 2; 512 5; 2048 6; "},
          1,
          DOTTED_QUARTER},
@@ -176,7 +175,7 @@ TEST_F(SimpleEntryCaretTest, AnEntryAtTheCaretReplacesShortensOrSplitsWhatItCove
          4,
          1,
          HALF,
-         kQuarterNote,
+         kCmdSimpleQuarterNoteTool,
          {"2048 6; 1024 2<; 1024 6; "},
          1,
          HALF + QUARTER},
@@ -186,7 +185,7 @@ TEST_F(SimpleEntryCaretTest, AnEntryAtTheCaretReplacesShortensOrSplitsWhatItCove
          4,
          1,
          3 * QUARTER,
-         kHalfNote,
+         kCmdSimpleHalfNoteTool,
          {"1024 4; 1024 4; 1024 4; 1024 2>; ", "1024 2<; 3072 6; "},
          2,
          QUARTER},
@@ -195,7 +194,7 @@ TEST_F(SimpleEntryCaretTest, AnEntryAtTheCaretReplacesShortensOrSplitsWhatItCove
          4,
          1,
          HALF,
-         kQuarterRest,
+         kCmdSimpleQuarterRestTool,
          {"2048 4; 1024r; "},
          1,
          HALF + QUARTER},
@@ -218,7 +217,7 @@ TEST_F(SimpleEntryCaretTest, AnEntryAtTheCaretReplacesShortensOrSplitsWhatItCove
 
 TEST_F(SimpleEntryCaretTest, EachEntryIsOneUndoStepThatUndoTakesBack) {
     Build({{Note(HALF, {Tone(4)})}});
-    Caret(1, HALF, 0, kQuarterNote);
+    Caret(1, HALF, 0, kCmdSimpleQuarterNoteTool);
     const std::string before = Summary(1);
     const uint32_t steps = GetLastUndoStepNumber();
     ASSERT_TRUE(EnterAtCaret(false, false, false, false));
@@ -235,7 +234,7 @@ TEST_F(SimpleEntryCaretTest, ACaretBeyondTheMusicEntersAfterItOrAfterAGapRest) {
         SetUp();
         Build({{Note(QUARTER, {Tone(4)})}});
         GetSimpleEntryOptions().fillGaps = fill;
-        Caret(1, HALF + QUARTER, 0, kQuarterNote);
+        Caret(1, HALF + QUARTER, 0, kCmdSimpleQuarterNoteTool);
         ASSERT_TRUE(EnterAtCaret(false, false, false, false));
         // The gap rest is written by the beats: two quarter rests, both hidden.
         EXPECT_EQ(Summary(1), fill ? "1024 4; 1024rh; 1024rh; 1024 0; " : "1024 4; 1024 0; ");
@@ -245,7 +244,7 @@ TEST_F(SimpleEntryCaretTest, ACaretBeyondTheMusicEntersAfterItOrAfterAGapRest) {
 
 TEST_F(SimpleEntryCaretTest, RepitchChangesTheEntryUnderTheCaretAndMovesOnToTheNextNoteEntry) {
     Build({{Note(HALF, {Tone(4)}), Rest(HALF)}, {Rest(QUARTER), Note(QUARTER, {Tone(5)}), Rest(HALF)}});
-    Caret(1, 0, 2, kRepitchTool);
+    Caret(1, 0, 2, kCmdSimpleRepitchTool);
     ASSERT_TRUE(EnterAtCaret(false, false, false, false));
     EXPECT_EQ(Summary(1), "2048 2; 2048r; ");
     EXPECT_EQ(GetSimpleEntryState().caretMeasure, 2);
@@ -254,7 +253,7 @@ TEST_F(SimpleEntryCaretTest, RepitchChangesTheEntryUnderTheCaretAndMovesOnToTheN
 
 TEST_F(SimpleEntryCaretTest, ACMajorScaleTypedByLettersFillsTwoMeasures) {
     Build({{}, {}});
-    Caret(1, 0, 0, kQuarterNote);
+    Caret(1, 0, 0, kCmdSimpleQuarterNoteTool);
     for (int letter = 0; letter < 7; ++letter)
         ASSERT_TRUE(RunCaretCommand(kLetterC + letter)) << letter;
     ASSERT_TRUE(RunCaretCommand(kLetterC));
@@ -264,7 +263,7 @@ TEST_F(SimpleEntryCaretTest, ACMajorScaleTypedByLettersFillsTwoMeasures) {
 
 TEST_F(SimpleEntryCaretTest, TheCaretCommandsMoveThePitchAndEnterAtIt) {
     Build({{}, {}});
-    Caret(1, 0, 0, kQuarterNote);
+    Caret(1, 0, 0, kCmdSimpleQuarterNoteTool);
     ASSERT_TRUE(RunCaretCommand(kStepUp));
     EXPECT_EQ(GetSimpleEntryState().CaretDisplacement(), 1);
     ASSERT_TRUE(RunCaretCommand(kOctaveDown));
@@ -321,7 +320,7 @@ TEST_F(SimpleEntryCaretTest, EighthsEnteredByTheEnterKeyAreBeamedByTheTimeSignat
             ASSERT_TRUE(own.Save(1, 1));
             Redraw();
         }
-        Caret(1, 0, 2, kEighthNote);
+        Caret(1, 0, 2, kCmdSimpleEighthNoteTool);
         GetSimpleEntryState().active = true;
         GetSimpleEntryState().caretHidden = false;
         for (int k = 0; k < 4; ++k)
@@ -338,7 +337,7 @@ TEST_F(SimpleEntryCaretTest, OnTablatureTheFretKeysEnterTheCaretsStringAtThatFre
     spec.SetNotationStyle(4);
     ASSERT_TRUE(spec.Save(1));
     Redraw();
-    Caret(1, 0, 0, kQuarterNote);
+    Caret(1, 0, 0, kCmdSimpleQuarterNoteTool);
     // String 2 of the default instrument is B3: its first fret C4, its open string B3.
     ASSERT_TRUE(RunCaretCommand(14042));
     EXPECT_EQ(GetSimpleEntryState().CaretString(), 2);
@@ -359,7 +358,7 @@ TEST_F(SimpleEntryCaretTest, InAPickupMeasureTheCaretsPositionsCountFromWhereThe
     ScoreBuilder b;
     b.Measures(2).Staff(1).Pickup(QUARTER);
     Redraw();
-    Caret(1, 0, 0, kQuarterNote);
+    Caret(1, 0, 0, kCmdSimpleQuarterNoteTool);
     ASSERT_TRUE(RunCaretCommand(kEnter));
     const TGRAF pickup = LoadedLayer(1, 1, 0);
     ASSERT_EQ(pickup.GetEntryCount(), 1);
@@ -373,7 +372,7 @@ TEST_F(SimpleEntryCaretTest, InAPickupMeasureTheCaretsPositionsCountFromWhereThe
 
 TEST_F(SimpleEntryCaretTest, WithTheCaretHiddenALetterChangesTheSelectedEntry) {
     Build({{Note(QUARTER, {Tone(4)}), Note(QUARTER, {Tone(4)})}});
-    Caret(1, 0, 4, kQuarterNote);
+    Caret(1, 0, 4, kCmdSimpleQuarterNoteTool);
     const TGRAF graph = LoadedLayer(1, 1, 0);
     GetPendingSimpleEntry().staff = 1;
     GetPendingSimpleEntry().measure = 1;
@@ -392,7 +391,7 @@ TEST_F(SimpleEntryCaretTest, TheCaretPitchIsAddedToTheSelectedEntryOnce) {
     GetPendingSimpleEntry().measure = 1;
     GetNoteSelection().entry = graph.GetEntry(0)->entnum;
     GetNoteSelection().mask = NoteSelection::kWholeEntry;
-    Caret(1, 0, 2, kQuarterNote);
+    Caret(1, 0, 2, kCmdSimpleQuarterNoteTool);
     AddCaretPitchToSelection();
     EXPECT_EQ(Summary(1), "1024 2 4; 1024r; ");
     AddCaretPitchToSelection();

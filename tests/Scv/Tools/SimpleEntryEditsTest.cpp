@@ -21,6 +21,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StringAssignments.h"
 #include "Mensor/Graf/Drvr/Notation/PageDraw.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvString.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -575,8 +576,8 @@ protected:
 TEST_F(SimpleEntryPercussionEditsTest, TheContextMenuOffersTheMapsNoteTypesBesideTheDialogItems) {
     HMENU popup = CreatePopupMenu();
     ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(AppendMenuW(popup, MF_STRING, kSimpleMenuKeySignature, u"Key"));
-    ASSERT_TRUE(AppendMenuW(popup, MF_STRING, kSimpleMenuExpression, u"Expression"));
+    ASSERT_TRUE(AppendMenuW(popup, MF_STRING, kCmdSimpleEntryKeySignature, u"Key"));
+    ASSERT_TRUE(AppendMenuW(popup, MF_STRING, kCmdSimpleEntryAddExpression, u"Expression"));
     ASSERT_TRUE(LoadPercNoteTypes());
     EXPECT_EQ(PrepareSimpleContextMenu(popup, 1, 2, kSnare), 2);
     ASSERT_EQ(GetMenuItemCount(popup), 5) << "two items, a separator and a type for each of the map's types";
@@ -594,8 +595,8 @@ TEST_F(SimpleEntryPercussionEditsTest, TheContextMenuOffersTheMapsNoteTypesBesid
     EXPECT_TRUE(GetMenuState(popup, ids[3], MF_BYCOMMAND) & MF_CHECKED) << "the current type";
     EXPECT_FALSE(GetMenuState(popup, ids[4], MF_BYCOMMAND) & MF_CHECKED);
     // The key signature and expression dialogs are there to ask.
-    EXPECT_FALSE(GetMenuState(popup, kSimpleMenuKeySignature, MF_BYCOMMAND) & MF_GRAYED);
-    EXPECT_FALSE(GetMenuState(popup, kSimpleMenuExpression, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(popup, kCmdSimpleEntryKeySignature, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(popup, kCmdSimpleEntryAddExpression, MF_BYCOMMAND) & MF_GRAYED);
     DestroyMenu(popup);
     // Another staff has no types to offer.
     StaffSpec plain(1);

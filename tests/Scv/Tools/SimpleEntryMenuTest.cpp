@@ -6,6 +6,7 @@
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -29,9 +30,6 @@
 
 namespace simple_entry_menu_test {
 
-constexpr int kSimpleEntryTool = 33006;
-// The Simple Entry tool that the tool manager reports current until another sub-tool is chosen.
-constexpr int kEighthNoteTool = 33106;
 constexpr int kTablatureStaff = 2;
 
 class SimpleEntryMenuTest : public ToolWindowTest {
@@ -243,9 +241,9 @@ TEST_F(SimpleEntryMenuTest, TheCommandItemsFollowTheSelectionTheCaretAndTheStaff
 }
 
 TEST_F(SimpleEntryMenuTest, ACommandItemGoesToTheToolsCommandRunner) {
-    Record<kEighthNoteTool>();
-    ASSERT_TRUE(SelectToolByID(kSelectionTool));
-    ASSERT_TRUE(SelectToolByID(kSimpleEntryTool));
+    Record<kCmdSimpleEighthNoteTool>();
+    ASSERT_TRUE(SelectToolByID(kCmdSelectionTool));
+    ASSERT_TRUE(SelectToolByID(kCmdSimpleEntryTool));
     OnStaff(1);
     received.clear();
     EXPECT_TRUE(SimpleEntryMenuCommand(27101));
@@ -305,7 +303,7 @@ TEST_F(SimpleEntryMenuTest, TheOptionsDialogShowsAndWritesTheOptionsAndTheShortc
         clickBoxFreeAfter = IsWindowEnabled(GetDlgItem(dialog, SimpleOptions::kClickKeepsSelectionBox)) != FALSE;
         SendDlgItemMessageW(dialog, SimpleOptions::kShortcutSetPopup, CB_SETCURSEL, 1, 0);
     });
-    EXPECT_TRUE(SimpleEntryMenuCommand(kSimpleEntryOptionsCommand));
+    EXPECT_TRUE(SimpleEntryMenuCommand(kCmdSimpleSimpleEntryOptions));
     EXPECT_EQ(shown, std::vector<int>{static_cast<int>(SimpleOptions::kTemplate)});
     EXPECT_EQ(sets, (std::vector<std::u16string>{u"Default", u"Keypad Entry"}));
     EXPECT_EQ(selected, 0);
@@ -322,7 +320,7 @@ TEST_F(SimpleEntryMenuTest, TheOptionsDialogShowsAndWritesTheOptionsAndTheShortc
         Click(dialog, SimpleOptions::kFillGapsBox, false);
         SendDlgItemMessageW(dialog, SimpleOptions::kShortcutSetPopup, CB_SETCURSEL, 0, 0);
     });
-    EXPECT_TRUE(SimpleEntryMenuCommand(kSimpleEntryOptionsCommand));
+    EXPECT_TRUE(SimpleEntryMenuCommand(kCmdSimpleSimpleEntryOptions));
     EXPECT_TRUE(options.fillGaps);
     EXPECT_EQ(CurrentShortcutTableNumber(), 2);
 }

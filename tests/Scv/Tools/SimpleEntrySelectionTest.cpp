@@ -18,6 +18,7 @@
 #include "Mensor/Graf/Drvr/Notation/EntryReport.h"
 #include "Mensor/Graf/Drvr/Notation/HitListItem.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/CodePages.h"
 #include "Scv/Tools/SimpleEntry.h"
@@ -36,8 +37,6 @@
 #include <vector>
 
 namespace simple_entry_selection_test {
-
-constexpr int kQuarterNoteTool = 33105;
 
 int16_t Tone(int step) {
     return NoteRec::PackToneCode(step, 0, false, nullptr);
@@ -64,9 +63,9 @@ protected:
     }
     // The quarter note of the Simple Entry palette: the tool becomes current.
     void ChooseSimpleEntry() {
-        ASSERT_TRUE(SelectToolByID(ToolID::Selection));
-        host->manager.OnCmdMsg(static_cast<UINT>(kQuarterNoteTool), CN_COMMAND, nullptr);
-        ASSERT_EQ(GetCurrentToolID(), kQuarterNoteTool);
+        ASSERT_TRUE(SelectToolByID(kCmdSelectionTool));
+        host->manager.OnCmdMsg(static_cast<UINT>(kCmdSimpleQuarterNoteTool), CN_COMMAND, nullptr);
+        ASSERT_EQ(GetCurrentToolID(), kCmdSimpleQuarterNoteTool);
     }
     static std::vector<int32_t> Entries(int16_t staff, int16_t measure, int layer = 0) {
         std::vector<int32_t> numbers;
@@ -421,7 +420,7 @@ TEST_F(SimpleEntrySelectionTest, ANewDocumentKeepsTheStateBeforeAnEditWithoutBec
 // One Simple Entry edit: the state saved before, the entry's duration changed, the new selection saved after.
 void EditStep(int32_t entry, int16_t duration, int16_t staff, int16_t measure) {
     SaveSimpleEntryState(SimpleEntryStateRecord::kBeforeEdit);
-    StartEditTransaction(LibraryString::SimpleEntryEditCaption, false, ToolID::SimpleEntry, nullptr, nullptr);
+    StartEditTransaction(LibraryString::SimpleEntryEditCaption, false, kCmdSimpleEntryTool, nullptr, nullptr);
     ENTRYREC record;
     ASSERT_TRUE(LoadEntry(entry, record));
     record.wordA = duration;

@@ -23,6 +23,7 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Platform/Gdi/GdiDevice.h"
@@ -53,9 +54,6 @@
 
 namespace simple_entry_tool_test {
 
-constexpr int kEraser = 33100, kHalfNote = 33104, kQuarterNote = 33105, kEighthNote = 33106, kDot = 33111, kTie = 33117,
-              kTuplet = 33118, kGrace = 33119, kQuarterRest = 33123;
-
 int16_t Tone(int step, int alteration = 0) {
     return NoteRec::PackToneCode(step, alteration, false, nullptr);
 }
@@ -81,7 +79,7 @@ protected:
         previousDisplay = SetReportDisplay(&display);
         // The measure a click leaves stays as it is, unless a test asks for the rests.
         GetSimpleEntryOptions().fillWithRests = false;
-        ASSERT_TRUE(SelectToolByID(kSelectionTool));
+        ASSERT_TRUE(SelectToolByID(kCmdSelectionTool));
         // A dialog (the tuplet's) is answered with OK unless a test answers otherwise.
         ASSERT_EQ(LoadResourceLibrary(), 0);
         AnswerDialogs({IDOK});
@@ -173,7 +171,7 @@ struct ClickCase {
 TEST_F(SimpleEntryToolTest, EachClickOfThePaletteIsOneUndoStepThatUndoRestores) {
     const std::vector<ClickCase> cases = {
         {"a quarter note after the half note at E4",
-         {kQuarterNote},
+         {kCmdSimpleQuarterNoteTool},
          true,
          2,
          [] {
@@ -187,7 +185,7 @@ TEST_F(SimpleEntryToolTest, EachClickOfThePaletteIsOneUndoStepThatUndoRestores) 
              EXPECT_EQ(f.GetEntry(1)->elldur, HALF);
          }},
         {"a quarter rest after the half note",
-         {kQuarterRest},
+         {kCmdSimpleQuarterRestTool},
          true,
          2,
          [] {
@@ -199,7 +197,7 @@ TEST_F(SimpleEntryToolTest, EachClickOfThePaletteIsOneUndoStepThatUndoRestores) 
              EXPECT_TRUE(f.GetEntry(1)->IsRest());
          }},
         {"a note in a full measure with the overflow check",
-         {kQuarterNote},
+         {kCmdSimpleQuarterNoteTool},
          true,
          1,
          [] {
@@ -208,7 +206,7 @@ TEST_F(SimpleEntryToolTest, EachClickOfThePaletteIsOneUndoStepThatUndoRestores) 
          false,
          nullptr},
         {"a note in a full measure without the check",
-         {kQuarterNote},
+         {kCmdSimpleQuarterNoteTool},
          false,
          1,
          [] {
@@ -217,7 +215,7 @@ TEST_F(SimpleEntryToolTest, EachClickOfThePaletteIsOneUndoStepThatUndoRestores) 
          true,
          [](const TGRAF& f) { EXPECT_EQ(f.GetEntryCount(), 5); }},
         {"a shorter duration on a note of a full measure",
-         {kEighthNote},
+         {kCmdSimpleEighthNoteTool},
          true,
          1,
          [] {
@@ -229,7 +227,7 @@ TEST_F(SimpleEntryToolTest, EachClickOfThePaletteIsOneUndoStepThatUndoRestores) 
              EXPECT_EQ(f.GetEntry(1)->elldur, EIGHTH) << "the frame is timed again";
          }},
         {"a longer duration with the overflow check",
-         {kHalfNote},
+         {kCmdSimpleHalfNoteTool},
          true,
          1,
          [] {
@@ -238,7 +236,7 @@ TEST_F(SimpleEntryToolTest, EachClickOfThePaletteIsOneUndoStepThatUndoRestores) 
          false,
          nullptr},
         {"a longer duration without the check",
-         {kHalfNote},
+         {kCmdSimpleHalfNoteTool},
          false,
          1,
          [] {
@@ -247,7 +245,7 @@ TEST_F(SimpleEntryToolTest, EachClickOfThePaletteIsOneUndoStepThatUndoRestores) 
          true,
          [](const TGRAF& f) { EXPECT_EQ(f.GetEntry(0)->dura, HALF); }},
         {"a chord note on a quarter of the same duration",
-         {kQuarterNote},
+         {kCmdSimpleQuarterNoteTool},
          true,
          1,
          [] {
@@ -260,7 +258,7 @@ TEST_F(SimpleEntryToolTest, EachClickOfThePaletteIsOneUndoStepThatUndoRestores) 
              EXPECT_EQ(f.GetEntry(0)->notes[1].tcd, Tone(kB4));
          }},
         {"the eraser on the sharp",
-         {kEraser},
+         {kCmdSimpleEraserTool},
          true,
          1,
          [] {
@@ -273,7 +271,7 @@ TEST_F(SimpleEntryToolTest, EachClickOfThePaletteIsOneUndoStepThatUndoRestores) 
              EXPECT_FALSE(f.GetEntry(2)->notes[0].flags & NoteFlag::AccidentalShown);
          }},
         {"the eraser on a notehead",
-         {kEraser},
+         {kCmdSimpleEraserTool},
          true,
          1,
          [] {
@@ -282,7 +280,7 @@ TEST_F(SimpleEntryToolTest, EachClickOfThePaletteIsOneUndoStepThatUndoRestores) 
          true,
          [](const TGRAF& f) { EXPECT_EQ(f.GetEntryCount(), 3); }},
         {"a dot on the half note",
-         {kDot},
+         {kCmdSimpleDotTool},
          true,
          2,
          [] {
@@ -291,7 +289,7 @@ TEST_F(SimpleEntryToolTest, EachClickOfThePaletteIsOneUndoStepThatUndoRestores) 
          true,
          [](const TGRAF& f) { EXPECT_EQ(f.GetEntry(0)->dura, HALF + QUARTER); }},
         {"a dot that would overflow",
-         {kDot},
+         {kCmdSimpleDotTool},
          true,
          1,
          [] {
@@ -300,7 +298,7 @@ TEST_F(SimpleEntryToolTest, EachClickOfThePaletteIsOneUndoStepThatUndoRestores) 
          false,
          nullptr},
         {"a tie from the first G to the second",
-         {kTie},
+         {kCmdSimpleTieTool},
          true,
          1,
          [] {
@@ -312,7 +310,7 @@ TEST_F(SimpleEntryToolTest, EachClickOfThePaletteIsOneUndoStepThatUndoRestores) 
              EXPECT_TRUE(f.GetEntry(1)->notes[0].flags & NoteFlag::TiedPrevious);
          }},
         {"a grace note",
-         {kGrace},
+         {kCmdSimpleGraceNoteTool},
          true,
          1,
          [] {
@@ -321,7 +319,7 @@ TEST_F(SimpleEntryToolTest, EachClickOfThePaletteIsOneUndoStepThatUndoRestores) 
          true,
          [](const TGRAF& f) { EXPECT_TRUE(f.GetEntry(0)->IsGrace()); }},
         {"a triplet",
-         {kTuplet},
+         {kCmdSimpleTupletTool},
          true,
          2,
          [] {
@@ -374,9 +372,9 @@ TEST_F(SimpleEntryToolTest, EachClickOfThePaletteIsOneUndoStepThatUndoRestores) 
 TEST_F(SimpleEntryToolTest, ATieOnTheLastNoteOfAMeasureReachesTheNextMeasuresNote) {
     StoreLayer(1, 1, 0, {Note(HALF + QUARTER, {Tone(kG4)}), Note(QUARTER, {Tone(kC5)})});
     Redraw();
-    Button(kQuarterNote); // the tool is active; the tie alone is chosen
+    Button(kCmdSimpleQuarterNoteTool); // the tool is active; the tie alone is chosen
     GetSimpleEntryPalette() = SimpleEntryPalette();
-    Button(kTie);
+    Button(kCmdSimpleTieTool);
     const std::string before = DumpEntryRecords();
     ASSERT_TRUE(Click(POINT{CentreX(Entry(1, 1)), StepY(1, kC5)}));
     EXPECT_TRUE(LoadedLayer(1, 1, 0).GetEntry(1)->notes[0].flags & NoteFlag::TiedNext);
@@ -394,7 +392,7 @@ TEST_F(SimpleEntryToolTest, InAnotherKeyTheClickedLineGivesThatKeysStep) {
     g.LoadForMeasure(1, 2);
     const int gSteps = g.GetAttributes().harmRefer + g.GetTonalCentre();
     ASSERT_NE(gSteps, 0);
-    Button(kQuarterNote);
+    Button(kCmdSimpleQuarterNoteTool);
     ASSERT_TRUE(Click(POINT{AfterLastX(2), StepY(2, kE4)}));
     const TGRAF frame = LoadedLayer(1, 2, 0);
     ASSERT_EQ(frame.GetEntryCount(), 2);
@@ -411,12 +409,12 @@ POINT MiddleOf(const Report_Object& report) {
 }
 
 TEST_F(SimpleEntryToolTest, TheEraserTakesATupletOrATieUnderItAndLeavesTheNotes) {
-    Button(kQuarterNote); // the tool is active; the tuplet alone is chosen
+    Button(kCmdSimpleQuarterNoteTool); // the tool is active; the tuplet alone is chosen
     GetSimpleEntryPalette() = SimpleEntryPalette();
-    Button(kTuplet);
+    Button(kCmdSimpleTupletTool);
     ASSERT_TRUE(Click(POINT{CentreX(Entry(2, 0)), StepY(2, kC5)}));
     GetSimpleEntryPalette() = SimpleEntryPalette();
-    Button(kTie);
+    Button(kCmdSimpleTieTool);
     ASSERT_TRUE(Click(POINT{CentreX(Entry(1, 0)), StepY(1, kG4)}));
     Redraw();
     const IMTReportTable& table = GetCurrentReportTable();
@@ -426,7 +424,7 @@ TEST_F(SimpleEntryToolTest, TheEraserTakesATupletOrATieUnderItAndLeavesTheNotes)
     const POINT tie = MiddleOf(table.multiPoint.ties[0]);
 
     GetSimpleEntryPalette() = SimpleEntryPalette();
-    Button(kEraser);
+    Button(kCmdSimpleEraserTool);
     const std::string tied = DumpEntryRecords();
     EXPECT_FALSE(Click(tuplet)) << "three halves would overflow the measure: the tuplet stays";
     EXPECT_EQ(DumpEntryRecords(), tied);
@@ -462,7 +460,7 @@ TEST_F(SimpleEntryToolTest, AnErasedEntryTakesTheNoteAlignedExpressionsAtItsPosi
     ASSERT_TRUE(assign(0, 0));
     ASSERT_TRUE(assign(QUARTER, 2));
     ASSERT_TRUE(assign(QUARTER, 1));
-    Button(kEraser);
+    Button(kCmdSimpleEraserTool);
     ASSERT_TRUE(Click(POINT{CentreX(Entry(1, 1)), StepY(1, kG4)}));
     ASSERT_EQ(LoadedLayer(1, 1, 0).GetEntryCount(), 3);
     ASSERT_EQ(CountMeasureExpressions(1), 2) << "those of its layer or of none";
@@ -490,9 +488,9 @@ TEST_F(SimpleEntryToolTest, TheTupletDialogDefinesTheTupletAndMayKeepItsValuesFo
         SendDlgItemMessageW(dialog, 9, CB_SETCURSEL, kEighthPosition - 1, 0);
         CheckDlgButton(dialog, 14, BST_CHECKED);
     });
-    Button(kQuarterNote); // the tool is active; the tuplet alone is chosen
+    Button(kCmdSimpleQuarterNoteTool); // the tool is active; the tuplet alone is chosen
     GetSimpleEntryPalette() = SimpleEntryPalette();
-    Button(kTuplet);
+    Button(kCmdSimpleTupletTool);
     const POINT half{CentreX(Entry(2, 0)), StepY(2, kC5)};
     ASSERT_TRUE(Click(half));
     ASSERT_EQ(shownDialogs, std::vector<int>{kTupletDialog});
@@ -566,7 +564,7 @@ TEST_F(SimpleEntryToolTest, OnAPercussionStaffANoteTakesTheMapsNoteTypeNearestTh
     }
     ASSERT_TRUE(SaveDrumStaffRec(false, 1, {1, {}}));
     Redraw();
-    Button(kQuarterNote);
+    Button(kCmdSimpleQuarterNoteTool);
     const POINT above{AfterLastX(2), StepY(2, kSnarePosition + 1)};
     ASSERT_TRUE(UpdateSimpleEntryPreview(above));
     EXPECT_EQ(GetSimpleEntryState().percussionNoteType, kSnare);
@@ -587,7 +585,7 @@ TEST_F(SimpleEntryToolTest, OnTablatureAClickEntersTheClickedStringAtTheFretAske
     spec.SetNotationStyle(4);
     ASSERT_TRUE(spec.Save(1));
     Redraw();
-    Button(kQuarterNote);
+    Button(kCmdSimpleQuarterNoteTool);
     // The six strings of the default instrument from the top line down: string 2 (B3) two steps below it.
     constexpr int kTopLine = 10, kB3 = -1, kC4 = 0;
     const POINT secondString{AfterLastX(2), StepY(2, kTopLine - 2)};
@@ -671,7 +669,7 @@ TEST_F(SimpleEntryToolTest, ThePitchUnderTheMouseIsTheLineAtTheReportsScale) {
 }
 
 TEST_F(SimpleEntryToolTest, TheNoteToolOnANoteAlreadyThereSelectsItSilently) {
-    Button(kQuarterNote);
+    Button(kCmdSimpleQuarterNoteTool);
     const std::string before = DumpEntryRecords();
     EXPECT_FALSE(Click(POINT{CentreX(Entry(1, 1)), StepY(1, kG4)}));
     EXPECT_EQ(DumpEntryRecords(), before);
@@ -681,7 +679,7 @@ TEST_F(SimpleEntryToolTest, TheNoteToolOnANoteAlreadyThereSelectsItSilently) {
 }
 
 TEST_F(SimpleEntryToolTest, CtrlClicksSelectWithoutChangingAndShiftExtends) {
-    Button(kQuarterNote);
+    Button(kCmdSimpleQuarterNoteTool);
     // A chord to pick notes from.
     ASSERT_TRUE(Click(POINT{CentreX(Entry(1, 0)), StepY(1, kB4)}));
     Redraw();
@@ -699,7 +697,7 @@ TEST_F(SimpleEntryToolTest, CtrlClicksSelectWithoutChangingAndShiftExtends) {
 
 TEST_F(SimpleEntryToolTest, AClickSelectsWhatItEnteredAndTheCaretFollows) {
     GetSimpleEntryOptions().caret = true;
-    Button(kQuarterNote);
+    Button(kCmdSimpleQuarterNoteTool);
     ASSERT_TRUE(Click(POINT{AfterLastX(2), StepY(2, kE4)}));
     const TGRAF frame = LoadedLayer(1, 2, 0);
     ASSERT_EQ(frame.GetEntryCount(), 2);
@@ -718,7 +716,7 @@ TEST_F(SimpleEntryToolTest, EighthsClickedAfterTheMusicAreBeamedByTheBeats) {
         std::vector<bool> breaks;
     };
     const int16_t saved = GetDocOptions().beamFlags;
-    Button(kEighthNote);
+    Button(kCmdSimpleEighthNoteTool);
     for (const BeamCase& c : {BeamCase{0, {true, true, false, true, false}},
                               BeamCase{kBeamFourEighths, {true, true, false, false, false}}}) {
         SCOPED_TRACE(c.options);
@@ -740,7 +738,7 @@ TEST_F(SimpleEntryToolTest, EighthsClickedAfterTheMusicAreBeamedByTheBeats) {
 // Above the staff a click enters the note the preview shows there: G5 half a space above the top line, C6 on the
 // second ledger line; eleven spaces above the staff there is no staff-measure to enter into.
 TEST_F(SimpleEntryToolTest, AClickAboveTheStaffEntersTheNoteOnItsLedgerLines) {
-    Button(kQuarterNote);
+    Button(kCmdSimpleQuarterNoteTool);
     for (const int step : {kG5, kC6}) {
         ASSERT_TRUE(Click(POINT{BehindLastX(2), StepY(2, step)})) << step;
         Redraw();
@@ -756,7 +754,7 @@ TEST_F(SimpleEntryToolTest, AClickAboveTheStaffEntersTheNoteOnItsLedgerLines) {
 
 TEST_F(SimpleEntryToolTest, TheCaretLineIsClampedAndNamesAStringOnTablature) {
     GetSimpleEntryOptions().caret = true;
-    Button(kQuarterNote);
+    Button(kCmdSimpleQuarterNoteTool);
     SimpleEntryState& state = GetSimpleEntryState();
     state.caretLine = 0;
     const struct { int32_t delta, line; } standard[] = {{-25, -20}, {3, -17}, {60, 30}, {-1, 29}};
@@ -807,7 +805,7 @@ TEST_F(SimpleEntryToolTest, ACaretTheViewDoesNotWhollyShowGoesToTheFirstStaffMea
     state.MoveCaret(1, 2, QUARTER);
     // The view cut through measure 2.
     ASSERT_TRUE(MoveWindow(host->view, 10, 20, (second.left + second.right) / 2, 400, FALSE));
-    Button(kQuarterNote);
+    Button(kCmdSimpleQuarterNoteTool);
     EXPECT_EQ(state.caretMeasure, 1);
     EXPECT_EQ(state.caretPosition, 0);
 
@@ -822,7 +820,7 @@ TEST_F(SimpleEntryToolTest, ACaretTheViewDoesNotWhollyShowGoesToTheFirstStaffMea
 }
 
 TEST_F(SimpleEntryToolTest, ThePreviewSnapsToLinesAndSpacesOfTheStaffUnderTheMouse) {
-    Button(kQuarterNote);
+    Button(kCmdSimpleQuarterNoteTool);
     const int32_t x = CentreX(Entry(1, 0));
     const int32_t space = (StepY(1, kG4) + StepY(1, kF4)) / 2;
     ASSERT_TRUE(UpdateSimpleEntryPreview(POINT{x + 30, StepY(1, kF4) - 1}));
@@ -863,21 +861,21 @@ TEST_F(SimpleEntryToolTest, ThePendingNoteIsTheMusicFontsNoteheadOfTheDurationWi
     const RECT head{x - space / 2, y - space / 2, x + space / 3, y + space / 2};
     // The grey of the preview where it covers a pixel wholly.
     constexpr COLORREF kGrey = RGBColor(128, 128, 128);
-    Button(kQuarterNote);
+    Button(kCmdSimpleQuarterNoteTool);
     // Only the preview.
     GetSimpleEntryState().caretHidden = true;
     ASSERT_TRUE(UpdateSimpleEntryPreview(POINT{x, y}));
     const int filled = Inked(*PaintedOverlays(), head, kGrey);
 
-    Button(kHalfNote);
+    Button(kCmdSimpleHalfNoteTool);
     const int hollow = Inked(*PaintedOverlays(), head, kGrey);
     EXPECT_GT(filled, hollow + space) << "the half notehead is open, the quarter's filled";
     EXPECT_GT(hollow, 0) << "the half notehead is drawn";
     // Right of the stem's upper half: nothing for a quarter, the flag of an eighth.
     const RECT flag{x + space * 3 / 4, y - 4 * space, x + 2 * space, y - 2 * space};
-    Button(kQuarterNote);
+    Button(kCmdSimpleQuarterNoteTool);
     EXPECT_EQ(Inked(*PaintedOverlays(), flag), 0);
-    Button(kEighthNote);
+    Button(kCmdSimpleEighthNoteTool);
     EXPECT_GT(Inked(*PaintedOverlays(), flag), space) << "the flag";
 
     // Two lines above the staff's top line (F5): C6 on its second ledger line.
@@ -907,7 +905,7 @@ int InkedOutside(GdiDC& memory, std::initializer_list<RECT> areas) {
 TEST_F(SimpleEntryToolTest, TheMarksOfThePaletteStandBesideThePendingNoteInsideTheAreaTheViewRepaints) {
     // A dotted sharp quarter above the staff, over an entry.
     GetSimpleEntryOptions().caret = true;
-    for (const int button : {kQuarterNote, kDot, 33112})
+    for (const int button : {kCmdSimpleQuarterNoteTool, kCmdSimpleDotTool, 33112})
         Button(button);
     const int32_t x = CentreX(Entry(1, 1)), y = StepY(1, 15);
     const int32_t space = StepY(1, kG4) - StepY(1, kB4);
@@ -941,7 +939,7 @@ TEST_F(SimpleEntryToolTest, OnAPercussionStaffTheCaretStepsThroughTheMapsNoteTyp
     ASSERT_TRUE(LoadPercNoteTypes());
     Redraw();
     GetSimpleEntryOptions().caret = true;
-    Button(kQuarterNote);
+    Button(kCmdSimpleQuarterNoteTool);
     SimpleEntryState& state = GetSimpleEntryState();
     state.MoveCaret(1, 2, 0);
     // Caret lines are half spaces below the middle line.
@@ -988,7 +986,7 @@ TEST_F(SimpleEntryToolTest, OnAPercussionStaffTheCaretStepsThroughTheMapsNoteTyp
 TEST_F(SimpleEntryToolTest, TheCaretShowsOnlyWhileCaretEntryIsOn) {
     EXPECT_TRUE(GetSimpleEntryOptions().caret) << "on by default: notes are typed at the caret";
     GetSimpleEntryOptions().caret = false;
-    Button(kQuarterNote);
+    Button(kCmdSimpleQuarterNoteTool);
     ASSERT_TRUE(Click(POINT{AfterLastX(2), StepY(2, kE4)}));
     const RECT none = GetSimpleEntryOverlays().caret;
     EXPECT_FALSE(none.right > none.left && none.bottom > none.top) << "no caret after the click";
@@ -1002,8 +1000,8 @@ TEST_F(SimpleEntryToolTest, TheCaretShowsOnlyWhileCaretEntryIsOn) {
 
     // Switched on, the tool shows it once it is activated again.
     GetSimpleEntryOptions().caret = true;
-    ASSERT_TRUE(SelectToolByID(kSelectionTool));
-    Button(kQuarterNote);
+    ASSERT_TRUE(SelectToolByID(kCmdSelectionTool));
+    Button(kCmdSimpleQuarterNoteTool);
     const RECT shown = GetSimpleEntryOverlays().caret;
     EXPECT_GT(shown.bottom, shown.top);
     EXPECT_GT(Inked(*PaintedOverlays(), shown), 0);
@@ -1022,7 +1020,7 @@ TEST_F(SimpleEntryToolTest, AClickThatLeavesAMeasureFillsItWithRests) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Button(kQuarterNote);
+        Button(kCmdSimpleQuarterNoteTool);
         GetSimpleEntryOptions().fillWithRests = c.option;
         // Measure 2 holds a half note; a click there makes it the current staff-measure.
         EXPECT_FALSE(Click(POINT{CentreX(Entry(2, 0)), StepY(2, kC5)}, true));
@@ -1051,7 +1049,7 @@ TEST_F(SimpleEntryToolTest, AClickThatLeavesAMeasureFillsItWithRests) {
 // The right button selects what lies under it without changing anything; the context menu then appears near it,
 // and its items without a selection work on the palette.
 TEST_F(SimpleEntryToolTest, TheRightButtonSelectsAndOffersTheContextMenuNearIt) {
-    Button(kQuarterNote);
+    Button(kCmdSimpleQuarterNoteTool);
     const std::string before = DumpEntryRecords();
     TM_MOUSECLICK_DATA record;
     record.window = host->view;
@@ -1082,10 +1080,10 @@ TEST_F(SimpleEntryToolTest, TheRightButtonSelectsAndOffersTheContextMenuNearIt) 
 
     // Without a selection the note and rest swap and the eraser work on the palette.
     ResetPendingEntry(false, false);
-    RunSimpleContextCommand(kSimpleMenuNoteRest);
+    RunSimpleContextCommand(kCmdSimpleEntryChangeToRestOrNote);
     EXPECT_TRUE(IsSimpleToolChecked(33123)) << "the quarter rest";
-    RunSimpleContextCommand(kSimpleMenuDelete);
-    EXPECT_TRUE(IsSimpleToolChecked(kEraser));
+    RunSimpleContextCommand(kCmdSimpleEntryDelete);
+    EXPECT_TRUE(IsSimpleToolChecked(kCmdSimpleEraserTool));
     EXPECT_EQ(DumpEntryRecords(), before);
 }
 
@@ -1093,7 +1091,7 @@ TEST_F(SimpleEntryToolTest, TheRightButtonSelectsAndOffersTheContextMenuNearIt) 
 // selects nothing takes the caret to the start of the clicked measure.
 TEST_F(SimpleEntryToolTest, WhatAClickLeavesSelectedAndWhereTheCaretGoes) {
     GetSimpleEntryOptions().caret = false;
-    Button(kQuarterNote);
+    Button(kCmdSimpleQuarterNoteTool);
     GetSimpleEntryOptions().clickKeepsSelection = false;
     ASSERT_TRUE(Click(POINT{AfterLastX(2), StepY(2, kE4)}));
     EXPECT_EQ(GetNoteSelection().entry, 0);
@@ -1120,19 +1118,20 @@ TEST_F(SimpleEntryToolTest, WhatAClickLeavesSelectedAndWhereTheCaretGoes) {
 TEST_F(SimpleEntryToolTest, TheProcedureRunsCommandsKeysAndItsTimer) {
     // Without the caret, so that Escape and the unknown command find nothing of Simple Entry to act on.
     GetSimpleEntryOptions().caret = false;
-    Button(kQuarterNote);
+    Button(kCmdSimpleQuarterNoteTool);
     EXPECT_EQ(KillTimer(host->view, 10), TRUE) << "the MIDI poll's timer runs while the tool is active";
-    Button(kEighthNote);
-    ASSERT_TRUE(SelectToolByID(kSelectionTool));
-    Button(kQuarterNote);
-    ASSERT_TRUE(SelectToolByID(kSelectionTool));
+    Button(kCmdSimpleEighthNoteTool);
+    ASSERT_TRUE(SelectToolByID(kCmdSelectionTool));
+    Button(kCmdSimpleQuarterNoteTool);
+    ASSERT_TRUE(SelectToolByID(kCmdSelectionTool));
     EXPECT_EQ(KillTimer(host->view, 10), FALSE) << "and is killed when it goes";
-    Button(kQuarterNote);
+    Button(kCmdSimpleQuarterNoteTool);
 
     const struct {
         int32_t command;
         int32_t checked;
-    } commands[] = {{10009, 33106}, {10019, 33111}, {10044, 33124}, {10045, 33106}, {10033, kEraser}, {10071, 33122}};
+    } commands[] = {{10009, 33106}, {10019, 33111}, {10044, 33124}, {10045, 33106}, {10033, kCmdSimpleEraserTool},
+                    {10071, 33122}};
     for (const auto& c : commands) {
         EXPECT_TRUE(SimpleEntryToolProc(ToolMessage::Message16, c.command)) << c.command;
         EXPECT_TRUE(IsSimpleToolChecked(c.checked)) << c.command;
@@ -1155,7 +1154,7 @@ TEST_F(SimpleEntryToolTest, TheProcedureRunsCommandsKeysAndItsTimer) {
     EXPECT_FALSE(GetCurrentTool().OnKeyUp(&other));
 
     EXPECT_FALSE(GetCurrentTool().IsEditCommandEnabled(10515));
-    Button(kQuarterNote);
+    Button(kCmdSimpleQuarterNoteTool);
     EXPECT_FALSE(Click(POINT{CentreX(Entry(1, 0)), StepY(1, kG4)}, true));
     ASSERT_NE(GetNoteSelection().entry, 0);
     EXPECT_TRUE(GetCurrentTool().IsEditCommandEnabled(10515));

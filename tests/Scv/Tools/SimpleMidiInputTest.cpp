@@ -22,6 +22,7 @@
 #include "Mensor/Play/PlaybackAbort.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackRun.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Media/LoopbackMidi.h"
 #include "Platform/Media/MmTimer.h"
@@ -395,7 +396,6 @@ TEST_F(SimpleMidiInputTest, APlayRunKeepsTheDriverWhileTheListenerSwitchesAndThe
 // While the MIDI keyboard option is on, what the keyboard plays is echoed on the channel of the caret's staff:
 // routed when the option is switched on, when the layer changes and after a redraw at another zoom.
 TEST_F(SimpleMidiInputTest, TheKeyboardsEchoPlaysOnTheChannelOfTheCaretsStaff) {
-    constexpr int kMidiInputItem = 27031;
     constexpr int16_t kFirstChannel = 5, kSecondChannel = 7;
     ScoreBuilder().Staff(2).Layer(2, 1, 0, {Rest(WHOLE)});
     for (const auto& [staff, route, channel] : {std::tuple{1, 3, kFirstChannel}, std::tuple{2, 4, kSecondChannel}}) {
@@ -426,7 +426,8 @@ TEST_F(SimpleMidiInputTest, TheKeyboardsEchoPlaysOnTheChannelOfTheCaretsStaff) {
         std::function<void()> action;
         int16_t channel;
     } steps[] = {
-        {"the option switched on", false, 2, [] { SimpleEntryMenuCommand(kMidiInputItem); }, kSecondChannel},
+        {"the option switched on", false, 2, [] { SimpleEntryMenuCommand(kCmdSimpleUseTheMIDIKeyboard); },
+         kSecondChannel},
         {"the layer changed", true, 1, [] { SimpleEntryToolProc(ToolMessage::OnLayerChanged, 0); }, kFirstChannel},
         {"a redraw at another zoom", true, 2,
          [] {

@@ -11,6 +11,7 @@
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Menus.h"
@@ -85,7 +86,7 @@ protected:
         ASSERT_EQ(LoadResourceLibrary(), 0);
         previousHandles = GetHandleList();
         SetHandleList(&handles);
-        host->manager.SetCurrentTool(ToolID::SmartShapes);
+        host->manager.SetCurrentTool(kCmdSmartShapesTool);
         ASSERT_TRUE(SmartShapeToolProc(ToolMessage::Activate, 0));
         ASSERT_NE(GetSmartShapeEditContext(), nullptr);
     }
@@ -205,10 +206,10 @@ TEST_F(SmartShapeToolTest, TheSlurMenuSetsTheDirectionOfNewSlursWhenNothingIsSel
         int direction;
         int16_t type;
     };
-    const Case cases[] = {{SmartShapeMenu::SlurUp, 1, SmartShapeType::SlurUp},
-                          {SmartShapeMenu::SlurDown, -1, SmartShapeType::SlurDown},
-                          {SmartShapeMenu::SlurFlip, -1, SmartShapeType::SlurDown},
-                          {SmartShapeMenu::SlurAuto, 0, SmartShapeType::SlurAuto}};
+    const Case cases[] = {{kCmdSmartShapeSlurDirectionOver, 1, SmartShapeType::SlurUp},
+                          {kCmdSmartShapeSlurDirectionUnder, -1, SmartShapeType::SlurDown},
+                          {kCmdSmartShapeFlipSlurDirection, -1, SmartShapeType::SlurDown},
+                          {kCmdSmartShapeSlurDirectionAutomatic, 0, SmartShapeType::SlurAuto}};
     host->manager.SelectTool(33200);
     for (const Case& c : cases) {
         TM_MENU_DATA menu(c.command, false);
@@ -218,7 +219,7 @@ TEST_F(SmartShapeToolTest, TheSlurMenuSetsTheDirectionOfNewSlursWhenNothingIsSel
     }
     // With a slur being edited the command turns that slur instead.
     ASSERT_TRUE(DoubleClickDrag(EntryPoint(1, 0), EntryPoint(1, 2)));
-    TM_MENU_DATA up(SmartShapeMenu::SlurUp, false);
+    TM_MENU_DATA up(kCmdSmartShapeSlurDirectionOver, false);
     EXPECT_TRUE(SmartShapeToolProc(ToolMessage::OnMenuCommand, reinterpret_cast<ToolParam>(&up)));
     SmartShape shape;
     ASSERT_TRUE(shape.Load(LastShapeId()));
@@ -330,38 +331,36 @@ protected:
 };
 
 TEST_F(SmartShapeContextMenuTest, AnEditedSlurOffersResetAndItsDirectionButNotHorizontal) {
-    using namespace SmartShapeContextCommand;
     host->manager.SelectTool(33200);
     ASSERT_TRUE(DoubleClickDrag(EntryPoint(1, 0), EntryPoint(1, 2)));
-    const ShownItems shown = ContextMenu(POINT{}, true, Over);
-    EXPECT_EQ(shown.count(Reset), 1u);
-    EXPECT_EQ(shown.count(Horizontal), 0u);
-    EXPECT_EQ(shown, (ShownItems{{Edit, false},
-                                 {Automatic, true},
-                                 {Over, false},
-                                 {Under, false},
-                                 {Flip, false},
-                                 {IndependentEndHeights, false},
-                                 {EqualEndHeights, false},
-                                 {AlignPositions, false},
-                                 {AlignHeights, false},
+    const ShownItems shown = ContextMenu(POINT{}, true, kCmdSmartShapeDirectionOver);
+    EXPECT_EQ(shown.count(kCmdSmartShapeReset), 1u);
+    EXPECT_EQ(shown.count(kCmdSmartShapeHorizontal), 0u);
+    EXPECT_EQ(shown, (ShownItems{{kCmdSmartShapeEdit, false},
+                                 {kCmdSmartShapeDirectionAutomatic, true},
+                                 {kCmdSmartShapeDirectionOver, false},
+                                 {kCmdSmartShapeDirectionUnder, false},
+                                 {kCmdSmartShapeFlip, false},
+                                 {kCmdEndingPairOrIndependentEndHeights, false},
+                                 {kCmdSmartShapeEqualEndHeights, false},
+                                 {kCmdSmartShapeAlignPositions, false},
+                                 {kCmdSmartShapeAlignHeights, false},
                                  {15115, false},
                                  {15116, false},
                                  {15117, false},
                                  {15118, false},
                                  {15119, false},
                                  {15120, false},
-                                 {Reset, false},
-                                 {Delete, false}}));
+                                 {kCmdSmartShapeReset, false},
+                                 {kCmdSmartShapeDelete, false}}));
     SmartShape slur;
     ASSERT_TRUE(slur.Load(LastShapeId()));
     EXPECT_EQ(+slur.shapeType, SmartShapeType::SlurUp);
     // Shown again, the menu checks the new direction.
-    EXPECT_TRUE(ContextMenu(POINT{}, true, kNoMenuCommand).at(Over));
+    EXPECT_TRUE(ContextMenu(POINT{}, true, kNoMenuCommand).at(kCmdSmartShapeDirectionOver));
 }
 
 TEST_F(SmartShapeContextMenuTest, HorizontalGivesEverySelectedLineTheOppositeOfTheClickedOne) {
-    using namespace SmartShapeContextCommand;
     host->manager.SelectTool(33202);
     ASSERT_TRUE(DoubleClickDrag(EntryPoint(1, 0), EntryPoint(1, 2)));
     const int16_t clicked = LastShapeId();
@@ -376,12 +375,13 @@ TEST_F(SmartShapeContextMenuTest, HorizontalGivesEverySelectedLineTheOppositeOfT
     }
     ASSERT_TRUE(SmartShapeToolProc(ToolMessage::OnSelectAll, 0));
     const uint32_t steps = GetLastUndoStepNumber();
-    const ShownItems shown = ContextMenu(MainHandlePoint(clicked), false, Horizontal);
+    const ShownItems shown = ContextMenu(MainHandlePoint(clicked), false, kCmdSmartShapeHorizontal);
     // A hairpin has no direction and no adjustments to reset; Horizontal shows the clicked one's setting.
-    for (int32_t absent : {Reset, Automatic, Over, Under, Flip})
+    for (int32_t absent : {kCmdSmartShapeReset, kCmdSmartShapeDirectionAutomatic, kCmdSmartShapeDirectionOver,
+                           kCmdSmartShapeDirectionUnder, kCmdSmartShapeFlip})
         EXPECT_EQ(shown.count(absent), 0u) << absent;
-    ASSERT_EQ(shown.count(Horizontal), 1u);
-    EXPECT_FALSE(shown.at(Horizontal));
+    ASSERT_EQ(shown.count(kCmdSmartShapeHorizontal), 1u);
+    EXPECT_FALSE(shown.at(kCmdSmartShapeHorizontal));
     for (int16_t id : {clicked, other}) {
         SmartShape shape;
         ASSERT_TRUE(shape.Load(id));
@@ -396,7 +396,7 @@ TEST_F(SmartShapeContextMenuTest, HorizontalGivesEverySelectedLineTheOppositeOfT
               separators.end());
     EXPECT_EQ(std::count(separators.begin(), separators.end(), true), 3);
     // Both stay selected: the clicked main handle joins the selection rather than replacing it.
-    EXPECT_TRUE(ContextMenu(MainHandlePoint(other), false, Horizontal).at(Horizontal));
+    EXPECT_TRUE(ContextMenu(MainHandlePoint(other), false, kCmdSmartShapeHorizontal).at(kCmdSmartShapeHorizontal));
     for (int16_t id : {clicked, other}) {
         SmartShape shape;
         ASSERT_TRUE(shape.Load(id));

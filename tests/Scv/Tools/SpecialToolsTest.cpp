@@ -18,6 +18,7 @@
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Notation/SpecialToolsHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StemDrawing.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -103,15 +104,15 @@ TEST_F(SpecialToolsTest, EachSubToolWritesItsDetailAsOneUndoStep) {
     const int16_t beamStyle = GetDocOptions().beamStyle;
     const int32_t thickness = GetDocOptions().beamThickness;
     const MoveCase cases[] = {
-        {"entry position: the manual offset", SpecialSubTool::EntryPosition, SpecialHandle::High, 2, 0, false, 10 * 64,
+        {"entry position: the manual offset", kCmdSpecialEntryPositionTool, SpecialHandle::High, 2, 0, false, 10 * 64,
          5 * 64, nullptr,
          [](int32_t entry, int16_t) {
              ENTRYREC r{};
              ASSERT_TRUE(LoadEntry(entry, r));
              EXPECT_EQ(r.wordB, 10);
          }},
-        {"notehead: sideways only without the vertical bit", SpecialSubTool::NoteHeadPosition, SpecialHandle::Note, 0,
-         0, false, 5 * 64, 3 * 64, nullptr,
+        {"notehead: sideways only without the vertical bit", kCmdSpecialNoteHeadPositionTool, SpecialHandle::Note, 0, 0,
+         false, 5 * 64, 3 * 64, nullptr,
          [this](int32_t entry, int16_t note) {
              NOTEALTER r;
              ASSERT_GE(FindNoteAlter(r, entry, note), 0);
@@ -119,13 +120,13 @@ TEST_F(SpecialToolsTest, EachSubToolWritesItsDetailAsOneUndoStep) {
              EXPECT_EQ(r.vertPos, 0);
              EXPECT_TRUE(StoredFlags(entry) & SpecialEntryFlag::NoteDetails);
          }},
-        {"accidental: moved left", SpecialSubTool::AccidentalPosition, SpecialHandle::Accidental, 0, 0, false, -3 * 64,
+        {"accidental: moved left", kCmdSpecialAccidentalPositionTool, SpecialHandle::Accidental, 0, 0, false, -3 * 64,
          0, nullptr,
          [](int32_t entry, int16_t note) {
              ASSERT_TRUE(AcciAlterExists(entry, note));
              EXPECT_EQ(ACCIALTER(entry, note).horizPos, -3);
          }},
-        {"stem: the first end's tip and high shift byte", SpecialSubTool::StemAdjust, SpecialHandle::Stem, 0,
+        {"stem: the first end's tip and high shift byte", kCmdSpecialStemAdjustTool, SpecialHandle::Stem, 0,
          SpecialHandle::FirstEnd, false, 10 * 64, 7 * 64, nullptr,
          [this](int32_t entry, int16_t) {
              StemAlterRecord r;
@@ -134,7 +135,7 @@ TEST_F(SpecialToolsTest, EachSubToolWritesItsDetailAsOneUndoStep) {
              EXPECT_EQ(r.shifts, 10 << 8);
              EXPECT_TRUE(StoredFlags(entry) & SpecialEntryFlag::Alterations);
          }},
-        {"stem: a shift byte saturates at 127", SpecialSubTool::StemAdjust, SpecialHandle::StemAltered, 0,
+        {"stem: a shift byte saturates at 127", kCmdSpecialStemAdjustTool, SpecialHandle::StemAltered, 0,
          SpecialHandle::FirstEnd, false, 10 * 64, 0,
          [this] {
              StemAlterRecord r;
@@ -146,7 +147,7 @@ TEST_F(SpecialToolsTest, EachSubToolWritesItsDetailAsOneUndoStep) {
              ASSERT_TRUE(LoadEntryDetailInci(DetailTag::StemAlter, entry, 0, &r));
              EXPECT_EQ(r.shifts, 127 << 8);
          }},
-        {"beamed stem: the second end's tip and low byte saturating at -128", SpecialSubTool::BeamStemAdjust,
+        {"beamed stem: the second end's tip and low byte saturating at -128", kCmdSpecialBeamStemAdjustTool,
          SpecialHandle::Stem, 1, 0, false, -10 * 64, -4 * 64,
          [this] {
              StemAlterRecord r;
@@ -159,7 +160,7 @@ TEST_F(SpecialToolsTest, EachSubToolWritesItsDetailAsOneUndoStep) {
              EXPECT_EQ(r.downTip, -4);
              EXPECT_EQ(r.shifts & 0xFF, 0x80);
          }},
-        {"custom stem: its shape's offsets", SpecialSubTool::CustomStem, DetailTag::TagSU, 0, 0, false, 3 * 64, -2 * 64,
+        {"custom stem: its shape's offsets", kCmdSpecialCustomStemTool, DetailTag::TagSU, 0, 0, false, 3 * 64, -2 * 64,
          [this] {
              StemShapeRecord r;
              r.shape = 2;
@@ -172,7 +173,7 @@ TEST_F(SpecialToolsTest, EachSubToolWritesItsDetailAsOneUndoStep) {
              EXPECT_EQ(r.y, -2);
              EXPECT_EQ(r.shape, 2);
          }},
-        {"tie start: its offsets, the end's height along, both ends' offsets active", SpecialSubTool::TieAdjust,
+        {"tie start: its offsets, the end's height along, both ends' offsets active", kCmdSpecialTieAdjustTool,
          DetailTag::TieAlterStart, 0, static_cast<int16_t>(TieHandleBits::Over), false, 3 * 64, 2 * 64, nullptr,
          [](int32_t entry, int16_t note) {
              TieAlter a;
@@ -184,7 +185,7 @@ TEST_F(SpecialToolsTest, EachSubToolWritesItsDetailAsOneUndoStep) {
              EXPECT_EQ(a.w[TieAlter::StartConnection] & (TieAlter::kOffsetsActive | TieAlter::kStoredOver),
                        TieAlter::kOffsetsActive | TieAlter::kStoredOver);
          }},
-        {"tie middle of an under tie: the contour deepens", SpecialSubTool::TieAdjust, DetailTag::TieAlterStart, 0,
+        {"tie middle of an under tie: the contour deepens", kCmdSpecialTieAdjustTool, DetailTag::TieAlterStart, 0,
          static_cast<int16_t>(TieHandleBits::Middle << TieHandleBits::IndexShift), false, 0, -4 * 64, nullptr,
          [](int32_t entry, int16_t note) {
              TieAlter a;
@@ -193,7 +194,7 @@ TEST_F(SpecialToolsTest, EachSubToolWritesItsDetailAsOneUndoStep) {
              EXPECT_EQ(a.w[TieAlter::SecondHeight], 4);
              EXPECT_TRUE(a.w[TieAlter::ContourFlags] & TieAlter::kContourActive);
          }},
-        {"beam: the left end of the upper beam rises, the right stays", SpecialSubTool::BeamAdjust, kPlainBeamHandle, 1,
+        {"beam: the left end of the upper beam rises, the right stays", kCmdSpecialBeamAdjustTool, kPlainBeamHandle, 1,
          1, false, 0, 4 * 64, nullptr,
          [beamStyle](int32_t entry, int16_t) {
              BeamAlt a;
@@ -202,14 +203,14 @@ TEST_F(SpecialToolsTest, EachSubToolWritesItsDetailAsOneUndoStep) {
              EXPECT_EQ(a.endVertAdjust, -4);
              EXPECT_EQ(a.mode, beamStyle);
          }},
-        {"beam width: the default thickness less the vertical offset", SpecialSubTool::BeamWidth,
+        {"beam width: the default thickness less the vertical offset", kCmdSpecialBeamWidthTool,
          SpecialHandle::BeamRight, 1, 0, false, 0, 64, nullptr,
          [thickness](int32_t entry, int16_t) {
              BeamAlt a;
              ASSERT_TRUE(a.Load(DetailTag::PrimaryBeamAlterDown, entry, 0));
              EXPECT_EQ(a.beamWidth, thickness - 64);
          }},
-        {"first dot: both offsets", SpecialSubTool::DotAdjust, SpecialHandle::Dot, 0, 0, false, 2 * 64, 64, nullptr,
+        {"first dot: both offsets", kCmdSpecialDotAdjustTool, SpecialHandle::Dot, 0, 0, false, 2 * 64, 64, nullptr,
          [this](int32_t entry, int16_t note) {
              DotOffset r;
              ASSERT_TRUE(LoadEntryDetailInci(DetailTag::DotOffset, entry, FindDotOffsetIndex(entry, note), &r));
@@ -217,8 +218,8 @@ TEST_F(SpecialToolsTest, EachSubToolWritesItsDetailAsOneUndoStep) {
              EXPECT_EQ(r.y, 1);
              EXPECT_TRUE(StoredFlags(entry) & SpecialEntryFlag::DotsOrTies);
          }},
-        {"last of two dots moved 1 MVPU: 2, the spacing by 1", SpecialSubTool::DotAdjust, SpecialHandle::Dot, 0, 0,
-         true, 64, 0, nullptr,
+        {"last of two dots moved 1 MVPU: 2, the spacing by 1", kCmdSpecialDotAdjustTool, SpecialHandle::Dot, 0, 0, true,
+         64, 0, nullptr,
          [](int32_t entry, int16_t note) {
              DotOffset r;
              ASSERT_TRUE(LoadEntryDetailInci(DetailTag::DotOffset, entry, FindDotOffsetIndex(entry, note), &r));
@@ -226,7 +227,7 @@ TEST_F(SpecialToolsTest, EachSubToolWritesItsDetailAsOneUndoStep) {
              EXPECT_EQ(r.x, 0);
          }},
         {"beam extension: the upper beam's left end drawn out at the specified width, a new extension for every beam",
-         SpecialSubTool::BeamExtend, SpecialHandle::ExtensionLeft, 1, 1, false, -10 * 64, 3 * 64, nullptr,
+         kCmdSpecialBeamExtendTool, SpecialHandle::ExtensionLeft, 1, 1, false, -10 * 64, 3 * 64, nullptr,
          [this](int32_t entry, int16_t) {
              BeamExtensionRecord r;
              ASSERT_TRUE(LoadEntryDetailInci(DetailTag::BeamExtensionUp, entry, 0, &r));
@@ -240,7 +241,7 @@ TEST_F(SpecialToolsTest, EachSubToolWritesItsDetailAsOneUndoStep) {
              h.values[SpecialHandle::kSpecifiedWidthValue] = 400;
              h.values[SpecialHandle::kDrawnWidthValue] = 200;
          }},
-        {"beam extension: the lower beam's right end of an extension there before", SpecialSubTool::BeamExtend,
+        {"beam extension: the lower beam's right end of an extension there before", kCmdSpecialBeamExtendTool,
          SpecialHandle::BeamRight, 1, 0, false, 7 * 64, 0,
          [this] {
              BeamExtensionRecord r;
@@ -260,7 +261,7 @@ TEST_F(SpecialToolsTest, EachSubToolWritesItsDetailAsOneUndoStep) {
              EXPECT_EQ(r.beams, BeamExtensionRecord::kPrimaryLevel);
          }},
         {"secondary beam: the left end of a level without a pair raises its line in a new pair after the others'",
-         SpecialSubTool::SecondaryBeamAdjust, kPlainBeamHandle, 1, 1, false, 0, 5 * 64,
+         kCmdSpecialSecondaryBeamAdjustTool, kPlainBeamHandle, 1, 1, false, 0, 5 * 64,
          [this] {
              BeamAlt other;
              other.secondaryBeamMdur = SIXTEENTH / 2;
@@ -283,7 +284,7 @@ TEST_F(SpecialToolsTest, EachSubToolWritesItsDetailAsOneUndoStep) {
              h.keys[SpecialHandle::kBeamKey] = SIXTEENTH;
              h.values[SpecialHandle::kPairValue] = -1;
          }},
-        {"secondary beam: the right end moves the pair the drawing used", SpecialSubTool::SecondaryBeamAdjust,
+        {"secondary beam: the right end moves the pair the drawing used", kCmdSpecialSecondaryBeamAdjustTool,
          SpecialHandle::BeamRight, 1, 0, false, 0, -3 * 64,
          [this, beamStyle] {
              BeamAlt pair;
@@ -372,7 +373,7 @@ TEST_F(SpecialToolsTest, ATieContourPointMovesAlongTheTieAndAwayFromIt) {
         {"the middle raises both points", TieHandleBits::Middle, true, true, 0, 4 * 64, 300, 24, 400, 29},
         {"without the extended edit nothing", TieHandleBits::LeftContour, true, false, 50 * 64, 10 * 64, 0, 0, 0, 0},
     };
-    GetSpecialToolState().subTool = SpecialSubTool::TieAdjust;
+    GetSpecialToolState().subTool = kCmdSpecialTieAdjustTool;
     const int32_t entry = Entry(0);
     const int16_t note = NoteId(0);
     for (const Case& c : cases) {
@@ -424,7 +425,7 @@ TEST_F(SpecialToolsTest, ATiesEndsMoveItsHeightOnceAndAloneInTieMode1) {
         {"tie mode 1: the start alone", TieHandleBits::Start, false, 1, 0, 3 * 64, 0, 3, 0, 0},
         {"the end sideways", TieHandleBits::End, false, 0, 5 * 64, 0, 0, 0, 5, 0},
     };
-    GetSpecialToolState().subTool = SpecialSubTool::TieAdjust;
+    GetSpecialToolState().subTool = kCmdSpecialTieAdjustTool;
     const int32_t entry = Entry(0);
     const int16_t note = NoteId(0);
     for (const Case& c : cases) {
@@ -469,21 +470,21 @@ TEST_F(SpecialToolsTest, TheStatusLineShowsTheValuesTheSelectedHandlesShare) {
         std::function<void()> addHandles;
         const char* text; // null: the idle text
     } cases[] = {
-        {"a beam extension's left end", SpecialSubTool::BeamExtend,
+        {"a beam extension's left end", kCmdSpecialBeamExtendTool,
          [this] { AddSpecialHandle(SpecialHandle::ExtensionLeft, Entry(1), 0, 0)->keys[SpecialHandle::kFlagsKey] = 1; },
          "Beam extension: horizontal -20 MVPUs, vertical 0 MVPUs"},
-        {"both ends of the extension differ", SpecialSubTool::BeamExtend,
+        {"both ends of the extension differ", kCmdSpecialBeamExtendTool,
          [this] {
              AddSpecialHandle(SpecialHandle::ExtensionLeft, Entry(1), 0, 0)->keys[SpecialHandle::kFlagsKey] = 1;
              AddSpecialHandle(SpecialHandle::BeamRight, Entry(1), 0, 0)->keys[SpecialHandle::kFlagsKey] = 1;
          },
          nullptr},
-        {"the beam's thickness as a distance", SpecialSubTool::BeamWidth,
+        {"the beam's thickness as a distance", kCmdSpecialBeamWidthTool,
          [this] { AddSpecialHandle(kPlainBeamHandle, Entry(1), 0, 0); }, thickness},
-        {"a tie's contour with its insets in percent", SpecialSubTool::TieAdjust,
+        {"a tie's contour with its insets in percent", kCmdSpecialTieAdjustTool,
          [this] { AddTieHandles(Entry(0), NoteId(0), true); },
          "Tie contour (as placed): left 20 MVPUs at 14.65%, right 25 MVPUs at 19.53%"},
-        {"no handle selected", SpecialSubTool::DotAdjust, [] {}, nullptr},
+        {"no handle selected", kCmdSpecialDotAdjustTool, [] {}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -493,8 +494,8 @@ TEST_F(SpecialToolsTest, TheStatusLineShowsTheValuesTheSelectedHandlesShare) {
         for (int i = 0; i < handles.GetCount() && handles[i].kind != 0; ++i) {
             // A tie's contour shows while its points are selected, not its ends.
             const bool end =
-                c.subTool == SpecialSubTool::TieAdjust && (TieHandleBits::IndexOf(handles[i]) == TieHandleBits::Start ||
-                                                           TieHandleBits::IndexOf(handles[i]) == TieHandleBits::End);
+                c.subTool == kCmdSpecialTieAdjustTool && (TieHandleBits::IndexOf(handles[i]) == TieHandleBits::Start ||
+                                                          TieHandleBits::IndexOf(handles[i]) == TieHandleBits::End);
             handles[i].selected = !end;
         }
         std::u16string text;
@@ -519,7 +520,7 @@ TEST_F(SpecialToolsTest, TheNoteheadShapeToolGivesTheClickedAndSelectedNotesTheC
     NOTEALTER own(NoteId(0));
     own.SetFontChar(kSquareHead);
     SaveNoteAlterOfNote(own, first, NoteId(0), false);
-    GetSpecialToolState().subTool = SpecialSubTool::NoteHeadShape;
+    GetSpecialToolState().subTool = kCmdSpecialNoteHeadShapeTool;
     const int16_t firstNote = NoteId(0);
     const int16_t secondNote = static_cast<int16_t>(LoadedLayer(1, 1, 0).entries[1].notes[0].GetNoteID());
     const int16_t thirdNote = static_cast<int16_t>(LoadedLayer(1, 1, 0).entries[2].notes[0].GetNoteID());
@@ -586,7 +587,7 @@ TEST_F(SpecialToolsTest, UndoTakesBackAnEntryPositionDragWithItsRespacing) {
     SELECTIONS* h = AddSpecialHandle(SpecialHandle::High, entry, 0, 0);
     ASSERT_NE(h, nullptr);
     h->selected = true;
-    GetSpecialToolState().subTool = SpecialSubTool::EntryPosition;
+    GetSpecialToolState().subTool = kCmdSpecialEntryPositionTool;
     // A device pixel is a page unit in the view the drag happens in.
     IMTReportTable& table = GetCurrentReportTable();
     table.unitsPerDeviceX = table.unitsPerDeviceY = 1;
@@ -600,7 +601,7 @@ TEST_F(SpecialToolsTest, UndoTakesBackAnEntryPositionDragWithItsRespacing) {
 }
 
 TEST_F(SpecialToolsTest, AHandleOfAnEntryOutsideTheFrameChangesNothing) {
-    GetSpecialToolState().subTool = SpecialSubTool::NoteHeadPosition;
+    GetSpecialToolState().subTool = kCmdSpecialNoteHeadPositionTool;
     SELECTIONS* h = AddSpecialHandle(SpecialHandle::Note, Entry(0, 2), 0, 0);
     ASSERT_NE(h, nullptr);
     SpecialHandleMover mover;
@@ -613,13 +614,13 @@ TEST_F(SpecialToolsTest, TheToggleSubToolsApplyToTheGrabbedHandleOnly) {
     struct Case {
         int subTool;
         bool toSelection;
-    } cases[] = {{SpecialSubTool::FlipStub, false},
-                 {SpecialSubTool::FreezeStem, false},
-                 {SpecialSubTool::DoubleStem, false},
-                 {SpecialSubTool::ReverseStem, false},
-                 {SpecialSubTool::SecondaryBeamBreak, false},
-                 {SpecialSubTool::StemAdjust, true},
-                 {SpecialSubTool::DotAdjust, true},
+    } cases[] = {{kCmdSpecialFlipStubTool, false},
+                 {kCmdSpecialFreezeStemTool, false},
+                 {kCmdSpecialDoubleStemTool, false},
+                 {kCmdSpecialReverseStemTool, false},
+                 {kCmdSpecialSecondaryBeamBreakTool, false},
+                 {kCmdSpecialStemAdjustTool, true},
+                 {kCmdSpecialDotAdjustTool, true},
                  {33299, false},
                  {33318, false}};
     for (const Case& c : cases)
@@ -707,10 +708,10 @@ TEST_F(SpecialToolsTest, ToggleHandlesStandOnlyByEntriesThatTakeTheOption) {
         int measure;
         int count; // handles
     } cases[] = {
-        {SpecialSubTool::ReverseStem, 1, 8},        // four entries, HI and LO each
-        {SpecialSubTool::ReverseStem, 2, 0},        // a whole note takes no stem option
-        {SpecialSubTool::SecondaryBeamBreak, 1, 1}, // only the sixteenth, one HI handle
-        {SpecialSubTool::EntryPosition, 2, 1},      // every entry one HI handle
+        {kCmdSpecialReverseStemTool, 1, 8},        // four entries, HI and LO each
+        {kCmdSpecialReverseStemTool, 2, 0},        // a whole note takes no stem option
+        {kCmdSpecialSecondaryBeamBreakTool, 1, 1}, // only the sixteenth, one HI handle
+        {kCmdSpecialEntryPositionTool, 2, 1},      // every entry one HI handle
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.subTool) + " measure " + std::to_string(c.measure));
@@ -726,7 +727,7 @@ TEST_F(SpecialToolsTest, ToggleHandlesStandOnlyByEntriesThatTakeTheOption) {
     ASSERT_TRUE(LoadEntry(Entry(3), r));
     r.flags |= SpecialEntryFlag::ReverseLower;
     ASSERT_TRUE(SaveEntry(r));
-    GetSpecialToolState().subTool = SpecialSubTool::ReverseStem;
+    GetSpecialToolState().subTool = kCmdSpecialReverseStemTool;
     GetSpecialToolsFrameSet().Load(1, 1, 0);
     AddMeasureToggleHandles();
     EXPECT_EQ(handles.CountHandles(0, true), 1);

@@ -23,6 +23,7 @@
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/GridsAndGuides.h"
@@ -128,7 +129,6 @@ protected:
         Pump();
     }
 
-    static constexpr int kStaffToolId = 33001;
     SelectionHandleList handles;
     SelectionHandleList* previous = nullptr;
 };
@@ -320,7 +320,7 @@ TEST_F(StaffToolTest, TheBandsOfADraggedStaffFollowItAtEachRedraw) {
         if (!IsStaffDragRunning())
             return;
         DrawPageOneIntoReports();
-        Tool(kStaffToolId).OnPageDrawEnd(0);
+        Tool(kCmdStaffTool).OnPageDrawEnd(0);
         moved.push_back(FrameOf(2, 2).top - top);
         gaps.push_back(BandGapAbove(2, 2));
     };
@@ -448,7 +448,7 @@ TEST_F(StaffToolTest, TheBandsStayThroughAViewUpdateWithTheirSelection) {
     ASSERT_GT(gap, 0);
     const RECT frame = FrameOf(2);
     ASSERT_TRUE(SelectStaffStylesAtPoint(POINT{(frame.left + frame.right) / 2, frame.top - gap}, false));
-    ScorvoTool& tool = Tool(kStaffToolId);
+    ScorvoTool& tool = Tool(kCmdStaffTool);
     tool.OnBeginViewUpdate(1);
     DrawPageOneIntoReports();
     tool.OnPageDrawEnd(0);
@@ -571,9 +571,9 @@ TEST_F(StaffToolTest, TheThirdViewsSpecialStaffIsDeletedByItsHandle) {
     SetScrollViewListID(kFirstSpecialIUList);
     h->selected = true;
     StaffTool tool;
-    EXPECT_FALSE(tool.IsToolCommandEnabled(StaffToolCommand::Attributes));
-    EXPECT_FALSE(tool.IsToolCommandEnabled(StaffToolCommand::NewGroup));
-    EXPECT_TRUE(tool.IsToolCommandEnabled(StaffToolCommand::DeleteStaves));
+    EXPECT_FALSE(tool.IsToolCommandEnabled(kCmdStaffStaffAttributes));
+    EXPECT_FALSE(tool.IsToolCommandEnabled(kCmdStaffNewGroup));
+    EXPECT_TRUE(tool.IsToolCommandEnabled(kCmdStaffDeleteStaves));
     const uint32_t steps = GetLastUndoStepNumber();
     EXPECT_TRUE(DeleteStaffToolItems(true, true));
     SetScrollViewListID(kScoreIUList);

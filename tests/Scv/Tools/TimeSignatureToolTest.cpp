@@ -15,6 +15,7 @@
 #include "Mensor/Graf/Drvr/Notation/SignReports.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Util/BoundedCopy.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/AfxWin.h"
@@ -41,7 +42,6 @@
 
 namespace time_signature_tool_test {
 
-constexpr int kTimeSignatureTool = 33003;
 constexpr int16_t kList = static_cast<int16_t>(kScoreIUList);
 constexpr int kTimeSigDialog = 299, kFullMeasQuestion = 233;
 
@@ -90,7 +90,7 @@ protected:
         b.Measures(8).Staff(1);
         b.Layer(1, 5, 0, {Note(QUARTER, {0}), Note(QUARTER, {1}), Note(QUARTER, {2}), Note(QUARTER, {3})});
         ASSERT_EQ(LoadResourceLibrary(), 0);
-        ASSERT_TRUE(SelectToolByID(kTimeSignatureTool));
+        ASSERT_TRUE(SelectToolByID(kCmdTimeSignatureTool));
     }
     void TearDown() override {
         WindowCore::SetDialogRobot(nullptr);

@@ -4,6 +4,7 @@
 #include "ToolTestHost.h"
 
 #include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Scv/Tools/ScoreViewToolAdapter.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 
@@ -12,17 +13,13 @@
 #include <functional>
 #include <set>
 
-namespace {
-
-constexpr int kZoomTool = 33061;
-
-} // namespace
+namespace {} // namespace
 
 using ToolMessageTest = ToolTest;
 
 TEST_F(ToolMessageTest, EachOperationSendsItsNumberAndItsParameterForm) {
-    Record<kZoomTool>();
-    ScorvoTool& tool = Tool(kZoomTool);
+    Record<kCmdZoomTool>();
+    ScorvoTool& tool = Tool(kCmdZoomTool);
     struct Case {
         const char* name;
         std::function<void()> send;
@@ -56,30 +53,30 @@ TEST_F(ToolMessageTest, EachOperationSendsItsNumberAndItsParameterForm) {
 }
 
 TEST_F(ToolMessageTest, PageDrawMessagesPassTheAddressOfTheirValue) {
-    Record<kZoomTool>();
+    Record<kCmdZoomTool>();
     static int seen = 0;
     onMessage = [](int, int, ToolParam param) { seen = *reinterpret_cast<int*>(param); };
-    EXPECT_TRUE(Tool(kZoomTool).OnPageDrawBegin(4));
+    EXPECT_TRUE(Tool(kCmdZoomTool).OnPageDrawBegin(4));
     EXPECT_EQ(received.back().message, ToolMessage::OnPageDrawBegin);
     EXPECT_EQ(seen, 4);
-    Tool(kZoomTool).OnPageDrawEnd(9);
+    Tool(kCmdZoomTool).OnPageDrawEnd(9);
     EXPECT_EQ(received.back().message, 8);
     EXPECT_EQ(seen, 9);
 }
 
 TEST_F(ToolMessageTest, MessagesReachNoProcedureWithoutAMainFrameOrForTheNullTool) {
-    Record<kZoomTool>();
+    Record<kCmdZoomTool>();
     EXPECT_FALSE(Tool(0).OnMouseDown(nullptr));
     SetToolHost(nullptr);
-    EXPECT_FALSE(Tool(kZoomTool).OnAppActivate());
+    EXPECT_FALSE(Tool(kCmdZoomTool).OnAppActivate());
     EXPECT_TRUE(received.empty());
 }
 
 using ToolActivationTest = ToolTest;
 
 TEST_F(ToolActivationTest, NestedTemporarySwitchesReachTheToolOnce) {
-    Record<kZoomTool>();
-    ScorvoTool& tool = Tool(kZoomTool);
+    Record<kCmdZoomTool>();
+    ScorvoTool& tool = Tool(kCmdZoomTool);
     ASSERT_TRUE(tool.ActivateTool(ToolMode::Normal));
     received.clear();
     EXPECT_TRUE(tool.DeactivateTool(ToolMode::Temporary));
@@ -97,36 +94,35 @@ TEST_F(ToolActivationTest, NestedTemporarySwitchesReachTheToolOnce) {
 }
 
 TEST_F(ToolActivationTest, AnActiveToolIsNotActivatedAgain) {
-    Record<kZoomTool>();
-    ASSERT_TRUE(Tool(kZoomTool).ActivateTool(ToolMode::Normal));
-    EXPECT_EQ(GetActiveToolID(), kZoomTool);
+    Record<kCmdZoomTool>();
+    ASSERT_TRUE(Tool(kCmdZoomTool).ActivateTool(ToolMode::Normal));
+    EXPECT_EQ(GetActiveToolID(), kCmdZoomTool);
     received.clear();
-    EXPECT_FALSE(Tool(kZoomTool).ActivateTool(ToolMode::Normal));
+    EXPECT_FALSE(Tool(kCmdZoomTool).ActivateTool(ToolMode::Normal));
     EXPECT_TRUE(received.empty());
 }
 
 TEST_F(ToolActivationTest, AToolThatRefusesActivationLeavesNoActiveTool) {
-    Record<kZoomTool>();
+    Record<kCmdZoomTool>();
     answer = false;
-    EXPECT_FALSE(Tool(kZoomTool).ActivateTool(ToolMode::Normal));
+    EXPECT_FALSE(Tool(kCmdZoomTool).ActivateTool(ToolMode::Normal));
     EXPECT_EQ(GetActiveToolID(), 0);
     EXPECT_TRUE(IsToolActive());
     received.clear();
-    EXPECT_FALSE(Tool(kZoomTool).DeactivateTool(ToolMode::Normal));
+    EXPECT_FALSE(Tool(kCmdZoomTool).DeactivateTool(ToolMode::Normal));
     EXPECT_TRUE(received.empty());
 }
 
 TEST_F(ToolActivationTest, ADelegateChangesNoMenuAndLeavesTheDelegatingToolActive) {
-    constexpr int kExpressionTool = 33011; // has the tool menu 26000
     Record<33000>();
-    Record<kExpressionTool>();
+    Record<kCmdExpressionTool>();
     ASSERT_TRUE(Tool(33000).ActivateTool(ToolMode::Normal));
     for (bool accepts : {true, false}) {
         answer = accepts;
         host->log.clear();
-        Tool(kExpressionTool).ActivateTool(ToolMode::Delegation);
+        Tool(kCmdExpressionTool).ActivateTool(ToolMode::Delegation);
         EXPECT_EQ(GetActiveToolID(), 33000) << accepts;
-        Tool(kExpressionTool).DeactivateTool(ToolMode::Delegation);
+        Tool(kCmdExpressionTool).DeactivateTool(ToolMode::Delegation);
         EXPECT_EQ(GetActiveToolID(), 33000) << accepts;
         EXPECT_TRUE(host->log.empty()) << accepts;
     }
@@ -134,8 +130,8 @@ TEST_F(ToolActivationTest, ADelegateChangesNoMenuAndLeavesTheDelegatingToolActiv
     answer = true;
     Tool(33000).DeactivateTool(ToolMode::Normal);
     host->log.clear();
-    Tool(kExpressionTool).ActivateTool(ToolMode::Normal);
-    Tool(kExpressionTool).DeactivateTool(ToolMode::Normal);
+    Tool(kCmdExpressionTool).ActivateTool(ToolMode::Normal);
+    Tool(kCmdExpressionTool).DeactivateTool(ToolMode::Normal);
     EXPECT_EQ(host->log, (std::vector<std::string>{"insert menu 26000", "remove menu 26000"}));
 }
 

@@ -5,6 +5,7 @@
 
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Win32/Registry.h"
 #include "Scv/Text/TextMenus.h"
@@ -160,7 +161,7 @@ TEST_F(ToolManagerTest, TheTextToolsMenuChangesTheTextDefaultsAndShowsThem) {
     ASSERT_GT(CreateDocumentSlot(), 0);
     ASSERT_TRUE(SelectToolByID(33000));
     host->log.clear();
-    const UINT centred = TextMenuId::FirstJustification + 2;
+    const UINT centred = kCmdTextJustificationLeft + 2;
     EXPECT_TRUE(host->manager.OnCmdMsg(centred, CN_COMMAND, nullptr));
     EXPECT_EQ(host->manager.CurrentToolID(), 33015);
     EXPECT_NE(std::find(host->log.begin(), host->log.end(), "insert menu 29600"), host->log.end());
@@ -170,7 +171,7 @@ TEST_F(ToolManagerTest, TheTextToolsMenuChangesTheTextDefaultsAndShowsThem) {
     ASSERT_TRUE(host->manager.OnCmdMsg(centred, CN_UPDATE_COMMAND_UI, &ui));
     EXPECT_EQ(ui.checked, 1);
     ui = RecordingCmdUI();
-    ASSERT_TRUE(host->manager.OnCmdMsg(TextMenuId::HardSpace, CN_UPDATE_COMMAND_UI, &ui));
+    ASSERT_TRUE(host->manager.OnCmdMsg(kCmdTextHardSpace, CN_UPDATE_COMMAND_UI, &ui));
     EXPECT_FALSE(ui.enabled) << "no block is being edited";
 }
 

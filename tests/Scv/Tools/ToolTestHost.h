@@ -25,9 +25,6 @@
 #include <string>
 #include <vector>
 
-// The selection tool's id.
-inline constexpr int kSelectionTool = 33000;
-
 // Page 1 drawn at the zoom (percent) from the view's corner into the report table and its display list, as the page
 // view draws it.
 inline void DrawPageOneIntoReports(float zoom = 100) {

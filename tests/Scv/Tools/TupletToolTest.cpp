@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -109,13 +110,13 @@ struct FlagCase {
 TEST_F(TupletToolTest, TheContextCommandsChangeTheFlags) {
     ASSERT_TRUE(CreateTuplet(at, ThreeInTwo()));
     const FlagCase cases[] = {
-        {TupletCommand::kFlip, 0x6711, 0x6721, 0x000C}, // follows the drawn side: placement 1 becomes 2
-        {TupletCommand::kFlip, 0x0731, 0x0741, 0x000C}, // placed above by choice becomes below
-        {TupletCommand::kFlatBracket, 0x6711, 0x6711, 0x000D},
-        {TupletCommand::kOutsideStaff, 0x6711, 0x6711, 0x0004},
-        {TupletCommand::kStyleSecond, 0x6711, 0x5711, 0x000C},
-        {TupletCommand::kStyleNone, 0x6711, 0x4711, 0x000C},
-        {TupletCommand::kFirstPlacement + 4, 0x6711, 0x6741, 0x000C},
+        {kCmdTupletFlip, 0x6711, 0x6721, 0x000C}, // follows the drawn side: placement 1 becomes 2
+        {kCmdTupletFlip, 0x0731, 0x0741, 0x000C}, // placed above by choice becomes below
+        {kCmdTupletAlwaysFlat, 0x6711, 0x6711, 0x000D},
+        {kCmdTupletIgnoreHorizontalOffset, 0x6711, 0x6711, 0x0004},
+        {kCmdTupletNumberNone, 0x6711, 0x5711, 0x000C},
+        {kCmdTupletNumberCount, 0x6711, 0x4711, 0x000C},
+        {kCmdTupletPlacementManual + 4, 0x6711, 0x6741, 0x000C},
     };
     for (const FlagCase& c : cases) {
         TupletDef def = ThreeInTwo();
@@ -130,7 +131,7 @@ TEST_F(TupletToolTest, TheContextCommandsChangeTheFlags) {
     manual.flag = 0x0701;
     ASSERT_TRUE(manual.Save(at.entry, 0));
     const uint32_t steps = GetLastUndoStepNumber();
-    EXPECT_FALSE(SetTupletFlags(TupletCommand::kFlip, at, 0)) << "placement 0 does not flip";
+    EXPECT_FALSE(SetTupletFlags(kCmdTupletFlip, at, 0)) << "placement 0 does not flip";
     EXPECT_EQ(GetLastUndoStepNumber(), steps) << "and records no step";
 }
 

@@ -3,14 +3,12 @@
 
 #include "ToolTestHost.h"
 
+#include "Mensor/Util/CommandIds.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// A tool that leaves every message to its procedure (the selection tool handles clicks itself).
-constexpr int kRecorded = 33015;
 
 // The last click, key and modifier records a procedure received.
 TM_MOUSECLICK_DATA lastClick;
@@ -49,13 +47,13 @@ class ViewInputTest : public ToolWindowTest {
 protected:
     void SetUp() override {
         ToolWindowTest::SetUp();
-        Record<kRecorded>();
+        Record<kCmdTextTool>();
         Record<33060>();
         Record<33061>();
         rightButtonTaken = false;
         keysTaken = true;
         onMessage = [](int, int message, ToolParam param) { answer = KeepRecords(message, param); };
-        ASSERT_TRUE(SelectToolByID(kRecorded));
+        ASSERT_TRUE(SelectToolByID(kCmdTextTool));
         received.clear();
     }
 };
@@ -65,7 +63,7 @@ TEST_F(ViewInputTest, AClickReachesTheCurrentToolAsARecord) {
     WindowCore::SetKeyDown(VK_CAPITAL, true);
     WindowCore::SetKeyDown(VK_CAPITAL, false);
     EXPECT_EQ(Send(WM_LBUTTONDBLCLK, MK_LBUTTON | MK_SHIFT, MAKELPARAM(120, static_cast<WORD>(-5))), 0);
-    EXPECT_EQ(received.back(), (ReceivedMessage{kRecorded, ToolMessage::OnMouseDown, received.back().param}));
+    EXPECT_EQ(received.back(), (ReceivedMessage{kCmdTextTool, ToolMessage::OnMouseDown, received.back().param}));
     EXPECT_EQ(lastClick.window, host->view);
     EXPECT_TRUE(lastClick.doubleClick);
     EXPECT_EQ(lastClick.x, 120);
@@ -100,18 +98,18 @@ TEST_F(ViewInputTest, TheLeftButtonIsIgnoredWhileARightButtonGestureRuns) {
 TEST_F(ViewInputTest, ARightClickRunsTheHandGrabberUntilTheButtonComesUp) {
     Send(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(30, 40));
     EXPECT_EQ(GetCurrentToolID(), 33060);
-    EXPECT_EQ(GetToolBeforeTemporary(), kRecorded);
+    EXPECT_EQ(GetToolBeforeTemporary(), kCmdTextTool);
     EXPECT_EQ(Send(WM_RBUTTONUP, 0, MAKELPARAM(30, 40)), 0);
-    EXPECT_EQ(GetCurrentToolID(), kRecorded);
+    EXPECT_EQ(GetCurrentToolID(), kCmdTextTool);
     EXPECT_EQ(GetTemporaryToolID(), 0);
-    const std::vector<ReceivedMessage> expected = {{kRecorded, ToolMessage::OnRightMouseDown, received[0].param},
-                                                   {kRecorded, ToolMessage::OnSuspend, 0},
-                                                   {kRecorded, ToolMessage::Deactivate, 0},
+    const std::vector<ReceivedMessage> expected = {{kCmdTextTool, ToolMessage::OnRightMouseDown, received[0].param},
+                                                   {kCmdTextTool, ToolMessage::OnSuspend, 0},
+                                                   {kCmdTextTool, ToolMessage::Deactivate, 0},
                                                    {33060, ToolMessage::Activate, 0},
                                                    {33060, ToolMessage::OnMouseDown, received[0].param},
                                                    {33060, ToolMessage::Deactivate, 0},
-                                                   {kRecorded, ToolMessage::Activate, 0},
-                                                   {kRecorded, ToolMessage::OnResume, 0}};
+                                                   {kCmdTextTool, ToolMessage::Activate, 0},
+                                                   {kCmdTextTool, ToolMessage::OnResume, 0}};
     EXPECT_EQ(received, expected);
     EXPECT_FALSE(host->manager.IsTemporarySwitch());
     EXPECT_TRUE(defaults.empty());
@@ -134,7 +132,7 @@ TEST_F(ViewInputTest, ShiftRightAndMiddleClicksStartTheZoomTool) {
     Send(WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(1, 1));
     EXPECT_EQ(GetCurrentToolID(), 33061);
     Send(WM_MBUTTONUP, 0, MAKELPARAM(1, 1));
-    EXPECT_EQ(GetCurrentToolID(), kRecorded);
+    EXPECT_EQ(GetCurrentToolID(), kCmdTextTool);
 }
 
 TEST_F(ViewInputTest, SpaceClickPlaysAndNeverReachesTheTool) {

@@ -22,6 +22,7 @@
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackRun.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Media/MmTimer.h"
@@ -290,9 +291,6 @@ bool ClickOutside(HWND dialog) {
     return false;
 }
 
-// The edit command that selects a whole text.
-constexpr WORD kSelectAllCommand = 10515;
-
 void SetDialogItem(HWND sheet, const RoadDialogItem& answer) {
     const int id = answer.id, value = answer.value;
     HWND item = FindDialogItem(sheet, id);
@@ -331,7 +329,7 @@ void SetDialogItem(HWND sheet, const RoadDialogItem& answer) {
         // A self-drawn text editor: its whole text selected (the Select All its dialog's keys give) and the text
         // typed over it, character by character.
         SetFocus(item);
-        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kSelectAllCommand, 0), 0);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kCmdEditSelectAll, 0), 0);
         for (const char16_t character : Utf8ToUtf16(answer.text))
             SendMessageW(item, WM_CHAR, character, 0);
         return;

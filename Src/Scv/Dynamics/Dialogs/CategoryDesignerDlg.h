@@ -23,8 +23,6 @@ inline constexpr int AboveBaselineLabel = 57131, Rename = 57132, NameEdit = 5713
 inline constexpr int FirstPicture = 2501, LastPicture = 2552, FirstVerticalPicture = 2543;
 } // namespace CategoryDesignerItem
 
-// The document command that opens the designer (always enabled).
-inline constexpr unsigned kCategoryDesignerCommand = 58506;
 // The longest category name.
 inline constexpr int kCategoryNameMost = 63;
 

@@ -1,5 +1,6 @@
 #include "Scv/Dynamics/Dialogs/ExpressionDesignerDlg.h"
 
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/UserInterface.h"
@@ -90,8 +91,7 @@ void SVExpressionDesignerDlg::UpdateMenuBar() {
     if (!editing || !menu)
         return;
     EDIT_TEXT_SCROLLER& editor = textPage.Editor();
-    for (UINT command : {EditTextCommand::Undo, EditTextCommand::Redo, EditTextCommand::Cut, EditTextCommand::Copy,
-                         EditTextCommand::Paste, EditTextCommand::SelectAll})
+    for (UINT command : {kCmdEditUndo, kCmdEditRedo, kCmdEditCut, kCmdEditCopy, kCmdEditPaste, kCmdEditSelectAll})
         EnableMenuItem(menu, command,
                        MF_BYCOMMAND | (editor.IsCommandEnabled(command, true, true) ? MF_ENABLED : MF_GRAYED));
 }

@@ -3,6 +3,7 @@
 #include "Mensor/Graf/Dyna/MarkingCategory.h"
 #include "Mensor/Graf/Dyna/ShapeExpression.h"
 #include "Mensor/Graf/Dyna/TextExpression.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/WinMessages.h"
@@ -78,13 +79,13 @@ int SVExpressionPlaybackPage::ItemToBeatUnit(int item) {
 
 int SVExpressionPlaybackPage::PresetCommandToTempo(UINT command) {
     switch (command) {
-    case 35296:
+    case kCmdPresets768:
         return 768;
-    case 35297:
+    case kCmdPresets1024:
         return 1024;
-    case 35298:
+    case kCmdPresets1280:
         return 1280;
-    case 35299:
+    case kCmdPresets1536:
         return 1536;
     default:
         return -1;

@@ -6,6 +6,7 @@
 #include "Mensor/Nutx/CaretProcessor.h"
 #include "Mensor/Nutx/TextFontNames.h"
 #include "Mensor/Nutx/TextInserts.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvString.h"
@@ -605,8 +606,8 @@ BOOL SVMarkingDesignerPage::OnCommand(WPARAM wParam, LPARAM lParam) {
         const UINT command = static_cast<UINT>(
             TrackPopupMenu(values, TPM_RETURNCMD | TPM_LEFTALIGN, button.left, button.bottom, 0, m_hWnd, nullptr));
         DestroyMenu(menu);
-        if (command >= kFirstNoteValueCommand && command <= kLastNoteValueCommand)
-            InsertNoteValue(static_cast<int>(command - kFirstNoteValueCommand) + 1);
+        if (command >= kCmdNoteValuesWhole && command <= kCmdNoteValuesDottedSixteenth)
+            InsertNoteValue(static_cast<int>(command - kCmdNoteValuesWhole) + 1);
         return TRUE;
     }
     case MarkingPageItem::RehearsalStyle:

@@ -32,7 +32,6 @@ inline constexpr int FontSizeBox = 60022;
 // The note-value menu's commands: items 1 to 9 (whole, half, quarter, eighth, sixteenth, then dotted half to
 // dotted sixteenth).
 inline constexpr UINT kNoteValueMenu = 29100;
-inline constexpr UINT kFirstNoteValueCommand = 29101, kLastNoteValueCommand = 29109;
 
 class SVMarkingDesignerPage : public SVScvPropertyPage, public EditTextStyleListener {
 public:

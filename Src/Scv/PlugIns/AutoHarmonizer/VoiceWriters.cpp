@@ -4,6 +4,7 @@
 
 #include "Scv/PlugIns/AutoHarmonizer/AutoHarmonizer.h"
 
+#include "Mensor/Util/CommandIds.h"
 #include "Scv/PlugIns/AutoHarmonizer/Engine/HarmonyPresets.h"
 #include "Scv/PlugIns/Support/PdkApi.h"
 #include "Scv/PlugIns/Support/PdkRecords.h"
@@ -25,9 +26,6 @@ constexpr int32_t kDetailBytes = 10;
 constexpr int32_t kMeasureRecordBytes = 10;
 constexpr int16_t kMoverCopy = 1;
 constexpr int32_t kRebarMode = 4;
-// After the voices are written into the melody's staff: the selection tool, then the music respaced.
-constexpr int32_t kSelectionToolCommand = 33016;
-constexpr int32_t kApplyMusicSpacingCommand = 12106;
 constexpr int kLongestText = 1 << 20;
 
 struct Range {
@@ -268,8 +266,8 @@ void WriteToSelectedStaff(const std::vector<NoteChordEntry>& results, int voices
     pdk::SX_RebarRegion(&Globals().score, kRebarMode, 0, 1, 1, kVersion);
     pdk::SX_EndScorvoEdit(kVersion);
     Globals().editOpen = false;
-    pdk::SX_ExecuteMenuItem(kSelectionToolCommand, kVersion);
-    pdk::SX_ExecuteMenuItem(kApplyMusicSpacingCommand, kVersion);
+    pdk::SX_ExecuteMenuItem(kCmdSelectionToolAlias, kVersion);
+    pdk::SX_ExecuteMenuItem(kCmdUtilitiesApplyMusicSpacing, kVersion);
     pdk::SX_RedrawMusic(kVersion);
 }
 

@@ -3,6 +3,7 @@
 
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/PlugIns/Host/BuiltInPlugIns.h"
@@ -14,7 +15,7 @@
 namespace {
 
 bool IsPlugInCommand(UINT id) {
-    return id >= static_cast<UINT>(kFirstPlugInCommand) && id <= static_cast<UINT>(kNoPlugInsCommand);
+    return id >= static_cast<UINT>(kCmdPlugInFirst) && id <= static_cast<UINT>(kCmdPlugInsNoPlugIns);
 }
 
 class Host : public PlugInHostServices {

@@ -1,6 +1,7 @@
 #include "Scv/PlugIns/Host/PlugInList.h"
 
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/DebugOutput.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/Files.h"
@@ -22,12 +23,12 @@ SCVLIST<ScvPlugIn>& List() {
 
 // Gives the items of the list command ids in order, as far as the range reaches.
 void NumberItems() {
-    int32_t next = kFirstPlugInCommand;
+    int32_t next = kCmdPlugInFirst;
     SCVLIST<ScvPlugIn>& list = List();
     for (int p = 0; p < list.GetSize(); ++p) {
         SCVLIST<ScvPlugInMenuItem>& items = list[p].GetItems();
         for (int i = 0; i < items.GetSize(); ++i)
-            items[i].commandId = next <= kLastPlugInCommand ? next++ : 0;
+            items[i].commandId = next <= kCmdPlugInLast ? next++ : 0;
     }
 }
 
@@ -156,7 +157,7 @@ bool GetPlugInMessageString(int32_t commandId, std::u16string& text) {
 }
 
 void BuildPlugInMenu(HMENU bar) {
-    HMENU menu = bar ? FindPopupHolding(bar, kNoPlugInsCommand) : nullptr;
+    HMENU menu = bar ? FindPopupHolding(bar, kCmdPlugInsNoPlugIns) : nullptr;
     if (!menu)
         return;
     bool any = false;
@@ -170,7 +171,7 @@ void BuildPlugInMenu(HMENU bar) {
             }
     }
     if (any)
-        DeleteMenu(menu, kNoPlugInsCommand, MF_BYCOMMAND);
+        DeleteMenu(menu, kCmdPlugInsNoPlugIns, MF_BYCOMMAND);
 }
 
 void ResetPlugInList() {

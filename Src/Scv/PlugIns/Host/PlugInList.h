@@ -9,11 +9,6 @@
 
 #include <string>
 
-// The command ids of plug-in items, and the placeholder item the Plug-ins menu shows while none is loaded.
-inline constexpr int32_t kFirstPlugInCommand = 49600;
-inline constexpr int32_t kLastPlugInCommand = 49798;
-inline constexpr int32_t kNoPlugInsCommand = 49799;
-
 SCVLIST<ScvPlugIn>& GetPlugInList();
 
 // Loads every plug-in file (extension ".sxt") of the folder, not its sub-folders, into the plug-in list; true when

@@ -6,6 +6,7 @@
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/BoundedCopy.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Platform/Win32/CodePages.h"
@@ -29,8 +30,6 @@ namespace {
 // The item the host runs for the interchange plug-in's import of a file.
 constexpr int16_t kImportXmlItem = -1;
 constexpr char kImportXmlEntry[] = "ImportXml";
-// The command that makes a new empty document for the import.
-constexpr int32_t kNewEmptyDocumentCommand = 32771;
 // The longest path the import hands the plug-in.
 constexpr int kImportPathUnits = 1024;
 // Guards an enumeration that never answers 0.
@@ -296,7 +295,7 @@ bool ScvPlugIn::ImportXml(MENSORFILE* file) {
     if (module && BindEntry(module, import, kImportXmlEntry) && file) {
         WCHAR wide[kImportPathUnits] = {};
         file->GetPath(wide, kImportPathUnits);
-        made = SX_ExecuteMenuItem(kNewEmptyDocumentCommand, kPlugInHostVersion) != 0;
+        made = SX_ExecuteMenuItem(kCmdFileNewDefaultDocumentAlias, kPlugInHostVersion) != 0;
         if (made) {
             const std::string path = WideToAnsi(std::u16string_view(wide));
             PlugInCall call(this, 0);

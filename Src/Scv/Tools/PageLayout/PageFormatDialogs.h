@@ -12,9 +12,6 @@ namespace PageFormatDialog {
 inline constexpr WORD kScoreTemplate = 57158;
 inline constexpr WORD kPartsTemplate = 57159;
 inline constexpr WORD kPaperWarning = 1556;
-// The document commands that open them.
-inline constexpr UINT kPartsCommand = 58513;
-inline constexpr UINT kScoreCommand = 58514;
 } // namespace PageFormatDialog
 
 // The dialog over the score's record (forParts false) or the parts' record; OK stores it in the document options as

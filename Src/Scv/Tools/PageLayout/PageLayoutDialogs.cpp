@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -409,8 +410,8 @@ int PageMarginsCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*)
         return 1;
     case PageItem::SameParity:
         GetPageLayoutState().restriction = IsDlgButtonChecked(dialog, PageItem::SameParity) == BST_CHECKED
-                                               ? PageRangeParity::SameParity
-                                               : PageRangeParity::EveryPage;
+                                               ? kCmdPageLayoutApplyPageMarginsToLeftOrRightPages
+                                               : kCmdPageLayoutApplyPageMarginsToAllPages;
         return 1;
     default:
         if (code == EN_CHANGE && !modeless.filling)
@@ -765,7 +766,7 @@ void RefreshPageMarginsDialog() {
     SetDlgItemShort(dialog, PageItem::FirstPage, s.firstPage);
     SetRangeEnd(dialog, PageItem::LastPage, s.lastPage, kThroughLastPage);
     CheckDlgButton(dialog, PageItem::SameParity,
-                   s.restriction == PageRangeParity::SameParity ? BST_CHECKED : BST_UNCHECKED);
+                   s.restriction == kCmdPageLayoutApplyPageMarginsToLeftOrRightPages ? BST_CHECKED : BST_UNCHECKED);
     CheckRadioButton(dialog, PageItem::ScopeCurrent, PageItem::ScopeRange, ScopeRadio(scope));
     SetDlgItemEnabled(dialog, PageItem::SameParity, scope == MarginScope::PageRange);
     PageSpec page;

@@ -5,6 +5,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageFormat.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/Rounding.h"
 #include "Scv/Tools/PageLayout/PageLayoutState.h"
 
@@ -66,7 +67,8 @@ bool ScopeTakesPage(int scope, int16_t p, int16_t n) {
     case MarginScope::PageRange:
         if (p < s.firstPage || p > s.lastPage)
             return n == p;
-        return n >= s.firstPage && n <= s.lastPage && (s.restriction != PageRangeParity::SameParity || n % 2 == p % 2);
+        return n >= s.firstPage && n <= s.lastPage &&
+               (s.restriction != kCmdPageLayoutApplyPageMarginsToLeftOrRightPages || n % 2 == p % 2);
     default:
         return n == p;
     }

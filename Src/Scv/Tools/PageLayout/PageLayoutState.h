@@ -3,6 +3,7 @@
 // the margin scope and the page layout flags word kept with the document options, what the page drawing recorded of
 // the pages it drew while the tool was active, and the program options of the tool.
 
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
@@ -15,12 +16,6 @@ inline constexpr int AllPages = 1;
 inline constexpr int LeftRightPages = 2;
 inline constexpr int PageRange = 3;
 } // namespace MarginScope
-
-// The left/right restriction of the page range.
-namespace PageRangeParity {
-inline constexpr int EveryPage = 19020;
-inline constexpr int SameParity = 19021;
-} // namespace PageRangeParity
 
 inline constexpr int16_t kThroughLastSystem = 0x7fff;
 inline constexpr int16_t kThroughLastPage = 0x7fff;
@@ -37,7 +32,7 @@ struct PageLayoutState {
     int16_t lastSystem = kThroughLastSystem;
     int16_t firstPage = 1;
     int16_t lastPage = kThroughLastPage;
-    int restriction = PageRangeParity::EveryPage;
+    int restriction = kCmdPageLayoutApplyPageMarginsToAllPages;
     int kindAfterDrag = DragKind::PageHandle;
     bool temporarilyDeactivated = false;
 };

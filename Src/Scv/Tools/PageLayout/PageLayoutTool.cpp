@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Notation/PageDraw.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Mfc/Menus.h"
@@ -43,9 +44,6 @@
 
 namespace {
 
-namespace Cmd = PageLayoutCommand;
-
-constexpr int kPageViewCommand = 10601;
 // A temporary deactivation or activation.
 constexpr ToolParam kTemporary = 1;
 // The subunits of one MVPU in a nudge offset.
@@ -439,38 +437,38 @@ void RedefinePagesCommand(int choice) {
 bool RunCommand(int command) {
     PageLayoutState& s = GetPageLayoutState();
     switch (command) {
-    case Cmd::Undo:
-    case Cmd::Redo:
-        if (command == Cmd::Undo ? UndoToStep(0) : RedoToStep(0))
+    case kCmdEditUndo:
+    case kCmdEditRedo:
+        if (command == kCmdEditUndo ? UndoToStep(0) : RedoToStep(0))
             Redraw(ViewUpdateHint::Full);
         return true;
-    case Cmd::SelectAll:
+    case kCmdEditSelectAll:
         SetSystemRange(1, kThroughLastSystem);
         RebuildSystemHandles(true);
         RefreshSystemMarginsDialog(1, false);
         return true;
-    case Cmd::ScopeCurrentPage:
-    case Cmd::ScopeCurrent:
+    case kCmdPageApplyToCurrentPage:
+    case kCmdPageLayoutApplyPageMarginsToCurrentPage:
         SetScope(MarginScope::CurrentPage);
         return true;
-    case Cmd::ScopeAllPages:
-    case Cmd::ScopeAll:
+    case kCmdPageApplyToAllPages:
+    case kCmdPageLayoutApplyPageMarginsToAllPages:
         SetScope(MarginScope::AllPages);
         return true;
-    case Cmd::ScopeLeftRight:
-    case Cmd::ScopeLeftRightPages:
+    case kCmdPageApplyToLeftOrRightPages:
+    case kCmdPageLayoutApplyPageMarginsToLeftOrRightPages:
         SetScope(MarginScope::LeftRightPages);
         return true;
-    case Cmd::ScopePageRange:
-    case Cmd::ScopeRange:
+    case kCmdPageApplyToPageRange:
+    case kCmdPageLayoutApplyPageMarginsToPageRange:
         SetScope(MarginScope::PageRange);
         return true;
-    case Cmd::PageMarginsFromMenu:
-    case Cmd::PageMargins:
+    case kCmdPageEditPageMargins:
+    case kCmdPageLayoutEditPageMargins:
         ShowPageMarginsDialog();
         return true;
-    case Cmd::SystemRangeFromMenu:
-    case Cmd::SystemRange: {
+    case kCmdSystemSelectSystems:
+    case kCmdPageLayoutSelectSystems: {
         int16_t first = s.firstSystem, last = s.lastSystem;
         if (RunSystemRangeDialog(MainWindow(), first, last)) {
             SetSystemRange(first, last);
@@ -478,67 +476,67 @@ bool RunCommand(int command) {
         }
         return true;
     }
-    case Cmd::SystemMarginsFromMenu:
-    case Cmd::SystemMargins:
+    case kCmdSystemEditSystemMargins:
+    case kCmdPageLayoutEditSystemMargins:
         ShowSystemMarginsDialog();
         return true;
-    case Cmd::FitMusic: {
+    case kCmdPageLayoutFitMusic: {
         int16_t first = 0, last = 0;
         RangeMeasures(first, last);
         FitMusic(first, last, MainWindow());
         return true;
     }
-    case Cmd::KeepMarginsInPage:
+    case kCmdPageLayoutKeepMarginsInsideThePage:
         StartEditTransaction(LibraryString::MarginScopeCaption, false, 0, nullptr, nullptr);
         SetKeepsMarginsInPage(!KeepsMarginsInPage());
         SaveDocumentOptions();
         EndEditTransaction(true, true);
         return true;
-    case Cmd::RedefineOption:
+    case kCmdPageLayoutEditsRedefineThePageFormat:
         if (GetCurrentPartId() == 0)
             SetPageEditsUpdatePageFormat(GetPageEditsUpdatePageFormat() ? 0 : 1);
         return true;
-    case Cmd::RedefineAllPages:
-    case Cmd::RedefineEvenPages:
-    case Cmd::RedefineOddPages:
+    case kCmdPageLayoutRedefinePagesFromThePageFormatAllPages:
+    case kCmdPageLayoutRedefinePagesFromThePageFormatEvenPages:
+    case kCmdPageLayoutRedefinePagesFromThePageFormatOddPages:
         RedefinePagesCommand(command);
         return true;
-    case Cmd::PageSize:
+    case kCmdPageLayoutPageSize:
         if (RunPageSizeDialog(MainWindow()))
             Redraw(ViewUpdateHint::Layout);
         return true;
-    case Cmd::SpaceSystems:
+    case kCmdPageLayoutSpaceSystemsEvenly:
         SpaceSystemsFromDialog();
         return true;
-    case Cmd::InsertPageBreak:
-    case Cmd::RemovePageBreak:
-    case Cmd::PageBreakFromMenu:
-    case Cmd::PageBreakOffFromMenu:
+    case kCmdPageLayoutInsertPageBreak:
+    case kCmdPageLayoutRemovePageBreak:
+    case kCmdSystemInsertOrRemovePageBreak:
+    case kCmdTimeSignature98OrPageBreakOff:
         TogglePageBreak();
         return true;
-    case Cmd::InsertSystems:
+    case kCmdPageLayoutInsertSystems:
         InsertSystemsFromDialog();
         return true;
-    case Cmd::DeleteSystems:
+    case kCmdPageLayoutDeleteSystems:
         if (s.firstSystem != 0) {
             const int16_t last = s.lastSystem == kThroughLastSystem ? LastExistingSystem(s.firstSystem) : s.lastSystem;
             if (DeleteSystems(s.firstSystem, last, true, true))
                 SetSystemRange(0, kThroughLastSystem);
         }
         return true;
-    case Cmd::ResizePage:
+    case kCmdPageLayoutResizePage:
         if (ResizePage(ShownPage()))
             Redraw(ViewUpdateHint::Layout);
         return true;
-    case Cmd::ResizeSystems: {
+    case kCmdPageLayoutResizeSystems: {
         const int16_t first = s.firstSystem != 0 ? s.firstSystem : int16_t{1};
         const int16_t last = s.lastSystem == kThroughLastSystem || s.firstSystem == 0 ? first : s.lastSystem;
         if (ResizeSystem(first, last))
             Redraw(ViewUpdateHint::Layout);
         return true;
     }
-    case Cmd::SystemSpace:
-    case Cmd::SystemSpaceFromMenu:
+    case kCmdPageLayoutSpaceAroundSystems:
+    case kCmdSystemSpaceAroundSystems:
         SystemSpaceFromDialog();
         return true;
     default:
@@ -556,25 +554,30 @@ void UpdateMenus(HWND mainWindow) {
     auto check = [menu](int id, bool on) {
         CheckMenuItem(menu, static_cast<UINT>(id), MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
     };
-    for (int id : {Cmd::SelectAll, Cmd::FitMusic, Cmd::KeepMarginsInPage, Cmd::ScopeCurrent, Cmd::ScopeAll,
-                   Cmd::ScopeLeftRightPages, Cmd::ScopeRange, Cmd::SystemRange, Cmd::PageSize, Cmd::SystemMargins,
-                   Cmd::PageMargins, Cmd::SpaceSystems, Cmd::InsertSystems, Cmd::ResizePage, Cmd::ResizeSystems,
-                   Cmd::SystemSpace, Cmd::RedefineAllPages, Cmd::RedefineEvenPages, Cmd::RedefineOddPages})
+    for (int id :
+         {kCmdEditSelectAll, kCmdPageLayoutFitMusic, kCmdPageLayoutKeepMarginsInsideThePage,
+          kCmdPageLayoutApplyPageMarginsToCurrentPage, kCmdPageLayoutApplyPageMarginsToAllPages,
+          kCmdPageLayoutApplyPageMarginsToLeftOrRightPages, kCmdPageLayoutApplyPageMarginsToPageRange,
+          kCmdPageLayoutSelectSystems, kCmdPageLayoutPageSize, kCmdPageLayoutEditSystemMargins,
+          kCmdPageLayoutEditPageMargins, kCmdPageLayoutSpaceSystemsEvenly, kCmdPageLayoutInsertSystems,
+          kCmdPageLayoutResizePage, kCmdPageLayoutResizeSystems, kCmdPageLayoutSpaceAroundSystems,
+          kCmdPageLayoutRedefinePagesFromThePageFormatAllPages, kCmdPageLayoutRedefinePagesFromThePageFormatEvenPages,
+          kCmdPageLayoutRedefinePagesFromThePageFormatOddPages})
         enable(id, true);
     SELECTIONS* first = FirstSelected();
-    enable(Cmd::DeleteSystems, first && LayoutHandle::IsSystemHandle(*first));
+    enable(kCmdPageLayoutDeleteSystems, first && LayoutHandle::IsSystemHandle(*first));
     const PageBreakChoice pageBreak = SelectedSystemPageBreak();
-    enable(Cmd::InsertPageBreak, pageBreak == PageBreakChoice::Insert);
-    enable(Cmd::RemovePageBreak, pageBreak == PageBreakChoice::Remove);
-    check(Cmd::KeepMarginsInPage, KeepsMarginsInPage());
+    enable(kCmdPageLayoutInsertPageBreak, pageBreak == PageBreakChoice::Insert);
+    enable(kCmdPageLayoutRemovePageBreak, pageBreak == PageBreakChoice::Remove);
+    check(kCmdPageLayoutKeepMarginsInsideThePage, KeepsMarginsInPage());
     const int scope = GetMarginScope();
-    check(Cmd::ScopeCurrent, scope == MarginScope::CurrentPage);
-    check(Cmd::ScopeAll, scope == MarginScope::AllPages);
-    check(Cmd::ScopeLeftRightPages, scope == MarginScope::LeftRightPages);
-    check(Cmd::ScopeRange, scope == MarginScope::PageRange);
+    check(kCmdPageLayoutApplyPageMarginsToCurrentPage, scope == MarginScope::CurrentPage);
+    check(kCmdPageLayoutApplyPageMarginsToAllPages, scope == MarginScope::AllPages);
+    check(kCmdPageLayoutApplyPageMarginsToLeftOrRightPages, scope == MarginScope::LeftRightPages);
+    check(kCmdPageLayoutApplyPageMarginsToPageRange, scope == MarginScope::PageRange);
     const bool score = GetCurrentPartId() == 0;
-    enable(Cmd::RedefineOption, score);
-    check(Cmd::RedefineOption, GetPageEditsUpdatePageFormat());
+    enable(kCmdPageLayoutEditsRedefineThePageFormat, score);
+    check(kCmdPageLayoutEditsRedefineThePageFormat, GetPageEditsUpdatePageFormat());
 }
 
 bool ContextMenu(const TM_MOUSECLICK_DATA& click) {
@@ -603,7 +606,7 @@ bool ContextMenu(const TM_MOUSECLICK_DATA& click) {
     const int32_t command = TrackContextSubmenu(
         click.window, point, page ? kPageHandleMenu : kSystemHandleMenu, kNoMenuCommand, [page](HMENU popup) {
             if (page)
-                CheckMenuItem(popup, static_cast<UINT>(Cmd::ScopeCurrentPage + GetMarginScope()),
+                CheckMenuItem(popup, static_cast<UINT>(kCmdPageApplyToCurrentPage + GetMarginScope()),
                               MF_BYCOMMAND | MF_CHECKED);
         });
     if (command != kNoMenuCommand)
@@ -620,7 +623,7 @@ void Activate(ToolParam mode) {
         SetPageLayoutToolActive(true);
         ToolHost* host = GetToolHost();
         if (host && host->CurrentViewMode() != ViewMode::Page && host->MainWindow())
-            SendMessageW(host->MainWindow(), WM_COMMAND, kPageViewCommand, 0);
+            SendMessageW(host->MainWindow(), WM_COMMAND, kCmdViewPageView, 0);
         else
             Redraw(ViewUpdateHint::Layout);
         ReopenPageLayoutDialogs();

@@ -9,20 +9,6 @@
 
 #include <cstdint>
 
-namespace PageLayoutCommand {
-inline constexpr int Undo = 10501, Redo = 10502, SelectAll = 10515;
-inline constexpr int ScopeCurrentPage = 15075, ScopeAllPages = 15076, ScopeLeftRight = 15077, ScopePageRange = 15078;
-inline constexpr int PageMarginsFromMenu = 15079, SystemRangeFromMenu = 15080, SystemMarginsFromMenu = 15125;
-inline constexpr int RedefineAllPages = 19013, RedefineEvenPages = 19014, RedefineOddPages = 19015;
-inline constexpr int FitMusic = 19017, KeepMarginsInPage = 19018;
-inline constexpr int ScopeCurrent = 19019, ScopeAll = 19020, ScopeLeftRightPages = 19021, ScopeRange = 19026;
-inline constexpr int SystemRange = 19025, PageSize = 19027, SystemMargins = 19028, PageMargins = 19029;
-inline constexpr int RedefineOption = 19030, SpaceSystems = 19032, InsertPageBreak = 19033, InsertSystems = 19034;
-inline constexpr int RemovePageBreak = 19035, DeleteSystems = 19036, ResizePage = 19037, ResizeSystems = 19038;
-inline constexpr int SystemSpace = 19040, SystemSpaceFromMenu = 35286;
-inline constexpr int PageBreakFromMenu = 35348, PageBreakOffFromMenu = 35349;
-} // namespace PageLayoutCommand
-
 // The tool's keys (accelerator table of the resource library).
 inline constexpr int kPageLayoutToolKeys = 19039;
 

@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -395,7 +396,8 @@ void RedefinePages(int choice, int16_t firstPage, int16_t lastPage, bool resetFi
         PageSpec page;
         if (!page.Load(i))
             break;
-        if ((choice == PageChoice::EvenPages && i % 2 != 0) || (choice == PageChoice::OddPages && i % 2 == 0))
+        if ((choice == kCmdPageLayoutRedefinePagesFromThePageFormatEvenPages && i % 2 != 0) ||
+            (choice == kCmdPageLayoutRedefinePagesFromThePageFormatOddPages && i % 2 == 0))
             continue;
         const int16_t oldFirst = page.stavestr;
         page.InitFromFormat(i, oldFirst, format);

@@ -6,13 +6,6 @@
 
 #include <cstdint>
 
-// The page choices of RedefinePages.
-namespace PageChoice {
-inline constexpr int AllPages = 19013;
-inline constexpr int EvenPages = 19014;
-inline constexpr int OddPages = 19015;
-} // namespace PageChoice
-
 // The systems of pages first..last spread: a page whose free room below its systems is less than (100 - percent) %
 // of its usable height gets gaps that leave its last system at the bottom margin; with reset, the gaps are first
 // cleared and a page with more room gets the page format's distance (lowered by 10 until the page holds it). The

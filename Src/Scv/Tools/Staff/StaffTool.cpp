@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/Notation/PageReports.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Mensor/Util/UiTextHelpers.h"
@@ -125,21 +126,21 @@ template <typename Operation> bool GroupsInOneStep(int32_t caption, Operation op
 // A command of a handle's context menu carried out.
 bool RunHandleCommand(int32_t command, SELECTIONS& handle) {
     switch (command) {
-    case StaffToolCommand::MenuDeleteKeepGaps:
-    case StaffToolCommand::MenuDeleteStaves:
-        return DeleteStavesInOneStep(command == StaffToolCommand::MenuDeleteStaves);
-    case StaffToolCommand::MenuAttributes:
+    case kCmdStaffDeleteStaffKeepItsPlace:
+    case kCmdStaffDeleteStaff:
+        return DeleteStavesInOneStep(command == kCmdStaffDeleteStaff);
+    case kCmdStaffAttributes:
         return OpenStaffAttributes(IsNameHandle(handle) ? handle.keys[2] : ScoreSlotOfHandle(handle));
-    case StaffToolCommand::MenuDeleteGroups:
+    case kCmdGroupNameDeleteGroup:
         return GroupsInOneStep(StaffToolCaption::DeleteGroupsFromMenu, [] { return DeleteSelectedGroups(); });
-    case StaffToolCommand::MenuNewGroup:
+    case kCmdStaffHandleNewGroup:
         return AddGroupFromSelection();
-    case StaffToolCommand::MenuEditGroup:
+    case kCmdGroupNameEditGroup:
         if (SelectionHandleList* list = GetHandleList())
             list->DeselectAllHandles();
         handle.selected = true;
         return EditGroupAtSelection();
-    case StaffToolCommand::MenuRemoveBracket:
+    case kCmdBracketRemoveBracket:
         return GroupsInOneStep(StaffToolCaption::RemoveBrackets, [] { return RemoveSelectedBrackets(); });
     default:
         return false;
@@ -159,11 +160,11 @@ bool StyleContextMenu(const TM_MOUSECLICK_DATA& record) {
         const int32_t command =
             TrackContextSubmenu(record.window, at, kStyleBandMenu, kNoMenuCommand, [&name](HMENU menu) {
                 WCHAR format[128] = {};
-                if (GetMenuStringW(menu, static_cast<UINT>(StaffToolCommand::BandTitle), format, 128, MF_BYCOMMAND) >
+                if (GetMenuStringW(menu, static_cast<UINT>(kCmdForwardRepeatOrBandTitle), format, 128, MF_BYCOMMAND) >
                     0) {
                     const std::u16string title = FormatWithName(format, name);
-                    ModifyMenuW(menu, static_cast<UINT>(StaffToolCommand::BandTitle), MF_BYCOMMAND | MF_STRING,
-                                static_cast<UINT_PTR>(StaffToolCommand::BandTitle), title.c_str());
+                    ModifyMenuW(menu, static_cast<UINT>(kCmdForwardRepeatOrBandTitle), MF_BYCOMMAND | MF_STRING,
+                                static_cast<UINT_PTR>(kCmdForwardRepeatOrBandTitle), title.c_str());
                 }
             });
         if (command != kNoMenuCommand)
@@ -189,9 +190,9 @@ bool StyleContextMenu(const TM_MOUSECLICK_DATA& record) {
     const int32_t command =
         TrackContextSubmenu(record.window, at, kScoreStyleMenu, kNoMenuCommand, [&styles](HMENU menu) {
             if (styles.empty()) {
-                for (int32_t id :
-                     {StaffToolCommand::BandApply, StaffToolCommand::BandApplyPart, StaffToolCommand::BandClear,
-                      StaffToolCommand::BandClearScore, StaffToolCommand::BandClearParts})
+                for (int32_t id : {kCmdStaffStylesApplyStaffStyle, kCmdStaffStylesApplyStaffStyleToTheCurrentPart,
+                                   kCmdStaffStylesClearStaffStyles, kCmdStaffStylesClearStaffStylesInTheScore,
+                                   kCmdStaffStylesClearStaffStylesInTheParts})
                     EnableMenuItem(menu, static_cast<UINT>(id), MF_BYCOMMAND | MF_GRAYED);
                 return;
             }
@@ -242,37 +243,37 @@ bool StaffTool::IsToolCommandEnabled(int commandId) {
     ToolHost* host = GetToolHost();
     const bool thirdView = host && host->CurrentViewMode() == ViewMode::Third;
     switch (commandId) {
-    case StaffToolCommand::DeleteItems:
-    case StaffToolCommand::DeleteStaves:
+    case kCmdStaffDeleteStavesAndGroups:
+    case kCmdStaffDeleteStaves:
         return staffSelected && inScore;
-    case StaffToolCommand::Attributes:
+    case kCmdStaffStaffAttributes:
         return IULIST(kScoreIUList).GetSize() > 0 && !OnlySpecialStaffSelected();
-    case StaffToolCommand::NewGroup:
+    case kCmdStaffNewGroup:
         return IULIST(kScoreIUList).GetSize() > 0 && !thirdView;
-    case StaffToolCommand::DeleteGroups:
+    case kCmdStaffDeleteGroups:
         return !thirdView && (groupSelected || !GetStoredCurrentRegion().IsEmpty());
-    case StaffToolCommand::EditGroup: {
+    case kCmdStaffEditGroup: {
         int16_t group = 0;
         return !thirdView && (groupSelected || GetNextGroupId(group, kScoreIUList));
     }
-    case StaffToolCommand::ScoreManager:
+    case kCmdStaffScoreManager:
         return inScore;
-    case StaffToolCommand::ChangeInstrument:
+    case kCmdStaffChangeInstrument:
         return staffSelected && inScore && !OnlySpecialStaffSelected();
-    case StaffToolCommand::HideEmptyStaves:
-    case StaffToolCommand::ShowAllStaves:
+    case kCmdStaffHideEmptyStavesInSystems:
+    case kCmdStaffShowAllStavesInSystems:
         return host && host->CurrentViewMode() == ViewMode::Page && !GetStoredCurrentRegion().IsEmpty();
-    case StaffToolCommand::ShowStyles:
-    case StaffToolCommand::LiveRedraw:
+    case kCmdStaffShowStaffStyles:
+    case kCmdStaffRedrawWhileDraggingStaves:
         return true;
-    case StaffToolCommand::ShowStyleNames:
+    case kCmdStaffShowStaffStyleNames:
         return StaffStylesShown();
-    case StaffToolCommand::ClearStyles:
-    case StaffToolCommand::ClearStylesScore:
-    case StaffToolCommand::ClearStylesParts:
-    case StaffToolCommand::ApplyStyle:
-    case StaffToolCommand::ApplyStylePart:
-    case StaffToolCommand::CopyStylesToParts: {
+    case kCmdStaffClearStaffStyles:
+    case kCmdStaffClearStylesScore:
+    case kCmdStaffClearStylesParts:
+    case kCmdStaffApplyStaffStyle:
+    case kCmdStaffApplyStaffStyleToTheCurrentPart:
+    case kCmdStaffCopyStylesToParts: {
         int16_t style = 0;
         return StaffStyle().LoadNext(style, 2) && (staffSelected || !GetStoredCurrentRegion().IsEmpty());
     }
@@ -285,11 +286,11 @@ bool StaffTool::IsToolCommandEnabled(int commandId) {
 }
 
 int StaffTool::MenuCheck(int commandId) const {
-    if (commandId == StaffToolCommand::ShowStyles)
+    if (commandId == kCmdStaffShowStaffStyles)
         return StaffStylesShown() ? 1 : 0;
-    if (commandId == StaffToolCommand::ShowStyleNames)
+    if (commandId == kCmdStaffShowStaffStyleNames)
         return StaffStyleNamesShown() ? 1 : 0;
-    if (commandId == StaffToolCommand::LiveRedraw)
+    if (commandId == kCmdStaffRedrawWhileDraggingStaves)
         return StaffDragLiveRedraw() ? 1 : 0;
     return -1;
 }
@@ -361,35 +362,35 @@ bool StaffTool::OnMenuCommand(TM_MENU_DATA* record) {
         if (command == ignored)
             return true;
     switch (command) {
-    case StaffToolCommand::DeleteItems:
+    case kCmdStaffDeleteStavesAndGroups:
         DeleteStaffToolItems(true, true);
         return true;
-    case StaffToolCommand::DeleteStaves:
+    case kCmdStaffDeleteStaves:
         DeleteStavesInOneStep(true);
         return true;
-    case StaffToolCommand::Attributes:
+    case kCmdStaffStaffAttributes:
         OpenStaffAttributesOfSelection();
         return true;
-    case StaffToolCommand::NewGroup:
+    case kCmdStaffNewGroup:
         AddGroupFromSelection();
         return true;
-    case StaffToolCommand::DeleteGroups:
+    case kCmdStaffDeleteGroups:
         GroupsInOneStep(StaffToolCaption::DeleteGroups, [] { return DeleteSelectedGroups(); });
         return true;
-    case StaffToolCommand::EditGroup:
+    case kCmdStaffEditGroup:
         EditGroupAtSelection();
         return true;
-    case StaffToolCommand::ScoreManager:
+    case kCmdStaffScoreManager:
         ShowScoreManagerInstruments();
         return true;
-    case StaffToolCommand::ChangeInstrument:
+    case kCmdStaffChangeInstrument:
         ChangeInstrumentOfSelectedStaves();
         return true;
-    case StaffToolCommand::HideEmptyStaves:
-    case StaffToolCommand::ShowAllStaves:
-        ShowOrHideEmptyStavesOfRegion(command == StaffToolCommand::HideEmptyStaves);
+    case kCmdStaffHideEmptyStavesInSystems:
+    case kCmdStaffShowAllStavesInSystems:
+        ShowOrHideEmptyStavesOfRegion(command == kCmdStaffHideEmptyStavesInSystems);
         return true;
-    case StaffToolCommand::LiveRedraw:
+    case kCmdStaffRedrawWhileDraggingStaves:
         SetStaffDragLiveRedraw(!StaffDragLiveRedraw());
         return true;
     default:
@@ -456,8 +457,8 @@ bool StaffTool::OnContextMenu(TM_MOUSECLICK_DATA* record) {
     const int32_t command = TrackContextSubmenu(record->window, at, MenuOfHandle(*h), kNoMenuCommand, [&](HMENU menu) {
         auto gray = [menu](int32_t id) { EnableMenuItem(menu, static_cast<UINT>(id), MF_BYCOMMAND | MF_GRAYED); };
         if (inPart) {
-            DeleteMenu(menu, static_cast<UINT>(StaffToolCommand::MenuDeleteKeepGaps), MF_BYCOMMAND);
-            DeleteMenu(menu, static_cast<UINT>(StaffToolCommand::MenuDeleteStaves), MF_BYCOMMAND);
+            DeleteMenu(menu, static_cast<UINT>(kCmdStaffDeleteStaffKeepItsPlace), MF_BYCOMMAND);
+            DeleteMenu(menu, static_cast<UINT>(kCmdStaffDeleteStaff), MF_BYCOMMAND);
         }
         if (!staff)
             return;
@@ -466,7 +467,7 @@ bool StaffTool::OnContextMenu(TM_MOUSECLICK_DATA* record) {
             for (int32_t id : kPlainStaffOnlyItems)
                 gray(id);
         if (mode == ViewMode::Third)
-            DeleteMenu(menu, static_cast<UINT>(StaffToolCommand::MenuNewGroup), MF_BYCOMMAND);
+            DeleteMenu(menu, static_cast<UINT>(kCmdStaffHandleNewGroup), MF_BYCOMMAND);
         if (mode != ViewMode::Page)
             for (int32_t id : kPageViewStaffItems)
                 gray(id);

@@ -13,6 +13,7 @@
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/ScoreDialogs/StaffNameEntry.h"
@@ -106,7 +107,7 @@ bool ClearStaffStyles(int partMode) {
 
 bool RunStyleMenuCommand(int32_t command) {
     switch (command) {
-    case StaffToolCommand::BandDelete: {
+    case kCmdStaffStyleDelete: {
         const bool bothKeys = (GetKeyState(VK_CONTROL) & 0x8000) && (GetKeyState(VK_SHIFT) & 0x8000);
         if (StartEditTransaction(StaffToolCaption::ClearStaffStyles, false, 0, nullptr, nullptr) == 0)
             return false;
@@ -115,17 +116,17 @@ bool RunStyleMenuCommand(int32_t command) {
         AfterStaffToolChange();
         return deleted;
     }
-    case StaffToolCommand::BandApply:
+    case kCmdStaffStylesApplyStaffStyle:
         return ApplyStaffStyleToRegion(false, 0);
-    case StaffToolCommand::BandApplyPart:
+    case kCmdStaffStylesApplyStaffStyleToTheCurrentPart:
         return ApplyStaffStyleToRegion(true, 0);
-    case StaffToolCommand::BandClear:
+    case kCmdStaffStylesClearStaffStyles:
         return ClearStaffStyles(kStylePartModeAll);
-    case StaffToolCommand::BandClearScore:
+    case kCmdStaffStylesClearStaffStylesInTheScore:
         return ClearStaffStyles(kStylePartModeScore);
-    case StaffToolCommand::BandClearParts:
+    case kCmdStaffStylesClearStaffStylesInTheParts:
         return ClearStaffStyles(kStylePartModeParts);
-    case StaffToolCommand::BandCopyToParts: {
+    case kCmdStaffStyleCopyToAllParts: {
         if (StartEditTransaction(StaffToolCaption::CopyStylesToParts, false, 0, nullptr, nullptr) == 0)
             return false;
         const bool copied = CopySelectedStylesToAllParts();
@@ -134,23 +135,23 @@ bool RunStyleMenuCommand(int32_t command) {
             AfterStaffToolChange();
         return copied;
     }
-    case StaffToolCommand::RegionCopyStyles:
-    case StaffToolCommand::BandTitle:
-    case StaffToolCommand::BandIgnored:
-        if (command == StaffToolCommand::RegionCopyStyles)
-            return RunStyleMenuCommand(StaffToolCommand::CopyStylesToParts);
+    case kCmdStaffStylesCopyStaffStylesToAllParts:
+    case kCmdForwardRepeatOrBandTitle:
+    case kCmdRepeatItemDelete:
+        if (command == kCmdStaffStylesCopyStaffStylesToAllParts)
+            return RunStyleMenuCommand(kCmdStaffCopyStylesToParts);
         return true;
-    case StaffToolCommand::ClearStyles:
+    case kCmdStaffClearStaffStyles:
         return ClearStaffStyles(kStylePartModeAll);
-    case StaffToolCommand::ClearStylesScore:
+    case kCmdStaffClearStylesScore:
         return ClearStaffStyles(kStylePartModeScore);
-    case StaffToolCommand::ClearStylesParts:
+    case kCmdStaffClearStylesParts:
         return ClearStaffStyles(kStylePartModeParts);
-    case StaffToolCommand::ApplyStyle:
+    case kCmdStaffApplyStaffStyle:
         return ApplyStaffStyleToRegion(false, 0);
-    case StaffToolCommand::ApplyStylePart:
+    case kCmdStaffApplyStaffStyleToTheCurrentPart:
         return ApplyStaffStyleToRegion(true, 0);
-    case StaffToolCommand::CopyStylesToParts: {
+    case kCmdStaffCopyStylesToParts: {
         const SCVREGION& region = GetStoredCurrentRegion();
         if (region.IsEmpty() ||
             StartEditTransaction(StaffToolCaption::CopyStylesToParts, false, 0, nullptr, nullptr) == 0)
@@ -160,9 +161,9 @@ bool RunStyleMenuCommand(int32_t command) {
         AfterStaffToolChange();
         return true;
     }
-    case StaffToolCommand::ShowStyles:
-    case StaffToolCommand::ShowStyleNames:
-        ToggleStaffStylesShown(command == StaffToolCommand::ShowStyleNames);
+    case kCmdStaffShowStaffStyles:
+    case kCmdStaffShowStaffStyleNames:
+        ToggleStaffStylesShown(command == kCmdStaffShowStaffStyleNames);
         return true;
     default:
         return false;

@@ -44,19 +44,9 @@ inline constexpr int32_t NewGroup = 5101, DragStaves = 5102, NewStaffAtPoint = 5
 
 // The staff tool's commands (its menu, its context menus).
 namespace StaffToolCommand {
-inline constexpr int32_t DeleteItems = 28001, DeleteStaves = 28003, Attributes = 28005, NewGroup = 28007,
-                         DeleteGroups = 28008, EditGroup = 28009, ClearStyles = 28023, ApplyStyle = 28024,
-                         ScoreManager = 28027, ClearStylesScore = 53105, ClearStylesParts = 53106,
-                         ApplyStylePart = 53107, CopyStylesToParts = 53125, ShowStyles = 28025, ShowStyleNames = 28029,
-                         HideEmptyStaves = 53114, ShowAllStaves = 53115, LiveRedraw = 53116, ChangeInstrument = 14300;
 // The overlay's context menus: a band's, and the one of the score beside the bands with a style for each item
 // from the first style item up.
-inline constexpr int32_t BandDelete = 15133, BandApply = 15135, BandClear = 15136, BandTitle = 15084,
-                         BandIgnored = 15086, RegionCopyStyles = 54010, FirstStyleItem = 54011, BandClearScore = 54033,
-                         BandClearParts = 54034, BandApplyPart = 54035, BandCopyToParts = 54036;
-inline constexpr int32_t MenuDeleteKeepGaps = 15008, MenuAttributes = 15009, MenuDeleteGroups = 15010,
-                         MenuNewGroup = 15011, MenuEditGroup = 15012, MenuDeleteStaves = 15019,
-                         MenuRemoveBracket = 15207;
+inline constexpr int32_t FirstStyleItem = 54011;
 } // namespace StaffToolCommand
 
 // Where the handle keys live: a staff handle keyHigh = its list (the system in page view), subKey = its slot,

@@ -14,8 +14,6 @@
 namespace KeyboardShortcuts {
 inline constexpr UINT kShortsTemplate = 5070;
 inline constexpr UINT kDefineTemplate = 5072;
-// The main window's command that opens the keyboard-shortcut dialog.
-inline constexpr UINT kCommand = 11716;
 // Items of the keyboard-shortcut dialog.
 inline constexpr int kTableCombo = 57215, kCategoryPopup = 1051, kList = 1050, kAdd = 1052, kEdit = 1053,
                      kDelete = 1054, kNewTable = 1056, kCopyTable = 1057, kDeleteTable = 1058, kResetTable = 1059;

@@ -1,5 +1,6 @@
 #include "Scv/Win/Shell/BitmapMenus.h"
 
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Gdi/ResourceImages.h"
 #include "Platform/Mfc/Menus.h"
@@ -108,7 +109,8 @@ void SVBitmapMenu::MeasureItem(MEASUREITEMSTRUCT& item) const {
 }
 
 SVTempoMenu::SVTempoMenu(HWND owner, int buttonId, UINT initialId)
-    : SVBitmapMenu(owner, buttonId, initialId, {29101, 29102, 29103, 29104, 29105, 29106, 29107, 29108, kLastItem},
+    : SVBitmapMenu(owner, buttonId, initialId,
+                   {29101, 29102, 29103, 29104, 29105, 29106, 29107, 29108, kCmdNoteValuesDottedSixteenth},
                    kExtraPicture),
       tempoId_(initialId) {}
 
@@ -119,8 +121,8 @@ void SVTempoMenu::OnSelect(UINT id, bool enabled) {
 }
 
 int TempoCellIndex(UINT id) {
-    return id > SVTempoMenu::kFirstItem && id <= SVTempoMenu::kLastItem ? static_cast<int>(id - SVTempoMenu::kFirstItem)
-                                                                        : 0;
+    return id > kCmdNoteValuesWhole && id <= kCmdNoteValuesDottedSixteenth ? static_cast<int>(id - kCmdNoteValuesWhole)
+                                                                           : 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

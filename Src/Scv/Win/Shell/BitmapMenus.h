@@ -53,8 +53,6 @@ private:
 // The tempo-mark menu: the note value that gets the beat (items 29101-29109).
 class SVTempoMenu : public SVBitmapMenu {
 public:
-    static constexpr UINT kFirstItem = 29101;
-    static constexpr UINT kLastItem = 29109;
     static constexpr UINT kExtraPicture = 439;
     SVTempoMenu(HWND owner, int buttonId, UINT initialId);
     void OnSelect(UINT id, bool enabled) override;

@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Nutx/DocumentTextEncoding.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Rounding.h"
 #include "Mensor/Util/StringResources.h"
@@ -67,17 +68,7 @@ constexpr LPARAM kScrollHint = UpdateHint::CurrentWindowOnly;
 constexpr LPARAM kPageHint = UpdateHint::PaintNow | UpdateHint::CurrentWindowOnly;
 
 // Commands of the document window.
-constexpr UINT kPageUp = 3, kPageDown = 4, kPreviousPage = 1016, kNextPage = 1017, kFirstPage = 120, kLastPage = 1018;
-constexpr UINT kPageViewCommand = 10601, kScrollViewCommand = 10602, kToggleViewCommand = 34009;
-constexpr UINT kToggleRulers = 10629;
-constexpr UINT kUpdateLayout = 10512, kUpdateLayoutKeep = 32614, kUpdateLayoutUnfreeze = 32613;
-constexpr UINT kFitMusic = 12102, kMoveMeasuresUp = 35504, kMoveMeasuresDown = 35505;
-constexpr UINT kSelectAll = 10515;
-// Commands handed to the current tool's menu handler; the first only in the score.
-constexpr UINT kScoreToolCommand = 53123, kToolCommand = 53124, kOtherToolCommand = 53145;
-// Measures added at the end through the count dialog.
-constexpr UINT kAppendMeasures = 35422;
-constexpr UINT kUndo = 10501, kRedo = 10502, kUndoOrRedo = 10503;
+constexpr UINT kPageUp = 3, kPageDown = 4, kFirstPage = 120;
 // The Undo and Redo items' texts: the step's caption between the word and the key.
 constexpr int kUndoMenuTextLength = 128;
 
@@ -92,69 +83,69 @@ IMPLEMENT_DYNCREATE(CScorvoChildFrame)
 BEGIN_MESSAGE_MAP(CScorvoChildFrame, CMDIChildWnd)
 ON_COMMAND(kPageUp, &CScorvoChildFrame::OnPageUp)
 ON_COMMAND(kPageDown, &CScorvoChildFrame::OnPageDown)
-ON_COMMAND(kPreviousPage, &CScorvoChildFrame::OnPreviousPage)
-ON_COMMAND(kNextPage, &CScorvoChildFrame::OnNextPage)
+ON_COMMAND(kCmdDocumentPreviousPage, &CScorvoChildFrame::OnPreviousPage)
+ON_COMMAND(kCmdDocumentNextPage, &CScorvoChildFrame::OnNextPage)
 ON_COMMAND(kFirstPage, &CScorvoChildFrame::OnFirstPage)
-ON_COMMAND(kLastPage, &CScorvoChildFrame::OnLastPage)
-ON_UPDATE_COMMAND_UI(kPreviousPage, &CScorvoChildFrame::OnUpdateNotFirstPage)
+ON_COMMAND(kCmdDocumentLastPage, &CScorvoChildFrame::OnLastPage)
+ON_UPDATE_COMMAND_UI(kCmdDocumentPreviousPage, &CScorvoChildFrame::OnUpdateNotFirstPage)
 ON_UPDATE_COMMAND_UI(kFirstPage, &CScorvoChildFrame::OnUpdateNotFirstPage)
-ON_UPDATE_COMMAND_UI(kNextPage, &CScorvoChildFrame::OnUpdateNotLastPage)
-ON_UPDATE_COMMAND_UI(kLastPage, &CScorvoChildFrame::OnUpdateNotLastPage)
+ON_UPDATE_COMMAND_UI(kCmdDocumentNextPage, &CScorvoChildFrame::OnUpdateNotLastPage)
+ON_UPDATE_COMMAND_UI(kCmdDocumentLastPage, &CScorvoChildFrame::OnUpdateNotLastPage)
 ON_UPDATE_COMMAND_UI(kPageCountItem, &CScorvoChildFrame::OnUpdatePageCount)
-ON_COMMAND(kPageViewCommand, &CScorvoChildFrame::OnPageView)
-ON_COMMAND(kScrollViewCommand, &CScorvoChildFrame::OnScrollView)
-ON_COMMAND(kToggleViewCommand, &CScorvoChildFrame::OnToggleView)
-ON_UPDATE_COMMAND_UI(kPageViewCommand, &CScorvoChildFrame::OnUpdatePageView)
-ON_UPDATE_COMMAND_UI(kScrollViewCommand, &CScorvoChildFrame::OnUpdateScrollView)
-ON_COMMAND(kToggleRulers, &CScorvoChildFrame::OnToggleRulers)
-ON_UPDATE_COMMAND_UI(kToggleRulers, &CScorvoChildFrame::OnUpdateToggleRulers)
-ON_COMMAND(kUpdateLayout, &CScorvoChildFrame::OnUpdateLayout)
-ON_COMMAND(kUpdateLayoutKeep, &CScorvoChildFrame::OnUpdateLayoutKeepFrozen)
-ON_COMMAND(kUpdateLayoutUnfreeze, &CScorvoChildFrame::OnUpdateLayoutUnfreeze)
-ON_COMMAND(kFitMusic, &CScorvoChildFrame::OnFitMusic)
-ON_COMMAND(kMoveMeasuresUp, &CScorvoChildFrame::OnMoveMeasuresUp)
-ON_COMMAND(kMoveMeasuresDown, &CScorvoChildFrame::OnMoveMeasuresDown)
-ON_UPDATE_COMMAND_UI(kMoveMeasuresUp, &CScorvoChildFrame::OnUpdateMoveMeasures)
-ON_UPDATE_COMMAND_UI(kMoveMeasuresDown, &CScorvoChildFrame::OnUpdateMoveMeasures)
-ON_COMMAND_RANGE(MassEditCommand::kFirst, MassEditCommand::kLast, &CScorvoChildFrame::OnMassEdit)
-ON_COMMAND_RANGE(GuideCommand::First, GuideCommand::Last, &CScorvoChildFrame::OnGuideCommand)
-ON_UPDATE_COMMAND_UI(GuideCommand::ShowGuides, &CScorvoChildFrame::OnUpdateGuideCommand)
-ON_UPDATE_COMMAND_UI(GuideCommand::ShowGrid, &CScorvoChildFrame::OnUpdateGuideCommand)
-ON_UPDATE_COMMAND_UI(GuideCommand::MoveSelected, &CScorvoChildFrame::OnUpdateGuideCommand)
-ON_UPDATE_COMMAND_UI(GuideCommand::DeleteSelected, &CScorvoChildFrame::OnUpdateGuideCommand)
-ON_UPDATE_COMMAND_UI(GuideCommand::DeleteAll, &CScorvoChildFrame::OnUpdateGuideCommand)
-ON_COMMAND(ManageParts::kCommand, &CScorvoChildFrame::OnManageParts)
-ON_COMMAND(MusicSpacingPartsItem::kCommand, &CScorvoChildFrame::OnRespaceParts)
-ON_COMMAND(kScoreManagerCommand, &CScorvoChildFrame::OnToggleScoreManager)
-ON_UPDATE_COMMAND_UI(kScoreManagerCommand, &CScorvoChildFrame::OnUpdateScoreManager)
-ON_COMMAND(kReassignSoundsCommand, &CScorvoChildFrame::OnReassignSounds)
-ON_COMMAND(kAutoGroupCommand, &CScorvoChildFrame::OnAutoGroupInstruments)
-ON_COMMAND(SmartShapeOptions::kCommand, &CScorvoChildFrame::OnSmartShapeOptions)
-ON_COMMAND(DocumentFonts::kCommand, &CScorvoChildFrame::OnDocumentFonts)
-ON_COMMAND(kAppendMeasures, &CScorvoChildFrame::OnAppendMeasures)
-ON_UPDATE_COMMAND_UI(kAppendMeasures, &CScorvoChildFrame::OnUpdateAppendMeasures)
-ON_COMMAND(TextReport::kPlaybackOrderCommand, &CScorvoChildFrame::OnPlaybackOrder)
-ON_COMMAND(CharEncodeStatus::kConvertFromMacCommand, &CScorvoChildFrame::OnConvertTextFromMac)
-ON_COMMAND(kMixerToggleCommand, &CScorvoChildFrame::OnToggleMixer)
-ON_UPDATE_COMMAND_UI(kMixerToggleCommand, &CScorvoChildFrame::OnUpdateToggleMixer)
-ON_UPDATE_COMMAND_UI(MassEditCommand::kDistributeChords, &CScorvoChildFrame::OnUpdateMassEdit)
-ON_UPDATE_COMMAND_UI(MassEditCommand::kRebar, &CScorvoChildFrame::OnUpdateMassEdit)
-ON_UPDATE_COMMAND_UI(MassEditCommand::kRebeam, &CScorvoChildFrame::OnUpdateMassEdit)
-ON_UPDATE_COMMAND_UI(MassEditCommand::kClearMusic, &CScorvoChildFrame::OnUpdateMassEdit)
-ON_UPDATE_COMMAND_UI(MassEditCommand::kDeleteMusic, &CScorvoChildFrame::OnUpdateMassEdit)
-ON_UPDATE_COMMAND_UI(MassEditCommand::kUnmirror, &CScorvoChildFrame::OnUpdateMassEdit)
-ON_UPDATE_COMMAND_UI(MassEditCommand::kClearStaffStyles, &CScorvoChildFrame::OnUpdateMassEdit)
-ON_UPDATE_COMMAND_UI(MassEditCommand::kCopyStaffStylesToParts, &CScorvoChildFrame::OnUpdateMassEdit)
-ON_UPDATE_COMMAND_UI(MassEditCommand::kRetranscribe, &CScorvoChildFrame::OnUpdateMassEdit)
-ON_COMMAND(kSelectAll, &CScorvoChildFrame::OnSelectAll)
-ON_COMMAND_RANGE(kScoreToolCommand, kToolCommand, &CScorvoChildFrame::OnToolCommand)
-ON_COMMAND_RANGE(kOtherToolCommand, kOtherToolCommand, &CScorvoChildFrame::OnToolCommand)
-ON_COMMAND(kUndo, &CScorvoChildFrame::OnUndo)
-ON_COMMAND(kRedo, &CScorvoChildFrame::OnRedo)
-ON_COMMAND(kUndoOrRedo, &CScorvoChildFrame::OnNothing)
-ON_UPDATE_COMMAND_UI(kUndo, &CScorvoChildFrame::OnUpdateUndo)
-ON_UPDATE_COMMAND_UI(kRedo, &CScorvoChildFrame::OnUpdateRedo)
-ON_UPDATE_COMMAND_UI(kUndoOrRedo, &CScorvoChildFrame::OnUpdateUndoOrRedo)
+ON_COMMAND(kCmdViewPageView, &CScorvoChildFrame::OnPageView)
+ON_COMMAND(kCmdViewScrollView, &CScorvoChildFrame::OnScrollView)
+ON_COMMAND(kCmdViewSwitchView, &CScorvoChildFrame::OnToggleView)
+ON_UPDATE_COMMAND_UI(kCmdViewPageView, &CScorvoChildFrame::OnUpdatePageView)
+ON_UPDATE_COMMAND_UI(kCmdViewScrollView, &CScorvoChildFrame::OnUpdateScrollView)
+ON_COMMAND(kCmdViewRulers, &CScorvoChildFrame::OnToggleRulers)
+ON_UPDATE_COMMAND_UI(kCmdViewRulers, &CScorvoChildFrame::OnUpdateToggleRulers)
+ON_COMMAND(kCmdDocumentUpdateLayout, &CScorvoChildFrame::OnUpdateLayout)
+ON_COMMAND(kCmdDocumentUpdateLayoutKeepFrozenSystems, &CScorvoChildFrame::OnUpdateLayoutKeepFrozen)
+ON_COMMAND(kCmdDocumentUpdateLayoutUnfreezeSystems, &CScorvoChildFrame::OnUpdateLayoutUnfreeze)
+ON_COMMAND(kCmdDocumentFitMusic, &CScorvoChildFrame::OnFitMusic)
+ON_COMMAND(kCmdDocumentMoveMeasuresUpASystem, &CScorvoChildFrame::OnMoveMeasuresUp)
+ON_COMMAND(kCmdDocumentMoveMeasuresDownASystem, &CScorvoChildFrame::OnMoveMeasuresDown)
+ON_UPDATE_COMMAND_UI(kCmdDocumentMoveMeasuresUpASystem, &CScorvoChildFrame::OnUpdateMoveMeasures)
+ON_UPDATE_COMMAND_UI(kCmdDocumentMoveMeasuresDownASystem, &CScorvoChildFrame::OnUpdateMoveMeasures)
+ON_COMMAND_RANGE(kCmdMassEditDistributeChordNotes, kCmdMassEditRetranscribeMusic, &CScorvoChildFrame::OnMassEdit)
+ON_COMMAND_RANGE(kCmdViewGuidesShowGuides, kCmdViewGuidesShowGrid, &CScorvoChildFrame::OnGuideCommand)
+ON_UPDATE_COMMAND_UI(kCmdViewGuidesShowGuides, &CScorvoChildFrame::OnUpdateGuideCommand)
+ON_UPDATE_COMMAND_UI(kCmdViewGuidesShowGrid, &CScorvoChildFrame::OnUpdateGuideCommand)
+ON_UPDATE_COMMAND_UI(kCmdViewGuidesMoveSelectedGuides, &CScorvoChildFrame::OnUpdateGuideCommand)
+ON_UPDATE_COMMAND_UI(kCmdViewGuidesDeleteSelectedGuides, &CScorvoChildFrame::OnUpdateGuideCommand)
+ON_UPDATE_COMMAND_UI(kCmdViewGuidesDeleteAllGuides, &CScorvoChildFrame::OnUpdateGuideCommand)
+ON_COMMAND(kCmdDocumentManageParts, &CScorvoChildFrame::OnManageParts)
+ON_COMMAND(kCmdDocumentRespaceParts, &CScorvoChildFrame::OnRespaceParts)
+ON_COMMAND(kCmdWindowScoreManager, &CScorvoChildFrame::OnToggleScoreManager)
+ON_UPDATE_COMMAND_UI(kCmdWindowScoreManager, &CScorvoChildFrame::OnUpdateScoreManager)
+ON_COMMAND(kCmdDocumentReassignPlaybackSounds, &CScorvoChildFrame::OnReassignSounds)
+ON_COMMAND(kCmdDocumentGroupInstruments, &CScorvoChildFrame::OnAutoGroupInstruments)
+ON_COMMAND(kCmdDocumentSmartShapeOptions, &CScorvoChildFrame::OnSmartShapeOptions)
+ON_COMMAND(kCmdDocumentSetDefaultFonts, &CScorvoChildFrame::OnDocumentFonts)
+ON_COMMAND(kCmdEditAddMeasures, &CScorvoChildFrame::OnAppendMeasures)
+ON_UPDATE_COMMAND_UI(kCmdEditAddMeasures, &CScorvoChildFrame::OnUpdateAppendMeasures)
+ON_COMMAND(kCmdMIDIPlaybackOrder, &CScorvoChildFrame::OnPlaybackOrder)
+ON_COMMAND(kCmdDocumentConvertTextsFromMacRoman, &CScorvoChildFrame::OnConvertTextFromMac)
+ON_COMMAND(kCmdWindowMixer, &CScorvoChildFrame::OnToggleMixer)
+ON_UPDATE_COMMAND_UI(kCmdWindowMixer, &CScorvoChildFrame::OnUpdateToggleMixer)
+ON_UPDATE_COMMAND_UI(kCmdMassEditDistributeChordNotes, &CScorvoChildFrame::OnUpdateMassEdit)
+ON_UPDATE_COMMAND_UI(kCmdMassEditRebarMusic, &CScorvoChildFrame::OnUpdateMassEdit)
+ON_UPDATE_COMMAND_UI(kCmdMassEditRebeamMusic, &CScorvoChildFrame::OnUpdateMassEdit)
+ON_UPDATE_COMMAND_UI(kCmdMassEditClearMusic, &CScorvoChildFrame::OnUpdateMassEdit)
+ON_UPDATE_COMMAND_UI(kCmdMassEditDeleteMusic, &CScorvoChildFrame::OnUpdateMassEdit)
+ON_UPDATE_COMMAND_UI(kCmdMassEditUnmirrorMeasures, &CScorvoChildFrame::OnUpdateMassEdit)
+ON_UPDATE_COMMAND_UI(kCmdMassEditClearStaffStyles, &CScorvoChildFrame::OnUpdateMassEdit)
+ON_UPDATE_COMMAND_UI(kCmdMassEditCopyStaffStylesToParts, &CScorvoChildFrame::OnUpdateMassEdit)
+ON_UPDATE_COMMAND_UI(kCmdMassEditRetranscribeMusic, &CScorvoChildFrame::OnUpdateMassEdit)
+ON_COMMAND(kCmdEditSelectAll, &CScorvoChildFrame::OnSelectAll)
+ON_COMMAND_RANGE(kCmdToolMakePartSpecific, kCmdToolHideOrShow, &CScorvoChildFrame::OnToolCommand)
+ON_COMMAND_RANGE(kCmdToolMenuOther, kCmdToolMenuOther, &CScorvoChildFrame::OnToolCommand)
+ON_COMMAND(kCmdEditUndo, &CScorvoChildFrame::OnUndo)
+ON_COMMAND(kCmdEditRedo, &CScorvoChildFrame::OnRedo)
+ON_COMMAND(kCmdEditUndoOrRedo, &CScorvoChildFrame::OnNothing)
+ON_UPDATE_COMMAND_UI(kCmdEditUndo, &CScorvoChildFrame::OnUpdateUndo)
+ON_UPDATE_COMMAND_UI(kCmdEditRedo, &CScorvoChildFrame::OnUpdateRedo)
+ON_UPDATE_COMMAND_UI(kCmdEditUndoOrRedo, &CScorvoChildFrame::OnUpdateUndoOrRedo)
 ON_COMMAND(10511, &CScorvoChildFrame::OnNothing)
 ON_COMMAND(10519, &CScorvoChildFrame::OnNothing)
 ON_COMMAND(53130, &CScorvoChildFrame::OnNothing)
@@ -837,7 +828,7 @@ void CScorvoChildFrame::OnUpdateFrameTitle(BOOL addToTitle) {
 }
 
 void CScorvoChildFrame::OnToolCommand(UINT command) {
-    if (command == kScoreToolCommand && GetCurrentPartId() != SCORE_PART_ID)
+    if (command == kCmdToolMakePartSpecific && GetCurrentPartId() != SCORE_PART_ID)
         return;
     ScorvoTool& tool = GetCurrentTool();
     TM_MENU_DATA record(static_cast<int32_t>(command), true);
@@ -847,7 +838,7 @@ void CScorvoChildFrame::OnToolCommand(UINT command) {
 
 void CScorvoChildFrame::OnSelectAll() {
     ScorvoTool& tool = GetCurrentTool();
-    TM_MENU_DATA record(static_cast<int32_t>(kSelectAll), true);
+    TM_MENU_DATA record(static_cast<int32_t>(kCmdEditSelectAll), true);
     if (tool.CanReceiveMessages(false, false))
         tool.OnMenuCommand(&record);
     if (tool.CanReceiveMessages(false, false))

@@ -6,6 +6,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageArrangement.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/AfxWin.h"
@@ -80,16 +81,16 @@ void GetCommandState(UINT id, CommandState& state) {
         return;
     }
     switch (id) {
-    case ProgramCommand::SpecialStaffDetail:
+    case kCmdSpecialStaffDetail:
         state.setEnable = true;
         state.enable = CountSpecialStaffDetails(2) == 1;
         break;
-    case ProgramCommand::SpecialStaffList:
+    case kCmdSpecialStaffList:
         state.setEnable = true;
         state.enable = CountInstruments(kFirstSpecialIUList, kIUSpecialStaff) == 1;
         break;
-    case ProgramCommand::SpecialStaffToggle:
-    case ProgramCommand::SpecialStaffToggleToo:
+    case kCmdViewAddSpecialStaff:
+    case kCmdSpecialStaffToggleToo:
         state.setEnable = true;
         state.enable = GetCurrentPartId() == 0;
         state.textId = CountInstruments(kFirstSpecialIUList, kIUSpecialStaff) > 0
@@ -119,7 +120,7 @@ bool HandleProgramCommand(UINT id) {
     case ProgramCommand::SynthSettings:
         OpenSoftSynthDialog(MainWindow());
         return true;
-    case ProgramCommand::MidiSetup: {
+    case kCmdMIDISetup: {
         const bool window = GetCurrentDocumentWindow() != nullptr;
         if (window)
             SendToCurrentTool(&ScorvoTool::OnBeforeMidiChange);

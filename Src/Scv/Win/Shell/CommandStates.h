@@ -12,11 +12,6 @@ class CCmdUI;
 
 namespace ProgramCommand {
 inline constexpr UINT SynthSettings = kPatchSynthSettingsCommand;
-inline constexpr UINT MidiSetup = kPatchMidiSetupCommand;
-inline constexpr UINT SpecialStaffDetail = 53148;
-inline constexpr UINT SpecialStaffList = 53149;
-inline constexpr UINT SpecialStaffToggle = 53150;
-inline constexpr UINT SpecialStaffToggleToo = 53154;
 inline constexpr UINT EditSelection = 60305;
 } // namespace ProgramCommand
 
@@ -32,9 +27,6 @@ struct CommandState {
 // The page-view arrangement a command chooses (mode 0-3 of the page display and the facing-pages flag); false for
 // any other command.
 bool GetPageArrangementCommand(UINT id, int& mode, bool& facing);
-// Six of the eight page-arrangement commands run from 53173 to 53178; the other two are 58507 and 58508.
-inline constexpr UINT kFirstPageArrangementCommand = 53173;
-inline constexpr UINT kLastPageArrangementCommand = 53178;
 
 // Special-staff records (transcription details) on the special staves, counted up to limit.
 int CountSpecialStaffDetails(int limit);

@@ -1,6 +1,7 @@
 #include "Scv/Win/Shell/DocumentBars.h"
 
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ScvString.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Views/PageView.h"
@@ -106,7 +107,7 @@ bool IsClickOf(WPARAM wParam, int first, int count) {
 void SubclassBottomBarItems(CDialogBar& bar, CEdit& field, SVLayerButton (&layers)[kLayerCount], CScrollBar& scroll) {
     scroll.SubclassDlgItem(kBarScrollItem, &bar);
     for (int i = 0; i < kLayerCount; ++i)
-        layers[i].SubclassDlgItem(static_cast<UINT>(kFirstLayerItem + i), &bar);
+        layers[i].SubclassDlgItem(static_cast<UINT>(kCmdViewLayer1 + i), &bar);
     field.SubclassDlgItem(kBarFieldItem, &bar);
 }
 

@@ -22,10 +22,6 @@ inline constexpr int kBarScrollItem = 1006;
 inline constexpr int kPageCountItem = 1007;
 inline constexpr int kVerticalScrollItem = 1015;
 inline constexpr int kFirstPageItem = 120;
-inline constexpr int kPreviousPageItem = 1016;
-inline constexpr int kNextPageItem = 1017;
-inline constexpr int kLastPageItem = 1018;
-inline constexpr int kFirstLayerItem = 10633;
 
 // A layer button of the measure and page bars: a click gives the main window the focus back and brings the idle
 // text, and still reaches the window as the layer command.

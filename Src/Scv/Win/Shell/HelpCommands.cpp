@@ -1,4 +1,5 @@
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Mensor/Util/ProgramStringIds.h"
@@ -111,7 +112,7 @@ void SVScorvoApp::OnHelpStartPage() {
 }
 
 void SVScorvoApp::OnDocumentationPdf(UINT id) {
-    const std::string name = StringText(id == kQuickStartPdfCommand ? LibraryString::QuickStartDocument
+    const std::string name = StringText(id == kCmdHelpQuickStartPDF ? LibraryString::QuickStartDocument
                                                                     : LibraryString::UserManualDocument) +
                              ".pdf";
     const std::string folder = DocumentationFolder();

@@ -1,6 +1,7 @@
 #include "Scv/Win/Shell/LaunchWindow.h"
 
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/AfxWin.h"
@@ -72,7 +73,7 @@ std::vector<std::u16string> ApplicationRecentFiles() {
 
 void OpenRecentFile(const std::vector<std::u16string>& files, int index) {
     if (index < 0 || index >= static_cast<int>(files.size())) {
-        RouteToMainWindow(kOpenCommand);
+        RouteToMainWindow(kCmdFileOpen);
         return;
     }
     if (CWinApp* app = AfxGetApp())
@@ -175,25 +176,25 @@ void ShowLaunchWindow() {
     }
     switch (choice) {
     case LaunchChoice::SetupWizard:
-        RouteToMainWindow(SetupWizardIds::kCommand);
+        RouteToMainWindow(kCmdFileNewDocumentWithSetupWizard);
         break;
     case LaunchChoice::TemplateWithWizard:
-        RouteToMainWindow(SetupWizardIds::kTemplateCommand);
+        RouteToMainWindow(kCmdFileNewDocumentFromTemplate);
         break;
     case LaunchChoice::DefaultDocument:
-        RouteToMainWindow(kDefaultDocumentCommand);
+        RouteToMainWindow(kCmdFileNewDefaultDocumentAlias);
         break;
     case LaunchChoice::Scan:
-        RouteToMainWindow(ScanCommand::kScanAndImport);
+        RouteToMainWindow(kCmdScanAndImport);
         break;
     case LaunchChoice::Open:
-        RouteToMainWindow(kOpenCommand);
+        RouteToMainWindow(kCmdFileOpen);
         break;
     case LaunchChoice::Recent:
         OpenRecentFile(recent, recentIndex);
         break;
     case LaunchChoice::ImportXml:
-        RouteToMainWindow(ScanCommand::kImportInterchange);
+        RouteToMainWindow(kCmdFileImport);
         break;
     default:
         break;
@@ -203,16 +204,16 @@ void ShowLaunchWindow() {
 void RunStartAction() {
     switch (GetProgramOptionSlot(OptionSlot::StartAction)) {
     case 1:
-        RouteToMainWindow(SetupWizardIds::kCommand);
+        RouteToMainWindow(kCmdFileNewDocumentWithSetupWizard);
         break;
     case 3:
-        RouteToMainWindow(SetupWizardIds::kTemplateCommand);
+        RouteToMainWindow(kCmdFileNewDocumentFromTemplate);
         break;
     case 2:
-        RouteToMainWindow(kDefaultDocumentCommand);
+        RouteToMainWindow(kCmdFileNewDefaultDocumentAlias);
         break;
     case 4:
-        RouteToMainWindow(kOpenCommand);
+        RouteToMainWindow(kCmdFileOpen);
         break;
     case kStartWithNothing:
         break;

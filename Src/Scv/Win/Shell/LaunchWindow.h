@@ -11,12 +11,8 @@
 #include <string>
 #include <vector>
 
-// The File menu's Open and New Default Document, which the launch window routes to the main window.
-inline constexpr UINT kOpenCommand = 10003, kDefaultDocumentCommand = 32771;
-
 namespace LaunchWindow {
 inline constexpr UINT kTemplate = 1630;
-inline constexpr UINT kCommand = 35404;
 // The buttons that choose, in the order of their choice codes 2-9.
 inline constexpr int kNewWithWizard = 1165, kNewDefault = 1166, kNewFromTemplate = 1167, kNothing = 1168;
 inline constexpr int kScan = 1169, kOpen = 1171, kRecent = 1445, kImportXml = 1173;

@@ -2,6 +2,7 @@
 
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/MidiDriver/MidiPorts.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/SimpleEntryTool.h"
@@ -18,8 +19,6 @@
 #include "Scv/Win/Shell/ZoomSteps.h"
 
 namespace {
-
-constexpr UINT kPlaybackCommand = 9905;
 
 CScorvoChildFrame* ActiveChild() {
     CScorvoView* view = GetActiveScoreView();
@@ -168,7 +167,7 @@ void MainFrameToolHost::PlayFromPoint(HWND, POINT point, bool oneStaff) {
     IMTRACKER frame;
     int side = 0;
     if (FindIMTReportAtPoint(point, 0, 0, false, &side, &frame, false, false) < 0 || frame.measure < 1) {
-        ::PostMessageW(frame_.m_hWnd, WM_COMMAND, kPlaybackCommand, 0);
+        ::PostMessageW(frame_.m_hWnd, WM_COMMAND, kCmdMIDIPlay, 0);
         return;
     }
     PlayFromClickPoint(

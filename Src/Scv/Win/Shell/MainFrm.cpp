@@ -6,6 +6,7 @@
 #include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/FileChoosers.h"
 #include "Mensor/Util/FileVersionText.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -70,8 +71,6 @@ const GlobalReset libraryStatusShowerSet(
 
 // The main title's room, and how it names the program's release.
 constexpr int kTitleLength = 100;
-// MIDI > Record takes with the real-time entry tool.
-constexpr int kRealTimeEntryTool = 33007;
 constexpr int kVersionPlatform = 1;
 constexpr int kVersionProduct = 14;
 // The progress control's id in the status bar.
@@ -86,16 +85,12 @@ constexpr int kWindowPosNumbers = 10;
 constexpr int kWindowPosLength = 160;
 constexpr UINT kRestoreToMaximized = 2;
 
-// Commands of the whole program that this frame takes.
-constexpr UINT kNewCommand = 32615, kExitCommand = 10031;
-constexpr UINT kUnitFirst = 11701, kUnitLast = 11704, kUnitPoints = 58520, kUnitPicas = 58519;
-constexpr UINT kShowToolbarCommand = 30015;
 // The commands that show or hide a bar, and their bars.
-constexpr std::pair<UINT, UINT> kBarToggles[] = {{30001, kMainPaletteId},        {30002, kSimplePaletteId},
-                                                 {30003, kSmartShapesPaletteId}, {kShowToolbarCommand, kFileToolbarId},
-                                                 {34029, kSimpleRestsPaletteId}, {35281, kPlaybackControlsId},
-                                                 {35294, kNavigationPaletteId}};
-constexpr UINT kPlayCommand = 9905, kPlayStopToggle = 35280, kExportAudioCommand = 35395;
+constexpr std::pair<UINT, UINT> kBarToggles[] = {
+    {30001, kMainPaletteId},        {30002, kSimplePaletteId},
+    {30003, kSmartShapesPaletteId}, {kCmdWindowFileToolbar, kFileToolbarId},
+    {34029, kSimpleRestsPaletteId}, {35281, kPlaybackControlsId},
+    {35294, kNavigationPaletteId}};
 // The bars whose visibility the profile keeps (section "Settings"), and their visibility when it has none.
 struct BarShowing {
     UINT bar;
@@ -119,14 +114,14 @@ constexpr int kToolMenuCaption = 30;
 
 int UnitOfCommand(UINT id) {
     switch (id) {
-    case kUnitPoints:
+    case kCmdViewMeasurementUnitsPoints:
         return 4;
-    case kUnitPicas:
+    case kCmdViewMeasurementUnitsPicas:
         return 5;
-    case 11704:
+    case kCmdViewMeasurementUnitsSpaces:
         return 6;
     default:
-        return static_cast<int>(id - kUnitFirst) + 1;
+        return static_cast<int>(id - kCmdViewMeasurementUnitsMVPUs) + 1;
     }
 }
 
@@ -143,111 +138,111 @@ ON_MESSAGE(WM_HELP, &CMainFrame::OnHelp)
 ON_WINDOW_MESSAGE(WM_MENUSELECT, &CMainFrame::OnMenuSelect)
 ON_WINDOW_MESSAGE(WM_ACTIVATEAPP, &CMainFrame::OnActivateApp)
 ON_WINDOW_MESSAGE(WM_TIMER, &CMainFrame::OnTimer)
-ON_COMMAND(kOpenCommand, &CMainFrame::OnFileOpen)
-ON_COMMAND(kNewCommand, &CMainFrame::OnFileNew)
-ON_COMMAND(kDefaultDocumentCommand, &CMainFrame::OnNewDefaultDocument)
-ON_COMMAND(kExitCommand, &CMainFrame::OnExit)
-ON_COMMAND_RANGE(kUnitFirst, kUnitLast, &CMainFrame::OnMeasurementUnit)
-ON_COMMAND_RANGE(kUnitPicas, kUnitPoints, &CMainFrame::OnMeasurementUnit)
+ON_COMMAND(kCmdFileOpen, &CMainFrame::OnFileOpen)
+ON_COMMAND(kCmdFileNewDefaultDocument, &CMainFrame::OnFileNew)
+ON_COMMAND(kCmdFileNewDefaultDocumentAlias, &CMainFrame::OnNewDefaultDocument)
+ON_COMMAND(kCmdFileExit, &CMainFrame::OnExit)
+ON_COMMAND_RANGE(kCmdViewMeasurementUnitsMVPUs, kCmdViewMeasurementUnitsSpaces, &CMainFrame::OnMeasurementUnit)
+ON_COMMAND_RANGE(kCmdViewMeasurementUnitsPicas, kCmdViewMeasurementUnitsPoints, &CMainFrame::OnMeasurementUnit)
 ON_UPDATE_COMMAND_UI(11701, &CMainFrame::OnUpdateMeasurementUnit)
 ON_UPDATE_COMMAND_UI(11702, &CMainFrame::OnUpdateMeasurementUnit)
 ON_UPDATE_COMMAND_UI(11703, &CMainFrame::OnUpdateMeasurementUnit)
 ON_UPDATE_COMMAND_UI(11704, &CMainFrame::OnUpdateMeasurementUnit)
-ON_UPDATE_COMMAND_UI(kUnitPoints, &CMainFrame::OnUpdateMeasurementUnit)
-ON_UPDATE_COMMAND_UI(kUnitPicas, &CMainFrame::OnUpdateMeasurementUnit)
+ON_UPDATE_COMMAND_UI(kCmdViewMeasurementUnitsPoints, &CMainFrame::OnUpdateMeasurementUnit)
+ON_UPDATE_COMMAND_UI(kCmdViewMeasurementUnitsPicas, &CMainFrame::OnUpdateMeasurementUnit)
 ON_COMMAND_RANGE(30001, 30003, &CMainFrame::OnToggleBar)
-ON_COMMAND_RANGE(kShowToolbarCommand, kShowToolbarCommand, &CMainFrame::OnToggleBar)
+ON_COMMAND_RANGE(kCmdWindowFileToolbar, kCmdWindowFileToolbar, &CMainFrame::OnToggleBar)
 ON_COMMAND_RANGE(34029, 34029, &CMainFrame::OnToggleBar)
 ON_COMMAND_RANGE(35281, 35281, &CMainFrame::OnToggleBar)
 ON_COMMAND_RANGE(35294, 35294, &CMainFrame::OnToggleBar)
 ON_UPDATE_COMMAND_UI(30001, &CMainFrame::OnUpdateToggleBar)
 ON_UPDATE_COMMAND_UI(30002, &CMainFrame::OnUpdateToggleBar)
 ON_UPDATE_COMMAND_UI(30003, &CMainFrame::OnUpdateToggleBar)
-ON_UPDATE_COMMAND_UI(kShowToolbarCommand, &CMainFrame::OnUpdateToggleBar)
+ON_UPDATE_COMMAND_UI(kCmdWindowFileToolbar, &CMainFrame::OnUpdateToggleBar)
 ON_UPDATE_COMMAND_UI(34029, &CMainFrame::OnUpdateToggleBar)
 ON_UPDATE_COMMAND_UI(35281, &CMainFrame::OnUpdateToggleBar)
 ON_UPDATE_COMMAND_UI(35294, &CMainFrame::OnUpdateToggleBar)
-ON_COMMAND(kPlayCommand, &CMainFrame::OnPlay)
-ON_COMMAND_RANGE(Transport::GoToStart, Transport::GoToEnd, &CMainFrame::OnTransport)
-ON_COMMAND_RANGE(Transport::Stop, Transport::Pause, &CMainFrame::OnTransport)
-ON_COMMAND_RANGE(kPlayStopToggle, kPlayStopToggle, &CMainFrame::OnTransport)
-ON_UPDATE_COMMAND_UI(kPlayCommand, &CMainFrame::OnUpdateWithDocument)
-ON_COMMAND(kExportAudioCommand, &CMainFrame::OnExportAudio)
-ON_COMMAND(kLoadLibraryCommand, &CMainFrame::OnLoadLibrary)
-ON_UPDATE_COMMAND_UI(kLoadLibraryCommand, &CMainFrame::OnUpdateWithDocument)
-ON_COMMAND(kSaveLibraryCommand, &CMainFrame::OnSaveLibrary)
-ON_UPDATE_COMMAND_UI(kSaveLibraryCommand, &CMainFrame::OnUpdateWithDocument)
-ON_UPDATE_COMMAND_UI(kExportAudioCommand, &CMainFrame::OnUpdateWithDocument)
+ON_COMMAND(kCmdMIDIPlay, &CMainFrame::OnPlay)
+ON_COMMAND_RANGE(kCmdMIDIGoToStart, kCmdMIDIGoToEnd, &CMainFrame::OnTransport)
+ON_COMMAND_RANGE(kCmdMIDIStop, kCmdMIDIPause, &CMainFrame::OnTransport)
+ON_COMMAND_RANGE(kCmdMIDIPlayStopToggle, kCmdMIDIPlayStopToggle, &CMainFrame::OnTransport)
+ON_UPDATE_COMMAND_UI(kCmdMIDIPlay, &CMainFrame::OnUpdateWithDocument)
+ON_COMMAND(kCmdFileExportAudio, &CMainFrame::OnExportAudio)
+ON_COMMAND(kCmdFileLoadLibrary, &CMainFrame::OnLoadLibrary)
+ON_UPDATE_COMMAND_UI(kCmdFileLoadLibrary, &CMainFrame::OnUpdateWithDocument)
+ON_COMMAND(kCmdFileSaveLibrary, &CMainFrame::OnSaveLibrary)
+ON_UPDATE_COMMAND_UI(kCmdFileSaveLibrary, &CMainFrame::OnUpdateWithDocument)
+ON_UPDATE_COMMAND_UI(kCmdFileExportAudio, &CMainFrame::OnUpdateWithDocument)
 ON_UPDATE_COMMAND_UI(LibraryString::OverwriteIndicator, &CMainFrame::OnUpdateOverwrite)
 ON_COMMAND(53109, &CMainFrame::OnNothing)
 ON_COMMAND(58531, &CMainFrame::OnNothing)
 ON_COMMAND(60304, &CMainFrame::OnNothing)
 ON_COMMAND_RANGE(30100, 31999, &CMainFrame::OnNothingRange)
 ON_COMMAND(53132, &CMainFrame::OnRestartMidiDriver)
-ON_COMMAND_RANGE(kMidiSetupCommand, kMidiSetupCommand, &CMainFrame::OnMidiSetup)
+ON_COMMAND_RANGE(kCmdMIDISetup, kCmdMIDISetup, &CMainFrame::OnMidiSetup)
 ON_COMMAND_RANGE(35289, 35289, &CMainFrame::OnMidiSetup)
 ON_COMMAND(11807, &CMainFrame::OnMidiReset)
-ON_COMMAND(kPercussionInputMapsCommand, &CMainFrame::OnPercussionInputMaps)
-ON_COMMAND(InputFilterDialog::kCommand, &CMainFrame::OnMidiInputFilter)
-ON_COMMAND(MidiTabChannels::kCommand, &CMainFrame::OnMidiTabChannels)
-ON_COMMAND(kSoundmapPriorityCommand, &CMainFrame::OnSoundmapPriority)
-ON_COMMAND(kInstrumentListCommand, &CMainFrame::OnInstrumentList)
-ON_COMMAND(kVirtInstPluginsCommand, &CMainFrame::OnVirtInstPlugins)
-ON_COMMAND(kVirtInstSetupCommand, &CMainFrame::OnVirtInstSetup)
-ON_UPDATE_COMMAND_UI(kVirtInstSetupCommand, &CMainFrame::OnUpdateWithDocument)
-ON_UPDATE_COMMAND_UI(kInstrumentListCommand, &CMainFrame::OnUpdateInstrumentList)
-ON_COMMAND(kMovieWindowCommand, &CMainFrame::OnMovieWindow)
-ON_UPDATE_COMMAND_UI(kMovieWindowCommand, &CMainFrame::OnUpdateMovieWindow)
+ON_COMMAND(kCmdMIDIPercussionInputMaps, &CMainFrame::OnPercussionInputMaps)
+ON_COMMAND(kCmdMIDIInputFilter, &CMainFrame::OnMidiInputFilter)
+ON_COMMAND(kCmdMIDITablatureChannels, &CMainFrame::OnMidiTabChannels)
+ON_COMMAND(kCmdMIDISoundmapPriority, &CMainFrame::OnSoundmapPriority)
+ON_COMMAND(kCmdMIDIInstrumentList, &CMainFrame::OnInstrumentList)
+ON_COMMAND(kCmdMIDIVirtualInstrumentPlugIns, &CMainFrame::OnVirtInstPlugins)
+ON_COMMAND(kCmdMIDIVirtualInstrumentSetUp, &CMainFrame::OnVirtInstSetup)
+ON_UPDATE_COMMAND_UI(kCmdMIDIVirtualInstrumentSetUp, &CMainFrame::OnUpdateWithDocument)
+ON_UPDATE_COMMAND_UI(kCmdMIDIInstrumentList, &CMainFrame::OnUpdateInstrumentList)
+ON_COMMAND(kCmdWindowMovieWindow, &CMainFrame::OnMovieWindow)
+ON_UPDATE_COMMAND_UI(kCmdWindowMovieWindow, &CMainFrame::OnUpdateMovieWindow)
 ON_COMMAND(11802, &CMainFrame::OnMidiEcho)
-ON_COMMAND(KeyboardShortcuts::kCommand, &CMainFrame::OnKeyboardShortcuts)
+ON_COMMAND(kCmdEditKeyboardShortcuts, &CMainFrame::OnKeyboardShortcuts)
 ON_UPDATE_COMMAND_UI(11802, &CMainFrame::OnUpdateMidiEcho)
-ON_COMMAND(kTrackSetupCommand, &CMainFrame::OnTrackSetupMode)
-ON_COMMAND(kImportMidiFileCommand, &CMainFrame::OnImportMidiFile)
-ON_UPDATE_COMMAND_UI(kTrackSetupCommand, &CMainFrame::OnUpdateTrackSetupMode)
-ON_COMMAND(kLyricImportCommand, &CMainFrame::OnLyricImport)
-ON_UPDATE_COMMAND_UI(kLyricImportCommand, &CMainFrame::OnUpdateLyricImport)
-ON_COMMAND(kAskKeysCommand, &CMainFrame::OnAskKeys)
-ON_UPDATE_COMMAND_UI(kAskKeysCommand, &CMainFrame::OnUpdateAskKeys)
-ON_COMMAND(CMainFrame::kCountOffCommand, &CMainFrame::OnCountOff)
-ON_UPDATE_COMMAND_UI(CMainFrame::kCountOffCommand, &CMainFrame::OnUpdateCountOff)
-ON_COMMAND(CMainFrame::kMetronomeClickCommand, &CMainFrame::OnMetronomeClick)
-ON_UPDATE_COMMAND_UI(CMainFrame::kMetronomeClickCommand, &CMainFrame::OnUpdateMetronomeClick)
-ON_COMMAND(CMainFrame::kClickSettingsCommand, &CMainFrame::OnClickSettings)
-ON_COMMAND(ClickMessagesDialog::kCommand, &CMainFrame::OnClickMessages)
-ON_COMMAND(Transport::SettingsButton, &CMainFrame::OnPlaybackSettings)
-ON_UPDATE_COMMAND_UI(Transport::SettingsButton, &CMainFrame::OnUpdatePlaybackSettings)
-ON_COMMAND(CMainFrame::kPerformanceFlagsCommand, &CMainFrame::OnPerformanceFlags)
-ON_UPDATE_COMMAND_UI(CMainFrame::kPerformanceFlagsCommand, &CMainFrame::OnUpdatePerformanceFlags)
-ON_COMMAND(CMainFrame::kPassCountingCommand, &CMainFrame::OnPassCounting)
-ON_UPDATE_COMMAND_UI(CMainFrame::kPassCountingCommand, &CMainFrame::OnUpdatePassCounting)
-ON_COMMAND(PlaybackSyncItem::kCommand, &CMainFrame::OnPlaybackSync)
-ON_UPDATE_COMMAND_UI(PlaybackSyncItem::kCommand, &CMainFrame::OnUpdateWithDocument)
+ON_COMMAND(kCmdMIDIFileTrackSetup, &CMainFrame::OnTrackSetupMode)
+ON_COMMAND(kCmdFileImportMIDIFile, &CMainFrame::OnImportMidiFile)
+ON_UPDATE_COMMAND_UI(kCmdMIDIFileTrackSetup, &CMainFrame::OnUpdateTrackSetupMode)
+ON_COMMAND(kCmdMIDIImportMIDILyrics, &CMainFrame::OnLyricImport)
+ON_UPDATE_COMMAND_UI(kCmdMIDIImportMIDILyrics, &CMainFrame::OnUpdateLyricImport)
+ON_COMMAND(kCmdMIDIAskMIDIFileKeys, &CMainFrame::OnAskKeys)
+ON_UPDATE_COMMAND_UI(kCmdMIDIAskMIDIFileKeys, &CMainFrame::OnUpdateAskKeys)
+ON_COMMAND(kCmdMIDICountOff, &CMainFrame::OnCountOff)
+ON_UPDATE_COMMAND_UI(kCmdMIDICountOff, &CMainFrame::OnUpdateCountOff)
+ON_COMMAND(kCmdMIDIMetronomeClick, &CMainFrame::OnMetronomeClick)
+ON_UPDATE_COMMAND_UI(kCmdMIDIMetronomeClick, &CMainFrame::OnUpdateMetronomeClick)
+ON_COMMAND(kCmdMIDIClickSettings, &CMainFrame::OnClickSettings)
+ON_COMMAND(kCmdMIDIClickMessages, &CMainFrame::OnClickMessages)
+ON_COMMAND(kCmdMIDIPlaybackSettings, &CMainFrame::OnPlaybackSettings)
+ON_UPDATE_COMMAND_UI(kCmdMIDIPlaybackSettings, &CMainFrame::OnUpdatePlaybackSettings)
+ON_COMMAND(kCmdMIDIPlayRecordedPerformance, &CMainFrame::OnPerformanceFlags)
+ON_UPDATE_COMMAND_UI(kCmdMIDIPlayRecordedPerformance, &CMainFrame::OnUpdatePerformanceFlags)
+ON_COMMAND(kCmdMIDIIgnoreRepeatPasses, &CMainFrame::OnPassCounting)
+ON_UPDATE_COMMAND_UI(kCmdMIDIIgnoreRepeatPasses, &CMainFrame::OnUpdatePassCounting)
+ON_COMMAND(kCmdMIDISynchronisation, &CMainFrame::OnPlaybackSync)
+ON_UPDATE_COMMAND_UI(kCmdMIDISynchronisation, &CMainFrame::OnUpdateWithDocument)
 ON_COMMAND(58561, &CMainFrame::OnMidiBracketOnly)
 ON_COMMAND(10606, &CMainFrame::OnColorDisplay)
 ON_UPDATE_COMMAND_UI(10606, &CMainFrame::OnUpdateColorDisplay)
 ON_COMMAND(34019, &CMainFrame::OnAutoMusicSpacing)
-ON_COMMAND(CMainFrame::kAutoUpdateLayoutCommand, &CMainFrame::OnAutoUpdateLayout)
-ON_UPDATE_COMMAND_UI(CMainFrame::kAutoUpdateLayoutCommand, &CMainFrame::OnUpdateAutoUpdateLayout)
-ON_COMMAND(CMainFrame::kResetWarningsCommand, &CMainFrame::OnResetWarnings)
-ON_COMMAND(ProgramOptionsSheet::kCommand, &CMainFrame::OnProgramOptions)
+ON_COMMAND(kCmdDocumentAutomaticLayoutUpdate, &CMainFrame::OnAutoUpdateLayout)
+ON_UPDATE_COMMAND_UI(kCmdDocumentAutomaticLayoutUpdate, &CMainFrame::OnUpdateAutoUpdateLayout)
+ON_COMMAND(kCmdEditResetWarnings, &CMainFrame::OnResetWarnings)
+ON_COMMAND(kCmdEditProgramOptions, &CMainFrame::OnProgramOptions)
 ON_COMMAND(ProgramOptionsSheet::kViewCommand, &CMainFrame::OnProgramOptionsView)
-ON_COMMAND(LaunchWindow::kCommand, &CMainFrame::OnLaunchWindow)
-ON_COMMAND(SetupWizardIds::kCommand, &CMainFrame::OnSetupWizard)
-ON_COMMAND(SetupWizardIds::kTemplateCommand, &CMainFrame::OnTemplateWizard)
-ON_COMMAND(WorksheetIds::kOptionsCommand, &CMainFrame::OnWorksheetOptions)
-ON_COMMAND(WorksheetIds::kGradeCommand, &CMainFrame::OnGradeWorksheet)
-ON_COMMAND(WorksheetIds::kGivenNotesCommand, &CMainFrame::OnRecordGivenNotes)
-ON_COMMAND(WorksheetIds::kClearColoursCommand, &CMainFrame::OnClearGradingColours)
-ON_COMMAND(TipOfTheDay::kCommand, &CMainFrame::OnTipOfTheDay)
-ON_COMMAND(ScanCommand::kScanAndImport, &CMainFrame::OnScanAndImport)
-ON_COMMAND(ScanCommand::kScannerSettings, &CMainFrame::OnScannerSettings)
-ON_COMMAND(ScanCommand::kExportInterchange, &CMainFrame::OnExportInterchange)
-ON_COMMAND(ScanCommand::kImportInterchange, &CMainFrame::OnImportInterchange)
-ON_UPDATE_COMMAND_UI(ScanCommand::kExportInterchange, &CMainFrame::OnUpdateExportInterchange)
+ON_COMMAND(kCmdWindowLaunchWindow, &CMainFrame::OnLaunchWindow)
+ON_COMMAND(kCmdFileNewDocumentWithSetupWizard, &CMainFrame::OnSetupWizard)
+ON_COMMAND(kCmdFileNewDocumentFromTemplate, &CMainFrame::OnTemplateWizard)
+ON_COMMAND(kCmdWorksheetsWorksheetOptions, &CMainFrame::OnWorksheetOptions)
+ON_COMMAND(kCmdWorksheetsGradeWorksheet, &CMainFrame::OnGradeWorksheet)
+ON_COMMAND(kCmdWorksheetsRecordGivenNotes, &CMainFrame::OnRecordGivenNotes)
+ON_COMMAND(kCmdClearGradingColoursOrOptionalText, &CMainFrame::OnClearGradingColours)
+ON_COMMAND(kCmdHelpTipOfTheDay, &CMainFrame::OnTipOfTheDay)
+ON_COMMAND(kCmdScanAndImport, &CMainFrame::OnScanAndImport)
+ON_COMMAND(kCmdOpenScannedMusic, &CMainFrame::OnScannerSettings)
+ON_COMMAND(kCmdFileExport, &CMainFrame::OnExportInterchange)
+ON_COMMAND(kCmdFileImport, &CMainFrame::OnImportInterchange)
+ON_UPDATE_COMMAND_UI(kCmdFileExport, &CMainFrame::OnUpdateExportInterchange)
 ON_COMMAND(CMainFrame::kMergeScoresCommand, &CMainFrame::OnMergeScores)
 ON_UPDATE_COMMAND_UI(CMainFrame::kMergeScoresCommand, &CMainFrame::OnUpdateMergeScores)
 ON_UPDATE_COMMAND_UI(34019, &CMainFrame::OnUpdateAutoMusicSpacing)
-ON_COMMAND_RANGE(kFirstPageArrangementCommand, kLastPageArrangementCommand, &CMainFrame::OnProgramCommand)
+ON_COMMAND_RANGE(kCmdViewPageArrangementRowsFacing, kCmdViewPageArrangementOnePage, &CMainFrame::OnProgramCommand)
 ON_COMMAND_RANGE(58507, 58508, &CMainFrame::OnProgramCommand)
 ON_COMMAND_RANGE(ProgramCommand::EditSelection, ProgramCommand::EditSelection, &CMainFrame::OnProgramCommand)
 ON_WINDOW_MESSAGE(kProgramCommandMessage, &CMainFrame::OnProgramCommandMessage)
@@ -259,16 +254,16 @@ ON_UPDATE_COMMAND_UI(53177, &CMainFrame::OnUpdateProgramCommand)
 ON_UPDATE_COMMAND_UI(53178, &CMainFrame::OnUpdateProgramCommand)
 ON_UPDATE_COMMAND_UI(58507, &CMainFrame::OnUpdateProgramCommand)
 ON_UPDATE_COMMAND_UI(58508, &CMainFrame::OnUpdateProgramCommand)
-ON_UPDATE_COMMAND_UI(ProgramCommand::SpecialStaffDetail, &CMainFrame::OnUpdateProgramCommand)
-ON_UPDATE_COMMAND_UI(ProgramCommand::SpecialStaffList, &CMainFrame::OnUpdateProgramCommand)
-ON_UPDATE_COMMAND_UI(ProgramCommand::SpecialStaffToggle, &CMainFrame::OnUpdateProgramCommand)
-ON_UPDATE_COMMAND_UI(ProgramCommand::SpecialStaffToggleToo, &CMainFrame::OnUpdateProgramCommand)
+ON_UPDATE_COMMAND_UI(kCmdSpecialStaffDetail, &CMainFrame::OnUpdateProgramCommand)
+ON_UPDATE_COMMAND_UI(kCmdSpecialStaffList, &CMainFrame::OnUpdateProgramCommand)
+ON_UPDATE_COMMAND_UI(kCmdViewAddSpecialStaff, &CMainFrame::OnUpdateProgramCommand)
+ON_UPDATE_COMMAND_UI(kCmdSpecialStaffToggleToo, &CMainFrame::OnUpdateProgramCommand)
 ON_WINDOW_MESSAGE(WM_SHOWWINDOW, &CMainFrame::OnShowWindow)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() {
     // The Window menu lists the open score windows after its own items.
-    m_nWindowMenuCommand = kNewWindowCommand;
+    m_nWindowMenuCommand = kCmdWindowNewWindow;
 }
 CMainFrame::~CMainFrame() = default;
 
@@ -631,7 +626,7 @@ LRESULT CMainFrame::OnContextMenu(WPARAM, LPARAM lParam) {
 void CMainFrame::OnToolbarDropDown(NMHDR* note, LRESULT* result) {
     *result = TBDDRET_DEFAULT;
     const auto* button = reinterpret_cast<const NMTOOLBAR*>(note);
-    if (button->iItem != static_cast<int>(kOpenCommand))
+    if (button->iItem != static_cast<int>(kCmdFileOpen))
         return;
     POINT below{button->rcButton.left, button->rcButton.bottom + 1};
     ::ClientToScreen(note->hwndFrom, &below);
@@ -726,13 +721,13 @@ int CMainFrame::ToolMenuPosition(UINT menuId) {
         return k + 6;
     case 58569:
         return k + 6 + present(9000);
-    case 53156:
+    case kCmdWorksheetsMenu:
         return k + 6 + present(9000) + present(58569);
     case 25500:
         return k + 6 + afterFirst + shared;
     case 13000:
         return k + 8 + afterFirst + shared + present(25500) + present(65155);
-    case 14000:
+    case kCmdDebugMenu:
         return k + 8 + afterFirst + shared + present(25500) + present(65155) + present(13000);
     default:
         return k + 6 + afterFirst;
@@ -895,21 +890,21 @@ void CMainFrame::OnExportAudio() {
 
 void CMainFrame::OnTransport(UINT id) {
     switch (id) {
-    case Transport::GoToStart:
+    case kCmdMIDIGoToStart:
         playbackControls_.GoToStart();
         break;
-    case Transport::GoToEnd:
+    case kCmdMIDIGoToEnd:
         playbackControls_.GoToEnd();
         break;
-    case Transport::Stop:
+    case kCmdMIDIStop:
         playbackControls_.Stop();
         break;
-    case Transport::Pause:
+    case kCmdMIDIPause:
         inPlaybackLoop_ = true;
         playbackControls_.Pause();
         inPlaybackLoop_ = false;
         break;
-    case Transport::Record: {
+    case kCmdMIDIRecord: {
         // A take with the real-time entry tool, from the controls' start measure on the selected staff.
         if (playbackControls_.IsBusy())
             playbackControls_.Stop();
@@ -918,11 +913,11 @@ void CMainFrame::OnTransport(UINT id) {
         playbackControls_.GetStartPosition(start, pass);
         // The selection as it stands before the tool change, which may take it away.
         const SCVREGION selection = GetCurrentRegion(false);
-        toolManager_.SelectTool(kRealTimeEntryTool);
+        toolManager_.SelectTool(kCmdKeyflowTool);
         GetToolTable().m_KeyflowTool.StartFromControls(start.measure, selection);
         break;
     }
-    case kPlayStopToggle:
+    case kCmdMIDIPlayStopToggle:
         if (playbackControls_.IsBusy())
             playbackControls_.Stop();
         else

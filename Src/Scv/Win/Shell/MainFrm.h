@@ -61,9 +61,6 @@ public:
     void RefreshPaletteImages();
     // The profile keys of the bars' visibility (section "Settings").
     static constexpr const char16_t* kToolbarShowing = u"Toolbar Showing";
-    // Document > Automatic Layout Update and Edit > Reset Warnings.
-    static constexpr UINT kAutoUpdateLayoutCommand = 35020;
-    static constexpr UINT kResetWarningsCommand = 10640;
     // The score-merging built-in plug-in's command.
     static constexpr UINT kMergeScoresCommand = 53147;
 
@@ -140,7 +137,6 @@ private:
     void OnNothing() {}
     void OnNothingRange(UINT) {}
     // The MIDI driver, the echo, colour display and music spacing (ProgramCommands.cpp).
-    static constexpr UINT kMidiSetupCommand = 11801;
     void OnRestartMidiDriver();
     void OnMidiSetup(UINT id);
     void OnPercussionInputMaps();
@@ -151,9 +147,7 @@ private:
     void OnUpdateInstrumentList(CCmdUI* ui);
     void OnMovieWindow();
     void OnUpdateMovieWindow(CCmdUI* ui);
-    static constexpr UINT kVirtInstPluginsCommand = 60030;
     void OnVirtInstPlugins();
-    static constexpr UINT kVirtInstSetupCommand = 60031;
     void OnVirtInstSetup();
     void OnMidiReset();
     void OnMidiEcho();
@@ -161,9 +155,6 @@ private:
     void OnUpdateMidiEcho(CCmdUI* ui);
     // MIDI > MIDI File Track Setup: a MIDI file opened later shows the track set-up dialog; MIDI > Import MIDI
     // Lyrics: its lyric events become verse texts. Both last until the program ends.
-    static constexpr UINT kTrackSetupCommand = 11821;
-    static constexpr UINT kLyricImportCommand = 11822;
-    static constexpr UINT kAskKeysCommand = 11823;
     void OnTrackSetupMode();
     // File > Import MIDI File: the file, then the import options, then the file opens with them.
     void OnImportMidiFile();
@@ -173,19 +164,14 @@ private:
     void OnUpdateAskKeys(CCmdUI* ui);
     void OnUpdateLyricImport(CCmdUI* ui);
     // The count-off and the metronome click of the playback controls' runs.
-    static constexpr UINT kCountOffCommand = 35396;
-    static constexpr UINT kMetronomeClickCommand = 35397;
     void OnCountOff();
     void OnUpdateCountOff(CCmdUI* ui);
     void OnMetronomeClick();
     void OnUpdateMetronomeClick(CCmdUI* ui);
     // The click sounds and the count-off length in their dialog.
-    static constexpr UINT kClickSettingsCommand = 11743;
     void OnClickSettings();
     void OnClickMessages();
     // The playback settings of the playback controls, the recorded performance switched as one, and pass counting.
-    static constexpr UINT kPerformanceFlagsCommand = 11744;
-    static constexpr UINT kPassCountingCommand = 35778;
     void OnPlaybackSettings();
     void OnUpdatePlaybackSettings(CCmdUI* ui);
     void OnPerformanceFlags();

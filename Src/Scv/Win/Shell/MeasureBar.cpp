@@ -1,5 +1,6 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Nutx/MeasureNumberTexts.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Scv/Win/Shell/BarSupport.h"
 #include "Scv/Win/Shell/DocumentBars.h"
 #include "Scv/Win/Shell/ScorvoView.h"
@@ -190,8 +191,8 @@ BOOL SVMeasureDialogBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LR
         *result = 0;
         return TRUE;
     case WM_COMMAND:
-        if (BarSupport::IsClickOf(wParam, kFirstLayerItem, kLayerCount))
-            layers_[LOWORD(wParam) - kFirstLayerItem].OnClicked();
+        if (BarSupport::IsClickOf(wParam, kCmdViewLayer1, kLayerCount))
+            layers_[LOWORD(wParam) - kCmdViewLayer1].OnClicked();
         break;
     default:
         break;

@@ -1,5 +1,6 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageArrangement.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/WideNumbers.h"
@@ -88,9 +89,9 @@ BOOL SVPageDialogBar::Create(CWnd* parent, UINT templateId, DWORD style, UINT id
         return FALSE;
     SubclassBottomBarItems(*this, edit_, layers_, scroll_);
     first_.SubclassDlgItem(kFirstPageItem, this);
-    previous_.SubclassDlgItem(kPreviousPageItem, this);
-    next_.SubclassDlgItem(kNextPageItem, this);
-    last_.SubclassDlgItem(kLastPageItem, this);
+    previous_.SubclassDlgItem(kCmdDocumentPreviousPage, this);
+    next_.SubclassDlgItem(kCmdDocumentNextPage, this);
+    last_.SubclassDlgItem(kCmdDocumentLastPage, this);
     return TRUE;
 }
 
@@ -265,8 +266,8 @@ BOOL SVPageDialogBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESU
         *result = 0;
         return TRUE;
     case WM_COMMAND:
-        if (BarSupport::IsClickOf(wParam, kFirstLayerItem, kLayerCount))
-            layers_[LOWORD(wParam) - kFirstLayerItem].OnClicked();
+        if (BarSupport::IsClickOf(wParam, kCmdViewLayer1, kLayerCount))
+            layers_[LOWORD(wParam) - kCmdViewLayer1].OnClicked();
         if (BarSupport::IsClickOf(wParam, kFirstPageItem, 1)) {
             FirstPage();
             *result = 0;

@@ -1,6 +1,7 @@
 #include "Scv/Win/Shell/PartNavigation.h"
 
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
+#include "Mensor/Util/CommandIds.h"
 
 #include <algorithm>
 #include <utility>
@@ -41,20 +42,20 @@ uint16_t PartAtPlace(int place) {
 }
 
 int TargetPlace(unsigned command, int current, int count) {
-    if (command == kScoreCommand)
+    if (command == kCmdViewLinkedPartsScore)
         return 0;
     if (count <= 0)
         return -1;
     switch (command) {
-    case kNextCommand:
+    case kCmdViewLinkedPartsNextPart:
         return current >= count ? 0 : current + 1;
-    case kPreviousCommand:
+    case kCmdViewLinkedPartsPreviousPart:
         return current <= 0 ? count : current - 1;
-    case kSwitchCommand:
+    case kCmdViewLinkedPartsEditLinkedPart:
         return current == 0 ? 1 : 0;
-    case kFirstPlaceCommand:
-    case kLastPlaceCommand: {
-        const int place = static_cast<int>(command - kSwitchCommand);
+    case kCmdViewLinkedPartsPart1:
+    case kCmdViewLinkedPartsPart2: {
+        const int place = static_cast<int>(command - kCmdViewLinkedPartsEditLinkedPart);
         return place <= count ? place : -1;
     }
     default:

@@ -7,9 +7,6 @@
 
 namespace PartNavigation {
 
-constexpr unsigned kScoreCommand = 53137, kNextCommand = 53138, kPreviousCommand = 53140, kSwitchCommand = 53141,
-                   kFirstPlaceCommand = 53142, kLastPlaceCommand = 53143;
-
 // The place of a part; 0 for the score or a part that does not exist.
 int PlaceOfPart(uint16_t partId);
 // The part at a place; the score for place 0 or a place past the last part.

@@ -5,6 +5,5 @@
 #include "Platform/Mfc/WinUser.h"
 
 inline constexpr WORD kPercussionInputMapsDialog = 50515;
-inline constexpr UINT kPercussionInputMapsCommand = 53194;
 
 void RunPercussionInputMapsDialog();

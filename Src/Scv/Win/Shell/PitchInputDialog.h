@@ -6,6 +6,5 @@
 #include "Platform/Mfc/WinUser.h"
 
 inline constexpr WORD kPitchInputDialog = 21501;
-inline constexpr UINT kMicrophoneSetupCommand = 35289;
 
 void RunPitchInputDialog(HWND parent);

@@ -17,6 +17,7 @@
 #include "Mensor/Play/RepeatPlayOrder.h"
 #include "Mensor/Play/TimeCode.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Gdi/ResourceImages.h"
@@ -72,14 +73,14 @@ struct Cell {
     int offset, width;
 };
 // The buttons' cells in the strips, in the order the bar places them.
-constexpr std::array<Cell, 8> kCells{{{Transport::GoToStart, 0, 14},
-                                      {Transport::Rewind, 14, 32},
-                                      {Transport::Stop, 46, 24},
-                                      {Transport::Play, 70, 24},
-                                      {Transport::Pause, 94, 24},
-                                      {Transport::Record, 118, 24},
-                                      {Transport::FastForward, 142, 32},
-                                      {Transport::GoToEnd, 174, 14}}};
+constexpr std::array<Cell, 8> kCells{{{kCmdMIDIGoToStart, 0, 14},
+                                      {kCmdMIDIRewind, 14, 32},
+                                      {kCmdMIDIStop, 46, 24},
+                                      {kCmdMIDIPlay, 70, 24},
+                                      {kCmdMIDIPause, 94, 24},
+                                      {kCmdMIDIRecord, 118, 24},
+                                      {kCmdMIDIFastForward, 142, 32},
+                                      {kCmdMIDIGoToEnd, 174, 14}}};
 // The tempo units of the menu items 29101-29109.
 constexpr std::array<int32_t, 9> kTempoUnits{4096, 2048, 1024, 512, 256, 3072, 1536, 768, 384};
 // A held rewind or fast-forward button steps at once, then three times 250 ms apart, then every 62 ms.
@@ -174,9 +175,9 @@ UINT TempoItemOfUnit(int32_t unit) {
 }
 
 int32_t TempoUnitOfItem(UINT item) {
-    if (item >= SVTempoMenu::kFirstItem && item <= SVTempoMenu::kLastItem)
-        return kTempoUnits[item - SVTempoMenu::kFirstItem];
-    return kTempoUnits[TempoItemOfUnit(1024) - SVTempoMenu::kFirstItem];
+    if (item >= kCmdNoteValuesWhole && item <= kCmdNoteValuesDottedSixteenth)
+        return kTempoUnits[item - kCmdNoteValuesWhole];
+    return kTempoUnits[TempoItemOfUnit(1024) - kCmdNoteValuesWhole];
 }
 
 MeasurePos ParseCounterText(const std::u16string& text) {
@@ -311,7 +312,7 @@ void SVPlaybackControls::LoadButtons() {
             buttons[i]->SetStrips(transport[0], transport[1], transport[2], kCells[i].offset, kCells[i].width);
             buttons[i]->SizeToContent();
         }
-    if (settingsButton_.ReplaceDialogButton(m_hWnd, static_cast<int>(Transport::SettingsButton))) {
+    if (settingsButton_.ReplaceDialogButton(m_hWnd, static_cast<int>(kCmdMIDIPlaybackSettings))) {
         std::array<std::shared_ptr<GdiDC>, 3> settings;
         for (size_t i = 0; i < 3; ++i)
             settings[i] = LoadResourceImage(module, kSettingsStrips[i]);
@@ -328,7 +329,7 @@ void SVPlaybackControls::LoadButtons() {
 void SVPlaybackControls::LayOut(CControlBar* referenceToolbar) {
     int height = 0;
     for (int id :
-         {static_cast<int>(Transport::GoToStart), static_cast<int>(Transport::CounterField), kTempoField, kPassCombo}) {
+         {static_cast<int>(kCmdMIDIGoToStart), static_cast<int>(Transport::CounterField), kTempoField, kPassCombo}) {
         const RECT r = BarItemRect(m_hWnd, id);
         height = std::max<int>(height, r.bottom - r.top);
     }
@@ -340,9 +341,9 @@ void SVPlaybackControls::LayOut(CControlBar* referenceToolbar) {
         height += kBarMargin;
     }
     // The transport buttons touch; the other items keep the gaps the template gives them.
-    int x = BarItemRect(m_hWnd, static_cast<int>(Transport::GoToStart)).left;
+    int x = BarItemRect(m_hWnd, static_cast<int>(kCmdMIDIGoToStart)).left;
     const int left = x;
-    int templateRight = BarItemRect(m_hWnd, static_cast<int>(Transport::GoToEnd)).right;
+    int templateRight = BarItemRect(m_hWnd, static_cast<int>(kCmdMIDIGoToEnd)).right;
     for (const Cell& cell : kCells) {
         HWND item = GetDlgItem(m_hWnd, static_cast<int>(cell.id));
         const RECT r = BarItemRect(m_hWnd, static_cast<int>(cell.id));
@@ -359,7 +360,7 @@ void SVPlaybackControls::LayOut(CControlBar* referenceToolbar) {
                         kTempoLabel,
                         kTempoField,
                         kTempoSpin,
-                        static_cast<int>(Transport::SettingsButton),
+                        static_cast<int>(kCmdMIDIPlaybackSettings),
                         static_cast<int>(Transport::TimeField)};
     int previousRight = x;
     for (int id : rest) {
@@ -392,7 +393,7 @@ void SVPlaybackControls::Play() {
     }
     // After a jump the counter is where playing starts.
     const bool fromCounter = lastAction_ == Transport::CounterField;
-    lastAction_ = Transport::Play;
+    lastAction_ = kCmdMIDIPlay;
     if (GetCurrentDocumentNumber() <= 0 || IsPlaybackRunActive() || (!IsMIDIDriverRunning() && !StartMIDIDriver(true)))
         return;
     ApplyTempoToDocument();
@@ -432,7 +433,7 @@ void SVPlaybackControls::Play() {
         if (again) {
             SetCounterToTime(jumpTime_);
             ReadJumpedCounter(position, pass);
-            lastAction_ = Transport::Play;
+            lastAction_ = kCmdMIDIPlay;
         }
     }
     SetPlaybackAbortHook(nullptr);
@@ -461,21 +462,21 @@ void SVPlaybackControls::Pause() {
         return;
     }
     playState_ = PlaybackState::Paused;
-    lastAction_ = Transport::Pause;
+    lastAction_ = kCmdMIDIPause;
     EnablePlaybackButtons(true);
 }
 
 void SVPlaybackControls::Stop() {
     EnablePlaybackButtons(false);
     playState_ = PlaybackState::Stopped;
-    lastAction_ = Transport::Stop;
+    lastAction_ = kCmdMIDIStop;
 }
 
 void SVPlaybackControls::GoToEnd() {
     if (playState_ == PlaybackState::Playing)
         playState_ = PlaybackState::Stopped;
     SetCounter(EndOfPiece(), 1);
-    lastAction_ = Transport::GoToEnd;
+    lastAction_ = kCmdMIDIGoToEnd;
 }
 
 void SVPlaybackControls::GoToStart() {
@@ -485,7 +486,7 @@ void SVPlaybackControls::GoToStart() {
         SetCounter(transportSettings.storedStart, transportSettings.storedStartPass);
     else
         SetCounter(MeasurePos{1, 0}, 1);
-    lastAction_ = Transport::GoToStart;
+    lastAction_ = kCmdMIDIGoToStart;
 }
 
 void SVPlaybackControls::ApplyTempoToDocument() {
@@ -507,14 +508,14 @@ void SVPlaybackControls::EnablePlaybackButtons(bool playing) {
         if (HWND item = GetDlgItem(m_hWnd, static_cast<int>(id)))
             ::EnableWindow(item, on);
     };
-    enable(Transport::Pause, playing);
-    enable(Transport::Stop, playing);
+    enable(kCmdMIDIPause, playing);
+    enable(kCmdMIDIStop, playing);
     counterEnabled_ = playing || transportSettings.startMode == PlaybackStartMode::Counter;
-    for (UINT id : {Transport::GoToStart, Transport::GoToEnd, Transport::Rewind, Transport::FastForward})
+    for (UINT id : {kCmdMIDIGoToStart, kCmdMIDIGoToEnd, kCmdMIDIRewind, kCmdMIDIFastForward})
         enable(id, counterEnabled_);
-    enable(Transport::Play, !playing);
-    enable(Transport::Record, !playing);
-    enable(Transport::SettingsButton, !playing);
+    enable(kCmdMIDIPlay, !playing);
+    enable(kCmdMIDIRecord, !playing);
+    enable(kCmdMIDIPlaybackSettings, !playing);
 }
 
 void SVPlaybackControls::RefreshFromDocument() {
@@ -673,7 +674,7 @@ void SVPlaybackControls::StepMeasure(int direction) {
     else
         position = MeasurePos{static_cast<int16_t>(std::max(position.measure - 1, 1)), 0};
     SetCounter(position, pass);
-    lastAction_ = direction > 0 ? Transport::FastForward : Transport::Rewind;
+    lastAction_ = direction > 0 ? kCmdMIDIFastForward : kCmdMIDIRewind;
 }
 
 void SVPlaybackControls::SetCounterToTime(int32_t ms) {
@@ -780,7 +781,7 @@ BOOL SVPlaybackControls::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LR
             FillPassList();
             return TRUE;
         }
-        if (id == Transport::SettingsButton && code == BN_CLICKED) {
+        if (id == kCmdMIDIPlaybackSettings && code == BN_CLICKED) {
             OpenSettings();
             return TRUE;
         }

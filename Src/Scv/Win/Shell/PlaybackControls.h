@@ -63,17 +63,8 @@ MeasurePos EndOfPiece();
 
 // The transport commands and the counter's private messages.
 namespace Transport {
-inline constexpr UINT GoToStart = 9900;
-inline constexpr UINT GoToEnd = 9901;
-inline constexpr UINT Rewind = 9902;
-inline constexpr UINT FastForward = 9903;
-inline constexpr UINT Play = 9905;
-inline constexpr UINT Stop = 9906;
-inline constexpr UINT Record = 9907;
-inline constexpr UINT Pause = 9908;
 inline constexpr UINT CounterField = 9909;
 inline constexpr UINT TempoButton = 9913;
-inline constexpr UINT SettingsButton = 9904;
 inline constexpr UINT TimeField = 9914;
 inline constexpr UINT FastForwardStep = 32017;
 inline constexpr UINT RewindStep = 32018;

@@ -11,6 +11,7 @@
 #include "Mensor/Play/RealTimePositions.h"
 #include "Mensor/Play/RepeatPlayOrder.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Rounding.h"
 #include "Mensor/Util/StringResources.h"
@@ -65,13 +66,13 @@ bool PlayingTime(MeasurePos position, int16_t pass, int32_t& ms) {
 
 int16_t SwingOfPreset(UINT command) {
     switch (command) {
-    case 35296:
+    case kCmdPresets768:
         return 768;
-    case 35297:
+    case kCmdPresets1024:
         return 1024;
-    case 35298:
+    case kCmdPresets1280:
         return 1280;
-    case 35299:
+    case kCmdPresets1536:
         return 1536;
     default:
         return 0;
@@ -418,7 +419,7 @@ BOOL SVPlaybackSettings::OnCmdMsg(UINT id, int code, void* extra) {
         default:
             break;
         }
-        if (id >= PlaybackSettingsItem::kFirstSwingPreset && id <= PlaybackSettingsItem::kLastSwingPreset) {
+        if (id >= kCmdPresetsNone && id <= kCmdPresets1536) {
             ShowSwing(SwingOfPreset(id));
             return TRUE;
         }

@@ -26,7 +26,6 @@ inline constexpr int kTimeCode = 50070, kClockTime = 50071;
 inline constexpr int kClick = 57239, kPerformanceFlags = 57250;
 // The swing presets menu (its first popup) and its commands: none, then 768, 1024, 1280 and 1536 MDUR.
 inline constexpr UINT kSwingPresetMenu = 1538;
-inline constexpr UINT kFirstSwingPreset = 35295, kLastSwingPreset = 35299;
 } // namespace PlaybackSettingsItem
 
 // The swing (MDUR) of a preset command; 0 for none and for any other command.

@@ -12,7 +12,6 @@
 
 namespace PlaybackSyncItem {
 inline constexpr WORD kTemplate = 50199;
-inline constexpr UINT kCommand = 53128;
 // The sync-mode radios: mode 1, 2, 4 and 3 (in id order).
 inline constexpr int kModeOne = 3, kModeTwo = 4, kModeFour = 5, kModeThree = 6;
 // The options of mode 2: flag bits 13 and 12.

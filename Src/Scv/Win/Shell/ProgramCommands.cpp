@@ -8,6 +8,7 @@
 #include "Mensor/Play/ClickSettings.h"
 #include "Mensor/Play/PlaybackSettings.h"
 #include "Mensor/Play/RepeatPlayOrder.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/FileChoosers.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
@@ -134,7 +135,7 @@ void CMainFrame::OnRestartMidiDriver() {
 }
 
 void CMainFrame::OnMidiSetup(UINT id) {
-    ToolBracket([this, id] { ShowMIDIDriverSetup(m_hWnd, id == kMidiSetupCommand ? 0 : 1); });
+    ToolBracket([this, id] { ShowMIDIDriverSetup(m_hWnd, id == kCmdMIDISetup ? 0 : 1); });
     // The devices behind the channels, and so their patch names, may have changed.
     InvalidatePatchMenus();
 }

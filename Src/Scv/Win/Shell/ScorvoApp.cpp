@@ -1,6 +1,7 @@
 #include "Scv/Win/Shell/ScorvoApp.h"
 #include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordSpelling.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Scv/Options/AutoSave.h"
 #include "Scv/Options/ProgramOptionPages.h"
 #include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
@@ -85,8 +86,6 @@ SVScorvoApp* theScorvoApp = nullptr;
 // The font kind of the music font test (a symbol font).
 constexpr uint16_t kMusicFontKind = 8194;
 constexpr char kMusicFont[] = "Cadenzo";
-// The main frame's File > Open.
-constexpr UINT kOpenFilesCommand = 10003;
 constexpr char16_t kRegistryRoot[] = u"Cantorel";
 constexpr char16_t kProfileName[] = u"ScorvoLyrette2012";
 
@@ -104,11 +103,6 @@ std::u16string WideOf(std::string_view utf8) {
 
 // The framework's print set-up and the program's page set-up.
 constexpr UINT kFramePageSetupCommand = ID_FILE_PRINT_SETUP;
-constexpr UINT kPageSetupCommand = 10027;
-// The debug menu, put into the menu bar when the program option asks for it.
-constexpr UINT kDebugMenu = 14000;
-// The debug menu's insert and delete timing, which the timing run of the command line starts with.
-constexpr UINT kAutomatedTimingCommand = 49022;
 
 } // namespace
 
@@ -124,7 +118,7 @@ BEGIN_MESSAGE_MAP(SVScorvoApp, CWinApp)
 ON_COMMAND(57600, &SVScorvoApp::OnFileNew)
 ON_COMMAND(11905, &SVScorvoApp::OnAppAbout)
 ON_COMMAND(kFramePageSetupCommand, &SVScorvoApp::OnFilePrintSetup)
-ON_COMMAND(kPageSetupCommand, &SVScorvoApp::OnFilePrintSetup)
+ON_COMMAND(kCmdFilePageSetup, &SVScorvoApp::OnFilePrintSetup)
 ON_COMMAND(65150, &SVScorvoApp::OnNothing)
 ON_COMMAND(65140, &SVScorvoApp::OnNothing)
 ON_COMMAND(65141, &SVScorvoApp::OnNothing)
@@ -139,12 +133,12 @@ ON_COMMAND_RANGE(53133, 53135, &SVScorvoApp::OnHelpTopicCommand)
 ON_COMMAND_RANGE(53119, 53120, &SVScorvoApp::OnHelpTopicCommand)
 ON_COMMAND(58537, &SVScorvoApp::OnHelpStartPage)
 ON_COMMAND(58538, &SVScorvoApp::OnHelpStartPage)
-ON_COMMAND_RANGE(kUserManualPdfCommand, kUserManualPdfCommand, &SVScorvoApp::OnDocumentationPdf)
-ON_COMMAND_RANGE(kQuickStartPdfCommand, kQuickStartPdfCommand, &SVScorvoApp::OnDocumentationPdf)
+ON_COMMAND_RANGE(kCmdHelpUserManualPDF, kCmdHelpUserManualPDF, &SVScorvoApp::OnDocumentationPdf)
+ON_COMMAND_RANGE(kCmdHelpQuickStartPDF, kCmdHelpQuickStartPDF, &SVScorvoApp::OnDocumentationPdf)
 ON_COMMAND(11916, &SVScorvoApp::OnReadMe)
 ON_COMMAND(34031, &SVScorvoApp::OnWebAddress)
 ON_COMMAND(35368, &SVScorvoApp::OnWebAddress)
-ON_COMMAND(kCheckForUpdatesCommand, &SVScorvoApp::OnCheckForUpdates)
+ON_COMMAND(kCmdHelpCheckForUpdates, &SVScorvoApp::OnCheckForUpdates)
 END_MESSAGE_MAP()
 
 void SVScorvoApp::OnFilePrintSetup() {
@@ -322,7 +316,7 @@ BOOL SVScorvoApp::InitInstance() {
         m_pMainWnd->PostMessage(WM_CLOSE);
     // The timing run of the command line: the message loop starts with the debug menu's insert and delete timing.
     if (IsAutomatedTiming() && m_pMainWnd)
-        m_pMainWnd->PostMessage(WM_COMMAND, kAutomatedTimingCommand);
+        m_pMainWnd->PostMessage(WM_COMMAND, kCmdDebugInsertDeleteTiming);
     return TRUE;
 }
 
@@ -365,9 +359,9 @@ void SVScorvoApp::LateSetUp(CMainFrame& frame) {
         GetScoreManagerController();
     }
     if (IsWorksheetsMenuOn())
-        frame.InsertToolMenu(WorksheetIds::kMenu);
+        frame.InsertToolMenu(kCmdWorksheetsMenu);
     if (TavikOption)
-        if (HMENU debug = frame.InsertToolMenu(kDebugMenu))
+        if (HMENU debug = frame.InsertToolMenu(kCmdDebugMenu))
             Notify<DebugMenuServices>().DebugMenuInserted(debug);
     // Without the system's MIDI the start said so already; the set-up would only say it again.
     if (commandLine_->startMidiDriver && StartMIDIDriver(true) && firstRun && CurrentMidiBackend().Available())
@@ -430,7 +424,7 @@ void SVScorvoApp::OpenCommandLineFiles() {
         // Each q of the command line asks for files in an Open dialog; without any file the start action runs.
         for (int32_t i = 0; i < commandLine_->openDialogs; ++i)
             if (m_pMainWnd)
-                m_pMainWnd->SendMessage(WM_COMMAND, kOpenFilesCommand);
+                m_pMainWnd->SendMessage(WM_COMMAND, kCmdFileOpen);
         if (commandLine_->files.GetSize() == 0 && commandLine_->unmatched.GetSize() == 0 &&
             commandLine_->openDialogs == 0)
             RunStartAction();

@@ -63,10 +63,6 @@ public:
     // Opens the help file at the topic; alert 8237 when it cannot be opened.
     void OpenHelpTopic(int topic);
 
-    // The documentation PDFs' commands: the user manual and the quick start.
-    static constexpr UINT kUserManualPdfCommand = 11907, kQuickStartPdfCommand = 11912;
-    static constexpr UINT kCheckForUpdatesCommand = 34033;
-
     DECLARE_MESSAGE_MAP()
 
 private:

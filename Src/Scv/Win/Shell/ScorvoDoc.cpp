@@ -14,6 +14,7 @@
 #include "Mensor/Output/GState.h"
 #include "Mensor/Post/GraphicExport.h"
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/DCROTS/CheckGraphicsDialog.h"
 #include "Scv/DCROTS/FontUtilitiesDialog.h"
@@ -44,9 +45,6 @@
 
 namespace {
 
-constexpr UINT kSaveCommand = 10006, kSaveAsCommand = 10007, kCloseCommand = 10004;
-constexpr UINT kExportPdfCommand = 60309, kExportGraphicCommand = 60310;
-constexpr UINT kLeftBarlineCommand = 11731;
 // While an export draws, the views of the score stop painting; a view with an area waiting paints it afterwards.
 constexpr int16_t kExportPaintSuspension = 2;
 
@@ -70,29 +68,29 @@ std::u16string FileNameOf(const std::u16string& path) {
 IMPLEMENT_DYNCREATE(CScorvoDoc)
 
 BEGIN_MESSAGE_MAP(CScorvoDoc, CDocument)
-ON_COMMAND(kSaveCommand, &CScorvoDoc::OnFileSave)
-ON_COMMAND(kSaveAsCommand, &CScorvoDoc::OnFileSaveAs)
-ON_COMMAND(kCloseCommand, &CScorvoDoc::OnFileClose)
-ON_COMMAND(kNewWindowCommand, &CScorvoDoc::OnWindowNew)
-ON_COMMAND(kExportPdfCommand, &CScorvoDoc::OnExportPdf)
-ON_COMMAND(kExportGraphicCommand, &CScorvoDoc::OnExportGraphic)
-ON_COMMAND(kLeftBarlineCommand, &CScorvoDoc::OnLeftBarlineOption)
-ON_COMMAND(kCategoryDesignerCommand, &CScorvoDoc::OnCategoryDesigner)
-ON_COMMAND(PageFormatDialog::kScoreCommand, &CScorvoDoc::OnPageFormatForScore)
-ON_COMMAND(PageFormatDialog::kPartsCommand, &CScorvoDoc::OnPageFormatForParts)
-ON_COMMAND(ConvertNoteTypes::kCommand, &CScorvoDoc::OnConvertNoteTypes)
-ON_COMMAND(SpacingWidths::kCommand, &CScorvoDoc::OnSpacingWidths)
-ON_COMMAND(MeasNumbRegionsDialog::kCommand, &CScorvoDoc::OnMeasureNumberRegions)
-ON_COMMAND(SlurContourDialog::kCommand, &CScorvoDoc::OnSlurContour)
-ON_COMMAND(TieContourDialog::kCommand, &CScorvoDoc::OnTieContour)
-ON_COMMAND(SmartFindDialog::kCommand, &CScorvoDoc::OnSmartFind)
-ON_COMMAND(CheckGraphics::kCommand, &CScorvoDoc::OnCheckGraphics)
-ON_COMMAND(FontUtilities::kCommand, &CScorvoDoc::OnFontUtilities)
-ON_COMMAND(DocumentOptionsSheet::kCommand, &CScorvoDoc::OnDocumentOptions)
-ON_COMMAND(FileInfoDialog::kCommand, &CScorvoDoc::OnFileInfo)
-ON_COMMAND(ProgramCommand::SpecialStaffToggle, &CScorvoDoc::OnSpecialStaff)
-ON_UPDATE_COMMAND_UI(kLeftBarlineCommand, &CScorvoDoc::OnUpdateLeftBarlineOption)
-ON_UPDATE_COMMAND_UI(SmartFindDialog::kCommand, &CScorvoDoc::OnUpdateSmartFind)
+ON_COMMAND(kCmdFileSave, &CScorvoDoc::OnFileSave)
+ON_COMMAND(kCmdFileSaveAs, &CScorvoDoc::OnFileSaveAs)
+ON_COMMAND(kCmdFileClose, &CScorvoDoc::OnFileClose)
+ON_COMMAND(kCmdWindowNewWindow, &CScorvoDoc::OnWindowNew)
+ON_COMMAND(kCmdFileExportPDF, &CScorvoDoc::OnExportPdf)
+ON_COMMAND(kCmdFileExportGraphic, &CScorvoDoc::OnExportGraphic)
+ON_COMMAND(kCmdDocumentLeftBarlineFollowsPreviousMeasure, &CScorvoDoc::OnLeftBarlineOption)
+ON_COMMAND(kCmdDocumentMarkingCategories, &CScorvoDoc::OnCategoryDesigner)
+ON_COMMAND(kCmdDocumentPageFormatForScore, &CScorvoDoc::OnPageFormatForScore)
+ON_COMMAND(kCmdDocumentPageFormatForParts, &CScorvoDoc::OnPageFormatForParts)
+ON_COMMAND(kCmdDocumentConvertPercussionNoteTypes, &CScorvoDoc::OnConvertNoteTypes)
+ON_COMMAND(kCmdDocumentMusicSpacingWidths, &CScorvoDoc::OnSpacingWidths)
+ON_COMMAND(kCmdDocumentMeasureNumberRegions, &CScorvoDoc::OnMeasureNumberRegions)
+ON_COMMAND(kCmdDocumentSlurContour, &CScorvoDoc::OnSlurContour)
+ON_COMMAND(kCmdDocumentTieContour, &CScorvoDoc::OnTieContour)
+ON_COMMAND(kCmdEditSmartFind, &CScorvoDoc::OnSmartFind)
+ON_COMMAND(kCmdDocumentCheckGraphics, &CScorvoDoc::OnCheckGraphics)
+ON_COMMAND(kCmdDocumentFontUtilities, &CScorvoDoc::OnFontUtilities)
+ON_COMMAND(kCmdDocumentOptions, &CScorvoDoc::OnDocumentOptions)
+ON_COMMAND(kCmdDocumentFileInfo, &CScorvoDoc::OnFileInfo)
+ON_COMMAND(kCmdViewAddSpecialStaff, &CScorvoDoc::OnSpecialStaff)
+ON_UPDATE_COMMAND_UI(kCmdDocumentLeftBarlineFollowsPreviousMeasure, &CScorvoDoc::OnUpdateLeftBarlineOption)
+ON_UPDATE_COMMAND_UI(kCmdEditSmartFind, &CScorvoDoc::OnUpdateSmartFind)
 ON_COMMAND(53136, &CScorvoDoc::OnNothing)
 ON_COMMAND(10025, &CScorvoDoc::OnNothing)
 ON_COMMAND(10020, &CScorvoDoc::OnNothing)

@@ -8,9 +8,6 @@
 
 class ExportGraphic;
 
-// Window > New Window: one more window on the score.
-constexpr UINT kNewWindowCommand = 58575;
-
 class CScorvoDoc : public CDocument {
 public:
     DECLARE_DYNCREATE(CScorvoDoc)

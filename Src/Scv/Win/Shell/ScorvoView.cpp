@@ -13,6 +13,7 @@
 #include "Mensor/Graf/Drvr/Notation/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/WindowPaint.h"
@@ -43,26 +44,17 @@
 
 namespace {
 
-// View commands.
-constexpr UINT kLayerFirst = 10633, kLayerLast = 10636;
-constexpr UINT kZoom100 = 10621, kZoom200 = 10620, kZoom400 = 10637, kZoom50 = 10623, kZoom75 = 10622;
-constexpr UINT kZoomIn = 10716, kZoomOut = 10717, kZoomBack = 10625, kFitPage = 10626, kRedraw = 10604;
-constexpr UINT kPrintCommand = 10028;
-// The page view drawn anew, the dimmed entries of the view switched, the view redrawn as the dim option has it.
-constexpr UINT kRefreshPageView = 10603, kDimHiddenEntries = 10631, kRedrawDimmed = 10709;
-// The three zoom presets of the program, the zoom dialog and the page width.
-constexpr UINT kZoomPresetFirst = 35445, kZoomPresetLast = 35447, kZoomOther = 10624, kFitWidth = 10715;
 constexpr int kZoomPresetTextLength = 64;
 
 int16_t PresetZoom(UINT id) {
     switch (id) {
-    case kZoom200:
+    case kCmdViewZoom200Pct:
         return 200;
-    case kZoom400:
+    case kCmdViewZoom400Pct:
         return 400;
-    case kZoom50:
+    case kCmdViewZoom50Pct:
         return 50;
-    case kZoom75:
+    case kCmdViewZoom75Pct:
         return 75;
     default:
         return 100;
@@ -126,52 +118,52 @@ void DocWindowState::MakeCurrent(bool notify) {
 IMPLEMENT_DYNCREATE(CScorvoView)
 
 BEGIN_MESSAGE_MAP(CScorvoView, CView)
-ON_COMMAND_RANGE(kLayerFirst, kLayerLast, &CScorvoView::OnLayer)
+ON_COMMAND_RANGE(kCmdViewLayer1, kCmdViewLayer4, &CScorvoView::OnLayer)
 ON_UPDATE_COMMAND_UI(10633, &CScorvoView::OnUpdateLayer)
 ON_UPDATE_COMMAND_UI(10634, &CScorvoView::OnUpdateLayer)
 ON_UPDATE_COMMAND_UI(10635, &CScorvoView::OnUpdateLayer)
 ON_UPDATE_COMMAND_UI(10636, &CScorvoView::OnUpdateLayer)
-ON_COMMAND_RANGE(kZoom200, kZoom100, &CScorvoView::OnZoomPreset)
-ON_COMMAND_RANGE(kZoom75, kZoom50, &CScorvoView::OnZoomPreset)
-ON_COMMAND(kZoom400, &CScorvoView::OnZoomPreset400)
-ON_UPDATE_COMMAND_UI(kZoom100, &CScorvoView::OnUpdateZoomPreset)
-ON_UPDATE_COMMAND_UI(kZoom200, &CScorvoView::OnUpdateZoomPreset)
-ON_UPDATE_COMMAND_UI(kZoom400, &CScorvoView::OnUpdateZoomPreset)
-ON_UPDATE_COMMAND_UI(kZoom50, &CScorvoView::OnUpdateZoomPreset)
-ON_UPDATE_COMMAND_UI(kZoom75, &CScorvoView::OnUpdateZoomPreset)
-ON_COMMAND(kZoomIn, &CScorvoView::OnZoomIn)
-ON_COMMAND(kZoomOut, &CScorvoView::OnZoomOut)
-ON_COMMAND(kZoomBack, &CScorvoView::OnZoomBack)
-ON_COMMAND_RANGE(kZoomPresetFirst, kZoomPresetLast, &CScorvoView::OnZoomProgramPreset)
+ON_COMMAND_RANGE(kCmdViewZoom200Pct, kCmdViewZoom100Pct, &CScorvoView::OnZoomPreset)
+ON_COMMAND_RANGE(kCmdViewZoom75Pct, kCmdViewZoom50Pct, &CScorvoView::OnZoomPreset)
+ON_COMMAND(kCmdViewZoom400Pct, &CScorvoView::OnZoomPreset400)
+ON_UPDATE_COMMAND_UI(kCmdViewZoom100Pct, &CScorvoView::OnUpdateZoomPreset)
+ON_UPDATE_COMMAND_UI(kCmdViewZoom200Pct, &CScorvoView::OnUpdateZoomPreset)
+ON_UPDATE_COMMAND_UI(kCmdViewZoom400Pct, &CScorvoView::OnUpdateZoomPreset)
+ON_UPDATE_COMMAND_UI(kCmdViewZoom50Pct, &CScorvoView::OnUpdateZoomPreset)
+ON_UPDATE_COMMAND_UI(kCmdViewZoom75Pct, &CScorvoView::OnUpdateZoomPreset)
+ON_COMMAND(kCmdViewZoomIn, &CScorvoView::OnZoomIn)
+ON_COMMAND(kCmdViewZoomOut, &CScorvoView::OnZoomOut)
+ON_COMMAND(kCmdViewZoomPreviousZoom, &CScorvoView::OnZoomBack)
+ON_COMMAND_RANGE(kCmdViewZoomPreset1, kCmdViewZoomPreset3, &CScorvoView::OnZoomProgramPreset)
 ON_UPDATE_COMMAND_UI(35445, &CScorvoView::OnUpdateZoomProgramPreset)
 ON_UPDATE_COMMAND_UI(35446, &CScorvoView::OnUpdateZoomProgramPreset)
 ON_UPDATE_COMMAND_UI(35447, &CScorvoView::OnUpdateZoomProgramPreset)
-ON_COMMAND(kZoomOther, &CScorvoView::OnZoomOther)
-ON_UPDATE_COMMAND_UI(kZoomOther, &CScorvoView::OnUpdateZoomOther)
-ON_COMMAND(kFitWidth, &CScorvoView::OnFitWidth)
-ON_UPDATE_COMMAND_UI(kFitWidth, &CScorvoView::OnUpdatePageViewOnly)
-ON_COMMAND(kFitPage, &CScorvoView::OnFitPage)
-ON_UPDATE_COMMAND_UI(kFitPage, &CScorvoView::OnUpdatePageViewOnly)
-ON_COMMAND(kRedraw, &CScorvoView::OnRedraw)
-ON_COMMAND(kRefreshPageView, &CScorvoView::OnRefreshPageView)
-ON_COMMAND(kDimHiddenEntries, &CScorvoView::OnDimHiddenEntries)
-ON_UPDATE_COMMAND_UI(kDimHiddenEntries, &CScorvoView::OnUpdateDimHiddenEntries)
-ON_COMMAND(kRedrawDimmed, &CScorvoView::OnRedrawDimmed)
-ON_UPDATE_COMMAND_UI(kRedrawDimmed, &CScorvoView::OnUpdateRedrawDimmed)
-ON_COMMAND(kPrintCommand, &CScorvoView::OnPrint)
+ON_COMMAND(kCmdViewZoomOther, &CScorvoView::OnZoomOther)
+ON_UPDATE_COMMAND_UI(kCmdViewZoomOther, &CScorvoView::OnUpdateZoomOther)
+ON_COMMAND(kCmdViewZoomFitWidth, &CScorvoView::OnFitWidth)
+ON_UPDATE_COMMAND_UI(kCmdViewZoomFitWidth, &CScorvoView::OnUpdatePageViewOnly)
+ON_COMMAND(kCmdViewZoomFitPage, &CScorvoView::OnFitPage)
+ON_UPDATE_COMMAND_UI(kCmdViewZoomFitPage, &CScorvoView::OnUpdatePageViewOnly)
+ON_COMMAND(kCmdViewRedraw, &CScorvoView::OnRedraw)
+ON_COMMAND(kCmdViewRefreshPageView, &CScorvoView::OnRefreshPageView)
+ON_COMMAND(kCmdViewShowHiddenEntriesDimmed, &CScorvoView::OnDimHiddenEntries)
+ON_UPDATE_COMMAND_UI(kCmdViewShowHiddenEntriesDimmed, &CScorvoView::OnUpdateDimHiddenEntries)
+ON_COMMAND(kCmdViewRedrawWithDimmedEntries, &CScorvoView::OnRedrawDimmed)
+ON_UPDATE_COMMAND_UI(kCmdViewRedrawWithDimmedEntries, &CScorvoView::OnUpdateRedrawDimmed)
+ON_COMMAND(kCmdFilePrint, &CScorvoView::OnPrint)
 ON_COMMAND(10630, &CScorvoView::OnNothing)
 ON_COMMAND_RANGE(10611, 10619, &CScorvoView::OnNothingRange)
-ON_COMMAND_RANGE(kFirstPageArrangementCommand, kLastPageArrangementCommand, &CScorvoView::OnPageArrangement)
+ON_COMMAND_RANGE(kCmdViewPageArrangementRowsFacing, kCmdViewPageArrangementOnePage, &CScorvoView::OnPageArrangement)
 ON_COMMAND_RANGE(58507, 58508, &CScorvoView::OnPageArrangement)
 ON_COMMAND_RANGE(10650, 10699, &CScorvoView::OnNothingRange)
-ON_COMMAND_RANGE(PartNavigation::kScoreCommand, PartNavigation::kNextCommand, &CScorvoView::OnPartNavigation)
-ON_COMMAND_RANGE(PartNavigation::kPreviousCommand, PartNavigation::kLastPlaceCommand, &CScorvoView::OnPartNavigation)
-ON_UPDATE_COMMAND_UI(PartNavigation::kScoreCommand, &CScorvoView::OnUpdatePartNavigation)
-ON_UPDATE_COMMAND_UI(PartNavigation::kNextCommand, &CScorvoView::OnUpdatePartNavigation)
-ON_UPDATE_COMMAND_UI(PartNavigation::kPreviousCommand, &CScorvoView::OnUpdatePartNavigation)
-ON_UPDATE_COMMAND_UI(PartNavigation::kSwitchCommand, &CScorvoView::OnUpdatePartNavigation)
-ON_UPDATE_COMMAND_UI(PartNavigation::kFirstPlaceCommand, &CScorvoView::OnUpdatePartNavigation)
-ON_UPDATE_COMMAND_UI(PartNavigation::kLastPlaceCommand, &CScorvoView::OnUpdatePartNavigation)
+ON_COMMAND_RANGE(kCmdViewLinkedPartsScore, kCmdViewLinkedPartsNextPart, &CScorvoView::OnPartNavigation)
+ON_COMMAND_RANGE(kCmdViewLinkedPartsPreviousPart, kCmdViewLinkedPartsPart2, &CScorvoView::OnPartNavigation)
+ON_UPDATE_COMMAND_UI(kCmdViewLinkedPartsScore, &CScorvoView::OnUpdatePartNavigation)
+ON_UPDATE_COMMAND_UI(kCmdViewLinkedPartsNextPart, &CScorvoView::OnUpdatePartNavigation)
+ON_UPDATE_COMMAND_UI(kCmdViewLinkedPartsPreviousPart, &CScorvoView::OnUpdatePartNavigation)
+ON_UPDATE_COMMAND_UI(kCmdViewLinkedPartsEditLinkedPart, &CScorvoView::OnUpdatePartNavigation)
+ON_UPDATE_COMMAND_UI(kCmdViewLinkedPartsPart1, &CScorvoView::OnUpdatePartNavigation)
+ON_UPDATE_COMMAND_UI(kCmdViewLinkedPartsPart2, &CScorvoView::OnUpdatePartNavigation)
 END_MESSAGE_MAP()
 
 CScorvoView::~CScorvoView() {
@@ -512,16 +504,16 @@ void CScorvoView::OnUpdatePartNavigation(CCmdUI* ui) {
     const int current = state_ ? PartNavigation::PlaceOfPart(state_->view.part) : 0;
     const int target = PartNavigation::TargetPlace(ui->m_nID, current, CountParts());
     ui->Enable(target >= 0);
-    if (ui->m_nID == PartNavigation::kSwitchCommand) {
+    if (ui->m_nID == kCmdViewLinkedPartsEditLinkedPart) {
         WCHAR text[64] = {};
         LoadStringResource(current == 0 ? LibraryString::EditLinkedPartMenuText : LibraryString::EditScoreMenuText,
                            text, static_cast<int>(std::size(text)));
         if (ui->m_pMenu)
             ui->SetText(text);
-    } else if (ui->m_nID == PartNavigation::kScoreCommand) {
+    } else if (ui->m_nID == kCmdViewLinkedPartsScore) {
         ui->SetCheck(current == 0);
-    } else if (ui->m_nID >= PartNavigation::kFirstPlaceCommand) {
-        const int place = static_cast<int>(ui->m_nID - PartNavigation::kSwitchCommand);
+    } else if (ui->m_nID >= kCmdViewLinkedPartsPart1) {
+        const int place = static_cast<int>(ui->m_nID - kCmdViewLinkedPartsEditLinkedPart);
         ui->SetCheck(target >= 0 && current == place);
         SVPartDefinition definition;
         if (ui->m_pMenu && target >= 0 && definition.LoadPartDefinition(PartNavigation::PartAtPlace(place))) {
@@ -546,13 +538,13 @@ void CScorvoView::ApplyZoom(int16_t zoom) {
 }
 
 void CScorvoView::OnLayer(UINT id) {
-    SetCurrentLayer(static_cast<int16_t>(id - kLayerFirst));
+    SetCurrentLayer(static_cast<int16_t>(id - kCmdViewLayer1));
     if (state_)
-        state_->currentLayer = static_cast<int16_t>(id - kLayerFirst);
+        state_->currentLayer = static_cast<int16_t>(id - kCmdViewLayer1);
 }
 
 void CScorvoView::OnUpdateLayer(CCmdUI* ui) {
-    ui->SetCheck(GetCurrentLayer() == static_cast<int16_t>(ui->m_nID - kLayerFirst));
+    ui->SetCheck(GetCurrentLayer() == static_cast<int16_t>(ui->m_nID - kCmdViewLayer1));
 }
 
 void CScorvoView::OnZoomPreset(UINT id) {
@@ -568,13 +560,13 @@ void CScorvoView::OnUpdateZoomPreset(CCmdUI* ui) {
 }
 
 void CScorvoView::OnZoomProgramPreset(UINT id) {
-    ApplyZoom(GetZoomPreset(static_cast<int>(id - kZoomPresetFirst) + 1));
+    ApplyZoom(GetZoomPreset(static_cast<int>(id - kCmdViewZoomPreset1) + 1));
 }
 
 void CScorvoView::OnUpdateZoomProgramPreset(CCmdUI* ui) {
-    const int16_t preset = GetZoomPreset(static_cast<int>(ui->m_nID - kZoomPresetFirst) + 1);
+    const int16_t preset = GetZoomPreset(static_cast<int>(ui->m_nID - kCmdViewZoomPreset1) + 1);
     WCHAR format[kZoomPresetTextLength] = {};
-    LoadStringResource(LibraryString::ZoomPresetOneItem + (ui->m_nID - kZoomPresetFirst), format,
+    LoadStringResource(LibraryString::ZoomPresetOneItem + (ui->m_nID - kCmdViewZoomPreset1), format,
                        kZoomPresetTextLength);
     WCHAR text[kZoomPresetTextLength] = {};
     _snwprintf_s(text, kZoomPresetTextLength, _TRUNCATE, format, static_cast<int>(preset));

@@ -8,8 +8,6 @@
 
 #include <vector>
 
-inline constexpr UINT kSoundmapPriorityCommand = 53117;
-
 class SVSoundmapPriorityDlg : public SVScorvoDialog {
 public:
     SVSoundmapPriorityDlg();

@@ -10,7 +10,6 @@
 
 namespace TipOfTheDay {
 inline constexpr UINT kTemplate = 5033;
-inline constexpr UINT kCommand = 32916;
 inline constexpr int kShowAtStartUp = 1001, kNextTip = 1002, kTipText = 1004;
 // A line longer than this is shown in pieces.
 inline constexpr int kLineLength = 999;

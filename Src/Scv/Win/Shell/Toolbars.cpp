@@ -1,5 +1,6 @@
 #include "Scv/Win/Shell/Toolbars.h"
 
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Platform/Gdi/GdiDevice.h"
@@ -24,8 +25,6 @@ constexpr SettingID kAutoClosePalettes =
     MakeSettingID(ProgramString::SectionPalettes, ProgramString::KeyAutoClosePalettes);
 constexpr SettingID kAutoCloseSimple = MakeSettingID(ProgramString::SectionPalettes, ProgramString::KeyAutoCloseSimple);
 constexpr SettingID kSimpleShowRests = MakeSettingID(ProgramString::SectionPalettes, ProgramString::KeySimpleShowRests);
-constexpr UINT kSimpleEntryTool = 33006;
-constexpr UINT kFirstSimpleEntryTool = 33100, kLastSimpleEntryTool = 33128;
 constexpr char16_t kMissingText[] = u"(Error!)";
 // A stored arrangement longer than this is no bar's.
 constexpr size_t kLongestArrangement = 256;
@@ -38,7 +37,7 @@ const GlobalReset toolbarsReset([] {
 });
 
 bool IsSimpleEntryTool(UINT id) {
-    return id == kSimpleEntryTool || (id >= kFirstSimpleEntryTool && id <= kLastSimpleEntryTool);
+    return id == kCmdSimpleEntryTool || (id >= kCmdSimpleEraserTool && id <= kCmdSimple128thRestTool);
 }
 
 std::vector<UINT> Range(UINT first, UINT last) {
@@ -297,7 +296,7 @@ void SVSimpleEntryPalette::OnDoubleClick(UINT id) {
     if (!tools)
         return;
     if (!IsSimpleEntryTool(tools->CurrentTool()))
-        tools->SelectTool(kSimpleEntryTool);
+        tools->SelectTool(kCmdSimpleEntryTool);
     tools->ChooseSimpleEntryTool(id, true, false, true, true);
 }
 

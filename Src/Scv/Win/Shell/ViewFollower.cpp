@@ -6,6 +6,7 @@
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaybackSettings.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/Edits/ScvRegion.h"
@@ -18,10 +19,6 @@
 #include <algorithm>
 
 namespace {
-
-// The note-entry tools that must be off while the selection is put aside or brought back.
-constexpr int32_t kSpeedyEntryToolId = 33019;
-constexpr int32_t kTapscribeToolId = 33007;
 
 // The colour of the play cursor in the display colour table.
 constexpr int32_t kPlayCursorColorCategory = 19;
@@ -200,7 +197,7 @@ void ViewFollower::Stop() {
 
 void ViewFollower::SetToolAndSelectionAside() {
     ScorvoTool& tool = GetCurrentTool();
-    const bool entryTool = tool.toolId == kSpeedyEntryToolId || tool.toolId == kTapscribeToolId;
+    const bool entryTool = tool.toolId == kCmdSpeedyEntryTool || tool.toolId == kCmdKeyflowTool;
     if (entryTool)
         tool.DeactivateTool(ToolMode::Temporary);
     savedRegion_ = GetStoredCurrentRegion();

@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Dyna/RehearsalMarks.h"
 #include "Mensor/Nutx/TextFontNames.h"
 #include "Mensor/Nutx/TextInserts.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -297,7 +298,7 @@ TEST_F(ExpressionDesignerTest, TheMenuBarOffersTheTextCommandsOnlyWhileTheEditor
         SetFocus(s.textPage.EditorWindow());
         s.UpdateMenuBar();
         boldInEditor = !grey(29660);
-        selectAllInEditor = !grey(EditTextCommand::SelectAll);
+        selectAllInEditor = !grey(kCmdEditSelectAll);
         alwaysGreyInEditor = grey(ExpressionDesigner::kAlwaysGreyCommand);
         SetFocus(GetDlgItem(s.textPage.m_hWnd, MarkingPageItem::Bold));
         s.UpdateMenuBar();

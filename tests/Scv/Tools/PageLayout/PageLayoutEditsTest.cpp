@@ -15,6 +15,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Scv/Edits/PartPageLayoutServices.h"
 #include "Scv/Tools/PageLayout/PageLayoutEdits.h"
 #include "Scv/Tools/PageLayout/PageLayoutState.h"
@@ -86,18 +87,42 @@ TEST_F(PageLayoutEditsTest, AMarginScopeChoosesThePagesThatTakeTheChange) {
         std::vector<int16_t> changed;
     };
     const Case cases[] = {
-        {"the current page", MarginScope::CurrentPage, 3, 1, kThroughLastPage, PageRangeParity::EveryPage, {3}},
-        {"all pages", MarginScope::AllPages, 3, 1, kThroughLastPage, PageRangeParity::EveryPage, {1, 2, 3, 4, 5}},
+        {"the current page",
+         MarginScope::CurrentPage,
+         3,
+         1,
+         kThroughLastPage,
+         kCmdPageLayoutApplyPageMarginsToAllPages,
+         {3}},
+        {"all pages",
+         MarginScope::AllPages,
+         3,
+         1,
+         kThroughLastPage,
+         kCmdPageLayoutApplyPageMarginsToAllPages,
+         {1, 2, 3, 4, 5}},
         {"the pages of its side",
          MarginScope::LeftRightPages,
          3,
          1,
          kThroughLastPage,
-         PageRangeParity::EveryPage,
+         kCmdPageLayoutApplyPageMarginsToAllPages,
          {1, 3, 5}},
-        {"the page range", MarginScope::PageRange, 3, 2, 4, PageRangeParity::EveryPage, {2, 3, 4}},
-        {"the range's pages of its side", MarginScope::PageRange, 3, 1, 5, PageRangeParity::SameParity, {1, 3, 5}},
-        {"a page outside the range alone", MarginScope::PageRange, 5, 2, 3, PageRangeParity::EveryPage, {5}},
+        {"the page range", MarginScope::PageRange, 3, 2, 4, kCmdPageLayoutApplyPageMarginsToAllPages, {2, 3, 4}},
+        {"the range's pages of its side",
+         MarginScope::PageRange,
+         3,
+         1,
+         5,
+         kCmdPageLayoutApplyPageMarginsToLeftOrRightPages,
+         {1, 3, 5}},
+        {"a page outside the range alone",
+         MarginScope::PageRange,
+         5,
+         2,
+         3,
+         kCmdPageLayoutApplyPageMarginsToAllPages,
+         {5}},
     };
     for (const Case& c : cases) {
         MakePages(5);

@@ -10,6 +10,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageFormat.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/VirtualKeys.h"
@@ -25,8 +26,6 @@
 
 namespace page_layout_tool_keys_test {
 
-constexpr int kPageLayoutTool = 33018, kZoomTool = 33061;
-
 class PageLayoutToolKeysTest : public ToolWindowTest {
 protected:
     void SetUp() override {
@@ -36,7 +35,7 @@ protected:
         ScoreBuilder b;
         b.Measures(2).Staff(1);
         ASSERT_EQ(LoadResourceLibrary(), 0);
-        ASSERT_TRUE(SelectToolByID(kPageLayoutTool));
+        ASSERT_TRUE(SelectToolByID(kCmdPageLayoutTool));
         commands.clear();
     }
     // The key pressed with Ctrl (or without) as the program's message loop offers it to the current tool.
@@ -64,11 +63,11 @@ TEST_F(PageLayoutToolKeysTest, TheToolsKeysBecomeCommandsOfTheMainWindow) {
                           {VK_DELETE, true, false}};
     for (const Case& c : cases)
         EXPECT_EQ(Press(c.key, c.ctrl), c.translated) << "key " << c.key << (c.ctrl ? " with Ctrl" : "");
-    EXPECT_EQ(commands, (std::vector<UINT>{PageLayoutCommand::SelectAll, PageLayoutCommand::InsertPageBreak}));
+    EXPECT_EQ(commands, (std::vector<UINT>{kCmdEditSelectAll, kCmdPageLayoutInsertPageBreak}));
 }
 
 TEST_F(PageLayoutToolKeysTest, AnotherToolCurrentLeavesTheKeysAlone) {
-    ASSERT_TRUE(SelectToolByID(kZoomTool));
+    ASSERT_TRUE(SelectToolByID(kCmdZoomTool));
     commands.clear();
     EXPECT_FALSE(Press('A', true));
     EXPECT_TRUE(commands.empty());
@@ -112,10 +111,13 @@ protected:
         const UINT state = GetMenuState(GetMenu(host->mainWindow), id, MF_BYCOMMAND);
         return {(state & MF_GRAYED) == 0, (state & MF_CHECKED) != 0};
     }
-    static constexpr UINT kMenuItems[] = {PageLayoutCommand::DeleteSystems,    PageLayoutCommand::InsertPageBreak,
-                                          PageLayoutCommand::RemovePageBreak,  PageLayoutCommand::SpaceSystems,
-                                          PageLayoutCommand::ScopeCurrent,     PageLayoutCommand::ScopeLeftRightPages,
-                                          PageLayoutCommand::KeepMarginsInPage};
+    static constexpr UINT kMenuItems[] = {kCmdPageLayoutDeleteSystems,
+                                          kCmdPageLayoutInsertPageBreak,
+                                          kCmdPageLayoutRemovePageBreak,
+                                          kCmdPageLayoutSpaceSystemsEvenly,
+                                          kCmdPageLayoutApplyPageMarginsToCurrentPage,
+                                          kCmdPageLayoutApplyPageMarginsToLeftOrRightPages,
+                                          kCmdPageLayoutKeepMarginsInsideThePage};
     void SelectSystem(int16_t system) {
         handles.DeselectAllHandles();
         handles[system - 1].selected = true;
@@ -125,7 +127,6 @@ protected:
 };
 
 TEST_F(PageLayoutToolMenuTest, TheSystemCommandsFollowTheFirstSelectedSystem) {
-    namespace Cmd = PageLayoutCommand;
     struct Case {
         int16_t selected;
         bool pageBreakOnSecond;
@@ -145,36 +146,35 @@ TEST_F(PageLayoutToolMenuTest, TheSystemCommandsFollowTheFirstSelectedSystem) {
         MSPEC second(2);
         second.newflag = c.pageBreakOnSecond ? MeasureNewFlag::NewPage : uint16_t{0};
         ASSERT_TRUE(second.Save(2));
-        EXPECT_EQ(Update(Cmd::DeleteSystems).enabled, c.canDelete) << "system " << c.selected;
-        EXPECT_EQ(Update(Cmd::InsertPageBreak).enabled, c.canInsertBreak) << "system " << c.selected;
-        EXPECT_EQ(Update(Cmd::RemovePageBreak).enabled, c.canRemoveBreak) << "system " << c.selected;
-        EXPECT_TRUE(Update(Cmd::SpaceSystems).enabled);
+        EXPECT_EQ(Update(kCmdPageLayoutDeleteSystems).enabled, c.canDelete) << "system " << c.selected;
+        EXPECT_EQ(Update(kCmdPageLayoutInsertPageBreak).enabled, c.canInsertBreak) << "system " << c.selected;
+        EXPECT_EQ(Update(kCmdPageLayoutRemovePageBreak).enabled, c.canRemoveBreak) << "system " << c.selected;
+        EXPECT_TRUE(Update(kCmdPageLayoutSpaceSystemsEvenly).enabled);
     }
 }
 
 TEST_F(PageLayoutToolMenuTest, OneScopeIsCheckedAndTheKeepInsideOptionShowsItsState) {
-    namespace Cmd = PageLayoutCommand;
     SetMarginScope(MarginScope::LeftRightPages);
     SetKeepsMarginsInPage(false);
-    EXPECT_FALSE(Update(Cmd::ScopeCurrent).checked);
-    EXPECT_TRUE(Update(Cmd::ScopeLeftRightPages).checked);
-    EXPECT_FALSE(Update(Cmd::KeepMarginsInPage).checked);
-    ASSERT_TRUE(host->manager.OnCmdMsg(Cmd::ScopeCurrent, CN_COMMAND, nullptr));
-    ASSERT_TRUE(host->manager.OnCmdMsg(Cmd::KeepMarginsInPage, CN_COMMAND, nullptr));
-    EXPECT_TRUE(Update(Cmd::ScopeCurrent).checked);
-    EXPECT_FALSE(Update(Cmd::ScopeLeftRightPages).checked);
-    EXPECT_TRUE(Update(Cmd::KeepMarginsInPage).checked);
+    EXPECT_FALSE(Update(kCmdPageLayoutApplyPageMarginsToCurrentPage).checked);
+    EXPECT_TRUE(Update(kCmdPageLayoutApplyPageMarginsToLeftOrRightPages).checked);
+    EXPECT_FALSE(Update(kCmdPageLayoutKeepMarginsInsideThePage).checked);
+    ASSERT_TRUE(host->manager.OnCmdMsg(kCmdPageLayoutApplyPageMarginsToCurrentPage, CN_COMMAND, nullptr));
+    ASSERT_TRUE(host->manager.OnCmdMsg(kCmdPageLayoutKeepMarginsInsideThePage, CN_COMMAND, nullptr));
+    EXPECT_TRUE(Update(kCmdPageLayoutApplyPageMarginsToCurrentPage).checked);
+    EXPECT_FALSE(Update(kCmdPageLayoutApplyPageMarginsToLeftOrRightPages).checked);
+    EXPECT_TRUE(Update(kCmdPageLayoutKeepMarginsInsideThePage).checked);
 }
 
 TEST_F(PageLayoutToolMenuTest, ThePageBreakCommandPutsTheBreakBeforeTheSelectedSystemAndTakesItAway) {
     SelectSystem(2);
     SetSystemRange(2, 2);
     for (const bool expected : {true, false}) {
-        ASSERT_TRUE(host->manager.OnCmdMsg(PageLayoutCommand::InsertPageBreak, CN_COMMAND, nullptr));
+        ASSERT_TRUE(host->manager.OnCmdMsg(kCmdPageLayoutInsertPageBreak, CN_COMMAND, nullptr));
         EXPECT_EQ((MSPEC(2).newflag & MeasureNewFlag::NewPage) != 0, expected);
     }
     SetSystemRange(1, kThroughLastSystem);
-    ASSERT_TRUE(host->manager.OnCmdMsg(PageLayoutCommand::InsertPageBreak, CN_COMMAND, nullptr));
+    ASSERT_TRUE(host->manager.OnCmdMsg(kCmdPageLayoutInsertPageBreak, CN_COMMAND, nullptr));
     EXPECT_EQ(MSPEC(1).newflag & MeasureNewFlag::NewPage, 0) << "nothing goes before the score's first measure";
 }
 

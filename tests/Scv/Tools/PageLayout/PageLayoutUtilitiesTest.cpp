@@ -18,6 +18,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Tools/PageLayout/PageLayoutUtilities.h"
 #include "Scv/Tools/Staff/StaffToolUtil.h"
@@ -178,7 +179,7 @@ protected:
     }
     static bool Command(int32_t id) {
         TM_MENU_DATA record(id, false);
-        return GetToolTable().GetTool(kStaffToolId).OnMenuCommand(&record);
+        return GetToolTable().GetTool(kCmdStaffTool).OnMenuCommand(&record);
     }
     // A note in the staff's measure, in an edit with the layout that follows it.
     static void NoteInEdit(int16_t staff, int16_t measure) {
@@ -188,7 +189,6 @@ protected:
         EndEditTransaction(true, true);
     }
     static constexpr int16_t kMeasures = 20;
-    static constexpr int kStaffToolId = 33001;
     bool thirdHasMusic = true;
     ScoreBuilder builder;
 };
@@ -196,20 +196,20 @@ protected:
 TEST_F(SystemOptimisationTest, TheStaffToolHidesTheEmptyStavesOfTheSelectedSystemsAndShowsThemAgain) {
     const int32_t thirdDistance = IULIST(kScoreIUList).GetDistance(3),
                   secondDistance = IULIST(kScoreIUList).GetDistance(2);
-    ScorvoTool& tool = GetToolTable().GetTool(kStaffToolId);
-    EXPECT_TRUE(tool.IsToolCommandEnabled(StaffToolCommand::HideEmptyStaves));
+    ScorvoTool& tool = GetToolTable().GetTool(kCmdStaffTool);
+    EXPECT_TRUE(tool.IsToolCommandEnabled(kCmdStaffHideEmptyStavesInSystems));
     host->viewMode = ViewMode::Scroll;
-    EXPECT_FALSE(tool.IsToolCommandEnabled(StaffToolCommand::HideEmptyStaves)) << "page view only";
+    EXPECT_FALSE(tool.IsToolCommandEnabled(kCmdStaffHideEmptyStavesInSystems)) << "page view only";
     host->viewMode = ViewMode::Page;
 
     const uint32_t steps = GetLastUndoStepNumber();
-    EXPECT_TRUE(Command(StaffToolCommand::HideEmptyStaves));
+    EXPECT_TRUE(Command(kCmdStaffHideEmptyStavesInSystems));
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
     for (const std::vector<int16_t>& staves : SystemStaves())
         EXPECT_EQ(staves, (std::vector<int16_t>{1, 3})) << "the empty staff leaves every system";
     EXPECT_EQ(IULIST(1).GetDistance(2), secondDistance) << "the staff below takes its room";
 
-    EXPECT_TRUE(Command(StaffToolCommand::ShowAllStaves));
+    EXPECT_TRUE(Command(kCmdStaffShowAllStavesInSystems));
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 2);
     for (const std::vector<int16_t>& staves : SystemStaves())
         EXPECT_EQ(staves, (std::vector<int16_t>{1, 2, 3})) << "shown again, empty as it is";

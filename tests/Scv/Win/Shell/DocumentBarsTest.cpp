@@ -8,6 +8,7 @@
 #include "CppUnitLiteFramework/TestResult.h"
 #include "CppUnitLiteFramework/UnitTestRunner.h"
 #include "Mensor/Nutx/MeasureNumberTexts.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Scv/Views/ViewLists.h"
 #include "Scv/Win/Shell/DocumentBars.h"
 
@@ -16,10 +17,6 @@
 #include <string>
 
 namespace {
-
-namespace BarCommand {
-constexpr UINT ScrollView = 10602, PageView = 10601, NewWindow = 58575, NextPage = 1017, PreviousPage = 1016;
-} // namespace BarCommand
 
 std::string BarFieldText(HWND bar) {
     WCHAR text[64] = {};
@@ -68,7 +65,7 @@ TEST_F(DocumentBarsTest, EachWindowHasItsThreeBarsAndTheBottomBarOfItsViewMode) 
     EXPECT_TRUE(frame->PageBar().IsVisible());
     EXPECT_FALSE(frame->MeasureBar().IsVisible());
     EXPECT_EQ(BarFieldText(PageBar()), "1");
-    Command(BarCommand::ScrollView);
+    Command(kCmdViewScrollView);
     EXPECT_FALSE(frame->PageBar().IsVisible());
     EXPECT_TRUE(frame->MeasureBar().IsVisible());
     EXPECT_TRUE(frame->VerticalBar().IsVisible());
@@ -80,7 +77,7 @@ TEST_F(DocumentBarsTest, EachWindowHasItsThreeBarsAndTheBottomBarOfItsViewMode) 
 }
 
 TEST_F(DocumentBarsTest, TheMeasureBarsScrollBarMovesTheScrollView) {
-    Command(BarCommand::ScrollView);
+    Command(kCmdViewScrollView);
     Scroll(MeasureBar(), WM_HSCROLL, SB_LINEDOWN, kBarScrollItem);
     EXPECT_EQ(GetCurrentMeasure(), 2);
     EXPECT_EQ(View().scroll.x, 2) << "the view starts at the bar's measure";
@@ -94,7 +91,7 @@ TEST_F(DocumentBarsTest, TheMeasureBarsScrollBarMovesTheScrollView) {
 }
 
 TEST_F(DocumentBarsTest, TheMeasureFieldTakesDigitsAndGoesOnEnter) {
-    Command(BarCommand::ScrollView);
+    Command(kCmdViewScrollView);
     SetUseDisplayNumbers(true);
     Type(MeasureBar(), "x5y", 0);
     EXPECT_EQ(BarFieldText(MeasureBar()), "x5y") << "any character while measures show as the score displays them";
@@ -124,13 +121,13 @@ TEST_F(DocumentBarsTest, TheMeasureFieldTakesDigitsAndGoesOnEnter) {
 }
 
 TEST_F(DocumentBarsTest, ThePageBarGoesToTypedPagesAndItsButtonsStepPages) {
-    Command(BarCommand::NextPage);
+    Command(kCmdDocumentNextPage);
     EXPECT_EQ(GetCurrentPage(), 2);
     EXPECT_EQ(View().currentPage, 2) << "the view shows the bar's page";
     EXPECT_EQ(BarFieldText(PageBar()), "2");
-    Command(BarCommand::NextPage);
+    Command(kCmdDocumentNextPage);
     EXPECT_EQ(GetCurrentPage(), 2) << "no page after the last";
-    Command(BarCommand::PreviousPage);
+    Command(kCmdDocumentPreviousPage);
     EXPECT_EQ(GetCurrentPage(), 1);
 
     const struct {
@@ -174,15 +171,15 @@ TEST_F(DocumentBarsTest, TheVerticalScrollBarKeepsA32BitRange) {
 
 TEST_F(DocumentBarsTest, EachWindowKeepsItsMeasurePageAndViewLists) {
     CScorvoChildFrame* first = frame;
-    Command(BarCommand::ScrollView);
+    Command(kCmdViewScrollView);
     Type(MeasureBar(), "4", VK_RETURN);
     SetScrollViewList(7);
-    Command(BarCommand::NewWindow);
+    Command(kCmdWindowNewWindow);
     CScorvoChildFrame* second = Frame(document, 1);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(GetCurrentViewMode(), ViewMode::Page);
     EXPECT_EQ(GetScrollViewList(), kDefaultScrollViewList) << "a new window starts from the default lists";
-    Command(BarCommand::NextPage);
+    Command(kCmdDocumentNextPage);
     EXPECT_EQ(GetCurrentPage(), 2);
 
     Main()->MDIActivate(first);
@@ -196,7 +193,7 @@ TEST_F(DocumentBarsTest, EachWindowKeepsItsMeasurePageAndViewLists) {
     EXPECT_EQ(GetCurrentPage(), 2);
     EXPECT_EQ(GetViewModeList(), 0);
     EXPECT_EQ(GetThirdViewList(), kDefaultThirdViewList);
-    Command(BarCommand::PageView);
+    Command(kCmdViewPageView);
     EXPECT_EQ(GetCurrentPage(), 2) << "page view again keeps the page";
     ::SendMessageW(second->m_hWnd, WM_CLOSE, 0, 0);
     Pump();

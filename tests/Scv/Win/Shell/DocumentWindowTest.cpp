@@ -10,6 +10,7 @@
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Output/DisplayList.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/Options/DocumentOptionsDialog.h"
@@ -29,9 +30,7 @@
 
 namespace {
 
-constexpr UINT kZoomIn = 10716, kZoomOut = 10717, kZoom200 = 10620, kZoomBack = 10625;
-constexpr UINT kZoomPreset1 = 35445, kZoomPreset2 = 35446, kZoomPreset3 = 35447, kZoomOther = 10624, kFitWidth = 10715;
-constexpr UINT kPageDown = 4, kPageUp = 3, kScrollView = 10602, kPageView = 10601, kNewWindow = 58575;
+constexpr UINT kPageDown = 4, kPageUp = 3;
 constexpr DWORD kWhite = 0xFFFFFF;
 
 bool Dark(DWORD pixel) {
@@ -134,7 +133,7 @@ TEST_F(DocumentWindowTest, PageOneIsDrawnWhereTheLayoutPutsIt) {
     }
     EXPECT_TRUE(notehead);
 
-    Command(kZoom200);
+    Command(kCmdViewZoom200Pct);
     Paint(view);
     int zoomedTop = -1;
     for (int x = 60; x < client.right && zoomedTop < 0; x += 3)
@@ -173,7 +172,7 @@ TEST_F(DocumentWindowTest, ThePageStandsOnTheDeskSoThatItsEdgeShows) {
 TEST_F(DocumentWindowTest, ThePageViewDrawsThePageAQuarterInchInFromTheCorner) {
     CScorvoView* view = View(document);
     // A quarter inch of the window's 96 pixels an inch, at 100 per cent and, zoomed, at 200.
-    for (const auto& [zoomCommand, inset] : {std::pair<UINT, int>{0, 24}, {kZoom200, 48}}) {
+    for (const auto& [zoomCommand, inset] : {std::pair<UINT, int>{0, 24}, {kCmdViewZoom200Pct, 48}}) {
         SCOPED_TRACE(inset);
         if (zoomCommand != 0)
             Command(zoomCommand);
@@ -210,7 +209,7 @@ TEST_F(DocumentWindowTest, ADocumentsFirstWindowOpensMaximisedOrRestoredAsTheSet
 
     // A second window of a document takes the frames as they are shown.
     WriteSettingBool(Setting::NewWinMax, 1);
-    Command(kNewWindow);
+    Command(kCmdWindowNewWindow);
     ASSERT_EQ(other->Views().size(), 2u);
     EXPECT_EQ(Main()->MDIGetActive(&maximized), Frame(other, 1));
     EXPECT_FALSE(maximized);
@@ -263,14 +262,14 @@ TEST_F(DocumentWindowTest, TheCheckOfAnEarlyFileKeepsItsPickupAndTempo) {
 
 TEST_F(DocumentWindowTest, PagesViewModesAndZoomBelongToEachWindow) {
     CScorvoChildFrame* first = Frame(document);
-    Command(kNewWindow);
+    Command(kCmdWindowNewWindow);
     ASSERT_EQ(document->Views().size(), 2u);
     CScorvoChildFrame* second = Frame(document, 1);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(Main()->MDIGetActive(), second);
     EXPECT_EQ(GetCurrentDocumentWindow(), second->m_hWnd);
 
-    Command(kZoomIn);
+    Command(kCmdViewZoomIn);
     Command(kPageDown);
     EXPECT_EQ(GetCurrentZoom(), 125);
     Main()->MDIActivate(first);
@@ -278,7 +277,7 @@ TEST_F(DocumentWindowTest, PagesViewModesAndZoomBelongToEachWindow) {
     EXPECT_EQ(GetCurrentDocumentWindow(), first->m_hWnd);
     EXPECT_EQ(GetCurrentZoom(), 100);
     EXPECT_EQ(GetCurrentPage(), 1);
-    Command(kScrollView);
+    Command(kCmdViewScrollView);
     EXPECT_EQ(GetCurrentViewMode(), ViewMode::Scroll);
     Main()->MDIActivate(second);
     Pump();
@@ -287,7 +286,7 @@ TEST_F(DocumentWindowTest, PagesViewModesAndZoomBelongToEachWindow) {
     EXPECT_EQ(second->GetWindowState()->view.currentPage, second->Bars().page);
     Main()->MDIActivate(first);
     Pump();
-    Command(kPageView);
+    Command(kCmdViewPageView);
     EXPECT_EQ(GetCurrentViewMode(), ViewMode::Page);
 
     // Both windows show the one score; closing one keeps it.
@@ -300,11 +299,11 @@ TEST_F(DocumentWindowTest, PagesViewModesAndZoomBelongToEachWindow) {
 TEST_F(DocumentWindowTest, TheZoomPresetsTheZoomDialogAndThePageWidthSetTheZoom) {
     CScorvoChildFrame* frame = Frame(document);
     SetZoomPreset(2, 150);
-    Command(kZoomPreset2);
+    Command(kCmdViewZoomPreset2);
     EXPECT_EQ(GetCurrentZoom(), 150);
-    Command(kZoomPreset3);
+    Command(kCmdViewZoomPreset3);
     EXPECT_EQ(GetCurrentZoom(), 75);
-    Command(kZoomPreset1);
+    Command(kCmdViewZoomPreset1);
     EXPECT_EQ(GetCurrentZoom(), 100);
     SetZoomPreset(2, 200);
 
@@ -318,25 +317,25 @@ TEST_F(DocumentWindowTest, TheZoomPresetsTheZoomDialogAndThePageWidthSetTheZoom)
         SetDlgItemTextW(dialog, 10, u"140");
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
-    Command(kZoomOther);
+    Command(kCmdViewZoomOther);
     EXPECT_EQ(shown, u"100");
     EXPECT_EQ(GetCurrentZoom(), 140);
     WindowCore::SetDialogRobot([](HWND dialog, int) {
         SetDlgItemTextW(dialog, 10, u"300");
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     });
-    Command(kZoomOther);
+    Command(kCmdViewZoomOther);
     WindowCore::SetDialogRobot(nullptr);
     EXPECT_EQ(GetCurrentZoom(), 140);
 
     // The page width fills the window's width at a zoom of its own, from the page's left edge.
     frame->SetHorizontalPosition(200, BarRedraw::None);
-    Command(kFitWidth);
+    Command(kCmdViewZoomFitWidth);
     EXPECT_NE(GetCurrentZoom(), 140);
     EXPECT_EQ(GetCurrentHorizontalScroll(), 0);
     const int16_t fitted = GetCurrentZoom();
-    Command(kZoom200);
-    Command(kFitWidth);
+    Command(kCmdViewZoom200Pct);
+    Command(kCmdViewZoomFitWidth);
     EXPECT_EQ(GetCurrentZoom(), fitted) << "the same width whatever the zoom before";
 }
 
@@ -375,11 +374,11 @@ TEST_F(DocumentWindowTest, ZoomStepsClampsAndTheRememberedZoom) {
     EXPECT_EQ(GetCurrentZoom(), 10);
     EXPECT_TRUE(frame->SetZoom(2000));
     EXPECT_EQ(GetCurrentZoom(), 1000);
-    Command(kZoomBack);
+    Command(kCmdViewZoomPreviousZoom);
     EXPECT_EQ(GetCurrentZoom(), 10) << "back to the zoom before the last change";
-    Command(kZoomBack);
+    Command(kCmdViewZoomPreviousZoom);
     EXPECT_EQ(GetCurrentZoom(), 1000);
-    Command(kZoomOut);
+    Command(kCmdViewZoomOut);
     EXPECT_EQ(GetCurrentZoom(), 900);
     // The vertical position keeps its place in the music, half away from zero.
     frame->SetZoom(100);

@@ -9,6 +9,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/Menus.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/ScorvoTool.h"
@@ -23,9 +24,6 @@
 #include <string>
 
 namespace {
-
-constexpr UINT kUndo = 10501, kRedo = 10502, kSelectAll = 10515, kClearMusic = 36204, kQuarterNote = 33105,
-               kSelectionTool = 33000, kFitPage = 10626;
 
 class DocumentWindowUseTest : public ProgramTest {
 protected:
@@ -86,26 +84,26 @@ protected:
     }
     // The Edit menu and the toolbar with nothing to undo or redo.
     void ExpectNothingToUndo() {
-        EXPECT_EQ(ItemText(kUndo), "Can't Undo");
-        EXPECT_TRUE(Grayed(kUndo));
-        EXPECT_FALSE(ButtonEnabled(kUndo));
+        EXPECT_EQ(ItemText(kCmdEditUndo), "Can't Undo");
+        EXPECT_TRUE(Grayed(kCmdEditUndo));
+        EXPECT_FALSE(ButtonEnabled(kCmdEditUndo));
     }
     // The Edit menu names the step to undo, the toolbar's button is on, and nothing waits to be redone.
     void ExpectUndoOf(const std::string& caption) {
-        EXPECT_EQ(ItemText(kUndo), "&Undo " + caption + "\tCtrl+Z");
-        EXPECT_FALSE(Grayed(kUndo));
-        EXPECT_TRUE(ButtonEnabled(kUndo));
+        EXPECT_EQ(ItemText(kCmdEditUndo), "&Undo " + caption + "\tCtrl+Z");
+        EXPECT_FALSE(Grayed(kCmdEditUndo));
+        EXPECT_TRUE(ButtonEnabled(kCmdEditUndo));
     }
     void ExpectRedoOf(const std::string& caption) {
-        EXPECT_EQ(ItemText(kRedo), "&Redo " + caption + "\tCtrl+Y");
-        EXPECT_FALSE(Grayed(kRedo));
-        EXPECT_TRUE(ButtonEnabled(kRedo));
+        EXPECT_EQ(ItemText(kCmdEditRedo), "&Redo " + caption + "\tCtrl+Y");
+        EXPECT_FALSE(Grayed(kCmdEditRedo));
+        EXPECT_TRUE(ButtonEnabled(kCmdEditRedo));
     }
     // Ctrl+Z takes the step back, Ctrl+Y brings it again; the menu and the buttons follow each time.
     void ExpectOneStep(const std::string& before, const std::string& after, const std::string& caption) {
         ASSERT_NE(after, before) << "the edit changed the entries";
         ExpectUndoOf(caption);
-        EXPECT_EQ(ItemText(kRedo), "Can't Redo");
+        EXPECT_EQ(ItemText(kCmdEditRedo), "Can't Redo");
         Key('Z', true);
         EXPECT_EQ(DumpEntryRecords(), before) << "one step back is the score before the edit";
         ExpectRedoOf(caption);
@@ -113,7 +111,7 @@ protected:
         Key('Y', true);
         EXPECT_EQ(DumpEntryRecords(), after) << "redone";
         ExpectUndoOf(caption);
-        EXPECT_FALSE(ButtonEnabled(kRedo));
+        EXPECT_FALSE(ButtonEnabled(kCmdEditRedo));
     }
 
     CScorvoDoc* document = nullptr;
@@ -125,7 +123,7 @@ protected:
 
 TEST_F(DocumentWindowUseTest, ASimpleEntryClickIsOneStepThatUndoTakesBackAndRedoBringsAgain) {
     ExpectNothingToUndo();
-    Command(kQuarterNote);
+    Command(kCmdSimpleQuarterNoteTool);
     const std::string before = DumpEntryRecords();
     // A quarter-note click on the first note, a few lines above it: a note more in its chord.
     const ENTREPORT* entry = nullptr;
@@ -140,10 +138,10 @@ TEST_F(DocumentWindowUseTest, ASimpleEntryClickIsOneStepThatUndoTakesBackAndRedo
 }
 
 TEST_F(DocumentWindowUseTest, ClearingAndDeletingTheSelectedMeasuresAndAMassEditAreOneStepEach) {
-    Command(kSelectionTool);
+    Command(kCmdSelectionTool);
     const std::string before = DumpEntryRecords();
-    EXPECT_FALSE(Grayed(kSelectAll)) << "the selection tool selects all";
-    Command(kSelectAll);
+    EXPECT_FALSE(Grayed(kCmdEditSelectAll)) << "the selection tool selects all";
+    Command(kCmdEditSelectAll);
     ASSERT_FALSE(IsCurrentRegionEmpty());
     // Back from its menu the program is active again: the main frame hands the focus on to the score view.
     ::SendMessageW(Main()->m_hWnd, WM_ACTIVATEAPP, TRUE, 0);
@@ -159,11 +157,11 @@ TEST_F(DocumentWindowUseTest, ClearingAndDeletingTheSelectedMeasuresAndAMassEdit
     ExpectOneStep(before, DumpEntryRecords(), "Delete Measures");
     Key('Z', true);
     ASSERT_EQ(DumpEntryRecords(), before);
-    Command(kSelectAll);
-    Command(kClearMusic);
+    Command(kCmdEditSelectAll);
+    Command(kCmdMassEditClearMusic);
     ExpectOneStep(before, DumpEntryRecords(), "Clear Music");
     // Two steps back from the redone mass edit: the first was replaced, so one undo reaches the start.
-    Command(kUndo);
+    Command(kCmdEditUndo);
     EXPECT_EQ(DumpEntryRecords(), before);
     ExpectNothingToUndo();
 }
@@ -191,7 +189,7 @@ TEST_F(DocumentWindowUseTest, EveryMenuItemHasALabelAndEveryMenuItsOwnKey) {
                 walk(sub, path + " > " + label);
         }
     };
-    for (const UINT tool : {kSelectionTool, kQuarterNote}) {
+    for (const UINT tool : {kCmdSelectionTool, kCmdSimpleQuarterNoteTool}) {
         Command(tool);
         for (int i = 0; i < GetMenuItemCount(bar); ++i) {
             WCHAR text[64] = {};
@@ -200,7 +198,7 @@ TEST_F(DocumentWindowUseTest, EveryMenuItemHasALabelAndEveryMenuItsOwnKey) {
             const size_t amp = title.find(u'&');
             ASSERT_NE(amp, std::u16string::npos) << Narrow(CString(text)) << " has no mnemonic";
             ASSERT_LT(amp + 1, title.size());
-            if (tool == kSelectionTool) {
+            if (tool == kCmdSelectionTool) {
                 EXPECT_TRUE(keys.insert(static_cast<char16_t>(std::towlower(title[amp + 1]))).second)
                     << Narrow(CString(text)) << " shares its mnemonic";
             }
@@ -220,7 +218,7 @@ TEST_F(DocumentWindowUseTest, PageDownAndPageUpTurnThePages) {
     ::GetWindowTextW(::GetDlgItem(frame->PageBar().m_hWnd, kPageCountItem), count, 16);
     EXPECT_EQ(Narrow(CString(count)), "of 2") << "the page bar shows the score's page count";
     // The whole page in the window: each key turns one page.
-    Command(kFitPage);
+    Command(kCmdViewZoomFitPage);
     ASSERT_EQ(GetCurrentPage(), 1);
     Key(VK_NEXT);
     EXPECT_EQ(GetCurrentPage(), 2);

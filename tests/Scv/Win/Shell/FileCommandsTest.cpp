@@ -3,6 +3,7 @@
 // does nothing.
 
 #include "Mensor/File/ScoreFiles/FileKinds.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/FileChoosers.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
@@ -20,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr UINT kOpenCommand = 10003, kSaveAsCommand = 10007;
 // The items of the export options dialog: its format popup (PDF, JPEG, PNG, TIFF, EPS) and all pages.
 constexpr int kFormatPopup = 5, kAllPages = 7;
 constexpr WPARAM kPngFormat = 2, kEpsFormat = 4;
@@ -53,7 +53,7 @@ protected:
             SendMessageW(GetDlgItem(dialog, kAllPages), BM_CLICK, 0, 0);
             SendMessageW(dialog, WM_COMMAND, IDOK, 0);
         });
-        Command(kExportGraphicCommand);
+        Command(kCmdFileExportGraphic);
         WindowCore::SetDialogRobot(nullptr);
     }
 
@@ -64,13 +64,13 @@ protected:
 
 TEST_F(FileCommandsTest, OpenOpensEveryChosenScoreAndACancelNothing) {
     const std::u16string second = WriteTwoPageScore("trio.mus");
-    Command(kOpenCommand);
+    Command(kCmdFileOpen);
     EXPECT_EQ(AskedKind(), DialogKind::OpenScore);
     EXPECT_TRUE(ui->fileQuestions.back().multiSelect);
     EXPECT_EQ(GetActiveScoreDocument(), nullptr) << "a cancelled dialog opens nothing";
 
     ui->fileAnswers.push_back({{score, second}, 0, false});
-    Command(kOpenCommand);
+    Command(kCmdFileOpen);
     CScorvoDoc* active = GetActiveScoreDocument();
     ASSERT_NE(active, nullptr);
     EXPECT_EQ(Narrow(active->GetTitle()), "trio.mus");
@@ -81,7 +81,7 @@ TEST_F(FileCommandsTest, OpenRefusesAFileThatIsNoScoreAndTakesTheNextChoice) {
     folder.Write("notes.txt", std::string(64, 'n'));
     ui->AnswerFile(folder.WideFile("notes.txt"));
     ui->AnswerFile(score);
-    Command(kOpenCommand);
+    Command(kCmdFileOpen);
     ASSERT_EQ(ui->fileQuestions.size(), 1u);
     ASSERT_EQ(ui->messages.size(), 1u);
     const std::u16string& text = ui->messages[0].text;
@@ -93,20 +93,20 @@ TEST_F(FileCommandsTest, OpenRefusesAFileThatIsNoScoreAndTakesTheNextChoice) {
 TEST_F(FileCommandsTest, SaveAsWritesTheChosenFileInTheChosenFilterKind) {
     CScorvoDoc* document = Open(score);
     ASSERT_NE(document, nullptr);
-    Command(kSaveAsCommand);
+    Command(kCmdFileSaveAs);
     EXPECT_EQ(AskedKind(), DialogKind::SaveScoreAs);
     EXPECT_TRUE(ui->fileQuestions.back().save);
     EXPECT_EQ(ui->fileQuestions.back().name, score) << "the score's own name to start from";
     EXPECT_FALSE(fs::exists(folder.File("copy.mus"))) << "a cancelled dialog writes nothing";
 
     ui->AnswerFile(folder.WideFile("copy.mus"));
-    Command(kSaveAsCommand);
+    Command(kCmdFileSaveAs);
     EXPECT_EQ(Head(folder.File("copy.mus"), 8), "MENSOR B");
     EXPECT_EQ(Narrow(document->GetTitle()), "copy.mus");
 
     // The MIDI filter writes a Standard MIDI File.
     ui->AnswerFile(folder.WideFile("copy.mid"), 2);
-    Command(kSaveAsCommand);
+    Command(kCmdFileSaveAs);
     EXPECT_EQ(Head(folder.File("copy.mid"), 4), "MThd");
 }
 
@@ -115,22 +115,22 @@ TEST_F(FileCommandsTest, SavingAnUntitledScoreAsksForItsFile) {
     ASSERT_NE(GetActiveScoreDocument(), nullptr);
     const std::string title = Narrow(GetActiveScoreDocument()->GetTitle());
     ASSERT_FALSE(title.empty());
-    Command(kSaveCommand);
+    Command(kCmdFileSave);
     EXPECT_EQ(AskedKind(), DialogKind::SaveUnnamedScore);
     EXPECT_EQ(Narrow(ui->fileQuestions.back().name), title + ".mus") << "the window's name to start from";
     ui->AnswerFile(folder.WideFile("new.mus"));
-    Command(kSaveCommand);
+    Command(kCmdFileSave);
     EXPECT_EQ(Head(folder.File("new.mus"), 8), "MENSOR B");
 }
 
 TEST_F(FileCommandsTest, ExportPdfWritesTheChosenFile) {
     ASSERT_NE(Open(score), nullptr);
     const long before = Files();
-    Command(kExportPdfCommand);
+    Command(kCmdFileExportPDF);
     EXPECT_EQ(AskedKind(), DialogKind::SavePdf);
     EXPECT_EQ(Files(), before) << "a cancelled dialog writes nothing";
     ui->AnswerFile(folder.WideFile("menuett.pdf"));
-    Command(kExportPdfCommand);
+    Command(kCmdFileExportPDF);
     EXPECT_EQ(Head(folder.File("menuett.pdf"), 5), "%PDF-");
 }
 
@@ -168,11 +168,11 @@ TEST_F(FileCommandsTest, TheLibraryCommandsAskForLibraryFiles) {
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
     ui->AnswerFile(folder.WideFile("marks.lib"));
-    Command(kSaveLibraryCommand);
+    Command(kCmdFileSaveLibrary);
     WindowCore::SetDialogRobot(nullptr);
     EXPECT_EQ(AskedKind(), DialogKind::SaveLibrary);
     ASSERT_TRUE(fs::exists(folder.File("marks.lib")));
     ui->AnswerFile(folder.WideFile("marks.lib"));
-    Command(kLoadLibraryCommand);
+    Command(kCmdFileLoadLibrary);
     EXPECT_EQ(AskedKind(), DialogKind::OpenLibrary);
 }

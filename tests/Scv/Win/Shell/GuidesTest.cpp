@@ -6,6 +6,7 @@
 
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/Tools/GridsAndGuides.h"
@@ -18,7 +19,6 @@
 
 namespace guides_test {
 
-constexpr UINT kToggleRulersCommand = 10629;
 // A ruler's pixels per inch at 100 per cent, and an inch in 1/64 MVPU.
 constexpr int kInchPixels = 96;
 constexpr int32_t kInch = 288 * 64;
@@ -26,7 +26,6 @@ constexpr int32_t kInch = 288 * 64;
 constexpr DWORD kGuidePixel = 0x0080FF, kGridPixel = 0xC0C0FF, kWhite = 0xFFFFFF;
 // The pick mark of a ruler's context menu, and the menu's own command.
 constexpr DWORD kPickPixel = 0xFF0000;
-constexpr UINT kAddGuideHere = 60629;
 
 class GuidesTest : public ProgramTest {
 protected:
@@ -36,7 +35,7 @@ protected:
         document = Open(WriteTwoPageScore("song.mus"));
         ASSERT_NE(document, nullptr);
         frame = Frame(document);
-        Command(kToggleRulersCommand);
+        Command(kCmdViewRulers);
         ASSERT_TRUE(frame->RulersShown());
     }
     static void Press(HWND window, POINT at, WPARAM keys = 0) {
@@ -124,7 +123,7 @@ TEST_F(GuidesTest, AClickOnAGuideInThePageViewSelectsItAndAClickElsewhereDropsIt
     Press(ViewWindow(), OnPage(100, kInchPixels + 2));
     EXPECT_TRUE(gg.AnySelected(GuideList::Horizontal)) << "within a few pixels of the guide";
     EXPECT_EQ(GetLastUndoStepNumber(), steps) << "selecting is no change of the document";
-    Command(GuideCommand::DeleteSelected);
+    Command(kCmdViewGuidesDeleteSelectedGuides);
     EXPECT_EQ(gg.GuideCount(GuideList::Horizontal), 0);
     UndoStep();
     EXPECT_EQ(gg.GuideCount(GuideList::Horizontal), 1);
@@ -153,7 +152,7 @@ TEST_F(GuidesTest, TheGridIsDrawnOverThePageWhileItIsShown) {
     const POINT between = OnPage(kInchPixels / 8, kInchPixels / 8);
     Paint(ViewWindow());
     EXPECT_EQ(WindowCore::BackingPixel(ViewWindow(), crossing.x, crossing.y), kWhite);
-    Command(GuideCommand::ShowGrid);
+    Command(kCmdViewGuidesShowGrid);
     EXPECT_TRUE(GetGridsAndGuides().showGrid);
     Paint(ViewWindow());
     EXPECT_EQ(WindowCore::BackingPixel(ViewWindow(), crossing.x, crossing.y), kGridPixel);
@@ -166,7 +165,7 @@ TEST_F(GuidesTest, TheGridIsDrawnOverThePageWhileItIsShown) {
 TEST_F(GuidesTest, TheGuidesAreSavedWithTheDocumentAndComeBackWhenItIsOpened) {
     SVRuler* top = frame->HorizontalRuler();
     Press(top->m_hWnd, POINT{top->PageEdge() + kInchPixels, 8});
-    Command(GuideCommand::ShowGrid);
+    Command(kCmdViewGuidesShowGrid);
     SetCurrentDocument(document->GetDocumentKey());
     ui->AnswerFile(folder.WideFile("guides.mus"));
     ASSERT_TRUE(document->Save(true));
@@ -213,15 +212,15 @@ TEST_F(GuidesTest, ARulersContextMenuAddsAGuideWhereItWasOpenedAndMarksThePointU
 
     // Without guides, the commands on selected or on all guides are grayed.
     const std::vector<UINT> grayed = RulerMenu(top->m_hWnd, POINT{top->PageEdge() + kInchPixels, 8}, 0);
-    EXPECT_EQ(grayed,
-              (std::vector<UINT>{GuideCommand::MoveSelected, GuideCommand::DeleteSelected, GuideCommand::DeleteAll}));
+    EXPECT_EQ(grayed, (std::vector<UINT>{kCmdViewGuidesMoveSelectedGuides, kCmdViewGuidesDeleteSelectedGuides,
+                                         kCmdViewGuidesDeleteAllGuides}));
     EXPECT_EQ(gg.GuideCount(GuideList::Vertical), 0) << "closed without a choice";
     EXPECT_TRUE(gg.rulerMarks) << "the point stays marked";
     Paint(top->m_hWnd);
     EXPECT_EQ(WindowCore::BackingPixel(top->m_hWnd, top->PageEdge() + kInchPixels, 1), kPickPixel);
 
     const uint32_t steps = GetLastUndoStepNumber();
-    RulerMenu(left->m_hWnd, POINT{8, left->PageEdge() + 2 * kInchPixels}, kAddGuideHere);
+    RulerMenu(left->m_hWnd, POINT{8, left->PageEdge() + 2 * kInchPixels}, kCmdRulerAddGuideHere);
     ASSERT_EQ(gg.GuideCount(GuideList::Horizontal), 1) << "the left ruler adds horizontal guides";
     EXPECT_EQ(gg.Guides(GuideList::Horizontal)[0].position, 2 * kInch);
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
@@ -236,7 +235,7 @@ TEST_F(GuidesTest, ARulersContextMenuAddsAGuideWhereItWasOpenedAndMarksThePointU
     Paint(left->m_hWnd);
     EXPECT_NE(WindowCore::BackingPixel(left->m_hWnd, 1, left->PageEdge() + 2 * kInchPixels), kPickPixel);
 
-    RulerMenu(left->m_hWnd, POINT{8, 40}, GuideCommand::DeleteAll);
+    RulerMenu(left->m_hWnd, POINT{8, 40}, kCmdViewGuidesDeleteAllGuides);
     EXPECT_EQ(gg.GuideCount(GuideList::Horizontal), 0);
     UndoStep();
     EXPECT_EQ(gg.GuideCount(GuideList::Horizontal), 1);

@@ -4,6 +4,7 @@
 
 #include "ProgramFixture.h"
 
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
@@ -68,14 +69,14 @@ TEST_F(HelpTest, TheHelpFileOpensAtTheTopicWhereverItIsAndItsAbsenceIsTold) {
 }
 
 TEST_F(HelpTest, TheDocumentationPdfsTellAMissingFolderOrFile) {
-    Command(SVScorvoApp::kUserManualPdfCommand);
+    Command(kCmdHelpUserManualPDF);
     EXPECT_NE(LastMessage().find("Scorvo User Manual.pdf"), std::string::npos) << LastMessage();
     folder.Write("Documentation/Scorvo Quick Start.pdf", "%PDF-1.4\n");
-    Command(SVScorvoApp::kQuickStartPdfCommand);
+    Command(kCmdHelpQuickStartPDF);
     EXPECT_EQ(Opened(), "file://" + documentation.string() + "/Scorvo Quick Start.pdf");
 
     WriteSettingString(Setting::DocuDir, Utf8ToUtf16((folder.Path() / "gone").string()).c_str());
-    Command(SVScorvoApp::kQuickStartPdfCommand);
+    Command(kCmdHelpQuickStartPDF);
     EXPECT_NE(LastMessage().find("gone"), std::string::npos) << LastMessage();
 }
 
@@ -130,9 +131,8 @@ TEST_F(HelpTest, AMenuItemUnderThePointerShowsItsPromptUntilTheMenuCloses) {
 TEST_F(HelpTest, AKeyOfTheScoreViewBoundInTheShortcutTableRunsItsCommandAndTypesNothing) {
     CScorvoDoc* document = Open(WriteTwoPageScore("song.mus"));
     ASSERT_NE(document, nullptr);
-    constexpr UINT kZoomIn = 10716;
     SVCommandShortcut shortcut;
-    shortcut.command = kZoomIn;
+    shortcut.command = kCmdViewZoomIn;
     shortcut.key = 0x10000 | 'K';
     ASSERT_TRUE(CurrentShortcutTable().AddShortcut(shortcut, 0));
     const int zoom = GetCurrentZoom();

@@ -4,6 +4,7 @@
 #include "ProgramFixture.h"
 
 #include "Mensor/Play/PlaybackRoute.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/Menus.h"
 #include "Scv/ScoreManager/InstrumentListWindow.h"
 
@@ -18,7 +19,7 @@ TEST_F(ProgramTest, TheInstrumentListCommandShowsTheInstrumentsOfTheOpenScoreAnd
     PlaybackRoute route;
     route.channel = 0;
     ASSERT_TRUE(SaveRoute(0, route));
-    Command(kInstrumentListCommand);
+    Command(kCmdMIDIInstrumentList);
     UInstrumentListWindow* window = GetInstrumentListWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->IsVisible());
@@ -32,6 +33,6 @@ TEST_F(ProgramTest, TheInstrumentListCommandShowsTheInstrumentsOfTheOpenScoreAnd
     patches.push_back(window->CellText(row, UInstrumentListWindow::kProgramNameColumn));
     EXPECT_EQ(patches, (std::vector<std::u16string>{u"1 Acoustic Grand Piano", u"41 Violin"}));
     EXPECT_EQ(LoadRoute(0).patch.GetProgram(), 40);
-    Command(kInstrumentListCommand);
+    Command(kCmdMIDIInstrumentList);
     EXPECT_FALSE(window->IsVisible());
 }

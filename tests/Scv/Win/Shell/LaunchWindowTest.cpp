@@ -4,6 +4,7 @@
 #include "ProgramFixture.h"
 
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
@@ -49,7 +50,7 @@ TEST_F(LaunchWindowTest, AStartWithoutFilesShowsTheWindowAndItsChoiceRunsAfterIt
     bool documentWhileShown = true, saveEnabledWhileShown = true;
     Answer([&](HWND dialog) {
         documentWhileShown = CountDocumentSlots(true) > 0;
-        saveEnabledWhileShown = FileToolbarEnables(*Main(), kSaveCommand);
+        saveEnabledWhileShown = FileToolbarEnables(*Main(), kCmdFileSave);
         Press(dialog, Launch::kNewDefault);
     });
     ASSERT_TRUE(Start({}, true));
@@ -63,7 +64,7 @@ TEST_F(LaunchWindowTest, CloseCancelAndTheNothingButtonLeadToNoAction) {
     ASSERT_TRUE(Start());
     for (int button : {static_cast<int>(IDCANCEL), Launch::kClose, Launch::kNothing}) {
         Answer([button](HWND dialog) { Press(dialog, button); });
-        Command(Launch::kCommand);
+        Command(kCmdWindowLaunchWindow);
         EXPECT_EQ(CountDocumentSlots(true), 0) << button;
     }
 }
@@ -91,7 +92,7 @@ TEST_F(LaunchWindowTest, TheRecentListOpensTheChosenFileAndItsPromptKeepsTheWind
         stayed = IsWindow(dialog) && SendMessageW(combo, CB_GETCURSEL, 0, 0) == 1;
         choose(3);
     });
-    Command(Launch::kCommand);
+    Command(kCmdWindowLaunchWindow);
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[2], u"second.mus") << "the newest file comes first";
     EXPECT_EQ(entries[3], u"first.mus");

@@ -6,6 +6,7 @@
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/Menus.h"
 #include "Scv/Edits/DistributeToStavesDialog.h"
 #include "Scv/Edits/MassEditCommands.h"
@@ -45,11 +46,11 @@ protected:
 
 TEST_F(MassEditMenuTest, ClearMusicMakesTheRegionRestsAsOneUndoStep) {
     ClearCurrentRegion();
-    EXPECT_FALSE(IsMassEditCommandEnabled(MassEditCommand::kClearMusic)) << "nothing selected";
+    EXPECT_FALSE(IsMassEditCommandEnabled(kCmdMassEditClearMusic)) << "nothing selected";
     SelectMeasures(2, 3);
-    EXPECT_TRUE(IsMassEditCommandEnabled(MassEditCommand::kClearMusic));
+    EXPECT_TRUE(IsMassEditCommandEnabled(kCmdMassEditClearMusic));
     const uint32_t last = GetLastUndoStepNumber();
-    Command(MassEditCommand::kClearMusic);
+    Command(kCmdMassEditClearMusic);
     EXPECT_EQ(Kinds(1), "nnn");
     EXPECT_EQ(Kinds(2).find('n'), std::string::npos) << Kinds(2);
     EXPECT_EQ(Kinds(3).find('n'), std::string::npos) << Kinds(3);
@@ -66,7 +67,7 @@ TEST_F(MassEditMenuTest, ClearMusicCutsTheTiesIntoTheRegionFromOutside) {
         .Layer(1, 2, 0,
                {WithNoteFlags(Note(QUARTER, {64}), NoteFlag::TiedPrevious), Note(QUARTER, {32}), Note(HALF, {64})});
     SelectMeasures(2, 2);
-    Command(MassEditCommand::kClearMusic);
+    Command(kCmdMassEditClearMusic);
     EXPECT_FALSE(LoadedLayer(1, 1, 0).entries[2].notes[0].flags & NoteFlag::TiedNext)
         << "the note before the region is no longer tied into the cleared music";
 }
@@ -76,9 +77,9 @@ TEST_F(MassEditMenuTest, RetranscribeMusicWritesTheRegionAnewAsOneUndoStep) {
         1, 2, 0,
         {WithNoteFlags(Note(HALF, {0}), NoteFlag::TiedNext), WithNoteFlags(Note(HALF, {0}), NoteFlag::TiedPrevious)});
     SelectMeasures(2, 2);
-    EXPECT_TRUE(IsMassEditCommandEnabled(MassEditCommand::kRetranscribe));
+    EXPECT_TRUE(IsMassEditCommandEnabled(kCmdMassEditRetranscribeMusic));
     const uint32_t last = GetLastUndoStepNumber();
-    Command(MassEditCommand::kRetranscribe);
+    Command(kCmdMassEditRetranscribeMusic);
     EXPECT_EQ(Kinds(2), "n") << "the tied halves are one whole note";
     EXPECT_EQ(Kinds(3), "nnn");
     EXPECT_GT(GetLastUndoStepNumber(), last);
@@ -105,7 +106,7 @@ TEST_F(MassEditMenuTest, TheDistributionDialogRefusesAStaffCountAboveEightAndCan
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     const int16_t count = GetStaffDistributionSettings().staffCount;
-    Command(MassEditCommand::kDistributeChords);
+    Command(kCmdMassEditDistributeChordNotes);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(GetStaffDistributionSettings().staffCount, count);
     EXPECT_EQ(ScoreBuilder::Dump(), before);
@@ -122,7 +123,7 @@ TEST_F(MassEditMenuTest, TheTablesTakeTheDigitsTypedAndKeepTheEntriesAfterThem) 
         SetDlgItemTextW(dialog, DistributeDialog::kExtraTable, u"21");
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
-    Command(MassEditCommand::kDistributeChords);
+    Command(kCmdMassEditDistributeChordNotes);
     const StaffDistributionSettings& s = GetStaffDistributionSettings();
     EXPECT_EQ(s.staffCount, 1);
     EXPECT_EQ(s.extraNoteStaves[0], 2);

@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Output/DrawColors.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Mfc/Menus.h"
 #include "Scv/Midi/MidiEcho.h"
@@ -41,10 +42,6 @@ constexpr PageArrangementCase kPageArrangementCases[] = {
 
 class MenusTest : public ProgramTest {
 protected:
-    static constexpr UINT kSave = 10006, kPrint = 10028, kPageSetup = 10027, kUndo = 10501, kPageView = 10601,
-                          kScrollView = 10602, kZoomIn = 10716, kSelectAll = 10515, kPlay = 9905, kMidiSetup = 11801,
-                          kMainPalette = 30001, kHandGrabber = 33060, kRebar = 36202, kNewWindow = 58575;
-
     void SetUp() override {
         ProgramTest::SetUp();
         ASSERT_TRUE(Start());
@@ -131,9 +128,9 @@ TEST_F(MenusTest, TheMenuBarShowsEveryCommandAndGraysWhatNoSubsystemTakesYet) {
     EXPECT_EQ(std::u16string(toolMenu), u"&Simple");
     // Nothing open: the score's commands have no one to take them.
     Open(u"&File");
-    EXPECT_TRUE(Grayed(kSave));
+    EXPECT_TRUE(Grayed(kCmdFileSave));
     EXPECT_FALSE(Grayed(10003)) << "Open is the main frame's";
-    EXPECT_TRUE(Grayed(kPrint)) << "printing is the score view's";
+    EXPECT_TRUE(Grayed(kCmdFilePrint)) << "printing is the score view's";
 
     CScorvoDoc* document = ProgramTest::Open(WriteTwoPageScore("song.mus"));
     ASSERT_NE(document, nullptr);
@@ -142,17 +139,17 @@ TEST_F(MenusTest, TheMenuBarShowsEveryCommandAndGraysWhatNoSubsystemTakesYet) {
         UINT id;
         bool grayed;
     } items[] = {
-        {u"&File", kSave, false},
-        {u"&File", kPrint, false},
-        {u"&File", kPageSetup, false},
-        {u"&Edit", kUndo, true},
-        {u"&View", kPageView, false},
-        {u"&View", kZoomIn, false},
-        {u"&Tools", kHandGrabber, false},
-        {u"M&IDI", kPlay, false},
-        {u"M&IDI", kMidiSetup, false},
-        {u"&Window", kMainPalette, false},
-        {u"&Mass Edit", kRebar, true},
+        {u"&File", kCmdFileSave, false},
+        {u"&File", kCmdFilePrint, false},
+        {u"&File", kCmdFilePageSetup, false},
+        {u"&Edit", kCmdEditUndo, true},
+        {u"&View", kCmdViewPageView, false},
+        {u"&View", kCmdViewZoomIn, false},
+        {u"&Tools", kCmdHandGrabberTool, false},
+        {u"M&IDI", kCmdMIDIPlay, false},
+        {u"M&IDI", kCmdMIDISetup, false},
+        {u"&Window", kCmdWindowMainToolPalette, false},
+        {u"&Mass Edit", kCmdMassEditRebarMusic, true},
         {u"&Plug-ins", 49799, true}, // no plug-in folder in the tests: the placeholder stays, grayed
     };
     for (const auto& item : items) {
@@ -164,10 +161,10 @@ TEST_F(MenusTest, TheMenuBarShowsEveryCommandAndGraysWhatNoSubsystemTakesYet) {
     }
     // Check marks come from the same route: the view mode and the bars shown.
     Open(u"&View");
-    EXPECT_TRUE(Checked(kPageView));
-    EXPECT_FALSE(Checked(kScrollView));
+    EXPECT_TRUE(Checked(kCmdViewPageView));
+    EXPECT_FALSE(Checked(kCmdViewScrollView));
     Open(u"&Window");
-    EXPECT_EQ(Checked(kMainPalette), Main()->GetPalette(kMainPaletteId)->IsVisible() != FALSE);
+    EXPECT_EQ(Checked(kCmdWindowMainToolPalette), Main()->GetPalette(kMainPaletteId)->IsVisible() != FALSE);
     EXPECT_EQ(GetMenuItemCount(bar), topItems);
 }
 
@@ -207,10 +204,10 @@ TEST_F(MenusTest, TheMainFramesContextMenuShowsItsItemsStates) {
     bool selectAllGrayed = false, pageViewChecked = false;
     WindowCore::SetMenuRobot([&](HMENU menu) {
         ++shown;
-        EXPECT_EQ(GetMenuItemID(menu, 0), kZoomIn);
-        selectAllGrayed = GetMenuState(menu, kSelectAll, MF_BYCOMMAND) & MF_GRAYED;
-        pageViewChecked = GetMenuState(menu, kPageView, MF_BYCOMMAND) & MF_CHECKED;
-        return kZoomIn;
+        EXPECT_EQ(GetMenuItemID(menu, 0), kCmdViewZoomIn);
+        selectAllGrayed = GetMenuState(menu, kCmdEditSelectAll, MF_BYCOMMAND) & MF_GRAYED;
+        pageViewChecked = GetMenuState(menu, kCmdViewPageView, MF_BYCOMMAND) & MF_CHECKED;
+        return kCmdViewZoomIn;
     });
     const int zoom = GetCurrentZoom();
     ::PostMessageW(view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(40, 40));
@@ -294,7 +291,7 @@ TEST_F(MenusTest, ToggleCommandsSwitchTheirStateAndItsCheckMark) {
         {u"&View", 10606, [] { return GetColorDisplay(); }},
         {u"M&IDI", 11802, [] { return GetMidiEchoMode() != 0; }},
         {u"&Document", 34019, [] { return AutoMusicSpacingOption(); }},
-        {u"&Document", CMainFrame::kAutoUpdateLayoutCommand, [] { return GetLayoutRecalcOptions().recalcAuto; }},
+        {u"&Document", kCmdDocumentAutomaticLayoutUpdate, [] { return GetLayoutRecalcOptions().recalcAuto; }},
     };
     for (const auto& toggle : toggles) {
         SCOPED_TRACE(toggle.id);
@@ -330,12 +327,12 @@ TEST_F(MenusTest, EachArrangementCommandChoosesItsArrangementAndIsTheOneChecked)
         ExpectChecked(a.id, true);
     }
     // Scroll view grays them, still checked, and a command that reaches the frame changes nothing.
-    Command(kScrollView);
+    Command(kCmdViewScrollView);
     ExpectChecked(53177, false);
     Command(53174);
     EXPECT_EQ(GetPageDisplayMode(), PageDisplay::VerticalColumn);
     EXPECT_TRUE(IsFacingPages());
-    Command(kPageView);
+    Command(kCmdViewPageView);
     ExpectChecked(53177, true);
 
     // The View menu's arrangement items show it.
@@ -353,7 +350,7 @@ TEST_F(MenusTest, EachWindowKeepsItsOwnArrangement) {
     ASSERT_NE(document, nullptr);
     CScorvoChildFrame* first = Frame(document);
     Command(53175);
-    Command(kNewWindow);
+    Command(kCmdWindowNewWindow);
     ASSERT_EQ(document->Views().size(), 2u);
     CScorvoChildFrame* second = Frame(document, 1);
     EXPECT_EQ(GetPageDisplayFlags(), 0) << "a new window takes the arrangement of the settings";

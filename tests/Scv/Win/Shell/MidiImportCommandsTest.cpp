@@ -4,6 +4,7 @@
 
 #include "ProgramFixture.h"
 
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/Durations.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -17,30 +18,26 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-constexpr UINT kTrackSetupCommand = 11821;
-constexpr UINT kLyricImportCommand = 11822;
-constexpr UINT kAskKeysCommand = 11823;
-} // namespace
+namespace {} // namespace
 
 TEST_F(ProgramTest, TheImportSwitchesOfTheMidiMenuFlipAndFlipBack) {
     ASSERT_TRUE(Start());
     MidiImportOptions& options = GetMidiImportOptions();
     EXPECT_EQ(options.keyMode, MidiKeyMode::kFromFile);
-    Command(kAskKeysCommand);
+    Command(kCmdMIDIAskMIDIFileKeys);
     EXPECT_EQ(options.keyMode, MidiKeyMode::kAnalyseAndAsk);
-    Command(kAskKeysCommand);
+    Command(kCmdMIDIAskMIDIFileKeys);
     EXPECT_EQ(options.keyMode, MidiKeyMode::kFromFile);
 
-    Command(kTrackSetupCommand);
+    Command(kCmdMIDIFileTrackSetup);
     EXPECT_EQ(options.trackSetupMode, kMidiDialogSetupMode);
-    Command(kTrackSetupCommand);
+    Command(kCmdMIDIFileTrackSetup);
     EXPECT_EQ(options.trackSetupMode, 0);
 
     EXPECT_FALSE(MidiLyricImport());
-    Command(kLyricImportCommand);
+    Command(kCmdMIDIImportMIDILyrics);
     EXPECT_TRUE(MidiLyricImport());
-    Command(kLyricImportCommand);
+    Command(kCmdMIDIImportMIDILyrics);
     EXPECT_FALSE(MidiLyricImport());
 }
 

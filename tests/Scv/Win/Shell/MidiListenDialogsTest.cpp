@@ -6,6 +6,7 @@
 #include "ProgramFixture.h"
 
 #include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Media/LoopbackMidi.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
@@ -179,7 +180,7 @@ TEST_F(MidiListenDialogsTest, SetTempoTakesTheTempoOfTheLastTwoTapsAndCloseOrSil
         PostMessageW(dialog, WM_COMMAND, answer, 0);
     });
     MIDIEDITSPEC spec;
-    spec.view = MidiDataView::kTempo;
+    spec.view = kCmdMIDIToolTempo;
     spec.operation = MidiEditOperation::kSetTo;
     ASSERT_TRUE(RunMidiEditDialog(spec));
     EXPECT_EQ(shown, (std::vector<std::u16string>{u"100", u"100", u"120", u"120", u"120", u"80"}));

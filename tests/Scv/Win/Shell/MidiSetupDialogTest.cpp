@@ -8,6 +8,7 @@
 
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/MidiPorts.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Media/LoopbackMidi.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/IniProfile.h"
@@ -243,7 +244,7 @@ TEST_F(MidiSetupDialogTest, ThePatchMenusMidiSetupItemOpensTheDialogToo) {
         ++shown;
         SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     });
-    ::PostMessageW(Main()->m_hWnd, kProgramCommandMessage, kPatchMidiSetupCommand, 0);
+    ::PostMessageW(Main()->m_hWnd, kProgramCommandMessage, kCmdMIDISetup, 0);
     Pump();
     WindowCore::SetDialogRobot(nullptr);
     EXPECT_EQ(shown, 1);

@@ -4,6 +4,7 @@
 #include "support/Mensor/ScoreBuilder.h"
 
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Scv/Win/Shell/PartNavigation.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +16,21 @@ TEST(PartNavigationTargets, EachCommandLeadsToItsPlace) {
         unsigned command;
         int current, count, target;
     } cases[] = {
-        {kScoreCommand, 2, 3, 0},      {kScoreCommand, 0, 0, 0},     {kNextCommand, 0, 3, 1},
-        {kNextCommand, 3, 3, 0},       {kNextCommand, 0, 0, -1},     {kPreviousCommand, 0, 3, 3},
-        {kPreviousCommand, 2, 3, 1},   {kPreviousCommand, 1, 0, -1}, {kSwitchCommand, 0, 2, 1},
-        {kSwitchCommand, 2, 2, 0},     {kSwitchCommand, 0, 0, -1},   {kFirstPlaceCommand, 0, 1, 1},
-        {kLastPlaceCommand, 0, 1, -1}, {kLastPlaceCommand, 1, 2, 2}, {53139, 0, 3, -1},
+        {kCmdViewLinkedPartsScore, 2, 3, 0},
+        {kCmdViewLinkedPartsScore, 0, 0, 0},
+        {kCmdViewLinkedPartsNextPart, 0, 3, 1},
+        {kCmdViewLinkedPartsNextPart, 3, 3, 0},
+        {kCmdViewLinkedPartsNextPart, 0, 0, -1},
+        {kCmdViewLinkedPartsPreviousPart, 0, 3, 3},
+        {kCmdViewLinkedPartsPreviousPart, 2, 3, 1},
+        {kCmdViewLinkedPartsPreviousPart, 1, 0, -1},
+        {kCmdViewLinkedPartsEditLinkedPart, 0, 2, 1},
+        {kCmdViewLinkedPartsEditLinkedPart, 2, 2, 0},
+        {kCmdViewLinkedPartsEditLinkedPart, 0, 0, -1},
+        {kCmdViewLinkedPartsPart1, 0, 1, 1},
+        {kCmdViewLinkedPartsPart2, 0, 1, -1},
+        {kCmdViewLinkedPartsPart2, 1, 2, 2},
+        {53139, 0, 3, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TargetPlace(c.command, c.current, c.count), c.target)

@@ -5,6 +5,7 @@
 
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/PitchSlot.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Media/LoopbackMidi.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/IniProfile.h"
@@ -69,7 +70,7 @@ protected:
             ++shown;
             robot(dialog);
         });
-        Command(kMicrophoneSetupCommand);
+        Command(kCmdMIDIMicrophoneSetup);
         WindowCore::SetDialogRobot(nullptr);
         return shown;
     }

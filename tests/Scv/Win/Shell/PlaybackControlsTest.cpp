@@ -14,6 +14,7 @@
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/SoundFontPath.h"
 #include "Mensor/Play/ViewFollowing.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Media/LoopbackMidi.h"
 #include "Platform/Media/MmTimer.h"
@@ -45,8 +46,6 @@ namespace {
 constexpr int kTempoField = 9911;
 constexpr int kPassCombo = 1029;
 constexpr int kPlainTempoButton = 9920;
-constexpr UINT kShowPlaybackControls = 35281;
-constexpr UINT kPlayStopToggle = 35280;
 
 std::string ControlItemText(HWND dialog, int id) {
     WCHAR text[64] = {};
@@ -171,8 +170,8 @@ TEST_F(PlaybackControlsTest, TheBarShowsItsButtonsInARowBeforeTheCounterAndTheTe
     EXPECT_EQ(Main()->GetControlBar(kPlaybackControlsId), &Controls());
     EXPECT_TRUE(Controls().IsVisible());
     EXPECT_EQ(Narrow(Controls().GetWindowText()), "Playback Controls");
-    const UINT order[] = {Transport::GoToStart, Transport::Rewind, Transport::Stop,        Transport::Play,
-                          Transport::Pause,     Transport::Record, Transport::FastForward, Transport::GoToEnd};
+    const UINT order[] = {kCmdMIDIGoToStart, kCmdMIDIRewind, kCmdMIDIStop,        kCmdMIDIPlay,
+                          kCmdMIDIPause,     kCmdMIDIRecord, kCmdMIDIFastForward, kCmdMIDIGoToEnd};
     const int widths[] = {14, 32, 24, 24, 24, 24, 32, 14};
     int right = PlaceIn(Bar(), static_cast<int>(order[0])).left;
     for (size_t i = 0; i < std::size(order); ++i) {
@@ -207,15 +206,15 @@ TEST_F(PlaybackControlsTest, PlayPlaysTheOpenScoreThroughTheSynthesizerUntilStop
         const ViewFollower& follower = GetMainFrame()->PlaybackControls().Follower();
         followedMeasure = follower.CurrentMeasure();
         cursor = follower.CursorRect();
-        Click(::GetDlgItem(play_button::stopBar, static_cast<int>(Transport::Stop)));
+        Click(::GetDlgItem(play_button::stopBar, static_cast<int>(kCmdMIDIStop)));
     });
     stopBar = Bar();
-    Click(Item(Transport::Play));
+    Click(Item(kCmdMIDIPlay));
     EXPECT_TRUE(ui->messages.empty());
     EXPECT_EQ(Controls().GetPlayState(), PlaybackState::Stopped);
-    EXPECT_EQ(Controls().LastAction(), Transport::Stop);
-    EXPECT_TRUE(Enabled(Transport::Play));
-    EXPECT_FALSE(Enabled(Transport::Stop));
+    EXPECT_EQ(Controls().LastAction(), kCmdMIDIStop);
+    EXPECT_TRUE(Enabled(kCmdMIDIPlay));
+    EXPECT_FALSE(Enabled(kCmdMIDIStop));
     // The first notes of the score (C and E, 625 ms apart at 96 a minute) went to the synthesizer, and the stop
     // silenced it before the half note of beat 3.
     const std::string sent = Sent();
@@ -236,10 +235,9 @@ TEST_F(PlaybackControlsTest, PlayPlaysTheOpenScoreThroughTheSynthesizerUntilStop
 // click.
 class FastPlaybackTest : public PlaybackControlsTest {
 protected:
-    static constexpr UINT kQuarterNote = 33105;
     void SetUp() override {
         PlaybackControlsTest::SetUp();
-        Command(kQuarterNote);
+        Command(kCmdSimpleQuarterNoteTool);
         clock.emplace();
         SetMidiBackend(&play_button::midi);
         recording_synth::Install();
@@ -276,9 +274,9 @@ TEST_F(FastPlaybackTest, ThePageViewTurnsToThePageOfTheMeasurePlaying) {
         followedMeasure = follower.CurrentMeasure();
         cursor = follower.CursorRect();
         page = GetCurrentPage();
-        Click(Item(Transport::Stop));
+        Click(Item(kCmdMIDIStop));
     });
-    Click(Item(Transport::Play));
+    Click(Item(kCmdMIDIPlay));
     EXPECT_EQ(followedMeasure, 6);
     EXPECT_EQ(page, 2);
     EXPECT_GT(cursor.bottom - cursor.top, 0);
@@ -299,7 +297,7 @@ TEST_F(FastPlaybackTest, AClickInTheScoreStopsTheMusicAndEntersNothing) {
         ::PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM((r.left + r.right) / 2, r.top + 2));
         ::PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM((r.left + r.right) / 2, r.top + 2));
     });
-    Click(Item(Transport::Play));
+    Click(Item(kCmdMIDIPlay));
     Pump();
     EXPECT_FALSE(IsPlaybackRunActive());
     EXPECT_LT(clock->Elapsed(), 8 * 240) << "stopped before the end";
@@ -313,10 +311,10 @@ TEST_F(PlaybackControlsTest, PlayCountsOffFromTheClickSettings) {
     ASSERT_TRUE(StartMIDIDriver(false));
     ::SetTimer(nullptr, 0, 400, [](HWND, UINT, UINT_PTR id, DWORD) {
         ::KillTimer(nullptr, id);
-        Click(::GetDlgItem(play_button::stopBar, static_cast<int>(Transport::Stop)));
+        Click(::GetDlgItem(play_button::stopBar, static_cast<int>(kCmdMIDIStop)));
     });
     stopBar = Bar();
-    Click(Item(Transport::Play));
+    Click(Item(kCmdMIDIPlay));
     // Two measures of count-off by default: the first click (the downbeat, on the built-in click's channel)
     // sounds, and no note of the score before the count-off is over.
     const std::string sent = Sent();
@@ -415,9 +413,9 @@ protected:
             Controls().FollowPlayback(true);
             counterThen = Controls().CounterPosition();
             synthRunning = GetDriverSlot(kSynthSlot).running;
-            Click(Item(Transport::Stop));
+            Click(Item(kCmdMIDIStop));
         });
-        Click(Item(Transport::Play));
+        Click(Item(kCmdMIDIPlay));
     }
     size_t MessagesWith(const char16_t* text) const {
         size_t n = 0;
@@ -500,7 +498,7 @@ TEST_F(PlaybackOutputTest, AMidiOutputPortThatIsThereGetsTheMusic) {
 }
 
 TEST_F(PlaybackControlsTest, RecordWithoutASelectedStaffAsksForOne) {
-    Command(Transport::Record);
+    Command(kCmdMIDIRecord);
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(
         ui->messages[0].text,
@@ -511,17 +509,17 @@ TEST_F(PlaybackControlsTest, RecordWithoutASelectedStaffAsksForOne) {
 }
 
 TEST_F(PlaybackControlsTest, PauseAndStopSetTheButtons) {
-    Command(Transport::Pause);
+    Command(kCmdMIDIPause);
     EXPECT_EQ(Controls().GetPlayState(), PlaybackState::Paused);
-    EXPECT_TRUE(Enabled(Transport::Stop));
-    EXPECT_TRUE(Enabled(Transport::Pause));
-    EXPECT_FALSE(Enabled(Transport::Play));
-    EXPECT_FALSE(Enabled(Transport::Record));
-    Command(Transport::Stop);
+    EXPECT_TRUE(Enabled(kCmdMIDIStop));
+    EXPECT_TRUE(Enabled(kCmdMIDIPause));
+    EXPECT_FALSE(Enabled(kCmdMIDIPlay));
+    EXPECT_FALSE(Enabled(kCmdMIDIRecord));
+    Command(kCmdMIDIStop);
     EXPECT_EQ(Controls().GetPlayState(), PlaybackState::Stopped);
-    EXPECT_EQ(Controls().LastAction(), Transport::Stop);
-    EXPECT_TRUE(Enabled(Transport::Play));
-    EXPECT_FALSE(Enabled(Transport::Stop));
+    EXPECT_EQ(Controls().LastAction(), kCmdMIDIStop);
+    EXPECT_TRUE(Enabled(kCmdMIDIPlay));
+    EXPECT_FALSE(Enabled(kCmdMIDIStop));
 }
 
 TEST_F(PlaybackControlsTest, TheCounterNamesAMeasureABeatAndTicks) {
@@ -574,12 +572,12 @@ TEST_F(PlaybackControlsTest, AJumpWhilePlayingGoesOnPlayingFromThere) {
             followedMeasure = controls.Follower().CurrentMeasure();
             controls.FollowPlayback(true);
             timeWhilePlaying = ControlItemText(play_button::stopBar, static_cast<int>(Transport::TimeField));
-            Click(::GetDlgItem(play_button::stopBar, static_cast<int>(Transport::Stop)));
+            Click(::GetDlgItem(play_button::stopBar, static_cast<int>(kCmdMIDIStop)));
         });
     });
     stopBar = Bar();
     followedMeasure = 0;
-    Click(Item(Transport::Play));
+    Click(Item(kCmdMIDIPlay));
     EXPECT_EQ(followedMeasure, 3);
     EXPECT_TRUE(selectionAside);
     EXPECT_FALSE(IsCurrentRegionEmpty());
@@ -592,7 +590,7 @@ TEST_F(PlaybackControlsTest, AJumpWhilePlayingGoesOnPlayingFromThere) {
     EXPECT_GT(playedTenths, 50) << timeWhilePlaying;
     EXPECT_LT(playedTenths, 75) << timeWhilePlaying;
     EXPECT_EQ(Controls().GetPlayState(), PlaybackState::Stopped);
-    EXPECT_EQ(Controls().LastAction(), Transport::Stop);
+    EXPECT_EQ(Controls().LastAction(), kCmdMIDIStop);
     StopMIDIDriver();
     recording_synth::Remove();
     SetMidiBackend(nullptr);
@@ -602,19 +600,19 @@ TEST_F(PlaybackControlsTest, TheStepsAndEndsMoveTheCounterByMeasures) {
     ::SendMessageW(Bar(), Transport::FastForwardStep, 0, 0);
     ::SendMessageW(Bar(), Transport::FastForwardStep, 0, 0);
     EXPECT_EQ(Controls().CounterPosition(), (MeasurePos{3, 0}));
-    EXPECT_EQ(Controls().LastAction(), Transport::FastForward);
+    EXPECT_EQ(Controls().LastAction(), kCmdMIDIFastForward);
     SetItemText(Bar(), static_cast<int>(Transport::CounterField), "3|2");
     ::SendMessageW(Bar(), Transport::RewindStep, 0, 0);
     EXPECT_EQ(Controls().CounterPosition(), (MeasurePos{3, 0})) << "first to the start of its measure";
     ::SendMessageW(Bar(), Transport::RewindStep, 0, 0);
     EXPECT_EQ(Controls().CounterPosition(), (MeasurePos{2, 0}));
-    EXPECT_EQ(Controls().LastAction(), Transport::Rewind);
+    EXPECT_EQ(Controls().LastAction(), kCmdMIDIRewind);
 
-    Click(Item(Transport::GoToEnd));
+    Click(Item(kCmdMIDIGoToEnd));
     EXPECT_EQ(Controls().CounterPosition(), (MeasurePos{9, 0})) << "the measure after the last";
     ::SendMessageW(Bar(), Transport::FastForwardStep, 0, 0);
     EXPECT_EQ(Controls().CounterPosition().measure, 9) << "never past the end";
-    Click(Item(Transport::GoToStart));
+    Click(Item(kCmdMIDIGoToStart));
     EXPECT_EQ(Controls().CounterPosition(), (MeasurePos{1, 0}));
     ::SendMessageW(Bar(), Transport::RewindStep, 0, 0);
     EXPECT_EQ(Controls().CounterPosition().measure, 1) << "never before the first";
@@ -623,8 +621,8 @@ TEST_F(PlaybackControlsTest, TheStepsAndEndsMoveTheCounterByMeasures) {
 TEST_F(PlaybackControlsTest, AHeldFastForwardButtonStepsUntilItIsLetGo) {
     WindowCore::SetKeyDown(VK_LBUTTON, true);
     ::SetTimer(nullptr, 0, 600, ReleaseLeftButton);
-    ::SendMessageW(Item(Transport::FastForward), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-    ::SendMessageW(Item(Transport::FastForward), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    ::SendMessageW(Item(kCmdMIDIFastForward), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    ::SendMessageW(Item(kCmdMIDIFastForward), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
     const int16_t measure = Controls().CounterPosition().measure;
     EXPECT_GE(measure, 3) << "at once, then 250 ms later and again";
     EXPECT_LE(measure, 6);
@@ -672,9 +670,9 @@ TEST_F(PlaybackControlsTest, TheStartModeDecidesWhatTheCounterShowsAndWhichButto
     Controls().RefreshFromDocument();
     EXPECT_EQ(Controls().CounterPosition(), (MeasurePos{4, 0}));
     EXPECT_FALSE(Enabled(Transport::CounterField));
-    EXPECT_FALSE(Enabled(Transport::GoToStart));
-    EXPECT_FALSE(Enabled(Transport::FastForward));
-    EXPECT_TRUE(Enabled(Transport::Play));
+    EXPECT_FALSE(Enabled(kCmdMIDIGoToStart));
+    EXPECT_FALSE(Enabled(kCmdMIDIFastForward));
+    EXPECT_TRUE(Enabled(kCmdMIDIPlay));
     EXPECT_EQ(ControlItemText(Bar(), kTempoField), "70");
     EXPECT_EQ(Controls().TempoUnitItem(), 29104u);
     MeasurePos start;
@@ -686,12 +684,12 @@ TEST_F(PlaybackControlsTest, TheStartModeDecidesWhatTheCounterShowsAndWhichButto
     Controls().RefreshFromDocument();
     EXPECT_EQ(Controls().CounterPosition(), (MeasurePos{1, 0}));
     EXPECT_TRUE(Enabled(Transport::CounterField));
-    EXPECT_TRUE(Enabled(Transport::GoToStart));
+    EXPECT_TRUE(Enabled(kCmdMIDIGoToStart));
 }
 
 TEST_F(PlaybackControlsTest, TheCommandShowsAndHidesTheBar) {
-    Command(kShowPlaybackControls);
+    Command(kCmdWindowPlaybackControls);
     EXPECT_FALSE(Controls().IsVisible());
-    Command(kShowPlaybackControls);
+    Command(kCmdWindowPlaybackControls);
     EXPECT_TRUE(Controls().IsVisible());
 }

@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Play/PlaybackSettings.h"
 #include "Mensor/Play/TimeCode.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Movie/MovieSync.h"
@@ -45,7 +46,7 @@ protected:
             came = templateId == PlaybackSyncItem::kTemplate;
             PostMessageW(dialog, WM_COMMAND, came && robot(dialog) ? IDOK : IDCANCEL, 0);
         });
-        Command(PlaybackSyncItem::kCommand);
+        Command(kCmdMIDISynchronisation);
         return came;
     }
 };

@@ -4,6 +4,7 @@
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeyInEffect.h"
 #include "Mensor/Output/OffscreenBitmap.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Gdi/GdiPrinter.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/Utf8Utf16.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-constexpr UINT kPrintCommand = 10028;
-constexpr UINT kPageSetupCommand = 10027;
 constexpr int kConcertPitchWarning = 1662;
 
 int PrintedPdfPages(const std::string& path) {
@@ -84,7 +83,7 @@ protected:
     // printer asks for its file at every print: unless the test has queued its own answer, the test's file.
     bool WithDialog(UINT command, int templateId, std::function<void(HWND)> work) {
         auto* ui = dynamic_cast<RecordingUiService*>(&GetUiService());
-        const bool answered = ui && command == kPrintCommand && ui->fileAnswers.empty();
+        const bool answered = ui && command == kCmdFilePrint && ui->fileAnswers.empty();
         if (answered)
             ui->AnswerFile(Utf8ToUtf16(output));
         bool shown = false;
@@ -113,7 +112,7 @@ protected:
 
 TEST_F(PrintDialogsTest, ThePrintCommandPrintsWhatTheDialogChoosesOnTheFilePrinter) {
     std::string from, to, printer;
-    ASSERT_TRUE(WithDialog(kPrintCommand, kPrintDialogTemplate, [&](HWND dialog) {
+    ASSERT_TRUE(WithDialog(kCmdFilePrint, kPrintDialogTemplate, [&](HWND dialog) {
         from = DialogItemText(dialog, 1152), to = DialogItemText(dialog, 1153);
         printer = DialogSelectedEntry(dialog, 1139);
         EXPECT_EQ(IsDlgButtonChecked(dialog, 1056), BST_CHECKED) << "all pages to start with";
@@ -129,7 +128,7 @@ TEST_F(PrintDialogsTest, ThePrintCommandPrintsWhatTheDialogChoosesOnTheFilePrint
 
     // A page list, every page in reverse order, two pages a sheet.
     std::filesystem::remove(output);
-    ASSERT_TRUE(WithDialog(kPrintCommand, kPrintDialogTemplate, [&](HWND dialog) {
+    ASSERT_TRUE(WithDialog(kCmdFilePrint, kPrintDialogTemplate, [&](HWND dialog) {
         DialogClick(dialog, 18);
         SendMessageW(dialog, WM_COMMAND, IDOK, 0);
     }));
@@ -137,7 +136,7 @@ TEST_F(PrintDialogsTest, ThePrintCommandPrintsWhatTheDialogChoosesOnTheFilePrint
     EXPECT_EQ(GetPrintSettings().pagesPerSheet, 2);
 
     std::filesystem::remove(output);
-    ASSERT_TRUE(WithDialog(kPrintCommand, kPrintDialogTemplate, [&](HWND dialog) {
+    ASSERT_TRUE(WithDialog(kCmdFilePrint, kPrintDialogTemplate, [&](HWND dialog) {
         DialogClick(dialog, 17);
         SetDlgItemTextA(dialog, 24, "2, 1, 2");
         SendMessageW(dialog, WM_COMMAND, IDOK, 0);
@@ -159,7 +158,7 @@ TEST_F(PrintDialogsTest, AJobRunsInAViewStateOfItsOwnAndGivesTheWindowBackAsItWa
     for (const int answer : {IDOK, IDCANCEL}) {
         ScoreView* during = nullptr;
         int16_t layerDuring = -1;
-        ASSERT_TRUE(WithDialog(kPrintCommand, kPrintDialogTemplate, [&](HWND dialog) {
+        ASSERT_TRUE(WithDialog(kCmdFilePrint, kPrintDialogTemplate, [&](HWND dialog) {
             during = GetCurrentViewState();
             layerDuring = GetCurrentLayer();
             SendMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(answer), 0);
@@ -179,7 +178,7 @@ TEST_F(PrintDialogsTest, AJobRunsInAViewStateOfItsOwnAndGivesTheWindowBackAsItWa
 
 TEST_F(PrintDialogsTest, CancelPrintsNothingAndKeepsTheSettings) {
     const PrintSettingsRecord before = GetPrintSettings();
-    ASSERT_TRUE(WithDialog(kPrintCommand, kPrintDialogTemplate, [&](HWND dialog) {
+    ASSERT_TRUE(WithDialog(kCmdFilePrint, kPrintDialogTemplate, [&](HWND dialog) {
         SetDlgItemTextA(dialog, 1154, "3");
         DialogClick(dialog, 16);
         SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
@@ -190,7 +189,7 @@ TEST_F(PrintDialogsTest, CancelPrintsNothingAndKeepsTheSettings) {
 }
 
 TEST_F(PrintDialogsTest, PagesSharingASheetAreNeitherTiledNorFitted) {
-    ASSERT_TRUE(WithDialog(kPrintCommand, kPrintDialogTemplate, [&](HWND dialog) {
+    ASSERT_TRUE(WithDialog(kCmdFilePrint, kPrintDialogTemplate, [&](HWND dialog) {
         EXPECT_TRUE(DialogEnabled(dialog, 171));
         DialogClick(dialog, 19);
         EXPECT_FALSE(DialogEnabled(dialog, 171));
@@ -206,7 +205,7 @@ TEST_F(PrintDialogsTest, PagesSharingASheetAreNeitherTiledNorFitted) {
 TEST_F(PrintDialogsTest, PageSetupChoosesThePaperAndTheOrientationAndCancelKeepsThem) {
     const std::string destination = GetPrinterSettings().destination;
     std::string paper;
-    ASSERT_TRUE(WithDialog(kPageSetupCommand, kPageSetupTemplate, [&](HWND dialog) {
+    ASSERT_TRUE(WithDialog(kCmdFilePageSetup, kPageSetupTemplate, [&](HWND dialog) {
         paper = DialogSelectedEntry(dialog, 1137);
         EXPECT_EQ(DialogSelectedEntry(dialog, 1139), kFilePrinterName);
         DialogChoose(dialog, 1137, u"A4");
@@ -218,7 +217,7 @@ TEST_F(PrintDialogsTest, PageSetupChoosesThePaperAndTheOrientationAndCancelKeeps
     EXPECT_NEAR(GetPrinterSettings().paperHeight, 595.28, 0.01);
     EXPECT_EQ(GetPrinterSettings().destination, destination) << "the file printer keeps its file";
 
-    ASSERT_TRUE(WithDialog(kPageSetupCommand, kPageSetupTemplate, [&](HWND dialog) {
+    ASSERT_TRUE(WithDialog(kCmdFilePageSetup, kPageSetupTemplate, [&](HWND dialog) {
         EXPECT_EQ(DialogSelectedEntry(dialog, 1137), "A4");
         EXPECT_EQ(IsDlgButtonChecked(dialog, 1057), BST_CHECKED);
         DialogChoose(dialog, 1137, u"Legal");
@@ -227,14 +226,14 @@ TEST_F(PrintDialogsTest, PageSetupChoosesThePaperAndTheOrientationAndCancelKeeps
     EXPECT_NEAR(GetPrinterSettings().paperWidth, 841.89, 0.01);
 
     // The printed sheets have the paper chosen.
-    ASSERT_TRUE(WithDialog(kPrintCommand, kPrintDialogTemplate,
+    ASSERT_TRUE(WithDialog(kCmdFilePrint, kPrintDialogTemplate,
                            [&](HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDOK, 0); }));
     EXPECT_NE(RunCommand("pdfinfo " + output).find("841.89 x 595.28"), std::string::npos);
 }
 
 TEST_F(PrintDialogsTest, AScoreAtConcertPitchPrintsOnlyWhenTheWarningIsAnsweredWithOK) {
     auto print = [&] {
-        return WithDialog(kPrintCommand, kPrintDialogTemplate,
+        return WithDialog(kCmdFilePrint, kPrintDialogTemplate,
                           [](HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDOK, 0); });
     };
     // Transposed, the score prints without the warning.
@@ -258,7 +257,7 @@ TEST_F(PrintDialogsTest, AScoreAtConcertPitchPrintsOnlyWhenTheWarningIsAnsweredW
             SendMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
     dynamic_cast<RecordingUiService&>(GetUiService()).AnswerFile(Utf8ToUtf16(output));
-    Command(kPrintCommand);
+    Command(kCmdFilePrint);
     WindowCore::SetDialogRobot(nullptr);
     EXPECT_TRUE(ticked);
     EXPECT_EQ(PrintedPdfPages(output), 2);
@@ -275,7 +274,7 @@ TEST_F(PrintDialogsTest, TheExportCommandWritesEveryPageIntoTheChosenPdfAndTheFi
     ASSERT_NE(ui, nullptr);
     const std::string exported = (std::filesystem::path(folder.Path()) / "exported.pdf").string();
     ui->AnswerFile(Utf8ToUtf16(exported));
-    Command(kExportPdfCommand);
+    Command(kCmdFileExportPDF);
     EXPECT_EQ(PrintedPdfPages(exported), 2);
 
     // The "file" printer without a file of its own asks for one.
@@ -284,7 +283,7 @@ TEST_F(PrintDialogsTest, TheExportCommandWritesEveryPageIntoTheChosenPdfAndTheFi
     SetPrinterSettings(setup);
     const std::string asked = (std::filesystem::path(folder.Path()) / "asked.pdf").string();
     ui->AnswerFile(Utf8ToUtf16(asked));
-    ASSERT_TRUE(WithDialog(kPrintCommand, kPrintDialogTemplate,
+    ASSERT_TRUE(WithDialog(kCmdFilePrint, kPrintDialogTemplate,
                            [](HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDOK, 0); }));
     EXPECT_EQ(PrintedPdfPages(asked), 2);
     EXPECT_EQ(GetPrinterSettings().destination, std::string(kFilePrinterName) + ":" + asked);
@@ -293,7 +292,7 @@ TEST_F(PrintDialogsTest, TheExportCommandWritesEveryPageIntoTheChosenPdfAndTheFi
     std::filesystem::remove(asked);
     ui->fileQuestions.clear();
     ui->AnswerFile(Utf8ToUtf16(asked));
-    ASSERT_TRUE(WithDialog(kPrintCommand, kPrintDialogTemplate,
+    ASSERT_TRUE(WithDialog(kCmdFilePrint, kPrintDialogTemplate,
                            [](HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDOK, 0); }));
     ASSERT_EQ(ui->fileQuestions.size(), 1u);
     EXPECT_EQ(Utf16ToUtf8(ui->fileQuestions[0].name), "asked.pdf");
@@ -304,7 +303,7 @@ TEST_F(PrintDialogsTest, TheExportCommandWritesEveryPageIntoTheChosenPdfAndTheFi
         if (id == kPrintDialogTemplate)
             SendMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
-    Command(kPrintCommand);
+    Command(kCmdFilePrint);
     WindowCore::SetDialogRobot(nullptr);
     EXPECT_FALSE(std::filesystem::exists(asked));
 }
@@ -374,7 +373,7 @@ TEST_F(PrintDialogsTest, TheExportOptionsChooseTheFormatTheFilesAndAResolutionTh
 
 TEST_F(PrintDialogsTest, TheExportCommandWritesTheFormatAndPagesTheOptionsChoose) {
     // PNG at 72 dpi, every page, one file a page named by the typed pattern.
-    ASSERT_TRUE(WithDialog(kExportGraphicCommand, kExportOptionsTemplate, [&](HWND dialog) {
+    ASSERT_TRUE(WithDialog(kCmdFileExportGraphic, kExportOptionsTemplate, [&](HWND dialog) {
         SendDlgItemMessageW(dialog, 5, CB_SETCURSEL, 2, 0);
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(5, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 5)));
         DialogChoose(dialog, 21, u"72");
@@ -394,7 +393,7 @@ TEST_F(PrintDialogsTest, TheExportCommandWritesTheFormatAndPagesTheOptionsChoose
     // Cancel writes nothing.
     auto files = [&] { return std::distance(std::filesystem::directory_iterator(folder.Path()), {}); };
     const auto before = files();
-    ASSERT_TRUE(WithDialog(kExportGraphicCommand, kExportOptionsTemplate,
+    ASSERT_TRUE(WithDialog(kCmdFileExportGraphic, kExportOptionsTemplate,
                            [](HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0); }));
     EXPECT_EQ(files(), before);
 }

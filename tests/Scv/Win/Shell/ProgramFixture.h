@@ -19,10 +19,6 @@
 #include <string>
 #include <vector>
 
-// File > Save, on the file toolbar.
-constexpr UINT kSaveCommand = 10006;
-constexpr UINT kExportPdfCommand = 60309, kExportGraphicCommand = 60310;
-
 // Whether the dialog's check box or radio is checked.
 inline bool Checked(HWND dialog, int id) {
     return IsDlgButtonChecked(dialog, id) == BST_CHECKED;

@@ -3,6 +3,7 @@
 
 #include "ProgramFixture.h"
 
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
@@ -12,8 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr UINT kToggleRulersCommand = 10629, kScrollViewCommand = 10602;
 
 bool DarkAt(HWND window, int x, int y) {
     return (WindowCore::BackingPixel(window, x, y) & 0xFF) < 0x40;
@@ -68,7 +67,7 @@ TEST_F(RulersTest, PageViewShowsBothRulersWithTheirZeroAtThePageCorner) {
     ASSERT_NE(top, nullptr);
     ASSERT_NE(left, nullptr);
     EXPECT_FALSE(top->IsVisible()) << "rulers start hidden";
-    Command(kToggleRulersCommand);
+    Command(kCmdViewRulers);
     EXPECT_TRUE(frame->RulersShown());
     EXPECT_TRUE(top->IsVisible());
     EXPECT_TRUE(left->IsVisible());
@@ -104,7 +103,7 @@ TEST_F(RulersTest, PageViewShowsBothRulersWithTheirZeroAtThePageCorner) {
     frame->SetZoom(200);
     frame->UpdateRulers();
     EXPECT_DOUBLE_EQ(top->Scale().spacing, 192);
-    Command(kScrollViewCommand);
+    Command(kCmdViewScrollView);
     EXPECT_FALSE(top->IsVisible()) << "rulers show in page view only";
     EXPECT_TRUE(frame->RulersShown()) << "and come back with it";
 }

@@ -17,6 +17,7 @@
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Nutx/FileInfoTexts.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WindowPaint.h"
@@ -160,7 +161,7 @@ TEST_F(SetupWizardTest, FinishMakesTheQuartetWithItsTitleMeterKeyPickupAndTempo)
         Type(sheet, Ids::kTempoText, u"Allegro");
         PostMessageW(sheet, WM_COMMAND, WizardButton::kFinish, 0);
     });
-    Command(Ids::kCommand);
+    Command(kCmdFileNewDocumentWithSetupWizard);
     ASSERT_EQ(sheets, 1);
     EXPECT_FALSE(firstOffersBack) << "the first page offers Next alone";
     EXPECT_EQ(chosen, (std::vector<std::u16string>{u"Flute", u"Oboe", u"Violin", u"Violoncello"}));
@@ -206,7 +207,7 @@ TEST_F(SetupWizardTest, TheFittedFirstSystemStaysBelowTheTitleTexts) {
             Type(sheet, WizardFileInfo::kComposer, c.composer);
             PostMessageW(sheet, WM_COMMAND, WizardButton::kFinish, 0);
         });
-        Command(Ids::kCommand);
+        Command(kCmdFileNewDocumentWithSetupWizard);
         ASSERT_EQ(CountDocumentSlots(true), 1);
         EXPECT_LE(GetScorePageFormat().firstSysTop, c.lowestText - 144 + 10);
     }
@@ -218,7 +219,7 @@ TEST_F(SetupWizardTest, TheStavesThatBeginAGroupJoinTheMarkingsStaffLists) {
         ChooseQuartet(sheet);
         PostMessageW(sheet, WM_COMMAND, WizardButton::kFinish, 0);
     });
-    Command(Ids::kCommand);
+    Command(kCmdFileNewDocumentWithSetupWizard);
     ASSERT_EQ(CountDocumentSlots(true), 1);
     ASSERT_EQ(GetDocOptions().defaultStaffSeparation, -320);
     ASSERT_EQ(GetDocOptions().groupStaffSeparation, 72);
@@ -261,7 +262,7 @@ TEST_F(SetupWizardTest, TheFittingLeversNarrowTheStavesAndShrinkTheSystems) {
         ChooseQuartet(sheet);
         PostMessageW(sheet, WM_COMMAND, WizardButton::kFinish, 0);
     });
-    Command(Ids::kCommand);
+    Command(kCmdFileNewDocumentWithSetupWizard);
     ASSERT_EQ(CountDocumentSlots(true), 1);
     const int32_t gap = INSTUSED(kScoreIUList, 1).separ;
     GetDocOptions().autoAdjustStaffSeparation = false;
@@ -292,7 +293,7 @@ TEST_F(SetupWizardTest, TheTemplateRunKeepsTheTemplatesStavesAndAppliesTheTitleA
         Type(sheet, Ids::kMeasureCount, u"12");
         PostMessageW(sheet, WM_COMMAND, WizardButton::kFinish, 0);
     });
-    Command(Ids::kTemplateCommand);
+    Command(kCmdFileNewDocumentFromTemplate);
     ASSERT_EQ(sheets, 1);
     EXPECT_TRUE(titleFirst) << "the template run starts on the title page";
     ASSERT_EQ(CountDocumentSlots(true), 1);
@@ -331,7 +332,7 @@ TEST_F(SetupWizardTest, TheMeterButtonsAndTheKeyAreDrawnAndAClickOnAButtonChoose
         commonLeft = DarkPixels(commonButton);
         PostMessageW(sheet, WM_COMMAND, WizardButton::kFinish, 0);
     });
-    Command(Ids::kCommand);
+    Command(kCmdFileNewDocumentWithSetupWizard);
     ASSERT_GT(area, 0);
     EXPECT_GT(common, area / 2) << "4/4, chosen first, is pressed";
     EXPECT_GT(twelve, 0) << "12/8 shows its time signature";
@@ -354,7 +355,7 @@ TEST_F(SetupWizardTest, CancelMakesNoDocument) {
         ChooseQuartet(sheet);
         PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
     });
-    Command(Ids::kCommand);
+    Command(kCmdFileNewDocumentWithSetupWizard);
     EXPECT_EQ(sheets, 1);
     EXPECT_EQ(CountDocumentSlots(true), 0);
 }
@@ -376,7 +377,7 @@ TEST_F(SetupWizardTest, ThePagesRefuseWhatMakesNoScore) {
         stayed = IsWindowVisible(Item(sheet, ChooseInstruments::kChosen)) != FALSE;
         PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
     });
-    Command(Ids::kCommand);
+    Command(kCmdFileNewDocumentWithSetupWizard);
     EXPECT_TRUE(stayed);
     ASSERT_GT(static_cast<int>(Messages().size()), messagesBefore);
     EXPECT_NE(Messages().back().find(u"at least one instrument"), std::u16string::npos);
@@ -405,7 +406,7 @@ TEST_F(SetupWizardTest, ThePagesRefuseWhatMakesNoScore) {
             stayed = IsWindowVisible(Item(sheet, Ids::kMeasureCount)) != FALSE;
             PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
         });
-        Command(Ids::kCommand);
+        Command(kCmdFileNewDocumentWithSetupWizard);
         EXPECT_TRUE(finishShown) << r.what << ": the last page offers Finish";
         EXPECT_TRUE(stayed) << r.what;
         EXPECT_NE(Messages().back().find(r.message), std::u16string::npos) << r.what;
@@ -429,7 +430,7 @@ TEST_F(SetupWizardTest, AMissingStyleFolderOrADamagedDefaultDocumentKeepsTheWiza
         ASSERT_TRUE(Start());
         sheets = 0;
         Answer([](HWND sheet) { PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0); });
-        Command(Ids::kCommand);
+        Command(kCmdFileNewDocumentWithSetupWizard);
         EXPECT_EQ(sheets, 0);
         ASSERT_FALSE(Messages().empty());
         EXPECT_NE(Messages().back().find(c.message), std::u16string::npos);
@@ -466,7 +467,7 @@ TEST_F(SetupWizardTest, StartActionOneAndTheLaunchWindowOpenTheWizard) {
             PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         }
     });
-    Command(LaunchWindow::kCommand);
+    Command(kCmdWindowLaunchWindow);
     EXPECT_EQ(sheets, 2) << "the launch window's Setup Wizard";
 }
 

@@ -4,6 +4,7 @@
 
 #include "ProgramFixture.h"
 
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/Uuid.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/IniProfile.h"
@@ -67,7 +68,7 @@ protected:
             ASSERT_EQ(templateId, kPriorityDialog);
             PostMessageW(dialog, WM_COMMAND, robot(dialog) ? IDOK : IDCANCEL, 0);
         });
-        Command(kSoundmapPriorityCommand);
+        Command(kCmdMIDISoundmapPriority);
     }
     static void Select(HWND dialog, int row) {
         SendDlgItemMessageW(dialog, kList, LB_SETCURSEL, static_cast<WPARAM>(row), 0);

@@ -6,6 +6,7 @@
 #include "ProgramFixture.h"
 
 #include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/CodePages.h"
@@ -85,7 +86,7 @@ TEST_F(StartFilesTest, TheBarsShowTheCommandsStatesBehindTheMessageAboutAFile) {
     folder.Write("empty.mus", "");
     bool saveEnabledWhileShown = true;
     ui->onMessage = [&](const RecordingUiService::Shown&) {
-        saveEnabledWhileShown = FileToolbarEnables(*Main(), kSaveCommand);
+        saveEnabledWhileShown = FileToolbarEnables(*Main(), kCmdFileSave);
     };
     ASSERT_TRUE(Start({folder.File("empty.mus")}, true));
     ui->onMessage = nullptr;

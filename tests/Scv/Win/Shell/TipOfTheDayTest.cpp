@@ -3,6 +3,7 @@
 
 #include "ProgramFixture.h"
 
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Win/Shell/TipOfTheDay.h"
@@ -72,7 +73,7 @@ TEST_F(TipOfTheDayTest, WithoutATipFileTheTipSaysSoAndTheButtonIsOff) {
         shown = text;
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
-    Command(Tip::kCommand);
+    Command(kCmdHelpTipOfTheDay);
     EXPECT_FALSE(shown.empty()) << "Help > Tip of the Day shows the program's first tip";
 }
 

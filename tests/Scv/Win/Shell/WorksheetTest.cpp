@@ -11,6 +11,7 @@
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/NoteheadColors.h"
 #include "Mensor/Output/DrawColors.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
@@ -331,7 +332,7 @@ TEST_F(WorksheetTest, QuestionMadeInDocumentOptionsSurvivesSaveAndOpen) {
             PostMessageW(dialog, WM_COMMAND, IDOK, 0);
         }
     });
-    Command(SheetIds::kOptionsCommand);
+    Command(kCmdWorksheetsWorksheetOptions);
     EXPECT_EQ(sheets, 1);
     EXPECT_EQ(offers, 1);
     EXPECT_TRUE(
@@ -352,7 +353,7 @@ TEST_F(WorksheetTest, QuestionMadeInDocumentOptionsSurvivesSaveAndOpen) {
 
     // Worksheets > Grade Worksheet: the key's C and two rests against the student's C, E and half rest.
     ui->messages.clear();
-    Command(SheetIds::kGradeCommand);
+    Command(kCmdWorksheetsGradeWorksheet);
     ASSERT_FALSE(ui->messages.empty());
     EXPECT_EQ(Narrow(CString(ui->messages.back().text.c_str())), "Score: 33% (2 correct, 1 missed, 1 extra).");
     EXPECT_TRUE(GetColorDisplay());
@@ -372,7 +373,7 @@ TEST_F(WorksheetTest, QuestionMadeInDocumentOptionsSurvivesSaveAndOpen) {
             PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         }
     });
-    Command(SheetIds::kOptionsCommand);
+    Command(kCmdWorksheetsWorksheetOptions);
     EXPECT_EQ(offers, 0);
     EXPECT_FALSE(HasWorksheetText());
 }
@@ -393,7 +394,7 @@ TEST_F(WorksheetTest, ThePageShowsTheStoredKindAndKeepsTheListMadeOnIt) {
             ++lists;
         }
     });
-    Command(SheetIds::kOptionsCommand);
+    Command(kCmdWorksheetsWorksheetOptions);
     EXPECT_EQ(lists, 0);
 
     // On a document that is no worksheet yet, the list made on the page survives choosing the kind again.
@@ -417,7 +418,7 @@ TEST_F(WorksheetTest, ThePageShowsTheStoredKindAndKeepsTheListMadeOnIt) {
             PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         }
     });
-    Command(SheetIds::kOptionsCommand);
+    Command(kCmdWorksheetsWorksheetOptions);
     EXPECT_EQ(lists, 1);
     ParseWorksheetXML(LoadWorksheetText());
     EXPECT_EQ(CurrentMultChoice().answers, (std::vector<std::string>{"yes", "no"}));

@@ -5,6 +5,7 @@
 
 #include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/Graf/Drvr/Notation/SignReports.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@ struct EntryGraphics;
 
 // A drawn articulation, as its hit report keeps it (bounds in 1/64 MVPU, the report id the object marker's id).
 struct Articulation_Object : ReportClone<Articulation_Object, Report_Object> {
-    int GetToolID() const override { return ReportToolID::Articulation; }
+    int GetToolID() const override { return kCmdArticulationTool; }
     int16_t staff = 0, measure = 0;
     int32_t entry = 0;
     int16_t def = 0;

@@ -4,6 +4,7 @@
 // measure holds such items are kept true on both measures.
 
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+#include "Mensor/Util/CommandIds.h"
 
 #include <cstdint>
 
@@ -12,7 +13,7 @@ struct ScoreExpressionRecord;
 
 class Expression_Object : public ReportClone<Expression_Object, Beat_Attached_Object> {
 public:
-    int GetToolID() const override { return ReportToolID::Expression; }
+    int GetToolID() const override { return kCmdExpressionTool; }
     // A copy with its bounds set from the area is highlighted.
     void DrawHighlightArea(int mode, const EHRECT* area) override;
     // No attachment line is drawn for expressions yet.
@@ -46,7 +47,7 @@ static_assert(sizeof(ChordPositionRecord) == 28);
 // A chord symbol drawn on a staff-measure: its chord index (incidentIndex), position and offsets (posadd, lineadd).
 class Chord_Object : public ReportClone<Chord_Object, Beat_Attached_Object> {
 public:
-    int GetToolID() const override { return ReportToolID::Chord; }
+    int GetToolID() const override { return kCmdChordTool; }
     void DrawHighlightArea(int mode, const EHRECT* area) override;
     // No attachment line is drawn for chord symbols yet.
     void DrawAttachment(bool, UpdateRectList*, int) override {}
@@ -60,7 +61,7 @@ public:
 // A fretboard is moved and deleted with its chord symbol.
 class Fretboard_Object : public ReportClone<Fretboard_Object, Beat_Attached_Object> {
 public:
-    int GetToolID() const override { return ReportToolID::Chord; }
+    int GetToolID() const override { return kCmdChordTool; }
     void DrawHighlightArea(int mode, const EHRECT* area) override;
     void DrawAttachment(bool, UpdateRectList*, int) override {}
     bool MoveToBeat(int, int) override { return false; }

@@ -6,6 +6,7 @@
 
 #include "Mensor/File/Stores/EntryStore.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
@@ -48,7 +49,7 @@ struct NOTEREPORT : ReportClone<NOTEREPORT, Entry_Attached_Report_Obj> {
 };
 
 struct ENTREPORT : ReportClone<ENTREPORT, IMT_Attached_Report_Obj> {
-    int GetToolID() const override { return ReportToolID::SimpleEntry; }
+    int GetToolID() const override { return kCmdSimpleEntryTool; }
 
     int32_t entryNumber = 0;
     int32_t notatedDuration = 0;

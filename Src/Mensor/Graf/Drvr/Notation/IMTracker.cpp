@@ -1,4 +1,5 @@
 #include "Mensor/Graf/Drvr/Notation/IMTracker.h"
+#include "Mensor/Util/CommandIds.h"
 
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
@@ -53,7 +54,7 @@ EHRECT ScaleRectFrom64ths(const EHRECT& r) {
 }
 
 int IMTRACKER::GetToolID() const {
-    return specialStaff == 1 ? ReportToolID::Selection : ReportToolID::Measure;
+    return specialStaff == 1 ? kCmdSelectionTool : kCmdMeasureTool;
 }
 
 void IMTRACKER::DrawHighlight(int mode) {

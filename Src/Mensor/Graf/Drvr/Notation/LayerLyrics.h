@@ -3,6 +3,7 @@
 // verse assignments centred under its notehead on the baseline of its lyric line.
 
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+#include "Mensor/Util/CommandIds.h"
 
 #include <cstdint>
 #include <vector>
@@ -14,7 +15,7 @@ struct LYRICBOUNDRECT;
 // A drawn lyric syllable, as its hit report keeps it (bounds in 1/64 MVPU, the report id the object marker's id):
 // its entry and assignment, its place (x and baseline in 1/64 MVPU, right edge in MVPU) and its word extension.
 struct Lyric_Object : ReportClone<Lyric_Object, Entry_Attached_Report_Obj> {
-    int GetToolID() const override { return ReportToolID::Lyric; }
+    int GetToolID() const override { return kCmdLyricTool; }
     int32_t entry = 0;
     int16_t typeTag = 0, lyricNumber = 0;
     int16_t indexInType = 0, assignIndex = 0;

@@ -4,6 +4,7 @@
 
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeTypeKey.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ScvList.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@ public:
         startEntry = firstEntry;
         endEntry = lastEntry;
     }
-    int GetToolID() const override { return ReportToolID::Tuplet; }
+    int GetToolID() const override { return kCmdTupletTool; }
 
     // The tuplet's number among the tuplet definitions of its first entry.
     int16_t tupletIndex = 0;
@@ -37,7 +38,7 @@ public:
         for (int i = 0; i < 4; ++i)
             points[i] = curve[i];
     }
-    int GetToolID() const override { return ReportToolID::TieAdjust; }
+    int GetToolID() const override { return kCmdSpecialTieAdjustTool; }
 
     // The curve's start, its two control points and its end.
     EPOINT points[4] = {};

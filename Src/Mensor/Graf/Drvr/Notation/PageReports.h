@@ -5,6 +5,7 @@
 
 #include "Mensor/Graf/Drvr/Layout/Pages/PageArrangement.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+#include "Mensor/Util/CommandIds.h"
 
 #include <cstdint>
 
@@ -16,7 +17,7 @@ public:
         : page(page), xOrigin(xOrigin), yOrigin(yOrigin), scale(scale) {
         reportId = ArrangedPage::kKind;
     }
-    int GetToolID() const override { return ReportToolID::PageLayout; }
+    int GetToolID() const override { return kCmdPageLayoutTool; }
 
     int16_t page = 0;
     // The page's lower-left corner in the view (MVPU, y upward) and its scale in percent.
@@ -33,7 +34,7 @@ public:
         : assignmentPage(assignmentPage), assignmentValue(assignmentValue), incidentIndex(incidentIndex) {
         this->page = page;
     }
-    int GetToolID() const override { return ReportToolID::Text; }
+    int GetToolID() const override { return kCmdTextTool; }
 
     // 0 for a text block assigned to every page.
     int16_t assignmentPage = 0;
@@ -46,7 +47,7 @@ class Page_Att_Ossia_Object : public ReportClone<Page_Att_Ossia_Object, Page_Att
 public:
     Page_Att_Ossia_Object() = default;
     Page_Att_Ossia_Object(int16_t page, int16_t ossiaIndex) : ossiaIndex(ossiaIndex) { this->page = page; }
-    int GetToolID() const override { return ReportToolID::Ossia; }
+    int GetToolID() const override { return kCmdOssiaTool; }
 
     // The number of the page's ossia assignment.
     int16_t ossiaIndex = 0;
@@ -56,7 +57,7 @@ class StaffName_Object : public ReportClone<StaffName_Object, Report_Object> {
 public:
     StaffName_Object() = default;
     StaffName_Object(int16_t system, int16_t staff) : system(system), staff(staff) {}
-    int GetToolID() const override { return ReportToolID::Staff; }
+    int GetToolID() const override { return kCmdStaffTool; }
     // The name of one staff in one system.
     bool operator==(const StaffName_Object& o) const { return system == o.system && staff == o.staff; }
 
@@ -73,7 +74,7 @@ public:
         this->firstStaff = firstStaff;
         this->lastStaff = lastStaff;
     }
-    int GetToolID() const override { return ReportToolID::Repeat; }
+    int GetToolID() const override { return kCmdRepeatTool; }
 
     int32_t kind = 0;
     int16_t measure = 0;
@@ -87,7 +88,7 @@ public:
         this->firstStaff = firstStaff;
         this->lastStaff = lastStaff;
     }
-    int GetToolID() const override { return ReportToolID::Staff; }
+    int GetToolID() const override { return kCmdStaffTool; }
 
     int16_t values[2] = {};
 };

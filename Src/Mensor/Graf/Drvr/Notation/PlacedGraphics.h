@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
 #include "Mensor/Graf/Drvr/Notation/SignReports.h"
 #include "Mensor/Output/FileReference.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
@@ -19,8 +20,6 @@ class GdiPdfPage;
 class GraphicGroup;
 class PrivateTempFolder;
 
-// The tool that places graphics, whose reports these are.
-inline constexpr int32_t kGraphicsToolId = 33076;
 // A picture smaller than this (a quarter inch, MVPU) is scaled up to it, its proportions kept.
 inline constexpr int32_t kSmallestGraphicSide = 72;
 // The largest side a graphic record holds (MVPU); a larger picture is placed shrunk to it, its proportions kept.
@@ -65,7 +64,7 @@ public:
     virtual void SetPageRect(const RECT& device);
     // A plain copy for hit lists and drags: the record, keys and file reference, no picture.
     std::unique_ptr<Report_Object> Clone() const override;
-    int GetToolID() const override { return ReportToolID::Graphics; }
+    int GetToolID() const override { return kCmdGraphicsTool; }
 
     // Draws the graphic when it is visible (a zero width or height: at the record's place); whether it drew. A
     // hidden graphic shows its outline, one whose file is missing its placeholder.

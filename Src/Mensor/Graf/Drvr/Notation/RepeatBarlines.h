@@ -7,6 +7,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Graf/Drvr/Notation/PageReports.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+#include "Mensor/Util/CommandIds.h"
 
 #include <cstdint>
 
@@ -29,7 +30,7 @@ inline constexpr int32_t TextRepeat = 4;
 
 // A repeat item drawn on one staff of a measure.
 struct Repeat_Object : ReportClone<Repeat_Object, IMT_Attached_Report_Obj> {
-    int GetToolID() const override { return ReportToolID::Repeat; }
+    int GetToolID() const override { return kCmdRepeatTool; }
     int32_t kind = RepeatReportKind::ForwardBarline;
     // Of a text repeat: its definition and the assignment's index.
     int16_t number = 0, index = 0;

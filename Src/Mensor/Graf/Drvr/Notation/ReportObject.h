@@ -46,14 +46,6 @@ int32_t GetHandleSizeX();
 int32_t GetHandleSizeY();
 void SetHandleSize(int32_t x, int32_t y);
 
-// The tools that edit the reported items (the tool table's ids).
-namespace ReportToolID {
-inline constexpr int Selection = 33000, Staff = 33001, KeySignature = 33002, TimeSignature = 33003, Clef = 33004,
-                     Measure = 33005, SimpleEntry = 33006, Tuplet = 33008, Articulation = 33010, Expression = 33011,
-                     Repeat = 33012, Chord = 33013, Lyric = 33014, Text = 33015, PageLayout = 33018, Ossia = 33073,
-                     Graphics = 33076, TieAdjust = 33314;
-} // namespace ReportToolID
-
 // Highlight modes of DrawHighlight.
 namespace HighlightMode {
 inline constexpr int Invert = 0;

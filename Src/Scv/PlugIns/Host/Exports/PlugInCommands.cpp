@@ -1,5 +1,6 @@
 // Menu commands and printing for plug-ins: a command of the program's menus run as if the user had chosen it.
 
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/ExportGuard.h"
 #include "Platform/Win32/WinMessages.h"
@@ -20,13 +21,6 @@
 
 namespace {
 
-constexpr int32_t kRefusedCommand = 58531;
-constexpr int32_t kSelectionToolAlias = 33016;
-constexpr int32_t kSelectionToolCommand = 33000;
-constexpr int32_t kSaveCommand = 10006;
-constexpr int32_t kSaveAsCommand = 10007;
-// New from the default document: a plug-in asks for a document to fill, so a missing default file goes unmentioned.
-constexpr int32_t kNewDefaultDocumentCommand = 32771;
 // The commands that run although the menu holds no item for them.
 constexpr int32_t kCommandsWithoutItem[] = {10515, 12106, 12120, 12122, 32771, 33000};
 
@@ -55,10 +49,10 @@ void UpdatePopupsHolding(HWND main, HMENU menu, UINT id) {
 }
 
 int16_t ExecuteMenuItem(int32_t command) {
-    if (command == kRefusedCommand)
+    if (command == kCmdPlugInRefused)
         return 0;
-    if (command == kSelectionToolAlias)
-        command = kSelectionToolCommand;
+    if (command == kCmdSelectionToolAlias)
+        command = kCmdSelectionTool;
     EndPlugInChange(false);
     CWnd* mainWindow = AfxGetMainWnd();
     HWND main = mainWindow ? mainWindow->m_hWnd : nullptr;
@@ -67,14 +61,14 @@ int16_t ExecuteMenuItem(int32_t command) {
         UpdatePopupsHolding(main, bar, static_cast<UINT>(command));
     if (main)
         SendToCurrentTool(&ScorvoTool::UpdateMenus, main);
-    if (command == kSaveCommand || command == kSaveAsCommand) {
+    if (command == kCmdFileSave || command == kCmdFileSaveAs) {
         CScorvoDoc* document = GetCurrentScoreDocument();
         if (!document)
             return 0;
-        document->Save(command == kSaveAsCommand);
+        document->Save(command == kCmdFileSaveAs);
         return 1;
     }
-    if (command == kNewDefaultDocumentCommand)
+    if (command == kCmdFileNewDefaultDocumentAlias)
         return NewDefaultDocument(false) ? 1 : 0;
     if (command == 0 || !main)
         return 0;

@@ -10,6 +10,7 @@
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Nutx/LyricTexts.h"
+#include "Mensor/Util/CommandIds.h"
 
 #include <climits>
 #include <cstring>
@@ -190,7 +191,7 @@ TEST_F(LyricDrawingTest, EachSyllableIsReportedToTheLyricTool) {
     ASSERT_EQ(reports.size(), 14u) << "seven syllables of each verse";
     int extensions = 0;
     for (const Lyric_Object& r : reports) {
-        EXPECT_EQ(r.GetToolID(), ReportToolID::Lyric);
+        EXPECT_EQ(r.GetToolID(), kCmdLyricTool);
         EXPECT_EQ(r.typeTag, DetailTag::VerseLyricAssign);
         EXPECT_LT(r.bounds.left, r.bounds.right);
         EXPECT_NEAR(r.x64 / 64.0f, r.bounds.left, 4) << "the syllable starts where its box does";

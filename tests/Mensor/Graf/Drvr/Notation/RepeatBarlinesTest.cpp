@@ -13,6 +13,7 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Output/EnclosureSpec.h"
 #include "Mensor/Output/FontState.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/Rounding.h"
 
 #include <algorithm>
@@ -206,7 +207,7 @@ TEST_F(RepeatBarlinesTest, EachShownRepeatIsOneReportedObject) {
     int backward = 0;
     for (const Repeat_Object& r : reports) {
         EXPECT_EQ(r.staff, 1);
-        EXPECT_EQ(r.GetToolID(), ReportToolID::Repeat);
+        EXPECT_EQ(r.GetToolID(), kCmdRepeatTool);
         EXPECT_LT(r.bounds.left, r.bounds.right) << "measure " << r.measure;
         backward += r.kind == RepeatReportKind::BackwardBarline;
     }

@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Notation/TieList.h"
 #include "Mensor/Graf/Drvr/Notation/TupletDraw.h"
 #include "Mensor/Output/DrawColors.h"
+#include "Mensor/Util/CommandIds.h"
 
 #include <string>
 
@@ -314,7 +315,7 @@ TEST_F(TieTupletScoresTest, DrawnTupletsAndTiesAreReportedToTheReportTable) {
             EXPECT_NE(t.reportId, 0);
             EXPECT_FALSE(IsEmptyRect(t.bounds));
             EXPECT_GT(t.endEntry, t.startEntry);
-            EXPECT_EQ(t.GetToolID(), ReportToolID::Tuplet);
+            EXPECT_EQ(t.GetToolID(), kCmdTupletTool);
         }
     }
     GetGState().EndDrawing();

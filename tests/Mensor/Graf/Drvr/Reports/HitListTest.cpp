@@ -16,6 +16,7 @@
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Gdi/GdiDevice.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +146,7 @@ TEST_F(HitListTest, AClickOnANoteheadNamesItsEntryFirstThenTheStaffMeasure) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->entryNumber, third.entryNumber);
     EXPECT_EQ(GetHitListItem(hits, 0).reportIndex, FindIMTReport(1, 2, nullptr));
-    EXPECT_EQ(GetHitListItem(hits, 0).report->GetToolID(), ReportToolID::SimpleEntry);
+    EXPECT_EQ(GetHitListItem(hits, 0).report->GetToolID(), kCmdSimpleEntryTool);
     const auto* frame = dynamic_cast<const IMTRACKER*>(GetHitListItem(hits, hits.GetSize() - 1).report.get());
     ASSERT_NE(frame, nullptr) << "the staff-measure itself comes last";
     EXPECT_EQ(frame->staff, 1);
@@ -290,7 +291,7 @@ TEST_F(HitListTest, TheDrawnPageIsReportedAndFoundUnderAPoint) {
     HitList hits;
     CollectHitsAtWindowPoint(inside, HitKind::Pages, 0, hits);
     ASSERT_EQ(hits.GetSize(), 1) << "a mask of pages alone tests the pages only";
-    EXPECT_EQ(GetHitListItem(hits, 0).report->GetToolID(), ReportToolID::PageLayout);
+    EXPECT_EQ(GetHitListItem(hits, 0).report->GetToolID(), kCmdPageLayoutTool);
     // A band over the page's corner: hit by overlap only.
     const RECT corner{r.left - 20, r.top - 20, r.left + 20, r.top + 20};
     HitList wholly, overlapping;
@@ -347,7 +348,7 @@ TEST_F(HitListTest, EachDrawnSystemKeepsItsStavesAndTheNamesDrawnForThem) {
     ASSERT_TRUE(CollectHitsAtWindowPoint(CentreOf(name), kSelectionHitKinds, HitOption::Selection, hits));
     const HitList_Item& item = GetHitListItem(hits, hits.GetSize() - 1);
     ASSERT_NE(dynamic_cast<const StaffName_Object*>(item.report.get()), nullptr);
-    EXPECT_EQ(item.report->GetToolID(), ReportToolID::Staff);
+    EXPECT_EQ(item.report->GetToolID(), kCmdStaffTool);
     EXPECT_EQ(FindStoredReport(item), &name);
 
     const float drawnRight = name.bounds.right;
@@ -480,7 +481,7 @@ TEST_F(HitListTest, ARepeatBarlineIsHitWithItsStaffMeasure) {
     const HitList_Item* found = FirstOf<Repeat_Object>(hits);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->reportIndex, FindIMTReport(2, 1, nullptr));
-    EXPECT_EQ(found->report->GetToolID(), ReportToolID::Repeat);
+    EXPECT_EQ(found->report->GetToolID(), kCmdRepeatTool);
     EXPECT_EQ(FindStoredReport(*found), &*stored);
     HitList none;
     CollectHitsAtWindowPoint(CentreOf(*stored), kSelectionHitKinds & ~HitKind::Repeats, HitOption::Selection, none);
@@ -507,7 +508,7 @@ TEST_F(HitListTest, AStaffGroupsNameAndBracketAreHitAndFoundAgain) {
     ASSERT_TRUE(CollectHitsAtWindowPoint(CentreOf(bracket), kSelectionHitKinds, HitOption::Selection, hits));
     const HitList_Item* hit = FirstOf<Group_Bracket_Object>(hits);
     ASSERT_NE(hit, nullptr);
-    EXPECT_EQ(hit->report->GetToolID(), ReportToolID::Staff);
+    EXPECT_EQ(hit->report->GetToolID(), kCmdStaffTool);
     HitList names;
     const Group_Name_Object name = ReportOfGroupName(table.groupNames[0]);
     ASSERT_TRUE(CollectHitsAtWindowPoint(CentreOf(name), kSelectionHitKinds, HitOption::Selection, names));
