@@ -64,6 +64,7 @@ bool TakeFontKinds(int first, int second, int16_t* w) {
 
 // The rules of the layouts before 3.0; false when the record is dropped.
 bool UpgradeBefore3_0(OldLibraryRecord& r) {
+    namespace O = OldOption;
     ConverterMemory& memory = Memory();
     int16_t* w = r.w;
     switch (r.tag) {
@@ -78,60 +79,61 @@ bool UpgradeBefore3_0(OldLibraryRecord& r) {
         return MoveOldFontOptionToFontTable(r);
     case 18:
         MoveOldFontOptionToFontTable(r);
-        std::copy(w + 1, w + 6, w);
-        w[5] = 0;
+        // The full name's position moves to the start of the record, its flags cleared.
+        std::copy(&r[O::FullNamePositionStart], std::end(r.w), w);
+        w[OldWord::NamePosition::Flags] = 0;
         return true;
     case 51:
         MoveOldFontOptionToFontTable(r);
-        w[5] = 0;
+        r[O::NaturalLift] = 0;
         return true;
     case 23:
-        w[4] = 0;
+        r[O::WholeRestChar] = 0;
         return true;
     case 26:
-        w[5] = 0;
+        r[O::KeyT26W5] = 0;
         return true;
     case 27:
-        w[1] = 1024;
+        r[O::PlaybackT27W1] = 1024;
         return true;
     case 28:
-        TakeCurrentOptionWords(r.tag, w, {2});
-        w[3] = 0;
+        TakeCurrentOptionWords(w, {O::TabGraceNoteSizePercent});
+        r[O::StaffT28W3] = 0;
         return true;
     case 29:
-        TakeCurrentOptionLong(r.tag, w, 0);
+        TakeCurrentOptionLong(w, O::HyphenMaxSpacing);
         return true;
     case 34:
-        w[3] = 0;
+        r[O::PlaybackT34W3] = 0;
         return true;
     case 35:
-        TakeCurrentOptionWords(r.tag, w, {0});
+        TakeCurrentOptionWords(w, {O::DotSpaceAfterFlag});
         return true;
     case 36:
-        w[0] = 0;
+        r[O::BeamOptionT36W0] = 0;
         return true;
     case 37:
-        w[2] = w[3] = w[5] = 0;
+        r[O::OptionT37W2] = r[O::OptionT37W3] = r[O::TupletMaxSlope] = 0;
         return true;
     case 48:
-        if (w[5] == 0)
-            w[5] = 12;
+        if (r[O::SmartWordExtensions] == 0)
+            r[O::SmartWordExtensions] = 12;
         return true;
     case 55:
-        w[5] = 1;
+        r[O::ScaleManualPositions] = 1;
         return true;
     case 56:
-        TakeCurrentOptionWords(r.tag, w, {1, 2, 3});
+        TakeCurrentOptionWords(w, {O::OptionT56W1, O::OptionT56W2, O::OptionT56W3});
         return true;
     case 57:
-        TakeCurrentOptionWords(r.tag, w, {3, 4, 5});
+        TakeCurrentOptionWords(w, {O::HalfSlashStemLift, O::QuartSlashStemLift, O::QuartSlashLift});
         return true;
     case 58:
-        w[3] = w[3] == 0 ? 7 : 0;
-        w[5] = 2;
+        r[O::SlashBitsT58W3] = r[O::SlashBitsT58W3] == 0 ? 7 : 0;
+        r[O::DefChordAlignment] = 2;
         return true;
     case 76:
-        SetOptionLong(w + 4, RescaleTenThousandths(OptionLong(w + 4)));
+        SetOptionLong(&r[O::BeamThickness], RescaleTenThousandths(OptionLong(&r[O::BeamThickness])));
         return true;
     case 78:
         RescaleOption78(w);
@@ -193,23 +195,26 @@ bool UpgradeBefore3_0(OldLibraryRecord& r) {
 
 // Record 42 of the oldest option layout only carries the flag that records 43-49 read; false when it is dropped.
 bool UpgradeRecordKind42(OldLibraryRecord& r) {
-    constexpr int16_t kFlagRecord = 42, kFirstReader = 43, kLastReader = 49;
-    if (r.tag == kFlagRecord) {
-        Memory().record42Flag = r.w[5] != 0;
-        r.w[5] = 0;
+    if (r.tag == OldOption::FirstOldClef) {
+        Memory().record42Flag = r[OldOption::OldClefT42W5] != 0;
+        r[OldOption::OldClefT42W5] = 0;
         return false;
     }
-    if (r.tag >= kFirstReader && r.tag <= kLastReader && !Memory().record42Flag)
-        r.w[4] = 0;
+    if (r.tag > OldOption::FirstOldClef && r.tag <= OldOption::LastOldClef && !Memory().record42Flag)
+        r[OldOption::OldClefSize] = 0;
     return true;
 }
 
-void Scale(int16_t* w, std::initializer_list<int> words, int factor) {
-    for (int k : words)
-        w[k] = static_cast<int16_t>(w[k] * factor);
+void Scale(OldLibraryRecord& r, std::initializer_list<OptionField> fields, int factor) {
+    for (OptionField field : fields)
+        r[field] = static_cast<int16_t>(r[field] * factor);
 }
 
 } // namespace
+
+int16_t& OldLibraryRecord::operator[](const OptionField& field) {
+    return w[field.word];
+}
 
 bool MoveOldFontOptionToFontTable(OldLibraryRecord& r) {
     int16_t* w = r.w;
@@ -225,8 +230,8 @@ bool MoveOldFontOptionToFontTable(OldLibraryRecord& r) {
         keep = false;
         break;
     case 18:
-        Memory().pendingFont = w[0];
-        w[0] = 0;
+        Memory().pendingFont = r[OldOption::NameFontT18W0];
+        r[OldOption::NameFontT18W0] = 0;
         break;
     case 19:
         set = TakeFontKind(6, w, 0);
@@ -249,11 +254,14 @@ bool MoveOldFontOptionToFontTable(OldLibraryRecord& r) {
         set = TakeFontKind(5, w, 0);
         break;
     case 53:
-        if (AnyWord(w, 4, 2)) {
+        if (AnyWord(w, OldOption::NameFontT53W4.word, 2)) {
             // Kind 2 takes the font of the record 18 read before, the size and effects of this one.
             MENSORFONT* table = CurrentDefaultFonts();
-            table[2] = MENSORFONT{Memory().pendingFont, w[4] != 0 ? w[4] : table[0].size, static_cast<uint16_t>(w[5])};
-            w[4] = w[5] = 0;
+            int16_t& size = r[OldOption::NameFontT53W4];
+            int16_t& effects = r[OldOption::NameFontT53W5];
+            table[2] =
+                MENSORFONT{Memory().pendingFont, size != 0 ? size : table[0].size, static_cast<uint16_t>(effects)};
+            size = effects = 0;
             set = true;
         }
         break;
@@ -266,6 +274,7 @@ bool MoveOldFontOptionToFontTable(OldLibraryRecord& r) {
 }
 
 bool UpgradeOldLibraryRecord(uint32_t v, OldLibraryRecord* record) {
+    namespace O = OldOption;
     if (!record) {
         Memory() = ConverterMemory{};
         return true;
@@ -279,25 +288,24 @@ bool UpgradeOldLibraryRecord(uint32_t v, OldLibraryRecord* record) {
         if (r.tag == 40 || r.tag == 66)
             return false;
         if (r.tag == 65)
-            Memory().smartShapePairLow = static_cast<int16_t>(-w[1]);
+            Memory().smartShapePairLow = static_cast<int16_t>(-r[O::SlurT65W1]);
         else if (r.tag == 67)
             std::copy(std::begin(k67), std::end(k67), w);
         else if (r.tag == 73) {
-            if (w[3] == 0)
-                w[3] = 8;
-            if (w[4] == 0)
-                w[4] = 8;
-            w[5] = Memory().smartShapePairLow;
+            for (OptionField field : {O::LedgerT73W3, O::LedgerT73W4})
+                if (r[field] == 0)
+                    r[field] = 8;
+            r[O::LedgerT73W5] = Memory().smartShapePairLow;
         } else if (r.tag == OtherTag::ToolSettings && r.cmper == kToolSettingsCmper)
-            w[1] = w[2] = 0;
+            w[ToolWord::hairpinLineWidth] = w[ToolWord::smartHookLength] = 0;
     }
     if (v < 0x03200209 && r.tag == 50)
-        w[2] = w[3];
+        r[O::DisplayT50W2] = r[O::DisplayT50W3];
     if (v < 0x03300003) {
         if (r.tag == 34)
-            Scale(w, {0, 2, 4, 5}, 12);
+            Scale(r, {O::BeamMaxRise, O::BeamMiddleLineMargin, O::ShortenedStemLength, O::NormalStemLength}, 12);
         else if (r.tag == 35)
-            Scale(w, {2}, 12);
+            Scale(r, {O::ReversedStemTipDistance}, 12);
     }
     if (v < 0x03500009) {
         static constexpr int16_t k16[] = {112, 145, 144, -144, 0, 0}, k17[] = {0, 0, 18, 18, 0, 0},
@@ -307,37 +315,38 @@ bool UpgradeOldLibraryRecord(uint32_t v, OldLibraryRecord* record) {
         else if (r.tag == 17)
             std::copy(std::begin(k17), std::end(k17), w);
         else if (r.tag == 26)
-            w[5] = 195;
+            r[O::KeyT26W5] = 195;
         else if (r.tag == 41)
             std::copy(std::begin(k41), std::end(k41), w);
         else if (r.tag == 51)
-            w[4] = w[3];
+            r[O::FlatLift] = r[O::SharpLift];
     }
     if (v < 0x03600108 && r.tag == DetailTag::LearnedChord) {
         // The chord code pair of the learned chord's first two words, then its key (cmper1, cmper2).
-        UpgradeClefWord(w + 1);
-        auto second = static_cast<uint16_t>(w[0]);
+        namespace D = OldWord::LibraryDetail;
+        UpgradeClefWord(w + D::FirstWord);
+        auto second = static_cast<uint16_t>(w[D::Cmper2]);
         UpgradeClefWords(r.cmper, second);
-        w[0] = static_cast<int16_t>(second);
+        w[D::Cmper2] = static_cast<int16_t>(second);
     }
     if (v < 0x03700203 && r.tag == 51)
-        w[5] = w[3];
+        r[O::NaturalLift] = r[O::SharpLift];
     if (v < 0x03800007 && !UpgradeRecordKind42(r))
         return false;
     if (v < 0x03800202 && r.tag == 23)
-        w[4] = 183;
+        r[O::WholeRestChar] = 183;
     if (v < 0x03800205) {
         if (r.tag == 36)
-            w[1] = w[2] = w[3] = -24;
+            r[O::HalfSlashLift] = r[O::WholeSlashLift] = r[O::DwholeSlashLift] = -24;
         else if (r.tag == 57)
-            for (int k : {3, 4, 5})
-                w[k] = static_cast<int16_t>(w[k] - 24);
+            for (OptionField field : {O::HalfSlashStemLift, O::QuartSlashStemLift, O::QuartSlashLift})
+                r[field] = static_cast<int16_t>(r[field] - 24);
     }
     if (v < kLastUpgradedLibraryRecordLayout) {
         if (r.tag == 36)
-            w[5] = 1;
+            r[O::BeamOptionT36W5] = 1;
         else if (r.tag == 37)
-            w[5] = 0;
+            r[O::TupletMaxSlope] = 0;
     }
     return true;
 }

@@ -7,12 +7,16 @@
 #include <cstdint>
 #include <functional>
 
+struct OptionField;
+
 // One record of a packet: its tag, cmper and six words. A Details record takes the form of the older files' records:
-// cmper1 is the cmper, cmper2 the first word and its five words the others.
+// cmper1 is the cmper, cmper2 the first word and its five words the others (OldWord::LibraryDetail).
 struct OldLibraryRecord {
     int16_t tag = 0;
     uint16_t cmper = 0;
     int16_t w[kOtherInciWords] = {};
+    // The word that the field names (UpgradeOptionFieldTable.def), of whichever option record this is.
+    int16_t& operator[](const OptionField& field);
 };
 
 // The newest layout whose library records are converted as they are read.

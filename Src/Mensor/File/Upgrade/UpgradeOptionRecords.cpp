@@ -127,18 +127,23 @@ void MoveFontOptionsAndNamePosition() {
 // Blocks of the layouts of 3.0: option words that take the current values of their option variables.
 void TakeCurrentOptionWordsOf3_0(uint32_t dataVersion) {
     constexpr uint32_t kGraceValueLayout = 0x03000211, kStemOptionsLayout = 0x03000212, kLyricsLayout = 0x03000305;
+    namespace O = OldOption;
     if (dataVersion < kGraceValueLayout)
-        EditOptionRecord(OptionRecord(28), [](int16_t* w) {
-            TakeCurrentOptionWords(28, w, {2});
-            w[3] = 0;
+        EditOptionRecord(O::StaffT28W3.record, [](IncidentWords& o) {
+            TakeCurrentOptionWords(o.w, {O::TabGraceNoteSizePercent});
+            o[O::StaffT28W3] = 0;
         });
     if (dataVersion < kStemOptionsLayout) {
-        EditOptionRecord(OptionRecord(36), [](int16_t* w) { w[0] = 0; });
-        EditOptionRecord(OptionRecord(56), [](int16_t* w) { TakeCurrentOptionWords(56, w, {1, 2, 3}); });
-        EditOptionRecord(OptionRecord(57), [](int16_t* w) { TakeCurrentOptionWords(57, w, {3, 4, 5}); });
+        EditOptionField(O::BeamOptionT36W0, 0);
+        EditOptionRecord(O::OptionT56W1.record, [](int16_t* w) {
+            TakeCurrentOptionWords(w, {O::OptionT56W1, O::OptionT56W2, O::OptionT56W3});
+        });
+        EditOptionRecord(O::HalfSlashStemLift.record, [](int16_t* w) {
+            TakeCurrentOptionWords(w, {O::HalfSlashStemLift, O::QuartSlashStemLift, O::QuartSlashLift});
+        });
     }
     if (dataVersion < kLyricsLayout)
-        EditOptionRecord(OptionRecord(29), [](int16_t* w) { TakeCurrentOptionLong(29, w, 0); });
+        EditOptionRecord(O::HyphenMaxSpacing.record, [](int16_t* w) { TakeCurrentOptionLong(w, O::HyphenMaxSpacing); });
 }
 
 // The layouts before 3.2b7: the ledger lines' lengths, the slur settings and a tool value of the later layouts.
@@ -146,41 +151,41 @@ void ConvertOptionsBefore3_2b7() {
     constexpr int16_t kDefaultPairLow = 6;
     constexpr uint16_t kToolSettingsCmper = 11;
     // Record 59 of a file without one takes the language of this machine when it is the one the record names.
-    constexpr int16_t kRecord59 = OptionRecord(59);
     constexpr uint8_t kRecord59Language = 3;
-    if (!OptionRecordExists(kRecord59)) {
+    if (!OptionRecordExists(OldOption::ChordStyle.record)) {
         IncidentWords record59;
-        record59.w[0] = LocaleRegionCode(false) == kRecord59Language ? kRecord59Language : 0;
-        SaveOptionRecord(kRecord59, record59);
+        record59[OldOption::ChordStyle] = LocaleRegionCode(false) == kRecord59Language ? kRecord59Language : 0;
+        SaveOptionRecord(OldOption::ChordStyle.record, record59);
     }
     IncidentWords slur;
-    const int16_t pairLow =
-        LoadOptionRecord(OptionRecord(65), slur) ? static_cast<int16_t>(-slur.w[1]) : kDefaultPairLow;
-    EditOptionRecord(OldOption::LedgerT73W5.record, [&](int16_t* w) {
-        for (int k : {3, 4})
-            if (w[k] == 0)
-                w[k] = 8;
-        w[5] = pairLow;
+    const int16_t pairLow = LoadOptionRecord(OldOption::SlurT65W1.record, slur)
+                                ? static_cast<int16_t>(-slur[OldOption::SlurT65W1])
+                                : kDefaultPairLow;
+    EditOptionRecord(OldOption::LedgerT73W5.record, [&](IncidentWords& o) {
+        for (OptionField field : {OldOption::LedgerT73W3, OldOption::LedgerT73W4})
+            if (o[field] == 0)
+                o[field] = 8;
+        o[OldOption::LedgerT73W5] = pairLow;
     });
-    SaveOptionRecord(OptionRecord(67), IncidentWords{{0, 0, 8, 0, 0, 0}});
+    SaveOptionRecord(OldOption::SlurBreakOptions, IncidentWords{{0, 0, 8, 0, 0, 0}});
     int16_t tool[kOtherInciWords];
     if (LoadOtherInci(OtherTag::ToolSettings, kToolSettingsCmper, 0, tool)) {
-        tool[1] = tool[2] = 0;
+        tool[ToolWord::hairpinLineWidth] = tool[ToolWord::smartHookLength] = 0;
         SaveOtherInci(OtherTag::ToolSettings, kToolSettingsCmper, 0, tool);
     }
 }
 
 } // namespace
 
-void TakeCurrentOptionWords(int16_t record, int16_t* w, std::initializer_list<int> words) {
-    for (int k : words)
-        if (int32_t value = 0; ReadOptionWord(record, 0, static_cast<int16_t>(k), value))
-            w[k] = static_cast<int16_t>(value);
+void TakeCurrentOptionWords(int16_t* w, std::initializer_list<OptionField> fields) {
+    for (OptionField field : fields)
+        if (int32_t value = 0; ReadOptionWord(field.record, 0, static_cast<int16_t>(field.word), value))
+            w[field.word] = static_cast<int16_t>(value);
 }
 
-void TakeCurrentOptionLong(int16_t record, int16_t* w, int word) {
-    if (int32_t value = 0; ReadOptionWord(record, 0, static_cast<int16_t>(word), value, true))
-        SetOptionLong(w + word, value);
+void TakeCurrentOptionLong(int16_t* w, OptionField field) {
+    if (int32_t value = 0; ReadOptionWord(field.record, 0, static_cast<int16_t>(field.word), value, true))
+        SetOptionLong(w + field.word, value);
 }
 
 int32_t RescaleTenThousandths(int32_t value) {
