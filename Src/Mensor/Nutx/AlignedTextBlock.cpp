@@ -89,7 +89,7 @@ int ALIGNED_TEXT_BLOCK::InsertText(int from, int to, const TEXTSTYLE_LISTELEM* s
         originX = oldX, originY = oldY;
         EraseBlock();
         originX = newX, originY = newY;
-        Draw(false, nullptr, 0, 0);
+        DrawUnclipped();
     }
     return inserted;
 }

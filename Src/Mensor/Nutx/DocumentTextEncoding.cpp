@@ -379,7 +379,7 @@ bool ConvertDocumentText(int32_t sourceKind, SCOREFILEHEADER& header, ENCODETEXT
     const int32_t target = data.targetKind == kTargetUnicode ? kTargetUnicode : TextKindFromFont;
     SetConvertingText(true);
     if (data.apply)
-        StartEditTransaction(LibraryString::ConvertTextCaption, true, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::ConvertTextCaption, EditRecording::Forced);
     ResetTextScratch();
     bool ok = true;
     try {

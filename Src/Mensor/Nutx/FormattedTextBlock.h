@@ -107,6 +107,8 @@ public:
 
     // Drawing at the origin moved by (dx, dy); a clip rectangle (whole MVPU, page) passes over what lies outside.
     void Draw(bool erase, const RECT* clip, int32_t dx, int32_t dy);
+    // The common case: not erasing, unclipped, at the block's own origin.
+    void DrawUnclipped() { Draw(false, nullptr, 0, 0); }
     bool DrawSegments(bool erase, const RECT* clip, int32_t dx, int32_t dy);
     bool DrawSegment(const TEXT_SEGMENT_LIST& list, int index, bool erase, int end, const RECT* clip, int32_t dx,
                      int32_t dy);

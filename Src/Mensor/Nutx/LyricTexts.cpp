@@ -477,7 +477,7 @@ bool LoadCurrentLyric(CurrentLyricRecord& record) {
 }
 
 bool SaveCurrentLyric(const CurrentLyricRecord& record) {
-    StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ChangeCaption);
     const bool saved = SaveDetailInci(DetailTag::ActiveLyric, kCurrentLyricKey, kCurrentLyricKey, 0, &record);
     EndEditTransaction(saved, true);
     return saved;

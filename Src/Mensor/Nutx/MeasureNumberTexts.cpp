@@ -330,7 +330,7 @@ int32_t DrawMeasureNumber(int16_t measure, int16_t lastMeasure, int32_t x, int32
         block.SetAnchor(x, y, TextAlign::LeftOrTop, TextAlign::LeftOrTop);
         block.Place();
         block.MoveBy(0, y - block.FirstBaseline());
-        block.Draw(false, nullptr, 0, 0);
+        block.DrawUnclipped();
         width = block.bounds.right - block.bounds.left;
     } else {
         SetCurrentFont(font);

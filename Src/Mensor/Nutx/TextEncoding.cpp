@@ -517,7 +517,7 @@ bool ChangeFontEncoding(uint16_t newEncoding, uint16_t oldEncoding, int16_t font
 
 bool MarkSymbolFonts(bool report, bool ownEdit, bool& unlistedSeen) {
     if (ownEdit)
-        StartEditTransaction(LibraryString::MarkSymbolFontsCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::MarkSymbolFontsCaption);
     bool marked = false;
     EveryMacFont([&](int16_t font, uint16_t script, const char* name) {
         if (script == FontEncoding::smRoman && IsSymbolFontName(name)) {
@@ -535,7 +535,7 @@ bool MarkSymbolFonts(bool report, bool ownEdit, bool& unlistedSeen) {
 
 void FixSymbolFontEncodings() {
     bool changed = false;
-    StartEditTransaction(LibraryString::MarkSymbolFontsCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::MarkSymbolFontsCaption);
     EveryMacFont([&](int16_t font, uint16_t script, const char* name) {
         if (script == FontEncoding::smUninterpMensor && !IsSymbolFontName(name))
             changed = ChangeFontEncoding(kMacRomanFont, kMacSymbolFont, font) || changed;

@@ -95,7 +95,7 @@ int16_t FindOrAddFontName(uint16_t encoding, const char* name, int16_t start) {
         return -1;
     FontNameRecord record{};
     record[0] = static_cast<int16_t>(encoding);
-    StartEditTransaction(LibraryString::CreateFontNameCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::CreateFontNameCaption);
     bool saved = SaveOtherInci(OtherTag::FontName, static_cast<uint16_t>(n), kRecordInci, record.data()) &&
                  SaveOtherString(OtherTag::FontName, static_cast<uint16_t>(n), kNameInci, name) >= 0;
     EndEditTransaction(false, true);

@@ -287,6 +287,13 @@ public:
 };
 
 // A value: a copy holds copies of the items and of the object tables.
+// How DISPLIST::PlayDisplayList plays; by default in the items' own colours, without the paper.
+struct DisplayPlayOptions {
+    bool colorOverride = false;
+    COLORREF color = 0;
+    bool drawPaper = false;
+};
+
 class DISPLIST {
 public:
     DISPLIST() = default;
@@ -315,6 +322,9 @@ public:
 
     // Playback, highlighting and the dump.
     bool PlayDisplayList(float zoom, int32_t mode, bool colorOverride, COLORREF color, bool drawPaper);
+    bool PlayDisplayList(float zoom, int32_t mode, const DisplayPlayOptions& options = {}) {
+        return PlayDisplayList(zoom, mode, options.colorOverride, options.color, options.drawPaper);
+    }
     int32_t PlayObject(float zoom, uint32_t id, bool colorOverride, COLORREF color);
     bool OffsetObject(uint32_t id, int32_t dx, int32_t dy, const COLORREF* color);
     std::string Dump(const char* title) const;

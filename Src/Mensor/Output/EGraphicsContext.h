@@ -119,6 +119,8 @@ public:
 
     void SetPen(int32_t style, float width, float dash1, float dash2, int16_t gray);
     void SetPenAndRealize(int32_t style, float width, float dash1, float dash2, int16_t gray);
+    // A solid pen in the context's own colour (no dashes, no gray).
+    void SetSolidPenAndRealize(int32_t style, float width) { SetPenAndRealize(style, width, 0, 0, 0); }
     void ResetPen();
     void LineWithBounds(float x1, float y1, float x2, float y2);
     void VerticalLineWithBounds(float x, float y1, float y2, int32_t alignment);

@@ -87,7 +87,7 @@ bool LoadExpressivePlaybackSettings(ExpressivePlaybackRecord& record) {
     if (byDefault)
         style = GetDocOptions().playbackSwing < 1 ? PlaybackStyle::kStandard : PlaybackStyle::kSwing;
     record.SetStyle(style);
-    StartEditTransaction(LibraryString::StorePlaybackStyleCaption, true, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::StorePlaybackStyleCaption, EditRecording::Forced);
     SaveExpressivePlaybackSettings(record);
     EndEditTransaction(true, true);
     return false;

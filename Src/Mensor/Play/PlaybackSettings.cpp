@@ -60,7 +60,7 @@ bool SavePlaybackSettings(const PlaybackSettings& settings) {
     PlaybackSettings stored = settings;
     stored.reserved2 = 0;
     const auto* bytes = reinterpret_cast<const unsigned char*>(&stored);
-    StartEditTransaction(LibraryString::PlaybackSettingsCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::PlaybackSettingsCaption);
     const bool saved = SaveOtherInci(OtherTag::PlaybackSettings, kSettingsCmper, 0, bytes) &&
                        SaveOtherInci(OtherTag::PlaybackSettings, kSettingsCmper, 1, bytes + kIncidentBytes);
     EndEditTransaction(false, true);

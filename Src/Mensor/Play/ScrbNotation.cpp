@@ -725,7 +725,7 @@ bool SavePercussionNoteCodes(TGRAF& graph, const StaffSpec& spec) {
             code.noteType = type;
             if (code.SaveForNote(entry.entnum, static_cast<int16_t>(entry.notes[n].GetNoteID())) < 0)
                 continue;
-            entry.notes[n].SetToneCode(position, 0, false, nullptr);
+            entry.notes[n].SetToneCode(position, 0);
             coded = true;
         }
         if (coded) {
@@ -760,9 +760,9 @@ bool WriteScrbFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int
         graph.CalcElapsedDurations(0);
     // Beams start on the beats of the measure's time signature.
     RebeamFrameByTimeSig(graph, MSPEC(measure).GetTimeSig(), 0, INT_MAX, false, true);
-    graph.SaveFrame(staff, measure, layer, &holder, 0, false, false, 0);
+    graph.SaveFrame(staff, measure, layer, {.holder = &holder});
     if (const StaffSpec spec(staff, MeasPoint{measure, 0}); spec.IsPercussion() && SavePercussionNoteCodes(graph, spec))
-        graph.SaveFrame(staff, measure, layer, &holder, 0, false, false, 0);
+        graph.SaveFrame(staff, measure, layer, {.holder = &holder});
     if (attached)
         SaveAttachedDetails(graph, *attached);
     return true;

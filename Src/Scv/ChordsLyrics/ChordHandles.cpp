@@ -110,8 +110,7 @@ struct SelectedChord {
 std::vector<SelectedChord> SelectedChords() {
     std::vector<SelectedChord> out;
     SelectionHandleList* list = GetHandleList();
-    for (SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr; h;
-         h = list->NextHandle(h, true, true)) {
+    for (SELECTIONS* h = list ? list->NextSelectedHandle(nullptr) : nullptr; h; h = list->NextSelectedHandle(h)) {
         if (!IsChordHandle(*h))
             continue;
         auto it = std::find_if(out.begin(), out.end(), [&](const SelectedChord& c) {
@@ -144,7 +143,7 @@ public:
     using ScvTrackMouse::ScvTrackMouse;
     bool OnMove() override {
         if (SelectionHandleList* list = GetHandleList())
-            for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+            for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h))
                 if (IsChordHandle(*h))
                     h->Offset(deviceDelta.x, deviceDelta.y);
         RepaintActiveScoreView();
@@ -272,8 +271,7 @@ void RebuildChordHandles() {
 
 SELECTIONS* FindChordHandle(int16_t staff, int16_t measure, int16_t index, bool diagram) {
     SelectionHandleList* list = GetHandleList();
-    for (SELECTIONS* h = list ? list->NextHandle(nullptr, false, true) : nullptr; h;
-         h = list->NextHandle(h, false, true))
+    for (SELECTIONS* h = list ? list->NextVisibleHandle(nullptr) : nullptr; h; h = list->NextVisibleHandle(h))
         if (IsChordHandle(*h) && h->keyLow == staff && h->keyHigh == measure && h->subKey == index &&
             (ChordHandleSubKind(*h) == kChordDiagram) == diagram)
             return h;
@@ -370,7 +368,7 @@ void MoveSelectedChords(int32_t dx, int32_t dy, int32_t caption, bool snap, bool
         }
     const bool toBeat = reattach && IsBeatAttachDragAllowed();
     SortLaterChordsFirst(chords);
-    StartEditTransaction(caption, false, 0, nullptr, nullptr);
+    StartEditTransaction(caption);
     for (const SelectedChord& c : chords) {
         ChordAssign chord;
         if (!chord.Load(c.staff, c.measure, c.index))
@@ -419,10 +417,11 @@ void DeleteSelectedChords() {
     if (chords.empty())
         return;
     SortLaterChordsFirst(chords);
-    StartEditTransaction(LibraryString::DeleteChordCaption, false, 0, nullptr, nullptr);
-    for (const SelectedChord& c : chords)
-        DeleteChordAndUpdateMeasure(c.staff, c.measure, c.index);
-    EndEditTransaction(true, true);
+    {
+        KeptEdit edit(LibraryString::DeleteChordCaption);
+        for (const SelectedChord& c : chords)
+            DeleteChordAndUpdateMeasure(c.staff, c.measure, c.index);
+    }
     ClearCurrentHandles(true);
     AfterChordEdit(ViewUpdateHint::Full);
 }
@@ -431,11 +430,12 @@ void ResetSelectedChordPositions() {
     SelectionHandleList* list = GetHandleList();
     if (!list || CountSelectedChordHandles() == 0)
         return;
-    StartEditTransaction(LibraryString::ResetChordPositionsCaption, false, 0, nullptr, nullptr);
-    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
-        if (IsChordHandle(*h))
-            ResetChordOffsets(h->keyLow, h->keyHigh, h->subKey, ChordHandleSubKind(*h), false);
-    EndEditTransaction(true, true);
+    {
+        KeptEdit edit(LibraryString::ResetChordPositionsCaption);
+        for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h))
+            if (IsChordHandle(*h))
+                ResetChordOffsets(h->keyLow, h->keyHigh, h->subKey, ChordHandleSubKind(*h), false);
+    }
     AfterChordEdit(ViewUpdateHint::Full);
 }
 
@@ -458,9 +458,9 @@ bool ShowChordContextMenu(HWND window, POINT point) {
 
 int32_t ChooseChordContextCommand(HWND window, POINT point) {
     SelectionHandleList* list = GetHandleList();
-    SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr;
+    SELECTIONS* h = list ? list->NextSelectedHandle(nullptr) : nullptr;
     while (h && !IsChordHandle(*h))
-        h = list->NextHandle(h, true, true);
+        h = list->NextSelectedHandle(h);
     ChordAssign chord;
     if (!h || !chord.Load(h->keyLow, h->keyHigh, h->subKey))
         return kNoMenuCommand;
@@ -540,7 +540,7 @@ int CreateChordAt(ChordAssign& chord, int16_t staff, int16_t measure, int32_t po
     if (FindChordAtPosition(staff, measure, position) >= 0)
         ChordStackOffset(staff, measure, position, chord.lineadd, chord.fbLineadd);
     SnapChordToGrid(chord, staff, measure);
-    StartEditTransaction(caption, false, 0, nullptr, nullptr);
+    StartEditTransaction(caption);
     const int index = chord.Add(staff, measure);
     EndEditTransaction(index >= 0, true);
     return index;

@@ -109,9 +109,8 @@ void EnterMidiChord() {
         chord.fbLineadd = old.fbLineadd, chord.fbStyleID = old.fbStyleID, chord.fbData = old.fbData;
         chord.horzEdu = old.horzEdu, chord.chPercent = old.chPercent, chord.fbPercent = old.fbPercent;
         chord.reserved = old.reserved;
-        StartEditTransaction(LibraryString::EditChordCaption, false, 0, nullptr, nullptr);
+        KeptEdit edit(LibraryString::EditChordCaption);
         chord.Save(m.staff, m.measure, index);
-        EndEditTransaction(true, true);
     } else {
         CreateChordAt(chord, m.staff, m.measure, m.position, LibraryString::MidiChordCaption);
     }

@@ -334,7 +334,7 @@ bool DoChordMenuCommand(int command) {
     case kCmdToolMenuOther:
         return true;
     case kCmdChordShowFretboards:
-        StartEditTransaction(LibraryString::ShowFretboardsCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::ShowFretboardsCaption);
         ToggleChordFretboards();
         EndEditTransaction(true, true);
         ClearChordHandles();
@@ -356,15 +356,16 @@ bool DoChordMenuCommand(int command) {
         const uint8_t style = kStyleOfCommand[command - kCmdChordLetterNames];
         if (GetDocOptions().chordStyle == style)
             return true;
-        StartEditTransaction(LibraryString::ChordStyleCaption, false, 0, nullptr, nullptr);
-        GetDocOptions().chordStyle = style;
-        SaveDocumentOptions();
-        EndEditTransaction(true, true);
+        {
+            KeptEdit edit(LibraryString::ChordStyleCaption);
+            GetDocOptions().chordStyle = style;
+            SaveDocumentOptions();
+        }
         AfterChordOptionChange(ViewUpdateHint::Full);
         return true;
     }
     case kCmdChordPlayChords:
-        StartEditTransaction(LibraryString::ChordPlaybackCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::ChordPlaybackCaption);
         GetDocOptions().chordT55I2W0 = !GetDocOptions().chordT55I2W0;
         SaveDocumentOptions();
         EndEditTransaction(true, true);
@@ -443,7 +444,7 @@ bool ChordToolMouseDown(const TM_MOUSECLICK_DATA& click) {
     // A click in a measure adds or edits a chord at the beat under it.
     IMTRACKER frame;
     int direction = 0;
-    const int32_t report = FindIMTReportAtPoint(point, 0, 0, false, &direction, &frame, false, false);
+    const int32_t report = FindIMTReportAtPoint(point, &direction, &frame);
     if (report < 0 || (direction != FrameSide::Inside && direction != FrameSide::Above))
         return true;
     const auto staff = static_cast<int16_t>(frame.staff);
@@ -453,7 +454,7 @@ bool ChordToolMouseDown(const TM_MOUSECLICK_DATA& click) {
     if (otherPlace)
         ShowChordBaselineWindow();
     const int32_t position = ChordPositionAtX(staff, frame.measure, click.x);
-    const bool anySelected = list && list->NextHandle(nullptr, true, true) != nullptr;
+    const bool anySelected = list && list->NextSelectedHandle(nullptr) != nullptr;
     if (s.inputMode == 0 && anySelected) {
         list->DeselectAllHandles();
         RepaintActiveScoreView();

@@ -178,7 +178,7 @@ bool MoveChordEntry(ChordMove move, int16_t& measure, int32_t& position, int& in
 }
 
 void ShowChordEntryMeasure(int16_t staff, int16_t measure) {
-    const int32_t index = LocateMeasureReport(staff, measure, LocateMode::Measure, nullptr, true, false, -1);
+    const int32_t index = LocateMeasureReport(staff, measure, LocateMode::Measure);
     ChordToolState& s = GetChordToolState();
     s.staff = staff;
     s.measure = measure;
@@ -249,7 +249,7 @@ bool EndChordTextEntry(bool commit, bool reportErrors) {
     }
     bool changed = false;
     if (e.chordIndex >= 0 && text.find_first_not_of(" \t") == std::string::npos) {
-        StartEditTransaction(LibraryString::DeleteChordCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::DeleteChordCaption);
         changed = DeleteChordAndUpdateMeasure(staff, measure, e.chordIndex);
         EndEditTransaction(changed, true);
         e.chordIndex = -1;
@@ -271,7 +271,7 @@ bool EndChordTextEntry(bool commit, bool reportErrors) {
         }
         if (result == 1 || result == 2) {
             if (e.chordIndex >= 0) {
-                StartEditTransaction(LibraryString::EditChordCaption, false, 0, nullptr, nullptr);
+                StartEditTransaction(LibraryString::EditChordCaption);
                 changed = chord.Save(staff, measure, e.chordIndex);
                 EndEditTransaction(changed, true);
             } else {

@@ -485,7 +485,7 @@ bool EditChordFretboard(HWND parent, int16_t staff, int16_t measure, int index) 
     (void)savedZoom;
     if (!ok)
         return false;
-    StartEditTransaction(LibraryString::EditFretboardCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::EditFretboardCaption);
     const bool saved = editor->item.Save(true);
     if (saved && !GetShowFretboards())
         ToggleChordFretboards();

@@ -73,7 +73,7 @@ int ShiftLyricsOptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, voi
 // The staff-measure report under the point and its frame; -1 when none.
 int32_t StaffMeasureAt(POINT point, IMTRACKER& frame) {
     int direction = 0;
-    return FindIMTReportAtPoint(point, 0, 0, false, &direction, &frame, false, false);
+    return FindIMTReportAtPoint(point, &direction, &frame);
 }
 
 bool ClickAssign(const TM_MOUSECLICK_DATA& click) {
@@ -92,21 +92,22 @@ bool ClickAssign(const TM_MOUSECLICK_DATA& click) {
     s.measure = frame.measure;
     if (entry == 0)
         return true;
-    StartEditTransaction(LibraryString::AssignLyricsCaption, false, 0, nullptr, nullptr);
-    const int16_t tag = CurrentLyricTag(), number = CurrentLyricNumber();
-    if (click.ctrl) {
-        AssignSyllablesFrom(s.measure, staff, GetCurrentLayer(), entry);
-        UpdateLyricsAfterEdit(true, true, staff, false);
-    } else {
-        bool assigned = false;
-        AssignSyllableToEntry(entry, &assigned);
-        if (assigned) {
-            ReplaceShapesAfterEntry(staff, s.measure, entry, tag, number, false, false);
-            ReplaceShapesAroundEntry(staff, s.measure, entry, tag, number);
+    {
+        KeptEdit edit(LibraryString::AssignLyricsCaption);
+        const int16_t tag = CurrentLyricTag(), number = CurrentLyricNumber();
+        if (click.ctrl) {
+            AssignSyllablesFrom(s.measure, staff, GetCurrentLayer(), entry);
+            UpdateLyricsAfterEdit(staff);
+        } else {
+            bool assigned = false;
+            AssignSyllableToEntry(entry, &assigned);
+            if (assigned) {
+                ReplaceShapesAfterEntry(staff, s.measure, entry, tag, number, false, false);
+                ReplaceShapesAroundEntry(staff, s.measure, entry, tag, number);
+            }
         }
+        SelectCurrentSyllable(false, -1);
     }
-    SelectCurrentSyllable(false, -1);
-    EndEditTransaction(true, true);
     UpdateScoreViews(ViewUpdateHint::Full);
     return true;
 }
@@ -126,11 +127,12 @@ bool CloneLyricClick(const TM_MOUSECLICK_DATA& click) {
     source.firstMeasure = region.GetStartMeas();
     source.lastMeasure = region.GetEndMeas();
     const LyricCloneTarget target{result.drop.iuList, result.drop.iuSlot, result.drop.meas};
-    StartEditTransaction(LibraryString::CloneLyricsCaption, false, 0, nullptr, nullptr);
-    CloneLyric(source, target, CurrentLyricTag(), CurrentLyricNumber(),
-               GetShowCurrentLayerOnly() ? GetCurrentLayer() : -1);
-    UpdateLyricsAfterEdit(true, true, 0, false);
-    EndEditTransaction(true, true);
+    {
+        KeptEdit edit(LibraryString::CloneLyricsCaption);
+        CloneLyric(source, target, CurrentLyricTag(), CurrentLyricNumber(),
+                   GetShowCurrentLayerOnly() ? GetCurrentLayer() : -1);
+        UpdateLyricsAfterEdit();
+    }
     UpdateScoreViews(ViewUpdateHint::Full);
     return true;
 }
@@ -153,14 +155,15 @@ bool ShiftLyricsClick(const TM_MOUSECLICK_DATA& click) {
         return true;
     const int16_t tag = CurrentLyricTag(), number = CurrentLyricNumber();
     const bool forward = ShiftDirectionIsForward();
-    StartEditTransaction(LibraryString::ShiftLyricsCaption, false, 0, nullptr, nullptr);
-    const int method = ShiftMethod();
-    if (method == 2)
-        RenumberLyricFromEntry(entry, tag, number, forward);
-    else
-        MoveLyricAssignments(method == 1, entry, tag, number, forward ? 1 : -1);
-    UpdateLyricsAfterEdit(true, true, 0, false);
-    EndEditTransaction(true, true);
+    {
+        KeptEdit edit(LibraryString::ShiftLyricsCaption);
+        const int method = ShiftMethod();
+        if (method == 2)
+            RenumberLyricFromEntry(entry, tag, number, forward);
+        else
+            MoveLyricAssignments(method == 1, entry, tag, number, forward ? 1 : -1);
+        UpdateLyricsAfterEdit();
+    }
     UpdateScoreViews(ViewUpdateHint::Full);
     return true;
 }

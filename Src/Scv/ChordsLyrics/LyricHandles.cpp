@@ -69,7 +69,7 @@ std::pair<int32_t, int32_t> LyricMoveToFullSize(int32_t dx, int32_t dy) {
 std::vector<SELECTIONS*> SelectedSyllableHandles() {
     std::vector<SELECTIONS*> out;
     SelectionHandleList* list = GetHandleList();
-    for (SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr; h; h = list->NextHandle(h, true, true))
+    for (SELECTIONS* h = list ? list->NextSelectedHandle(nullptr) : nullptr; h; h = list->NextSelectedHandle(h))
         if (IsSyllableTag(h->kind))
             out.push_back(h);
     return out;
@@ -85,7 +85,7 @@ bool IsExtensionHandle(const SELECTIONS& h) {
 
 SELECTIONS* FirstSelectedExtensionHandle() {
     SelectionHandleList* list = GetHandleList();
-    for (SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr; h; h = list->NextHandle(h, true, true))
+    for (SELECTIONS* h = list ? list->NextSelectedHandle(nullptr) : nullptr; h; h = list->NextSelectedHandle(h))
         if (IsExtensionHandle(*h))
             return h;
     return nullptr;
@@ -115,16 +115,17 @@ void NudgeExtensionEnd(const TM_KEYDOWN_DATA& key) {
     if (!context || !context->active || !shape.Load(GetLyricToolState().currentExtension) ||
         shape.shapeType != SmartShapeType::WordExtension)
         return;
-    StartEditTransaction(LibraryString::EditWordExtensionCaption, false, 0, nullptr, nullptr);
-    LyricAssignment a;
-    const int32_t entry = shape.startTerm.entryOrPos;
-    if (shape.startLyricTag != 0 && LoadLyricAssignment(shape.startLyricTag, entry, 0, a, nullptr) &&
-        a.words[kWordExtensionWord] != kWordExtensionWithoutAdjustment) {
-        a.words[kWordExtensionWord] = kWordExtensionWithoutAdjustment;
-        SaveLyricAssignment(shape.startLyricTag, entry, 0, a);
+    {
+        KeptEdit edit(LibraryString::EditWordExtensionCaption);
+        LyricAssignment a;
+        const int32_t entry = shape.startTerm.entryOrPos;
+        if (shape.startLyricTag != 0 && LoadLyricAssignment(shape.startLyricTag, entry, 0, a, nullptr) &&
+            a.words[kWordExtensionWord] != kWordExtensionWithoutAdjustment) {
+            a.words[kWordExtensionWord] = kWordExtensionWithoutAdjustment;
+            SaveLyricAssignment(shape.startLyricTag, entry, 0, a);
+        }
+        SmartShapeToolProc(ToolMessage::OnKeyDown, reinterpret_cast<ToolParam>(&key));
     }
-    SmartShapeToolProc(ToolMessage::OnKeyDown, reinterpret_cast<ToolParam>(&key));
-    EndEditTransaction(true, true);
     GetLyricToolState().nudgePending = true;
 }
 
@@ -155,7 +156,7 @@ template <typename Change> bool ChangeSelectedSyllables(int32_t caption, Change 
     const std::vector<SELECTIONS*> handles = SelectedSyllableHandles();
     if (handles.empty())
         return false;
-    StartEditTransaction(caption, false, 0, nullptr, nullptr);
+    StartEditTransaction(caption);
     bool changed = false;
     for (SELECTIONS* h : handles) {
         LyricAssignment a;
@@ -200,7 +201,7 @@ public:
     LyricHandleTracker(HWND window, bool horizontalOnly) : ScvTrackMouse(window), horizontalOnly_(horizontalOnly) {}
     bool OnMove() override {
         if (SelectionHandleList* list = GetHandleList())
-            for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+            for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h))
                 h->Offset(deviceDelta.x, horizontalOnly_ ? 0 : deviceDelta.y);
         RepaintActiveScoreView();
         lastPoint = currentPoint;
@@ -387,7 +388,7 @@ bool SelectReportedLyric(const HitList_Item& item) {
     if (!list)
         return false;
     list->DeselectAllHandles();
-    for (SELECTIONS* h = list->NextHandle(nullptr, false, true); h; h = list->NextHandle(h, false, true))
+    for (SELECTIONS* h = list->NextVisibleHandle(nullptr); h; h = list->NextVisibleHandle(h))
         if (h->kind == report->typeTag && HandleEntry(*h) == report->entry &&
             h->keys[LyricHandleField::Number] == report->lyricNumber) {
             h->selected = true;
@@ -410,20 +411,21 @@ void SetSelectedLyricAlignment(int alignment) {
     const std::vector<SELECTIONS*> handles = SelectedSyllableHandles();
     if (handles.empty())
         return;
-    StartEditTransaction(LibraryString::AdjustLyricsCaption, false, 0, nullptr, nullptr);
-    for (SELECTIONS* h : handles) {
-        LyricEntryInfo info;
-        LoadLyricEntryInfo(info, HandleEntry(*h));
-        SetLyricAlignment(info, alignment);
-        SaveLyricEntryInfo(info, HandleEntry(*h), true);
-        LyricAssignment a;
-        for (int16_t k = 0; LoadLyricAssignment(h->kind, HandleEntry(*h), k, a, nullptr); ++k)
-            if (a.words[kAutoHorzOffsetWord] != 0) {
-                a.words[kAutoHorzOffsetWord] = 0;
-                SaveLyricAssignment(h->kind, HandleEntry(*h), k, a);
-            }
+    {
+        KeptEdit edit(LibraryString::AdjustLyricsCaption);
+        for (SELECTIONS* h : handles) {
+            LyricEntryInfo info;
+            LoadLyricEntryInfo(info, HandleEntry(*h));
+            SetLyricAlignment(info, alignment);
+            SaveLyricEntryInfo(info, HandleEntry(*h), true);
+            LyricAssignment a;
+            for (int16_t k = 0; LoadLyricAssignment(h->kind, HandleEntry(*h), k, a, nullptr); ++k)
+                if (a.words[kAutoHorzOffsetWord] != 0) {
+                    a.words[kAutoHorzOffsetWord] = 0;
+                    SaveLyricAssignment(h->kind, HandleEntry(*h), k, a);
+                }
+        }
     }
-    EndEditTransaction(true, true);
     AfterLyricEdit();
 }
 
@@ -432,12 +434,13 @@ void SetSelectedLyricJustification(int justification) {
     if (handles.empty())
         return;
     const int32_t entry = HandleEntry(*handles.front());
-    StartEditTransaction(LibraryString::AdjustLyricsCaption, false, 0, nullptr, nullptr);
-    LyricEntryInfo info;
-    LoadLyricEntryInfo(info, entry);
-    SetLyricJustification(info, justification);
-    SaveLyricEntryInfo(info, entry, true);
-    EndEditTransaction(true, true);
+    {
+        KeptEdit edit(LibraryString::AdjustLyricsCaption);
+        LyricEntryInfo info;
+        LoadLyricEntryInfo(info, entry);
+        SetLyricJustification(info, justification);
+        SaveLyricEntryInfo(info, entry, true);
+    }
     AfterLyricEdit();
 }
 
@@ -457,16 +460,17 @@ void DeleteSelectedSyllables() {
     std::sort(handles.begin(), handles.end(), [](const SELECTIONS* a, const SELECTIONS* b) {
         return HandleEntry(*a) != HandleEntry(*b) ? HandleEntry(*a) < HandleEntry(*b) : a->subKey > b->subKey;
     });
-    StartEditTransaction(LibraryString::DeleteSyllablesCaption, false, 0, nullptr, nullptr);
-    for (SELECTIONS* h : handles) {
-        const int32_t entry = HandleEntry(*h);
-        const int16_t tag = h->kind, number = h->keys[LyricHandleField::Number];
-        RemoveLyricAssignment(tag, entry, h->subKey);
-        DeleteWordExtensionFrom(entry, tag, number);
-        ReplaceShapesAfterEntry(h->keys[LyricHandleField::Staff], h->keys[LyricHandleField::Measure], entry, tag,
-                                number, false, false);
+    {
+        KeptEdit edit(LibraryString::DeleteSyllablesCaption);
+        for (SELECTIONS* h : handles) {
+            const int32_t entry = HandleEntry(*h);
+            const int16_t tag = h->kind, number = h->keys[LyricHandleField::Number];
+            RemoveLyricAssignment(tag, entry, h->subKey);
+            DeleteWordExtensionFrom(entry, tag, number);
+            ReplaceShapesAfterEntry(h->keys[LyricHandleField::Staff], h->keys[LyricHandleField::Measure], entry, tag,
+                                    number, false, false);
+        }
     }
-    EndEditTransaction(true, true);
     ClearCurrentHandles(true);
     AfterLyricEdit();
 }
@@ -529,7 +533,7 @@ bool DeleteCurrentWordExtension() {
     SmartShape shape;
     if (s.currentExtension == 0 || !shape.Load(s.currentExtension) || shape.shapeType != SmartShapeType::WordExtension)
         return false;
-    StartEditTransaction(LibraryString::DeleteWordExtensionCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::DeleteWordExtensionCaption);
     // The underscore that ends the first syllable goes from the lyric text; its assignment loses the extension.
     const int32_t entry = shape.startTerm.entryOrPos;
     const int16_t tag = shape.startLyricTag, number = shape.startLyricNumber;
@@ -564,7 +568,7 @@ bool ReplaceCurrentWordExtension() {
     NoteCurrentExtension();
     if (s.currentExtension == 0)
         return false;
-    StartEditTransaction(LibraryString::ReplaceWordExtensionCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ReplaceWordExtensionCaption);
     const bool changed = ReplaceWordExtension(s.currentExtension);
     EndEditTransaction(changed, true);
     if (changed)
@@ -579,20 +583,21 @@ bool ReattachCurrentWordExtension() {
     if (s.currentExtension == 0 || !shape.Load(s.currentExtension) ||
         shape.shapeType != SmartShapeType::WordExtension || shape.WordExtensionLacksEndLyric())
         return false;
-    StartEditTransaction(LibraryString::ReattachExtensionCaption, false, 0, nullptr, nullptr);
-    const SmartShapeLyricAnchor from = shape.GetStartLyricAnchor();
-    const SmartShapeLyricPos start{from.staff, from.measure, from.entry, from.lyricNumber, from.lyricTag, 0};
-    ClearLyricHandles();
-    SmartShape::Delete(s.currentExtension);
-    s.currentExtension = SmartShape::CreateWordExtension(start, start, 0);
-    LyricAssignment a;
-    const int16_t k =
-        start.lyricTag != 0 ? FindLyricAssignment(start.lyricTag, start.entry, start.lyricNumber, &a) : int16_t{-1};
-    if (k >= 0 && a.words[kWordExtensionWord] != kWordExtensionWithoutAdjustment) {
-        a.words[kWordExtensionWord] = kWordExtensionWithoutAdjustment;
-        SaveLyricAssignment(start.lyricTag, start.entry, k, a);
+    {
+        KeptEdit edit(LibraryString::ReattachExtensionCaption);
+        const SmartShapeLyricAnchor from = shape.GetStartLyricAnchor();
+        const SmartShapeLyricPos start{from.staff, from.measure, from.entry, from.lyricNumber, from.lyricTag, 0};
+        ClearLyricHandles();
+        SmartShape::Delete(s.currentExtension);
+        s.currentExtension = SmartShape::CreateWordExtension(start, start, 0);
+        LyricAssignment a;
+        const int16_t k =
+            start.lyricTag != 0 ? FindLyricAssignment(start.lyricTag, start.entry, start.lyricNumber, &a) : int16_t{-1};
+        if (k >= 0 && a.words[kWordExtensionWord] != kWordExtensionWithoutAdjustment) {
+            a.words[kWordExtensionWord] = kWordExtensionWithoutAdjustment;
+            SaveLyricAssignment(start.lyricTag, start.entry, k, a);
+        }
     }
-    EndEditTransaction(true, true);
     AfterLyricEdit();
     return true;
 }

@@ -182,7 +182,7 @@ void LeaveLyricMode(int kind) {
         return;
     if (ToolHost* host = GetToolHost())
         host->SetViewCursor(host->ActiveScoreView(), nullptr);
-    EndTyping(0, true, false);
+    EndTyping();
     ClearLyricHandles();
     HideLyricBaselineWindow();
     if (lyricToolState.mode == 2)
@@ -218,22 +218,22 @@ void SwitchToShiftLyrics() {
 
 // A document option toggled as one undoable step: the options saved before and after the change.
 void ToggleLyricOption(bool& option, int32_t caption) {
-    StartEditTransaction(caption, false, 0, nullptr, nullptr);
-    SaveDocumentOptions();
-    option = !option;
-    SaveDocumentOptions();
-    EndEditTransaction(true, true);
+    {
+        KeptEdit edit(caption);
+        SaveDocumentOptions();
+        option = !option;
+        SaveDocumentOptions();
+    }
     UpdateScoreViews(ViewUpdateHint::Full);
 }
 
 void ToggleSmartLyricShapes() {
     DOCOPTIONBLOCK& o = GetDocOptions();
-    StartEditTransaction(LibraryString::LyricShapesCaption, false, 0, nullptr, nullptr);
+    KeptEdit edit(LibraryString::LyricShapesCaption);
     o.smartWordExtensions = !o.smartWordExtensions;
     o.smartHyphens = !o.smartHyphens;
-    UpdateLyricsAfterEdit(true, true, 0, false);
+    UpdateLyricsAfterEdit();
     UpdateScoreViews(ViewUpdateHint::Full);
-    EndEditTransaction(true, true);
 }
 
 void ChooseCurrentLyric() {
@@ -257,7 +257,7 @@ bool DoLyricMenuCommand(int command) {
     if (IsTextStyleCommand(static_cast<UINT>(command)))
         return LyricTextStyleCommand(command);
     if (command != kCmdLyricsSpecifyCurrentLyric)
-        EndTyping(0, true, false);
+        EndTyping();
     DOCOPTIONBLOCK& o = GetDocOptions();
     switch (command) {
     case kCmdLyricsTypeIntoScore:
@@ -472,7 +472,7 @@ bool LyricToolMessage(int message, ToolParam param) {
     case ToolMessage::OnAppKeyDown:
         return false;
     case ToolMessage::OnLayerChanging:
-        EndTyping(0, true, false);
+        EndTyping();
         return true;
     case ToolMessage::OnLayerChanged:
         if (HasLyricHandles(s.mode))
@@ -519,16 +519,16 @@ bool LyricToolMessage(int message, ToolParam param) {
                 ResetSelectedSyllables();
         return true;
     case ToolMessage::OnZoomChanging:
-        EndTyping(0, true, false);
+        EndTyping();
         return true;
     case ToolMessage::OnUndoCommand:
     case ToolMessage::OnRedoCommand:
-        EndTyping(0, true, false);
+        EndTyping();
         CommitLyricWindowText(true);
         return false;
     case ToolMessage::OnViewScrolled:
         if (s.mode == 1) {
-            EndTyping(0, true, false);
+            EndTyping();
         } else {
             ClearLyricHandles();
         }

@@ -56,6 +56,10 @@ bool IsTypingLyrics();
 bool BeginTypingAt(int16_t staff, int16_t measure, int32_t entry);
 // Commits the box with the terminator (0, ' ', '-' or '_') and closes it.
 void EndTyping(char16_t terminator, bool replaceShapes, bool stopAtBareEntry);
+// Commits the box as it stands, without a terminator, and closes it.
+inline void EndTyping() {
+    EndTyping(0, true, false);
+}
 bool LyricTypingKeyDown(const TM_KEYDOWN_DATA& key);
 bool LyricTypingMouseDown(const TM_MOUSECLICK_DATA& click);
 bool DoLyricTextEditCommand(int command);

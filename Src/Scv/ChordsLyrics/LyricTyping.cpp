@@ -122,7 +122,7 @@ void CommitAndMove(char16_t terminator, int direction) {
         next = from;
         position.measure = t.measure;
     }
-    LocateMeasureReport(staff, position.measure, LocateMode::Measure, nullptr, true, false, -1);
+    LocateMeasureReport(staff, position.measure, LocateMode::Measure);
     LyricToolState& s = GetLyricToolState();
     s.staff = staff;
     s.measure = position.measure;
@@ -140,7 +140,7 @@ void ChangeLyricNumber(bool down) {
     const LyricTyping& t = typing;
     const int16_t staff = t.staff, measure = t.measure;
     const int32_t entry = t.entry;
-    EndTyping(0, true, false);
+    EndTyping();
     SetCurrentLyricNumber(number);
     const int32_t report = FindIMTReport(staff, measure, nullptr);
     if (report >= 0)
@@ -191,7 +191,7 @@ bool BeginTypingAt(int16_t staff, int16_t measure, int32_t entry) {
     if (entry == 0 || !LoadEntry(entry, record))
         return false;
     if (IsTypingLyrics())
-        EndTyping(0, true, false);
+        EndTyping();
     LyricTyping& t = typing;
     LyricToolState& s = GetLyricToolState();
     t.staff = s.staff = staff;
@@ -269,7 +269,7 @@ void EndTyping(char16_t terminator, bool /*replaceShapes*/, bool stopAtBareEntry
     // A box closed as it opened changes nothing and leaves no undo step.
     if (!textChanged && !added && !removed)
         return;
-    StartEditTransaction(LibraryString::TypeLyricsCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::TypeLyricsCaption);
     if (textChanged) {
         const ScvUString saved(lyric.c_str(), static_cast<int>(lyric.size()));
         SaveTextW(static_cast<uint16_t>(textTag), static_cast<uint16_t>(number), saved);
@@ -364,10 +364,10 @@ bool LyricTypingMouseDown(const TM_MOUSECLICK_DATA& click) {
     const POINT point{click.x, click.y};
     if (t.box.IsOpen() && t.box.Click(point, click.shift, click.doubleClick))
         return true;
-    EndTyping(0, true, false);
+    EndTyping();
     IMTRACKER frame;
     int direction = 0;
-    const int32_t report = FindIMTReportAtPoint(point, 0, 0, false, &direction, &frame, false, false);
+    const int32_t report = FindIMTReportAtPoint(point, &direction, &frame);
     if (report < 0)
         return true;
     LyricToolState& s = GetLyricToolState();

@@ -406,16 +406,17 @@ void CommitLyricWindowText(bool force) {
     if (caret == w.loaded)
         return;
     const int16_t tag = CurrentLyricTag(), number = CurrentLyricNumber();
-    StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr);
-    SaveTextW(static_cast<uint16_t>(CurrentLyricTextTag()), static_cast<uint16_t>(number),
-              ScvUString(caret.c_str(), static_cast<int>(caret.size())));
-    if (HasAnyLyricAssignment(tag)) {
-        if (plain != w.remembered)
-            AdjustAssignmentsToTextEdit(tag, number, w.remembered, plain, GetShiftLyricsOnDelete(),
-                                        GetShiftLyricsOnInsert(), GetDocOptions().smartWordExtensions);
-        UpdateLyricsAfterEdit(true, true, 0, false);
+    {
+        KeptEdit edit(LibraryString::ChangeCaption);
+        SaveTextW(static_cast<uint16_t>(CurrentLyricTextTag()), static_cast<uint16_t>(number),
+                  ScvUString(caret.c_str(), static_cast<int>(caret.size())));
+        if (HasAnyLyricAssignment(tag)) {
+            if (plain != w.remembered)
+                AdjustAssignmentsToTextEdit(tag, number, w.remembered, plain, GetShiftLyricsOnDelete(),
+                                            GetShiftLyricsOnInsert(), GetDocOptions().smartWordExtensions);
+            UpdateLyricsAfterEdit();
+        }
     }
-    EndEditTransaction(true, true);
     // A style command keeps its own caption; typing is one "Change".
     JoinStepsSince(w.stepBeforeChange, styled ? 0 : static_cast<int32_t>(LibraryString::ChangeCaption));
     w.loaded = StoredLyric();
@@ -424,7 +425,7 @@ void CommitLyricWindowText(bool force) {
 }
 
 bool LyricTextStyleCommand(int command) {
-    EndTyping(0, true, false);
+    EndTyping();
     LyricWindowState& w = lyricWindow;
     if (!IsLyricWindowShown() || !DocumentShown() || !PaneBlock()) {
         ToolHost* host = GetToolHost();

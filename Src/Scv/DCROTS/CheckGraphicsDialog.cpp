@@ -132,8 +132,8 @@ void SVCheckGraphicsDlg::AddRow(const XGraphic& graphic) {
 void SVCheckGraphicsDlg::RewriteRow(int row, const XGraphic& graphic) {
     ScvUString name, file;
     CheckGraphicsRowTexts(graphic, name, file);
-    table_.SetCellScvUString({static_cast<int16_t>(row), kNameColumn}, name, false, false, 0);
-    table_.SetCellScvUString({static_cast<int16_t>(row), kFileColumn}, file, false, false, 0);
+    table_.SetCellText({static_cast<int16_t>(row), kNameColumn}, name);
+    table_.SetCellText({static_cast<int16_t>(row), kFileColumn}, file);
 }
 
 int SVCheckGraphicsDlg::SingleSelection() const {

@@ -547,7 +547,7 @@ bool RunUndoableFileMaintenance(bool interactive) {
     EDOCREC record;
     GetDocumentRecord(record, GetCurrentDocumentNumber());
     if (interactive)
-        StartEditTransaction(static_cast<int32_t>(kMaintenanceCaption), false, 0, nullptr, nullptr);
+        StartEditTransaction(static_cast<int32_t>(kMaintenanceCaption));
     const bool clean = RunFileMaintenanceCheck(record.file.GetFileName(), false, interactive);
     RemoveEmptyTextBlocks(true);
     if (interactive)

@@ -133,10 +133,9 @@ int CreateMissingFontRecords() {
             pattern[i] = static_cast<char>(format[i]);
         char name[32] = {};
         std::snprintf(name, sizeof name, pattern, font);
-        StartEditTransaction(static_cast<int32_t>(kCreateFontCaption), false, 0, nullptr, nullptr);
+        KeptEdit edit(static_cast<int32_t>(kCreateFontCaption));
         if (CreateFontName(static_cast<int16_t>(font), name))
             ++created;
-        EndEditTransaction(true, true);
     }
     return created;
 }
@@ -342,7 +341,7 @@ bool RunFixMissingFonts(HWND parent) {
     constexpr UINT kFixMissingFontsCaption = 63711;
     SaveDocumentOptions();
     const bool wasOpen = GetEditTransactionDepth() > 0;
-    StartEditTransaction(static_cast<int32_t>(kFixMissingFontsCaption), true, 0, nullptr, nullptr);
+    StartEditTransaction(static_cast<int32_t>(kFixMissingFontsCaption), EditRecording::Forced);
     const bool replaced = FixMissingFonts(parent);
     SaveDocumentOptions();
     if (replaced || wasOpen) {

@@ -98,7 +98,7 @@ MENSORFONT FontMaskOf(const TEXT_STYLE_MASK& mask) {
 
 void ChangeFontsOfSpec(const FontChangeSpec& spec) {
     SaveDocumentOptions();
-    StartEditTransaction(static_cast<int32_t>(kChangeFontsCaption), true, 0, nullptr, nullptr);
+    StartEditTransaction(static_cast<int32_t>(kChangeFontsCaption), EditRecording::Forced);
     const StWaitAndSpinCursor wait;
     const MENSORFONT findMask = FontMaskOf(spec.findMask), replaceMask = FontMaskOf(spec.replaceMask);
     if (!findMask.font) {
@@ -116,7 +116,7 @@ void ChangeFontsOfSpec(const FontChangeSpec& spec) {
 void ScaleFontsOfSpec(const FontChangeSpec& spec) {
     const StWaitAndSpinCursor wait;
     SaveDocumentOptions();
-    StartEditTransaction(static_cast<int32_t>(kScaleFontsCaption), true, 0, nullptr, nullptr);
+    StartEditTransaction(static_cast<int32_t>(kScaleFontsCaption), EditRecording::Forced);
     const MENSORFONT findMask = FontMaskOf(spec.findMask);
     if (!findMask.font) {
         ScaleFontsEverywhere(spec.find, spec.includeShapes, findMask, spec.percent, kScaleBase);
@@ -166,7 +166,7 @@ BOOL FontUtilitiesDlg::OnInitDialog() {
     ShowTab();
     EnableItem(Item::Apply, false);
     // Everything applied belongs to the dialog's edit: Cancel takes it all back.
-    transactionOpen_ = StartEditTransaction(static_cast<int32_t>(kDialogCaption), false, 0, nullptr, nullptr) != 0;
+    transactionOpen_ = StartEditTransaction(static_cast<int32_t>(kDialogCaption)) != 0;
     return TRUE;
 }
 

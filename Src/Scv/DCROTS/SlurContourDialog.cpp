@@ -139,7 +139,7 @@ struct SlurContourContext {
             const COLORREF before = GetDrawColor();
             const bool colorBefore = GetColorDisplay();
             SetColorDisplay(true);
-            c.SetPenAndRealize(1, kSlurLine, 0, 0, 0);
+            c.SetSolidPenAndRealize(1, kSlurLine);
             SetDrawColor(kGuideColor);
             c.Line(float(layout.left), float(layout.y), float(layout.handleX), float(layout.handleY));
             SetDrawColor(before);
@@ -173,7 +173,7 @@ struct SlurContourContext {
             const float start = std::max(0.0f, (float(width) / scale - float(total)) / 2);
             // The staff's top line; the entries' displacements count half spaces up from the space below it.
             const float top = float(kReferenceLine) - float(height) / scale;
-            c.SetPenAndRealize(1, 1, 0, 0, 0);
+            c.SetSolidPenAndRealize(1, 1);
             for (int line = 0; line < 5; ++line)
                 c.Line(start, top - float(line * kSpace), start + float(total), top - float(line * kSpace));
             float x = start;
@@ -195,7 +195,7 @@ struct SlurContourContext {
                     c.Line(x, top, x, top - float(kBarlineHeight));
             }
             c.Line(x, top, x, top - float(4 * kSpace));
-            c.SetPenAndRealize(1, kSlurLine, 0, 0, 0);
+            c.SetSolidPenAndRealize(1, kSlurLine);
             c.Bezier(SlurCurve(from.x, from.y, to.x, to.y, Row()));
         });
     }
@@ -364,7 +364,7 @@ bool RunSlurContourDialog(HWND parent) {
     const SlurContourParts::Table before = SlurContourParts::CurrentTable();
     if (SlurContourParts::shownUnit == 0)
         SlurContourParts::shownUnit = std::max(CurrentMeasurementUnit, 1);
-    StartEditTransaction(LibraryString::SlurContourCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::SlurContourCaption);
     SlurContourParts::SlurContourContext context;
     const bool ok =
         RunModalDialog(SlurContourDialog::kTemplate, RecordDialogCallback<SlurContourParts::SlurContourContext>, parent,

@@ -110,7 +110,7 @@ bool CollectRegionEntries(SmartFindEntryList& list, const SCVREGION& region, int
         TGRAF graph;
         GFHOLD holder;
         const int before = list.GetSize();
-        if (graph.LoadFrame(staff, m, layer, false, &holder, IsPercussionAt(staff, m), false, nullptr) != 0)
+        if (graph.LoadFrame(staff, m, layer, {.holder = &holder, .percussion = IsPercussionAt(staff, m)}) != 0)
             for (int i = 0; i < graph.GetEntryCount() && graph.entries[i].IsValid(); ++i) {
                 const TENTRY& entry = graph.entries[i];
                 if (!entry.LiesIn(first, last))
@@ -355,7 +355,7 @@ bool CSmartFindDlg::Paint(int start) {
     PairRuns(start, pairs);
     const bool entryShapes = options[SmartFindOption::EntryShapes] != 0;
     const bool measureShapes = options[SmartFindOption::MeasureShapes] != 0;
-    if (StartEditTransaction(LibraryString::SmartFindApplyCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::SmartFindApplyCaption) == 0)
         return false;
     // The log makes a shape as soon as both its ends are copied, so the passage's own shapes go first.
     if (options[SmartFindOption::Replace] && (entryShapes || measureShapes))
@@ -380,7 +380,7 @@ void CSmartFindDlg::SelectMatch() {
         const int32_t over = ScvRegion(match).CalcSpanDuration() - sourceSpan;
         if (over > 0 && match.end.duraPos - over >= 0)
             match.end.duraPos -= over;
-        LocateMeasureReport(StaffOfPoint(match.start), match.start.meas, LocateMode::Measure, nullptr, true, false, -1);
+        LocateMeasureReport(StaffOfPoint(match.start), match.start.meas, LocateMode::Measure);
         SetCurrentRegion(match, -1);
     }
     UpdateScoreViews(ViewUpdateHint::Full);

@@ -289,10 +289,11 @@ bool EditTieContour(HWND parent) {
     LoadTieContourRecord(record);
     if (!RunTieContourDialog(parent, record))
         return false;
-    StartEditTransaction(LibraryString::TieContourCaption, false, 0, nullptr, nullptr);
-    StoreTieContourRecord(record);
-    SaveDocumentOptions();
-    EndEditTransaction(true, true);
+    {
+        KeptEdit edit(LibraryString::TieContourCaption);
+        StoreTieContourRecord(record);
+        SaveDocumentOptions();
+    }
     UpdateScoreViews(ViewUpdateHint::Full);
     return true;
 }

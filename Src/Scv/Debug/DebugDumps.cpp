@@ -134,7 +134,7 @@ void DumpCharacterSets() {
 void CheckPlugInRecordSaveAndLoad() {
     constexpr uint32_t kCode = 0x534F4454;
     constexpr int32_t kHeadBytes = 36;
-    StartEditTransaction(LibraryString::ChangeCaption, true, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ChangeCaption, EditRecording::Forced);
     uint16_t key[4] = {};
     std::vector<uint8_t> empty(38, 0);
     if (SX_CreateEData(kCode, key, empty.data(), static_cast<int32_t>(empty.size()), kPlugInHostVersion) != 0) {
@@ -153,7 +153,7 @@ void CheckPlugInRecordSaveAndLoad() {
 void TimeInsertAndDelete() {
     uint32_t times[4] = {};
     auto timed = [&](int index, auto edit) {
-        StartEditTransaction(LibraryString::InsertMeasuresCaption, true, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::InsertMeasuresCaption, EditRecording::Forced);
         const DWORD start = GetTickCount();
         edit();
         times[index] = GetTickCount() - start;
@@ -230,7 +230,7 @@ void RunDrawingTiming(DrawingTiming kind) {
         source.SetEndMeas(12);
         SCVMUSICPOINT destination = source.region.start;
         destination.meas = 13;
-        StartEditTransaction(LibraryString::ChangeCaption, true, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::ChangeCaption, EditRecording::Forced);
         CopyRegionMusic(source.region, destination);
         EndEditTransaction(true, true);
         UpdateScoreViews(ViewUpdateHint::Full);

@@ -39,7 +39,7 @@ public:
         // The drawn pages' reports are there for the cases that look at them.
         if (FindIMTReport(1, 1, nullptr) < 0)
             RedrawNow();
-        StartEditTransaction(LibraryString::ChangeCaption, true, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::ChangeCaption, EditRecording::Forced);
     }
     void AfterCase() override {
         CancelEditTransaction();

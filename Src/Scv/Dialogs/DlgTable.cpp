@@ -219,7 +219,7 @@ void UDlgTable::InvalidateColumn(int column) {
 
 void UDlgTable::SetRowChecked(const DlgTableCell& cell, bool checked) {
     if (textCheckMarks_)
-        SetCell8(cell, checked ? "X" : ".", false, false, 0);
+        SetCellText8(cell, checked ? "X" : ".");
     else
         SetCheck(cell.row, checked);
 }
@@ -255,7 +255,6 @@ void UDlgTable::AddAllRow(const DlgTableCell& cell) {
     allRow_ = 0;
     firstPartRow_ = 1;
     AppendRows(1);
-    SetCell8(DlgTableCell{0, cell.column}, ScvString::FromStringId(LibraryString::AllPartsRow).GetText(), false, false,
-             0);
+    SetCellText8(DlgTableCell{0, cell.column}, ScvString::FromStringId(LibraryString::AllPartsRow).GetText());
     SetRowChecked(DlgTableCell{0, 0}, false);
 }

@@ -26,6 +26,14 @@ public:
     virtual bool SetCell8(const DlgTableCell& cell, const char* text, bool insert, bool withParam, LPARAM param);
     virtual bool SetCellScvUString(const DlgTableCell& cell, const ScvUString& text, bool insert, bool withParam,
                                    LPARAM param);
+    // The text of an existing cell, or of the first cell of a new row; no row data either way.
+    bool SetCellText8(const DlgTableCell& cell, const char* text) { return SetCell8(cell, text, false, false, 0); }
+    bool SetCellText(const DlgTableCell& cell, const ScvUString& text) {
+        return SetCellScvUString(cell, text, false, false, 0);
+    }
+    bool InsertRowText(const DlgTableCell& cell, const ScvUString& text) {
+        return SetCellScvUString(cell, text, true, false, 0);
+    }
     // The text is UTF-8 when utf8 is set, else in the system code page.
     virtual bool SetCell(const DlgTableCell& cell, const ScvString& text, bool insert, bool withParam, LPARAM param,
                          bool utf8);

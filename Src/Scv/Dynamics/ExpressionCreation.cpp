@@ -351,7 +351,7 @@ bool AddExpressionAssignment(int16_t definition, int32_t report, bool isText, bo
                                ExpressionReferenceLineY(target, frame.measure, record.GetPosition(), frame.staffTop));
         break;
     }
-    const bool opened = StartEditTransaction(LibraryString::CreateExpressionCaption, false, 0, nullptr, nullptr) != 0;
+    const bool opened = StartEditTransaction(LibraryString::CreateExpressionCaption) != 0;
     const int index = record.AppendAndMark(frame.measure);
     if (opened)
         EndEditTransaction(true, true);
@@ -374,7 +374,7 @@ bool AssignExpression(int32_t mdur, int32_t mvpu, int32_t vertical, int32_t repo
     if (definition == 0)
         return false;
     // The assignment and the metatool that remembers it are one undo step.
-    const bool opened = StartEditTransaction(LibraryString::CreateExpressionCaption, false, 0, nullptr, nullptr) != 0;
+    const bool opened = StartEditTransaction(LibraryString::CreateExpressionCaption) != 0;
     MarkingCategory category;
     bool made = false;
     if (LoadDefinitionCategory(definition, isText, category) && category.GetUsesStaffList())
@@ -455,11 +455,11 @@ bool CreateExpressionAtClick(const TM_MOUSECLICK_DATA& click, int16_t staff, int
     const POINT point{click.x, click.y};
     IMTRACKER frame;
     int direction = 0;
-    const int32_t report = FindIMTReportAtPoint(point, 0, 0, false, &direction, &frame, false, false);
+    const int32_t report = FindIMTReportAtPoint(point, &direction, &frame);
     if (report < 0)
         return false;
     const int32_t distance = ClickMusicDistance(point, report, frame);
-    const bool opened = StartEditTransaction(LibraryString::CreateExpressionCaption, false, 0, nullptr, nullptr) != 0;
+    const bool opened = StartEditTransaction(LibraryString::CreateExpressionCaption) != 0;
     NewExpressionKey key;
     bool made = AssignExpression(0, distance, ClickPageY(point, frame), report, definition, fromMetatool, isText, above,
                                  below, &key, false);
@@ -514,7 +514,7 @@ bool AssignExpressionToRegion(const TM_MOUSECLICK_DATA& click, const RECT& rect)
     ExprPositioning positioning;
     positioning.LoadForDefinition(!isText, definition);
     const bool keepsHeight = positioning.verticalMode == ExprPositioning::kReferenceLine;
-    if (StartEditTransaction(LibraryString::CreateExpressionCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::CreateExpressionCaption) == 0)
         return false;
     bool any = false;
     int32_t firstTop = 0, clickY = 0, position = 0, offset = 0;
@@ -590,7 +590,7 @@ bool ClickOnScore(const TM_MOUSECLICK_DATA& click) {
     }
     IMTRACKER frame;
     int direction = 0;
-    if (FindIMTReportAtPoint(point, 0, 0, false, &direction, &frame, false, false) < 0) {
+    if (FindIMTReportAtPoint(point, &direction, &frame) < 0) {
         MessageBeep(0);
         return true;
     }
@@ -664,7 +664,7 @@ void CopySelectedExpressions(int kind) {
         int slot;
     };
     std::vector<Source> sources;
-    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
+    for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h)) {
         ScoreExpressionRecord record;
         IMTRACKER frame;
         if (!LoadHandleExpression(*h, record) || FindIMTReport(ExprHandleStaff(*h), ExprHandleMeasure(*h), &frame) < 0)
@@ -672,8 +672,7 @@ void CopySelectedExpressions(int kind) {
         const int slot = InstToSlot(frame.iuList, GetExpressionStaff(record), kIUPlainStaff);
         sources.push_back({record, ExprHandleMeasure(*h), frame.iuList, slot});
     }
-    if (sources.empty() ||
-        StartEditTransaction(LibraryString::CreateExpressionCaption, false, 0, nullptr, nullptr) == 0)
+    if (sources.empty() || StartEditTransaction(LibraryString::CreateExpressionCaption) == 0)
         return;
     for (const Source& s : sources) {
         if (s.slot < 1)

@@ -54,10 +54,10 @@ void DeleteSelectedExpressions() {
         int16_t measure, index, group;
     };
     std::vector<Chosen> chosen;
-    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+    for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h))
         if (IsExpressionHandle(*h))
             chosen.push_back({ExprHandleMeasure(*h), ExprHandleIndex(*h), ExprHandleGroup(*h)});
-    if (chosen.empty() || StartEditTransaction(LibraryString::DeleteExpressionCaption, false, 0, nullptr, nullptr) == 0)
+    if (chosen.empty() || StartEditTransaction(LibraryString::DeleteExpressionCaption) == 0)
         return;
     // Higher indices first, so that the lower ones still name their assignments.
     std::sort(chosen.begin(), chosen.end(), [](const Chosen& a, const Chosen& b) {
@@ -97,11 +97,11 @@ bool ReplaceSelectedExpressions(int16_t definition, bool isText) {
     SelectionHandleList* list = GetHandleList();
     if (!list || definition <= 0)
         return false;
-    if (StartEditTransaction(LibraryString::CreateExpressionCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::CreateExpressionCaption) == 0)
         return false;
     SelectGroupMembers(false, nullptr);
     bool replaced = false;
-    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
+    for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h)) {
         ScoreExpressionRecord record;
         if (!LoadHandleExpression(*h, record) || (record.dynumber == definition && record.IsShape() == !isText))
             continue;
@@ -198,9 +198,9 @@ bool ToggleSelectedExpressionsFlag(const SELECTIONS& handle) {
     if (!list || !LoadHandleExpression(handle, first))
         return false;
     const bool hide = (first.flag & kExprHiddenBit) == 0;
-    if (StartEditTransaction(LibraryString::HideExpressionCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::HideExpressionCaption) == 0)
         return false;
-    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
+    for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h)) {
         ScoreExpressionRecord record;
         if (!LoadHandleExpression(*h, record) || ((record.flag & kExprHiddenBit) != 0) == hide)
             continue;
@@ -215,9 +215,9 @@ bool ToggleSelectedExpressionsFlag(const SELECTIONS& handle) {
 
 void ApplyPartMasksToSelection() {
     SelectionHandleList* list = GetHandleList();
-    if (!list || StartEditTransaction(LibraryString::PartExpressionCaption, false, 0, nullptr, nullptr) == 0)
+    if (!list || StartEditTransaction(LibraryString::PartExpressionCaption) == 0)
         return;
-    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+    for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h))
         if (IsExpressionHandle(*h))
             ScoreExpression::SetPartMasks(false, ExprHandleMeasure(*h), ExprHandleIndex(*h), 0);
     EndEditTransaction(true, true);
@@ -250,7 +250,7 @@ bool SetRehearsalMarkOffset(const SELECTIONS& handle) {
     dialog.sequenceStyle = style;
     if (!dialog.DoModal())
         return false;
-    if (StartEditTransaction(LibraryString::EditExpressionCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::EditExpressionCaption) == 0)
         return false;
     ScoreExpression assignment;
     for (int i = 0; assignment.Load(measure, i); ++i) {

@@ -84,7 +84,7 @@ int ReuseOrAddExprHandle(SelectionHandleList& list, int16_t measure, int16_t sta
 // The handles of the selected expression handles, in list order.
 std::vector<SELECTIONS*> SelectedExprHandles(SelectionHandleList& list) {
     std::vector<SELECTIONS*> out;
-    for (SELECTIONS* h = list.NextHandle(nullptr, true, true); h; h = list.NextHandle(h, true, true))
+    for (SELECTIONS* h = list.NextSelectedHandle(nullptr); h; h = list.NextSelectedHandle(h))
         if (IsExpressionHandle(*h))
             out.push_back(h);
     return out;
@@ -238,7 +238,7 @@ bool SelectReportedExpression(const HitList_Item& item, SELECTIONS* target, bool
 
 SELECTIONS* FirstSelectedExpressionHandle() {
     SelectionHandleList* list = GetHandleList();
-    for (SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr; h; h = list->NextHandle(h, true, true))
+    for (SELECTIONS* h = list ? list->NextSelectedHandle(nullptr) : nullptr; h; h = list->NextSelectedHandle(h))
         if (IsExpressionHandle(*h))
             return h;
     return nullptr;

@@ -40,7 +40,7 @@ bool DrawInOneUpdate(const std::vector<OnScoreShapeStuff*>& records) {
             for (const OnScoreShapeStuff* record : records)
                 SelectExpressionDrawings(list, record->measure, record->index);
             if (updater.BeginCapture()) {
-                list.PlayDisplayList(updater.GetZoom(), PlayMode::OnlySelected, false, 0, false);
+                list.PlayDisplayList(updater.GetZoom(), PlayMode::OnlySelected);
                 updater.EndCapture();
             }
             list.RemoveSelectedObjects();
@@ -78,7 +78,7 @@ bool DrawExpressionInPlace(OnScoreShapeStuff& record) {
 bool DrawSelectedExpressions() {
     SelectionHandleList* list = GetHandleList();
     std::deque<OnScoreShapeStuff> records;
-    for (SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr; h; h = list->NextHandle(h, true, true))
+    for (SELECTIONS* h = list ? list->NextSelectedHandle(nullptr) : nullptr; h; h = list->NextSelectedHandle(h))
         if (IsExpressionHandle(*h))
             records.emplace_back(*h);
     return DrawInOneUpdate(records);

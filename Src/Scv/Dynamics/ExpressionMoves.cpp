@@ -64,8 +64,7 @@ std::pair<int32_t, int32_t> DeviceMoveToFullSize(int32_t dx, int32_t dy) {
 
 bool AnySelectedAffectsPlayback() {
     SelectionHandleList* list = GetHandleList();
-    for (SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr; h;
-         h = list->NextHandle(h, true, true)) {
+    for (SELECTIONS* h = list ? list->NextSelectedHandle(nullptr) : nullptr; h; h = list->NextSelectedHandle(h)) {
         ScoreExpressionRecord record;
         if (LoadHandleExpression(*h, record) && ExpressionAffectsPlayback(record))
             return true;
@@ -80,8 +79,7 @@ public:
     using ScvTrackMouse::ScvTrackMouse;
     bool OnMove() override {
         if (!transactionOpen)
-            transactionOpen =
-                StartEditTransaction(LibraryString::MoveExpressionCaption, false, 0, nullptr, nullptr) != 0;
+            transactionOpen = StartEditTransaction(LibraryString::MoveExpressionCaption) != 0;
         // Nothing is changed outside an undo step.
         if (!transactionOpen)
             return false;
@@ -97,8 +95,7 @@ public:
 // Whether a selected expression left the staff or measure its handle recorded before the move.
 bool AnySelectedChangedPlace() {
     SelectionHandleList* list = GetHandleList();
-    for (SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr; h;
-         h = list->NextHandle(h, true, true)) {
+    for (SELECTIONS* h = list ? list->NextSelectedHandle(nullptr) : nullptr; h; h = list->NextSelectedHandle(h)) {
         const ExprAuxValues aux = ExprHandleAux(*h);
         if (IsExpressionHandle(*h) && (aux.staff != ExprHandleStaff(*h) || aux.measure != ExprHandleMeasure(*h)))
             return true;
@@ -172,8 +169,8 @@ int32_t ChooseDropFrame(POINT from, POINT at, int32_t oldReport, const IMTRACKER
     chosen = old;
     int direction = 0;
     IMTRACKER candidate;
-    const int32_t before = FindIMTReportAtPoint(from, 0, 0, false, &direction, nullptr, false, false);
-    const int32_t found = FindIMTReportAtPoint(at, 0, 0, false, &direction, &candidate, false, false);
+    const int32_t before = FindIMTReportAtPoint(from, &direction, nullptr);
+    const int32_t found = FindIMTReportAtPoint(at, &direction, &candidate);
     if (found < 0 || found == before || found == oldReport)
         return oldReport;
     if ((candidate.staff != old.staff || candidate.system != old.system) && UsesCategoryStaffList(record))
@@ -269,7 +266,7 @@ void MoveSelectedExpressions(int32_t dx, int32_t dy, bool nudge, bool snap, bool
     }
     const auto [mx, my] = DeviceMoveToFullSize(dx, dy);
     const bool reattach = reattachAllowed && IsExpressionReattachEnabled();
-    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
+    for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h)) {
         ScoreExpressionRecord record;
         if (!LoadHandleExpression(*h, record))
             continue;
@@ -331,7 +328,7 @@ void MoveGroupMembers() {
     SelectionHandleList* list = GetHandleList();
     if (!list || GetCurrentPartId() != SCORE_PART_ID)
         return;
-    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
+    for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h)) {
         if (!IsExpressionHandle(*h) || ExprHandleGroup(*h) <= 0 || !IsGroupLeader(*h))
             continue;
         ScoreExpressionRecord leader;
@@ -390,8 +387,7 @@ bool ClickOnExpressionHandle(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle
     const int32_t dx = tracker.currentPoint.x - start.x, dy = tracker.currentPoint.y - start.y;
     const bool moved = tracker.moved && (dx != 0 || dy != 0);
     if (moved && !tracker.transactionOpen)
-        tracker.transactionOpen =
-            StartEditTransaction(LibraryString::MoveExpressionCaption, false, 0, nullptr, nullptr) != 0;
+        tracker.transactionOpen = StartEditTransaction(LibraryString::MoveExpressionCaption) != 0;
     if (tracker.transactionOpen) {
         // Dropped: snapped, and over another measure or staff moved there. Back where it started: no edit.
         if (moved) {
@@ -417,7 +413,7 @@ void NudgeSelectedExpressions(int32_t key) {
     RecordDragOrigins();
     SelectGroupMembers(true, nullptr);
     const bool playback = AnySelectedAffectsPlayback();
-    if (StartEditTransaction(LibraryString::NudgeExpressionCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::NudgeExpressionCaption) == 0)
         return;
     MoveSelectedExpressions(dx, dy, true, false, true);
     MoveGroupMembers();
@@ -430,11 +426,11 @@ void ResetSelectedExpressions() {
     if (!list)
         return;
     SelectGroupMembers(true, nullptr);
-    if (StartEditTransaction(LibraryString::ResetExpressionCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::ResetExpressionCaption) == 0)
         return;
     std::vector<ExprResetPair> groups;
     bool changed = false;
-    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
+    for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h)) {
         ScoreExpressionRecord record;
         if (!LoadHandleExpression(*h, record) ||
             (record.horzMdurOffHi == 0 && record.horzMdurOffLo == 0 && record.horzMvpuOff == 0 && record.vertOff == 0))

@@ -410,7 +410,7 @@ bool ExpressionToolMessage(int message, ToolParam param) {
         if (!record)
             return true;
         SelectReportedExpression(record->item, nullptr, !exprToolDragging);
-        StartEditTransaction(LibraryString::MoveExpressionCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::MoveExpressionCaption);
         std::vector<uint32_t> ids;
         SelectGroupMembers(true, &ids);
         for (const uint32_t id : ids)

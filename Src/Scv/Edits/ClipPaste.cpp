@@ -444,10 +444,10 @@ bool ClipPlacer::PlaceSpan(int16_t lastSlot) {
         const int16_t staff = DestinationStaff(sourceStaff);
         TGRAF graph;
         GFHOLD holder;
-        graph.LoadFrame(staff, start, layer, false, &holder, false, false, nullptr);
+        graph.LoadFrame(staff, start, layer, {.holder = &holder});
         if (graph.GetEntryCount() == 0 && graph.FillToDuration(MSPEC(start).GetTimeSig().GetDuration())) {
             graph.CalcElapsedDurations(0);
-            graph.SaveFrame(staff, start, layer, nullptr, TGRAF::kCheckTies, false, false, 1);
+            graph.SaveFrame(staff, start, layer, {.tieCheck = TGRAF::kCheckTies, .beatStaffMode = 1});
         }
     }
     if (paste && !ClearDestination(filled.region))
@@ -587,7 +587,7 @@ void ClipPlacer::PlaceSpanLayer(int16_t sourceStaff, int16_t staff, int layer, c
     const int16_t measure = filled.GetStartMeas();
     TGRAF graph;
     GFHOLD holder;
-    graph.LoadFrame(staff, measure, layer, false, &holder, false, false, nullptr);
+    graph.LoadFrame(staff, measure, layer, {.holder = &holder});
     const int32_t at = filled.GetStartDuraPos() - GetMeasureStartPos(measure);
     int index = graph.GetEntryCount();
     if (!paste) {
@@ -616,7 +616,7 @@ void ClipPlacer::PlaceSpanLayer(int16_t sourceStaff, int16_t staff, int layer, c
     // A layer the clip leaves empty keeps its place in time with rests over the span.
     graph.AppendFillerRests(from.empty() ? clip.header.spanDuration : restsAfter, clef, 0, static_cast<int16_t>(index));
     graph.CalcElapsedDurations(0);
-    graph.SaveFrame(staff, measure, layer, nullptr, TGRAF::kCheckTies, false, false, 1);
+    graph.SaveFrame(staff, measure, layer, {.tieCheck = TGRAF::kCheckTies, .beatStaffMode = 1});
     for (size_t k = 0; k < from.size(); ++k) {
         if (placedAt[k] < 0)
             continue;
@@ -665,7 +665,7 @@ void ClipPlacer::PlaceLayer(const std::vector<ClipEntry>& from, int16_t staff, i
     for (const ClipEntry& source : from)
         graph.AppendEntryCopy(EntryOf(source.entry, choice));
     graph.CalcElapsedDurations(0);
-    graph.SaveFrame(staff, measure, layer, nullptr, TGRAF::kCheckTies, false, false, 1);
+    graph.SaveFrame(staff, measure, layer, {.tieCheck = TGRAF::kCheckTies, .beatStaffMode = 1});
     for (size_t i = 0; i < from.size() && static_cast<int>(i) < graph.GetEntryCount(); ++i) {
         const int32_t number = graph.entries[static_cast<int>(i)].entnum;
         entries[from[i].entry.entry] = number;
@@ -733,7 +733,7 @@ void ClipPlacer::MergeLayer(const std::vector<ClipEntry>& from, int16_t staff, i
         changed = true;
     }
     if (changed)
-        graph.SaveFrame(staff, measure, layer, nullptr, TGRAF::kCheckTies, false, false, 1);
+        graph.SaveFrame(staff, measure, layer, {.tieCheck = TGRAF::kCheckTies, .beatStaffMode = 1});
 }
 
 void ClipPlacer::PlaceDetail(const RECORDLIB& detail, int32_t entry, int incident) {

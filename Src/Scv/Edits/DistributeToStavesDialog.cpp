@@ -207,7 +207,7 @@ bool DistributeChordsCommand(HWND owner) {
     SCVREGION region = GetCurrentRegion(false);
     if (!IsValidEditRegion(region) || !RunDistributeDialog(owner))
         return false;
-    StartEditTransaction(LibraryString::DistributeChordsCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::DistributeChordsCaption);
     MassEditState progress;
     progress.Begin(&region, 0);
     bool stopped = false;

@@ -236,7 +236,7 @@ bool ApplyFitMusic(const FitMusicSettings& s) {
     const int16_t f = FirstMeasureOf(s);
     if (e < 1 || f > e)
         return false;
-    if (StartEditTransaction(LibraryString::FitMusicCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::FitMusicCaption) == 0)
         return false;
     if (!IsCurrentRegionEmpty()) {
         const SCVREGION region = GetCurrentRegion(false);
@@ -319,9 +319,10 @@ bool MoveMeasuresAcrossSystems(bool up) {
     bool hasNext = next.Load(nextNumber) && next.mestart > 0;
     if (!hasNext && lastSystem.mend <= MSPEC::CountMeasures()) {
         // The measures after the selection have no system yet.
-        StartEditTransaction(LibraryString::LayoutUpdateCaption, false, 0, nullptr, nullptr);
-        UpdateLayout(!GetLayoutRecalcOptions().recalcAuto, PageOfMeasure(first), kToLastPage, false, true);
-        EndEditTransaction(true, true);
+        {
+            KeptEdit edit(LibraryString::LayoutUpdateCaption);
+            UpdateLayout(!GetLayoutRecalcOptions().recalcAuto, PageOfMeasure(first), kToLastPage, false, true);
+        }
         hasNext = next.Load(nextNumber) && next.mestart > 0;
     }
     int16_t page = 0;
@@ -336,7 +337,7 @@ bool MoveMeasuresAcrossSystems(bool up) {
             w = last;
         // Without a next system the span ends with the last system's measures.
         const int16_t t = hasNext ? next.mestart : lastSystem.mend;
-        StartEditTransaction(LibraryString::MoveMeasuresCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::MoveMeasuresCaption);
         UnfreezeMeasureRange(p, static_cast<int16_t>(t - 1));
         if (p != w)
             FreezeMeasureRange(p, static_cast<int16_t>(w - 1), kFrozenRangeMode, false, true);
@@ -346,7 +347,7 @@ bool MoveMeasuresAcrossSystems(bool up) {
     } else {
         const int16_t w = first;
         const int16_t b = hasNext ? next.mend : lastSystem.mend;
-        StartEditTransaction(LibraryString::MoveMeasuresCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::MoveMeasuresCaption);
         UnfreezeMeasureRange(system.mestart, static_cast<int16_t>(b - 1));
         if (system.mestart != w)
             FreezeMeasureRange(system.mestart, static_cast<int16_t>(w - 1), kFrozenRangeMode, false, true);

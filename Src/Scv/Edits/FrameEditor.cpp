@@ -204,7 +204,7 @@ bool OnFrameEditorCommand(HWND dialog, FrameEditorRun& run, int id) {
     switch (id) {
     case IDOK:
         BeginFrameEditorEdit();
-        s.graph.SaveFrame(s.staff, s.measure, GetCurrentLayer(), &run.holder, 0, false, false, 0);
+        s.graph.SaveFrame(s.staff, s.measure, GetCurrentLayer(), {.holder = &run.holder});
         EndFrameEditorEdit(false);
         UpdateScoreViews(ViewUpdateHint::Full);
         EndDialogBool(dialog, TRUE);
@@ -285,7 +285,7 @@ int FrameEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* user
 void BeginFrameEditorEdit() {
     if (frameEditorEditOpen)
         return;
-    StartEditTransaction(FrameEditorDialog::kEditCaption, true, 0, nullptr, nullptr);
+    StartEditTransaction(FrameEditorDialog::kEditCaption, EditRecording::Forced);
     frameEditorEditOpen = true;
 }
 
@@ -310,8 +310,8 @@ bool OpenFrameEditor(HWND owner, int16_t staff, int16_t measure) {
     state.staff = staff;
     state.measure = measure;
     FrameEditorRun run{&state, GFHOLD()};
-    state.frame = state.graph.LoadFrame(staff, measure, GetCurrentLayer(), false, &run.holder, GetPercussionMapMode(),
-                                        false, nullptr);
+    state.frame = state.graph.LoadFrame(staff, measure, GetCurrentLayer(),
+                                        {.holder = &run.holder, .percussion = GetPercussionMapMode()});
     bool ok = false;
     if (state.frame != 0)
         ok = RunModalDialogBool(FrameEditorDialog::kTemplate, FrameEditorProc, owner, &run, ResourceLibraryHandle);

@@ -207,7 +207,7 @@ bool InsertMeasures(int16_t count, int16_t before, bool updateLayout) {
                 UpdateLayoutAfterMeasureEdit(locksChanged, page, restsChanged);
             return true;
         });
-        UpdateLyricsAfterEdit(true, true, 0, false);
+        UpdateLyricsAfterEdit();
         RenumberTargetsAfterInsert(before, count);
     }
     report.End(finished);

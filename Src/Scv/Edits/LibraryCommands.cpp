@@ -166,7 +166,7 @@ bool LoadLibraryCommand(HWND owner) {
     MENSORFILE file;
     if (!ChooseFileToOpen(owner, file, DialogKind::OpenLibrary, 0))
         return false;
-    StartEditTransaction(LibraryString::LoadLibraryCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::LoadLibraryCaption);
     const int error = LoadLibraryFile(file);
     // A library that stopped part way leaves the document as it was.
     EndEditTransaction(error == 0, true);

@@ -33,7 +33,7 @@ constexpr ViewCaptions kCaptions[] = {
 };
 
 bool BeginCaptioned(int32_t caption) {
-    return caption != 0 && StartEditTransaction(caption, false, 0, nullptr, nullptr) != 0;
+    return caption != 0 && StartEditTransaction(caption) != 0;
 }
 
 } // namespace

@@ -451,7 +451,7 @@ template <typename Edit> bool ForEachSelectedEntry(const MeasureSelection& s, in
             continue;
         GFHOLD holder;
         TGRAF graph;
-        if (graph.LoadFrame(staff, s.measure, layer, false, &holder, false, false, nullptr) == 0)
+        if (graph.LoadFrame(staff, s.measure, layer, {.holder = &holder}) == 0)
             continue;
         for (int e = 0; e < graph.GetEntryCount(); ++e) {
             TENTRY& entry = *graph.GetEntry(e);
@@ -869,8 +869,8 @@ bool CopyMidiToolData(const SCVREGION& source, int16_t sourceMeasure, int16_t ta
         for (int layer = 0; layer < kLayerCount; ++layer) {
             GFHOLD sourceHolder, targetHolder;
             TGRAF sourceGraph, targetGraph;
-            if (sourceGraph.LoadFrame(from, sourceMeasure, layer, false, &sourceHolder, false, false, nullptr) == 0 ||
-                targetGraph.LoadFrame(to, targetMeasure, layer, false, &targetHolder, false, false, nullptr) == 0)
+            if (sourceGraph.LoadFrame(from, sourceMeasure, layer, {.holder = &sourceHolder}) == 0 ||
+                targetGraph.LoadFrame(to, targetMeasure, layer, {.holder = &targetHolder}) == 0)
                 continue;
             for (int e = 0; e < sourceGraph.GetEntryCount(); ++e) {
                 const TENTRY& original = *sourceGraph.GetEntry(e);

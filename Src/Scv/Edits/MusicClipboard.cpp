@@ -139,7 +139,7 @@ int CopyRegionToClipFile(const SCVREGION& region, CutMode mode, LIBFILE& file) {
     const auto cutMusic = [&] {
         if (!(deleting ? DeleteMeasures(region) : ClearMeasures(region, true, false)))
             return false;
-        UpdateLyricsAfterEdit(true, true, 0, false);
+        UpdateLyricsAfterEdit();
         return true;
     };
     if (RunMassEdit(caption, cutMusic)) {
@@ -186,7 +186,7 @@ int PasteClipFile(SCVREGION& region, bool paste, bool report, EditFilter* filter
             return false;
         if (refret)
             RefretRegionEntries(destination, lowestFret);
-        UpdateLyricsAfterEdit(true, true, 0, false);
+        UpdateLyricsAfterEdit();
         return true;
     };
     if (RunMassEdit(caption, place)) {
@@ -235,7 +235,7 @@ bool PasteMultiple(const MultiplePasteRecord& record, const SCVREGION& region, i
             rowStart.iuSlot = static_cast<int16_t>(rowStart.iuSlot + height);
         }
         if (placed)
-            UpdateLyricsAfterEdit(true, true, 0, false);
+            UpdateLyricsAfterEdit();
         return placed;
     };
     if (!RunMassEdit(LibraryString::RepeatedPasteCaption, pasteAll) || !placed)

@@ -200,7 +200,7 @@ void ChangeNotesForNotationStylesIterator::ProcessEntry() {
 void ChangeNotesForNotationStylesIterator::EndLayer() {
     if (!layerMarked)
         return;
-    graph.SaveFrame(staff, measure, layer, nullptr, 0, false, false, 0);
+    graph.SaveFrame(staff, measure, layer);
     layerMarked = false;
 }
 

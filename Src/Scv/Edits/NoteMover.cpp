@@ -66,19 +66,20 @@ struct StaffMeasure {
     }
     bool Percussion() const { return IsPercussionStaffAt(staff, measure, 0); }
     bool LoadLayer(TGRAF& frame, int layer, GFHOLD* holder) const {
-        return frame.LoadFrame(staff, measure, layer, false, holder, Percussion(), false, nullptr) != 0;
+        return frame.LoadFrame(staff, measure, layer, {.holder = holder, .percussion = Percussion()}) != 0;
     }
     bool SameAs(const StaffMeasure& other) const { return staff == other.staff && measure == other.measure; }
 };
 
 void SaveMoverFrame(TGRAF& frame, const StaffMeasure& at, int layer, GFHOLD* holder) {
-    frame.SaveFrame(at.staff, at.measure, layer, holder, kMoverTieCheck, false, false, kMoverBeatStaffMode);
+    frame.SaveFrame(at.staff, at.measure, layer,
+                    {.holder = holder, .tieCheck = kMoverTieCheck, .beatStaffMode = kMoverBeatStaffMode});
 }
 
 // The frame rebarred over the whole measure in the time signature and its accidentals worked out in the key.
 void SettleFrame(TGRAF& frame, int16_t frameNumber, const StaffMeasure& at) {
-    frame.RebarFrame(true, frameNumber, at.timeSig, false, true, false, &at.key, at.staff, at.measure, 0, kEndOfMeasure,
-                     true, false);
+    frame.RebarFrame(frameNumber, at.timeSig, at.staff, at.measure, 0, kEndOfMeasure,
+                     {.keepTupletDefs = false, .key = &at.key, .mergeVoice2NoFill = false});
     GrafLayout::UpdateAccidentalFlags(frame, at.staff, at.measure, false, &at.key, true);
 }
 
@@ -150,8 +151,8 @@ void ReplaceLayer(TGRAF& moved, const StaffMeasure& source, const StaffMeasure& 
     }
     SaveMoverFrame(moved, destination, layer, given);
     if (CopyEntryDetails(source.staff, source.measure, kept.entries.GetPointer(0), kept.GetEntryCount(), 0,
-                         kEndOfMeasure, destination.staff, destination.measure, moved, EntryDetailKinds, true, false,
-                         true, nullptr))
+                         kEndOfMeasure, destination.staff, destination.measure, moved, EntryDetailKinds,
+                         {.copyTuplets = true, .keepAlterFlag = true}))
         SaveMoverFrame(moved, destination, layer, nullptr);
     DeleteReplacedEntries(old);
     GFHOLD saved(destination.staff, destination.measure);
@@ -169,7 +170,7 @@ bool MergeIntoLayer(TGRAF& moved, const StaffMeasure& source, const StaffMeasure
         return false;
     if (mode == NoteMoverMode::CopyAfter)
         for (int i = target.GetEntryCount() - 1; i >= 0 && !target.entries[i].IsNote(); --i)
-            target.DeleteEntry(i, true, true, true);
+            target.DeleteEntryAndRecord(i);
     if (mode == NoteMoverMode::CopyBefore || mode == NoteMoverMode::CopyAfter)
         TrimRestsAndShift(target, moved, mode);
     FrameHasTupletStart(target.entries.GetPointer(0), target.GetEntryCount(), true);
@@ -192,13 +193,15 @@ bool MergeIntoLayer(TGRAF& moved, const StaffMeasure& source, const StaffMeasure
         SaveMoverFrame(merged, destination, layer, nullptr);
         const std::vector<TENTRY> fromTarget = ContributingEntries(target, merged);
         const std::vector<TENTRY> fromMoved = ContributingEntries(moved, merged);
-        bool copied = CopyEntryDetails(destination.staff, destination.measure, fromTarget.data(),
-                                       static_cast<int16_t>(fromTarget.size()), 0, kEndOfMeasure, destination.staff,
-                                       destination.measure, merged, EntryDetailKinds, false, true, true, nullptr);
-        copied = CopyEntryDetails(source.staff, source.measure, fromMoved.data(),
-                                  static_cast<int16_t>(fromMoved.size()), 0, kEndOfMeasure, destination.staff,
-                                  destination.measure, merged, EntryDetailKinds, false, true, true, nullptr) ||
-                 copied;
+        bool copied =
+            CopyEntryDetails(destination.staff, destination.measure, fromTarget.data(),
+                             static_cast<int16_t>(fromTarget.size()), 0, kEndOfMeasure, destination.staff,
+                             destination.measure, merged, EntryDetailKinds, {.merge = true, .keepAlterFlag = true});
+        copied =
+            CopyEntryDetails(source.staff, source.measure, fromMoved.data(), static_cast<int16_t>(fromMoved.size()), 0,
+                             kEndOfMeasure, destination.staff, destination.measure, merged, EntryDetailKinds,
+                             {.merge = true, .keepAlterFlag = true}) ||
+            copied;
         if (copied)
             SaveMoverFrame(merged, destination, layer, nullptr);
         GFHOLD saved(destination.staff, destination.measure);
@@ -269,8 +272,7 @@ void RemoveNotesBySelection(TGRAF& frame, bool selectedState, bool resetRestFlag
     if (!list)
         return;
     int search = 0;
-    for (int h = list->NextHandleIndex(-1, false, nullptr, true); h >= 0;
-         h = list->NextHandleIndex(h, false, nullptr, true)) {
+    for (int h = list->NextVisibleHandleIndex(-1); h >= 0; h = list->NextVisibleHandleIndex(h)) {
         const SELECTIONS& handle = (*list)[h];
         if (handle.selected != selectedState || !NoteAuxData(handle))
             continue;
@@ -369,11 +371,10 @@ bool RenotateLayer(int16_t staff, int16_t measure, int layer) {
     if (grid[0].start == kNoTime || grid[1].start == kNoTime)
         return false;
     TGRAF frame;
-    if (frame.LoadFrame(staff, measure, layer, false, nullptr, IsPercussionStaffAt(staff, measure, 0), false,
-                        nullptr) == 0 ||
+    if (frame.LoadFrame(staff, measure, layer, {.percussion = IsPercussionStaffAt(staff, measure, 0)}) == 0 ||
         !RenotationPass(frame, MSPEC(measure).GetTimeSig()))
         return false;
-    frame.SaveFrame(staff, measure, layer, nullptr, kMoverTieCheck, false, false, kMoverBeatStaffMode);
+    frame.SaveFrame(staff, measure, layer, {.tieCheck = kMoverTieCheck, .beatStaffMode = kMoverBeatStaffMode});
     return true;
 }
 
@@ -427,8 +428,7 @@ bool SetCrossStaffNotes(const SCVMUSICPOINT& sourcePoint, const SCVMUSICPOINT& d
         return false;
     bool changed = frame.AssignNoteIds(false);
     SelectionHandleList* list = GetHandleList();
-    for (int h = list ? list->NextHandleIndex(-1, true, nullptr, true) : -1; h >= 0;
-         h = list->NextHandleIndex(h, true, nullptr, true)) {
+    for (int h = list ? list->NextSelectedHandleIndex(-1) : -1; h >= 0; h = list->NextSelectedHandleIndex(h)) {
         const SELECTIONS& handle = (*list)[h];
         const NoteSelectStuff* stuff = NoteAuxData(handle);
         TENTRY* entry = stuff ? frame.FindEntryByNumber(handle.GetItemKey()) : nullptr;

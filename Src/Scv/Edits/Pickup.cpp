@@ -122,8 +122,9 @@ void RefitPickupFrames(bool noPickup) {
                 continue;
             }
             TGRAF graph;
-            if (graph.LoadFrame(staff, kPickupMeasure, layer, false, nullptr, false, false, nullptr) != 0)
-                graph.SaveFrame(staff, kPickupMeasure, layer, nullptr, kKeepTies, true, false, kBeatStaffMode);
+            if (graph.LoadFrame(staff, kPickupMeasure, layer) != 0)
+                graph.SaveFrame(staff, kPickupMeasure, layer,
+                                {.tieCheck = kKeepTies, .dropBeyondPickup = true, .beatStaffMode = kBeatStaffMode});
         }
     }
     SetCurrentPart(saved, false);
@@ -159,15 +160,15 @@ bool RunPickupDialog(HWND parent) {
     if (value == current)
         return current != 0;
     SaveDocumentOptions();
-    StartEditTransaction(value != 0 ? LibraryString::SetPickupCaption : LibraryString::RemovePickupCaption, false, 0,
-                         nullptr, nullptr);
-    SetPickupValue(value);
-    bool& autoSpacing = AutoMusicSpacingOption();
-    const bool wasOn = autoSpacing;
-    autoSpacing = true;
-    RespaceMeasure(kPickupMeasure);
-    autoSpacing = wasOn;
-    EndEditTransaction(true, true);
+    {
+        KeptEdit edit(value != 0 ? LibraryString::SetPickupCaption : LibraryString::RemovePickupCaption);
+        SetPickupValue(value);
+        bool& autoSpacing = AutoMusicSpacingOption();
+        const bool wasOn = autoSpacing;
+        autoSpacing = true;
+        RespaceMeasure(kPickupMeasure);
+        autoSpacing = wasOn;
+    }
     UpdateScoreViews(ViewUpdateHint::Full);
     NotifyScoreManagerOfChange();
     return GetPickupValueRaw() != 0;

@@ -189,8 +189,8 @@ int16_t PourEntries(int16_t u, TGRAF& target, int16_t staff, int16_t last, int16
         } else {
             // A measure of nothing but rests comes out of the layout empty: it shows one measure rest.
             stream.Take(o, target);
-            target.RebarFrame(true, 0, time, regroupNotes, true, true, nullptr, staff, u, 0, kEndOfMeasure,
-                              regroupRests, true);
+            target.RebarFrame(0, time, staff, u, 0, kEndOfMeasure,
+                              {.combineNotes = regroupNotes, .combineRests = regroupRests});
         }
         // A layer that pours nothing into the measure leaves its clefs to the layers that do.
         if (keepClefs && (layer == 0 || target.GetEntryCount() > 0))
@@ -199,7 +199,8 @@ int16_t PourEntries(int16_t u, TGRAF& target, int16_t staff, int16_t last, int16
         if (respell)
             GrafLayout::UpdateAccidentalFlags(target, staff, u, false, nullptr, true);
         GFHOLD holder(staff, u);
-        target.SaveFrame(staff, u, layer, &holder, TGRAF::kCheckTies, false, false, kRebarBeatStaffMode);
+        target.SaveFrame(staff, u, layer,
+                         {.holder = &holder, .tieCheck = TGRAF::kCheckTies, .beatStaffMode = kRebarBeatStaffMode});
         r = stream.Duration();
         ++u;
         if (!MSPEC::MeasureExists(u))
@@ -346,7 +347,7 @@ int16_t RebarStaffLayer(const SCVREGION& region, int16_t staff, int16_t first, i
     for (int16_t i = first; i <= last; ++i) {
         GFHOLD holder;
         frame.SetEntryCount(0);
-        const int16_t number = frame.LoadFrame(staff, i, layer, false, &holder, false, false, nullptr);
+        const int16_t number = frame.LoadFrame(staff, i, layer, {.holder = &holder});
         int32_t offset = 0;
         if (number != 0) {
             FRAMEREC record;
@@ -471,18 +472,18 @@ bool FillLastMeasure(int16_t staff, int16_t measure, bool onlyWhenNotEmpty, int1
         return false;
     GFHOLD holder;
     TGRAF frame;
-    const int16_t number = frame.LoadFrame(staff, measure, layer, false, &holder, false, false, nullptr);
+    const int16_t number = frame.LoadFrame(staff, measure, layer, {.holder = &holder});
     if (onlyWhenNotEmpty && (number == 0 || frame.GetEntryCount() == 0))
         return false;
     const int32_t length = StaffMeasureDuration(staff, measure);
     if (number == 0 || frame.GetDuration() >= length)
         return false;
-    if (StartEditTransaction(LibraryString::FillWithRestsCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::FillWithRestsCaption) == 0)
         return false;
     frame.PadWithFillerRests(length, 0, FillerMark::Padding, -1);
-    frame.RebarFrame(true, 0, GetStaffTimeSig(staff, measure), false, true, true, nullptr, staff, measure, 0,
-                     kEndOfMeasure, true, true);
-    frame.SaveFrame(staff, measure, layer, &holder, TGRAF::kCheckTies, false, false, kRebarBeatStaffMode);
+    frame.RebarFrame(0, GetStaffTimeSig(staff, measure), staff, measure, 0, kEndOfMeasure);
+    frame.SaveFrame(staff, measure, layer,
+                    {.holder = &holder, .tieCheck = TGRAF::kCheckTies, .beatStaffMode = kRebarBeatStaffMode});
     EndEditTransaction(true, false);
     return true;
 }
@@ -493,7 +494,7 @@ bool FillMeasuresWithRests(const SCVREGION& region, bool alsoEmptyLayers) {
         return false;
     MassEditState report;
     report.Begin(&region, region.end.meas - region.start.meas + 1);
-    if (StartEditTransaction(LibraryString::FillWithRestsCaption, false, 0, nullptr, nullptr) == 0) {
+    if (StartEditTransaction(LibraryString::FillWithRestsCaption) == 0) {
         report.End(false);
         return false;
     }
@@ -519,7 +520,7 @@ bool FillMeasuresWithRests(const SCVREGION& region, bool alsoEmptyLayers) {
                 GFHOLD holder;
                 TGRAF frame;
                 const int16_t number =
-                    frame.LoadFrame(staff, m, layer, alsoEmptyLayers, &holder, false, false, nullptr);
+                    frame.LoadFrame(staff, m, layer, {.loadMirrors = alsoEmptyLayers, .holder = &holder});
                 if (number != 0)
                     *music = true;
                 else if (!alsoEmptyLayers || !*music)
@@ -529,9 +530,10 @@ bool FillMeasuresWithRests(const SCVREGION& region, bool alsoEmptyLayers) {
                 if (number == 0)
                     holder.Load(staff, m);
                 frame.PadWithFillerRests(length, 0, alsoEmptyLayers ? FillerMark::EmptyLayer : FillerMark::Padding, -1);
-                frame.RebarFrame(true, 0, GetStaffTimeSig(staff, m), false, true, true, nullptr, staff, m, 0,
-                                 kEndOfMeasure, true, true);
-                frame.SaveFrame(staff, m, layer, &holder, TGRAF::kCheckTies, false, false, kRebarBeatStaffMode);
+                frame.RebarFrame(0, GetStaffTimeSig(staff, m), staff, m, 0, kEndOfMeasure);
+                frame.SaveFrame(
+                    staff, m, layer,
+                    {.holder = &holder, .tieCheck = TGRAF::kCheckTies, .beatStaffMode = kRebarBeatStaffMode});
                 filled = true;
             }
         }
@@ -558,10 +560,12 @@ bool RemoveRegionFillerRests(const SCVREGION& region, uint16_t mask) {
             for (int16_t layer = 0; layer < kLayerCount; ++layer) {
                 GFHOLD holder;
                 TGRAF frame;
-                if (frame.LoadFrame(staff, m, layer, false, &holder, false, false, nullptr) == 0)
+                if (frame.LoadFrame(staff, m, layer, {.holder = &holder}) == 0)
                     continue;
                 frame.RemoveFillerRests(mask);
-                frame.SaveFrame(staff, m, layer, &holder, TGRAF::kCheckTies, false, false, kRebarBeatStaffMode);
+                frame.SaveFrame(
+                    staff, m, layer,
+                    {.holder = &holder, .tieCheck = TGRAF::kCheckTies, .beatStaffMode = kRebarBeatStaffMode});
                 saved = true;
             }
         }

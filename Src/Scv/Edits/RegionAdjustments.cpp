@@ -135,7 +135,7 @@ void ArticulationChange::ApplyToRegion(SCVREGION* region) const {
         newDefinition != 0 && ArticDefExists(static_cast<int16_t>(newDefinition)) ? newDefinition : uint16_t{0};
     if (!deleteMatching && relative && horizontal == 0 && vertical == 0 && definition == 0)
         return;
-    if (StartEditTransaction(LibraryString::ChangeArticulationsCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::ChangeArticulationsCaption) == 0)
         return;
     MassEditState report;
     uint8_t changed = 0;
@@ -179,7 +179,7 @@ void ExpressionChange::ApplyToRegion(SCVREGION* region) const {
     int16_t firstSlot = 0, lastSlot = 0;
     MassEditState report;
     report.Begin(region, 0);
-    if (StartEditTransaction(LibraryString::ChangeExpressionsCaption, false, 0, nullptr, nullptr) == 0) {
+    if (StartEditTransaction(LibraryString::ChangeExpressionsCaption) == 0) {
         report.End(false);
         return;
     }

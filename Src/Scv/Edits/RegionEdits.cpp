@@ -78,11 +78,12 @@ template <class Fn> void ForEachRegionStaffMeasure(const SCVREGION& region, Fn f
 
 void SaveRegionFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, GFHOLD* holder,
                      int beatStaffMode = kSaveBeatStaffMode) {
-    graph.SaveFrame(staff, measure, layer, holder, TGRAF::kCheckTies, false, false, beatStaffMode);
+    graph.SaveFrame(staff, measure, layer,
+                    {.holder = holder, .tieCheck = TGRAF::kCheckTies, .beatStaffMode = beatStaffMode});
 }
 
 bool LoadRegionFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, GFHOLD* holder) {
-    return graph.LoadFrame(staff, measure, layer, false, holder, false, false, nullptr) != 0;
+    return graph.LoadFrame(staff, measure, layer, {.holder = holder}) != 0;
 }
 
 // The note's pitch as the tie test compares it.
@@ -244,7 +245,7 @@ void ClearEntriesInRange(int32_t lastPosition, int32_t firstPosition, int16_t me
             continue;
         GFHOLD holder;
         TGRAF graph;
-        const int16_t frame = graph.LoadFrame(staff, measure, layer, false, &holder, false, false, nullptr);
+        const int16_t frame = graph.LoadFrame(staff, measure, layer, {.holder = &holder});
         if (graph.GetEntryCount() == 0 && !graph.FillToDuration(ts.GetDuration() - pickup))
             continue;
         const int32_t start = graph.GetEntryCount() > 0 ? graph.entries[0].elldur : 0;
@@ -260,7 +261,7 @@ void ClearEntriesInRange(int32_t lastPosition, int32_t firstPosition, int16_t me
             }
             touched = true;
             if (deleteEntries || e.IsGrace()) {
-                graph.DeleteEntry(i, true, true, true);
+                graph.DeleteEntryAndRecord(i);
                 continue;
             }
             if (e.IsNote()) {
@@ -276,8 +277,8 @@ void ClearEntriesInRange(int32_t lastPosition, int32_t firstPosition, int16_t me
         if (!touched)
             continue;
         if (!deleteEntries)
-            graph.RebarFrame(true, frame, ts, false, true, false, nullptr, staff, measure, 0, kEndOfMeasure, true,
-                             false);
+            graph.RebarFrame(frame, ts, staff, measure, 0, kEndOfMeasure,
+                             {.keepTupletDefs = false, .mergeVoice2NoFill = false});
         SaveRegionFrame(graph, staff, measure, layer, &holder, save ? kSaveWithBeatStaff : kSaveBeatStaffMode);
     }
 }
@@ -444,7 +445,7 @@ bool MoveCopyStaffMeasureLayers(int16_t staff, int16_t measure, const int16_t de
         GFHOLD target(staff, measure);
         SaveRegionFrame(copy, staff, measure, destination[k], &target);
         if (CopyEntryDetails(staff, measure, source.entries.GetPointer(0), source.GetEntryCount(), 0, kEndOfMeasure,
-                             staff, measure, copy, EntryDetailKinds, true, false, true, nullptr))
+                             staff, measure, copy, EntryDetailKinds, {.copyTuplets = true, .keepAlterFlag = true}))
             SaveRegionFrame(copy, staff, measure, destination[k], &target);
     }
     return false;
@@ -563,7 +564,8 @@ bool CopyRegionMusic(const SCVREGION& source, const SCVMUSICPOINT& destination) 
                 copy.ClearEntryNumbers();
                 SaveRegionFrame(copy, toStaff, to, layer, nullptr);
                 if (CopyEntryDetails(fromStaff, current, graph.entries.GetPointer(0), graph.GetEntryCount(), 0,
-                                     kEndOfMeasure, toStaff, to, copy, EntryDetailKinds, true, false, true, nullptr))
+                                     kEndOfMeasure, toStaff, to, copy, EntryDetailKinds,
+                                     {.copyTuplets = true, .keepAlterFlag = true}))
                     SaveRegionFrame(copy, toStaff, to, layer, nullptr);
             }
             CopyHolderClefs(fromStaff, current, toStaff, to);
@@ -637,7 +639,7 @@ void UnmirrorRegion(const SCVREGION& region) {
             graph.ClearEntryNumbers();
             SaveRegionFrame(graph, at.staff, at.measure, k, &holder);
             if (CopyEntryDetails(0, 0, source.entries.GetPointer(0), source.GetEntryCount(), 0, kEndOfMeasure, at.staff,
-                                 at.measure, graph, EntryDetailKinds, true, false, true, nullptr))
+                                 at.measure, graph, EntryDetailKinds, {.copyTuplets = true, .keepAlterFlag = true}))
                 SaveRegionFrame(graph, at.staff, at.measure, k, &holder);
         }
     });

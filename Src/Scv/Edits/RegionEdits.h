@@ -21,7 +21,7 @@ class MassEditState;
 // opened; otherwise whether the step was kept.
 template <class Edit> bool RunMassEdit(int32_t caption, Edit edit) {
     const uint32_t failures = GetHeapFailureCount();
-    if (StartEditTransaction(caption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(caption) == 0)
         return false;
     bool done = true;
     if constexpr (std::is_same_v<std::invoke_result_t<Edit>, bool>)

@@ -110,7 +110,7 @@ bool IterateEntries::Run() {
                     continue;
                 layer = static_cast<int16_t>(l);
                 graph = TGRAF();
-                if (graph.LoadFrame(s, m, l, false, &holder, percussion, false, nullptr) != 0)
+                if (graph.LoadFrame(s, m, l, {.holder = &holder, .percussion = percussion}) != 0)
                     for (int i = 0; i < graph.GetEntryCount() && graph.entries[i].IsValid(); ++i) {
                         if (!graph.entries[i].LiesIn(first, last))
                             continue;
@@ -217,7 +217,7 @@ void ApplyArticulationToRegion(const ArticulationOptions& options, SCVREGION* re
     const SCVPAINT measuring(100);
     MassEditState report;
     report.Begin(region, 0);
-    if (StartEditTransaction(LibraryString::AddArticulationsCaption, false, 0, nullptr, nullptr) == 0) {
+    if (StartEditTransaction(LibraryString::AddArticulationsCaption) == 0) {
         report.End(false);
         return;
     }
@@ -264,7 +264,7 @@ void ResetEntrySmartShapes(SCVREGION* region) {
         return;
     MassEditState report;
     report.Begin(region, 0);
-    if (StartEditTransaction(LibraryString::ResetSmartShapesCaption, false, 0, nullptr, nullptr) == 0) {
+    if (StartEditTransaction(LibraryString::ResetSmartShapesCaption) == 0) {
         report.End(false);
         return;
     }

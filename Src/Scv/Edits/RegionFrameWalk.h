@@ -52,7 +52,7 @@ template <class Fn> bool ForEachRegionFrame(const SCVREGION& region, MassEditSta
                 continue;
             GFHOLD holder;
             TGRAF graph;
-            if (graph.LoadFrame(staff, m, layer, false, &holder, percussion, false, nullptr) == 0)
+            if (graph.LoadFrame(staff, m, layer, {.holder = &holder, .percussion = percussion}) == 0)
                 continue;
             fn(graph, holder, staff, m, layer, first, last);
         }

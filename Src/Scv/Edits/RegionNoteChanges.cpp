@@ -44,13 +44,13 @@ void RespellFromPitch(NoteRec& note, const KeySigInfo& from, const KeySigInfo& t
     const int pitch = from.KeyNumberOf(displacement, alteration);
     int spelled = 0;
     const int step = to.StepOfKeyNumber(pitch, &spelled);
-    note.SetToneCode(step, spelled, false, nullptr);
+    note.SetToneCode(step, spelled);
 }
 
 void MoveNoteSteps(NoteRec& note, int steps) {
     int alteration = 0;
     const int displacement = note.DecodeToneCode(0, &alteration);
-    note.SetToneCode(displacement + steps, alteration, false, nullptr);
+    note.SetToneCode(displacement + steps, alteration);
 }
 
 void ApplyStaffMeasureNoteChanges(int16_t staff, int16_t measure, int32_t first, int32_t last,
@@ -60,7 +60,8 @@ void ApplyStaffMeasureNoteChanges(int16_t staff, int16_t measure, int32_t first,
     const bool percussion = IsPercussionStaffAt(staff, measure);
     GFHOLD holder;
     TGRAF graph;
-    if (graph.LoadFrame(staff, measure, layer, false, &holder, percussion, true, &key) == 0)
+    if (graph.LoadFrame(staff, measure, layer,
+                        {.holder = &holder, .percussion = percussion, .reapplyKey = true, .key = &key}) == 0)
         return;
     graph.ForEachEntryIn(first, last, [&](TENTRY& e) {
         if (options.freeStems)
@@ -104,7 +105,7 @@ void ApplyStaffMeasureNoteChanges(int16_t staff, int16_t measure, int32_t first,
         RespellNotesInKey(graph, key, key);
     if (options.recomputeAccidentals)
         GrafLayout::UpdateAccidentalFlags(graph, staff, measure, false, &key, true);
-    graph.SaveFrame(staff, measure, layer, &holder, TGRAF::kCheckTies, false, false, 1);
+    graph.SaveFrame(staff, measure, layer, {.holder = &holder, .tieCheck = TGRAF::kCheckTies, .beatStaffMode = 1});
 }
 
 } // namespace
@@ -159,7 +160,7 @@ void TransposeForKeyChange(int16_t staff, uint16_t oldKey, uint16_t newKey, int 
     for (int layer = 0; layer < kLayerCount; ++layer) {
         GFHOLD holder;
         TGRAF graph;
-        if (graph.LoadFrame(staff, measure, layer, false, &holder, false, false, nullptr) == 0)
+        if (graph.LoadFrame(staff, measure, layer, {.holder = &holder}) == 0)
             continue;
         const int count = graph.GetEntryCount();
         bool recompute = false;
@@ -179,7 +180,7 @@ void TransposeForKeyChange(int16_t staff, uint16_t oldKey, uint16_t newKey, int 
                     const int displacement = note.DecodeToneCode(0, &alteration);
                     const int pitch = from.KeyNumberOf(displacement, alteration);
                     const int moved = displacement + steps;
-                    note.SetToneCode(moved, (pitch - to.KeyNumberOf(moved, 0)) * unit, false, nullptr);
+                    note.SetToneCode(moved, (pitch - to.KeyNumberOf(moved, 0)) * unit);
                 });
                 recompute = true;
                 break;
@@ -202,7 +203,7 @@ void TransposeForKeyChange(int16_t staff, uint16_t oldKey, uint16_t newKey, int 
         }
         if (recompute)
             GrafLayout::UpdateAccidentalFlags(graph, staff, measure, false, &to, true);
-        graph.SaveFrame(staff, measure, layer, &holder, 0, false, false, 1);
+        graph.SaveFrame(staff, measure, layer, {.holder = &holder, .beatStaffMode = 1});
     }
     HoldChordPitchesForKeyChange(staff, measure, mode, newKey, oldKey);
 }

@@ -83,7 +83,7 @@ void RunEntryStep(const SCVREGION& working, const EditFilterEntryPart& part, int
     const int32_t first = working.start.duraPos, last = working.end.duraPos;
     ForEachRegionStaff(working, [&](int16_t staff) {
         TGRAF graph;
-        if (graph.LoadFrame(staff, measure, layer, false, nullptr, false, false, nullptr) == 0)
+        if (graph.LoadFrame(staff, measure, layer) == 0)
             return;
         bool changed = false;
         // Percussion notes stand for instruments: a transposition leaves them.
@@ -115,7 +115,8 @@ void RunEntryStep(const SCVREGION& working, const EditFilterEntryPart& part, int
             RewritePercussionEntries(graph, first, last, key, *part.percussionMap);
         }
         if (changed)
-            graph.SaveFrame(staff, measure, layer, nullptr, TGRAF::kCheckTies, false, false, kPassBeatStaffMode);
+            graph.SaveFrame(staff, measure, layer,
+                            {.tieCheck = TGRAF::kCheckTies, .beatStaffMode = kPassBeatStaffMode});
     });
 }
 
@@ -312,7 +313,7 @@ bool ClearRegionItems(const SCVREGION& region, const EditFilter* given, int32_t 
         return false;
     EditFilter filter = given ? *given : GetFullEditFilter();
     filter.BuildKindLists();
-    if (StartEditTransaction(caption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(caption) == 0)
         return false;
     MassEditState progress;
     progress.Begin(&region, region.end.meas - region.start.meas + 1);
@@ -333,7 +334,7 @@ bool ClearRegionItems(const SCVREGION& region, const EditFilter* given, int32_t 
         CancelEditTransaction();
         return false;
     }
-    UpdateLyricsAfterEdit(true, true, 0, false);
+    UpdateLyricsAfterEdit();
     EndEditTransaction(true, true);
     return true;
 }

@@ -231,7 +231,7 @@ int32_t LoadMeasureEvents(int16_t measure, int16_t staff, EventList& events, int
     KeySigInfo key;
     key.LoadForMeasure(staff, measure);
     TGRAF frame;
-    if (frame.LoadFrame(staff, measure, layer, false, nullptr, IsPercussionStaffAt(staff, measure, 0), false, &key) !=
+    if (frame.LoadFrame(staff, measure, layer, {.percussion = IsPercussionStaffAt(staff, measure, 0), .key = &key}) !=
         0) {
         frame.AssignNoteIds(false);
         ScrbList list;

@@ -56,8 +56,7 @@ int32_t FindJoinedEntry(const ENTRYREC& record, bool forward) {
 void FindRegionEdgeEntries(const SCVREGION& region, int16_t staff, int layer, int32_t& first, int32_t& last) {
     first = last = 0;
     auto loadFrame = [&](TGRAF& graph, int16_t measure) {
-        return graph.LoadFrame(staff, measure, layer, false, nullptr, IsPercussionStaffAt(staff, measure, 0), false,
-                               nullptr) != 0;
+        return graph.LoadFrame(staff, measure, layer, {.percussion = IsPercussionStaffAt(staff, measure, 0)}) != 0;
     };
     TGRAF graph;
     if (loadFrame(graph, region.start.meas))

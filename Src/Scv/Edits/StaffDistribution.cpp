@@ -159,10 +159,10 @@ void DistributeEntries(int16_t staff, int16_t w, int16_t v, int layer, bool firs
         if (settings.setClefs)
             SetDistributionClef(holder, k);
         GrafLayout::UpdateAccidentalFlags(share, target, v, false, &targetKey, true);
-        share.SaveFrame(target, v, layer, &holder, kDistributionSaveMode, false, false, 1);
+        share.SaveFrame(target, v, layer, {.holder = &holder, .tieCheck = kDistributionSaveMode, .beatStaffMode = 1});
         if (CopyEntryDetails(staff, w, source.entries.GetPointer(0), source.GetEntryCount(), 0, kEndOfMeasure, target,
-                             v, share, EntryDetailKinds, true, false, true, nullptr))
-            share.SaveFrame(target, v, layer, nullptr, kDistributionSaveMode, false, false, 1);
+                             v, share, EntryDetailKinds, {.copyTuplets = true, .keepAlterFlag = true}))
+            share.SaveFrame(target, v, layer, {.tieCheck = kDistributionSaveMode, .beatStaffMode = 1});
         if (target == staff) {
             sourceReplaced = sourceReplaced || v == w;
             continue;
@@ -240,18 +240,21 @@ void DistributeNoteList(ScrbList& notes, std::vector<SourceFrame>& sources, int1
         }
         if (graph.GetEntryCount() > 0) {
             GrafLayout::UpdateAccidentalFlags(graph, target, v, false, &key, true);
-            graph.SaveFrame(target, v, layer, &holder, kDistributionSaveMode, false, false, 1);
+            graph.SaveFrame(target, v, layer,
+                            {.holder = &holder, .tieCheck = kDistributionSaveMode, .beatStaffMode = 1});
             bool copied = false;
             for (const SourceFrame& from : sources) {
                 const std::vector<TENTRY> entries = ContributingEntries(from.graph, graph);
-                copied =
-                    CopyEntryDetails(from.staff, w, entries.data(), static_cast<int16_t>(entries.size()), 0,
-                                     kEndOfMeasure, target, v, graph, EntryDetailKinds, false, true, true, nullptr) ||
-                    copied;
+                copied = CopyEntryDetails(from.staff, w, entries.data(), static_cast<int16_t>(entries.size()), 0,
+                                          kEndOfMeasure, target, v, graph, EntryDetailKinds,
+                                          {.merge = true, .keepAlterFlag = true}) ||
+                         copied;
             }
             if (copied)
-                graph.SaveFrame(target, v, layer, settings.setClefs ? &holder : nullptr, kDistributionSaveMode, false,
-                                false, 1);
+                graph.SaveFrame(target, v, layer,
+                                {.holder = settings.setClefs ? &holder : nullptr,
+                                 .tieCheck = kDistributionSaveMode,
+                                 .beatStaffMode = 1});
         } else if (settings.setClefs) {
             holder.Save(target, v);
         }

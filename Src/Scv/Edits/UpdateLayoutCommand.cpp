@@ -40,7 +40,7 @@ void RunUpdateLayoutCommand(bool unfreeze, bool redraw) {
     }
     {
         const UnfreezeScope options(unfreeze);
-        StartEditTransaction(LibraryString::UpdateLayoutCommandCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::UpdateLayoutCommandCaption);
         UpdateLayoutFromPage(GetPageDrawOptions(), page, {kToLastPage, true, true, false});
         EndEditTransaction(false, true);
     }

@@ -43,7 +43,7 @@ bool DefineInstrument(int16_t instrument, int16_t channel, const ScvPatch& patch
     PlaybackRoute record = LoadRoute(instrument);
     record.channel = channel;
     record.patch = patch;
-    StartEditTransaction(LibraryString::InstrumentDefinitionCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::InstrumentDefinitionCaption);
     const bool done = SaveRoute(instrument, record) && SaveRouteName(instrument, name);
     EndEditTransaction(done, true);
     return done;
@@ -198,7 +198,7 @@ int DocumentInstrumentList::AddInstrument(int16_t instrument, const std::u16stri
     const int position = FindInsertPosition(name, comparison);
     if (comparison == 0 && position < GetCount())
         return kNameUsed;
-    StartEditTransaction(LibraryString::NewInstrumentCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::NewInstrumentCaption);
     int result = kFailed;
     if (DefineInstrument(instrument, channel, patch, name) && InsertEntry(position, INSTINFO{instrument, 0, 0})) {
         ::SendMessageW(combo_, CB_INSERTSTRING, static_cast<WPARAM>(position + kFixedItems),
@@ -240,7 +240,7 @@ int DocumentInstrumentList::RenameInstrument(int position, const std::u16string&
     ::SendMessageW(combo_, CB_DELETESTRING, static_cast<WPARAM>(at + kFixedItems), 0);
     ::SendMessageW(combo_, CB_INSERTSTRING, static_cast<WPARAM>(at + kFixedItems),
                    reinterpret_cast<LPARAM>(name.c_str()));
-    StartEditTransaction(LibraryString::InstrumentDefinitionCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::InstrumentDefinitionCaption);
     EndEditTransaction(SaveRouteName(GetInstrumentNumber(at), name), true);
     return at;
 }

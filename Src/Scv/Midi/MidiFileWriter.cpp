@@ -476,7 +476,7 @@ int WriteStandardMidiFileTo(MENSORFILE& file, int16_t mode, uint8_t hostSlots) {
     options.hostSlots = hostSlots;
     PLAYPACKET_LIST packets;
     // What the capture needs of the document (routes for staves that have none) is taken back afterwards.
-    StartEditTransaction(LibraryString::ChangeCaption, true, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ChangeCaption, EditRecording::Forced);
     AssignDefaultRoutes(kFirstSpecialIUList);
     RunRequest request;
     ApplyPlaybackSettings(request);
@@ -506,7 +506,7 @@ int BuildRegionMidiFile(const SCVREGION& region, std::vector<uint8_t>& bytes) {
     if (region.IsEmpty() || region.start.meas <= 0)
         return MensorError::OutputNotWritten;
     // The region's staves in a list of their own, for the capture only: the edit step is taken back after it.
-    StartEditTransaction(LibraryString::ChangeCaption, true, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ChangeCaption, EditRecording::Forced);
     const auto list = static_cast<uint16_t>(region.start.iuList);
     DeleteIUList(kScratchIUList);
     for (int slot = std::min(region.start.iuSlot, region.end.iuSlot);

@@ -670,7 +670,7 @@ void WriteQuantisedStaff(ScrbList& list, const MidiSetupStaff& staff, int16_t me
         entry.notes[0] = NoteRec{};
         entry.notes[0].flags = NoteFlag::Present;
         entry.notes[0].SetNoteID(1);
-        entry.notes[0].SetToneCode(restPosition, 0, false, nullptr);
+        entry.notes[0].SetToneCode(restPosition, 0);
     }
     WriteScrbFrame(graph, staff.staff, measure, layer, staff.clef, &syllables);
 }
@@ -781,17 +781,17 @@ void MidiFile::RespellAtBarlines(int16_t first, int16_t last) {
                 const auto next = static_cast<int16_t>(m + 1);
                 TGRAF earlier, later;
                 GFHOLD earlierHolder, laterHolder;
-                if (!earlier.LoadFrame(staff, m, kTranscribedLayer, false, &earlierHolder, false, false, nullptr) ||
-                    !later.LoadFrame(staff, next, kTranscribedLayer, false, &laterHolder, false, false, nullptr))
+                if (!earlier.LoadFrame(staff, m, kTranscribedLayer, {.holder = &earlierHolder}) ||
+                    !later.LoadFrame(staff, next, kTranscribedLayer, {.holder = &laterHolder}))
                     continue;
                 KeySigInfo earlierKey, laterKey;
                 earlierKey.LoadForMeasure(staff, m);
                 laterKey.LoadForMeasure(staff, next);
                 const int changed = GrafLayout::RespellAcrossBarline(earlier, earlierKey, later, laterKey);
                 if (changed & GrafLayout::kEarlierRespelled)
-                    earlier.SaveFrame(staff, m, kTranscribedLayer, &earlierHolder, 0, false, false, 0);
+                    earlier.SaveFrame(staff, m, kTranscribedLayer, {.holder = &earlierHolder});
                 if (changed & GrafLayout::kLaterRespelled)
-                    later.SaveFrame(staff, next, kTranscribedLayer, &laterHolder, 0, false, false, 0);
+                    later.SaveFrame(staff, next, kTranscribedLayer, {.holder = &laterHolder});
             }
         }
     }

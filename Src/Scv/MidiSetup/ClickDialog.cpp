@@ -72,7 +72,7 @@ template <class Store> void StoreClickSettings(Store store) {
     const bool document = GetCurrentDocumentNumber() != 0;
     if (document) {
         SaveDocumentOptions();
-        StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::ChangeCaption);
     }
     store();
     if (document) {

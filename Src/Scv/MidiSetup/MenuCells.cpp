@@ -134,7 +134,7 @@ bool SVTableCellMidnamPatchPopupMenu::Activate(UINT, int x, int y) {
     if (chosen == static_cast<int>(kPatchOtherCommand) && RouteExists(route)) {
         PlaybackRoute record = LoadRoute(route);
         if (EditPatchWithDialog(record.patch, menuIndex)) {
-            StartEditTransaction(LibraryString::SetPatchCaption, false, 0, nullptr, nullptr);
+            StartEditTransaction(LibraryString::SetPatchCaption);
             EndEditTransaction(SaveRoute(route, record), true);
             patch = record.patch;
             ::SendMessageW(table_, TABLECELL_NOTIFY, CELL_ITEM_CHOSEN, chosen);

@@ -133,7 +133,7 @@ bool ConvertNoteTypesOfMap(int16_t mapId, int32_t from, int32_t to) {
 }
 
 void RunConvertNoteTypesDialog() {
-    StartEditTransaction(LibraryString::ConvertNoteTypesCaption, true, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ConvertNoteTypesCaption, EditRecording::Forced);
     ConvertNoteTypesParts::ConvertNoteTypesData data;
     RunModalDialog(ConvertNoteTypes::kTemplate, RecordDialogCallback<ConvertNoteTypesParts::ConvertNoteTypesData>,
                    nullptr, &data, ResourceLibraryHandle);

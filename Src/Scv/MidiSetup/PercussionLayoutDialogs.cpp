@@ -412,8 +412,7 @@ uint16_t DrumLibSelectDialog::GetItemKind() {
 }
 
 bool DrumLibSelectDialog::EditItem(SelectionDialogItem& item, bool isNew) {
-    StartEditTransaction(isNew ? LibraryString::CreateLibraryItemCaption : LibraryString::EditLibraryItemCaption, false,
-                         0, nullptr, nullptr);
+    StartEditTransaction(isNew ? LibraryString::CreateLibraryItemCaption : LibraryString::EditLibraryItemCaption);
     int16_t id = isNew ? int16_t{0} : static_cast<int16_t>(item.number);
     const bool saved = RunPercussionLayoutDesigner(window_, id, staff_);
     if (saved)
@@ -453,7 +452,7 @@ uint16_t ChooseStaffPercussionLayout(HWND parent, int16_t number, bool staffStyl
     uint16_t chosen = old;
     if (!RunDrumLibSelectDialog(parent, chosen, nullptr, staffStyle ? int16_t{-1} : number))
         return old;
-    StartEditTransaction(LibraryString::ChoosePercLayoutCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ChoosePercLayoutCaption);
     DrumStaffRec record = LoadDrumStaffRec(staffStyle, number);
     record.mapId = static_cast<int16_t>(chosen);
     SaveDrumStaffRec(staffStyle, number, record);
@@ -505,7 +504,7 @@ std::vector<uint16_t> PercussionNoteTypesOutside(int16_t layoutId, const std::ve
             for (int layer = 0; layer < kLayerCount; ++layer) {
                 GFHOLD holder;
                 TGRAF graph;
-                if (graph.LoadFrame(staff, measure, layer, false, &holder, true, false, nullptr) == 0)
+                if (graph.LoadFrame(staff, measure, layer, {.holder = &holder, .percussion = true}) == 0)
                     continue;
                 for (int e = 0; e < graph.GetEntryCount(); ++e) {
                     const TENTRY& entry = *graph.GetEntry(e);

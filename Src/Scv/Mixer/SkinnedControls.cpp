@@ -728,7 +728,7 @@ BOOL CBitSlider::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
     case WM_LBUTTONDBLCLK:
         if (enabled_) {
             ::SetCapture(m_hWnd);
-            StartEditTransaction(LibraryString::SetVolumeCaption, false, 0, nullptr, nullptr);
+            StartEditTransaction(LibraryString::SetVolumeCaption);
             dragging_ = true;
             last_ = point;
         }
@@ -923,8 +923,7 @@ BOOL CBitDial::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
         if (dialState_ != DialState::kDisabled) {
             ::SetCapture(m_hWnd);
             StartEditTransaction(GetKind() == MixerKind::kReverbLevel ? LibraryString::SetReverbCaption
-                                                                      : LibraryString::SetPanCaption,
-                                 false, 0, nullptr, nullptr);
+                                                                      : LibraryString::SetPanCaption);
             dragging_ = true;
             lastDialValue = -1;
         }

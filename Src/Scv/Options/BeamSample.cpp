@@ -86,7 +86,7 @@ void DrawBeamSample(const RECT& rect, int picture, int16_t scale) {
             while (to < last && (overRests || !kRestAt[to + 1]))
                 ++to;
             for (int s = from; s <= to; ++s) {
-                c->SetPenAndRealize(1, stemWidth, 0, 0, 0);
+                c->SetSolidPenAndRealize(1, stemWidth);
                 if (!kRestAt[s])
                     c->VerticalLine(stemX[s], head, tip, 4);
                 else if (picture & BeamSampleBit::HalfStemsOnRests)

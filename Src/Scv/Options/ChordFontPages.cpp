@@ -302,7 +302,7 @@ public:
         if (!changed || !settings)
             return;
         SaveDocumentOptions();
-        StartEditTransaction(static_cast<int32_t>(captionId), false, 0, nullptr, nullptr);
+        StartEditTransaction(static_cast<int32_t>(captionId));
         const FontOptionsBlock before = [] {
             FontOptionsBlock b;
             b.FromGlobals();

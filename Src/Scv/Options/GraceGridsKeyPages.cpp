@@ -151,7 +151,7 @@ public:
         if (!changed)
             return;
         SaveDocumentOptions();
-        StartEditTransaction(static_cast<int32_t>(captionId), false, 0, nullptr, nullptr);
+        StartEditTransaction(static_cast<int32_t>(captionId));
         PutColorWords(&words[GridWord::GridColor], gridColor);
         PutColorWords(&words[GridWord::GuideColor], guideColor);
         DOCOPTIONBLOCK& options = GetDocOptions();

@@ -65,7 +65,7 @@ public:
     void OnOK() override {
         if (!changed)
             return;
-        StartEditTransaction(static_cast<int32_t>(captionId), false, 0, nullptr, nullptr);
+        StartEditTransaction(static_cast<int32_t>(captionId));
         for (int layer = 0; layer < kLayerCount; ++layer)
             SaveLayerAttributes(records[static_cast<size_t>(layer)], layer);
         EndEditTransaction(false, true);
@@ -194,7 +194,7 @@ public:
             return;
         }
         SaveDocumentOptions();
-        StartEditTransaction(static_cast<int32_t>(captionId), false, 0, nullptr, nullptr);
+        StartEditTransaction(static_cast<int32_t>(captionId));
         WriteOptions();
         SaveDocumentOptions();
         LoadDocumentOptions();
@@ -477,7 +477,7 @@ public:
         if (!changed)
             return;
         SaveDocumentOptions();
-        StartEditTransaction(static_cast<int32_t>(captionId), false, 0, nullptr, nullptr);
+        StartEditTransaction(static_cast<int32_t>(captionId));
         const int ownPlacementBefore = OptionValue(kOwnPlacementTag, 0, kOwnPlacementWord);
         std::copy(alignment.begin(), alignment.end(), LyricAlignmentWords());
         SVScvOptionPropertyPage::WriteOptions();

@@ -371,9 +371,10 @@ void SVViewOptionsPage::WriteOptions() {
     SetProgramOptionSlot(OptionSlot::LyricAutoUpdate, record.lyricUpdate ? 1 : 0);
     ApplyViewOptions();
     if (lyricsChanged && record.lyricUpdate && GetCurrentDocumentNumber() > 0) {
-        StartEditTransaction(LibraryString::LyricShapesCaption, false, 0, nullptr, nullptr);
-        UpdateLyricsAfterEdit(true, true, 0, false);
-        EndEditTransaction(true, true);
+        {
+            KeptEdit edit(LibraryString::LyricShapesCaption);
+            UpdateLyricsAfterEdit();
+        }
         UpdateScoreViews(ViewUpdateHint::Full);
     }
     if (record.allWarnings)

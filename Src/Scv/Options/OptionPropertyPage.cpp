@@ -206,7 +206,7 @@ void SVScvOptionPropertyPage::OnOK() {
     if (!changed)
         return;
     SaveDocumentOptions();
-    StartEditTransaction(static_cast<int32_t>(captionId), false, 0, nullptr, nullptr);
+    StartEditTransaction(static_cast<int32_t>(captionId));
     WriteOptions();
     SaveDocumentOptions();
     EndEditTransaction(false, true);

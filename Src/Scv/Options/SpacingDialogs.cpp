@@ -296,13 +296,12 @@ bool EditSpacingWidths(HWND parent) {
     LoadAllotmentTable(record.table);
     if (!RunSpacingWidthsDialog(parent, record))
         return false;
-    StartEditTransaction(LibraryString::SpacingWidthsCaption, false, 0, nullptr, nullptr);
+    KeptEdit edit(LibraryString::SpacingWidthsCaption);
     // The base entry's width is the options' default width of the table.
     if (!SpacingDialogsParts::IsFree(record.table.entries[0]) && record.table.entries[0].duration == 0)
         record.options.allotmentSpace = record.table.entries[0].width;
     GetMusicSpacingOptions() = record.options;
     SaveDocumentOptions();
     SaveAllotmentTable(record.table);
-    EndEditTransaction(true, true);
     return true;
 }

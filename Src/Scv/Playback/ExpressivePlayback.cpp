@@ -109,7 +109,7 @@ bool ApplyExpressivePlayback() {
     LoadExpressivePlaybackSettings(record);
     if (record.Style() == PlaybackStyle::kNone)
         return false;
-    StartEditTransaction(LibraryString::ChangeCaption, true, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ChangeCaption, EditRecording::Forced);
     InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, VivenzaPlaybackCommand::kApplyStyle, 0, nullptr);
     PlaybackSettings settings;
     LoadPlaybackSettings(settings);

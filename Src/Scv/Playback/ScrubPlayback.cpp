@@ -102,7 +102,7 @@ void SoundEntry(ScrubSlot& slot, int32_t entryNumber) {
         return;
     ReleaseSlot(slot);
     TGRAF frame;
-    if (frame.LoadFrame(slot.staff, slot.measure, slot.layer, false, nullptr, slot.percussion, false, nullptr) == 0)
+    if (frame.LoadFrame(slot.staff, slot.measure, slot.layer, {.percussion = slot.percussion}) == 0)
         return;
     const TENTRY* entry = nullptr;
     for (int i = 0; i < frame.GetEntryCount() && !entry; ++i)
@@ -202,12 +202,12 @@ void PrepareScrub(POINT point) {
 bool ScrubHitTest(POINT point, bool withStaff, ScrubKey& key) {
     key = ScrubKey{};
     IMTRACKER tracker;
-    if (FindReportAtPoint(point, &tracker, 0, false, false, false, false) >= 0) {
+    if (FindReportAtPoint(point, &tracker, 0) >= 0) {
         key = ScrubKey{tracker.iuList, withStaff ? static_cast<int16_t>(tracker.staff) : int16_t{0}, tracker.measure};
         return true;
     }
     int side = 0;
-    if (FindIMTReportAtPoint(point, 0, 0, false, &side, &tracker, false, false) >= 0) {
+    if (FindIMTReportAtPoint(point, &side, &tracker) >= 0) {
         const RECT frame = ReportRectToWindow(tracker.CopyFrameRect());
         key = ScrubKey{tracker.iuList, withStaff ? static_cast<int16_t>(tracker.staff) : int16_t{0},
                        point.x >= frame.left && point.x <= frame.right ? tracker.measure : int16_t{1}};

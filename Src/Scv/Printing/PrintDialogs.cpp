@@ -254,7 +254,7 @@ bool RunPrintScoreDialog(PrintSettingsRecord& settings, std::unique_ptr<GdiDC>& 
     data.pageCount = static_cast<int16_t>(std::max(1, PageSpec::CountPages()));
     data.inColor = PrintInColorOption();
     // The dialog runs inside an edit of its own, which keeps nothing when nothing changes.
-    StartEditTransaction(static_cast<int32_t>(kPrintCaption), false, 0, nullptr, nullptr);
+    StartEditTransaction(static_cast<int32_t>(kPrintCaption));
     const bool ok = RunModalDialog(kPrintDialogTemplate, RecordDialogCallback<PrintDialogData>, MainWindowHandle(),
                                    &data, AfxGetResourceHandle()) == IDOK &&
                     (!IsFilePrinter(data.destination) || AskPrintFile(data.destination));

@@ -224,7 +224,7 @@ void DrawPageMarks(const PrintSettingsRecord& s, double pageWidthPoints, double 
     const float h = static_cast<float>(RoundToInt(pageHeightPoints * 4));
     const PenStyle saved = c->pen;
     if (s.cropMarks) {
-        c->SetPenAndRealize(kCropPenStyle, kMarkWidth, 0, 0, 0);
+        c->SetSolidPenAndRealize(kCropPenStyle, kMarkWidth);
         const struct { float x, y, sx, sy; } corners[] = {{0, h, -1, 1}, {w, h, 1, 1}, {0, 0, -1, -1}, {w, 0, 1, -1}};
         for (const auto& k : corners) {
             c->Line(k.x, k.y + kCropFrom * k.sy, k.x, k.y + kCropTo * k.sy);
@@ -232,7 +232,7 @@ void DrawPageMarks(const PrintSettingsRecord& s, double pageWidthPoints, double 
         }
     }
     if (s.registrationMarks) {
-        c->SetPenAndRealize(kCropPenStyle, kMarkWidth, 0, 0, 0);
+        c->SetSolidPenAndRealize(kCropPenStyle, kMarkWidth);
         const float half = kRegistrationLength / 2;
         const struct {
             float x, y;

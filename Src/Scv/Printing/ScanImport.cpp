@@ -166,7 +166,7 @@ bool ImportInterchangeScoreFile(MENSORFILE* file) {
         // Where the score's undo starts, like the import itself.
         const UndoRecordingScope unrecorded(kUndoRecordingPaused);
         // The frames the import writes place the lyrics' hyphens and word extensions before every syllable is in.
-        UpdateLyricsAfterEdit(true, true, 0, false);
+        UpdateLyricsAfterEdit();
         // A score made by the import shows its heading, as a file of its own would, when the file brings no page
         // texts.
         if (!HasPageTexts())

@@ -36,7 +36,7 @@ DocumentContentTotals RunDocumentContentCount(HWND dialog, const int* stop) {
     SetDlgItemStringId(dialog, ContentCount::kStatus, LibraryString::ContentCountSystemsStatus);
     ShowContentCount(dialog, ContentCount::kSystems, 0);
     if (GetLayoutRecalcOptions().recalcAuto) {
-        StartEditTransaction(LibraryString::LayoutUpdateCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::LayoutUpdateCaption);
         const bool updated = UpdateLayout(false, 1, kToLastPage, true, false);
         EndEditTransaction(updated, true);
     }

@@ -164,7 +164,7 @@ bool StoreDocumentFonts(const FontOptionsBlock& edited, bool fontsChanged) {
 }
 
 bool RunDocumentFontsDialog(CWnd* parent) {
-    if (StartEditTransaction(LibraryString::DocumentFontsCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::DocumentFontsCaption) == 0)
         return false;
     FontOptionsBlock block;
     block.FromGlobals();

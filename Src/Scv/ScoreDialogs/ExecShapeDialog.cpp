@@ -245,7 +245,7 @@ bool RunValueListDialog(HWND owner, int16_t* values, int count, unsigned templat
 bool EditExecShape(HWND owner, uint16_t& shape, int32_t context) {
     if (shape != 0 && !Shape::Exists(shape))
         return false;
-    StartEditTransaction(LibraryString::EditShapeCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::EditShapeCaption);
     uint16_t designed = shape;
     if (RunShapeDesigner(owner, designed, context))
         shape = designed;

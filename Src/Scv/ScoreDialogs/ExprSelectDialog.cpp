@@ -235,7 +235,7 @@ void ExprSelectDialog::UpdateSelectionButtons(int selected) {
 
 void ExprSelectDialog::MoveSelected(bool towardsStart) {
     // The order list is written in the move's own step.
-    StartEditTransaction(LibraryString::MoveLibraryItemCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::MoveLibraryItemCaption);
     SelectDialog::MoveSelected(towardsStart);
     SaveOrderIfChanged();
     EndEditTransaction(false, true);

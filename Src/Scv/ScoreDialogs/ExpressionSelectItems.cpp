@@ -241,7 +241,7 @@ bool EditExpressionInDesigner(HWND owner, SelectionDialogItem& item, bool isNew,
         return false;
     }
     const int32_t caption = isNew ? LibraryString::CreateLibraryItemCaption : LibraryString::EditLibraryItemCaption;
-    StartEditTransaction(caption, false, 0, nullptr, nullptr);
+    StartEditTransaction(caption);
     const uint16_t newKind = isText == kDesignerIsText ? ExprSelect::kTextKind : ExprSelect::kShapeKind;
     const bool kindChanged = existing && newKind != item.kind;
     if (kindChanged) {

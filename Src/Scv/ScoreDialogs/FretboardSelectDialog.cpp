@@ -82,7 +82,7 @@ bool FretboardSelectDialog::DuplicateItem(const SelectionDialogItem& item, Selec
 }
 
 bool FretboardSelectDialog::SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b) {
-    StartEditTransaction(LibraryString::MoveLibraryItemCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::MoveLibraryItemCaption);
     OnItemsSwapped(a, b);
     const bool swapped = SwapFretGroupItems(chord_, FretboardIndexOf(a), FretboardIndexOf(b));
     currentIndex_ = FretboardIndexOf(b);
@@ -184,9 +184,8 @@ bool ChooseChordFretboard(HWND owner, int16_t staff, int16_t measure, int index)
     // The dialog's moves may have re-pointed the chord: its record is read again.
     if (!chord.Load(staff, measure, index))
         return edited;
-    StartEditTransaction(LibraryString::ChooseFretboardCaption, false, 0, nullptr, nullptr);
+    KeptEdit edit(LibraryString::ChooseFretboardCaption);
     chord.SetFretboardIndex(number - 1);
     chord.Save(staff, measure, index);
-    EndEditTransaction(true, true);
     return true;
 }

@@ -423,13 +423,13 @@ bool EditGraphicAttributes(bool& fileChanged, HWND window, XGraphic& graphic) {
     GraphicID newId = state.id;
     const GraphicID& old = graphic.Id();
     const bool moved = newId.tag != old.tag || newId.firstKey != old.firstKey || newId.secondKey != old.secondKey;
-    graphic.UpdateRecord(state.record, moved ? &newId : nullptr, false, nullptr, true, 0);
+    graphic.UpdateRecordAndSave(state.record, moved ? &newId : nullptr);
     fileChanged = state.fileChanged;
     return true;
 }
 
 bool EditGraphicAttributesFromList(HWND window, XGraphic& graphic) {
-    if (StartEditTransaction(LibraryString::EditGraphicAttributesCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::EditGraphicAttributesCaption) == 0)
         return false;
     bool fileChanged = false;
     const bool accepted = EditGraphicAttributes(fileChanged, window, graphic);

@@ -75,9 +75,9 @@ void SVPartsTable::SetChecked(int row, bool on) {
 }
 
 void SVPartsTable::FillRow(const SVPartDefinition& definition, int row) {
-    SetCellScvUString(DlgTableCell{static_cast<int16_t>(row), 0}, ScvUString(u" "), true, false, 0);
-    SetCellScvUString(DlgTableCell{static_cast<int16_t>(row), static_cast<int16_t>(layout_.nameColumn)},
-                      ScvUString(PlainPartName(definition).c_str()), false, false, 0);
+    InsertRowText(DlgTableCell{static_cast<int16_t>(row), 0}, ScvUString(u" "));
+    SetCellText(DlgTableCell{static_cast<int16_t>(row), static_cast<int16_t>(layout_.nameColumn)},
+                ScvUString(PlainPartName(definition).c_str()));
     SetChecked(row, layout_.flag != 0 && (definition.record.flags & layout_.flag) != 0);
 }
 
@@ -93,9 +93,9 @@ void SVPartsTable::FillTable() {
     SVPartDefinition score = ScoreDefinition();
     int row = 0;
     if (layout_.hasAllPartsRow) {
-        SetCellScvUString(DlgTableCell{0, 0}, ScvUString(u" "), true, false, 0);
-        SetCellScvUString(DlgTableCell{0, static_cast<int16_t>(layout_.nameColumn)},
-                          ScvUString::FromStringId(LibraryString::AllPartsRow), false, false, 0);
+        InsertRowText(DlgTableCell{0, 0}, ScvUString(u" "));
+        SetCellText(DlgTableCell{0, static_cast<int16_t>(layout_.nameColumn)},
+                    ScvUString::FromStringId(LibraryString::AllPartsRow));
         SetChecked(0, false);
         AddAllRow(DlgTableCell{0, static_cast<int16_t>(layout_.checkColumn)});
         row = 1;
@@ -191,8 +191,7 @@ void SVPrintPartsTable::InsertColumns() {
 
 void SVPrintPartsTable::FillRow(const SVPartDefinition& definition, int row) {
     SVPartsTable::FillRow(definition, row);
-    SetCell8(DlgTableCell{static_cast<int16_t>(row), 2}, std::to_string(definition.record.one).c_str(), false, false,
-             0);
+    SetCellText8(DlgTableCell{static_cast<int16_t>(row), 2}, std::to_string(definition.record.one).c_str());
 }
 
 void SVPrintPartsTable::StoreRow(SVPartDefinition& definition, bool checked, int row) {

@@ -223,8 +223,7 @@ bool RunNoteShapesDialog(HWND owner, int16_t staff, const MENSORFONT& font) {
     state.font = font;
     if (!RunNoteShapesDialog(owner, state))
         return false;
-    StartEditTransaction(LibraryString::NoteShapesCaption, false, 0, nullptr, nullptr);
+    KeptEdit edit(LibraryString::NoteShapesCaption);
     list.Save(DetailTag::ShapeNotes, static_cast<uint16_t>(staff));
-    EndEditTransaction(true, true);
     return true;
 }

@@ -272,7 +272,7 @@ bool RunPartVoicingDialog(CWnd* parent, uint16_t staff) {
 
 void RunMusicSpacingPartsDlg(HWND owner) {
     SVMusicSpacingPartsDlg dialog(CWnd::FromHandlePermanent(owner));
-    StartEditTransaction(LibraryString::RegionEditCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::RegionEditCaption);
     const intptr_t result = dialog.DoModal();
     if (result == 0) {
         CancelEditTransaction();

@@ -391,7 +391,7 @@ bool SelectDialog::DuplicateItem(const SelectionDialogItem& item, SelectionDialo
 }
 
 bool SelectDialog::SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b) {
-    StartEditTransaction(LibraryString::MoveLibraryItemCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::MoveLibraryItemCaption);
     OnItemsSwapped(a, b);
     const bool swapped = SwapLibraryItems(static_cast<int16_t>(GetItemKind()), static_cast<int16_t>(a.number),
                                           static_cast<int16_t>(b.number));
@@ -433,7 +433,7 @@ std::vector<SelectionDialogItem> SelectDialog::SelectedItems() const {
 
 void SelectDialog::DuplicateSelected() {
     const std::vector<SelectionDialogItem> sources = SelectedItems();
-    StartEditTransaction(LibraryString::DuplicateLibraryItemCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::DuplicateLibraryItemCaption);
     std::vector<SelectionDialogItem> copies;
     // The copies take free numbers anywhere in the list: the sources are kept as items, not positions.
     for (auto source = sources.rbegin(); source != sources.rend(); ++source) {
@@ -459,7 +459,7 @@ void SelectDialog::MoveSelected(bool towardsStart) {
     const int count = itemCount_;
     if (count < 2 || IsSelected(towardsStart ? 0 : count - 1))
         return;
-    StartEditTransaction(LibraryString::MoveLibraryItemCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::MoveLibraryItemCaption);
     std::vector<bool> moving(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         moving[static_cast<size_t>(i)] = selection_.GetBit(i);
@@ -486,7 +486,7 @@ void SelectDialog::RemoveSelected() {
     const std::vector<SelectionDialogItem> doomed = SelectedItems();
     if (doomed.empty())
         return;
-    StartEditTransaction(LibraryString::RemoveLibraryItemCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::RemoveLibraryItemCaption);
     removeAnswer_ = RemoveAnswer::Ask;
     for (auto item = doomed.rbegin(); item != doomed.rend(); ++item) {
         bool removed = false;

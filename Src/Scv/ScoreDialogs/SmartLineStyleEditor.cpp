@@ -262,7 +262,7 @@ void EditLineStyleText(HWND dialog, SmartLineStyleEditState& state, int index) {
     if (EditExpressionRawText(dialog, number)) {
         if (LoadPlainText(kSmartShapeTextTag, number).IsEmpty()) {
             // An emptied text goes with its record.
-            StartEditTransaction(LineStyleEditor::kTextEditCaption, false, 0, nullptr, nullptr);
+            StartEditTransaction(LineStyleEditor::kTextEditCaption);
             DeleteText(kSmartShapeTextTag, number);
             EndEditTransaction(false, true);
             number = 0;
@@ -271,7 +271,7 @@ void EditLineStyleText(HWND dialog, SmartLineStyleEditState& state, int index) {
         ShowLineStyleTexts(dialog, state.style);
     }
     if (inEdit)
-        StartEditTransaction(LineStyleEditor::kTextEditCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LineStyleEditor::kTextEditCaption);
     RepaintLineStylePreview(dialog);
 }
 

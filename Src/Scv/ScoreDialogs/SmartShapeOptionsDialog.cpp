@@ -197,7 +197,7 @@ bool RunSmartShapeOptionsDialog(CWnd* parent) {
     SVSmartShapeOptionsDlg dialog(values, parent);
     if (dialog.DoModal() != IDOK || dialog.values == values)
         return false;
-    if (StartEditTransaction(LibraryString::SmartShapeOptionsCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::SmartShapeOptionsCaption) == 0)
         return false;
     dialog.values.ToOptions();
     SaveDocumentOptions();

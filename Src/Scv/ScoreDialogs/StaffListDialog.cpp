@@ -479,7 +479,7 @@ int16_t RunStaffListDialog(HWND parent, int16_t number) {
     std::vector<ShowStaffList> before;
     for (int n = 0; GetNextShowStaffListNumber(kRepeatKind, n);)
         before.emplace_back(kRepeatKind, n, true);
-    StartEditTransaction(LibraryString::EditStaffListsCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::EditStaffListsCaption);
     const bool ok = RunModalDialogBool(sld::kTemplate, StaffListCallback, parent, &state, ResourceLibraryHandle);
     if (!ok) {
         DeleteStaffListsOfKind(kRepeatKind);

@@ -178,7 +178,7 @@ void PaintPreview(EditorState& e, HWND window) {
         const COLORREF before = GetDrawColor();
         const bool colorBefore = GetColorDisplay();
         SetColorDisplay(true);
-        c.SetPenAndRealize(1, 1, 0, 0, 0);
+        c.SetSolidPenAndRealize(1, 1);
         for (int line = -2; line <= 2; ++line)
             c.Line(left, static_cast<float>(line * kSpace), right, static_cast<float>(line * kSpace));
         SetDrawColor(kReferenceColor);
@@ -479,8 +479,7 @@ public:
         int index = isNew ? table.Count() : item.number;
         if (index >= kStemConnectEntries)
             return false;
-        StartEditTransaction(isNew ? LibraryString::CreateLibraryItemCaption : LibraryString::EditLibraryItemCaption,
-                             false, 0, nullptr, nullptr);
+        StartEditTransaction(isNew ? LibraryString::CreateLibraryItemCaption : LibraryString::EditLibraryItemCaption);
         const bool confirmed = RunStemConnectionEditor(window_, table, index, isNew);
         if (confirmed) {
             StoreDocumentTable(table);
@@ -502,7 +501,7 @@ public:
     bool SwapItems(const SelectionDialogItem& a, const SelectionDialogItem& b) override {
         StemConnectList table;
         GetDocumentStemConnections(table);
-        StartEditTransaction(LibraryString::MoveLibraryItemCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::MoveLibraryItemCaption);
         const bool swapped = table.SwapEntries(a.number, b.number);
         if (swapped)
             StoreDocumentTable(table);

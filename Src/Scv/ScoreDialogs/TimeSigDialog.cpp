@@ -392,7 +392,7 @@ bool RunTimeSigDialog(HWND owner, int captionId, TimeSig* timeSig, TimeSig* disp
         templateId = TimeSigDialogId::kAlternateDialog;
     else if (captionId != 0)
         LoadStringW(ResourceLibraryHandle, static_cast<UINT>(captionId), state.caption, kCaptionLength + 1);
-    StartEditTransaction(LibraryString::ChangeTimeSignatureCaption, false, 0, nullptr, nullptr);
+    KeptEdit edit(LibraryString::ChangeTimeSignatureCaption);
     state.hasDisplay = displayed != nullptr;
     state.timeSig.DuplicateCompositeRecords(displayed ? *displayed : *timeSig);
     if (range) {
@@ -414,7 +414,6 @@ bool RunTimeSigDialog(HWND owner, int captionId, TimeSig* timeSig, TimeSig* disp
         state.timeSig.DeleteCompositeRecords();
     }
     dialogHasRun = true;
-    EndEditTransaction(true, true);
     return ok;
 }
 

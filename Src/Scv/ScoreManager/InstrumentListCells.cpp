@@ -580,12 +580,13 @@ void UInstrumentListWindow::DropInstrumentMenu(int row) {
     } else if (chosen >= 3) {
         assigned = list_->GetInstrumentNumber(chosen - 3);
     }
-    StartEditTransaction(LibraryString::SetRouteCaption, false, 0, nullptr, nullptr);
-    if (ref.entry < 0)
-        ListModel().SetSlotRoute(ref.slot, assigned);
-    else
-        ListModel().SetEntryRoute(ref.slot, ref.entry, assigned, true);
-    EndEditTransaction(true, true);
+    {
+        KeptEdit edit(LibraryString::SetRouteCaption);
+        if (ref.entry < 0)
+            ListModel().SetSlotRoute(ref.slot, assigned);
+        else
+            ListModel().SetEntryRoute(ref.slot, ref.entry, assigned, true);
+    }
     Rebuild();
 }
 
@@ -674,13 +675,14 @@ void UInstrumentListWindow::DeleteInstrument(int position) {
     if (!list_ || position < 0 || position >= list_->GetCount())
         return;
     const int16_t instrument = list_->GetInstrumentNumber(position);
-    StartEditTransaction(LibraryString::InstrumentDefinitionCaption, false, 0, nullptr, nullptr);
-    list_->RemoveInstrument(position);
-    for (int s = 0; s < slotCount_; ++s)
-        for (int e = 0; e < kRowEntries; ++e)
-            if (ListModel().GetEntryRoute(s, e) == instrument)
-                ListModel().SetEntryRoute(s, e, ModelValue::kNone, false);
-    EndEditTransaction(true, true);
+    {
+        KeptEdit edit(LibraryString::InstrumentDefinitionCaption);
+        list_->RemoveInstrument(position);
+        for (int s = 0; s < slotCount_; ++s)
+            for (int e = 0; e < kRowEntries; ++e)
+                if (ListModel().GetEntryRoute(s, e) == instrument)
+                    ListModel().SetEntryRoute(s, e, ModelValue::kNone, false);
+    }
     Rebuild();
 }
 

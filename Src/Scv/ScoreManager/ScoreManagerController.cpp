@@ -100,7 +100,7 @@ void ScoreManagerFileInfoController::Apply() {
         return;
     ScoreFileInfo info;
     view->ReadInto(info);
-    StartEditTransaction(LibraryString::FileInfoCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::FileInfoCaption);
     bool textChanged = false;
     for (int i = 0; i < ScoreFileInfo::kTexts; ++i)
         if (FileInfoText(kFileInfoNumbers[i]) != info.texts[i]) {
@@ -340,7 +340,7 @@ void AskAndReassignPlaybackSounds(HWND owner) {
         return;
     if (AlertBox(owner, MB_YESNO | MB_ICONEXCLAMATION, LibraryString::ReassignSoundsQuestion) != IDYES)
         return;
-    StartEditTransaction(LibraryString::ReassignSoundsCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ReassignSoundsCaption);
     controller->Instruments().ReassignPlaybackSounds(false);
     EndEditTransaction(false, true);
     RefreshScoreManager();

@@ -344,7 +344,7 @@ void SVScoreInstrumentsPage::OnAddInstrument() {
         return;
     AddInstrumentRequest request;
     request.instrumentId = popup.chosenInstrument;
-    StartEditTransaction(LibraryString::AddInstrumentCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::AddInstrumentCaption);
     const int choice = ScoreManagerInstrumentsController::GetScoreOrderChoice();
     const bool hadSelection = currentNode != nullptr;
     int16_t remembered = 0;

@@ -349,7 +349,7 @@ void ScoreManagerInstrumentsController::RestoreGroupsForParts(std::vector<Groups
 
 void ScoreManagerInstrumentsController::AutoGroupInstruments() {
     const ScoreManagerUpdateSuspender suspender;
-    StartEditTransaction(LibraryString::AutoGroupCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::AutoGroupCaption);
     DeleteAllGroups();
     const IULIST list(kScoreIUList);
     Regroup(list, SCVLIST<SVPartNodeGroup>(), kAllStavesFirst, kAllStavesLast, false, true);

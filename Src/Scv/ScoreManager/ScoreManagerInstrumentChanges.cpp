@@ -91,7 +91,7 @@ bool ScoreManagerInstrumentsController::DeleteInstrumentChange(int16_t style, in
     const int16_t last = range.end.meas;
     {
         const ScoreManagerUpdateSuspender suspender(false);
-        StartEditTransaction(LibraryString::DeleteInstrumentChangeCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::DeleteInstrumentChangeCaption);
         for (const int16_t s : InstrumentStaves(staff)) {
             const int16_t before = StyleBefore(s, startMeasure);
             MeasPointRange own;

@@ -76,7 +76,7 @@ template <class Change> bool EditRecord(const ScoreManagerTreeNode* node, int ca
     const RowRecord record = RecordOf(node);
     if (record.style == 0 && record.staff == 0)
         return false;
-    StartEditTransaction(caption, false, 0, nullptr, nullptr);
+    StartEditTransaction(caption);
     bool saved = false;
     if (record.style != 0) {
         StaffStyle style(record.style);
@@ -245,7 +245,7 @@ bool ScoreManagerInstrumentsController::ChangeInstrument(int32_t instrumentId, c
     std::vector<GroupsForPart> captured;
     CaptureGroupsForParts(captured, staves, true);
     const ScoreManagerUpdateSuspender suspender;
-    StartEditTransaction(LibraryString::ChangeInstrumentCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ChangeInstrumentCaption);
     const int n = instrument->GetClefCount();
     std::vector<int16_t> run(staves.begin(), staves.end());
     const StaffSpec firstSpec(run.front());
@@ -370,7 +370,7 @@ void ScoreManagerInstrumentsController::AfterInstrumentChanged() {
 void ScoreManagerInstrumentsController::MoveNodes(bool instrumentMoved, const ScoreManagerTreeNode* target) {
     {
         const ScoreManagerUpdateSuspender suspender(false);
-        StartEditTransaction(LibraryString::MoveInstrumentCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::MoveInstrumentCaption);
         SCVLIST<SVPartNodeGroup> groups;
         CollectAutomaticGroups(groups);
         const IULIST before(kScoreIUList);
@@ -400,7 +400,7 @@ bool ScoreManagerInstrumentsController::DeleteNode(const ScoreManagerTreeNode* n
         return false;
     {
         const ScoreManagerUpdateSuspender suspender(false);
-        StartEditTransaction(LibraryString::DeleteStavesCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::DeleteStavesCaption);
         std::vector<GroupsForPart> parts;
         CaptureGroupsForParts(parts, staves, false);
         uint16_t entered = GetCurrentPartId();
@@ -463,7 +463,7 @@ bool ScoreManagerInstrumentsController::SetStaffNameFromView(ScoreManagerTreeNod
         });
     } else if (node->GetKind() == ScoreManagerTreeNode::Kind::Instrument) {
         auto& instrumentNode = static_cast<ScoreManagerInstrumentNode&>(*node);
-        StartEditTransaction(caption, false, 0, nullptr, nullptr);
+        StartEditTransaction(caption);
         GroupSpec group;
         if (instrumentNode.groupID < 1 || !group.Load(instrumentNode.groupID, kScoreIUList))
             group.Load(instrumentNode.CreateGroup(), kScoreIUList);
@@ -526,7 +526,7 @@ namespace {
 template <class Change> bool EditNumbering(const std::deque<int16_t>& staves, Change change) {
     if (staves.empty())
         return false;
-    StartEditTransaction(LibraryString::NumberStaffNamesCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::NumberStaffNamesCaption);
     bool changed = false;
     for (const int16_t staff : staves) {
         StaffSpec spec(staff);
@@ -574,7 +574,7 @@ bool ScoreManagerInstrumentsController::SelectScoreOrder(int choice, bool apply)
     if (choice == GetScoreOrderChoice())
         return false;
     const ScoreManagerUpdateSuspender suspender;
-    StartEditTransaction(LibraryString::ScoreOrderCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ScoreOrderCaption);
     GetDocOptions().scoreOrderChoice = static_cast<int16_t>(choice);
     SaveDocumentOptions();
     if (apply)

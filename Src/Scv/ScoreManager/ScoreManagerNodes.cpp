@@ -246,7 +246,7 @@ void AddInstrumentNode(const IULIST& list, int16_t staff, int& index, ScoreManag
         const uint16_t number = FindMultiStaffInstGroupOfStaff(staff);
         MultiStaffInstGroup record;
         if (number != 0 && record.Load(number) && record.UpdateGroupID(false)) {
-            StartEditTransaction(LibraryString::UpdateInstrumentGroupCaption, false, 0, nullptr, nullptr);
+            StartEditTransaction(LibraryString::UpdateInstrumentGroupCaption);
             record.Save(number);
             EndEditTransaction(false, true);
         }

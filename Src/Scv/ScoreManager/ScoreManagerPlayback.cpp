@@ -75,7 +75,7 @@ int SlotOf(const InstrumentPlaybackModel& model, int16_t staff) {
 // One undo step for a change of several records; a change that wrote nothing leaves no step.
 class PlaybackEdit {
 public:
-    explicit PlaybackEdit(int32_t caption) { StartEditTransaction(caption, false, 0, nullptr, nullptr); }
+    explicit PlaybackEdit(int32_t caption) { StartEditTransaction(caption); }
     ~PlaybackEdit() { EndEditTransaction(false, true); }
     PlaybackEdit(const PlaybackEdit&) = delete;
     PlaybackEdit& operator=(const PlaybackEdit&) = delete;

@@ -37,11 +37,11 @@ bool FontEncodingResultsDlgTable::SetColumnTitles() {
 
 void FontEncodingResultsDlgTable::SetRow(int16_t row, const char* name, int32_t found, int32_t converted,
                                          int32_t overflows) {
-    SetCell8(DlgTableCell{row, 0}, name, false, false, 0);
+    SetCellText8(DlgTableCell{row, 0}, name);
     int16_t column = 1;
     for (int32_t count : {found, converted, overflows})
-        SetCell8(DlgTableCell{row, column++}, std::to_string(count).c_str(), false, false, 0);
-    SetCell8(DlgTableCell{row, column}, " ", false, false, 0);
+        SetCellText8(DlgTableCell{row, column++}, std::to_string(count).c_str());
+    SetCellText8(DlgTableCell{row, column}, " ");
 }
 
 bool FontEncodingResultsDlgTable::FillRows() {

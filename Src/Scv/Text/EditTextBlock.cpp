@@ -440,7 +440,7 @@ void EDIT_TEXT_BLOCK_SESSION::BeginCommand(int32_t caption) {
     pendingCaption_ = caption;
     if (caption == TextEditCaption::Typing && lastCaption_ == TextEditCaption::Typing)
         return;
-    const uint32_t step = StartEditTransaction(caption, true, 0, nullptr, nullptr);
+    const uint32_t step = StartEditTransaction(caption, EditRecording::Forced);
     current_ = std::max<int16_t>(current_, 0);
     snapshots_.resize(std::min<size_t>(snapshots_.size(), static_cast<size_t>(current_)));
     snapshots_.push_back(Snapshot(step));

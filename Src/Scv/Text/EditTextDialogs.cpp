@@ -399,7 +399,7 @@ bool EditTextBlockDialog(HWND owner, uint16_t& id, int textKind, bool deleteWhen
         return false;
     }
     definition.SetTextNumber(TextExists(tag, state.number) ? static_cast<int16_t>(state.number) : 0);
-    StartEditTransaction(caption, false, 0, nullptr, nullptr);
+    StartEditTransaction(caption);
     if (deleteWhenEmpty && state.emptied) {
         if (id != 0)
             TextBlockDef::Delete(id);

@@ -223,7 +223,7 @@ uint16_t EDIT_TEXT_SCROLLER::SaveText() {
         textNumber_ = GetNextFreeTextNumber(textTag_);
     ScvUString text;
     session_->GetEncodedTextU(text, false);
-    StartEditTransaction(kEditTextSaveCaption, true, 0, nullptr, nullptr);
+    StartEditTransaction(kEditTextSaveCaption, EditRecording::Forced);
     const bool saved = SaveTextW(textTag_, textNumber_, text);
     EndEditTransaction(saved, true);
     return textNumber_;
@@ -555,7 +555,7 @@ void EDIT_TEXT_SCROLLER::Paint(HDC dc) {
         return;
     bracket.bitmap->FillRect(0, 0, width, height, GetSysColor(COLOR_WINDOW));
     if (session_)
-        session_->Draw(false, nullptr, 0, 0);
+        session_->DrawUnclipped();
     GetGState().EndDrawing();
     bracket.drawing = false;
     bracket.bitmap->PaintOnto(WindowCore::CairoOf(dc), 0, 0);

@@ -286,7 +286,7 @@ constexpr int AlignmentValue(UINT command) {
 // One undoable change of the document's text defaults; an edit that changes nothing leaves no step.
 template <class Change> void ChangeTextDefaults(int32_t caption, Change change) {
     SaveDocumentOptions();
-    StartEditTransaction(caption, false, 0, nullptr, nullptr);
+    StartEditTransaction(caption);
     change(GetDocOptions());
     SaveDocumentOptions();
     EndEditTransaction(false, true);
@@ -537,7 +537,7 @@ bool TextMenuCommandOnBlocks(HWND owner, UINT command, const std::vector<uint16_
     } else {
         return false;
     }
-    if (StartEditTransaction(caption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(caption) == 0)
         return true;
     bool changed = false;
     for (uint16_t block : blocks)

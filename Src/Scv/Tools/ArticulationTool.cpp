@@ -69,7 +69,7 @@ int32_t EntryOfHandle(const SELECTIONS& h) {
 std::vector<SELECTIONS*> SelectedArticulationHandles() {
     std::vector<SELECTIONS*> out;
     SelectionHandleList* list = GetHandleList();
-    for (SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr; h; h = list->NextHandle(h, true, true))
+    for (SELECTIONS* h = list ? list->NextSelectedHandle(nullptr) : nullptr; h; h = list->NextSelectedHandle(h))
         if (h->kind == kArticulationHandleKind)
             out.push_back(h);
     return out;
@@ -85,7 +85,7 @@ void AfterArticulationChange() {
 // The entry a click lands on, in the current layer of the staff-measure under the point; its frame loaded.
 bool EntryAtClick(POINT point, TGRAF& graph, IMTRACKER& frame, TENTRY*& entry) {
     IMTREPORT report;
-    if (FindReportAtPoint(point, &frame, 0, false, false, false, false) < 0 || frame.measure <= 0)
+    if (FindReportAtPoint(point, &frame, 0) < 0 || frame.measure <= 0)
         return false;
     const IMTREPORT* stored = nullptr;
     const int32_t count = CountIMTReports();
@@ -475,7 +475,7 @@ bool AddArticulationAtClick(int16_t metatoolKey, const TM_MOUSECLICK_DATA& click
         return false;
     KeySigInfo key;
     key.LoadForMeasure(static_cast<int16_t>(frame.staff), frame.measure);
-    if (StartEditTransaction(ArticulationCaption::Add, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(ArticulationCaption::Add) == 0)
         return false;
     const bool added = ApplyArticulationToEntry(options, *entry, definition, key);
     if (added)
@@ -488,7 +488,7 @@ bool AddArticulationAtClick(int16_t metatoolKey, const TM_MOUSECLICK_DATA& click
 
 bool DeleteSelectedArticulations() {
     std::vector<SELECTIONS*> selected = SelectedArticulationHandles();
-    if (selected.empty() || StartEditTransaction(ArticulationCaption::Delete, false, 0, nullptr, nullptr) == 0)
+    if (selected.empty() || StartEditTransaction(ArticulationCaption::Delete) == 0)
         return false;
     // Later assignments of an entry move down as earlier ones go: delete from the highest index.
     std::vector<std::pair<int32_t, int16_t>> keys;
@@ -512,7 +512,7 @@ bool DeleteSelectedArticulations() {
 
 bool ResetSelectedArticulationPositions() {
     std::vector<SELECTIONS*> selected = SelectedArticulationHandles();
-    if (selected.empty() || StartEditTransaction(ArticulationCaption::Reset, false, 0, nullptr, nullptr) == 0)
+    if (selected.empty() || StartEditTransaction(ArticulationCaption::Reset) == 0)
         return false;
     bool reset = false;
     for (const SELECTIONS* h : selected) {
@@ -537,8 +537,7 @@ bool ResetSelectedArticulationPositions() {
 
 bool MoveSelectedArticulations(int32_t caption, int32_t dx, int32_t dy, bool snap) {
     std::vector<SELECTIONS*> selected = SelectedArticulationHandles();
-    if (selected.empty() || (dx == 0 && dy == 0 && !snap) ||
-        StartEditTransaction(caption, false, 0, nullptr, nullptr) == 0)
+    if (selected.empty() || (dx == 0 && dy == 0 && !snap) || StartEditTransaction(caption) == 0)
         return false;
     const POINT origin = GetCurrentReportTable().DrawOrigin();
     bool moved = false;
@@ -612,7 +611,7 @@ bool EditArticulationAssignmentValues(const SELECTIONS& handle) {
     if (RunModalDialog(ArticulationValues::kTemplate, ValuesCallback, ArticulationOwner(), &state,
                        ResourceLibraryHandle) != IDOK)
         return false;
-    if (StartEditTransaction(ArticulationCaption::Values, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(ArticulationCaption::Values) == 0)
         return false;
     const bool saved = SaveArticulationAssign(EntryOfHandle(handle), handle.subKey, state.assign);
     EndEditTransaction(saved, true);

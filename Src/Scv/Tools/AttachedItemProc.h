@@ -29,7 +29,7 @@ inline int16_t Shifted(int16_t value, int32_t by) {
 
 // A change of the item's record as one undoable step with the caption; the view shows it as redraw draws it.
 template <typename Change, typename Redraw> bool ChangeAndRedraw(int32_t caption, Change change, Redraw redraw) {
-    StartEditTransaction(caption, false, 0, nullptr, nullptr);
+    StartEditTransaction(caption);
     const bool changed = change();
     EndEditTransaction(changed, true);
     if (changed) {

@@ -163,7 +163,7 @@ bool LyricToolProc(int message, ToolParam param) {
         return true;
     case ToolMessage::OnMouseDown:
         if (const auto* click = dynamic_cast<const TM_MOUSECLICK_DATA*>(reinterpret_cast<TM_DATA*>(param))) {
-            const int32_t index = FindReportAtPoint(POINT{click->x, click->y}, nullptr, 0, false, false, false, false);
+            const int32_t index = FindReportAtPoint(POINT{click->x, click->y}, nullptr, 0);
             if (index >= 0)
                 ShowLyricBaselineWindow(index);
         }

@@ -449,7 +449,7 @@ void BaseLineWindow::BeginDrag(int handle, POINT client) {
     hoverHandle = -1;
     Repaint();
     ShowStatus();
-    StartEditTransaction(BaselineDragCaption(type), false, 0, nullptr, nullptr);
+    StartEditTransaction(BaselineDragCaption(type));
     dragChanged = false;
     SendToCurrentTool(&ScorvoTool::OnBaselineDragStart);
 }
@@ -520,8 +520,7 @@ void BaseLineWindow::ContextMenu(POINT client) {
     if (command != kCmdScopeThisOnly && command != kCmdScopeAll)
         return;
     const bool relink = command == kCmdScopeAll;
-    StartEditTransaction(relink ? LibraryString::RelinkBaselineCaption : LibraryString::UnlinkBaselineCaption, false, 0,
-                         nullptr, nullptr);
+    StartEditTransaction(relink ? LibraryString::RelinkBaselineCaption : LibraryString::UnlinkBaselineCaption);
     const bool changed = incident >= 0 && SetBaselineLinked(type, 0, incident, relink);
     EndEditTransaction(changed, true);
     MoveToReport(reportIndex, true);

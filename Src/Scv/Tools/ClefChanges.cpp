@@ -558,8 +558,7 @@ bool ChangeClefAtPoint(uint16_t clef, const GFHOLD* holder, int32_t report, cons
         clefFlag = flag != 0;
     }
     if (StartEditTransaction(clef == kAskForClef ? LibraryString::ChangeClefCaption
-                                                 : LibraryString::ChangeClefDirectCaption,
-                             false, 0, nullptr, nullptr) == 0)
+                                                 : LibraryString::ChangeClefDirectCaption) == 0)
         return false;
     end = std::min<int16_t>(end, static_cast<int16_t>(MSPEC::CountMeasures()));
     const bool keepSlots = current.IsValid() && !current.IsEmpty();

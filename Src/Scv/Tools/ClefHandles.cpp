@@ -72,14 +72,14 @@ void SettleMovedClefLists(int16_t caption, int32_t dx, int32_t dy, bool moveHand
     if (!list || (dx == 0 && dy == 0))
         return;
     std::set<std::pair<int16_t, int16_t>> places;
-    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
+    for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h)) {
         INSTMEASPOS place;
         if (h->kind == ClefHandleKind() && ClefHandlePlace(*h, place) && !place.measureClef)
             places.emplace(place.staff, place.measure);
     }
     if (places.empty())
         return;
-    if (StartEditTransaction(caption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(caption) == 0)
         return;
     MoveSelectedClefHandles(dx, dy, true, moveHandles);
     for (const auto& [staff, measure] : places) {
@@ -167,7 +167,7 @@ SELECTIONS* ClefHandleAt(POINT point) {
 
 SELECTIONS* FirstSelectedClefHandle() {
     SelectionHandleList* list = GetHandleList();
-    for (SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr; h; h = list->NextHandle(h, true, true))
+    for (SELECTIONS* h = list ? list->NextSelectedHandle(nullptr) : nullptr; h; h = list->NextSelectedHandle(h))
         if (h->kind == ClefHandleKind())
             return h;
     return nullptr;
@@ -182,7 +182,7 @@ void MoveSelectedClefHandles(int32_t dx, int32_t dy, bool save, bool moveHandles
     if (!list || (dx == 0 && dy == 0))
         return;
     const auto [mx, my] = DeviceMoveToReportUnits(dx, dy);
-    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
+    for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h)) {
         INSTMEASPOS place;
         if (h->kind != ClefHandleKind() || !ClefHandlePlace(*h, place) || place.measureClef)
             continue;
@@ -247,7 +247,7 @@ void DeleteSelectedMidMeasureClefs() {
     if (!list)
         return;
     std::vector<std::tuple<int16_t, int16_t, int16_t, int16_t>> chosen; // list, index, staff, measure
-    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
+    for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h)) {
         INSTMEASPOS place;
         if (h->kind == ClefHandleKind() && ClefHandlePlace(*h, place) && !place.measureClef)
             chosen.emplace_back(h->keyHigh, h->keyLow, place.staff, place.measure);
@@ -281,7 +281,7 @@ bool DeleteMidMeasureClef(const SELECTIONS& handle) {
     list->DeselectAllHandles();
     if (SELECTIONS* own = list->MatchHandle(SelectionHandleKey{handle.keyHigh, handle.keyLow, handle.kind, -1}))
         own->selected = true;
-    if (StartEditTransaction(LibraryString::DeleteClefCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::DeleteClefCaption) == 0)
         return false;
     DeleteSelectedMidMeasureClefs();
     CollapseSingleEntryClefList(place.staff, place.measure);
@@ -323,8 +323,7 @@ bool ChangeHandleMeasureClef(const SELECTIONS& handle, uint16_t clef) {
     }
     const int32_t start = midMeasure ? kMidMeasureStart : 0;
     if (StartEditTransaction(clef == kAskForClef ? LibraryString::ChangeClefCaption
-                                                 : LibraryString::ChangeClefDirectCaption,
-                             false, 0, nullptr, nullptr) == 0)
+                                                 : LibraryString::ChangeClefDirectCaption) == 0)
         return false;
     const int16_t list = place.iuList != 0 ? place.iuList : static_cast<int16_t>(kScoreIUList);
     const ScvRegion region(list, place.staff, first, start, place.staff, last, kEndOfMeasure);
@@ -396,7 +395,7 @@ bool EditMidMeasureClef(const SELECTIONS& handle, uint16_t clef) {
                                                         StaffMeasureDuration(place.measure));
                 start = position > 0 ? position : 0;
             }
-            if (StartEditTransaction(LibraryString::ChangeClefDirectCaption, false, 0, nullptr, nullptr) == 0)
+            if (StartEditTransaction(LibraryString::ChangeClefDirectCaption) == 0)
                 return false;
             const ScvRegion region(static_cast<int16_t>(frame.iuList), place.staff, first, start, place.staff, last,
                                    kEndOfMeasure);
@@ -408,7 +407,7 @@ bool EditMidMeasureClef(const SELECTIONS& handle, uint16_t clef) {
             return true;
         }
     }
-    if (StartEditTransaction(LibraryString::ChangeClefDirectCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::ChangeClefDirectCaption) == 0)
         return false;
     SaveOtherInci(OtherTag::ClefList, static_cast<uint16_t>(handle.keyHigh), handle.keyLow, &entry);
     // A position changed in the dialog may leave the list out of order: it is sorted and folded as after a drag.

@@ -52,7 +52,7 @@ int16_t ClefOfMetatool(int16_t key) {
 // The staff-measure under the client point: its report index (kNoReport when none) copied into the frame.
 int32_t ClefFrameAt(POINT point, IMTRACKER& frame) {
     const int32_t last = LastHitIndex(point, false, false);
-    if (last < 0 || FindReportAtPoint(point, &frame, last, false, false, false, false) != last)
+    if (last < 0 || FindReportAtPoint(point, &frame, last) != last)
         return kNoReport;
     return last;
 }
@@ -64,7 +64,7 @@ bool ApplyClefMetatoolAtPoint(POINT point, int16_t clef) {
     if (report == kNoReport)
         return false;
     const auto staff = static_cast<int16_t>(frame.staff);
-    if (StartEditTransaction(LibraryString::ClefMetatoolCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::ClefMetatoolCaption) == 0)
         return false;
     SCVMUSICPOINT music{};
     int32_t start = 0;
@@ -86,7 +86,7 @@ bool ApplyClefMetatoolAtPoint(POINT point, int16_t clef) {
 // A clef metatool key with measures selected: their clef changes, one undo step.
 bool ApplyClefMetatoolToRegion(int16_t clef) {
     const SCVREGION region = GetCurrentRegion(false);
-    if (StartEditTransaction(LibraryString::ClefMetatoolCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::ClefMetatoolCaption) == 0)
         return false;
     int displayMode = kClefNormal;
     int16_t percent = GetClefChangePercent();

@@ -34,7 +34,7 @@ void ScvDragger::DrawCleanCopy(int32_t playMode) {
         return;
     g.SetOrigin(table.drawOriginX, table.drawOriginY);
     g.SetPageHeight(table.drawPageHeight);
-    table.displayList.PlayDisplayList(zoom, playMode, false, 0, true);
+    table.displayList.PlayDisplayList(zoom, playMode, {.drawPaper = true});
     g.EndDrawing();
 }
 

@@ -168,7 +168,7 @@ const PluginRegionCommand* FindPluginCommand(int command) {
 
 // The plug-in's command inside its own undo step; the harmonizer keeps the selection and lays out what it wrote.
 void RunPluginRegionCommand(const PluginRegionCommand& p) {
-    if (StartEditTransaction(p.caption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(p.caption) == 0)
         return;
     const SCVREGION kept = GetCurrentRegion(false);
     InvokeInternalPlugin(p.kind, p.menuCommand, 1, nullptr);
@@ -193,7 +193,7 @@ void SelectMeasureSpan(const SCVREGION& region, int16_t first, int16_t last) {
 // The rests within the region go, its measures become the span they covered; one undo step.
 bool BreakMultimeasureRestsInRegion() {
     SCVREGION region;
-    if (StartEditTransaction(LibraryString::BreakMultimeasureRestCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::BreakMultimeasureRestCaption) == 0)
         return false;
     int16_t first = -1, last = -1;
     if (!UsableRegion(region) || !DeleteMultimeasureRests(region.start.meas, region.end.meas, first, last)) {
@@ -211,7 +211,7 @@ bool CreateMultimeasureRestsInRegion() {
     SCVREGION region;
     if (!UsableRegion(region))
         return true;
-    if (StartEditTransaction(LibraryString::CreateMultimeasureRestCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::CreateMultimeasureRestCaption) == 0)
         return false;
     int16_t last = region.end.meas;
     for (int16_t m = static_cast<int16_t>(region.start.meas - 1); MultimeasureRest::Next(m) && m <= last;) {
@@ -495,7 +495,7 @@ bool EditSelectTool::OnMenuCommand(TM_MENU_DATA* record) {
         // The multimeasure-rest edit has no body: its undo step opens and closes empty.
         SCVREGION region;
         if (UsableRegion(region) && MultimeasureRestStartsAt(region.start.meas) &&
-            StartEditTransaction(LibraryString::EditMultimeasureRestCaption, false, 0, nullptr, nullptr) != 0)
+            StartEditTransaction(LibraryString::EditMultimeasureRestCaption) != 0)
             EndEditTransaction(false, true);
         return true;
     }

@@ -167,7 +167,7 @@ void PaintAnnotationPreview(FontAnnotationEditor& e, HWND window) {
                     right = g.DeviceToMVPUXf(static_cast<float>(w - ox));
         const float top = g.DeviceToMVPUYf(static_cast<float>(oy)),
                     bottom = -g.DeviceToMVPUYf(static_cast<float>(h - oy));
-        c.SetPenAndRealize(kAnnotationPenStyle, kAnnotationHairline, 0, 0, 0);
+        c.SetSolidPenAndRealize(kAnnotationPenStyle, kAnnotationHairline);
         const bool colorBefore = GetColorDisplay();
         const COLORREF drawColorBefore = GetDrawColor();
         SetColorDisplay(true);

@@ -115,7 +115,7 @@ GraphicID IdOfSelectedGraphic(const GraphicsToolState::Selected& s) {
 // whether it was stored.
 bool StoreSelectedRecord(const GraphicsToolState::Selected& s, const GraphicRecord& record) {
     if (XGraphic* cached = GetDocumentGraphicGroup().Find(IdOfSelectedGraphic(s), s.key1)) {
-        cached->UpdateRecord(record, nullptr, false, nullptr, true, 0);
+        cached->UpdateRecordAndSave(record);
         return true;
     }
     return SaveGraphicRecord(s.tag, s.firstKey, s.secondKey, static_cast<uint16_t>(s.incident), record) >= 0;
@@ -207,7 +207,7 @@ bool GraphicsToolState::SetCursor(POINT point) {
 void GraphicsToolState::BeginEdit(int32_t caption) {
     if (editOpen)
         return;
-    StartEditTransaction(caption, false, 0, nullptr, nullptr);
+    StartEditTransaction(caption);
     editOpen = true;
     changed = false;
 }
@@ -537,7 +537,7 @@ bool GraphicsToolState::PlaceChosenGraphic() {
         GraphicRecord record = graphic->Record();
         record.alignFlags = toMeasure ? 0 : kNewPageGraphicAlign;
         record.left = record.bottom = 0;
-        graphic->UpdateRecord(record, nullptr, false, nullptr, true, 0);
+        graphic->UpdateRecordAndSave(record);
         changed = true;
         placed = GetDocumentGraphicGroup().AddToCache(std::move(graphic));
     }

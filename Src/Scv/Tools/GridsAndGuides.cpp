@@ -378,7 +378,7 @@ void SetGuidesChanged(GridsAndGuides& gg, int kind) {
 // object copied into the document's options; the guides drawn again.
 template <class Change> void GuideStep(int32_t caption, Change change) {
     SaveDocumentOptions();
-    StartEditTransaction(caption, false, 0, nullptr, nullptr);
+    StartEditTransaction(caption);
     if (change()) {
         gridsAndGuides.StoreInDocument(GetDocOptions());
         SaveDocumentOptions();

@@ -68,7 +68,7 @@ bool RedrawInPlace(int16_t measure, const std::vector<int16_t>& staves, LPARAM f
     tool.SendBeginViewUpdate(kInPlaceViewUpdate);
     tool.SendBeginRedraw();
     if (updater.BeginCapture()) {
-        list.PlayDisplayList(updater.GetZoom(), PlayMode::OnlySelected, false, 0, false);
+        list.PlayDisplayList(updater.GetZoom(), PlayMode::OnlySelected);
         updater.EndCapture();
     }
     list.RemoveSelectedObjects();

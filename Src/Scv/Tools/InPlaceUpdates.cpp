@@ -81,7 +81,7 @@ bool ScvEditor::BeginDrawing() {
 
 void ScvEditor::PlayPage(int32_t playMode) {
     PaintViewPaper(*copy);
-    GetCurrentReportTable().displayList.PlayDisplayList(zoom, playMode, false, 0, true);
+    GetCurrentReportTable().displayList.PlayDisplayList(zoom, playMode, {.drawPaper = true});
     PaintViewOverlays(*copy);
 }
 

@@ -345,7 +345,7 @@ bool RunKeySignatureDialog(HWND parent, uint16_t& key, int16_t* first, int16_t* 
         KeySigTranspositionControls(*option, data.radio, data.combo20, data.combo22);
     }
     data.option = KeySigTranspositionOption(data.radio, data.combo20, data.combo22);
-    StartEditTransaction(LibraryString::KeySignatureCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::KeySignatureCaption);
     const bool ok =
         RunModalDialog(KeySigDialog::kTemplate, KeySigDialogCallback, parent, &data, ResourceLibraryHandle) == IDOK;
     EndEditTransaction(false, true);

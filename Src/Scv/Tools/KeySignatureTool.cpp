@@ -124,7 +124,7 @@ void FinishKeyChange() {
 // The staff-measure under the client point; false when none.
 bool KeySigMeasureAt(POINT point, int16_t& staff, int16_t& measure) {
     IMTRACKER frame;
-    if (FindReportAtPoint(point, &frame, 0, false, false, false, false) < 0 || frame.measure <= 0)
+    if (FindReportAtPoint(point, &frame, 0) < 0 || frame.measure <= 0)
         return false;
     staff = static_cast<int16_t>(frame.staff);
     measure = frame.measure;
@@ -169,7 +169,7 @@ void ApplyKeySignature(uint16_t key, int16_t first, int16_t last, bool transpose
             for (int layer = 0; layer < kLayerCount; ++layer) {
                 TGRAF graph;
                 if (graph.LoadLayer(s, m, layer) && graph.GetEntryCount() > 0)
-                    graph.SaveFrame(s, m, layer, nullptr, 0, false, false, 0);
+                    graph.SaveFrame(s, m, layer);
             }
     }
     // A new key next to a different one changes the room the measures at that boundary need.
@@ -195,7 +195,7 @@ int16_t LastMeasureOfKey(int16_t staff, int16_t first) {
 bool AskAndApplyKey(uint16_t key, int16_t first, int16_t last, int16_t staff) {
     int option = 0;
     bool transposeLater = false, simplify = true;
-    if (StartEditTransaction(LibraryString::KeySignatureCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::KeySignatureCaption) == 0)
         return false;
     if (!RunKeySignatureDialog(KeySigOwner(), key, &first, &last, &option, &transposeLater, &simplify, false)) {
         EndEditTransaction(false, true);
@@ -229,7 +229,7 @@ bool EditKeySigAt(int16_t staff, int16_t measure, int16_t metatoolKey) {
             fromMetatool = true;
         }
     }
-    if (StartEditTransaction(LibraryString::KeySignatureCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::KeySignatureCaption) == 0)
         return false;
     if (!fromMetatool &&
         !RunKeySignatureDialog(KeySigOwner(), key, &first, &last, &option, &transposeLater, &simplify, false)) {
@@ -272,7 +272,7 @@ bool DoKeySigContextCommand(int32_t command, int16_t staff, int16_t measure) {
         if (StaffHasOwnKey(s, first))
             target = s;
     }
-    if (StartEditTransaction(LibraryString::KeySignatureCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::KeySignatureCaption) == 0)
         return false;
     ApplyKeySignature(kQuickKeys[command - kCmdKeySignatureCMajor], first, last, false, true, 0, target, true);
     FinishKeyChange();

@@ -370,9 +370,7 @@ KeyflowTake::Score TakeScore() {
     };
     // Following the take, the view keeps the measure being recorded in sight.
     if (GetKeyflowOptions().followTake)
-        score.measureStarted = [](int16_t measure) {
-            LocateMeasureReport(state.staff, measure, LocateMode::Measure, nullptr, true, false, -1);
-        };
+        score.measureStarted = [](int16_t measure) { LocateMeasureReport(state.staff, measure, LocateMode::Measure); };
     // The click source is heard: each beat's click goes to the driver's click queue (played along, the playback
     // clicks as the recording's click settings ask).
     if (GetKeyflowBeatSource(GetKeyflowOptions()) == BeatSourceKind::kClick && !GetKeyflowOptions().playWhileRecording)
@@ -426,7 +424,7 @@ bool BeginTake(HWND window) {
         ScvSetSyncOptions(&sync);
     }
     ScvAllocMIDI(PlayerQueue::kClicks, kClickQueueEntries);
-    if (StartEditTransaction(LibraryString::KeyflowTakeCaption, false, 0, nullptr, nullptr) == 0) {
+    if (StartEditTransaction(LibraryString::KeyflowTakeCaption) == 0) {
         StopMidiListening(false);
         return false;
     }
@@ -728,7 +726,7 @@ bool KeyflowTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
     if (!record || GetKeyflowOptions().standby || state.busy)
         return true;
     IMTRACKER frame;
-    const int32_t index = FindReportAtPoint(POINT{record->x, record->y}, &frame, 0, false, false, false, false);
+    const int32_t index = FindReportAtPoint(POINT{record->x, record->y}, &frame, 0);
     if (index < 0 || frame.staff == 0 || frame.measure <= 0)
         return true;
     // The lower staff of a split take is the next staff drawn at the same measure.

@@ -27,7 +27,7 @@ void SyncFirstMeasureBarline() {
 void ToggleLeftBarlineFollowsMeasure() {
     // The undo step's snapshot holds the values before the change.
     SaveDocumentOptions();
-    if (StartEditTransaction(LibraryString::LeftBarlineOptionCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::LeftBarlineOptionCaption) == 0)
         return;
     DOCOPTIONBLOCK& o = GetDocOptions();
     const bool follows = !o.leftBarlineFollowsMeasure;

@@ -118,7 +118,7 @@ void ReadRange(HWND dialog, DialogState& state, bool reload) {
 }
 
 void InitDialog(HWND dialog, DialogState& state) {
-    StartEditTransaction(LibraryString::MeasureAttributesCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::MeasureAttributesCaption);
     SetDlgItemVisible(dialog, Item::Spin, state.single);
     SetDlgItemVisible(dialog, Item::ToLabel, !state.single);
     SetDlgItemVisible(dialog, Item::Last, !state.single);

@@ -69,7 +69,7 @@ bool TrackMeasureCursor(POINT point, SelectionHandleList* handles, bool checkIte
     ClearCurrentIMTReport();
     int direction = FrameSide::Inside;
     IMTRACKER frame;
-    const int32_t index = FindIMTReportAtPoint(point, 0, 0, false, &direction, &frame, withBeatStaff, false);
+    const int32_t index = FindIMTReportAtPoint(point, &direction, &frame, {.withBeatStaff = withBeatStaff});
     int16_t code = FrameSide::Inside;
     if (index >= 0) {
         SetCurrentIMTReport(index);

@@ -125,7 +125,7 @@ template <class Change> bool ChangeRegionNumbers(int32_t caption, Change change)
     if (IsCurrentRegionEmpty())
         return false;
     const SCVREGION region = GetCurrentRegion(false);
-    if (StartEditTransaction(caption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(caption) == 0)
         return false;
     bool any = false;
     for (int16_t staff : RegionStaves(region))
@@ -302,7 +302,7 @@ template <class Edit> bool EditSelectedNumberRecords(Edit edit) {
     SelectionHandleList* list = GetHandleList();
     bool any = false;
     if (list)
-        for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+        for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h))
             if (IsMeasureNumberHandle(*h))
                 any |= EditRecord(h->keys[0], h->keyLow, h->keys[1], h->keys[2], edit);
     return any;
@@ -321,7 +321,7 @@ bool NumberDragStep(HWND, POINT&, POINT, int32_t dx, int32_t dy, int32_t mvpuDx,
     const bool moved = MoveMeasureNumbers(mvpuDx, mvpuDy);
     if (moved) {
         if (SelectionHandleList* list = GetHandleList())
-            for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+            for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h))
                 if (IsMeasureNumberHandle(*h))
                     h->Offset(dx, dy);
         RedrawMeasureHandles();
@@ -409,7 +409,7 @@ void BuildMeasureHandles() {
         const SELECTIONS& was = saved[i];
         if (!was.visible || !was.selected || !IsMeasureNumberHandle(was))
             continue;
-        for (SELECTIONS* h = list->NextHandle(nullptr, false, true); h; h = list->NextHandle(h, false, true))
+        for (SELECTIONS* h = list->NextVisibleHandle(nullptr); h; h = list->NextVisibleHandle(h))
             if (IsMeasureNumberHandle(*h) && h->keyLow == was.keyLow && h->keys[0] == was.keys[0] &&
                 h->keys[1] == was.keys[1] && h->keys[2] == was.keys[2])
                 h->selected = true;
@@ -443,7 +443,7 @@ int16_t HandleLastMeasure(const SELECTIONS& handle) {
 
 SELECTIONS* FirstSelectedHandle() {
     SelectionHandleList* list = GetHandleList();
-    return list ? list->NextHandle(nullptr, true, true) : nullptr;
+    return list ? list->NextSelectedHandle(nullptr) : nullptr;
 }
 
 void SelectHandlesByClick(TM_MOUSECLICK_DATA& record) {
@@ -451,9 +451,9 @@ void SelectHandlesByClick(TM_MOUSECLICK_DATA& record) {
     SelectionHandleList* list = GetHandleList();
     if (record.doubleClick) {
         IMTRACKER frame;
-        if (FindReportAtPoint(click, &frame, 0, false, false, false, false) >= 0 && list) {
+        if (FindReportAtPoint(click, &frame, 0) >= 0 && list) {
             SELECTIONS* found = nullptr;
-            for (SELECTIONS* h = list->NextHandle(nullptr, false, true); h; h = list->NextHandle(h, false, true))
+            for (SELECTIONS* h = list->NextVisibleHandle(nullptr); h; h = list->NextVisibleHandle(h))
                 if (IsWidthHandle(*h) && h->keyLow <= frame.measure && frame.measure <= HandleLastMeasure(*h))
                     found = h;
             if (found)
@@ -475,14 +475,14 @@ void SelectHandlesByClick(TM_MOUSECLICK_DATA& record) {
     // The selected handle nearest the click decides which class stays selected.
     const SELECTIONS* nearest = nullptr;
     double best = 0;
-    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
+    for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h)) {
         const double d = std::hypot(double(h->x + origin.x - click.x), double(h->y + origin.y - click.y));
         if (!nearest || d < best)
             nearest = h, best = d;
     }
     if (nearest) {
         const int kept = HandleClass(*nearest);
-        for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+        for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h))
             if (HandleClass(*h) != kept)
                 h->selected = false;
     }
@@ -496,7 +496,7 @@ void SelectBarlineHandlesInRegion() {
     if (!list || IsCurrentRegionEmpty())
         return;
     const SCVREGION region = GetCurrentRegion(false);
-    for (SELECTIONS* h = list->NextHandle(nullptr, false, true); h; h = list->NextHandle(h, false, true))
+    for (SELECTIONS* h = list->NextVisibleHandle(nullptr); h; h = list->NextVisibleHandle(h))
         if (IsWidthHandle(*h) && !h->selected && h->keyLow >= region.start.meas && h->keyLow <= region.end.meas)
             h->selected = true;
     RedrawMeasureHandles();
@@ -535,7 +535,7 @@ bool EditSelectedMeasureAttributes() {
     SelectionHandleList* list = GetHandleList();
     SELECTIONS* first = nullptr;
     if (list)
-        for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h && !first; h = list->NextHandle(h, true, true))
+        for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h && !first; h = list->NextSelectedHandle(h))
             if (IsWidthHandle(*h))
                 first = h;
     if (first) {
@@ -557,7 +557,7 @@ void DragBarlineHandles(TM_MOUSECLICK_DATA& record, SELECTIONS& handle) {
 
 bool TrackBarlineDrag(POINT start) {
     DragState state;
-    StartEditTransaction(LibraryString::MeasureWidthCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::MeasureWidthCaption);
     TrackMouseDrag(MeasureToolView(), start, BarlineDragStep, &state, TrackAxis::Always);
     CloseMeasureEdit(state.changed);
     return state.changed;
@@ -625,7 +625,7 @@ void DragExtraSpaceHandles(TM_MOUSECLICK_DATA& record, SELECTIONS& handle) {
     PickHandle(handle, record.shift);
     DragState state;
     state.front = handle.subKey == Kind::FrontSpace;
-    StartEditTransaction(LibraryString::ExtraSpaceCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ExtraSpaceCaption);
     TrackMouseDrag(MeasureToolView(), POINT{record.x, record.y}, ExtraSpaceDragStep, &state, TrackAxis::Always);
     CloseMeasureEdit(state.changed);
     if (state.changed)
@@ -639,7 +639,7 @@ bool MoveExtraSpaceHandles(int32_t deviceDX, bool front) {
     const POINT origin = GetCurrentReportTable().DrawOrigin();
     const int32_t w = GetHandleSizeX();
     bool changed = false;
-    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
+    for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h)) {
         if (h->kind != Kind::Barline || h->subKey != (front ? Kind::FrontSpace : Kind::BackSpace))
             continue;
         IMTRACKER frame;
@@ -682,7 +682,7 @@ void NudgeSelectedHandles(int32_t key) {
     const int32_t dx = direction * (distance < 0 ? -1 : 1) * std::max<int32_t>(pixels, 1);
     // The nudge in MVPU for the numbers: at least one, page y upward.
     const int32_t units = std::max<int32_t>(std::abs(mvpu), 1) * direction * (distance < 0 ? -1 : 1);
-    StartEditTransaction(LibraryString::NudgeMeasureHandlesCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::NudgeMeasureHandlesCaption);
     const bool numbers = MoveMeasureNumbers(vertical ? 0 : units, vertical ? -units : 0);
     const bool widths = !vertical && ResizeMeasureWidths(dx);
     // Both sides' extra spaces move, whether or not the first one did.
@@ -745,7 +745,7 @@ bool SetMeasureNumberVisibility(int command) {
 
 bool ShowMeasureNumberAtClick(const TM_MOUSECLICK_DATA& record) {
     IMTRACKER frame;
-    if (FindReportAtPoint(POINT{record.x, record.y}, &frame, 0, false, false, false, false) < 0)
+    if (FindReportAtPoint(POINT{record.x, record.y}, &frame, 0) < 0)
         return false;
     std::vector<int16_t> staves;
     if (record.shift) {
@@ -758,7 +758,7 @@ bool ShowMeasureNumberAtClick(const TM_MOUSECLICK_DATA& record) {
     } else {
         staves.push_back(static_cast<int16_t>(frame.staff));
     }
-    if (StartEditTransaction(LibraryString::ShowMeasureNumbersCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::ShowMeasureNumbersCaption) == 0)
         return false;
     bool any = false;
     for (int16_t staff : staves)
@@ -785,7 +785,7 @@ bool MoveMeasureNumbers(int32_t dx, int32_t dy) {
 void DragMeasureNumbers(TM_MOUSECLICK_DATA& record, SELECTIONS& handle) {
     PickHandle(handle, record.shift);
     NumberDrag state;
-    StartEditTransaction(LibraryString::MoveMeasureNumbersCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::MoveMeasureNumbersCaption);
     TrackMouseDrag(MeasureToolView(), POINT{record.x, record.y}, NumberDragStep, &state, TrackAxis::WithShift);
     CloseMeasureEdit(state.changed);
     if (state.changed)
@@ -797,7 +797,7 @@ SELECTIONS* MeasureNumberHandleOfReport(const Report_Object* report) {
     SelectionHandleList* list = GetHandleList();
     if (!number || !list)
         return nullptr;
-    for (SELECTIONS* h = list->NextHandle(nullptr, false, true); h; h = list->NextHandle(h, false, true))
+    for (SELECTIONS* h = list->NextVisibleHandle(nullptr); h; h = list->NextVisibleHandle(h))
         if (IsMeasureNumberHandle(*h) && h->keyLow == number->measure && h->keys[0] == number->staff &&
             h->keys[1] == number->region && h->keys[2] == number->numberKind)
             return h;
@@ -818,8 +818,7 @@ bool SelectMeasureNumberOfReport(const Report_Object* report) {
 }
 
 bool DragSelectedMeasureNumbersBy(int32_t dx, int32_t dy) {
-    if ((dx == 0 && dy == 0) ||
-        StartEditTransaction(LibraryString::MoveMeasureNumbersCaption, false, 0, nullptr, nullptr) == 0)
+    if ((dx == 0 && dy == 0) || StartEditTransaction(LibraryString::MoveMeasureNumbersCaption) == 0)
         return false;
     const bool moved = MoveMeasureNumbers(dx, dy);
     CloseMeasureEdit(moved);
@@ -829,7 +828,7 @@ bool DragSelectedMeasureNumbersBy(int32_t dx, int32_t dy) {
 }
 
 bool HideSelectedMeasureNumbers() {
-    if (StartEditTransaction(LibraryString::HideMeasureNumbersCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::HideMeasureNumbersCaption) == 0)
         return false;
     const bool any = EditSelectedNumberRecords([](MeasNumbIndivPos& r) {
         r.flags = static_cast<uint16_t>((r.flags & ~MeasNumbIndivPos::kShown) | MeasNumbIndivPos::kHidden);
@@ -841,7 +840,7 @@ bool HideSelectedMeasureNumbers() {
 }
 
 bool ResetSelectedMeasureNumbers() {
-    if (StartEditTransaction(LibraryString::ResetMeasureNumbersCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::ResetMeasureNumbersCaption) == 0)
         return false;
     const bool any = EditSelectedNumberRecords([](MeasNumbIndivPos& r) {
         r.xOffset = r.yOffset = r.secondXOffset = 0;
@@ -865,7 +864,7 @@ bool SetSelectedMeasureNumberVisibility(int command) {
         return HideSelectedMeasureNumbers();
     if (command != 35419 && command != 54008)
         return false;
-    if (StartEditTransaction(LibraryString::ShowMeasureNumbersCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::ShowMeasureNumbersCaption) == 0)
         return false;
     const bool any = EditSelectedNumberRecords([command](MeasNumbIndivPos& r) {
         r.flags &= static_cast<uint16_t>(~(MeasNumbIndivPos::kHidden | MeasNumbIndivPos::kShown));

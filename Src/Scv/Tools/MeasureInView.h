@@ -20,5 +20,16 @@ inline constexpr int NextReport = 4;
 // than -1 makes modes 3 and 4 skip reports whose special-staff value differs.
 int32_t LocateMeasureReport(int16_t staff, int16_t measure, int mode, const RECT* margins, bool redraw,
                             bool forceScroll, int32_t specialFilter);
+// The rest of that search; the defaults: the usual margins, redrawn, scrolled only when needed, no filter.
+struct LocateOptions {
+    const RECT* margins = nullptr;
+    bool redraw = true;
+    bool forceScroll = false;
+    int32_t specialFilter = -1;
+};
+inline int32_t LocateMeasureReport(int16_t staff, int16_t measure, int mode, const LocateOptions& options = {}) {
+    return LocateMeasureReport(staff, measure, mode, options.margins, options.redraw, options.forceScroll,
+                               options.specialFilter);
+}
 // Scrolls the view so that the report's frame lies inside the client area less the margins; whether it scrolled.
 bool ScrollReportIntoView(int32_t index, const RECT* margins);

@@ -160,7 +160,7 @@ bool EditMeasureNumberRegionOfSelection(HWND parent, bool timeForm) {
             timeForm ? RunMeasNumbTimeDialog(region, parent) : RunMeasNumbStyleDialog(region, parent);
         if (!confirmed)
             return false;
-        if (StartEditTransaction(LibraryString::MeasureNumberStyleCaption, false, 0, nullptr, nullptr) == 0)
+        if (StartEditTransaction(LibraryString::MeasureNumberStyleCaption) == 0)
             return false;
         regions.SetRegion(i, region);
         regions.Save();

@@ -267,7 +267,7 @@ struct RegionsData {
     }
     bool Read(HWND) {
         Store();
-        StartEditTransaction(LibraryString::MeasureNumberRegionsCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::MeasureNumberRegionsCaption);
         list.Save();
         EndEditTransaction(false, true);
         UpdateScoreViews(ViewUpdateHint::Full);

@@ -46,14 +46,15 @@ RECT PixelAt(POINT p) {
 // The highlight taken off, its rectangles kept for the next drawing to repaint with it.
 void TakeHighlightOff(const SCVREGION& region, UpdateRectList& erased) {
     if (region.start.meas != 0)
-        DrawRegionFrames(region, RegionFrameType::EraseHighlight, RegionFrameTarget(), false, false, false, &erased);
+        DrawRegionFrames(region, RegionFrameType::EraseHighlight, RegionFrameTarget(), {.extra = &erased});
 }
 
 void ShowHighlight(const SCVREGION& region, UpdateRectList& erased) {
     if (region.start.meas != 0)
-        DrawRegionFrames(region, RegionFrameType::Highlight, RegionFrameTarget(), false, false, true, &erased);
+        DrawRegionFrames(region, RegionFrameType::Highlight, RegionFrameTarget(), {.finish = true, .extra = &erased});
     else
-        DrawRegionFrames(region, RegionFrameType::EraseHighlight, RegionFrameTarget(), false, false, true, &erased);
+        DrawRegionFrames(region, RegionFrameType::EraseHighlight, RegionFrameTarget(),
+                         {.finish = true, .extra = &erased});
 }
 
 void SetAnchorsUndecided(SCVREGION& region) {
@@ -70,7 +71,7 @@ int16_t SlotInList(int16_t list, const IMTRACKER& frame) {
 // The last staff-measure report under the point.
 bool FrameAtPoint(POINT point, IMTRACKER& out) {
     const int32_t last = LastHitIndex(point, false, false);
-    return last >= 0 && FindReportAtPoint(point, &out, last, false, false, false, false) == last;
+    return last >= 0 && FindReportAtPoint(point, &out, last) == last;
 }
 
 bool SpansWholeDocument(const SCVREGION& r) {
@@ -311,7 +312,7 @@ bool ExtendCurrentRegionByKey(const TM_KEYDOWN_DATA& key) {
     const int16_t slot = region.verticalAnchor == kAnchorStart ? region.start.iuSlot : region.end.iuSlot;
     const int16_t staff = SlotToInst(static_cast<uint16_t>(region.start.iuList), slot, -1);
     if (staff > 0)
-        LocateMeasureReport(staff, edge.meas, LocateMode::Measure, nullptr, false, false, -1);
+        LocateMeasureReport(staff, edge.meas, LocateMode::Measure, {.redraw = false});
     return true;
 }
 
@@ -371,8 +372,7 @@ namespace {
 // The outline of the region shifted by the offset (drawing it again takes it away).
 void DrawOutline(HDC dc, const SCVREGION& region, int32_t dx, int32_t dy) {
     if (dc && region.start.meas != 0)
-        DrawRegionFrames(region, RegionFrameType::Moving, RegionFrameTarget{dc, nullptr, dx, dy}, false, false, false,
-                         nullptr);
+        DrawRegionFrames(region, RegionFrameType::Moving, RegionFrameTarget{dc, nullptr, dx, dy});
 }
 
 } // namespace
@@ -464,7 +464,7 @@ bool SelectMeasuresAtPoint(SCVREGION& region, POINT click, bool shift, bool ctrl
             return false;
         }
         IMTRACKER beside;
-        const bool nearStaff = FindReportAtPoint(click, &beside, 0, true, false, false, false) >= 0;
+        const bool nearStaff = FindReportAtPoint(click, &beside, 0, {.ignoreX = true}) >= 0;
         MeasDragSelector band(SelectionView(), click);
         band.Track(click, TrackAxis::Free);
         RECT r = band.rect;

@@ -73,7 +73,7 @@ std::vector<int16_t> BarlineMeasures(int16_t first, int16_t last) {
 }
 
 bool ApplyBarline(int command, const std::vector<int16_t>& measures) {
-    if (StartEditTransaction(LibraryString::BarlineCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::BarlineCaption) == 0)
         return false;
     bool any = false;
     for (int16_t m : measures)
@@ -90,7 +90,7 @@ bool ApplyBarline(int command, const std::vector<int16_t>& measures) {
 std::vector<int16_t> SelectedBarlineMeasures() {
     std::vector<int16_t> measures;
     if (SelectionHandleList* list = GetHandleList())
-        for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+        for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h))
             if (IsBarlineHandle(*h))
                 measures.push_back(HandleLastMeasure(*h));
     return measures;
@@ -101,7 +101,7 @@ bool AppendMeasures(int16_t count) {
     if (count <= 0)
         return false;
     const int16_t first = static_cast<int16_t>(MSPEC::CountMeasures() + 1);
-    if (StartEditTransaction(LibraryString::InsertMeasuresCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::InsertMeasuresCaption) == 0)
         return false;
     if (!InsertMeasures(count, first, true)) {
         CancelEditTransaction();
@@ -159,8 +159,7 @@ int ShowSubMenu(HWND owner, POINT point, int subMenu) {
 
 // The staff-measure at the client point, else the first one of the measure.
 bool StaffMeasureAtPoint(POINT point, int16_t measure, IMTRACKER& frame) {
-    return FindReportAtPoint(point, &frame, 0, false, false, false, false) >= 0 ||
-           FindFirstReportOfMeasure(measure, &frame) >= 0;
+    return FindReportAtPoint(point, &frame, 0) >= 0 || FindFirstReportOfMeasure(measure, &frame) >= 0;
 }
 
 // The staff-measure at the client point (else the first one of the measure) handed to the key- or time-signature
@@ -282,7 +281,7 @@ int16_t SelectedMeasure() {
 
 bool AnyMeasureNumberSelected() {
     if (SelectionHandleList* list = GetHandleList())
-        for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+        for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h))
             if (IsMeasureNumberHandle(*h))
                 return true;
     return false;

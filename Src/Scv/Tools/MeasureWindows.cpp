@@ -326,7 +326,7 @@ void DragBeat(HWND window, size_t index, int32_t startX, bool shift) {
     int32_t last = startX;
     bool moved = false;
     SetCapture(window);
-    StartEditTransaction(LibraryString::BeatChartCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::BeatChartCaption);
     while (GetMessageW(&message, nullptr, 0, 0)) {
         if (message.message == WM_LBUTTONUP)
             break;
@@ -380,18 +380,20 @@ void AddBeat(int32_t x) {
                           static_cast<int16_t>((before.start + after.start) / 2), after.start, 0, 0};
     if (added.position == before.position)
         return;
-    StartEditTransaction(LibraryString::AddBeatCaption, false, 0, nullptr, nullptr);
-    InsertBeatChartColumn(beat.measure, added);
-    EndEditTransaction(true, true);
+    {
+        KeptEdit edit(LibraryString::AddBeatCaption);
+        InsertBeatChartColumn(beat.measure, added);
+    }
     BeatChartChanged();
 }
 
 void DeleteSelectedBeat() {
     for (const BeatPair& b : beat.beats)
         if (b.selected) {
-            StartEditTransaction(LibraryString::DeleteBeatCaption, false, 0, nullptr, nullptr);
-            RemoveBeatChartColumn(beat.measure, b.column);
-            EndEditTransaction(true, true);
+            {
+                KeptEdit edit(LibraryString::DeleteBeatCaption);
+                RemoveBeatChartColumn(beat.measure, b.column);
+            }
             BeatChartChanged();
             return;
         }
@@ -517,7 +519,7 @@ bool OpenSplitWindow(HWND scoreView, int16_t measure) {
         split = SplitWindowState{};
         return false;
     }
-    split.transaction = StartEditTransaction(LibraryString::SplitPointsCaption, false, 0, nullptr, nullptr) != 0;
+    split.transaction = StartEditTransaction(LibraryString::SplitPointsCaption) != 0;
     LoadSplitHandles();
     split.previousCapture = SetCapture(split.window);
     SetFocus(split.window);
@@ -548,9 +550,8 @@ bool OpenBeatWindow(HWND scoreView, int16_t measure) {
     CloseBeatWindow();
     RegisterMeasureWindowClasses(nullptr);
     if (!BeatChartExists(measure)) {
-        StartEditTransaction(LibraryString::CreateBeatChartCaption, false, 0, nullptr, nullptr);
+        KeptEdit edit(LibraryString::CreateBeatChartCaption);
         BuildBeatChartFromTimeSig(measure, spec.measpace, spec.GetTimeSig());
-        EndEditTransaction(true, true);
     }
     beat.measure = measure;
     beat.width = frame.right - frame.left;

@@ -288,7 +288,7 @@ void EditSingleNote() {
     if (!list || toolState.view == kCmdMIDIToolContinuousData)
         return;
     SELECTIONS* note = nullptr;
-    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h && !note; h = list->NextHandle(h, true, true))
+    for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h && !note; h = list->NextSelectedHandle(h))
         if (h->kind == MidiHandleKind::kNote)
             note = h;
     if (!note)
@@ -308,7 +308,7 @@ void EditSingleNote() {
     values.noteName = Utf16ToUtf8(std::u16string_view(name));
     if (!RunSingleNoteDialog(values))
         return;
-    if (StartEditTransaction(LibraryString::MidiEditNoteCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::MidiEditNoteCaption) == 0)
         return;
     int32_t regionStart = 0;
     const SCVREGION region = MidiSelectedNotesRegion(*list, regionStart);
@@ -680,7 +680,7 @@ bool MIDITool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
         const POINT p{record->x, record->y};
         if (!region.IsEmpty() && PointInCurrentRegion(region, p)) {
             IMTRACKER frame;
-            OpenMidiWindow(FindReportAtPoint(p, &frame, 0, false, false, false, false));
+            OpenMidiWindow(FindReportAtPoint(p, &frame, 0));
             return true;
         }
     }

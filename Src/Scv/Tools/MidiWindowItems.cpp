@@ -408,7 +408,7 @@ void CollectMIDIWindowHandles(SelectionHandleList& list, const MidiWindowLine& l
             *lastMeasure = measure;
         GFHOLD holder;
         TGRAF graph;
-        if (layer < 0 || graph.LoadFrame(line.staff, measure, layer, false, &holder, false, false, nullptr) == 0)
+        if (layer < 0 || graph.LoadFrame(line.staff, measure, layer, {.holder = &holder}) == 0)
             continue;
         KeySigInfo key;
         key.LoadForMeasure(line.staff, measure);

@@ -209,7 +209,7 @@ void LoadSegmentsPreview(SegmentsState& s) {
     if (!segment.IsEmpty())
         LoadRunMusic(s.music.graph, s.staff, s.measure, segment);
     else
-        s.music.graph.LoadFrame(s.staff, s.measure, s.layer, false, nullptr, false, false, nullptr);
+        s.music.graph.LoadFrame(s.staff, s.measure, s.layer);
     LayOutPreviewMusic(s.music, s.preview);
 }
 

@@ -57,7 +57,7 @@ void FinishMirrorEdit(bool changed) {
 }
 
 bool StartMirrorEdit(int32_t caption) {
-    return StartEditTransaction(caption, false, 0, nullptr, nullptr) != 0;
+    return StartEditTransaction(caption) != 0;
 }
 
 } // namespace
@@ -257,7 +257,7 @@ bool MirrorTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
         return false;
     const POINT point{record->x, record->y};
     IMTRACKER frame;
-    const bool onMeasure = FindReportAtPoint(point, &frame, 0, false, false, false, false) >= 0 && frame.measure > 0;
+    const bool onMeasure = FindReportAtPoint(point, &frame, 0) >= 0 && frame.measure > 0;
     if (onMeasure && record->doubleClick && !record->ctrl) {
         EditMirrorMeasure(static_cast<int16_t>(frame.staff), frame.measure, record->shift);
     } else if (GetMirrorMode() == kCmdMirrorMirrorDraggedMeasures && !record->doubleClick) {

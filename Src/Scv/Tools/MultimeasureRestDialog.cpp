@@ -78,7 +78,7 @@ bool EditMultimeasureRestAt(int16_t measure, HWND parent) {
     // A measure width below one unit would give the rest no room at all.
     if (rest.measureWidth < 1)
         rest.measureWidth = 1;
-    if (StartEditTransaction(LibraryString::EditMultimeasureRestCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::EditMultimeasureRestCaption) == 0)
         return false;
     if (!rest.Save(measure)) {
         CancelEditTransaction();

@@ -83,8 +83,7 @@ SCVMUSICPOINT PointOf(const IMTRACKER& frame) {
 bool TakeSource(const IMTRACKER& frame, int layer) {
     Clear();
     TGRAF notes;
-    if (!notes.LoadFrame(static_cast<int16_t>(frame.staff), frame.measure, static_cast<int16_t>(layer), false, nullptr,
-                         false, false, nullptr))
+    if (!notes.LoadFrame(static_cast<int16_t>(frame.staff), frame.measure, static_cast<int16_t>(layer)))
         return false;
     MoverState& state = NoteMoverState();
     PutNoteHandles(state.handles, notes, [](const TENTRY&, int) { return false; });
@@ -134,7 +133,7 @@ bool RunMover(int mode, const SCVMUSICPOINT& destination) {
     SelectionHandleList* previous = GetHandleList();
     SetHandleList(&state.handles);
     bool done = false;
-    if (StartEditTransaction(LibraryString::MoveNotesCaption, false, 0, nullptr, nullptr) != 0) {
+    if (StartEditTransaction(LibraryString::MoveNotesCaption) != 0) {
         const bool changed = mode == NoteMoverMode::CrossStaff
                                  ? SetCrossStaffNotes(state.source, destination, state.layer)
                                  : MoveNotes(state.source, destination, mode, false, state.layer);
@@ -168,7 +167,7 @@ bool OnMouseDown(const TM_MOUSECLICK_DATA& record) {
         HighlightSelected(true);
         return true;
     }
-    if (HasSource() && CountSelected() > 0 && FindReportAtPoint(point, &frame, 0, false, false, false, false) >= 0)
+    if (HasSource() && CountSelected() > 0 && FindReportAtPoint(point, &frame, 0) >= 0)
         return RunMover(state.mode, PointOf(frame));
     Clear();
     return false;

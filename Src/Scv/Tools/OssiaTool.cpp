@@ -167,7 +167,7 @@ void AskToSelect(int16_t keyHigh, int16_t index, int16_t kind, int16_t key0) {
 bool MoveOssiasInOneStep(int32_t caption, int32_t dx, int32_t dy) {
     if ((dx == 0 && dy == 0) || !FirstSelectedOssiaHandle())
         return false;
-    if (StartEditTransaction(caption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(caption) == 0)
         return false;
     const bool moved = MoveSelectedOssias(dx, dy);
     AfterOssiaChange(EndEditTransaction(moved, true) && moved);
@@ -239,7 +239,7 @@ void DragOssiaHandle(SELECTIONS& handle, POINT point) {
 
 // The staff-measure nearest to a client point: an ossia is placed above or beside its staff.
 bool StaffMeasureAt(POINT point, IMTRACKER& frame) {
-    const int32_t index = FindIMTReportAtPoint(point, 0, 0, false, nullptr, &frame, false, false);
+    const int32_t index = FindIMTReportAtPoint(point, nullptr, &frame);
     return index >= 0 && frame.measure > 0 && frame.staff > 0;
 }
 
@@ -459,7 +459,7 @@ bool BuildOssiaHandles(bool draw) {
 
 SELECTIONS* FirstSelectedOssiaHandle() {
     SelectionHandleList* list = GetHandleList();
-    for (SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr; h; h = list->NextHandle(h, true, true))
+    for (SELECTIONS* h = list ? list->NextSelectedHandle(nullptr) : nullptr; h; h = list->NextSelectedHandle(h))
         if (IsOssiaHandle(*h))
             return h;
     return nullptr;
@@ -478,7 +478,7 @@ bool MoveSelectedOssias(int32_t dx, int32_t dy) {
     if (!list || (dx == 0 && dy == 0))
         return false;
     bool moved = false;
-    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
+    for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h)) {
         auto [mx, my] = DeviceMoveToReportUnits(dx, dy);
         if (h->kind == kMeasureOssiaHandleKind) {
             // A measure ossia's offsets are drawn at its system's scale.
@@ -522,12 +522,12 @@ bool DeleteOssia(const SELECTIONS& handle) {
     bool deleted = false;
     if (handle.kind == kMeasureOssiaHandleKind) {
         if (!MeasOssiaAssign{}.Load(handle.keyHigh, handle.keys[0], handle.keyLow) ||
-            StartEditTransaction(LibraryString::DeleteMeasureOssiaCaption, false, 0, nullptr, nullptr) == 0)
+            StartEditTransaction(LibraryString::DeleteMeasureOssiaCaption) == 0)
             return false;
         deleted = DeleteMeasOssiaAssign(handle.keyHigh, handle.keys[0], handle.keyLow);
     } else if (handle.kind == kPageOssiaHandleKind) {
         if (!PageOssiaAssignExists(handle.keyHigh, handle.keyLow) ||
-            StartEditTransaction(LibraryString::DeletePageOssiaCaption, false, 0, nullptr, nullptr) == 0)
+            StartEditTransaction(LibraryString::DeletePageOssiaCaption) == 0)
             return false;
         deleted = DeletePageOssiaAssign(handle.keyHigh, handle.keyLow);
     } else {
@@ -547,7 +547,7 @@ bool EditOssiaDefinition(bool measureAttached, int16_t measureOrPage, int16_t nu
     OssiaDefinition d;
     if (!LoadOssiaDefinition(number, d))
         return false;
-    if (StartEditTransaction(LibraryString::EditOssiaCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::EditOssiaCaption) == 0)
         return false;
     bool attached = measureAttached;
     const int16_t page = measureAttached ? int16_t{1} : measureOrPage;
@@ -567,7 +567,7 @@ bool EditMeasureOssia(int16_t staff, int16_t measure, int16_t index, bool positi
     if (!positionOnly)
         return EditOssiaDefinition(true, measure, assign.arbnum);
     if (!RunMeasureOssiaPositionDialog(OssiaOwner(), assign) ||
-        StartEditTransaction(LibraryString::EditOssiaCaption, false, 0, nullptr, nullptr) == 0)
+        StartEditTransaction(LibraryString::EditOssiaCaption) == 0)
         return false;
     const bool saved = SaveMeasOssiaAssign(assign, staff, measure, index, false) >= 0;
     return EndEditTransaction(saved, true) && saved;
@@ -580,7 +580,7 @@ bool EditPageOssia(int16_t page, int16_t index, bool positionOnly) {
     if (!positionOnly)
         return EditOssiaDefinition(false, page, assign.arbnum);
     if (!RunPageOssiaPositionDialog(OssiaOwner(), assign) ||
-        StartEditTransaction(LibraryString::EditPageOssiaCaption, false, 0, nullptr, nullptr) == 0)
+        StartEditTransaction(LibraryString::EditPageOssiaCaption) == 0)
         return false;
     const bool saved = SavePageOssiaAssign(assign, page, index, false) >= 0;
     return EndEditTransaction(saved, true) && saved;
@@ -610,7 +610,7 @@ bool CreateOssiaAtPoint(POINT point, bool creatingInPageView) {
     OssiaDefinition d = MakeNewOssia(staff, measure);
     const int32_t caption =
         creatingInPageView ? LibraryString::CreateOssiaCaption : LibraryString::CreateMeasureOssiaCaption;
-    if (StartEditTransaction(caption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(caption) == 0)
         return false;
     const int16_t page = frame.page > 0 ? frame.page : int16_t{1};
     bool attached = creatingInPageView ? ossiaTool.attachToMeasure : true;

@@ -426,7 +426,7 @@ bool EditStaffNamePositionOf(HWND parent, bool abbreviated, NamePos& position, i
 bool EditMeasureNumberPositionOfSelection(HWND parent) {
     const int16_t measure = IsCurrentRegionEmpty() ? int16_t{1} : GetCurrentRegion(false).start.meas;
     // Reading the regions may number them: that belongs to the same step, and goes when the dialog is cancelled.
-    if (StartEditTransaction(PositionCaption::MeasureNumbers, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(PositionCaption::MeasureNumbers) == 0)
         return false;
     MeasNumbRegionListEditor regions(measure, true);
     for (int i = 0; i < regions.Count(); ++i) {

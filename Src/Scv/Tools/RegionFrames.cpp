@@ -245,7 +245,7 @@ void DrawRegionFrames(const SCVREGION& region, int type, const RegionFrameTarget
 void DrawCurrentRegionFrames(int type, const RegionFrameTarget& target) {
     const SCVREGION region = GetCurrentRegion(false);
     if (region.start.meas != 0)
-        DrawRegionFrames(region, type, target, false, false, true, nullptr);
+        DrawRegionFrames(region, type, target, {.finish = true});
 }
 
 void EraseCurrentRegionHighlight() {
@@ -316,7 +316,8 @@ bool MusicPointAtPoint(POINT point, SCVMUSICPOINT& out, bool withBeatStaff) {
     IMTRACKER found;
     // The last staff-measure under the point.
     const int32_t last = LastHitIndex(point, withBeatStaff, true);
-    if (last < 0 || FindReportAtPoint(point, &found, last, false, false, withBeatStaff, true) != last)
+    if (last < 0 ||
+        FindReportAtPoint(point, &found, last, {.withBeatStaff = withBeatStaff, .withSpecial = true}) != last)
         return false;
     out = SCVMUSICPOINT{static_cast<int16_t>(found.iuList), found.slot, found.measure,
                         StaffMeasureXToPosition(found, point.x)};

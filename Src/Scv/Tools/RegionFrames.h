@@ -64,6 +64,17 @@ struct RegionFrameTarget {
 // with them. Nothing for a highlight while highlighting is off, or when no staff-measure of the region was drawn.
 void DrawRegionFrames(const SCVREGION& region, int type, const RegionFrameTarget& target, bool withBeatStaff,
                       bool withSpecial, bool finish, UpdateRectList* extra);
+// The rest of that call; by default no beat staff, no special staff, not finished, no extra rectangles.
+struct RegionFrameOptions {
+    bool withBeatStaff = false;
+    bool withSpecial = false;
+    bool finish = false;
+    UpdateRectList* extra = nullptr;
+};
+inline void DrawRegionFrames(const SCVREGION& region, int type, const RegionFrameTarget& target,
+                             const RegionFrameOptions& options = {}) {
+    DrawRegionFrames(region, type, target, options.withBeatStaff, options.withSpecial, options.finish, options.extra);
+}
 // The same on the current region; nothing for an empty one.
 void DrawCurrentRegionFrames(int type, const RegionFrameTarget& target);
 void EraseCurrentRegionHighlight();

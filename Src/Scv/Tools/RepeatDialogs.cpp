@@ -400,7 +400,7 @@ struct RepeatSelectDialog {
             data.number = FreeTextRepeatDefinition();
         if (!RunTextRepeatDefDialog(data, dialog))
             return;
-        StartEditTransaction(LibraryString::EditRepeatCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::EditRepeatCaption);
         EndEditTransaction(SaveTextRepeatDefinition(data), true);
         FillList(dialog);
         SelectDefinition(dialog, data.number);
@@ -415,7 +415,7 @@ struct RepeatSelectDialog {
             return;
         const int16_t number = definitions[static_cast<size_t>(row)];
         const int16_t swapped = id == kDelete ? int16_t{0} : definitions[static_cast<size_t>(other)];
-        StartEditTransaction(LibraryString::EditRepeatCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::EditRepeatCaption);
         EndEditTransaction(
             id == kDelete ? DeleteTextRepeatDefinition(number) : SwapTextRepeatDefinitions(number, swapped), true);
         FillList(dialog);
@@ -900,7 +900,7 @@ bool EditTextRepeatEnclosure(const ScvUString& text, int& shape, EnclosureSpec& 
     const int16_t scratch = FreeTextRepeatDefinition();
     if (scratch >= kMostDefinitions)
         return wasOn;
-    StartEditTransaction(LibraryString::EditEnclosureCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::EditEnclosureCaption);
     data.record.Save(scratch);
     TextRepeatDef::SaveText(scratch, text);
     EnclosureSpec working = enclosure;

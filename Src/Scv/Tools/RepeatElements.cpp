@@ -108,7 +108,7 @@ template <typename Work> bool RunRegionEdit(int32_t caption, Work&& work) {
     if (!RegionSpan(first, last))
         return false;
     EraseRepeatHandles();
-    StartEditTransaction(caption, false, 0, nullptr, nullptr);
+    StartEditTransaction(caption);
     const bool changed = work(first, last);
     EndEditTransaction(changed, true);
     if (changed)
@@ -321,7 +321,7 @@ bool DeleteSelectedRepeats() {
     std::vector<int32_t> ids;
     CollectRepeatReportIds(ids, true);
     bool changed = false;
-    StartEditTransaction(LibraryString::DeleteRepeatsCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::DeleteRepeatsCaption);
     for (int i = 0; i < list->GetCount() && (*list)[i].kind != 0; ++i) {
         SELECTIONS& handle = (*list)[i];
         if (!handle.visible || !handle.selected)
@@ -452,7 +452,7 @@ bool SetRepeatIndividualPositions(bool on) {
     SelectionHandleList* list = GetHandleList();
     if (!list)
         return false;
-    StartEditTransaction(LibraryString::RepeatIndividualCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::RepeatIndividualCaption);
     bool changed = false;
     for (int i = 0; i < list->GetCount() && (*list)[i].kind != 0; ++i) {
         const SELECTIONS& handle = (*list)[i];
@@ -497,7 +497,7 @@ bool EditBackRepeatItem(int16_t measure) {
     RepeatBack back;
     if (!HasFlag(measure, kBackward) || !back.Load(m))
         return false;
-    StartEditTransaction(LibraryString::EditRepeatCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::EditRepeatCaption);
     const bool ok = RunBackRepeatDialog(back, measure, HasFlag(measure, kEnding));
     const bool saved = ok && back.Save(m);
     EndEditTransaction(saved, true);
@@ -514,7 +514,7 @@ bool EditEndingItem(int16_t measure) {
     data.first = data.last = measure;
     if (!RunEndingDialog(data, RepeatElementsView()))
         return false;
-    StartEditTransaction(LibraryString::EditRepeatCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::EditRepeatCaption);
     const bool saved = data.record.Save(m) && RepeatEndingStart::SavePassNumbers(m, data.passes) &&
                        RepeatEndingStart::SaveEndingText(m, data.text);
     EndEditTransaction(saved, true);
@@ -532,7 +532,7 @@ bool EditTextRepeatItem(int16_t index, int16_t measure) {
     const bool wasIndividual = data.record.IsIndividuallyPositioned();
     if (!RunTextRepeatAssignDialog(data))
         return false;
-    StartEditTransaction(LibraryString::EditRepeatCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::EditRepeatCaption);
     if (data.record.IsIndividuallyPositioned() != wasIndividual)
         data.record.SetIndividualPositioning(data.record.IsIndividuallyPositioned(), m);
     bool saved = data.record.Save(m, index);
@@ -568,7 +568,7 @@ bool EditRepeatItem(SELECTIONS& handle) {
 }
 
 void RememberRepeatElement(int16_t element) {
-    StartEditTransaction(LibraryString::PlaceRepeatCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::PlaceRepeatCaption);
     METAREPEAT last;
     last.element = element;
     last.Save(kLastItemMetatool);

@@ -576,7 +576,7 @@ bool NudgeSelectedRepeats(int32_t key) {
     if (dx == 0 && dy == 0)
         return false;
     EraseRepeatHandles();
-    StartEditTransaction(LibraryString::NudgeRepeatCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::NudgeRepeatCaption);
     const bool moved = ApplyRepeatDrag(dx, dy);
     EndEditTransaction(moved, true);
     if (moved)
@@ -661,7 +661,7 @@ void DrawRepeatDragFeedback(GdiDC& work, UpdateRectList& rects) {
 // offset from the start, so that rounding never adds up, and draws the items where they now stand.
 bool RepeatDragHelper::BeginDrag(GdiDC& work, POINT) {
     rects.Clear();
-    StartEditTransaction(LibraryString::DragRepeatCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::DragRepeatCaption);
     editOpen = true;
     DrawRepeatDragFeedback(work, rects);
     return true;
@@ -672,7 +672,7 @@ bool RepeatDragHelper::Move(GdiDC& work, int32_t dx, int32_t dy) {
     if (!editOpen)
         return false;
     CancelEditTransaction();
-    StartEditTransaction(LibraryString::DragRepeatCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::DragRepeatCaption);
     ApplyRepeatDrag(dx, dy);
     DrawRepeatDragFeedback(work, rects);
     return true;
@@ -689,7 +689,7 @@ bool RepeatDragHelper::EndDrag(POINT start, POINT current, bool moved) {
         return true;
     }
     CancelEditTransaction();
-    StartEditTransaction(LibraryString::DragRepeatCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::DragRepeatCaption);
     const bool changed = ApplyRepeatDrag(current.x - start.x, current.y - start.y);
     EndEditTransaction(changed, true);
     if (changed)

@@ -79,7 +79,7 @@ bool RunRepeatOptionsDialog(HWND owner) {
                        ResourceLibraryHandle) != IDOK ||
         SameRepeatOptions(dialog.options, GetDocOptions()))
         return false;
-    StartEditTransaction(LibraryString::RepeatOptionsCaption, false, 0, nullptr, nullptr);
+    KeptEdit edit(LibraryString::RepeatOptionsCaption);
     DOCOPTIONBLOCK& o = GetDocOptions();
     for (const RepeatOptionField& f : kRepeatOptionFields)
         o.*f.option = dialog.options.*f.option;
@@ -87,6 +87,5 @@ bool RunRepeatOptionsDialog(HWND owner) {
     o.repeatTopStaffOnly = dialog.options.repeatTopStaffOnly;
     o.repeatStaffList = dialog.options.repeatStaffList;
     SaveDocumentOptions();
-    EndEditTransaction(true, true);
     return true;
 }

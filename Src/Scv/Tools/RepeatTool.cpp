@@ -59,7 +59,7 @@ bool AnyHandleSelected() {
 
 // Reset inside its own edit; the views follow a change.
 bool RunReset(bool (*reset)()) {
-    StartEditTransaction(LibraryString::ResetRepeatsCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ResetRepeatsCaption);
     const bool changed = reset();
     EndEditTransaction(changed, true);
     if (changed)
@@ -71,7 +71,7 @@ bool RunReset(bool (*reset)()) {
 bool RunClear() {
     if (IsCurrentRegionEmpty())
         return false;
-    StartEditTransaction(LibraryString::DeleteRepeatsCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::DeleteRepeatsCaption);
     const bool changed = ClearRegionRepeats();
     EndEditTransaction(changed, true);
     if (changed)
@@ -80,7 +80,7 @@ bool RunClear() {
 }
 
 bool SetShowOnDefault(bool topStaffOnly) {
-    StartEditTransaction(LibraryString::RepeatShowOnCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::RepeatShowOnCaption);
     DOCOPTIONBLOCK& o = GetDocOptions();
     const bool optionChanged = o.repeatTopStaffOnly != topStaffOnly || o.repeatStaffList != 0;
     o.repeatTopStaffOnly = topStaffOnly;
@@ -109,7 +109,7 @@ void OpenRepeatOptions() {
 // The staff-measure report under a client point, -1 when none.
 int32_t ReportAt(POINT point) {
     const int32_t last = LastHitIndex(point, false, false);
-    return last >= 0 && FindReportAtPoint(point, nullptr, last, false, false, false, false) == last ? last : -1;
+    return last >= 0 && FindReportAtPoint(point, nullptr, last) == last ? last : -1;
 }
 
 void DragSelectedHandles(const TM_MOUSECLICK_DATA& record) {

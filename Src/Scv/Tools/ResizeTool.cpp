@@ -205,7 +205,7 @@ bool ResizeStaff(int32_t reportIndex) {
     int16_t first = system, last = system;
     if (!RunResizeStaffDialog(ResizeDialogParent(), percent, first, last))
         return false;
-    if (StartEditTransaction(LibraryString::ResizeStaffCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::ResizeStaffCaption) == 0)
         return false;
     bool changed = false;
     for (int16_t n = first; n >= 1 && n <= last; ++n) {
@@ -238,7 +238,7 @@ bool ResizeSystem(int16_t first, int16_t last) {
                                updatesDefaults, throughEnd))
         return false;
     resizeUpdatesDefaults = updatesDefaults;
-    if (StartEditTransaction(LibraryString::ResizeSystemCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::ResizeSystemCaption) == 0)
         return false;
     if (throughEnd)
         last = static_cast<int16_t>(StaffSystemSpec::GetFreeNumber(1) - 1);
@@ -297,7 +297,7 @@ bool ResizePage(int16_t page) {
                              updatesDefaults))
         return false;
     resizeUpdatesDefaults = updatesDefaults;
-    if (StartEditTransaction(LibraryString::ResizePageCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::ResizePageCaption) == 0)
         return false;
     if (throughEnd)
         last = static_cast<int16_t>(PageSpec::CountPages());

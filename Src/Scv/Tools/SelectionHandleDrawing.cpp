@@ -196,8 +196,7 @@ void DrawHandle(GdiDC& dc, SELECTIONS& h, POINT origin) {
 }
 
 void DrawListHandles(GdiDC& dc, SelectionHandleList& list, POINT origin) {
-    for (int i = list.NextHandleIndex(-1, false, nullptr, true); i >= 0;
-         i = list.NextHandleIndex(i, false, nullptr, true)) {
+    for (int i = list.NextVisibleHandleIndex(-1); i >= 0; i = list.NextVisibleHandleIndex(i)) {
         SELECTIONS& h = list[i];
         if (h.style != HandleStyle::Invisible && h.drawn)
             EraseHandle(dc, h);
@@ -242,8 +241,7 @@ bool HandleGuideLinesShown() {
 }
 
 void DrawHandleGuideLines(GdiDC& dc, SelectionHandleList& list, POINT origin) {
-    for (int i = list.NextHandleIndex(-1, false, nullptr, true); i >= 0;
-         i = list.NextHandleIndex(i, false, nullptr, true)) {
+    for (int i = list.NextVisibleHandleIndex(-1); i >= 0; i = list.NextVisibleHandleIndex(i)) {
         const SELECTIONS& h = list[i];
         if ((!h.selected && !h.showGuides) || h.style == HandleStyle::Invisible)
             continue;

@@ -95,7 +95,7 @@ bool IsStaffMeasureItem(const HitList_Item& item) {
 
 // The staff-measure report of a special staff under the point, within its frame's height.
 bool IsOnSpecialStaffMeasure(POINT point, IMTRACKER& frame) {
-    if (FindIMTReportAtPoint(point, 0, 0, false, nullptr, &frame, false, true) < 0 || frame.specialStaff != 1)
+    if (FindIMTReportAtPoint(point, nullptr, &frame, {.withSpecial = true}) < 0 || frame.specialStaff != 1)
         return false;
     const RECT r = ReportRectToWindow(frame.frameRect);
     return point.y >= r.top && point.y <= r.bottom;
@@ -134,7 +134,7 @@ bool HasMeasureSelection() {
 bool ClickSelectsItems(const TM_MOUSECLICK_DATA& record, bool inRegion) {
     if (!HasMeasureSelection() || (!inRegion && !record.shift && !record.ctrl))
         return true;
-    return FindReportAtPoint(POINT{record.x, record.y}, nullptr, 0, false, false, true, true) < 0;
+    return FindReportAtPoint(POINT{record.x, record.y}, nullptr, 0, {.withBeatStaff = true, .withSpecial = true}) < 0;
 }
 
 } // namespace
@@ -582,7 +582,7 @@ bool SelectionTool::OnRightMouseDown(TM_MOUSECLICK_DATA* record) {
     const POINT point{record->x, record->y};
     State().lastRightDown = point;
     IMTRACKER frame;
-    if (FindReportAtPoint(point, &frame, 0, false, false, true, true) >= 0) {
+    if (FindReportAtPoint(point, &frame, 0, {.withBeatStaff = true, .withSpecial = true}) >= 0) {
         if (!ScvRegion(GetCurrentRegion(false))
                  .ContainsStaffAndMeasure(static_cast<int16_t>(frame.staff), frame.measure))
             SelectItemAtPoint(*record, true, nullptr);

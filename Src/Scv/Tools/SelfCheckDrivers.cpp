@@ -49,11 +49,11 @@ void FillMeasureWithNotes(int32_t duration) {
     for (int i = 0; i < count; ++i) {
         GFHOLD holder;
         TGRAF frame;
-        frame.LoadFrame(kStaff, kMeasure, kLayer, false, &holder, false, false, nullptr);
+        frame.LoadFrame(kStaff, kMeasure, kLayer, {.holder = &holder});
         if (!InsertSimpleEntry(kStaff, kMeasure, frame, frame.GetEntryCount(), duration, false, false, false, false,
                                false, false, false))
             break;
-        frame.SaveFrame(kStaff, kMeasure, kLayer, &holder, TGRAF::kCheckTies, false, false, 0);
+        frame.SaveFrame(kStaff, kMeasure, kLayer, {.holder = &holder, .tieCheck = TGRAF::kCheckTies});
     }
     GetSimpleEntryPalette() = kept;
     UpdateScoreViews(ViewUpdateHint::Layout);

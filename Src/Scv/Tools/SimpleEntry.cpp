@@ -157,7 +157,7 @@ void SimpleEntryState::ValidateCaret() {
         caretPosition = 0;
     }
     TGRAF frame;
-    frame.LoadFrame(caretStaff, caretMeasure, GetCurrentLayer(), false, nullptr, false, false, nullptr);
+    frame.LoadFrame(caretStaff, caretMeasure, GetCurrentLayer());
     caretPosition = std::clamp(caretPosition, 0, std::max(frame.GetDuration(), 0));
     StepCaretLine(0);
 }

@@ -145,9 +145,9 @@ struct CaretFrame {
         layer = GetCurrentLayer();
         holder = GFHOLD();
         graph = TGRAF();
-        number = graph.LoadFrame(staff, measure, layer, false, &holder, false, false, nullptr);
+        number = graph.LoadFrame(staff, measure, layer, {.holder = &holder});
     }
-    void Save() { graph.SaveFrame(staff, measure, layer, &holder, TGRAF::kCheckTies, false, false, 0); }
+    void Save() { graph.SaveFrame(staff, measure, layer, {.holder = &holder, .tieCheck = TGRAF::kCheckTies}); }
 };
 
 // What a note entered at the caret is, and the details it keeps once its entry is stored.
@@ -211,7 +211,7 @@ void SaveCaretNoteDetails(int32_t entry, const CaretNote& note) {
     if (!LoadEntry(entry, record))
         return;
     const TENTRY loaded(record);
-    const int16_t tone = NoteRec::PackToneCode(note.step, note.noteType ? 0 : note.alteration, false, nullptr);
+    const int16_t tone = NoteRec::PackToneCode(note.step, note.noteType ? 0 : note.alteration);
     bool saved = false;
     for (int n = 0; n < loaded.NoteCount(); ++n) {
         if (loaded.notes[n].tcd != tone)
@@ -260,8 +260,7 @@ bool GiveCaretNotes(CaretFrame& frame, int index, bool fromMidi, uint32_t tieFla
         write.hasNote = true;
         entry.ReserveNotes(1);
         entry.notes[0].flags = NoteFlag::Present;
-        entry.notes[0].tcd =
-            NoteRec::PackToneCode(write.note.step, write.note.noteType ? 0 : write.note.alteration, false, nullptr);
+        entry.notes[0].tcd = NoteRec::PackToneCode(write.note.step, write.note.noteType ? 0 : write.note.alteration);
         if (write.note.alteration != 0 && write.note.noteType == 0)
             entry.notes[0].flags |= NoteFlag::AccidentalShown;
     }
@@ -492,17 +491,17 @@ void ReplaceEntries(CaretFrame& frame, int32_t duration, int first, int last, bo
     ChangeEntryAt(frame, first, fromMidi, rest, false, write);
     if (exact) {
         for (int i = last; i > first; --i)
-            graph.DeleteEntry(i, true, true, true);
+            graph.DeleteEntryAndRecord(i);
         if (inheritedTieEnd && graph.entries[first].IsNote())
             SetCaretTies(graph.entries[first], false, true);
     } else if (span - actual >= kShortestRemainder) {
         // The last covered entry keeps what the new one leaves of it.
         graph.entries[last].dura = static_cast<int16_t>(span - actual);
         for (int i = last - 1; i > first; --i)
-            graph.DeleteEntry(i, true, true, true);
+            graph.DeleteEntryAndRecord(i);
     } else {
         for (int i = last; i > first; --i)
-            graph.DeleteEntry(i, true, true, true);
+            graph.DeleteEntryAndRecord(i);
     }
     finish(first);
 }
@@ -534,8 +533,7 @@ void FillGapBeforeCaret(int16_t measure, int32_t& position, int16_t staff, TGRAF
     const int first = frame.graph.GetEntryCount();
     CaretWrite ignored;
     InsertEntryAt(frame, first, position - filled, true, false, false, false, false, false, true, ignored);
-    frame.graph.RebarFrame(true, 0, GetStaffTimeSig(staff, measure), false, true, true, nullptr, staff, measure, filled,
-                           position - 1, true, true);
+    frame.graph.RebarFrame(0, GetStaffTimeSig(staff, measure), staff, measure, filled, position - 1);
     RecomputePositions(frame.graph, measure);
     RebeamStaffStyleRanges(frame.graph, staff, measure);
     for (int i = 0; i < frame.graph.GetEntryCount(); ++i)
@@ -671,7 +669,7 @@ bool MoveCaretPastFullMeasure() {
 
 void BringCaretIntoView() {
     const SimpleEntryState& state = GetSimpleEntryState();
-    LocateMeasureReport(state.caretStaff, state.caretMeasure, LocateMode::Measure, nullptr, false, false, -1);
+    LocateMeasureReport(state.caretStaff, state.caretMeasure, LocateMode::Measure, {.redraw = false});
 }
 
 // Repitch: the entry under the caret takes the caret's pitch, and the caret goes on to the next note entry.
@@ -770,8 +768,8 @@ bool EnterAtCaret(bool fromMidi, bool forceRest, bool bringIntoView, bool tuplet
                 ReplaceEntries(frame, part, first, last, remaining != 0, continued, fromMidi, rest, tupletAllowed,
                                tupletWithoutDialog, partWrite);
             if (remaining != 0 && !frame.graph.AllDurationsLegal()) {
-                frame.graph.RebarFrame(true, 0, GetStaffTimeSig(frame.staff, frame.measure), false, true, true, nullptr,
-                                       frame.staff, frame.measure, 0, kEndOfMeasure, true, true);
+                frame.graph.RebarFrame(0, GetStaffTimeSig(frame.staff, frame.measure), frame.staff, frame.measure, 0,
+                                       kEndOfMeasure);
                 RebeamStaffStyleRanges(frame.graph, frame.staff, frame.measure);
             }
             frame.Save();
@@ -924,10 +922,10 @@ bool RunShownCaretCommand(int32_t command) {
     SimpleEntryState& state = GetSimpleEntryState();
     switch (command) {
     case CaretCommand::Enter:
-        EnterAtCaret(false, false, false, false);
+        EnterAtCaret();
         return true;
     case CaretCommand::EnterRest:
-        EnterAtCaret(false, true, false, false);
+        EnterAtCaret({.forceRest = true});
         return true;
     case CaretCommand::AddPitch:
         state.caretHidden = true;
@@ -950,7 +948,7 @@ bool RunShownCaretCommand(int32_t command) {
     }
     if (command >= CaretCommand::FirstLetterEnter && command <= CaretCommand::LastLetterEnter) {
         SetCaretLetter(command - CaretCommand::FirstLetterEnter);
-        EnterAtCaret(false, false, true, false);
+        EnterAtCaret({.bringIntoView = true});
         return true;
     }
     if (command >= CaretCommand::FirstLetterAdd && command <= CaretCommand::LastLetterAdd) {
@@ -964,7 +962,7 @@ bool RunShownCaretCommand(int32_t command) {
     }
     if (command >= CaretCommand::FirstFret && command <= CaretCommand::LastFret) {
         state.fretToEnter = command - CaretCommand::FirstFret;
-        EnterAtCaret(false, false, true, false);
+        EnterAtCaret({.bringIntoView = true});
         return true;
     }
     return false;
@@ -1014,7 +1012,7 @@ void AddCaretPitchToSelection() {
         if (const TENTRY* entry = frame.graph.GetEntry(write.index); entry && entry->entnum != 0) {
             SaveCaretNoteDetails(entry->entnum, write.note);
             int noteIndex = 0;
-            const int16_t tone = NoteRec::PackToneCode(write.note.step, write.note.alteration, false, nullptr);
+            const int16_t tone = NoteRec::PackToneCode(write.note.step, write.note.alteration);
             for (int n = 0; n < entry->NoteCount(); ++n)
                 if (entry->notes[n].tcd == tone)
                     noteIndex = n;
@@ -1030,7 +1028,7 @@ bool FindNextNoteEntry(int16_t staff, int16_t& measure, int32_t& position) {
     const int layer = GetCurrentLayer();
     for (int16_t m = measure; m >= 1 && MSPEC::MeasureExists(m); ++m) {
         TGRAF graph;
-        graph.LoadFrame(staff, m, layer, false, nullptr, false, false, nullptr);
+        graph.LoadFrame(staff, m, layer);
         const int32_t from = m == measure ? position : GetMeasureStartPos(m);
         for (int i = 0; i < graph.GetEntryCount(); ++i) {
             const TENTRY& entry = graph.entries[i];
@@ -1050,7 +1048,7 @@ bool FindPreviousNoteEntry(int16_t staff, int16_t& measure, int32_t& position) {
     const int layer = GetCurrentLayer();
     for (int16_t m = std::min<int16_t>(measure, static_cast<int16_t>(MSPEC::CountMeasures())); m >= 1; --m) {
         TGRAF graph;
-        graph.LoadFrame(staff, m, layer, false, nullptr, false, false, nullptr);
+        graph.LoadFrame(staff, m, layer);
         for (int i = graph.GetEntryCount() - 1; i >= 0; --i) {
             const TENTRY& entry = graph.entries[i];
             if (!Skipped(entry) && entry.IsNote()) {

@@ -9,6 +9,16 @@ class TGRAF;
 // Enters at the caret (with fromMidi, the pitches of the chord the MIDI input collected); whether anything was
 // entered.
 bool EnterAtCaret(bool fromMidi, bool forceRest, bool bringIntoView, bool tupletWithoutDialog);
+// How that entry runs; by default typed, not forced to a rest, the view left alone, a tuplet through its dialog.
+struct CaretEntryOptions {
+    bool fromMidi = false;
+    bool forceRest = false;
+    bool bringIntoView = false;
+    bool tupletWithoutDialog = false;
+};
+inline bool EnterAtCaret(const CaretEntryOptions& options = {}) {
+    return EnterAtCaret(options.fromMidi, options.forceRest, options.bringIntoView, options.tupletWithoutDialog);
+}
 // Whether the command moves or uses the caret; the command runner hands these to RunCaretCommand while the caret is
 // active.
 bool IsCaretCommand(int32_t command);

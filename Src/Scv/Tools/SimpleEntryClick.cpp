@@ -79,7 +79,7 @@ int AlterationOf(int16_t toneCode) {
 }
 
 int16_t ToneCode(int step, int alteration) {
-    return NoteRec::PackToneCode(step, alteration, false, nullptr);
+    return NoteRec::PackToneCode(step, alteration);
 }
 
 // The largest power of two not above the duration (a longer one gives the double whole).
@@ -611,7 +611,7 @@ bool Click::Erase(TENTRY& entry) {
     }
     const int32_t position = entry.elldur - GetMeasureStartPos(measure);
     SmartShape::DeleteAttachedToEntry(entry.entnum, 0);
-    frame.DeleteEntry(index, true, true, true);
+    frame.DeleteEntryAndRecord(index);
     DeleteExpressionsAt(position);
     Retime();
     onEntry = false;
@@ -821,7 +821,7 @@ bool RunSimpleClick(const IMTRACKER& report, const SimpleEntryClick& click, bool
     if (frameChanged && insertedAt >= 0 && selection.entry == 0) {
         // The inserted entry got its number when the frame was saved.
         TGRAF saved;
-        saved.LoadFrame(staff, measure, GetCurrentLayer(), false, nullptr, false, false, nullptr);
+        saved.LoadFrame(staff, measure, GetCurrentLayer());
         if (TENTRY* inserted = saved.FindEntryNearPosition(insertedAt, true))
             selection.entry = inserted->entnum;
     }

@@ -296,7 +296,7 @@ private:
     void SetNoteKey(NoteRec& note, int midiKey) const {
         int alteration = 0;
         const int step = key.StepOfKeyNumber(midiKey, &alteration);
-        note.tcd = NoteRec::PackToneCode(step, alteration, false, nullptr);
+        note.tcd = NoteRec::PackToneCode(step, alteration);
     }
     int NoteString(TENTRY& entry, int n) const;
     void SaveString(TENTRY& entry, int n, int string);
@@ -331,7 +331,7 @@ bool SimpleSelectionEdit::Load() {
     spec = StaffSpec(staff, MeasPoint{measure, 0});
     percussion = spec.IsPercussion();
     key.LoadForMeasure(staff, measure);
-    if (frame.LoadFrame(staff, measure, layer, false, &holder, percussion, false, nullptr) == 0)
+    if (frame.LoadFrame(staff, measure, layer, {.holder = &holder, .percussion = percussion}) == 0)
         return false;
     timeSig = StaffTimeSig(staff, measure, spec);
     if (spec.IsTablature())
@@ -475,7 +475,7 @@ void SimpleSelectionEdit::DeleteExpressionsAt(int32_t position) const {
 bool SimpleSelectionEdit::SelectInEarlierMeasure() {
     for (int16_t m = static_cast<int16_t>(measure - 1); m >= 1; --m) {
         TGRAF earlier;
-        if (earlier.LoadFrame(staff, m, layer, false, nullptr, percussion, false, nullptr) == 0)
+        if (earlier.LoadFrame(staff, m, layer, {.percussion = percussion}) == 0)
             continue;
         TENTRY* last = earlier.GetLastEntry();
         if (!last || !last->IsValid())
@@ -507,7 +507,7 @@ bool SimpleSelectionEdit::Delete(TENTRY& entry) {
     }
     const int32_t position = entry.elldur - Start();
     SmartShape::DeleteAttachedToEntry(entry.entnum, 0);
-    frame.DeleteEntry(index, true, true, true);
+    frame.DeleteEntryAndRecord(index);
     DeleteExpressionsAt(position);
     Retime();
     GetNoteSelection().entry = 0;
@@ -569,14 +569,14 @@ bool SimpleSelectionEdit::MovePitch(TENTRY& entry, int count) {
         }
         if (entry.numNotes == 0)
             entry.ReserveNotes(1);
-        entry.notes[0].tcd = NoteRec::PackToneCode(step + count, 0, false, nullptr);
+        entry.notes[0].tcd = NoteRec::PackToneCode(step + count, 0);
         entry.notes[0].SetNoteID(kSlotWithoutId);
         changed = true;
         return true;
     }
     for (const int n : SelectedNotes(entry)) {
         NoteRec& note = entry.notes[n];
-        note.tcd = NoteRec::PackToneCode(EditStepOf(note.tcd) + count, EditAlterationOf(note.tcd), false, nullptr);
+        note.tcd = NoteRec::PackToneCode(EditStepOf(note.tcd) + count, EditAlterationOf(note.tcd));
         entry.SetRespelled(n, false);
     }
     entry.SortNotes();
@@ -687,7 +687,7 @@ bool SimpleSelectionEdit::AddInterval(TENTRY& entry, int interval) {
     const int added = entry.numNotes;
     entry.ReserveNotes(added + 1);
     entry.notes[added].flags = NoteFlag::Present;
-    entry.notes[added].tcd = NoteRec::PackToneCode(step, alteration, false, nullptr);
+    entry.notes[added].tcd = NoteRec::PackToneCode(step, alteration);
     if (percussion) {
         // The new note stands for the instrument the staff's percussion map puts at its position.
         const bool mode = GetPercussionMapMode();
@@ -830,7 +830,7 @@ bool SimpleSelectionEdit::SetChosenPercussionType(TENTRY& entry) {
     if (type != 0 && GetPercussionNotePosition(type, position)) {
         for (const int n : SelectedNotes(entry)) {
             // The note moves to the staff position the map gives the type.
-            entry.notes[n].tcd = NoteRec::PackToneCode(position, 0, false, nullptr);
+            entry.notes[n].tcd = NoteRec::PackToneCode(position, 0);
             changed = SaveNoteType(entry, n, type) || changed;
         }
         entry.SortNotes();
@@ -986,7 +986,8 @@ void SimpleSelectionEdit::Finish() {
         Retime();
         RebeamStaffStyleRanges(frame, staff, measure);
         GrafLayout::UpdateAccidentalFlags(frame, staff, measure, false, &key, true);
-        frame.SaveFrame(staff, measure, layer, &holder, TGRAF::kCheckTies, false, lyrics, 0);
+        frame.SaveFrame(staff, measure, layer,
+                        {.holder = &holder, .tieCheck = TGRAF::kCheckTies, .updateLyrics = lyrics});
     }
     if (articulation != 0)
         ArticulateSimpleSelection(articulation);
@@ -1085,7 +1086,7 @@ bool AddSimpleArticulation(int16_t staff, int16_t measure, int16_t articulation,
         entry.ef |= EntryFlag::Articulations;
     if (frame) {
         if (added) {
-            frame->SaveFrame(staff, measure, GetCurrentLayer(), nullptr, TGRAF::kCheckTies, false, true, 0);
+            frame->SaveFrame(staff, measure, GetCurrentLayer(), {.tieCheck = TGRAF::kCheckTies, .updateLyrics = true});
             const int16_t spacing = RespaceMeasuresInAllParts(measure, measure, staff);
             if (spacing & SpacingResult::WidthChanged)
                 UpdateLayoutFromShownPage();
@@ -1106,8 +1107,7 @@ void ArticulateSimpleSelection(int16_t articulation) {
         return;
     TGRAF frame;
     const bool percussion = StaffSpec(pending.staff, MeasPoint{pending.measure, 0}).IsPercussion();
-    if (frame.LoadFrame(pending.staff, pending.measure, GetCurrentLayer(), false, nullptr, percussion, false,
-                        nullptr) == 0)
+    if (frame.LoadFrame(pending.staff, pending.measure, GetCurrentLayer(), {.percussion = percussion}) == 0)
         return;
     for (int i = 0; i < frame.GetEntryCount(); ++i) {
         TENTRY& entry = *frame.GetEntry(i);
@@ -1126,7 +1126,7 @@ void ExpressSimpleSelection(int16_t expression, bool shape) {
     TGRAF frame;
     const int layer = GetCurrentLayer();
     const bool percussion = StaffSpec(pending.staff, MeasPoint{pending.measure, 0}).IsPercussion();
-    if (frame.LoadFrame(pending.staff, pending.measure, layer, false, nullptr, percussion, false, nullptr) == 0)
+    if (frame.LoadFrame(pending.staff, pending.measure, layer, {.percussion = percussion}) == 0)
         return;
     const TENTRY* entry = frame.FindEntryByNumber(selection.entry);
     if (!entry || !entry->IsValid())

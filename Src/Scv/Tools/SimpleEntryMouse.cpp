@@ -172,7 +172,7 @@ bool SimpleMouseDown(const SimpleClickRecord& record, const TM_MOUSECLICK_DATA& 
     const bool respace = !counted && OpenStepRecordedChanges();
     if (respace) {
         // The lyrics' hyphens and word extensions follow the entries the click changed.
-        UpdateLyricsAfterEdit(true, true, staff, false);
+        UpdateLyricsAfterEdit(staff);
         respaced = RespaceMeasuresInAllParts(measure, measure, staff);
     }
 

@@ -42,7 +42,7 @@ void HideCaret() {
 }
 
 void LoadLayerFrame(TGRAF& frame, int16_t staff, int16_t measure, int layer) {
-    frame.LoadFrame(staff, measure, layer, false, nullptr, false, false, nullptr);
+    frame.LoadFrame(staff, measure, layer);
 }
 
 void LoadNavigationFrame(TGRAF& frame, int16_t staff, int16_t measure) {

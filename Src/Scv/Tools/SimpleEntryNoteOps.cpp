@@ -33,7 +33,7 @@ int NoteOpsAlterationOf(int16_t toneCode) {
 // The alteration the key gives the step (a tone code's alteration counts from it).
 int KeyAlterationOf(const KeySigInfo& key, int step) {
     NoteRec plain;
-    plain.tcd = NoteRec::PackToneCode(step, 0, false, nullptr);
+    plain.tcd = NoteRec::PackToneCode(step, 0);
     return key.GetNoteTotalAlteration(plain, NotePitchContext());
 }
 
@@ -94,7 +94,7 @@ bool StepNote(NoteRec& note, const StepNoteRequest& request) {
     }
     if (std::abs(alteration) > kMostAlteration)
         return false;
-    note.tcd = NoteRec::PackToneCode(step, alteration, false, nullptr);
+    note.tcd = NoteRec::PackToneCode(step, alteration);
     if (alteration != 0)
         note.flags |= NoteFlag::AccidentalShown;
     return note.tcd != tone || note.flags != flags;

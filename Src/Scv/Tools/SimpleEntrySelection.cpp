@@ -36,7 +36,7 @@ const GlobalReset simpleSelectionReset([] { staffKind = SimpleStaffKind::Standar
 
 // The frame of the staff-measure in the current layer.
 void LoadSelectionFrame(TGRAF& frame, int16_t staff, int16_t measure) {
-    frame.LoadFrame(staff, measure, GetCurrentLayer(), false, nullptr, false, false, nullptr);
+    frame.LoadFrame(staff, measure, GetCurrentLayer());
 }
 
 bool IsPageViewShown() {
@@ -219,7 +219,7 @@ bool SelectReportedSimpleEntry(const HitList_Item& item) {
 
 void BringSimpleMeasureIntoView(int16_t staff, int16_t measure) {
     if (GetToolHost() && GetToolHost()->ActiveScoreView())
-        LocateMeasureReport(staff, measure, LocateMode::Measure, nullptr, true, false, -1);
+        LocateMeasureReport(staff, measure, LocateMode::Measure);
 }
 
 bool GetSimpleSelectionPitchLabel(char16_t* text, int length) {

@@ -36,7 +36,7 @@ bool SelectionStillValid(int16_t staff, int16_t measure, int32_t entry, uint32_t
     if (entry == 0 || staff <= 0 || measure <= 0)
         return false;
     TGRAF frame;
-    frame.LoadFrame(staff, measure, GetCurrentLayer(), false, nullptr, false, false, nullptr);
+    frame.LoadFrame(staff, measure, GetCurrentLayer());
     const TENTRY* found = frame.FindEntryByNumber(entry);
     if (!found)
         return false;

@@ -201,8 +201,8 @@ bool PutCaretAtSelectedEntry() {
     if (pending.staff == 0 || pending.measure == 0 || selection.entry == 0)
         return false;
     TGRAF frame;
-    frame.LoadFrame(pending.staff, pending.measure, GetCurrentLayer(), false, nullptr,
-                    StaffSpec(pending.staff, MeasPoint{pending.measure, 0}).IsPercussion(), false, nullptr);
+    frame.LoadFrame(pending.staff, pending.measure, GetCurrentLayer(),
+                    {.percussion = StaffSpec(pending.staff, MeasPoint{pending.measure, 0}).IsPercussion()});
     const TENTRY* entry = frame.FindEntryByNumber(selection.entry);
     if (!entry)
         return false;
@@ -384,7 +384,7 @@ bool PollSimpleEntryMidi() {
             PutCaretAtSelectedEntry();
         state.caretHidden = true;
         ++state.hideCount;
-        entered = EnterAtCaret(true, false, true, false) || entered;
+        entered = EnterAtCaret({.fromMidi = true, .bringIntoView = true}) || entered;
         state.hideCount = static_cast<int16_t>(std::max(state.hideCount - 1, 0));
         state.caretHidden = false;
         input.ClearChord();

@@ -74,7 +74,7 @@ bool ResetEditedAdjustments() {
     const int32_t caption = LibraryString::ResetSmartShapesCaption;
     bool changed = false;
     std::vector<int16_t> stored;
-    StartEditTransaction(caption, false, 0, nullptr, nullptr);
+    StartEditTransaction(caption);
     if (context->active) {
         context->previous = context->current;
         SmartShape& shape = context->current.shape;
@@ -83,7 +83,7 @@ bool ResetEditedAdjustments() {
             changed = true;
         }
     } else if (SelectionHandleList* list = GetHandleList()) {
-        for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
+        for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h)) {
             SmartShape shape;
             if (IsSmartShapeHandle(*h) && shape.Load(SmartHandleShapeId(*h)) && shape.ResetEntryAdjustments()) {
                 shape.SaveSelf();
@@ -106,7 +106,7 @@ template <typename Change> bool ChangeTargetShapes(Change change) {
         return false;
     bool changed = false;
     std::vector<int16_t> stored;
-    StartEditTransaction(LibraryString::EditSmartShapeCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::EditSmartShapeCaption);
     if (context->active) {
         context->previous = context->current;
         if (change(context->current.shape)) {
@@ -114,7 +114,7 @@ template <typename Change> bool ChangeTargetShapes(Change change) {
             changed = true;
         }
     } else if (SelectionHandleList* list = GetHandleList()) {
-        for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
+        for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h)) {
             SmartShape shape;
             if (IsSmartShapeHandle(*h) && SmartHandleNumber(*h) == SmartShapeHandleNumber::Main &&
                 shape.Load(SmartHandleShapeId(*h)) && change(shape) && shape.SaveSelf()) {
@@ -147,9 +147,9 @@ bool AlignSelectedShapes(int32_t command) {
         return false;
     const bool positions = command == kCmdSmartShapeAlignPositions;
     bool changed = false;
-    StartEditTransaction(LibraryString::EditSmartShapeCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::EditSmartShapeCaption);
     std::vector<int16_t> done, stored;
-    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
+    for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h)) {
         if (!IsSmartShapeHandle(*h))
             continue;
         const int16_t id = SmartHandleShapeId(*h);
@@ -246,8 +246,8 @@ bool NudgeWithArrow(SmartShapeEditContext& context, const TM_KEYDOWN_DATA& recor
         return false;
     const int32_t dx64 = NudgeDX(key) * kSubPixels, dy64 = NudgeDY(key) * kSubPixels;
     std::vector<int16_t> moved;
-    StartEditTransaction(LibraryString::NudgeSmartShapeCaption, false, 0, nullptr, nullptr);
-    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+    StartEditTransaction(LibraryString::NudgeSmartShapeCaption);
+    for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h))
         if (IsSmartShapeHandle(*h) && SmartHandleNumber(*h) == SmartShapeHandleNumber::Main &&
             NudgeShape(SmartHandleShapeId(*h), SmartHandleSystem(*h), dx64, dy64))
             moved.push_back(SmartHandleShapeId(*h));
@@ -419,7 +419,7 @@ bool NudgeEditedShape(const TM_KEYDOWN_DATA& key) {
     if (shape.HasType() && shape.shapeType == SmartShapeType::WordExtension) {
         number = SmartShapeHandleNumber::EndEnd;
     } else if (SelectionHandleList* list = GetHandleList()) {
-        for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+        for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h))
             if (IsSmartShapeHandle(*h) && SmartHandleShapeId(*h) == context->current.shapeId) {
                 number = GetEditHandleNumber(*h);
                 break;
@@ -427,7 +427,7 @@ bool NudgeEditedShape(const TM_KEYDOWN_DATA& key) {
     }
     if (number == 0)
         return false;
-    StartEditTransaction(LibraryString::NudgeSmartShapeCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::NudgeSmartShapeCaption);
     const bool moved = NudgeHandle(*context, number, key);
     EndEditTransaction(moved, true);
     DrawSmartShapeHandles();
@@ -551,7 +551,7 @@ bool IsEntrySlur(const SmartShape& shape) {
 }
 
 bool AnySelectedEntrySlur(SelectionHandleList& list) {
-    for (SELECTIONS* h = list.NextHandle(nullptr, true, true); h; h = list.NextHandle(h, true, true)) {
+    for (SELECTIONS* h = list.NextSelectedHandle(nullptr); h; h = list.NextSelectedHandle(h)) {
         SmartShape shape;
         if (IsSmartShapeHandle(*h) && shape.Load(SmartHandleShapeId(*h)) && IsEntrySlur(shape))
             return true;
@@ -598,7 +598,7 @@ int32_t ShowShapeContextMenu(HWND window, POINT point, bool pointer, bool keyboa
     }
     SELECTIONS* handle = nullptr;
     if (keyboard && pointer)
-        handle = list->NextHandle(nullptr, true, true);
+        handle = list->NextSelectedHandle(nullptr);
     else if (!keyboard)
         handle = list->FindHandleAtPoint(point, origin, true);
     if (handle && !IsSmartShapeHandle(*handle))
@@ -665,10 +665,9 @@ bool ChooseCustomLineStyle() {
     ToolHost* host = GetToolHost();
     const bool chosen = RunSmartLineStyleSelectDialog(host ? host->MainWindow() : nullptr, number, &edited, true);
     if (chosen && number != 0 && number != static_cast<uint16_t>(style)) {
-        StartEditTransaction(LibraryString::CustomLineStyleCaption, false, 0, nullptr, nullptr);
+        KeptEdit edit(LibraryString::CustomLineStyleCaption);
         style = static_cast<int16_t>(number);
         SaveDefaultLineStyleNumbers();
-        EndEditTransaction(true, true);
     }
     if (edited)
         UpdateScoreViews(ViewUpdateHint::Full);
@@ -691,10 +690,10 @@ bool SmartShapeMenuCommand(const TM_MENU_DATA& menu) {
         return true;
     }
     SelectionHandleList* list = GetHandleList();
-    if (list && list->NextHandle(nullptr, true, true)) {
+    if (list && list->NextSelectedHandle(nullptr)) {
         std::vector<int16_t> changed;
-        StartEditTransaction(LibraryString::EditSmartShapeCaption, false, 0, nullptr, nullptr);
-        for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+        StartEditTransaction(LibraryString::EditSmartShapeCaption);
+        for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h))
             if (IsSmartShapeHandle(*h) && SetShapeDirection(code, SmartHandleShapeId(*h)))
                 changed.push_back(SmartHandleShapeId(*h));
         EndEditTransaction(!changed.empty(), true);
@@ -704,9 +703,8 @@ bool SmartShapeMenuCommand(const TM_MENU_DATA& menu) {
     }
     if (code == kDirectionFlip)
         return true;
-    StartEditTransaction(LibraryString::SetSlurDirectionCaption, false, 0, nullptr, nullptr);
+    KeptEdit edit(LibraryString::SetSlurDirectionCaption);
     SetDefaultSlurDirection(code == kDirectionUp ? 1 : code == kDirectionDown ? -1 : 0);
-    EndEditTransaction(true, true);
     return true;
 }
 

@@ -127,7 +127,7 @@ void MoveSelectedShapes(int32_t deviceDx64, int32_t deviceDy64) {
     if (!list)
         return;
     const POINT move = DeviceMoveToPageMove(deviceDx64, deviceDy64);
-    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
+    for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h)) {
         if (h->kind != kSmartShapeHandleKind)
             continue;
         const SmartShapeHandleFields f = GetSmartShapeHandleFields(*h);
@@ -309,8 +309,8 @@ bool WHOLESHAPEDRAG::OnMove() {
 void CollectSelectedShapeBounds(GdiDC* work, float zoom, UpdateRectList& list) {
     SelectionHandleList* handles = GetHandleList();
     std::vector<int16_t> drawn;
-    for (SELECTIONS* h = handles ? handles->NextHandle(nullptr, true, true) : nullptr; h;
-         h = handles->NextHandle(h, true, true)) {
+    for (SELECTIONS* h = handles ? handles->NextSelectedHandle(nullptr) : nullptr; h;
+         h = handles->NextSelectedHandle(h)) {
         if (h->kind != kSmartShapeHandleKind)
             continue;
         const SmartShapeHandleFields f = GetSmartShapeHandleFields(*h);

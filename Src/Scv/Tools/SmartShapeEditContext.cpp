@@ -129,7 +129,7 @@ bool SmartShapeEditContext::OpenShape(int16_t shapeId, int16_t centerNum, int16_
 bool SmartShapeEditContext::BeginCreateAt(POINT point, bool alt, int32_t metatool) {
     (void)metatool;
     IMTRACKER tracker;
-    const int32_t index = FindIMTReportAtPoint(point, 0, 0, false, nullptr, &tracker, false, false);
+    const int32_t index = FindIMTReportAtPoint(point, nullptr, &tracker);
     const IMTREPORT* report = index >= 0 ? GetIMTReportAt(index) : nullptr;
     if (!report)
         return false;
@@ -313,8 +313,7 @@ bool SmartShapeEditContext::MoveEntryEnd(SmartShapeEditState& state, POINT point
 
 int16_t SmartShapeEditContext::MoveMeasureEnd(SmartShapeTerm& term, POINT previous, POINT point) const {
     IMTRACKER tracker;
-    const int32_t index =
-        FindIMTReportAtPoint(point, 0, static_cast<int16_t>(term.staff), false, nullptr, &tracker, false, false);
+    const int32_t index = FindIMTReportAtPoint(point, nullptr, &tracker, {.staff = static_cast<int16_t>(term.staff)});
     const IMTREPORT* report = index >= 0 ? GetIMTReportAt(index) : nullptr;
     if (!report)
         return 0;
@@ -446,7 +445,7 @@ void SmartShapeEditContext::CountSelectedHandles(int& main, int& other) {
     SelectionHandleList* list = GetHandleList();
     if (!list)
         return;
-    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+    for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h))
         (SmartHandleNumber(*h) == SmartShapeHandleNumber::Main ? main : other) += 1;
 }
 
@@ -455,8 +454,8 @@ bool SmartShapeEditContext::SaveCurrent(bool markParts) {
         return SaveNew();
     SmartShape& shape = current.shape;
     const bool wordExtension = shape.HasType() && shape.shapeType == SmartShapeType::WordExtension;
-    StartEditTransaction(wordExtension ? LibraryString::EditWordExtensionCaption : LibraryString::EditSmartShapeCaption,
-                         false, 0, nullptr, nullptr);
+    StartEditTransaction(wordExtension ? LibraryString::EditWordExtensionCaption
+                                       : LibraryString::EditSmartShapeCaption);
     if (current.pieceKind == SSSegmentKind::Middle) {
         const int16_t measure = current.drawnSystem.firstMeasure;
         SmartShapeMeasMark mark;
@@ -519,7 +518,7 @@ bool SmartShapeEditContext::SaveNew() {
     SmartShape& shape = current.shape;
     if (current.pieceKind == SSSegmentKind::Whole)
         shape.startTerm.segCtlAdj = shape.endTerm.segCtlAdj = shape.singleCtlAdj;
-    StartEditTransaction(LibraryString::CreateSmartShapeCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::CreateSmartShapeCaption);
     const bool saved = shape.Save(current.shapeId, true);
     if (saved) {
         PrepareCentreTemplates(current);

@@ -90,7 +90,7 @@ void RedrawShapePiecesInPlace(const std::vector<ShapePieceRedraw>& pieces) {
                 list.SelectObject(static_cast<uint32_t>(id));
     }
     if (updater.BeginCapture()) {
-        list.PlayDisplayList(updater.GetZoom(), PlayMode::OnlySelected, false, 0, false);
+        list.PlayDisplayList(updater.GetZoom(), PlayMode::OnlySelected);
         updater.EndCapture();
     }
     list.RemoveSelectedObjects();

@@ -64,7 +64,7 @@ bool GetRangeHighlight(const SmartShapeEditState& state, SCVREGION& region) {
 }
 
 void DrawRangeHighlight(const SCVREGION& region, UpdateRectList& list) {
-    DrawRegionFrames(region, RegionFrameType::Highlight, RegionFrameTarget{}, false, false, false, &list);
+    DrawRegionFrames(region, RegionFrameType::Highlight, RegionFrameTarget{}, {.extra = &list});
 }
 
 bool CollectShapeHighlights(const SmartShapeEditState& state, bool range, UpdateRectList& list) {

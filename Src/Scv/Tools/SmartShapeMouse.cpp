@@ -53,7 +53,7 @@ bool CreateByDrag(POINT point, bool alt, int32_t key) {
         shape.SetSlurInsetMode(SmartShapeFlag::SlurInsetOn);
     }
     context->current.grabbedHandle = context->current.activeHandle = SmartShapeHandleNumber::EndEnd;
-    StartEditTransaction(LibraryString::CreateSmartShapeCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::CreateSmartShapeCaption);
     bool kept = DragNewEnd(*context, point, alt);
     if (kept) {
         kept = context->SaveCurrent(true);
@@ -64,9 +64,8 @@ bool CreateByDrag(POINT point, bool alt, int32_t key) {
         RemoveShapeHandles(id);
         EndEditing(true);
         if (stored) {
-            StartEditTransaction(LibraryString::DeleteSmartShapeCaption, false, 0, nullptr, nullptr);
+            KeptEdit edit(LibraryString::DeleteSmartShapeCaption);
             SmartShape::Delete(id);
-            EndEditTransaction(true, true);
         }
     }
     EndEditTransaction(true, true);
@@ -101,7 +100,7 @@ bool SmartShapeMouseDown(const TM_MOUSECLICK_DATA& mouse) {
                 DragHandle(*context, point, mouse.shift, alt, pressed);
             } else if (hit->selected && !IsSmartShapeToolDelegated()) {
                 EndEditing(true);
-                StartEditTransaction(LibraryString::MoveSmartShapesCaption, false, 0, nullptr, nullptr);
+                StartEditTransaction(LibraryString::MoveSmartShapesCaption);
                 WHOLESHAPEDRAG drag;
                 const bool moved = drag.Track(point, TrackAxis::WithShift);
                 EndEditTransaction(true, true);
@@ -145,7 +144,7 @@ bool SmartShapeMouseDown(const TM_MOUSECLICK_DATA& mouse) {
                             SmartHandleSystem(*selected), SmartShapeHandleNumber::Main);
             }
         } else if (other > 0) {
-            SELECTIONS* selected = list->NextHandle(nullptr, true, true);
+            SELECTIONS* selected = list->NextSelectedHandle(nullptr);
             list->DeselectAllHandles();
             selected->selected = true;
             if (SmartHandleShapeId(*selected) != context->current.shapeId)
@@ -174,7 +173,7 @@ bool SelectReportedShape(const HitList_Item& item) {
 void SelectAllShapes() {
     EndEditing(true);
     if (SelectionHandleList* list = GetHandleList())
-        for (SELECTIONS* h = list->NextHandle(nullptr, false, true); h; h = list->NextHandle(h, false, true))
+        for (SELECTIONS* h = list->NextVisibleHandle(nullptr); h; h = list->NextVisibleHandle(h))
             if (IsSmartShapeHandle(*h) && SmartHandleNumber(*h) == SmartShapeHandleNumber::Main)
                 h->selected = true;
     DrawSmartShapeHandles();
@@ -183,9 +182,8 @@ void SelectAllShapes() {
 bool DeleteShape(int16_t shapeId) {
     RemoveShapeHandles(shapeId);
     EndEditing(false);
-    StartEditTransaction(LibraryString::DeleteSmartShapeCaption, false, 0, nullptr, nullptr);
+    KeptEdit edit(LibraryString::DeleteSmartShapeCaption);
     const bool deleted = SmartShape::Delete(shapeId);
-    EndEditTransaction(true, true);
     return deleted;
 }
 
@@ -199,13 +197,12 @@ bool DeleteSelectedShapes() {
         if (DeleteShape(id))
             gone.push_back(id);
     } else {
-        StartEditTransaction(LibraryString::DeleteSmartShapeCaption, false, 0, nullptr, nullptr);
+        KeptEdit edit(LibraryString::DeleteSmartShapeCaption);
         while (SELECTIONS* handle = FirstSelectedMainHandle()) {
             const int16_t id = SmartHandleShapeId(*handle);
             if (DeleteShape(id))
                 gone.push_back(id);
         }
-        EndEditTransaction(true, true);
     }
     // Only where the deleted shapes were drawn is drawn again.
     RedrawStoredShapesInPlace(gone);
@@ -216,7 +213,7 @@ bool DeleteSelectedShapes() {
 std::vector<int16_t> SelectedMainHandleShapes() {
     std::vector<int16_t> ids;
     if (SelectionHandleList* list = GetHandleList())
-        for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+        for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h))
             if (IsSmartShapeHandle(*h) && SmartHandleNumber(*h) == SmartShapeHandleNumber::Main)
                 ids.push_back(SmartHandleShapeId(*h));
     return ids;

@@ -185,10 +185,9 @@ SmartShapeMenuState GetSmartShapeMenuState() {
         state.slur = state.flip = shape.IsEntrySlurOrHat();
         int dir = 0;
         state.direction = shape.GetDirection(dir) ? dir : 0;
-    } else if (list && list->NextHandle(nullptr, true, true)) {
+    } else if (list && list->NextSelectedHandle(nullptr)) {
         state.checks = false;
-        for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h && !state.slur;
-             h = list->NextHandle(h, true, true)) {
+        for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h && !state.slur; h = list->NextSelectedHandle(h)) {
             SmartShape shape;
             state.slur = shape.Load(static_cast<int16_t>(h->GetItemKey())) && shape.IsEntrySlurOrHat();
         }

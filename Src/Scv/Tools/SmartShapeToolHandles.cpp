@@ -42,7 +42,7 @@ SELECTIONS* FirstSelectedMainHandle() {
     SelectionHandleList* list = GetHandleList();
     if (!list)
         return nullptr;
-    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+    for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h))
         if (IsSmartShapeHandle(*h) && SmartHandleNumber(*h) == SmartShapeHandleNumber::Main)
             return h;
     return nullptr;

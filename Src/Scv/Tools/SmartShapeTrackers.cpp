@@ -63,8 +63,7 @@ public:
     explicit SmartShapeTransaction(const SmartShape& shape) {
         const bool wordExtension = shape.HasType() && shape.shapeType == SmartShapeType::WordExtension;
         open = StartEditTransaction(wordExtension ? LibraryString::EditWordExtensionCaption
-                                                  : LibraryString::EditSmartShapeCaption,
-                                    false, 0, nullptr, nullptr) != 0;
+                                                  : LibraryString::EditSmartShapeCaption) != 0;
     }
     ~SmartShapeTransaction() {
         if (open)

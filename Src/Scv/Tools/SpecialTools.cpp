@@ -764,7 +764,7 @@ bool ToggleBeamDetail(const SELECTIONS& handle, ENTRYREC record) {
     const bool high = handle.kind == SpecialHandle::High;
     const int32_t entry = record.number;
     const bool isBreak = handle.values[SpecialHandle::kToggleValue] == SpecialHandle::BreakToggle;
-    if (StartEditTransaction(LibraryString::ChangeBeamOptionCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::ChangeBeamOptionCaption) == 0)
         return false;
     bool saved = false;
     if (isBreak) {
@@ -849,7 +849,7 @@ bool ToggleSpecialHandle(const SELECTIONS& handle) {
     }
     if (flags == record.flags)
         return false;
-    if (StartEditTransaction(LibraryString::ChangeStemOptionCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::ChangeStemOptionCaption) == 0)
         return false;
     record.flags = flags;
     const bool saved = SaveEntry(record);
@@ -1045,7 +1045,7 @@ bool SpecialHandleMover::ApplyOffset(int32_t dx, int32_t dy, int32_t dx64, int32
 bool ApplySpecialDrag(SELECTIONS& grabbed, int32_t deviceDX, int32_t deviceDY) {
     int32_t dx64 = 0, dy64 = 0;
     DeviceToPage64(deviceDX, deviceDY, dx64, dy64);
-    if (StartEditTransaction(LibraryString::AdjustNoteDetailCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::AdjustNoteDetailCaption) == 0)
         return false;
     SpecialHandleMover mover;
     mover.grabbed = &grabbed;
@@ -1075,7 +1075,7 @@ bool ChooseNoteheadShape(const SELECTIONS& clicked) {
     if (notes.empty() || !RunSymbolSelectDialog(GetUiService().MainWindow(), character,
                                                 MENSORFONT{kMusicFontNumber, kNoteheadChooserPoints, 0}))
         return false;
-    if (StartEditTransaction(LibraryString::AdjustNoteDetailCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::AdjustNoteDetailCaption) == 0)
         return false;
     bool changed = false;
     for (const auto& [entry, note] : notes) {
@@ -1110,7 +1110,7 @@ bool NudgeSpecialHandles(int32_t key) {
         dx64 = dx > 0 ? 64 : -64;
     if (dy != 0 && std::abs(dy64) < 64)
         dy64 = dy > 0 ? -64 : 64;
-    if (StartEditTransaction(LibraryString::NudgeNoteDetailCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::NudgeNoteDetailCaption) == 0)
         return false;
     SpecialHandleMover mover;
     mover.grabbed = grabbed;

@@ -15,8 +15,7 @@ void SpecialToolsFrameSet::Load(int16_t staff, int16_t measure, int32_t width) {
     header.width = width;
     for (int layer = 0; layer < kLayers; ++layer) {
         GFHOLD& holder = holders[static_cast<size_t>(layer)];
-        if (frames[static_cast<size_t>(layer)].LoadFrame(staff, measure, layer, false, &holder, false, false,
-                                                         nullptr) != 0)
+        if (frames[static_cast<size_t>(layer)].LoadFrame(staff, measure, layer, {.holder = &holder}) != 0)
             ++header.loaded;
     }
     // A staff-measure without music still counts as loaded: its layers are empty frames.
@@ -48,8 +47,8 @@ TENTRY* SpecialToolsFrameSet::FindEntry(int layer, int32_t entryNumber) {
 void SpecialToolsFrameSet::SaveLayer(int layer) {
     if (!IsLoaded())
         return;
-    Frame(layer).SaveFrame(header.staff, header.measure, layer & 3, &holders[static_cast<size_t>(layer & 3)],
-                           TGRAF::kCheckTies, false, false, 0);
+    Frame(layer).SaveFrame(header.staff, header.measure, layer & 3,
+                           {.holder = &holders[static_cast<size_t>(layer & 3)], .tieCheck = TGRAF::kCheckTies});
 }
 
 SpecialToolsFrameSet& GetSpecialToolsFrameSet() {

@@ -115,7 +115,7 @@ bool CreatePageText(POINT point) {
     const POINT anchor = GetPageTextAnchor(text, margins, pageRect, rightPage);
     text.xdisp = text.rightpgXdisp = static_cast<int16_t>(corner.x - anchor.x);
     text.ydisp = text.rightpgYdisp = static_cast<int16_t>(corner.y - anchor.y);
-    StartEditTransaction(TextToolCaption::Create, false, 0, nullptr, nullptr);
+    StartEditTransaction(TextToolCaption::Create);
     text.block = static_cast<int16_t>(NewTextBlockForFrame(frame));
     const int16_t index = text.block != 0 ? PageTextAssign::Append(page) : int16_t{-1};
     const bool saved = index >= 0 && text.Save(page, index, true, 0);
@@ -136,7 +136,7 @@ bool CreateMeasureText(const IMTRACKER& frameReport, POINT point) {
     text.position = 0;
     text.xdisp = static_cast<int16_t>(corner.x - (frameReport.left + frameReport.MDURToDrawnFrameX(0)));
     text.ydisp = static_cast<int16_t>(corner.y - frameReport.topLine);
-    StartEditTransaction(TextToolCaption::Create, false, 0, nullptr, nullptr);
+    StartEditTransaction(TextToolCaption::Create);
     text.block = static_cast<int16_t>(NewTextBlockForFrame(frame));
     const int16_t index = text.block != 0 ? MeasTextAssign::Append(staff, measure) : int16_t{-1};
     bool saved = index >= 0 && text.Save(staff, measure, index, true);
@@ -245,7 +245,7 @@ bool CreateTextAtClick(const TM_MOUSECLICK_DATA& click) {
     if (IsViewMode(ViewMode::Page) && click.shift)
         measure = !measure;
     IMTRACKER frame;
-    if (measure && FindReportAtPoint(point, &frame, 0, false, false, false, false) >= 0 && frame.measure > 0)
+    if (measure && FindReportAtPoint(point, &frame, 0) >= 0 && frame.measure > 0)
         return CreateMeasureText(frame, point);
     return IsViewMode(ViewMode::Page) && CreatePageText(point);
 }
@@ -299,11 +299,11 @@ bool MoveSelectedTexts(int32_t caption, int32_t dx, int32_t dy, bool snap) {
     if (!list || (dx == 0 && dy == 0) || !FirstSelectedTextHandle())
         return false;
     std::set<std::tuple<int16_t, int16_t, bool>> done;
-    StartEditTransaction(caption, false, 0, nullptr, nullptr);
+    StartEditTransaction(caption);
     bool moved = false;
     const bool pageView = IsViewMode(ViewMode::Page);
     const POINT origin = GetCurrentReportTable().DrawOrigin();
-    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
+    for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h)) {
         // With snap each block's anchor lands on the grid or a guide.
         const POINT by =
             snap ? SnappedMove(SnapItem::TextBlocks, POINT{origin.x + h->x, origin.y + h->y}, dx, dy) : POINT{dx, dy};
@@ -333,7 +333,7 @@ void DeleteSelectedTexts() {
         return;
     EndTextEdit(true);
     SelectLinkedTextHandles(true);
-    StartEditTransaction(TextToolCaption::Delete, false, 0, nullptr, nullptr);
+    StartEditTransaction(TextToolCaption::Delete);
     bool blockDeleted = false;
     for (int i = 0; i < list->GetCount() && (*list)[i].kind != 0;) {
         SELECTIONS& h = (*list)[i];

@@ -247,7 +247,7 @@ bool StartTextEdit(const SELECTIONS& handle, bool pageText, bool newBlock) {
 bool CommitTextEdit(bool deleteIfEmpty) {
     if (!session)
         return false;
-    StartEditTransaction(TextToolCaption::Edit, false, 0, nullptr, nullptr);
+    StartEditTransaction(TextToolCaption::Edit);
     bool kept = true;
     if (deleteIfEmpty && session->GetSize() == 0) {
         TextBlockDef::Delete(place.block);
@@ -325,7 +325,7 @@ void PaintTextEditOverlay(GdiDC& memory) {
     const int32_t originX = g.originX, originY = g.originY, pageHeight = g.pageHeight;
     g.SetOrigin(table.drawOriginX, table.drawOriginY);
     g.SetPageHeight(table.drawPageHeight);
-    session->Draw(false, nullptr, 0, 0);
+    session->DrawUnclipped();
     g.SetOrigin(originX, originY);
     g.SetPageHeight(pageHeight);
 }

@@ -59,7 +59,7 @@ void DeactivateTextTool() {
 // The first selected handle whose assignment shows a block.
 const SELECTIONS* FirstSelectedBlockHandle() {
     SelectionHandleList* list = GetHandleList();
-    for (SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr; h; h = list->NextHandle(h, true, true))
+    for (SELECTIONS* h = list ? list->NextSelectedHandle(nullptr) : nullptr; h; h = list->NextSelectedHandle(h))
         if (IsTextHandle(*h) && TextBlockOfHandle(*h) != 0)
             return h;
     return nullptr;
@@ -69,7 +69,7 @@ const SELECTIONS* FirstSelectedBlockHandle() {
 std::vector<uint16_t> SelectedTextBlocks() {
     std::vector<uint16_t> blocks;
     SelectionHandleList* list = GetHandleList();
-    for (SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr; h; h = list->NextHandle(h, true, true))
+    for (SELECTIONS* h = list ? list->NextSelectedHandle(nullptr) : nullptr; h; h = list->NextSelectedHandle(h))
         if (const uint16_t block = IsTextHandle(*h) ? TextBlockOfHandle(*h) : 0;
             block != 0 && std::find(blocks.begin(), blocks.end(), block) == blocks.end())
             blocks.push_back(block);

@@ -165,7 +165,7 @@ void SelectLinkedTextHandles(bool allParities) {
     if (!list)
         return;
     std::vector<const SELECTIONS*> selected;
-    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+    for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h))
         if (h->kind == TextHandleKind::Page)
             selected.push_back(h);
     for (const SELECTIONS* s : selected) {
@@ -185,7 +185,7 @@ void SelectLinkedTextHandles(bool allParities) {
 
 SELECTIONS* FirstSelectedTextHandle() {
     SelectionHandleList* list = GetHandleList();
-    for (SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr; h; h = list->NextHandle(h, true, true))
+    for (SELECTIONS* h = list ? list->NextSelectedHandle(nullptr) : nullptr; h; h = list->NextSelectedHandle(h))
         if (IsTextHandle(*h))
             return h;
     return nullptr;

@@ -117,7 +117,7 @@ bool TimeSigHandleAt(POINT point, SELECTIONS& out) {
         }
     const int32_t last = LastHitIndex(point, false, false);
     IMTRACKER frame;
-    if (last < 0 || FindReportAtPoint(point, &frame, last, false, false, false, false) != last)
+    if (last < 0 || FindReportAtPoint(point, &frame, last) != last)
         return false;
     out = TimeSigHandleFor(static_cast<int16_t>(frame.staff), frame.measure);
     return true;

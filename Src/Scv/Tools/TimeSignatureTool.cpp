@@ -305,7 +305,7 @@ bool ApplyTimeSigCommand(int command, int16_t staff, int16_t measure) {
     if (region.GetStartMeas() == region.GetEndMeas())
         ExtendToNextTimeSigChange(region.region);
     // The preset's composite records are made inside the step, so that an undo takes them too.
-    if (StartEditTransaction(LibraryString::ChangeTimeSignatureCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::ChangeTimeSignatureCaption) == 0)
         return false;
     TimeSig actual, displayed;
     TimeSigOfPresetCommand(command, actual, displayed);
@@ -324,7 +324,7 @@ bool EditTimeSigOfRegion(SCVREGION region, bool staffOwn, int metatoolKey) {
     } else if (!LoadMeasureTimeSigs(region.start.meas, actual, displayed)) {
         return false;
     }
-    if (StartEditTransaction(LibraryString::ChangeTimeSignatureCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::ChangeTimeSignatureCaption) == 0)
         return false;
     TimeSig metaActual, metaDisplayed;
     if (LoadTimeSigMetatool(metatoolKey, metaActual, metaDisplayed)) {
@@ -355,7 +355,7 @@ constexpr int kTimeSigContextMenu = 69;
 bool StaffMeasureAt(POINT point, int16_t& staff, int16_t& measure) {
     const int32_t last = LastHitIndex(point, false, false);
     IMTRACKER frame;
-    if (last < 0 || FindReportAtPoint(point, &frame, last, false, false, false, false) != last)
+    if (last < 0 || FindReportAtPoint(point, &frame, last) != last)
         return false;
     staff = static_cast<int16_t>(frame.staff);
     measure = frame.measure;

@@ -358,7 +358,7 @@ bool TupletNudge(int32_t key) {
     TupletDrawnGeometry g;
     if ((dx == 0 && dy == 0) || !handle || !GetTupletHandleGeometry(*handle, g))
         return false;
-    StartEditTransaction(LibraryString::NudgeTupletCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::NudgeTupletCaption);
     const bool changed = ApplyTupletDrag(dx, dy);
     EndEditTransaction(changed, true);
     if (changed)
@@ -433,7 +433,7 @@ bool TupletDragHelper::EndDrag(POINT start, POINT current, bool moved) {
     rects.Clear();
     if (!moved || (start.x == current.x && start.y == current.y))
         return true;
-    StartEditTransaction(LibraryString::DragTupletCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::DragTupletCaption);
     const bool changed = ApplyTupletDrag(current.x - start.x, current.y - start.y);
     EndEditTransaction(changed, true);
     if (changed)

@@ -146,7 +146,7 @@ HWND MainWindowOrNone() {
 template <class Change> bool ChangeEntryFrame(const TupletEntry& at, Change change) {
     GFHOLD holder;
     TGRAF frame;
-    if (frame.LoadFrame(at.staff, at.measure, at.layer, false, &holder, false, false, nullptr) == 0)
+    if (frame.LoadFrame(at.staff, at.measure, at.layer, {.holder = &holder}) == 0)
         return false;
     int index = -1;
     for (int i = 0; i < frame.GetEntryCount() && index < 0; ++i)
@@ -155,7 +155,7 @@ template <class Change> bool ChangeEntryFrame(const TupletEntry& at, Change chan
     if (index < 0 || !change(frame.entries[index]))
         return false;
     frame.CalcElapsedDurations(GetMeasureStartPos(at.measure));
-    frame.SaveFrame(at.staff, at.measure, at.layer, &holder, TGRAF::kCheckTies, false, false, 0);
+    frame.SaveFrame(at.staff, at.measure, at.layer, {.holder = &holder, .tieCheck = TGRAF::kCheckTies});
     return true;
 }
 
@@ -265,7 +265,7 @@ void DragTupletHandle(SELECTIONS& handle, POINT point) {
 // a click, or without handles to catch.
 bool SelectTupletHandlesByBand(SelectionHandleList& list, POINT point) {
     bool shown = false;
-    for (const SELECTIONS* h = list.NextHandle(nullptr, false, true); h && !shown; h = list.NextHandle(h, false, true))
+    for (const SELECTIONS* h = list.NextVisibleHandle(nullptr); h && !shown; h = list.NextVisibleHandle(h))
         shown = IsTupletHandle(*h);
     if (!shown)
         return false;
@@ -539,7 +539,7 @@ bool CreateTupletAt(int metatoolKey, const TupletEntry& at) {
     GFHOLD holder;
     TGRAF frame;
     int16_t duration = 0;
-    if (frame.LoadFrame(at.staff, at.measure, at.layer, false, &holder, false, false, nullptr) != 0)
+    if (frame.LoadFrame(at.staff, at.measure, at.layer, {.holder = &holder}) != 0)
         for (int i = 0; i < frame.GetEntryCount(); ++i)
             if (frame.entries[i].IsValid() && frame.entries[i].entnum == at.entry)
                 duration = frame.entries[i].dura;
@@ -562,7 +562,7 @@ bool EditTupletWithDialog(const TupletEntry& at, int index) {
         return false;
     // The handle the edit came from stays selected, with the whole tuplet's handle.
     SelectTupletHandle(at.entry, static_cast<int16_t>(index), false);
-    if (StartEditTransaction(LibraryString::EditTupletCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::EditTupletCaption) == 0)
         return false;
     bool ratioChanged = false;
     if (!EditTupletDefinition(MainWindowOrNone(), def, ratioChanged) || !def.Save(at.entry, index)) {

@@ -66,7 +66,7 @@ std::vector<ArrangedPage> ArrangeWindow(const ScoreView& view) {
     std::vector<ArrangedPage> list;
     const bool continuous = IsContinuousPageDisplay();
     ArrangePages(list, continuous ? 1 : std::max<int16_t>(view.currentPage, 1), view.Zoom(),
-                 continuous ? RECT{} : ClientRect(view), nullptr, nullptr, false);
+                 continuous ? RECT{} : ClientRect(view));
     return list;
 }
 
@@ -184,7 +184,7 @@ bool PaintScoreView(bool allowRebuild, bool isCurrent, ScoreView& view) {
         if (memory && g.BeginDrawingOn(memory.get(), view.Zoom(), OutputType::Screen, 0)) {
             if (view.viewMode == ViewMode::Page) {
                 ArrangePages(GetCurrentReportTable().pageObjects, std::max<int16_t>(view.currentPage, 1), view.Zoom(),
-                             client, nullptr, nullptr, false);
+                             client);
                 if (view.redrawLevel != RedrawLevel::Replay)
                     GetHiddenStaffMarkers().clear();
             } else {
@@ -232,7 +232,7 @@ uint32_t DrawScoreView(GdiDC* memory, const RECT& paint, int redrawLevel, bool i
         if (view.viewMode != ViewMode::Page && memory)
             memory->FillRect(client.left, client.top, client.right, client.bottom, kWhite);
         PaintDesk(view, memory, client, table.pageObjects);
-        drawn = table.displayList.PlayDisplayList(zoom, PlayMode::All, false, 0, true);
+        drawn = table.displayList.PlayDisplayList(zoom, PlayMode::All, {.drawPaper = true});
         if (drawn)
             table.KeepDrawingState();
     }
@@ -262,8 +262,7 @@ uint32_t DrawScoreView(GdiDC* memory, const RECT& paint, int redrawLevel, bool i
         const int16_t document = GetCurrentDocumentNumber();
         const int32_t dirty = GetDocumentDirtyValue(document);
         if (view.viewMode == ViewMode::Page) {
-            ArrangePages(table.pageObjects, std::max<int16_t>(view.currentPage, 1), zoom, client, nullptr, nullptr,
-                         false);
+            ArrangePages(table.pageObjects, std::max<int16_t>(view.currentPage, 1), zoom, client);
             PaintDesk(view, memory, client, table.pageObjects);
             const RECT pageArea = ArrangedPageArea(area, zoom);
             const bool clip = !live && (noMargin || view.clipToWindow);
@@ -336,12 +335,12 @@ bool GetDrawnPageDeviceRect(int16_t page, RECT& rect) {
 void GetArrangementExtent(const ScoreView& view, int16_t first, float zoom, POINT& extent, POINT& firstCorner) {
     std::vector<ArrangedPage> list;
     extent = firstCorner = POINT{0, 0};
-    ArrangePages(list, first, zoom, ClientRect(view), &extent, &firstCorner, false);
+    ArrangePages(list, first, zoom, ClientRect(view), {.extent = &extent, .firstCorner = &firstCorner});
 }
 
 bool GetPageDeviceRectInView(const ScoreView& view, int16_t page, RECT& rect) {
     std::vector<ArrangedPage> list;
-    ArrangePages(list, page, view.Zoom(), ClientRect(view), nullptr, nullptr, false);
+    ArrangePages(list, page, view.Zoom(), ClientRect(view));
     const ArrangedPage* shown = FindShown(list, page);
     if (!shown)
         return false;
@@ -453,15 +452,14 @@ void DrawViewForExport(const ScoreView& view, int32_t listOption, float zoom, co
     IMTReportTable& table = GetCurrentReportTable();
     if (view.viewMode != ViewMode::Page)
         return;
-    ArrangePages(table.pageObjects, std::max<int16_t>(view.currentPage, 1), zoom, rect, nullptr, nullptr, true);
+    ArrangePages(table.pageObjects, std::max<int16_t>(view.currentPage, 1), zoom, rect, {.forceMultiPage = true});
     const RECT area = ArrangedPageArea(rect, zoom);
     DrawArrangedPages(table, listOption, &area, true);
 }
 
 void RebuildPageReports(const ScoreView& view, int16_t first) {
     IMTReportTable& table = GetCurrentReportTable();
-    ArrangePages(table.pageObjects, std::max<int16_t>(first, 1), view.Zoom(), ClientRect(view), nullptr, nullptr,
-                 false);
+    ArrangePages(table.pageObjects, std::max<int16_t>(first, 1), view.Zoom(), ClientRect(view));
     DrawArrangedPages(table, GetPageDrawOptions(), nullptr, false);
 }
 

@@ -88,7 +88,7 @@ void DrawPreviewMeasure(const TimeSig& ts, int32_t left, int32_t right, int32_t 
         for (size_t k = i; k <= j; ++k) {
             if (placed[k].note.plain >= WHOLE)
                 continue;
-            c->SetPenAndRealize(1, static_cast<float>(o.stemLineWidth) / 64.0f, 0, 0, 0);
+            c->SetSolidPenAndRealize(1, static_cast<float>(o.stemLineWidth) / 64.0f);
             c->VerticalLine(placed[k].stemX, y, tip, 4);
             if (i == j)
                 DrawUpStemFlags(placed[k].note.plain, placed[k].stemX, tip);

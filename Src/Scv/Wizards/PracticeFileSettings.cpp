@@ -107,7 +107,7 @@ bool TKPFileSettings::Load() {
 }
 
 bool TKPFileSettings::Save() {
-    StartEditTransaction(LibraryString::PracticeSettingsCaption, false, 0, nullptr, nullptr);
+    KeptEdit edit(LibraryString::PracticeSettingsCaption);
     bool listWritten = true;
     header.staffCount = static_cast<int16_t>(staves.GetSize());
     if (header.staffCount > 0) {
@@ -121,7 +121,6 @@ bool TKPFileSettings::Save() {
     }
     SaveOtherMultiInci(kTag, kHeaderCmper, 0, &header, sizeof header);
     SaveTexts();
-    EndEditTransaction(true, true);
     return listWritten;
 }
 

@@ -48,8 +48,8 @@ void ForEachGradedMeasure(
             if (!holder.Load(staff, measure))
                 continue;
             TGRAF student, key;
-            student.LoadFrame(staff, measure, kStudentLayer, false, nullptr, false, false, nullptr);
-            key.LoadFrame(staff, measure, kKeyLayer, false, nullptr, false, false, nullptr);
+            student.LoadFrame(staff, measure, kStudentLayer);
+            key.LoadFrame(staff, measure, kKeyLayer);
             visit(staff, measure, student, key);
         }
     }
@@ -120,7 +120,7 @@ void Compare(const TGRAF& own, const TGRAF& other, bool countMatches, COLORREF m
 } // namespace
 
 WorksheetGradeCounts GradeWorksheet(bool recordReference) {
-    StartEditTransaction(LibraryString::GradeWorksheetCaption, false, 0, nullptr, nullptr);
+    KeptEdit edit(LibraryString::GradeWorksheetCaption);
     DeleteAllDetailsOfTag(DetailTag::EntryColor);
     WorksheetGradeCounts counts;
     std::vector<Colouring> colours;
@@ -145,14 +145,12 @@ WorksheetGradeCounts GradeWorksheet(bool recordReference) {
         GradePercent(record);
     }
     SaveWorksheetOptions(record);
-    EndEditTransaction(true, true);
     return counts;
 }
 
 void ClearWorksheetColours() {
-    StartEditTransaction(LibraryString::ClearGradingColoursCaption, false, 0, nullptr, nullptr);
+    KeptEdit edit(LibraryString::ClearGradingColoursCaption);
     DeleteAllDetailsOfTag(DetailTag::EntryColor);
-    EndEditTransaction(true, true);
 }
 
 bool HasAnswerKeyNotes() {

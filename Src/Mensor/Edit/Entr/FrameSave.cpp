@@ -355,7 +355,7 @@ void TGRAF::SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* given, 
     if (pickup > 0) {
         CalcElapsedDurations(0);
         while (dropBeyondPickup && GetEntryCount() > 0 && GetDuration() > pickup) {
-            DeleteEntry(0, true, true, true);
+            DeleteEntryAndRecord(0);
             CalcElapsedDurations(0);
         }
         int32_t duration = MSPEC(measure).GetMeasureDuration(false);

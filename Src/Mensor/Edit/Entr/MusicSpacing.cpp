@@ -125,7 +125,7 @@ void ForEachSpacedLayer(const MusicSpacingOptions& o, int16_t measure, int32_t d
         for (int layer = 0; layer < kLayerCount; ++layer) {
             TGRAF graph;
             GFHOLD holder;
-            if (graph.LoadFrame(staves[s], measure, layer, true, &holder, false, false, nullptr) == 0)
+            if (graph.LoadFrame(staves[s], measure, layer, {.loadMirrors = true, .holder = &holder}) == 0)
                 continue;
             if ((ordinary || grace) && !holder.IsMirror() && ClearEntryManualOffsets(graph, ordinary, grace))
                 SaveEntryManualOffsets(graph);

@@ -124,6 +124,13 @@ struct NoteRec {
     // size. Read through a pitch context (ToneCode.h, notation drawing).
     static int16_t PackToneCode(int displacement, int alteration, bool viaPercussionMap, uint16_t* cachedType);
     int16_t SetToneCode(int displacement, int alteration, bool viaPercussionMap, uint16_t* cachedType);
+    // The same without the percussion map and without a cached note type.
+    static int16_t PackToneCode(int displacement, int alteration) {
+        return PackToneCode(displacement, alteration, false, nullptr);
+    }
+    int16_t SetToneCode(int displacement, int alteration) {
+        return SetToneCode(displacement, alteration, false, nullptr);
+    }
     void SetToneCodeFromNoteType(uint16_t noteType);
     int16_t GetToneCode() const { return tcd; }
     int DecodeToneCode(int32_t entry, int* alteration) const;
@@ -651,6 +658,36 @@ struct EntnumNoteIDPair {
 // For a note, the note whose details are read instead.
 using NoteRemapTable = std::map<EntnumNoteIDPair, EntnumNoteIDPair>;
 
+// How TGRAF::LoadFrame reads a layer; the defaults read a plain staff's own frame, the key taken as stored.
+struct FrameLoadOptions {
+    bool loadMirrors = false;
+    GFHOLD* holder = nullptr; // receives the frame holder when given
+    bool percussion = false;
+    bool reapplyKey = false;
+    const KeySigInfo* key = nullptr;
+};
+
+// How TGRAF::RebarFrame rewrites; the defaults are an edit's rebar: the records of entries that go deleted, notes left
+// apart, runs and rests combined, tuplet definitions kept, voice 2 merged without filling, the key as stored.
+struct RebarOptions {
+    bool deleteRecords = true;
+    bool combineNotes = false;
+    bool combineRuns = true;
+    bool keepTupletDefs = true;
+    const KeySigInfo* key = nullptr;
+    bool combineRests = true;
+    bool mergeVoice2NoFill = true;
+};
+
+// How TGRAF::SaveFrame writes a layer; the defaults check no ties and keep what lies beyond a pickup.
+struct FrameSaveOptions {
+    GFHOLD* holder = nullptr; // the holder to name the frame in; read from the document when null
+    int16_t tieCheck = 0;
+    bool dropBeyondPickup = false;
+    bool updateLyrics = false;
+    int beatStaffMode = 0;
+};
+
 class TGRAF : public LTGRAF {
 public:
     TGRAF() = default;
@@ -676,6 +713,10 @@ public:
     // no frame, the holder is a mirror not asked for, or the frame could not be loaded.
     int16_t LoadFrame(int16_t staff, int16_t measure, int layer, bool loadMirrors, GFHOLD* holder, bool percussion,
                       bool reapplyKey, const KeySigInfo* key);
+    int16_t LoadFrame(int16_t staff, int16_t measure, int layer, const FrameLoadOptions& options = {}) {
+        return LoadFrame(staff, measure, layer, options.loadMirrors, options.holder, options.percussion,
+                         options.reapplyKey, options.key);
+    }
     bool LoadFrameNumber(int16_t staff, int16_t measure, int16_t frame, bool percussion, bool reapplyKey,
                          const KeySigInfo* key);
     // Appends the frame's entries to the graph; unless raw, the accidentals that an entry's stored flag asks for are
@@ -699,6 +740,8 @@ public:
     // Removes an entry; with deleteRecord its record leaves the chain and the store (with its details when asked);
     // with repairVoice2 the voice-2 run it launched becomes voice 1. The entry now at the index.
     TENTRY* DeleteEntry(int index, bool deleteRecord, bool deleteDetails, bool repairVoice2);
+    // The edit's removal: the record with its details goes, and the voice-2 run it launched becomes voice 1.
+    TENTRY* DeleteEntryAndRecord(int index) { return DeleteEntry(index, true, true, true); }
     // A floating filler rest.
     bool InsertRest(int index, int32_t position, int32_t length, bool voice2);
     // Floating rests appended from the graph's end up to the duration; false when the graph cannot grow.
@@ -746,6 +789,10 @@ public:
     // (see FrameSave.cpp). The graph keeps its entries, numbered.
     void SaveFrame(int16_t staff, int16_t measure, int layer, GFHOLD* holder, int16_t tieCheck, bool dropBeyondPickup,
                    bool updateLyrics, int beatStaffMode);
+    void SaveFrame(int16_t staff, int16_t measure, int layer, const FrameSaveOptions& options = {}) {
+        SaveFrame(staff, measure, layer, options.holder, options.tieCheck, options.dropBeyondPickup,
+                  options.updateLyrics, options.beatStaffMode);
+    }
     // Writes every valid entry in order between the given neighbours; false when an entry could not be created.
     bool WriteEntryChain(int32_t previous, int32_t next);
     // Cuts the run from the first to the last entry out of the chain; false for an empty graph.
@@ -817,6 +864,12 @@ public:
     void RebarFrame(bool deleteRecords, int16_t frame, const TimeSig& timeSig, bool combineNotes, bool combineRuns,
                     bool keepTupletDefs, const KeySigInfo* key, int16_t staff, int16_t measure, int32_t first,
                     int32_t last, bool combineRests, bool mergeVoice2NoFill);
+    void RebarFrame(int16_t frame, const TimeSig& timeSig, int16_t staff, int16_t measure, int32_t first, int32_t last,
+                    const RebarOptions& options = {}) {
+        RebarFrame(options.deleteRecords, frame, timeSig, options.combineNotes, options.combineRuns,
+                   options.keepTupletDefs, options.key, staff, measure, first, last, options.combineRests,
+                   options.mergeVoice2NoFill);
+    }
     // Collapses the tuplet (definition index among the entry's, by size) starting at start when it holds nothing
     // but plain rests, or its first entry alone: that entry takes the reference length. The index of the tuplet's
     // last entry; its reference length comes out, allRests is cleared by what is not a plain rest.

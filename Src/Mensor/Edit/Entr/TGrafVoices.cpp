@@ -73,7 +73,7 @@ void TGRAF::RemoveFillerRests() {
     for (int i = GetEntryCount() - 1; i >= 0; --i) {
         const TENTRY& e = entries[i];
         if (e.IsValid() && (e.ef & EntryFlag::FloatingRest) && (e.xef & kFillerMarks) == kFillerMarks)
-            DeleteEntry(i, true, true, true);
+            DeleteEntryAndRecord(i);
     }
 }
 
@@ -101,7 +101,7 @@ void TGRAF::RemoveFillerRests(uint16_t mask) {
     for (int i = GetEntryCount() - 1; i >= 0; --i) {
         const TENTRY& e = entries[i];
         if ((e.ef & EntryFlag::FloatingRest) && (e.xef & mask) != 0)
-            DeleteEntry(i, true, true, true);
+            DeleteEntryAndRecord(i);
     }
 }
 

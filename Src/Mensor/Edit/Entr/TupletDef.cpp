@@ -180,7 +180,7 @@ int TupletDef::SaveWithMetatool(int32_t entry) const {
 }
 
 bool TupletDef::SaveAsMetatool() const {
-    StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ChangeCaption);
     bool saved = SaveOtherMultiInci(OtherTag::MetaTuplet, static_cast<uint16_t>(kMetatool), 0, this, sizeof *this) > 0;
     EndEditTransaction(false, true);
     return saved;

@@ -76,7 +76,7 @@ bool IsNumberFormat(const std::string& format) {
 
 // Runs a change as one undoable edit.
 template <class Change> bool InEdit(int32_t caption, Change change) {
-    StartEditTransaction(caption, false, 0, nullptr, nullptr);
+    StartEditTransaction(caption);
     bool done = change();
     EndEditTransaction(false, true);
     return done;

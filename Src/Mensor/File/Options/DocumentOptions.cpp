@@ -524,7 +524,7 @@ void ApplyPlaybackTableReads() {
 // Records written inside an edit of their own: nothing when the document records no undo.
 class OptionEdit {
 public:
-    explicit OptionEdit(int32_t caption) { StartEditTransaction(caption, false, 0, nullptr, nullptr); }
+    explicit OptionEdit(int32_t caption) { StartEditTransaction(caption); }
     ~OptionEdit() { EndEditTransaction(false, true); }
     OptionEdit(const OptionEdit&) = delete;
     OptionEdit& operator=(const OptionEdit&) = delete;

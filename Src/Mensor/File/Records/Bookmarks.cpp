@@ -128,7 +128,7 @@ bool Bookmark::Save(uint16_t number) {
 }
 
 bool Bookmark::SaveUndoable(uint16_t number) {
-    StartEditTransaction(kSaveBookmarkCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kSaveBookmarkCaption);
     const bool saved = Save(number);
     EndEditTransaction(saved, true);
     return saved;
@@ -138,7 +138,7 @@ uint16_t Bookmark::Create() {
     const uint16_t number = GetFreeOtherCmper(OtherTag::Bookmark, kFirstProgramBookmark, kLastBookmark, true);
     if (number < kFirstProgramBookmark)
         return 0;
-    StartEditTransaction(kCreateBookmarkCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kCreateBookmarkCaption);
     nameText = 0;
     const bool saved = Save(number);
     EndEditTransaction(saved, true);
@@ -146,7 +146,7 @@ uint16_t Bookmark::Create() {
 }
 
 bool DeleteBookmark(uint16_t number) {
-    StartEditTransaction(kDeleteBookmarkCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kDeleteBookmarkCaption);
     Bookmark b;
     const bool existed = b.Load(number);
     if (existed && b.nameText != 0)

@@ -1131,7 +1131,7 @@ bool PackGraphicFiles() {
     if (!doc)
         return false;
     bool changed = false;
-    StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ChangeCaption);
     uint16_t highest = static_cast<uint16_t>(GetNewGraphicNumber() - 1);
     for (auto it = unused.rbegin(); it != unused.rend(); ++it, --highest) {
         if (*it == highest)

@@ -27,13 +27,19 @@ public:
 
 uint32_t StartEditTransaction(int32_t caption, bool force, int32_t userValue, const UndoContextObject* context,
                               const WCHAR* text);
+// Whether an edit opens a step only while recording is on, or turns recording on for itself.
+enum class EditRecording { IfOn, Forced };
+// An edit for no tool, no context, the caption's own text, that ends as its outcome says (KeptEdit: always kept).
+inline uint32_t StartEditTransaction(int32_t caption, EditRecording recording = EditRecording::IfOn) {
+    return StartEditTransaction(caption, recording == EditRecording::Forced, 0, nullptr, nullptr);
+}
 bool EndEditTransaction(bool keep, bool cutRedo);
 void CancelEditTransaction();
 int32_t GetEditTransactionDepth();
 // An edit rolled back when it ends: what a self-check changes in the open document goes again.
 class RolledBackEdit {
 public:
-    explicit RolledBackEdit(int32_t caption) { StartEditTransaction(caption, true, 0, nullptr, nullptr); }
+    explicit RolledBackEdit(int32_t caption) { StartEditTransaction(caption, EditRecording::Forced); }
     ~RolledBackEdit() { CancelEditTransaction(); }
     RolledBackEdit(const RolledBackEdit&) = delete;
     RolledBackEdit& operator=(const RolledBackEdit&) = delete;
@@ -42,7 +48,7 @@ public:
 // An edit kept as one undo step when it ends (nested in an open one, it joins that step).
 class KeptEdit {
 public:
-    explicit KeptEdit(int32_t caption) { StartEditTransaction(caption, false, 0, nullptr, nullptr); }
+    explicit KeptEdit(int32_t caption) { StartEditTransaction(caption); }
     ~KeptEdit() { EndEditTransaction(true, true); }
     KeptEdit(const KeptEdit&) = delete;
     KeptEdit& operator=(const KeptEdit&) = delete;

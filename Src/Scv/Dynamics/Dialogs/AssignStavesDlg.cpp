@@ -195,7 +195,7 @@ bool RunAssignStavesDialog(HWND parent, int& list) {
 }
 
 bool EditExpressionStaffLists(HWND parent, int16_t& choice) {
-    StartEditTransaction(LibraryString::AssignStavesCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::AssignStavesCaption);
     int list = 0;
     if (!RunAssignStavesDialog(parent, list)) {
         CancelEditTransaction();

@@ -179,7 +179,7 @@ BOOL CategoryDesignerDlg::OnInitDialog() {
     for (int id = CategoryDesignerItem::FirstPicture; id <= CategoryDesignerItem::LastPicture; ++id)
         ShowItem(id, false);
     CommitAndLoad();
-    StartEditTransaction(static_cast<int32_t>(kEditCaption), true, 0, nullptr, nullptr);
+    StartEditTransaction(static_cast<int32_t>(kEditCaption), EditRecording::Forced);
     transactionOpen_ = true;
     return TRUE;
 }

@@ -65,7 +65,7 @@ void FillStaffRowsTable(StaffListPartsTable& table, int nameColumn, const std::v
     for (const int16_t entry : rows) {
         const auto row = static_cast<int16_t>(table.RowCount());
         table.AppendRows(1);
-        table.SetCellScvUString({row, static_cast<int16_t>(nameColumn)}, StaffRowName(entry), false, false, 0);
+        table.SetCellText({row, static_cast<int16_t>(nameColumn)}, StaffRowName(entry));
         for (int column = 1; column < nameColumn; ++column)
             table.SetCellChecked(row, column, false);
     }

@@ -95,7 +95,7 @@ void UnloadInternalPlugins(HWND main) {
 }
 
 bool RunDividerPlugin() {
-    StartEditTransaction(LibraryString::SystemDividersCaption, true, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::SystemDividersCaption, EditRecording::Forced);
     InvokeInternalPlugin(InternalPluginKind::Dividers, 0, 1, nullptr);
     return EndEditTransaction(false, true);
 }

@@ -144,7 +144,7 @@ int16_t OpenPlugInEdit() {
     if (state.current && state.current->FindItem(state.item, &item) && item.description.editCaption[0])
         opened = StartEditTransaction(0, false, 0, nullptr, item.description.editCaption);
     else
-        opened = StartEditTransaction(LibraryString::PlugInEditCaption, false, 0, nullptr, nullptr);
+        opened = StartEditTransaction(LibraryString::PlugInEditCaption);
     // The option globals written into the document inside the edit, which captures them as one step.
     SaveDocumentOptions();
     state.editOpen = true;

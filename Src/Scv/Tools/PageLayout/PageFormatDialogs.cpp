@@ -164,15 +164,13 @@ struct PageFormatData {
     }
     bool Read(HWND dialog) {
         SaveDocumentOptions();
-        StartEditTransaction(forParts ? LibraryString::PartsPageFormatCaption : LibraryString::ScorePageFormatCaption,
-                             false, 0, nullptr, nullptr);
+        KeptEdit edit(forParts ? LibraryString::PartsPageFormatCaption : LibraryString::ScorePageFormatCaption);
         format = ReadFields(dialog);
         if (forParts)
             StorePartsPageFormat(format);
         else
             StoreScorePageFormat(format);
         SaveDocumentOptions();
-        EndEditTransaction(true, true);
         return true;
     }
     int Command(HWND dialog, int id, int code) {

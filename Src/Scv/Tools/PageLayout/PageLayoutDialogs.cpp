@@ -137,7 +137,7 @@ void ApplySystemMargins(HWND dialog) {
     if (first == 0)
         first = 1;
     SetSystemRange(first, last);
-    StartEditTransaction(LibraryString::ApplyMarginsCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ApplyMarginsCaption);
     bool boxes[5];
     for (int i = 0; i < 5; ++i)
         boxes[i] = IsDlgButtonChecked(dialog, SysItem::Boxes[i]) == BST_CHECKED;
@@ -282,7 +282,7 @@ void StorePageScope(HWND dialog) {
         SetPageRange(std::max<int16_t>(GetDlgItemShort(dialog, PageItem::FirstPage), 1),
                      GetRangeEnd(dialog, PageItem::LastPage, kThroughLastPage));
     SetDlgItemEnabled(dialog, PageItem::SameParity, radio == PageItem::ScopeRange);
-    StartEditTransaction(LibraryString::MarginScopeCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::MarginScopeCaption);
     SetMarginScope(RadioScope(radio));
     SaveDocumentOptions();
     EndEditTransaction(false, true);
@@ -322,7 +322,7 @@ void ApplyPageMargins(HWND dialog) {
     default:
         break;
     }
-    StartEditTransaction(LibraryString::ApplyMarginsCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ApplyMarginsCaption);
     if (radio == PageItem::ScopeRange)
         SetPageRange(first, last);
     SetMarginScope(RadioScope(radio));
@@ -646,7 +646,7 @@ struct PageSizeData {
             first = std::max<int16_t>(GetDlgItemShort(dialog, SizeItem::FirstPage), 1);
             last = GetRangeEnd(dialog, SizeItem::LastPage, kThroughLastPage);
         }
-        StartEditTransaction(LibraryString::PageSizeCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::PageSizeCaption);
         for (int16_t n = first; n <= last && n < kThroughLastPage; ++n) {
             PageSpec page;
             if (!page.Load(n))

@@ -212,7 +212,7 @@ bool MoveSystemMargins(const SELECTIONS& handle, int32_t dx, int32_t dy, bool re
 
 SELECTIONS* FirstSelectedHandle() {
     SelectionHandleList* list = GetHandleList();
-    return list ? list->NextHandle(nullptr, true, true) : nullptr;
+    return list ? list->NextSelectedHandle(nullptr) : nullptr;
 }
 
 } // namespace
@@ -333,7 +333,7 @@ bool ResetSelectedMargins() {
         return false;
     const LayoutPageFormat f = GetCurrentPageFormat();
     bool changed = false;
-    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
+    for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h)) {
         if (LayoutHandle::IsPageHandle(*h)) {
             PageSpec page;
             if (!page.Load(h->keyLow))

@@ -72,7 +72,7 @@ void ShiftRect(RECT& r, int32_t dx, int32_t dy) {
 
 SELECTIONS* FirstSelected() {
     SelectionHandleList* list = Handles();
-    return list ? list->NextHandle(nullptr, true, true) : nullptr;
+    return list ? list->NextSelectedHandle(nullptr) : nullptr;
 }
 
 RECT SystemRectOf(const SELECTIONS& h) {
@@ -86,7 +86,7 @@ SELECTIONS* SystemAtPoint(POINT point) {
     if (!list)
         return nullptr;
     const POINT origin = ViewOrigin();
-    for (SELECTIONS* h = list->NextHandle(nullptr, false, true); h; h = list->NextHandle(h, false, true)) {
+    for (SELECTIONS* h = list->NextVisibleHandle(nullptr); h; h = list->NextVisibleHandle(h)) {
         if (!LayoutHandle::IsSystemHandle(*h) || h->subKey != LayoutHandle::TopLeft)
             continue;
         RECT r = SystemRectOf(*h);
@@ -256,7 +256,7 @@ bool MouseDown(const TM_MOUSECLICK_DATA& click) {
     const int16_t dragged = handle ? handle->keyLow : system->keyLow;
     const bool pageHandle = handle && LayoutHandle::IsPageHandle(*handle);
     const int16_t kind = handle ? handle->subKey : LayoutHandle::TopLeft;
-    StartEditTransaction(LibraryString::PageLayoutDragCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::PageLayoutDragCaption);
     SaveDocumentOptions();
     PageLayoutDrag drag(handle, system, body);
     const bool moved = drag.Track(point, TrackAxis::WithShift) && drag.changed;
@@ -292,9 +292,10 @@ bool IsArrowKey(int32_t key) {
 
 bool KeyDown(const TM_KEYDOWN_DATA& key) {
     if (key.key == (kVirtualKeyMark | VK_BACK)) {
-        StartEditTransaction(LibraryString::ResetMarginsCaption, false, 0, nullptr, nullptr);
-        ResetSelectedMargins();
-        EndEditTransaction(true, true);
+        {
+            KeptEdit edit(LibraryString::ResetMarginsCaption);
+            ResetSelectedMargins();
+        }
         Redraw(kMarginsRedrawHint);
         RefreshPageLayoutDialogs();
         return false;
@@ -305,7 +306,7 @@ bool KeyDown(const TM_KEYDOWN_DATA& key) {
     const int32_t dx = RoundHalfAway(nudge.subDX / kSubunitsPerMvpu),
                   dy = RoundHalfAway(nudge.subDY / kSubunitsPerMvpu);
     const int16_t percent = PagePercent(ShownPage());
-    StartEditTransaction(LibraryString::NudgeCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::NudgeCaption);
     SELECTIONS* handle = FirstSelected();
     if (handle) {
         if (key.ctrl)
@@ -372,34 +373,34 @@ void TogglePageBreak() {
     const bool starts = (measure.newflag & MeasureNewFlag::NewPage) != 0;
     if (!starts && system.mestart <= 1)
         return;
-    StartEditTransaction(starts ? LibraryString::RemovePageBreakCaption : LibraryString::InsertPageBreakCaption, false,
-                         0, nullptr, nullptr);
-    measure.newflag = starts ? static_cast<uint16_t>(measure.newflag & ~MeasureNewFlag::NewPage)
-                             : static_cast<uint16_t>(measure.newflag | MeasureNewFlag::NewPage);
-    measure.Save(system.mestart);
-    UpdateLayout(false, 1, kToLastPage, false, true);
-    EndEditTransaction(true, true);
-    LocateMeasureReport(1, system.mestart, 1, nullptr, true, false, 0);
+    {
+        KeptEdit edit(starts ? LibraryString::RemovePageBreakCaption : LibraryString::InsertPageBreakCaption);
+        measure.newflag = starts ? static_cast<uint16_t>(measure.newflag & ~MeasureNewFlag::NewPage)
+                                 : static_cast<uint16_t>(measure.newflag | MeasureNewFlag::NewPage);
+        measure.Save(system.mestart);
+        UpdateLayout(false, 1, kToLastPage, false, true);
+    }
+    LocateMeasureReport(1, system.mestart, 1, {.specialFilter = 0});
 }
 
 void SetScope(int scope) {
-    StartEditTransaction(LibraryString::MarginScopeCaption, false, 0, nullptr, nullptr);
+    KeptEdit edit(LibraryString::MarginScopeCaption);
     SetMarginScope(scope);
     SaveDocumentOptions();
-    EndEditTransaction(true, true);
 }
 
 void SpaceSystemsFromDialog() {
     SpaceSystemsChoice& choice = GetSpaceSystemsChoice();
     if (!RunSpaceSystemsDialog(MainWindow(), choice))
         return;
-    StartEditTransaction(LibraryString::SpaceSystemsCaption, false, 0, nullptr, nullptr);
-    RelayoutWholeDocument();
-    if (choice.fixed)
-        SpaceSystemsFixedCount(choice.firstPage, choice.lastPage, choice.perPage, true);
-    else
-        SpaceSystemsEvenly(choice.firstPage, choice.lastPage, choice.percent, choice.reset, false, false, true);
-    EndEditTransaction(true, true);
+    {
+        KeptEdit edit(LibraryString::SpaceSystemsCaption);
+        RelayoutWholeDocument();
+        if (choice.fixed)
+            SpaceSystemsFixedCount(choice.firstPage, choice.lastPage, choice.perPage, true);
+        else
+            SpaceSystemsEvenly(choice.firstPage, choice.lastPage, choice.percent, choice.reset, false, false, true);
+    }
     Redraw(ViewUpdateHint::Layout);
 }
 
@@ -414,7 +415,7 @@ void InsertSystemsFromDialog() {
 void SystemSpaceFromDialog() {
     PageLayoutState& s = GetPageLayoutState();
     int16_t first = s.firstSystem, last = s.lastSystem;
-    StartEditTransaction(LibraryString::SystemSpaceCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::SystemSpaceCaption);
     const bool ok = RunSystemSpaceDialog(MainWindow(), first, last);
     if (ok) {
         SetSystemRange(first, last);
@@ -427,10 +428,11 @@ void SystemSpaceFromDialog() {
 }
 
 void RedefinePagesCommand(int choice) {
-    StartEditTransaction(LibraryString::RedefinePagesCaption, false, 0, nullptr, nullptr);
-    RedefinePages(choice, 1, 0, false);
-    UpdateLayout(false, 1, kToLastPage, false, true);
-    EndEditTransaction(true, true);
+    {
+        KeptEdit edit(LibraryString::RedefinePagesCaption);
+        RedefinePages(choice, 1, 0, false);
+        UpdateLayout(false, 1, kToLastPage, false, true);
+    }
     Redraw(ViewUpdateHint::Layout);
 }
 
@@ -487,7 +489,7 @@ bool RunCommand(int command) {
         return true;
     }
     case kCmdPageLayoutKeepMarginsInsideThePage:
-        StartEditTransaction(LibraryString::MarginScopeCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::MarginScopeCaption);
         SetKeepsMarginsInPage(!KeepsMarginsInPage());
         SaveDocumentOptions();
         EndEditTransaction(true, true);
@@ -666,10 +668,10 @@ void SelectSystemHandlesInRange(bool topLeft) {
     if (!list)
         return;
     bool systemSelected = false;
-    for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+    for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h))
         systemSelected |= LayoutHandle::IsSystemHandle(*h);
     if (!systemSelected) {
-        for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true))
+        for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h))
             if (!LayoutHandle::IsPageHandle(*h))
                 h->selected = false;
     } else {
@@ -678,7 +680,7 @@ void SelectSystemHandlesInRange(bool topLeft) {
     const PageLayoutState& s = GetPageLayoutState();
     if (s.firstSystem != 0) {
         const int16_t kind = topLeft ? LayoutHandle::TopLeft : LayoutHandle::BottomRight;
-        for (SELECTIONS* h = list->NextHandle(nullptr, false, true); h; h = list->NextHandle(h, false, true)) {
+        for (SELECTIONS* h = list->NextVisibleHandle(nullptr); h; h = list->NextVisibleHandle(h)) {
             if (LayoutHandle::IsSystemHandle(*h))
                 h->selected = h->subKey == kind && h->keyLow >= s.firstSystem && h->keyLow <= s.lastSystem;
             else if (LayoutHandle::IsPageHandle(*h) && systemSelected)
@@ -699,7 +701,7 @@ void SetSystemRangeFromSelection() {
         SetSystemRange(0, kThroughLastSystem);
     } else {
         int16_t low = first->keyLow, high = first->keyLow;
-        for (SELECTIONS* h = list->NextHandle(nullptr, true, true); h; h = list->NextHandle(h, true, true)) {
+        for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h)) {
             if (LayoutHandle::IsSystemHandle(*h) && h->subKey == first->subKey) {
                 low = std::min(low, h->keyLow);
                 high = std::max(high, h->keyLow);

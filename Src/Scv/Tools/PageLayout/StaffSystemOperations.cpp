@@ -202,7 +202,7 @@ void RelayoutDocument(bool clearThird, bool redraw) {
     const UnfreezeScope unfreeze(clearThird);
     ToolHost* host = GetToolHost();
     const bool pageView = !host || host->CurrentViewMode() == 0;
-    StartEditTransaction(LibraryString::UpdateLayoutCommandCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::UpdateLayoutCommandCaption);
     UpdateLayout(false, pageView ? kCurrentPageBit : int16_t{1}, kToLastPage, false, true);
     EndEditTransaction(false, true);
     if (pageView && redraw)
@@ -215,7 +215,7 @@ void RelayoutWholeDocument() {
 
 void SpaceSystemsEvenly(int16_t firstPage, int16_t lastPage, int16_t percent, bool reset, bool wholeLayout, bool redraw,
                         bool skipFirstUpdate) {
-    StartEditTransaction(LibraryString::SpaceSystemsCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::SpaceSystemsCaption);
     if (!skipFirstUpdate) {
         if (wholeLayout)
             RelayoutDocument(false, redraw);
@@ -260,7 +260,7 @@ void SpaceSystemsFixedCount(int16_t firstPage, int16_t lastPage, int16_t perPage
     int16_t last = LastPageOr(lastPage);
     if (perPage < 2 || first < 1 || last < 1 || last < first)
         return;
-    StartEditTransaction(LibraryString::SpaceSystemsCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::SpaceSystemsCaption);
     if (!skipUpdates)
         RelayoutDocument(false, true);
     PageSpec firstSpec;
@@ -299,7 +299,7 @@ void SpaceSystemsFixedCount(int16_t firstPage, int16_t lastPage, int16_t perPage
 void InsertSystems(int16_t before, int16_t count, int16_t measuresPerSystem, bool spaceEvenly) {
     if (count < 1 || measuresPerSystem < 1)
         return;
-    StartEditTransaction(LibraryString::InsertSystemsCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::InsertSystemsCaption);
     StaffSystemSpec target;
     if (!target.Load(before)) {
         RelayoutWholeDocument();
@@ -347,7 +347,7 @@ void InsertSystems(int16_t before, int16_t count, int16_t measuresPerSystem, boo
     }
     RelayoutWholeDocument();
     // Word extensions and hyphens follow the syllables to their new systems (when the lyric option asks).
-    UpdateLyricsAfterEdit(true, true, 0, false);
+    UpdateLyricsAfterEdit();
     if (spaceEvenly)
         SpaceSystemsEvenly(0, 0, 0, true, true, true, false);
     RedrawLayout();
@@ -358,7 +358,7 @@ bool DeleteSystems(int16_t first, int16_t last, bool deleteMusic, bool update) {
     StaffSystemSpec firstSpec, lastSpec;
     if (first < 1 || last < first || !firstSpec.Load(first) || !lastSpec.Load(last))
         return false;
-    StartEditTransaction(LibraryString::DeleteSystemsCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::DeleteSystemsCaption);
     for (int16_t n = first; n <= last; ++n) {
         StaffSystemSpec system(n);
         if (IUListExists(static_cast<uint16_t>(n)))
@@ -383,7 +383,7 @@ bool DeleteSystems(int16_t first, int16_t last, bool deleteMusic, bool update) {
     if (update) {
         UpdateLayout(false, 1, kToLastPage, false, true);
         RedrawLayout();
-        UpdateLyricsAfterEdit(true, true, 0, false);
+        UpdateLyricsAfterEdit();
     }
     EndEditTransaction(false, true);
     return true;
@@ -426,7 +426,7 @@ bool AppendPages(int16_t count, bool ownEdit) {
     if (count < 1)
         return false;
     if (ownEdit)
-        StartEditTransaction(LibraryString::AppendPagesCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::AppendPagesCaption);
     const LayoutPageFormat format = GetCurrentPageFormat();
     const auto from = static_cast<int16_t>(PageSpec::CountPages() + 1);
     for (int16_t i = from; i < from + count; ++i) {

@@ -79,7 +79,7 @@ int MenuOfHandle(const SELECTIONS& h) {
 }
 
 bool DeleteStavesInOneStep(bool closeGaps) {
-    if (StartEditTransaction(DeleteStavesCaption(), false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(DeleteStavesCaption()) == 0)
         return false;
     const bool deleted = DeleteSelectedStaves(closeGaps);
     EndEditTransaction(deleted, true);
@@ -114,7 +114,7 @@ bool ChangeInstrumentOfSelectedStaves() {
 }
 
 template <typename Operation> bool GroupsInOneStep(int32_t caption, Operation operation) {
-    if (StartEditTransaction(caption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(caption) == 0)
         return false;
     const bool changed = operation();
     EndEditTransaction(changed, true);
@@ -172,7 +172,7 @@ bool StyleContextMenu(const TM_MOUSECLICK_DATA& record) {
         return true;
     }
     IMTRACKER frame;
-    if (FindReportAtPoint(at, &frame, 0, false, false, false, false) < 0)
+    if (FindReportAtPoint(at, &frame, 0) < 0)
         return false;
     std::vector<std::pair<std::u16string, int16_t>> styles;
     StaffStyle loaded;
@@ -420,7 +420,7 @@ bool StaffTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
     }
     if (record->doubleClick) {
         IMTRACKER frame;
-        if (FindReportAtPoint(point, &frame, 0, false, false, false, false) >= 0 && frame.staff != 0) {
+        if (FindReportAtPoint(point, &frame, 0) >= 0 && frame.staff != 0) {
             OpenStaffAttributes(InstToSlot(kScoreIUList, static_cast<int16_t>(frame.staff), -1));
             return true;
         }

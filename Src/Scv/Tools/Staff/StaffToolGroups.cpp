@@ -275,7 +275,7 @@ public:
             return true;
         const POINT by = SnappedStaffToolMove(StaffHandleKind::Group, current.x - start.x, current.y - start.y);
         const auto [mx, my] = DeviceMoveToReportUnits(by.x, by.y);
-        if (StartEditTransaction(StaffToolCaption::GroupDrag, false, 0, nullptr, nullptr) == 0)
+        if (StartEditTransaction(StaffToolCaption::GroupDrag) == 0)
             return true;
         changed = MoveGroupHandles(mx, my);
         EndEditTransaction(changed, true);
@@ -338,7 +338,7 @@ bool AddGroupFromSelection() {
         spec.endMeas = region.end.meas >= MSPEC::CountMeasures() ? kGroupWholePieceEnd : region.end.meas;
     }
     const int16_t group = GetFreeGroupId();
-    if (group == 0 || StartEditTransaction(StaffToolCaption::NewGroup, false, 0, nullptr, nullptr) == 0)
+    if (group == 0 || StartEditTransaction(StaffToolCaption::NewGroup) == 0)
         return false;
     if (!spec.Save(group, kScoreIUList) || !OpenGroupDialog(group)) {
         CancelEditTransaction();
@@ -358,7 +358,7 @@ bool EditGroupAtSelection() {
             if ((*list)[i].visible && IsGroupHandle((*list)[i]))
                 group = (*list)[i].keyLow;
     }
-    if (group == 0 || StartEditTransaction(StaffToolCaption::GroupDialog, false, 0, nullptr, nullptr) == 0)
+    if (group == 0 || StartEditTransaction(StaffToolCaption::GroupDialog) == 0)
         return false;
     if (!OpenGroupDialog(group)) {
         CancelEditTransaction();
@@ -400,7 +400,7 @@ bool GroupHandleClick(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle) {
             list->DeselectAllHandles();
         handle.selected = true;
         const int16_t group = handle.keyLow;
-        if (StartEditTransaction(StaffToolCaption::GroupDialog, false, 0, nullptr, nullptr) == 0)
+        if (StartEditTransaction(StaffToolCaption::GroupDialog) == 0)
             return false;
         if (OpenGroupDialog(group)) {
             EndEditTransaction(true, true);

@@ -193,7 +193,7 @@ void BuildStaffToolHandles() {
 std::vector<SELECTIONS*> SelectedStaffToolHandles(int16_t kind) {
     std::vector<SELECTIONS*> out;
     SelectionHandleList* list = GetHandleList();
-    for (SELECTIONS* h = list ? list->NextHandle(nullptr, true, true) : nullptr; h; h = list->NextHandle(h, true, true))
+    for (SELECTIONS* h = list ? list->NextSelectedHandle(nullptr) : nullptr; h; h = list->NextSelectedHandle(h))
         if (kind == 0 ? IsStaffHandle(*h) || IsNameHandle(*h) || IsGroupHandle(*h)
                       : (kind == StaffHandleKind::FullName ? IsNameHandle(*h) : h->kind == kind))
             out.push_back(h);

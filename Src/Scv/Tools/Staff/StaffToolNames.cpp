@@ -32,7 +32,7 @@ public:
             return true;
         const POINT by = SnappedStaffToolMove(StaffHandleKind::FullName, current.x - start.x, current.y - start.y);
         const auto [mx, my] = DeviceMoveToReportUnits(by.x, by.y);
-        if (StartEditTransaction(StaffToolCaption::NameDrag, false, 0, nullptr, nullptr) == 0)
+        if (StartEditTransaction(StaffToolCaption::NameDrag) == 0)
             return true;
         changed = MoveNameHandles(mx, my);
         EndEditTransaction(changed, true);
@@ -107,7 +107,7 @@ bool MoveNameHandles(int32_t dx, int32_t dy) {
 
 bool ResetStaffToolPositions() {
     SelectMatchingGroupHandles();
-    if (StartEditTransaction(StaffToolCaption::ResetPositions, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(StaffToolCaption::ResetPositions) == 0)
         return false;
     bool changed = false;
     std::set<std::pair<int16_t, int16_t>> done;

@@ -311,8 +311,7 @@ int16_t AddSpecialStaff(int slot) {
 }
 
 int16_t AddStavesCommand(int count, int32_t separation, int slot, bool special) {
-    if (StartEditTransaction(special ? StaffToolCaption::AddSpecialStaff : StaffToolCaption::AddStaves, false, 0,
-                             nullptr, nullptr) == 0)
+    if (StartEditTransaction(special ? StaffToolCaption::AddSpecialStaff : StaffToolCaption::AddStaves) == 0)
         return 0;
     const int16_t staff = special ? AddSpecialStaff(slot) : AddNewStavesAt(count, separation, slot);
     EndStaffStep(staff != 0);
@@ -337,7 +336,7 @@ bool ToggleSpecialStaff(bool remove) {
             host->SetViewMode(ViewMode::Third);
         return true;
     }
-    if (!remove || StartEditTransaction(StaffToolCaption::DeleteSpecialStaff, false, 0, nullptr, nullptr) == 0)
+    if (!remove || StartEditTransaction(StaffToolCaption::DeleteSpecialStaff) == 0)
         return false;
     const bool deleted = DeleteStaff(kFirstSpecialIUList, slot, list[slot - 1].inst, true, true);
     EndStaffStep(deleted);
@@ -363,7 +362,7 @@ bool AddStaffAtPoint(const TM_MOUSECLICK_DATA& click) {
             break;
         }
     }
-    if (StartEditTransaction(StaffToolCaption::NewStaffAtPoint, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(StaffToolCaption::NewStaffAtPoint) == 0)
         return false;
     const int16_t staff = AddNewStavesAt(1, GetDefaultStaffSeparation(), slot);
     EndStaffStep(staff != 0);
@@ -397,7 +396,7 @@ int32_t DeleteStavesCaption() {
 }
 
 bool DeleteStaffToolItems(bool deleteStaves, bool regionTest) {
-    if (StartEditTransaction(DeleteStavesCaption(), false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(DeleteStavesCaption()) == 0)
         return false;
     bool changed = deleteStaves && DeleteSelectedStaves(true);
     const bool stavesDeleted = changed;
@@ -529,7 +528,7 @@ bool StaffHandleClick(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle) {
     bool changed = false;
     {
         const MovingRegion region(&handle);
-        if (StartEditTransaction(StaffToolCaption::DragStaves, false, 0, nullptr, nullptr) == 0)
+        if (StartEditTransaction(StaffToolCaption::DragStaves) == 0)
             return true;
         const POINT origin = GetCurrentReportTable().DrawOrigin();
         const uint16_t pressedList =
@@ -565,7 +564,7 @@ bool NudgeStaffToolItems(int32_t key) {
     const NudgeOffset offset = ComputeNudgeOffset(key);
     const auto [mx, my] = DeviceMoveToReportUnits(offset.deviceDX, offset.deviceDY);
     SelectMatchingGroupHandles();
-    if (StartEditTransaction(StaffToolCaption::NudgeStaves, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(StaffToolCaption::NudgeStaves) == 0)
         return false;
     bool moved = false;
     if (!SelectedStaffToolHandles(StaffHandleKind::Staff).empty()) {
@@ -589,7 +588,7 @@ bool OpenStaffAttributes(int slot) {
     if (IULIST(kScoreIUList).GetSize() == 0)
         return false;
     // The dialog's steps and the layout that follows them make one step.
-    if (StartEditTransaction(LibraryString::StaffAttributesCaption, false, 0, nullptr, nullptr) == 0)
+    if (StartEditTransaction(LibraryString::StaffAttributesCaption) == 0)
         return false;
     bool second = false;
     const bool changed = EndStaffStep(OpenStaffAttributesDialog(StaffToolOwner(), slot > 0 ? slot : 1, &second));
@@ -623,8 +622,7 @@ bool ShowOrHideEmptyStavesOfRegion(bool hide) {
         }
     if (lastSlot == 0)
         return false;
-    if (StartEditTransaction(hide ? LibraryString::HideEmptyStavesCaption : LibraryString::ShowStavesCaption, false, 0,
-                             nullptr, nullptr) == 0)
+    if (StartEditTransaction(hide ? LibraryString::HideEmptyStavesCaption : LibraryString::ShowStavesCaption) == 0)
         return false;
     StaffSystemOptimisation& systems = Subsystem<StaffSystemOptimisation>();
     const bool changed = hide ? systems.OptimizeSystems(firstSystem, lastSystem, firstSlot, lastSlot)

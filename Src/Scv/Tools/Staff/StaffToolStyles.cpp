@@ -72,7 +72,7 @@ bool ApplyStaffStyleToRegion(bool currentPartOnly, int16_t style) {
         return false;
     if (style == 0)
         style = ChooseStaffStyle(StaffToolOwner(), 0, true);
-    if (style == 0 || StartEditTransaction(LibraryString::ApplyStaffStyleCaption, false, 0, nullptr, nullptr) == 0)
+    if (style == 0 || StartEditTransaction(LibraryString::ApplyStaffStyleCaption) == 0)
         return false;
     bool applied = false, firstConflict = true;
     for (int16_t staff : staves) {
@@ -93,8 +93,7 @@ bool ClearStaffStyles(int partMode) {
     std::vector<int16_t> staves;
     MeasPointRange range;
     const bool targets = StyleTargets(staves, range);
-    if ((!targets && !AnyStaffStyleSelected()) ||
-        StartEditTransaction(StaffToolCaption::ClearStaffStyles, false, 0, nullptr, nullptr) == 0)
+    if ((!targets && !AnyStaffStyleSelected()) || StartEditTransaction(StaffToolCaption::ClearStaffStyles) == 0)
         return false;
     bool changed = DeleteSelectedStyleAssignments(partMode);
     for (int16_t staff : staves)
@@ -109,7 +108,7 @@ bool RunStyleMenuCommand(int32_t command) {
     switch (command) {
     case kCmdStaffStyleDelete: {
         const bool bothKeys = (GetKeyState(VK_CONTROL) & 0x8000) && (GetKeyState(VK_SHIFT) & 0x8000);
-        if (StartEditTransaction(StaffToolCaption::ClearStaffStyles, false, 0, nullptr, nullptr) == 0)
+        if (StartEditTransaction(StaffToolCaption::ClearStaffStyles) == 0)
             return false;
         const bool deleted = DeleteSelectedStyleAssignments(bothKeys ? kStylePartModeCurrent : kStylePartModeAll);
         EndEditTransaction(deleted, true);
@@ -127,7 +126,7 @@ bool RunStyleMenuCommand(int32_t command) {
     case kCmdStaffStylesClearStaffStylesInTheParts:
         return ClearStaffStyles(kStylePartModeParts);
     case kCmdStaffStyleCopyToAllParts: {
-        if (StartEditTransaction(StaffToolCaption::CopyStylesToParts, false, 0, nullptr, nullptr) == 0)
+        if (StartEditTransaction(StaffToolCaption::CopyStylesToParts) == 0)
             return false;
         const bool copied = CopySelectedStylesToAllParts();
         EndEditTransaction(copied, true);
@@ -153,8 +152,7 @@ bool RunStyleMenuCommand(int32_t command) {
         return ApplyStaffStyleToRegion(true, 0);
     case kCmdStaffCopyStylesToParts: {
         const SCVREGION& region = GetStoredCurrentRegion();
-        if (region.IsEmpty() ||
-            StartEditTransaction(StaffToolCaption::CopyStylesToParts, false, 0, nullptr, nullptr) == 0)
+        if (region.IsEmpty() || StartEditTransaction(StaffToolCaption::CopyStylesToParts) == 0)
             return false;
         CopyRegionStaffStylesToOtherParts(region);
         EndEditTransaction(true, true);

@@ -229,7 +229,7 @@ int CScorvoChildFrame::OnCreate(CREATESTRUCTW* cs) {
     measureBar_.SetMeasureRange(1, 1);
     measureBar_.SetMeasure(1);
     pageBar_.SetHorizontalPos(0, false);
-    pageBar_.GoToPage(1, 0, false, false);
+    pageBar_.TakePage(1);
     return 0;
 }
 
@@ -395,7 +395,7 @@ int32_t CScorvoChildFrame::DeviceHeight(int32_t height) const {
 
 bool CScorvoChildFrame::SetPage(int16_t page, int redraw) {
     const int16_t before = pageBar_.GetPage();
-    pageBar_.GoToPage(page, 0, false, false);
+    pageBar_.TakePage(page);
     const bool changed = pageBar_.GetPage() != before;
     Redraw(redraw);
     return changed;

@@ -91,6 +91,10 @@ public:
     int16_t GetPage() const { return page_; }
     // Redraw: 0 none, 1 the views with hint 4104, 2 with hint 8, 3 the active view's background erased.
     void GoToPage(int16_t page, int redraw, bool tellTool, bool scrollToPage);
+    // The page asked for by the user: the views redrawn, the tool told, the view scrolled to it.
+    void TurnToPage(int16_t page) { GoToPage(page, 1, true, true); }
+    // The page taken quietly: nothing redrawn, told or scrolled (the views' ranges still follow it).
+    void TakePage(int16_t page) { GoToPage(page, 0, false, false); }
     void FocusPageField();
     void FirstPage();
     void PreviousPage();

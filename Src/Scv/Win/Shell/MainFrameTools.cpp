@@ -166,7 +166,7 @@ void MainFrameToolHost::TurnPage(bool previous) {
 void MainFrameToolHost::PlayFromPoint(HWND, POINT point, bool oneStaff) {
     IMTRACKER frame;
     int side = 0;
-    if (FindIMTReportAtPoint(point, 0, 0, false, &side, &frame, false, false) < 0 || frame.measure < 1) {
+    if (FindIMTReportAtPoint(point, &side, &frame) < 0 || frame.measure < 1) {
         ::PostMessageW(frame_.m_hWnd, WM_COMMAND, kCmdMIDIPlay, 0);
         return;
     }

@@ -116,7 +116,7 @@ bool SVPageDialogBar::SetHorizontalPos(int32_t position, bool followPage) {
             auto* frame = dynamic_cast<CScorvoChildFrame*>(GetDockingFrame());
             const POINT at{GetHorizontalPos(), frame ? frame->Bars().vertical : 0};
             if (const int16_t page = FindPageAtPoint(*view, at, nullptr); page > 0)
-                GoToPage(page, 0, false, false);
+                TakePage(page);
         }
     return GetHorizontalPos() != before;
 }
@@ -169,11 +169,11 @@ void SVPageDialogBar::FocusPageField() {
 
 void SVPageDialogBar::FirstPage() {
     BarSupport::FocusMainWindow();
-    GoToPage(1, 1, true, true);
+    TurnToPage(1);
 }
 
 void SVPageDialogBar::LastPage() {
-    GoToPage(PageCount(), 1, true, true);
+    TurnToPage(PageCount());
     BarSupport::FocusMainWindow();
 }
 
@@ -183,7 +183,7 @@ void SVPageDialogBar::StepWhileHeld(int direction) {
         GoToPage(static_cast<int16_t>(target + direction), 0, true, true);
         target = page_;
     });
-    GoToPage(target, 1, true, true);
+    TurnToPage(target);
     BarSupport::FocusMainWindow();
 }
 
@@ -262,7 +262,7 @@ BOOL SVPageDialogBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESU
         *result = 0;
         return TRUE;
     case kGoToPageMessage:
-        GoToPage(static_cast<int16_t>(wParam), 1, true, true);
+        TurnToPage(static_cast<int16_t>(wParam));
         *result = 0;
         return TRUE;
     case WM_COMMAND:

@@ -114,7 +114,7 @@ void PlayScoreModal(int16_t staff, int16_t startMeasure, int16_t endMeasure, uin
     if (IsPlaybackRunActive())
         return;
     SendToCurrentTool(&ScorvoTool::OnPlaybackStart);
-    StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ChangeCaption);
     // A caller that does not keep the view following plays without it and leaves the option as it was.
     const bool following = keepFollow || SetFollowSetting(false);
     if (staff != 0) {

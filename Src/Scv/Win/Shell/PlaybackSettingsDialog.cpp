@@ -356,7 +356,7 @@ void SVPlaybackSettings::OnOK() {
     DOCOPTIONBLOCK& options = GetDocOptions();
     TransportSettings& transport = GetTransportSettings();
     SaveDocumentOptions();
-    StartEditTransaction(LibraryString::PlaybackSettingsCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::PlaybackSettingsCaption);
     options.playbackSwing = swing;
     transport.storedStart = start;
     transport.storedStartPass = startPass;

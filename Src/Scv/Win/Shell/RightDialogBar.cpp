@@ -74,7 +74,7 @@ bool SVVerticalScrollBar::SetVerticalPos(int32_t position, bool followPage) {
             if (DocWindowState* state = frame->GetWindowState()) {
                 const POINT at{frame->Bars().horizontal, GetVerticalPos()};
                 if (const int16_t page = FindPageAtPoint(state->view, at, nullptr); page > 0)
-                    frame->PageBar().GoToPage(page, 0, false, false);
+                    frame->PageBar().TakePage(page);
             }
     return GetVerticalPos() != before;
 }

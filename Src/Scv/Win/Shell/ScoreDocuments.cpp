@@ -14,7 +14,7 @@
 #include <algorithm>
 
 void UpdateWholeLayout(int32_t captionId) {
-    StartEditTransaction(captionId, false, 0, nullptr, nullptr);
+    StartEditTransaction(captionId);
     UpdateLayoutFromPage(GetPageDrawOptions(), 1, {kToLastPage, true, true, false});
     EndEditTransaction(false, true);
 }

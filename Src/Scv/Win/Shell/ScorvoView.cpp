@@ -456,7 +456,7 @@ void CScorvoView::ShowMeasure(int16_t staff, int16_t measure) {
         if (measure > 0 && InstToSlot(list, staff, -1) <= 0)
             staff = SlotToInst(list, 1, -1);
         if (measure > 0 && staff > 0)
-            LocateMeasureReport(staff, measure, LocateMode::Measure, nullptr, true, false, -1);
+            LocateMeasureReport(staff, measure, LocateMode::Measure);
         else
             frame->SetVerticalPosition(0, BarRedraw::Now);
     } else {

@@ -45,7 +45,7 @@ int16_t DrawThickBarlineLine(int32_t top, int32_t bottom, int32_t x, bool leftwa
     EGraphicsContext* c = GetGState().current;
     if (draw && c) {
         PenStyle saved = c->pen;
-        c->SetPenAndRealize(kPenStyleBarline, o.thickWidth / float(kBarlineHiRes), 0, 0, 0);
+        c->SetSolidPenAndRealize(kPenStyleBarline, o.thickWidth / float(kBarlineHiRes));
         BarlineLine(*c, x, top, bottom, leftward);
         c->pen = saved;
         c->RealizeHardPen(saved);
@@ -63,7 +63,7 @@ int32_t DrawBarline(uint8_t style, int16_t shape, int32_t top, int32_t bottom, i
     PenStyle saved;
     if (draw) {
         saved = c->pen;
-        c->SetPenAndRealize(kPenStyleBarline, o.thinWidth / float(kBarlineHiRes), 0, 0, 0);
+        c->SetSolidPenAndRealize(kPenStyleBarline, o.thinWidth / float(kBarlineHiRes));
         BeginObjectMarker(ObjectKind::Barline, 0);
     }
     const int32_t direction = leftward ? -1 : 1;

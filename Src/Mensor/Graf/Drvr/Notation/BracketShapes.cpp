@@ -312,7 +312,7 @@ int32_t DrawBracket(int16_t kind, int32_t top, int32_t bottom, int32_t x, bool d
             if (outlines[i].filled) {
                 c->Polygon(outlines[i].points, 1, 0, 1, 0);
             } else {
-                c->SetPenAndRealize(1, outlines[i].lineWidth, 0, 0, 0);
+                c->SetSolidPenAndRealize(1, outlines[i].lineWidth);
                 c->Polyline(outlines[i].points);
             }
         }

@@ -193,7 +193,7 @@ void DrawLedgerLines(int16_t step, int32_t staffTop, int32_t x, int32_t width) {
     if (g <= 2)
         return;
     const int count = g - 2;
-    c->SetPenAndRealize(1, static_cast<float>(o.ledgerLineThickness) / 64.0f, 0, 0, 0);
+    c->SetSolidPenAndRealize(1, static_cast<float>(o.ledgerLineThickness) / 64.0f);
     const float x1 = static_cast<float>(x - o.ledgerLineLeft), x2 = static_cast<float>(x + width + o.ledgerLineRight);
     for (int k = 1; k <= count; ++k) {
         const int32_t y = below ? staffTop - (kStaffSteps / 2 + k) * s : staffTop + k * s;
@@ -223,7 +223,8 @@ StaffMeasureContext StaffMeasureContextAt(const StaffSystemLayout* system, int16
 static bool LoadDrawnFrame(TGRAF& graph, const StaffMeasureContext& ctx, int16_t layer) {
     const int16_t staff = ctx.staff, measure = ctx.measure;
     // A mirror shows the music its segments name, changed by its options.
-    const int16_t frame = graph.LoadFrame(staff, measure, layer, true, nullptr, GetPercussionMapMode(), false, nullptr);
+    const int16_t frame =
+        graph.LoadFrame(staff, measure, layer, {.loadMirrors = true, .percussion = GetPercussionMapMode()});
     if (frame == 0)
         return false;
     const GFHOLD holder(staff, measure);

@@ -281,7 +281,7 @@ bool NextSyllableXInSystem(const StaffMeasureContext& ctx, const LyricType& type
         if (report.measure <= ctx.measure || (report.flags & MeasureReportFlag::PostSplit))
             continue;
         TGRAF frame;
-        if (frame.LoadFrame(ctx.staff, report.measure, ctx.layer, false, nullptr, false, false, nullptr) == 0)
+        if (frame.LoadFrame(ctx.staff, report.measure, ctx.layer) == 0)
             continue;
         // The entries placed as that measure draws them, at the staff's own size.
         const MSPEC spec(report.measure);
@@ -473,7 +473,7 @@ bool HasEarlierSyllable(int16_t assignTag, int16_t number, int16_t staff, int16_
                         int entryIndex) {
     for (int16_t m = measure; m >= 1; --m) {
         TGRAF frame;
-        if (frame.LoadFrame(staff, m, layer, false, nullptr, false, false, nullptr) == 0)
+        if (frame.LoadFrame(staff, m, layer) == 0)
             continue;
         int last = 0;
         while (last < frame.GetEntryCount() && frame.GetEntry(last)->IsValid())
@@ -535,7 +535,7 @@ float DrawWordExtension(int32_t length, float x, float y) {
     EGraphicsContext* c = IsDrawingNow() ? CurrentContext() : nullptr;
     if (length == 0 || !c)
         return x;
-    c->SetPenAndRealize(1, static_cast<float>(GetDocOptions().wordExtLineWidth) / 64.0f, 0, 0, 0);
+    c->SetSolidPenAndRealize(1, static_cast<float>(GetDocOptions().wordExtLineWidth) / 64.0f);
     const float end = x + static_cast<float>(length);
     c->LineWithBounds(x, y, end, y);
     return end;

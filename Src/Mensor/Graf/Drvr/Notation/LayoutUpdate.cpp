@@ -345,7 +345,7 @@ bool UpdateLayoutForPart(uint16_t id) {
         return false;
     const uint16_t entered = GetCurrentPartId();
     SetCurrentPart(id, false);
-    StartEditTransaction(LibraryString::LayoutUpdateCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::LayoutUpdateCaption);
     UpdateLayoutFromPage(GetPageDrawOptions(), 0, {kToLastPage, false, true, false});
     def.SetLayoutUpdateFlag(false);
     EndEditTransaction(false, true);

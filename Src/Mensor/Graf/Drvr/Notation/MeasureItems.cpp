@@ -70,9 +70,9 @@ void DrawMultimeasureBar(int32_t x, int32_t width, int32_t middle, int32_t space
         return;
     const float left = static_cast<float>(x - width / 2), right = static_cast<float>(x + width / 2);
     const float y = static_cast<float>(middle);
-    c->SetPenAndRealize(1, static_cast<float>(space) / 2, 0, 0, 0);
+    c->SetSolidPenAndRealize(1, static_cast<float>(space) / 2);
     c->Line(left, y, right, y);
-    c->SetPenAndRealize(1, kBarEndPen, 0, 0, 0);
+    c->SetSolidPenAndRealize(1, kBarEndPen);
     c->Line(left, y + static_cast<float>(space), left, y - static_cast<float>(space));
     c->Line(right, y + static_cast<float>(space), right, y - static_cast<float>(space));
 }

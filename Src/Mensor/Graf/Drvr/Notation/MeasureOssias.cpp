@@ -137,7 +137,7 @@ void DrawOssia(int16_t ossia, int32_t y, int32_t x, int32_t width, const OssiaLo
         if (!(music.flag & OssiaFlag::NoStaffLines))
             DrawLines(spec, atY, left, atRight, kFullStaffPercent);
         if (!(music.flag & OssiaFlag::NoLeftLine)) {
-            c->SetPenAndRealize(1, kOssiaLinePen, 0, 0, 0);
+            c->SetSolidPenAndRealize(1, kOssiaLinePen);
             c->Line(float(left), float(atY), float(left), float(atY - kStaffHeight));
         }
         if (start.group != 0) {

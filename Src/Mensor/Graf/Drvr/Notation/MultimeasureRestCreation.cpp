@@ -84,7 +84,7 @@ bool StaffMeasureHasMusic(int16_t staff, int16_t measure, bool* wholeRest) {
         if (!IsLayerShown(layer, nullptr))
             continue;
         TGRAF frame, slashes;
-        if (frame.LoadFrame(staff, measure, layer, false, nullptr, percussion, false, nullptr) == 0)
+        if (frame.LoadFrame(staff, measure, layer, {.percussion = percussion}) == 0)
             continue;
         LayoutRanges(frame, slashes, ranges, staff, measure, layer, nullptr);
         int count = 0;

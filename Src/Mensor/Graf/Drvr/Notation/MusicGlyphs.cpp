@@ -34,7 +34,7 @@ EGraphicsContext* Context() {
 }
 
 void SolidPen(EGraphicsContext& c, float width) {
-    c.SetPenAndRealize(1, width, 0, 0, 0);
+    c.SetSolidPenAndRealize(1, width);
 }
 
 SystemClefOptions systemClefOptions;

@@ -66,7 +66,7 @@ void DrawPaperAndShadow(const RECT& page) {
     if (!c || !c->IsDrawing())
         return;
     PenStyle saved = c->pen;
-    c->SetPenAndRealize(1, kShadowPen, 0, 0, 0);
+    c->SetSolidPenAndRealize(1, kShadowPen);
     c->Line(float(page.right), float(page.top), float(page.right), float(page.bottom));
     c->Line(float(page.right), float(page.bottom), float(page.left), float(page.bottom));
     c->pen = saved;
@@ -319,8 +319,7 @@ bool IMTReportTable::DrawPage(int16_t pageNumber, int32_t listOption, const RECT
     } else {
         const LayoutRecalcOptions& options = GetLayoutRecalcOptions();
         const bool update = options.recalcAuto && layoutMode == 0 && !toolActive;
-        StartEditTransaction(update ? LibraryString::LayoutUpdateCaption : LibraryString::PageLayoutCaption, false, 0,
-                             nullptr, nullptr);
+        StartEditTransaction(update ? LibraryString::LayoutUpdateCaption : LibraryString::PageLayoutCaption);
         if (update) {
             if (!options.recalcRetainFrozenMeasures)
                 UnfreezeMeasuresFrom(page);

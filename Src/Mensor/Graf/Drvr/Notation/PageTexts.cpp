@@ -72,7 +72,7 @@ bool DrawTextBlockAt(uint16_t id, int32_t x, int32_t y, bool /*frameKind*/, int1
         return false;
     BoundsRecorder recorder;
     recorder.Start(BoundsKind::Character);
-    block.Draw(false, nullptr, 0, 0);
+    block.DrawUnclipped();
     recorder.Stop(true);
     bounds = recorder.GetBounds();
     return true;

@@ -78,6 +78,10 @@ public:
     RECT GetDeviceRect();
     void UpdateRecord(const GraphicRecord& record, const GraphicID* newId, bool fileChanged, const XGraphic* source,
                       bool save, int32_t mode);
+    // An edit of the record's fields, saved: the file the same, no source graphic, mode 0.
+    void UpdateRecordAndSave(const GraphicRecord& record, const GraphicID* newId = nullptr) {
+        UpdateRecord(record, newId, false, nullptr, true, 0);
+    }
     bool Delete(bool keepRecord);
     bool SetEmbedding(bool descriptorOnly, HWND parent, bool embed);
     void SetEmbeddedNumber(uint16_t number);

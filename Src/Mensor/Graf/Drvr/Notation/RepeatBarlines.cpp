@@ -119,7 +119,7 @@ void DrawRepeatLine(int32_t x, int32_t top, int32_t bottom, int32_t penWidth, in
         return;
     const PenStyle saved = c->pen;
     const float pen = static_cast<float>(penWidth) / kHiRes;
-    c->SetPenAndRealize(kPenStyleRepeat, pen, 0, 0, 0);
+    c->SetSolidPenAndRealize(kPenStyleRepeat, pen);
     // A line of no width only carries wings.
     if (penWidth > 0)
         c->VerticalLineWithBounds(static_cast<float>(x) / kHiRes, static_cast<float>(top) / kHiRes,

@@ -58,7 +58,7 @@ public:
         EGraphicsContext* c = CurrentContext();
         savedPen = c->pen;
         if (bracket)
-            c->SetPenAndRealize(kPenStyleRepeat, static_cast<float>(GetDocOptions().RepeatLineWidth) / 64, 0, 0, 0);
+            c->SetSolidPenAndRealize(kPenStyleRepeat, static_cast<float>(GetDocOptions().RepeatLineWidth) / 64);
         savedColor = GetDrawColor();
         SetDisplayColor(kRepeatColor, hidden || linkState != 2, false, -1);
     }

@@ -109,9 +109,14 @@ public:
                    SELECTIONS* copy, int visibility, int16_t key0) const;
     // The next visible handle after start (selected only when asked); -1 at the end.
     int NextHandleIndex(int start, bool onlySelected, SELECTIONS* copy, bool onlyVisible) const;
+    int NextSelectedHandleIndex(int start) const { return NextHandleIndex(start, true, nullptr, true); }
+    int NextVisibleHandleIndex(int start) const { return NextHandleIndex(start, false, nullptr, true); }
     // The handle after the given one (the first for null), up to the first handle of kind 0: selected only when
     // asked; with visible only the first visible one.
     SELECTIONS* NextHandle(const SELECTIONS* after, bool selectedOnly, bool visibleOnly);
+    // The walks every tool makes: the visible selected handles, the visible handles (from the first for null).
+    SELECTIONS* NextSelectedHandle(const SELECTIONS* after) { return NextHandle(after, true, true); }
+    SELECTIONS* NextVisibleHandle(const SELECTIONS* after) { return NextHandle(after, false, true); }
     SELECTIONS* GetHandle(int index);
     // The index of a pointer that lies on a handle of the list, -1 otherwise.
     int HandleIndex(const SELECTIONS* handle) const;

@@ -97,7 +97,7 @@ void ClearManualOffsetsInRegion(const SCVREGION& region, bool ordinary, bool gra
                 if (!IsLayerShown(layer, nullptr))
                     continue;
                 TGRAF graph;
-                if (graph.LoadFrame(staff, static_cast<int16_t>(m), layer, false, nullptr, false, false, nullptr) == 0)
+                if (graph.LoadFrame(staff, static_cast<int16_t>(m), layer) == 0)
                     continue;
                 if (ClearEntryManualOffsets(graph, ordinary, grace))
                     SaveEntryManualOffsets(graph);

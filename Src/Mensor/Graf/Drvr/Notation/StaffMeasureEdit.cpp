@@ -111,7 +111,7 @@ bool StaffSystemInfo::EditStaffMeasure(int16_t staff, int16_t measure, int32_t x
     const int16_t layer = GetCurrentLayer();
     const StaffSpec& first = ranges.front().spec;
     TGRAF frame;
-    frame.LoadFrame(staff, measure, layer, false, nullptr, first.IsPercussion(), false, nullptr);
+    frame.LoadFrame(staff, measure, layer, {.percussion = first.IsPercussion()});
     frame.AssignEntryClefs(holder, ctx.clef, 0, kEndOfMeasure);
     KeySigInfo key;
     key.LoadForMeasure(staff, measure);
@@ -143,7 +143,7 @@ bool StaffSystemInfo::EditStaffMeasure(int16_t staff, int16_t measure, int32_t x
     if (edited && options.mode == MeasureDrawMode::Edit) {
         UndoDisplayTransposition(frame, ranges, staff, measure);
         GrafLayout::UpdateAccidentalFlags(frame, staff, measure, false, &key, true);
-        frame.SaveFrame(staff, measure, layer, nullptr, TGRAF::kCheckTies, false, false, 0);
+        frame.SaveFrame(staff, measure, layer, {.tieCheck = TGRAF::kCheckTies});
     }
     SetPercussionMapMode(false);
     return edited;

@@ -154,7 +154,7 @@ bool StaffSystemInfo::DrawStaffName(int16_t staff, int32_t x, int32_t y, bool ab
     const COLORREF saved = GetDrawColor();
     SetDisplayColor(kStaffNameColorCategory, hidden, false, 0);
     block.defaultStyle.color = TextColorOf(GetDrawColor());
-    block.Draw(false, nullptr, 0, 0);
+    block.DrawUnclipped();
     bounds.Stop(true);
     table.staffNames.push_back(StaffNameReport{system, staff, marker.id, bounds.GetBounds(), hidden});
     StaffName_Object name(system, staff);

@@ -35,7 +35,7 @@ EGraphicsContext* DrawingContext() {
 }
 
 void StemPen(EGraphicsContext& c) {
-    c.SetPenAndRealize(1, static_cast<float>(GetDocOptions().stemLineWidth) / 64.0f, 0, 0, 0);
+    c.SetSolidPenAndRealize(1, static_cast<float>(GetDocOptions().stemLineWidth) / 64.0f);
 }
 
 bool StemsShown() {
@@ -430,7 +430,7 @@ void DrawGraceSlash(int32_t stemX64, int32_t y, const StaffMeasureContext& ctx, 
     const int32_t grace = o.graceNoteSizePercent;
     const int32_t y0 = stemUp ? y - RoundToInt(0.48L * grace) : y + RoundToInt(0.60L * grace);
     const int32_t y1 = stemUp ? y - RoundToInt(0.18L * grace) : y + RoundToInt(0.30L * grace);
-    c->SetPenAndRealize(2, static_cast<float>(o.graceSlashLineWidth) / 64.0f, 0, 0, 0);
+    c->SetSolidPenAndRealize(2, static_cast<float>(o.graceSlashLineWidth) / 64.0f);
     c->LineWithBounds(float(x0), float(y0), float(x1), float(y1));
 }
 
@@ -526,7 +526,7 @@ void DrawRest(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureCon
     EGraphicsContext* c = DrawingContext();
     // Outside the staff a whole or half rest needs its own short line to hang from or sit on.
     if (c && (whole || half) && (shifted > g.staffTop || shifted < g.staffTop - kStaffHeight)) {
-        c->SetPenAndRealize(3, static_cast<float>(o.ledgerLineThickness) / 64.0f, 0, 0, 0);
+        c->SetSolidPenAndRealize(3, static_cast<float>(o.ledgerLineThickness) / 64.0f);
         c->Line(x - static_cast<float>(o.ledgerLineLeft), float(shifted), end + static_cast<float>(o.ledgerLineRight),
                 float(shifted));
     }

@@ -125,7 +125,7 @@ void DrawLayoutIcons(int16_t firstMeasure, const MSPEC& firstSpec, int32_t leftX
 void DrawSpecialStaff(int16_t staff, int32_t y, int32_t left, int32_t right) {
     if (EGraphicsContext* c = AidsContext()) {
         const PenStyle saved = c->pen;
-        c->SetPenAndRealize(1, kStaffLinePen, 0, 0, 0);
+        c->SetSolidPenAndRealize(1, kStaffLinePen);
         c->Line(float(left), float(y), float(right), float(y));
         c->pen = saved;
     }

@@ -120,7 +120,7 @@ bool SystemGroup::DrawName(const StaffSystemInfo& system, bool full) const {
     const MarkerKey marker = BeginObjectMarker(ObjectKind::GroupName, kNewMarker);
     BoundsRecorder bounds;
     bounds.Start(BoundsKind::Character);
-    block.Draw(false, nullptr, 0, 0);
+    block.DrawUnclipped();
     bounds.Stop(true);
     GetCurrentReportTable().groupNames.push_back(
         GroupNameReport{bounds.GetBounds(), spec.startInst, spec.endInst, groupNumber, system.system, marker.id});

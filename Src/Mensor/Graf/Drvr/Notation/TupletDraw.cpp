@@ -197,7 +197,7 @@ int32_t DrawNoteValueSymbol(int32_t duration, int32_t x, int32_t y, bool stemUp,
         if (draw && Drawing()) {
             DrawCharacterAt(*c, head, x / 64.0f, y / 64.0f, true, 1);
             if (value < WHOLE) {
-                c->SetPenAndRealize(1, 0.8f, 0, 0, 0);
+                c->SetSolidPenAndRealize(1, 0.8f);
                 const float stemX = stemUp ? (x + kSymbolHeadWidth) / 64.0f : x / 64.0f;
                 const float from = (stemUp ? y + 100 : y - 100) / 64.0f;
                 const float to = (stemUp ? y + kSymbolStem : y - kSymbolStem) / 64.0f;
@@ -435,7 +435,7 @@ bool DrawTuplet(const TupletDef& def, const TupletRec& rec, const TupletFrameVie
     bool shapeDrawn = false;
     if (c && shape != 0 && rightX > leftX) {
         const float pen = GetDocOptions().tupletBracketLineWidth / 64.0f;
-        c->SetPenAndRealize(1, pen, 0, 0, 0);
+        c->SetSolidPenAndRealize(1, pen);
         const bool gap = (def.flag & TupletDef::kBracketGap) && !text.items.empty();
         const int32_t gapLeft = std::clamp(numberX - kGapBefore, leftX, rightX);
         const int32_t gapRight = std::clamp(numberX + text.width + kGapAfter, leftX, rightX);

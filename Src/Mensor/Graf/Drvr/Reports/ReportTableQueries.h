@@ -53,6 +53,19 @@ inline constexpr int Inside = 1, Above = 10, Below = 7, Left = 119, LeftAbove = 
 // staff 0 means any. A frame of the beat staff or of a special staff without its option gives -1.
 int32_t FindIMTReportAtPoint(POINT point, int16_t system, int16_t staff, bool systemAlways, int* direction,
                              IMTRACKER* tracker, bool withBeatStaff, bool withSpecial);
+// Which frames that search looks at; the defaults: every system and staff, no beat staff, no special staff.
+struct FrameHitOptions {
+    int16_t system = 0;
+    int16_t staff = 0;
+    bool systemAlways = false;
+    bool withBeatStaff = false;
+    bool withSpecial = false;
+};
+inline int32_t FindIMTReportAtPoint(POINT point, int* direction, IMTRACKER* tracker,
+                                    const FrameHitOptions& options = {}) {
+    return FindIMTReportAtPoint(point, options.system, options.staff, options.systemAlways, direction, tracker,
+                                options.withBeatStaff, options.withSpecial);
+}
 
 // A device point and rectangle in report units, rounded half away from zero.
 EPOINT WindowPointToReportUnits(POINT point);
@@ -74,6 +87,18 @@ std::pair<int32_t, int32_t> DeviceMoveToFrameUnits(const IMTRACKER& frame, int32
 // whose index it answers when it passes the beat-staff and special-staff filters, else -1.
 int32_t FindReportAtPoint(POINT point, IMTRACKER* tracker, int32_t startIndex, bool ignoreX, bool ignoreY,
                           bool withBeatStaff, bool withSpecial);
+// How that search matches; the defaults: both axes, no beat staff, no special staff.
+struct ReportHitOptions {
+    bool ignoreX = false;
+    bool ignoreY = false;
+    bool withBeatStaff = false;
+    bool withSpecial = false;
+};
+inline int32_t FindReportAtPoint(POINT point, IMTRACKER* tracker, int32_t startIndex,
+                                 const ReportHitOptions& options = {}) {
+    return FindReportAtPoint(point, tracker, startIndex, options.ignoreX, options.ignoreY, options.withBeatStaff,
+                             options.withSpecial);
+}
 // That search repeated from the index after each report it found: the last report's index, -1 when none holds the
 // point.
 int32_t LastHitIndex(POINT point, bool withBeatStaff, bool withSpecial);

@@ -63,7 +63,7 @@ std::vector<int16_t> RegionPitches(const SCVREGION& region) {
             for (int layer = 0; layer < kLayers; ++layer) {
                 GFHOLD holder;
                 TGRAF graph;
-                if (graph.LoadFrame(staff, measure, layer, false, &holder, false, true, &key) == 0)
+                if (graph.LoadFrame(staff, measure, layer, {.holder = &holder, .reapplyKey = true, .key = &key}) == 0)
                     continue;
                 graph.ForEachEntryIn(from, to, [&](TENTRY& e) {
                     if (!e.IsNote())
@@ -116,7 +116,7 @@ void GatherChords(int16_t staff, int16_t measure, int16_t index, int32_t from, i
             continue;
         GFHOLD holder;
         TGRAF graph;
-        if (graph.LoadFrame(staff, measure, layer, false, &holder, false, false, &key) == 0)
+        if (graph.LoadFrame(staff, measure, layer, {.holder = &holder, .key = &key}) == 0)
             continue;
         graph.ForEachEntryIn(from, to, [&](TENTRY& e) {
             for (const ChordAssign& chord : stored) {

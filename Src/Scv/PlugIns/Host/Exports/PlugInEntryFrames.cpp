@@ -142,8 +142,7 @@ bool RecordToGraph(const EXTGF2005a& frame, TGRAF& graph, uint32_t version) {
         const int given = std::clamp<int>(from.noteCount, 0, kExEntryNotes);
         for (; notes < given && (from.notes[notes].flags & NoteFlag::Present); ++notes) {
             NoteRec& note = to.notes[notes];
-            note.tcd =
-                NoteRec::PackToneCode(from.notes[notes].displacement, from.notes[notes].alteration, false, nullptr);
+            note.tcd = NoteRec::PackToneCode(from.notes[notes].displacement, from.notes[notes].alteration);
             note.flags = (from.notes[notes].flags & ~kNoteIdBits) |
                          ((static_cast<uint32_t>(from.notes[notes].noteId) << kNoteIdShift) & kNoteIdBits);
             to.storedNotes[notes] = note;
@@ -170,7 +169,7 @@ EXTGF2005a* LoadFrameRecord(int16_t list, int16_t slot, int16_t measure, int16_t
     GFHOLD holder(staff, measure);
     frame->mirrored = holder.IsMirror() ? 1 : 0;
     TGRAF graph;
-    frame->frameNumber = graph.LoadFrame(staff, measure, layer, mirrors != 0, &holder, false, false, nullptr);
+    frame->frameNumber = graph.LoadFrame(staff, measure, layer, {.loadMirrors = mirrors != 0, .holder = &holder});
     GraphToRecord(graph, *frame, version);
     LiveFrames().insert(frame.get());
     return frame.release();
@@ -251,7 +250,8 @@ SX_EXPORT int16_t SX_SaveTGF(EXTGF2005a* frame, uint32_t version) {
         if (!RecordToGraph(*frame, graph, version))
             return 0;
         GFHOLD holder(frame->staff, frame->measure);
-        graph.SaveFrame(frame->staff, frame->measure, frame->layer, &holder, TGRAF::kCheckTies, false, true, 0);
+        graph.SaveFrame(frame->staff, frame->measure, frame->layer,
+                        {.holder = &holder, .tieCheck = TGRAF::kCheckTies, .updateLyrics = true});
         return 1;
     });
 }
@@ -275,8 +275,8 @@ SX_EXPORT int16_t SX_ReduceEntries(EXTGF2005a* frame, uint32_t version) {
         // The entries regrouped as the time signature's beats call for, as the engine's rebarring does.
         graph.CalcElapsedDurations(0);
         const TimeSig timeSig = MSPEC(frame->measure).GetTimeSig();
-        graph.RebarFrame(false, frame->frameNumber, timeSig, true, true, true, nullptr, frame->staff, frame->measure, 0,
-                         kEndOfMeasure, true, false);
+        graph.RebarFrame(frame->frameNumber, timeSig, frame->staff, frame->measure, 0, kEndOfMeasure,
+                         {.deleteRecords = false, .combineNotes = true, .mergeVoice2NoFill = false});
         GraphToRecord(graph, *frame, version);
         return 1;
     });

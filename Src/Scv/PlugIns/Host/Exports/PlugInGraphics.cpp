@@ -84,7 +84,7 @@ int16_t PlacePicture(const std::u16string& path, int32_t kind, int16_t tag, cons
         CreateGraphicForFile(record, std::move(reference), 0, 0, &id, &group, POINT{0, 0});
     // A picture that sized itself has its record already; one placed at the caller's size is stored here.
     if (graphic && graphic->Id().incident < 0)
-        graphic->UpdateRecord(graphic->Record(), nullptr, false, nullptr, true, 0);
+        graphic->UpdateRecordAndSave(graphic->Record());
     if (!graphic || graphic->Id().incident < 0) {
         DeleteGraphic(embedded);
         return -1;

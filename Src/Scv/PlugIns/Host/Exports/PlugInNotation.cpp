@@ -52,7 +52,7 @@ public:
     MoverHandles(const SCVMUSICPOINT& source, int layer, bool allNotes) : previous(GetHandleList()) {
         TGRAF frame;
         const int16_t staff = SX_SlotToInst(source.iuSlot, source.iuList, kPlugInHostVersion);
-        if (frame.LoadFrame(staff, source.meas, static_cast<int16_t>(layer), false, nullptr, false, false, nullptr))
+        if (frame.LoadFrame(staff, source.meas, static_cast<int16_t>(layer)))
             PutNoteHandles(handles, frame, [&](const TENTRY& entry, int n) { return allNotes || IsPicked(entry, n); });
         SetHandleList(&handles);
     }

@@ -458,7 +458,7 @@ void SetCapoOption(bool on, bool withEdit) {
     if (on == GetCapoOption())
         return;
     if (withEdit)
-        StartEditTransaction(LibraryString::CapoOptionCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::CapoOptionCaption);
     const int16_t words[6] = {1};
     if (on)
         SaveOptionIncident(OtherTag::OptionBlock41, kCapoOptionIncident, words);
@@ -572,7 +572,7 @@ uint16_t TransposeWord(uint16_t word, int steps, int alteration, const KeySigInf
     TENTRY entry;
     entry.ef = EntryFlag::Valid | EntryFlag::Note;
     entry.ReserveNotes(1);
-    entry.notes[0].SetToneCode(word & ChordAssign::kStepMask, AlterationOf(word), false, nullptr);
+    entry.notes[0].SetToneCode(word & ChordAssign::kStepMask, AlterationOf(word));
     EntryTransposition::TransposeChromatic(entry, steps, alteration, false, key, kTransposeWithoutRecord, false);
     int newAlteration = 0;
     const int step = entry.notes[0].DecodeToneCode(0, &newAlteration);

@@ -285,7 +285,7 @@ int16_t DuplicateFretGroupItem(const ChordAssign& chord, int16_t n) {
 
 void AppendFretGroup(const ChordAssign& chord, uint16_t a) {
     const uint16_t group = chord.GetFretGroupID();
-    StartEditTransaction(LibraryString::AppendFretGroupCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::AppendFretGroupCaption);
     // Only the items a held before: appending a group to itself doubles it once.
     const int count = CountFretGroupItems(a);
     for (int n = 0; n < count; ++n) {

@@ -34,7 +34,7 @@ int16_t FretSerifFontNumber() {
 
 template <typename Edit> void InFretOptionEdit(bool withEdit, int32_t caption, Edit edit) {
     if (withEdit)
-        StartEditTransaction(caption, false, 0, nullptr, nullptr);
+        StartEditTransaction(caption);
     edit();
     SaveDocumentOptions();
     if (withEdit)

@@ -50,7 +50,7 @@ NoteRec Transposed(const NoteRec& note, int16_t interval, bool chromatic, bool d
     int alteration = 0;
     int displacement = note.DecodeToneCode(0, &alteration);
     NoteRec moved = note;
-    moved.SetToneCode(displacement + steps, alteration + altered, false, nullptr);
+    moved.SetToneCode(displacement + steps, alteration + altered);
     return moved;
 }
 
@@ -194,7 +194,7 @@ void EntryLayout::MakeNote(TENTRY& entry, int16_t staff, int16_t measure, int32_
     int fromMiddleC = spec.stemReversal - GetClefDef(clef).adjust;
     int displacement = fromMiddleC - (key ? key->GetTonalCentre() : 0);
     entry.ReserveNotes(1);
-    entry.notes[0].SetToneCode(displacement, 0, false, nullptr);
+    entry.notes[0].SetToneCode(displacement, 0);
     SetPercussionMapMode(mode);
 }
 

@@ -31,9 +31,8 @@ void ResaveFramesOfRegion(const SCVREGION& region) {
                 continue;
             for (int16_t measure = region.start.meas; measure >= 1 && measure <= region.end.meas; ++measure) {
                 TGRAF graph;
-                if (graph.LoadFrame(staff, measure, layer, false, nullptr, IsPercussionStaffAt(staff, measure, 0),
-                                    false, nullptr) != 0)
-                    graph.SaveFrame(staff, measure, layer, nullptr, 0, false, false, 0);
+                if (graph.LoadFrame(staff, measure, layer, {.percussion = IsPercussionStaffAt(staff, measure, 0)}) != 0)
+                    graph.SaveFrame(staff, measure, layer);
             }
         }
 }

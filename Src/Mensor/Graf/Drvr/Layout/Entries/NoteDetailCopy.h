@@ -18,6 +18,20 @@ bool CopyEntryDetails(int16_t srcStaff, int16_t srcMeasure, const TENTRY* srcEnt
                       int32_t firstPosition, int32_t lastPosition, int16_t dstStaff, int16_t dstMeasure, TGRAF& dst,
                       const EntryDetailKind* kinds, bool copyTuplets, bool merge, bool keepAlterFlag,
                       const NoteRemapTable* remap);
+// The choices of that copy; by default no tuplets, replacing, alteration flags not kept, no note remap.
+struct DetailCopyOptions {
+    bool copyTuplets = false;
+    bool merge = false;
+    bool keepAlterFlag = false;
+    const NoteRemapTable* remap = nullptr;
+};
+inline bool CopyEntryDetails(int16_t srcStaff, int16_t srcMeasure, const TENTRY* srcEntries, int16_t srcCount,
+                             int32_t firstPosition, int32_t lastPosition, int16_t dstStaff, int16_t dstMeasure,
+                             TGRAF& dst, const EntryDetailKind* kinds, const DetailCopyOptions& options = {}) {
+    return CopyEntryDetails(srcStaff, srcMeasure, srcEntries, srcCount, firstPosition, lastPosition, dstStaff,
+                            dstMeasure, dst, kinds, options.copyTuplets, options.merge, options.keepAlterFlag,
+                            options.remap);
+}
 
 // The cross-staff record of a note; its incident, negative when the note has none.
 int LoadCrossStaffRecord(int16_t* record, int32_t entry, int16_t noteId);

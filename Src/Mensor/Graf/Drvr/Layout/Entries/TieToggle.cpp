@@ -225,7 +225,7 @@ void SetFirstNoteFromStaffPosition(TENTRY& entry, int16_t clef, int16_t staff, i
     const StaffSpec& at = staffSpec ? *staffSpec : loaded;
     entry.ReserveNotes(std::max<int>(entry.numNotes, 1));
     NoteRec& note = entry.notes[0];
-    note.tcd = NoteRec::PackToneCode(StaffPositionToStep(clef, key, at, verticalPosition), 0, false, nullptr);
+    note.tcd = NoteRec::PackToneCode(StaffPositionToStep(clef, key, at, verticalPosition), 0);
     note.SetNoteID(kSlotWithoutId);
     entry.ef &= ~EntryFlag::FloatingRest;
     if (!keep)

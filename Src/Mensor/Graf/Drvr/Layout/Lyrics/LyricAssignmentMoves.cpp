@@ -17,7 +17,7 @@ namespace {
 constexpr int kLyricLayers = 4;
 
 bool LoadFrameOf(TGRAF& frame, int16_t staff, int16_t measure, int layer) {
-    return frame.LoadFrame(staff, measure, layer, false, nullptr, false, false, nullptr) != 0;
+    return frame.LoadFrame(staff, measure, layer) != 0;
 }
 
 int FrameEntryCount(const TGRAF& frame) {

@@ -148,7 +148,7 @@ private:
         std::vector<Place> places;
         for (int m = 1; m <= last; ++m) {
             TGRAF frame;
-            if (frame.LoadFrame(staff, static_cast<int16_t>(m), layer, false, nullptr, false, false, nullptr) == 0)
+            if (frame.LoadFrame(staff, static_cast<int16_t>(m), layer) == 0)
                 continue;
             for (int i = 0; i < frame.GetEntryCount() && frame.GetEntry(i)->IsValid(); ++i) {
                 const TENTRY& e = *frame.GetEntry(i);

@@ -12,6 +12,10 @@ void SetLyricAutoUpdate(bool on);
 // The whole-document update after edits (staff 0: every staff); nothing unless the preference is on or forced.
 // True when anything changed.
 bool UpdateLyricsAfterEdit(bool extensions, bool hyphens, int16_t staff, bool force);
+// Both kinds of shape, unforced: what an edit of lyrics or entries asks for.
+inline bool UpdateLyricsAfterEdit(int16_t staff = 0) {
+    return UpdateLyricsAfterEdit(true, true, staff, false);
+}
 // Creates nothing: whether any word extension and any hyphen would be made (from the older assignment tags when
 // asked, as the document upgrade reads them).
 void CheckLyricShapes(bool& extensions, bool& hyphens, bool olderTags);

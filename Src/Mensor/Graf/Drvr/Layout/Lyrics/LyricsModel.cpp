@@ -188,7 +188,7 @@ int16_t FindLyricAssignment(int16_t tag, int32_t entry, int16_t number, LyricAss
 
 bool FrameHoldsEntry(int16_t staff, int16_t measure, int16_t layer, int32_t entry) {
     TGRAF frame;
-    if (frame.LoadFrame(staff, measure, layer, false, nullptr, false, false, nullptr) == 0)
+    if (frame.LoadFrame(staff, measure, layer) == 0)
         return false;
     for (int i = 0; i < frame.GetEntryCount() && frame.GetEntry(i)->IsValid(); ++i)
         if (frame.GetEntry(i)->entnum == entry)
@@ -219,8 +219,7 @@ int32_t StaffEndLyricEntry(const LyricPosition& position, bool first, int16_t& m
     const int last = MSPEC::CountMeasures();
     for (int m = first ? 1 : last; m >= 1 && m <= last; m += first ? 1 : -1) {
         TGRAF frame;
-        if (frame.LoadFrame(position.staff, static_cast<int16_t>(m), position.layer, false, nullptr, false, false,
-                            nullptr) == 0)
+        if (frame.LoadFrame(position.staff, static_cast<int16_t>(m), position.layer) == 0)
             continue;
         int count = 0;
         while (count < frame.GetEntryCount() && frame.GetEntry(count)->IsValid())

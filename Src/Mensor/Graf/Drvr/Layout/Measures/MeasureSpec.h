@@ -70,7 +70,7 @@ inline void RegisterLayoutServices() {
         void UpdateAccidentalFlags(TGRAF& graph, int16_t staff, int16_t measure, const KeySigInfo* key) override {
             GrafLayout::UpdateAccidentalFlags(graph, staff, measure, false, key, true);
         }
-        void UpdateLyricsOfStaff(int16_t staff) override { UpdateLyricsAfterEdit(true, true, staff, false); }
+        void UpdateLyricsOfStaff(int16_t staff) override { UpdateLyricsAfterEdit(staff); }
         bool UpdateTieEnds(TGRAF& graph, int16_t staff, int16_t measure, int layer, int options) override {
             int32_t first = 0, last = 0, previousLast = 0, nextFirst = 0;
             if (measure > 1 && FindFrameRunAt(staff, static_cast<int16_t>(measure - 1), layer, &first, &last))

@@ -65,7 +65,7 @@ bool SaveMetatoolRecord(int16_t tag, int16_t n, const void* record, int bytes, c
     if (n <= 0)
         return false;
     const bool exists = OtherInciExists(tag, MetatoolCmper(n), 0);
-    StartEditTransaction(exists ? captions.changeExisting : captions.defineNew, false, 0, nullptr, nullptr);
+    StartEditTransaction(exists ? captions.changeExisting : captions.defineNew);
     bool saved = false;
     if (bytes <= kMetatoolIncidentBytes) {
         int16_t words[kMetatoolIncidentWords] = {};
@@ -81,7 +81,7 @@ bool SaveMetatoolRecord(int16_t tag, int16_t n, const void* record, int bytes, c
 bool DeleteMetatoolRecord(int16_t tag, int16_t n, const MetatoolCaptions& captions) {
     if (n <= 0 || !OtherInciExists(tag, MetatoolCmper(n), 0))
         return false;
-    StartEditTransaction(captions.remove, false, 0, nullptr, nullptr);
+    StartEditTransaction(captions.remove);
     const bool deleted = DeleteOtherIncis(tag, MetatoolCmper(n), 0, kAllMetatoolIncidents);
     EndEditTransaction(false, true);
     return deleted;
@@ -223,7 +223,7 @@ bool METACHORD::Save(int16_t n) const {
     if (n <= 0)
         return false;
     const bool exists = OtherInciExists(OtherTag::MetaChord, MetatoolCmper(n), 0);
-    StartEditTransaction(exists ? kChordCaptions.changeExisting : kChordCaptions.defineNew, false, 0, nullptr, nullptr);
+    StartEditTransaction(exists ? kChordCaptions.changeExisting : kChordCaptions.defineNew);
     const bool saved = SaveOtherIncis(OtherTag::MetaChord, MetatoolCmper(n), 0, 2, bytes);
     EndEditTransaction(false, true);
     return saved;

@@ -44,6 +44,16 @@ struct ArrangedPage {
 // and bottom) and, in the continuous modes, the first page's corner when asked.
 void ArrangePages(std::vector<ArrangedPage>& list, int16_t first, float zoom, const RECT& window, POINT* extent,
                   POINT* firstCorner, bool forceMultiPage);
+// What else that arrangement gives or is told; by default nothing more, and the view mode's own page count.
+struct PageArrangeOptions {
+    POINT* extent = nullptr;
+    POINT* firstCorner = nullptr;
+    bool forceMultiPage = false;
+};
+inline void ArrangePages(std::vector<ArrangedPage>& list, int16_t first, float zoom, const RECT& window,
+                         const PageArrangeOptions& options = {}) {
+    ArrangePages(list, first, zoom, window, options.extent, options.firstCorner, options.forceMultiPage);
+}
 // The page under a device point of an arrangement, 0 when none; its upper-left corner when asked.
 int16_t FindPageAtPoint(const std::vector<ArrangedPage>& list, POINT point, POINT* corner);
 // The zoom (5-1000) that fits the first page (two with facing pages) into the window; false for pages no larger

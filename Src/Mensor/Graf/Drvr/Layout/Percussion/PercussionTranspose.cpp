@@ -67,7 +67,7 @@ int RewritePercussionNotes(int16_t staff, const MeasPointRange& range, const Per
         for (int layer = 0; layer < kLayerCount; ++layer) {
             GFHOLD holder;
             TGRAF graph;
-            if (graph.LoadFrame(staff, measure, layer, false, &holder, false, true, &key) == 0)
+            if (graph.LoadFrame(staff, measure, layer, {.holder = &holder, .reapplyKey = true, .key = &key}) == 0)
                 continue;
             rewritten += RewritePercussionEntries(graph, from, to, key, info);
         }

@@ -90,6 +90,6 @@ NoteRec RespellNoteEnharmonically(const NoteRec& note, const KeySigInfo& key) {
     int down = pitch - key.KeyNumberOf(d - 1, 0);
     bool above = a > 0 || (a == 0 && std::abs(up) <= std::abs(down));
     NoteRec out = note;
-    out.SetToneCode(above ? d + 1 : d - 1, above ? up : down, false, nullptr);
+    out.SetToneCode(above ? d + 1 : d - 1, above ? up : down);
     return out;
 }

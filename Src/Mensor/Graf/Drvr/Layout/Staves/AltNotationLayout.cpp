@@ -97,7 +97,7 @@ void AppendBeatSlashes(TGRAF& slashGraph, int32_t lo, int32_t hi, const AltNotat
         slash.layout.clef = clef;
         slash.ReserveNotes(1);
         // The music font's slash is centred on its note, so the slash stands on the middle line itself.
-        slash.notes[0].SetToneCode(position, 0, false, nullptr);
+        slash.notes[0].SetToneCode(position, 0);
         slash.notes[0].SetNoteID(kSlashNoteId);
         slashGraph.AppendEntryCopy(slash);
         if (shown == length)
@@ -173,7 +173,7 @@ void MakeRhythmicNotation(TGRAF& frame, int32_t lo, int32_t hi, bool keepStems, 
             e.ReserveNotes(1);
         const int16_t position =
             SlashNotePosition(e.layout.clef, key, staffSpec.stemReversal, staffSpec.IsPercussion());
-        e.notes[0].SetToneCode(position, 0, false, nullptr);
+        e.notes[0].SetToneCode(position, 0);
         e.notes[0].flags &= kRhythmicNoteKeep;
     }
 }

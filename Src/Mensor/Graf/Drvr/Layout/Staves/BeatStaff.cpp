@@ -42,7 +42,7 @@ void RebuildBeatStaff(int16_t first, int16_t last) {
         }
         GFHOLD holder;
         TGRAF frame;
-        frame.LoadFrame(kBeatStaff, m, 0, false, &holder, false, false, nullptr);
+        frame.LoadFrame(kBeatStaff, m, 0, {.holder = &holder});
         const TimeSig ts = MSPEC(m).GetTimeSig();
         const int beats = ts.CountBeats();
         if (frame.GetEntryCount() < beats) {
@@ -65,10 +65,10 @@ void RebuildBeatStaff(int16_t first, int16_t last) {
             const int fromMiddleC = -kMiddleLineSteps - GetClefDef(clef).adjust;
             e.ReserveNotes(1);
             e.numNotes = 1;
-            e.notes[0].SetToneCode(fromMiddleC - key.GetTonalCentre(), 0, false, nullptr);
+            e.notes[0].SetToneCode(fromMiddleC - key.GetTonalCentre(), 0);
             e.notes[0].flags = (e.notes[0].flags | NoteFlag::Present) & ~kBeatNoteClearedFlag;
         }
-        frame.SaveFrame(kBeatStaff, m, 0, &holder, 0, false, false, 0);
+        frame.SaveFrame(kBeatStaff, m, 0, {.holder = &holder});
         SetPercussionMapMode(percussion);
     }
 }

@@ -282,7 +282,7 @@ int16_t GetDefaultFretInst() {
 
 void SetDefaultFretInst(int16_t instrument, bool withEdit) {
     if (withEdit)
-        StartEditTransaction(LibraryString::DefaultFretInstCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::DefaultFretInstCaption);
     GetDocOptions().defaultFretInst = instrument;
     SaveDocumentOptions();
     if (withEdit)

@@ -1031,13 +1031,12 @@ bool GiveNewPartScoreStaffStyles() {
     const uint16_t part = GetCurrentPartId();
     if (part == SCORE_PART_ID)
         return false;
-    StartEditTransaction(LibraryString::PartStaffStylesCaption, false, 0, nullptr, nullptr);
+    KeptEdit edit(LibraryString::PartStaffStylesCaption);
     const IULIST list(kScoreIUList);
     bool ok = true;
     for (int i = 0; i < list.GetSize(); ++i)
         if (!list[i].IsSpecialStaff() && list[i].inst > 0)
             ok = CopyStaffStylesToPart(list[i].inst, part) && ok;
-    EndEditTransaction(true, true);
     return ok;
 }
 

@@ -293,7 +293,7 @@ bool ApplyStaffStyle(int16_t style, int16_t staff, const MeasPointRange& range, 
         WidenToWholeMeasures(wanted);
     const uint16_t entered = GetCurrentPartId();
     if (ownEdit)
-        StartEditTransaction(LibraryString::ApplyStaffStyleCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::ApplyStaffStyleCaption);
     bool ok = true;
     if (mode == kApplyInScore || mode == kApplyInScoreAndParts) {
         SetCurrentPart(SCORE_PART_ID, false);
@@ -536,12 +536,11 @@ bool CopyStaffStylesToOtherParts(uint16_t source, int16_t staff, const MeasPoint
 }
 
 void CopyRegionStaffStylesToOtherParts(const SCVREGION& region) {
-    StartEditTransaction(LibraryString::PartStaffStylesCaption, false, 0, nullptr, nullptr);
+    KeptEdit edit(LibraryString::PartStaffStylesCaption);
     const MeasPointRange range = MeasPointRange::FromRegion(region);
     bool firstConflict = true;
     for (int slot = region.start.iuSlot; slot <= region.end.iuSlot; ++slot)
         if (const int16_t staff = SlotToInst(static_cast<uint16_t>(region.start.iuList), slot, kIUPlainStaff);
             staff > 0)
             CopyStaffStylesToOtherParts(GetCurrentPartId(), staff, range, firstConflict);
-    EndEditTransaction(true, true);
 }

@@ -133,7 +133,7 @@ void ConvertEntryChords() {
             const bool percussion = IsPercussionStaffAt(staff, measure, 0);
             for (int layer = 0; layer < kEntryChordLayers; ++layer) {
                 TGRAF graph;
-                if (graph.LoadFrame(staff, measure, layer, false, nullptr, percussion, false, nullptr) == 0)
+                if (graph.LoadFrame(staff, measure, layer, {.percussion = percussion}) == 0)
                     continue;
                 for (int i = 0; i < graph.GetEntryCount(); ++i) {
                     const TENTRY* entry = graph.GetEntry(i);

@@ -31,7 +31,7 @@ int32_t ScalePre2k9ToLayers(int32_t h, int16_t staff, int16_t measure) {
     int32_t longest = 0;
     for (int layer = 0; layer < kPre2k9Layers; ++layer) {
         TGRAF graph;
-        if (graph.LoadFrame(staff, measure, layer, false, nullptr, false, false, nullptr) != 0)
+        if (graph.LoadFrame(staff, measure, layer) != 0)
             longest = std::max(longest, graph.GetDuration());
     }
     const int32_t notated = MSPEC(measure).GetMeasureDuration(false);

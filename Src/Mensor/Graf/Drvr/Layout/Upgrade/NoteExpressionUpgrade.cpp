@@ -195,7 +195,7 @@ void ConvertNoteExpressions() {
             for (int layer = 0; layer < kNoteExprLayers; ++layer) {
                 TGRAF graph;
                 const auto measure = static_cast<int16_t>(m);
-                if (graph.LoadFrame(staff, measure, layer, false, nullptr, false, false, nullptr) == 0)
+                if (graph.LoadFrame(staff, measure, layer) == 0)
                     continue;
                 for (int i = 0; i < graph.GetEntryCount(); ++i) {
                     const TENTRY* entry = graph.GetEntry(i);

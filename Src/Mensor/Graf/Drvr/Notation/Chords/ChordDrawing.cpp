@@ -319,7 +319,7 @@ int32_t DrawChordParts(const ChordAssign& chord, int linkState, const KeySigInfo
             const int32_t left = e != x0 ? (x0 + e - width) / 2 : x0;
             bassRight = DrawChordRoot(chord, true, yb - 8 - fontHeight, left, draw, capo, key);
             if (draw) {
-                c->SetPenAndRealize(2, 1, 0, 0, 0);
+                c->SetSolidPenAndRealize(2, 1);
                 c->LineWithBounds(static_cast<float>(x0), static_cast<float>(yb - 4),
                                   static_cast<float>(std::max(e, bassRight)), static_cast<float>(yb - 4));
             }

@@ -355,7 +355,7 @@ int16_t CreateSuffixFromDegrees(const ChordDegrees& degrees, const int16_t* offs
     const int16_t id = NewSuffixID();
     if (id <= 0)
         return 0;
-    StartEditTransaction(LibraryString::SuffixCaption, false, 0, nullptr, nullptr);
+    KeptEdit edit(LibraryString::SuffixCaption);
     const MENSORFONT font = DefaultSuffixFont();
     int32_t x = 0;
     for (ChordSuffix& e : composer.elements) {
@@ -365,6 +365,5 @@ int16_t CreateSuffixFromDegrees(const ChordDegrees& degrees, const int16_t* offs
         x += MeasureSuffixElementWidth(e);
     }
     SaveSuffixPlaybackNotes(id, offsets, count);
-    EndEditTransaction(true, true);
     return id;
 }

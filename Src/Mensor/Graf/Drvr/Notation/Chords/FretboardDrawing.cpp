@@ -132,7 +132,7 @@ void DrawCells(EGraphicsContext& c, const Fretboard& d, const DiagramGeometry& g
         const int32_t y = ToMvpuRounded(g.CellY(cell.Fret()));
         const int32_t lowered = cell.Fret() == 0 ? ToMvpuRounded(fretGap / 5) : 0;
         const uint16_t marks = cell.Marks();
-        c.SetPenAndRealize(kFretPenStyle, M(fretWidth * 3 / 4), 0, 0, 0);
+        c.SetSolidPenAndRealize(kFretPenStyle, M(fretWidth * 3 / 4));
         if ((marks & SVFretCell::kDot) && !DrawStyleShape(s.fingStrShapeID, x, y))
             c.EllipseWithBounds(static_cast<float>(x), static_cast<float>(y), static_cast<float>(mark),
                                 static_cast<float>(mark), kMvpuPerHiRes, 1, 0);
@@ -153,7 +153,7 @@ void DrawCells(EGraphicsContext& c, const Fretboard& d, const DiagramGeometry& g
                          {x + r, static_cast<double>(y)},
                          {static_cast<double>(x), y - r}},
                         100);
-            c.SetPenAndRealize(kFretPenStyle, kMvpuPerHiRes, 0, 0, 0);
+            c.SetSolidPenAndRealize(kFretPenStyle, kMvpuPerHiRes);
             DPointList outline;
             for (DPOINT p : {DPOINT{x - r, static_cast<double>(y)}, DPOINT{static_cast<double>(x), y + r},
                              DPOINT{x + r, static_cast<double>(y)}, DPOINT{static_cast<double>(x), y - r},
@@ -165,14 +165,14 @@ void DrawCells(EGraphicsContext& c, const Fretboard& d, const DiagramGeometry& g
         if (finger == 0)
             continue;
         SetCurrentFont(s.FingNumFont());
-        c.SetPenAndRealize(kFretPenStyle, kMvpuPerHiRes, 0, 0, 0);
+        c.SetSolidPenAndRealize(kFretPenStyle, kMvpuPerHiRes);
         const char16_t character = finger == 5 ? u'T' : static_cast<char16_t>(u'0' + finger);
         const float w = GetCharWidth(c, character, 1);
         if (marks == 0 && cell.Fret() >= 1 && cell.Fret() <= d.numFrets) {
             c.SetPenAndRealize(kFretPenStyle, M(2 * s.stringWidth.Get()), 0, 0, 100);
             c.LineWithBounds(static_cast<float>(x), static_cast<float>(y) - h / 2 - M(s.whiteout.Get()),
                              static_cast<float>(x), static_cast<float>(y) + h / 2 + M(s.whiteout.Get()));
-            c.SetPenAndRealize(kFretPenStyle, kMvpuPerHiRes, 0, 0, 0);
+            c.SetSolidPenAndRealize(kFretPenStyle, kMvpuPerHiRes);
         }
         const COLORREF saved = GetDrawColor();
         if (s.fingNumWhite && GetColorDisplay())
@@ -190,7 +190,7 @@ void DrawBarres(EGraphicsContext& c, const Fretboard& d, const DiagramGeometry& 
         const int lo = b.LowerString(), hi = b.HigherString();
         if (hi < 1 || hi > g.n || lo < 1 || hi <= lo)
             continue;
-        c.SetPenAndRealize(kFretPenStyle, kMvpuPerHiRes, 0, 0, 0);
+        c.SetSolidPenAndRealize(kFretPenStyle, kMvpuPerHiRes);
         int32_t baseY = g.y0 + fretWidth - b.barreFret * g.pitch;
         if (b.barreFret != 0 && g.atNut)
             baseY += fretWidth - s.nutWidth.Get();
@@ -239,7 +239,7 @@ void DrawFretboardDiagram(const Fretboard& d, int32_t x64, int32_t y64, const Fr
     const DiagramGeometry g(d, s, instrument, x64, y64);
     const int32_t fretWidth = s.fretWidth.Get(), stringWidth = s.stringWidth.Get(), fretGap = s.fretGap.Get();
     // Fret lines: the closing line across the full width, then the inner ones between the outer strings.
-    c->SetPenAndRealize(kFretPenStyle, M(fretWidth), 0, 0, 0);
+    c->SetSolidPenAndRealize(kFretPenStyle, M(fretWidth));
     const int32_t base = g.y1 + fretWidth / 2;
     if (s.showLastFret)
         c->LineWithBounds(M(g.left), M(base), M(g.right), M(base));
@@ -249,12 +249,12 @@ void DrawFretboardDiagram(const Fretboard& d, int32_t x64, int32_t y64, const Fr
         c->LineWithBounds(M(g.left + stringWidth / 2), M(fretY), M(g.right - stringWidth / 2), M(fretY));
     int32_t topY = g.frets >= 2 ? firstInner + (g.frets - 2) * g.pitch + g.pitch : firstInner;
     if (g.atNut) {
-        c->SetPenAndRealize(kFretPenStyle, M(s.nutWidth.Get()), 0, 0, 0);
+        c->SetSolidPenAndRealize(kFretPenStyle, M(s.nutWidth.Get()));
         topY += s.nutWidth.Get() / 2 - fretWidth / 2;
     }
     c->LineWithBounds(M(g.left), M(topY), M(g.right), M(topY));
     // Strings.
-    c->SetPenAndRealize(kFretPenStyle, M(stringWidth), 0, 0, 0);
+    c->SetSolidPenAndRealize(kFretPenStyle, M(stringWidth));
     const int32_t stringBottom = s.showLastFret ? g.y1 + fretWidth / 2 : g.y1;
     for (int string = 1; string <= g.n; ++string)
         c->LineWithBounds(M(g.StringX(string)), M(g.y0 - g.topLineWidth / 2), M(g.StringX(string)), M(stringBottom));
@@ -263,7 +263,7 @@ void DrawFretboardDiagram(const Fretboard& d, int32_t x64, int32_t y64, const Fr
     DrawCells(*c, d, g, s, h);
     DrawBarres(*c, d, g, s);
     if (d.fretFlags & (Fretboard::kAboveNut | Fretboard::kShowFretNumber)) {
-        c->SetPenAndRealize(kFretPenStyle, kMvpuPerHiRes, 0, 0, 0);
+        c->SetSolidPenAndRealize(kFretPenStyle, kMvpuPerHiRes);
         SetCurrentFont(s.FretNumFont());
         const float fontHeight = FontHeight(*c);
         const std::string text = std::to_string(d.fretNum) + s.fretNumText;

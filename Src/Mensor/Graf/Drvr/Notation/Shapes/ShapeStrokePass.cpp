@@ -447,7 +447,7 @@ void ShapeRenderer::StrokePath(int first, int end, int32_t xScale, int32_t yScal
                                 ops[3].l);
                 block.Place();
                 if (paint)
-                    block.Draw(false, nullptr, 0, 0);
+                    block.DrawUnclipped();
                 if (measure) {
                     const RECT b = block.GetBoundsOnPage();
                     AddIntBounds(std::max(b.top, b.bottom), std::min(b.left, b.right), std::min(b.top, b.bottom),

@@ -147,7 +147,7 @@ void DrawLine(const SmartShape& shape, int32_t a, int32_t b, const SmartShapeSeg
     if (draw && c && !tooShort) {
         const int32_t style = wordExtension ? kWordExtensionPenStyle : kSmartLinePenStyle;
         const float width = SmartPenWidth(wordExtension ? options.wordExtLineWidth : options.smartLineWidth);
-        c->SetPenAndRealize(style, width, 0, 0, 0);
+        c->SetSolidPenAndRealize(style, width);
         const SmartLineForm form = GetSmartLineForm(shape);
         const int32_t hook = options.smartHookLength;
         const bool startHook = hasStart && form.startHook != 0;
@@ -169,7 +169,7 @@ void DrawLine(const SmartShape& shape, int32_t a, int32_t b, const SmartShapeSeg
             c->SetPenAndRealize(style, width, SmartDashValue(options.smartDashLength),
                                 SmartDashValue(options.smartDashGap), 0);
             c->LineWithBounds(p.sx, p.sy, p.ex, ey);
-            c->SetPenAndRealize(style, width, 0, 0, 0);
+            c->SetSolidPenAndRealize(style, width);
             if (endHook)
                 c->LineWithBounds(p.ex, ey, p.ex, endTipY);
         }
@@ -200,7 +200,7 @@ void DrawHairpin(const SmartShape& shape, int32_t a, int32_t b, const SmartShape
     EGraphicsContext* c = CurrentContext();
     if (draw && c) {
         SmartShapePieceScope::SetShapeColor(shape);
-        c->SetPenAndRealize(kSmartLinePenStyle, SmartPenWidth(GetDocOptions().hairpinLineWidth), 0, 0, 0);
+        c->SetSolidPenAndRealize(kSmartLinePenStyle, SmartPenWidth(GetDocOptions().hairpinLineWidth));
         if (closed) {
             SmartPolyline(*c, {SmartPt(openX, openY + hh), SmartPt(tipX, tipY), SmartPt(openX, openY - hh)});
         } else {
@@ -263,7 +263,7 @@ void DrawOctaveLine(const SmartShape& shape, int32_t a, int32_t b, const SmartSh
             if (options.smartDashGap != 0) {
                 c->LineWithBounds(x, y, p.ex, y);
                 if (hasEnd) {
-                    c->SetPenAndRealize(kSmartLinePenStyle, width, 0, 0, 0);
+                    c->SetSolidPenAndRealize(kSmartLinePenStyle, width);
                     c->LineWithBounds(p.ex, y, p.ex, hookY);
                 }
             } else {
