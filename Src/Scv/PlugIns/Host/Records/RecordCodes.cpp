@@ -46,17 +46,9 @@ int16_t DetailsTagOfCode(uint32_t code) {
 
 std::unique_ptr<PlugInData::EData> CreateEDataForTag(uint32_t code, const void* key, uint32_t version) {
     using namespace PlugInData;
+    if (std::unique_ptr<EData> prefs = CreatePrefsData(code, version, key))
+        return prefs;
     switch (code) {
-    case MakeRecordCode('p', 'f', 'g', 'p'):
-        return std::make_unique<GeneralPrefsData>(version, key);
-    case MakeRecordCode('p', 'f', 'c', 'p'):
-        return std::make_unique<ChordPrefsData>(version, key);
-    case MakeRecordCode('p', 'f', 'T', 'P'):
-        return std::make_unique<TupletPrefsData>(version, key);
-    case MakeRecordCode('p', 'f', 'L', 'A'):
-        return std::make_unique<LayerPrefsData>(version, key);
-    case MakeRecordCode('p', 'f', 'd', 'f'):
-        return std::make_unique<DefaultFontPrefsData>(version, key);
     case MakeRecordCode('S', 'D', 'N', 'G'):
         return std::make_unique<GroupSpecData>(version, key);
     case MakeRecordCode('S', 'O', 'P', 'S'):
