@@ -59,7 +59,8 @@ public:
     virtual bool Save(EDataBuf& scratch) = 0;
     virtual bool Delete() = 0;
     virtual bool Create(EDataBuf& scratch, bool noData) = 0;
-    virtual bool Step(EDataBuf& scratch, bool forward) = 0;
+    // By default the step the Others and Details families share.
+    virtual bool Step(EDataBuf& scratch, bool forward) { return StepInFamily(scratch, forward); }
     virtual bool CopyFromCaller(EDataBuf& scratch, const EDataBuf& caller);
     virtual bool CopyToCaller(const EDataBuf& scratch, EDataBuf& caller);
     virtual bool GetDataSize(int32_t& size) = 0;

@@ -29,7 +29,6 @@ public:
     bool Save(EDataBuf& scratch) override;
     bool Delete() override;
     bool Create(EDataBuf& scratch, bool noData) override;
-    bool Step(EDataBuf& scratch, bool forward) override { return StepInFamily(scratch, forward); }
     bool Exists() override;
     bool CopyFromCaller(EDataBuf& scratch, const EDataBuf& caller) override;
 
@@ -46,7 +45,6 @@ public:
     bool Save(EDataBuf& scratch) override;
     bool Delete() override { return false; }
     bool Create(EDataBuf& scratch, bool noData) override;
-    bool Step(EDataBuf& scratch, bool forward) override { return StepInFamily(scratch, forward); }
     bool GetDataSize(int32_t& size) override;
     bool Exists() override;
 };

@@ -31,7 +31,6 @@ public:
     bool Save(EDataBuf& scratch) override;
     bool Delete() override;
     bool Create(EDataBuf& scratch, bool noData) override;
-    bool Step(EDataBuf& scratch, bool forward) override { return StepInFamily(scratch, forward); }
     bool GetDataSize(int32_t& size) override;
 
 private:
@@ -47,7 +46,6 @@ public:
     bool Save(EDataBuf& scratch) override;
     bool Delete() override;
     bool Create(EDataBuf& scratch, bool noData) override;
-    bool Step(EDataBuf& scratch, bool forward) override { return StepInFamily(scratch, forward); }
     bool GetDataSize(int32_t& size) override;
     bool Exists() override;
 };
@@ -60,7 +58,6 @@ public:
     bool Save(EDataBuf& scratch) override;
     bool Delete() override;
     bool Create(EDataBuf& scratch, bool noData) override;
-    bool Step(EDataBuf& scratch, bool forward) override { return StepInFamily(scratch, forward); }
     bool GetDataSize(int32_t& size) override;
 };
 
@@ -72,7 +69,6 @@ public:
     bool Save(EDataBuf& scratch) override;
     bool Delete() override;
     bool Create(EDataBuf& scratch, bool noData) override;
-    bool Step(EDataBuf& scratch, bool forward) override { return StepInFamily(scratch, forward); }
     bool GetDataSize(int32_t& size) override;
 };
 
