@@ -321,6 +321,23 @@ int32_t SaveAsWave(const char* name, const char* midiFilePath, const char* defau
     });
 }
 
+// Takes an object of a family out of the registry and deletes it, after its own shutdown where it has one; an
+// unknown handle is an invalid parameter.
+template <class Object>
+int32_t FreeSonarelObject(const char* name, SonarelFamily family, SONAREL_HANDLE handle,
+                          void (*shutdown)(Object&) = nullptr) {
+    return GuardExport(name, SONAREL_CANCEL, [&]() -> int32_t {
+        SonarelCallLog log(name, 3);
+        auto* object = static_cast<Object*>(UnregisterSonarelObject(family, handle));
+        if (!object)
+            return log.Result(SONAREL_INVALID_PARAMETER);
+        if (shutdown)
+            shutdown(*object);
+        delete object;
+        return log.Result(SONAREL_SUCCESS);
+    });
+}
+
 } // namespace
 
 extern "C" {
@@ -379,14 +396,7 @@ SONAREL_HANDLE SONAREL_InitSoftSynthCustom(const char* sndFontPath, int32_t samp
 }
 
 int32_t SONAREL_FreeSoftSynth(SONAREL_HANDLE handle) {
-    return GuardExport("SONAREL_FreeSoftSynth", SONAREL_CANCEL, [&]() -> int32_t {
-        SonarelCallLog log("SONAREL_FreeSoftSynth", 3);
-        auto* entry = static_cast<SonarelSoftSynth*>(UnregisterSonarelObject(SonarelFamily::SoftSynth, handle));
-        if (!entry)
-            return log.Result(SONAREL_INVALID_PARAMETER);
-        delete entry;
-        return log.Result(SONAREL_SUCCESS);
-    });
+    return FreeSonarelObject<SonarelSoftSynth>("SONAREL_FreeSoftSynth", SonarelFamily::SoftSynth, handle);
 }
 
 int32_t SONAREL_SetSoftSynthParameter(SONAREL_HANDLE handle, int32_t param, intptr_t value) {
@@ -653,14 +663,7 @@ SONAREL_HANDLE SONAREL_InitPitchRecCustom(int32_t sampleRate, void* soundIn) {
 }
 
 int32_t SONAREL_FreePitchRec(SONAREL_HANDLE handle) {
-    return GuardExport("SONAREL_FreePitchRec", SONAREL_CANCEL, [&]() -> int32_t {
-        SonarelCallLog log("SONAREL_FreePitchRec", 3);
-        auto* entry = static_cast<SonarelPitchRec*>(UnregisterSonarelObject(SonarelFamily::PitchRec, handle));
-        if (!entry)
-            return log.Result(SONAREL_INVALID_PARAMETER);
-        delete entry;
-        return log.Result(SONAREL_SUCCESS);
-    });
+    return FreeSonarelObject<SonarelPitchRec>("SONAREL_FreePitchRec", SonarelFamily::PitchRec, handle);
 }
 
 int32_t SONAREL_SetPRecParameter(SONAREL_HANDLE handle, int32_t param, intptr_t value) {
@@ -851,15 +854,8 @@ SONAREL_HANDLE SONAREL_InitAEC(int32_t instrument) {
 }
 
 int32_t SONAREL_FreeAEC(SONAREL_HANDLE handle) {
-    return GuardExport("SONAREL_FreeAEC", SONAREL_CANCEL, [&]() -> int32_t {
-        SonarelCallLog log("SONAREL_FreeAEC", 3);
-        auto* filter = static_cast<kvLib::EchoFilter*>(UnregisterSonarelObject(SonarelFamily::EchoCanceller, handle));
-        if (!filter)
-            return log.Result(SONAREL_INVALID_PARAMETER);
-        filter->Shutdown();
-        delete filter;
-        return log.Result(SONAREL_SUCCESS);
-    });
+    return FreeSonarelObject<kvLib::EchoFilter>("SONAREL_FreeAEC", SonarelFamily::EchoCanceller, handle,
+                                                [](kvLib::EchoFilter& filter) { filter.Shutdown(); });
 }
 
 int32_t SONAREL_SetAECParameter(SONAREL_HANDLE handle, int32_t param, float value) {

@@ -57,14 +57,6 @@ inline constexpr int kMidiHeaderFieldsSize = 6;
 // A division with this bit set counts time-code frames, not ticks per quarter note.
 inline constexpr uint16_t kMidiTimeCodeDivision = 0x8000;
 
-enum class MidiParse : uint8_t {
-    Ok,
-    EndOfBytes,    // the bytes end inside the item
-    NumberTooLong, // a variable-length number runs on past four bytes
-    NoStatus,      // a data byte where a status byte belongs, and no running status in force
-    PastEnd,       // a length that claims more bytes than are left
-};
-
 // A number of count bytes, most significant first.
 template <class Source> bool ReadMidiBigEndian(Source& source, int count, uint32_t& value) {
     uint32_t result = 0;
@@ -80,14 +72,11 @@ template <class Source> bool ReadMidiBigEndian(Source& source, int count, uint32
 
 // A variable-length number: EndOfBytes or NumberTooLong when it cannot be read.
 template <class Source> MidiParse ReadMidiNumber(Source& source, uint32_t& value) {
-    bool ended = false;
-    const bool read = ReadMidiVarLen(
-        [&](uint8_t& byte) {
-            ended = !source.Next(byte);
-            return !ended;
-        },
-        value);
-    return read ? MidiParse::Ok : ended ? MidiParse::EndOfBytes : MidiParse::NumberTooLong;
+    uint32_t bits = 0;
+    const MidiParse read = GatherMidiVarLen([&source](uint8_t& byte) { return source.Next(byte); }, bits);
+    if (read == MidiParse::Ok)
+        value = bits;
+    return read;
 }
 
 struct MidiChunkHeader {
@@ -156,12 +145,11 @@ struct MidiEventStart {
     uint8_t firstByte = 0; // the byte read after the delta time
 };
 
-// Reads the delta time and the status byte. A data byte takes the running status in force; with none it is
-// NoStatus (the delta time and the byte are then given all the same).
-template <class Source> MidiParse ReadMidiEventStart(Source& source, uint8_t runningStatus, MidiEventStart& start) {
-    start = MidiEventStart{};
-    if (const MidiParse delta = ReadMidiNumber(source, start.delta); delta != MidiParse::Ok)
-        return delta;
+// Reads the status byte that follows the delta time, which a reader has read into start.delta. A data byte takes the
+// running status in force; with none it is NoStatus (the byte is then given all the same).
+template <class Source> MidiParse ReadMidiEventStatus(Source& source, uint8_t runningStatus, MidiEventStart& start) {
+    start.status = 0;
+    start.running = false;
     if (!source.Next(start.firstByte))
         return MidiParse::EndOfBytes;
     if (start.firstByte & kMidiStatusBit) {
@@ -173,6 +161,14 @@ template <class Source> MidiParse ReadMidiEventStart(Source& source, uint8_t run
     start.status = runningStatus;
     start.running = true;
     return MidiParse::Ok;
+}
+
+// Reads the delta time and the status byte, as ReadMidiEventStatus says (the delta time is given with NoStatus).
+template <class Source> MidiParse ReadMidiEventStart(Source& source, uint8_t runningStatus, MidiEventStart& start) {
+    start = MidiEventStart{};
+    if (const MidiParse delta = ReadMidiNumber(source, start.delta); delta != MidiParse::Ok)
+        return delta;
+    return ReadMidiEventStatus(source, runningStatus, start);
 }
 
 // What follows the status byte: a channel message's data bytes, a meta event's type and length, an exclusive

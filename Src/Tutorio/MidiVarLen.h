@@ -12,21 +12,39 @@ inline constexpr uint32_t kMidiVarLenMaxValue = 0x0FFFFFFF;
 inline constexpr uint8_t kMidiVarLenContinue = 0x80;
 inline constexpr uint8_t kMidiVarLenBits = 0x7F;
 
-// Reads a number from a source of bytes: next(uint8_t&) gives the following byte, false when there is none.
-// False when the bytes end inside the number or it runs on past four bytes; value is then unchanged.
-template <class NextByte> bool ReadMidiVarLen(NextByte&& next, uint32_t& value) {
-    uint32_t result = 0;
+// What reading an item of a Standard MIDI File came to.
+enum class MidiParse : uint8_t {
+    Ok,
+    EndOfBytes,    // the bytes end inside the item
+    NumberTooLong, // a variable-length number runs on past four bytes
+    NoStatus,      // a data byte where a status byte belongs, and no running status in force
+    PastEnd,       // a length that claims more bytes than are left
+};
+
+// Reads the bytes of a number from a source of bytes, at most four: next(uint8_t&) gives the following byte, false
+// when there is none. bits gathers the seven bits of every byte read, so that a reader that takes a number's first
+// four bytes whatever the fourth says has it with NumberTooLong.
+template <class NextByte> MidiParse GatherMidiVarLen(NextByte&& next, uint32_t& bits) {
+    bits = 0;
     for (int i = 0; i < kMidiVarLenMaxBytes; ++i) {
         uint8_t byte = 0;
         if (!next(byte))
-            return false;
-        result = result << 7 | (byte & kMidiVarLenBits);
-        if (!(byte & kMidiVarLenContinue)) {
-            value = result;
-            return true;
-        }
+            return MidiParse::EndOfBytes;
+        bits = bits << 7 | (byte & kMidiVarLenBits);
+        if (!(byte & kMidiVarLenContinue))
+            return MidiParse::Ok;
     }
-    return false;
+    return MidiParse::NumberTooLong;
+}
+
+// Reads a number from a source of bytes as GatherMidiVarLen does. False when the bytes end inside the number or it
+// runs on past four bytes; value is then unchanged.
+template <class NextByte> bool ReadMidiVarLen(NextByte&& next, uint32_t& value) {
+    uint32_t bits = 0;
+    if (GatherMidiVarLen(next, bits) != MidiParse::Ok)
+        return false;
+    value = bits;
+    return true;
 }
 
 // The same from the bytes [p, end), p stepping past what was read.

@@ -55,4 +55,32 @@ TEST(MidiVarLenTest, AFifthByteAReadPastTheEndAndALargerValueAreRefused) {
     EXPECT_EQ(WriteMidiVarLen(0xFFFFFFFF, out), 0);
 }
 
+TEST(MidiVarLenTest, GatheringTakesTheBitsOfAtMostFourBytes) {
+    const struct {
+        std::vector<uint8_t> bytes;
+        MidiParse read;
+        uint32_t bits;
+        int taken;
+    } cases[] = {
+        {{0x81, 0x00, 0x7F}, MidiParse::Ok, 0x80, 2},
+        {{0x81, 0x80, 0x80, 0x80, 0x00}, MidiParse::NumberTooLong, 0x200000, 4},
+        {{0xFF, 0x81}, MidiParse::EndOfBytes, 0x3F81, 2},
+    };
+    for (const auto& c : cases) {
+        size_t at = 0;
+        uint32_t bits = 12345;
+        const MidiParse read = GatherMidiVarLen(
+            [&](uint8_t& byte) {
+                if (at == c.bytes.size())
+                    return false;
+                byte = c.bytes[at++];
+                return true;
+            },
+            bits);
+        EXPECT_EQ(read, c.read) << c.bits;
+        EXPECT_EQ(bits, c.bits);
+        EXPECT_EQ(at, static_cast<size_t>(c.taken)) << "no byte past the number is read";
+    }
+}
+
 } // namespace

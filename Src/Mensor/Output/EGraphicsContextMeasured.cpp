@@ -4,6 +4,8 @@
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ScvString.h"
+#include "Mensor/Util/ScvUString.h"
 
 namespace {
 constexpr int32_t kExclamationIcon = 48;
@@ -17,6 +19,38 @@ EGraphicsContextHardGDIplus& EGraphicsContextMeasured::Measuring() {
 
 EGraphicsContext* EGraphicsContextMeasured::GetHardContext() {
     return &Measuring();
+}
+
+float EGraphicsContextMeasured::DrawScvString(const ScvString& text, float x, float y, const Angle* angle,
+                                              const TextRunArgs& run) {
+    return DrawText8(reinterpret_cast<const unsigned char*>(text.GetText()), text.GetLength(), x, y, angle, run);
+}
+
+float EGraphicsContextMeasured::DrawScvUString(const ScvUString& text, float x, float y, const Angle* angle,
+                                               const TextRunArgs& run) {
+    return DrawTextW(text.GetText(), text.GetStrLength(), x, y, angle, run);
+}
+
+FPOINT EGraphicsContextMeasured::DrawScvStringAdvance(const ScvString& text, FPOINT start, const Angle* angle,
+                                                      const TextRunArgs& run) {
+    return DrawText8Advance(reinterpret_cast<const unsigned char*>(text.GetText()), text.GetLength(), start, angle,
+                            run);
+}
+
+FPOINT EGraphicsContextMeasured::DrawScvUStringAdvance(const ScvUString& text, FPOINT start, const Angle* angle,
+                                                       const TextRunArgs& run) {
+    return DrawTextWAdvance(text.GetText(), text.GetStrLength(), start, angle, run);
+}
+
+COLORREF EGraphicsContextMeasured::GetColor(COLORREF* out) {
+    if (out)
+        *out = currentColor;
+    return currentColor;
+}
+
+void EGraphicsContextMeasured::SetColor(const COLORREF* color) {
+    if (color)
+        currentColor = *color;
 }
 
 bool EGraphicsContextMeasured::BeginOnDC(GdiDC* dc, float zoom) {

@@ -352,18 +352,7 @@ void EGraphicsContextPDF::Beam(float x1, float y1, float x2, float y2, float thi
     document->RestoreState();
 }
 
-// Colour and clipping.
-
-COLORREF EGraphicsContextPDF::GetColor(COLORREF* out) {
-    if (out)
-        *out = color;
-    return color;
-}
-
-void EGraphicsContextPDF::SetColor(const COLORREF* color) {
-    if (color)
-        this->color = *color;
-}
+// Clipping.
 
 void EGraphicsContextPDF::ClipRect(const RECT& rect) {
     if (!IsPageOpen())
@@ -580,11 +569,6 @@ float EGraphicsContextPDF::DrawText8(const unsigned char* text, int32_t length, 
     return end;
 }
 
-float EGraphicsContextPDF::DrawScvString(const ScvString& text, float x, float y, const Angle* angle,
-                                         const TextRunArgs& run) {
-    return DrawText8(reinterpret_cast<const unsigned char*>(text.GetText()), text.GetLength(), x, y, angle, run);
-}
-
 float EGraphicsContextPDF::DrawTextW(const char16_t* text, int32_t length, float x, float y, const Angle* angle,
                                      const TextRunArgs& run) {
     if (run.widthOut)
@@ -601,11 +585,6 @@ float EGraphicsContextPDF::DrawTextW(const char16_t* text, int32_t length, float
     if (run.widthOut)
         *run.widthOut = end - x;
     return end;
-}
-
-float EGraphicsContextPDF::DrawScvUString(const ScvUString& text, float x, float y, const Angle* angle,
-                                          const TextRunArgs& run) {
-    return DrawTextW(text.GetText(), text.GetStrLength(), x, y, angle, run);
 }
 
 FPOINT EGraphicsContextPDF::RotatedText(const std::vector<int32_t>& codes, FPOINT start, const Angle* angle,
@@ -666,12 +645,6 @@ FPOINT EGraphicsContextPDF::DrawText8Advance(const unsigned char* text, int32_t 
     return RotatedText(codes, start, angle, run, true);
 }
 
-FPOINT EGraphicsContextPDF::DrawScvStringAdvance(const ScvString& text, FPOINT start, const Angle* angle,
-                                                 const TextRunArgs& run) {
-    return DrawText8Advance(reinterpret_cast<const unsigned char*>(text.GetText()), text.GetLength(), start, angle,
-                            run);
-}
-
 FPOINT EGraphicsContextPDF::DrawTextWAdvance(const char16_t* text, int32_t length, FPOINT start, const Angle* angle,
                                              const TextRunArgs& run) {
     if (length <= 0)
@@ -679,9 +652,4 @@ FPOINT EGraphicsContextPDF::DrawTextWAdvance(const char16_t* text, int32_t lengt
     SelectFont();
     const std::u16string copy = TextOf(text, length);
     return RotatedText(std::vector<int32_t>(copy.begin(), copy.end()), start, angle, run, true);
-}
-
-FPOINT EGraphicsContextPDF::DrawScvUStringAdvance(const ScvUString& text, FPOINT start, const Angle* angle,
-                                                  const TextRunArgs& run) {
-    return DrawTextWAdvance(text.GetText(), text.GetStrLength(), start, angle, run);
 }

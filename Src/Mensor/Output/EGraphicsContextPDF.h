@@ -22,7 +22,6 @@ public:
     void OnReset() override {}
     bool IsHardPenRealized(const PenStyle& /*pen*/) override { return true; }
     bool RealizeHardPen(const PenStyle& pen) override;
-    void ReservedHook() override {}
     bool SelectFont() override;
     bool BeginOnPrinterDC(GdiDC* dc, float zoom, int32_t colorDisplay) override;
     void EllipsePolygon(float cx, float cy, float width, float height, int32_t count, float lineWidth, int32_t fill,
@@ -46,20 +45,12 @@ public:
     FPOINT DrawCharAtAngle(int32_t character, FPOINT start, const Angle* angle, bool draw, int32_t wide) override;
     float DrawText8(const unsigned char* text, int32_t length, float x, float y, const Angle* angle,
                     const TextRunArgs& run) override;
-    float DrawScvString(const ScvString& text, float x, float y, const Angle* angle, const TextRunArgs& run) override;
     float DrawTextW(const char16_t* text, int32_t length, float x, float y, const Angle* angle,
                     const TextRunArgs& run) override;
-    float DrawScvUString(const ScvUString& text, float x, float y, const Angle* angle, const TextRunArgs& run) override;
     FPOINT DrawText8Advance(const unsigned char* text, int32_t length, FPOINT start, const Angle* angle,
                             const TextRunArgs& run) override;
-    FPOINT DrawScvStringAdvance(const ScvString& text, FPOINT start, const Angle* angle,
-                                const TextRunArgs& run) override;
     FPOINT DrawTextWAdvance(const char16_t* text, int32_t length, FPOINT start, const Angle* angle,
                             const TextRunArgs& run) override;
-    FPOINT DrawScvUStringAdvance(const ScvUString& text, FPOINT start, const Angle* angle,
-                                 const TextRunArgs& run) override;
-    COLORREF GetColor(COLORREF* out) override;
-    void SetColor(const COLORREF* color) override;
     void ClipRect(const RECT& rect) override;
     void RestoreClip() override;
 
@@ -95,7 +86,6 @@ private:
 
     PdfDocument* document = nullptr;
     bool pageOpen = false;
-    COLORREF color = 0;
     int32_t font = -1;
     const WINFONTHEAD* selectedFace = nullptr;
     bool selectedBold = false, selectedItalic = false;

@@ -814,18 +814,7 @@ void EGraphicsContextPostScript::VerticalLineAlt(float x, float y1, float y2, in
     WriteLineEnd();
 }
 
-// Colour and clipping.
-
-COLORREF EGraphicsContextPostScript::GetColor(COLORREF* out) {
-    if (out)
-        *out = currentColor;
-    return currentColor;
-}
-
-void EGraphicsContextPostScript::SetColor(const COLORREF* color) {
-    if (color)
-        currentColor = *color;
-}
+// Clipping.
 
 void EGraphicsContextPostScript::ClipRect(const RECT& rect) {
     const float left = static_cast<float>(G().MVPUToDeviceXd(rect.left)),

@@ -45,7 +45,6 @@ public:
     void OnReset() override;
     bool IsHardPenRealized(const PenStyle& pen) override;
     bool RealizeHardPen(const PenStyle& pen) override;
-    void ReservedHook() override {}
     bool SelectFont() override;
     bool BeginOnPrinterDC(GdiDC* dc, float zoom, int32_t colorDisplay) override;
     void EllipsePolygon(float cx, float cy, float width, float height, int32_t count, float lineWidth, int32_t fill,
@@ -69,20 +68,12 @@ public:
     FPOINT DrawCharAtAngle(int32_t character, FPOINT start, const Angle* angle, bool draw, int32_t wide) override;
     float DrawText8(const unsigned char* text, int32_t length, float x, float y, const Angle* angle,
                     const TextRunArgs& run) override;
-    float DrawScvString(const ScvString& text, float x, float y, const Angle* angle, const TextRunArgs& run) override;
     float DrawTextW(const char16_t* text, int32_t length, float x, float y, const Angle* angle,
                     const TextRunArgs& run) override;
-    float DrawScvUString(const ScvUString& text, float x, float y, const Angle* angle, const TextRunArgs& run) override;
     FPOINT DrawText8Advance(const unsigned char* text, int32_t length, FPOINT start, const Angle* angle,
                             const TextRunArgs& run) override;
-    FPOINT DrawScvStringAdvance(const ScvString& text, FPOINT start, const Angle* angle,
-                                const TextRunArgs& run) override;
     FPOINT DrawTextWAdvance(const char16_t* text, int32_t length, FPOINT start, const Angle* angle,
                             const TextRunArgs& run) override;
-    FPOINT DrawScvUStringAdvance(const ScvUString& text, FPOINT start, const Angle* angle,
-                                 const TextRunArgs& run) override;
-    COLORREF GetColor(COLORREF* out) override;
-    void SetColor(const COLORREF* color) override;
     void ClipRect(const RECT& rect) override;
     void RestoreClip() override;
     // The text operations of this context: 8-bit and UTF-16 runs in device units of the measuring context.
@@ -175,7 +166,6 @@ public:
     float MeasureStringW(const char16_t* codes, int32_t count, float letterSpacing, float wordSpacing);
 
     RealizedPen realized;
-    COLORREF currentColor = 0;
     // The font last written to the output: font number (-1: none), scaled size, style bits.
     int16_t writtenFont = -1;
     float writtenSize = 0;

@@ -251,11 +251,6 @@ float EGraphicsContextPostScript::DrawText8(const unsigned char* text, int32_t l
     return DeviceText8(text, length, x, y, run);
 }
 
-float EGraphicsContextPostScript::DrawScvString(const ScvString& text, float x, float y, const Angle* angle,
-                                                const TextRunArgs& run) {
-    return DrawText8(reinterpret_cast<const unsigned char*>(text.GetText()), text.GetLength(), x, y, angle, run);
-}
-
 float EGraphicsContextPostScript::DeviceScvString(const ScvString& text, float x, float y, const TextRunArgs& run) {
     return DeviceText8(reinterpret_cast<const unsigned char*>(text.GetText()), text.GetLength(), x, y, run);
 }
@@ -332,12 +327,6 @@ FPOINT EGraphicsContextPostScript::DrawText8Advance(const unsigned char* text, i
     if (run.widthOut)
         *run.widthOut = GetGState().DeviceToMVPUXf(advance);
     return RotatedEnd(start, angle, advance);
-}
-
-FPOINT EGraphicsContextPostScript::DrawScvStringAdvance(const ScvString& text, FPOINT start, const Angle* angle,
-                                                        const TextRunArgs& run) {
-    return DrawText8Advance(reinterpret_cast<const unsigned char*>(text.GetText()), text.GetLength(), start, angle,
-                            run);
 }
 
 // UTF-16 text.
@@ -433,11 +422,6 @@ float EGraphicsContextPostScript::DrawTextW(const char16_t* text, int32_t length
     return DeviceTextW(codes.data(), static_cast<int32_t>(codes.size()), x, y, run);
 }
 
-float EGraphicsContextPostScript::DrawScvUString(const ScvUString& text, float x, float y, const Angle* angle,
-                                                 const TextRunArgs& run) {
-    return DrawTextW(text.GetText(), text.GetStrLength(), x, y, angle, run);
-}
-
 FPOINT EGraphicsContextPostScript::DrawTextWAdvance(const char16_t* text, int32_t length, FPOINT start,
                                                     const Angle* angle, const TextRunArgs& run) {
     if (length <= 0)
@@ -451,9 +435,4 @@ FPOINT EGraphicsContextPostScript::DrawTextWAdvance(const char16_t* text, int32_
     if (run.widthOut)
         *run.widthOut = GetGState().DeviceToMVPUXf(advance);
     return RotatedEnd(start, angle, advance);
-}
-
-FPOINT EGraphicsContextPostScript::DrawScvUStringAdvance(const ScvUString& text, FPOINT start, const Angle* angle,
-                                                         const TextRunArgs& run) {
-    return DrawTextWAdvance(text.GetText(), text.GetStrLength(), start, angle, run);
 }

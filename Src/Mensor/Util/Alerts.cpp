@@ -51,7 +51,7 @@ private:
     unsigned disabled_ = 0;
 };
 
-int ShowWide(HWND owner, UINT type, const WCHAR* format, va_list args) {
+int ShowAlertText(HWND owner, UINT type, const WCHAR* format, va_list args) {
     WCHAR caption[kCaptionLength];
     LoadStringResource(ProgramString::ProgramName, caption, kCaptionLength);
     UINT boxType = LOWORD(type) | MB_SETFOREGROUND;
@@ -85,7 +85,7 @@ int ShowWide(HWND owner, UINT type, const WCHAR* format, va_list args) {
     return result;
 }
 
-int ShowNarrow(HWND owner, UINT type, const char* format, va_list args) {
+int ShowAlertText(HWND owner, UINT type, const char* format, va_list args) {
     char caption[kCaptionLength];
     LoadStringResourceA(ProgramString::ProgramName, caption, kCaptionLength);
     UINT boxType = LOWORD(type) | MB_SETFOREGROUND;
@@ -206,7 +206,19 @@ std::u16string SystemErrorText(DWORD error) {
     return result;
 }
 
-int AlertBox(HWND owner, UINT type, UINT stringId, ...) {
+namespace {
+
+void LoadAlertText(UINT stringId, WCHAR* text) {
+    LoadStringResource(stringId, text, kAlertTextLength);
+}
+
+void LoadAlertText(UINT stringId, char* text) {
+    LoadStringResourceA(stringId, text, kAlertTextLength);
+}
+
+// The box of the two text forms: its format from the string table, or the first of the arguments without a string
+// id, formatted with the arguments that follow it.
+template <class Char> int RunAlertBox(HWND owner, UINT type, UINT stringId, va_list args) {
     if ((type & 0xF) == kContinueRetryAlert)
         return ShowContinueRetryBox(stringId);
     HWND focus = GetFocus();
@@ -214,54 +226,34 @@ int AlertBox(HWND owner, UINT type, UINT stringId, ...) {
         owner = focus;
     MessageBeep(type & MB_ICONMASK);
 
-    va_list args;
-    va_start(args, stringId);
-    WCHAR loaded[kAlertTextLength];
-    const WCHAR* format = loaded;
+    Char loaded[kAlertTextLength];
+    const Char* format = loaded;
     if (stringId)
-        LoadStringResource(stringId, loaded, kAlertTextLength);
+        LoadAlertText(stringId, loaded);
     else
-        format = va_arg(args, const WCHAR*);
+        format = va_arg(args, const Char*);
     if (!format) {
-        va_end(args);
         ModalAlertScope::RestoreFocus(focus);
         return 0;
     }
-    int result;
-    {
-        ModalAlertScope scope(owner, focus);
-        result = ShowWide(owner, type, format, args);
-    }
+    ModalAlertScope scope(owner, focus);
+    return ShowAlertText(owner, type, format, args);
+}
+
+} // namespace
+
+int AlertBox(HWND owner, UINT type, UINT stringId, ...) {
+    va_list args;
+    va_start(args, stringId);
+    const int result = RunAlertBox<WCHAR>(owner, type, stringId, args);
     va_end(args);
     return result;
 }
 
 int AlertBoxA(HWND owner, UINT type, UINT stringId, ...) {
-    if ((type & 0xF) == kContinueRetryAlert)
-        return ShowContinueRetryBox(stringId);
-    HWND focus = GetFocus();
-    if (!owner)
-        owner = focus;
-    MessageBeep(type & MB_ICONMASK);
-
     va_list args;
     va_start(args, stringId);
-    char loaded[kAlertTextLength];
-    const char* format = loaded;
-    if (stringId)
-        LoadStringResourceA(stringId, loaded, kAlertTextLength);
-    else
-        format = va_arg(args, const char*);
-    if (!format) {
-        va_end(args);
-        ModalAlertScope::RestoreFocus(focus);
-        return 0;
-    }
-    int result;
-    {
-        ModalAlertScope scope(owner, focus);
-        result = ShowNarrow(owner, type, format, args);
-    }
+    const int result = RunAlertBox<char>(owner, type, stringId, args);
     va_end(args);
     return result;
 }

@@ -18,6 +18,7 @@
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Mensor/Util/StringResources.h"
+#include "Platform/Win32/CharCase.h"
 #include "Scv/Text/FontDialogs.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogItems.h"
@@ -25,7 +26,6 @@
 #include "Scv/Win/Prefs/FontInstallation.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -45,15 +45,6 @@ constexpr int16_t kFontTextTags[] = {TextTag::Block,      TextTag::Verse,      T
 void Mark(BitVector& fonts, int16_t font) {
     if (font >= 0)
         fonts.SetBit(font, true, false);
-}
-
-bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 BitVector FontsInUse() {
@@ -163,7 +154,7 @@ void MergeFontRecords(FontMergeCounts* counts) {
         const uint16_t charset = record.GetEncoding();
         bool merged = false;
         for (const Kept& k : kept)
-            if (k.charset == charset && SameName(k.name, name)) {
+            if (k.charset == charset && EqualsNoCaseAscii(k.name, name)) {
                 MergeFontEverywhere(font, k.number);
                 merged = true;
                 break;
@@ -266,7 +257,7 @@ int16_t FindNextFontNumberByName(int16_t font, int16_t after) {
     SCVLIST<short> numbers;
     ListOtherCmpers(OtherTag::FontName, 0, 0x7FFF, numbers);
     for (int i = 0; i < numbers.GetSize(); ++i)
-        if (numbers[i] > after && SameName(FontName(numbers[i]), name))
+        if (numbers[i] > after && EqualsNoCaseAscii(FontName(numbers[i]), name))
             return numbers[i];
     return -1;
 }

@@ -255,32 +255,6 @@ void CBitText::Paint() {
     EndPaint(m_hWnd, &ps);
 }
 
-BOOL CBitText::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-    LRESULT ignored = 0;
-    LRESULT& out = result ? *result : ignored;
-    switch (message) {
-    case WM_PAINT:
-        Paint();
-        out = 0;
-        return TRUE;
-    case WM_ERASEBKGND:
-        out = 1;
-        return TRUE;
-    case WM_RBUTTONUP:
-        ShowEnabledMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        out = 0;
-        return TRUE;
-    default:
-        break;
-    }
-    return CWnd::OnWndMsg(message, wParam, lParam, result);
-}
-
-BOOL CBitText::DestroyWindow() {
-    Unregister();
-    return CWnd::DestroyWindow();
-}
-
 UINT SelectPatchMessage() {
     static const UINT message = RegisterWindowMessageW(u"SCORVO_SELECTGENMIDIPATCH");
     return message;

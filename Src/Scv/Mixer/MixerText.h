@@ -23,20 +23,18 @@ std::u16string AbbreviateWords(const std::u16string& text);
 std::u16string FitMixerText(const std::u16string& text, int width, int (*measure)(const std::u16string&, void*),
                             void* context);
 
-class CBitText : public CWnd, public CBitCtrlBase {
+class CBitText : public CBitControl<CWnd> {
 public:
     static constexpr int kTextCapacity = 128;
     bool Init(CWnd* parent, int controlKind, int fontIndex, int width, const std::u16string& text);
     void SetPosition(int x, int y);
     void SetValue(int value, int value2) override;
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-    BOOL DestroyWindow() override;
     const std::u16string& Text() const { return text_; }
     // A text of 128 characters or more is refused: the previous text stays.
     bool SetText(const std::u16string& text);
 
 private:
-    void Paint();
+    void Paint() override;
     std::u16string text_;
     int font_ = 0;
     int width_ = 0;

@@ -452,6 +452,36 @@ void CBitCtrlBase::SetHandCursor() {
     SetCursor(LoadCursorW(nullptr, IDC_HAND));
 }
 
+template <class Window>
+BOOL CBitControl<Window>::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    LRESULT ignored = 0;
+    LRESULT& out = result ? *result : ignored;
+    switch (message) {
+    case WM_PAINT:
+        Paint();
+        out = 0;
+        return TRUE;
+    case WM_ERASEBKGND:
+        out = 1;
+        return TRUE;
+    case WM_RBUTTONUP:
+        ShowEnabledMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        out = 0;
+        return TRUE;
+    default:
+        break;
+    }
+    return Window::OnWndMsg(message, wParam, lParam, result);
+}
+
+template <class Window> BOOL CBitControl<Window>::DestroyWindow() {
+    Unregister();
+    return Window::DestroyWindow();
+}
+
+template class CBitControl<CButton>;
+template class CBitControl<CWnd>;
+
 // ---------------------------------------------------------------------------------------------------------------
 // Buttons
 
@@ -544,13 +574,6 @@ BOOL CBitButton::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
         return TRUE;
     }
     switch (message) {
-    case WM_PAINT:
-        Paint();
-        out = 0;
-        return TRUE;
-    case WM_ERASEBKGND:
-        out = 1;
-        return TRUE;
     case WM_SETCURSOR:
         SetHandCursor();
         out = TRUE;
@@ -605,22 +628,13 @@ BOOL CBitButton::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
         FocusMainWindow();
         out = 0;
         return TRUE;
-    case WM_RBUTTONUP:
-        ShowEnabledMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        out = 0;
-        return TRUE;
     case WM_MOUSEWHEEL:
         out = 0;
         return TRUE;
     default:
         break;
     }
-    return CButton::OnWndMsg(message, wParam, lParam, result);
-}
-
-BOOL CBitButton::DestroyWindow() {
-    Unregister();
-    return CButton::DestroyWindow();
+    return CBitControl::OnWndMsg(message, wParam, lParam, result);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -906,13 +920,6 @@ BOOL CBitDial::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
     LRESULT& out = result ? *result : ignored;
     const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message) {
-    case WM_PAINT:
-        Paint();
-        out = 0;
-        return TRUE;
-    case WM_ERASEBKGND:
-        out = 1;
-        return TRUE;
     case WM_SETCURSOR:
         if (dialState_ != DialState::kDisabled)
             SetHandCursor();
@@ -965,22 +972,18 @@ BOOL CBitDial::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
         out = 0;
         return TRUE;
     case WM_RBUTTONUP:
-        if (dialState_ != DialState::kDisabled)
-            ShowEnabledMenu(point);
-        out = 0;
-        return TRUE;
+        if (dialState_ == DialState::kDisabled) {
+            out = 0;
+            return TRUE;
+        }
+        break;
     case WM_MOUSEWHEEL:
         out = 0;
         return TRUE;
     default:
         break;
     }
-    return CWnd::OnWndMsg(message, wParam, lParam, result);
-}
-
-BOOL CBitDial::DestroyWindow() {
-    Unregister();
-    return CWnd::DestroyWindow();
+    return CBitControl::OnWndMsg(message, wParam, lParam, result);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -1025,30 +1028,10 @@ void CBitLevel::Paint() {
 }
 
 BOOL CBitLevel::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-    LRESULT ignored = 0;
-    LRESULT& out = result ? *result : ignored;
-    switch (message) {
-    case WM_PAINT:
-        Paint();
-        out = 0;
-        return TRUE;
-    case WM_ERASEBKGND:
+    // The meter is drawn whole again whenever its background would be.
+    if (message == WM_ERASEBKGND)
         InvalidateRect(m_hWnd, nullptr, FALSE);
-        out = 1;
-        return TRUE;
-    case WM_RBUTTONUP:
-        ShowEnabledMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        out = 0;
-        return TRUE;
-    default:
-        break;
-    }
-    return CButton::OnWndMsg(message, wParam, lParam, result);
-}
-
-BOOL CBitLevel::DestroyWindow() {
-    Unregister();
-    return CButton::DestroyWindow();
+    return CBitControl::OnWndMsg(message, wParam, lParam, result);
 }
 
 bool CBitMapCtrl::Init(CWnd* parent, int imageIndex, int controlKind, int x, int y) {
@@ -1090,30 +1073,4 @@ void CBitMapCtrl::SetValue(int value, int mode) {
 void CBitMapCtrl::Paint() {
     const int id = pictures_[index_];
     PaintControl(m_hWnd, [id](HDC dc, const RECT& client) { PaintImage(dc, id, 0, client.bottom); });
-}
-
-BOOL CBitMapCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-    LRESULT ignored = 0;
-    LRESULT& out = result ? *result : ignored;
-    switch (message) {
-    case WM_PAINT:
-        Paint();
-        out = 0;
-        return TRUE;
-    case WM_ERASEBKGND:
-        out = 1;
-        return TRUE;
-    case WM_RBUTTONUP:
-        ShowEnabledMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        out = 0;
-        return TRUE;
-    default:
-        break;
-    }
-    return CButton::OnWndMsg(message, wParam, lParam, result);
-}
-
-BOOL CBitMapCtrl::DestroyWindow() {
-    Unregister();
-    return CButton::DestroyWindow();
 }

@@ -118,21 +118,34 @@ void UnregisterSkinnedControlClass();
 const GdiDC* MixerImage(int id);
 void ForgetMixerImages();
 
-class CBitButton : public CButton, public CBitCtrlBase {
+// A skinned control over its window class (CButton or CWnd), answering the messages that every one answers alike:
+// it paints itself, its images cover its background, a right click shows the menu of its enabled flag; and it leaves
+// the registry with its window.
+template <class Window> class CBitControl : public Window, public CBitCtrlBase {
+public:
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    BOOL DestroyWindow() override;
+
+protected:
+    virtual void Paint() = 0;
+};
+extern template class CBitControl<CButton>;
+extern template class CBitControl<CWnd>;
+
+class CBitButton : public CBitControl<CButton> {
 public:
     bool Init(CWnd* parent, int initialState, int controlKind);
     bool SetImage(int index, int bitmapId);
     void SetValue(int value, int value2) override;
     void DrawItemForward() override { Paint(); }
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-    BOOL DestroyWindow() override;
     // The size of the first image it has (0 x 0 without one).
     SIZE ImageSize() const;
 
     void OnHover(bool over) override;
 
 protected:
-    virtual void Paint();
+    void Paint() override;
     bool repeat_ = false;
 };
 
@@ -167,13 +180,12 @@ private:
     bool enabled_ = true;
 };
 
-class CBitDial : public CWnd, public CBitCtrlBase {
+class CBitDial : public CBitControl<CWnd> {
 public:
     bool Init(int faceBitmap, CWnd* parent, int minimum, int maximum, int initial, int controlKind);
     bool LoadImage(int index, int bitmapId);
     void SetValue(int value, int value2) override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-    BOOL DestroyWindow() override;
     int Value() const { return value_; }
     int DialState() const { return dialState_; }
     void OnHover(bool over) override;
@@ -184,7 +196,7 @@ public:
     POINT DotCentre(int value) const;
 
 private:
-    void Paint();
+    void Paint() override;
     void Apply(int value);
     int face_ = 0;
     int size_ = 42;
@@ -195,31 +207,28 @@ private:
     POINT overlayAt_{-1, -1};
 };
 
-class CBitLevel : public CButton, public CBitCtrlBase {
+class CBitLevel : public CBitControl<CButton> {
 public:
     bool Init(CWnd* parent, int controlKind);
     bool LoadImage(int index, int bitmapId);
     void SetValue(int value, int value2) override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-    BOOL DestroyWindow() override;
     int Level() const { return state; }
 
 private:
-    void Paint();
+    void Paint() override;
     int meter_ = 0;
 };
 
-class CBitMapCtrl : public CButton, public CBitCtrlBase {
+class CBitMapCtrl : public CBitControl<CButton> {
 public:
     bool Init(CWnd* parent, int imageIndex, int controlKind, int x, int y);
     bool LoadImage(int index, int bitmapId);
     void SetValue(int value, int value2) override;
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-    BOOL DestroyWindow() override;
     int ImageIndex() const { return index_; }
 
 private:
-    void Paint();
+    void Paint() override;
     int pictures_[4] = {};
     int index_ = 0;
 };

@@ -59,7 +59,8 @@ public:
     virtual bool Save(EDataBuf& scratch) = 0;
     virtual bool Delete() = 0;
     virtual bool Create(EDataBuf& scratch, bool noData) = 0;
-    virtual bool Step(EDataBuf& scratch, bool forward) = 0;
+    // By default the step the Others and Details families share.
+    virtual bool Step(EDataBuf& scratch, bool forward) { return StepInFamily(scratch, forward); }
     virtual bool CopyFromCaller(EDataBuf& scratch, const EDataBuf& caller);
     virtual bool CopyToCaller(const EDataBuf& scratch, EDataBuf& caller);
     virtual bool GetDataSize(int32_t& size) = 0;
@@ -139,6 +140,32 @@ public:
     bool PrepareRead(const EDataBuf& caller, EDataBuf& scratch) override;
     bool PrepareWrite(const EDataBuf& caller, EDataBuf& scratch) override { return PrepareRead(caller, scratch); }
     bool ReleaseScratch(EDataBuf& scratch) override;
+};
+
+// A record kind that answers the four record operations that change its record itself, over its storage: the base
+// that keeps the record and sizes it. Each kind's operations are defined in the one file that makes the kind.
+template <class Storage> class EDataKind : public Storage {
+public:
+    using Storage::Storage;
+    bool Load(EDataBuf& scratch) override;
+    bool Save(EDataBuf& scratch) override;
+    bool Delete() override;
+    bool Create(EDataBuf& scratch, bool noData) override;
+};
+
+// A kind that steps to its neighbours and tells whether its record exists by rules of its own.
+template <class Storage> class SteppingEDataKind : public EDataKind<Storage> {
+public:
+    using EDataKind<Storage>::EDataKind;
+    bool Step(EDataBuf& scratch, bool forward) override;
+    bool Exists() override;
+};
+
+// A kind whose record has a size of its own.
+template <class Storage> class SizedEDataKind : public EDataKind<Storage> {
+public:
+    using EDataKind<Storage>::EDataKind;
+    bool GetDataSize(int32_t& size) override;
 };
 
 // Key values: 0xFFFF asks create to choose the number; an incident with the high bit appends.

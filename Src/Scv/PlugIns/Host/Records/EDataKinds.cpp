@@ -3,10 +3,12 @@
 #include "Mensor/Edit/Entr/FrameDelete.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/EntryStore.h"
 #include "Mensor/File/Stores/IncidentLists.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Scv/PlugIns/Host/Records/RecordCodes.h"
 
 #include <cstring>
 
@@ -46,6 +48,50 @@ bool RowHolds(const EntryFlagRow& row, int16_t tag) {
     return false;
 }
 
+// One incident of a family's record, kept in the object.
+template <int16_t FamilyCode, int Size> class IncidentStorage : public FixedSizeEData {
+public:
+    IncidentStorage(int16_t tag, uint32_t version, const void* key)
+        : FixedSizeEData(FamilyCode, tag, version, key, record, Size) {}
+
+protected:
+    uint8_t record[Size] = {};
+};
+
+class EntryStorage : public FixedSizeEData {
+public:
+    EntryStorage(uint32_t version, const void* key)
+        : FixedSizeEData(Family::Entries, 0, version, key, &record, sizeof record) {}
+
+protected:
+    ENTRYREC record{};
+};
+
+// n consecutive incidents of one cmper (or cmper pair, or entry), record r at incidents r*n ... r*n + n - 1.
+template <int16_t FamilyCode, int InciSize> class IncidentRunStorage : public DynamicBufEData {
+public:
+    IncidentRunStorage(int16_t tag, int8_t n, uint32_t version, const void* key)
+        : DynamicBufEData(FamilyCode, tag, version, key, n > 0 ? n * InciSize : 0), incidents(n) {}
+
+protected:
+    int16_t incidents;
+};
+
+class OtherRunStorage : public IncidentRunStorage<Family::Others, kOtherInciSize> {
+public:
+    using IncidentRunStorage::IncidentRunStorage;
+
+protected:
+    // Staff-style assignments are merged where one style follows itself.
+    void Normalise() const;
+};
+
+using OtherIncident = IncidentStorage<Family::Others, kOtherInciSize>;
+using DetailIncident = IncidentStorage<Family::Details, kDetailInciSize>;
+using EntryDetailIncident = IncidentStorage<Family::EntryDetails, kDetailInciSize>;
+using DetailRunStorage = IncidentRunStorage<Family::Details, kDetailInciSize>;
+using MultiInciDetailData = SteppingEDataKind<DetailRunStorage>;
+
 } // namespace
 
 void MarkEntryDetailFlag(int16_t tag, int32_t entry, bool set) {
@@ -67,26 +113,23 @@ void MarkEntryDetailFlag(int16_t tag, int32_t entry, bool set) {
 
 // ---- Others incidents.
 
-OtherData::OtherData(int16_t tag, uint32_t version, const void* key)
-    : FixedSizeEData(Family::Others, tag, version, key, record, sizeof record) {}
-
-bool OtherData::Load(EDataBuf& scratch) {
+template <> bool EDataKind<OtherIncident>::Load(EDataBuf& scratch) {
     return tag != kNoTag && LoadOtherInci(tag, Cmper(K(0)), K(1), scratch.data);
 }
 
-bool OtherData::Save(EDataBuf& scratch) {
+template <> bool EDataKind<OtherIncident>::Save(EDataBuf& scratch) {
     return tag != kNoTag && SaveOtherInci(tag, Cmper(K(0)), K(1), scratch.data);
 }
 
-bool OtherData::Delete() {
+template <> bool EDataKind<OtherIncident>::Delete() {
     return tag != kNoTag && DeleteOtherInci(tag, Cmper(K(0)), K(1));
 }
 
-bool OtherData::Exists() {
+template <> bool SteppingEDataKind<OtherIncident>::Exists() {
     return tag != kNoTag && OtherInciExists(tag, Cmper(K(0)), K(1));
 }
 
-bool OtherData::Create(EDataBuf& scratch, bool noData) {
+template <> bool EDataKind<OtherIncident>::Create(EDataBuf& scratch, bool noData) {
     if (tag == kNoTag)
         return false;
     if (noData)
@@ -102,7 +145,7 @@ bool OtherData::Create(EDataBuf& scratch, bool noData) {
     return K(1) >= 0 && InsertOtherInci(tag, Cmper(K(0)), K(1), scratch.data);
 }
 
-bool OtherData::Step(EDataBuf& scratch, bool forward) {
+template <> bool SteppingEDataKind<OtherIncident>::Step(EDataBuf& scratch, bool forward) {
     if (tag == kNoTag)
         return false;
     eOtherKey walk(tag, Cmper(K(0)), CurrentPart(), K(1));
@@ -115,26 +158,23 @@ bool OtherData::Step(EDataBuf& scratch, bool forward) {
 
 // ---- Details incidents.
 
-DetailData::DetailData(int16_t tag, uint32_t version, const void* key)
-    : FixedSizeEData(Family::Details, tag, version, key, record, sizeof record) {}
-
-bool DetailData::Load(EDataBuf& scratch) {
+template <> bool EDataKind<DetailIncident>::Load(EDataBuf& scratch) {
     return tag > 0 && LoadDetailInci(tag, Cmper(K(0)), Cmper(K(1)), K(2), scratch.data);
 }
 
-bool DetailData::Save(EDataBuf& scratch) {
+template <> bool EDataKind<DetailIncident>::Save(EDataBuf& scratch) {
     return tag > 0 && SaveDetailInci(tag, Cmper(K(0)), Cmper(K(1)), K(2), scratch.data);
 }
 
-bool DetailData::Delete() {
+template <> bool EDataKind<DetailIncident>::Delete() {
     return tag > 0 && DeleteDetailInci(tag, Cmper(K(0)), Cmper(K(1)), K(2));
 }
 
-bool DetailData::Exists() {
+template <> bool SteppingEDataKind<DetailIncident>::Exists() {
     return tag > 0 && DetailInciExists(tag, Cmper(K(0)), Cmper(K(1)), K(2));
 }
 
-bool DetailData::Create(EDataBuf& scratch, bool noData) {
+template <> bool EDataKind<DetailIncident>::Create(EDataBuf& scratch, bool noData) {
     if (tag <= 0)
         return false;
     if (noData)
@@ -151,7 +191,7 @@ bool DetailData::Create(EDataBuf& scratch, bool noData) {
     return K(2) >= 0 && InsertDetailInci(tag, Cmper(K(0)), Cmper(K(1)), K(2), scratch.data);
 }
 
-bool DetailData::Step(EDataBuf& scratch, bool forward) {
+template <> bool SteppingEDataKind<DetailIncident>::Step(EDataBuf& scratch, bool forward) {
     if (tag <= 0)
         return false;
     eDetailKey walk(tag, Cmper(K(0)), Cmper(K(1)), CurrentPart(), K(2));
@@ -165,22 +205,19 @@ bool DetailData::Step(EDataBuf& scratch, bool forward) {
 
 // ---- Entries.
 
-EntryData::EntryData(uint32_t version, const void* key)
-    : FixedSizeEData(Family::Entries, 0, version, key, &record, sizeof record) {}
-
-bool EntryData::Load(EDataBuf& scratch) {
+template <> bool EDataKind<EntryStorage>::Load(EDataBuf& scratch) {
     return LoadEntry(EntryNumber(), *static_cast<ENTRYREC*>(scratch.data));
 }
 
-bool EntryData::Save(EDataBuf& scratch) {
+template <> bool EDataKind<EntryStorage>::Save(EDataBuf& scratch) {
     return SaveEntry(*static_cast<const ENTRYREC*>(scratch.data));
 }
 
-bool EntryData::Exists() {
+template <> bool SteppingEDataKind<EntryStorage>::Exists() {
     return EntryExists(EntryNumber());
 }
 
-bool EntryData::Delete() {
+template <> bool EDataKind<EntryStorage>::Delete() {
     const int32_t number = EntryNumber();
     if (!LoadEntry(number, record))
         return false;
@@ -189,7 +226,7 @@ bool EntryData::Delete() {
     return DeleteEntry(number);
 }
 
-bool EntryData::Create(EDataBuf& scratch, bool noData) {
+template <> bool EDataKind<EntryStorage>::Create(EDataBuf& scratch, bool noData) {
     int32_t number = 0;
     if (noData) {
         number = EnsureEntry(EntryNumber());
@@ -202,7 +239,7 @@ bool EntryData::Create(EDataBuf& scratch, bool noData) {
     return number != 0;
 }
 
-bool EntryData::Step(EDataBuf& scratch, bool forward) {
+template <> bool SteppingEDataKind<EntryStorage>::Step(EDataBuf& scratch, bool forward) {
     const int32_t number = forward ? GetNextEntryNumber(EntryNumber()) : GetPreviousEntryNumber(EntryNumber());
     if (number == 0)
         return false;
@@ -212,22 +249,19 @@ bool EntryData::Step(EDataBuf& scratch, bool forward) {
 
 // ---- Details attached to entries.
 
-EntryDetailData::EntryDetailData(int16_t tag, uint32_t version, const void* key)
-    : FixedSizeEData(Family::EntryDetails, tag, version, key, record, sizeof record) {}
-
-bool EntryDetailData::Load(EDataBuf& scratch) {
+template <> bool EDataKind<EntryDetailIncident>::Load(EDataBuf& scratch) {
     return tag > 0 && LoadEntryDetailInci(tag, EntryNumber(), K(2), scratch.data);
 }
 
-bool EntryDetailData::Save(EDataBuf& scratch) {
+template <> bool EDataKind<EntryDetailIncident>::Save(EDataBuf& scratch) {
     return tag > 0 && SaveEntryDetailInci(tag, EntryNumber(), K(2), scratch.data);
 }
 
-bool EntryDetailData::Exists() {
+template <> bool SteppingEDataKind<EntryDetailIncident>::Exists() {
     return tag > 0 && EntryDetailInciExists(tag, EntryNumber(), K(2));
 }
 
-bool EntryDetailData::Delete() {
+template <> bool EDataKind<EntryDetailIncident>::Delete() {
     if (tag <= 0 || !DeleteEntryDetailInci(tag, EntryNumber(), K(2)))
         return false;
     if (CountEntryDetailIncis(tag, EntryNumber()) == 0)
@@ -235,7 +269,7 @@ bool EntryDetailData::Delete() {
     return true;
 }
 
-bool EntryDetailData::Create(EDataBuf& scratch, bool noData) {
+template <> bool EDataKind<EntryDetailIncident>::Create(EDataBuf& scratch, bool noData) {
     if (tag <= 0)
         return false;
     if (noData)
@@ -253,7 +287,7 @@ bool EntryDetailData::Create(EDataBuf& scratch, bool noData) {
     return inci >= 0;
 }
 
-bool EntryDetailData::Step(EDataBuf& scratch, bool forward) {
+template <> bool SteppingEDataKind<EntryDetailIncident>::Step(EDataBuf& scratch, bool forward) {
     if (tag <= 0)
         return false;
     const int32_t entry = EntryNumber();
@@ -268,10 +302,7 @@ bool EntryDetailData::Step(EDataBuf& scratch, bool forward) {
 
 // ---- n consecutive Others incidents.
 
-MultiInciOtherData::MultiInciOtherData(int16_t tag, int8_t n, uint32_t version, const void* key)
-    : DynamicBufEData(Family::Others, tag, version, key, n > 0 ? n * kOtherInciSize : 0), incidents(n) {}
-
-void MultiInciOtherData::Normalise() const {
+void OtherRunStorage::Normalise() const {
     if (tag != OtherTag::StaffStyleAssign)
         return;
     StaffStyleAssignList list;
@@ -279,7 +310,7 @@ void MultiInciOtherData::Normalise() const {
         list.Save(K(0), false);
 }
 
-bool MultiInciOtherData::Load(EDataBuf& scratch) {
+template <> bool EDataKind<OtherRunStorage>::Load(EDataBuf& scratch) {
     if (tag == kNoTag || incidents <= 0)
         return false;
     bool loaded = false;
@@ -290,7 +321,7 @@ bool MultiInciOtherData::Load(EDataBuf& scratch) {
     return loaded;
 }
 
-bool MultiInciOtherData::Save(EDataBuf& scratch) {
+template <> bool EDataKind<OtherRunStorage>::Save(EDataBuf& scratch) {
     if (tag == kNoTag || incidents <= 0)
         return false;
     bool saved = false;
@@ -301,11 +332,11 @@ bool MultiInciOtherData::Save(EDataBuf& scratch) {
     return saved;
 }
 
-bool MultiInciOtherData::Exists() {
+template <> bool SteppingEDataKind<OtherRunStorage>::Exists() {
     return tag != kNoTag && incidents > 0 && OtherInciExists(tag, Cmper(K(0)), static_cast<int16_t>(K(1) * incidents));
 }
 
-bool MultiInciOtherData::Delete() {
+template <> bool EDataKind<OtherRunStorage>::Delete() {
     if (tag == kNoTag || incidents <= 0)
         return false;
     bool deleted = false;
@@ -319,7 +350,7 @@ bool MultiInciOtherData::Delete() {
     return deleted;
 }
 
-bool MultiInciOtherData::Create(EDataBuf& scratch, bool noData) {
+template <> bool EDataKind<OtherRunStorage>::Create(EDataBuf& scratch, bool noData) {
     if (tag == kNoTag || incidents <= 0)
         return false;
     if (noData)
@@ -339,7 +370,7 @@ bool MultiInciOtherData::Create(EDataBuf& scratch, bool noData) {
     return made;
 }
 
-bool MultiInciOtherData::Step(EDataBuf& scratch, bool forward) {
+template <> bool SteppingEDataKind<OtherRunStorage>::Step(EDataBuf& scratch, bool forward) {
     if (tag == kNoTag || incidents <= 0)
         return false;
     int16_t at = static_cast<int16_t>(K(1) * incidents);
@@ -356,10 +387,7 @@ bool MultiInciOtherData::Step(EDataBuf& scratch, bool forward) {
 
 // ---- n consecutive Details incidents.
 
-MultiInciDetailData::MultiInciDetailData(int16_t tag, int8_t n, uint32_t version, const void* key)
-    : DynamicBufEData(Family::Details, tag, version, key, n > 0 ? n * kDetailInciSize : 0), incidents(n) {}
-
-bool MultiInciDetailData::Load(EDataBuf& scratch) {
+template <> bool EDataKind<DetailRunStorage>::Load(EDataBuf& scratch) {
     if (tag <= 0 || incidents <= 0)
         return false;
     bool loaded = false;
@@ -370,7 +398,7 @@ bool MultiInciDetailData::Load(EDataBuf& scratch) {
     return loaded;
 }
 
-bool MultiInciDetailData::Save(EDataBuf& scratch) {
+template <> bool EDataKind<DetailRunStorage>::Save(EDataBuf& scratch) {
     if (tag <= 0 || incidents <= 0)
         return false;
     bool saved = false;
@@ -381,12 +409,12 @@ bool MultiInciDetailData::Save(EDataBuf& scratch) {
     return saved;
 }
 
-bool MultiInciDetailData::Exists() {
+template <> bool SteppingEDataKind<DetailRunStorage>::Exists() {
     return tag > 0 && incidents > 0 &&
            DetailInciExists(tag, Cmper(K(0)), Cmper(K(1)), static_cast<int16_t>(K(2) * incidents));
 }
 
-bool MultiInciDetailData::Delete() {
+template <> bool EDataKind<DetailRunStorage>::Delete() {
     if (tag <= 0 || incidents <= 0)
         return false;
     bool deleted = false;
@@ -395,7 +423,7 @@ bool MultiInciDetailData::Delete() {
     return deleted;
 }
 
-bool MultiInciDetailData::Create(EDataBuf& scratch, bool noData) {
+template <> bool EDataKind<DetailRunStorage>::Create(EDataBuf& scratch, bool noData) {
     if (tag <= 0 || incidents <= 0)
         return false;
     if (noData)
@@ -417,7 +445,7 @@ bool MultiInciDetailData::Create(EDataBuf& scratch, bool noData) {
                              scratch.data);
 }
 
-bool MultiInciDetailData::Step(EDataBuf& scratch, bool forward) {
+template <> bool SteppingEDataKind<DetailRunStorage>::Step(EDataBuf& scratch, bool forward) {
     if (tag <= 0 || incidents <= 0)
         return false;
     int16_t at = static_cast<int16_t>(K(2) * incidents);
@@ -435,10 +463,20 @@ bool MultiInciDetailData::Step(EDataBuf& scratch, bool forward) {
 
 // ---- n consecutive incidents attached to an entry.
 
-MultiInciEntryDetailData::MultiInciEntryDetailData(int16_t tag, int8_t n, uint32_t version, const void* key)
-    : MultiInciDetailData(tag, n, version, key) {}
+namespace {
 
-template <class Operation> bool MultiInciEntryDetailData::AsPair(Operation operation) {
+// The key's entry number split into the cmper pair for the Details operations and joined again after them.
+class EntryDetailRunStorage : public MultiInciDetailData {
+public:
+    using MultiInciDetailData::MultiInciDetailData;
+
+protected:
+    template <class Operation> bool AsPair(Operation operation);
+};
+
+} // namespace
+
+template <class Operation> bool EntryDetailRunStorage::AsPair(Operation operation) {
     const int32_t entry = EntryNumber();
     SetK(0, static_cast<int16_t>(entry >> 16));
     SetK(1, static_cast<int16_t>(entry & 0xFFFF));
@@ -447,34 +485,57 @@ template <class Operation> bool MultiInciEntryDetailData::AsPair(Operation opera
     return done;
 }
 
-bool MultiInciEntryDetailData::Load(EDataBuf& scratch) {
+template <> bool EDataKind<EntryDetailRunStorage>::Load(EDataBuf& scratch) {
     return AsPair([&] { return MultiInciDetailData::Load(scratch); });
 }
 
-bool MultiInciEntryDetailData::Save(EDataBuf& scratch) {
+template <> bool EDataKind<EntryDetailRunStorage>::Save(EDataBuf& scratch) {
     const bool saved = AsPair([&] { return MultiInciDetailData::Save(scratch); });
     if (saved)
         MarkEntryDetailFlag(tag, EntryNumber(), true);
     return saved;
 }
 
-bool MultiInciEntryDetailData::Exists() {
+template <> bool SteppingEDataKind<EntryDetailRunStorage>::Exists() {
     return AsPair([&] { return MultiInciDetailData::Exists(); });
 }
 
-bool MultiInciEntryDetailData::Delete() {
+template <> bool EDataKind<EntryDetailRunStorage>::Delete() {
     return AsPair([&] { return MultiInciDetailData::Delete(); });
 }
 
-bool MultiInciEntryDetailData::Create(EDataBuf& scratch, bool noData) {
+template <> bool EDataKind<EntryDetailRunStorage>::Create(EDataBuf& scratch, bool noData) {
     const bool made = AsPair([&] { return MultiInciDetailData::Create(scratch, noData); });
     if (made)
         MarkEntryDetailFlag(tag, EntryNumber(), true);
     return made;
 }
 
-bool MultiInciEntryDetailData::Step(EDataBuf& scratch, bool forward) {
+template <> bool SteppingEDataKind<EntryDetailRunStorage>::Step(EDataBuf& scratch, bool forward) {
     return AsPair([&] { return MultiInciDetailData::Step(scratch, forward); });
+}
+
+std::unique_ptr<EData> CreateFamilyData(uint32_t code, uint32_t version, const void* key) {
+    const uint16_t family = RecordCodeFamily(code);
+    if (family == RecordFamily('o', 't'))
+        return std::make_unique<SteppingEDataKind<OtherIncident>>(OthersTagOfCode(code), version, key);
+    if (family == RecordFamily('e', 'd'))
+        return std::make_unique<SteppingEDataKind<EntryDetailIncident>>(DetailsTagOfCode(code), version, key);
+    if (family == RecordFamily('e', 't'))
+        return std::make_unique<SteppingEDataKind<EntryStorage>>(version, key);
+    if (family == RecordFamily('d', 't'))
+        return std::make_unique<SteppingEDataKind<DetailIncident>>(DetailsTagOfCode(code), version, key);
+    // The other codes of the S and g families and the preference codes make nothing; neither does a code whose
+    // first character is lower case.
+    const char first = RecordCodeFirst(code);
+    const auto count = static_cast<int8_t>(code >> 16 & 0xFF);
+    if (first == 'O')
+        return std::make_unique<SteppingEDataKind<OtherRunStorage>>(OthersTagOfCode(code), count, version, key);
+    if (first == 'D')
+        return std::make_unique<MultiInciDetailData>(DetailsTagOfCode(code), count, version, key);
+    if (first == 'E')
+        return std::make_unique<SteppingEDataKind<EntryDetailRunStorage>>(DetailsTagOfCode(code), count, version, key);
+    return nullptr;
 }
 
 } // namespace PlugInData

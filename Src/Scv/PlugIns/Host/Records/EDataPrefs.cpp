@@ -11,6 +11,7 @@
 #include "Mensor/Play/SplitStaves.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Scv/PlugIns/Host/Records/RecordCodes.h"
 #include "Scv/Tools/TimeSignatureTool.h"
 
 #include <cstring>
@@ -78,10 +79,15 @@ constexpr int kLayerFlagsWord = 5;
 constexpr uint16_t kLayerOwnFlags = 0x800;
 constexpr uint16_t kLayerFlagsNeedingOwn = 0x400 | 0x80;
 
-} // namespace
+// What a preference record is read and written with besides its bytes: the caller's layout version and the first
+// word of the record key.
+struct PrefsCall {
+    uint32_t version;
+    int16_t key;
+};
 
-bool GeneralPrefsData::Load(EDataBuf& scratch) {
-    auto* r = static_cast<uint8_t*>(scratch.data);
+// "pfgp", 64 bytes.
+bool LoadGeneralPrefs(uint8_t* r, const PrefsCall&) {
     std::memset(r, 0, 64);
     const QuantiseOptions& quantise = GetQuantiseOptions();
     const NotationOptions& notation = GetNotationOptions();
@@ -118,8 +124,7 @@ bool GeneralPrefsData::Load(EDataBuf& scratch) {
     return true;
 }
 
-bool GeneralPrefsData::Save(EDataBuf& scratch) {
-    const auto* r = static_cast<const uint8_t*>(scratch.data);
+bool SaveGeneralPrefs(const uint8_t* r, const PrefsCall&) {
     QuantiseOptions& quantise = GetQuantiseOptions();
     NotationOptions& notation = GetNotationOptions();
     LayoutRecalcOptions& recalc = GetLayoutRecalcOptions();
@@ -156,8 +161,8 @@ bool GeneralPrefsData::Save(EDataBuf& scratch) {
     return true;
 }
 
-bool ChordPrefsData::Load(EDataBuf& scratch) {
-    auto* r = static_cast<uint8_t*>(scratch.data);
+// "pfcp", 11 bytes.
+bool LoadChordPrefs(uint8_t* r, const PrefsCall&) {
     r[0] = static_cast<uint8_t>(LoadChordWord(kChordStyle));
     PutWord<int16_t>(r, 1, Flag(LoadChordWord(kSimpleSpelling) != 0));
     PutWord<int16_t>(r, 3, LoadChordWord(kAlignment));
@@ -167,8 +172,7 @@ bool ChordPrefsData::Load(EDataBuf& scratch) {
     return true;
 }
 
-bool ChordPrefsData::Save(EDataBuf& scratch) {
-    const auto* r = static_cast<const uint8_t*>(scratch.data);
+bool SaveChordPrefs(const uint8_t* r, const PrefsCall&) {
     SaveChordWord(kChordStyle, r[0]);
     SaveChordWord(kSimpleSpelling, Flag(Word<int16_t>(r, 1) != 0));
     SaveChordWord(kAlignment, Word<int16_t>(r, 3));
@@ -178,67 +182,108 @@ bool ChordPrefsData::Save(EDataBuf& scratch) {
     return true;
 }
 
-bool TupletPrefsData::Load(EDataBuf& scratch) {
+// "pfTP", 30 bytes: the document's tuplet options record.
+bool LoadTupletPrefs(uint8_t* r, const PrefsCall& call) {
     int16_t words[kTupletWords] = {};
     LoadOtherMultiInci(OtherTag::OptionBlock56, kOptionCmper, 0, words, sizeof words);
     // Older callers have no tuplet flag word: their fourth word is an entry count, which the program has not.
-    if (version <= kOlderTupletVersion)
+    if (call.version <= kOlderTupletVersion)
         words[kTupletFlagWord] = 0;
-    std::memcpy(scratch.data, words, sizeof words);
+    std::memcpy(r, words, sizeof words);
     return true;
 }
 
-bool TupletPrefsData::Save(EDataBuf& scratch) {
+bool SaveTupletPrefs(const uint8_t* r, const PrefsCall& call) {
     int16_t words[kTupletWords] = {};
     LoadOtherMultiInci(OtherTag::OptionBlock56, kOptionCmper, 0, words, sizeof words);
     const int16_t flags = words[kTupletFlagWord];
-    std::memcpy(words, scratch.data, sizeof words);
-    if (version <= kOlderTupletVersion)
+    std::memcpy(words, r, sizeof words);
+    if (call.version <= kOlderTupletVersion)
         words[kTupletFlagWord] = flags;
     SaveOtherMultiInci(OtherTag::OptionBlock56, kOptionCmper, 0, words, sizeof words);
     return true;
 }
 
-bool LayerPrefsData::Load(EDataBuf& scratch) {
+// "pfLA", 4 bytes of the layer's attribute record; key: the layer.
+bool LoadLayerPrefs(uint8_t* r, const PrefsCall& call) {
     int16_t words[kOtherInciWords] = {};
-    LoadOtherInci(OtherTag::LayerAttributes, Cmper(K(0)), 0, words);
+    LoadOtherInci(OtherTag::LayerAttributes, Cmper(call.key), 0, words);
     uint16_t flags = static_cast<uint16_t>(words[kLayerFlagsWord]);
     if (!(flags & kLayerOwnFlags))
         flags &= static_cast<uint16_t>(~kLayerFlagsNeedingOwn);
-    auto* r = static_cast<uint8_t*>(scratch.data);
     PutWord<int16_t>(r, 0, words[0]);
     PutWord<uint16_t>(r, 2, flags);
     return true;
 }
 
-bool LayerPrefsData::Save(EDataBuf& scratch) {
-    const auto* r = static_cast<const uint8_t*>(scratch.data);
+bool SaveLayerPrefs(const uint8_t* r, const PrefsCall& call) {
     // The fields of the record the preference does not carry keep their stored values.
     int16_t words[kOtherInciWords] = {};
-    LoadOtherInci(OtherTag::LayerAttributes, Cmper(K(0)), 0, words);
+    LoadOtherInci(OtherTag::LayerAttributes, Cmper(call.key), 0, words);
     words[0] = Word<int16_t>(r, 0);
     words[kLayerFlagsWord] = Word<int16_t>(r, 2);
-    SaveOtherInci(OtherTag::LayerAttributes, Cmper(K(0)), 0, words);
+    SaveOtherInci(OtherTag::LayerAttributes, Cmper(call.key), 0, words);
     return true;
 }
 
-bool DefaultFontPrefsData::Load(EDataBuf& scratch) {
+// "pfdf", 6 bytes: one entry of the default-font table; key: the font kind.
+bool LoadDefaultFontPrefs(uint8_t* r, const PrefsCall& call) {
     MENSORFONT font;
-    GetDefaultFont(K(0), font);
-    std::memcpy(scratch.data, &font, sizeof font);
+    GetDefaultFont(call.key, font);
+    std::memcpy(r, &font, sizeof font);
     return true;
 }
 
-bool DefaultFontPrefsData::Save(EDataBuf& scratch) {
+bool SaveDefaultFontPrefs(const uint8_t* r, const PrefsCall& call) {
     MENSORFONT font;
-    std::memcpy(&font, scratch.data, sizeof font);
+    std::memcpy(&font, r, sizeof font);
     MENSORFONT current;
-    GetDefaultFont(K(0), current);
+    GetDefaultFont(call.key, current);
     if (current.font == font.font && current.size == font.size && current.efx == font.efx)
         return true;
-    StoreDefaultFont(K(0), font);
+    StoreDefaultFont(call.key, font);
     SaveDefaultFonts();
     return true;
+}
+
+// The preference records: code, size in bytes, and how each is read into its bytes and written from them.
+struct PrefsKind {
+    uint32_t code;
+    int32_t size;
+    bool (*load)(uint8_t* record, const PrefsCall& call);
+    bool (*save)(const uint8_t* record, const PrefsCall& call);
+};
+constexpr int32_t kLargestPrefs = 64;
+constexpr PrefsKind kPrefsKinds[] = {
+    {MakeRecordCode('p', 'f', 'g', 'p'), 64, LoadGeneralPrefs, SaveGeneralPrefs},
+    {MakeRecordCode('p', 'f', 'c', 'p'), 11, LoadChordPrefs, SaveChordPrefs},
+    {MakeRecordCode('p', 'f', 'T', 'P'), 30, LoadTupletPrefs, SaveTupletPrefs},
+    {MakeRecordCode('p', 'f', 'L', 'A'), 4, LoadLayerPrefs, SaveLayerPrefs},
+    {MakeRecordCode('p', 'f', 'd', 'f'), 6, LoadDefaultFontPrefs, SaveDefaultFontPrefs},
+};
+
+// A record of the table: its tag is the code's last two characters.
+class PrefsData final : public GlobalsBaseEData {
+public:
+    PrefsData(const PrefsKind& kind, uint32_t version, const void* key)
+        : GlobalsBaseEData(RecordCodeOldTag(kind.code), version, key, record, kind.size), kind(kind) {}
+    bool Load(EDataBuf& scratch) override { return kind.load(static_cast<uint8_t*>(scratch.data), Call()); }
+    bool Save(EDataBuf& scratch) override { return kind.save(static_cast<const uint8_t*>(scratch.data), Call()); }
+
+private:
+    PrefsCall Call() const { return {version, K(0)}; }
+
+    const PrefsKind& kind;
+    uint8_t record[kLargestPrefs] = {};
+};
+
+} // namespace
+
+std::unique_ptr<EData> CreatePrefsData(uint32_t code, uint32_t version, const void* key) {
+    for (const PrefsKind& kind : kPrefsKinds)
+        if (kind.code == code)
+            return std::make_unique<PrefsData>(kind, version, key);
+    return nullptr;
 }
 
 } // namespace PlugInData

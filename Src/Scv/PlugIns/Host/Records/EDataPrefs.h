@@ -5,6 +5,8 @@
 
 #include "Scv/PlugIns/Host/Records/EData.h"
 
+#include <memory>
+
 namespace PlugInData {
 
 class GlobalsBaseEData : public FixedSizeEData {
@@ -17,64 +19,8 @@ public:
     bool Exists() override { return true; }
 };
 
-class PrefsEData : public GlobalsBaseEData {
-public:
-    using GlobalsBaseEData::GlobalsBaseEData;
-};
-
-// "pfgp", 64 bytes.
-class GeneralPrefsData : public PrefsEData {
-public:
-    GeneralPrefsData(uint32_t version, const void* key) : PrefsEData(0x6770, version, key, record, sizeof record) {}
-    bool Load(EDataBuf& scratch) override;
-    bool Save(EDataBuf& scratch) override;
-
-private:
-    uint8_t record[64] = {};
-};
-
-// "pfcp", 11 bytes.
-class ChordPrefsData : public PrefsEData {
-public:
-    ChordPrefsData(uint32_t version, const void* key) : PrefsEData(0x6370, version, key, record, sizeof record) {}
-    bool Load(EDataBuf& scratch) override;
-    bool Save(EDataBuf& scratch) override;
-
-private:
-    uint8_t record[11] = {};
-};
-
-// "pfTP", 30 bytes: the document's tuplet options record.
-class TupletPrefsData : public PrefsEData {
-public:
-    TupletPrefsData(uint32_t version, const void* key) : PrefsEData(0x5450, version, key, record, sizeof record) {}
-    bool Load(EDataBuf& scratch) override;
-    bool Save(EDataBuf& scratch) override;
-
-private:
-    uint8_t record[30] = {};
-};
-
-// "pfLA", 4 bytes of the layer's attribute record; key: the layer.
-class LayerPrefsData : public PrefsEData {
-public:
-    LayerPrefsData(uint32_t version, const void* key) : PrefsEData(0x4C41, version, key, record, sizeof record) {}
-    bool Load(EDataBuf& scratch) override;
-    bool Save(EDataBuf& scratch) override;
-
-private:
-    uint8_t record[4] = {};
-};
-
-// "pfdf", 6 bytes: one entry of the default-font table; key: the font kind.
-class DefaultFontPrefsData : public PrefsEData {
-public:
-    DefaultFontPrefsData(uint32_t version, const void* key) : PrefsEData(0x6466, version, key, record, sizeof record) {}
-    bool Load(EDataBuf& scratch) override;
-    bool Save(EDataBuf& scratch) override;
-
-private:
-    uint8_t record[6] = {};
-};
+// The record of a preference code that the table of preference records serves ("pfgp", "pfcp", "pfTP", "pfLA",
+// "pfdf"); none for any other code.
+std::unique_ptr<EData> CreatePrefsData(uint32_t code, uint32_t version, const void* key);
 
 } // namespace PlugInData

@@ -52,14 +52,20 @@ PageSpec FromRecord(const uint8_t* record) {
     return spec;
 }
 
+class PageStorage : public FixedSizeEData {
+public:
+    PageStorage(uint32_t version, const void* key)
+        : FixedSizeEData(Family::Others, OtherTag::PageSpec, version, key, record, sizeof record) {}
+
+protected:
+    uint8_t record[22] = {};
+};
+
 } // namespace
 
 // ---- Page records.
 
-PageSpecData::PageSpecData(uint32_t version, const void* key)
-    : FixedSizeEData(Family::Others, OtherTag::PageSpec, version, key, record, sizeof record) {}
-
-bool PageSpecData::Load(EDataBuf& scratch) {
+template <> bool EDataKind<PageStorage>::Load(EDataBuf& scratch) {
     PageSpec spec;
     if (!spec.Load(K(0))) {
         std::memset(scratch.data, 0, static_cast<size_t>(scratch.count));
@@ -69,19 +75,19 @@ bool PageSpecData::Load(EDataBuf& scratch) {
     return true;
 }
 
-bool PageSpecData::Save(EDataBuf& scratch) {
+template <> bool EDataKind<PageStorage>::Save(EDataBuf& scratch) {
     return FromRecord(static_cast<const uint8_t*>(scratch.data)).Save(K(0));
 }
 
-bool PageSpecData::Delete() {
+template <> bool EDataKind<PageStorage>::Delete() {
     return DeleteOtherIncis(tag, static_cast<uint16_t>(K(0)), 0, kInciToEnd);
 }
 
-bool PageSpecData::Exists() {
+template <> bool SteppingEDataKind<PageStorage>::Exists() {
     return OtherInciExists(tag, static_cast<uint16_t>(K(0)), 0);
 }
 
-bool PageSpecData::Create(EDataBuf& scratch, bool noData) {
+template <> bool EDataKind<PageStorage>::Create(EDataBuf& scratch, bool noData) {
     if (static_cast<uint16_t>(K(0)) == kChooseNumber)
         SetK(0, static_cast<int16_t>(GetFreeOtherCmper(tag, 1, kChooseNumber, true)));
     auto* bytes = static_cast<uint8_t*>(scratch.data);
@@ -99,7 +105,7 @@ bool PageSpecData::Create(EDataBuf& scratch, bool noData) {
     return Save(scratch);
 }
 
-bool PageSpecData::Step(EDataBuf& scratch, bool forward) {
+template <> bool SteppingEDataKind<PageStorage>::Step(EDataBuf& scratch, bool forward) {
     eOtherKey walk(tag, static_cast<uint16_t>(K(0)), CurrentPart(), forward ? kInciToEnd : 0);
     do {
         if (!(forward ? NextOtherInci(walk, tag) : PreviousOtherInci(walk, tag)))
@@ -108,6 +114,10 @@ bool PageSpecData::Step(EDataBuf& scratch, bool forward) {
     SetK(0, walk.cmper);
     SetK(1, 0);
     return !scratch.data || Load(scratch);
+}
+
+std::unique_ptr<EData> CreatePageSpecData(uint32_t version, const void* key) {
+    return std::make_unique<SteppingEDataKind<PageStorage>>(version, key);
 }
 
 // ---- Staff groups.

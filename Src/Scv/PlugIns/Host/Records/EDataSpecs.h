@@ -4,22 +4,12 @@
 
 #include "Scv/PlugIns/Host/Records/EData.h"
 
+#include <memory>
+
 namespace PlugInData {
 
 // "SOPS": the page record, 22 bytes; of the flags only the reduced-size bit travels.
-class PageSpecData : public FixedSizeEData {
-public:
-    PageSpecData(uint32_t version, const void* key);
-    bool Load(EDataBuf& scratch) override;
-    bool Save(EDataBuf& scratch) override;
-    bool Delete() override;
-    bool Create(EDataBuf& scratch, bool noData) override;
-    bool Step(EDataBuf& scratch, bool forward) override;
-    bool Exists() override;
-
-private:
-    uint8_t record[22] = {};
-};
+std::unique_ptr<EData> CreatePageSpecData(uint32_t version, const void* key);
 
 // "SDNG": a staff group of list 0, 40 bytes (38 for layout versions up to 0x05000005); key {list, group, inci}.
 class GroupSpecData : public FixedSizeEData {
@@ -29,7 +19,6 @@ public:
     bool Save(EDataBuf& scratch) override;
     bool Delete() override;
     bool Create(EDataBuf& scratch, bool noData) override;
-    bool Step(EDataBuf& scratch, bool forward) override { return StepInFamily(scratch, forward); }
     bool Exists() override;
     bool CopyFromCaller(EDataBuf& scratch, const EDataBuf& caller) override;
 
@@ -46,7 +35,6 @@ public:
     bool Save(EDataBuf& scratch) override;
     bool Delete() override { return false; }
     bool Create(EDataBuf& scratch, bool noData) override;
-    bool Step(EDataBuf& scratch, bool forward) override { return StepInFamily(scratch, forward); }
     bool GetDataSize(int32_t& size) override;
     bool Exists() override;
 };

@@ -13,6 +13,7 @@
 #include "Mensor/Util/FontTexts.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Platform/Win32/CodePages.h"
+#include "Scv/PlugIns/Host/Records/RecordCodes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -67,14 +68,57 @@ std::string OlderEffectCommands(const std::string& text) {
     return out + text.substr(at);
 }
 
+// A record of its own size in a family, minimum the size of an empty one.
+template <int16_t FamilyCode, int32_t Minimum> class SizedStorage : public VariableSizeEData {
+public:
+    SizedStorage(int16_t tag, uint32_t version, const void* key)
+        : VariableSizeEData(FamilyCode, tag, version, key, Minimum) {}
+};
+
+// A stored text: UTF-16 with its terminator from layout 0x11000000, else 8-bit text in the system code page.
+class TextStorage : public SizedStorage<Family::Texts, 2> {
+public:
+    using SizedStorage::SizedStorage;
+    bool Step(EDataBuf& scratch, bool forward) override;
+
+protected:
+    // The text in the caller's form; false when it does not exist.
+    bool Fetch(uint16_t number, EDataBuf& scratch) const;
+    bool Store(uint16_t number, const EDataBuf& scratch) const;
+};
+
+// A string over consecutive incidents of (tag, cmper): UTF-16 for four tags, 8-bit for every other.
+class OtherStringStorage : public SizedStorage<Family::Others, 1> {
+public:
+    using SizedStorage::SizedStorage;
+
+protected:
+    bool IsWideTag() const;
+    // The caller's buffer is UTF-16 (a wide tag and a caller above 0x10FFFFFF).
+    bool CallerIsWide() const;
+};
+
+class DetailStringStorage : public SizedStorage<Family::Details, 1> {
+public:
+    using SizedStorage::SizedStorage;
+    bool Exists() override;
+};
+
+// A text-repeat style (Others 244): incident 0, then a count and the values stored as an array from incident 1.
+class TextRepeatStyleStorage : public VariableSizeEData {
+public:
+    TextRepeatStyleStorage(uint32_t version, const void* key)
+        : VariableSizeEData(Family::Others, OtherTag::TextRepeatDef, version, key, 16) {}
+};
+
+// A zero-terminated int16 array stored six values per incident, at most 256 values.
+using NullTermArrayStorage = SizedStorage<Family::Others, kOtherInciSize>;
+
 } // namespace
 
 // ---- Stored texts.
 
-TextData::TextData(int16_t tag, uint32_t version, const void* key)
-    : VariableSizeEData(Family::Texts, tag, version, key, 2) {}
-
-bool TextData::Fetch(uint16_t number, EDataBuf& scratch) const {
+bool TextStorage::Fetch(uint16_t number, EDataBuf& scratch) const {
     ScvUString text;
     if (tag == kNoTag || !LoadTextUString(static_cast<uint16_t>(tag), number, text))
         return false;
@@ -92,7 +136,7 @@ bool TextData::Fetch(uint16_t number, EDataBuf& scratch) const {
     return CopyOut(scratch, narrow.c_str(), static_cast<int32_t>(narrow.size() + 1));
 }
 
-bool TextData::Store(uint16_t number, const EDataBuf& scratch) const {
+bool TextStorage::Store(uint16_t number, const EDataBuf& scratch) const {
     if (tag == kNoTag)
         return false;
     ScvUString text;
@@ -113,20 +157,20 @@ bool TextData::Store(uint16_t number, const EDataBuf& scratch) const {
     return SaveTextW(static_cast<uint16_t>(tag), number, text);
 }
 
-bool TextData::Load(EDataBuf& scratch) {
+template <> bool EDataKind<TextStorage>::Load(EDataBuf& scratch) {
     return Fetch(static_cast<uint16_t>(K(0)), scratch);
 }
 
-bool TextData::Save(EDataBuf& scratch) {
+template <> bool EDataKind<TextStorage>::Save(EDataBuf& scratch) {
     return Store(static_cast<uint16_t>(K(0)), scratch);
 }
 
-bool TextData::Delete() {
+template <> bool EDataKind<TextStorage>::Delete() {
     EDataBuf empty;
     return Store(static_cast<uint16_t>(K(0)), empty);
 }
 
-bool TextData::Create(EDataBuf& scratch, bool noData) {
+template <> bool EDataKind<TextStorage>::Create(EDataBuf& scratch, bool noData) {
     if (tag == kNoTag)
         return false;
     if (static_cast<uint16_t>(K(0)) == kChooseNumber)
@@ -138,7 +182,7 @@ bool TextData::Create(EDataBuf& scratch, bool noData) {
     return Store(static_cast<uint16_t>(K(0)), scratch);
 }
 
-bool TextData::Step(EDataBuf& scratch, bool forward) {
+bool TextStorage::Step(EDataBuf& scratch, bool forward) {
     if (tag == kNoTag)
         return false;
     const uint16_t number = GetAdjacentTextNumber(static_cast<uint16_t>(tag), static_cast<uint16_t>(K(0)), forward);
@@ -149,7 +193,7 @@ bool TextData::Step(EDataBuf& scratch, bool forward) {
     return scratch.count != -1 || Fetch(number, scratch);
 }
 
-bool TextData::GetDataSize(int32_t& size) {
+template <> bool SizedEDataKind<TextStorage>::GetDataSize(int32_t& size) {
     EDataBuf text;
     size = 0;
     if (!Fetch(static_cast<uint16_t>(K(0)), text))
@@ -160,18 +204,15 @@ bool TextData::GetDataSize(int32_t& size) {
 
 // ---- Strings over Others incidents.
 
-OtherStringData::OtherStringData(int16_t tag, uint32_t version, const void* key)
-    : VariableSizeEData(Family::Others, tag, version, key, 1) {}
-
-bool OtherStringData::IsWideTag() const {
+bool OtherStringStorage::IsWideTag() const {
     return tag == 131 || tag == 186 || tag == 205 || tag == 246;
 }
 
-bool OtherStringData::CallerIsWide() const {
+bool OtherStringStorage::CallerIsWide() const {
     return IsWideTag() && version > kWideStringVersion;
 }
 
-bool OtherStringData::GetDataSize(int32_t& size) {
+template <> bool SizedEDataKind<OtherStringStorage>::GetDataSize(int32_t& size) {
     if (tag == kNoTag)
         return false;
     if (IsWideTag()) {
@@ -187,7 +228,7 @@ bool OtherStringData::GetDataSize(int32_t& size) {
     return true;
 }
 
-bool OtherStringData::Load(EDataBuf& scratch) {
+template <> bool EDataKind<OtherStringStorage>::Load(EDataBuf& scratch) {
     if (tag == kNoTag)
         return false;
     if (IsWideTag()) {
@@ -205,7 +246,7 @@ bool OtherStringData::Load(EDataBuf& scratch) {
     return CopyOut(scratch, text.GetText(), text.GetLength() + 1);
 }
 
-bool OtherStringData::Save(EDataBuf& scratch) {
+template <> bool EDataKind<OtherStringStorage>::Save(EDataBuf& scratch) {
     if (tag == kNoTag)
         return false;
     const uint16_t cmper = static_cast<uint16_t>(K(0));
@@ -225,11 +266,11 @@ bool OtherStringData::Save(EDataBuf& scratch) {
     return SaveOtherString(tag, cmper, 0, text.c_str()) >= 0;
 }
 
-bool OtherStringData::Delete() {
+template <> bool EDataKind<OtherStringStorage>::Delete() {
     return tag != kNoTag && DeleteOtherIncis(tag, static_cast<uint16_t>(K(0)), 0, kInciToEnd);
 }
 
-bool OtherStringData::Create(EDataBuf& scratch, bool noData) {
+template <> bool EDataKind<OtherStringStorage>::Create(EDataBuf& scratch, bool noData) {
     if (tag == kNoTag)
         return false;
     if (K(0) == -1)
@@ -243,10 +284,7 @@ bool OtherStringData::Create(EDataBuf& scratch, bool noData) {
 
 // ---- Strings over Details incidents.
 
-DetailStringData::DetailStringData(int16_t tag, uint32_t version, const void* key)
-    : VariableSizeEData(Family::Details, tag, version, key, 1) {}
-
-bool DetailStringData::GetDataSize(int32_t& size) {
+template <> bool SizedEDataKind<DetailStringStorage>::GetDataSize(int32_t& size) {
     if (tag <= 0)
         return false;
     std::vector<char> text(kLongestDetailString + 1);
@@ -256,11 +294,11 @@ bool DetailStringData::GetDataSize(int32_t& size) {
     return true;
 }
 
-bool DetailStringData::Exists() {
+bool DetailStringStorage::Exists() {
     return tag > 0 && DetailInciExists(tag, static_cast<uint16_t>(K(0)), static_cast<uint16_t>(K(1)), K(2));
 }
 
-bool DetailStringData::Load(EDataBuf& scratch) {
+template <> bool EDataKind<DetailStringStorage>::Load(EDataBuf& scratch) {
     if (tag <= 0)
         return false;
     std::vector<char> text(kLongestDetailString + 1);
@@ -271,7 +309,7 @@ bool DetailStringData::Load(EDataBuf& scratch) {
     return CopyOut(scratch, text.data(), length + 1);
 }
 
-bool DetailStringData::Save(EDataBuf& scratch) {
+template <> bool EDataKind<DetailStringStorage>::Save(EDataBuf& scratch) {
     if (tag <= 0)
         return false;
     std::string text;
@@ -282,11 +320,11 @@ bool DetailStringData::Save(EDataBuf& scratch) {
     return SaveDetailString(tag, static_cast<uint16_t>(K(0)), static_cast<uint16_t>(K(1)), K(2), text.c_str()) >= 0;
 }
 
-bool DetailStringData::Delete() {
+template <> bool EDataKind<DetailStringStorage>::Delete() {
     return tag > 0 && DeleteDetailIncis(tag, static_cast<uint16_t>(K(0)), static_cast<uint16_t>(K(1)), 0, kInciToEnd);
 }
 
-bool DetailStringData::Create(EDataBuf& scratch, bool noData) {
+template <> bool EDataKind<DetailStringStorage>::Create(EDataBuf& scratch, bool noData) {
     if (tag <= 0)
         return false;
     if (static_cast<uint16_t>(K(0)) == kChooseNumber)
@@ -300,10 +338,7 @@ bool DetailStringData::Create(EDataBuf& scratch, bool noData) {
 
 // ---- Zero-terminated arrays over Others incidents.
 
-OtherNullTermArrayData::OtherNullTermArrayData(int16_t tag, uint32_t version, const void* key)
-    : VariableSizeEData(Family::Others, tag, version, key, kOtherInciSize) {}
-
-bool OtherNullTermArrayData::GetDataSize(int32_t& size) {
+template <> bool SizedEDataKind<NullTermArrayStorage>::GetDataSize(int32_t& size) {
     if (tag == kNoTag || !OtherInciExists(tag, static_cast<uint16_t>(K(0)), 0))
         return false;
     int16_t values[kMostArrayValues] = {};
@@ -312,7 +347,7 @@ bool OtherNullTermArrayData::GetDataSize(int32_t& size) {
     return true;
 }
 
-bool OtherNullTermArrayData::Load(EDataBuf& scratch) {
+template <> bool EDataKind<NullTermArrayStorage>::Load(EDataBuf& scratch) {
     if (tag == kNoTag)
         return false;
     scratch.Allocate(2 * kMostArrayValues);
@@ -324,7 +359,7 @@ bool OtherNullTermArrayData::Load(EDataBuf& scratch) {
     return count > 0;
 }
 
-bool OtherNullTermArrayData::Save(EDataBuf& scratch) {
+template <> bool EDataKind<NullTermArrayStorage>::Save(EDataBuf& scratch) {
     if (tag == kNoTag)
         return false;
     int count = 0;
@@ -336,11 +371,11 @@ bool OtherNullTermArrayData::Save(EDataBuf& scratch) {
     return true;
 }
 
-bool OtherNullTermArrayData::Delete() {
+template <> bool EDataKind<NullTermArrayStorage>::Delete() {
     return tag != kNoTag && DeleteOtherIncis(tag, static_cast<uint16_t>(K(0)), 0, kInciToEnd);
 }
 
-bool OtherNullTermArrayData::Create(EDataBuf& scratch, bool noData) {
+template <> bool EDataKind<NullTermArrayStorage>::Create(EDataBuf& scratch, bool noData) {
     if (tag == kNoTag)
         return false;
     if (static_cast<uint16_t>(K(0)) == kChooseNumber)
@@ -352,10 +387,7 @@ bool OtherNullTermArrayData::Create(EDataBuf& scratch, bool noData) {
 
 // ---- Text-repeat styles.
 
-TextRepeatStyleData::TextRepeatStyleData(uint32_t version, const void* key)
-    : VariableSizeEData(Family::Others, OtherTag::TextRepeatDef, version, key, 16) {}
-
-bool TextRepeatStyleData::GetDataSize(int32_t& size) {
+template <> bool SizedEDataKind<TextRepeatStyleStorage>::GetDataSize(int32_t& size) {
     const uint16_t cmper = static_cast<uint16_t>(K(0));
     if (!OtherInciExists(tag, cmper, 0))
         return false;
@@ -365,7 +397,7 @@ bool TextRepeatStyleData::GetDataSize(int32_t& size) {
     return true;
 }
 
-bool TextRepeatStyleData::Load(EDataBuf& scratch) {
+template <> bool EDataKind<TextRepeatStyleStorage>::Load(EDataBuf& scratch) {
     const uint16_t cmper = static_cast<uint16_t>(K(0));
     uint8_t head[kOtherInciSize] = {};
     if (!LoadOtherInci(tag, cmper, 0, head))
@@ -385,7 +417,7 @@ bool TextRepeatStyleData::Load(EDataBuf& scratch) {
     return true;
 }
 
-bool TextRepeatStyleData::Save(EDataBuf& scratch) {
+template <> bool EDataKind<TextRepeatStyleStorage>::Save(EDataBuf& scratch) {
     const uint16_t cmper = static_cast<uint16_t>(K(0));
     if (!scratch.data || scratch.count < kOtherInciSize)
         return false;
@@ -408,11 +440,11 @@ bool TextRepeatStyleData::Save(EDataBuf& scratch) {
     return true;
 }
 
-bool TextRepeatStyleData::Delete() {
+template <> bool EDataKind<TextRepeatStyleStorage>::Delete() {
     return DeleteOtherIncis(tag, static_cast<uint16_t>(K(0)), 0, kInciToEnd);
 }
 
-bool TextRepeatStyleData::Create(EDataBuf& scratch, bool noData) {
+template <> bool EDataKind<TextRepeatStyleStorage>::Create(EDataBuf& scratch, bool noData) {
     if (static_cast<uint16_t>(K(0)) == kChooseNumber)
         SetK(0, static_cast<int16_t>(GetFreeOtherCmper(tag, 1, kHighestCmper, false)));
     if (noData && scratch.data && scratch.count >= 16) {
@@ -421,6 +453,21 @@ bool TextRepeatStyleData::Create(EDataBuf& scratch, bool noData) {
         std::memcpy(static_cast<uint8_t*>(scratch.data) + 6, &twelve, sizeof twelve);
     }
     return Save(scratch);
+}
+
+std::unique_ptr<EData> CreateSizedData(uint32_t code, uint32_t version, const void* key) {
+    if (code == MakeRecordCode('S', 'O', 'R', 'S'))
+        return std::make_unique<SizedEDataKind<TextRepeatStyleStorage>>(version, key);
+    const uint16_t family = RecordCodeFamily(code);
+    if (family == RecordFamily('t', 'x'))
+        return std::make_unique<SizedEDataKind<TextStorage>>(TextTagOfCode(code), version, key);
+    if (family == RecordFamily('o', 'n'))
+        return std::make_unique<SizedEDataKind<NullTermArrayStorage>>(OthersTagOfCode(code), version, key);
+    if (family == RecordFamily('o', 's'))
+        return std::make_unique<SizedEDataKind<OtherStringStorage>>(OthersTagOfCode(code), version, key);
+    if (family == RecordFamily('d', 's'))
+        return std::make_unique<SizedEDataKind<DetailStringStorage>>(DetailsTagOfCode(code), version, key);
+    return nullptr;
 }
 
 } // namespace PlugInData

@@ -21,6 +21,10 @@ constexpr uint32_t MakeCountedCode(char family, uint8_t count, char c, char d) {
 inline uint16_t RecordCodeFamily(uint32_t code) {
     return static_cast<uint16_t>(code >> 16);
 }
+// The family of the codes whose first two characters are a and b.
+constexpr uint16_t RecordFamily(char a, char b) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(a) << 8 | static_cast<uint8_t>(b));
+}
 inline char RecordCodeFirst(uint32_t code) {
     return static_cast<char>(code >> 24);
 }

@@ -2,6 +2,8 @@
 // patterns on MIDI channel 10, one or two measures long, into the folder given.
 //   scv_make_grooves FOLDER
 
+#include "Tutorio/MidiVarLen.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -33,13 +35,9 @@ struct Groove {
 };
 
 void PutVariable(std::string& out, uint32_t value) {
-    uint8_t bytes[5];
-    int n = 0;
-    bytes[n++] = static_cast<uint8_t>(value & 0x7F);
-    while (value >>= 7)
-        bytes[n++] = static_cast<uint8_t>(0x80 | (value & 0x7F));
-    while (n > 0)
-        out += static_cast<char>(bytes[--n]);
+    uint8_t bytes[kMidiVarLenMaxBytes];
+    const int n = WriteMidiVarLen(value, bytes);
+    out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
 }
 
 void Put32(std::string& out, uint32_t value) {

@@ -1,18 +1,18 @@
 #include "Scv/PlugIns/Notation/GrooveMaker/GrooveMidiReader.h"
 
+#include "Tutorio/MidiFileParser.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
 constexpr uint8_t kDrumChannel = 9;
-constexpr uint8_t kNeutralStatus = 0x89; // note-off on channel 10
+constexpr uint8_t kNeutralStatus = MidiStatus::kNoteOff | kDrumChannel;
 constexpr uint8_t kNeutralVelocity = 0x40;
-constexpr uint8_t kSysEx = 0xF0;
-constexpr uint8_t kSysExEnd = 0xF7;
-constexpr uint8_t kMeta = 0xFF;
-constexpr uint8_t kEndOfTrack = 0x2F;
-constexpr uint8_t kTimeSignature = 0x58;
+// The byte that ends an exclusive message, and the size field that ends a chunk's header.
+constexpr uint8_t kSysExEnd = MidiStatus::kSysexContinue;
+constexpr int32_t kChunkSizeBytes = 4;
 constexpr int kMetaKept = 1027; // meta data bytes kept; only the first five are ever used
 constexpr int kSysExHeadBytes = 4;
 constexpr int kLongestDenominatorPower = 30;
@@ -20,10 +20,19 @@ constexpr int kLongestDenominatorPower = 30;
 const char* const kPastEnd = "Parsing error - trying to read beyond EOF.";
 
 bool OneDataByte(uint8_t status) {
-    return status >= 0xC0 && status <= 0xDF;
+    return MidiChannelDataBytes(status) == 1;
 }
 
 } // namespace
+
+// The reader's bytes as a source of the file format's parser: a byte past the data reads as 0, and ReadByte tells it.
+struct GrooveMidiReader::ByteSource {
+    GrooveMidiReader& reader;
+    bool Next(uint8_t& byte) {
+        byte = reader.ReadByte();
+        return true;
+    }
+};
 
 GrooveMidiReader::GrooveMidiReader(uint8_t* buffer, int32_t* size, int32_t capacity, MessageFunction message)
     : buffer(buffer), size(size), capacity(capacity), message(std::move(message)) {}
@@ -49,24 +58,17 @@ uint8_t GrooveMidiReader::ReadByte() {
 }
 
 uint32_t GrooveMidiReader::Read16() {
-    const uint32_t high = ReadByte();
-    return (high << 8) | ReadByte();
-}
-
-uint32_t GrooveMidiReader::Read32() {
-    const uint32_t high = Read16();
-    return (high << 16) | Read16();
+    ByteSource source{*this};
+    uint32_t value = 0;
+    ReadMidiBigEndian(source, 2, value);
+    return value;
 }
 
 uint32_t GrooveMidiReader::ReadVariableLength() {
+    // A number's first four bytes make it, whatever the fourth says.
+    ByteSource source{*this};
     uint32_t value = 0;
-    // At most four bytes: 28 bits.
-    for (int i = 0; i < 4; ++i) {
-        const uint8_t byte = ReadByte();
-        value = (value << 7) | (byte & 0x7F);
-        if (!(byte & 0x80))
-            break;
-    }
+    GatherMidiVarLen([&source](uint8_t& byte) { return source.Next(byte); }, value);
     return value;
 }
 
@@ -108,19 +110,20 @@ void GrooveMidiReader::RemoveBytes(int32_t from, int32_t to) {
 }
 
 bool GrooveMidiReader::ReadChunkHeader() {
-    for (int i = 0; i < 4; ++i)
-        chunkId[i] = static_cast<char>(ReadByte());
-    chunkId[4] = 0;
-    lengthField = position;
-    chunkLength = Read32();
-    chunkEnd = position + chunkLength;
+    ByteSource source{*this};
+    MidiChunkHeader chunk;
+    ReadMidiChunkHeader(source, static_cast<uint64_t>(position), static_cast<uint64_t>(*size), chunk);
+    chunkId = chunk.id;
+    lengthField = static_cast<int32_t>(chunk.dataStart) - kChunkSizeBytes;
+    chunkLength = chunk.size;
+    chunkEnd = static_cast<int64_t>(chunk.claimedEnd);
     return !pastEnd;
 }
 
 bool GrooveMidiReader::ReadHeader(GrooveReadResult& result) {
     if (!ReadChunkHeader())
         return false;
-    if (std::strcmp(chunkId, "MThd") != 0)
+    if (chunkId != kMidiHeaderChunkId)
         return Fail("Invalid header chunk ID");
     if (chunkLength <= 5)
         return Fail("Invalid header chunk length");
@@ -138,7 +141,7 @@ bool GrooveMidiReader::ReadHeader(GrooveReadResult& result) {
     if (format == 0 && trackCount > 1)
         return Fail("Number of tracks should be 1 for format 0 files");
     division = static_cast<int32_t>(Read16());
-    if (division > 0x7FFF) {
+    if (division & kMidiTimeCodeDivision) {
         // Time-code division: frames per second (the negated high byte) times ticks per frame.
         int frames = -static_cast<int8_t>(division >> 8);
         if (frames != 24 && frames != 25 && frames != 29 && frames != 30)
@@ -157,13 +160,14 @@ bool GrooveMidiReader::ReadHeader(GrooveReadResult& result) {
 bool GrooveMidiReader::ReadTrack(int track, bool lookForDrums, bool& drums, GrooveReadResult& result) {
     if (!ReadChunkHeader())
         return false;
-    if (std::strcmp(chunkId, "MTrk") != 0)
+    if (chunkId != kMidiTrackChunkId)
         return Fail("Invalid track chunk ID");
     chunkRead = 0;
     GrooveTimeSignature timeSignature{4, 4, division, 4 * division};
     int64_t tick = 0, tickInMeasure = 0;
     int32_t measure = 1;
     uint8_t runningStatus = 0;
+    ByteSource source{*this};
     while (chunkRead < chunkLength) {
         const uint32_t delta = ReadVariableLength();
         tick += delta;
@@ -173,31 +177,25 @@ bool GrooveMidiReader::ReadTrack(int track, bool lookForDrums, bool& drums, Groo
             tickInMeasure %= timeSignature.ticksPerMeasure;
         }
         const int32_t eventStart = position;
-        uint8_t status = ReadByte();
-        uint8_t first = 0;
-        bool ownStatus = true;
-        if (status < 0x80) {
-            if (runningStatus == 0)
-                return Fail("Running status is used but undefined");
-            first = status;
-            status = runningStatus;
-            ownStatus = false;
-        } else {
-            first = ReadByte();
-            if (status < kSysEx)
-                runningStatus = status;
-        }
+        MidiEventStart start;
+        if (ReadMidiEventStatus(source, runningStatus, start) == MidiParse::NoStatus)
+            return Fail("Running status is used but undefined");
+        const uint8_t status = start.status;
+        const bool ownStatus = !start.running;
+        const uint8_t first = ownStatus ? ReadByte() : start.firstByte;
+        if (ownStatus && IsMidiChannelStatus(status))
+            runningStatus = status;
         if (pastEnd)
             return false;
-        if (status == kSysEx) {
+        if (status == MidiStatus::kSysex) {
             for (int i = 0; i < kSysExHeadBytes; ++i)
                 ReadByte();
             while (!pastEnd && ReadByte() != kSysExEnd) {
             }
-        } else if (status != kMeta) {
+        } else if (status != MidiStatus::kMeta) {
             if (!OneDataByte(status))
                 ReadByte();
-            if (lookForDrums && (status & 0x0F) == kDrumChannel) {
+            if (lookForDrums && (status & MidiStatus::kChannelBits) == kDrumChannel) {
                 drums = true;
                 result.lastDrumMeasure = measure;
                 result.lastDrumTick = static_cast<int32_t>(tickInMeasure);
@@ -219,11 +217,11 @@ bool GrooveMidiReader::ReadTrack(int track, bool lookForDrums, bool& drums, Groo
                 return pastEnd ? false : Fail(kPastEnd);
             chunkRead += length - kept;
             position = dataStart + static_cast<int32_t>(length);
-            if (first == kEndOfTrack) {
+            if (first == MidiMeta::kEndOfTrack) {
                 position = static_cast<int32_t>(std::min<int64_t>(chunkEnd, *size + int64_t{1}));
                 return true;
             }
-            if (first == kTimeSignature && length >= 2) {
+            if (first == MidiMeta::kTimeSignature && length >= 2) {
                 if (tick > 0)
                     return Fail("This Midi file contains time signature changes. This is not supported.");
                 timeSignature.numerator = data[0];

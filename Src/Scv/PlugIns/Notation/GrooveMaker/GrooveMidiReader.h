@@ -34,9 +34,10 @@ public:
     bool ReadGroove(GrooveReadResult& result);
 
 private:
+    struct ByteSource;
+
     uint8_t ReadByte();
     uint32_t Read16();
-    uint32_t Read32();
     uint32_t ReadVariableLength();
     void Write32(int32_t offset, uint32_t value);
     void Write16(int32_t offset, uint32_t value);
@@ -53,7 +54,7 @@ private:
     MessageFunction message;
     int32_t position = 0;
     int64_t chunkRead = 0;
-    char chunkId[5] = {};
+    uint32_t chunkId = 0;
     int32_t lengthField = 0;
     int64_t chunkLength = 0;
     int64_t chunkEnd = 0;
