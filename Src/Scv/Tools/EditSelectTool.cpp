@@ -3,6 +3,7 @@
 // selection tool's widening double-click, the menu state of the Edit and plug-in commands, and the full-measure
 // question with its settings.
 
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -11,6 +12,7 @@
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/PlugIns/InternalPlugins.h"
 #include "Scv/Tools/EditSelectCommands.h"
+#include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/MeasureSelection.h"
 #include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/ToolHost.h"
@@ -216,6 +218,28 @@ bool EditSelectTool::PrepareContextMenu(POINT* point, bool fromKeyboard) {
     const bool item = LastHitIndex(*point, true, true) >= 0;
     SelectMeasuresAtClick(*point);
     return item;
+}
+
+bool EditSelectTool::StaffMeasureContextMenu(TM_MOUSECLICK_DATA* record, int submenu,
+                                             bool (*measureAt)(POINT point, int16_t& staff, int16_t& measure),
+                                             bool (*apply)(int32_t command, int16_t staff, int16_t measure)) {
+    if (!record)
+        return false;
+    POINT point{record->x, record->y};
+    if (!PrepareContextMenu(&point, record->keyboardMenu))
+        return false;
+    int16_t staff = 0, measure = 0;
+    if (record->keyboardMenu) {
+        const SCVREGION region = GetCurrentRegion(false);
+        measure = region.start.meas;
+        staff = SlotToInst(static_cast<uint16_t>(region.start.iuList), region.start.iuSlot, kIUPlainStaff);
+    } else if (!measureAt(point, staff, measure)) {
+        return false;
+    }
+    const int32_t command = TrackContextSubmenu(record->window, point, submenu);
+    if (command != kNoMenuCommand)
+        apply(command, staff, measure);
+    return true;
 }
 
 bool EditSelectTool::WidenSelectionAtPoint(POINT* point) {

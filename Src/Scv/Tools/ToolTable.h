@@ -62,6 +62,12 @@ public:
     // Whether a context menu of the selection shows, and where: from the keyboard at the mouse while measures are
     // selected; from the mouse inside the selection, or on a reported item (measures selected at the point first).
     bool PrepareContextMenu(POINT* point, bool fromKeyboard);
+    // The context menu of a tool that works on one staff-measure: from the keyboard at the selection's first
+    // staff-measure, from the mouse at the one measureAt finds under the point; the command chosen in the submenu
+    // of the tools' context menus goes to apply with it. False when no menu showed.
+    bool StaffMeasureContextMenu(TM_MOUSECLICK_DATA* record, int submenu,
+                                 bool (*measureAt)(POINT point, int16_t& staff, int16_t& measure),
+                                 bool (*apply)(int32_t command, int16_t staff, int16_t measure));
     // The selection tool's double-click: the selection widens a step (whole measures, then every staff).
     bool WidenSelectionAtPoint(POINT* point);
 };
