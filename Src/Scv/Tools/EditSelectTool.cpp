@@ -38,16 +38,8 @@ int FullMeasWarningDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, voi
         return 1;
     if (message != WM_COMMAND)
         return 0;
-    if (LOWORD(wParam) == IDOK) {
-        SetFullMeasWarning(IsDlgButtonChecked(dialog, kDoNotWarnAgainBox) != BST_CHECKED);
-        EndDialogBool(dialog, TRUE);
-        return 1;
-    }
-    if (LOWORD(wParam) == IDCANCEL) {
-        EndDialogBool(dialog, FALSE);
-        return 1;
-    }
-    return 0;
+    return EndDialogOnOkOrCancel(
+        dialog, wParam, [&] { SetFullMeasWarning(IsDlgButtonChecked(dialog, kDoNotWarnAgainBox) != BST_CHECKED); });
 }
 
 // The tools whose menus the shared body brings up to date; the other region tools keep their own.
