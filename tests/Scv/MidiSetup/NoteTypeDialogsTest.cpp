@@ -4,6 +4,7 @@
 
 #include "Scv/MidiSetup/NoteTypeDialogs.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -81,9 +82,7 @@ protected:
         PercMidiMapTable().push_back(swapped);
     }
     static std::u16string Text(HWND dialog, int item) {
-        WCHAR text[128] = {};
-        GetDlgItemTextW(dialog, item, text, 128);
-        return text;
+        return DialogItemText(dialog, item, 128);
     }
     static bool Enabled(HWND dialog, int item) { return IsWindowEnabled(GetDlgItem(dialog, item)); }
     // The definition chosen from the popup button: the menu command of a definition is its place counted from one.

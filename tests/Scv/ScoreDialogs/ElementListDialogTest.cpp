@@ -4,6 +4,7 @@
 
 #include "Scv/ScoreDialogs/ElementListDialog.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
@@ -19,9 +20,7 @@
 namespace {
 
 std::u16string Text(HWND dialog, int id) {
-    WCHAR text[64] = {};
-    GetDlgItemTextW(dialog, id, text, 64);
-    return text;
+    return DialogItemText(dialog, id, 64);
 }
 
 void Type(HWND dialog, int id, const char16_t* text) {

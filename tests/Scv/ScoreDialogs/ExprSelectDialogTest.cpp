@@ -5,6 +5,7 @@
 #include "Scv/ScoreDialogs/ExprSelectDialog.h"
 #include "Scv/ScoreDialogs/ExpressionSelectItems.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -75,11 +76,7 @@ protected:
             numbers.push_back(dialog.GetItem(i).number);
         return numbers;
     }
-    static std::u16string ItemText(HWND window, int id) {
-        WCHAR text[128] = {};
-        GetDlgItemTextW(window, id, text, 128);
-        return text;
-    }
+    static std::u16string ItemText(HWND window, int id) { return DialogItemText(window, id, 128); }
     int16_t forte_ = 0, allegro_ = 0, piano_ = 0;
 };
 

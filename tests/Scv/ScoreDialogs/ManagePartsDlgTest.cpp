@@ -4,6 +4,7 @@
 
 #include "Scv/ScoreDialogs/ManagePartsDlg.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -62,22 +63,16 @@ std::string TreeShape(HWND tree, HTREEITEM start = nullptr) {
     return out;
 }
 
-class ManagePartsDlgTest : public ScoreTest {
+class ManagePartsDlgTest : public ProgramDialogTest<ScoreTest> {
 protected:
     void SetUp() override {
-        ScoreTest::SetUp();
+        ProgramDialogTest::SetUp();
         SetUpPageLayoutDocument();
         ScoreBuilder().Measures(2).Staff(1).Staff(2).Staff(3).Staff(4);
         GroupSpec group;
         group.startInst = 2;
         group.endInst = 3;
         ASSERT_TRUE(group.Save(1, kScoreIUList));
-        CDialog::SetTemplateModule(ResourceLibraryHandle);
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        CDialog::SetTemplateModule(nullptr);
-        ScoreTest::TearDown();
     }
     // Runs the dialog: the script acts on it, then OK or Cancel closes it.
     bool Run(std::function<void(HWND)> script, bool ok) {

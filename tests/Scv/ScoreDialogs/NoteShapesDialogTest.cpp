@@ -4,6 +4,7 @@
 // many as the largest scale of the document's key formats.
 
 #include "Scv/ScoreDialogs/NoteShapesDialog.h"
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/NoteShapes.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Scv/Dialogs/DialogItemValues.h"
@@ -20,9 +21,7 @@
 namespace {
 
 std::u16string ShapeItemText(HWND dialog, int id) {
-    WCHAR text[64] = {};
-    GetDlgItemTextW(dialog, id, text, 64);
-    return text;
+    return DialogItemText(dialog, id, 64);
 }
 
 std::u16string ShapeComboText(HWND dialog, int id, int position) {

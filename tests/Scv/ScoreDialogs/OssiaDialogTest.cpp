@@ -5,6 +5,7 @@
 
 #include "Scv/ScoreDialogs/OssiaDialog.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Records/Bookmarks.h"
 #include "Mensor/File/Stores/ApplicationServices.h"
 #include "Mensor/File/Stores/DetailAccess.h"
@@ -58,9 +59,7 @@ protected:
         ScoreTest::TearDown();
     }
     static std::u16string Text(HWND dialog, int item) {
-        WCHAR text[64] = {};
-        GetDlgItemTextW(dialog, item, text, 64);
-        return text;
+        return DialogItemText(dialog, item, 64);
     }
     static void Press(HWND dialog, int item) {
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED),

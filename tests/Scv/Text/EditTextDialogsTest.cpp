@@ -4,6 +4,7 @@
 
 #include "Scv/Text/EditTextDialogs.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Nutx/PlainTexts.h"
@@ -72,11 +73,7 @@ protected:
         const ScvUString text = LoadPlainText(tag, number);
         return text.GetText() ? std::u16string(text.GetText()) : std::u16string();
     }
-    static std::u16string ItemText(HWND dialog, int id) {
-        WCHAR text[128] = {};
-        GetDlgItemTextW(dialog, id, text, 128);
-        return text;
-    }
+    static std::u16string ItemText(HWND dialog, int id) { return DialogItemText(dialog, id, 128); }
     static uint16_t MakeBlock(const char* text, uint16_t flags) {
         TextBlockDef block;
         block.SetTextTag(static_cast<int16_t>(EditTextTag::TextBlock));

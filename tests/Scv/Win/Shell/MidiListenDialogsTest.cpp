@@ -5,6 +5,7 @@
 
 #include "ProgramFixture.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Platform/Media/LoopbackMidi.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -37,9 +38,7 @@ MIDIPACKET PlayedInput(uint8_t status, uint8_t key, uint8_t velocity, int16_t so
 }
 
 std::u16string ListenedItemText(HWND dialog, int id) {
-    WCHAR text[32] = {};
-    GetDlgItemTextW(dialog, id, text, 32);
-    return text;
+    return DialogItemText(dialog, id, 32);
 }
 
 std::u16string ListenedKeyName(int16_t key) {

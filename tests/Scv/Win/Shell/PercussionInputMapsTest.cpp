@@ -3,6 +3,7 @@
 
 #include "ProgramFixture.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/Util/ProgramFolders.h"
@@ -33,9 +34,7 @@ std::u16string PercMapSetting(const std::u16string& key) {
 }
 
 std::u16string PercItemText(HWND dialog, int id) {
-    WCHAR text[64] = {};
-    GetDlgItemTextW(dialog, id, text, 64);
-    return text;
+    return DialogItemText(dialog, id, 64);
 }
 
 std::string PercKitDocument(const std::string& name) {

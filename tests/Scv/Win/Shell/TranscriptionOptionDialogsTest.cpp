@@ -4,6 +4,7 @@
 
 #include "ProgramFixture.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Play/ClickSettings.h"
 #include "Platform/Media/LoopbackMidi.h"
@@ -38,9 +39,7 @@ MIDIPACKET Input(uint8_t status, uint8_t data1, uint8_t data2) {
 }
 
 std::u16string Text(HWND dialog, int id) {
-    WCHAR text[32] = {};
-    GetDlgItemTextW(dialog, id, text, 32);
-    return text;
+    return DialogItemText(dialog, id, 32);
 }
 
 std::u16string KeyName(int16_t key) {
