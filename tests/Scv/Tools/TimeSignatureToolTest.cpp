@@ -96,16 +96,6 @@ protected:
         WindowCore::SetDialogRobot(nullptr);
         ToolWindowTest::TearDown();
     }
-    // The next dialogs run fill(dialog) and then get the commands; each shown template is counted.
-    void AnswerDialogs(std::vector<int> commands, std::function<void(HWND)> fill = nullptr) {
-        WindowCore::SetDialogRobot([this, commands, fill](HWND dialog, int templateId) {
-            shownDialogs.push_back(templateId);
-            if (fill)
-                fill(dialog);
-            for (int command : commands)
-                PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(command), 0);
-        });
-    }
     bool Key(int32_t key) {
         TM_KEYDOWN_DATA record;
         record.window = host->view;
@@ -118,7 +108,6 @@ protected:
     }
 
     ScratchFolder scratch;
-    std::vector<int> shownDialogs;
 };
 
 TEST_F(TimeSignatureToolTest, APresetChangesTheSelectedMeasuresAndRebarsTheirMusicAsOneStep) {

@@ -50,15 +50,6 @@ protected:
         WindowCore::SetDialogRobot(nullptr);
         ToolWindowTest::TearDown();
     }
-    void AnswerDialogs(std::vector<int> commands, std::function<void(HWND)> fill = nullptr) {
-        WindowCore::SetDialogRobot([this, commands, fill](HWND dialog, int templateId) {
-            shownDialogs.push_back(templateId);
-            if (fill)
-                fill(dialog);
-            for (int command : commands)
-                PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(command), 0);
-        });
-    }
     static TupletDef ThreeInTwo() {
         TupletDef def;
         def.tupNum = 3, def.refNum = 2, def.tupSymDur = def.refDur = EIGHTH;
@@ -67,7 +58,6 @@ protected:
     bool Marked() const { return LoadedLayer(1, 1, 0).entries[0].HasTuplets(); }
 
     TupletEntry at;
-    std::vector<int> shownDialogs;
 };
 
 TEST_F(TupletToolTest, ATupletMarksTheEntryAndASecondOneAddsToIt) {
