@@ -1,12 +1,17 @@
 #pragma once
-// The dialog tests' support: a fixture over a base fixture in which the program's dialogs come from the resource
-// library, as the program sets at start-up, and no dialog robot outlives the test; the text of a dialog item.
+// The dialog tests' support: fixtures over a base fixture in which the program's dialogs come from the resource
+// library, as the program sets at start-up, or are answered by scripts; the text of a dialog item.
 
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/WinUser.h"
+#include "Platform/Win32/WinMessages.h"
 
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 template <class Base> class ProgramDialogTest : public Base {
@@ -28,3 +33,29 @@ inline std::u16string DialogItemText(HWND dialog, int item, int capacity) {
     GetDlgItemTextW(dialog, item, text.data(), capacity);
     return text.data();
 }
+
+// The dialog tests whose dialogs are answered by scripts: each dialog shown runs the script of its template (its
+// template noted in opened), and one without a script is cancelled; no robot outlives the test.
+template <class Base> class ScriptedDialogTest : public Base {
+protected:
+    void TearDown() override {
+        WindowCore::SetDialogRobot(nullptr);
+        Base::TearDown();
+    }
+    void Script(std::map<int, std::function<void(HWND)>> scripts) {
+        scripts_ = std::move(scripts);
+        WindowCore::SetDialogRobot([this](HWND window, int templateId) {
+            opened.push_back(templateId);
+            const auto found = scripts_.find(templateId);
+            if (found == scripts_.end())
+                PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+            else
+                found->second(window);
+        });
+    }
+
+    std::vector<int> opened;
+
+private:
+    std::map<int, std::function<void(HWND)>> scripts_;
+};

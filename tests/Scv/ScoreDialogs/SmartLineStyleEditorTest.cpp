@@ -6,6 +6,7 @@
 #include "Scv/ScoreDialogs/LibraryItemRemoval.h"
 #include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Records/SmartLineStyle.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -34,7 +35,7 @@ namespace {
 
 namespace Ed = LineStyleEditor;
 
-class SmartLineStyleEditorTest : public ScoreTest {
+class SmartLineStyleEditorTest : public ScriptedDialogTest<ScoreTest> {
 protected:
     void SetUp() override {
         ScoreTest::SetUp();
@@ -43,20 +44,7 @@ protected:
     }
     void TearDown() override {
         CurrentMeasurementUnit = savedUnit_;
-        WindowCore::SetDialogRobot(nullptr);
-        ScoreTest::TearDown();
-    }
-    // One script per template; a template without one is cancelled.
-    void Script(std::map<int, std::function<void(HWND)>> scripts) {
-        scripts_ = std::move(scripts);
-        WindowCore::SetDialogRobot([this](HWND window, int templateId) {
-            const auto found = scripts_.find(templateId);
-            if (found == scripts_.end()) {
-                PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
-                return;
-            }
-            found->second(window);
-        });
+        ScriptedDialogTest::TearDown();
     }
     static void Ok(HWND window) { PostMessageW(window, WM_COMMAND, IDOK, 0); }
     static void Command(HWND window, int id, int code = 0) {
@@ -81,7 +69,6 @@ protected:
     std::function<void(HWND)> script410_;
 
 private:
-    std::map<int, std::function<void(HWND)>> scripts_;
     int savedUnit_ = 0;
 };
 
