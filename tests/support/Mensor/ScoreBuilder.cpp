@@ -76,6 +76,18 @@ TGRAF LoadedLayer(int16_t staff, int16_t measure, int layer) {
     return graph;
 }
 
+bool AssignSyllables(int16_t staff, int16_t measure, int layer, int count, int16_t verse, int16_t first) {
+    const TGRAF frame = LoadedLayer(staff, measure, layer);
+    bool stored = true;
+    for (int i = 0; i < count; ++i) {
+        // The verse, the syllable's number, the rest of the assignment 0.
+        int16_t assignment[10] = {verse, static_cast<int16_t>(first + i)};
+        stored = AppendEntryDetailIncis(DetailTag::VerseLyricAssign, frame.GetEntry(i)->entnum, 2, assignment) >= 0 &&
+                 stored;
+    }
+    return stored;
+}
+
 ScoreBuilder& ScoreBuilder::Measures(int n, int16_t beats, int16_t beatDuration) {
     UndoRecordingScope bulk(kUndoRecordingBulk);
     for (int i = 0; i < n; ++i) {
