@@ -25,6 +25,7 @@
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "Tools/ToolTestHost.h"
+#include "Win/Prefs/PrefsTest.h"
 #include "support/CleanState.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
@@ -43,9 +44,7 @@ class ProgramOptionsSheetTest : public ProgramDialogTest<CleanStateTest> {
 protected:
     void SetUp() override {
         ProgramDialogTest::SetUp();
-        const std::u16string path = scratch.WideFile("scorvo.INI");
-        path.copy(SettingsFilePath, path.size());
-        SettingsFilePath[path.size()] = 0;
+        UseScratchSettingsFile(scratch, "scorvo.INI");
     }
     // Runs a sheet whose robot acts on it once it is shown, then presses the button.
     int RunSheet(SVProgramOptionsDlg& sheet, std::function<void(HWND)> act, int button) {
