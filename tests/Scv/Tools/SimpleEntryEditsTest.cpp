@@ -515,13 +515,7 @@ TEST_F(SimpleEntryEditsTest, TheArticulationChooserPutsItsChoiceOnTheSelection) 
 
 // Which entries of the measure start a beam group: "1" for a beam break before the entry, "0" for none.
 std::string EditedBeamBreaks(int16_t measure) {
-    constexpr uint32_t kBeamBreakFlag = 0x00000800;
-    const TGRAF frame = LoadedLayer(1, measure, 0);
-    std::string text;
-    for (int i = 0; i < frame.GetEntryCount(); ++i)
-        if (frame.GetEntry(i)->IsValid())
-            text += (frame.GetEntry(i)->ef & kBeamBreakFlag) ? "1" : "0";
-    return text;
+    return BeamBreakMarks(LoadedLayer(1, measure, 0));
 }
 
 TEST_F(SimpleEntryEditsTest, AnEditBeamsTheMeasureByTheTimeSignatureTheStaffCountsThere) {

@@ -1,6 +1,7 @@
 #include "support/Mensor/ScoreBuilder.h"
 
 #include "Mensor/Edit/Entr/EntryOptions.h"
+#include "Mensor/Edit/Entr/FrameRebeam.h"
 #include "Mensor/Edit/Entr/FrameRecord.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Stores/DetailAccess.h"
@@ -200,6 +201,14 @@ std::string TieMarks(const TGRAF& graph) {
         }
     }
     return out;
+}
+
+std::string BeamBreakMarks(const TGRAF& graph) {
+    std::string text;
+    for (int i = 0; i < graph.GetEntryCount(); ++i)
+        if (graph.GetEntry(i)->IsValid())
+            text += (graph.GetEntry(i)->ef & kBeamBreak) ? "1" : "0";
+    return text;
 }
 
 std::string DumpFrame(const TGRAF& graph) {

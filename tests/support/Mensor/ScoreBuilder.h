@@ -62,5 +62,7 @@ int16_t StoreLayer(int16_t staff, int16_t measure, int layer, const std::vector<
 std::string DumpFrame(const TGRAF& graph);
 // The ties of a graph's notes, entries apart: per note - none, ~ tied to the next, ^ tied from the previous, x both.
 std::string TieMarks(const TGRAF& graph);
+// The beam breaks of a graph's valid entries: 1 for a break before the entry, 0 for none.
+std::string BeamBreakMarks(const TGRAF& graph);
 // Every entry of the store with its links and notes, every frame record and frame holder of the document.
 std::string DumpEntryRecords();
