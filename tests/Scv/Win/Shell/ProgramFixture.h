@@ -3,10 +3,14 @@
 // of the command line, and a settings folder of the test's own, so that tests side by side never hand off to one
 // another. Scores are made with the shared builder and saved into that folder by the program's writer.
 
+#include "Platform/Media/LoopbackMidi.h"
+#include "Platform/Media/MidiBackend.h"
 #include "Platform/Mfc/AfxBars.h"
+#include "Platform/Mfc/Dialogs.h"
 #include "Scv/Win/Shell/ChildFrm.h"
 #include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/MainFrm.h"
+#include "Scv/Win/Shell/MidiDriverStartup.h"
 #include "Scv/Win/Shell/ScorvoApp.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ScorvoView.h"
@@ -76,4 +80,23 @@ protected:
     ScopedEnvironment data{"XDG_DATA_HOME", folder.File("data").c_str()};
     ScopedEnvironment config{"XDG_CONFIG_HOME", folder.File("config").c_str()};
     std::unique_ptr<SVScorvoApp> app;
+};
+
+// The program started over a loopback MIDI backend with the MIDI driver running; no dialog robot outlives the test.
+class MidiProgramTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        SetMidiBackend(&midi);
+        ASSERT_TRUE(Start());
+        ASSERT_TRUE(StartMIDIDriver(true));
+    }
+    void TearDown() override {
+        WindowCore::SetDialogRobot(nullptr);
+        StopMIDIDriver();
+        SetMidiBackend(nullptr);
+        ProgramTest::TearDown();
+    }
+
+    LoopbackMidi midi;
 };
