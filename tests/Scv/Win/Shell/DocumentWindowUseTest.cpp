@@ -27,13 +27,10 @@ namespace {
 constexpr UINT kUndo = 10501, kRedo = 10502, kSelectAll = 10515, kClearMusic = 36204, kQuarterNote = 33105,
                kSelectionTool = 33000, kFitPage = 10626;
 
-class DocumentWindowUseTest : public ProgramTest {
+class DocumentWindowUseTest : public SongDocumentTest {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
-        ASSERT_TRUE(Start());
-        document = Open(WriteTwoPageScore("song.mus"));
-        ASSERT_NE(document, nullptr);
+        SongDocumentTest::SetUp();
         view = View(document)->m_hWnd;
         ::UpdateWindow(view);
         Pump();
@@ -42,7 +39,7 @@ protected:
     }
     void TearDown() override {
         WindowCore::SetKeyDown(VK_CONTROL, false);
-        ProgramTest::TearDown();
+        SongDocumentTest::TearDown();
     }
     // The item's text once its popup of the menu bar opened, as a click on the popup opens it.
     std::string ItemText(UINT id) {
@@ -116,7 +113,6 @@ protected:
         EXPECT_FALSE(ButtonEnabled(kRedo));
     }
 
-    CScorvoDoc* document = nullptr;
     HWND view = nullptr;
     HMENU bar = nullptr;
 };

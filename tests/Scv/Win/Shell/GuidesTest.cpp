@@ -28,13 +28,10 @@ constexpr DWORD kGuidePixel = 0x0080FF, kGridPixel = 0xC0C0FF, kWhite = 0xFFFFFF
 constexpr DWORD kPickPixel = 0xFF0000;
 constexpr UINT kAddGuideHere = 60629;
 
-class GuidesTest : public ProgramTest {
+class GuidesTest : public SongDocumentTest {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
-        ASSERT_TRUE(Start());
-        document = Open(WriteTwoPageScore("song.mus"));
-        ASSERT_NE(document, nullptr);
+        SongDocumentTest::SetUp();
         frame = Frame(document);
         Command(kToggleRulersCommand);
         ASSERT_TRUE(frame->RulersShown());
@@ -58,7 +55,6 @@ protected:
     }
     HWND ViewWindow() const { return View(document)->m_hWnd; }
 
-    CScorvoDoc* document = nullptr;
     CScorvoChildFrame* frame = nullptr;
 };
 

@@ -18,17 +18,11 @@
 
 namespace {
 
-class MassEditMenuTest : public ProgramTest {
+class MassEditMenuTest : public SongDocumentTest {
 protected:
-    void SetUp() override {
-        ProgramTest::SetUp();
-        ASSERT_TRUE(Start());
-        document = Open(WriteTwoPageScore("song.mus"));
-        ASSERT_NE(document, nullptr);
-    }
     void TearDown() override {
         WindowCore::SetDialogRobot(nullptr);
-        ProgramTest::TearDown();
+        SongDocumentTest::TearDown();
     }
     static void SelectMeasures(int16_t first, int16_t last) {
         SetCurrentRegionSlots(0, 1, first, 0, 1, last, kEndOfMeasure);
@@ -40,7 +34,6 @@ protected:
             out += graph.entries[i].IsRest() ? "r" : "n";
         return out;
     }
-    CScorvoDoc* document = nullptr;
 };
 
 TEST_F(MassEditMenuTest, ClearMusicMakesTheRegionRestsAsOneUndoStep) {

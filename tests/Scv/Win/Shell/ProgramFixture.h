@@ -82,6 +82,19 @@ protected:
     std::unique_ptr<SVScorvoApp> app;
 };
 
+// The program started with the two-page score song.mus open.
+class SongDocumentTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        ASSERT_TRUE(Start());
+        document = Open(WriteTwoPageScore("song.mus"));
+        ASSERT_NE(document, nullptr);
+    }
+
+    CScorvoDoc* document = nullptr;
+};
+
 // The program started over a loopback MIDI backend with the MIDI driver running; no dialog robot outlives the test.
 class MidiProgramTest : public ProgramTest {
 protected:
