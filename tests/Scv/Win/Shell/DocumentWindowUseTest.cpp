@@ -65,16 +65,7 @@ protected:
     // and the main frame's keys.
     void Key(int key, bool control = false) {
         ASSERT_EQ(::GetFocus(), view) << "the keys go to the score view";
-        WindowCore::SetKeyDown(VK_CONTROL, control);
-        ::PostMessageW(::GetFocus(), WM_KEYDOWN, static_cast<WPARAM>(key), 1);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            if (!app->PreTranslateMessage(&msg)) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-        WindowCore::SetKeyDown(VK_CONTROL, false);
-        Pump();
+        PressKey(::GetFocus(), key, control);
     }
     void Click(POINT at) {
         ::PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
