@@ -35,12 +35,7 @@ constexpr int kItemsSelectionTool = 33000;
 
 // One staff of two measures of quarters; verse 1 under the notes of measure 1 and a text above measure 1.
 void LyricsAndTextScore() {
-    ScoreBuilder b;
-    b.Measures(2).Staff(1);
-    b.Layer(1, 1, 0, std::vector<EntrySpec>(4, Note(QUARTER, {32}, EntryFlag::Lyrics)));
-    b.Layer(1, 2, 0, std::vector<EntrySpec>(4, Note(QUARTER, {32})));
-    b.Text(TextTag::Verse, 1, "One two three four");
-    ASSERT_TRUE(AssignSyllables(1, 1, 0, 4));
+    ASSERT_TRUE(BuildOneVerseScore());
     FORMATTED_TEXT_BLOCK block;
     block.SetFromCaretText(u"Allegro", MENSORFONT{1, 12, 0}, TextColor{}, 0, true);
     ASSERT_TRUE(block.SaveTextBlock());

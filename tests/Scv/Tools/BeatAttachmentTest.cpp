@@ -113,23 +113,13 @@ TEST(BeatAttachmentDrag, AnItemChangesStaffOnlyOnceItReachesTheOtherStaffsNearer
 
 constexpr int kBeatSelectionTool = 33000;
 
-// One staff of two measures of quarters; verse 1 under the notes of measure 1.
-void LyricScore() {
-    ScoreBuilder b;
-    b.Measures(2).Staff(1);
-    b.Layer(1, 1, 0, std::vector<EntrySpec>(4, Note(QUARTER, {32}, EntryFlag::Lyrics)));
-    b.Layer(1, 2, 0, std::vector<EntrySpec>(4, Note(QUARTER, {32})));
-    b.Text(TextTag::Verse, 1, "One two three four");
-    ASSERT_TRUE(AssignSyllables(1, 1, 0, 4));
-}
-
 class BeatAttachmentViewTest : public ToolWindowTest {
 protected:
     void SetUp() override {
         ToolWindowTest::SetUp();
         ASSERT_GT(CreateDocumentSlot(), 0);
         SetUpPageLayoutDocument();
-        LyricScore();
+        ASSERT_TRUE(BuildOneVerseScore());
         RespaceDocument();
         DrawPageOneIntoReports();
         previousDisplay = SetReportDisplay(&display);

@@ -49,6 +49,9 @@ TGRAF LoadedLayer(int16_t staff, int16_t measure, int layer);
 // Assigns syllables first, first + 1, ... of the verse to the first count entries of the layer, in order; false when
 // an assignment was not stored.
 bool AssignSyllables(int16_t staff, int16_t measure, int layer, int count, int16_t verse = 1, int16_t first = 1);
+// One staff of two measures of quarters; verse 1, "One two three four", under the notes of measure 1. False when
+// a syllable's assignment was not stored. Of the layout's level (its staves).
+bool BuildOneVerseScore();
 
 // Writes the entries as a linked run of new entry records; their numbers.
 std::vector<int32_t> StoreEntryRun(const std::vector<EntrySpec>& entries);
