@@ -55,19 +55,13 @@ TEST(TieContourRecord, TheSpansMustNotGetSmaller) {
     }
 }
 
-class TieContourDialogTest : public ProgramDialogTest<ScoreTest> {
+class TieContourDialogTest : public MvpuTest<ProgramDialogTest<ScoreTest>> {
 protected:
     void SetUp() override {
-        ProgramDialogTest::SetUp();
+        MvpuTest::SetUp();
         ScoreBuilder().Measures(1).Staff(1);
         // The option records as the options stand, so that only the dialog's edit is recorded.
         SaveDocumentOptions();
-        unit = CurrentMeasurementUnit;
-        CurrentMeasurementUnit = MeasurementUnit::Mvpu;
-    }
-    void TearDown() override {
-        CurrentMeasurementUnit = unit;
-        ProgramDialogTest::TearDown();
     }
     // The command's dialog: act, then the button (an OK that is refused, then Cancel); true when the command kept
     // an edit.
@@ -89,7 +83,6 @@ protected:
     static void Click(HWND dialog, int item) { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), 0); }
     static bool Enabled(HWND dialog, int item) { return IsWindowEnabled(GetDlgItem(dialog, item)) != 0; }
     static bool Shown(HWND dialog, int item) { return IsWindowVisible(GetDlgItem(dialog, item)) != 0; }
-    int unit = 0;
 };
 
 TEST_F(TieContourDialogTest, TheRecordComesFromTheTieOptionsAndGoesBackUnchanged) {

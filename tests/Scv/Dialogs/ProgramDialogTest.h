@@ -1,12 +1,14 @@
 #pragma once
 // The dialog tests' support: fixtures over a base fixture in which the program's dialogs come from the resource
-// library, as the program sets at start-up, or are answered by scripts; the text of a dialog item.
+// library, as the program sets at start-up, or are answered by scripts, or measure in MVPU; the text of a dialog
+// item.
 
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Dialogs/MeasurementUnits.h"
 
 #include <functional>
 #include <map>
@@ -58,4 +60,21 @@ protected:
 
 private:
     std::map<int, std::function<void(HWND)>> scripts_;
+};
+
+// Over a base fixture: measurements in MVPU during the test, and the unit that stood before put back after it.
+template <class Base> class MvpuTest : public Base {
+protected:
+    void SetUp() override {
+        Base::SetUp();
+        unitBefore_ = CurrentMeasurementUnit;
+        CurrentMeasurementUnit = MeasurementUnit::Mvpu;
+    }
+    void TearDown() override {
+        CurrentMeasurementUnit = unitBefore_;
+        Base::TearDown();
+    }
+
+private:
+    int unitBefore_ = 0;
 };

@@ -90,19 +90,12 @@ TEST(AllotmentTable, TheBaseEntryCannotBeDeletedAndTheLastDeletedMovesBack) {
     EXPECT_EQ(table.current, 1);
 }
 
-class SpacingWidthsTest : public ProgramDialogTest<ScoreTest> {
+class SpacingWidthsTest : public MvpuTest<ProgramDialogTest<ScoreTest>> {
 protected:
     void SetUp() override {
-        ProgramDialogTest::SetUp();
+        MvpuTest::SetUp();
         ScoreBuilder().Measures(1).Staff(1);
-        unit = CurrentMeasurementUnit;
-        CurrentMeasurementUnit = MeasurementUnit::Mvpu;
     }
-    void TearDown() override {
-        CurrentMeasurementUnit = unit;
-        ProgramDialogTest::TearDown();
-    }
-    int unit = 0;
 };
 
 TEST_F(SpacingWidthsTest, TheTableOfTheDocumentIsReadAndWrittenAsItsRecords) {

@@ -35,17 +35,8 @@ namespace {
 
 namespace Ed = LineStyleEditor;
 
-class SmartLineStyleEditorTest : public ScriptedDialogTest<ScoreTest> {
+class SmartLineStyleEditorTest : public MvpuTest<ScriptedDialogTest<ScoreTest>> {
 protected:
-    void SetUp() override {
-        ScoreTest::SetUp();
-        savedUnit_ = CurrentMeasurementUnit;
-        CurrentMeasurementUnit = MeasurementUnit::Mvpu;
-    }
-    void TearDown() override {
-        CurrentMeasurementUnit = savedUnit_;
-        ScriptedDialogTest::TearDown();
-    }
     static void Ok(HWND window) { PostMessageW(window, WM_COMMAND, IDOK, 0); }
     static void Command(HWND window, int id, int code = 0) {
         SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, code), 0);
@@ -67,9 +58,6 @@ protected:
     // What the next run of the text editor does.
     void Script410(std::function<void(HWND)> script) { script410_ = std::move(script); }
     std::function<void(HWND)> script410_;
-
-private:
-    int savedUnit_ = 0;
 };
 
 TEST_F(SmartLineStyleEditorTest, DecorationsKeepAHookLengthInBothHalvesAndAnArrowheadNumberInTheLowOne) {
