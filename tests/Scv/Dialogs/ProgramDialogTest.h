@@ -1,7 +1,7 @@
 #pragma once
-// The dialog tests' support: fixtures over a base fixture in which the program's dialogs come from the resource
-// library, as the program sets at start-up, or are answered by scripts, or measure in MVPU; the text of a dialog
-// item.
+// The dialog tests' support: fixtures over a base fixture after which no dialog robot is left, in which the program's
+// dialogs come from the resource library as the program sets at start-up, in which dialogs are answered by scripts,
+// or in which measurements are in MVPU; the text of a dialog item.
 
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/AfxWin.h"
@@ -15,6 +15,15 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+// Over a base fixture: no dialog robot outlives the test.
+template <class Base> class DialogRobotTest : public Base {
+protected:
+    void TearDown() override {
+        WindowCore::SetDialogRobot(nullptr);
+        Base::TearDown();
+    }
+};
 
 template <class Base> class ProgramDialogTest : public Base {
 protected:
@@ -38,12 +47,8 @@ inline std::u16string DialogItemText(HWND dialog, int item, int capacity) {
 
 // The dialog tests whose dialogs are answered by scripts: each dialog shown runs the script of its template (its
 // template noted in opened), and one without a script is cancelled; no robot outlives the test.
-template <class Base> class ScriptedDialogTest : public Base {
+template <class Base> class ScriptedDialogTest : public DialogRobotTest<Base> {
 protected:
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        Base::TearDown();
-    }
     void Script(std::map<int, std::function<void(HWND)>> scripts) {
         scripts_ = std::move(scripts);
         WindowCore::SetDialogRobot([this](HWND window, int templateId) {

@@ -32,7 +32,7 @@
 
 namespace {
 
-class ExprSelectDialogTest : public ScoreTest {
+class ExprSelectDialogTest : public DialogRobotTest<ScoreTest> {
 protected:
     void SetUp() override {
         ScoreTest::SetUp();
@@ -48,10 +48,6 @@ protected:
         for (int16_t id : {piano_, allegro_, forte_})
             order.Append(SelectionDialogItem{static_cast<uint16_t>(id), ExprSelect::kTextKind});
         order.Save(true);
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ScoreTest::TearDown();
     }
     bool Run(ExprSelectDialog& dialog, std::function<void(HWND)> script) {
         WindowCore::SetDialogRobot([&](HWND window, int) { script(window); });

@@ -49,7 +49,7 @@ bool ShapeEnabled(HWND dialog, int id) {
 
 } // namespace
 
-class NoteShapesDialogTest : public CleanStateTest {
+class NoteShapesDialogTest : public DialogRobotTest<CleanStateTest> {
 protected:
     void SetUp() override {
         CleanStateTest::SetUp();
@@ -60,10 +60,6 @@ protected:
         }
         state.list = &list;
         state.count = 5;
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        CleanStateTest::TearDown();
     }
     // Runs the dialog with the steps, then ends it with the button.
     bool Run(const std::function<void(HWND)>& steps, int button) {

@@ -28,16 +28,12 @@ namespace {
 
 namespace Dlg = EditTextDialog;
 
-class EditTextDialogsTest : public ScoreTest {
+class EditTextDialogsTest : public DialogRobotTest<ScoreTest> {
 protected:
     void SetUp() override {
         ScoreTest::SetUp();
         ScoreBuilder().Measures(2).Staff(1);
         ASSERT_EQ(TextFontNames::FindOrAddFontName(0x2000, "Times New Roman", 1), 1);
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ScoreTest::TearDown();
     }
     // Every dialog of the template runs the script; the script ends it.
     void Script(WORD expectedTemplate, std::function<void(HWND)> script) {

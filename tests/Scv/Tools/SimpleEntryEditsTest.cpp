@@ -3,6 +3,7 @@
 
 #include "ToolTestHost.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TieAlter.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
@@ -93,7 +94,7 @@ uint32_t CurrentStepNumber() {
     return step.LoadCurrentStep(true) ? step.header.number : 0;
 }
 
-class SimpleEntryEditsTest : public ToolWindowTest {
+class SimpleEntryEditsTest : public DialogRobotTest<ToolWindowTest> {
 protected:
     void SetUp() override {
         ToolWindowTest::SetUp();
@@ -109,10 +110,6 @@ protected:
         RespaceDocument();
         ASSERT_EQ(LoadResourceLibrary(), 0);
         WindowCore::SetDialogRobot([](HWND dialog, int) { PostMessageW(dialog, WM_COMMAND, IDOK, 0); });
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ToolWindowTest::TearDown();
     }
     // The entry of measure m at index i selected (its notes in the mask, kAllNotes: all, a rest as a whole).
     static void Select(int16_t m, int i, uint32_t mask) {

@@ -5,6 +5,7 @@
 
 #include "ToolTestHost.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -78,7 +79,7 @@ void GiveStaffOwnTimeSig(int16_t staff, int16_t measure) {
     ASSERT_TRUE(own.Save(staff, measure));
 }
 
-class TimeSignatureToolTest : public ToolWindowTest {
+class TimeSignatureToolTest : public DialogRobotTest<ToolWindowTest> {
 protected:
     void SetUp() override {
         ToolWindowTest::SetUp();
@@ -91,10 +92,6 @@ protected:
         b.Layer(1, 5, 0, {Note(QUARTER, {0}), Note(QUARTER, {1}), Note(QUARTER, {2}), Note(QUARTER, {3})});
         ASSERT_EQ(LoadResourceLibrary(), 0);
         ASSERT_TRUE(SelectToolByID(kTimeSignatureTool));
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ToolWindowTest::TearDown();
     }
     bool Key(int32_t key) {
         TM_KEYDOWN_DATA record;

@@ -5,6 +5,7 @@
 
 #include "ToolTestHost.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -33,7 +34,7 @@ namespace tuplet_tool_test {
 
 constexpr int kTupletDialog = 313;
 
-class TupletToolTest : public ToolWindowTest {
+class TupletToolTest : public DialogRobotTest<ToolWindowTest> {
 protected:
     void SetUp() override {
         ToolWindowTest::SetUp();
@@ -45,10 +46,6 @@ protected:
         ASSERT_EQ(LoadResourceLibrary(), 0);
         at = TupletEntry{1, 1, 0, LoadedLayer(1, 1, 0).entries[0].entnum};
         ASSERT_NE(at.entry, 0);
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ToolWindowTest::TearDown();
     }
     static TupletDef ThreeInTwo() {
         TupletDef def;

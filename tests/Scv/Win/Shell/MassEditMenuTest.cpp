@@ -4,6 +4,7 @@
 
 #include "ProgramFixture.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Platform/Mfc/Menus.h"
@@ -18,12 +19,8 @@
 
 namespace {
 
-class MassEditMenuTest : public SongDocumentTest {
+class MassEditMenuTest : public DialogRobotTest<SongDocumentTest> {
 protected:
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        SongDocumentTest::TearDown();
-    }
     static void SelectMeasures(int16_t first, int16_t last) {
         SetCurrentRegionSlots(0, 1, first, 0, 1, last, kEndOfMeasure);
     }

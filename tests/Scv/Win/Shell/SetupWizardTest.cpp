@@ -4,6 +4,7 @@
 
 #include "ProgramFixture.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Edit/Entr/EntryOptions.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
@@ -43,12 +44,8 @@ namespace {
 
 namespace Ids = SetupWizardIds;
 
-class SetupWizardTest : public ProgramTest {
+class SetupWizardTest : public DialogRobotTest<ProgramTest> {
 protected:
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ProgramTest::TearDown();
-    }
     // The wizard's sheet is driven by the action; every other dialog is cancelled.
     void Answer(std::function<void(HWND)> onSheet) {
         WindowCore::SetDialogRobot([this, onSheet](HWND dialog, int id) {

@@ -5,6 +5,7 @@
 
 #include "ProgramFixture.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
@@ -125,16 +126,12 @@ TEST(WorksheetValuesTest, AnswerListEdits) {
     EXPECT_TRUE(list.answers.empty());
 }
 
-class WorksheetTest : public ProgramTest {
+class WorksheetTest : public DialogRobotTest<ProgramTest> {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
         ui = dynamic_cast<RecordingUiService*>(&GetUiService());
         ASSERT_TRUE(Start());
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ProgramTest::TearDown();
     }
     // A document of one staff and two measures with the key in layer 4 and the student's notes in layer 1, made the
     // current one.
