@@ -329,36 +329,22 @@ private:
     bool UndoOrRedo(void* data, bool redo);
     bool active = false;
 };
-// The tool-table entry of the note mover: of the edit commands only Select All.
-class NoteMoverTool : public ScorvoTool {
+// The tool-table entries of which the edit commands offer only Select All.
+class SelectAllOnlyTool : public ScorvoTool {
 public:
     static constexpr int kSelectAllCommand = 10515;
     bool IsEditCommandEnabled(int commandId) override { return commandId == kSelectAllCommand; }
 };
-// The smart-shape tool and its sub-tools: of the edit commands only Select All.
-class SmartShapesTool : public ScorvoTool {
-public:
-    static constexpr int kSelectAllCommand = 10515;
-    bool IsEditCommandEnabled(int commandId) override { return commandId == kSelectAllCommand; }
-};
-// The special tools and their sub-tools: of the edit commands only Select All (SpecialTools.cpp has the rest).
-class SpecialToolsTool : public ScorvoTool {
-public:
-    static constexpr int kSelectAllCommand = 10515;
-    bool IsEditCommandEnabled(int commandId) override { return commandId == kSelectAllCommand; }
-};
-// The page layout tool: its messages go to PageLayoutToolProc; of the edit commands only Select All.
-class PageLayoutTool : public ScorvoTool {
-public:
-    static constexpr int kSelectAllCommand = 10515;
-    bool IsEditCommandEnabled(int commandId) override { return commandId == kSelectAllCommand; }
-};
-// The expression tool: its messages go to ExpressionToolProc; of the edit commands only Select All.
-class ExpressionTool : public ScorvoTool {
-public:
-    static constexpr int kSelectAllCommand = 10515;
-    bool IsEditCommandEnabled(int commandId) override { return commandId == kSelectAllCommand; }
-};
+// The tool-table entry of the note mover.
+class NoteMoverTool : public SelectAllOnlyTool {};
+// The smart-shape tool and its sub-tools.
+class SmartShapesTool : public SelectAllOnlyTool {};
+// The special tools and their sub-tools (SpecialTools.cpp has the rest).
+class SpecialToolsTool : public SelectAllOnlyTool {};
+// The page layout tool: its messages go to PageLayoutToolProc.
+class PageLayoutTool : public SelectAllOnlyTool {};
+// The expression tool: its messages go to ExpressionToolProc.
+class ExpressionTool : public SelectAllOnlyTool {};
 // The text tool: its messages go to TextToolProc (TextTool.cpp); cut and copy while an edited block has a selection,
 // paste while the clipboard holds text for it, Select All always.
 class TextTool : public ScorvoTool {
