@@ -3,6 +3,7 @@
 // straight to a cairo image or PDF surface through the platform's device context, whose calls are cairo's one to
 // one (baseline). Also prints the display list's bytes per drawn item and the PDF size per page.
 
+#include "BenchPage.h"
 #include "Mensor/Output/Curves.h"
 #include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/DrawColors.h"
@@ -22,7 +23,6 @@
 
 namespace {
 constexpr int Pages = 100, Systems = 10, GlyphsPerSystem = 50, BeamsPerSystem = 2, SlursPerSystem = 1;
-constexpr int PageWidth = 816, PageHeight = 1056; // letter at 96 dpi; 3 MVPU per pixel
 constexpr float Mvpu = 3;
 
 // The primitives of one page in page units, the same for every drawing path.
@@ -133,15 +133,6 @@ struct Direct {
         dc.DrawGlyphs(*text, 16, glyphs.data(), xs.data(), static_cast<int>(glyphs.size()), Whole(Y(3100)), 0);
     }
 };
-
-void BeginPage(std::unique_ptr<GdiDC>& dc) {
-    dc = GdiDC::CreateBitmap(PageWidth, PageHeight);
-    GState& g = GetGState();
-    g.SetOutputType(OutputType::Screen);
-    g.BeginDrawingOn(dc.get(), 100, OutputType::Screen, 0);
-    g.SetOrigin(0, 0);
-    g.SetPageHeight(PageHeight);
-}
 
 std::vector<DISPLIST>& Recorded() {
     static std::vector<DISPLIST> lists(Pages);

@@ -2,6 +2,7 @@
 // plain FreeType advance-width sum over the same characters (the measuring floor, baseline). Layout alone is
 // measured too. Prints microseconds per character and per block.
 
+#include "BenchPage.h"
 #include "Mensor/Nutx/AlignedTextBlock.h"
 #include "Mensor/Output/EGraphicsContextHardGDIplus.h"
 #include "Mensor/Output/GState.h"
@@ -17,7 +18,6 @@
 
 namespace {
 constexpr int Blocks = 10000;
-constexpr int PageWidth = 816, PageHeight = 1056;
 
 const char16_t* const kTitles[] = {
     u"Sonata in ^nfx(1)E flat^nfx(0) major for violin and piano, second movement",
@@ -54,15 +54,6 @@ int64_t Characters() {
     for (const auto& b : TheBlocks())
         n += b->GetSize();
     return n;
-}
-
-void BeginPage(std::unique_ptr<GdiDC>& dc) {
-    dc = GdiDC::CreateBitmap(PageWidth, PageHeight);
-    GState& g = GetGState();
-    g.SetOutputType(OutputType::Screen);
-    g.BeginDrawingOn(dc.get(), 100, OutputType::Screen, 0);
-    g.SetOrigin(0, 0);
-    g.SetPageHeight(PageHeight);
 }
 
 // Seconds per character and per block.

@@ -2,6 +2,7 @@
 // and redraw of the edited lines (ours) against laying out and drawing the whole block again after the same
 // insertion (baseline).
 
+#include "BenchPage.h"
 #include "Mensor/Nutx/AlignedTextBlock.h"
 #include "Mensor/Output/GState.h"
 #include "Platform/Gdi/GdiDevice.h"
@@ -12,7 +13,6 @@
 #include <string>
 
 namespace {
-constexpr int PageWidth = 816, PageHeight = 1056;
 constexpr int Characters = 2000;
 // Edits between two fresh copies of the block, so that it stays near its size.
 constexpr int EditsPerCopy = 64;
@@ -34,14 +34,7 @@ const ALIGNED_TEXT_BLOCK& Original() {
 }
 
 struct Page {
-    Page() {
-        dc = GdiDC::CreateBitmap(PageWidth, PageHeight);
-        GState& g = GetGState();
-        g.SetOutputType(OutputType::Screen);
-        g.BeginDrawingOn(dc.get(), 100, OutputType::Screen, 0);
-        g.SetOrigin(0, 0);
-        g.SetPageHeight(PageHeight);
-    }
+    Page() { BeginPage(dc); }
     ~Page() { GetGState().EndDrawing(); }
     std::unique_ptr<GdiDC> dc;
 };

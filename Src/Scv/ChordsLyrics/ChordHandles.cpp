@@ -53,18 +53,6 @@ int16_t ClampChordWord(int32_t value) {
     return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
 }
 
-// A move of device pixels as full-size MVPU (y upward), at least one MVPU in the move's direction.
-std::pair<int32_t, int32_t> ChordMoveToFullSize(int32_t dx, int32_t dy) {
-    const auto [mx, my] = DeviceMoveToReportUnits(dx, dy);
-    const float zoom = GetCurrentReportTable().drawZoom;
-    const double scale = zoom > 0 ? 100.0 / zoom : 1.0;
-    auto full = [scale](int32_t v) {
-        const auto scaled = static_cast<int32_t>(std::lround(v * scale));
-        return scaled == 0 && v != 0 ? (v > 0 ? 1 : -1) : scaled;
-    };
-    return {dx != 0 ? full(mx) : 0, dy != 0 ? full(my) : 0};
-}
-
 POINT ChordHandlePoint(const Report_Object& report, bool diagram) {
     const RECT r = ReportRectToWindow(report.GetHiResRect());
     const POINT origin = GetCurrentReportTable().DrawOrigin();
@@ -353,7 +341,7 @@ void MoveSelectedChords(int32_t dx, int32_t dy, int32_t caption, bool snap, bool
     std::vector<SelectedChord> chords = SelectedChords();
     if (chords.empty() || (dx == 0 && dy == 0))
         return;
-    auto [mx, my] = ChordMoveToFullSize(dx, dy);
+    auto [mx, my] = DeviceMoveToFullSize(dx, dy);
     if (snap)
         for (const SelectedChord& c : chords) {
             ChordAssign first;
@@ -362,7 +350,7 @@ void MoveSelectedChords(int32_t dx, int32_t dy, int32_t caption, bool snap, bool
             first.posadd = ClampChordWord(first.posadd + mx);
             first.lineadd = ClampChordWord(first.lineadd + my);
             const POINT move = ChordSnapMove(first, c.staff, c.measure);
-            const auto [sx, sy] = ChordMoveToFullSize(move.x, move.y);
+            const auto [sx, sy] = DeviceMoveToFullSize(move.x, move.y);
             mx += sx, my += sy;
             break;
         }
@@ -398,7 +386,7 @@ void SnapChordToGrid(ChordAssign& chord, int16_t staff, int16_t measure) {
     const POINT move = ChordSnapMove(chord, staff, measure);
     if (move.x == 0 && move.y == 0)
         return;
-    const auto [mx, my] = ChordMoveToFullSize(move.x, move.y);
+    const auto [mx, my] = DeviceMoveToFullSize(move.x, move.y);
     chord.posadd = ClampChordWord(chord.posadd + mx);
     chord.lineadd = ClampChordWord(chord.lineadd + my);
 }

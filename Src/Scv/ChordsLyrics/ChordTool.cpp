@@ -81,8 +81,9 @@ template <typename Record> Record* ChordToolRecord(ToolParam param) {
 constexpr uint8_t kStyleOfCommand[] = {0, 3, 1};
 
 // Items the selection tool hands over: a drag shows their outline, an arrow key nudges, Delete removes the chord.
-struct ChordItemKind {
-    using Report = Chord_Object;
+// The chord's symbol and its fretboard move by offsets of their own.
+template <class ItemReport, int16_t ChordAssign::*XOffset, int16_t ChordAssign::*YOffset> struct ChordPartItemKind {
+    using Report = ItemReport;
     static constexpr int32_t kMoveCaption = LibraryString::DragChordCaption;
     static constexpr int32_t kNudgeCaption = LibraryString::NudgeChordCaption;
     static constexpr int kContextMenu = ChordCommand::ContextMenu;
@@ -92,8 +93,8 @@ struct ChordItemKind {
         if (!chord.Load(r.staff, r.measure, r.incidentIndex))
             return false;
         return attached_items::ChangeInOneStep(caption, r.staff, r.measure, [&] {
-            chord.posadd = attached_items::Shifted(chord.posadd, dx);
-            chord.lineadd = attached_items::Shifted(chord.lineadd, dy);
+            chord.*XOffset = attached_items::Shifted(chord.*XOffset, dx);
+            chord.*YOffset = attached_items::Shifted(chord.*YOffset, dy);
             return chord.Save(r.staff, r.measure, r.incidentIndex);
         });
     }
@@ -103,29 +104,8 @@ struct ChordItemKind {
                });
     }
 };
-
-struct FretboardItemKind {
-    using Report = Fretboard_Object;
-    static constexpr int32_t kMoveCaption = LibraryString::DragChordCaption;
-    static constexpr int32_t kNudgeCaption = LibraryString::NudgeChordCaption;
-    static constexpr int kContextMenu = ChordCommand::ContextMenu;
-    static bool Exists(const Report& r) { return ChordExists(r.staff, r.measure, r.incidentIndex); }
-    static bool Move(const Report& r, int32_t dx, int32_t dy, int32_t caption) {
-        ChordAssign chord;
-        if (!chord.Load(r.staff, r.measure, r.incidentIndex))
-            return false;
-        return attached_items::ChangeInOneStep(caption, r.staff, r.measure, [&] {
-            chord.fbPosadd = attached_items::Shifted(chord.fbPosadd, dx);
-            chord.fbLineadd = attached_items::Shifted(chord.fbLineadd, dy);
-            return chord.Save(r.staff, r.measure, r.incidentIndex);
-        });
-    }
-    static bool Delete(const Report& r) {
-        return Exists(r) && attached_items::ChangeInOneStep(LibraryString::DeleteChordCaption, r.staff, r.measure, [&] {
-                   return DeleteChordAndUpdateMeasure(r.staff, r.measure, r.incidentIndex);
-               });
-    }
-};
+using ChordItemKind = ChordPartItemKind<Chord_Object, &ChordAssign::posadd, &ChordAssign::lineadd>;
+using FretboardItemKind = ChordPartItemKind<Fretboard_Object, &ChordAssign::fbPosadd, &ChordAssign::fbLineadd>;
 
 bool ChordItemMessage(int message, ToolParam param) {
     return attached_items::ItemProc<ChordItemKind>(message, param) ||

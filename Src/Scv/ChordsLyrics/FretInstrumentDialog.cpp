@@ -149,18 +149,11 @@ int StepsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data
     }
     if (message != WM_COMMAND)
         return 0;
-    if (LOWORD(wParam) == IDOK) {
+    return EndDialogOnOkOrCancel(dialog, wParam, [&] {
         char buffer[kStepsTextBytes] = {};
         GetDlgItemTextA(dialog, StepsItem::kText, buffer, kStepsTextBytes);
         *text = buffer;
-        EndDialogBool(dialog, TRUE);
-        return 1;
-    }
-    if (LOWORD(wParam) == IDCANCEL) {
-        EndDialogBool(dialog, FALSE);
-        return 1;
-    }
-    return 0;
+    });
 }
 
 // The diatonic fret steps edited as text; the check box follows what the instrument holds afterwards. uncheckOnCancel

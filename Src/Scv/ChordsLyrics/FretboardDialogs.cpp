@@ -19,17 +19,8 @@ int FretboardScaleDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, v
     }
     if (message != WM_COMMAND)
         return 0;
-    switch (LOWORD(wParam)) {
-    case IDOK:
-        SetFretboardScale(GetDlgItemDouble(dialog, kFretboardScaleField), true);
-        EndDialogBool(dialog, TRUE);
-        return 1;
-    case IDCANCEL:
-        EndDialogBool(dialog, FALSE);
-        return 1;
-    default:
-        return 0;
-    }
+    return EndDialogOnOkOrCancel(dialog, wParam,
+                                 [&] { SetFretboardScale(GetDlgItemDouble(dialog, kFretboardScaleField), true); });
 }
 
 } // namespace

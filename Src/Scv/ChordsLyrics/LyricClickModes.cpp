@@ -54,20 +54,12 @@ int ShiftLyricsOptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, voi
     }
     if (message != WM_COMMAND)
         return 0;
-    switch (LOWORD(wParam)) {
-    case IDOK:
+    return EndDialogOnOkOrCancel(dialog, wParam, [&] {
         shiftOptions.direction = std::max(1, GetDlgComboSelection(dialog, kDirection));
         shiftOptions.methodButton = GetCheckedRadioButton(dialog, kToEnd, kRenumber);
         if (shiftOptions.methodButton == 0)
             shiftOptions.methodButton = kToGap;
-        EndDialogBool(dialog, TRUE);
-        return 1;
-    case IDCANCEL:
-        EndDialogBool(dialog, FALSE);
-        return 1;
-    default:
-        return 0;
-    }
+    });
 }
 
 // The staff-measure report under the point and its frame; -1 when none.

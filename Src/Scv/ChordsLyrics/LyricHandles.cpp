@@ -55,17 +55,6 @@ int32_t HandleEntry(const SELECTIONS& h) {
     return h.GetItemKey();
 }
 
-std::pair<int32_t, int32_t> LyricMoveToFullSize(int32_t dx, int32_t dy) {
-    const auto [mx, my] = DeviceMoveToReportUnits(dx, dy);
-    const float zoom = GetCurrentReportTable().drawZoom;
-    const double scale = zoom > 0 ? 100.0 / zoom : 1.0;
-    auto full = [scale](int32_t v) {
-        const auto scaled = static_cast<int32_t>(std::lround(v * scale));
-        return scaled == 0 && v != 0 ? (v > 0 ? 1 : -1) : scaled;
-    };
-    return {dx != 0 ? full(mx) : 0, dy != 0 ? full(my) : 0};
-}
-
 std::vector<SELECTIONS*> SelectedSyllableHandles() {
     std::vector<SELECTIONS*> out;
     SelectionHandleList* list = GetHandleList();
@@ -176,7 +165,7 @@ template <typename Change> bool ChangeSelectedSyllables(int32_t caption, Change 
 
 // The selected syllables moved by a device distance: the offsets take the move, the automatic offset folded in.
 void MoveSelectedSyllables(int32_t dx, int32_t dy, int32_t caption) {
-    const auto [mx, my] = LyricMoveToFullSize(dx, dy);
+    const auto [mx, my] = DeviceMoveToFullSize(dx, dy);
     ChangeSelectedSyllables(caption, [mx = mx, my = my](LyricAssignment& a) {
         int16_t& horz = a.words[LyricAssignment::kHorizontalWord];
         int16_t& automatic = a.words[kAutoHorzOffsetWord];
@@ -189,7 +178,7 @@ void MoveSelectedSyllables(int32_t dx, int32_t dy, int32_t caption) {
 }
 
 void ChangeWordExtensions(int32_t dx, int32_t caption) {
-    const auto [mx, my] = LyricMoveToFullSize(dx, 0);
+    const auto [mx, my] = DeviceMoveToFullSize(dx, 0);
     (void)my;
     ChangeSelectedSyllables(caption, [mx = mx](LyricAssignment& a) {
         a.words[kWordExtensionWord] = ClampLyricWord(std::max<int32_t>(0, a.words[kWordExtensionWord] + mx));

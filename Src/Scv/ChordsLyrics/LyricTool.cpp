@@ -97,17 +97,9 @@ int LyricChoiceProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data
     }
     if (message != WM_COMMAND)
         return 0;
-    switch (LOWORD(wParam)) {
-    case IDOK:
+    return EndDialogOnOkOrCancel(dialog, wParam, [&] {
         *number = std::clamp<int16_t>(GetDlgItemShort(dialog, kNumber), 1, kHighestLyricNumber);
-        EndDialogBool(dialog, TRUE);
-        return 1;
-    case IDCANCEL:
-        EndDialogBool(dialog, FALSE);
-        return 1;
-    default:
-        return 0;
-    }
+    });
 }
 
 int LyricPreferencesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
@@ -119,18 +111,10 @@ int LyricPreferencesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*
     }
     if (message != WM_COMMAND)
         return 0;
-    switch (LOWORD(wParam)) {
-    case IDOK:
+    return EndDialogOnOkOrCancel(dialog, wParam, [&] {
         SetShiftLyricsOnDelete(IsDlgItemChecked(dialog, kShiftOnDelete) != 0);
         SetShiftLyricsOnInsert(IsDlgItemChecked(dialog, kShiftOnInsert) != 0);
-        EndDialogBool(dialog, TRUE);
-        return 1;
-    case IDCANCEL:
-        EndDialogBool(dialog, FALSE);
-        return 1;
-    default:
-        return 0;
-    }
+    });
 }
 
 HWND LyricDialogParent() {

@@ -34,3 +34,19 @@ std::optional<int> ScrolledFirstRow(int code, int first, int page, int thumb, in
     }
     return std::clamp(target, 0, std::max(0, last));
 }
+
+std::optional<int> SteppedScrollPosition(int code, int position, int thumb) {
+    switch (code) {
+    case SB_LINEUP:
+    case SB_PAGEUP:
+        return position - 1;
+    case SB_LINEDOWN:
+    case SB_PAGEDOWN:
+        return position + 1;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+        return thumb;
+    default:
+        return std::nullopt;
+    }
+}

@@ -49,19 +49,6 @@ int16_t ClampToWord(int32_t value) {
     return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
 }
 
-// A move of device pixels as full-size MVPU (report units are MVPU at the drawing's zoom), y upward, at least one
-// MVPU in the move's direction.
-std::pair<int32_t, int32_t> DeviceMoveToFullSize(int32_t dx, int32_t dy) {
-    const auto [mx, my] = DeviceMoveToReportUnits(dx, dy);
-    const float zoom = GetCurrentReportTable().drawZoom;
-    const double scale = zoom > 0 ? 100.0 / zoom : 1.0;
-    auto full = [scale](int32_t v) {
-        const auto scaled = static_cast<int32_t>(std::lround(v * scale));
-        return scaled == 0 && v != 0 ? (v > 0 ? 1 : -1) : scaled;
-    };
-    return {full(mx), full(my)};
-}
-
 bool AnySelectedAffectsPlayback() {
     SelectionHandleList* list = GetHandleList();
     for (SELECTIONS* h = list ? list->NextSelectedHandle(nullptr) : nullptr; h; h = list->NextSelectedHandle(h)) {

@@ -248,22 +248,14 @@ int ArticulationChangeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     }
     if (message != WM_COMMAND)
         return 0;
-    switch (LOWORD(wParam)) {
-    case IDOK:
+    return EndDialogOnOkOrCancel(dialog, wParam, [&] {
         change->definitionFilter = GetDlgItemShort(dialog, kFilter);
         change->newDefinition = static_cast<uint16_t>(GetDlgItemShort(dialog, kNewDefinition));
         change->horizontal = GetDlgItemShort(dialog, kHorizontal);
         change->vertical = GetDlgItemShort(dialog, kVertical);
         change->relative = IsDlgItemChecked(dialog, kRelative) ? 1 : 0;
         change->deleteMatching = IsDlgItemChecked(dialog, kDelete) ? 1 : 0;
-        EndDialogBool(dialog, TRUE);
-        return 1;
-    case IDCANCEL:
-        EndDialogBool(dialog, FALSE);
-        return 1;
-    default:
-        return 0;
-    }
+    });
 }
 
 int ExpressionChangeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
@@ -283,8 +275,7 @@ int ExpressionChangeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM,
     }
     if (message != WM_COMMAND)
         return 0;
-    switch (LOWORD(wParam)) {
-    case IDOK:
+    return EndDialogOnOkOrCancel(dialog, wParam, [&] {
         change->definitionFilter = GetDlgItemShort(dialog, kFilter);
         change->kindFilter = IsDlgItemChecked(dialog, kFilterText) ? 1 : 0;
         change->newDefinition = static_cast<uint16_t>(GetDlgItemShort(dialog, kNewDefinition));
@@ -292,14 +283,7 @@ int ExpressionChangeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM,
         change->horizontal = GetDlgItemShort(dialog, kHorizontal);
         change->vertical = GetDlgItemShort(dialog, kVertical);
         change->relative = IsDlgItemChecked(dialog, kRelative) ? 1 : 0;
-        EndDialogBool(dialog, TRUE);
-        return 1;
-    case IDCANCEL:
-        EndDialogBool(dialog, FALSE);
-        return 1;
-    default:
-        return 0;
-    }
+    });
 }
 
 } // namespace

@@ -161,21 +161,12 @@ int OtherIntervalDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, vo
     }
     if (message != WM_COMMAND)
         return 0;
-    switch (LOWORD(wParam)) {
-    case IDOK: {
+    return EndDialogOnOkOrCancel(dialog, wParam, [&] {
         const int16_t shown = GetDlgItemShort(dialog, kSteps);
         state->steps = static_cast<int16_t>(shown < 0 ? shown + 1 : shown - 1);
         if (state->withAlteration)
             state->alteration = GetDlgItemShort(dialog, kAlteration);
-        EndDialogBool(dialog, TRUE);
-        return 1;
-    }
-    case IDCANCEL:
-        EndDialogBool(dialog, FALSE);
-        return 1;
-    default:
-        return 0;
-    }
+    });
 }
 
 struct LayerMappingState {
@@ -425,23 +416,14 @@ int FlagChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*
     }
     if (message != WM_COMMAND)
         return 0;
-    switch (LOWORD(wParam)) {
-    case IDOK: {
+    return EndDialogOnOkOrCancel(dialog, wParam, [&] {
         int16_t flags = 0;
         for (const FlagChoiceRow& row : kFlagChoiceRows)
             if (IsDlgItemChecked(dialog, row.checkBox))
                 flags = static_cast<int16_t>(flags | row.bit);
         record->flags = flags;
         record->option = IsDlgItemChecked(dialog, FlagChoiceDialog::kOption) ? 1 : 0;
-        EndDialogBool(dialog, TRUE);
-        return 1;
-    }
-    case IDCANCEL:
-        EndDialogBool(dialog, FALSE);
-        return 1;
-    default:
-        return 0;
-    }
+    });
 }
 
 // Runs dialog 218 on the remembered settings and reports the remembered interval by its mode.

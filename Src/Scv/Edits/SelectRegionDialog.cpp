@@ -241,17 +241,8 @@ int ChooseStaffDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void
     }
     if (message != WM_COMMAND)
         return 0;
-    switch (LOWORD(wParam)) {
-    case IDOK:
-        r->staff = GetComboStaff(dialog, ChooseStaffDialog::kStaff, r->list);
-        EndDialogBool(dialog, TRUE);
-        return 1;
-    case IDCANCEL:
-        EndDialogBool(dialog, FALSE);
-        return 1;
-    default:
-        return 0;
-    }
+    return EndDialogOnOkOrCancel(dialog, wParam,
+                                 [&] { r->staff = GetComboStaff(dialog, ChooseStaffDialog::kStaff, r->list); });
 }
 
 } // namespace

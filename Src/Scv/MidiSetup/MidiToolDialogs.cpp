@@ -218,18 +218,13 @@ int CountDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* user
     }
     if (message != WM_COMMAND)
         return 0;
-    if (LOWORD(wParam) == IDOK) {
-        BOOL ok = FALSE;
-        *count = static_cast<int32_t>(GetDlgItemInt(dialog, Item::kCount, &ok, TRUE));
-        EndDialogBool(dialog, TRUE);
-        return 1;
-    }
-    if (LOWORD(wParam) == IDCANCEL) {
-        *count = 0;
-        EndDialogBool(dialog, FALSE);
-        return 1;
-    }
-    return 0;
+    return EndDialogOnOkOrCancel(
+        dialog, wParam,
+        [&] {
+            BOOL ok = FALSE;
+            *count = static_cast<int32_t>(GetDlgItemInt(dialog, Item::kCount, &ok, TRUE));
+        },
+        [&] { *count = 0; });
 }
 
 int SingleNoteDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
@@ -245,7 +240,7 @@ int SingleNoteDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*
     }
     if (message != WM_COMMAND)
         return 0;
-    if (LOWORD(wParam) == IDOK) {
+    return EndDialogOnOkOrCancel(dialog, wParam, [&] {
         BOOL ok = FALSE;
         const auto word = [&](int item) {
             return static_cast<int32_t>(static_cast<int>(GetDlgItemInt(dialog, item, &ok, TRUE)));
@@ -253,14 +248,7 @@ int SingleNoteDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*
         values->start = static_cast<int16_t>(std::clamp<int32_t>(word(Item::kValue1), INT16_MIN, INT16_MAX));
         values->stop = static_cast<int16_t>(std::clamp<int32_t>(word(Item::kValue2), INT16_MIN, INT16_MAX));
         values->velocity = static_cast<int16_t>(std::clamp<int32_t>(word(Item::kValue3), 0, kMaxVelocity));
-        EndDialogBool(dialog, TRUE);
-        return 1;
-    }
-    if (LOWORD(wParam) == IDCANCEL) {
-        EndDialogBool(dialog, FALSE);
-        return 1;
-    }
-    return 0;
+    });
 }
 
 struct KindState {

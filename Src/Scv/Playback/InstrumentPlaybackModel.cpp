@@ -438,13 +438,17 @@ int InstrumentPlaybackModel::AllFlagState(uint32_t bit) const {
     return first;
 }
 
+bool InstrumentPlaybackModel::EntryFlag(int slot, int entry, uint32_t bit) const {
+    PLAYENTRY e;
+    return GetEntry(slot, entry, e) && (e.flags & bit);
+}
+
 int InstrumentPlaybackModel::GetSlotPlays(int slot) const {
     return SlotFlagState(slot, PLAYENTRY::kPlays);
 }
 
 bool InstrumentPlaybackModel::GetEntryPlays(int slot, int entry) const {
-    PLAYENTRY e;
-    return GetEntry(slot, entry, e) && (e.flags & PLAYENTRY::kPlays);
+    return EntryFlag(slot, entry, PLAYENTRY::kPlays);
 }
 
 int InstrumentPlaybackModel::GetAllPlays() const {
@@ -456,8 +460,7 @@ int InstrumentPlaybackModel::GetSlotSolo(int slot) const {
 }
 
 bool InstrumentPlaybackModel::GetEntrySolo(int slot, int entry) const {
-    PLAYENTRY e;
-    return GetEntry(slot, entry, e) && (e.flags & PLAYENTRY::kSolo);
+    return EntryFlag(slot, entry, PLAYENTRY::kSolo);
 }
 
 int InstrumentPlaybackModel::GetAllSolo() const {
@@ -623,7 +626,34 @@ void InstrumentPlaybackModel::SetAllFlags(uint32_t bit, bool on) {
             });
         }
     }
+    TellMixerAllFlagChanged(bit);
+}
+
+void InstrumentPlaybackModel::TellMixerAllFlagChanged(uint32_t bit) {
+    const bool plays = bit == PLAYENTRY::kPlays;
     Tell(To::kMixer, [plays](SV_PlaySpecHandlerListener& l) { plays ? l.OnAllPlaysChanged() : l.OnAllSoloChanged(); });
+}
+
+void InstrumentPlaybackModel::ToggleFlag(int slot, int entry, uint32_t bit) {
+    const int none = bit == PLAYENTRY::kPlays ? ModelValue::kPlaysNone : ModelValue::kSoloNone;
+    if (entry == -1)
+        SetSlotFlag(slot, bit, SlotFlagState(slot, bit) == none);
+    else
+        SetEntryFlag(slot, entry, bit, !EntryFlag(slot, entry, bit));
+    TellMixerAllFlagChanged(bit);
+}
+
+void InstrumentPlaybackModel::SetFlag(int slot, int entry, uint32_t bit, bool on) {
+    const int all = bit == PLAYENTRY::kPlays ? ModelValue::kPlaysAll : ModelValue::kSoloAll;
+    const int mixed = bit == PLAYENTRY::kPlays ? ModelValue::kPlaysMixed : ModelValue::kSoloMixed;
+    const bool now = entry == -1 ? SlotFlagState(slot, bit) == all : EntryFlag(slot, entry, bit);
+    if (now == on && (entry != -1 || SlotFlagState(slot, bit) != mixed))
+        return;
+    if (entry == -1)
+        SetSlotFlag(slot, bit, on);
+    else
+        SetEntryFlag(slot, entry, bit, on);
+    TellMixerAllFlagChanged(bit);
 }
 
 void InstrumentPlaybackModel::SetSlotPlays(int slot, bool on) {
@@ -635,22 +665,11 @@ void InstrumentPlaybackModel::SetEntryPlays(int slot, int entry, bool on) {
 }
 
 void InstrumentPlaybackModel::TogglePlays(int slot, int entry) {
-    if (entry == -1)
-        SetSlotPlays(slot, GetSlotPlays(slot) == ModelValue::kPlaysNone);
-    else
-        SetEntryPlays(slot, entry, !GetEntryPlays(slot, entry));
-    Tell(To::kMixer, [](SV_PlaySpecHandlerListener& l) { l.OnAllPlaysChanged(); });
+    ToggleFlag(slot, entry, PLAYENTRY::kPlays);
 }
 
 void InstrumentPlaybackModel::SetPlays(int slot, int entry, bool on) {
-    const bool now = entry == -1 ? GetSlotPlays(slot) == ModelValue::kPlaysAll : GetEntryPlays(slot, entry);
-    if (now == on && (entry != -1 || GetSlotPlays(slot) != ModelValue::kPlaysMixed))
-        return;
-    if (entry == -1)
-        SetSlotPlays(slot, on);
-    else
-        SetEntryPlays(slot, entry, on);
-    Tell(To::kMixer, [](SV_PlaySpecHandlerListener& l) { l.OnAllPlaysChanged(); });
+    SetFlag(slot, entry, PLAYENTRY::kPlays, on);
 }
 
 void InstrumentPlaybackModel::SetAllPlays(bool on) {
@@ -670,22 +689,11 @@ void InstrumentPlaybackModel::SetEntrySolo(int slot, int entry, bool on) {
 }
 
 void InstrumentPlaybackModel::ToggleSolo(int slot, int entry) {
-    if (entry == -1)
-        SetSlotSolo(slot, GetSlotSolo(slot) == ModelValue::kSoloNone);
-    else
-        SetEntrySolo(slot, entry, !GetEntrySolo(slot, entry));
-    Tell(To::kMixer, [](SV_PlaySpecHandlerListener& l) { l.OnAllSoloChanged(); });
+    ToggleFlag(slot, entry, PLAYENTRY::kSolo);
 }
 
 void InstrumentPlaybackModel::SetSolo(int slot, int entry, bool on) {
-    const bool now = entry == -1 ? GetSlotSolo(slot) == ModelValue::kSoloAll : GetEntrySolo(slot, entry);
-    if (now == on && (entry != -1 || GetSlotSolo(slot) != ModelValue::kSoloMixed))
-        return;
-    if (entry == -1)
-        SetSlotSolo(slot, on);
-    else
-        SetEntrySolo(slot, entry, on);
-    Tell(To::kMixer, [](SV_PlaySpecHandlerListener& l) { l.OnAllSoloChanged(); });
+    SetFlag(slot, entry, PLAYENTRY::kSolo, on);
 }
 
 void InstrumentPlaybackModel::SetAllSolo(bool on) {

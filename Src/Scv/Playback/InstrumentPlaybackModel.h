@@ -229,6 +229,12 @@ private:
     void SetAllFlags(uint32_t bit, bool on);
     int SlotFlagState(int slot, uint32_t bit) const;
     int AllFlagState(uint32_t bit) const;
+    bool EntryFlag(int slot, int entry, uint32_t bit) const;
+    // The bit of a slot (entry -1) or of one entry toggled, or set unless it stands so already; then the mixer's
+    // notice of that family.
+    void ToggleFlag(int slot, int entry, uint32_t bit);
+    void SetFlag(int slot, int entry, uint32_t bit, bool on);
+    void TellMixerAllFlagChanged(uint32_t bit);
     // The channel values of the slot's entries' routes (kNone for an entry without one).
     void EntryChannels(int slot, int16_t channels[6]) const;
     using ChannelGetter = int16_t (*)(int16_t);

@@ -9,6 +9,7 @@
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Views/PreviewPaint.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <algorithm>
@@ -41,42 +42,33 @@ COLORREF ClefButtonHalfway(COLORREF a, COLORREF b) {
 }
 
 void PaintClefButton(HWND window, const ClefSelector::ButtonItem& item) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    RECT r;
-    GetClientRect(window, &r);
-    const LONG width = std::max<LONG>(r.right - r.left, 1), height = std::max<LONG>(r.bottom - r.top, 1);
-    std::unique_ptr<GdiDC> memory = GdiDC::CreateBitmap(width, height);
-    GState& g = GetGState();
-    if (memory && g.BeginDrawingOn(memory.get(), kClefButtonZoom, OutputType::Screen, 0)) {
-        const bool enabled = IsWindowEnabled(window) != FALSE;
-        COLORREF fill = GetSysColor(COLOR_BTNFACE), ink = enabled ? kClefButtonDarkInk : kClefButtonDisabledInk;
-        if (item.checked) {
-            fill = enabled ? GetSysColor(COLOR_HIGHLIGHT) : kClefButtonDisabledFill;
-            ink =
-                ClefButtonColourDistance(kClefButtonDarkInk, fill) > ClefButtonColourDistance(kClefButtonLightInk, fill)
-                    ? kClefButtonDarkInk
-                    : kClefButtonLightInk;
-            if (!enabled && ink == kClefButtonDarkInk)
-                ink = ClefButtonHalfway(ink, fill);
-        }
-        memory->FillRect(0, 0, width, height, fill);
-        g.PushState();
-        const FRECT area = g.DeviceRectToPageRect(RECT{0, 0, width, height});
-        const COLORREF saved = GetDrawColor();
-        SetDrawColor(ink);
-        const auto middle = static_cast<int32_t>((area.top + area.bottom) / 2);
-        const int32_t staffTop = middle + kClefButtonStaffTop;
-        DrawStaffLines(static_cast<int32_t>(area.left), static_cast<int32_t>(area.right), staffTop);
-        DrawClef(kClefButtonClefs[item.index], 0, 0, 0, -1, static_cast<int32_t>(area.left) + kClefButtonClefLeft,
-                 staffTop, 100, true, nullptr, &item.definition, 0);
-        RestoreDrawColor(saved);
-        g.PopState();
-        g.EndDrawing();
-        memory->PaintOnto(WindowCore::CairoOf(dc), 0, 0);
+    const bool enabled = IsWindowEnabled(window) != FALSE;
+    COLORREF fill = GetSysColor(COLOR_BTNFACE), ink = enabled ? kClefButtonDarkInk : kClefButtonDisabledInk;
+    if (item.checked) {
+        fill = enabled ? GetSysColor(COLOR_HIGHLIGHT) : kClefButtonDisabledFill;
+        ink = ClefButtonColourDistance(kClefButtonDarkInk, fill) > ClefButtonColourDistance(kClefButtonLightInk, fill)
+                  ? kClefButtonDarkInk
+                  : kClefButtonLightInk;
+        if (!enabled && ink == kClefButtonDarkInk)
+            ink = ClefButtonHalfway(ink, fill);
     }
-    EndPaint(window, &ps);
-    ValidateRect(window, nullptr);
+    PaintPreviewWindow(
+        window, kClefButtonZoom, fill,
+        [&](const RECT& client) {
+            GState& g = GetGState();
+            g.PushState();
+            const FRECT area = g.DeviceRectToPageRect(client);
+            const COLORREF saved = GetDrawColor();
+            SetDrawColor(ink);
+            const auto middle = static_cast<int32_t>((area.top + area.bottom) / 2);
+            const int32_t staffTop = middle + kClefButtonStaffTop;
+            DrawStaffLines(static_cast<int32_t>(area.left), static_cast<int32_t>(area.right), staffTop);
+            DrawClef(kClefButtonClefs[item.index], 0, 0, 0, -1, static_cast<int32_t>(area.left) + kClefButtonClefLeft,
+                     staffTop, 100, true, nullptr, &item.definition, 0);
+            RestoreDrawColor(saved);
+            g.PopState();
+        },
+        nullptr);
 }
 
 HWND ClefButtonWindow(HWND dialog, int16_t clef, int baseId) {

@@ -228,19 +228,12 @@ int OssiaPositionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, vo
     }
     if (message != WM_COMMAND)
         return 0;
-    if (LOWORD(wParam) == IDOK) {
+    return EndDialogOnOkOrCancel(dialog, wParam, [&] {
         *r->top = GetDlgItemUnits16(dialog, kPositionTop, MeasurementUnit::Current);
         *r->left = GetDlgItemUnits16(dialog, kPositionLeft, MeasurementUnit::Current);
         if (r->width)
             *r->width = GetDlgItemUnits16(dialog, kPositionWidth, MeasurementUnit::Current);
-        EndDialogBool(dialog, TRUE);
-        return 1;
-    }
-    if (LOWORD(wParam) == IDCANCEL) {
-        EndDialogBool(dialog, FALSE);
-        return 1;
-    }
-    return 0;
+    });
 }
 
 } // namespace

@@ -23,16 +23,7 @@ int DragOptionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void
         LoadDragOptionsDialog(dialog);
         return 1;
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK) {
-            StoreDragOptionsDialog(dialog);
-            EndDialogBool(dialog, TRUE);
-            return 1;
-        }
-        if (LOWORD(wParam) == IDCANCEL) {
-            EndDialogBool(dialog, FALSE);
-            return 1;
-        }
-        return 0;
+        return EndDialogOnOkOrCancel(dialog, wParam, [&] { StoreDragOptionsDialog(dialog); });
     default:
         return 0;
     }

@@ -3,6 +3,7 @@
 // selection tool's widening double-click, the menu state of the Edit and plug-in commands, and the full-measure
 // question with its settings.
 
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -12,6 +13,7 @@
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/PlugIns/InternalPlugins.h"
 #include "Scv/Tools/EditSelectCommands.h"
+#include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/MeasureSelection.h"
 #include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/ToolHost.h"
@@ -37,16 +39,8 @@ int FullMeasWarningDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, voi
         return 1;
     if (message != WM_COMMAND)
         return 0;
-    if (LOWORD(wParam) == IDOK) {
-        SetFullMeasWarning(IsDlgButtonChecked(dialog, kDoNotWarnAgainBox) != BST_CHECKED);
-        EndDialogBool(dialog, TRUE);
-        return 1;
-    }
-    if (LOWORD(wParam) == IDCANCEL) {
-        EndDialogBool(dialog, FALSE);
-        return 1;
-    }
-    return 0;
+    return EndDialogOnOkOrCancel(
+        dialog, wParam, [&] { SetFullMeasWarning(IsDlgButtonChecked(dialog, kDoNotWarnAgainBox) != BST_CHECKED); });
 }
 
 // The tools whose menus the shared body brings up to date; the other region tools keep their own.
@@ -214,6 +208,28 @@ bool EditSelectTool::PrepareContextMenu(POINT* point, bool fromKeyboard) {
     const bool item = LastHitIndex(*point, true, true) >= 0;
     SelectMeasuresAtClick(*point);
     return item;
+}
+
+bool EditSelectTool::StaffMeasureContextMenu(TM_MOUSECLICK_DATA* record, int submenu,
+                                             bool (*measureAt)(POINT point, int16_t& staff, int16_t& measure),
+                                             bool (*apply)(int32_t command, int16_t staff, int16_t measure)) {
+    if (!record)
+        return false;
+    POINT point{record->x, record->y};
+    if (!PrepareContextMenu(&point, record->keyboardMenu))
+        return false;
+    int16_t staff = 0, measure = 0;
+    if (record->keyboardMenu) {
+        const SCVREGION region = GetCurrentRegion(false);
+        measure = region.start.meas;
+        staff = SlotToInst(static_cast<uint16_t>(region.start.iuList), region.start.iuSlot, kIUPlainStaff);
+    } else if (!measureAt(point, staff, measure)) {
+        return false;
+    }
+    const int32_t command = TrackContextSubmenu(record->window, point, submenu);
+    if (command != kNoMenuCommand)
+        apply(command, staff, measure);
+    return true;
 }
 
 bool EditSelectTool::WidenSelectionAtPoint(POINT* point) {

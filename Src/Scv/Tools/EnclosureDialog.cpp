@@ -13,6 +13,7 @@
 #include "Scv/Dialogs/DlgPopupControl.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/TrackMouse.h"
+#include "Scv/Views/PreviewPaint.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
@@ -91,44 +92,39 @@ struct EnclosureDialogState {
         }
     }
     void Paint(HWND window) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window, &ps);
-        RECT r;
-        GetClientRect(window, &r);
-        const LONG width = std::max<LONG>(r.right - r.left, 1), height = std::max<LONG>(r.bottom - r.top, 1);
-        std::unique_ptr<GdiDC> memory = GdiDC::CreateBitmap(width, height);
-        GState& g = GetGState();
-        if (memory && g.BeginDrawingOn(memory.get(), kEnclPreviewZoom, OutputType::Screen, 0)) {
-            memory->FillRect(0, 0, width, height, GetSysColor(COLOR_WINDOW));
-            const int32_t savedX = g.originX, savedY = g.originY, savedHeight = g.pageHeight;
-            g.SetPageHeight(0);
-            mvpuPerPixel = g.DeviceToMVPUXf(1);
-            if (!centred) {
-                // The client centre, y upward from the corner.
-                centreX = static_cast<int32_t>(std::lround(g.DeviceToMVPUXf(static_cast<float>(width) / 2)));
-                centreY = -static_cast<int32_t>(std::lround(g.DeviceToMVPUYf(static_cast<float>(height) / 2)));
-                centred = true;
-            }
-            g.SetOrigin(origin.x, origin.y);
-            RECT drawn{};
-            const bool any = sample && sample->DrawSample(centreX, centreY, drawn);
-            if (any)
-                PlaceHandles(drawn, g);
-            else
-                handles.ClearHandles();
-            g.SetOrigin(savedX, savedY);
-            g.SetPageHeight(savedHeight);
-            g.EndDrawing();
-            if (any) {
+        bool any = false;
+        PaintPreviewWindow(
+            window, kEnclPreviewZoom,
+            [&](const RECT& client) {
+                GState& g = GetGState();
+                const int32_t savedX = g.originX, savedY = g.originY, savedHeight = g.pageHeight;
+                g.SetPageHeight(0);
+                mvpuPerPixel = g.DeviceToMVPUXf(1);
+                if (!centred) {
+                    // The client centre, y upward from the corner.
+                    centreX = static_cast<int32_t>(std::lround(g.DeviceToMVPUXf(static_cast<float>(client.right) / 2)));
+                    centreY =
+                        -static_cast<int32_t>(std::lround(g.DeviceToMVPUYf(static_cast<float>(client.bottom) / 2)));
+                    centred = true;
+                }
+                g.SetOrigin(origin.x, origin.y);
+                RECT drawn{};
+                any = sample && sample->DrawSample(centreX, centreY, drawn);
+                if (any)
+                    PlaceHandles(drawn, g);
+                else
+                    handles.ClearHandles();
+                g.SetOrigin(savedX, savedY);
+                g.SetPageHeight(savedHeight);
+            },
+            [&](GdiDC& bitmap) {
+                if (!any)
+                    return;
                 SelectionHandleList* previous = GetHandleList();
                 SetHandleList(&handles);
-                DrawHandles(*memory, POINT{0, 0});
+                DrawHandles(bitmap, POINT{0, 0});
                 SetHandleList(previous);
-            }
-            memory->PaintOnto(WindowCore::CairoOf(dc), 0, 0);
-        }
-        EndPaint(window, &ps);
-        ValidateRect(window, nullptr);
+            });
     }
     // One move of a drag by device pixels: a pan, or the held handle's change written to the record at once.
     bool Drag(HWND dialog, int32_t dx, int32_t dy) {

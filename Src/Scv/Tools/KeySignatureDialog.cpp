@@ -10,6 +10,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Dialogs/ScrollBarSteps.h"
 #include "Scv/ScoreDialogs/MeasureNumberFields.h"
 #include "Scv/Views/PreviewPaint.h"
 #include "Scv/Views/SignaturePreview.h"
@@ -120,24 +121,10 @@ void SetMode(HWND dialog, KeySigDialogData& data) {
 void ScrollKeySig(HWND dialog, KeySigDialogData& data, int code, int thumb) {
     SCROLLINFO info{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, 0, 0};
     GetScrollInfo(GetDlgItem(dialog, ksd::kScrollBar), SB_CTL, &info);
-    int position = info.nPos;
-    switch (code) {
-    case SB_LINEUP:
-    case SB_PAGEUP:
-        --position;
-        break;
-    case SB_LINEDOWN:
-    case SB_PAGEDOWN:
-        ++position;
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        position = thumb;
-        break;
-    default:
+    const std::optional<int> moved = SteppedScrollPosition(code, info.nPos, thumb);
+    if (!moved)
         return;
-    }
-    position = std::clamp(position, -kMostAccidentals, kMostAccidentals);
+    const int position = std::clamp(*moved, -kMostAccidentals, kMostAccidentals);
     const uint8_t format = IsCustomKey(data.key) ? kCustomFormat : static_cast<uint8_t>(data.key >> 8);
     const uint16_t key = MakeKeyWord(format, -position);
     SendDlgItemMessageW(dialog, ksd::kScrollBar, SBM_SETPOS, static_cast<WPARAM>(position), TRUE);

@@ -377,23 +377,7 @@ bool KeySignatureTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
 }
 
 bool KeySignatureTool::OnContextMenu(TM_MOUSECLICK_DATA* record) {
-    if (!record)
-        return false;
-    POINT point{record->x, record->y};
-    if (!PrepareContextMenu(&point, record->keyboardMenu))
-        return false;
-    int16_t staff = 0, measure = 0;
-    if (record->keyboardMenu) {
-        const SCVREGION region = GetCurrentRegion(false);
-        measure = region.start.meas;
-        staff = SlotToInst(static_cast<uint16_t>(region.start.iuList), region.start.iuSlot, kIUPlainStaff);
-    } else if (!KeySigMeasureAt(point, staff, measure)) {
-        return false;
-    }
-    const int32_t command = TrackContextSubmenu(record->window, point, kKeySigContextMenu);
-    if (command != kNoMenuCommand)
-        DoKeySigContextCommand(command, staff, measure);
-    return true;
+    return StaffMeasureContextMenu(record, kKeySigContextMenu, KeySigMeasureAt, DoKeySigContextCommand);
 }
 
 bool KeySignatureTool::SelectReportedItem(HitList_Item* item) {

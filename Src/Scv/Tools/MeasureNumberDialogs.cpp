@@ -95,18 +95,11 @@ int TimeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userD
         return 1;
     }
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK) {
+        return EndDialogOnOkOrCancel(dialog, wParam, [&] {
             const bool hours = IsDlgItemChecked(dialog, Item::Hours) != 0;
             const int form = std::clamp(GetDlgComboSelection(dialog, Item::Form) - 1, 0, kTimeCode);
             SetRegionTimeDisplay(region, form, hours);
-            EndDialogBool(dialog, TRUE);
-            return 1;
-        }
-        if (LOWORD(wParam) == IDCANCEL) {
-            EndDialogBool(dialog, FALSE);
-            return 1;
-        }
-        return 0;
+        });
     default:
         return 0;
     }

@@ -39,21 +39,14 @@ int MultimeasureRestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM,
                                                                               : CheckState::Unchecked);
         return 1;
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK) {
+        return EndDialogOnOkOrCancel(dialog, wParam, [&] {
             for (const RestField& f : kRestFields)
                 rest->*f.field = GetDlgItemShort(dialog, f.item);
             if (IsDlgItemChecked(dialog, MultimeasureRestItem::UseSymbols))
                 rest->flag |= MultimeasureRestFlag::RestSymbols;
             else
                 rest->flag &= static_cast<uint16_t>(~MultimeasureRestFlag::RestSymbols);
-            EndDialogBool(dialog, TRUE);
-            return 1;
-        }
-        if (LOWORD(wParam) == IDCANCEL) {
-            EndDialogBool(dialog, FALSE);
-            return 1;
-        }
-        return 0;
+        });
     default:
         return 0;
     }

@@ -64,16 +64,7 @@ int TupletDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* use
         OpenTupletDialog(dialog, *state);
         return 1;
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK) {
-            AcceptTupletDialog(dialog, *state);
-            EndDialogBool(dialog, TRUE);
-            return 1;
-        }
-        if (LOWORD(wParam) == IDCANCEL) {
-            EndDialogBool(dialog, FALSE);
-            return 1;
-        }
-        return 0;
+        return EndDialogOnOkOrCancel(dialog, wParam, [&] { AcceptTupletDialog(dialog, *state); });
     default:
         return 0;
     }

@@ -426,23 +426,7 @@ bool TimeSignatureTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
 }
 
 bool TimeSignatureTool::OnContextMenu(TM_MOUSECLICK_DATA* record) {
-    if (!record)
-        return false;
-    POINT point{record->x, record->y};
-    if (!PrepareContextMenu(&point, record->keyboardMenu))
-        return false;
-    int16_t staff = 0, measure = 0;
-    if (record->keyboardMenu) {
-        const SCVREGION region = GetCurrentRegion(false);
-        measure = region.start.meas;
-        staff = SlotToInst(static_cast<uint16_t>(region.start.iuList), region.start.iuSlot, kIUPlainStaff);
-    } else if (!StaffMeasureAt(point, staff, measure)) {
-        return false;
-    }
-    const int32_t command = TrackContextSubmenu(record->window, point, kTimeSigContextMenu);
-    if (command != kNoMenuCommand)
-        ApplyTimeSigCommand(command, staff, measure);
-    return true;
+    return StaffMeasureContextMenu(record, kTimeSigContextMenu, StaffMeasureAt, ApplyTimeSigCommand);
 }
 
 bool TimeSignatureTool::SelectReportedItem(HitList_Item* item) {

@@ -63,6 +63,12 @@ public:
     // Whether a context menu of the selection shows, and where: from the keyboard at the mouse while measures are
     // selected; from the mouse inside the selection, or on a reported item (measures selected at the point first).
     bool PrepareContextMenu(POINT* point, bool fromKeyboard);
+    // The context menu of a tool that works on one staff-measure: from the keyboard at the selection's first
+    // staff-measure, from the mouse at the one measureAt finds under the point; the command chosen in the submenu
+    // of the tools' context menus goes to apply with it. False when no menu showed.
+    bool StaffMeasureContextMenu(TM_MOUSECLICK_DATA* record, int submenu,
+                                 bool (*measureAt)(POINT point, int16_t& staff, int16_t& measure),
+                                 bool (*apply)(int32_t command, int16_t staff, int16_t measure));
     // The selection tool's double-click: the selection widens a step (whole measures, then every staff).
     bool WidenSelectionAtPoint(POINT* point);
 };
@@ -324,31 +330,21 @@ private:
     bool UndoOrRedo(void* data, bool redo);
     bool active = false;
 };
-// The tool-table entry of the note mover: of the edit commands only Select All.
-class NoteMoverTool : public ScorvoTool {
+// The tool-table entries of which the edit commands offer only Select All.
+class SelectAllOnlyTool : public ScorvoTool {
 public:
     bool IsEditCommandEnabled(int commandId) override { return commandId == kCmdEditSelectAll; }
 };
-// The smart-shape tool and its sub-tools: of the edit commands only Select All.
-class SmartShapesTool : public ScorvoTool {
-public:
-    bool IsEditCommandEnabled(int commandId) override { return commandId == kCmdEditSelectAll; }
-};
-// The special tools and their sub-tools: of the edit commands only Select All (SpecialTools.cpp has the rest).
-class SpecialToolsTool : public ScorvoTool {
-public:
-    bool IsEditCommandEnabled(int commandId) override { return commandId == kCmdEditSelectAll; }
-};
-// The page layout tool: its messages go to PageLayoutToolProc; of the edit commands only Select All.
-class PageLayoutTool : public ScorvoTool {
-public:
-    bool IsEditCommandEnabled(int commandId) override { return commandId == kCmdEditSelectAll; }
-};
-// The expression tool: its messages go to ExpressionToolProc; of the edit commands only Select All.
-class ExpressionTool : public ScorvoTool {
-public:
-    bool IsEditCommandEnabled(int commandId) override { return commandId == kCmdEditSelectAll; }
-};
+// The tool-table entry of the note mover.
+class NoteMoverTool : public SelectAllOnlyTool {};
+// The smart-shape tool and its sub-tools.
+class SmartShapesTool : public SelectAllOnlyTool {};
+// The special tools and their sub-tools (SpecialTools.cpp has the rest).
+class SpecialToolsTool : public SelectAllOnlyTool {};
+// The page layout tool: its messages go to PageLayoutToolProc.
+class PageLayoutTool : public SelectAllOnlyTool {};
+// The expression tool: its messages go to ExpressionToolProc.
+class ExpressionTool : public SelectAllOnlyTool {};
 // The text tool: its messages go to TextToolProc (TextTool.cpp); cut and copy while an edited block has a selection,
 // paste while the clipboard holds text for it, Select All always.
 class TextTool : public ScorvoTool {

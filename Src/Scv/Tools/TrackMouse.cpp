@@ -1,5 +1,7 @@
 #include "Scv/Tools/TrackMouse.h"
 
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/GState.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Text/EditTextBlock.h"
@@ -9,6 +11,7 @@
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -128,6 +131,17 @@ void RunDragLoop(HWND window, POINT& last, int axisMode, const std::function<boo
 }
 
 } // namespace
+
+std::pair<int32_t, int32_t> DeviceMoveToFullSize(int32_t dx, int32_t dy) {
+    const auto [mx, my] = DeviceMoveToReportUnits(dx, dy);
+    const float zoom = GetCurrentReportTable().drawZoom;
+    const double scale = zoom > 0 ? 100.0 / zoom : 1.0;
+    auto full = [scale](int32_t v) {
+        const auto scaled = static_cast<int32_t>(std::lround(v * scale));
+        return scaled == 0 && v != 0 ? (v > 0 ? 1 : -1) : scaled;
+    };
+    return {dx != 0 ? full(mx) : 0, dy != 0 ? full(my) : 0};
+}
 
 void SetConstraintKeyReversed(bool reversed) {
     constraintKeyReversed = reversed;

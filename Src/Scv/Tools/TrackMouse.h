@@ -7,6 +7,7 @@
 #include "Platform/Mfc/WinUser.h"
 
 #include <cstdint>
+#include <utility>
 
 // Axis modes of a drag: free; always on one axis; on one axis while Shift is held (or, with the constraint key
 // reversed, while it is not).
@@ -19,6 +20,10 @@ inline constexpr int WithShift = 2;
 // The snap page of a tracker: none, or the page under the start point.
 inline constexpr uint16_t kNoSnapPage = 0;
 inline constexpr uint16_t kSnapPageUnderStart = 0xFFFF;
+
+// A move of device pixels as full-size MVPU (the drawing's zoom undone), y upward, at least one MVPU in the move's
+// direction.
+std::pair<int32_t, int32_t> DeviceMoveToFullSize(int32_t dx, int32_t dy);
 
 // The program option that reverses the constraint key.
 void SetConstraintKeyReversed(bool reversed);

@@ -124,16 +124,7 @@ int TupletDefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* use
     }
     if (message != WM_COMMAND)
         return 0;
-    if (LOWORD(wParam) == IDOK) {
-        AcceptTupletDefinition(dialog, *data);
-        EndDialogBool(dialog, TRUE);
-        return 1;
-    }
-    if (LOWORD(wParam) == IDCANCEL) {
-        EndDialogBool(dialog, FALSE);
-        return 1;
-    }
-    return 0;
+    return EndDialogOnOkOrCancel(dialog, wParam, [&] { AcceptTupletDefinition(dialog, *data); });
 }
 
 HWND MainWindowOrNone() {

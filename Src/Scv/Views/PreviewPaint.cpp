@@ -13,6 +13,12 @@ void PaintPreviewWindow(HWND window, float zoom, const std::function<void(const 
 
 void PaintPreviewWindow(HWND window, float zoom, const std::function<void(const RECT& client)>& draw,
                         const std::function<void(GdiDC& bitmap)>& over) {
+    PaintPreviewWindow(window, zoom, GetSysColor(COLOR_WINDOW), draw, over);
+}
+
+void PaintPreviewWindow(HWND window, float zoom, COLORREF background,
+                        const std::function<void(const RECT& client)>& draw,
+                        const std::function<void(GdiDC& bitmap)>& over) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
     RECT r;
@@ -21,7 +27,7 @@ void PaintPreviewWindow(HWND window, float zoom, const std::function<void(const 
     std::unique_ptr<GdiDC> memory = GdiDC::CreateBitmap(width, height);
     GState& g = GetGState();
     if (memory && g.BeginDrawingOn(memory.get(), zoom, OutputType::Screen, 0)) {
-        memory->FillRect(0, 0, width, height, GetSysColor(COLOR_WINDOW));
+        memory->FillRect(0, 0, width, height, background);
         draw(RECT{0, 0, width, height});
         g.EndDrawing();
         if (over)

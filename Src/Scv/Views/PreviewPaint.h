@@ -13,3 +13,7 @@ void PaintPreviewWindow(HWND window, float zoom, const std::function<void(const 
 // The same, then over draws on the bitmap itself (handles, guide lines) once the drawing state has let it go.
 void PaintPreviewWindow(HWND window, float zoom, const std::function<void(const RECT& client)>& draw,
                         const std::function<void(GdiDC& bitmap)>& over);
+// The same on a bitmap filled with the background colour in place of the window colour.
+void PaintPreviewWindow(HWND window, float zoom, COLORREF background,
+                        const std::function<void(const RECT& client)>& draw,
+                        const std::function<void(GdiDC& bitmap)>& over);

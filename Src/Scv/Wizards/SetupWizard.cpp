@@ -16,6 +16,7 @@
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DlgListHelpers.h"
+#include "Scv/Dialogs/ScrollBarSteps.h"
 #include "Scv/Tools/NewDocumentDefaults.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Prefs/UserFolders.h"
@@ -514,24 +515,11 @@ BOOL SetupWizardScoreSettings::OnSetActive() {
 void SetupWizardScoreSettings::OnVScroll(WPARAM wParam, LPARAM lParam) {
     if (reinterpret_cast<HWND>(lParam) != ::GetDlgItem(m_hWnd, Ids::kKeyScrollBar))
         return;
-    int position = -keySig.Accidentals();
-    switch (LOWORD(wParam)) {
-    case SB_LINEUP:
-    case SB_PAGEUP:
-        --position;
-        break;
-    case SB_LINEDOWN:
-    case SB_PAGEDOWN:
-        ++position;
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        position = static_cast<int16_t>(HIWORD(wParam));
-        break;
-    default:
+    const std::optional<int> position =
+        SteppedScrollPosition(LOWORD(wParam), -keySig.Accidentals(), static_cast<int16_t>(HIWORD(wParam)));
+    if (!position)
         return;
-    }
-    keySig.SetFromScrollPosition(position);
+    keySig.SetFromScrollPosition(*position);
     ShowKey();
 }
 

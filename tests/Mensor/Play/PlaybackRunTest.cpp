@@ -114,6 +114,15 @@ protected:
 
 constexpr int16_t kC4 = 0, kD4 = 0x10, kE4 = 0x20, kG4 = 0x40;
 
+// Staff 1 of the measures, a whole C4 in each, on the default routes.
+void WholeNotes(int16_t measures) {
+    ScoreBuilder builder;
+    builder.Measures(measures).Staff(1);
+    for (int16_t m = 1; m <= measures; ++m)
+        builder.Layer(1, m, 0, {Note(WHOLE, {kC4})});
+    AssignDefaultRoutes(kFirstSpecialIUList);
+}
+
 } // namespace playback_run
 
 using namespace playback_run;
@@ -282,11 +291,7 @@ TEST_F(PlaybackRunTest, ARangeStartsInsideTheScoreAndEndsBeforeItsEndPoint) {
 }
 
 TEST_F(PlaybackRunTest, TempoChangesAndTheDocumentTempo) {
-    ScoreBuilder builder;
-    builder.Measures(2).Staff(1);
-    builder.Layer(1, 1, 0, {Note(WHOLE, {kC4})});
-    builder.Layer(1, 2, 0, {Note(WHOLE, {kC4})});
-    AssignDefaultRoutes(kFirstSpecialIUList);
+    WholeNotes(2);
     GetDocOptions().playbackT53W3 = 60;
     // Measure 2 at twice the speed (its last MDUR lasts half a millisecond and rounds up): 120 quarters a minute, as a
     // tempo in MDUR per driver tick (16.16).
@@ -301,10 +306,7 @@ TEST_F(PlaybackRunTest, TempoChangesAndTheDocumentTempo) {
 }
 
 TEST_F(PlaybackRunTest, TheStaffsMidiDataPlaysOnItsExpressionRoute) {
-    ScoreBuilder builder;
-    builder.Measures(1).Staff(1);
-    builder.Layer(1, 1, 0, {Note(WHOLE, {kC4})});
-    AssignDefaultRoutes(kFirstSpecialIUList);
+    WholeNotes(1);
     // A volume at beat 2 and a pitch-wheel datum (first byte 0, second 0x40: the centre, 0x2000) at beat 3.
     for (MidiExprs datum : {MidiExprs{QUARTER, 0xB0, 7, 100}, MidiExprs{HALF, 0xE0, 0x00, 0x40}})
         ASSERT_GE(AppendDetailInci(DetailTag::MidiExpression, 1, 1, &datum), 0);
@@ -321,11 +323,7 @@ TEST_F(PlaybackRunTest, TheStaffsMidiDataPlaysOnItsExpressionRoute) {
 }
 
 TEST_F(PlaybackRunTest, AStartInsideTheScoreFirstSendsWhatTheMusicBeforeItLeftOnEachChannel) {
-    ScoreBuilder builder;
-    builder.Measures(3).Staff(1);
-    for (int16_t m = 1; m <= 3; ++m)
-        builder.Layer(1, m, 0, {Note(WHOLE, {kC4})});
-    AssignDefaultRoutes(kFirstSpecialIUList);
+    WholeNotes(3);
     // The volume set in measure 1 and changed in measure 2, and a patch in measure 1.
     for (auto [measure, datum] : {std::pair{1, MidiExprs{0, 0xB0, 7, 50}}, std::pair{1, MidiExprs{0, 0xC0, 40, 0}},
                                   std::pair{2, MidiExprs{QUARTER, 0xB0, 7, 90}}})
@@ -343,11 +341,7 @@ TEST_F(PlaybackRunTest, AStartInsideTheScoreFirstSendsWhatTheMusicBeforeItLeftOn
 }
 
 TEST_F(PlaybackRunTest, TheDocumentsPlaybackSettingsDecideTheStartAndTheTempo) {
-    ScoreBuilder builder;
-    builder.Measures(3).Staff(1);
-    for (int16_t m = 1; m <= 3; ++m)
-        builder.Layer(1, m, 0, {Note(WHOLE, {kC4})});
-    AssignDefaultRoutes(kFirstSpecialIUList);
+    WholeNotes(3);
     const MidiExprs patch{0, 0xC0, 40, 0};
     ASSERT_GE(AppendDetailInci(DetailTag::MidiExpression, 1, 1, &patch), 0);
     // Measure 3 at twice the speed.
@@ -384,11 +378,7 @@ TEST_F(PlaybackRunTest, TheDocumentsPlaybackSettingsDecideTheStartAndTheTempo) {
 }
 
 TEST_F(PlaybackRunTest, AStopSilencesWhatSounds) {
-    ScoreBuilder builder;
-    builder.Measures(4).Staff(1);
-    for (int16_t m = 1; m <= 4; ++m)
-        builder.Layer(1, m, 0, {Note(WHOLE, {kC4})});
-    AssignDefaultRoutes(kFirstSpecialIUList);
+    WholeNotes(4);
     stopAfterChecks = 100;
     EXPECT_FALSE(Play());
     const std::string log = Log();
@@ -445,10 +435,7 @@ TEST_F(PlaybackRunTest, ACountOffFromInsideAMeasureCountsItsBeatsBeforeTheStart)
 }
 
 TEST_F(PlaybackRunTest, AClickingRunClicksEveryBeatAndAPlayingRunCountsOffFromTheClickSettings) {
-    ScoreBuilder builder;
-    builder.Measures(1).Staff(1);
-    builder.Layer(1, 1, 0, {Note(WHOLE, {kC4})});
-    AssignDefaultRoutes(kFirstSpecialIUList);
+    WholeNotes(1);
     SetCountOffModes(false, false);
     SetUseBuiltInClick(false);
     ClickEntry other = GetClickEntry(0, ClickBeat::kOtherBeats);
@@ -510,10 +497,7 @@ TEST_F(PlaybackRunTest, NotesUnderAnOttavaLineSoundAtItsOctave) {
 }
 
 TEST_F(PlaybackRunTest, EquipmentFollowingTheMidiClockIsStartedAndStopped) {
-    ScoreBuilder builder;
-    builder.Measures(1).Staff(1);
-    builder.Layer(1, 1, 0, {Note(WHOLE, {kC4})});
-    AssignDefaultRoutes(kFirstSpecialIUList);
+    WholeNotes(1);
     SetMIDISyncMode(MidiSync::kSendClock);
     ASSERT_TRUE(Play());
     const std::string log = Log();
@@ -594,11 +578,7 @@ TEST_F(PlaybackRunTest, TheScoresVolumeAndPanGoThroughTheChannelsStoredSettings)
 }
 
 TEST_F(PlaybackRunTest, AStartAfterATempoChangePlaysAtThatTempo) {
-    ScoreBuilder builder;
-    builder.Measures(3).Staff(1);
-    for (int16_t m = 1; m <= 3; ++m)
-        builder.Layer(1, m, 0, {Note(WHOLE, {kC4})});
-    AssignDefaultRoutes(kFirstSpecialIUList);
+    WholeNotes(3);
     GetDocOptions().playbackT53W3 = 60;
     TempoChangeRecord change;
     change.tempo = TempoFromBeatsPerMinute(120, QUARTER, nullptr);
@@ -614,11 +594,7 @@ TEST_F(PlaybackRunTest, AStartAfterATempoChangePlaysAtThatTempo) {
 }
 
 TEST_F(PlaybackRunTest, ARunThatRestoresStartsWithTheStateTheLastSuchRunLeft) {
-    ScoreBuilder builder;
-    builder.Measures(2).Staff(1);
-    for (int16_t m = 1; m <= 2; ++m)
-        builder.Layer(1, m, 0, {Note(WHOLE, {kC4})});
-    AssignDefaultRoutes(kFirstSpecialIUList);
+    WholeNotes(2);
     // Measure 2 sets a volume and a patch and doubles the tempo.
     for (MidiExprs datum : {MidiExprs{0, 0xB0, 7, 50}, MidiExprs{0, 0xC0, 40, 0}})
         ASSERT_GE(AppendDetailInci(DetailTag::MidiExpression, 1, 2, &datum), 0);

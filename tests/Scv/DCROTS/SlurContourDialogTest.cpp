@@ -3,6 +3,7 @@
 
 #include "Scv/DCROTS/SlurContourDialog.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -46,22 +47,13 @@ TEST(SlurContour, TheEditorZoomsToTheDefaultCurveAndTheHandleFollowsTheDrag) {
     EXPECT_EQ(row.inset, 2048);
 }
 
-class SlurContourDialogTest : public ScoreTest {
+class SlurContourDialogTest : public MvpuTest<ProgramDialogTest<ScoreTest>> {
 protected:
     void SetUp() override {
-        ScoreTest::SetUp();
+        MvpuTest::SetUp();
         ScoreBuilder().Measures(1).Staff(1);
         // The option records as the options stand, so that only the dialog's edit is recorded.
         SaveDocumentOptions();
-        CDialog::SetTemplateModule(ResourceLibraryHandle);
-        unit = CurrentMeasurementUnit;
-        CurrentMeasurementUnit = MeasurementUnit::Mvpu;
-    }
-    void TearDown() override {
-        CurrentMeasurementUnit = unit;
-        WindowCore::SetDialogRobot(nullptr);
-        CDialog::SetTemplateModule(nullptr);
-        ScoreTest::TearDown();
     }
     bool Run(int button, std::function<void(HWND)> act) {
         WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
@@ -79,7 +71,6 @@ protected:
         SendDlgItemMessageW(dialog, Item::Kind, CB_SETCURSEL, WPARAM(kind), 0);
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(Item::Kind, CBN_SELCHANGE), 0);
     }
-    int unit = 0;
 };
 
 TEST_F(SlurContourDialogTest, OkKeepsTheEditedKindsAsOneEditAndCancelPutsTheTableBack) {

@@ -4,6 +4,7 @@
 
 #include "Scv/DCROTS/TieContourDialog.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/TieOptions.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -54,22 +55,13 @@ TEST(TieContourRecord, TheSpansMustNotGetSmaller) {
     }
 }
 
-class TieContourDialogTest : public ScoreTest {
+class TieContourDialogTest : public MvpuTest<ProgramDialogTest<ScoreTest>> {
 protected:
     void SetUp() override {
-        ScoreTest::SetUp();
+        MvpuTest::SetUp();
         ScoreBuilder().Measures(1).Staff(1);
         // The option records as the options stand, so that only the dialog's edit is recorded.
         SaveDocumentOptions();
-        CDialog::SetTemplateModule(ResourceLibraryHandle);
-        unit = CurrentMeasurementUnit;
-        CurrentMeasurementUnit = MeasurementUnit::Mvpu;
-    }
-    void TearDown() override {
-        CurrentMeasurementUnit = unit;
-        WindowCore::SetDialogRobot(nullptr);
-        CDialog::SetTemplateModule(nullptr);
-        ScoreTest::TearDown();
     }
     // The command's dialog: act, then the button (an OK that is refused, then Cancel); true when the command kept
     // an edit.
@@ -83,11 +75,7 @@ protected:
         });
         return EditTieContour(nullptr);
     }
-    static std::u16string Text(HWND dialog, int item) {
-        WCHAR text[32] = {};
-        GetDlgItemTextW(dialog, item, text, 32);
-        return text;
-    }
+    static std::u16string Text(HWND dialog, int item) { return DialogItemText(dialog, item, 32); }
     static void Entry(HWND dialog, int entry) {
         SendDlgItemMessageW(dialog, Item::Entry, CB_SETCURSEL, WPARAM(entry), 0);
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(Item::Entry, CBN_SELCHANGE), 0);
@@ -95,7 +83,6 @@ protected:
     static void Click(HWND dialog, int item) { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), 0); }
     static bool Enabled(HWND dialog, int item) { return IsWindowEnabled(GetDlgItem(dialog, item)) != 0; }
     static bool Shown(HWND dialog, int item) { return IsWindowVisible(GetDlgItem(dialog, item)) != 0; }
-    int unit = 0;
 };
 
 TEST_F(TieContourDialogTest, TheRecordComesFromTheTieOptionsAndGoesBackUnchanged) {

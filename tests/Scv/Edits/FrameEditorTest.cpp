@@ -4,6 +4,7 @@
 
 #include "Scv/Edits/FrameEditor.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -19,17 +20,13 @@
 
 namespace frame_editor_test {
 
-class FrameEditorTest : public ScoreTest {
+class FrameEditorTest : public DialogRobotTest<ScoreTest> {
 protected:
     void SetUp() override {
         ScoreTest::SetUp();
         CDialog::SetTemplateModule(ResourceLibraryHandle);
         ScoreBuilder().Measures(2).Staff(1).Layer(1, 1, 0,
                                                   {Note(HALF, {0x20, 0x41}), Rest(QUARTER), Note(QUARTER, {0x10})});
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ScoreTest::TearDown();
     }
     // Opens the editor on staff 1, measure 1; the robot acts, then presses the button. The editor's answer.
     bool Run(const std::function<void(HWND)>& act, int button) {

@@ -190,10 +190,7 @@ TEST_F(InsertDeleteMeasuresTest, DeletingMeasuresMovesEverythingAfterThemBackAsO
     EXPECT_EQ(Locks(), (Pairs{{3, 5}, {4, 6}, {5, 7}}));
     const std::string after = ScoreBuilder::Dump();
 
-    UndoStep();
-    EXPECT_EQ(ScoreBuilder::Dump(), before);
-    RedoStep();
-    EXPECT_EQ(ScoreBuilder::Dump(), after);
+    ExpectLastStepUndoneAndRedone(before, after);
 }
 
 TEST_F(InsertDeleteMeasuresTest, ALinkedPartsRestsLocksAndStylesFollowTheMeasuresToo) {
@@ -264,10 +261,7 @@ TEST_F(InsertDeleteMeasuresTest, InsertingMeasuresMovesEverythingFromThemOnAsOne
     EXPECT_EQ(Locks(), (Pairs{{3, 5}, {4, 11}, {10, 12}})) << "the lock over 4-8 takes the new measures in";
     const std::string after = ScoreBuilder::Dump();
 
-    UndoStep();
-    EXPECT_EQ(ScoreBuilder::Dump(), before);
-    RedoStep();
-    EXPECT_EQ(ScoreBuilder::Dump(), after);
+    ExpectLastStepUndoneAndRedone(before, after);
 }
 
 using MeasureEdgesTest = ScoreTest;

@@ -4,6 +4,7 @@
 // and changes nothing.
 #include "Scv/Edits/LibraryCommands.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Fonts/FontNames.h"
 #include "Mensor/File/Options/ClefDef.h"
 #include "Mensor/File/Options/DocumentOptions.h"
@@ -54,12 +55,8 @@ namespace {
 
 namespace Kinds = LibraryKindsDialog;
 
-class LibraryCommandsTest : public ScoreTest {
+class LibraryCommandsTest : public DialogRobotTest<ScoreTest> {
 protected:
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ScoreTest::TearDown();
-    }
     // The kinds dialog: the boxes it showed checked are kept; these boxes are checked, others cleared, then OK (or
     // Cancel).
     void AnswerKinds(std::vector<int> boxes, bool ok = true) {

@@ -311,10 +311,7 @@ TEST_F(MassEditMeasuresTest, AMassEditOfMeasuresIsOneUndoStep) {
     const std::string after = ScoreBuilder::Dump();
     ASSERT_NE(after, before);
 
-    ASSERT_TRUE(UndoToStep(0));
-    EXPECT_EQ(ScoreBuilder::Dump(), before);
-    ASSERT_TRUE(RedoToStep(0));
-    EXPECT_EQ(ScoreBuilder::Dump(), after);
+    ExpectUndoneToStartAndRedone(before, after);
 }
 
 TEST_F(MassEditMeasuresTest, CopyingAllRecordsOfAMeasureGivesItsRecordsToAnother) {

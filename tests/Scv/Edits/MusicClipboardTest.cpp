@@ -236,10 +236,7 @@ TEST_F(MusicClipboardTest, PastedMeasuresCarryTheirEntriesAndItemsAsOneUndoStep)
     EXPECT_EQ(Syllables(6).size(), 0u);
     const std::string after = ScoreBuilder::Dump();
 
-    UndoStep();
-    EXPECT_EQ(ScoreBuilder::Dump(), before);
-    RedoStep();
-    EXPECT_EQ(ScoreBuilder::Dump(), after);
+    ExpectLastStepUndoneAndRedone(before, after);
 }
 
 TEST_F(MusicClipboardTest, InsertMakesRoomAndCutOfWholeMeasuresDeletesThem) {
@@ -396,10 +393,7 @@ TEST_F(MusicClipboardTest, APartOfMeasuresIsPastedAsASpanOfTime) {
     EXPECT_EQ(Syllables(6).size(), 1u);
     const std::string after = ScoreBuilder::Dump();
 
-    UndoStep();
-    EXPECT_EQ(ScoreBuilder::Dump(), before);
-    RedoStep();
-    EXPECT_EQ(ScoreBuilder::Dump(), after);
+    ExpectLastStepUndoneAndRedone(before, after);
 }
 
 TEST_F(MusicClipboardTest, APartialCutClearsOnlyItsBeatsAndAPartialInsertPushesTheMusicOn) {

@@ -21,17 +21,6 @@
 
 namespace {
 
-std::vector<int16_t> PartStaves(uint16_t part) {
-    const uint16_t entered = GetCurrentPartId();
-    SetCurrentPart(part, false);
-    const IULIST list(kScoreIUList);
-    std::vector<int16_t> staves;
-    for (int i = 0; i < list.GetSize(); ++i)
-        staves.push_back(list[i].inst);
-    SetCurrentPart(entered, false);
-    return staves;
-}
-
 std::vector<uint16_t> PartIds() {
     std::vector<uint16_t> ids;
     for (int32_t part = -1; GetNextPartID(part);)
@@ -85,13 +74,13 @@ TEST_F(PartListsTest, AFourStaffScoreGivesFourPartsAndAppliedAgainNothingChanges
         EXPECT_EQ(definition.record.order, part);
         EXPECT_FALSE(definition.GetIsNewPart()) << part;
         EXPECT_NE(definition.record.nameId, 0) << part;
-        EXPECT_EQ(PartStaves(part), std::vector<int16_t>{static_cast<int16_t>(part)});
+        EXPECT_EQ(ScoreListStaves(part), std::vector<int16_t>{static_cast<int16_t>(part)});
         // The part was laid out: it has a page with a system.
         SetCurrentPart(part, false);
         EXPECT_GE(SystemRanges().size(), 1u) << part;
         SetCurrentPart(SCORE_PART_ID, false);
     }
-    EXPECT_EQ(PartStaves(SCORE_PART_ID), (std::vector<int16_t>{1, 2, 3, 4}));
+    EXPECT_EQ(ScoreListStaves(SCORE_PART_ID), (std::vector<int16_t>{1, 2, 3, 4}));
 
     const std::string before = ScoreRecords::Dump();
     SCVLIST<SVPartSpec> again;
@@ -110,7 +99,7 @@ TEST_F(PartListsTest, AnEmptyListRemovesEveryPartAndClearsItsData) {
         EXPECT_EQ(PageSpec::CountPages(), 0) << part;
         SetCurrentPart(SCORE_PART_ID, false);
     }
-    EXPECT_EQ(PartStaves(SCORE_PART_ID), (std::vector<int16_t>{1, 2, 3, 4}));
+    EXPECT_EQ(ScoreListStaves(SCORE_PART_ID), (std::vector<int16_t>{1, 2, 3, 4}));
 }
 
 TEST_F(PartListsTest, OnlyTheFirst512PartRecordsAreWritten) {
@@ -151,7 +140,7 @@ TEST_F(PartListsTest, AnExistingPartsListIsBroughtInLineWithItsNodes) {
     SCVLIST<SVPartSpec> list;
     list.Append(NodesSpec(1, {{3, 4, 1}}, PartFlag::Default));
     ASSERT_TRUE(ApplyPartSpecList(list, false, false));
-    EXPECT_EQ(PartStaves(1), (std::vector<int16_t>{3, 4, 1}));
+    EXPECT_EQ(ScoreListStaves(1), (std::vector<int16_t>{3, 4, 1}));
     SetCurrentPart(1, false);
     const IULIST after(kScoreIUList);
     // The staves take the slots in the target's order; the inserted staff pushed the staves below it down.
@@ -187,7 +176,7 @@ TEST_F(PartListsTest, NodeGroupsTakeTheNodesEndsAndAreNotSavedTwice) {
         EXPECT_EQ(group.bracket.id, BracketKind::Plain);
     }
     EXPECT_EQ(groups, (std::vector<std::pair<int16_t, int16_t>>{{2, 3}}));
-    EXPECT_EQ(PartStaves(1), (std::vector<int16_t>{2, 3}));
+    EXPECT_EQ(ScoreListStaves(1), (std::vector<int16_t>{2, 3}));
 }
 
 TEST_F(PartListsTest, ANewOrModifiedPartLosesItsFlagsAndIsSpacedOnlyThen) {

@@ -1,5 +1,6 @@
 #include "Scv/Edits/Pickup.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/EntryOptions.h"
 #include "Mensor/Edit/Entr/FrameRecord.h"
@@ -23,12 +24,8 @@
 #include <string>
 #include <vector>
 
-class PickupTest : public ScoreTest {
+class PickupTest : public DialogRobotTest<ScoreTest> {
 protected:
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ScoreTest::TearDown();
-    }
     // The next dialog checks the radio (0: none) and gets the commands; what its radios showed is kept.
     void Answer(int check, std::vector<int> commands) {
         WindowCore::SetDialogRobot([this, check, commands](HWND dialog, int templateId) {

@@ -150,10 +150,7 @@ TEST_F(RebarringTest, ARebarIsOneUndoStep) {
     ASSERT_TRUE(RebarRegion(region, 0, NotesRegrouped()));
     ASSERT_TRUE(EndEditTransaction(true, true));
     const std::string after = ScoreBuilder::Dump();
-    ASSERT_TRUE(UndoToStep(0));
-    EXPECT_EQ(ScoreBuilder::Dump(), before);
-    ASSERT_TRUE(RedoToStep(0));
-    EXPECT_EQ(ScoreBuilder::Dump(), after);
+    ExpectUndoneToStartAndRedone(before, after);
 }
 
 } // namespace

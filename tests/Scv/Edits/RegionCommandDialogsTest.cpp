@@ -3,6 +3,7 @@
 // and the flag choice that drops bits outside its table.
 #include "Scv/Edits/RegionCommandDialogs.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
@@ -23,12 +24,8 @@ template <class T> T Value(T value) {
     return value;
 }
 
-class RegionCommandDialogsTest : public ScoreTest {
+class RegionCommandDialogsTest : public DialogRobotTest<ScoreTest> {
 protected:
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ScoreTest::TearDown();
-    }
     // Each dialog, by its template, is handed to the step of that template.
     void Robot(std::map<int, std::function<void(HWND)>> steps) {
         WindowCore::SetDialogRobot([this, steps](HWND dialog, int templateId) {

@@ -232,10 +232,7 @@ TEST_F(RegionEditsTest, ARegionEditIsOneUndoStep) {
     ASSERT_TRUE(EndEditTransaction(true, true));
     const std::string after = ScoreBuilder::Dump();
     ASSERT_NE(after, before);
-    ASSERT_TRUE(UndoToStep(0));
-    EXPECT_EQ(ScoreBuilder::Dump(), before);
-    ASSERT_TRUE(RedoToStep(0));
-    EXPECT_EQ(ScoreBuilder::Dump(), after);
+    ExpectUndoneToStartAndRedone(before, after);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // undo step from its dialog.
 #include "Scv/Edits/RegionUtilityCommands.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
@@ -24,12 +25,8 @@ int16_t DisplacementTone(int displacement) {
     return NoteRec::PackToneCode(displacement, 0, false, nullptr);
 }
 
-class RegionUtilityCommandsTest : public ScoreTest {
+class RegionUtilityCommandsTest : public DialogRobotTest<ScoreTest> {
 protected:
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ScoreTest::TearDown();
-    }
     static bool Enabled(int command) { return IsRegionUtilityCommandEnabled(command).value_or(false); }
 };
 

@@ -2,6 +2,7 @@
 // switches, whole measures only, and the measures and staves put in order on OK.
 #include "Scv/Edits/SelectRegionDialog.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
@@ -19,15 +20,11 @@ template <class T> T Value(T value) {
     return value;
 }
 
-class SelectRegionDialogTest : public ScoreTest {
+class SelectRegionDialogTest : public DialogRobotTest<ScoreTest> {
 protected:
     void SetUp() override {
         ScoreTest::SetUp();
         ScoreBuilder().Measures(3).Staff(1).Staff(2);
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ScoreTest::TearDown();
     }
     void Robot(std::function<void(HWND)> step) {
         WindowCore::SetDialogRobot([step](HWND dialog, int templateId) {

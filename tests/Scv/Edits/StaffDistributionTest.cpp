@@ -48,7 +48,18 @@ TEST(StaffDistributionShareTest, EachStaffTakesItsShareInFillOrder) {
         EXPECT_EQ(Shares(c.staves, c.notes, c.onePerStaff, c.mode, c.direction), c.expected) << c.name;
 }
 
-class StaffDistributionTest : public ScoreTest {};
+class StaffDistributionTest : public ScoreTest {
+protected:
+    // Measure 1 of the score's slots 1 to last distributed from slot 1 as one undo step.
+    static void DistributeFirstMeasure(int16_t lastSlot) {
+        SCVREGION region{};
+        region.start = {kScoreIUList, 1, 1, 0};
+        region.end = {kScoreIUList, lastSlot, 1, kEndOfMeasure};
+        ASSERT_NE(StartEditTransaction(4100, false, 0, nullptr, nullptr), 0u);
+        ASSERT_TRUE(DistributeMeasureToStaves(region, {kScoreIUList, 1, 1, 0}, 0, true));
+        ASSERT_TRUE(EndEditTransaction(true, true));
+    }
+};
 
 std::string DistributedTones(int16_t staff, int16_t measure) {
     const TGRAF graph = LoadedLayer(staff, measure, 0);
@@ -69,12 +80,7 @@ TEST_F(StaffDistributionTest, ChordsOfOneStaffAreSpreadOverThreeFromTheTopAsOneU
                                                                 {Note(HALF, {0, 32, 64}), Note(HALF, {16, 48})});
     GetStaffDistributionSettings().staffCount = 3;
     const std::string before = ScoreBuilder::Dump();
-    SCVREGION region{};
-    region.start = {kScoreIUList, 1, 1, 0};
-    region.end = {kScoreIUList, 1, 1, kEndOfMeasure};
-    ASSERT_NE(StartEditTransaction(4100, false, 0, nullptr, nullptr), 0u);
-    ASSERT_TRUE(DistributeMeasureToStaves(region, {kScoreIUList, 1, 1, 0}, 0, true));
-    ASSERT_TRUE(EndEditTransaction(true, true));
+    ASSERT_NO_FATAL_FAILURE(DistributeFirstMeasure(1));
     EXPECT_EQ(DistributedTones(1, 1), "| 64 | 48");
     EXPECT_EQ(DistributedTones(2, 1), "| 32 | 16");
     EXPECT_EQ(DistributedTones(3, 1), "| 0 | rest") << "a chord of two notes leaves the third staff a rest";
@@ -124,12 +130,7 @@ TEST_F(StaffDistributionTest, NotesWrittenAnewThroughTheNoteListKeepTheirDetails
         SetDotOffset(second.entries[0].entnum, static_cast<int16_t>(second.entries[0].notes[0].GetNoteID()), 7));
     GetStaffDistributionSettings().staffCount = 2;
     const std::string before = ScoreBuilder::Dump();
-    SCVREGION region{};
-    region.start = {kScoreIUList, 1, 1, 0};
-    region.end = {kScoreIUList, 2, 1, kEndOfMeasure};
-    ASSERT_NE(StartEditTransaction(4100, false, 0, nullptr, nullptr), 0u);
-    ASSERT_TRUE(DistributeMeasureToStaves(region, {kScoreIUList, 1, 1, 0}, 0, true));
-    ASSERT_TRUE(EndEditTransaction(true, true));
+    ASSERT_NO_FATAL_FAILURE(DistributeFirstMeasure(2));
     const TGRAF top = LoadedLayer(1, 1, 0), bottom = LoadedLayer(2, 1, 0);
     ASSERT_EQ(DistributedTones(1, 1), "| 64 | 48");
     ASSERT_EQ(DistributedTones(2, 1), "| 0 32");
@@ -189,12 +190,7 @@ TEST_F(StaffDistributionTest, TupletsOfTheSourcesAreWrittenAgainThroughTheNoteLi
     const std::string source = Rhythm(1, 1);
     GetStaffDistributionSettings().staffCount = 2;
     const std::string before = ScoreBuilder::Dump();
-    SCVREGION region{};
-    region.start = {kScoreIUList, 1, 1, 0};
-    region.end = {kScoreIUList, 2, 1, kEndOfMeasure};
-    ASSERT_NE(StartEditTransaction(4100, false, 0, nullptr, nullptr), 0u);
-    ASSERT_TRUE(DistributeMeasureToStaves(region, {kScoreIUList, 1, 1, 0}, 0, true));
-    ASSERT_TRUE(EndEditTransaction(true, true));
+    ASSERT_NO_FATAL_FAILURE(DistributeFirstMeasure(2));
     EXPECT_EQ(Rhythm(1, 1), source) << "every onset and length of the tuplets is kept, under the same tuplets";
     EXPECT_EQ(DistributedTones(1, 1), "| 32 | 48 | 64 | 80 | 96 | 112 | 128 | 144 | 160 | 176");
     EXPECT_EQ(Rhythm(2, 1), "0:1024 1024:1024 2048:1024 3072:1024");

@@ -3,6 +3,7 @@
 
 #include "Scv/MidiSetup/ClickDialog.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/MidiDriver/MidiPacket.h"
 #include "Mensor/Play/ClickSettings.h"
@@ -27,23 +28,13 @@ std::u16string NoteName(int16_t key) {
     return text;
 }
 
-class ClickDialogTest : public ScoreTest {
+class ClickDialogTest : public ProgramDialogTest<ScoreTest> {
 protected:
     void SetUp() override {
-        ScoreTest::SetUp();
+        ProgramDialogTest::SetUp();
         ScoreBuilder().Measures(1).Staff(1);
-        CDialog::SetTemplateModule(ResourceLibraryHandle);
     }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        CDialog::SetTemplateModule(nullptr);
-        ScoreTest::TearDown();
-    }
-    static std::u16string Text(HWND dialog, int item) {
-        WCHAR text[64] = {};
-        GetDlgItemTextW(dialog, item, text, 64);
-        return text;
-    }
+    static std::u16string Text(HWND dialog, int item) { return DialogItemText(dialog, item, 64); }
     static void Type(HWND dialog, int item, const std::u16string& text) { SetDlgItemTextW(dialog, item, text.c_str()); }
     bool Run(int button, std::function<void(HWND)> act) {
         WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {

@@ -3,6 +3,7 @@
 
 #include "Scv/MidiSetup/MidiTabChannelsDialog.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StringAssignments.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -19,17 +20,8 @@ namespace {
 
 namespace Ids = MidiTabChannels;
 
-class MidiTabChannelsDialogTest : public CleanStateTest {
+class MidiTabChannelsDialogTest : public ProgramDialogTest<CleanStateTest> {
 protected:
-    void SetUp() override {
-        CleanStateTest::SetUp();
-        CDialog::SetTemplateModule(ResourceLibraryHandle);
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        CDialog::SetTemplateModule(nullptr);
-        CleanStateTest::TearDown();
-    }
     void Run(int button, std::function<void(HWND)> act) {
         WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
             EXPECT_EQ(templateId, static_cast<int>(Ids::kTemplate));
@@ -38,11 +30,7 @@ protected:
         });
         RunMidiTabChannelsDialog(nullptr);
     }
-    static std::u16string Text(HWND dialog, int item) {
-        WCHAR text[64] = {};
-        GetDlgItemTextW(dialog, item, text, 64);
-        return text;
-    }
+    static std::u16string Text(HWND dialog, int item) { return DialogItemText(dialog, item, 64); }
     // The user types into a string's edit and leaves it.
     static void TypeAndLeave(HWND dialog, int string, const char16_t* text) {
         const int id = Ids::StringEdit(string);

@@ -3,6 +3,7 @@
 
 #include "Scv/MidiSetup/MidiToolDialogs.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
@@ -20,17 +21,8 @@ namespace {
 constexpr int kKindTemplate = 57367;
 constexpr int kNumberItem = 8, kPopupItem = 9, kProgramRadioItem = 5;
 
-class ContinuousKindDialogTest : public ScoreTest {
+class ContinuousKindDialogTest : public ProgramDialogTest<ScoreTest> {
 protected:
-    void SetUp() override {
-        ScoreTest::SetUp();
-        CDialog::SetTemplateModule(ResourceLibraryHandle);
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        CDialog::SetTemplateModule(nullptr);
-        ScoreTest::TearDown();
-    }
     bool Run(int16_t& status, int16_t& controller, int button, const std::function<void(HWND)>& act) {
         WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
             EXPECT_EQ(templateId, kKindTemplate);
@@ -39,11 +31,7 @@ protected:
         });
         return RunContinuousKindDialog(status, controller);
     }
-    static std::u16string Text(HWND dialog, int item) {
-        WCHAR text[96] = {};
-        GetDlgItemTextW(dialog, item, text, 96);
-        return text;
-    }
+    static std::u16string Text(HWND dialog, int item) { return DialogItemText(dialog, item, 96); }
     static int Selection(HWND dialog) {
         return static_cast<int>(SendDlgItemMessageW(dialog, kPopupItem, CB_GETCURSEL, 0, 0));
     }

@@ -4,6 +4,7 @@
 
 #include "Scv/MidiSetup/NoteTypeDialogs.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -35,20 +36,17 @@ using PercussionNoteType::kBassDrum, PercussionNoteType::kSnare;
 constexpr int16_t kC2 = -14 << 4, kD2 = -13 << 4;
 namespace Item = ConvertNoteTypes::Item;
 
-class ConvertNoteTypesTest : public ScoreTest {
+class ConvertNoteTypesTest : public ProgramDialogTest<ScoreTest> {
 protected:
     void SetUp() override {
-        ScoreTest::SetUp();
+        ProgramDialogTest::SetUp();
         ASSERT_TRUE(LoadPercNoteTypes());
         ASSERT_EQ(InitPercMidiMaps(), 0);
         RebuildPercMIDIMapMenus();
-        CDialog::SetTemplateModule(ResourceLibraryHandle);
     }
     void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
         WindowCore::SetMenuRobot(nullptr);
-        CDialog::SetTemplateModule(nullptr);
-        ScoreTest::TearDown();
+        ProgramDialogTest::TearDown();
     }
     // A percussion staff of one measure, C2 and D2 together, whose map "Kit" plays bass drum and snare through the
     // built-in definition; the program also knows a definition that swaps their keys.
@@ -80,11 +78,7 @@ protected:
         swapped.AddNote({int16_t(kBassDrum), 38, u"Kick"});
         PercMidiMapTable().push_back(swapped);
     }
-    static std::u16string Text(HWND dialog, int item) {
-        WCHAR text[128] = {};
-        GetDlgItemTextW(dialog, item, text, 128);
-        return text;
-    }
+    static std::u16string Text(HWND dialog, int item) { return DialogItemText(dialog, item, 128); }
     static bool Enabled(HWND dialog, int item) { return IsWindowEnabled(GetDlgItem(dialog, item)); }
     // The definition chosen from the popup button: the menu command of a definition is its place counted from one.
     static void Choose(HWND dialog, int32_t definition) {

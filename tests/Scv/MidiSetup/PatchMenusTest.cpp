@@ -8,6 +8,7 @@
 #include "Scv/MidiSetup/PercussionMenus.h"
 #include "Scv/MidiSetup/SetToPatchDialog.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -115,18 +116,11 @@ std::vector<BankView> BanksFor(const std::string& document, int channel) {
     return banks;
 }
 
-class PatchMenusTest : public ScoreTest {
+class PatchMenusTest : public ProgramDialogTest<ScoreTest> {
 protected:
-    void SetUp() override {
-        ScoreTest::SetUp();
-        // The program's dialogs come from the resource library, as the program sets at start-up.
-        CDialog::SetTemplateModule(ResourceLibraryHandle);
-    }
     void TearDown() override {
-        CDialog::SetTemplateModule(nullptr);
-        WindowCore::SetDialogRobot(nullptr);
         WindowCore::SetMenuRobot(nullptr);
-        ScoreTest::TearDown();
+        ProgramDialogTest::TearDown();
     }
     // Runs the set-to-patch dialog on the words with the robot, which ends it.
     bool RunPatchDialog(int16_t& word0, int16_t& word1, const std::function<void(HWND)>& robot) {

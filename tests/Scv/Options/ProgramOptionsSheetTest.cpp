@@ -3,6 +3,7 @@
 
 #include "Scv/Options/ProgramOptionsDialog.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -24,6 +25,7 @@
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "Tools/ToolTestHost.h"
+#include "Win/Prefs/PrefsTest.h"
 #include "support/CleanState.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
@@ -38,19 +40,11 @@ namespace {
 
 namespace Page = ProgramOptionPage;
 
-class ProgramOptionsSheetTest : public CleanStateTest {
+class ProgramOptionsSheetTest : public ProgramDialogTest<CleanStateTest> {
 protected:
     void SetUp() override {
-        CleanStateTest::SetUp();
-        const std::u16string path = scratch.WideFile("scorvo.INI");
-        path.copy(SettingsFilePath, path.size());
-        SettingsFilePath[path.size()] = 0;
-        CDialog::SetTemplateModule(ResourceLibraryHandle);
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        CDialog::SetTemplateModule(nullptr);
-        CleanStateTest::TearDown();
+        ProgramDialogTest::SetUp();
+        UseScratchSettingsFile(scratch, "scorvo.INI");
     }
     // Runs a sheet whose robot acts on it once it is shown, then presses the button.
     int RunSheet(SVProgramOptionsDlg& sheet, std::function<void(HWND)> act, int button) {

@@ -4,6 +4,7 @@
 
 #include "Scv/Options/SpacingDialogs.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -89,22 +90,12 @@ TEST(AllotmentTable, TheBaseEntryCannotBeDeletedAndTheLastDeletedMovesBack) {
     EXPECT_EQ(table.current, 1);
 }
 
-class SpacingWidthsTest : public ScoreTest {
+class SpacingWidthsTest : public MvpuTest<ProgramDialogTest<ScoreTest>> {
 protected:
     void SetUp() override {
-        ScoreTest::SetUp();
+        MvpuTest::SetUp();
         ScoreBuilder().Measures(1).Staff(1);
-        CDialog::SetTemplateModule(ResourceLibraryHandle);
-        unit = CurrentMeasurementUnit;
-        CurrentMeasurementUnit = MeasurementUnit::Mvpu;
     }
-    void TearDown() override {
-        CurrentMeasurementUnit = unit;
-        WindowCore::SetDialogRobot(nullptr);
-        CDialog::SetTemplateModule(nullptr);
-        ScoreTest::TearDown();
-    }
-    int unit = 0;
 };
 
 TEST_F(SpacingWidthsTest, TheTableOfTheDocumentIsReadAndWrittenAsItsRecords) {

@@ -4,6 +4,7 @@
 #include "Scv/ScoreDialogs/ArticulationDesigner.h"
 #include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-class ArticSelectDialogTest : public ScoreTest {
+class ArticSelectDialogTest : public ScriptedDialogTest<ScoreTest> {
 protected:
     void SetUp() override {
         ScoreTest::SetUp();
@@ -31,30 +32,12 @@ protected:
             ASSERT_TRUE(definition.Save(number));
         }
     }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ScoreTest::TearDown();
-    }
-    // One script per template; any other dialog is cancelled.
-    void Script(std::map<int, std::function<void(HWND)>> scripts) {
-        scripts_ = std::move(scripts);
-        WindowCore::SetDialogRobot([this](HWND window, int templateId) {
-            const auto found = scripts_.find(templateId);
-            if (found == scripts_.end())
-                PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
-            else
-                found->second(window);
-        });
-    }
     static void Command(HWND window, int id) { SendMessageW(window, WM_COMMAND, static_cast<WPARAM>(id), 0); }
     static void Ok(HWND window) { PostMessageW(window, WM_COMMAND, IDOK, 0); }
     static int32_t LastCaption() {
         DocUndoInfo info;
         return GetUndoStepInfo(GetLastUndoStepNumber(), info) ? info.header.type : 0;
     }
-
-private:
-    std::map<int, std::function<void(HWND)>> scripts_;
 };
 
 // A document without articulation definitions.

@@ -4,6 +4,7 @@
 
 #include "Scv/ScoreDialogs/ArticulationDesigner.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Records/ArticDefMaintenance.h"
 #include "Mensor/File/Stores/EntryStore.h"
@@ -31,15 +32,11 @@ constexpr int16_t kDefinition = 1;
 // How far below its entry a vertical copy reaches: the assignment's y less the copy distance.
 constexpr int16_t kCopyDistance = 24, kAssignY = 70;
 
-class ArticulationDesignerTest : public ScoreTest {
+class ArticulationDesignerTest : public DialogRobotTest<ScoreTest> {
 protected:
     void SetUp() override {
         ScoreTest::SetUp();
         ASSERT_EQ(TextFontNames::FindOrAddFontName(0x2002, DefaultMusicFontName, kMusicFontNumber), kMusicFontNumber);
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ScoreTest::TearDown();
     }
     static void Define(int16_t size, uint16_t flags = 0) {
         ArticDef def;

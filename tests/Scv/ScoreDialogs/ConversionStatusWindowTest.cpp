@@ -4,6 +4,7 @@
 
 #include "Scv/ScoreDialogs/ConversionStatusWindow.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/ScoreFiles/ScoreFile.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
@@ -25,9 +26,7 @@
 namespace {
 
 std::u16string ItemText(HWND dialog, int item) {
-    WCHAR text[256] = {};
-    GetDlgItemTextW(dialog, item, text, 256);
-    return text;
+    return DialogItemText(dialog, item, 256);
 }
 
 // The program's window, with what it showed when it opened and whether its owner was disabled then.

@@ -2,6 +2,7 @@
 
 #include "Scv/ScoreDialogs/DocumentContentCount.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -17,23 +18,13 @@
 
 namespace {
 
-class DocumentContentCountTest : public PageLayoutTest {
+class DocumentContentCountTest : public ProgramDialogTest<PageLayoutTest> {
 protected:
     void SetUp() override {
-        PageLayoutTest::SetUp();
-        CDialog::SetTemplateModule(ResourceLibraryHandle);
+        ProgramDialogTest::SetUp();
         GetLayoutRecalcOptions().recalcAuto = false;
     }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        CDialog::SetTemplateModule(nullptr);
-        PageLayoutTest::TearDown();
-    }
-    static std::u16string Text(HWND dialog, int item) {
-        WCHAR text[64] = {};
-        GetDlgItemTextW(dialog, item, text, 64);
-        return text;
-    }
+    static std::u16string Text(HWND dialog, int item) { return DialogItemText(dialog, item, 64); }
     static std::u16string LibraryText(UINT id) {
         WCHAR text[128] = {};
         LoadStringW(ResourceLibraryHandle, id, text, 128);

@@ -4,6 +4,7 @@
 
 #include "Scv/ScoreDialogs/ElementListDialog.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
@@ -19,9 +20,7 @@
 namespace {
 
 std::u16string Text(HWND dialog, int id) {
-    WCHAR text[64] = {};
-    GetDlgItemTextW(dialog, id, text, 64);
-    return text;
+    return DialogItemText(dialog, id, 64);
 }
 
 void Type(HWND dialog, int id, const char16_t* text) {
@@ -36,17 +35,11 @@ bool Enabled(HWND dialog, int id) {
     return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
 }
 
-class ElementListDialogTest : public CleanStateTest {
+class ElementListDialogTest : public MvpuTest<CleanStateTest> {
 protected:
-    void SetUp() override {
-        CleanStateTest::SetUp();
-        savedUnit = CurrentMeasurementUnit;
-        CurrentMeasurementUnit = MeasurementUnit::Mvpu;
-    }
     void TearDown() override {
-        CurrentMeasurementUnit = savedUnit;
         WindowCore::SetDialogRobot(nullptr);
-        CleanStateTest::TearDown();
+        MvpuTest::TearDown();
     }
     // Runs the editor over the list with the steps, then ends it with the button.
     bool Run(std::vector<ElementItem>& items, const std::function<void(HWND)>& steps, int button) {
@@ -57,8 +50,6 @@ protected:
         });
         return RunElementListDialog(nullptr, items.data(), static_cast<int>(items.size()));
     }
-
-    int savedUnit = 0;
 };
 
 TEST_F(ElementListDialogTest, AnEmptyListOpensWithOneNewBrace) {

@@ -5,6 +5,7 @@
 #include "Scv/ScoreDialogs/ExecShapeDialog.h"
 #include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Records/ExecShapes.h"
 #include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Stores/ApplicationServices.h"
@@ -32,25 +33,8 @@ namespace {
 
 namespace ExecDlg = ExecShapeDialog;
 
-class ExecShapeDialogTest : public ScoreTest {
+class ExecShapeDialogTest : public ScriptedDialogTest<ScoreTest> {
 protected:
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ScoreTest::TearDown();
-    }
-    // One script per template; a template without one is cancelled.
-    void Script(std::map<int, std::function<void(HWND)>> scripts) {
-        scripts_ = std::move(scripts);
-        WindowCore::SetDialogRobot([this](HWND window, int templateId) {
-            opened.push_back(templateId);
-            const auto found = scripts_.find(templateId);
-            if (found == scripts_.end()) {
-                PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
-                return;
-            }
-            found->second(window);
-        });
-    }
     static void Command(HWND window, int id) { SendMessageW(window, WM_COMMAND, static_cast<WPARAM>(id), 0); }
     static void Ok(HWND window) { PostMessageW(window, WM_COMMAND, IDOK, 0); }
     static void Cancel(HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); }
@@ -70,11 +54,6 @@ protected:
         DocUndoInfo info;
         return GetUndoStepInfo(GetLastUndoStepNumber(), info) ? info.header.type : 0;
     }
-
-    std::vector<int> opened;
-
-private:
-    std::map<int, std::function<void(HWND)>> scripts_;
 };
 
 TEST_F(ExecShapeDialogTest, TheFieldsShowTheWordsAndOkStoresThemWithHighBytesCutToEightBits) {

@@ -5,6 +5,7 @@
 #include "Scv/ScoreDialogs/ExprSelectDialog.h"
 #include "Scv/ScoreDialogs/ExpressionSelectItems.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-class ExprSelectDialogTest : public ScoreTest {
+class ExprSelectDialogTest : public DialogRobotTest<ScoreTest> {
 protected:
     void SetUp() override {
         ScoreTest::SetUp();
@@ -47,10 +48,6 @@ protected:
         for (int16_t id : {piano_, allegro_, forte_})
             order.Append(SelectionDialogItem{static_cast<uint16_t>(id), ExprSelect::kTextKind});
         order.Save(true);
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ScoreTest::TearDown();
     }
     bool Run(ExprSelectDialog& dialog, std::function<void(HWND)> script) {
         WindowCore::SetDialogRobot([&](HWND window, int) { script(window); });
@@ -75,11 +72,7 @@ protected:
             numbers.push_back(dialog.GetItem(i).number);
         return numbers;
     }
-    static std::u16string ItemText(HWND window, int id) {
-        WCHAR text[128] = {};
-        GetDlgItemTextW(window, id, text, 128);
-        return text;
-    }
+    static std::u16string ItemText(HWND window, int id) { return DialogItemText(window, id, 128); }
     int16_t forte_ = 0, allegro_ = 0, piano_ = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include "Scv/ScoreDialogs/FretboardSelectDialog.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordSuffixes.h"
@@ -31,7 +32,7 @@ namespace {
 constexpr int kFretboards = static_cast<int>(FretboardSelect::kTemplate);
 constexpr int kSuffixes = static_cast<int>(SelectItems::kTemplate);
 
-class FretboardSelectDialogTest : public ScoreTest {
+class FretboardSelectDialogTest : public ScriptedDialogTest<ScoreTest> {
 protected:
     void SetUp() override {
         ScoreTest::SetUp();
@@ -55,26 +56,11 @@ protected:
             ASSERT_GE(chord.Add(1, 1), 0);
         }
     }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ScoreTest::TearDown();
-    }
     static void AddItem(int16_t group, int n, char16_t name) {
         FretItem item;
         item.SetName(std::u16string(1, name).c_str());
         item.Diagram(0).AddCell(1, n + 1, 0, SVFretCell::kDot);
         ASSERT_TRUE(item.SaveAs(group, static_cast<int16_t>(n), true));
-    }
-    // One script per template (the dialogs opened on top take theirs); any other dialog is cancelled.
-    void Script(std::map<int, std::function<void(HWND)>> scripts) {
-        scripts_ = std::move(scripts);
-        WindowCore::SetDialogRobot([this](HWND window, int templateId) {
-            const auto found = scripts_.find(templateId);
-            if (found == scripts_.end())
-                PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
-            else
-                found->second(window);
-        });
     }
     static void Command(HWND window, int id) { SendMessageW(window, WM_COMMAND, static_cast<WPARAM>(id), 0); }
     static void Key(HWND window, WPARAM key) { SendMessageW(window, WM_KEYDOWN, key, 0); }
@@ -101,9 +87,6 @@ protected:
 
     ScoreBuilder builder;
     RecordingUiService* ui = nullptr;
-
-private:
-    std::map<int, std::function<void(HWND)>> scripts_;
 };
 
 } // namespace

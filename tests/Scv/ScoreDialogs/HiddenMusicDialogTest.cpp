@@ -3,6 +3,7 @@
 
 #include "Scv/ScoreDialogs/HiddenMusicDialog.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Options/HiddenMusicOptions.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -16,15 +17,11 @@
 
 namespace {
 
-class HiddenMusicDialogTest : public CleanStateTest {
+class HiddenMusicDialogTest : public DialogRobotTest<CleanStateTest> {
 protected:
     void SetUp() override {
         CleanStateTest::SetUp();
         CDialog::SetTemplateModule(ResourceLibraryHandle);
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        CleanStateTest::TearDown();
     }
     // Runs the question as the upgrade does, the robot acting on the dialog; what the radio buttons showed.
     std::pair<bool, bool> Ask(std::function<void(HWND)> act) {

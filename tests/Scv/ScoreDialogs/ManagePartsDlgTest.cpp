@@ -4,6 +4,7 @@
 
 #include "Scv/ScoreDialogs/ManagePartsDlg.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -20,17 +21,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<int16_t> PartStaffList(uint16_t part) {
-    const uint16_t entered = GetCurrentPartId();
-    SetCurrentPart(part, false);
-    const IULIST list(kScoreIUList);
-    std::vector<int16_t> staves;
-    for (int i = 0; i < list.GetSize(); ++i)
-        staves.push_back(list[i].inst);
-    SetCurrentPart(entered, false);
-    return staves;
-}
 
 std::u16string TreeItemText(HWND tree, HTREEITEM item) {
     WCHAR text[64] = {};
@@ -62,22 +52,16 @@ std::string TreeShape(HWND tree, HTREEITEM start = nullptr) {
     return out;
 }
 
-class ManagePartsDlgTest : public ScoreTest {
+class ManagePartsDlgTest : public ProgramDialogTest<ScoreTest> {
 protected:
     void SetUp() override {
-        ScoreTest::SetUp();
+        ProgramDialogTest::SetUp();
         SetUpPageLayoutDocument();
         ScoreBuilder().Measures(2).Staff(1).Staff(2).Staff(3).Staff(4);
         GroupSpec group;
         group.startInst = 2;
         group.endInst = 3;
         ASSERT_TRUE(group.Save(1, kScoreIUList));
-        CDialog::SetTemplateModule(ResourceLibraryHandle);
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        CDialog::SetTemplateModule(nullptr);
-        ScoreTest::TearDown();
     }
     // Runs the dialog: the script acts on it, then OK or Cancel closes it.
     bool Run(std::function<void(HWND)> script, bool ok) {
@@ -142,7 +126,7 @@ TEST_F(ManagePartsDlgTest, ADocumentWithoutPartsOpensEmptyAndANewPartTakesAGroup
                         "[Group 1 (Staff 2, Staff 3)] [Staff 1, Staff 4]",
                     }));
     EXPECT_EQ(GetCurrentPartId(), SCORE_PART_ID);
-    EXPECT_EQ(PartStaffList(1), (std::vector<int16_t>{2, 3}));
+    EXPECT_EQ(ScoreListStaves(1), (std::vector<int16_t>{2, 3}));
 }
 
 TEST_F(ManagePartsDlgTest, PartsMoveInTheListAndTheStavesOfAGroupKeepTheirNewOrder) {
@@ -173,7 +157,7 @@ TEST_F(ManagePartsDlgTest, PartsMoveInTheListAndTheStavesOfAGroupKeepTheirNewOrd
         true);
     std::vector<std::vector<int16_t>> parts;
     for (int32_t part = SCORE_PART_ID; GetNextPartID(part);)
-        parts.push_back(PartStaffList(static_cast<uint16_t>(part)));
+        parts.push_back(ScoreListStaves(static_cast<uint16_t>(part)));
     std::sort(parts.begin(), parts.end());
     EXPECT_EQ(parts, (std::vector<std::vector<int16_t>>{{1}, {3, 2}}));
 }

@@ -4,6 +4,7 @@
 // many as the largest scale of the document's key formats.
 
 #include "Scv/ScoreDialogs/NoteShapesDialog.h"
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/NoteShapes.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Scv/Dialogs/DialogItemValues.h"
@@ -20,9 +21,7 @@
 namespace {
 
 std::u16string ShapeItemText(HWND dialog, int id) {
-    WCHAR text[64] = {};
-    GetDlgItemTextW(dialog, id, text, 64);
-    return text;
+    return DialogItemText(dialog, id, 64);
 }
 
 std::u16string ShapeComboText(HWND dialog, int id, int position) {
@@ -50,7 +49,7 @@ bool ShapeEnabled(HWND dialog, int id) {
 
 } // namespace
 
-class NoteShapesDialogTest : public CleanStateTest {
+class NoteShapesDialogTest : public DialogRobotTest<CleanStateTest> {
 protected:
     void SetUp() override {
         CleanStateTest::SetUp();
@@ -61,10 +60,6 @@ protected:
         }
         state.list = &list;
         state.count = 5;
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        CleanStateTest::TearDown();
     }
     // Runs the dialog with the steps, then ends it with the button.
     bool Run(const std::function<void(HWND)>& steps, int button) {

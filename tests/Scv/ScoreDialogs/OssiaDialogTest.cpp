@@ -5,6 +5,7 @@
 
 #include "Scv/ScoreDialogs/OssiaDialog.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Records/Bookmarks.h"
 #include "Mensor/File/Stores/ApplicationServices.h"
 #include "Mensor/File/Stores/DetailAccess.h"
@@ -39,12 +40,11 @@ struct ViewModeOf : ApplicationServices {
 
 constexpr int32_t kScrollViewMode = 1, kPageViewMode = 0;
 
-class OssiaDialogTest : public ScoreTest {
+class OssiaDialogTest : public ProgramDialogTest<ScoreTest> {
 protected:
     void SetUp() override {
-        ScoreTest::SetUp();
+        ProgramDialogTest::SetUp();
         SetUpPageLayoutDocument();
-        CDialog::SetTemplateModule(ResourceLibraryHandle);
         previous = RegisterSubsystem<ApplicationServices>(&view);
         CurrentMeasurementUnit = MeasurementUnit::Mvpu;
         ScoreBuilder b;
@@ -52,16 +52,10 @@ protected:
     }
     void TearDown() override {
         RegisterSubsystem<ApplicationServices>(previous);
-        WindowCore::SetDialogRobot(nullptr);
         WindowCore::SetMenuRobot(nullptr);
-        CDialog::SetTemplateModule(nullptr);
-        ScoreTest::TearDown();
+        ProgramDialogTest::TearDown();
     }
-    static std::u16string Text(HWND dialog, int item) {
-        WCHAR text[64] = {};
-        GetDlgItemTextW(dialog, item, text, 64);
-        return text;
-    }
+    static std::u16string Text(HWND dialog, int item) { return DialogItemText(dialog, item, 64); }
     static void Press(HWND dialog, int item) {
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED),
                      reinterpret_cast<LPARAM>(GetDlgItem(dialog, item)));

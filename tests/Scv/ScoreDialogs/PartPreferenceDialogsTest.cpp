@@ -3,6 +3,7 @@
 
 #include "Scv/ScoreDialogs/PartPreferenceDialogs.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -24,18 +25,12 @@
 
 namespace {
 
-class PartPreferenceDialogsTest : public ScoreTest {
+class PartPreferenceDialogsTest : public ProgramDialogTest<ScoreTest> {
 protected:
     void SetUp() override {
-        ScoreTest::SetUp();
+        ProgramDialogTest::SetUp();
         SetUpPageLayoutDocument();
         ScoreBuilder().Measures(2).Staff(1).Staff(2);
-        CDialog::SetTemplateModule(ResourceLibraryHandle);
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        CDialog::SetTemplateModule(nullptr);
-        ScoreTest::TearDown();
     }
     // Each dialog that opens runs the script of its template, then OK (or Cancel when the script says false).
     void Robot(std::map<int, std::function<bool(HWND)>> scripts) {

@@ -4,6 +4,7 @@
 
 #include "Scv/ScoreDialogs/ResizeDialogs.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -24,11 +25,10 @@ namespace {
 
 constexpr int16_t kSystems = 8;
 
-class ResizeDialogsTest : public CleanStateTest {
+class ResizeDialogsTest : public ProgramDialogTest<CleanStateTest> {
 protected:
     void SetUp() override {
-        CleanStateTest::SetUp();
-        CDialog::SetTemplateModule(ResourceLibraryHandle);
+        ProgramDialogTest::SetUp();
         ASSERT_GT(CreateDocumentSlot(), 0);
         for (int16_t n = 1; n <= kSystems; ++n) {
             StaffSystemSpec system;
@@ -39,16 +39,7 @@ protected:
             ASSERT_TRUE(page.Save(n));
         }
     }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        CDialog::SetTemplateModule(nullptr);
-        CleanStateTest::TearDown();
-    }
-    static std::u16string Text(HWND dialog, int item) {
-        WCHAR text[64] = {};
-        GetDlgItemTextW(dialog, item, text, 64);
-        return text;
-    }
+    static std::u16string Text(HWND dialog, int item) { return DialogItemText(dialog, item, 64); }
     static void Type(HWND dialog, int item, const char16_t* text) {
         SetDlgItemTextW(dialog, item, text);
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(item, EN_CHANGE),

@@ -3,6 +3,7 @@
 
 #include "Scv/ScoreDialogs/SelectDialog.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Output/GState.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
@@ -41,12 +42,8 @@ private:
     int count_;
 };
 
-class SelectDialogTest : public ScoreTest {
+class SelectDialogTest : public DialogRobotTest<ScoreTest> {
 protected:
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ScoreTest::TearDown();
-    }
     bool Run(SelectDialog& dialog, std::function<void(HWND)> script) {
         WindowCore::SetDialogRobot([&](HWND window, int) {
             script(window);

@@ -6,6 +6,7 @@
 #include "Scv/ScoreDialogs/LibraryItemRemoval.h"
 #include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Records/SmartLineStyle.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -35,30 +36,8 @@ namespace {
 
 namespace Ed = LineStyleEditor;
 
-class SmartLineStyleEditorTest : public ScoreTest {
+class SmartLineStyleEditorTest : public MvpuTest<ScriptedDialogTest<ScoreTest>> {
 protected:
-    void SetUp() override {
-        ScoreTest::SetUp();
-        savedUnit_ = CurrentMeasurementUnit;
-        CurrentMeasurementUnit = MeasurementUnit::Mvpu;
-    }
-    void TearDown() override {
-        CurrentMeasurementUnit = savedUnit_;
-        WindowCore::SetDialogRobot(nullptr);
-        ScoreTest::TearDown();
-    }
-    // One script per template; a template without one is cancelled.
-    void Script(std::map<int, std::function<void(HWND)>> scripts) {
-        scripts_ = std::move(scripts);
-        WindowCore::SetDialogRobot([this](HWND window, int templateId) {
-            const auto found = scripts_.find(templateId);
-            if (found == scripts_.end()) {
-                PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
-                return;
-            }
-            found->second(window);
-        });
-    }
     static void Ok(HWND window) { PostMessageW(window, WM_COMMAND, IDOK, 0); }
     static void Command(HWND window, int id, int code = 0) {
         SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, code), 0);
@@ -80,10 +59,6 @@ protected:
     // What the next run of the text editor does.
     void Script410(std::function<void(HWND)> script) { script410_ = std::move(script); }
     std::function<void(HWND)> script410_;
-
-private:
-    std::map<int, std::function<void(HWND)>> scripts_;
-    int savedUnit_ = 0;
 };
 
 TEST_F(SmartLineStyleEditorTest, DecorationsKeepAHookLengthInBothHalvesAndAnArrowheadNumberInTheLowOne) {

@@ -4,6 +4,7 @@
 
 #include "Scv/ScoreDialogs/SmartShapeOptionsDialog.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -24,23 +25,13 @@ namespace {
 
 namespace I = SmartShapeOptions;
 
-class SmartShapeOptionsDialogTest : public ScoreTest {
+class SmartShapeOptionsDialogTest : public ProgramDialogTest<ScoreTest> {
 protected:
     void SetUp() override {
-        ScoreTest::SetUp();
-        CDialog::SetTemplateModule(ResourceLibraryHandle);
+        ProgramDialogTest::SetUp();
         SmartShapeOptionsUnit() = MeasurementUnit::Mvpu;
     }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        CDialog::SetTemplateModule(nullptr);
-        ScoreTest::TearDown();
-    }
-    static std::u16string Text(HWND dialog, int item) {
-        WCHAR text[64] = {};
-        GetDlgItemTextW(dialog, item, text, 64);
-        return text;
-    }
+    static std::u16string Text(HWND dialog, int item) { return DialogItemText(dialog, item, 64); }
     static void Select(HWND dialog, int popup, int entry) {
         SendDlgItemMessageW(dialog, popup, CB_SETCURSEL, entry - 1, 0);
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(popup, CBN_SELCHANGE),

@@ -4,6 +4,7 @@
 
 #include "Scv/ScoreDialogs/StaffAttributesDialog.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -17,17 +18,13 @@ namespace {
 
 constexpr uint16_t kBarlineEndsBit = 0x0200;
 
-class StaffAttributesDialogTest : public ScoreTest {
+class StaffAttributesDialogTest : public DialogRobotTest<ScoreTest> {
 protected:
     void SetUp() override {
         ScoreTest::SetUp();
         ASSERT_EQ(LoadResourceLibrary(), 0);
         ScoreBuilder b;
         b.Measures(1).Staff(1).Staff(2).Staff(3);
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ScoreTest::TearDown();
     }
     static void Click(HWND dialog, int id) { SendMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(id), 0); }
     static void Toggle(HWND dialog, int id) {

@@ -5,6 +5,7 @@
 
 #include "Scv/ScoreDialogs/StaffListDialog.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -19,15 +20,11 @@
 
 namespace {
 
-class StaffListDialogTest : public ScoreTest {
+class StaffListDialogTest : public DialogRobotTest<ScoreTest> {
 protected:
     void SetUp() override {
         ScoreTest::SetUp();
         ASSERT_EQ(LoadResourceLibrary(), 0);
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ScoreTest::TearDown();
     }
     static int RowOf(const SCVLIST<INST_SETTING>& rows, int16_t staff) {
         for (int i = 0; i < rows.GetSize(); ++i)

@@ -4,6 +4,7 @@
 
 #include "Scv/ScoreDialogs/StaffNameEntry.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -19,15 +20,11 @@
 
 namespace {
 
-class StaffNameEntryTest : public ScoreTest {
+class StaffNameEntryTest : public DialogRobotTest<ScoreTest> {
 protected:
     void SetUp() override {
         ScoreTest::SetUp();
         ASSERT_EQ(LoadResourceLibrary(), 0);
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ScoreTest::TearDown();
     }
     static void MakeStyle(int16_t id, const char16_t* name) {
         StaffStyle style;

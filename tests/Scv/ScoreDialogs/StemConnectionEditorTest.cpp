@@ -3,6 +3,7 @@
 
 #include "Scv/ScoreDialogs/StemConnectionEditor.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -19,24 +20,8 @@ namespace {
 
 namespace Item = StemConnectionItem;
 
-class StemConnectionEditorTest : public ScoreTest {
+class StemConnectionEditorTest : public ScriptedDialogTest<ScoreTest> {
 protected:
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ScoreTest::TearDown();
-    }
-    // One script per template; a template without one is cancelled.
-    void Script(std::map<int, std::function<void(HWND)>> scripts) {
-        scripts_ = std::move(scripts);
-        WindowCore::SetDialogRobot([this](HWND window, int templateId) {
-            const auto found = scripts_.find(templateId);
-            if (found == scripts_.end()) {
-                PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
-                return;
-            }
-            found->second(window);
-        });
-    }
     // A field typed and left, as the user leaves it.
     static void Type(HWND dialog, int id, const char* text) {
         SetDlgItemTextA(dialog, id, text);
@@ -48,9 +33,6 @@ protected:
         GetDocumentStemConnections(table);
         return table;
     }
-
-private:
-    std::map<int, std::function<void(HWND)>> scripts_;
 };
 
 TEST_F(StemConnectionEditorTest, ANewEntryIsEditedInOneStepAndCancelKeepsTheTable) {

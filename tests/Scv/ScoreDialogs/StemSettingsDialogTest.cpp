@@ -4,6 +4,7 @@
 
 #include "Scv/ScoreDialogs/StemSettingsDialog.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -19,22 +20,9 @@
 
 namespace {
 
-class StemSettingsDialogTest : public CleanStateTest {
+class StemSettingsDialogTest : public ProgramDialogTest<CleanStateTest> {
 protected:
-    void SetUp() override {
-        CleanStateTest::SetUp();
-        CDialog::SetTemplateModule(ResourceLibraryHandle);
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        CDialog::SetTemplateModule(nullptr);
-        CleanStateTest::TearDown();
-    }
-    static std::u16string Text(HWND dialog, int item) {
-        WCHAR text[64] = {};
-        GetDlgItemTextW(dialog, item, text, 64);
-        return text;
-    }
+    static std::u16string Text(HWND dialog, int item) { return DialogItemText(dialog, item, 64); }
     static void Notify(HWND dialog, int item, WORD code) {
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(item, code), reinterpret_cast<LPARAM>(GetDlgItem(dialog, item)));
     }

@@ -3,6 +3,7 @@
 
 #include "Scv/ScoreDialogs/SymbolSelectDialog.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Nutx/TextFontNames.h"
 #include "Mensor/Output/FontNames.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-class SymbolSelectDialogTest : public ScoreTest {
+class SymbolSelectDialogTest : public DialogRobotTest<ScoreTest> {
 protected:
     void SetUp() override {
         ScoreTest::SetUp();
@@ -25,10 +26,6 @@ protected:
         const uint16_t encodings[] = {0x2002, 0x2000};
         for (int16_t font = 0; font < 2; ++font)
             ASSERT_EQ(TextFontNames::FindOrAddFontName(encodings[font], names[font], font), font);
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ScoreTest::TearDown();
     }
     // Runs the dialog on the character with the robot's script; the dialog as it was when the script ran is kept.
     bool Run(SymbolSelectDialog& dialog, std::function<void(HWND)> script) {

@@ -3,6 +3,7 @@
 
 #include "Scv/ScoreManager/FileInfoDialog.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/File/Undo/UndoState.h"
@@ -24,17 +25,11 @@ namespace {
 
 namespace Info = FileInfoDialog;
 
-class FileInfoDialogTest : public ScoreTest {
+class FileInfoDialogTest : public ProgramDialogTest<ScoreTest> {
 protected:
     void SetUp() override {
-        ScoreTest::SetUp();
+        ProgramDialogTest::SetUp();
         ScoreBuilder().Measures(1).Staff(1);
-        CDialog::SetTemplateModule(ResourceLibraryHandle);
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        CDialog::SetTemplateModule(nullptr);
-        ScoreTest::TearDown();
     }
     bool Run(std::function<void(HWND)> act) {
         WindowCore::SetDialogRobot([act](HWND dialog, int id) {
@@ -45,11 +40,7 @@ protected:
         });
         return RunFileInfoDialog(nullptr);
     }
-    static std::u16string Item(HWND dialog, int id) {
-        WCHAR text[256] = {};
-        GetDlgItemTextW(dialog, id, text, 256);
-        return text;
-    }
+    static std::u16string Item(HWND dialog, int id) { return DialogItemText(dialog, id, 256); }
     static std::u16string Stored(CaretToken token) {
         ScvUString text;
         GetFileInfoStringU(text, token);

@@ -4,6 +4,7 @@
 
 #include "Scv/Text/EditTextDialogs.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Nutx/PlainTexts.h"
@@ -28,16 +29,12 @@ namespace {
 
 namespace Dlg = EditTextDialog;
 
-class EditTextDialogsTest : public ScoreTest {
+class EditTextDialogsTest : public DialogRobotTest<ScoreTest> {
 protected:
     void SetUp() override {
         ScoreTest::SetUp();
         ScoreBuilder().Measures(2).Staff(1);
         ASSERT_EQ(TextFontNames::FindOrAddFontName(0x2000, "Times New Roman", 1), 1);
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ScoreTest::TearDown();
     }
     // Every dialog of the template runs the script; the script ends it.
     void Script(WORD expectedTemplate, std::function<void(HWND)> script) {
@@ -73,11 +70,7 @@ protected:
         const ScvUString text = LoadPlainText(tag, number);
         return text.GetText() ? std::u16string(text.GetText()) : std::u16string();
     }
-    static std::u16string ItemText(HWND dialog, int id) {
-        WCHAR text[128] = {};
-        GetDlgItemTextW(dialog, id, text, 128);
-        return text;
-    }
+    static std::u16string ItemText(HWND dialog, int id) { return DialogItemText(dialog, id, 128); }
     static uint16_t MakeBlock(const char* text, uint16_t flags) {
         TextBlockDef block;
         block.SetTextTag(static_cast<int16_t>(EditTextTag::TextBlock));

@@ -4,6 +4,7 @@
 
 #include "Scv/Text/FontDialogs.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Nutx/TextFontNames.h"
 #include "Mensor/Nutx/TextStyle.h"
 #include "Mensor/Output/FontNames.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-class FontDialogsTest : public ScoreTest {
+class FontDialogsTest : public DialogRobotTest<ScoreTest> {
 protected:
     void SetUp() override {
         ScoreTest::SetUp();
@@ -30,10 +31,6 @@ protected:
         const uint16_t encodings[] = {0x2002, 0x2000};
         for (int16_t font = 0; font < 2; ++font)
             ASSERT_EQ(TextFontNames::FindOrAddFontName(encodings[font], names[font], font), font);
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ScoreTest::TearDown();
     }
     static std::u16string Faces(HWND dialog) {
         std::u16string all;

@@ -3,6 +3,7 @@
 
 #include "Scv/Text/TextReportDialog.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -19,15 +20,11 @@
 
 namespace {
 
-class TextReportDialogTest : public ScoreTest {
+class TextReportDialogTest : public DialogRobotTest<ScoreTest> {
 protected:
     void SetUp() override {
         ScoreTest::SetUp();
         ScoreBuilder().Measures(5).Staff(1);
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ScoreTest::TearDown();
     }
     // Runs the report: the script looks at the dialog, then the command closes it.
     bool Run(const std::string& title, const std::string& text, std::function<void(HWND)> script, int command) {

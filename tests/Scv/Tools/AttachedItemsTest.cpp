@@ -34,16 +34,7 @@ namespace {
 
 // One staff of two measures of quarters; verse 1 under the notes of measure 1 and a text above measure 1.
 void LyricsAndTextScore() {
-    ScoreBuilder b;
-    b.Measures(2).Staff(1);
-    b.Layer(1, 1, 0, std::vector<EntrySpec>(4, Note(QUARTER, {32}, EntryFlag::Lyrics)));
-    b.Layer(1, 2, 0, std::vector<EntrySpec>(4, Note(QUARTER, {32})));
-    b.Text(TextTag::Verse, 1, "One two three four");
-    const TGRAF frame = LoadedLayer(1, 1, 0);
-    for (int16_t i = 0; i < 4; ++i) {
-        int16_t verse[10] = {1, static_cast<int16_t>(i + 1)};
-        ASSERT_GE(AppendEntryDetailIncis(DetailTag::VerseLyricAssign, frame.GetEntry(i)->entnum, 2, verse), 0);
-    }
+    ASSERT_TRUE(BuildOneVerseScore());
     FORMATTED_TEXT_BLOCK block;
     block.SetFromCaretText(u"Allegro", MENSORFONT{1, 12, 0}, TextColor{}, 0, true);
     ASSERT_TRUE(block.SaveTextBlock());

@@ -112,19 +112,6 @@ TEST(BeatAttachmentDrag, AnItemChangesStaffOnlyOnceItReachesTheOtherStaffsNearer
     }
 }
 
-// One staff of two measures of quarters; verse 1 under the notes of measure 1.
-void LyricScore() {
-    ScoreBuilder b;
-    b.Measures(2).Staff(1);
-    b.Layer(1, 1, 0, std::vector<EntrySpec>(4, Note(QUARTER, {32}, EntryFlag::Lyrics)));
-    b.Layer(1, 2, 0, std::vector<EntrySpec>(4, Note(QUARTER, {32})));
-    b.Text(TextTag::Verse, 1, "One two three four");
-    const TGRAF frame = LoadedLayer(1, 1, 0);
-    for (int16_t i = 0; i < 4; ++i) {
-        int16_t verse[10] = {1, static_cast<int16_t>(i + 1)};
-        ASSERT_GE(AppendEntryDetailIncis(DetailTag::VerseLyricAssign, frame.GetEntry(i)->entnum, 2, verse), 0);
-    }
-}
 
 class BeatAttachmentViewTest : public ToolWindowTest {
 protected:
@@ -132,7 +119,7 @@ protected:
         ToolWindowTest::SetUp();
         ASSERT_GT(CreateDocumentSlot(), 0);
         SetUpPageLayoutDocument();
-        LyricScore();
+        ASSERT_TRUE(BuildOneVerseScore());
         RespaceDocument();
         DrawPageOneIntoReports();
         previousDisplay = SetReportDisplay(&display);

@@ -134,15 +134,6 @@ protected:
         WindowCore::SetDialogRobot(nullptr);
         ToolWindowTest::TearDown();
     }
-    // The next dialogs run fill(dialog) and then get the commands.
-    void AnswerDialogs(std::vector<int> commands, std::function<void(HWND)> fill = nullptr) {
-        WindowCore::SetDialogRobot([commands, fill](HWND dialog, int) {
-            if (fill)
-                fill(dialog);
-            for (int command : commands)
-                PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(command), 0);
-        });
-    }
     int16_t Apply(const SCVREGION& region, int mode, int16_t clef) {
         EXPECT_NE(StartEditTransaction(0, true, 0, nullptr, nullptr), 0u);
         const int16_t answer =

@@ -19,6 +19,7 @@
 #include "Scv/Tools/EditSelectCommands.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
+#include "Win/Prefs/PrefsTest.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
@@ -166,19 +167,7 @@ TEST_F(EditSelectCommandsTest, DeleteMeasuresRemovesThemAndRenumbersTheHandles) 
     EXPECT_EQ(ScoreBuilder::Dump(), before);
 }
 
-class StaffStyleConflictSettingTest : public CleanStateTest {
-protected:
-    void SetUp() override {
-        CleanStateTest::SetUp();
-        UseScratchSettings();
-    }
-    void UseScratchSettings() {
-        const std::u16string path = scratch.WideFile("scorvo.INI");
-        path.copy(SettingsFilePath, path.size());
-        SettingsFilePath[path.size()] = 0;
-    }
-    ScratchFolder scratch;
-};
+class StaffStyleConflictSettingTest : public ScratchSettingsTest {};
 
 TEST_F(StaffStyleConflictSettingTest, TheConflictModeIsKeptWithTheProgramOptionsFromRunToRun) {
     ASSERT_TRUE(LoadProgramOptions(false));

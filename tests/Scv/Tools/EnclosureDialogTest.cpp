@@ -6,6 +6,7 @@
 
 #include "ToolTestHost.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
@@ -47,16 +48,12 @@ public:
     std::vector<POINT> centres;
 };
 
-class EnclosureDialogTest : public ToolWindowTest {
+class EnclosureDialogTest : public DialogRobotTest<ToolWindowTest> {
 protected:
     void SetUp() override {
         ToolWindowTest::SetUp();
         ASSERT_GT(CreateDocumentSlot(), 0);
         ScoreBuilder().Measures(1).Staff(1);
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ToolWindowTest::TearDown();
     }
     static EnclosureSpec Stored() {
         EnclosureSpec spec;

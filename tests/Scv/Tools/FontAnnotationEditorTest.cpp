@@ -5,6 +5,7 @@
 
 #include "ToolTestHost.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Output/FontAnnotation.h"
 #include "Mensor/Util/FileChoosers.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -201,11 +202,7 @@ protected:
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS),
                      reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
     }
-    static std::u16string Text(HWND dialog, int id) {
-        WCHAR text[64] = {};
-        GetDlgItemTextW(dialog, id, text, 64);
-        return text;
-    }
+    static std::u16string Text(HWND dialog, int id) { return DialogItemText(dialog, id, 64); }
     const int32_t* Stored(unsigned char character) {
         GetFontAnnotations().GetForFont(0, &after);
         return after.GetCharRecord(character);

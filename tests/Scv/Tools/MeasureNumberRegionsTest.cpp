@@ -4,6 +4,7 @@
 
 #include "Scv/Tools/MeasureNumberRegions.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -22,10 +23,10 @@ namespace {
 
 namespace Item = MeasNumbRegionsDialog::Item;
 
-class MeasureNumberRegionsTest : public ScoreTest {
+class MeasureNumberRegionsTest : public ProgramDialogTest<ScoreTest> {
 protected:
     void SetUp() override {
-        ScoreTest::SetUp();
+        ProgramDialogTest::SetUp();
         ScoreBuilder().Measures(8).Staff(1);
         MeasNumbRegionListEditor list;
         MeasNumbRegion region;
@@ -39,18 +40,8 @@ protected:
         std::copy(prefix.begin(), prefix.end(), region.prefix);
         list.AppendRegion(region);
         list.Save();
-        CDialog::SetTemplateModule(ResourceLibraryHandle);
     }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        CDialog::SetTemplateModule(nullptr);
-        ScoreTest::TearDown();
-    }
-    static std::u16string Text(HWND dialog, int item) {
-        WCHAR text[160] = {};
-        GetDlgItemTextW(dialog, item, text, 160);
-        return text;
-    }
+    static std::u16string Text(HWND dialog, int item) { return DialogItemText(dialog, item, 160); }
     static std::u16string Line(HWND dialog, int line) {
         WCHAR text[160] = {};
         SendDlgItemMessageW(dialog, Item::List, LB_GETTEXT, WPARAM(line), LPARAM(text));

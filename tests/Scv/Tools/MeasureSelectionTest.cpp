@@ -455,10 +455,7 @@ TEST_F(MeasureSelectionTest, DeleteOnWholeMeasuresOfEveryStaffDeletesThemAsOneUn
     EXPECT_TRUE(IsCurrentRegionEmpty()) << "the selection goes with the measures";
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
     const std::string after = ScoreBuilder::Dump();
-    UndoStep();
-    EXPECT_EQ(ScoreBuilder::Dump(), before);
-    RedoStep();
-    EXPECT_EQ(ScoreBuilder::Dump(), after);
+    ExpectLastStepUndoneAndRedone(before, after);
 }
 
 TEST_F(MeasureSelectionTest, CtrlWithSixToNineTransposesTheSelectedMeasuresAsOneUndoStep) {

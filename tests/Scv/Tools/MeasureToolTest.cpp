@@ -34,6 +34,7 @@
 #include "Scv/Tools/TrackMouse.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
+#include "Win/Prefs/PrefsTest.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
@@ -687,19 +688,7 @@ TEST_F(MeasureHandlesTest, TheToolMenuFollowsTheSelectionAndShowsTheExtraSpaceOp
     EXPECT_TRUE(GetShowExtraSpaceHandles());
 }
 
-class DragOptionSettingsTest : public CleanStateTest {
-protected:
-    void SetUp() override {
-        CleanStateTest::SetUp();
-        UseScratchSettings();
-    }
-    void UseScratchSettings() {
-        const std::u16string path = scratch.WideFile("scorvo.INI");
-        path.copy(SettingsFilePath, path.size());
-        SettingsFilePath[path.size()] = 0;
-    }
-    ScratchFolder scratch;
-};
+class DragOptionSettingsTest : public ScratchSettingsTest {};
 
 TEST_F(DragOptionSettingsTest, TheDragOptionsAndTheExtraSpaceHandlesLastFromRunToRun) {
     ASSERT_TRUE(LoadProgramOptions(false));

@@ -5,6 +5,7 @@
 
 #include "ToolTestHost.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -41,20 +42,17 @@ MeasNumbRegion EveryMeasure() {
     return region;
 }
 
-class PositionDialogsTest : public ToolWindowTest {
+class PositionDialogsTest : public MvpuTest<ToolWindowTest> {
 protected:
     void SetUp() override {
-        ToolWindowTest::SetUp();
+        MvpuTest::SetUp();
         ASSERT_GT(CreateDocumentSlot(), 0);
         ScoreBuilder().Measures(2).Staff(1);
         ASSERT_TRUE(EveryMeasure().Save(0));
-        savedUnit = CurrentMeasurementUnit;
-        CurrentMeasurementUnit = MeasurementUnit::Mvpu;
     }
     void TearDown() override {
-        CurrentMeasurementUnit = savedUnit;
         WindowCore::SetDialogRobot(nullptr);
-        ToolWindowTest::TearDown();
+        MvpuTest::TearDown();
     }
     // While the next dialog shows: the action, then the command that closes it; the template shown is kept.
     void WhileShown(std::function<void(HWND)> action, int command) {
@@ -90,7 +88,6 @@ protected:
                                          justification);
     }
 
-    int savedUnit = 0;
     int shown = 0;
 };
 

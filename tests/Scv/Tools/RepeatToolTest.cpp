@@ -84,17 +84,6 @@ protected:
         SetHandleList(previous);
         ToolWindowTest::TearDown();
     }
-    // The next dialogs run fill(dialog) and then get the commands; each shown template is counted.
-    void AnswerDialogs(std::vector<int> commands, std::function<void(HWND)> fill = nullptr) {
-        WindowCore::SetDialogRobot([this, commands, fill](HWND dialog, int templateId) {
-            shownDialogs.push_back(templateId);
-            if (fill)
-                fill(dialog);
-            for (int command : commands)
-                PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(command), 0);
-        });
-    }
-    std::vector<int> shownDialogs;
     RecordingCmdUI Update(UINT id) {
         RecordingCmdUI ui;
         ui.m_nID = id;

@@ -5,6 +5,7 @@
 
 #include "ToolTestHost.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageArrangement.h"
@@ -32,11 +33,10 @@
 
 namespace resize_tool_test {
 
-class ResizeToolTest : public ToolWindowTest {
+class ResizeToolTest : public ProgramDialogTest<ToolWindowTest> {
 protected:
     void SetUp() override {
-        ToolWindowTest::SetUp();
-        CDialog::SetTemplateModule(ResourceLibraryHandle);
+        ProgramDialogTest::SetUp();
         ASSERT_GT(CreateDocumentSlot(), 0);
         SetUpPageLayoutDocument();
         ScoreBuilder().Measures(4).Staff(1).Staff(2);
@@ -46,10 +46,8 @@ protected:
         DrawPageOneIntoReports();
     }
     void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
         WindowCore::SetMenuRobot(nullptr);
-        CDialog::SetTemplateModule(nullptr);
-        ToolWindowTest::TearDown();
+        ProgramDialogTest::TearDown();
     }
     // The next dialogs: each shown template is kept, the fields are typed (a check box takes "0" or "1"), then the
     // button is pressed.

@@ -282,13 +282,7 @@ TEST_F(SimpleEntryCaretTest, TheCaretCommandsMoveThePitchAndEnterAtIt) {
 
 // Which entries of the measure start a beam group: "1" for a beam break before the entry, "0" for none.
 std::string BeamBreaks(int16_t measure) {
-    constexpr uint32_t kBeamBreakFlag = 0x00000800;
-    const TGRAF graph = LoadedLayer(1, measure, 0);
-    std::string text;
-    for (int i = 0; i < graph.GetEntryCount(); ++i)
-        if (graph.GetEntry(i)->IsValid())
-            text += (graph.GetEntry(i)->ef & kBeamBreakFlag) ? "1" : "0";
-    return text;
+    return BeamBreakMarks(LoadedLayer(1, measure, 0));
 }
 
 TEST_F(SimpleEntryCaretTest, EighthsEnteredByTheEnterKeyAreBeamedByTheTimeSignatureTheStaffCounts) {

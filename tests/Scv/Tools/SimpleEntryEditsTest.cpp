@@ -3,6 +3,7 @@
 
 #include "ToolTestHost.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TieAlter.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
@@ -94,7 +95,7 @@ uint32_t CurrentStepNumber() {
     return step.LoadCurrentStep(true) ? step.header.number : 0;
 }
 
-class SimpleEntryEditsTest : public ToolWindowTest {
+class SimpleEntryEditsTest : public DialogRobotTest<ToolWindowTest> {
 protected:
     void SetUp() override {
         ToolWindowTest::SetUp();
@@ -110,10 +111,6 @@ protected:
         RespaceDocument();
         ASSERT_EQ(LoadResourceLibrary(), 0);
         WindowCore::SetDialogRobot([](HWND dialog, int) { PostMessageW(dialog, WM_COMMAND, IDOK, 0); });
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ToolWindowTest::TearDown();
     }
     // The entry of measure m at index i selected (its notes in the mask, kAllNotes: all, a rest as a whole).
     static void Select(int16_t m, int i, uint32_t mask) {
@@ -516,13 +513,7 @@ TEST_F(SimpleEntryEditsTest, TheArticulationChooserPutsItsChoiceOnTheSelection) 
 
 // Which entries of the measure start a beam group: "1" for a beam break before the entry, "0" for none.
 std::string EditedBeamBreaks(int16_t measure) {
-    constexpr uint32_t kBeamBreakFlag = 0x00000800;
-    const TGRAF frame = LoadedLayer(1, measure, 0);
-    std::string text;
-    for (int i = 0; i < frame.GetEntryCount(); ++i)
-        if (frame.GetEntry(i)->IsValid())
-            text += (frame.GetEntry(i)->ef & kBeamBreakFlag) ? "1" : "0";
-    return text;
+    return BeamBreakMarks(LoadedLayer(1, measure, 0));
 }
 
 TEST_F(SimpleEntryEditsTest, AnEditBeamsTheMeasureByTheTimeSignatureTheStaffCountsThere) {

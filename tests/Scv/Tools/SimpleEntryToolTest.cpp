@@ -137,19 +137,6 @@ protected:
         return GetLastUndoStepNumber() != steps;
     }
 
-    // The templates of the dialogs shown.
-    std::vector<int> shownDialogs;
-    // The next dialogs run fill(dialog) and then get the commands; each shown template is counted.
-    void AnswerDialogs(std::vector<int> commands, std::function<void(HWND)> fill = nullptr) {
-        WindowCore::SetDialogRobot([this, commands, fill](HWND dialog, int templateId) {
-            shownDialogs.push_back(templateId);
-            if (fill)
-                fill(dialog);
-            for (int command : commands)
-                PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(command), 0);
-        });
-    }
-
     ViewReportDisplay display;
     ReportDisplay* previousDisplay = nullptr;
     // The view's zoom of the page drawings.

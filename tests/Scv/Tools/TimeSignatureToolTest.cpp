@@ -5,6 +5,7 @@
 
 #include "ToolTestHost.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -78,7 +79,7 @@ void GiveStaffOwnTimeSig(int16_t staff, int16_t measure) {
     ASSERT_TRUE(own.Save(staff, measure));
 }
 
-class TimeSignatureToolTest : public ToolWindowTest {
+class TimeSignatureToolTest : public DialogRobotTest<ToolWindowTest> {
 protected:
     void SetUp() override {
         ToolWindowTest::SetUp();
@@ -92,20 +93,6 @@ protected:
         ASSERT_EQ(LoadResourceLibrary(), 0);
         ASSERT_TRUE(SelectToolByID(kCmdTimeSignatureTool));
     }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ToolWindowTest::TearDown();
-    }
-    // The next dialogs run fill(dialog) and then get the commands; each shown template is counted.
-    void AnswerDialogs(std::vector<int> commands, std::function<void(HWND)> fill = nullptr) {
-        WindowCore::SetDialogRobot([this, commands, fill](HWND dialog, int templateId) {
-            shownDialogs.push_back(templateId);
-            if (fill)
-                fill(dialog);
-            for (int command : commands)
-                PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(command), 0);
-        });
-    }
     bool Key(int32_t key) {
         TM_KEYDOWN_DATA record;
         record.window = host->view;
@@ -118,7 +105,6 @@ protected:
     }
 
     ScratchFolder scratch;
-    std::vector<int> shownDialogs;
 };
 
 TEST_F(TimeSignatureToolTest, APresetChangesTheSelectedMeasuresAndRebarsTheirMusicAsOneStep) {

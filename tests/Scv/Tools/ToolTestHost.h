@@ -8,6 +8,7 @@
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/GState.h"
 #include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolHost.h"
@@ -283,6 +284,19 @@ protected:
         }
         return n;
     }
+
+    // The next dialogs run fill(dialog) and then get the buttons; each shown template is counted.
+    void AnswerDialogs(std::vector<int> buttons, std::function<void(HWND)> fill = nullptr) {
+        WindowCore::SetDialogRobot([this, buttons, fill](HWND dialog, int templateId) {
+            shownDialogs.push_back(templateId);
+            if (fill)
+                fill(dialog);
+            for (int button : buttons)
+                PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
+        });
+    }
+    // The templates of the dialogs shown.
+    std::vector<int> shownDialogs;
 
     static LRESULT ViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         LRESULT result = 0;

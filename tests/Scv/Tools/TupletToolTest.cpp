@@ -5,6 +5,7 @@
 
 #include "ToolTestHost.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -34,7 +35,7 @@ namespace tuplet_tool_test {
 
 constexpr int kTupletDialog = 313;
 
-class TupletToolTest : public ToolWindowTest {
+class TupletToolTest : public DialogRobotTest<ToolWindowTest> {
 protected:
     void SetUp() override {
         ToolWindowTest::SetUp();
@@ -47,19 +48,6 @@ protected:
         at = TupletEntry{1, 1, 0, LoadedLayer(1, 1, 0).entries[0].entnum};
         ASSERT_NE(at.entry, 0);
     }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ToolWindowTest::TearDown();
-    }
-    void AnswerDialogs(std::vector<int> commands, std::function<void(HWND)> fill = nullptr) {
-        WindowCore::SetDialogRobot([this, commands, fill](HWND dialog, int templateId) {
-            shownDialogs.push_back(templateId);
-            if (fill)
-                fill(dialog);
-            for (int command : commands)
-                PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(command), 0);
-        });
-    }
     static TupletDef ThreeInTwo() {
         TupletDef def;
         def.tupNum = 3, def.refNum = 2, def.tupSymDur = def.refDur = EIGHTH;
@@ -68,7 +56,6 @@ protected:
     bool Marked() const { return LoadedLayer(1, 1, 0).entries[0].HasTuplets(); }
 
     TupletEntry at;
-    std::vector<int> shownDialogs;
 };
 
 TEST_F(TupletToolTest, ATupletMarksTheEntryAndASecondOneAddsToIt) {

@@ -17,6 +17,23 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
+// The rest of a quoted text from i (past its opening quote) to its closing quote added to the word, \" and \\ taken as
+// the character they escape; i then past the closing quote. False when the text is not closed.
+bool TakeQuoted(std::string_view line, size_t& i, std::string& word) {
+    while (i < line.size()) {
+        if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+            word += line[i + 1];
+            i += 2;
+        } else if (line[i] == '"') {
+            ++i;
+            return true;
+        } else {
+            word += line[i++];
+        }
+    }
+    return false;
+}
+
 // The words of a line; a quoted text is one word (its quotes kept as the first character, so that "\"menu\"" is no
 // keyword). Empty with an error for an unclosed quote.
 std::vector<std::string> Words(std::string_view line, std::string& error) {
@@ -31,20 +48,7 @@ std::vector<std::string> Words(std::string_view line, std::string& error) {
         if (line[i] == '"') {
             word = "\"";
             ++i;
-            bool closed = false;
-            while (i < line.size()) {
-                if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
-                    word += line[i + 1];
-                    i += 2;
-                } else if (line[i] == '"') {
-                    closed = true;
-                    ++i;
-                    break;
-                } else {
-                    word += line[i++];
-                }
-            }
-            if (!closed) {
+            if (!TakeQuoted(line, i, word)) {
                 error = "a text in double quotes is not closed";
                 return {};
             }
@@ -56,20 +60,7 @@ std::vector<std::string> Words(std::string_view line, std::string& error) {
                     continue;
                 }
                 word += line[i++];
-                bool closed = false;
-                while (i < line.size()) {
-                    if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
-                        word += line[i + 1];
-                        i += 2;
-                    } else if (line[i] == '"') {
-                        closed = true;
-                        ++i;
-                        break;
-                    } else {
-                        word += line[i++];
-                    }
-                }
-                if (!closed) {
+                if (!TakeQuoted(line, i, word)) {
                     error = "a text in double quotes is not closed";
                     return {};
                 }
@@ -155,28 +146,86 @@ public:
     LineParser(std::vector<std::string> words, RoadStep& step) : words_(std::move(words)), step_(step) {}
 
     std::string Parse() {
+        // The verbs read by a reader of their own, the verbs of one path (an answer that may be "cancel" or not), and
+        // the verbs of no more words.
+        struct Reader {
+            const char* verb;
+            std::string (LineParser::*read)();
+        };
+        static constexpr Reader kReaders[] = {
+            {"menu", &LineParser::Menu},
+            {"command", &LineParser::Command},
+            {"set-window", &LineParser::SetWindow},
+            {"press", &LineParser::Press},
+            {"click-cell", &LineParser::ClickCell},
+            {"expect-cell", &LineParser::ExpectCell},
+            {"view", &LineParser::ViewPart},
+            {"type", &LineParser::Type},
+            {"click", &LineParser::Click},
+            {"drag", &LineParser::Drag},
+            {"answer-menu", &LineParser::MenuAnswer},
+            {"answer-file", &LineParser::FileAnswer},
+            {"answer-audio-file", &LineParser::AudioAnswer},
+            {"answer-color", &LineParser::ColorAnswer},
+            {"expect", &LineParser::Expect},
+            {"expect-menu", &LineParser::ExpectMenu},
+            {"expect-command", &LineParser::ExpectCommand},
+            {"expect-file-text", &LineParser::FileText},
+            {"expect-pdf-text", &LineParser::PdfText},
+            {"expect-pdf-page-size", &LineParser::PdfPageSize},
+            {"expect-pdf-pages", &LineParser::PdfPages},
+            {"midi-in", &LineParser::MidiIn},
+            {"expect-audio", &LineParser::ExpectAudio},
+            {"put-file", &LineParser::PutFile},
+            {"expect-control-text", &LineParser::ExpectControlText},
+            {"start", &LineParser::Start},
+            {"expect-file-line", &LineParser::FileLine},
+            {"run", &LineParser::RunProgram},
+        };
+        struct PathStep {
+            const char* verb;
+            RoadStep::Kind kind;
+            bool mayCancel;
+        };
+        static constexpr PathStep kPathSteps[] = {
+            {"answer-folder", RoadStep::Kind::AnswerFolder, true},
+            {"expect-file", RoadStep::Kind::ExpectFile, false},
+            {"expect-dump", RoadStep::Kind::ExpectDump, false},
+            {"expect-playback", RoadStep::Kind::ExpectPlayback, false},
+            {"expect-midi-capture", RoadStep::Kind::ExpectMidiCapture, false},
+            {"expect-midi-events", RoadStep::Kind::ExpectMidiEvents, false},
+            {"expect-midi-export", RoadStep::Kind::ExpectMidiExport, false},
+            {"capture-wave", RoadStep::Kind::CaptureWave, false},
+            {"save-view", RoadStep::Kind::SaveView, false},
+            {"save-clipboard-midi", RoadStep::Kind::SaveClipboardMidi, false},
+            {"put-clipboard-midi", RoadStep::Kind::PutClipboardMidi, false},
+        };
+        struct BareStep {
+            const char* verb;
+            RoadStep::Kind kind;
+        };
+        static constexpr BareStep kBareSteps[] = {
+            // The auto-save interval passed: the main window's next timer tick runs the pass.
+            {"auto-save-tick", RoadStep::Kind::AutoSaveTick},
+            {"capture-midi", RoadStep::Kind::CaptureMidi},
+            {"wait-microphone", RoadStep::Kind::WaitMicrophone},
+            {"expect-view-as-redrawn", RoadStep::Kind::ExpectViewAsRedrawn},
+        };
         const std::string verb = words_[0];
         next_ = 1;
-        if (verb == "menu")
-            return Menu();
-        if (verb == "command")
-            return Command();
-        if (verb == "set-window")
-            return SetWindow();
-        if (verb == "press")
-            return Press();
-        if (verb == "click-cell")
-            return ClickCell();
-        if (verb == "expect-cell")
-            return ExpectCell();
-        if (verb == "view")
-            return ViewPart();
+        for (const auto& [name, read] : kReaders)
+            if (verb == name)
+                return (this->*read)();
+        for (const auto& [name, kind, mayCancel] : kPathSteps)
+            if (verb == name)
+                return PathAnswer(kind, verb, mayCancel);
+        for (const auto& [name, kind] : kBareSteps)
+            if (verb == name) {
+                step_.kind = kind;
+                return Done(verb);
+            }
         if (verb == "keys" || verb == "key")
             return Keys(verb);
-        if (verb == "type")
-            return Type();
-        if (verb == "click")
-            return Click();
         if (verb == "double-click") {
             if (More() && Peek() == "tool") {
                 ++next_;
@@ -190,8 +239,6 @@ public:
             step_.doubleClick = true;
             return Click();
         }
-        if (verb == "drag")
-            return Drag();
         if (verb == "wheel") {
             step_.kind = RoadStep::Kind::Wheel;
             const std::string found = Found();
@@ -203,38 +250,10 @@ public:
             step_.rightButton = true;
             return Click();
         }
-        if (verb == "answer-menu")
-            return MenuAnswer();
-        if (verb == "answer-file")
-            return FileAnswer();
-        if (verb == "answer-folder")
-            return PathAnswer(RoadStep::Kind::AnswerFolder, verb, true);
-        if (verb == "answer-audio-file")
-            return AudioAnswer();
-        if (verb == "answer-color")
-            return ColorAnswer();
         if (verb == "answer-message")
             return Button(RoadStep::Kind::AnswerMessage, verb, kMessageAnswers, std::size(kMessageAnswers));
         if (verb == "answer-dialog")
             return DialogAnswer(verb);
-        if (verb == "expect")
-            return Expect();
-        if (verb == "expect-menu")
-            return ExpectMenu();
-        if (verb == "expect-command")
-            return ExpectCommand();
-        if (verb == "expect-file")
-            return PathAnswer(RoadStep::Kind::ExpectFile, verb, false);
-        if (verb == "expect-file-text")
-            return FileText();
-        if (verb == "expect-dump")
-            return PathAnswer(RoadStep::Kind::ExpectDump, verb, false);
-        if (verb == "expect-playback")
-            return PathAnswer(RoadStep::Kind::ExpectPlayback, verb, false);
-        if (verb == "expect-pdf-text")
-            return PdfText();
-        if (verb == "expect-pdf-page-size")
-            return PdfPageSize();
         if (verb == "expect-pdf-ink")
             return PdfArea(RoadStep::Kind::ExpectPdfInk, verb, false);
         if (verb == "expect-pdf-blank")
@@ -243,55 +262,8 @@ public:
             return PdfArea(RoadStep::Kind::ExpectPdfDiffers, verb, true);
         if (verb == "expect-pdf-same")
             return PdfArea(RoadStep::Kind::ExpectPdfSame, verb, true);
-        if (verb == "expect-pdf-pages")
-            return PdfPages();
-        if (verb == "midi-in")
-            return MidiIn();
         if (verb == "mixer" || verb == "expect-mixer")
             return Mixer(verb);
-        // The auto-save interval passed: the main window's next timer tick runs the pass.
-        if (verb == "auto-save-tick") {
-            step_.kind = RoadStep::Kind::AutoSaveTick;
-            return Done(verb);
-        }
-        if (verb == "capture-midi") {
-            step_.kind = RoadStep::Kind::CaptureMidi;
-            return Done(verb);
-        }
-        if (verb == "expect-midi-capture")
-            return PathAnswer(RoadStep::Kind::ExpectMidiCapture, verb, false);
-        if (verb == "expect-midi-events")
-            return PathAnswer(RoadStep::Kind::ExpectMidiEvents, verb, false);
-        if (verb == "expect-midi-export")
-            return PathAnswer(RoadStep::Kind::ExpectMidiExport, verb, false);
-        if (verb == "expect-audio")
-            return ExpectAudio();
-        if (verb == "capture-wave")
-            return PathAnswer(RoadStep::Kind::CaptureWave, verb, false);
-        if (verb == "put-file")
-            return PutFile();
-        if (verb == "wait-microphone") {
-            step_.kind = RoadStep::Kind::WaitMicrophone;
-            return Done(verb);
-        }
-        if (verb == "expect-control-text")
-            return ExpectControlText();
-        if (verb == "start")
-            return Start();
-        if (verb == "expect-file-line")
-            return FileLine();
-        if (verb == "run")
-            return RunProgram();
-        if (verb == "save-view")
-            return PathAnswer(RoadStep::Kind::SaveView, verb, false);
-        if (verb == "save-clipboard-midi")
-            return PathAnswer(RoadStep::Kind::SaveClipboardMidi, verb, false);
-        if (verb == "put-clipboard-midi")
-            return PathAnswer(RoadStep::Kind::PutClipboardMidi, verb, false);
-        if (verb == "expect-view-as-redrawn") {
-            step_.kind = RoadStep::Kind::ExpectViewAsRedrawn;
-            return Done(verb);
-        }
         return "expected a step (menu, command, keys, type, click, answer-..., expect...), found \"" + verb + "\"";
     }
 
@@ -788,6 +760,16 @@ private:
         return {};
     }
 
+    // VERB PATH "TEXT": the text (not empty when asked) in text2; what names the text in the error.
+    std::string PathAndText(RoadStep::Kind kind, const std::string& verb, bool notEmpty, const std::string& what) {
+        step_.kind = kind;
+        if (std::string fault = TakePath(verb, false); !fault.empty())
+            return fault;
+        if (!TakeText(step_.text2) || (notEmpty && step_.text2.empty()))
+            return verb + ": expected " + what + " after the path, found " + Found();
+        return Done(verb);
+    }
+
     std::string PathAnswer(RoadStep::Kind kind, const std::string& verb, bool mayCancel) {
         step_.kind = kind;
         if (std::string fault = TakePath(verb, mayCancel); !fault.empty())
@@ -1116,41 +1098,22 @@ private:
     }
 
     std::string FileLine() {
-        step_.kind = RoadStep::Kind::ExpectFileLine;
-        if (std::string fault = TakePath("expect-file-line", false); !fault.empty())
-            return fault;
-        if (!TakeText(step_.text2))
-            return "expect-file-line: expected the line in double quotes after the path, found " + Found();
-        return Done("expect-file-line");
+        return PathAndText(RoadStep::Kind::ExpectFileLine, "expect-file-line", false, "the line in double quotes");
     }
 
     std::string PdfText() {
-        step_.kind = RoadStep::Kind::ExpectPdfText;
-        if (std::string fault = TakePath("expect-pdf-text", false); !fault.empty())
-            return fault;
-        if (!TakeText(step_.text2) || step_.text2.empty())
-            return "expect-pdf-text: expected the text sought in double quotes after the path, found " + Found();
-        return Done("expect-pdf-text");
+        return PathAndText(RoadStep::Kind::ExpectPdfText, "expect-pdf-text", true, "the text sought in double quotes");
     }
 
     std::string FileText() {
-        step_.kind = RoadStep::Kind::ExpectFileText;
-        if (std::string fault = TakePath("expect-file-text", false); !fault.empty())
-            return fault;
-        if (!TakeText(step_.text2))
-            return "expect-file-text: expected the file's text in double quotes after the path, found " + Found();
-        return Done("expect-file-text");
+        return PathAndText(RoadStep::Kind::ExpectFileText, "expect-file-text", false,
+                           "the file's text in double quotes");
     }
 
     // expect-pdf-page-size PATH "W x H": the first page's size in whole points.
     std::string PdfPageSize() {
-        step_.kind = RoadStep::Kind::ExpectPdfPageSize;
-        if (std::string fault = TakePath("expect-pdf-page-size", false); !fault.empty())
-            return fault;
-        if (!TakeText(step_.text2) || step_.text2.empty())
-            return "expect-pdf-page-size: expected the size as \"width x height\" in points after the path, found " +
-                   Found();
-        return Done("expect-pdf-page-size");
+        return PathAndText(RoadStep::Kind::ExpectPdfPageSize, "expect-pdf-page-size", true,
+                           "the size as \"width x height\" in points");
     }
 
     // expect-pdf-ink PATH page P at X Y size W H: something is drawn in the area of page P whose top left corner

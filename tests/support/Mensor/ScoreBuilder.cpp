@@ -1,6 +1,7 @@
 #include "support/Mensor/ScoreBuilder.h"
 
 #include "Mensor/Edit/Entr/EntryOptions.h"
+#include "Mensor/Edit/Entr/FrameRebeam.h"
 #include "Mensor/Edit/Entr/FrameRecord.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Stores/DetailAccess.h"
@@ -74,6 +75,18 @@ TGRAF LoadedLayer(int16_t staff, int16_t measure, int layer) {
     TGRAF graph;
     graph.LoadFrame(staff, measure, layer, true, nullptr, false, true, nullptr);
     return graph;
+}
+
+bool AssignSyllables(int16_t staff, int16_t measure, int layer, int count, int16_t verse, int16_t first) {
+    const TGRAF frame = LoadedLayer(staff, measure, layer);
+    bool stored = true;
+    for (int i = 0; i < count; ++i) {
+        // The verse, the syllable's number, the rest of the assignment 0.
+        int16_t assignment[10] = {verse, static_cast<int16_t>(first + i)};
+        stored = AppendEntryDetailIncis(DetailTag::VerseLyricAssign, frame.GetEntry(i)->entnum, 2, assignment) >= 0 &&
+                 stored;
+    }
+    return stored;
 }
 
 ScoreBuilder& ScoreBuilder::Measures(int n, int16_t beats, int16_t beatDuration) {
@@ -188,6 +201,14 @@ std::string TieMarks(const TGRAF& graph) {
         }
     }
     return out;
+}
+
+std::string BeamBreakMarks(const TGRAF& graph) {
+    std::string text;
+    for (int i = 0; i < graph.GetEntryCount(); ++i)
+        if (graph.GetEntry(i)->IsValid())
+            text += (graph.GetEntry(i)->ef & kBeamBreak) ? "1" : "0";
+    return text;
 }
 
 std::string DumpFrame(const TGRAF& graph) {

@@ -46,6 +46,12 @@ public:
 TGRAF MakeGraph(const std::vector<EntrySpec>& entries);
 // The layer loaded as the tools load it.
 TGRAF LoadedLayer(int16_t staff, int16_t measure, int layer);
+// Assigns syllables first, first + 1, ... of the verse to the first count entries of the layer, in order; false when
+// an assignment was not stored.
+bool AssignSyllables(int16_t staff, int16_t measure, int layer, int count, int16_t verse = 1, int16_t first = 1);
+// One staff of two measures of quarters; verse 1, "One two three four", under the notes of measure 1. False when
+// a syllable's assignment was not stored. Of the layout's level (its staves).
+bool BuildOneVerseScore();
 
 // Writes the entries as a linked run of new entry records; their numbers.
 std::vector<int32_t> StoreEntryRun(const std::vector<EntrySpec>& entries);
@@ -59,5 +65,7 @@ int16_t StoreLayer(int16_t staff, int16_t measure, int layer, const std::vector<
 std::string DumpFrame(const TGRAF& graph);
 // The ties of a graph's notes, entries apart: per note - none, ~ tied to the next, ^ tied from the previous, x both.
 std::string TieMarks(const TGRAF& graph);
+// The beam breaks of a graph's valid entries: 1 for a break before the entry, 0 for none.
+std::string BeamBreakMarks(const TGRAF& graph);
 // Every entry of the store with its links and notes, every frame record and frame holder of the document.
 std::string DumpEntryRecords();

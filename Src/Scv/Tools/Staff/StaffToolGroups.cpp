@@ -266,37 +266,12 @@ void OwnNamePosition(GroupSpec& spec, bool abbreviated) {
     }
 }
 
-class GroupDragHelper : public OutlineDragHelper {
-public:
-    using OutlineDragHelper::OutlineDragHelper;
-    bool EndDrag(POINT start, POINT current, bool moved) override {
-        OutlineDragHelper::EndDrag(start, current, moved);
-        if (!moved)
-            return true;
-        const POINT by = SnappedStaffToolMove(StaffHandleKind::Group, current.x - start.x, current.y - start.y);
-        const auto [mx, my] = DeviceMoveToReportUnits(by.x, by.y);
-        if (StartEditTransaction(StaffToolCaption::GroupDrag) == 0)
-            return true;
-        changed = MoveGroupHandles(mx, my);
-        EndEditTransaction(changed, true);
-        return true;
-    }
-    bool changed = false;
-};
-
-class GroupDragger : public ScvHelperDragger {
-public:
-    explicit GroupDragger(const RECT& start) : ScvHelperDragger(std::vector<int32_t>{}), helper(start) {}
-    GroupDragHelper helper;
-
-protected:
-    ScvDragHelper& Helper() override { return helper; }
-};
+const StaffHandleDrag kGroupDrag{StaffHandleKind::Group, StaffToolCaption::GroupDrag, MoveGroupHandles};
 
 } // namespace
 
 ScvDragHelper* NewGroupDragHelper(const RECT& start) {
-    return new GroupDragHelper(start);
+    return NewStaffHandleDragHelper(start, kGroupDrag);
 }
 
 bool OpenGroupDialog(int16_t group) {
@@ -414,11 +389,7 @@ bool GroupHandleClick(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle) {
         list->SelectHandle(handle, click.shift);
     SelectMatchingGroupHandles();
     RepaintActiveScoreView();
-    const POINT origin = GetCurrentReportTable().DrawOrigin();
-    GroupDragger dragger(handle.GetHitRect(origin.x, origin.y));
-    dragger.Track(POINT{click.x, click.y}, TrackAxis::WithShift);
-    if (dragger.helper.changed)
-        AfterStaffToolChange();
+    TrackStaffHandleDrag(click, handle, kGroupDrag);
     return true;
 }
 

@@ -23,37 +23,53 @@ std::pair<int16_t, int16_t> NameRecordOf(const SELECTIONS& h) {
     return {h.kind, h.keyHigh};
 }
 
-class NameDragHelper : public OutlineDragHelper {
+class StaffHandleDragHelper : public OutlineDragHelper {
 public:
-    using OutlineDragHelper::OutlineDragHelper;
+    StaffHandleDragHelper(const RECT& start, const StaffHandleDrag& drag) : OutlineDragHelper(start), drag(drag) {}
     bool EndDrag(POINT start, POINT current, bool moved) override {
         OutlineDragHelper::EndDrag(start, current, moved);
         if (!moved)
             return true;
-        const POINT by = SnappedStaffToolMove(StaffHandleKind::FullName, current.x - start.x, current.y - start.y);
+        const POINT by = SnappedStaffToolMove(drag.kind, current.x - start.x, current.y - start.y);
         const auto [mx, my] = DeviceMoveToReportUnits(by.x, by.y);
-        if (StartEditTransaction(StaffToolCaption::NameDrag) == 0)
+        if (StartEditTransaction(drag.caption) == 0)
             return true;
-        changed = MoveNameHandles(mx, my);
+        changed = drag.move(mx, my);
         EndEditTransaction(changed, true);
         return true;
     }
+    StaffHandleDrag drag;
     bool changed = false;
 };
 
-class NameDragger : public ScvHelperDragger {
+class StaffHandleDragger : public ScvHelperDragger {
 public:
-    explicit NameDragger(const RECT& start) : ScvHelperDragger(std::vector<int32_t>{}), helper(start) {}
-    NameDragHelper helper;
+    StaffHandleDragger(const RECT& start, const StaffHandleDrag& drag)
+        : ScvHelperDragger(std::vector<int32_t>{}), helper(start, drag) {}
+    StaffHandleDragHelper helper;
 
 protected:
     ScvDragHelper& Helper() override { return helper; }
 };
 
+const StaffHandleDrag kNameDrag{StaffHandleKind::FullName, StaffToolCaption::NameDrag, MoveNameHandles};
+
 } // namespace
 
+ScvDragHelper* NewStaffHandleDragHelper(const RECT& start, const StaffHandleDrag& drag) {
+    return new StaffHandleDragHelper(start, drag);
+}
+
+void TrackStaffHandleDrag(const TM_MOUSECLICK_DATA& click, const SELECTIONS& handle, const StaffHandleDrag& drag) {
+    const POINT origin = GetCurrentReportTable().DrawOrigin();
+    StaffHandleDragger dragger(handle.GetHitRect(origin.x, origin.y), drag);
+    dragger.Track(POINT{click.x, click.y}, TrackAxis::WithShift);
+    if (dragger.helper.changed)
+        AfterStaffToolChange();
+}
+
 ScvDragHelper* NewNameDragHelper(const RECT& start) {
-    return new NameDragHelper(start);
+    return NewStaffHandleDragHelper(start, kNameDrag);
 }
 
 bool NameHandleClick(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle) {
@@ -73,11 +89,7 @@ bool NameHandleClick(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle) {
         list->SelectHandle(handle, click.shift);
     SelectMatchingNameHandles();
     RepaintActiveScoreView();
-    const POINT origin = GetCurrentReportTable().DrawOrigin();
-    NameDragger dragger(handle.GetHitRect(origin.x, origin.y));
-    dragger.Track(POINT{click.x, click.y}, TrackAxis::WithShift);
-    if (dragger.helper.changed)
-        AfterStaffToolChange();
+    TrackStaffHandleDrag(click, handle, kNameDrag);
     return true;
 }
 

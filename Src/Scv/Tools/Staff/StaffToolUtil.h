@@ -151,6 +151,16 @@ bool MoveGroupHandles(int32_t dx, int32_t dy);
 // move at the release as one undo step.
 ScvDragHelper* NewGroupDragHelper(const RECT& start);
 ScvDragHelper* NewNameDragHelper(const RECT& start);
+// What a drag of name or group handles does: the move snapped as handles of the kind snap, the undo step's caption,
+// and the move of the selected handles (MVPU, x right, y up; true when the score changed).
+struct StaffHandleDrag {
+    int16_t kind;
+    int32_t caption;
+    bool (*move)(int32_t dx, int32_t dy);
+};
+ScvDragHelper* NewStaffHandleDragHelper(const RECT& start, const StaffHandleDrag& drag);
+// A press on a selected name or group handle tracked as its drag; the staff tool follows when the score changed.
+void TrackStaffHandleDrag(const TM_MOUSECLICK_DATA& click, const SELECTIONS& handle, const StaffHandleDrag& drag);
 bool ResetGroupPositions();
 
 // 13.211: names.

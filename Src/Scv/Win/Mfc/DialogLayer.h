@@ -139,6 +139,27 @@ template <class Data> int RecordDialogCallback(HWND dialog, UINT message, WPARAM
     return 1;
 }
 
+// The OK and Cancel commands of a dialog that RunModalDialogBool runs: on OK accept takes the items back and the
+// dialog ends with TRUE; on Cancel cancel runs and the dialog ends with FALSE. 1 when the command was one of them,
+// else 0.
+template <class Accept, class Cancel>
+int EndDialogOnOkOrCancel(HWND dialog, WPARAM wParam, Accept&& accept, Cancel&& cancel) {
+    if (LOWORD(wParam) == IDOK) {
+        accept();
+        EndDialogBool(dialog, TRUE);
+        return 1;
+    }
+    if (LOWORD(wParam) == IDCANCEL) {
+        cancel();
+        EndDialogBool(dialog, FALSE);
+        return 1;
+    }
+    return 0;
+}
+template <class Accept> int EndDialogOnOkOrCancel(HWND dialog, WPARAM wParam, Accept&& accept) {
+    return EndDialogOnOkOrCancel(dialog, wParam, accept, [] {});
+}
+
 // The text of a string id (a window-class name, a caption) as a wide string.
 std::u16string LoadWideString(UINT id);
 

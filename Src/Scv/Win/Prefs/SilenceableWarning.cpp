@@ -18,17 +18,10 @@ int SilenceableWarningCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM,
     if (message != WM_COMMAND || !userData)
         return 0;
     const auto& warning = *static_cast<const SilenceableWarningData*>(userData);
-    if (LOWORD(wParam) == IDOK) {
+    return EndDialogOnOkOrCancel(dialog, wParam, [&] {
         const bool silenced = IsDlgButtonChecked(dialog, warning.box) == BST_CHECKED;
         WriteSettingBool(warning.shown, silenced ? 0 : 1);
-        EndDialogBool(dialog, TRUE);
-        return 1;
-    }
-    if (LOWORD(wParam) == IDCANCEL) {
-        EndDialogBool(dialog, FALSE);
-        return 1;
-    }
-    return 0;
+    });
 }
 
 } // namespace

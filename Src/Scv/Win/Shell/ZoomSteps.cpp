@@ -25,17 +25,10 @@ int ZoomDialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* u
         SetDlgItemInt(dialog, kZoomField, static_cast<UINT>(*percent), FALSE);
         return 1;
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK) {
+        return EndDialogOnOkOrCancel(dialog, wParam, [&] {
             const auto typed = static_cast<int>(GetDlgItemInt(dialog, kZoomField, nullptr, FALSE));
             *percent = static_cast<int16_t>(std::clamp<int>(typed, kSmallestTypedZoom, kLargestTypedZoom));
-            EndDialogBool(dialog, TRUE);
-            return 1;
-        }
-        if (LOWORD(wParam) == IDCANCEL) {
-            EndDialogBool(dialog, FALSE);
-            return 1;
-        }
-        return 0;
+        });
     default:
         return 0;
     }

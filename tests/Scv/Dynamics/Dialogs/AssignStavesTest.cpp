@@ -4,6 +4,7 @@
 
 #include "Scv/Dynamics/Dialogs/AssignStavesDlg.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
@@ -19,15 +20,11 @@ namespace {
 namespace Item = AssignStavesItem;
 constexpr int kCheckColumn = 1;
 
-class AssignStavesTest : public ScoreTest {
+class AssignStavesTest : public DialogRobotTest<ScoreTest> {
 protected:
     void SetUp() override {
         ScoreTest::SetUp();
         ScoreBuilder().Measures(1).Staff(1).Staff(2);
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ScoreTest::TearDown();
     }
     static void Robot(int button, std::function<void(HWND)> act) {
         WindowCore::SetDialogRobot([button, act](HWND window, int templateId) {

@@ -3,6 +3,7 @@
 
 #include "Scv/Dynamics/Dialogs/CategoryDesignerDlg.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Dyna/MarkingCategoryMaintenance.h"
 #include "Mensor/Graf/Dyna/TextExpression.h"
@@ -31,20 +32,17 @@ bool GiveName(ScvUString& name) {
     return true;
 }
 
-class CategoryDesignerTest : public ScoreTest {
+class CategoryDesignerTest : public ProgramDialogTest<ScoreTest> {
 protected:
     void SetUp() override {
-        ScoreTest::SetUp();
-        CDialog::SetTemplateModule(ResourceLibraryHandle);
+        ProgramDialogTest::SetUp();
         InitMarkingCategories();
         savedAsker_ = CategoryDesignerDlg::AskName();
         CategoryDesignerDlg::AskName() = GiveName;
     }
     void TearDown() override {
         CategoryDesignerDlg::AskName() = savedAsker_;
-        WindowCore::SetDialogRobot(nullptr);
-        CDialog::SetTemplateModule(nullptr);
-        ScoreTest::TearDown();
+        ProgramDialogTest::TearDown();
     }
     void Run(int button, std::function<void(CategoryDesignerDlg&, HWND)> act) {
         CategoryDesignerDlg dialog;

@@ -3,6 +3,7 @@
 
 #include "Scv/Dynamics/Dialogs/ExpressionDesignerDlg.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Graf/Dyna/MarkingCategory.h"
 #include "Mensor/Graf/Dyna/MarkingCategoryMaintenance.h"
 #include "Mensor/Graf/Dyna/RehearsalMarks.h"
@@ -25,20 +26,14 @@
 
 namespace {
 
-class ExpressionDesignerTest : public ScoreTest {
+class ExpressionDesignerTest : public ProgramDialogTest<ScoreTest> {
 protected:
     void SetUp() override {
-        ScoreTest::SetUp();
-        CDialog::SetTemplateModule(ResourceLibraryHandle);
+        ProgramDialogTest::SetUp();
         ASSERT_GE(TextFontNames::FindOrAddFontName(0x2002, DefaultMusicFontName, 1), 1);
         ASSERT_GE(TextFontNames::FindOrAddFontName(0x2000, "Times New Roman", 1), 1);
         InitMarkingCategories();
         SVExpressionDesignerDlg::LastActivePageIndex() = 0;
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        CDialog::SetTemplateModule(nullptr);
-        ScoreTest::TearDown();
     }
     // Runs the sheet on the definitions: act sees it after it opened, then the button closes it.
     intptr_t Run(SVExpressionDesignerDlg& sheet, int button, std::function<void(SVExpressionDesignerDlg&)> act) {

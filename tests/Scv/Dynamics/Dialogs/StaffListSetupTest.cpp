@@ -4,6 +4,7 @@
 
 #include "Scv/Dynamics/Dialogs/StaffListSetupDlg.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
@@ -18,15 +19,11 @@ namespace {
 
 namespace SetupItem = StaffListSetupItem;
 
-class StaffListSetupTest : public ScoreTest {
+class StaffListSetupTest : public DialogRobotTest<ScoreTest> {
 protected:
     void SetUp() override {
         ScoreTest::SetUp();
         ScoreBuilder().Measures(1).Staff(1).Staff(2);
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ScoreTest::TearDown();
     }
     int Run(int initial, int button, std::function<void(HWND)> act) {
         WindowCore::SetDialogRobot([&](HWND window, int templateId) {

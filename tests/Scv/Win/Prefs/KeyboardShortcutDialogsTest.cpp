@@ -4,6 +4,7 @@
 
 #include "PrefsTest.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvString.h"
@@ -30,14 +31,12 @@ namespace {
 
 constexpr int32_t kKeyDown = 0x10000;
 
-class KeyboardShortcutDialogsTest : public PrefsTest {
+class KeyboardShortcutDialogsTest : public ProgramDialogTest<PrefsTest> {
 protected:
     void SetUp() override {
-        PrefsTest::SetUp();
+        ProgramDialogTest::SetUp();
         InitUserDataFolders();
         CurrentShortcutCategory() = kFirstCategory;
-        // The program's dialogs come from the resource library, as the program sets at start-up.
-        CDialog::SetTemplateModule(ResourceLibraryHandle);
         WindowCore::SetDialogRobot([this](HWND dialog, int templateId) {
             if (templateId == static_cast<int>(kDefineTemplate)) {
                 ++defines;
@@ -64,11 +63,6 @@ protected:
                 PostMessageW(dialog, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
             }
         });
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        CDialog::SetTemplateModule(nullptr);
-        PrefsTest::TearDown();
     }
     struct Define {
         int32_t command;

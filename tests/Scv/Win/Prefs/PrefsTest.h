@@ -1,6 +1,6 @@
 #pragma once
-// The settings tests' fixture: a clean state, the user's folders in a scratch folder, and the settings file and
-// registry file there.
+// The settings tests' fixtures: a clean state with the settings file in a scratch folder; and with the user's folders
+// and the registry file there too.
 
 #include "Platform/Win32/Registry.h"
 #include "Scv/Win/Prefs/Settings.h"
@@ -9,6 +9,24 @@
 #include "support/ScratchFolder.h"
 
 #include <string>
+
+// The settings file (SettingsFilePath) at the name in the scratch folder.
+inline void UseScratchSettingsFile(const ScratchFolder& scratch, const std::string& name) {
+    const std::u16string path = scratch.WideFile(name);
+    path.copy(SettingsFilePath, path.size());
+    SettingsFilePath[path.size()] = 0;
+}
+
+// A clean state whose settings file stands in a scratch folder (UseScratchSettings points to it again).
+class ScratchSettingsTest : public CleanStateTest {
+protected:
+    void SetUp() override {
+        CleanStateTest::SetUp();
+        UseScratchSettings();
+    }
+    void UseScratchSettings() { UseScratchSettingsFile(scratch, "scorvo.INI"); }
+    ScratchFolder scratch;
+};
 
 class PrefsTest : public CleanStateTest {
 protected:
@@ -22,11 +40,7 @@ protected:
         UseSettingsFile("scorvo.INI");
         SetRegistryFile(scratch.WideFile("registry.cfg").c_str());
     }
-    void UseSettingsFile(const std::string& name) {
-        const std::u16string path = scratch.WideFile(name);
-        path.copy(SettingsFilePath, path.size());
-        SettingsFilePath[path.size()] = 0;
-    }
+    void UseSettingsFile(const std::string& name) { UseScratchSettingsFile(scratch, name); }
     void WriteSettings(const std::string& text) const { scratch.Write("scorvo.INI", text); }
     std::string Settings() const { return scratch.Read("scorvo.INI"); }
     std::u16string Text(SettingID id) const {

@@ -3,6 +3,7 @@
 
 #include "PrefsTest.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramStringIds.h"
@@ -156,12 +157,8 @@ TEST_F(SettingsTest, ColoursReplaceOnlyWhatTheFileHolds) {
 }
 
 // The remembered question: the stored answer, else dialog 417.
-class RememberedQuestionTest : public SettingsTest {
+class RememberedQuestionTest : public DialogRobotTest<SettingsTest> {
 protected:
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        SettingsTest::TearDown();
-    }
     int shown = 0;
     void Answer(int command, bool dontAskAgain) {
         WindowCore::SetDialogRobot([this, command, dontAskAgain](HWND dialog, int templateId) {

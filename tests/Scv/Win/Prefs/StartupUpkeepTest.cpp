@@ -3,6 +3,7 @@
 
 #include "PrefsTest.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/IniProfile.h"
 #include "Platform/Win32/KnownFolders.h"
@@ -18,12 +19,8 @@
 
 namespace {
 
-class StartupUpkeepTest : public PrefsTest {
+class StartupUpkeepTest : public DialogRobotTest<PrefsTest> {
 protected:
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        PrefsTest::TearDown();
-    }
     static std::u16string Value(HKEY root, const std::u16string& path) {
         HKEY key = nullptr;
         if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)

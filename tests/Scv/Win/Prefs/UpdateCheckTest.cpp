@@ -1,5 +1,6 @@
 #include "Scv/Win/Prefs/UpdateCheck.h"
 #include "../../../Platform/Win32/LocalHttpServer.h"
+#include "Dialogs/ProgramDialogTest.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
 #include "PrefsTest.h"
@@ -25,7 +26,7 @@ bool FetchReply(const std::string& address, std::string& body) {
     return true;
 }
 
-class UpdateCheckTest : public PrefsTest {
+class UpdateCheckTest : public DialogRobotTest<PrefsTest> {
 protected:
     void SetUp() override {
         PrefsTest::SetUp();
@@ -38,10 +39,6 @@ protected:
             const int button = answer ? answer(dialog, templateId) : IDOK;
             PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
         });
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        PrefsTest::TearDown();
     }
     // The user's answer to each dialog: the button pressed after the items are set (OK unless set).
     std::function<int(HWND, int)> answer;

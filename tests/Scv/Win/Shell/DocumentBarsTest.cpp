@@ -40,13 +40,10 @@ void Type(HWND bar, const char* text, int key) {
 
 } // namespace
 
-class DocumentBarsTest : public ProgramTest {
+class DocumentBarsTest : public SongDocumentTest {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
-        ASSERT_TRUE(Start());
-        document = Open(WriteTwoPageScore("song.mus"));
-        ASSERT_NE(document, nullptr);
+        SongDocumentTest::SetUp();
         frame = Frame(document);
         ASSERT_NE(frame, nullptr);
     }
@@ -54,7 +51,6 @@ protected:
     HWND PageBar() const { return frame->PageBar().m_hWnd; }
     const ScoreView& View() const { return frame->GetWindowState()->view; }
 
-    CScorvoDoc* document = nullptr;
     CScorvoChildFrame* frame = nullptr;
 };
 

@@ -25,13 +25,10 @@
 
 namespace {
 
-class DocumentWindowUseTest : public ProgramTest {
+class DocumentWindowUseTest : public SongDocumentTest {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
-        ASSERT_TRUE(Start());
-        document = Open(WriteTwoPageScore("song.mus"));
-        ASSERT_NE(document, nullptr);
+        SongDocumentTest::SetUp();
         view = View(document)->m_hWnd;
         ::UpdateWindow(view);
         Pump();
@@ -40,7 +37,7 @@ protected:
     }
     void TearDown() override {
         WindowCore::SetKeyDown(VK_CONTROL, false);
-        ProgramTest::TearDown();
+        SongDocumentTest::TearDown();
     }
     // The item's text once its popup of the menu bar opened, as a click on the popup opens it.
     std::string ItemText(UINT id) {
@@ -66,16 +63,7 @@ protected:
     // and the main frame's keys.
     void Key(int key, bool control = false) {
         ASSERT_EQ(::GetFocus(), view) << "the keys go to the score view";
-        WindowCore::SetKeyDown(VK_CONTROL, control);
-        ::PostMessageW(::GetFocus(), WM_KEYDOWN, static_cast<WPARAM>(key), 1);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            if (!app->PreTranslateMessage(&msg)) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-        WindowCore::SetKeyDown(VK_CONTROL, false);
-        Pump();
+        PressKey(::GetFocus(), key, control);
     }
     void Click(POINT at) {
         ::PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
@@ -114,7 +102,6 @@ protected:
         EXPECT_FALSE(ButtonEnabled(kCmdEditRedo));
     }
 
-    CScorvoDoc* document = nullptr;
     HWND view = nullptr;
     HMENU bar = nullptr;
 };

@@ -27,13 +27,10 @@ constexpr DWORD kGuidePixel = 0x0080FF, kGridPixel = 0xC0C0FF, kWhite = 0xFFFFFF
 // The pick mark of a ruler's context menu, and the menu's own command.
 constexpr DWORD kPickPixel = 0xFF0000;
 
-class GuidesTest : public ProgramTest {
+class GuidesTest : public SongDocumentTest {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
-        ASSERT_TRUE(Start());
-        document = Open(WriteTwoPageScore("song.mus"));
-        ASSERT_NE(document, nullptr);
+        SongDocumentTest::SetUp();
         frame = Frame(document);
         Command(kCmdViewRulers);
         ASSERT_TRUE(frame->RulersShown());
@@ -57,7 +54,6 @@ protected:
     }
     HWND ViewWindow() const { return View(document)->m_hWnd; }
 
-    CScorvoDoc* document = nullptr;
     CScorvoChildFrame* frame = nullptr;
 };
 

@@ -3,6 +3,7 @@
 
 #include "ProgramFixture.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -23,12 +24,8 @@ namespace {
 
 namespace Launch = LaunchWindow;
 
-class LaunchWindowTest : public ProgramTest {
+class LaunchWindowTest : public DialogRobotTest<ProgramTest> {
 protected:
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ProgramTest::TearDown();
-    }
     // Every dialog shown is noted and answered: the launch window by the action, the others cancelled.
     void Answer(std::function<void(HWND)> onLaunch) {
         WindowCore::SetDialogRobot([this, onLaunch](HWND dialog, int id) {

@@ -4,6 +4,7 @@
 
 #include "ProgramFixture.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Util/CommandIds.h"
@@ -19,18 +20,8 @@
 
 namespace {
 
-class MassEditMenuTest : public ProgramTest {
+class MassEditMenuTest : public DialogRobotTest<SongDocumentTest> {
 protected:
-    void SetUp() override {
-        ProgramTest::SetUp();
-        ASSERT_TRUE(Start());
-        document = Open(WriteTwoPageScore("song.mus"));
-        ASSERT_NE(document, nullptr);
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ProgramTest::TearDown();
-    }
     static void SelectMeasures(int16_t first, int16_t last) {
         SetCurrentRegionSlots(0, 1, first, 0, 1, last, kEndOfMeasure);
     }
@@ -41,7 +32,6 @@ protected:
             out += graph.entries[i].IsRest() ? "r" : "n";
         return out;
     }
-    CScorvoDoc* document = nullptr;
 };
 
 TEST_F(MassEditMenuTest, ClearMusicMakesTheRegionRestsAsOneUndoStep) {

@@ -69,19 +69,6 @@ protected:
     }
     bool Grayed(UINT id) const { return GetMenuState(bar, id, MF_BYCOMMAND) & MF_GRAYED; }
     bool Checked(UINT id) const { return GetMenuState(bar, id, MF_BYCOMMAND) & MF_CHECKED; }
-    // A key pressed with the focus in the window, through the program's message loop and its accelerators.
-    void Key(HWND window, int key, bool control) {
-        WindowCore::SetKeyDown(VK_CONTROL, control);
-        ::PostMessageW(window, WM_KEYDOWN, static_cast<WPARAM>(key), 1);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            if (!app->PreTranslateMessage(&msg)) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-        WindowCore::SetKeyDown(VK_CONTROL, false);
-        Pump();
-    }
     // A popup inside a popup, opened as the pointer opens it.
     HMENU OpenInside(HMENU menu, const char16_t* text) {
         for (int i = 0; i < GetMenuItemCount(menu); ++i) {
@@ -174,22 +161,22 @@ TEST_F(MenusTest, TheKeysOfTheMainFrameRunTheirCommands) {
     HWND view = View(document)->m_hWnd;
     ::SetFocus(view);
     const int zoom = GetCurrentZoom();
-    Key(view, VK_OEM_PLUS, true);
+    PressKey(view, VK_OEM_PLUS, true);
     EXPECT_GT(GetCurrentZoom(), zoom) << "Ctrl and + zoom in";
-    Key(view, VK_OEM_MINUS, true);
+    PressKey(view, VK_OEM_MINUS, true);
     EXPECT_EQ(GetCurrentZoom(), zoom) << "Ctrl and - zoom out";
-    Key(view, VK_OEM_PLUS, false);
+    PressKey(view, VK_OEM_PLUS, false);
     EXPECT_EQ(GetCurrentZoom(), zoom) << "+ alone is no key of the table";
 
     // Ctrl+S saves the changed score where it came from.
     const std::filesystem::path file(std::u16string(document->GetPathName().Str()));
     std::filesystem::remove(file);
     SetDocumentDirtyValue(document->GetDocumentKey(), kDocumentChanged);
-    Key(view, 'S', true);
+    PressKey(view, 'S', true);
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(GetDocumentDirtyValue(document->GetDocumentKey()), kDocumentUnchanged);
     // Ctrl+W closes the window of the unchanged score.
-    Key(view, 'W', true);
+    PressKey(view, 'W', true);
     EXPECT_EQ(Main()->MDIGetActive(), nullptr);
     EXPECT_EQ(GetCurrentDocumentWindow(), nullptr);
 }

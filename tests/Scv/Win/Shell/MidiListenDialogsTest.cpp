@@ -5,6 +5,7 @@
 
 #include "ProgramFixture.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Platform/Media/LoopbackMidi.h"
@@ -38,9 +39,7 @@ MIDIPACKET PlayedInput(uint8_t status, uint8_t key, uint8_t velocity, int16_t so
 }
 
 std::u16string ListenedItemText(HWND dialog, int id) {
-    WCHAR text[32] = {};
-    GetDlgItemTextW(dialog, id, text, 32);
-    return text;
+    return DialogItemText(dialog, id, 32);
 }
 
 std::u16string ListenedKeyName(int16_t key) {
@@ -51,20 +50,8 @@ std::u16string ListenedKeyName(int16_t key) {
 
 } // namespace
 
-class MidiListenDialogsTest : public ProgramTest {
+class MidiListenDialogsTest : public MidiProgramTest {
 protected:
-    void SetUp() override {
-        ProgramTest::SetUp();
-        SetMidiBackend(&midi);
-        ASSERT_TRUE(Start());
-        ASSERT_TRUE(StartMIDIDriver(true));
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        StopMIDIDriver();
-        SetMidiBackend(nullptr);
-        ProgramTest::TearDown();
-    }
     // Each listening dialog that opens hears the next group of events, one per timer tick, then one tick more;
     // the split dialog's script clicks its buttons and reads its fields before it is confirmed.
     void Robot(int splitTemplate, std::function<void(HWND)> script, std::vector<std::vector<MIDIPACKET>> played) {
@@ -89,7 +76,6 @@ protected:
     }
     static void Click(HWND dialog, int id) { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
-    LoopbackMidi midi;
     size_t heard = 0;
     int listened = 0;
 };

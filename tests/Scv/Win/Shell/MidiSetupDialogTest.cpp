@@ -4,6 +4,7 @@
 
 #include "ProgramFixture.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
 #include "Mensor/MidiDriver/DriverSlots.h"
@@ -43,9 +44,7 @@ std::u16string Selected(HWND dialog, int id) {
 }
 
 std::u16string ItemText(HWND dialog, int id) {
-    WCHAR text[64] = {};
-    GetDlgItemTextW(dialog, id, text, 64);
-    return text;
+    return DialogItemText(dialog, id, 64);
 }
 
 std::u16string PortSetting(const char16_t* key) {

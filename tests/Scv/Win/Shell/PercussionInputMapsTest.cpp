@@ -3,6 +3,7 @@
 
 #include "ProgramFixture.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/Util/ProgramFolders.h"
@@ -33,9 +34,7 @@ std::u16string PercMapSetting(const std::u16string& key) {
 }
 
 std::u16string PercItemText(HWND dialog, int id) {
-    WCHAR text[64] = {};
-    GetDlgItemTextW(dialog, id, text, 64);
-    return text;
+    return DialogItemText(dialog, id, 64);
 }
 
 std::string PercKitDocument(const std::string& name) {
@@ -45,13 +44,10 @@ std::string PercKitDocument(const std::string& name) {
 
 } // namespace
 
-class PercussionInputMapsTest : public ProgramTest {
+class PercussionInputMapsTest : public MidiProgramTest {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
-        SetMidiBackend(&midi);
-        ASSERT_TRUE(Start());
-        ASSERT_TRUE(StartMIDIDriver(true));
+        MidiProgramTest::SetUp();
         std::filesystem::create_directories(maps.Path() / "Kits");
         maps.Write("Kits/Rock.xml", PercKitDocument("Rock Kit"));
         maps.Write("Jazz.xml", PercKitDocument("Jazz Kit"));
@@ -64,11 +60,8 @@ protected:
         EnsureMidiSettingsFolder();
     }
     void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
         WindowCore::SetMenuRobot(nullptr);
-        StopMIDIDriver();
-        SetMidiBackend(nullptr);
-        ProgramTest::TearDown();
+        MidiProgramTest::TearDown();
     }
     // Runs the dialog through the menu command with the robot; how often it showed.
     int RunMaps(const std::function<void(HWND)>& robot, UINT command = 53194) {
@@ -92,7 +85,6 @@ protected:
         SendMessageW(GetDlgItem(dialog, kFirstPercPort + port), WM_LBUTTONUP, 0, 0);
         WindowCore::SetMenuRobot(nullptr);
     }
-    LoopbackMidi midi;
     ScratchFolder maps;
 };
 

@@ -45,22 +45,13 @@ void WriteSilence(const std::string& path) {
 
 } // namespace
 
-class PitchInputDialogTest : public ProgramTest {
+class PitchInputDialogTest : public MidiProgramTest {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
-        SetMidiBackend(&midi);
-        ASSERT_TRUE(Start());
-        ASSERT_TRUE(StartMIDIDriver(true));
+        MidiProgramTest::SetUp();
         WriteSilence(folder.File("silence.wav"));
         SetPitchInputWaveFile(folder.File("silence.wav"));
         ui->messages.clear();
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        StopMIDIDriver();
-        SetMidiBackend(nullptr);
-        ProgramTest::TearDown();
     }
     int Run(const std::function<void(HWND)>& robot) {
         int shown = 0;
@@ -74,7 +65,6 @@ protected:
         WindowCore::SetDialogRobot(nullptr);
         return shown;
     }
-    LoopbackMidi midi;
 };
 
 TEST_F(PitchInputDialogTest, OkTakesTheFieldsIntoTheSettingsAndCancelLeavesThem) {

@@ -144,26 +144,21 @@ private:
 };
 } // namespace play_button
 
-class PlaybackControlsTest : public ProgramTest {
+class PlaybackControlsTest : public SongDocumentTest {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
-        ASSERT_TRUE(Start());
-        document = Open(WriteTwoPageScore("song.mus"));
-        ASSERT_NE(document, nullptr);
+        SongDocumentTest::SetUp();
         ui->messages.clear();
     }
     void TearDown() override {
         WindowCore::SetMenuRobot(nullptr);
         WindowCore::SetKeyDown(VK_LBUTTON, false);
-        ProgramTest::TearDown();
+        SongDocumentTest::TearDown();
     }
     SVPlaybackControls& Controls() const { return Main()->PlaybackControls(); }
     HWND Bar() const { return Controls().m_hWnd; }
     HWND Item(UINT id) const { return ::GetDlgItem(Bar(), static_cast<int>(id)); }
     bool Enabled(UINT id) const { return ::IsWindowEnabled(Item(id)) != FALSE; }
-
-    CScorvoDoc* document = nullptr;
 };
 
 TEST_F(PlaybackControlsTest, TheBarShowsItsButtonsInARowBeforeTheCounterAndTheTempo) {

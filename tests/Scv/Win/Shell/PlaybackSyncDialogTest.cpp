@@ -5,6 +5,7 @@
 
 #include "ProgramFixture.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Play/PlaybackSettings.h"
 #include "Mensor/Play/TimeCode.h"
@@ -28,16 +29,12 @@ void Choose(HWND dialog, int first, int last, int id) {
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
-class PlaybackSyncDialogTest : public ProgramTest {
+class PlaybackSyncDialogTest : public DialogRobotTest<ProgramTest> {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
         ASSERT_TRUE(Start());
         ASSERT_NE(Open(WriteTwoPageScore("sync.mus")), nullptr);
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ProgramTest::TearDown();
     }
     // The command run with the robot's answer; true when the dialog came.
     bool Run(const std::function<bool(HWND)>& robot) {

@@ -1,6 +1,7 @@
 // The print command of a score window through the print dialog (its printer, range, page list and sheet choices)
 // onto the "file" printer, and the page set-up dialog's printer, paper and orientation.
 #include "Scv/Printing/PrintDialogs.h"
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeyInEffect.h"
 #include "Mensor/Output/OffscreenBitmap.h"
@@ -63,7 +64,7 @@ bool DialogEnabled(HWND dialog, int id) {
 
 } // namespace
 
-class PrintDialogsTest : public ProgramTest {
+class PrintDialogsTest : public DialogRobotTest<ProgramTest> {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
@@ -74,10 +75,6 @@ protected:
         GdiPrinterSetup setup = GetPrinterSettings();
         setup.destination = std::string(kFilePrinterName) + ":" + output;
         SetPrinterSettings(setup);
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ProgramTest::TearDown();
     }
     // Runs a command with the robot working the dialog of the template; whether the dialog came. The "file"
     // printer asks for its file at every print: unless the test has queued its own answer, the test's file.

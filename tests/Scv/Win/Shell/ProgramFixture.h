@@ -3,10 +3,17 @@
 // of the command line, and a settings folder of the test's own, so that tests side by side never hand off to one
 // another. Scores are made with the shared builder and saved into that folder by the program's writer.
 
+#include "Platform/Media/LoopbackMidi.h"
+#include "Platform/Media/MidiBackend.h"
 #include "Platform/Mfc/AfxBars.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/WinUser.h"
+#include "Platform/Win32/VirtualKeys.h"
+#include "Platform/Win32/WinMessages.h"
 #include "Scv/Win/Shell/ChildFrm.h"
 #include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/MainFrm.h"
+#include "Scv/Win/Shell/MidiDriverStartup.h"
 #include "Scv/Win/Shell/ScorvoApp.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ScorvoView.h"
@@ -61,6 +68,32 @@ protected:
     static void Pump();
     // The main frame's command route, as a menu item or a key sends it.
     void Command(UINT id);
+    // A key pressed with the focus in the window (with Ctrl when asked), through the program's message loop and its
+    // accelerators.
+    void PressKey(HWND window, int key, bool control) {
+        WindowCore::SetKeyDown(VK_CONTROL, control);
+        ::PostMessageW(window, WM_KEYDOWN, static_cast<WPARAM>(key), 1);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            if (!app->PreTranslateMessage(&msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        WindowCore::SetKeyDown(VK_CONTROL, false);
+        Pump();
+    }
+    // An item of the page a property sheet shows, else of the sheet itself.
+    static HWND SheetItem(HWND sheet, int id) {
+        for (HWND page = GetWindow(sheet, GW_CHILD); page; page = GetWindow(page, GW_HWNDNEXT))
+            if (IsWindowVisible(page))
+                if (HWND item = GetDlgItem(page, id))
+                    return item;
+        return GetDlgItem(sheet, id);
+    }
+    // The control's notification sent to its parent, as the control sends it.
+    static void NotifyParent(HWND item, int code) {
+        SendMessageW(GetParent(item), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(item), code), reinterpret_cast<LPARAM>(item));
+    }
 
     CMainFrame* Main() const { return GetMainFrame(); }
     CScorvoView* View(CScorvoDoc* document, size_t index = 0) const;
@@ -72,4 +105,36 @@ protected:
     ScopedEnvironment data{"XDG_DATA_HOME", folder.File("data").c_str()};
     ScopedEnvironment config{"XDG_CONFIG_HOME", folder.File("config").c_str()};
     std::unique_ptr<SVScorvoApp> app;
+};
+
+// The program started with the two-page score song.mus open.
+class SongDocumentTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        ASSERT_TRUE(Start());
+        document = Open(WriteTwoPageScore("song.mus"));
+        ASSERT_NE(document, nullptr);
+    }
+
+    CScorvoDoc* document = nullptr;
+};
+
+// The program started over a loopback MIDI backend with the MIDI driver running; no dialog robot outlives the test.
+class MidiProgramTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        SetMidiBackend(&midi);
+        ASSERT_TRUE(Start());
+        ASSERT_TRUE(StartMIDIDriver(true));
+    }
+    void TearDown() override {
+        WindowCore::SetDialogRobot(nullptr);
+        StopMIDIDriver();
+        SetMidiBackend(nullptr);
+        ProgramTest::TearDown();
+    }
+
+    LoopbackMidi midi;
 };

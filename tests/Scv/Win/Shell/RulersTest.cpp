@@ -43,13 +43,10 @@ TEST(RulerScale, TheFirstCandidateWideEnoughIsTakenAndSubdivided) {
     EXPECT_EQ(none.spacing, 0);
 }
 
-class RulersTest : public ProgramTest {
+class RulersTest : public SongDocumentTest {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
-        ASSERT_TRUE(Start());
-        document = Open(WriteTwoPageScore("song.mus"));
-        ASSERT_NE(document, nullptr);
+        SongDocumentTest::SetUp();
         frame = Frame(document);
         CurrentMeasurementUnit = MeasurementUnit::Mvpu;
     }
@@ -57,7 +54,6 @@ protected:
         ::InvalidateRect(window, nullptr, FALSE);
         ::UpdateWindow(window);
     }
-    CScorvoDoc* document = nullptr;
     CScorvoChildFrame* frame = nullptr;
 };
 

@@ -4,6 +4,7 @@
 
 #include "ProgramFixture.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Edit/Entr/EntryOptions.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
@@ -44,12 +45,8 @@ namespace {
 
 namespace Ids = SetupWizardIds;
 
-class SetupWizardTest : public ProgramTest {
+class SetupWizardTest : public DialogRobotTest<ProgramTest> {
 protected:
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ProgramTest::TearDown();
-    }
     // The wizard's sheet is driven by the action; every other dialog is cancelled.
     void Answer(std::function<void(HWND)> onSheet) {
         WindowCore::SetDialogRobot([this, onSheet](HWND dialog, int id) {
@@ -61,36 +58,25 @@ protected:
             }
         });
     }
-    // An item of the page shown.
-    static HWND Item(HWND sheet, int id) {
-        for (HWND page = GetWindow(sheet, GW_CHILD); page; page = GetWindow(page, GW_HWNDNEXT))
-            if (IsWindowVisible(page))
-                if (HWND item = GetDlgItem(page, id))
-                    return item;
-        return GetDlgItem(sheet, id);
-    }
-    static void Notify(HWND item, int code) {
-        SendMessageW(GetParent(item), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(item), code), reinterpret_cast<LPARAM>(item));
-    }
     static void Press(HWND sheet, int button) { SendMessageW(sheet, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0); }
     static void ChooseRow(HWND sheet, int id, int row) {
-        HWND list = Item(sheet, id);
+        HWND list = SheetItem(sheet, id);
         SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
-        Notify(list, LBN_SELCHANGE);
+        NotifyParent(list, LBN_SELCHANGE);
     }
     static void Check(HWND sheet, int id) {
-        HWND button = Item(sheet, id);
+        HWND button = SheetItem(sheet, id);
         SendMessageW(button, BM_SETCHECK, BST_CHECKED, 0);
-        Notify(button, BN_CLICKED);
+        NotifyParent(button, BN_CLICKED);
     }
     static void Type(HWND sheet, int id, const std::u16string& text) {
-        HWND edit = Item(sheet, id);
+        HWND edit = SheetItem(sheet, id);
         SetWindowTextW(edit, text.c_str());
-        Notify(edit, EN_CHANGE);
+        NotifyParent(edit, EN_CHANGE);
     }
     static std::vector<std::u16string> Rows(HWND sheet, int id) {
         std::vector<std::u16string> rows;
-        HWND list = Item(sheet, id);
+        HWND list = SheetItem(sheet, id);
         for (int i = 0; i < static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0)); ++i) {
             WCHAR text[256] = {};
             SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
@@ -153,7 +139,7 @@ TEST_F(SetupWizardTest, FinishMakesTheQuartetWithItsTitleMeterKeyPickupAndTempo)
         Type(sheet, WizardFileInfo::kComposer, u"A. Composer");
         Press(sheet, WizardButton::kNext);
         Check(sheet, 1157); // 3/4
-        HWND key = Item(sheet, Ids::kKeyScrollBar);
+        HWND key = SheetItem(sheet, Ids::kKeyScrollBar);
         SendMessageW(GetParent(key), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<uint16_t>(-1)),
                      reinterpret_cast<LPARAM>(key));
         Check(sheet, Ids::kPickup);
@@ -286,7 +272,7 @@ TEST_F(SetupWizardTest, TheTemplateRunKeepsTheTemplatesStavesAndAppliesTheTitleA
     dynamic_cast<RecordingUiService&>(GetUiService()).AnswerFile(path);
     bool titleFirst = false;
     Answer([&](HWND sheet) {
-        titleFirst = Item(sheet, WizardFileInfo::kTitle) != nullptr;
+        titleFirst = SheetItem(sheet, WizardFileInfo::kTitle) != nullptr;
         Type(sheet, WizardFileInfo::kTitle, u"From a Template");
         Press(sheet, WizardButton::kNext);
         Check(sheet, 1157); // 3/4
@@ -316,13 +302,13 @@ TEST_F(SetupWizardTest, TheMeterButtonsAndTheKeyAreDrawnAndAClickOnAButtonChoose
         ChooseQuartet(sheet);
         Press(sheet, WizardButton::kNext);
         Press(sheet, WizardButton::kNext);
-        HWND commonButton = Item(sheet, 1156), twelveButton = Item(sheet, 1151),
-             preview = Item(sheet, Ids::kKeyPreview);
+        HWND commonButton = SheetItem(sheet, 1156), twelveButton = SheetItem(sheet, 1151),
+             preview = SheetItem(sheet, Ids::kKeyPreview);
         area = Area(twelveButton);
         common = DarkPixels(commonButton);
         twelve = DarkPixels(twelveButton);
         noKey = DarkPixels(preview);
-        HWND key = Item(sheet, Ids::kKeyScrollBar);
+        HWND key = SheetItem(sheet, Ids::kKeyScrollBar);
         SendMessageW(GetParent(key), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<uint16_t>(-2)),
                      reinterpret_cast<LPARAM>(key));
         twoSharps = DarkPixels(preview);
@@ -374,7 +360,7 @@ TEST_F(SetupWizardTest, ThePagesRefuseWhatMakesNoScore) {
         Press(sheet, WizardButton::kNext);
         messagesBefore = static_cast<int>(Messages().size());
         Press(sheet, WizardButton::kNext);
-        stayed = IsWindowVisible(Item(sheet, ChooseInstruments::kChosen)) != FALSE;
+        stayed = IsWindowVisible(SheetItem(sheet, ChooseInstruments::kChosen)) != FALSE;
         PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
     });
     Command(kCmdFileNewDocumentWithSetupWizard);
@@ -403,7 +389,7 @@ TEST_F(SetupWizardTest, ThePagesRefuseWhatMakesNoScore) {
                 Shown(sheet, WizardButton::kFinish) && !IsWindowVisible(GetDlgItem(sheet, WizardButton::kNext));
             r.onLastPage(sheet);
             Press(sheet, WizardButton::kFinish);
-            stayed = IsWindowVisible(Item(sheet, Ids::kMeasureCount)) != FALSE;
+            stayed = IsWindowVisible(SheetItem(sheet, Ids::kMeasureCount)) != FALSE;
             PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
         });
         Command(kCmdFileNewDocumentWithSetupWizard);

@@ -4,6 +4,7 @@
 #include "ProgramFixture.h"
 
 #include "Mensor/Util/CommandIds.h"
+#include "Dialogs/ProgramDialogTest.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Win/Shell/TipOfTheDay.h"
@@ -18,17 +19,13 @@ namespace {
 
 namespace Tip = TipOfTheDay;
 
-class TipOfTheDayTest : public ProgramTest {
+class TipOfTheDayTest : public DialogRobotTest<ProgramTest> {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
         ASSERT_TRUE(Start());
         folder.Write("tips.txt", "; the tips\nfirst\n\n\tindented\n blank\nsecond\r\n;note\nthird\n");
         path = folder.File("tips.txt");
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ProgramTest::TearDown();
     }
     std::string path;
 };

@@ -4,6 +4,7 @@
 
 #include "ProgramFixture.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Play/ClickSettings.h"
 #include "Platform/Media/LoopbackMidi.h"
@@ -38,9 +39,7 @@ MIDIPACKET Input(uint8_t status, uint8_t data1, uint8_t data2) {
 }
 
 std::u16string Text(HWND dialog, int id) {
-    WCHAR text[32] = {};
-    GetDlgItemTextW(dialog, id, text, 32);
-    return text;
+    return DialogItemText(dialog, id, 32);
 }
 
 std::u16string KeyName(int16_t key) {
@@ -53,20 +52,8 @@ void Click(HWND dialog, int id) {
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
 }
 
-class TranscriptionOptionDialogsTest : public ProgramTest {
+class TranscriptionOptionDialogsTest : public MidiProgramTest {
 protected:
-    void SetUp() override {
-        ProgramTest::SetUp();
-        SetMidiBackend(&midi);
-        ASSERT_TRUE(Start());
-        ASSERT_TRUE(StartMIDIDriver(true));
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        StopMIDIDriver();
-        SetMidiBackend(nullptr);
-        ProgramTest::TearDown();
-    }
     // The dialog's script runs and the button ends it; a listening dialog that opens hears the events, one per timer
     // tick, and is ended with listenEnd unless that is 0 (a dialog that ends by itself).
     void Robot(int templateId, std::function<void(HWND)> script, int button, std::vector<MIDIPACKET> played = {}) {
@@ -86,7 +73,6 @@ protected:
         });
     }
 
-    LoopbackMidi midi;
     std::vector<int> listened;
     int listenEnd = 0;
 };

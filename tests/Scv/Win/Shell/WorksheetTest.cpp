@@ -5,6 +5,7 @@
 
 #include "ProgramFixture.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
@@ -126,16 +127,12 @@ TEST(WorksheetValuesTest, AnswerListEdits) {
     EXPECT_TRUE(list.answers.empty());
 }
 
-class WorksheetTest : public ProgramTest {
+class WorksheetTest : public DialogRobotTest<ProgramTest> {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
         ui = dynamic_cast<RecordingUiService*>(&GetUiService());
         ASSERT_TRUE(Start());
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ProgramTest::TearDown();
     }
     // A document of one staff and two measures with the key in layer 4 and the student's notes in layer 1, made the
     // current one.
@@ -149,20 +146,10 @@ protected:
         b.Layer(1, 1, 0, student);
         return slot;
     }
-    static HWND Item(HWND sheet, int id) {
-        for (HWND page = GetWindow(sheet, GW_CHILD); page; page = GetWindow(page, GW_HWNDNEXT))
-            if (IsWindowVisible(page))
-                if (HWND item = GetDlgItem(page, id))
-                    return item;
-        return GetDlgItem(sheet, id);
-    }
-    static void Notify(HWND item, int code) {
-        SendMessageW(GetParent(item), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(item), code), reinterpret_cast<LPARAM>(item));
-    }
     static void Choose(HWND sheet, int id, int entry) {
-        HWND combo = Item(sheet, id);
+        HWND combo = SheetItem(sheet, id);
         SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(entry - 1), 0);
-        Notify(combo, CBN_SELCHANGE);
+        NotifyParent(combo, CBN_SELCHANGE);
     }
     RecordingUiService* ui = nullptr;
 };
@@ -313,16 +300,16 @@ TEST_F(WorksheetTest, QuestionMadeInDocumentOptionsSurvivesSaveAndOpen) {
     WindowCore::SetDialogRobot([&](HWND dialog, int id) {
         if (id == CPropertySheet::kSheetTemplateId) {
             ++sheets;
-            HWND box = Item(dialog, SheetIds::kWorksheet);
+            HWND box = SheetItem(dialog, SheetIds::kWorksheet);
             EXPECT_TRUE(IsWindowEnabled(box));
-            EXPECT_FALSE(IsWindowEnabled(Item(dialog, SheetIds::kQuestion)));
+            EXPECT_FALSE(IsWindowEnabled(SheetItem(dialog, SheetIds::kQuestion)));
             SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
-            Notify(box, BN_CLICKED);
-            SetWindowTextW(Item(dialog, SheetIds::kQuestion), u"Write the missing note.");
-            Notify(Item(dialog, SheetIds::kQuestion), EN_CHANGE);
+            NotifyParent(box, BN_CLICKED);
+            SetWindowTextW(SheetItem(dialog, SheetIds::kQuestion), u"Write the missing note.");
+            NotifyParent(SheetItem(dialog, SheetIds::kQuestion), EN_CHANGE);
             Choose(dialog, SheetIds::kType, WorksheetData::TrueFalse + 1);
-            EXPECT_EQ(SendMessageW(Item(dialog, SheetIds::kAnswer), CB_GETCOUNT, 0, 0), 2);
-            EXPECT_EQ(SendMessageW(Item(dialog, SheetIds::kAnswer), CB_GETCURSEL, 0, 0), 0);
+            EXPECT_EQ(SendMessageW(SheetItem(dialog, SheetIds::kAnswer), CB_GETCOUNT, 0, 0), 2);
+            EXPECT_EQ(SendMessageW(SheetItem(dialog, SheetIds::kAnswer), CB_GETCURSEL, 0, 0), 0);
             Choose(dialog, SheetIds::kAnswer, 2);
             Choose(dialog, SheetIds::kType, WorksheetData::NotationType + 1);
             Choose(dialog, SheetIds::kPlaybacks, 3);
@@ -362,11 +349,11 @@ TEST_F(WorksheetTest, QuestionMadeInDocumentOptionsSurvivesSaveAndOpen) {
     offers = 0;
     WindowCore::SetDialogRobot([&](HWND dialog, int id) {
         if (id == CPropertySheet::kSheetTemplateId) {
-            EXPECT_TRUE(IsWindowEnabled(Item(dialog, SheetIds::kQuestion)));
-            HWND box = Item(dialog, SheetIds::kWorksheet);
+            EXPECT_TRUE(IsWindowEnabled(SheetItem(dialog, SheetIds::kQuestion)));
+            HWND box = SheetItem(dialog, SheetIds::kWorksheet);
             SendMessageW(box, BM_SETCHECK, BST_UNCHECKED, 0);
-            Notify(box, BN_CLICKED);
-            EXPECT_FALSE(IsWindowEnabled(Item(dialog, SheetIds::kQuestion)));
+            NotifyParent(box, BN_CLICKED);
+            EXPECT_FALSE(IsWindowEnabled(SheetItem(dialog, SheetIds::kQuestion)));
             PostMessageW(dialog, WM_COMMAND, IDOK, 0);
         } else if (id == static_cast<int>(SheetIds::kMenuOfferTemplate)) {
             ++offers;
@@ -387,8 +374,8 @@ TEST_F(WorksheetTest, ThePageShowsTheStoredKindAndKeepsTheListMadeOnIt) {
     WindowCore::SetDialogRobot([&](HWND dialog, int id) {
         if (id == CPropertySheet::kSheetTemplateId) {
             // A multiple-choice worksheet whose list is empty still shows its kind.
-            EXPECT_EQ(SendMessageW(Item(dialog, SheetIds::kType), CB_GETCURSEL, 0, 0), WorksheetData::MultChoice);
-            EXPECT_EQ(SendMessageW(Item(dialog, SheetIds::kAnswer), CB_GETCOUNT, 0, 0), 0);
+            EXPECT_EQ(SendMessageW(SheetItem(dialog, SheetIds::kType), CB_GETCURSEL, 0, 0), WorksheetData::MultChoice);
+            EXPECT_EQ(SendMessageW(SheetItem(dialog, SheetIds::kAnswer), CB_GETCOUNT, 0, 0), 0);
             PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         } else if (id == static_cast<int>(SheetIds::kMultChoiceTemplate)) {
             ++lists;
@@ -401,13 +388,13 @@ TEST_F(WorksheetTest, ThePageShowsTheStoredKindAndKeepsTheListMadeOnIt) {
     SaveWorksheetText("");
     WindowCore::SetDialogRobot([&](HWND dialog, int id) {
         if (id == CPropertySheet::kSheetTemplateId) {
-            HWND box = Item(dialog, SheetIds::kWorksheet);
+            HWND box = SheetItem(dialog, SheetIds::kWorksheet);
             SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
-            Notify(box, BN_CLICKED);
+            NotifyParent(box, BN_CLICKED);
             Choose(dialog, SheetIds::kType, WorksheetData::MultChoice + 1);
-            EXPECT_EQ(SendMessageW(Item(dialog, SheetIds::kAnswer), CB_GETCOUNT, 0, 0), 2);
+            EXPECT_EQ(SendMessageW(SheetItem(dialog, SheetIds::kAnswer), CB_GETCOUNT, 0, 0), 2);
             Choose(dialog, SheetIds::kType, WorksheetData::MultChoice + 1);
-            EXPECT_EQ(SendMessageW(Item(dialog, SheetIds::kAnswer), CB_GETCOUNT, 0, 0), 2);
+            EXPECT_EQ(SendMessageW(SheetItem(dialog, SheetIds::kAnswer), CB_GETCOUNT, 0, 0), 2);
             PostMessageW(dialog, WM_COMMAND, IDOK, 0);
         } else if (id == static_cast<int>(SheetIds::kMultChoiceTemplate)) {
             ++lists;

@@ -2,6 +2,7 @@
 
 #include "ProgramFixture.h"
 
+#include "Dialogs/ProgramDialogTest.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Scv/Win/Shell/ZoomSteps.h"
 
@@ -22,15 +23,11 @@ TEST(ZoomLadder, StepsGoToTheNextRungOrStay) {
         EXPECT_EQ(percent = NextZoomStep(percent), kZoomLadder[i]);
 }
 
-class ZoomStepsTest : public ProgramTest {
+class ZoomStepsTest : public DialogRobotTest<ProgramTest> {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
         ASSERT_TRUE(Start());
-    }
-    void TearDown() override {
-        WindowCore::SetDialogRobot(nullptr);
-        ProgramTest::TearDown();
     }
     // Runs the zoom dialog from the percentage, typing the characters one by one and pressing the button.
     static int32_t Ask(int16_t percent, const char* typed, int button, std::string* shown = nullptr) {

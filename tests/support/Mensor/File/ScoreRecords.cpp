@@ -5,6 +5,7 @@
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 
 #include <gtest/gtest.h>
 
@@ -65,4 +66,18 @@ int16_t ShapeContent(int16_t shape) {
         !LoadOtherInci(OtherTag::ShapeInstructions, static_cast<uint16_t>(header.instructionList), 0, words))
         return -1;
     return words[0];
+}
+
+void ExpectUndoneToStartAndRedone(const std::string& before, const std::string& after) {
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_EQ(ScoreRecords::Dump(), before);
+    ASSERT_TRUE(RedoToStep(0));
+    EXPECT_EQ(ScoreRecords::Dump(), after);
+}
+
+void ExpectLastStepUndoneAndRedone(const std::string& before, const std::string& after) {
+    UndoStep();
+    EXPECT_EQ(ScoreRecords::Dump(), before);
+    RedoStep();
+    EXPECT_EQ(ScoreRecords::Dump(), after);
 }

@@ -315,6 +315,11 @@ protected:
 // Compares text with the expected file (a path below tests/); with SCV_WRITE_EXPECTED set, writes it instead.
 void ExpectMatchesFile(const std::string& text, const std::string& path);
 
+// The document's records as before once the edits are undone (to step 0, or the last step), and as after once they
+// are redone.
+void ExpectUndoneToStartAndRedone(const std::string& before, const std::string& after);
+void ExpectLastStepUndoneAndRedone(const std::string& before, const std::string& after);
+
 // A shape whose instruction and operand lists (numbered as the shape) hold one incident naming content.
 void PutShape(uint16_t number, int16_t content);
 // A filled triangle side units wide and high standing on the origin, stored as shape number; the number used, 0

@@ -198,11 +198,8 @@ TEST_F(SmartShapeLineDrawTest, HyphenPiecesFillTheirGapInTheSyllablesFont) {
     b.Measures(1).Staff(1);
     b.Layer(1, 1, 0, {Note(QUARTER, {0}, EntryFlag::Lyrics), Note(QUARTER, {0}, EntryFlag::Lyrics)});
     b.Text(TextTag::Verse, 1, "Twin-kle");
+    ASSERT_TRUE(AssignSyllables(1, 1, 0, 2));
     const TGRAF frame = LoadedLayer(1, 1, 0);
-    for (int16_t i = 0; i < 2; ++i) {
-        int16_t verse[10] = {1, static_cast<int16_t>(i + 1)};
-        ASSERT_GE(AppendEntryDetailIncis(DetailTag::VerseLyricAssign, frame.GetEntry(i)->entnum, 2, verse), 0);
-    }
     SmartShape hyphen = LineTestShape(LyricHyphen);
     hyphen.startTerm.entryOrPos = frame.GetEntry(0)->entnum;
     hyphen.startLyricTag = kLyricTagVerse;

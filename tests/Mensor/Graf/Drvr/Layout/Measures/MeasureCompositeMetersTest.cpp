@@ -73,10 +73,7 @@ TEST_F(MeasureCompositeMetersTest, DeletingAMeasureDeletesItsMetersAndUndoBrings
     ExpectMatchesFile(meters + "--- measure 2 deleted\n" + Meters(),
                       "Mensor/Graf/Drvr/Layout/expected/composite/DeleteMeasure.txt");
 
-    ASSERT_TRUE(UndoToStep(0));
-    EXPECT_EQ(ScoreBuilder::Dump(), before);
-    ASSERT_TRUE(RedoToStep(0));
-    EXPECT_EQ(ScoreBuilder::Dump(), after);
+    ExpectUndoneToStartAndRedone(before, after);
 }
 
 TEST_F(MeasureCompositeMetersTest, EveryCopyOfAMeasureOwnsItsMeters) {

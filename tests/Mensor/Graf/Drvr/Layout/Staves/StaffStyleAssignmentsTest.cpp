@@ -145,10 +145,7 @@ TEST_F(StaffStyleAssignmentsTest, AStyleAppliedInTheScoreAndItsPartsIsUndoneAsOn
     EXPECT_EQ(Stored(), "1@2:512-5:end") << "merged with the touching one";
     ASSERT_TRUE(EndEditTransaction(true, true));
     const std::string after = ScoreBuilder::Dump();
-    ASSERT_TRUE(UndoToStep(0));
-    EXPECT_EQ(ScoreBuilder::Dump(), before);
-    ASSERT_TRUE(RedoToStep(0));
-    EXPECT_EQ(ScoreBuilder::Dump(), after);
+    ExpectUndoneToStartAndRedone(before, after);
 }
 
 } // namespace

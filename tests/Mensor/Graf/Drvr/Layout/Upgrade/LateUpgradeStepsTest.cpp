@@ -18,6 +18,7 @@
 #include "Mensor/Util/MensorFile.h"
 
 #include "support/Mensor/File/OlderFiles.h"
+#include "support/Mensor/Graf/Drvr/Layout/LayoutScores.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -29,16 +30,6 @@ namespace {
 class LateUpgradeStepsTest : public ScoreTest {
 protected:
     static void Upgrade(uint32_t version) { ASSERT_EQ(OlderFiles::UpgradeCurrentDocumentAs(version), 0); }
-    static std::vector<int16_t> StavesOfList(uint16_t part) {
-        const uint16_t entered = GetCurrentPartId();
-        SetCurrentPart(part, false);
-        const IULIST list(kScoreIUList);
-        std::vector<int16_t> staves;
-        for (int i = 0; i < list.GetSize(); ++i)
-            staves.push_back(list[i].inst);
-        SetCurrentPart(entered, false);
-        return staves;
-    }
     static uint16_t FlagsOf(uint16_t part) {
         SVPartDefinition def;
         def.LoadPartDefinition(part);
@@ -64,8 +55,8 @@ TEST_F(LateUpgradeStepsTest, StaffListsOfEveryPartAreOrderedByDistance) {
         Upgrade(version);
         const std::vector<int16_t> expected =
             version < 0x10000212 ? std::vector<int16_t>{2, 1} : std::vector<int16_t>{1, 2};
-        EXPECT_EQ(StavesOfList(0), expected) << std::hex << version;
-        EXPECT_EQ(StavesOfList(1), expected) << std::hex << version;
+        EXPECT_EQ(ScoreListStaves(0), expected) << std::hex << version;
+        EXPECT_EQ(ScoreListStaves(1), expected) << std::hex << version;
         EXPECT_EQ(GetCurrentPartId(), SCORE_PART_ID);
     }
 }

@@ -1,11 +1,15 @@
 #pragma once
 // Scores whose layout tests bring up to date: one staff of empty measures of set widths, new pages where asked, and
-// frozen systems, and what their layout records say (the measure ranges of the systems, those of page 1).
+// frozen systems, and what their layout records say (the measure ranges of the systems, those of page 1, the staves
+// of a part's list).
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <cstdint>
@@ -62,4 +66,16 @@ inline std::vector<std::pair<int16_t, int16_t>> PageOneSystems() {
     if (next > 1 && static_cast<size_t>(next - 1) < ranges.size())
         ranges.resize(static_cast<size_t>(next - 1));
     return ranges;
+}
+
+// The staves of the score's instrument-use list as the part holds it, in order (the current part kept).
+inline std::vector<int16_t> ScoreListStaves(uint16_t part) {
+    const uint16_t entered = GetCurrentPartId();
+    SetCurrentPart(part, false);
+    const IULIST list(kScoreIUList);
+    std::vector<int16_t> staves;
+    for (int i = 0; i < list.GetSize(); ++i)
+        staves.push_back(list[i].inst);
+    SetCurrentPart(entered, false);
+    return staves;
 }

@@ -46,3 +46,12 @@ ScoreBuilder& ScoreBuilder::Parts(int linked) {
     }
     return *this;
 }
+
+bool BuildOneVerseScore() {
+    ScoreBuilder b;
+    b.Measures(2).Staff(1);
+    b.Layer(1, 1, 0, std::vector<EntrySpec>(4, Note(QUARTER, {32}, EntryFlag::Lyrics)));
+    b.Layer(1, 2, 0, std::vector<EntrySpec>(4, Note(QUARTER, {32})));
+    b.Text(TextTag::Verse, 1, "One two three four");
+    return AssignSyllables(1, 1, 0, 4);
+}
