@@ -112,7 +112,6 @@ TEST(BeatAttachmentDrag, AnItemChangesStaffOnlyOnceItReachesTheOtherStaffsNearer
     }
 }
 
-
 class BeatAttachmentViewTest : public ToolWindowTest {
 protected:
     void SetUp() override {

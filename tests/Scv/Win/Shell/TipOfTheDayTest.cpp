@@ -3,8 +3,8 @@
 
 #include "ProgramFixture.h"
 
-#include "Mensor/Util/CommandIds.h"
 #include "Dialogs/ProgramDialogTest.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Win/Shell/TipOfTheDay.h"
