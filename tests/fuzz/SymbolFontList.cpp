@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string before = FontRecords();
 
     bool unlistedSeen = false;
-    StartEditTransaction(LibraryString::MarkSymbolFontsCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::MarkSymbolFontsCaption);
     MarkSymbolFonts(true, false, unlistedSeen);
     FixSymbolFontEncodings();
     EndEditTransaction(false, true);

@@ -558,7 +558,7 @@ private:
     void Apply(const EditStep& s) {
         switch (s.kind) {
         case EditStep::kStartEdit:
-            StartEditTransaction(kEditCaption, false, 0, nullptr, nullptr);
+            StartEditTransaction(kEditCaption);
             ++depth;
             return;
         case EditStep::kEndEdit:

@@ -168,7 +168,7 @@ TEST_F(SymbolFontMarkingTest, MarksUndoExactly) {
     Accidentals({3, 7, 8});
     const std::string before = ScoreRecords::Dump();
     bool unlistedSeen = false;
-    ASSERT_NE(StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr), 0u);
+    ASSERT_NE(StartEditTransaction(LibraryString::ChangeCaption), 0u);
     EXPECT_TRUE(MarkSymbolFonts(true, false, unlistedSeen));
     ASSERT_TRUE(EndEditTransaction(false, true));
     const std::string after = ScoreRecords::Dump();

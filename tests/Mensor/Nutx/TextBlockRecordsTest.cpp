@@ -232,7 +232,7 @@ TEST_F(TextBlockRecordsTest, EditsUndoAndRedoByteExactlyInPartsToo) {
     text.block = 1;
     ASSERT_TRUE(text.Save(2, PageTextAssign::Append(2), false, 0));
     const std::string before = Dump();
-    ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
+    ASSERT_NE(StartEditTransaction(kCaption), 0u);
     TextBlockDef definition;
     definition.textID = 1;
     definition.Save(0);

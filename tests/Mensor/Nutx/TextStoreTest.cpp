@@ -70,7 +70,7 @@ TEST_F(TextStoreTest, UndoAndRedoOfTextEdits) {
     SetDocumentDirty(kDocumentUnchanged);
     const std::string before = StoredTexts();
 
-    ASSERT_NE(StartEditTransaction(kTextEditCaption, false, 0, nullptr, nullptr), 0u);
+    ASSERT_NE(StartEditTransaction(kTextEditCaption), 0u);
     ASSERT_TRUE(SaveTextZ(TextTag::Verse, 1, "verse one, changed"));
     ASSERT_EQ(AppendToText(TextTag::Verse, 1, "more", 4), 4);
     ASSERT_EQ(AddText("new verse", TextTag::Verse), 2);
@@ -98,7 +98,7 @@ TEST_F(TextStoreTest, UndoAndRedoOfTextEdits) {
     EXPECT_EQ(StoredTexts(), before);
 
     // Cancelling rolls the texts back and leaves no step.
-    StartEditTransaction(kTextEditCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kTextEditCaption);
     ASSERT_TRUE(DeleteText(TextTag::Verse, 1));
     ASSERT_EQ(AddText("gone", TextTag::Section), 1);
     CancelEditTransaction();

@@ -302,7 +302,7 @@ TEST_F(MassEditMeasuresTest, AMassEditOfMeasuresIsOneUndoStep) {
                                          {MeasureAttribute::Repeats, 1}, {MeasureAttribute::Tempo, 1},
                                          {MeasureAttribute::Width, 1},   {kMassEditOptionEnd, 0}};
     const MassEditOption items[] = {{MeasureItem::Texts, 1}, {kMassEditOptionEnd, 0}};
-    ASSERT_NE(StartEditTransaction(kEditCaption, false, 0, nullptr, nullptr), 0u);
+    ASSERT_NE(StartEditTransaction(kEditCaption), 0u);
     CopyMeasureAttributes(ScoreRegion(1, 1, 0, 2, 2, kEndOfMeasure), Point(1, 2), attributes);
     CopyMeasureItems(ScoreRegion(1, 1, 0, 2, 2, kEndOfMeasure), Point(1, 2), {items, false});
     ClearMeasureAttributes(attributes, 1);

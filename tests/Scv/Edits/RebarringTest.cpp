@@ -142,7 +142,7 @@ TEST_F(RebarringTest, EveryNoteKeepsItsOnsetAndDurationInEveryNewMeter) {
 
 TEST_F(RebarringTest, ARebarIsOneUndoStep) {
     const std::string before = ScoreBuilder::Dump();
-    ASSERT_NE(StartEditTransaction(4100, false, 0, nullptr, nullptr), 0u);
+    ASSERT_NE(StartEditTransaction(4100), 0u);
     ChangeMeter(3, QUARTER);
     SCVREGION region{};
     region.start = {kScoreIUList, 1, 1, 0};

@@ -225,7 +225,7 @@ TEST_F(RegionEditsTest, ARegionEditIsOneUndoStep) {
     const std::string before = ScoreBuilder::Dump();
     const int16_t toSecond[kLayerCount] = {1, 1, 2, 3};
     const uint8_t first[kLayerCount] = {1, 0, 0, 0};
-    ASSERT_NE(StartEditTransaction(kRegionEditCaption, false, 0, nullptr, nullptr), 0u);
+    ASSERT_NE(StartEditTransaction(kRegionEditCaption), 0u);
     ClearEntriesInRange(kEndOfMeasure, QUARTER, 2, 1, true, false, false);
     MoveCopyLayers(ScoreRegion(1, 1, 0, 2, 1, kEndOfMeasure), toSecond, first, false, true);
     ReconcileRegionTies(ScoreRegion(1, 1, 0, 2, 3, kEndOfMeasure), nullptr);

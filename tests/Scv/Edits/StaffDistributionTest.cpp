@@ -55,7 +55,7 @@ protected:
         SCVREGION region{};
         region.start = {kScoreIUList, 1, 1, 0};
         region.end = {kScoreIUList, lastSlot, 1, kEndOfMeasure};
-        ASSERT_NE(StartEditTransaction(4100, false, 0, nullptr, nullptr), 0u);
+        ASSERT_NE(StartEditTransaction(4100), 0u);
         ASSERT_TRUE(DistributeMeasureToStaves(region, {kScoreIUList, 1, 1, 0}, 0, true));
         ASSERT_TRUE(EndEditTransaction(true, true));
     }

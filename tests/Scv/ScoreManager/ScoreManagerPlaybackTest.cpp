@@ -44,7 +44,7 @@ protected:
     int16_t Add(const char* name) {
         AddInstrumentRequest request;
         request.instrumentId = GetInstrumentDatabase()->FindInstrumentByName(name)->instrumentId;
-        StartEditTransaction(5106, false, 0, nullptr, nullptr);
+        StartEditTransaction(5106);
         const int16_t staff = controller.AddInstrument(request);
         EndEditTransaction(false, true);
         view.Rebuild(0, true);

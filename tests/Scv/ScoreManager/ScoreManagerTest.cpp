@@ -77,7 +77,7 @@ protected:
     int16_t Add(const char* name) {
         AddInstrumentRequest request;
         request.instrumentId = InstrumentId(name);
-        StartEditTransaction(5106, false, 0, nullptr, nullptr);
+        StartEditTransaction(5106);
         const int16_t staff = controller.AddInstrument(request);
         EndEditTransaction(false, true);
         view.Rebuild(0, true);
@@ -314,7 +314,7 @@ TEST_F(ScoreManagerTest, AScoreOrderIsTheDocumentsChoiceAndPutsTheInstrumentsInI
 TEST_F(ScoreManagerTest, ADifferentInstrumentOfMoreStavesAddsThemAndOfFewerMakesThemPlain) {
     const int16_t flute = Add("Flute");
     ScoreManagerTreeNode* row = view.Root()->children[1];
-    StartEditTransaction(0, false, 0, nullptr, nullptr);
+    StartEditTransaction(0);
     ASSERT_TRUE(controller.SetInstrument(row, InstrumentId("Piano")));
     EndEditTransaction(false, true);
     const int16_t lower = SlotToInst(kScoreIUList, InstToSlot(kScoreIUList, flute, -1) + 1, -1);
@@ -456,7 +456,7 @@ TEST_P(GroupingTest, StavesAreGroupedIntoInstrumentsSectionsAndFamilies) {
         record.Save(GetFreeMultiStaffInstGroupNumber());
     }
     view.Rebuild(0, true);
-    StartEditTransaction(0, false, 0, nullptr, nullptr);
+    StartEditTransaction(0);
     SVPartSpec part;
     controller.BuildPartNodes(part, true);
     ASSERT_EQ(part.partNodes.GetSize(), static_cast<int>(c.nodeSizes.size())) << c.name;

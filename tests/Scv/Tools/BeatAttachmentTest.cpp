@@ -290,7 +290,7 @@ TEST_F(BeatAttachmentViewTest, AReportStepsOneMeasureAtATimeAndNotBeforeTheFirst
 
 TEST_F(BeatAttachmentViewTest, TheFirstNotesBeatChartOffsetCountsOnlyInBeatChartSpacing) {
     EXPECT_EQ(GetBeatChartOffset(0), 0);
-    StartEditTransaction(0, false, 0, nullptr, nullptr);
+    StartEditTransaction(0);
     ASSERT_TRUE(Test_OffsetFirstNoteInBeatChart(1, 20));
     EXPECT_EQ(GetBeatChartOffset(1), 20);
     MSPEC spec(1);

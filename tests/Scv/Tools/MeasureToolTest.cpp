@@ -181,7 +181,7 @@ TEST_F(MeasureAttributesTest, ButtonsAndKindsMapBothWays) {
 
 TEST_F(MeasureAttributesTest, TheSameBarlineAgainWritesNothing) {
     const uint32_t steps = GetLastUndoStepNumber();
-    StartEditTransaction(5137, false, 0, nullptr, nullptr);
+    StartEditTransaction(5137);
     ASSERT_TRUE(SetBarlineKind(15048, 0, 2));
     EndEditTransaction(true, true);
     const MSPEC spec = Spec(2);
@@ -395,7 +395,7 @@ TEST_F(MeasureHandlesTest, ShownMeasureNumbersGetHandlesThatMoveHideAndResetThem
     ASSERT_TRUE(IsMeasureNumberHandle(*number));
     const int16_t staff = number->keys[0], measure = number->keyLow;
     number->selected = true;
-    StartEditTransaction(5371, false, 0, nullptr, nullptr);
+    StartEditTransaction(5371);
     ASSERT_TRUE(MoveMeasureNumbers(12, -6));
     EndEditTransaction(true, true);
     MeasNumbIndivPos record;

@@ -464,7 +464,7 @@ TEST_F(SimpleEntrySelectionTest, AnotherToolsUndoThatRemovesTheSelectedNotesLeav
     ChooseSimpleEntry();
     ClearAllUndo();
     // Another tool makes measure 2's note a three-note chord in a step of its own.
-    StartEditTransaction(LibraryString::PasteMusicCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::PasteMusicCaption);
     GFHOLD holder;
     TGRAF frame;
     ASSERT_NE(frame.LoadFrame(1, 2, 0, false, &holder, false, false, nullptr), 0);

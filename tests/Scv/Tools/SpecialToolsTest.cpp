@@ -328,7 +328,7 @@ TEST_F(SpecialToolsTest, EachSubToolWritesItsDetailAsOneUndoStep) {
         h->selected = true;
         GetSpecialToolState().subTool = c.subTool;
         const uint32_t steps = GetLastUndoStepNumber();
-        ASSERT_NE(StartEditTransaction(LibraryString::AdjustNoteDetailCaption, false, 0, nullptr, nullptr), 0u);
+        ASSERT_NE(StartEditTransaction(LibraryString::AdjustNoteDetailCaption), 0u);
         SpecialHandleMover mover;
         mover.grabbed = h;
         EXPECT_TRUE(mover.ApplyOffset(0, 0, c.dx64, c.dy64));
@@ -381,7 +381,7 @@ TEST_F(SpecialToolsTest, ATieContourPointMovesAlongTheTieAndAwayFromIt) {
         handles.ClearHandles();
         AddTieHandles(entry, note, c.over);
         const std::string before = ScoreBuilder::Dump();
-        ASSERT_NE(StartEditTransaction(LibraryString::AdjustNoteDetailCaption, false, 0, nullptr, nullptr), 0u);
+        ASSERT_NE(StartEditTransaction(LibraryString::AdjustNoteDetailCaption), 0u);
         SpecialHandleMover mover;
         mover.grabbed = &handles[c.index];
         mover.extendedEdit = c.extendedEdit;
@@ -436,7 +436,7 @@ TEST_F(SpecialToolsTest, ATiesEndsMoveItsHeightOnceAndAloneInTieMode1) {
         handles[c.grabbed].selected = true;
         handles[other].selected = c.otherEndSelected;
         const std::string before = ScoreBuilder::Dump();
-        ASSERT_NE(StartEditTransaction(LibraryString::AdjustNoteDetailCaption, false, 0, nullptr, nullptr), 0u);
+        ASSERT_NE(StartEditTransaction(LibraryString::AdjustNoteDetailCaption), 0u);
         SpecialHandleMover mover;
         mover.grabbed = &handles[c.grabbed];
         mover.tieMode = c.tieMode;

@@ -219,7 +219,7 @@ TEST_F(StaffToolTest, AnInnerStaffMovesWithinItsLimitsAndTheTopStaffMovesItsSyst
     GetStaffDragLimits(up, down);
     EXPECT_EQ(up, 300) << "up to the staff above";
     EXPECT_EQ(down, INT_MIN) << "the last staff goes down freely";
-    ASSERT_GT(StartEditTransaction(StaffToolCaption::DragStaves, false, 0, nullptr, nullptr), 0u);
+    ASSERT_GT(StartEditTransaction(StaffToolCaption::DragStaves), 0u);
     ASSERT_TRUE(MoveSelectedStaves(-40));
     EXPECT_EQ(IULIST(1).GetDistance(2), -340);
 
@@ -601,7 +601,7 @@ TEST_F(StaffToolTest, TheSpecialStaffGoesOnlyWhenItsRemovalIsAsked) {
 
 TEST_F(StaffToolTest, AKeyGoesFromItsMeasureToTheEndInOneStep) {
     const uint32_t steps = GetLastUndoStepNumber();
-    ASSERT_GT(StartEditTransaction(5128, false, 0, nullptr, nullptr), 0u);
+    ASSERT_GT(StartEditTransaction(5128), 0u);
     ApplyKeySignature(MakeKeyWord(0, 2), 3, 4, false, true, 0, 0, true);
     EndEditTransaction(true, true);
     EXPECT_EQ(MSPEC(2).key, 0);

@@ -54,7 +54,7 @@ TEST_F(FrameHolderTest, SavingAnUnchangedHolderWritesNothing) {
     GFHOLD holder;
     holder.SetFrame(0, 1);
     ASSERT_TRUE(holder.Save(1, 1));
-    uint32_t step = StartEditTransaction(4100, false, 0, nullptr, nullptr);
+    uint32_t step = StartEditTransaction(4100);
     ASSERT_NE(step, 0u);
     EXPECT_TRUE(holder.SaveIfChanged(1, 1));
     EXPECT_EQ(CountCurrentStepChanges(), 0);

@@ -49,7 +49,7 @@ TEST_F(FrameSaveTest, SavingAnUnchangedFrameWritesNothing) {
     // The first save after the tuplet came stores the in-tuplet flags that loading worked out.
     LoadedLayer(1, 1, 0).SaveFrame(1, 1, 0, nullptr, 0, false, false, 0);
     std::string before = DumpEntryRecords();
-    ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
+    ASSERT_NE(StartEditTransaction(kCaption), 0u);
     SetDocumentDirty(kDocumentUnchanged);
     TGRAF graph = LoadedLayer(1, 1, 0);
     graph.SaveFrame(1, 1, 0, nullptr, 0, false, false, 0);
@@ -65,7 +65,7 @@ TEST_F(FrameSaveTest, NoteIdsClearedInAGraphComeBackAndTheSaveWritesNothing) {
     std::string before = DumpEntryRecords();
     TGRAF graph = LoadedLayer(1, 1, 0);
     graph.ClearNoteIds();
-    ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
+    ASSERT_NE(StartEditTransaction(kCaption), 0u);
     graph.SaveFrame(1, 1, 0, nullptr, 0, false, false, 0);
     EXPECT_EQ(CountCurrentStepChanges(), 0);
     EndEditTransaction(false, true);
@@ -146,7 +146,7 @@ TEST_F(FrameSaveTest, RespellingsForTheKeyAreTakenBackForASaveAndMadeAgain) {
         // The key's owner spells the note in the key.
         loaded.GetEntry(0)->notes[0].tcd = respelledTone;
         std::string before = DumpEntryRecords();
-        ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
+        ASSERT_NE(StartEditTransaction(kCaption), 0u);
         loaded.SaveFrame(1, 1, 0, nullptr, 0, false, false, 0);
         EXPECT_EQ(CountCurrentStepChanges(), 0);
         EndEditTransaction(false, true);
@@ -356,7 +356,7 @@ TEST_F(FrameSaveTest, AFrameEditUndoesAndRedoesByteExactly) {
     ASSERT_TRUE(SaveEntryDetailInci(DetailTag::ArticAssign, first, 0, std::array<int16_t, 5>{1, 2, 3, 4, 5}.data()));
     std::string before = DumpEntryRecords();
 
-    ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
+    ASSERT_NE(StartEditTransaction(kCaption), 0u);
     TGRAF graph = LoadedLayer(1, 1, 0);
     graph.GetEntry(1)->dura = QUARTER;
     graph.InsertEntryCopy(2, *graph.GetEntry(1));

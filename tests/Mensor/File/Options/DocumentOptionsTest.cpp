@@ -504,7 +504,7 @@ TEST_F(DocumentOptionsTest, SmallOperationsNameTheOptionRecords) {
 
 TEST_F(DocumentOptionsTest, UndoingAnOptionsChangeReloadsTheOptions) {
     SaveDocumentOptions();
-    ASSERT_NE(StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr), 0u);
+    ASSERT_NE(StartEditTransaction(LibraryString::ChangeCaption), 0u);
     O().beamStyle = 3;
     SaveDocumentOptions();
     ASSERT_TRUE(EndEditTransaction(false, true));

@@ -57,7 +57,7 @@ TEST_F(ExecShapesTest, DeleteAndCloseGapKeepsEveryReferenceOnItsDefinition) {
     PutExpression(OtherTag::ShapeExprDef, 2, 3, false); // a value that names no executable shape
     std::string before = Dump();
 
-    ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
+    ASSERT_NE(StartEditTransaction(kCaption), 0u);
     DeleteExecShapeAndCloseGap(2);
     EndEditTransaction(true, true);
 

@@ -126,7 +126,7 @@ TEST_F(SmartLineStyleTest, DeleteAndCloseGapKeepsEveryReferenceOnItsStyle) {
     OverrideInPart1(4, 2); // and shape 4 with the style being deleted
     std::string before = Dump();
 
-    ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
+    ASSERT_NE(StartEditTransaction(kCaption), 0u);
     DeleteLineStyleAndCloseGap(2);
     EndEditTransaction(true, true);
 

@@ -79,7 +79,7 @@ TEST_F(DetailPartOverridesTest, MaskReadsOfMissingPartsOrPairsAreZero) {
 
 TEST_F(DetailPartOverridesTest, ReplayedMaskSavesGrowThePairListAndRecordNothing) {
     PutDetail(kOverriddenTag, 0, 1, 0, {1});
-    StartEditTransaction(4100, false, 0, nullptr, nullptr);
+    StartEditTransaction(4100);
     Mgr().ApplySaveInci(eDetailKey(kOverriddenTag, 0, 1, 3, 0), 1, Inci10{7}.data());
     EXPECT_FALSE(EndEditTransaction(false, true));
     EXPECT_EQ(Mask(3, 0), (Inci10{7}));
@@ -158,7 +158,7 @@ TEST_F(DetailPartOverridesTest, APartsOverridesAreReadBackAndCleared) {
     EXPECT_EQ(seen[5], 60);
     EXPECT_EQ(seen[8], -9);
 
-    StartEditTransaction(4100, false, 0, nullptr, nullptr);
+    StartEditTransaction(4100);
     Inci10 keep{};
     for (int16_t inci : {0, 1})
         ASSERT_TRUE(Mgr(kItems).SetLinkMask(eDetailKey(kItems, 0, 1, 2, inci), none.data(), keep.data(),

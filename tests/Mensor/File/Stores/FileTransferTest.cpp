@@ -381,7 +381,7 @@ TEST_F(FileTransferTest, SectionsStoredWhileRecordingAreUndoneAndRedoneLikeSingl
         single = Contents();
     }
     ASSERT_GT(CreateDocumentSlot(), 0);
-    StartEditTransaction(4100, false, 0, nullptr, nullptr);
+    StartEditTransaction(4100);
     StoreOtherFileRecs(sections.others.data(), static_cast<int>(sections.others.size()), kVersion);
     StoreDetailFileRecords(sections.details.data(), static_cast<int>(sections.details.size()), kVersion);
     EndEditTransaction(false, true);
@@ -622,7 +622,7 @@ TEST_F(FileTransferTest, DetailCopiesWithinATag) {
     for (int16_t i = 0; i < 3; ++i)
         PutDetail(kDetailShared, 2, 2, i, {static_cast<int16_t>(10 + i)});
     UndoTransactionList& undo = eDocList::GetCurrentDocRec(true)->undoList;
-    StartEditTransaction(4100, false, 0, nullptr, nullptr);
+    StartEditTransaction(4100);
     ASSERT_TRUE(mgr->CopyAppend(kDetailShared, 1, 1, 2, 2, 0, mgr->GetUndoTarget()));
     EndEditTransaction(false, true);
     EXPECT_EQ(CountDetailIncis(kDetailShared, 2, 2), 5);

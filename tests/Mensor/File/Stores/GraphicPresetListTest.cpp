@@ -129,7 +129,7 @@ TEST_F(GraphicPresetListTest, GraphicEditsAreUndoneAndRedone) {
     SetDocumentDirty(kDocumentUnchanged);
     const std::string before = ListDump();
 
-    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kCaption);
     uint16_t added = AddGraphic(Outside("added", "a"));
     SetGraphic(kept, Outside("replacement", "r"));
     ASSERT_TRUE(DeleteGraphic(gone));
@@ -159,7 +159,7 @@ TEST_F(GraphicPresetListTest, PresetEditsWithUndoAreUndoneAndRedone) {
     doc.AddPreset(2, Outside("two", "2"), false);
     const std::string before = ListDump();
 
-    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kCaption);
     ASSERT_TRUE(doc.DeletePreset(2, true));
     ASSERT_TRUE(doc.ReplacePreset(7, Outside("seven", "7"), true));
     ASSERT_TRUE(doc.AddPreset(1, Outside("uno", "1"), true));
@@ -186,7 +186,7 @@ TEST_F(GraphicPresetListTest, PresetEditsWithUndoAreUndoneAndRedone) {
 
 TEST_F(GraphicPresetListTest, ChangesThatCancelOutLeaveNoStep) {
     MENSORFILE a = Outside("a", "a");
-    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kCaption);
     uint16_t n = AddGraphic(a);
     DeleteGraphic(n);
     Doc().AddPreset(4, a, true);
@@ -195,13 +195,13 @@ TEST_F(GraphicPresetListTest, ChangesThatCancelOutLeaveNoStep) {
 
     // A step that deletes a graphic merged into the step that created it cancels the record; a third step
     // that creates it again leaves a create.
-    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kCaption);
     n = AddGraphic(a);
     EndEditTransaction(false, true);
-    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kCaption);
     DeleteGraphic(n);
     EndEditTransaction(false, true);
-    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kCaption);
     Doc().AddGraphic(n, a, true);
     EndEditTransaction(false, true);
     UndoTransactionList& steps = Doc().undoList;
@@ -293,7 +293,7 @@ TEST_F(GraphicPresetListTest, ADroppedDocumentListTakesItsCopiesWithIt) {
     SetGraphic(7, Outside("users", "u"));
     ASSERT_EQ(TempFiles().size(), 2u);
     // A copy that only the undo history still names (a deleted preset) goes with the document too.
-    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kCaption);
     ASSERT_TRUE(Doc().DeletePreset(3, true));
     ASSERT_TRUE(EndEditTransaction(false, true));
     ASSERT_EQ(TempFiles().size(), 2u);

@@ -157,7 +157,7 @@ TEST_F(MeasSpecListTest, EditsUndoAndRedoExactly) {
         Populate();
         std::string before = State();
         SetCurrentPart(c.part, false);
-        StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(kCaption);
         ASSERT_TRUE(c.edit(Mgr()));
         EndEditTransaction(false, true);
         SetCurrentPart(0, false);
@@ -175,7 +175,7 @@ TEST_F(MeasSpecListTest, EditsUndoAndRedoExactly) {
 TEST_F(MeasSpecListTest, AnInsertedMeasureHoldsTheDefaultRecordAfterRedoToo) {
     Populate();
     Record second = View(2, 0);
-    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kCaption);
     ASSERT_TRUE(Mgr().InsertMeasure(2, nullptr, true));
     EndEditTransaction(false, true);
     Record blank{};
@@ -195,7 +195,7 @@ TEST_F(MeasSpecListTest, DeletingAMeasureRecordsChangedStepsForTheShiftAndRemova
     Mgr().StoreMeasure(4, Numbered(41).data());
     SetCurrentPart(0, false);
     Record first = View(1, 0), third = View(3, 0), fourth = View(4, 0);
-    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kCaption);
     ASSERT_TRUE(Mgr().DeleteMeasure(2, true));
     EndEditTransaction(false, true);
     EXPECT_EQ(Mgr().GetMeasureCount(), 3);

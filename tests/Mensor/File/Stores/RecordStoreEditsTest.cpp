@@ -82,7 +82,7 @@ TEST_F(RecordStoreEditsTest, ReadsAndSavesOfWhatIsStoredLeaveTheCount) {
 }
 
 TEST_F(RecordStoreEditsTest, UndoAndRedoMoveTheCountOn) {
-    ASSERT_NE(StartEditTransaction(kEditsCaption, false, 0, nullptr, nullptr), 0u);
+    ASSERT_NE(StartEditTransaction(kEditsCaption), 0u);
     ASSERT_TRUE(SaveEntry(Changed()));
     ASSERT_TRUE(SaveOtherInci(kEditsOtherTag, 3, 0, Inci12{8}.data()));
     ASSERT_TRUE(EndEditTransaction(false, true));

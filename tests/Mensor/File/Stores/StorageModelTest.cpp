@@ -133,7 +133,7 @@ TEST_F(StorageModelTest, StorageClassesByTag) {
 }
 
 TEST_F(StorageModelTest, SavingBeyondTheEndGrowsWithZeroIncidentsAndRecordsThem) {
-    StartEditTransaction(LibraryString::LibraryName, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::LibraryName);
     Inci12 v = {1, 2, 3, 4, 5, 6};
     PutOther(kShared, 9, 5, v);
     eDocRec* doc = eDocList::GetCurrentDocRec(false);

@@ -36,7 +36,7 @@ protected:
         DatabaseTest::TearDown();
     }
     void Edit(std::initializer_list<int16_t> tags) {
-        ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
+        ASSERT_NE(StartEditTransaction(kCaption), 0u);
         for (int16_t tag : tags)
             PutOther(tag, 1, 0, {1});
         ASSERT_TRUE(EndEditTransaction(false, true));
@@ -71,7 +71,7 @@ TEST_F(SubsystemRegistryTest, UndoAndRedoTellPlaybackAndDrawingWhatTheStepsTouch
 }
 
 TEST_F(SubsystemRegistryTest, ACancelledEditTellsPlayback) {
-    ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
+    ASSERT_NE(StartEditTransaction(kCaption), 0u);
     PutOther(kPlayback, 1, 0, {1});
     CancelEditTransaction();
     EXPECT_EQ(subsystems->Take(), (Calls{"InvalidatePlaybackData(1,0)", "MarkMusicChanged(0)"}));

@@ -141,7 +141,7 @@ TEST_F(TextStoreTest, LongTextsAreKeptWhole) {
     // Undo gives back the long text that an edit replaced.
     std::string longText(3000, 'q');
     ASSERT_TRUE(SaveTextZ(TextTag::Block, 1, longText.c_str()));
-    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kCaption);
     ASSERT_TRUE(SaveTextZ(TextTag::Block, 1, "short"));
     ASSERT_TRUE(EndEditTransaction(false, true));
     ASSERT_TRUE(UndoToStep(0));
@@ -227,7 +227,7 @@ TEST_F(TextStoreTest, ChangesThatCancelOutLeaveNoStep) {
         [] { SaveTextZ(TextTag::Block, 1, "kept"); },
     };
     for (size_t i = 0; i < edits.size(); ++i) {
-        StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(kCaption);
         edits[i]();
         EXPECT_FALSE(EndEditTransaction(false, true)) << i;
     }
@@ -235,7 +235,7 @@ TEST_F(TextStoreTest, ChangesThatCancelOutLeaveNoStep) {
     EXPECT_EQ(Text(TextTag::Block, 1), "kept");
 
     // Deleting and storing another text leaves one change from the old text to the new.
-    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kCaption);
     DeleteText(TextTag::Block, 1);
     SaveTextZ(TextTag::Block, 1, "new");
     ASSERT_TRUE(EndEditTransaction(false, true));
@@ -259,13 +259,13 @@ TEST_F(TextStoreTest, AChangeOutsideABracketIsAHiddenStepOfItsOwn) {
 }
 
 TEST_F(TextStoreTest, MergedStepsCombineTheirTextRecords) {
-    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kCaption);
     ASSERT_EQ(AddText("x", TextTag::Chorus), 1);
     EndEditTransaction(false, true);
-    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kCaption);
     ASSERT_TRUE(SaveTextZ(TextTag::Chorus, 1, "y"));
     EndEditTransaction(false, true);
-    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kCaption);
     ASSERT_TRUE(SaveTextZ(TextTag::Section, 1, "z"));
     EndEditTransaction(false, true);
     ASSERT_EQ(Steps().GetSize(), 3);
@@ -282,7 +282,7 @@ TEST_F(TextStoreTest, MergedStepsCombineTheirTextRecords) {
 TEST_F(TextStoreTest, AnotherDocumentsOpenStepRefusesTextChanges) {
     ASSERT_EQ(AddText("mine", TextTag::Block), 1);
     int16_t second = CreateDocumentSlot();
-    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kCaption);
     SetCurrentDocument(document);
     EXPECT_EQ(AddText("refused", TextTag::Block), 0);
     EXPECT_FALSE(SaveTextZ(TextTag::Block, 1, "refused"));

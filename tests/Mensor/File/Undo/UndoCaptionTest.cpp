@@ -161,7 +161,7 @@ protected:
         Step(LibraryString::ProductNameFull, nullptr, 1);
         Step(0, u"Move notes", 2);
         Step(LibraryString::ChangeCaption, nullptr, 3);
-        StartEditTransaction(LibraryString::ProductNameFull, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::ProductNameFull);
         EndEditTransaction(false, true);
         ASSERT_TRUE(UndoToStep(0));
     }
@@ -202,7 +202,7 @@ TEST_F(UndoLogTest, NothingIsLoggedWhileTheLogIsOff) {
 
 TEST_F(UndoLogTest, AnEditWithoutAnyStepLeftIsLoggedWithoutAnId) {
     SetUndoLogOn(true);
-    StartEditTransaction(LibraryString::ProductNameFull, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ProductNameFull);
     PutOther(kCaptionedTag, 1, 0, {1});
     CancelEditTransaction();
     std::string log = Log();

@@ -71,7 +71,7 @@ TEST_F(UndoTest, UndoRestoresTheStoreExactlyAndRedoReappliesTheEdit) {
     Populate();
     SetDocumentDirty(kDocumentUnchanged);
     std::string before = Dump();
-    ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
+    ASSERT_NE(StartEditTransaction(kCaption), 0u);
     Edit();
     ASSERT_TRUE(EndEditTransaction(false, true));
     std::string after = Dump();
@@ -99,7 +99,7 @@ TEST_F(UndoTest, StepsOfManySizesUndoAndRedoExactly) {
     Populate();
     std::vector<std::string> states{Dump()};
     for (int t = 0; t < 40; ++t) {
-        ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
+        ASSERT_NE(StartEditTransaction(kCaption), 0u);
         int changes = 1 + (t * 7) % 37;
         for (int k = 0; k < changes; ++k) {
             auto cmper = static_cast<uint16_t>(1 + (t * 13 + k * 5) % 60);
@@ -144,13 +144,13 @@ TEST_F(UndoTest, LongAndShortRecordStatesSurviveGrowthCopiesAndMerges) {
                                         a.data(), b.data());
     };
     constexpr uint16_t kMeasures = 40;
-    ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
+    ASSERT_NE(StartEditTransaction(kCaption), 0u);
     for (uint16_t c = 1; c <= kMeasures; ++c) {
         ASSERT_TRUE(record(c, 0, 26, c, c + 100));
         ASSERT_TRUE(record(c, 1, 8, c, c + 100));
     }
     ASSERT_TRUE(EndEditTransaction(false, true));
-    ASSERT_NE(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 0u);
+    ASSERT_NE(StartEditTransaction(kCaption), 0u);
     for (uint16_t c = 1; c <= kMeasures; ++c) {
         ASSERT_TRUE(record(c, 0, 26, c + 100, c + 200));
         // Part 1 goes back to its state from before the first step.
@@ -185,7 +185,7 @@ TEST_F(UndoTest, LongAndShortRecordStatesSurviveGrowthCopiesAndMerges) {
 TEST_F(UndoTest, CancelRollsBackExactlyAndLeavesNoStep) {
     Populate();
     std::string before = Dump();
-    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kCaption);
     Edit();
     CancelEditTransaction();
     EXPECT_EQ(Dump(), before);
@@ -195,7 +195,7 @@ TEST_F(UndoTest, CancelRollsBackExactlyAndLeavesNoStep) {
 }
 
 TEST_F(UndoTest, NestedBracketsMakeOneStep) {
-    uint32_t outer = StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    uint32_t outer = StartEditTransaction(kCaption);
     PutOther(kShared, 1, 0, {1});
     EXPECT_EQ(StartEditTransaction(kCaption + 1, true, 0, nullptr, nullptr), outer);
     PutOther(kShared, 2, 0, {2});
@@ -214,19 +214,19 @@ TEST_F(UndoTest, IdenticalWriteInsideABracketLeavesNoStep) {
     PutOther(kShared, 1, 0, {1});
     SetDocumentDirty(kDocumentUnchanged);
     int steps = List().GetSize();
-    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kCaption);
     PutOther(kShared, 1, 0, {1});
     EXPECT_FALSE(EndEditTransaction(false, true));
     EXPECT_EQ(List().GetSize(), steps);
     EXPECT_EQ(GetDocumentDirty(), kDocumentUnchanged);
-    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kCaption);
     EXPECT_TRUE(EndEditTransaction(true, true));
     EXPECT_EQ(List().GetSize(), steps + 1);
 }
 
 TEST_F(UndoTest, ChangeAndChangeBackCancelsTheRecord) {
     PutOther(kShared, 1, 0, {1});
-    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kCaption);
     PutOther(kShared, 1, 0, {2});
     PutOther(kShared, 1, 0, {1});
     ASSERT_EQ(AppendOtherInci(kShared, 1, Inci12{5}.data()), 1);
@@ -280,7 +280,7 @@ TEST_F(UndoTest, StepNumbersCaptionsAndTheMergeOfHiddenSteps) {
     PutOther(kShared, 1, 0, {1});
     EndEditTransaction(false, true);
     // A hidden step ended by a bracket is merged into the visible step before it.
-    StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ChangeCaption);
     PutOther(kShared, 2, 0, {2});
     EXPECT_TRUE(EndEditTransaction(false, true));
     ASSERT_EQ(List().GetSize(), 1);
@@ -306,7 +306,7 @@ TEST_F(UndoTest, StepNumbersCaptionsAndTheMergeOfHiddenSteps) {
 
 TEST_F(UndoTest, ANewEditCutsTheRedoTail) {
     for (int16_t i = 1; i <= 5; ++i) {
-        StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(kCaption);
         PutOther(kShared, 1, 0, {i});
         EndEditTransaction(false, true);
     }
@@ -314,7 +314,7 @@ TEST_F(UndoTest, ANewEditCutsTheRedoTail) {
     EXPECT_EQ(GetUndoPosition(), 3);
     EXPECT_EQ(List().current, 3);
     EXPECT_EQ(Other(kShared, 1, 0)[0], 3);
-    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kCaption);
     PutOther(kShared, 1, 0, {9});
     EndEditTransaction(false, true);
     ASSERT_EQ(List().GetSize(), 4);
@@ -331,7 +331,7 @@ TEST_F(UndoTest, ANewEditCutsTheRedoTail) {
 TEST_F(UndoTest, ADroppedHistoryLeavesItsStorageToTheNextSteps) {
     auto edits = [](int16_t value) {
         for (int16_t t = 0; t < 50; ++t) {
-            StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+            StartEditTransaction(kCaption);
             for (uint16_t c = 1; c <= 10; ++c)
                 PutOther(kShared, static_cast<uint16_t>(c + t % 10), 0, {value, t});
             EndEditTransaction(false, true);
@@ -353,7 +353,7 @@ TEST_F(UndoTest, ADroppedHistoryLeavesItsStorageToTheNextSteps) {
 // A cancelled dialog's steps go and the user's step before the dialog stays; a confirmed dialog's steps become one.
 TEST_F(UndoTest, StepsSinceAStepAreDroppedOrJoinedAndThatStepStays) {
     const auto step = [](int16_t value) {
-        StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(kCaption);
         PutOther(kShared, 1, 0, {value});
         EndEditTransaction(false, true);
     };
@@ -383,7 +383,7 @@ TEST_F(UndoTest, DeletingStepsMovesThePosition) {
     for (Case c : {Case{5, 2}, Case{3, 1}}) {
         ClearDocument(document);
         for (int16_t i = 1; i <= 6; ++i) {
-            StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+            StartEditTransaction(kCaption);
             PutOther(kShared, 1, 0, {i});
             EndEditTransaction(false, true);
         }
@@ -400,7 +400,7 @@ TEST_F(UndoTest, DeletingStepsMovesThePosition) {
 
 TEST_F(UndoTest, MergingStepsKeepsTheFirstStepsNumber) {
     for (int16_t i = 1; i <= 6; ++i) {
-        StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(kCaption);
         PutOther(kShared, static_cast<uint16_t>(i), 0, {i});
         EndEditTransaction(false, true);
     }
@@ -415,11 +415,11 @@ TEST_F(UndoTest, MergingStepsKeepsTheFirstStepsNumber) {
 }
 
 TEST_F(UndoTest, NumberingOverflowEmptiesTheHistoryAndRestartsAtOne) {
-    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kCaption);
     PutOther(kShared, 1, 0, {1});
     EndEditTransaction(false, true);
     List().GetPointer(0)->header.number = 0xFFFFFFFFu;
-    EXPECT_EQ(StartEditTransaction(kCaption, false, 0, nullptr, nullptr), 1u);
+    EXPECT_EQ(StartEditTransaction(kCaption), 1u);
     PutOther(kShared, 1, 0, {2});
     EndEditTransaction(false, true);
     ASSERT_EQ(List().GetSize(), 1);
@@ -433,7 +433,7 @@ TEST_F(UndoTest, AWriteIntoAnotherDocumentWhileAStepIsOpenIsRefusedWhole) {
     PutOther(kShared, 3, 0, {1});
     std::string untouched = Dump();
     ASSERT_EQ(SetCurrentDocument(document), second);
-    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kCaption);
     PutOther(kShared, 3, 0, {2});
     SetCurrentDocument(second);
     Inci12 twelve[3] = {{7}, {8}, {9}};
@@ -453,7 +453,7 @@ TEST_F(UndoTest, AWriteIntoAnotherDocumentWhileAStepIsOpenIsRefusedWhole) {
 
 TEST_F(UndoTest, BeginningInAnotherDocumentClosesTheOpenStepAsDone) {
     PutOther(kShared, 1, 0, {1});
-    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kCaption);
     PutOther(kShared, 1, 0, {2});
     int16_t second = CreateDocumentSlot();
     ASSERT_GT(second, 0);
@@ -476,13 +476,13 @@ TEST_F(UndoTest, BeginningInAnotherDocumentClosesTheOpenStepAsDone) {
 }
 
 TEST_F(UndoTest, SpecialEditsAreKeptOncePerKind) {
-    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kCaption);
     RecordSpecialEdit(3);
     RecordSpecialEdit(3);
     RecordSpecialEdit(1);
     RecordSpecialEdit(1);
     EXPECT_FALSE(EndEditTransaction(false, true));
-    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kCaption);
     RecordSpecialEdit(3);
     RecordSpecialEdit(3);
     RecordSpecialEdit(1);
@@ -497,10 +497,10 @@ TEST_F(UndoTest, SpecialEditsAreKeptOncePerKind) {
 }
 
 TEST_F(UndoTest, UndoAndRedoWaitWhileAStepIsOpen) {
-    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kCaption);
     PutOther(kShared, 1, 0, {1});
     EndEditTransaction(false, true);
-    StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(kCaption);
     PutOther(kShared, 1, 0, {2});
     UndoStep();
     EXPECT_FALSE(UndoToStep(0));
@@ -526,7 +526,7 @@ TEST_F(UndoTest, UndoPreferencesHoldTheirDefaultsUntilSet) {
 TEST_F(UndoTest, AMaximumNumberOfLevelsRemovesTheOldestSteps) {
     SetMaxUndoLevels(3);
     for (int16_t v = 1; v <= 5; ++v) {
-        StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(kCaption);
         PutOther(kShared, 1, 0, {v});
         EndEditTransaction(false, true);
     }
@@ -720,7 +720,7 @@ TEST_F(UndoTest, NestedCallsMakeOneStepAndUnchangedSavesNone) {
     PutOther(kShared, 1, 0, {1});
     EXPECT_EQ(List().GetSize(), 2);
     // Within an edit the edit's step takes every change.
-    StartEditTransaction(4100, false, 0, nullptr, nullptr);
+    StartEditTransaction(4100);
     PutOther(kShared, 1, 0, {4});
     PutOther(kShared, 1, 1, {5});
     EndEditTransaction(false, true);
@@ -757,7 +757,7 @@ TEST_F(UndoTest, ReplayedRecordsSetTheSummaryFlagsThatTheirTagsName) {
             c.details ? PutDetail(c.tag, c.cmper, 1, 0, {1}) : PutOther(c.tag, c.cmper, 0, {1});
             UndoRecordingState = kUndoRecordingOn;
         }
-        StartEditTransaction(kCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(kCaption);
         if (c.change == Remove)
             ASSERT_TRUE(c.details ? DeleteDetailInci(c.tag, c.cmper, 1, 0) : DeleteOtherInci(c.tag, c.cmper, 0));
         else

@@ -183,7 +183,7 @@ protected:
     }
     // A note in the staff's measure, in an edit with the layout that follows it.
     static void NoteInEdit(int16_t staff, int16_t measure) {
-        ASSERT_GT(StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr), 0u);
+        ASSERT_GT(StartEditTransaction(LibraryString::ChangeCaption), 0u);
         StoreLayer(staff, measure, 0, {Note(WHOLE)});
         UpdateLayout(false, 1, kToLastPage, false, true);
         EndEditTransaction(true, true);

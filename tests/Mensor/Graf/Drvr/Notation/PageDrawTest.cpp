@@ -280,7 +280,7 @@ TEST_F(PageLayoutTest, PageRecordsMadeOutsideAnEditAreNotRecorded) {
 TEST_F(PageLayoutTest, PageRecordsMadeInsideAnEditAreUndoneWithIt) {
     ScoreBuilder().Measures(4).Staff(1);
     BeginBitmap(72);
-    StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ChangeCaption);
     GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
     EXPECT_EQ(GetEditTransactionDepth(), 1) << "the page's own step is closed";
     EXPECT_TRUE(EndEditTransaction(false, true));
@@ -294,7 +294,7 @@ TEST_F(PageLayoutTest, PageRecordsMadeInsideAnEditAreUndoneWithIt) {
 TEST_F(PageLayoutTest, APageThatCannotBeReachedClosesItsStep) {
     ScoreBuilder().Measures(2).Staff(1);
     BeginBitmap(72);
-    StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr);
+    StartEditTransaction(LibraryString::ChangeCaption);
     DISPLIST list;
     list.BeginRecording(100);
     EXPECT_FALSE(GetCurrentReportTable().DrawPage(9, 0, nullptr, true, 0, nullptr, true));
@@ -339,7 +339,7 @@ TEST_F(PageLayoutTest, DrawingInsideAnEditBringsAStaleLayoutUpToDate) {
         ASSERT_TRUE(stale.Save(1));
         GetLayoutRecalcOptions().recalcAuto = c.recalcAuto;
         SetPageLayoutToolActive(c.tool);
-        StartEditTransaction(LibraryString::ChangeCaption, false, 0, nullptr, nullptr);
+        StartEditTransaction(LibraryString::ChangeCaption);
         GetCurrentReportTable().DrawPage(1, 0, nullptr, true, c.layoutMode, nullptr, true);
         EndEditTransaction(false, true);
         SetPageLayoutToolActive(false);

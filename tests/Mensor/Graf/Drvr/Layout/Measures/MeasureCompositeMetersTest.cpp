@@ -54,7 +54,7 @@ protected:
 
     // The edit as one undoable step; the score's records after it.
     template <class Edit> static std::string InStep(Edit edit) {
-        EXPECT_NE(StartEditTransaction(kCompositeCaption, false, 0, nullptr, nullptr), 0u);
+        EXPECT_NE(StartEditTransaction(kCompositeCaption), 0u);
         edit();
         EXPECT_TRUE(EndEditTransaction(true, true));
         return ScoreBuilder::Dump();

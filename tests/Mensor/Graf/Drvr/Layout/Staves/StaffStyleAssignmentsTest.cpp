@@ -135,7 +135,7 @@ TEST_F(StaffStyleAssignmentsTest, AStyleAppliedInTheScoreAndItsPartsIsUndoneAsOn
     ScoreBuilder().Parts(2);
     const std::string before = ScoreBuilder::Dump();
     bool first = true;
-    ASSERT_NE(StartEditTransaction(5951, false, 0, nullptr, nullptr), 0u);
+    ASSERT_NE(StartEditTransaction(5951), 0u);
     ASSERT_TRUE(ApplyStaffStyle(kOneLine, kStyleStaff, Bars(2, 512, 4, 0), kApplyInScoreAndParts, first, true));
     EXPECT_EQ(Stored(), "1@2:512-4:0");
     SetCurrentPart(1, false);

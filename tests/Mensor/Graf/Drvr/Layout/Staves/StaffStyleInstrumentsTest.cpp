@@ -155,7 +155,7 @@ TEST_F(StaffStyleInstrumentsTest, DeletedMeasuresMoveTheAssignmentsOfEveryPartAs
     ScoreBuilder().StyleOver(kStaff, kOneLine, 7, 8);
     SetCurrentPart(SCORE_PART_ID, false);
     const std::string before = ScoreBuilder::Dump();
-    ASSERT_NE(StartEditTransaction(5951, false, 0, nullptr, nullptr), 0u);
+    ASSERT_NE(StartEditTransaction(5951), 0u);
     StaffStyleAssignList list;
     list.Load(kStaff);
     DeleteMeasuresInAllParts(list, {2, 0}, 2, kStaff);
