@@ -78,6 +78,20 @@ std::string ReadWhole(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// Each line of a plain table with its place ("path:N"), '#' starting a comment.
+template <typename Take> void ForEachTableLine(const std::string& path, Take&& take) {
+    std::ifstream in(path);
+    if (!in)
+        Fail(path, "cannot open");
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (const size_t hash = line.find('#'); hash != std::string::npos)
+            line.resize(hash);
+        std::istringstream words(line);
+        take(path + ":" + std::to_string(number), words);
+    }
+}
+
 void WriteUnits(std::ostream& out, const std::u16string& text) {
     out << "{";
     for (size_t i = 0; i < text.size(); ++i) {
@@ -122,21 +136,13 @@ struct Command {
 
 // A command table: `id Name` lines, '#' starts a comment; each id and each name once.
 std::vector<Command> ReadCommands(const std::string& path) {
-    std::ifstream in(path);
-    if (!in)
-        Fail(path, "cannot open");
     std::vector<Command> commands;
     std::map<long, std::string> ids;
     std::map<std::string, std::string> names;
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        const std::string where = path + ":" + std::to_string(number);
-        if (const size_t hash = line.find('#'); hash != std::string::npos)
-            line.resize(hash);
-        std::istringstream words(line);
+    ForEachTableLine(path, [&](const std::string& where, std::istringstream& words) {
         std::string idText, name, more;
         if (!(words >> idText))
-            continue;
+            return;
         char* end = nullptr;
         const long id = std::strtol(idText.c_str(), &end, 10);
         if (*end || id < 1 || id > 0xFFFF || !(words >> name) || (words >> more))
@@ -150,7 +156,7 @@ std::vector<Command> ReadCommands(const std::string& path) {
         if (!names.emplace(name, where).second)
             Fail(where, "name " + name + " already used at " + names[name]);
         commands.push_back({id, name, where});
-    }
+    });
     return commands;
 }
 
@@ -311,21 +317,13 @@ std::vector<std::pair<long, std::vector<unsigned char>>> ReadFileDialogs(const s
     for (const auto& [id, e] : strings)
         if (!e.name.empty())
             named[e.name] = id;
-    std::ifstream in(path);
-    if (!in)
-        Fail(path, "cannot open");
     std::vector<std::pair<long, std::vector<unsigned char>>> blocks;
     std::map<long, std::string> filters, dialogs;
     std::vector<std::pair<std::string, long>> used; // where a dialog names a filter, and the filter
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        const std::string where = path + ":" + std::to_string(number);
-        if (const size_t hash = line.find('#'); hash != std::string::npos)
-            line.resize(hash);
-        std::istringstream words(line);
+    ForEachTableLine(path, [&](const std::string& where, std::istringstream& words) {
         std::string what;
         if (!(words >> what))
-            continue;
+            return;
         auto numberWord = [&](long low, long high, const char* meaning) {
             std::string word;
             char* end = nullptr;
@@ -387,7 +385,7 @@ std::vector<std::pair<long, std::vector<unsigned char>>> ReadFileDialogs(const s
         if (std::string more; words >> more)
             Fail(where, "unexpected " + more);
         blocks.emplace_back(id, std::move(bytes));
-    }
+    });
     for (const auto& [where, filter] : used)
         if (!filters.count(filter))
             Fail(where, "no filter " + std::to_string(filter));
