@@ -20,7 +20,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/UiService.h"
 #include "Scv/Midi/MidiFileWriter.h"
-#include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
+#include "Scv/OpenSave/ScoreFileWorkers.h"
 
 #include "RatioReporter.h"
 

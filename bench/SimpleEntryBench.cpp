@@ -17,9 +17,9 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/WinUser.h"
+#include "Scv/SimpleEntry/SimpleEntry.h"
+#include "Scv/SimpleEntry/SimpleEntryClick.h"
 #include "Scv/Tools/InPlaceRedraw.h"
-#include "Scv/Tools/SimpleEntry.h"
-#include "Scv/Tools/SimpleEntryClick.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolManager.h"
 

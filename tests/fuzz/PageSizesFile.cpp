@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "Scv/Tools/PageLayout/PageSizes.h"
+#include "Scv/PageLayout/PageSizes.h"
 #include "Tutorio/kvINIFile.h"
 
 #include <algorithm>

@@ -17,7 +17,7 @@
 #include "Mensor/File/Undo/UndoState.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Scv/Midi/MidiFileRegistration.h"
-#include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
+#include "Scv/OpenSave/ScoreFileWorkers.h"
 #include "support/Mensor/File/RecordDump.h"
 #include "support/RecordingUiService.h"
 

@@ -7,7 +7,7 @@
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionTranspose.h"
-#include "Scv/Edits/MassEditMeasures.h"
+#include "Scv/MeasureEdits/MassEditMeasures.h"
 
 #include <cstdint>
 

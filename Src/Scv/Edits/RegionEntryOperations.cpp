@@ -11,7 +11,7 @@
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Rounding.h"
-#include "Scv/Edits/ArticulationChooser.h"
+#include "Scv/EditDialogs/ArticulationChooser.h"
 #include "Scv/Edits/MassEditState.h"
 #include "Scv/Edits/RegionEdits.h"
 #include "Scv/Edits/RegionFrameWalk.h"

@@ -10,10 +10,10 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/Utf8Utf16.h"
+#include "Scv/OpenSave/ScoreFileWorkers.h"
 #include "Scv/Win/Prefs/Folders.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 #include "Scv/Win/Prefs/StartupUpkeep.h"
-#include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 
 #include <algorithm>
 #include <string>

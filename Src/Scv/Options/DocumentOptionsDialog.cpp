@@ -8,7 +8,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
-#include "Scv/Edits/LibraryCommands.h"
+#include "Scv/EditDialogs/LibraryCommands.h"
 #include "Scv/Options/DocumentOptionPages.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogItems.h"

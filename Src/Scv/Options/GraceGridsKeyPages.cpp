@@ -7,7 +7,7 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/ColorSwatchButton.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
-#include "Scv/Edits/Pickup.h"
+#include "Scv/MeasureEdits/Pickup.h"
 #include "Scv/Options/DocumentOptionPages.h"
 #include "Scv/Options/DocumentOptionsDialog.h"
 #include "Scv/Tools/GridsAndGuides.h"

@@ -10,7 +10,7 @@
 #include "Platform/Mfc/AfxWin.h"
 #include "Scv/Dialogs/DialogItemValues.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
-#include "Scv/Edits/Pickup.h"
+#include "Scv/MeasureEdits/Pickup.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 

@@ -14,8 +14,8 @@
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackRun.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Scv/SimpleEntry/SimpleEntryFeedback.h"
 #include "Scv/Tools/ScorvoTool.h"
-#include "Scv/Tools/SimpleEntryFeedback.h"
 #include "Scv/Tools/ViewInput.h"
 
 #include <algorithm>

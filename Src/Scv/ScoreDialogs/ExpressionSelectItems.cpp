@@ -18,8 +18,8 @@
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/UserInterface.h"
-#include "Scv/Dynamics/Dialogs/AssignStavesDlg.h"
-#include "Scv/Dynamics/Dialogs/ExpressionDesignerDlg.h"
+#include "Scv/Expressions/Dialogs/AssignStavesDlg.h"
+#include "Scv/Expressions/Dialogs/ExpressionDesignerDlg.h"
 #include "Scv/ScoreDialogs/ExprSelectDialog.h"
 #include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
 

@@ -13,7 +13,7 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DialogItemValues.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
-#include "Scv/Edits/SelectRegionDialog.h"
+#include "Scv/EditDialogs/SelectRegionDialog.h"
 #include "Scv/ScoreDialogs/MeasureRangeFields.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"

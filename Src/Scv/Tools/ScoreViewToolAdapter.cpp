@@ -1,14 +1,14 @@
 #include "Scv/Tools/ScoreViewToolAdapter.h"
 
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
-#include "Scv/Tools/BeatAttachment.h"
+#include "Scv/Selection/BeatAttachment.h"
+#include "Scv/SimpleEntry/SimpleEntryTool.h"
+#include "Scv/StaffTool/StaffToolUtil.h"
+#include "Scv/TextTool/TextTool.h"
 #include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
-#include "Scv/Tools/SimpleEntryTool.h"
-#include "Scv/Tools/Staff/StaffToolUtil.h"
-#include "Scv/Tools/TextTool.h"
 
 #include <algorithm>
 #include <vector>

@@ -14,7 +14,7 @@ bool TapscribeToolProc(int message, ToolParam param);
 // The tuplet tool's clicks, keys and menu (TupletTool.cpp).
 bool TupletToolProc(int message, ToolParam param);
 bool SmartShapeToolProc(int message, ToolParam param);
-// The expression tool's messages, handled by the procedure its subsystem (Scv/Dynamics, above the tool framework)
+// The expression tool's messages, handled by the procedure its subsystem (Scv/Expressions, above the tool framework)
 // registers at start-up; false while none is registered. Registering answers the procedure before.
 bool ExpressionToolProc(int message, ToolParam param);
 ToolProc RegisterExpressionToolProc(ToolProc proc);
@@ -45,7 +45,7 @@ bool LyricEditCommandEnabled(int commandId);
 bool TextToolProc(int message, ToolParam param);
 // The resize tool's clicks and menu (ResizeTool.cpp).
 bool ResizeToolProc(int message, ToolParam param);
-// The page layout tool's messages, handled by the procedure its library (Scv/Tools/PageLayout) registers at start-up;
+// The page layout tool's messages, handled by the procedure its library (Scv/PageLayout) registers at start-up;
 // false while none is registered. Registering answers the procedure before.
 bool PageLayoutToolProc(int message, ToolParam param);
 ToolProc RegisterPageLayoutToolProc(ToolProc proc);

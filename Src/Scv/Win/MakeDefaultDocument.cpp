@@ -12,8 +12,8 @@
 #include "Platform/Win32/Files.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/PathHelper.h"
-#include "Scv/Tools/NewDocumentDefaults.h"
-#include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
+#include "Scv/Edits/NewDocumentDefaults.h"
+#include "Scv/OpenSave/ScoreFileWorkers.h"
 
 #include <cstdio>
 #include <filesystem>

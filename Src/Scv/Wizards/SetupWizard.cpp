@@ -17,10 +17,10 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DlgListHelpers.h"
 #include "Scv/Dialogs/ScrollBarSteps.h"
-#include "Scv/Tools/NewDocumentDefaults.h"
+#include "Scv/Edits/NewDocumentDefaults.h"
+#include "Scv/OpenSave/ScoreFileWorkers.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Prefs/UserFolders.h"
-#include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "Scv/Wizards/Ensembles.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // and the paper; the instruments; the title texts; the time signature, key, tempo marking, pickup and number of
 // measures. On Finish the caller makes the score from what the pages hold (SetupWizardDocument.h).
 
-#include "Scv/Edits/Pickup.h"
+#include "Scv/MeasureEdits/Pickup.h"
 #include "Scv/Wizards/ChooseInstrumentsPage.h"
 #include "Scv/Wizards/WizardChoices.h"
 #include "Scv/Wizards/WizardFileInfoPage.h"

@@ -8,8 +8,8 @@
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/Rounding.h"
-#include "Scv/Tools/PageLayout/PageLayoutState.h"
-#include "Scv/Tools/PageLayout/StaffSystemOperations.h"
+#include "Scv/PageLayout/PageLayoutState.h"
+#include "Scv/PageLayout/StaffSystemOperations.h"
 #include "Scv/Views/ScoreViews.h"
 
 #include <cstdlib>

@@ -6,10 +6,10 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/AddMeasures.h"
 #include "Platform/Win32/Heap.h"
-#include "Scv/Edits/InsertDeleteMeasures.h"
-#include "Scv/Edits/Rebarring.h"
 #include "Scv/Edits/RegionEdits.h"
 #include "Scv/Edits/RegionNoteChanges.h"
+#include "Scv/MeasureEdits/InsertDeleteMeasures.h"
+#include "Scv/MeasureEdits/Rebarring.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>

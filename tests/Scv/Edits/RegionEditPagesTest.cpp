@@ -3,8 +3,8 @@
 #include "PageLayoutFixture.h"
 
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
-#include "Scv/Edits/Rebarring.h"
 #include "Scv/Edits/RegionEdits.h"
+#include "Scv/MeasureEdits/Rebarring.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
 #include "ScoreRegion.h"
-#include "Scv/Edits/ArticulationChooser.h"
+#include "Scv/EditDialogs/ArticulationChooser.h"
 #include "Scv/Edits/RegionAdjustments.h"
 #include "Scv/ScoreDialogs/SelectDialog.h"
 #include "Scv/Win/Mfc/DialogItems.h"

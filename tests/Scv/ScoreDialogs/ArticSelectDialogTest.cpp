@@ -12,7 +12,7 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/WinMessages.h"
-#include "Scv/Edits/ArticulationChooser.h"
+#include "Scv/EditDialogs/ArticulationChooser.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>

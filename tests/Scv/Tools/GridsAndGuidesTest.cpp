@@ -9,7 +9,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Util/CommandIds.h"
-#include "Scv/Tools/MeasureWindows.h"
+#include "Scv/Measures/MeasureWindows.h"
 #include "support/CleanState.h"
 #include "support/Mensor/ScoreBuilder.h"
 

@@ -17,7 +17,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/WideFormat.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
-#include "Scv/Edits/LibraryCommands.h"
+#include "Scv/EditDialogs/LibraryCommands.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/MidiSetup/ClickDialog.h"
 #include "Scv/MidiSetup/MidiFileImportDialog.h"

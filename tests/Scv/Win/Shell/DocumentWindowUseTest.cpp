@@ -12,8 +12,8 @@
 #include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/Menus.h"
 #include "Scv/Edits/ScvRegion.h"
+#include "Scv/OpenSave/ScoreFileWorkers.h"
 #include "Scv/Tools/ScorvoTool.h"
-#include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "Scv/Win/Shell/DocumentBars.h"
 #include "support/Mensor/ScoreBuilder.h"
 

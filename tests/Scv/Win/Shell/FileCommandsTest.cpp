@@ -8,7 +8,7 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
 #include "ProgramFixture.h"
-#include "Scv/Edits/LibraryCommands.h"
+#include "Scv/EditDialogs/LibraryCommands.h"
 #include "Scv/Printing/ExportOptionsDialog.h"
 #include "support/RunCommand.h"
 

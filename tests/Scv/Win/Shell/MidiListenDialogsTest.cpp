@@ -15,8 +15,8 @@
 #include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/Midi/MidiStaffSetup.h"
 #include "Scv/MidiSetup/MidiListenDialogs.h"
-#include "Scv/MidiSetup/MidiToolDialogs.h"
 #include "Scv/MidiSetup/MidiTrackSetup.h"
+#include "Scv/MidiTool/MidiToolDialogs.h"
 #include "Scv/Win/Shell/MidiDriverStartup.h"
 
 #include <gtest/gtest.h>

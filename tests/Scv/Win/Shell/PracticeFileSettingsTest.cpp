@@ -11,7 +11,7 @@
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
-#include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
+#include "Scv/OpenSave/ScoreFileWorkers.h"
 #include "Scv/Wizards/PracticeFileSettings.h"
 #include "Scv/Wizards/PracticeParts.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"

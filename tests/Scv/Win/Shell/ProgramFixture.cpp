@@ -6,7 +6,7 @@
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/InstanceChannel.h"
-#include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
+#include "Scv/OpenSave/ScoreFileWorkers.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 

@@ -8,10 +8,10 @@
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/InstanceChannel.h"
 #include "Platform/Win32/Registry.h"
+#include "Scv/OpenSave/ScoreFileWorkers.h"
 #include "Scv/PlugIns/InternalPlugins.h"
 #include "Scv/ScoreManager/InstrumentListWindow.h"
 #include "Scv/Win/Prefs/Settings.h"
-#include "Scv/Win/Scv1/SCVFILE/ScoreFileWorkers.h"
 #include "support/RunCommand.h"
 
 #include <filesystem>

@@ -12,7 +12,7 @@
 #include "Mensor/Util/DefaultFonts.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/PlugIns/Host/Records/RecordCodes.h"
-#include "Scv/Tools/TimeSignatureTool.h"
+#include "Scv/Signatures/TimeSignatureTool.h"
 
 #include <cstring>
 

@@ -10,7 +10,7 @@
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/BeatStaff.h"
 #include "Platform/Win32/GlobalMemory.h"
-#include "Scv/Edits/InsertDeleteMeasures.h"
+#include "Scv/MeasureEdits/InsertDeleteMeasures.h"
 #include "Scv/PlugIns/Host/Records/RecordCodes.h"
 #include "Scv/PlugIns/Host/Records/RecordHandlers.h"
 

@@ -1,0 +1,621 @@
+#include "Scv/Clipboard/ClipCopy.h"
+
+#include "Mensor/Edit/Entr/EntryDetailKinds.h"
+#include "Mensor/Edit/Entr/FrameHolder.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Edit/Entr/TimeSig.h"
+#include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/File/Records/ExprDefCopies.h"
+#include "Mensor/File/Records/OssiaRecords.h"
+#include "Mensor/File/ScoreFiles/ArticDefLib.h"
+#include "Mensor/File/ScoreFiles/ClipPackets.h"
+#include "Mensor/File/ScoreFiles/ExprDefLib.h"
+#include "Mensor/File/ScoreFiles/LineStyleLib.h"
+#include "Mensor/File/ScoreFiles/StaffStyleLib.h"
+#include "Mensor/File/ScoreFiles/TextRepeatLib.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/TextStore.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordLibrary.h"
+#include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeyFormatLib.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyleLibrary.h"
+#include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
+#include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
+#include "Mensor/Graf/Dyna/MarkingCategoryLib.h"
+#include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Output/FileReference.h"
+#include "Mensor/Play/MeasureEvents.h"
+#include "Scv/Edits/ScvRegion.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The detail tags that travel with an entry. Smart-shape entry marks do not: a pasted shape makes its own.
+std::vector<int16_t> EntryDetailTags() {
+    std::vector<int16_t> tags;
+    for (const EntryDetailKind* row = EntryDetailKinds; row->entryMask != 0 || row->extraMask != 0; ++row)
+        for (int16_t tag : row->tags) {
+            if (tag == kNoTag)
+                break;
+            if (tag != DetailTag::SmartShapeEntryMark && std::find(tags.begin(), tags.end(), tag) == tags.end())
+                tags.push_back(tag);
+        }
+    return tags;
+}
+
+class ClipWriter {
+public:
+    ClipWriter(LIBFILE& file, const ScvRegion& region, std::vector<int16_t> staves)
+        : file(file), region(region), staves(std::move(staves)), detailTags(EntryDetailTags()) {}
+
+    int Write();
+
+private:
+    bool HasStaff(int16_t staff) const { return std::find(staves.begin(), staves.end(), staff) != staves.end(); }
+    // Whether a position of the measure lies inside the copied span: the first and last measure are cut at the
+    // region's edges.
+    bool InSpan(int16_t measure, int32_t position) const {
+        if (measure == region.GetStartMeas() && position < region.GetStartDuraPos())
+            return false;
+        return measure != region.GetEndMeas() || region.GetEndDuraPos() == kEndOfMeasure ||
+               position <= region.GetEndDuraPos();
+    }
+    // The staff styles assigned to the staff within the region, each style's definition once.
+    int WriteStaffStyles(int16_t staff);
+    int WriteFirstClefs();
+    // The composite-meter records the measure's time signature and displayed time signature name: the numerators,
+    // then the beat durations.
+    int WriteComposites(const TimeSig& time, const TimeSig& display);
+    // A staff's own key and time signatures in the measure, while its staff record uses them.
+    int WriteStaffFloats(int16_t staff, int16_t measure);
+    // The ossias above the staff in the measure, each with its music, header and bounds records.
+    int WriteOssias(int16_t staff, int16_t measure);
+    int WriteGraphics(int16_t staff, int16_t measure);
+    // The records of a key other than major and minor, each format once.
+    int WriteKeyFormat(uint16_t key);
+    // The shapes its barlines are drawn with, each once.
+    int WriteBarShapes(const MSPEC& spec);
+    // The measure's repeats (with the ending's text and passes, the text repeats' definitions) and tempo changes.
+    int WriteMeasureRecords(int16_t measure);
+    int WriteMeasureItems(int16_t measure, int32_t offset);
+    int WriteStaffMeasure(int16_t staff, int16_t measure);
+    int WriteEntry(const TENTRY& entry);
+    int WriteShapes();
+    int WriteLyrics();
+    // An expression's definition goes once, before its first assignment, so that another document can take it;
+    // its marking category once before the first definition of the category.
+    int WriteExpressionDefinition(bool shape, int16_t number) {
+        if (!(shape ? shapeDefinitions : definitions).insert(number).second)
+            return 0;
+        const int16_t tag = shape ? OtherTag::ShapeExprDef : OtherTag::TextExprDef;
+        const int16_t category = GetExprDefCategory(tag, static_cast<uint16_t>(number));
+        if (category != 0 && categories.insert(category).second)
+            if (int error = WriteMarkingCategoryPackets(file, category))
+                return error;
+        return shape ? WriteShapeExpressionPackets(file, static_cast<uint16_t>(number))
+                     : WriteTextExpressionPackets(file, static_cast<uint16_t>(number));
+    }
+
+    LIBFILE& file;
+    ScvRegion region;
+    std::vector<int16_t> staves;
+    std::vector<int16_t> detailTags;
+    std::set<std::pair<int16_t, int16_t>> lyricBlocks;
+    std::set<int16_t> definitions;
+    std::set<int16_t> shapeDefinitions;
+    std::set<int16_t> categories;
+    // The chord suffixes (and fretboard groups of chords without one) written, each before its first chord.
+    std::set<int16_t> chordSuffixes;
+    std::set<int16_t> textRepeats;
+    std::set<int16_t> articulations;
+    std::set<int16_t> barShapes;
+    std::set<int16_t> staffStyles;
+    std::set<int16_t> lineStyles;
+    std::set<uint16_t> keyFormats;
+    std::set<std::pair<int16_t, uint16_t>> measureComposites;
+    std::set<int32_t> copiedEntries;
+};
+
+int ClipWriter::Write() {
+    CCPIHEADER header;
+    header.region = region.region;
+    header.spanDuration = region.CalcSpanDuration();
+    header.wholeMeasures = region.IsFullStaffWholeMeasures() ? 1 : 0;
+    int error = header.Write(file);
+    if (error == 0)
+        error = WriteFirstClefs();
+    int32_t lastDuration = 0, offset = 0;
+    for (int16_t measure = region.GetStartMeas(); error == 0 && measure <= region.GetEndMeas(); ++measure) {
+        if (measure > MSPEC::CountMeasures())
+            break;
+        TimeSig time;
+        time.SetFromMeasure(measure);
+        const int32_t pickup = GetPickupValue(measure);
+        const int32_t duration = pickup > 0 ? pickup : time.GetMeasureDuration();
+        if (duration != lastDuration) {
+            FRAMEDURA packet;
+            packet.measure = measure;
+            packet.duration = lastDuration = duration;
+            error = packet.Write(file);
+        }
+        if (error == 0) {
+            const MSPEC spec(measure);
+            RECORDLIB packet = MakeMeasureSpecLib();
+            packet.cmper1 = static_cast<uint16_t>(measure);
+            std::memcpy(packet.data.data(), static_cast<const MSPECDATA*>(&spec), sizeof(MSPECDATA));
+            error = packet.Write(file);
+            measureComposites.clear();
+            if (error == 0)
+                error = WriteComposites(spec.GetTimeSig(), spec.GetDisplayTimeSig());
+            if (error == 0)
+                error = WriteBarShapes(spec);
+            if (error == 0)
+                error = WriteKeyFormat(static_cast<uint16_t>(spec.key));
+        }
+        if (error == 0)
+            error = WriteMeasureRecords(measure);
+        if (error == 0)
+            error = WriteMeasureItems(measure, offset);
+        for (int16_t staff : staves)
+            if (error == 0)
+                error = WriteStaffMeasure(staff, measure);
+        offset += duration;
+    }
+    if (error == 0)
+        error = WriteShapes();
+    if (error == 0)
+        error = WriteLyrics();
+    if (error == 0)
+        error = NULLPACKET().Write(file);
+    return error;
+}
+
+int ClipWriter::WriteStaffStyles(int16_t staff) {
+    StaffStyleAssignList assigned;
+    const MeasPointRange range = MeasPointRange::FromRegion(region.region);
+    assigned.LoadForRange(staff, range, true, false, true);
+    for (int i = 0; i < assigned.GetSize(); ++i) {
+        const StaffStyleAssignRec& record = assigned[i];
+        SSASSIGNLIB packet;
+        static_assert(sizeof(StaffStyleAssign) == kStaffStyleAssignBytes);
+        packet.staff = static_cast<uint16_t>(staff);
+        std::memcpy(packet.assignment.data(), static_cast<const StaffStyleAssign*>(&record), kStaffStyleAssignBytes);
+        packet.span = record.range.GetDuration();
+        if (int error = packet.Write(file))
+            return error;
+        // The style's definition goes once, after its first assignment.
+        if (!StaffStyle::Exists(record.style) || !staffStyles.insert(record.style).second)
+            continue;
+        if (int error = WriteStaffStyle(file, record.style, false))
+            return error;
+    }
+    return 0;
+}
+
+int ClipWriter::WriteFirstClefs() {
+    uint16_t slot = 0;
+    for (int16_t staff : staves) {
+        // How the staff is notated where the copy starts: a paste onto tablature asks how to fret other music.
+        RECORDLIB source = MakeInstUsedLib();
+        source.cmper1 = ++slot;
+        INSTUSED entry;
+        entry.inst = staff;
+        static_assert(sizeof entry == kInstUsedEntryBytes);
+        std::memcpy(source.data.data(), &entry, sizeof entry);
+        const StaffSpec spec(staff, MeasPoint{region.GetStartMeas(), region.GetStartDuraPos()});
+        SetClipStaffStyle(source, spec.IsPercussion()  ? ClipStaffStyle::Percussion
+                                  : spec.IsTablature() ? ClipStaffStyle::Tablature
+                                                       : ClipStaffStyle::Standard);
+        if (int error = source.Write(file))
+            return error;
+        if (int error = WriteStaffStyles(staff))
+            return error;
+        FIRSTCLEFCLIP packet;
+        const int16_t measure = region.GetStartMeas();
+        packet.words[FIRSTCLEFCLIP::Staff] = staff;
+        packet.words[FIRSTCLEFCLIP::Clef] = GetClefAtPoint(staff, measure);
+        packet.words[FIRSTCLEFCLIP::Percent] = 100;
+        packet.words[FIRSTCLEFCLIP::Shown] = 1;
+        packet.words[FIRSTCLEFCLIP::Previous] =
+            measure > 1 ? GetClefAtPoint(staff, static_cast<int16_t>(measure - 1)) : int16_t{-1};
+        if (int error = packet.Write(file))
+            return error;
+    }
+    return 0;
+}
+
+int ClipWriter::WriteComposites(const TimeSig& time, const TimeSig& display) {
+    const TimeSig signatures[] = {time, display};
+    int error = 0;
+    for (const auto& [tag, bit] : {std::pair{OtherTag::CompositeTimeUpper, TimeSig::kCompositeBeats},
+                                   std::pair{OtherTag::CompositeTimeLower, TimeSig::kCompositeBeat}})
+        for (const TimeSig& time : signatures) {
+            if ((time.flags & bit) == 0)
+                continue;
+            const auto id = static_cast<uint16_t>(bit == TimeSig::kCompositeBeats ? time.beats : time.beatDuration);
+            // Each measure's records go once with it.
+            if (!measureComposites.emplace(tag, id).second)
+                continue;
+            if (error == 0)
+                error = WriteOtherRun(file, tag, id);
+        }
+    return error;
+}
+
+int ClipWriter::WriteKeyFormat(uint16_t key) {
+    const uint16_t id = GetKeyFormatId(key);
+    if (id <= kMinorKeyFormat || !keyFormats.insert(id).second)
+        return 0;
+    return ::WriteKeyFormat(file, id);
+}
+
+int ClipWriter::WriteBarShapes(const MSPEC& spec) {
+    int error = 0;
+    for (const auto& [style, shape] :
+         {std::pair{spec.meflag, spec.customBarShape}, std::pair{spec.newflag, spec.customLeftBarShape}})
+        if (error == 0 && (style & BarlineStyle::Mask) == BarlineStyle::Custom && shape != 0 &&
+            barShapes.insert(shape).second)
+            error = WriteShapePackets(file, shape);
+    return error;
+}
+
+int ClipWriter::WriteMeasureRecords(int16_t measure) {
+    const auto cmper = static_cast<uint16_t>(measure);
+    int error = 0;
+    if (RepeatBack back; back.Load(cmper)) {
+        RECORDLIB packet = MakeRepeatBackLib();
+        packet.cmper1 = cmper;
+        PackRepeatWords(packet, back.words);
+        error = packet.Write(file);
+    }
+    if (RepeatEndingStart ending; error == 0 && ending.Load(cmper)) {
+        RECORDLIB packet = MakeRepeatEndingStartLib();
+        packet.cmper1 = cmper;
+        PackRepeatWords(packet, ending.words);
+        error = packet.Write(file);
+        for (int16_t tag : {OtherTag::RepeatEndingText, OtherTag::RepeatEndingPasses})
+            if (error == 0)
+                error = WriteOtherRun(file, tag, cmper);
+    }
+    for (int16_t i = 0; error == 0 && i < TextRepeatAssign::Count(cmper); ++i) {
+        TextRepeatAssign assign;
+        if (!assign.Load(cmper, i))
+            continue;
+        // The definition goes once, before its first assignment.
+        if (textRepeats.insert(assign.repnum()).second)
+            error = WriteTextRepeatPackets(file, static_cast<uint16_t>(assign.repnum()));
+        // ... and so does the definition of the text repeat it jumps to.
+        if (error == 0 && assign.GetJumpMode() == TextRepeatAssign::kTextRepeatTargetMode &&
+            textRepeats.insert(assign.target()).second)
+            error = WriteTextRepeatPackets(file, static_cast<uint16_t>(assign.target()));
+        RECORDLIB packet = MakeTextRepeatAssignLib();
+        packet.cmper1 = cmper;
+        std::memcpy(packet.data.data(), assign.words, sizeof assign.words);
+        if (error == 0)
+            error = packet.Write(file);
+    }
+    const int tempos = error == 0 ? CountOtherIncis(OtherTag::TempoChange, cmper) : 0;
+    for (int16_t i = 0; error == 0 && i < tempos; ++i) {
+        RECORDLIB packet = MakeTempoDefLib();
+        packet.cmper1 = cmper;
+        if (LoadOtherInci(OtherTag::TempoChange, cmper, i, packet.data.data()))
+            error = packet.Write(file);
+    }
+    return error;
+}
+
+int ClipWriter::WriteMeasureItems(int16_t measure, int32_t offset) {
+    const int count = CountMeasureExpressions(measure);
+    for (int i = 0; i < count; ++i) {
+        ScoreExpressionRecord record;
+        if (!LoadMeasureExpression(measure, i, record))
+            continue;
+        // Expressions on the top or bottom staff go along with every staff of the score only.
+        if (record.staffAssign > 0 ? !HasStaff(record.staffAssign) : !region.IsFullStaffWholeMeasures())
+            continue;
+        if (!InSpan(measure, record.GetPosition()))
+            continue;
+        if (int error = WriteExpressionDefinition(record.IsShape(), record.dynumber))
+            return error;
+        RECORDLIB packet = MakeMeasExprAssignLib();
+        packet.cmper1 = static_cast<uint16_t>(measure);
+        std::memcpy(packet.data.data(), &record, sizeof record);
+        packet.trailer = offset + record.GetPosition();
+        if (int error = packet.Write(file))
+            return error;
+    }
+    for (int16_t staff : staves)
+        for (const ChordAssign& chord : LoadStaffMeasureChords(staff, measure)) {
+            if (!InSpan(measure, chord.horzEdu))
+                continue;
+            RECORDLIB packet = MakeChordAssignLib();
+            packet.cmper1 = static_cast<uint16_t>(staff);
+            packet.cmper2 = static_cast<uint16_t>(measure);
+            std::memcpy(packet.data.data(), &chord, sizeof chord);
+            if (int error = packet.Write(file))
+                return error;
+            if (const auto suffix = static_cast<int16_t>(chord.suffix != 0 ? chord.suffix : chord.GetFretGroupID());
+                chordSuffixes.insert(suffix).second)
+                if (int error = WriteChordSuffixPackets(file, suffix))
+                    return error;
+        }
+    for (int16_t staff : staves) {
+        if (const int written = WriteStaffFloats(staff, measure); written != 0)
+            return written;
+        if (const int written = WriteOssias(staff, measure); written != 0)
+            return written;
+        if (const int written = WriteGraphics(staff, measure); written != 0)
+            return written;
+        if (const int written = WriteDetailRun(file, DetailTag::MeasNumbPosition, static_cast<uint16_t>(staff),
+                                               static_cast<uint16_t>(measure));
+            written != 0)
+            return written;
+        const auto s = static_cast<uint16_t>(staff), m = static_cast<uint16_t>(measure);
+        for (int16_t i = 0; i < CountDetailIncis(DetailTag::MidiExpression, s, m); ++i) {
+            MidiExprs datum;
+            if (!LoadDetailInci(DetailTag::MidiExpression, s, m, i, &datum) || !InSpan(measure, datum.position))
+                continue;
+            RECORDLIB packet = MakeDTLIB(DetailTag::MidiExpression);
+            packet.cmper1 = s;
+            packet.cmper2 = m;
+            std::memcpy(packet.data.data(), &datum, sizeof datum);
+            if (int error = packet.Write(file))
+                return error;
+        }
+        for (int16_t i = 0; i < CountMeasTextAssigns(s, m); ++i) {
+            MeasTextAssign text;
+            // A text before the measure's music belongs to the measure's start.
+            if (!text.Load(s, m, i) || text.block == 0 || !InSpan(measure, std::max<int32_t>(text.position, 0)))
+                continue;
+            RECORDLIB packet = MakeDTLIB(DetailTag::MeasureTextAssign);
+            packet.cmper1 = s;
+            packet.cmper2 = m;
+            const MeasTextAssignRecord& record = text;
+            std::memcpy(packet.data.data(), &record, sizeof record);
+            int error = packet.Write(file);
+            if (error == 0)
+                error = WriteTextBlockPacket(file, static_cast<uint16_t>(text.block));
+            if (error != 0)
+                return error;
+        }
+    }
+    return 0;
+}
+
+int ClipWriter::WriteStaffFloats(int16_t staff, int16_t measure) {
+    constexpr uint16_t kOwnSignatures = IndependentFlag::Key | IndependentFlag::Time;
+    FLOATS floats;
+    if ((StaffSpec(staff, MeasPoint{measure, 0}).instflag & kOwnSignatures) == 0 || !floats.Load(staff, measure))
+        return 0;
+    int error = WriteDetailRun(file, DetailTag::IndependentTimeSig, static_cast<uint16_t>(staff),
+                               static_cast<uint16_t>(measure));
+    if (error == 0 && (floats.flag & FloatsFlag::OwnKey) != 0)
+        error = WriteKeyFormat(static_cast<uint16_t>(floats.key));
+    return error != 0 ? error : WriteComposites(floats.GetTimeSig(), floats.GetDisplayTimeSig());
+}
+
+int ClipWriter::WriteOssias(int16_t staff, int16_t measure) {
+    const auto s = static_cast<uint16_t>(staff), m = static_cast<uint16_t>(measure);
+    for (int16_t i = 0; i < CountDetailIncis(DetailTag::MeasOssiaAssign, s, m); ++i) {
+        RECORDLIB packet = MakeMeasOssiaLib();
+        packet.cmper1 = s;
+        packet.cmper2 = m;
+        MeasOssiaAssign assign;
+        unsigned char* at = packet.data.data();
+        if (!LoadDetailInci(DetailTag::MeasOssiaAssign, s, m, i, at))
+            continue;
+        std::memcpy(&assign, at, sizeof assign);
+        at += kDetailInciSize;
+        // The ossia's music, header and bounds; one without all three stays behind.
+        bool complete = true;
+        for (int16_t tag : {OtherTag::Ossia, OtherTag::OssiaHeader, OtherTag::OssiaBounds}) {
+            complete = complete && LoadOtherInci(tag, static_cast<uint16_t>(assign.arbnum), 0, at);
+            at += kOtherInciSize;
+        }
+        if (!complete)
+            continue;
+        if (int error = packet.Write(file))
+            return error;
+    }
+    return 0;
+}
+
+int ClipWriter::WriteGraphics(int16_t staff, int16_t measure) {
+    for (int16_t i = 0; i < CountGraphicRecords(DetailTag::MeasureGraphic, staff, measure); ++i) {
+        GraphicRecord record;
+        if (!LoadGraphicRecord(DetailTag::MeasureGraphic, staff, measure, i, record))
+            continue;
+        MEASGRAPHICASSIGNLIB packet;
+        packet.head.cmper1 = static_cast<uint16_t>(staff);
+        packet.head.cmper2 = static_cast<uint16_t>(measure);
+        static_assert(sizeof record == MEASGRAPHICASSIGNLIB::kRecordBytes);
+        std::memcpy(packet.head.data.data(), &record, sizeof record);
+        // The picture goes along as bytes: the document it is pasted into may not reach the file it was placed from.
+        std::unique_ptr<XFile> picture =
+            XFile::ForGraphic(static_cast<uint16_t>(record.fDescID), static_cast<uint16_t>(record.graphicCmper));
+        if (!picture || !picture->OpenIfPresent())
+            continue;
+        const int32_t length = picture->GetLength();
+        bool read = length > 0 && length <= MEASGRAPHICASSIGNLIB::kMaxPictureBytes;
+        if (read) {
+            packet.picture.resize(static_cast<size_t>(length));
+            read = picture->Read(length, packet.picture.data());
+        }
+        packet.fileKind = static_cast<int16_t>(picture->FileType());
+        picture->CloseIfOpen();
+        if (!read)
+            continue;
+        if (int error = packet.Write(file))
+            return error;
+    }
+    return 0;
+}
+
+int ClipWriter::WriteStaffMeasure(int16_t staff, int16_t measure) {
+    GFHOLD holder;
+    if (!holder.Load(staff, measure))
+        return 0;
+    GFHOLDCLIP packet;
+    packet.words = {staff,
+                    measure,
+                    holder.data.clef,
+                    static_cast<int16_t>(holder.data.clefPercent),
+                    static_cast<int16_t>(holder.data.flag & ~HolderFlag::Mirror),
+                    holder.GetFrame(0)};
+    int error = packet.Write(file);
+    if (error == 0 && holder.HasClefList()) {
+        const CLEFLIST list(holder.data.clef);
+        for (int i = 0; error == 0 && i < list.GetSize(); ++i)
+            error = OTLIB(OtherTag::ClefList, static_cast<uint16_t>(holder.data.clef), &list[i]).Write(file);
+    }
+    for (int layer = 0; error == 0 && layer < kLayerCount; ++layer) {
+        if (layer > 0) {
+            LAYERCLIP next;
+            next.words = {staff, measure, static_cast<int16_t>(layer), holder.GetFrame(layer)};
+            error = next.Write(file);
+        }
+        TGRAF graph;
+        if (error != 0 || holder.GetFrame(layer) == 0 || !graph.LoadLayer(staff, measure, layer))
+            continue;
+        // Entries count from the measure's first music position.
+        const int32_t start = GetMeasureStartPos(measure);
+        for (int i = 0; error == 0 && i < graph.GetEntryCount(); ++i)
+            if (graph.entries[i].IsValid() && InSpan(measure, start + graph.entries[i].elldur))
+                error = WriteEntry(graph.entries[i]);
+    }
+    return error;
+}
+
+int ClipWriter::WriteEntry(const TENTRY& entry) {
+    ENTRYREC stored;
+    entry.ToRecord(stored, 0, 0);
+    ENTRYDATA packet;
+    packet.entry = entry.entnum;
+    packet.duration = entry.dura;
+    packet.actualDuration = static_cast<int16_t>(entry.actdur & 0xFFFF);
+    packet.entryWord = entry.orgposi;
+    packet.flags = entry.ef;
+    packet.extraFlags = entry.xef;
+    packet.noteCount = static_cast<int16_t>(std::clamp<int>(stored.count, 0, kClipEntryNotes));
+    for (int n = 0; n < packet.noteCount; ++n)
+        std::memcpy(static_cast<void*>(&packet.notes[n]), &stored.notes[n], sizeof stored.notes[n]);
+    int error = packet.Write(file);
+    copiedEntries.insert(entry.entnum);
+    for (int16_t tag : detailTags) {
+        const int count = error == 0 ? CountEntryDetailIncis(tag, entry.entnum) : 0;
+        for (int16_t k = 0; error == 0 && k < count; ++k) {
+            RECORDLIB detail = MakeDTLIB(tag);
+            detail.SetEntryKey(entry.entnum);
+            if (!LoadEntryDetailInci(tag, entry.entnum, k, detail.data.data()))
+                continue;
+            // The first incident of each lyric assignment names its lyric.
+            if (IsLyricAssignTag(tag) && k % 2 == 0) {
+                LyricAssignment assignment;
+                std::memcpy(assignment.words, detail.data.data(), kDetailInciSize);
+                lyricBlocks.emplace(LyricTextTagOf(tag), AssignmentLyricNumber(assignment));
+            }
+            // An articulation's definition goes once, before its first assignment.
+            if (tag == DetailTag::ArticAssign && k % ArticAssign::kIncis == 0) {
+                int16_t def = 0;
+                std::memcpy(&def, detail.data.data(), sizeof def);
+                if (ArticDefExists(def) && articulations.insert(def).second)
+                    error = WriteLibraryArticulation(file, def);
+            }
+            if (tag == DetailTag::NoteExpression) {
+                int16_t words[kDetailInciWords];
+                std::memcpy(words, detail.data.data(), sizeof words);
+                const bool text = (static_cast<uint16_t>(words[kNoteExprFlagWord]) & kNoteExprText) != 0;
+                error = WriteExpressionDefinition(!text, words[kNoteExprDefinitionWord]);
+            }
+            if (error == 0)
+                error = detail.Write(file);
+        }
+    }
+    return error;
+}
+
+int ClipWriter::WriteShapes() {
+    const int16_t first = region.GetStartMeas(), last = region.GetEndMeas();
+    for (int16_t id = 0; SmartShape::GetNextId(id);) {
+        SmartShape shape;
+        if (!shape.Load(id) || shape.IsLyricType())
+            continue;
+        const bool entries = shape.IsEntryShape();
+        const auto inside = [&](const SmartShapeTerm& term) {
+            if (!HasStaff(term.staff) || term.measure < first || term.measure > last)
+                return false;
+            // The record is packed: its fields are read by value.
+            const int32_t at = term.entryOrPos;
+            return entries ? copiedEntries.count(at) > 0 : InSpan(term.measure, at);
+        };
+        if (!inside(shape.startTerm) || !inside(shape.endTerm))
+            continue;
+        // A line's style goes once, before the first shape drawn with it.
+        const int16_t style = shape.lineStyleId;
+        if (shape.IsLineStyleType() && style > 0 && lineStyles.insert(style).second)
+            if (int error = WriteLineStylePackets(file, static_cast<uint16_t>(style)))
+                return error;
+        RECORDLIB packet = MakeSmartShapeLib();
+        packet.cmper1 = static_cast<uint16_t>(id);
+        const SmartShapeRecord& record = shape;
+        std::memcpy(packet.data.data(), &record, sizeof record);
+        if (int error = packet.Write(file))
+            return error;
+    }
+    return 0;
+}
+
+int ClipWriter::WriteLyrics() {
+    for (const auto& [tag, number] : lyricBlocks) {
+        const char* text = GetTextBytes(static_cast<uint16_t>(tag), static_cast<uint16_t>(number));
+        if (!text)
+            continue;
+        LYRCLIP packet(LYRCLIP::TypeOfTextTag(tag));
+        packet.number = number;
+        packet.SetText(text, static_cast<int>(std::strlen(text)));
+        if (int error = packet.Write(file))
+            return error;
+    }
+    return 0;
+}
+
+} // namespace
+
+int WriteClipMusic(LIBFILE& file, const SCVREGION& source) {
+    ScvRegion region(source);
+    region.Normalize();
+    int16_t first = 0, last = 0;
+    if (region.GetStartMeas() <= 0 || region.GetEndMeas() <= 0 || !region.GetSlotRange(first, last))
+        return 0;
+    std::vector<int16_t> staves;
+    for (int16_t slot = first; slot <= last; ++slot) {
+        const int16_t staff = SlotToInst(static_cast<uint16_t>(region.GetIUList()), slot, kIUPlainStaff);
+        if (staff <= 0)
+            break;
+        if (staff != kPlaceholderStaff)
+            staves.push_back(staff);
+    }
+    if (staves.empty())
+        return 0;
+    return ClipWriter(file, region, std::move(staves)).Write();
+}

@@ -1,0 +1,1238 @@
+#include "Scv/Clipboard/ClipPaste.h"
+
+#include "Mensor/Edit/Entr/CompositeMeter.h"
+#include "Mensor/Edit/Entr/EntryDetailKinds.h"
+#include "Mensor/Edit/Entr/FrameHolder.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/Edit/Entr/TimeSig.h"
+#include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/File/Records/ExprDefCopies.h"
+#include "Mensor/File/Records/OssiaRecords.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/DrawingServices.h"
+#include "Mensor/File/Stores/GraphicList.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/PlaybackServices.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Stores/TextStore.h"
+#include "Mensor/File/Upgrade/UpgradeExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordLibrary.h"
+#include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbIndivPos.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeyFormatLib.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/BeatStaff.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyleLibrary.h"
+#include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
+#include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Graf/Drvr/Notation/OssiaCreation.h"
+#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Graf/Dyna/MarkingCategoryLib.h"
+#include "Mensor/Graf/Dyna/ScoreExpression.h"
+#include "Mensor/Graf/Dyna/TextExprDef.h"
+#include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Output/FileReference.h"
+#include "Mensor/Play/MeasureEvents.h"
+#include "Mensor/Util/Durations.h"
+#include "Scv/Clipboard/InsertedTimeShifts.h"
+#include "Scv/Edits/EditFilter.h"
+#include "Scv/Edits/MassEditShapes.h"
+#include "Scv/Edits/RegionEdits.h"
+#include "Scv/Edits/RegionTieCuts.h"
+#include "Scv/Edits/ScvRegion.h"
+#include "Scv/MeasureEdits/InsertDeleteMeasures.h"
+#include "Scv/MeasureEdits/Rebarring.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The definition's category as this document numbers it; its flags stay.
+void MapExprDefCategory(TEXTEXPRLIB& definition, const std::map<int16_t, int16_t>& categories) {
+    // The packet's fields begin with the definition's second word.
+    int16_t& word = definition.fields[kExprDefCategoryWord - 1];
+    const auto found = categories.find(static_cast<int16_t>(static_cast<uint16_t>(word) & ExprCategoryWord::IdMask));
+    if (found != categories.end())
+        word = static_cast<int16_t>((static_cast<uint16_t>(word) & ~ExprCategoryWord::IdMask) |
+                                    (static_cast<uint16_t>(found->second) & ExprCategoryWord::IdMask));
+}
+
+PasteClefSetter& ClefSetter() {
+    static PasteClefSetter setter = nullptr;
+    return setter;
+}
+
+PastedShapeHandler& ShapeHandler() {
+    static PastedShapeHandler handler = nullptr;
+    return handler;
+}
+
+// What a paste takes of the clip, from the edit filter (none: everything).
+class PasteChoice {
+public:
+    explicit PasteChoice(const EditFilter* filter) : filter(filter) {
+        for (int row = 0; row < kEntryDetailKindRows; ++row) {
+            const EntryDetailKind& kind = EntryDetailKinds[row];
+            presenceFlags |= kind.entryMask;
+            // Rows that share their bit with others keep it.
+            if (!RowChosen(row) && (kind.entryMask & kSharedDetailBit) == 0) {
+                droppedFlags |= kind.entryMask;
+                droppedExtraFlags = static_cast<uint16_t>(droppedExtraFlags | kind.extraMask);
+            }
+        }
+    }
+
+    bool Everything() const { return filter == nullptr; }
+    bool Entries() const { return !filter || filter->entries.entriesOn != 0; }
+    int32_t ClefMode() const { return filter ? filter->entries.clefMode : PasteClefMode::ChangedStart; }
+    bool RowChosen(int row) const { return !filter || (row < kEditFilterKindFlags && filter->detailKinds[row] != 0); }
+    // A tag in no row of the detail kinds counts as chosen.
+    bool DetailChosen(int16_t tag) const {
+        for (int row = 0; row < kEntryDetailKindRows; ++row)
+            for (int16_t listed : EntryDetailKinds[row].tags) {
+                if (listed == kNoTag)
+                    break;
+                if (listed == tag)
+                    return RowChosen(row);
+            }
+        return true;
+    }
+    // A measure item kind (MeasureItem) chosen in the filter's item list, a measure attribute (MeasureAttribute) in
+    // its attribute list.
+    bool ItemChosen(int32_t kind) const { return !filter || filter->secondListKinds[kind] != 0; }
+    bool AttributeChosen(int32_t kind) const { return !filter || filter->measureItemKinds[kind] != 0; }
+    const EntryDetailKind* ChosenRows() const { return filter ? filter->detailRows : nullptr; }
+    // The entry's bits that tell which detail kinds it carries, and those of the kinds left out.
+    uint32_t presenceFlags = 0;
+    uint32_t droppedFlags = 0;
+    uint16_t droppedExtraFlags = 0;
+
+private:
+    static constexpr uint32_t kSharedDetailBit = 0x1000;
+    const EditFilter* filter;
+};
+
+// A pasted entry: the clip's entry made a new entry of the document (its number comes with the save), without the
+// presence bits of the detail kinds the paste leaves out.
+TENTRY EntryOf(const ENTRYDATA& data, const PasteChoice& choice) {
+    ENTRYREC record{};
+    record.wordA = data.duration;
+    record.wordB = data.entryWord;
+    record.flags = data.flags & ~choice.droppedFlags;
+    // Entry marks of smart shapes come with the pasted shapes.
+    record.wordC = static_cast<int16_t>(data.extraFlags & ~(ExtraFlag::SmartShapes | choice.droppedExtraFlags));
+    record.count = data.noteCount;
+    for (int n = 0; n < data.noteCount && n < kMaxEntryNotes; ++n)
+        std::memcpy(&record.notes[n], &data.notes[n], sizeof record.notes[n]);
+    return TENTRY(record);
+}
+
+// The composite halves of a time signature: the record tag, the flag and the id word of each.
+struct CompositeHalf {
+    int16_t tag;
+    uint16_t flag;
+    int16_t TimeSig::*id;
+    uint16_t (*newId)();
+};
+constexpr CompositeHalf kCompositeHalves[] = {
+    {OtherTag::CompositeTimeUpper, TimeSig::kCompositeBeats, &TimeSig::beats, NewCompositeUpperId},
+    {OtherTag::CompositeTimeLower, TimeSig::kCompositeBeat, &TimeSig::beatDuration, NewCompositeLowerId}};
+
+bool IsCompositeOf(const OTLIB& incident, const CompositeHalf& half, const TimeSig& time) {
+    return incident.type == half.tag && incident.cmper == static_cast<uint16_t>(time.*half.id);
+}
+
+// Whether the clip carries the records of every composite half of the time signature.
+bool CarriesComposites(const ClipMeasure& source, const TimeSig& time) {
+    return std::all_of(std::begin(kCompositeHalves), std::end(kCompositeHalves), [&](const CompositeHalf& half) {
+        return (time.flags & half.flag) == 0 ||
+               std::any_of(source.composites.begin(), source.composites.end(),
+                           [&](const OTLIB& incident) { return IsCompositeOf(incident, half, time); });
+    });
+}
+
+// The time signature with its composite halves' records stored under new ids of this document; a half that finds
+// no free id becomes plain.
+TimeSig StoreComposites(const ClipMeasure& source, TimeSig time) {
+    for (const CompositeHalf& half : kCompositeHalves) {
+        if ((time.flags & half.flag) == 0)
+            continue;
+        const TimeSig plain;
+        const uint16_t id = half.newId();
+        for (const OTLIB& incident : source.composites)
+            if (id != 0 && IsCompositeOf(incident, half, time))
+                AppendOtherInci(half.tag, id, incident.data);
+        time.*half.id = id != 0 ? static_cast<int16_t>(id) : plain.*half.id;
+        if (id == 0)
+            time.flags &= static_cast<uint16_t>(~half.flag);
+    }
+    return time;
+}
+
+// The measure's packets of a staff-and-measure Details tag, incident by incident, by source staff.
+std::map<int16_t, std::vector<const RECORDLIB*>> StaffIncidents(const ClipMeasure& source, int16_t tag) {
+    std::map<int16_t, std::vector<const RECORDLIB*>> incidents;
+    for (const RECORDLIB& item : source.items)
+        if (item.type == tag)
+            incidents[static_cast<int16_t>(item.cmper1)].push_back(&item);
+    return incidents;
+}
+
+// The length of a source measure's part inside the clip region.
+int32_t SpanInMeasure(const SCVREGION& source, int16_t measure, int32_t duration) {
+    // The region is packed: its positions are read by value.
+    const int32_t first = source.start.duraPos, last = source.end.duraPos;
+    int32_t from = 0, to = duration;
+    if (measure == source.start.meas)
+        from = std::max(first, GetMeasureStartPos(measure));
+    if (measure == source.end.meas && last != kEndOfMeasure)
+        to = std::min(duration, last + 1);
+    return std::max(to - from, 0);
+}
+
+class ClipPlacer {
+public:
+    ClipPlacer(const ClipContents& clip, SCVREGION& destination, bool paste, const EditFilter* filter)
+        : clip(clip), destination(destination), paste(paste), choice(filter) {}
+
+    bool Place();
+
+private:
+    bool PlaceWholeMeasures(int16_t lastSlot);
+    // What the paste takes leaves the destination first.
+    bool ClearDestination(const SCVREGION& region);
+    // Without the entries: the clip's entries of the layer find the destination's at the same places, which take
+    // their details.
+    void MergeLayer(const std::vector<ClipEntry>& from, int16_t staff, int16_t measure, int layer, int32_t first,
+                    int32_t shift);
+    void PlaceDetails(const ClipEntry& source, int32_t entry);
+    bool PlaceSpan(int16_t lastSlot);
+    // The clip's entries of a source staff and layer over the span, each measure's shortfall made up with rests;
+    // empty when the clip has no entries there.
+    std::vector<const ClipEntry*> SpanEntries(int16_t sourceStaff, int layer, std::vector<int32_t>& restsBefore,
+                                              int32_t& restsAfter) const;
+    void PlaceSpanLayer(int16_t sourceStaff, int16_t staff, int layer, const ScvRegion& filled);
+    // The clip's clefs on the staves of a span, as the filter's clef mode asks.
+    void PlaceSpanClefs(const SCVREGION& filled);
+    // The clef from the point to the span's end when it changes the clef there or is forced; whether it was set.
+    bool SetSpanClef(int16_t sourceStaff, const MeasPoint& from, const SCVREGION& filled, int16_t clef, int kind,
+                     int16_t percent, bool shown);
+    // The destination of an item at a position of a source measure: moved by the distance between the two
+    // regions' starts, across barlines.
+    MeasPoint ShiftedPoint(int16_t sourceMeasure, int32_t position) const;
+    int16_t DestinationStaff(int16_t sourceStaff) const {
+        const auto at = staves.find(sourceStaff);
+        return at == staves.end() ? int16_t{0} : at->second;
+    }
+    int16_t DestinationMeasure(int16_t sourceMeasure) const {
+        return static_cast<int16_t>(firstMeasure + sourceMeasure - clip.header.region.start.meas);
+    }
+    void MapLyrics();
+    void PlaceStaffMeasure(const ClipStaffMeasure& source, int16_t staff, int16_t measure);
+    void PlaceLayer(const std::vector<ClipEntry>& entries, int16_t staff, int16_t measure, int layer);
+    void PlaceDetail(const RECORDLIB& detail, int32_t entry, int incident);
+    void PlaceHolderClef(const ClipStaffMeasure& source, int16_t staff, int16_t measure);
+    void PlaceItems(const ClipMeasure& source, int16_t measure);
+    // A whole measure takes the source measure's key, time signature, barline and forward repeat (its width comes
+    // with the respacing).
+    void PlaceMeasureSpec(const ClipMeasure& source, const RECORDLIB& item, int16_t measure);
+    // The staves' own key and time signatures, on destination staves whose staff record uses them.
+    void PlaceStaffFloats(const ClipMeasure& source, int16_t measure);
+    // The ossias above the staves, each under a new number; one whose shown staff this document lacks stays behind.
+    void PlaceOssias(const ClipMeasure& source, int16_t measure);
+    void PlaceGraphics(const ClipMeasure& source, int16_t measure);
+    // The staves' adjustments of the measure numbers.
+    void PlaceMeasureNumberPositions(const ClipMeasure& source, int16_t measure);
+    // The clip's staff-style assignments laid over the destination from the same place in the music, each as long
+    // as it was.
+    void PlaceStaffStyles();
+    // The document's number of a staff style of the clip, stored (or found equal) once per paste; 0 when the clip
+    // does not carry it.
+    int16_t StaffStyleNumber(int16_t sourceStyle);
+    // The key word in this document: a key of another format than major and minor names the copy of its format
+    // (stored, or found equal, once per paste); none when the clip does not carry the format.
+    std::optional<int16_t> PastedKey(int16_t key);
+    // The document's number of a barline shape of the clip, stored (or found equal) once per paste; 0 when the clip
+    // does not carry it.
+    int16_t BarShape(int16_t sourceShape);
+    // The document's number of a line style of the clip, stored (or found equal) once per paste; the clip's own
+    // number when the clip does not carry it (an older clip).
+    int16_t LineStyle(int16_t sourceStyle);
+    // ... and its repeats and tempo changes, in place of the destination's of each kind the clip carries.
+    void PlaceMeasureRecords(const ClipMeasure& source, int16_t measure);
+    // The entry-attached shapes, or the measure-attached ones.
+    void PlaceShapes(bool entryBased);
+    bool MapTerm(SmartShapeTerm& term, bool entryBased) const;
+
+    const ClipContents& clip;
+    SCVREGION& destination;
+    bool paste;
+    PasteChoice choice;
+    int16_t firstMeasure = 0;
+    int16_t measureCount = 0;
+    bool span = false;
+    std::map<int16_t, int16_t> staves;
+    std::map<int32_t, int32_t> entries;
+    std::map<std::pair<int16_t, int16_t>, int16_t> lyrics;
+    std::map<int16_t, int16_t> definitions;
+    std::map<int16_t, int16_t> shapeDefinitions;
+    std::map<int16_t, int16_t> textRepeats;
+    std::map<int16_t, int16_t> articulations;
+    std::map<int16_t, int16_t> barShapes;
+    std::map<int16_t, int16_t> lineStyles;
+    std::map<int16_t, int16_t> staffStyles;
+    std::map<uint16_t, uint16_t> keyFormats;
+    std::map<int16_t, int16_t> ossias;
+    std::map<int16_t, int16_t> chordSuffixes;
+};
+
+bool ClipPlacer::Place() {
+    const SCVREGION& source = clip.header.region;
+    measureCount = static_cast<int16_t>(source.end.meas - source.start.meas + 1);
+    firstMeasure = destination.start.meas;
+    if (measureCount <= 0 || firstMeasure <= 0 || clip.firstClefs.empty())
+        return false;
+    const auto list = static_cast<uint16_t>(destination.start.iuList);
+    int16_t slot = destination.start.iuSlot, lastSlot = slot;
+    for (const FIRSTCLEFCLIP& first : clip.firstClefs) {
+        int16_t staff = 0;
+        // The placeholder of a special list takes no music: the next slot does.
+        while ((staff = SlotToInst(list, slot, kIUPlainStaff)) == kPlaceholderStaff)
+            ++slot;
+        if (staff <= 0)
+            break;
+        staves[first.words[FIRSTCLEFCLIP::Staff]] = staff;
+        lastSlot = slot++;
+    }
+    if (staves.empty())
+        return false;
+    MapLyrics();
+    // The definitions name this document's copies of their categories, so that they are found equal to its own.
+    std::map<int16_t, int16_t> categories;
+    for (const auto& [number, group] : clip.categories)
+        if (const int16_t stored = StoreMarkingCategory(group))
+            categories[number] = stored;
+    for (TextExpressionGroup group : clip.definitions) {
+        MapExprDefCategory(group.definition, categories);
+        if (const uint16_t stored = StoreTextExpression(group))
+            definitions[group.definition.number] = static_cast<int16_t>(stored);
+    }
+    for (ShapeExpressionGroup group : clip.shapeDefinitions) {
+        MapExprDefCategory(group.definition, categories);
+        if (const uint16_t stored = StoreShapeExpression(group))
+            shapeDefinitions[group.definition.number] = static_cast<int16_t>(stored);
+    }
+    if (choice.ItemChosen(MeasureItem::ChordAssignments))
+        for (const ChordSuffixGroup& group : clip.chordSuffixes) {
+            int16_t stored = 0;
+            if (StoreChordSuffixGroup(group, stored, false) == 0)
+                chordSuffixes[group.suffix] = stored;
+        }
+    if (choice.DetailChosen(DetailTag::ArticAssign))
+        for (const ArticulationGroup& group : clip.articulations)
+            if (const int16_t stored = StoreArticulation(group))
+                articulations[group.definition.number] = stored;
+    // Whole measures go over whole measures; music that begins or ends inside a measure, or a destination inside
+    // one, is laid in as a span of time and the measures rebarred.
+    span = !ScvRegion(source).FitsFullStaffTarget(destination.start, true);
+    // Text repeats go with whole measures only.
+    if (!span && choice.AttributeChosen(MeasureAttribute::Repeats))
+        for (const TextRepeatGroup& group : clip.textRepeats)
+            if (const uint16_t stored = StoreTextRepeat(group))
+                textRepeats[group.number] = static_cast<int16_t>(stored);
+    if (span ? !PlaceSpan(lastSlot) : !PlaceWholeMeasures(lastSlot))
+        return false;
+    // The suffixes the clip brought that equal older ones go, their chords following.
+    for (const auto& [old, stored] : chordSuffixes)
+        if (stored != 0)
+            FoldChordSuffix(stored);
+    // Staff styles change how the pasted notes show: they come with the entries.
+    if (choice.Entries())
+        PlaceStaffStyles();
+    // The pasted measures spaced, and the pages laid out again from the first.
+    RespaceRegion(destination);
+    UpdateLayout(!GetLayoutRecalcOptions().recalcAuto, 1, kToLastPage, false, true);
+    return true;
+}
+
+bool ClipPlacer::PlaceWholeMeasures(int16_t lastSlot) {
+    const auto list = static_cast<uint16_t>(destination.start.iuList);
+    const auto lastMeasure = static_cast<int16_t>(firstMeasure + measureCount - 1);
+    if (!paste) {
+        if (!InsertMeasures(measureCount, firstMeasure, false))
+            return false;
+    } else if (MSPEC::CountMeasures() < lastMeasure) {
+        AppendMeasuresUpTo(lastMeasure);
+    }
+    ScvRegion filled;
+    filled.SetIUList(static_cast<int16_t>(list));
+    filled.SetStart(destination.start.iuSlot, firstMeasure, 0);
+    filled.SetEnd(lastSlot, lastMeasure, kEndOfMeasure);
+    if (paste && !ClearDestination(filled.region))
+        return false;
+    for (const auto& [measure, contents] : clip.measures) {
+        const int16_t to = DestinationMeasure(measure);
+        if (to < firstMeasure || to > lastMeasure)
+            continue;
+        for (const ClipStaffMeasure& staffMeasure : contents.staves)
+            if (const int16_t staff = DestinationStaff(staffMeasure.holder.words[GFHOLDCLIP::Staff]))
+                PlaceStaffMeasure(staffMeasure, staff, to);
+        PlaceItems(contents, measure);
+        PlaceMeasureRecords(contents, to);
+        PlaceStaffFloats(contents, to);
+        PlaceMeasureNumberPositions(contents, to);
+        PlaceOssias(contents, to);
+        PlaceGraphics(contents, to);
+    }
+    PlaceShapes(true);
+    PlaceShapes(false);
+    filled.CopyPointsTo(destination);
+    return true;
+}
+
+bool ClipPlacer::PlaceSpan(int16_t lastSlot) {
+    const int32_t length = clip.header.spanDuration;
+    if (length <= 0)
+        return false;
+    ScvRegion filled;
+    filled.SetFromPointAndDuration(destination.start, length);
+    filled.SetIUList(destination.start.iuList);
+    filled.SetEndSlot(lastSlot);
+    if (paste && MSPEC::CountMeasures() < filled.GetEndMeas())
+        AppendMeasuresUpTo(filled.GetEndMeas());
+    // The layers that take part: those the clip fills and those the destination has music in from the start on.
+    const int16_t last = paste ? filled.GetEndMeas() : static_cast<int16_t>(MSPEC::CountMeasures());
+    std::vector<std::pair<int16_t, int>> layers;
+    for (const auto& [sourceStaff, staff] : staves)
+        for (int layer = 0; layer < kLayerCount; ++layer) {
+            bool used = false;
+            for (int16_t m = filled.GetStartMeas(); m <= last && !used; ++m) {
+                GFHOLD holder;
+                used = holder.Load(staff, m) && holder.GetFrame(layer) != 0;
+            }
+            std::vector<int32_t> before;
+            int32_t after = 0;
+            if (used || !SpanEntries(sourceStaff, layer, before, after).empty())
+                layers.emplace_back(sourceStaff, layer);
+        }
+    // An empty first measure of such a layer is a measure of rests, so that the music lands at its position.
+    const int16_t start = filled.GetStartMeas();
+    for (const auto& [sourceStaff, layer] : layers) {
+        const int16_t staff = DestinationStaff(sourceStaff);
+        TGRAF graph;
+        GFHOLD holder;
+        graph.LoadFrame(staff, start, layer, {.holder = &holder});
+        if (graph.GetEntryCount() == 0 && graph.FillToDuration(MSPEC(start).GetTimeSig().GetDuration())) {
+            graph.CalcElapsedDurations(0);
+            graph.SaveFrame(staff, start, layer, {.tieCheck = TGRAF::kCheckTies, .beatStaffMode = 1});
+        }
+    }
+    if (paste && !ClearDestination(filled.region))
+        return false;
+    if (paste && !choice.Entries()) {
+        // The destination's entries stay where they are: the clip's details land on those at the same places.
+        const int16_t start = clip.header.region.start.meas;
+        const int32_t sourceStart = clip.header.region.start.duraPos - GetMeasureStartPos(start);
+        const int32_t shift = destination.start.duraPos - clip.header.region.start.duraPos;
+        for (const auto& [measure, contents] : clip.measures)
+            for (const ClipStaffMeasure& staffMeasure : contents.staves)
+                if (const int16_t staff = DestinationStaff(staffMeasure.holder.words[GFHOLDCLIP::Staff]))
+                    for (int layer = 0; layer < kLayerCount; ++layer)
+                        MergeLayer(staffMeasure.layers[layer], staff, DestinationMeasure(measure), layer,
+                                   measure == start ? sourceStart : 0, shift);
+        PlaceSpanClefs(filled.region);
+        PlaceShapes(true);
+        for (const auto& [measure, contents] : clip.measures)
+            PlaceItems(contents, measure);
+        PlaceShapes(false);
+        filled.CopyPointsTo(destination);
+        return true;
+    }
+    for (const auto& [sourceStaff, layer] : layers)
+        PlaceSpanLayer(sourceStaff, DestinationStaff(sourceStaff), layer, filled);
+    // Entry-attached shapes go on while the pasted entries stand in the first measure: the rebar carries them.
+    PlaceShapes(true);
+    ScvRegion rebar = filled;
+    rebar.SetEndMeas(last);
+    rebar.ExtendToWholeMeasures();
+    RebarSwitches switches;
+    switches.rebeamAfter = true;
+    switches.fillEmptyInRegion = !paste;
+    switches.keepClefs = true;
+    switches.wholeRests = true;
+    if (!RebarRegion(rebar.region, paste ? RebarOption::ToRegionEnd : uint16_t{0}, switches))
+        return false;
+    // What the destination kept by position from the insertion point on moves with its music.
+    if (!paste)
+        ShiftItemsAfterInsert(filled.region, length);
+    PlaceSpanClefs(filled.region);
+    for (const auto& [measure, contents] : clip.measures)
+        PlaceItems(contents, measure);
+    PlaceShapes(false);
+    filled.CopyPointsTo(destination);
+    return true;
+}
+
+void ClipPlacer::PlaceSpanClefs(const SCVREGION& filled) {
+    const int32_t mode = choice.ClefMode();
+    if (mode == PasteClefMode::Keep)
+        return;
+    const SCVREGION& source = clip.header.region;
+    for (const FIRSTCLEFCLIP& first : clip.firstClefs) {
+        const int16_t sourceStaff = first.words[FIRSTCLEFCLIP::Staff];
+        const int16_t previous = first.words[FIRSTCLEFCLIP::Previous];
+        int16_t firstClef = first.words[FIRSTCLEFCLIP::Clef];
+        const bool changedAtStart = previous >= 0 && previous != firstClef;
+        if ((mode == PasteClefMode::ChangedStart && changedAtStart) || mode == PasteClefMode::Clip) {
+            SetSpanClef(sourceStaff, MeasPoint::FromMusicPoint(filled.start), filled, firstClef,
+                        first.words[FIRSTCLEFCLIP::Kind], first.words[FIRSTCLEFCLIP::Percent],
+                        first.words[FIRSTCLEFCLIP::Shown] != 0);
+            firstClef = -1;
+        }
+        for (const auto& [measure, contents] : clip.measures)
+            for (const ClipStaffMeasure& staffMeasure : contents.staves) {
+                if (staffMeasure.holder.words[GFHOLDCLIP::Staff] != sourceStaff)
+                    continue;
+                const auto flags = static_cast<uint16_t>(staffMeasure.holder.words[GFHOLDCLIP::Flags]);
+                if (flags & HolderFlag::ClefList) {
+                    for (const OTLIB& incident : staffMeasure.clefList) {
+                        CLEFENUM change;
+                        std::memcpy(&change, incident.data, sizeof change);
+                        // The clef in effect at the region's start came as the first clef.
+                        if (measure == source.start.meas && change.clefMdur <= source.start.duraPos)
+                            continue;
+                        SetSpanClef(sourceStaff, ShiftedPoint(measure, change.clefMdur), filled, change.clef,
+                                    change.GetClefDisplayMode(), change.percent,
+                                    (change.flags & CLEFENUM::kChangeMarker) != 0);
+                    }
+                } else if (measure != source.start.meas) {
+                    const int16_t clef = staffMeasure.holder.words[GFHOLDCLIP::Clef];
+                    if (mode == PasteClefMode::ChangedStart && clef == firstClef)
+                        continue;
+                    GFHOLD shape;
+                    shape.data.flag = flags;
+                    if (SetSpanClef(sourceStaff, ShiftedPoint(measure, 0), filled, clef, shape.GetClefDisplayMode(),
+                                    staffMeasure.holder.words[GFHOLDCLIP::Percent],
+                                    (flags & HolderFlag::ClefChange) != 0))
+                        firstClef = -1;
+                }
+            }
+    }
+}
+
+bool ClipPlacer::SetSpanClef(int16_t sourceStaff, const MeasPoint& from, const SCVREGION& filled, int16_t clef,
+                             int kind, int16_t percent, bool shown) {
+    const int16_t staff = DestinationStaff(sourceStaff);
+    const bool after = from.meas > filled.end.meas || (from.meas == filled.end.meas && from.pos > filled.end.duraPos);
+    if (!ClefSetter() || staff == 0 || staff == kBeatStaff || after)
+        return false;
+    const bool differs = GetClefAtPoint(staff, from.meas, from.pos, nullptr, -1, nullptr, nullptr) != clef;
+    // A forced clef is drawn even where the clef does not change.
+    if (!differs && kind != kClefForced)
+        return false;
+    const ScvRegion region(filled.start.iuList, staff, from.meas, from.pos, staff, filled.end.meas, filled.end.duraPos);
+    ClefSetter()(region.region, clef, kind, percent, shown);
+    return true;
+}
+
+std::vector<const ClipEntry*> ClipPlacer::SpanEntries(int16_t sourceStaff, int layer, std::vector<int32_t>& restsBefore,
+                                                      int32_t& restsAfter) const {
+    std::vector<const ClipEntry*> entries;
+    restsBefore.clear();
+    restsAfter = 0;
+    bool any = false;
+    for (const auto& [measure, contents] : clip.measures) {
+        int32_t filledLength = 0;
+        for (const ClipStaffMeasure& staffMeasure : contents.staves)
+            if (staffMeasure.holder.words[GFHOLDCLIP::Staff] == sourceStaff)
+                for (const ClipEntry& entry : staffMeasure.layers[layer]) {
+                    restsBefore.push_back(restsAfter);
+                    restsAfter = 0;
+                    entries.push_back(&entry);
+                    any = true;
+                    if (!(entry.entry.flags & (EntryFlag::Grace | EntryFlag::Voice2)))
+                        filledLength += entry.entry.actualDuration;
+                }
+        restsAfter += std::max(SpanInMeasure(clip.header.region, measure, contents.duration) - filledLength, 0);
+    }
+    if (!any)
+        entries.clear();
+    return entries;
+}
+
+void ClipPlacer::PlaceSpanLayer(int16_t sourceStaff, int16_t staff, int layer, const ScvRegion& filled) {
+    const int16_t measure = filled.GetStartMeas();
+    TGRAF graph;
+    GFHOLD holder;
+    graph.LoadFrame(staff, measure, layer, {.holder = &holder});
+    const int32_t at = filled.GetStartDuraPos() - GetMeasureStartPos(measure);
+    int index = graph.GetEntryCount();
+    if (!paste) {
+        const int16_t split = graph.SplitAtPosition(at, true, false, 0, false, false);
+        if (split >= 0)
+            index = split;
+    } else {
+        for (int i = 0; i < graph.GetEntryCount(); ++i)
+            if (graph.entries[i].IsValid() && graph.entries[i].elldur >= at) {
+                index = i;
+                break;
+            }
+    }
+    std::vector<int32_t> restsBefore;
+    int32_t restsAfter = 0;
+    const std::vector<const ClipEntry*> from = SpanEntries(sourceStaff, layer, restsBefore, restsAfter);
+    std::vector<int> placedAt(from.size(), -1);
+    const int16_t clef = GetClefAtPoint(staff, measure);
+    for (size_t k = 0; k < from.size(); ++k) {
+        const int before = graph.GetEntryCount();
+        graph.AppendFillerRests(restsBefore[k], clef, 0, static_cast<int16_t>(index));
+        index += graph.GetEntryCount() - before;
+        if (graph.InsertEntryCopy(index, EntryOf(from[k]->entry, choice)))
+            placedAt[k] = index++;
+    }
+    // A layer the clip leaves empty keeps its place in time with rests over the span.
+    graph.AppendFillerRests(from.empty() ? clip.header.spanDuration : restsAfter, clef, 0, static_cast<int16_t>(index));
+    graph.CalcElapsedDurations(0);
+    graph.SaveFrame(staff, measure, layer, {.tieCheck = TGRAF::kCheckTies, .beatStaffMode = 1});
+    for (size_t k = 0; k < from.size(); ++k) {
+        if (placedAt[k] < 0)
+            continue;
+        const int32_t number = graph.entries[placedAt[k]].entnum;
+        entries[from[k]->entry.entry] = number;
+        PlaceDetails(*from[k], number);
+    }
+}
+
+MeasPoint ClipPlacer::ShiftedPoint(int16_t sourceMeasure, int32_t position) const {
+    MeasPoint point{DestinationMeasure(sourceMeasure), position};
+    if (span)
+        point.MoveForward(destination.start.duraPos - clip.header.region.start.duraPos, false);
+    return point;
+}
+
+// A lyric text the destination has under the same number and kind is shared; another takes a new number.
+void ClipPlacer::MapLyrics() {
+    for (const LYRCLIP& lyric : clip.lyrics) {
+        const auto tag = static_cast<uint16_t>(lyric.TextTag());
+        auto number = static_cast<uint16_t>(lyric.number);
+        const char* existing = TextExists(tag, number) ? GetTextBytes(tag, number) : nullptr;
+        if (existing && lyric.text != existing) {
+            number = GetNextFreeTextNumber(tag);
+            existing = nullptr;
+        }
+        if (!existing && number != 0)
+            SaveText(tag, number, lyric.text.data(), static_cast<int>(lyric.text.size()));
+        lyrics[{lyric.TextTag(), lyric.number}] = static_cast<int16_t>(number);
+    }
+}
+
+void ClipPlacer::PlaceStaffMeasure(const ClipStaffMeasure& source, int16_t staff, int16_t measure) {
+    for (int layer = 0; layer < kLayerCount; ++layer)
+        if (!source.layers[layer].empty())
+            PlaceLayer(source.layers[layer], staff, measure, layer);
+    PlaceHolderClef(source, staff, measure);
+}
+
+void ClipPlacer::PlaceLayer(const std::vector<ClipEntry>& from, int16_t staff, int16_t measure, int layer) {
+    if (!choice.Entries()) {
+        MergeLayer(from, staff, measure, layer, 0, 0);
+        return;
+    }
+    TGRAF graph;
+    for (const ClipEntry& source : from)
+        graph.AppendEntryCopy(EntryOf(source.entry, choice));
+    graph.CalcElapsedDurations(0);
+    graph.SaveFrame(staff, measure, layer, {.tieCheck = TGRAF::kCheckTies, .beatStaffMode = 1});
+    for (size_t i = 0; i < from.size() && static_cast<int>(i) < graph.GetEntryCount(); ++i) {
+        const int32_t number = graph.entries[static_cast<int>(i)].entnum;
+        entries[from[i].entry.entry] = number;
+        PlaceDetails(from[i], number);
+    }
+}
+
+void ClipPlacer::PlaceDetails(const ClipEntry& source, int32_t entry) {
+    std::map<int16_t, int> incidents;
+    for (const RECORDLIB& detail : source.details) {
+        const int incident = incidents[detail.type]++;
+        if (choice.DetailChosen(detail.type))
+            PlaceDetail(detail, entry, incident);
+    }
+}
+
+bool ClipPlacer::ClearDestination(const SCVREGION& region) {
+    if (choice.Everything())
+        return ClearMeasures(region, false, true);
+    BreakTiesAtRegionEdges(region);
+    if (choice.Entries())
+        ClearRegionEntries(region, false, true, true);
+    else if (const EntryDetailKind* rows = choice.ChosenRows(); rows[0].entryMask != 0 || rows[0].extraMask != 0)
+        ClearEntryDetailsByKinds(region, rows);
+    MassEditOption items[6];
+    int n = 0;
+    for (int32_t kind : {MeasureItem::SmartShapes, MeasureItem::ChordAssignments, MeasureItem::Texts,
+                         MeasureItem::PlaybackData, MeasureItem::Graphics})
+        if (choice.ItemChosen(kind))
+            items[n++] = MassEditOption{kind, 1};
+    items[n] = MassEditOption{kMassEditOptionEnd, 0};
+    ClearMeasureItems(region, MassEditItemOptions{items, false});
+    if (choice.ItemChosen(MeasureItem::Expressions))
+        ClearRegionExpressions(region, nullptr);
+    return true;
+}
+
+void ClipPlacer::MergeLayer(const std::vector<ClipEntry>& from, int16_t staff, int16_t measure, int layer,
+                            int32_t first, int32_t shift) {
+    constexpr uint32_t kMatchBits = EntryFlag::Grace | EntryFlag::Voice2;
+    TGRAF graph;
+    if (from.empty() || !graph.LoadLayer(staff, measure, layer))
+        return;
+    std::map<std::pair<int32_t, uint32_t>, int> ordinals;
+    int32_t position = first;
+    bool changed = false;
+    for (const ClipEntry& source : from) {
+        const uint32_t bits = source.entry.flags & kMatchBits;
+        const int32_t at = position + shift;
+        int ordinal = ordinals[{at, bits}]++;
+        if (bits == 0)
+            position += source.entry.actualDuration;
+        TENTRY* target = nullptr;
+        for (int i = 0; i < graph.GetEntryCount() && !target; ++i) {
+            TENTRY& e = graph.entries[i];
+            if (e.IsValid() && (e.ef & kMatchBits) == bits && std::abs(e.elldur - at) <= 1 && ordinal-- == 0)
+                target = &e;
+        }
+        if (!target)
+            continue;
+        // The target shows the detail kinds it now carries.
+        target->ef |= source.entry.flags & ~choice.droppedFlags & ~kMatchBits & choice.presenceFlags;
+        entries[source.entry.entry] = target->entnum;
+        PlaceDetails(source, target->entnum);
+        changed = true;
+    }
+    if (changed)
+        graph.SaveFrame(staff, measure, layer, {.tieCheck = TGRAF::kCheckTies, .beatStaffMode = 1});
+}
+
+void ClipPlacer::PlaceDetail(const RECORDLIB& detail, int32_t entry, int incident) {
+    RECORDLIB placed = detail;
+    if (IsLyricAssignTag(detail.type) && incident % 2 == 0) {
+        LyricAssignment assignment;
+        std::memcpy(assignment.words, placed.data.data(), kDetailInciSize);
+        const auto at = lyrics.find({LyricTextTagOf(detail.type), AssignmentLyricNumber(assignment)});
+        if (at != lyrics.end())
+            SetAssignmentLyricNumber(assignment, at->second);
+        std::memcpy(placed.data.data(), assignment.words, kDetailInciSize);
+    }
+    // The articulation shows this document's copy of its definition.
+    if (detail.type == DetailTag::ArticAssign && incident % ArticAssign::kIncis == 0) {
+        int16_t def = 0;
+        std::memcpy(&def, placed.data.data(), sizeof def);
+        if (const auto at = articulations.find(def); at != articulations.end())
+            std::memcpy(placed.data.data(), &at->second, sizeof at->second);
+    }
+    // A note expression shows this document's copy of its definition.
+    if (detail.type == DetailTag::NoteExpression) {
+        int16_t words[kDetailInciWords];
+        std::memcpy(words, placed.data.data(), sizeof words);
+        const bool text = (static_cast<uint16_t>(words[kNoteExprFlagWord]) & kNoteExprText) != 0;
+        const std::map<int16_t, int16_t>& numbers = text ? definitions : shapeDefinitions;
+        if (const auto at = numbers.find(words[kNoteExprDefinitionWord]); at != numbers.end())
+            words[kNoteExprDefinitionWord] = at->second;
+        std::memcpy(placed.data.data(), words, sizeof words);
+    }
+    AppendEntryDetailInci(detail.type, entry, placed.data.data());
+}
+
+void ClipPlacer::PlaceHolderClef(const ClipStaffMeasure& source, int16_t staff, int16_t measure) {
+    GFHOLD holder;
+    if (!holder.Load(staff, measure))
+        return;
+    holder.DeleteClefList();
+    constexpr uint16_t kClefBits = HolderFlag::ClefChange | HolderFlag::ClefModeMask | HolderFlag::ClefList;
+    const auto flags = static_cast<uint16_t>(source.holder.words[GFHOLDCLIP::Flags]);
+    holder.data.clef = source.holder.words[GFHOLDCLIP::Clef];
+    holder.data.clefPercent = static_cast<uint16_t>(source.holder.words[GFHOLDCLIP::Percent]);
+    holder.data.flag = static_cast<uint16_t>((holder.data.flag & ~kClefBits) | (flags & kClefBits));
+    if (flags & HolderFlag::ClefList) {
+        CLEFLIST list;
+        for (const OTLIB& incident : source.clefList) {
+            CLEFENUM change;
+            std::memcpy(&change, incident.data, sizeof change);
+            list.Append(change);
+        }
+        const int16_t id = list.GetSize() > 0 ? GetFreeClefListId() : int16_t{0};
+        if (id != 0 && list.Save(id)) {
+            holder.data.clef = id;
+        } else {
+            holder.data.flag &= static_cast<uint16_t>(~HolderFlag::ClefList);
+            holder.data.clef = list.GetSize() > 0 ? list[0].clef : int16_t{0};
+        }
+    }
+    holder.SaveIfChanged(staff, measure);
+}
+
+void ClipPlacer::PlaceItems(const ClipMeasure& source, int16_t sourceMeasure) {
+    for (const RECORDLIB& item : source.items) {
+        if (item.type == OtherTag::MeasureExpression && choice.ItemChosen(MeasureItem::Expressions)) {
+            ScoreExpressionRecord record;
+            std::memcpy(&record, item.data.data(), sizeof record);
+            if (record.staffAssign > 0 && (record.staffAssign = DestinationStaff(record.staffAssign)) == 0)
+                continue;
+            const std::map<int16_t, int16_t>& numbers = record.IsShape() ? shapeDefinitions : definitions;
+            if (const auto at = numbers.find(record.dynumber); at != numbers.end())
+                record.dynumber = at->second;
+            const MeasPoint to = ShiftedPoint(sourceMeasure, record.GetPosition());
+            record.SetPosition(to.pos);
+            if (MSPEC::MeasureExists(to.meas) && AppendMeasureExpression(to.meas, record) >= 0)
+                UpdateMeasureExpressionFlag(to.meas);
+        } else if (item.type == OtherTag::MeasureSpec && !span) {
+            PlaceMeasureSpec(source, item, DestinationMeasure(sourceMeasure));
+        } else if (item.type == DetailTag::ChordAssign && choice.ItemChosen(MeasureItem::ChordAssignments)) {
+            ChordAssign chord;
+            std::memcpy(&chord, item.data.data(), sizeof chord);
+            if (const auto at = chordSuffixes.find(chord.suffix); chord.suffix != 0 && at != chordSuffixes.end())
+                chord.suffix = at->second;
+            const int16_t staff = DestinationStaff(static_cast<int16_t>(item.cmper1));
+            const MeasPoint to = ShiftedPoint(sourceMeasure, chord.horzEdu);
+            chord.horzEdu = to.pos;
+            if (staff != 0 && MSPEC::MeasureExists(to.meas) && chord.Insert(staff, to.meas) >= 0)
+                SetMeasureChordFlag(to.meas, true);
+        } else if (item.type == DetailTag::MidiExpression && choice.ItemChosen(MeasureItem::PlaybackData)) {
+            MidiExprs datum;
+            std::memcpy(&datum, item.data.data(), sizeof datum);
+            const int16_t staff = DestinationStaff(static_cast<int16_t>(item.cmper1));
+            const MeasPoint to = ShiftedPoint(sourceMeasure, datum.position);
+            datum.position = to.pos;
+            if (staff != 0 && MSPEC::MeasureExists(to.meas))
+                InsertMidiExpression(staff, to.meas, datum);
+        }
+    }
+    if (!choice.ItemChosen(MeasureItem::Texts))
+        return;
+    for (const ClipMeasureText& text : source.texts) {
+        MeasTextAssignRecord record;
+        std::memcpy(&record, text.assignment.data.data(), sizeof record);
+        const int16_t staff = DestinationStaff(static_cast<int16_t>(text.assignment.cmper1));
+        if (staff == 0 || !text.hasBlock)
+            continue;
+        // A text before the measure's music stays before it.
+        MeasPoint to{DestinationMeasure(sourceMeasure), record.position};
+        if (record.position >= 0) {
+            to = ShiftedPoint(sourceMeasure, record.position);
+            // The point is packed: its position is read by value.
+            const int32_t position = to.pos;
+            record.position = static_cast<int16_t>(std::min<int32_t>(position, std::numeric_limits<int16_t>::max()));
+        }
+        MSPEC spec;
+        if (!spec.Load(to.meas) || (record.block = static_cast<int16_t>(StoreTextBlock(text.block))) == 0)
+            continue;
+        if (AppendDetailInci(DetailTag::MeasureTextAssign, static_cast<uint16_t>(staff), static_cast<uint16_t>(to.meas),
+                             &record) >= 0 &&
+            (spec.meflag & MeasureFlag::HasTexts) == 0) {
+            spec.meflag |= MeasureFlag::HasTexts;
+            spec.Save();
+        }
+    }
+}
+
+void ClipPlacer::PlaceMeasureSpec(const ClipMeasure& source, const RECORDLIB& item, int16_t measure) {
+    MSPEC from;
+    std::memcpy(static_cast<MSPECDATA*>(&from), item.data.data(), sizeof(MSPECDATA));
+    MSPEC spec;
+    if (!spec.Load(measure))
+        return;
+    const TimeSig before = spec.GetTimeSig();
+    if (choice.AttributeChosen(MeasureAttribute::Key))
+        if (const std::optional<int16_t> key = PastedKey(from.key))
+            spec.key = *key;
+    const TimeSig time = from.GetTimeSig(), display = from.GetDisplayTimeSig();
+    if (choice.AttributeChosen(MeasureAttribute::Time) && CarriesComposites(source, time) &&
+        CarriesComposites(source, display)) {
+        // The measure's own composite records go with the signatures they served.
+        spec.ReleaseTimeSigComposites();
+        spec.ReleaseDisplayComposites();
+        spec.SetTimeSig(StoreComposites(source, time));
+        spec.SetDisplayTimeSig(StoreComposites(source, display));
+        spec.newflag = static_cast<uint16_t>((spec.newflag & ~MeasureNewFlag::ShowsDisplayTimeSig) |
+                                             (from.newflag & MeasureNewFlag::ShowsDisplayTimeSig));
+    }
+    // The barlines at both ends; one drawn with a shape the clip does not carry keeps the destination's.
+    for (const auto& [style, shape, to, toShape] :
+         {std::tuple{from.meflag, from.customBarShape, &spec.meflag, &spec.customBarShape},
+          std::tuple{from.newflag, from.customLeftBarShape, &spec.newflag, &spec.customLeftBarShape}}) {
+        int16_t drawn = 0;
+        if ((style & BarlineStyle::Mask) == BarlineStyle::Custom && (drawn = BarShape(shape)) == 0)
+            continue;
+        *to = static_cast<uint16_t>((*to & ~BarlineStyle::Mask) | (style & BarlineStyle::Mask));
+        *toShape = drawn;
+    }
+    if (choice.AttributeChosen(MeasureAttribute::Repeats) && (from.meflag & MeasureFlag::ForwardRepeat) != 0)
+        spec.SetMeasureFlag8(true);
+    spec.Save();
+    if (spec.GetTimeSig().Differs(before))
+        RebuildBeatStaff(measure, measure);
+}
+
+void ClipPlacer::PlaceStaffFloats(const ClipMeasure& source, int16_t measure) {
+    for (const auto& [sourceStaff, parts] : StaffIncidents(source, DetailTag::IndependentTimeSig)) {
+        const int16_t staff = DestinationStaff(sourceStaff);
+        if (staff == 0 || parts.size() * kDetailInciSize != sizeof(FLOATSDATA))
+            continue;
+        FLOATS from;
+        for (size_t i = 0; i < parts.size(); ++i)
+            std::memcpy(reinterpret_cast<unsigned char*>(static_cast<FLOATSDATA*>(&from)) + i * kDetailInciSize,
+                        parts[i]->data.data(), kDetailInciSize);
+        const uint16_t own = StaffSpec(staff, MeasPoint{measure, 0}).instflag;
+        const bool key = choice.AttributeChosen(MeasureAttribute::Key) && (own & IndependentFlag::Key) != 0;
+        const TimeSig time = from.GetTimeSig(), display = from.GetDisplayTimeSig();
+        const bool times = choice.AttributeChosen(MeasureAttribute::Time) && (own & IndependentFlag::Time) != 0 &&
+                           CarriesComposites(source, time) && CarriesComposites(source, display);
+        if (!key && !times)
+            continue;
+        FLOATS floats;
+        floats.Load(staff, measure);
+        constexpr uint16_t kTimeBits = FloatsFlag::OwnTime | FloatsFlag::OwnDisplayTime;
+        const std::optional<int16_t> pastedKey = key ? PastedKey(from.key) : std::nullopt;
+        if (pastedKey) {
+            floats.key = *pastedKey;
+            floats.flag = static_cast<uint16_t>((floats.flag & ~FloatsFlag::OwnKey) | (from.flag & FloatsFlag::OwnKey));
+        }
+        if (times) {
+            // The staff's own composite records go with the signatures they served.
+            floats.ReleaseTimeSig();
+            floats.ReleaseDisplayTimeSig();
+            floats.SetTimeSig(StoreComposites(source, time));
+            floats.SetDisplayTimeSig(StoreComposites(source, display));
+            floats.flag = static_cast<uint16_t>((floats.flag & ~kTimeBits) | (from.flag & kTimeBits));
+        }
+        floats.Save(staff, measure);
+    }
+}
+
+void ClipPlacer::PlaceMeasureNumberPositions(const ClipMeasure& source, int16_t measure) {
+    if (!choice.ItemChosen(MeasureItem::NumberPositions))
+        return;
+    constexpr size_t kIncidents = sizeof(MeasNumbIndivPos) / kDetailInciSize;
+    for (const auto& [sourceStaff, parts] : StaffIncidents(source, DetailTag::MeasNumbPosition)) {
+        const int16_t staff = DestinationStaff(sourceStaff);
+        for (size_t first = 0; staff != 0 && first + kIncidents <= parts.size(); first += kIncidents) {
+            MeasNumbIndivPos position;
+            for (size_t i = 0; i < kIncidents; ++i)
+                std::memcpy(reinterpret_cast<unsigned char*>(&position) + i * kDetailInciSize,
+                            parts[first + i]->data.data(), kDetailInciSize);
+            // The staff's adjustment of that region's number takes the clip's place.
+            const int kind = (position.flags & MeasNumbIndivPos::kSecondPosition) != 0 ? 1 : 0;
+            MeasNumbIndivPos existing;
+            const int16_t index = existing.Find(staff, measure, position.region, kind);
+            if (index >= 0)
+                position.SaveAt(staff, measure, index);
+            else
+                position.Append(staff, measure);
+        }
+    }
+}
+
+void ClipPlacer::PlaceStaffStyles() {
+    std::map<int16_t, StaffStyleAssignList> lists;
+    for (const SSASSIGNLIB& packet : clip.staffStyles) {
+        StaffStyleAssignRec record;
+        std::memcpy(static_cast<StaffStyleAssign*>(&record), packet.assignment.data(), kStaffStyleAssignBytes);
+        const int16_t staff = DestinationStaff(static_cast<int16_t>(packet.staff));
+        if (staff == 0 || packet.span <= 0 || (record.style = StaffStyleNumber(record.style)) == 0)
+            continue;
+        // The range is packed: its points are read by value.
+        const MeasPoint start = record.range.start;
+        record.range = MeasPointRange::FromStartAndLength(ShiftedPoint(start.meas, start.pos), packet.span);
+        record.index = -1;
+        auto [at, added] = lists.try_emplace(staff);
+        if (added)
+            at->second.Load(staff);
+        bool firstConflict = true;
+        at->second.AddAssignment(record, firstConflict);
+    }
+    for (auto& [staff, list] : lists)
+        list.Save(staff, false);
+}
+
+int16_t ClipPlacer::StaffStyleNumber(int16_t sourceStyle) {
+    if (const auto known = staffStyles.find(sourceStyle); known != staffStyles.end())
+        return known->second;
+    const auto carried = clip.staffStyleDefinitions.find(sourceStyle);
+    if (carried == clip.staffStyleDefinitions.end())
+        return 0;
+    StaffStyle style = StyleOfPacket(carried->second);
+    const auto findEqual = [&style] {
+        StaffStyle existing;
+        for (int16_t id = 0; existing.LoadNext(id, kLoadEveryStyle);) {
+            existing.sfflag = style.sfflag;
+            if (std::memcmp(static_cast<const StaffStyleData*>(&existing), static_cast<const StaffStyleData*>(&style),
+                            kStaffStyleRecordBytes) == 0)
+                return id;
+        }
+        return int16_t{0};
+    };
+    int16_t number = findEqual();
+    if (number == 0) {
+        LeaveOwnRecordsToStaff(style, false);
+        if ((number = findEqual()) == 0 && ((number = StaffStyle::GetFreeId()) == 0 || !style.Save(number)))
+            number = 0;
+    }
+    return staffStyles[sourceStyle] = number;
+}
+
+void ClipPlacer::PlaceOssias(const ClipMeasure& source, int16_t measure) {
+    if (!choice.ItemChosen(MeasureItem::Ossias))
+        return;
+    for (const RECORDLIB& item : source.items) {
+        const int16_t staff = DestinationStaff(static_cast<int16_t>(item.cmper1));
+        if (item.type != DetailTag::MeasOssiaAssign || staff == 0)
+            continue;
+        MeasOssiaAssign assign;
+        OssiaDefinition definition;
+        const unsigned char* at = item.data.data();
+        std::memcpy(&assign, at, sizeof assign);
+        std::memcpy(&definition.music, at + kDetailInciSize, sizeof definition.music);
+        std::memcpy(&definition.header, at + kDetailInciSize + kOtherInciSize, sizeof definition.header);
+        std::memcpy(&definition.bounds, at + kDetailInciSize + 2 * kOtherInciSize, sizeof definition.bounds);
+        if (!StaffSpec::Exists(definition.music.qinst))
+            continue;
+        // Two assignments of one ossia of the clip show one ossia here too.
+        auto [number, added] = ossias.try_emplace(assign.arbnum, int16_t{0});
+        if (added)
+            number->second = FirstFreeOssiaNumber();
+        if (number->second > 0)
+            AddMeasureOssia(staff, measure, number->second, definition, assign.topadd, assign.leftadd);
+    }
+}
+
+void ClipPlacer::PlaceGraphics(const ClipMeasure& source, int16_t measure) {
+    if (!choice.ItemChosen(MeasureItem::Graphics))
+        return;
+    bool placed = false;
+    for (const MEASGRAPHICASSIGNLIB& item : source.graphics) {
+        const int16_t staff = DestinationStaff(static_cast<int16_t>(item.head.cmper1));
+        if (staff == 0 || item.picture.empty())
+            continue;
+        // The picture becomes a file of this document's own, which the graphic shows.
+        MENSORFILE picture;
+        if (picture.MakeTempName() != 0)
+            continue;
+        uint16_t stored = 0;
+        if (picture.Open(1) == 0) {
+            const bool written = picture.Write(item.picture.data(), static_cast<int32_t>(item.picture.size())) == 0;
+            picture.Close();
+            picture.fileType = item.fileKind;
+            if (written)
+                stored = ImportGraphicFile(picture, false);
+        }
+        picture.Delete();
+        if (stored == 0)
+            continue;
+        GraphicRecord record;
+        std::memcpy(&record, item.head.data.data(), sizeof record);
+        record.fDescID = static_cast<int16_t>(kNoDescriptor);
+        record.graphicCmper = static_cast<int16_t>(stored);
+        if (SaveGraphicRecord(DetailTag::MeasureGraphic, staff, measure, kAppendGraphic, record) < 0)
+            DeleteGraphic(stored);
+        else
+            placed = true;
+    }
+    if (placed)
+        Notify<DrawingServices>().RefreshPlacedGraphics();
+}
+
+std::optional<int16_t> ClipPlacer::PastedKey(int16_t key) {
+    const auto word = static_cast<uint16_t>(key);
+    const uint16_t format = GetKeyFormatId(word);
+    if (format <= kMinorKeyFormat)
+        return key;
+    uint16_t id = 0;
+    if (const auto known = keyFormats.find(format); known != keyFormats.end()) {
+        id = known->second;
+    } else if (const auto carried = clip.keyFormats.find(format); carried != clip.keyFormats.end()) {
+        id = MergeKeyFormat(carried->second, format >= kKeyWordWithoutCount);
+        keyFormats[format] = id;
+    }
+    if (id == 0)
+        return std::nullopt;
+    constexpr uint16_t kCountByte = 0x00FF;
+    constexpr int kFormatShift = 8;
+    return static_cast<int16_t>(format >= kKeyWordWithoutCount ? id : (id << kFormatShift) | (word & kCountByte));
+}
+
+int16_t ClipPlacer::BarShape(int16_t sourceShape) {
+    if (const auto known = barShapes.find(sourceShape); known != barShapes.end())
+        return known->second;
+    const auto carried = clip.barShapes.find(sourceShape);
+    if (carried == clip.barShapes.end())
+        return 0;
+    return barShapes[sourceShape] = static_cast<int16_t>(StoreShapeGroup(carried->second));
+}
+
+int16_t ClipPlacer::LineStyle(int16_t sourceStyle) {
+    if (const auto known = lineStyles.find(sourceStyle); known != lineStyles.end())
+        return known->second;
+    const auto carried = clip.lineStyles.find(sourceStyle);
+    if (carried == clip.lineStyles.end())
+        return sourceStyle;
+    return lineStyles[sourceStyle] = static_cast<int16_t>(StoreLineStyleGroup(carried->second));
+}
+
+void ClipPlacer::PlaceMeasureRecords(const ClipMeasure& source, int16_t measure) {
+    const auto cmper = static_cast<uint16_t>(measure);
+    const auto carries = [&](int16_t tag) {
+        return std::any_of(source.items.begin(), source.items.end(),
+                           [tag](const RECORDLIB& item) { return item.type == tag; });
+    };
+    if (choice.AttributeChosen(MeasureAttribute::Tempo) && carries(OtherTag::TempoChange)) {
+        DeleteOtherRecords(OtherTag::TempoChange, cmper);
+        for (const RECORDLIB& item : source.items)
+            if (item.type == OtherTag::TempoChange)
+                AppendOtherInci(OtherTag::TempoChange, cmper, item.data.data());
+        Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
+    }
+    MSPEC spec;
+    if (!choice.AttributeChosen(MeasureAttribute::Repeats) || !spec.Load(measure))
+        return;
+    // A show-staff list of another document means nothing here: the repeat shows on every staff instead.
+    const auto keepList = [](int16_t list) {
+        return list != 0 && ShowStaffList::ExistShowStaffList(SL_TYPE_REPEAT_PRE2K9, list) ? list : int16_t{0};
+    };
+    bool replacedTextRepeats = false;
+    for (const RECORDLIB& item : source.items)
+        if (item.type == OtherTag::RepeatBack) {
+            RepeatBack back;
+            UnpackRepeatWords(item, back.words);
+            back.SetStaffList(keepList(back.GetStaffList()));
+            // A jump to a measure of the clip goes to that measure's copy.
+            constexpr int kMeasureTarget = 1;
+            const int16_t target = back.target();
+            if (back.GetMode() == kMeasureTarget && target >= clip.header.region.start.meas &&
+                target <= clip.header.region.end.meas)
+                back.target() = DestinationMeasure(target);
+            if (back.Save(cmper))
+                spec.SetBackwardRepeat(true);
+        } else if (item.type == OtherTag::TextRepeatAssign) {
+            TextRepeatAssign assign;
+            std::memcpy(assign.words, item.data.data(), sizeof assign.words);
+            const auto definition = textRepeats.find(assign.repnum());
+            if (definition == textRepeats.end())
+                continue;
+            assign.repnum() = definition->second;
+            assign.SetStaffList(keepList(assign.GetStaffList()));
+            // A jump to another text repeat names its definition here; a jump to a measure of the clip goes to
+            // that measure's copy.
+            const int16_t target = assign.target();
+            const int mode = assign.GetJumpMode();
+            if (const auto to = textRepeats.find(target);
+                mode == TextRepeatAssign::kTextRepeatTargetMode && to != textRepeats.end())
+                assign.target() = to->second;
+            else if (mode < TextRepeatAssign::kRelativeTargetMode && target >= clip.header.region.start.meas &&
+                     target <= clip.header.region.end.meas)
+                assign.target() = DestinationMeasure(target);
+            if (!replacedTextRepeats) {
+                DeleteOtherRecords(OtherTag::TextRepeatAssign, cmper);
+                replacedTextRepeats = true;
+            }
+            if (assign.Append(cmper) >= 0)
+                spec.meflag |= MeasureRepeatFlag::TextRepeats;
+        } else if (item.type == OtherTag::RepeatEndingStart) {
+            RepeatEndingStart ending;
+            UnpackRepeatWords(item, ending.words);
+            ending.SetStaffList(keepList(ending.GetStaffList()));
+            if (!ending.Save(cmper))
+                continue;
+            spec.meflag |= MeasureRepeatFlag::Ending;
+            for (int16_t tag : {OtherTag::RepeatEndingText, OtherTag::RepeatEndingPasses}) {
+                DeleteOtherRecords(tag, cmper);
+                for (const OTLIB& incident : source.others)
+                    if (incident.type == tag)
+                        AppendOtherInci(tag, cmper, incident.data);
+            }
+        }
+    spec.Save();
+}
+
+bool ClipPlacer::MapTerm(SmartShapeTerm& term, bool entryBased) const {
+    term.staff = DestinationStaff(term.staff);
+    if (term.staff == 0)
+        return false;
+    if (!entryBased) {
+        const MeasPoint to = ShiftedPoint(term.measure, term.entryOrPos);
+        term.measure = to.meas;
+        term.entryOrPos = to.pos;
+        return true;
+    }
+    // A span's entries all stand in its first measure until the rebar.
+    term.measure = span ? firstMeasure : DestinationMeasure(term.measure);
+    const int32_t source = term.entryOrPos;
+    const auto at = entries.find(source);
+    if (at == entries.end())
+        return false;
+    term.entryOrPos = at->second;
+    return true;
+}
+
+void ClipPlacer::PlaceShapes(bool entryBased) {
+    if (entryBased ? !choice.DetailChosen(DetailTag::SmartShapeEntryMark)
+                   : !choice.ItemChosen(MeasureItem::SmartShapes))
+        return;
+    for (const RECORDLIB& packet : clip.shapes) {
+        SmartShape shape;
+        SmartShapeRecord& record = shape;
+        std::memcpy(&record, packet.data.data(), sizeof record);
+        if (shape.IsEntryBased() != entryBased)
+            continue;
+        if (MapTerm(shape.startTerm, entryBased) && MapTerm(shape.endTerm, entryBased)) {
+            if (shape.IsLineStyleType() && shape.lineStyleId > 0)
+                shape.lineStyleId = LineStyle(shape.lineStyleId);
+            // A measure-attached shape that runs past the last measure brings the measures it needs.
+            if (shape.endTerm.measure > MSPEC::CountMeasures())
+                AppendMeasuresUpTo(shape.endTerm.measure);
+            const int16_t id = shape.CreateNew();
+            if (id > 0 && !entryBased && ShapeHandler())
+                ShapeHandler()(id, 0, shape.startTerm.staff, shape.startTerm.measure);
+        }
+    }
+}
+
+} // namespace
+
+bool PlaceClip(const ClipContents& clip, SCVREGION& destination, bool paste, const EditFilter* filter) {
+    return ClipPlacer(clip, destination, paste, filter).Place();
+}
+
+PasteClefSetter SetPasteClefSetter(PasteClefSetter setter) {
+    const PasteClefSetter before = ClefSetter();
+    ClefSetter() = setter;
+    return before;
+}
+
+PastedShapeHandler SetPastedShapeHandler(PastedShapeHandler handler) {
+    const PastedShapeHandler before = ShapeHandler();
+    ShapeHandler() = handler;
+    return before;
+}

@@ -1,0 +1,345 @@
+#include "Scv/DataChecks/FontUtilities.h"
+
+#include "Mensor/File/Fonts/DefaultFontRecords.h"
+#include "Mensor/File/Fonts/FontMaintenance.h"
+#include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/File/Fonts/FontReferences.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Options/FontOptionsBlock.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/TextStore.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Dyna/ShapeNumbers.h"
+#include "Mensor/Nutx/TextFontChanges.h"
+#include "Mensor/Nutx/TextStreams.h"
+#include "Mensor/Nutx/TextStyleMask.h"
+#include "Mensor/Util/DefaultFonts.h"
+#include "Mensor/Util/ScvString.h"
+#include "Mensor/Util/ScvUString.h"
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Win32/CharCase.h"
+#include "Scv/Text/FontDialogs.h"
+#include "Scv/Views/ScoreViews.h"
+#include "Scv/Win/Mfc/DialogItems.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
+#include "Scv/Win/Prefs/FontInstallation.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kCreateFontCaption = 5914;
+constexpr UINT kMissingFontName = 7808;
+
+// The text tags whose fonts count, in the order they are visited (the file-information texts never are).
+constexpr int16_t kFontTextTags[] = {TextTag::Block,      TextTag::Verse,      TextTag::Chorus, TextTag::Section,
+                                     TextTag::SmartShape, TextTag::Expression, TextTag::Repeat, TextTag::Bookmark};
+
+void Mark(BitVector& fonts, int16_t font) {
+    if (font >= 0)
+        fonts.SetBit(font, true, false);
+}
+
+BitVector FontsInUse() {
+    BitVector used(std::max<int>(GetFreeOtherCmper(OtherTag::FontName, 0, 0x7FFF, false), 1), false);
+    MarkFontsInUse(used);
+    return used;
+}
+
+// Every use of font a takes font b, in the texts as in the records and the default fonts; a's record goes. The
+// texts go first: they name their fonts by face, which a's record still gives.
+void MergeFontEverywhere(int16_t a, int16_t b) {
+    constexpr MENSORFONT kFontOnly{1, 0, 0};
+    ReplaceFontInTexts(kFontOnly, MENSORFONT{a, 0, 0}, MENSORFONT{b, 0, 0}, kFontOnly);
+    MergeFontNumberInto(a, b);
+}
+
+// The options that follow the music font take the values of the face that the first default font now names.
+void ApplyMusicFontDefaultsOfFirstFont() {
+    FontOptionsBlock block;
+    block.FromGlobals();
+    char name[kFontNameBufferSize] = {};
+    FontNameRecord record;
+    LoadFontName(record, block.fonts[FontKind::Music].font, name, sizeof name);
+    ApplyMusicFontDefaults(block, name);
+    block.ToGlobals();
+}
+
+} // namespace
+
+void MarkOptionFonts(BitVector& fonts) {
+    const MENSORFONT* table = CurrentDefaultFonts();
+    for (int kind = 0; kind < kFontKindCount; ++kind)
+        Mark(fonts, table[kind].font);
+}
+
+void MarkTextFonts(BitVector& fonts) {
+    for (int16_t tag : kFontTextTags)
+        for (uint16_t number = GetAdjacentTextNumber(static_cast<uint16_t>(tag), 0, true); number != 0;
+             number = GetAdjacentTextNumber(static_cast<uint16_t>(tag), number, true)) {
+            STYLED_TEXT_STREAM text;
+            if (text.LoadText(tag, static_cast<int16_t>(number)) <= 0)
+                continue;
+            const int size = text.GetSize();
+            TEXT_STYLE_MASK fontOnly;
+            fontOnly.SetBit(TextStyleBit::Font, false, false);
+            int at = 0;
+            do {
+                TextStyle style;
+                if (text.GetStyleAt(at, &style))
+                    Mark(fonts, style.font.font);
+                const int next = text.FindStyleChange(at, size, fontOnly, nullptr);
+                if (next <= at)
+                    break;
+                at = next;
+            } while (at < size);
+        }
+}
+
+void MarkFontsInUse(BitVector& fonts) {
+    MarkTextFonts(fonts);
+    MarkOptionFonts(fonts);
+    MarkStemConnectionFonts(fonts);
+    MarkUsedFontNumbers(fonts);
+}
+
+int CreateMissingFontRecords() {
+    const BitVector used = FontsInUse();
+    int created = 0;
+    for (int font = 0; font <= INT16_MAX; ++font) {
+        if (!used.GetBit(font) || FontNameExists(static_cast<int16_t>(font)) ||
+            BuiltInFontFaceOf(static_cast<int16_t>(font)))
+            continue;
+        WCHAR format[64] = {};
+        LoadStringResource(kMissingFontName, format, 64);
+        char pattern[64] = {};
+        for (int i = 0; i < 63 && format[i]; ++i)
+            pattern[i] = static_cast<char>(format[i]);
+        char name[32] = {};
+        std::snprintf(name, sizeof name, pattern, font);
+        KeptEdit edit(static_cast<int32_t>(kCreateFontCaption));
+        if (CreateFontName(static_cast<int16_t>(font), name))
+            ++created;
+    }
+    return created;
+}
+
+void MergeFontRecords(FontMergeCounts* counts) {
+    const BitVector used = FontsInUse();
+    struct Kept {
+        int16_t number;
+        std::string name;
+        uint16_t charset;
+    };
+    std::vector<Kept> kept;
+    SCVLIST<short> numbers;
+    ListOtherCmpers(OtherTag::FontName, 0, 0x7FFF, numbers);
+    for (int i = 0; i < numbers.GetSize(); ++i) {
+        const int16_t font = numbers[i];
+        if (counts)
+            ++counts->examined;
+        if (font == 0)
+            continue;
+        FontNameRecord record;
+        char name[kFontNameBufferSize] = {};
+        if (!LoadFontName(record, font, name, sizeof name))
+            continue;
+        const uint16_t charset = record.GetEncoding();
+        bool merged = false;
+        for (const Kept& k : kept)
+            if (k.charset == charset && EqualsNoCaseAscii(k.name, name)) {
+                MergeFontEverywhere(font, k.number);
+                merged = true;
+                break;
+            }
+        if (merged) {
+            if (counts)
+                ++counts->removed;
+            continue;
+        }
+        if (used.GetBit(font)) {
+            kept.push_back({font, name, charset});
+        } else {
+            DeleteFontName(font);
+            if (counts)
+                ++counts->removed;
+        }
+    }
+    // The program's own faces are found again: one whose record went is named again.
+    const int restored = InitFontGlobals();
+    if (counts)
+        counts->removed -= restored;
+}
+
+namespace {
+
+// Every styled text of the document handed to the change, written back when it changed.
+template <class Change> bool ChangeTexts(Change change) {
+    bool any = false;
+    for (int16_t tag : kFontTextTags)
+        any = ChangeStyledTexts(tag, change) || any;
+    return any;
+}
+
+std::string FontName(int16_t font) {
+    FontNameRecord record;
+    char name[kFontNameBufferSize] = {};
+    return LoadFontName(record, font, name, sizeof name) ? std::string(name) : std::string();
+}
+
+} // namespace
+
+bool ReplaceOptionFonts(const MENSORFONT& find, const MENSORFONT& findMask, const MENSORFONT& replace,
+                        const MENSORFONT& replaceMask) {
+    bool any = false;
+    MENSORFONT* table = CurrentDefaultFonts();
+    for (int kind = 0; kind < kFontKindCount; ++kind)
+        any = table[kind].ReplaceIfMatches(find, replace, findMask, replaceMask) || any;
+    return any;
+}
+
+bool ScaleOptionFonts(const MENSORFONT& replaceMask, const MENSORFONT& find, const MENSORFONT& replace,
+                      const MENSORFONT& findMask, int num, int den) {
+    bool any = false;
+    MENSORFONT* table = CurrentDefaultFonts();
+    for (int kind = 0; kind < kFontKindCount; ++kind)
+        any = table[kind].ReplaceIfMatchesScaled(find, replace, findMask, replaceMask, num, den) || any;
+    return any;
+}
+
+bool ReplaceFontInTexts(const MENSORFONT& findMask, const MENSORFONT& find, const MENSORFONT& replace,
+                        const MENSORFONT& replaceMask) {
+    constexpr int kAnyCategory = -1;
+    return ChangeTexts(
+        [&](STYLED_TEXT_STREAM& text) { return text.ReplaceFont(find, findMask, replace, replaceMask, kAnyCategory); });
+}
+
+bool ScaleFontsInTexts(const MENSORFONT& findMask, const MENSORFONT& find, const MENSORFONT&, const MENSORFONT&,
+                       int num, int den) {
+    return ChangeTexts([&](STYLED_TEXT_STREAM& text) { return text.ScaleFontSize(find, findMask, num, den); });
+}
+
+bool ChangeFontEverywhere(const MENSORFONT& find, const MENSORFONT& replace, bool includeShapes,
+                          const MENSORFONT* findMask, const MENSORFONT* replaceMask) {
+    const MENSORFONT match = findMask ? *findMask : kWholeFontMask;
+    const MENSORFONT take = replaceMask ? *replaceMask : kWholeFontMask;
+    ReplaceFontInRecords(find, replace, match, take);
+    ReplaceOptionFonts(find, match, replace, take);
+    if (includeShapes)
+        ReplaceShapeFonts(find, replace, match, take);
+    const bool fontTaken = take.font != 0;
+    ReplaceStemConnectionFont(&match, &fontTaken, find.font, replace.font);
+    ReplaceFontInTexts(match, find, replace, take);
+    return true;
+}
+
+bool ScaleFontsEverywhere(const MENSORFONT& find, bool includeShapes, const MENSORFONT& findMask, int num, int den) {
+    constexpr MENSORFONT kSizeOnly{0, 1, 0};
+    ScaleFontsInRecords(find, find, findMask, kSizeOnly, num, den);
+    ScaleOptionFonts(kSizeOnly, find, find, findMask, num, den);
+    if (includeShapes)
+        ReplaceShapeFontsScaled(find, find, findMask, kSizeOnly, num, den);
+    ScaleFontsInTexts(findMask, find, find, kSizeOnly, num, den);
+    return true;
+}
+
+int16_t FindNextFontNumberByName(int16_t font, int16_t after) {
+    const std::string name = FontName(font);
+    if (name.empty())
+        return -1;
+    SCVLIST<short> numbers;
+    ListOtherCmpers(OtherTag::FontName, 0, 0x7FFF, numbers);
+    for (int i = 0; i < numbers.GetSize(); ++i)
+        if (numbers[i] > after && EqualsNoCaseAscii(FontName(numbers[i]), name))
+            return numbers[i];
+    return -1;
+}
+
+bool ChooseReplacementFont(int16_t font, HWND parent, int16_t& newNumber) {
+    MENSORFONT chosen{font, 12, 0};
+    if (!RunFontDialog(parent, chosen, ScvUString(), false, false) || chosen.font == font)
+        return false;
+    newNumber = chosen.font;
+    MergeFontEverywhere(font, newNumber);
+    return true;
+}
+
+void LoadAllTexts() {
+    for (int16_t tag : kFontTextTags)
+        for (uint16_t number = GetAdjacentTextNumber(static_cast<uint16_t>(tag), 0, true); number != 0;
+             number = GetAdjacentTextNumber(static_cast<uint16_t>(tag), number, true)) {
+            STYLED_TEXT_STREAM text;
+            text.LoadText(tag, static_cast<int16_t>(number));
+        }
+}
+
+bool FixMissingFonts(HWND parent) {
+    int pressed = 0;
+    const HWND progress = CreateModelessDialog(parent, FixMissingFontsProgress::kTemplate, CommandCatcherCallback,
+                                               &pressed, CDialog::TemplateModule());
+    if (!progress)
+        return false;
+    if (parent)
+        EnableWindow(parent, FALSE);
+    bool changed = false;
+    {
+        const StWaitAndSpinCursor wait;
+        LoadAllTexts();
+        SCVLIST<short> numbers;
+        ListOtherCmpers(OtherTag::FontName, 0, 0x7FFF, numbers);
+        for (int i = 0; i < numbers.GetSize(); ++i) {
+            PumpPendingMessages();
+            if (pressed == IDCANCEL || !IsWindow(progress))
+                break;
+            const int16_t font = numbers[i];
+            FontNameRecord record;
+            char name[kFontNameBufferSize] = {};
+            // A record merged into an earlier replacement is gone.
+            if (!LoadFontName(record, font, name, sizeof name))
+                continue;
+            SetDlgItemTextW(progress, FixMissingFontsProgress::kFontName, ScvUString(ScvString(name)).GetText());
+            if (IsFontInstalled(name, record.GetEncoding()))
+                continue;
+            // The later records of the same face go with it, as one choice.
+            std::vector<int16_t> sameFace;
+            for (int16_t other = FindNextFontNumberByName(font, font); other > 0;
+                 other = FindNextFontNumberByName(font, other))
+                sameFace.push_back(other);
+            int16_t chosen = 0;
+            if (!ChooseReplacementFont(font, parent, chosen))
+                continue;
+            changed = true;
+            if (font == kMusicFontNumber)
+                ApplyMusicFontDefaultsOfFirstFont();
+            for (int16_t other : sameFace)
+                MergeFontEverywhere(other, chosen);
+        }
+    }
+    if (parent)
+        EnableWindow(parent, TRUE);
+    CloseModelessWindow(progress);
+    return changed;
+}
+
+bool RunFixMissingFonts(HWND parent) {
+    constexpr UINT kFixMissingFontsCaption = 63711;
+    SaveDocumentOptions();
+    const bool wasOpen = GetEditTransactionDepth() > 0;
+    StartEditTransaction(static_cast<int32_t>(kFixMissingFontsCaption), EditRecording::Forced);
+    const bool replaced = FixMissingFonts(parent);
+    SaveDocumentOptions();
+    if (replaced || wasOpen) {
+        if (EndEditTransaction(true, true))
+            UpdateScoreViews(0);
+    } else {
+        CancelEditTransaction();
+    }
+    return replaced;
+}

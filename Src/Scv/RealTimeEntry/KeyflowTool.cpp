@@ -1,0 +1,842 @@
+// The real-time transcription tool: a click on a staff-measure starts a take there. The small recording window owns
+// the take: its 50 ms timer moves the MIDI input into the take, which writes each measure as the beats pass it; Esc
+// or a click ends the take (Ctrl held: without the unfinished measure). The whole take is one undoable step.
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SelectionRegion.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/StaffTimeSig.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Notation/IMTracker.h"
+#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Play/ClickSettings.h"
+#include "Mensor/Play/MeasureEvents.h"
+#include "Mensor/Play/MidiPlayer.h"
+#include "Mensor/Play/PlaybackRun.h"
+#include "Mensor/Play/PlaybackSettings.h"
+#include "Mensor/Util/Alerts.h"
+#include "Mensor/Util/CommandIds.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/WinUser.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/UiService.h"
+#include "Platform/Win32/UserInterface.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Dialogs/DialogItemValues.h"
+#include "Scv/Edits/MidiToolFunctions.h"
+#include "Scv/Edits/ScvRegion.h"
+#include "Scv/MeasureEdits/InsertDeleteMeasures.h"
+#include "Scv/Midi/KeyflowTake.h"
+#include "Scv/Midi/MidiEcho.h"
+#include "Scv/Midi/MidiInputFilter.h"
+#include "Scv/MidiSetup/MidiListenDialogs.h"
+#include "Scv/MidiSetup/TranscriptionOptionDialogs.h"
+#include "Scv/RealTimeEntry/KeyflowEventDialog.h"
+#include "Scv/RealTimeEntry/KeyflowInputMap.h"
+#include "Scv/RealTimeEntry/KeyflowPlayAlong.h"
+#include "Scv/RealTimeEntry/TapLastTempoDialog.h"
+#include "Scv/Tools/ExpressivePlaybackWarning.h"
+#include "Scv/Tools/MeasureInView.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Tools/ToolTable.h"
+#include "Scv/Views/ScoreViews.h"
+#include "Scv/Win/Mfc/DialogItems.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr WORD kRecordingWindow = 158;
+constexpr WORD kOptionsDialog = 194;
+constexpr UINT_PTR kTakeTimer = 10;
+constexpr UINT kTakeTimerPeriod = 50;
+constexpr int16_t kTakeQueueEntries = 512;
+constexpr int16_t kClickQueueEntries = 256;
+// The recording window's items: the beat duration, the subdivision, the waiting events and the waiting beats.
+constexpr int kBeatItem = 10, kSubdivisionItem = 20, kEventsItem = 30, kBeatsItem = 40;
+// The options dialog's tempo, the tempo choice and the beat.
+constexpr int kTempoItem = 6, kOwnTempoItem = 4, kPlaybackTempoItem = 3;
+// The options dialog's beat source: the score played along (the first entry) or the click alone.
+constexpr int kBeatSourceItem = 9;
+constexpr UINT kBeatSourceList = 1022;
+constexpr int kPlayAlongEntry = 1, kClickOnlyEntry = 2;
+constexpr int kEventsButton = 50;
+// On another device's clock the input keeps its Start, Continue and Stop: the status filter drops polyphonic
+// aftertouch and system messages, the system filter every system message but those three.
+constexpr uint16_t kSyncStatusFilter = 0x0084;
+constexpr uint16_t kSyncSystemFilter = 0xE3FF;
+// On the tap clock keys 59, 60 and 62 tap an eighth, a quarter and a half.
+constexpr int16_t kTapKeys = -1;
+constexpr uint16_t kNoTempoIndex = 0xFFFF;
+
+// The driver's timer asks for the Space bar as the keyboard has it now.
+bool SpaceBarDown() {
+    return GetAsyncKeyState(VK_SPACE) < 0;
+}
+
+// The continuous-data dialog: recording on, the four kinds, all controllers or the listed ones, the four numbers.
+namespace ContData {
+constexpr WORD kTemplate = 57333;
+constexpr int kEnable = 57214, kPressure = 57199, kControllers = 57200, kPitchWheel = 57213, kPatch = 57212;
+constexpr int kAll = 57205, kListed = 57210, kFirstNumber = 57201;
+// The listen button, and the window that is open while the user plays the data to record.
+constexpr int kListen = 57211;
+constexpr int kListenWindow = 5087;
+} // namespace ContData
+
+// The beat values of the options dialog's buttons: plain 31-35, dotted 39-43.
+constexpr int kPlainBeatButton = 31, kDottedBeatButton = 39;
+constexpr int32_t kBeatValues[] = {WHOLE, HALF, QUARTER, EIGHTH, SIXTEENTH};
+
+struct TakeState {
+    bool busy = false;
+    HWND window = nullptr;
+    int16_t staff = 0, secondStaff = 0, layer = 0, measure = 0;
+    bool editOpen = false;
+    bool wroteMeasure = false;
+    // The measures the take wrote (a take played along may come back to earlier ones).
+    int16_t firstWritten = 0, lastWritten = 0;
+    // The score's measures before the take: those it appended and left empty go again at its end.
+    int16_t measuresBefore = 0;
+    // With one staff per input channel: the staves and layers recorded and their channels.
+    std::vector<INPUTMAP_INFO> inputMap;
+    // The player's sync mode before a take that plays the score, and the last tempo change tempo recording wrote.
+    int16_t savedSyncMode = 0;
+    int16_t lastTempoMeasure = 0;
+    uint16_t lastTempoIndex = kNoTempoIndex;
+    KeyflowTake take;
+};
+TakeState state;
+// The settings last from run to run with the program's options.
+void BindKeyflowOptions() {
+    KeyflowOptions& o = GetKeyflowOptions();
+    BindProgramOption(OptionSlot::KeyflowBeatFromClick, OptionEncoding::Flag, &o.beatFromClick);
+    BindProgramOption(OptionSlot::KeyflowPlayWhileRecording, OptionEncoding::Flag, &o.playWhileRecording);
+    BindProgramOption(OptionSlot::KeyflowBeatSyncMode, OptionEncoding::Int32, &o.beatSyncMode);
+    BindProgramOption(OptionSlot::KeyflowStaffMode, OptionEncoding::Int32, &o.staffMode);
+    BindProgramOption(OptionSlot::KeyflowSplitPoint, OptionEncoding::Int16, &o.splitPoint);
+    BindProgramOption(OptionSlot::KeyflowTempo, OptionEncoding::Int16, &o.tempo);
+    BindProgramOption(OptionSlot::KeyflowUseTempo, OptionEncoding::Int16, &o.useTempo);
+    BindProgramOption(OptionSlot::KeyflowTapBeatDuration, OptionEncoding::Int16, &o.tapBeatDuration);
+    BindProgramOption(OptionSlot::KeyflowTapSubdivision, OptionEncoding::Int32, &o.tapSubdivision);
+    BindProgramOption(OptionSlot::KeyflowWorkingSubdivision, OptionEncoding::Int16, &o.workingSubdivision);
+    BindProgramOption(OptionSlot::KeyflowTriggerSet, OptionEncoding::Int16, &o.triggerSet);
+    BindProgramOption(OptionSlot::KeyflowStartEventKind, OptionEncoding::Int32, &o.startEventKind);
+    BindProgramOption(OptionSlot::KeyflowInputChannel, OptionEncoding::Int16, &o.inputChannel);
+    BindProgramOption(OptionSlot::KeyflowFollowTake, OptionEncoding::Flag, &o.followTake);
+    BindProgramOption(OptionSlot::KeyflowTieOverBarlines, OptionEncoding::Flag, &o.tieOverBarlines);
+    BindProgramOption(OptionSlot::KeyflowShowRecordingWindow, OptionEncoding::Flag, &o.showRecordingWindow);
+    BindProgramOption(OptionSlot::KeyflowStartEvent, OptionEncoding::UInt8, &o.startPattern.status);
+    BindProgramOption(OptionSlot::KeyflowStartEvent + 1, OptionEncoding::UInt8, &o.startPattern.data1);
+    BindProgramOption(OptionSlot::KeyflowStartEvent + 2, OptionEncoding::UInt8, &o.startPattern.onFlag);
+    BindProgramOption(OptionSlot::KeyflowTapEvent, OptionEncoding::UInt8, &o.tapPattern.status);
+    BindProgramOption(OptionSlot::KeyflowTapEvent + 1, OptionEncoding::UInt8, &o.tapPattern.data1);
+    BindProgramOption(OptionSlot::KeyflowTapEvent + 2, OptionEncoding::UInt8, &o.tapPattern.onFlag);
+    BindProgramOption(OptionSlot::KeyflowTempoTriggersOn, OptionEncoding::Flag, &o.triggersOn);
+    for (int i = 0; i < kTempoTriggers; ++i) {
+        TempoTrigger& t = o.triggers[static_cast<size_t>(i)];
+        const int slot = OptionSlot::KeyflowTempoTriggers + i * OptionSlot::KeyflowTempoTriggerSlots;
+        BindProgramOption(slot, OptionEncoding::UInt8, &t.event.status);
+        BindProgramOption(slot + 1, OptionEncoding::UInt8, &t.event.data1);
+        BindProgramOption(slot + 2, OptionEncoding::UInt8, &t.event.onFlag);
+        BindProgramOption(slot + 3, OptionEncoding::Int16, &t.beatDuration);
+        BindProgramOption(slot + 4, OptionEncoding::Int16, &t.subdivision);
+    }
+    TapContDataFilter& filter = GetTapContDataFilter();
+    BindProgramOption(OptionSlot::KeyflowContinuousData, OptionEncoding::Int16, &filter.flags);
+    for (int i = 0; i < TapContDataFilter::kSlots; ++i)
+        BindProgramOption(OptionSlot::KeyflowContinuousData + 1 + i, OptionEncoding::UInt8, &filter.controllers[i]);
+    BindProgramOption(OptionSlot::KeyflowHands, OptionEncoding::Int16, &o.hands.upperHandPosition);
+    BindProgramOption(OptionSlot::KeyflowHands + 1, OptionEncoding::Int16, &o.hands.lowerHandPosition);
+    BindProgramOption(OptionSlot::KeyflowHands + 2, OptionEncoding::Int16, &o.hands.maxHandSpan);
+    MidiInputFilter& input = GetMidiInputFilter();
+    BindProgramOption(OptionSlot::InputFilter, OptionEncoding::UInt8, &input.noteOff);
+    BindProgramOption(OptionSlot::InputFilter + 1, OptionEncoding::UInt8, &input.noteOn);
+    BindProgramOption(OptionSlot::InputFilter + 2, OptionEncoding::Int16, &input.controllerMode);
+    for (int i = 0; i < MidiInputFilter::kSlots; ++i)
+        BindProgramOption(OptionSlot::InputFilterControllers + i, OptionEncoding::UInt8, &input.controllers[i]);
+    BindProgramOption(OptionSlot::InputFilterPrograms, OptionEncoding::UInt8, &input.programChanges);
+    BindProgramOption(OptionSlot::InputFilterPitchBends, OptionEncoding::UInt8, &input.pitchBends);
+}
+const GlobalReset keyflowOptionsBound(BindKeyflowOptions, ResetRound::StartUp);
+
+const GlobalReset takeReset([] {
+    state.busy = false;
+    state.window = nullptr;
+    state.editOpen = false;
+    state.inputMap.clear();
+    GetKeyflowOptions() = KeyflowOptions{};
+    GetTapContDataFilter() = TapContDataFilter{};
+});
+
+int32_t TakeMeasureDuration(int16_t staff, int16_t measure) {
+    // A take that runs past the last measure appends measures as it goes.
+    if (measure > MSPEC::CountMeasures())
+        AppendMeasuresUpTo(measure);
+    StaffTimeSig ts;
+    ts.SetForStaff(staff, measure);
+    return ts.GetDuration();
+}
+
+void SetItemNumber(HWND dialog, int item, int32_t value) {
+    SetDlgItemInt(dialog, item, static_cast<UINT>(value), TRUE);
+}
+
+void ShowTakeState() {
+    if (!state.window)
+        return;
+    SetItemNumber(state.window, kEventsItem, state.take.WaitingEvents());
+    SetItemNumber(state.window, kBeatsItem, state.take.WaitingBeats());
+    // A tempo-change trigger changes them during the take.
+    SetItemNumber(state.window, kBeatItem, state.take.BeatDuration());
+    SetItemNumber(state.window, kSubdivisionItem, state.take.Subdivision());
+}
+
+void ReadTakeInput() {
+    MIDIPACKET packet{};
+    while (ScvRcv(&packet, false))
+        state.take.Receive(packet);
+    state.take.ScheduleBeats(ScvTimeMIDI(false));
+}
+
+void NoteWritten(int16_t measure) {
+    state.wroteMeasure = true;
+    state.firstWritten = state.firstWritten > 0 ? std::min(state.firstWritten, measure) : measure;
+    state.lastWritten = std::max(state.lastWritten, measure);
+}
+
+// A take played along generates the music ahead and so appends measures before they are recorded.
+void RemoveUnusedAppendedMeasures() {
+    const auto count = static_cast<int16_t>(MSPEC::CountMeasures());
+    const auto first = static_cast<int16_t>(std::max(state.measuresBefore, state.lastWritten) + 1);
+    if (state.measuresBefore < 1 || first > count)
+        return;
+    ScvRegion region;
+    region.SetFullDocument(kScoreIUList, false);
+    region.SetStartMeas(first);
+    region.SetStartDuraPos(0);
+    region.SetEndMeas(count);
+    region.SetEndDuraPos(kEndOfMeasure);
+    RemoveMeasures(region.region, nullptr, false);
+}
+
+// The staves and layers the take writes into, each staff's layers together.
+std::vector<INPUTMAP_INFO> RecordedLayers() {
+    if (!state.inputMap.empty())
+        return state.inputMap;
+    std::vector<INPUTMAP_INFO> layers{{state.staff, 0, state.layer, 0}};
+    if (state.secondStaff > 0)
+        layers.push_back({state.secondStaff, 0, state.layer, 0});
+    return layers;
+}
+
+std::vector<int16_t> RecordedStaves() {
+    std::vector<int16_t> staves;
+    for (const INPUTMAP_INFO& entry : RecordedLayers())
+        if (std::find(staves.begin(), staves.end(), entry.staff) == staves.end())
+            staves.push_back(entry.staff);
+    return staves;
+}
+
+// The last tap's tempo was timed against the take's end: the user keeps it or corrects it. A tempo of 0 (what the
+// field holds is no number) leaves the change as recorded.
+void AskLastTempo() {
+    if (state.lastTempoMeasure <= 0 || state.lastTempoIndex == kNoTempoIndex)
+        return;
+    TempoChangeRecord change;
+    if (!LoadTempoChange(change, state.lastTempoMeasure, state.lastTempoIndex))
+        return;
+    const TimeSig sig = MSPEC(state.lastTempoMeasure).GetTimeSig();
+    const int32_t recorded = TempoChangeHundredths(change, sig);
+    SVTapLastTempoDlg dialog;
+    dialog.SetValue(recorded);
+    if (!dialog.DoModal(GetUiService().MainWindow()) || dialog.GetValue() == recorded || dialog.GetValue() <= 0)
+        return;
+    change.tempo = sig.TempoToRate(dialog.GetValue());
+    change.resolution = static_cast<int16_t>(ScvResoMIDI());
+    change.flags = static_cast<uint8_t>(change.flags & ~TempoChangeRecord::kRelative);
+    InsertTempoDef(change, state.lastTempoMeasure);
+}
+
+void StopTake() {
+    // The beat a tempo-change trigger gave stays for the takes after this one.
+    if (state.take.TriggerApplied()) {
+        KeyflowOptions& options = GetKeyflowOptions();
+        options.tapBeatDuration = static_cast<int16_t>(state.take.BeatDuration());
+        options.workingSubdivision = static_cast<int16_t>(state.take.Subdivision());
+        options.triggerSet = 1;
+    }
+    const bool played = state.take.PlaysAlong() || state.take.RecordsTempo();
+    EndTakePlayback();
+    if (played)
+        SetMIDISyncMode(state.savedSyncMode);
+    StopMidiListening(false);
+    // Back from another device's clock or the tap clock to the driver's own.
+    ScvSyncMIDI(SyncMode::kInternalAlt);
+    ScvFreeMIDI(PlayerQueue::kClicks);
+    ResetQuantiseMaps();
+    if (state.editOpen) {
+        RemoveUnusedAppendedMeasures();
+        // The written measures are spaced anew in the score and its parts, where automatic spacing is on.
+        if (state.firstWritten > 0)
+            for (int16_t staff : RecordedStaves())
+                RespaceMeasuresInAllParts(state.firstWritten, state.lastWritten, staff);
+        if (state.take.RecordsTempo())
+            AskLastTempo();
+        if (state.wroteMeasure)
+            EndEditTransaction(true, true);
+        else
+            CancelEditTransaction();
+    }
+    state.editOpen = false;
+    state.busy = false;
+    UpdateScoreViews(ViewUpdateHint::Full);
+}
+
+void CloseRecordingWindow() {
+    if (!state.window)
+        return;
+    HWND window = state.window;
+    state.window = nullptr;
+    KillTimer(window, kTakeTimer);
+    if (HWND main = GetUiService().MainWindow())
+        EnableWindow(main, TRUE);
+    ReleaseCapture();
+    CloseModelessWindow(window);
+}
+
+void EndTake(bool finalPass) {
+    if (!state.busy)
+        return;
+    if (finalPass) {
+        FollowTakePlayback(state.take);
+        ReadTakeInput();
+        state.take.Process(true);
+    }
+    StopTake();
+    CloseRecordingWindow();
+}
+
+// The take's measures: appended when missing, quantised and written into the staff's layer.
+KeyflowTake::Score TakeScore() {
+    KeyflowTake::Score score;
+    score.measureDuration = [](int16_t measure) { return TakeMeasureDuration(state.staff, measure); };
+    score.writeMeasure = [](int16_t staff, int layer, int16_t measure, ScrbList& notes, int32_t duration) {
+        WriteTakeMeasure(staff, measure, layer == kTakeLayer ? state.layer : layer, notes, duration);
+        NoteWritten(measure);
+        UpdateScoreViews(ViewUpdateHint::Full);
+    };
+    // What the filter records replaces the measure's data of those kinds.
+    score.writeContinuousData = [](int16_t staff, int16_t measure, const std::vector<MIDIPACKET>& data) {
+        const TapContDataFilter& filter = GetTapContDataFilter();
+        const auto c1 = static_cast<uint16_t>(staff), c2 = static_cast<uint16_t>(measure);
+        for (int i = CountDetailIncis(DetailTag::MidiExpression, c1, c2) - 1; i >= 0; --i) {
+            MidiExprs item;
+            if (LoadDetailInci(DetailTag::MidiExpression, c1, c2, static_cast<int16_t>(i), &item) &&
+                filter.Covers(static_cast<uint8_t>(item.status), static_cast<uint8_t>(item.data1)))
+                DeleteDetailInci(DetailTag::MidiExpression, c1, c2, static_cast<int16_t>(i));
+        }
+        for (const MIDIPACKET& p : data)
+            InsertMidiExpression(MidiExprs{p.time, static_cast<int16_t>(p.status & 0xF0), p.data[0], p.data[1]}, staff,
+                                 measure);
+        NoteWritten(measure);
+    };
+    // The tapped tempos replace the measure's tempo changes.
+    score.writeTempos = [](int16_t measure, const std::vector<MIDIPACKET>& tempos) {
+        DeleteTempoChangesOfMeasure(measure);
+        for (const MIDIPACKET& p : tempos) {
+            TempoChangeRecord change;
+            change.position = p.time;
+            change.tempo = TempoChangeFromMicroseconds(TapTempoMicroseconds(p));
+            change.resolution = static_cast<int16_t>(ScvResoMIDI());
+            const int index = InsertTempoDef(change, measure);
+            if (index >= 0) {
+                state.lastTempoMeasure = measure;
+                state.lastTempoIndex = static_cast<uint16_t>(index);
+            }
+        }
+        NoteWritten(measure);
+    };
+    // Following the take, the view keeps the measure being recorded in sight.
+    if (GetKeyflowOptions().followTake)
+        score.measureStarted = [](int16_t measure) { LocateMeasureReport(state.staff, measure, LocateMode::Measure); };
+    // The click source is heard: each beat's click goes to the driver's click queue (played along, the playback
+    // clicks as the recording's click settings ask).
+    if (GetKeyflowBeatSource(GetKeyflowOptions()) == BeatSourceKind::kClick && !GetKeyflowOptions().playWhileRecording)
+        score.sendClick = [](int32_t time, int32_t nextTime) { return SendClick(time, nextTime, 0); };
+    return score;
+}
+
+// Beats of the beat's value a minute at the document's playback tempo.
+int16_t PlaybackTempoInBeats(int32_t beatDuration) {
+    const DOCOPTIONBLOCK& doc = GetDocOptions();
+    const int64_t unit = doc.playbackT27W1 > 0 ? doc.playbackT27W1 : QUARTER;
+    const int64_t beats = (int64_t{doc.playbackT53W3} * unit + beatDuration / 2) / std::max<int32_t>(beatDuration, 1);
+    return static_cast<int16_t>(std::clamp<int64_t>(beats, 1, INT16_MAX));
+}
+
+bool BeginTake(HWND window) {
+    KeyflowOptions options = GetKeyflowOptions();
+    // Without a tempo of its own the click keeps the playback's.
+    if (!options.useTempo)
+        options.tempo = PlaybackTempoInBeats(options.tapBeatDuration);
+    // The click, the music and another device's clock run on the driver's clock: the tool starts the driver as
+    // playback does.
+    const int source = GetKeyflowBeatSource(options);
+    if (source != BeatSourceKind::kTap) {
+        ToolHost* host = GetToolHost();
+        if (!host || !host->StartMidiDriver())
+            return false;
+    }
+    // Until the first tap dates the beats, the tap clock runs at the tempo the score has at the take's start.
+    int32_t tapRate = 0, tempo = 0;
+    if (source == BeatSourceKind::kTempoRecording &&
+        (!TempoAtPoint(MusicPoint{state.measure, 0}, 1, &tapRate, &tempo) || tapRate <= 0))
+        tapRate = RateFromTempo(TempoFromBeatsPerMinute(options.tempo, options.tapBeatDuration, nullptr));
+    if (!StartMidiListening(kTakeQueueEntries, false))
+        return false;
+    if (source == BeatSourceKind::kExternalSync || source == BeatSourceKind::kTempoRecording) {
+        ScvSyncMIDI(source == BeatSourceKind::kExternalSync ? SyncMode::kMidiClock : SyncMode::kTap);
+        ScvTimeMIDI(true);
+        ScvFilterMIDI(kSyncStatusFilter, kSyncSystemFilter);
+    }
+    state.lastTempoMeasure = 0;
+    state.lastTempoIndex = kNoTempoIndex;
+    if (source == BeatSourceKind::kTempoRecording) {
+        SYNCOPTIONS sync{};
+        sync.hasOffline = 1;
+        sync.beatSource = kTapKeys;
+        sync.tapRate = tapRate;
+        // With the program's Space-bar option the Space bar taps a quarter as key 60 does.
+        sync.spaceTaps = GetSpaceBarTapOption() ? 1 : 0;
+        SetSpaceKeyReader(SpaceBarDown);
+        ScvSetSyncOptions(&sync);
+    }
+    ScvAllocMIDI(PlayerQueue::kClicks, kClickQueueEntries);
+    if (StartEditTransaction(LibraryString::KeyflowTakeCaption) == 0) {
+        StopMidiListening(false);
+        return false;
+    }
+    state.editOpen = true;
+    state.wroteMeasure = false;
+    state.firstWritten = state.lastWritten = 0;
+    state.measuresBefore = static_cast<int16_t>(MSPEC::CountMeasures());
+    // The take's beat map and grid, in use until it ends.
+    if (GetQuantiseOptions().fqMode != 0)
+        InitQuantiseMaps();
+    // What is played is heard through the recorded staff's layer (every input port follows it); with one staff per
+    // input channel each channel through its own staff.
+    constexpr int kEveryEchoInput = -1;
+    if (state.inputMap.empty())
+        FollowStaffForEcho(state.staff, state.measure, state.layer, kEveryEchoInput);
+    for (const INPUTMAP_INFO& entry : state.inputMap)
+        FollowStaffForEcho(entry.staff, state.measure, entry.layer, entry.channel);
+    // The count-off of recording (MIDI > Count Off and the click settings' measures).
+    state.take.Begin(options, GetKeyflowBeatSource(options), state.staff, state.secondStaff, state.measure, TakeScore(),
+                     GetCountOff(false), state.inputMap);
+    SetItemNumber(window, kBeatItem, state.take.BeatDuration());
+    SetItemNumber(window, kSubdivisionItem, state.take.Subdivision());
+    if (state.take.PlaysAlong() || state.take.RecordsTempo()) {
+        // In tempo recording the music played along is timed on the tap clock too.
+        state.savedSyncMode = GetMIDISyncMode();
+        if (state.take.RecordsTempo())
+            SetMIDISyncMode(MidiSync::kTap);
+        if (StartTakePlayback(state.take, options, state.measure, RecordedLayers()))
+            return true;
+        SetMIDISyncMode(state.savedSyncMode);
+        ResetQuantiseMaps();
+        CancelEditTransaction();
+        state.editOpen = false;
+        StopMidiListening(false);
+        return false;
+    }
+    // A take that starts at once is started by an empty event of its own.
+    if (options.startEventKind == 3 && GetKeyflowBeatSource(options) == BeatSourceKind::kClick) {
+        MIDIPACKET empty{};
+        empty.time = ScvTimeMIDI(false);
+        ScvXmit(kInputQueue, &empty);
+    }
+    return true;
+}
+
+int RecordingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM, void*) {
+    switch (message) {
+    case WM_INITDIALOG:
+        state.window = window;
+        if (!SetTimer(window, kTakeTimer, kTakeTimerPeriod, nullptr) || !BeginTake(window)) {
+            state.busy = false;
+            return 1;
+        }
+        SetCapture(window);
+        return 1;
+    case WM_TIMER:
+        if (wParam == kTakeTimer && state.busy) {
+            FollowTakePlayback(state.take);
+            ReadTakeInput();
+            state.take.Process(false);
+            ShowTakeState();
+        }
+        return 1;
+    case WM_COMMAND:
+        if (LOWORD(wParam) != IDCANCEL)
+            return 0;
+        EndTake(!(GetKeyState(VK_CONTROL) & 0x8000));
+        return 1;
+    case WM_LBUTTONDOWN:
+        EndTake(!(GetKeyState(VK_CONTROL) & 0x8000));
+        return 0;
+    case WM_ACTIVATEAPP:
+        if (!wParam)
+            EndTake(false);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void StartTake(int16_t staff, int16_t measure, int16_t nextStaff) {
+    if (state.busy)
+        return;
+    state.busy = true;
+    KeyflowOptions& options = GetKeyflowOptions();
+    state.staff = staff;
+    state.measure = measure;
+    state.layer = GetCurrentLayer();
+    state.secondStaff = 0;
+    state.inputMap.clear();
+    HWND main = GetUiService().MainWindow();
+    if (options.staffMode == KeyflowStaffMode::kPerChannel) {
+        state.inputMap = BuildInputMap();
+        if (state.inputMap.empty()) {
+            AlertBox(main, MB_OK | MB_ICONEXCLAMATION, LibraryString::KeyflowNoStaffSelected);
+            state.busy = false;
+            return;
+        }
+        const int32_t duration = TakeMeasureDuration(staff, measure);
+        for (const INPUTMAP_INFO& entry : state.inputMap)
+            if (TakeMeasureDuration(entry.staff, measure) != duration) {
+                AlertBox(main, MB_OK | MB_ICONEXCLAMATION, LibraryString::KeyflowMeterMismatch);
+                state.inputMap.clear();
+                state.busy = false;
+                return;
+            }
+    }
+    if (IsTwoStaffMode(options.staffMode) && nextStaff > 0) {
+        if (TakeMeasureDuration(staff, measure) != TakeMeasureDuration(nextStaff, measure)) {
+            AlertBox(main, MB_OK | MB_ICONEXCLAMATION, LibraryString::KeyflowMeterMismatch);
+            state.busy = false;
+            return;
+        }
+        state.secondStaff = nextStaff;
+    }
+    HWND window = CreateModelessDialog(main, kRecordingWindow, RecordingWindowProc, nullptr, ResourceLibraryHandle);
+    if (!window || !state.busy) {
+        if (window)
+            CloseModelessWindow(window);
+        state.window = nullptr;
+        StopMidiListening(false);
+        if (state.editOpen)
+            CancelEditTransaction();
+        state.editOpen = false;
+        state.busy = false;
+        return;
+    }
+    // The score takes no other input while the take runs.
+    if (main)
+        EnableWindow(main, FALSE);
+    // The window stays out of sight unless asked for; it still takes Esc and the click that end the take.
+    if (!options.showRecordingWindow)
+        SetWindowPos(window, nullptr, -20, -20, 5, 5, SWP_NOZORDER | SWP_NOREDRAW);
+    ShowWindow(window, SW_SHOW);
+    SetFocus(window);
+}
+
+// The options dialog's data: the events as the MIDI event dialog left them, taken on OK.
+int OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
+    KeyflowOptions& options = GetKeyflowOptions();
+    KeyflowOptions& events = *static_cast<KeyflowOptions*>(data);
+    switch (message) {
+    case WM_INITDIALOG: {
+        SetDlgItemInt(dialog, kTempoItem, static_cast<UINT>(options.tempo), FALSE);
+        FillComboFromResource(dialog, kBeatSourceItem, kBeatSourceList);
+        // Another beat source chosen before plays along when it becomes the click.
+        SetDlgComboSelection(dialog, kBeatSourceItem,
+                             GetKeyflowBeatSource(options) != BeatSourceKind::kClick || options.playWhileRecording
+                                 ? kPlayAlongEntry
+                                 : kClickOnlyEntry);
+        CheckDlgButton(dialog, options.useTempo ? kOwnTempoItem : kPlaybackTempoItem, BST_CHECKED);
+        for (int i = 0; i < 5; ++i) {
+            if (options.tapBeatDuration == kBeatValues[i])
+                CheckDlgButton(dialog, kPlainBeatButton + i, BST_CHECKED);
+            if (options.tapBeatDuration == kBeatValues[i] + kBeatValues[i] / 2)
+                CheckDlgButton(dialog, kDottedBeatButton + i, BST_CHECKED);
+        }
+        return 1;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dialog, 0);
+            return 1;
+        }
+        if (LOWORD(wParam) == kEventsButton) {
+            RunKeyflowEventDialog(dialog, events);
+            return 1;
+        }
+        if (LOWORD(wParam) != IDOK)
+            return 0;
+        {
+            BOOL read = FALSE;
+            const UINT tempo = GetDlgItemInt(dialog, kTempoItem, &read, FALSE);
+            if (!read || tempo < 1 || tempo > 65535) {
+                // The field keeps the focus with its text selected, so that the next number typed replaces it.
+                SetFocus(GetDlgItem(dialog, kTempoItem));
+                SendDlgItemMessageW(dialog, kTempoItem, EM_SETSEL, 0, -1);
+                MessageBeep(MB_ICONEXCLAMATION);
+                return 1;
+            }
+            for (int i = 0; i < 5; ++i) {
+                if (IsDlgButtonChecked(dialog, kPlainBeatButton + i) == BST_CHECKED)
+                    options.tapBeatDuration = static_cast<int16_t>(kBeatValues[i]);
+                if (IsDlgButtonChecked(dialog, kDottedBeatButton + i) == BST_CHECKED && i > 0)
+                    options.tapBeatDuration = static_cast<int16_t>(kBeatValues[i] + kBeatValues[i] / 2);
+            }
+            options.tempo = static_cast<int16_t>(tempo);
+            options.startPattern = events.startPattern;
+            options.tapPattern = events.tapPattern;
+            options.startEventKind = events.startEventKind;
+            options.triggersOn = events.triggersOn;
+            options.triggers = events.triggers;
+            // The radio pair chooses between the playback's tempo and the one typed.
+            options.useTempo = IsDlgButtonChecked(dialog, kOwnTempoItem) == BST_CHECKED ? 1 : 0;
+            SetKeyflowBeatSource(options, BeatSourceKind::kClick,
+                                 GetDlgComboSelection(dialog, kBeatSourceItem) != kClickOnlyEntry);
+            EndDialog(dialog, IDOK);
+        }
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+struct ContDataKind {
+    int item;
+    uint8_t kind;
+};
+constexpr ContDataKind kContDataKinds[] = {{ContData::kPressure, 0xD0},
+                                           {ContData::kControllers, 0xB0},
+                                           {ContData::kPitchWheel, 0xE0},
+                                           {ContData::kPatch, 0xC0}};
+
+void ShowContDataFilter(HWND dialog, const TapContDataFilter& filter) {
+    CheckDlgButton(dialog, ContData::kEnable, filter.IsEnabled() ? BST_CHECKED : BST_UNCHECKED);
+    for (const auto& k : kContDataKinds)
+        CheckDlgButton(dialog, k.item, filter.IsTypeOn(k.kind) ? BST_CHECKED : BST_UNCHECKED);
+    CheckRadioButton(dialog, ContData::kAll, ContData::kListed,
+                     filter.AllControllers() ? ContData::kAll : ContData::kListed);
+    for (int i = 0; i < TapContDataFilter::kSlots; ++i) {
+        if (filter.GetController(i) != TapContDataFilter::kEmpty)
+            SetDlgItemInt(dialog, ContData::kFirstNumber + i, filter.GetController(i), FALSE);
+        else
+            SetDlgItemTextW(dialog, ContData::kFirstNumber + i, u"");
+    }
+}
+
+void ListenForContData(HWND dialog) {
+    TapContDataFilter heard;
+    heard.Clear();
+    heard.SetEnabled(true);
+    if (!HearFilterFromInput(ContData::kListenWindow, dialog, heard))
+        return;
+    heard.EndHearing();
+    ShowContDataFilter(dialog, heard);
+}
+
+int ContinuousDataProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
+    TapContDataFilter& filter = GetTapContDataFilter();
+    const auto& kinds = kContDataKinds;
+    switch (message) {
+    case WM_INITDIALOG:
+        ShowContDataFilter(dialog, filter);
+        return 1;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dialog, 0);
+            return 1;
+        }
+        if (LOWORD(wParam) == ContData::kListen) {
+            ListenForContData(dialog);
+            return 1;
+        }
+        if (LOWORD(wParam) != IDOK)
+            return 0;
+        filter.SetEnabled(IsDlgButtonChecked(dialog, ContData::kEnable) == BST_CHECKED);
+        for (const auto& k : kinds)
+            filter.SetTypeOn(k.kind, IsDlgButtonChecked(dialog, k.item) == BST_CHECKED);
+        filter.SetAllControllers(IsDlgButtonChecked(dialog, ContData::kAll) == BST_CHECKED);
+        for (int i = 0; i < TapContDataFilter::kSlots; ++i) {
+            BOOL read = FALSE;
+            const UINT n = GetDlgItemInt(dialog, ContData::kFirstNumber + i, &read, FALSE);
+            filter.SetController(i, read ? static_cast<int>(n) : -1);
+        }
+        filter.Compact();
+        EndDialog(dialog, IDOK);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// The click options: the tempo, the beat source and the tapped beat, and the take's MIDI events; true on OK.
+bool RunKeyflowOptionsDialog(HWND parent) {
+    KeyflowOptions events = GetKeyflowOptions();
+    return RunModalDialog(kOptionsDialog, OptionsProc, parent, &events, ResourceLibraryHandle) == IDOK;
+}
+
+} // namespace
+
+bool KeyflowTool::Activate(int mode) {
+    if (mode != ToolMode::Temporary) {
+        // A keyboard plugged in since the driver started is found.
+        if (ToolHost* host = GetToolHost())
+            host->RefreshMidiInputDevices();
+        WarnOfExpressivePlayback(ExpressiveWarningTool::kTranscription);
+        state.busy = state.busy && state.window != nullptr;
+    }
+    return true;
+}
+
+bool KeyflowTool::Deactivate(int mode) {
+    if (mode != ToolMode::Temporary)
+        EndTake(false);
+    return true;
+}
+
+bool KeyflowTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
+    if (!record || GetKeyflowOptions().standby || state.busy)
+        return true;
+    IMTRACKER frame;
+    const int32_t index = FindReportAtPoint(POINT{record->x, record->y}, &frame, 0);
+    if (index < 0 || frame.staff == 0 || frame.measure <= 0)
+        return true;
+    // The lower staff of a split take is the next staff drawn at the same measure.
+    IMTRACKER below;
+    int16_t nextStaff = 0;
+    if (GetIMTReport(index + 1, &below) && below.measure == frame.measure && below.staff != frame.staff)
+        nextStaff = static_cast<int16_t>(below.staff);
+    StartTake(static_cast<int16_t>(frame.staff), frame.measure, nextStaff);
+    return true;
+}
+
+bool KeyflowTool::OnMenuCommand(TM_MENU_DATA* record) {
+    if (!record)
+        return false;
+    KeyflowOptions& options = GetKeyflowOptions();
+    HWND main = GetUiService().MainWindow();
+    switch (record->commandId) {
+    case kCmdRealTimeStandby:
+        options.standby = !options.standby;
+        return true;
+    case kCmdRealTimeTapBeats:
+        SetKeyflowBeatSource(options, BeatSourceKind::kTap, false);
+        return true;
+    case kCmdRealTimeExternalMIDISync:
+        SetKeyflowBeatSource(options, BeatSourceKind::kExternalSync, false);
+        return true;
+    case kCmdRealTimeTempoRecording:
+        SetKeyflowBeatSource(options, BeatSourceKind::kTempoRecording, true);
+        return true;
+    case kCmdRealTimeClickOptions:
+        RunKeyflowOptionsDialog(main);
+        return true;
+    case kCmdRealTimeRecordIntoOneStaff:
+        SetKeyflowStaffMode(KeyflowStaffMode::kOneStaff);
+        return true;
+    case kCmdRealTimeOneStaffPerInputChannel:
+        SetKeyflowStaffMode(KeyflowStaffMode::kPerChannel);
+        return true;
+    case kCmdRealTimeSplitIntoTwoStaves:
+        SetKeyflowStaffMode(KeyflowStaffMode::kSplit);
+        RunTranscriptionDialog160(main);
+        return true;
+    case kCmdRealTimeSplitByHandsIntoTwoStaves:
+        RunSplitPointDialog(main);
+        return true;
+    case kCmdRealTimeTieNotesOverBarlines:
+        options.tieOverBarlines = !options.tieOverBarlines;
+        return true;
+    case kCmdRealTimeContinuousData:
+        RunModalDialog(ContData::kTemplate, ContinuousDataProc, main, nullptr, ResourceLibraryHandle);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool KeyflowTool::StartFromControls(int16_t measure, const SCVREGION& region) {
+    if (state.busy || GetKeyflowOptions().standby)
+        return false;
+    const auto list = static_cast<uint16_t>(region.start.iuList);
+    int16_t staff = region.IsEmpty() ? 0 : SlotToInst(list, region.start.iuSlot, kIUPlainStaff);
+    // With one staff per input channel the take needs no selection: it starts on the first armed staff.
+    if (GetKeyflowOptions().staffMode == KeyflowStaffMode::kPerChannel) {
+        std::vector<INPUTMAP_INFO> map = BuildInputMap();
+        SortInputMap(map);
+        staff = map.empty() ? 0 : map.front().staff;
+    }
+    if (staff <= 0) {
+        AlertBox(GetUiService().MainWindow(), MB_OK | MB_ICONEXCLAMATION, LibraryString::KeyflowNoStaffSelected);
+        return false;
+    }
+    // The lower staff of a split take is the next staff of the score.
+    const int16_t next = SlotToInst(list, region.start.iuSlot + 1, kIUPlainStaff);
+    StartTake(staff, std::max<int16_t>(measure, 1), next > 0 ? next : 0);
+    return state.busy;
+}
+
+bool KeyflowTool::PreTranslateMessage(MSG* message) {
+    return state.window && message && IsDialogMessageW(state.window, message);
+}
+
+bool KeyflowTool::IsToolCommandEnabled(int commandId) {
+    return commandId == kCmdRealTimeStandby || commandId == kCmdRealTimeTieNotesOverBarlines ||
+           !GetKeyflowOptions().standby;
+}
+
+int KeyflowTool::MenuCheck(int commandId) const {
+    const KeyflowOptions& options = GetKeyflowOptions();
+    switch (commandId) {
+    case kCmdRealTimeStandby:
+        return options.standby ? 1 : 0;
+    case kCmdRealTimeTieNotesOverBarlines:
+        return options.tieOverBarlines ? 1 : 0;
+    case kCmdRealTimeContinuousData:
+        return GetTapContDataFilter().IsEnabled() ? 1 : 0;
+    case kCmdRealTimeTapBeats:
+        return GetKeyflowBeatSource(options) == BeatSourceKind::kTap ? 1 : 0;
+    case kCmdRealTimeExternalMIDISync:
+        return GetKeyflowBeatSource(options) == BeatSourceKind::kExternalSync ? 1 : 0;
+    case kCmdRealTimeTempoRecording:
+        return GetKeyflowBeatSource(options) == BeatSourceKind::kTempoRecording ? 1 : 0;
+    case kCmdRealTimeRecordIntoOneStaff:
+        return options.staffMode == KeyflowStaffMode::kOneStaff ? 1 : 0;
+    case kCmdRealTimeSplitIntoTwoStaves:
+        return options.staffMode == KeyflowStaffMode::kSplit ? 1 : 0;
+    case kCmdRealTimeSplitByHandsIntoTwoStaves:
+        return options.staffMode == KeyflowStaffMode::kSplitByHands ? 1 : 0;
+    case kCmdRealTimeOneStaffPerInputChannel:
+        return options.staffMode == KeyflowStaffMode::kPerChannel ? 1 : 0;
+    default:
+        return -1;
+    }
+}

@@ -1,0 +1,362 @@
+#include "Scv/TextTool/TextTool.h"
+
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Notation/PageReports.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Util/CommandIds.h"
+#include "Platform/Mfc/Caret.h"
+#include "Platform/Win32/GlobalResets.h"
+#include "Scv/Text/EditTextBlock.h"
+#include "Scv/Text/TextMenus.h"
+#include "Scv/Tools/AttachedItems.h"
+#include "Scv/Tools/Draggers.h"
+#include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Tools/SelectionHandleDrawing.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Tools/ToolProcedures.h"
+#include "Scv/Tools/ToolTable.h"
+#include "Scv/Views/PageView.h"
+#include "Scv/Views/ScoreViews.h"
+
+#include <algorithm>
+
+void SetTextHandlesHidden(bool hidden);
+void RefreshTextEdit();
+
+namespace {
+
+// The tool works for the selection tool (mode 2): its handles are hit but not drawn.
+bool textToolDelegated = false;
+const GlobalReset textToolReset([] { textToolDelegated = false; });
+
+constexpr int32_t kClaimedCommands[] = {53123, 53124, 53145};
+
+template <typename Record> Record* TextRecord(ToolParam param) {
+    return dynamic_cast<Record*>(reinterpret_cast<TM_DATA*>(param));
+}
+
+HWND MainWindow() {
+    ToolHost* host = GetToolHost();
+    return host ? host->MainWindow() : nullptr;
+}
+
+void ActivateTextTool(int mode) {
+    textToolDelegated = mode == ToolMode::Delegation;
+    SetTextHandlesHidden(textToolDelegated);
+    ClearCurrentHandles(false);
+    BuildTextHandles(true);
+}
+
+void DeactivateTextTool() {
+    EndTextEdit(true);
+    ClearCurrentHandles(true);
+    textToolDelegated = false;
+    SetTextHandlesHidden(false);
+}
+
+// The first selected handle whose assignment shows a block.
+const SELECTIONS* FirstSelectedBlockHandle() {
+    SelectionHandleList* list = GetHandleList();
+    for (SELECTIONS* h = list ? list->NextSelectedHandle(nullptr) : nullptr; h; h = list->NextSelectedHandle(h))
+        if (IsTextHandle(*h) && TextBlockOfHandle(*h) != 0)
+            return h;
+    return nullptr;
+}
+
+// The blocks of the selected handles, each once (a page text shown on several pages has a handle on each).
+std::vector<uint16_t> SelectedTextBlocks() {
+    std::vector<uint16_t> blocks;
+    SelectionHandleList* list = GetHandleList();
+    for (SELECTIONS* h = list ? list->NextSelectedHandle(nullptr) : nullptr; h; h = list->NextSelectedHandle(h))
+        if (const uint16_t block = IsTextHandle(*h) ? TextBlockOfHandle(*h) : 0;
+            block != 0 && std::find(blocks.begin(), blocks.end(), block) == blocks.end())
+            blocks.push_back(block);
+    return blocks;
+}
+
+} // namespace
+
+bool AnyTextBlockSelected() {
+    return FirstSelectedBlockHandle() != nullptr;
+}
+
+namespace {
+
+bool TextMenuCommandOfTool(int32_t command) {
+    if (command == kCmdTextEditInDialog) {
+        if (const SELECTIONS* h = FirstSelectedBlockHandle()) {
+            const SELECTIONS copy = *h;
+            EditTextBlockOfHandle(copy);
+        }
+        return true;
+    }
+    if (command == kCmdTextEditTextsByNumber) {
+        const SELECTIONS* h = FirstSelectedBlockHandle();
+        const SELECTIONS copy = h ? *h : SELECTIONS();
+        EditTextBlockTexts(h ? &copy : nullptr);
+        return true;
+    }
+    EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession();
+    if (session) {
+        switch (command) {
+        case kCmdEditCut:
+        case kCmdEditCutAlso:
+            session->Cut();
+            RefreshTextEdit();
+            return true;
+        case kCmdEditCopy:
+        case kCmdEditCopyAlso:
+            session->CopySelection(false);
+            return true;
+        case kCmdEditPaste:
+        case kCmdEditPasteAlso:
+            session->Paste();
+            RefreshTextEdit();
+            return true;
+        case kCmdEditSelectAll:
+            session->SelectAll();
+            RefreshTextEdit();
+            return true;
+        default: {
+            const bool handled = TextMenuCommand(MainWindow(), static_cast<UINT>(command), session, kTextBlockFontKind);
+            RefreshTextEdit();
+            return handled;
+        }
+        }
+    }
+    if (command == kCmdEditSelectAll) {
+        if (SelectionHandleList* list = GetHandleList())
+            list->SelectAllHandles(true);
+        RepaintActiveScoreView();
+        return true;
+    }
+    for (int32_t claimed : kClaimedCommands)
+        if (command == claimed)
+            return true;
+    // Selected blocks take the command; without any the document's defaults do.
+    const std::vector<uint16_t> blocks = SelectedTextBlocks();
+    if (TextMenuCommandOnBlocks(MainWindow(), static_cast<UINT>(command), blocks)) {
+        RedrawAfterTextChange();
+        return true;
+    }
+    return TextMenuCommand(MainWindow(), static_cast<UINT>(command), nullptr, kTextBlockFontKind);
+}
+
+// Undo and redo while a block is edited act on its text; when nothing is left there the edit ends and the
+// document's step runs.
+bool UndoOrRedoInText(ToolParam param, bool redo) {
+    EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession();
+    auto* record = reinterpret_cast<DocUndoInfo*>(param);
+    if (!session || !record)
+        return false;
+    const uint32_t step = redo ? session->RedoStepOfCurrent() : session->UndoStepOfCurrent();
+    const bool done = step != 0 && (redo ? session->RedoTo(step) : session->UndoTo(step));
+    if (!done) {
+        EndTextEdit(true);
+        return false;
+    }
+    RefreshTextEdit();
+    return true;
+}
+
+SELECTIONS* HandleOfItem(const HitList_Item& item, bool select) {
+    return FindTextHandleForItem(item, select, false);
+}
+
+} // namespace
+
+bool TextToolMessage(int message, ToolParam param) {
+    switch (message) {
+    case ToolMessage::UpdateMenus:
+        UpdateTextMenus(GetTextEditSession());
+        return true;
+    case ToolMessage::Deactivate:
+        DeactivateTextTool();
+        return true;
+    case ToolMessage::Activate:
+        ActivateTextTool(static_cast<int>(param));
+        return true;
+    case ToolMessage::OnKeyDown: {
+        const auto* key = TextRecord<TM_KEYDOWN_DATA>(param);
+        return key && TextToolKeyDown(*key);
+    }
+    case ToolMessage::OnMenuCommand: {
+        const auto* menu = TextRecord<TM_MENU_DATA>(param);
+        return menu && TextMenuCommandOfTool(menu->commandId);
+    }
+    case ToolMessage::OnMouseDown: {
+        const auto* click = TextRecord<TM_MOUSECLICK_DATA>(param);
+        if (click)
+            TextToolMouseDown(*click);
+        return true;
+    }
+    case ToolMessage::OnContextMenu: {
+        const auto* click = TextRecord<TM_MOUSECLICK_DATA>(param);
+        SelectionHandleList* list = GetHandleList();
+        if (!click || !list)
+            return false;
+        SELECTIONS* h = click->keyboardMenu ? FirstSelectedTextHandle()
+                                            : list->FindHandleAtPoint(POINT{click->x, click->y},
+                                                                      GetCurrentReportTable().DrawOrigin(), true);
+        if (!h || !IsTextHandle(*h))
+            return false;
+        const POINT origin = GetCurrentReportTable().DrawOrigin();
+        const POINT at = click->keyboardMenu ? POINT{h->x + origin.x, h->y + origin.y} : POINT{click->x, click->y};
+        const int32_t command = ShowTextContextMenu(*h, click->window, at);
+        if (command == kNoMenuCommand)
+            return false;
+        DoTextContextCommand(*h, command);
+        return true;
+    }
+    case ToolMessage::OnItemCtrlClick:
+        if (const auto* item = reinterpret_cast<const HitList_Item*>(param))
+            if (SELECTIONS* h = HandleOfItem(*item, false))
+                return OpenTextLink(*h, true, true);
+        return false;
+    case ToolMessage::OnDocumentSaving:
+        CommitTextEdit(false);
+        return true;
+    case ToolMessage::OnViewScrolled:
+        if (IsTextEditing() && !TextEditViewShowsSession())
+            EndTextEdit(true);
+        return true;
+    case ToolMessage::OnZoomChanged:
+        EndTextEdit(false);
+        return true;
+    case ToolMessage::SelectReportedItem:
+        if (const auto* item = reinterpret_cast<const HitList_Item*>(param))
+            FindTextHandleForItem(*item, true, true);
+        return true;
+    case ToolMessage::OnItemDragBegin: {
+        // A page text moves with the blocks linked to it as the tool's own drag moves them; a measure text as the
+        // other attached items.
+        auto* record = TextRecord<TM_ITEM_DRAG_BEGIN_DATA>(param);
+        if (!record || !dynamic_cast<const Page_Att_Text_Object*>(record->item.report.get()))
+            return MeasureTextItemProc(message, param);
+        if (!HandleOfItem(record->item, true))
+            return false;
+        SelectLinkedTextHandles(false);
+        EHRECT bounds;
+        record->item.report->GetHiResRectInto(bounds);
+        record->dragHelper = NewTextBlockDragHelper(ReportRectToWindow(bounds));
+        return true;
+    }
+    case ToolMessage::OnItemDrag: {
+        const auto* record = TextRecord<TM_ITEM_DRAG_DATA>(param);
+        return record && (dynamic_cast<const Page_Att_Text_Object*>(record->item.report.get()) ||
+                          MeasureTextItemProc(message, param));
+    }
+    case ToolMessage::OnItemDragEnd: {
+        auto* record = TextRecord<TM_ITEM_DRAG_END_DATA>(param);
+        if (!record || !dynamic_cast<const Page_Att_Text_Object*>(record->item.report.get()))
+            return MeasureTextItemProc(message, param);
+        // The helper moved the blocks at the release.
+        delete record->dragHelper;
+        record->dragHelper = nullptr;
+        BuildTextHandles(true);
+        return true;
+    }
+    case ToolMessage::OnItemNudge: {
+        // Measure texts the selection tool hands over move as its other attached items do.
+        if (MeasureTextItemProc(message, param))
+            return true;
+        const auto* record = TextRecord<TM_ITEM_NUDGE_DATA>(param);
+        if (record && HandleOfItem(record->item, true))
+            NudgeTexts(record->key);
+        return true;
+    }
+    case ToolMessage::OnItemDelete:
+        if (MeasureTextItemProc(message, param))
+            return true;
+        if (const auto* item = reinterpret_cast<const HitList_Item*>(param))
+            if (HandleOfItem(*item, true))
+                DeleteSelectedTexts();
+        return true;
+    case ToolMessage::OnItemContextMenu: {
+        if (MeasureTextItemProc(message, param))
+            return true;
+        auto* record = TextRecord<TM_ITEM_CONTEXTMENU_DISPLAY_DATA>(param);
+        if (!record)
+            return false;
+        if (SELECTIONS* h = HandleOfItem(record->item, false)) {
+            record->command = ShowTextContextMenu(*h, record->window, POINT{record->x, record->y});
+            record->switchTool = record->command == kCmdTextBlockEditText;
+        }
+        return true;
+    }
+    case ToolMessage::OnItemContextCommand: {
+        if (MeasureTextItemProc(message, param))
+            return true;
+        const auto* record = TextRecord<TM_ITEM_CONTEXTMENU_COMMAND_DATA>(param);
+        if (record)
+            if (SELECTIONS* h = HandleOfItem(record->item, false))
+                DoTextContextCommand(*h, record->command);
+        return true;
+    }
+    case ToolMessage::OnBeginViewUpdate:
+        if (SelectionHandleList* list = GetHandleList())
+            list->DropHandleBackgrounds();
+        return true;
+    case ToolMessage::OnEndRedraw:
+    case ToolMessage::OnEndViewUpdate:
+        BuildTextHandles(false);
+        FollowTextEditView();
+        return true;
+    case ToolMessage::OnUndoCommand:
+        return UndoOrRedoInText(param, false);
+    case ToolMessage::OnRedoCommand:
+        return UndoOrRedoInText(param, true);
+    case ToolMessage::OnKillFocus:
+        if (IsTextEditing())
+            DestroyCaret();
+        return true;
+    case ToolMessage::OnSetFocus:
+        if (EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession())
+            session->ShowSelectionIfActive();
+        return true;
+    case ToolMessage::OnMouseMove:
+        if (const auto* point = reinterpret_cast<const POINT*>(param))
+            TextToolMouseMove(*point);
+        return true;
+    case ToolMessage::OnRightMouseDown: {
+        const auto* click = TextRecord<TM_MOUSECLICK_DATA>(param);
+        SelectionHandleList* list = GetHandleList();
+        return click && list &&
+               list->FindHandleAtPoint(POINT{click->x, click->y}, GetCurrentReportTable().DrawOrigin(), true);
+    }
+    default:
+        // The drags of measure texts the selection tool hands over move them as before.
+        return MeasureTextItemProc(message, param);
+    }
+}
+
+bool TextToolDialogCommandState(int32_t command, bool& enabled) {
+    if (command == kCmdTextEditInDialog)
+        enabled = FirstSelectedBlockHandle() != nullptr;
+    else if (command == kCmdTextEditTextsByNumber)
+        enabled = true;
+    else
+        return false;
+    return true;
+}
+
+bool TextTool::IsEditCommandEnabled(int commandId) {
+    EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession();
+    switch (commandId) {
+    case kCmdEditSelectAll:
+        return true;
+    case kCmdEditCut:
+    case kCmdEditCopy:
+        return session && session->SelectionStart() != session->SelectionEnd();
+    case kCmdEditPaste:
+        return session && session->CanPaste();
+    default:
+        return false;
+    }
+}
+
+bool TextToolProc(int message, ToolParam param) {
+    return TextToolMessage(message, param);
+}

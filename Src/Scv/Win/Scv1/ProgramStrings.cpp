@@ -1,8 +1,0 @@
-#include "Scv/Win/Scv1/ProgramStrings.h"
-
-#include "Platform/Win32/GlobalResets.h"
-
-namespace {
-// The running program has its own string table installed.
-const GlobalReset programStringsInstalled(InstallProgramStrings, ResetRound::StartUp);
-} // namespace

@@ -1,0 +1,115 @@
+// The graphics check: the document's placed graphics listed by whether their file is there, page graphics before
+// measure graphics, the two texts of each row (its kind and number; its file, with a "*" when missing), and the
+// attributes of a listed graphic edited from the list.
+
+#include "Scv/DataChecks/CheckGraphicsDialog.h"
+
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
+#include "Mensor/Graf/Drvr/Notation/PlacedGraphics.h"
+#include "Mensor/Output/FileReference.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/WinUser.h"
+#include "Platform/Win32/Utf8Utf16.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/ScoreDialogs/GraphicAttributesDlg.h"
+#include "Scv/Win/Mfc/DialogItems.h"
+#include "support/Mensor/ScoreBuilder.h"
+#include "support/PictureBytes.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int16_t kSide = 144;
+
+class CheckGraphicsTest : public ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        ScoreBuilder().Measures(2).Staff(1);
+    }
+
+    // A graphic of the file, linked through a descriptor of the document.
+    void Place(int16_t tag, int16_t firstKey, int16_t secondKey, const std::string& path) {
+        std::unique_ptr<XFile> file = XFile::ForFile(MENSORFILE(path.c_str()), 0);
+        file->SetWriteDescriptor(true);
+        ASSERT_TRUE(file->SaveDescriptorAndPath());
+        ::GraphicRecord g;
+        g.width = g.height = g.origWidth = g.origHeight = kSide;
+        g.fDescID = static_cast<int16_t>(file->DescriptorCmper());
+        g.tgraphicVersion = kSizedGraphicVersion;
+        ASSERT_GE(SaveGraphicRecord(tag, firstKey, secondKey, kAppendGraphic, g), 0);
+    }
+
+    // The rows the listing gives for the filter: "name | file".
+    static std::vector<std::string> Rows(int filter) {
+        std::vector<std::string> rows;
+        ListDocumentGraphics(filter, [&](XGraphic& graphic) {
+            ScvUString name, file;
+            CheckGraphicsRowTexts(graphic, name, file);
+            rows.push_back(Utf16ToUtf8(name.GetText()) + " | " + Utf16ToUtf8(file.GetText()));
+        });
+        return rows;
+    }
+
+    ScratchFolder folder;
+};
+
+TEST_F(CheckGraphicsTest, GraphicsAreListedByWhetherTheirFileIsThereEachWithItsKindAndFile) {
+    const std::string present = folder.File("present.png"), gone = folder.File("gone.png");
+    folder.Write("present.png", picture_bytes::Png(8, 8, 8, 0));
+    Place(OtherTag::PageGraphic, 0, kNoSecondKey, present);
+    Place(DetailTag::MeasureGraphic, 1, 2, gone);
+    Place(DetailTag::MeasureGraphic, 1, 2, present);
+
+    EXPECT_EQ(Rows(GraphicListFilter::Present),
+              (std::vector<std::string>{"Page (several pages) | " + present, "Measure 2 | " + present}));
+    EXPECT_EQ(Rows(GraphicListFilter::Missing), std::vector<std::string>{"Measure 2 | *" + gone});
+}
+
+TEST_F(CheckGraphicsTest, TheAttributesOfAListedGraphicAreEditedAsOneStep) {
+    const std::string present = folder.File("present.png");
+    folder.Write("present.png", picture_bytes::Png(8, 8, 8, 0));
+    Place(OtherTag::PageGraphic, 0, kNoSecondKey, present);
+    const int savedUnit = CurrentMeasurementUnit;
+    CurrentMeasurementUnit = MeasurementUnit::Mvpu;
+    CDialog::SetTemplateModule(ResourceLibraryHandle);
+    bool attributesEnabled = false;
+    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+        if (templateId == static_cast<int>(GraphicAttributesDlgId::kDialog)) {
+            SetDlgComboSelection(dialog, GraphicAttributesDlgId::kPageRange, 2); // all pages
+            SetDlgItemTextA(dialog, GraphicAttributesDlgId::kX, "50");
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            // Should OK find a field in error and keep the dialog open, the test fails rather than waits.
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
+        attributesEnabled = IsWindowEnabled(GetDlgItem(dialog, CheckGraphics::Item::Attributes));
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(CheckGraphics::Item::Attributes, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, CheckGraphics::Item::Attributes)));
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    const bool changed = RunCheckGraphicsDialog(nullptr);
+    WindowCore::SetDialogRobot(nullptr);
+    CDialog::SetTemplateModule(nullptr);
+    CurrentMeasurementUnit = savedUnit;
+    EXPECT_TRUE(attributesEnabled) << "the first row is selected";
+    EXPECT_TRUE(changed);
+    ::GraphicRecord record;
+    ASSERT_TRUE(LoadGraphicRecord(OtherTag::PageGraphic, 0, kNoSecondKey, 0, record));
+    EXPECT_EQ(record.left, 50);
+    UndoStep();
+    ASSERT_TRUE(LoadGraphicRecord(OtherTag::PageGraphic, 0, kNoSecondKey, 0, record));
+    EXPECT_EQ(record.left, 0);
+}
+
+} // namespace

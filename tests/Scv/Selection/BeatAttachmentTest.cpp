@@ -1,0 +1,340 @@
+// Attachment lines and beat positions: the rounding from 1/64 MVPU, the rectangles the lines cover, the line of a
+// lyric syllable selected with the selection tool (drawn over the view in blue, never into the page's display list),
+// the beat line's ends, the moves of a staff-measure report to a neighbour measure or staff, and the first-note
+// offset of a beat chart.
+
+#include "Tools/ToolTestHost.h"
+
+#include "Mensor/Edit/Entr/BeatChart.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
+#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Nutx/LyricTexts.h"
+#include "Mensor/Output/BoundsRecorder.h"
+#include "Mensor/Output/DrawColors.h"
+#include "Mensor/Util/CommandIds.h"
+#include "Scv/Selection/BeatAttachment.h"
+#include "Scv/Selection/SelectionTool.h"
+#include "Scv/Tools/ViewReportDisplay.h"
+#include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
+#include "support/Mensor/ScoreBuilder.h"
+#include "support/Mensor/SelfChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+TEST(BeatAttachmentUnits, HiResRoundsHalfAwayFromZeroAndKeepsTheSentinels) {
+    struct Case {
+        int32_t hiRes, mvpu;
+    } cases[] = {{0, 0},
+                 {31, 0},
+                 {32, 1},
+                 {95, 1},
+                 {96, 2},
+                 {-31, 0},
+                 {-32, -1},
+                 {-96, -2},
+                 {640, 10},
+                 {-641, -10},
+                 {INT_MAX, INT_MAX},
+                 {INT_MIN, INT_MIN}};
+    for (const Case& c : cases)
+        EXPECT_EQ(HiResToMvpu(c.hiRes), c.mvpu) << c.hiRes;
+    const EHRECT rect{96, -32, INT_MAX, INT_MIN};
+    EXPECT_EQ(HiResToMvpuLeft(rect), 2);
+    EXPECT_EQ(HiResToMvpuTop(rect), -1);
+    EXPECT_EQ(HiResToMvpuRight(rect), INT_MAX);
+    EXPECT_EQ(HiResToMvpuBottom(rect), INT_MIN);
+}
+
+TEST(BeatAttachmentUnits, ALineCoversItsEndsRoundedWithTenOnEverySide) {
+    struct Case {
+        float itemX, itemY, beatX, beatY;
+        RECT bounds; // left, top, right, bottom (page MVPU, y up)
+    } cases[] = {
+        {100.4f, 50.5f, 80.5f, -20.5f, RECT{71, 61, 110, -31}},
+        {-10.5f, 0, -10.5f, 0, RECT{-21, 10, -1, -10}},
+        {0, -100, 300, 100, RECT{-10, 110, 310, -110}},
+    };
+    for (const Case& c : cases) {
+        UpdateRectList list;
+        AddLineBounds(&list, c.itemX, c.itemY, c.beatX, c.beatY);
+        ASSERT_EQ(list.Count(), 1);
+        RECT r{};
+        list.GetRect(0, &r);
+        EXPECT_EQ(r.left, c.bounds.left) << c.itemX;
+        EXPECT_EQ(r.top, c.bounds.top) << c.itemX;
+        EXPECT_EQ(r.right, c.bounds.right) << c.itemX;
+        EXPECT_EQ(r.bottom, c.bounds.bottom) << c.itemX;
+    }
+    AddLineBounds(nullptr, 1, 2, 3, 4);
+}
+
+IMTRACKER StaffReport(uint16_t staff, int32_t topLine, int32_t bottomLine) {
+    IMTRACKER r;
+    r.staff = staff;
+    r.measure = 1;
+    r.topLine = topLine;
+    r.bottomLine = bottomLine;
+    return r;
+}
+
+TEST(BeatAttachmentDrag, AnItemChangesStaffOnlyOnceItReachesTheOtherStaffsNearerLine) {
+    const IMTRACKER upper = StaffReport(1, -100, -196), lower = StaffReport(2, -400, -496);
+    struct Case {
+        const char* what;
+        IMTRACKER current, candidate;
+        int32_t y;
+        bool allow, answer;
+    } cases[] = {
+        {"the same staff and system", upper, upper, -300, true, false},
+        {"another staff when staff changes are not allowed", upper, lower, -450, false, false},
+        {"down, between the staves", upper, lower, -399, true, false},
+        {"down, at the lower staff's top line", upper, lower, -400, true, true},
+        {"down, into the lower staff", upper, lower, -450, true, true},
+        {"up, between the staves", lower, upper, -197, true, false},
+        {"up, at the upper staff's bottom line", lower, upper, -196, true, true},
+    };
+    for (const Case& c : cases) {
+        IMTRACKER candidate = c.candidate;
+        EXPECT_EQ(ConfirmStaffChange(c.current, candidate, c.y, c.allow), c.answer) << c.what;
+        if (!c.answer)
+            EXPECT_EQ(candidate.staff, c.current.staff) << c.what << ": the candidate falls back to the current";
+        else
+            EXPECT_EQ(candidate.staff, c.candidate.staff) << c.what;
+    }
+}
+
+class BeatAttachmentViewTest : public ToolWindowTest {
+protected:
+    void SetUp() override {
+        ToolWindowTest::SetUp();
+        ASSERT_GT(CreateDocumentSlot(), 0);
+        SetUpPageLayoutDocument();
+        ASSERT_TRUE(BuildOneVerseScore());
+        RespaceDocument();
+        DrawPageOneIntoReports();
+        previousDisplay = SetReportDisplay(&display);
+        ASSERT_TRUE(SelectToolByID(kCmdSelectionTool));
+    }
+    void TearDown() override {
+        SetReportDisplay(previousDisplay);
+        ToolWindowTest::TearDown();
+    }
+    const Lyric_Object* FirstSyllable() const {
+        const int32_t entry = LoadedLayer(1, 1, 0).GetEntry(0)->entnum;
+        for (const Lyric_Object& l : GetCurrentReportTable().lyrics)
+            if (l.entry == entry)
+                return &l;
+        return nullptr;
+    }
+    bool Press(POINT at) {
+        PostMessageW(host->view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        TM_MOUSECLICK_DATA record;
+        record.window = host->view;
+        record.x = at.x, record.y = at.y;
+        const bool answer = GetCurrentTool().OnMouseDown(&record);
+        Pump();
+        return answer;
+    }
+    // Clicks on the first syllable until the selection tool's current item is it.
+    void SelectFirstSyllable() {
+        const Lyric_Object* syllable = FirstSyllable();
+        ASSERT_NE(syllable, nullptr);
+        const RECT r = ReportRectToWindow(syllable->GetHiResRect());
+        const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        for (int click = 0; click < 4; ++click) {
+            Press(centre);
+            const int32_t i = GetCurrentHitIndex();
+            if (i >= 0 && i < GetSelectionHitList().GetSize() &&
+                dynamic_cast<const Lyric_Object*>(GetSelectionHitList()[i].report.get()))
+                return;
+        }
+        FAIL() << "the syllable is not selected by clicks";
+    }
+    // Moves the first syllable's record by (dx, dy) MVPU and draws the page again.
+    void OffsetFirstSyllable(int16_t dx, int16_t dy) {
+        LyricAssignment a;
+        const int32_t entry = LoadedLayer(1, 1, 0).GetEntry(0)->entnum;
+        ASSERT_TRUE(LoadLyricAssignment(DetailTag::VerseLyricAssign, entry, 0, a, nullptr));
+        a.words[LyricAssignment::kHorizontalWord] = dx;
+        a.words[LyricAssignment::kVerticalWord] = dy;
+        ASSERT_TRUE(SaveLyricAssignment(DetailTag::VerseLyricAssign, entry, 0, a));
+        DrawPageOneIntoReports();
+        RefreshCurrentItem();
+    }
+    RECT OnlyLineBounds() {
+        UpdateRectList list;
+        CollectAttachmentLineBounds(list);
+        EXPECT_EQ(list.Count(), 1);
+        RECT r{};
+        list.GetRect(0, &r);
+        return r;
+    }
+
+    ViewReportDisplay display;
+    ReportDisplay* previousDisplay = nullptr;
+};
+
+TEST_F(BeatAttachmentViewTest, ASelectedSyllableIsJoinedToItsHandlePoint) {
+    UpdateRectList none;
+    CollectAttachmentLineBounds(none);
+    EXPECT_EQ(none.Count(), 0) << "nothing selected, no line";
+    SelectFirstSyllable();
+    OffsetFirstSyllable(30, -40);
+    const Lyric_Object* syllable = FirstSyllable();
+    ASSERT_NE(syllable, nullptr);
+    const EPOINT handle = LyricHandlePoint(*syllable);
+    EXPECT_EQ(handle.x, syllable->x64 - 30 * 64) << "the handle stands where the syllable would without its offset";
+    EXPECT_EQ(handle.y, syllable->baseline64 + 40 * 64);
+    // Below the staff: from the centre of the syllable's bottom edge (the dot) to the handle point.
+    const EFRECT b = syllable->bounds;
+    const int32_t dotX = static_cast<int32_t>(std::lround((b.left + b.right) / 2));
+    const int32_t dotY = static_cast<int32_t>(std::lround(b.bottom));
+    const int32_t handleX = HiResToMvpu(handle.x), handleY = HiResToMvpu(handle.y);
+    const RECT r = OnlyLineBounds();
+    EXPECT_EQ(r.left, std::min(dotX, handleX) - 10);
+    EXPECT_EQ(r.right, std::max(dotX, handleX) + 10);
+    EXPECT_EQ(r.top, std::max(dotY, handleY) + 10);
+    EXPECT_EQ(r.bottom, std::min(dotY, handleY) - 10);
+}
+
+TEST_F(BeatAttachmentViewTest, TheLineIsDrawnOverTheViewButNotIntoThePagesDisplayList) {
+    SelectFirstSyllable();
+    OffsetFirstSyllable(0, -60);
+    const Lyric_Object* syllable = FirstSyllable();
+    ASSERT_NE(syllable, nullptr);
+    const EFRECT b = syllable->bounds;
+    const float dotX = (b.left + b.right) / 2, dotY = b.bottom;
+    const IMTReportTable& table = GetCurrentReportTable();
+    const auto pixelOf = [&table](float x, float y) {
+        return POINT{table.drawOriginX + static_cast<LONG>(std::lround(x / table.unitsPerDeviceX)),
+                     table.drawOriginY + table.drawPageHeight -
+                         static_cast<LONG>(std::lround(y / table.unitsPerDeviceY))};
+    };
+    std::unique_ptr<GdiDC> view = GdiDC::CreateBitmap(600, 400);
+    view->FillRect(0, 0, 600, 400, RGBColor(255, 255, 255));
+    DISPLIST& list = GetCurrentReportTable().displayList;
+    list.BeginRecording(100);
+    const int32_t items = list.ItemCount();
+    PaintAttachmentLines(*view);
+    EXPECT_EQ(list.ItemCount(), items) << "a recording display list stays as it was";
+    list.EndRecording();
+    const POINT dot = pixelOf(dotX, dotY);
+    const COLORREF atDot = view->GetPixel(dot.x, dot.y);
+    EXPECT_GE(BlueOf(atDot), 0xF0) << std::hex << atDot << ": the dot is blue";
+    EXPECT_LE(RedOf(atDot), 0x20) << std::hex << atDot;
+    EXPECT_LE(GreenOf(atDot), 0x20) << std::hex << atDot;
+    // Away from the line and its dot the view keeps the page.
+    EXPECT_EQ(view->GetPixel(dot.x + 40, dot.y), RGBColor(255, 255, 255));
+    ASSERT_TRUE(SelectToolByID(33005));
+    std::unique_ptr<GdiDC> other = GdiDC::CreateBitmap(600, 400);
+    other->FillRect(0, 0, 600, 400, RGBColor(255, 255, 255));
+    PaintAttachmentLines(*other);
+    EXPECT_EQ(other->GetPixel(dot.x, dot.y), RGBColor(255, 255, 255)) << "no line while another tool is current";
+}
+
+TEST_F(BeatAttachmentViewTest, TheBeatLineEndsOnTheNearerStaffLineAndBeforeTheBarlineAtTheMeasureEnd) {
+    IMTRACKER report;
+    ASSERT_GE(FindIMTReport(1, 1, &report), 0);
+    const int32_t middle64 = (report.topLine + report.bottomLine) / 2 * 64;
+    struct Case {
+        const char* what;
+        int32_t itemY64, position;
+        int32_t beatY;
+    } cases[] = {
+        {"above the middle", middle64 + 64, 0, report.topLine},
+        {"at the middle", middle64, 0, report.bottomLine},
+        {"below the staff", middle64 - 64 * 100, 2048, report.bottomLine},
+    };
+    for (const Case& c : cases) {
+        UpdateRectList list;
+        DrawBeatLine(report, 1, 0, c.itemY64, false, &list, c.position, 0, 0, 0);
+        ASSERT_EQ(list.Count(), 1) << c.what;
+        RECT r{};
+        list.GetRect(0, &r);
+        const int32_t itemY = HiResToMvpu(c.itemY64);
+        EXPECT_EQ(r.top, std::max(itemY, c.beatY) + 10) << c.what;
+        EXPECT_EQ(r.bottom, std::min(itemY, c.beatY) - 10) << c.what;
+    }
+    const float start = BeatX(0, report, 0, 0, 100);
+    const float half = BeatX(0, report, 2048, 0, 100);
+    const float end = BeatX(0, report, 4096, 0, 100);
+    EXPECT_LT(start, half);
+    EXPECT_EQ(end, static_cast<float>(report.MDURToFrameX(4096, true, 0)) - 7) << "7 before the barline";
+    EXPECT_EQ(BeatX(0, report, 2048, 0, 75), std::round(static_cast<float>(report.MDURToFrameX(2048, true, 0)) / 0.75f))
+        << "a staff at 75 percent";
+}
+
+TEST_F(BeatAttachmentViewTest, AReportStepsOneMeasureAtATimeAndNotBeforeTheFirst) {
+    IMTRACKER report;
+    ASSERT_GE(FindIMTReport(1, 2, &report), 0);
+    EXPECT_FALSE(CheckHorzBounds(report, report.left));
+    EXPECT_EQ(report.measure, 2);
+    EXPECT_TRUE(CheckHorzBounds(report, report.left - 20));
+    EXPECT_EQ(report.measure, 1);
+    EXPECT_FALSE(CheckHorzBounds(report, report.left - 20));
+    EXPECT_EQ(report.measure, 1) << "the first measure of its system";
+    EXPECT_TRUE(CheckHorzBounds(report, report.left + report.width + 20));
+    EXPECT_EQ(report.measure, 2);
+    EXPECT_FALSE(CheckHorzBounds(report, report.left + report.width + 20));
+    EXPECT_EQ(report.measure, 2) << "the last measure";
+}
+
+TEST_F(BeatAttachmentViewTest, TheFirstNotesBeatChartOffsetCountsOnlyInBeatChartSpacing) {
+    EXPECT_EQ(GetBeatChartOffset(0), 0);
+    StartEditTransaction(0);
+    ASSERT_TRUE(Test_OffsetFirstNoteInBeatChart(1, 20));
+    EXPECT_EQ(GetBeatChartOffset(1), 20);
+    MSPEC spec(1);
+    spec.auxflag = static_cast<decltype(spec.auxflag)>((spec.auxflag & ~MeasureAuxFlag::PositioningMode) |
+                                                       PositioningMode::TimeProportional);
+    ASSERT_TRUE(spec.Save());
+    EXPECT_TRUE(BeatChartExists(1));
+    EXPECT_EQ(GetBeatChartOffset(1), 0) << "spaced in proportion to time, the chart does not count";
+    EndEditTransaction(false, true);
+}
+
+TEST_F(BeatAttachmentViewTest, TheSelfChecksOfBeatPositionsPassAndLeaveTheScoreAsItWas) {
+    const MSPEC before(1);
+    ExpectSelfCheckPasses("CheckHorzBoundsTest");
+    ExpectSelfCheckPasses("GetBeatChartOffsetTest");
+    const MSPEC after(1);
+    EXPECT_EQ(after.auxflag, before.auxflag) << "rolled back";
+    EXPECT_EQ(GetBeatChartOffset(1), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BeatAuxInfo, ACopyHasItsOwnPositionsAndOtherKindsOfAuxDataAreNotTakenOver) {
+    BEAT_AUX_INFO info;
+    EXPECT_EQ(info.beatIndex, -1) << "no beat yet";
+    info.staff = 2, info.measure = 5, info.beatIndex = 3;
+    info.positions = {0, 1024, 2048};
+    info.positionState[51] = 7;
+    std::unique_ptr<SELAUXDATA> clone = info.Clone();
+    auto* copy = dynamic_cast<BEAT_AUX_INFO*>(clone.get());
+    ASSERT_NE(copy, nullptr);
+    copy->positions.push_back(3072);
+    EXPECT_EQ(info.positions.size(), 3u) << "the clone's list is its own";
+    EXPECT_EQ(copy->measure, 5);
+    EXPECT_EQ(copy->positionState[51], 7);
+    BEAT_AUX_INFO other;
+    other.Assign(*copy);
+    EXPECT_EQ(other.positions, copy->positions);
+    EXPECT_EQ(other.beatIndex, 3);
+    NoteSelectStuff note;
+    other.Assign(note);
+    EXPECT_EQ(other.beatIndex, 3) << "another kind of aux data leaves it as it was";
+}
+
+} // namespace
