@@ -4,6 +4,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/Rounding.h"
+#include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WinMessages.h"

@@ -5,6 +5,7 @@
 
 #include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/WinMessages.h"
