@@ -16,6 +16,7 @@
 #include "Mensor/File/Records/ShapeRecords.h"
 #include "Mensor/File/Records/SmartLineStyle.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
+#include "Mensor/File/Stores/ApplicationServices.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/GraphicList.h"
@@ -56,6 +57,7 @@
 #include "Scv/EditDialogs/RegionCommandDialogs.h"
 #include "Scv/Edits/EditFilter.h"
 #include "Scv/Win/Mfc/DialogItems.h"
+#include "support/Mensor/File/SubsystemStandIns.h"
 #include "support/Mensor/Graf/Dyna/ExpressionScores.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
@@ -64,6 +66,7 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -170,14 +173,18 @@ class MusicClipboardTest : public ScoreTest {
 protected:
     void SetUp() override {
         ScoreTest::SetUp();
+        // The fonts these tests name are theirs, not the system's: pasting them into another document asks nothing.
+        fontsOfTheTests.emplace(SubsystemStandIn<ApplicationServices>());
         BuildScore(8, definition);
         ASSERT_TRUE(CreateClipFileNames());
     }
     void TearDown() override {
         WindowCore::SetDialogRobot(nullptr);
         DeleteClipFiles();
+        fontsOfTheTests.reset();
         ScoreTest::TearDown();
     }
+    std::optional<ScopedSubsystem<ApplicationServices>> fontsOfTheTests;
 
     void CopyMeasures(int16_t first, int16_t last, bool cut = false) {
         CopySelectionToClip(ScoreRegion(1, first, 0, 1, last, kEndOfMeasure), cut, 0, kClipboardSlot);

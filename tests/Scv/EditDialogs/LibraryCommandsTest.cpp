@@ -41,6 +41,7 @@
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "support/FileFaults.h"
 #include "support/Mensor/File/ScoreRecords.h"
+#include "support/Mensor/File/SubsystemStandIns.h"
 #include "support/Mensor/Graf/Dyna/ExpressionScores.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
@@ -49,6 +50,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace {
@@ -57,6 +59,15 @@ namespace Kinds = LibraryKindsDialog;
 
 class LibraryCommandsTest : public DialogRobotTest<ScoreTest> {
 protected:
+    void SetUp() override {
+        DialogRobotTest<ScoreTest>::SetUp();
+        // The fonts these tests name are theirs, not the system's: none is asked for unless a test says so.
+        fontsOfTheTests.emplace(SubsystemStandIn<ApplicationServices>());
+    }
+    void TearDown() override {
+        fontsOfTheTests.reset();
+        DialogRobotTest<ScoreTest>::TearDown();
+    }
     // The kinds dialog: the boxes it showed checked are kept; these boxes are checked, others cleared, then OK (or
     // Cancel).
     void AnswerKinds(std::vector<int> boxes, bool ok = true) {
@@ -86,6 +97,7 @@ protected:
 
     ScratchFolder folder;
     std::vector<int> shownChecked;
+    std::optional<ScopedSubsystem<ApplicationServices>> fontsOfTheTests;
 };
 
 TEST_F(LibraryCommandsTest, SavedArticulationsLoadBackIntoTheDocument) {
@@ -467,10 +479,7 @@ TEST_F(LibraryCommandsTest, AFontTheSystemLacksIsAskedForOnceAndCancelUndoesTheL
     struct FacesWithoutOne : ApplicationServices {
         bool IsFontInstalled(const char* face, uint16_t) override { return std::string(face) != "Missing Face"; }
     } faces;
-    struct Registered {
-        ApplicationServices* before;
-        ~Registered() { RegisterSubsystem<ApplicationServices>(before); }
-    } registered{RegisterSubsystem<ApplicationServices>(&faces)};
+    const ScopedSubsystem<ApplicationServices> registered(faces);
     ASSERT_TRUE(CreateFontName(40, "Missing Face"));
     ClefDef table[kClefCount];
     for (int i = 0; i < kClefCount; ++i)

@@ -20,3 +20,15 @@ template <class Services> Services& SubsystemStandIn() {
 template <class Services> bool IsStandingIn() {
     return SubsystemRegistry::registered<Services> == &SubsystemStandIn<Services>();
 }
+
+// Answers a subsystem's questions with these services while it lives, then gives them back to those before it.
+template <class Services> class ScopedSubsystem {
+public:
+    explicit ScopedSubsystem(Services& services) : before_(RegisterSubsystem<Services>(&services)) {}
+    ~ScopedSubsystem() { RegisterSubsystem<Services>(before_); }
+    ScopedSubsystem(const ScopedSubsystem&) = delete;
+    ScopedSubsystem& operator=(const ScopedSubsystem&) = delete;
+
+private:
+    Services* before_;
+};
