@@ -8,7 +8,7 @@
 #include "Platform/Media/LoopbackMidi.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Scv/PlugIns/Host/PlugInApi.h"
-#include "Scv/Win/Shell/MidiDriverStartup.h"
+#include "Scv/Win/Shell/PlaybackMenu/MidiDriverStartup.h"
 #include "Win/Shell/ProgramFixture.h"
 #include "support/Mensor/Play/RecordingSynthSlot.h"
 

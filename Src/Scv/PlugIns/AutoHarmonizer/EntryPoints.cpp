@@ -3,7 +3,7 @@
 
 #include "Scv/PlugIns/AutoHarmonizer/AutoHarmonizer.h"
 
-#include "Scv/PlugIns/Notation/PlugInEntry.h"
+#include "Scv/PlugIns/Support/PlugInEntry.h"
 #include "Scv/PlugIns/Support/PdkHost.h"
 
 #include "Platform/Win32/GlobalMemory.h"

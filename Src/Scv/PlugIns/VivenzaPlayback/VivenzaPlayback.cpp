@@ -4,7 +4,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 
 #include "Platform/Mfc/WinUser.h"
-#include "Scv/PlugIns/Notation/PlugInEntry.h"
+#include "Scv/PlugIns/Support/PlugInEntry.h"
 #include "Scv/PlugIns/Support/PdkApi.h"
 #include "Scv/PlugIns/VivenzaPlayback/Model.h"
 #include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"

@@ -4,8 +4,8 @@
 
 #include "Platform/Mfc/AfxFrame.h"
 #include "Scv/Views/PageView.h"
-#include "Scv/Win/Shell/DocumentBars.h"
-#include "Scv/Win/Shell/Rulers.h"
+#include "Scv/Win/Shell/Bars/DocumentBars.h"
+#include "Scv/Win/Shell/Bars/Rulers.h"
 
 #include <cstdint>
 #include <memory>

@@ -12,7 +12,7 @@
 #include "Platform/Mfc/AfxWin.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Views/PageView.h"
-#include "Scv/Win/Shell/MidiDriverStartup.h"
+#include "Scv/Win/Shell/PlaybackMenu/MidiDriverStartup.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
 #include <array>

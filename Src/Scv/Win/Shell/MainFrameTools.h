@@ -5,7 +5,7 @@
 #include "Scv/Tools/ScoreViewToolAdapter.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ViewReportDisplay.h"
-#include "Scv/Win/Shell/Toolbars.h"
+#include "Scv/Win/Shell/Bars/Toolbars.h"
 
 class CMainFrame;
 

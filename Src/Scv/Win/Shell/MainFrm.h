@@ -6,8 +6,8 @@
 #include "Platform/Mfc/AfxBars.h"
 #include "Platform/Mfc/AfxFrame.h"
 #include "Scv/Tools/ToolManager.h"
-#include "Scv/Win/Shell/PlaybackControls.h"
-#include "Scv/Win/Shell/Toolbars.h"
+#include "Scv/Win/Shell/Bars/Toolbars.h"
+#include "Scv/Win/Shell/PlaybackMenu/PlaybackControls.h"
 
 #include <cstdint>
 #include <iterator>

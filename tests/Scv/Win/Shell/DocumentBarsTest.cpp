@@ -10,7 +10,7 @@
 #include "Mensor/Nutx/MeasureNumberTexts.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Scv/Views/ViewLists.h"
-#include "Scv/Win/Shell/DocumentBars.h"
+#include "Scv/Win/Shell/Bars/DocumentBars.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/OpenSave/ScoreFileWorkers.h"
 #include "Scv/Tools/ScorvoTool.h"
-#include "Scv/Win/Shell/DocumentBars.h"
+#include "Scv/Win/Shell/Bars/DocumentBars.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <cwctype>

@@ -11,7 +11,7 @@
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Views/PageView.h"
-#include "Scv/Win/Shell/Rulers.h"
+#include "Scv/Win/Shell/Bars/Rulers.h"
 
 #include <gtest/gtest.h>
 

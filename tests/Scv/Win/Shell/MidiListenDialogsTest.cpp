@@ -17,7 +17,7 @@
 #include "Scv/MidiSetup/MidiListenDialogs.h"
 #include "Scv/MidiSetup/MidiTrackSetup.h"
 #include "Scv/MidiTool/MidiToolDialogs.h"
-#include "Scv/Win/Shell/MidiDriverStartup.h"
+#include "Scv/Win/Shell/PlaybackMenu/MidiDriverStartup.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/IniProfile.h"
 #include "Scv/MidiSetup/PatchMenus.h"
-#include "Scv/Win/Shell/MidiDriverStartup.h"
+#include "Scv/Win/Shell/PlaybackMenu/MidiDriverStartup.h"
 
 #include <gtest/gtest.h>
 

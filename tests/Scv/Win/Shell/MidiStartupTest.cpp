@@ -10,7 +10,7 @@
 #include "Platform/Media/LoopbackMidi.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Scv/Win/Prefs/Settings.h"
-#include "Scv/Win/Shell/MidiDriverStartup.h"
+#include "Scv/Win/Shell/PlaybackMenu/MidiDriverStartup.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "Scv/Midi/MidiNameDocuments.h"
 #include "Scv/Midi/PercussionInputMaps.h"
 #include "Scv/MidiSetup/PercussionMenus.h"
-#include "Scv/Win/Shell/MidiDriverStartup.h"
+#include "Scv/Win/Shell/PlaybackMenu/MidiDriverStartup.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "Platform/Media/LoopbackMidi.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/IniProfile.h"
-#include "Scv/Win/Shell/MidiDriverStartup.h"
-#include "Scv/Win/Shell/PitchInputDialog.h"
+#include "Scv/Win/Shell/PlaybackMenu/MidiDriverStartup.h"
+#include "Scv/Win/Shell/PlaybackMenu/PitchInputDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Movie/MovieSync.h"
-#include "Scv/Win/Shell/PlaybackSyncDialog.h"
+#include "Scv/Win/Shell/PlaybackMenu/PlaybackSyncDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
-#include "Scv/Win/Shell/Rulers.h"
+#include "Scv/Win/Shell/Bars/Rulers.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "Scv/Instruments/InstrumentData.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/Win/Prefs/Settings.h"
-#include "Scv/Win/Shell/SoundmapPriorityDialog.h"
+#include "Scv/Win/Shell/PlaybackMenu/SoundmapPriorityDialog.h"
 
 #include <gtest/gtest.h>
 

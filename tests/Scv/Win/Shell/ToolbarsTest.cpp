@@ -6,7 +6,7 @@
 
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/Registry.h"
-#include "Scv/Win/Shell/Toolbars.h"
+#include "Scv/Win/Shell/Bars/Toolbars.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/MidiSetup/ClickDialog.h"
 #include "Scv/MidiSetup/TranscriptionOptionDialogs.h"
-#include "Scv/Win/Shell/MidiDriverStartup.h"
+#include "Scv/Win/Shell/PlaybackMenu/MidiDriverStartup.h"
 
 #include <gtest/gtest.h>
 

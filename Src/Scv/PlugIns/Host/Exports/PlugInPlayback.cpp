@@ -19,7 +19,7 @@
 #include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
 #include "Scv/PlugIns/PlugInProtocol.h"
-#include "Scv/Win/Shell/PlayCommand.h"
+#include "Scv/Win/Shell/PlaybackMenu/PlayCommand.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "Scv/PlugIns/Notation/CodaBuilder/CodaBuilder.h"
 
-#include "Scv/PlugIns/Notation/PlugInEntry.h"
+#include "Scv/PlugIns/Support/PlugInEntry.h"
 #include "Scv/PlugIns/Support/PdkTyped.h"
 
 namespace coda {

@@ -3,7 +3,7 @@
 
 #include "Scv/PlugIns/Notation/GrooveMaker/GrooveMaker.h"
 
-#include "Scv/PlugIns/Notation/PlugInEntry.h"
+#include "Scv/PlugIns/Support/PlugInEntry.h"
 #include "Scv/PlugIns/Support/PdkApi.h"
 
 #include "Platform/Win32/UserInterface.h"

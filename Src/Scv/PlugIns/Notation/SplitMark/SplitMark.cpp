@@ -1,6 +1,6 @@
 #include "Scv/PlugIns/Notation/SplitMark/SplitMark.h"
 
-#include "Scv/PlugIns/Notation/PlugInEntry.h"
+#include "Scv/PlugIns/Support/PlugInEntry.h"
 #include "Scv/PlugIns/Support/PdkTyped.h"
 
 #include "Platform/Win32/UserInterface.h"

@@ -1,6 +1,6 @@
 #include "Scv/PlugIns/Notation/TempoMarker/TempoMarker.h"
 
-#include "Scv/PlugIns/Notation/PlugInEntry.h"
+#include "Scv/PlugIns/Support/PlugInEntry.h"
 #include "Scv/PlugIns/Notation/TempoMarker/TextExprDefList.h"
 #include "Scv/PlugIns/Support/PdkTyped.h"
 

@@ -7,7 +7,7 @@
 
 #include "Platform/Mfc/AfxBars.h"
 #include "Platform/Mfc/AfxControls.h"
-#include "Scv/Win/Shell/BitmapMenus.h"
+#include "Scv/Win/Shell/Bars/BitmapMenus.h"
 #include "Scv/Win/Shell/ViewFollower.h"
 
 #include <compare>

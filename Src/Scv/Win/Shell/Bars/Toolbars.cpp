@@ -1,4 +1,4 @@
-#include "Scv/Win/Shell/Toolbars.h"
+#include "Scv/Win/Shell/Bars/Toolbars.h"
 
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"

@@ -1,4 +1,4 @@
-#include "Scv/Win/Shell/PercussionInputMapsDialog.h"
+#include "Scv/Win/Shell/PlaybackMenu/PercussionInputMapsDialog.h"
 
 #include "Scv/Dialogs/ScorvoDialog.h"
 #include "Scv/Midi/PercussionInputMaps.h"

@@ -1,8 +1,8 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Nutx/MeasureNumberTexts.h"
 #include "Mensor/Util/CommandIds.h"
-#include "Scv/Win/Shell/BarSupport.h"
-#include "Scv/Win/Shell/DocumentBars.h"
+#include "Scv/Win/Shell/Bars/BarSupport.h"
+#include "Scv/Win/Shell/Bars/DocumentBars.h"
 #include "Scv/Win/Shell/ScorvoView.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "Scv/Win/Shell/BitmapMenus.h"
+#include "Scv/Win/Shell/Bars/BitmapMenus.h"
 
 #include "Mensor/Util/CommandIds.h"
 #include "Platform/Gdi/GdiDevice.h"

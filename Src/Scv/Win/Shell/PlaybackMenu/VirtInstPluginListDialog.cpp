@@ -1,4 +1,4 @@
-#include "Scv/Win/Shell/VirtInstPluginListDialog.h"
+#include "Scv/Win/Shell/PlaybackMenu/VirtInstPluginListDialog.h"
 
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"

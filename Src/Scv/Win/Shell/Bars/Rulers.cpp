@@ -1,4 +1,4 @@
-#include "Scv/Win/Shell/Rulers.h"
+#include "Scv/Win/Shell/Bars/Rulers.h"
 
 #include "Mensor/Graf/Drvr/Layout/Pages/PageArrangement.h"
 #include "Mensor/Util/ProgramStringIds.h"

@@ -7,9 +7,9 @@
 #include "Scv/Views/StaffNameTexts.h"
 #include "Scv/Views/ViewLists.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
-#include "Scv/Win/Shell/BarSupport.h"
+#include "Scv/Win/Shell/Bars/BarSupport.h"
+#include "Scv/Win/Shell/Bars/DocumentBars.h"
 #include "Scv/Win/Shell/ChildFrm.h"
-#include "Scv/Win/Shell/DocumentBars.h"
 #include "Scv/Win/Shell/ScorvoView.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 

@@ -6,7 +6,7 @@
 // before anything is stored, then keeps the change as one undoable edit.
 
 #include "Scv/Dialogs/ScorvoDialog.h"
-#include "Scv/Win/Shell/BitmapMenus.h"
+#include "Scv/Win/Shell/Bars/BitmapMenus.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "Scv/Win/Shell/PitchInputDialog.h"
+#include "Scv/Win/Shell/PlaybackMenu/PitchInputDialog.h"
 
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/PitchSlot.h"

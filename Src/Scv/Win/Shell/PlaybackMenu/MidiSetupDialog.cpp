@@ -1,4 +1,4 @@
-#include "Scv/Win/Shell/MidiSetupDialog.h"
+#include "Scv/Win/Shell/PlaybackMenu/MidiSetupDialog.h"
 
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/MidiDriver/MidiPorts.h"
@@ -10,7 +10,7 @@
 #include "Platform/Win32/UserInterface.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
-#include "Scv/Win/Shell/PercussionInputMapsDialog.h"
+#include "Scv/Win/Shell/PlaybackMenu/PercussionInputMapsDialog.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "Scv/Win/Shell/MidiDriverStartup.h"
+#include "Scv/Win/Shell/PlaybackMenu/MidiDriverStartup.h"
 #include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Win/Shell/WarningDialogs.h"
@@ -27,8 +27,8 @@
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Prefs/Settings.h"
-#include "Scv/Win/Shell/MidiSetupDialog.h"
-#include "Scv/Win/Shell/PitchInputDialog.h"
+#include "Scv/Win/Shell/PlaybackMenu/MidiSetupDialog.h"
+#include "Scv/Win/Shell/PlaybackMenu/PitchInputDialog.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "Scv/Win/Shell/PlaybackSyncDialog.h"
+#include "Scv/Win/Shell/PlaybackMenu/PlaybackSyncDialog.h"
 
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Undo/EditTransactions.h"

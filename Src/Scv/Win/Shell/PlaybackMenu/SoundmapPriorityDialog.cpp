@@ -1,4 +1,4 @@
-#include "Scv/Win/Shell/SoundmapPriorityDialog.h"
+#include "Scv/Win/Shell/PlaybackMenu/SoundmapPriorityDialog.h"
 
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/ScvUString.h"

@@ -1,4 +1,4 @@
-#include "Scv/PlugIns/Notation/PlugInEntry.h"
+#include "Scv/PlugIns/Support/PlugInEntry.h"
 
 #include "Scv/PlugIns/Support/PdkHost.h"
 

@@ -1,4 +1,4 @@
-#include "Scv/Win/Shell/PlayCommand.h"
+#include "Scv/Win/Shell/PlaybackMenu/PlayCommand.h"
 
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"

@@ -1,4 +1,4 @@
-#include "Scv/Win/Shell/PlaybackControls.h"
+#include "Scv/Win/Shell/PlaybackMenu/PlaybackControls.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
@@ -33,12 +33,12 @@
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
-#include "Scv/Win/Shell/BarSupport.h"
+#include "Scv/Win/Shell/Bars/BarSupport.h"
 #include "Scv/Win/Shell/ChildFrm.h"
 #include "Scv/Win/Shell/MainFrm.h"
-#include "Scv/Win/Shell/MidiDriverStartup.h"
-#include "Scv/Win/Shell/PlayCommand.h"
-#include "Scv/Win/Shell/PlaybackSettingsDialog.h"
+#include "Scv/Win/Shell/PlaybackMenu/MidiDriverStartup.h"
+#include "Scv/Win/Shell/PlaybackMenu/PlayCommand.h"
+#include "Scv/Win/Shell/PlaybackMenu/PlaybackSettingsDialog.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
 #include <algorithm>

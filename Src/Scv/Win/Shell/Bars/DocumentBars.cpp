@@ -1,4 +1,4 @@
-#include "Scv/Win/Shell/DocumentBars.h"
+#include "Scv/Win/Shell/Bars/DocumentBars.h"
 
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Util/CommandIds.h"
@@ -7,7 +7,7 @@
 #include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
-#include "Scv/Win/Shell/BarSupport.h"
+#include "Scv/Win/Shell/Bars/BarSupport.h"
 #include "Scv/Win/Shell/ChildFrm.h"
 #include "Scv/Win/Shell/MainFrm.h"
 #include "Scv/Win/Shell/WindowAccessors.h"

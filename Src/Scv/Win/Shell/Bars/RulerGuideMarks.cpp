@@ -5,7 +5,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Views/PageView.h"
-#include "Scv/Win/Shell/Rulers.h"
+#include "Scv/Win/Shell/Bars/Rulers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Scv/Win/Shell/PlaybackSettingsDialog.h"
+#include "Scv/Win/Shell/PlaybackMenu/PlaybackSettingsDialog.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TimeSig.h"
@@ -22,7 +22,7 @@
 #include "Scv/MidiSetup/ClickDialog.h"
 #include "Scv/PlugIns/InternalPlugins.h"
 #include "Scv/Win/Mfc/DialogItems.h"
-#include "Scv/Win/Shell/PlaybackControls.h"
+#include "Scv/Win/Shell/PlaybackMenu/PlaybackControls.h"
 
 #include <algorithm>
 #include <cmath>
