@@ -182,7 +182,7 @@ void AfterChordOptionChange(uint32_t hint) {
 struct ChordToolRegistration {
     ChordToolRegistration() {
         RegisterChordToolProc(&ChordToolMessage);
-        RegisterChordMenuState(&ChordMenuState);
+        RegisterToolMenuState(kCmdChordTool, &ChordMenuState);
         RegisterChordEditCommands(&ChordToolEditCommandEnabled);
     }
 };

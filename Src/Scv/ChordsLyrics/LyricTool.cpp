@@ -315,7 +315,7 @@ bool DoLyricMenuCommand(int command) {
 struct LyricToolRegistration {
     LyricToolRegistration() {
         RegisterLyricToolProc(&LyricToolMessage);
-        RegisterLyricMenuState(&LyricMenuState);
+        RegisterToolMenuState(kCmdLyricTool, &LyricMenuState);
         RegisterLyricEditCommands(&LyricToolEditCommandEnabled);
     }
 };

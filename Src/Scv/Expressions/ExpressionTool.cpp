@@ -80,7 +80,7 @@ void SelectItemAlone(const HitList_Item& item) {
 struct ExpressionToolRegistration {
     ExpressionToolRegistration() {
         RegisterExpressionToolProc(&ExpressionToolMessage);
-        RegisterExpressionMenuState(&ExprToolMenuState);
+        RegisterToolMenuState(kCmdExpressionTool, &ExprToolMenuState);
     }
 };
 const ExpressionToolRegistration expressionToolRegistration;

@@ -30,6 +30,7 @@
 #include "Scv/SimpleEntry/SimpleMidiInput.h"
 #include "Scv/Tools/InPlaceRedraw.h"
 #include "Scv/Tools/MeasureInView.h"
+#include "Scv/Tools/ScoreViewToolAdapter.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolManager.h"
@@ -449,6 +450,11 @@ void PaintSimpleEntryOverlays(GdiDC& memory) {
     if (const IMTREPORT* report = GetIMTReportAt(overlays.previewReport))
         PaintPreview(&memory, *report);
 }
+
+namespace {
+// The score view paints it in its place among the tools' marks.
+const OverlayPainterRegistration simpleEntryMarksPainted(&PaintSimpleEntryOverlays, OverlayPlace::SimpleEntryMarks);
+} // namespace
 
 int16_t ResetPendingEntry(bool redraw, bool remember) {
     NoteSelection& selection = GetNoteSelection();

@@ -24,6 +24,7 @@
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolManager.h"
 #include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Win/Mfc/WindowMenuHelpers.h"
 
 #include <cstdlib>
@@ -645,3 +646,8 @@ bool SmartShapeToolProc(int message, ToolParam param) {
 bool SmartShapeMenuItemState(int32_t command, bool& enabled, int& checked) {
     return ItemStateOf(GetSmartShapeMenuState(), command, enabled, checked);
 }
+
+namespace {
+// The tool manager asks it for the tool's menu.
+const ToolMenuStateRegistration smartShapeMenuState(kCmdSmartShapesTool, &SmartShapeMenuItemState);
+} // namespace

@@ -7,10 +7,7 @@
 #include "Mensor/Util/CommandIds.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/CopyTools/NoteMoverTool.h"
-#include "Scv/Graphics/GraphicsToolState.h"
-#include "Scv/Measures/RepeatMenus.h"
 #include "Scv/SimpleEntry/SimpleEntryMenu.h"
-#include "Scv/SmartShapes/SmartShapeTool.h"
 #include "Scv/SpecialTools/SpecialTools.h"
 #include "Scv/Text/TextMenus.h"
 #include "Scv/Tools/MeasureToolModes.h"
@@ -564,56 +561,13 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
             ui->SetCheck(state.checked);
         return true;
     }
-    // The repeat tool's menu: its region commands need selected measures; the show-on defaults are checked.
-    if (ToolOfMenuCommand(id) == kCmdRepeatTool) {
+    // The menus of the tools whose subsystems answer for them (the repeat, graphics, smart-shape, expression, chord
+    // and lyric tools): what the tool's state allows, and its check marks. The Graphics menu's attach commands belong
+    // to the graphics tool.
+    if (const int owner = IsGraphicsAttachCommand(id) ? kCmdGraphicsTool : MenuOwner(id); HasToolMenuState(owner)) {
         bool enabled = false;
         int checked = -1;
-        if (!RepeatMenuItemState(static_cast<int>(id), enabled, checked))
-            return false;
-        ui->Enable(enabled);
-        if (checked >= 0)
-            ui->SetCheck(checked);
-        return true;
-    }
-    // The graphics tool's menu: what the selected graphic allows, and where new graphics attach.
-    if (int checked = -1; ToolOfMenuCommand(id) == kCmdGraphicsTool || IsGraphicsAttachCommand(id)) {
-        bool enabled = false;
-        if (!GraphicsMenuItemState(static_cast<int32_t>(id), enabled, checked))
-            return false;
-        ui->Enable(enabled);
-        if (checked >= 0)
-            ui->SetCheck(checked);
-        return true;
-    }
-    // The smart-shape tool's menu: what the shapes of the sub-tool attach to, and the slur direction.
-    if (ToolOfMenuCommand(id) == kCmdSmartShapesTool) {
-        bool enabled = false;
-        int checked = -1;
-        if (!SmartShapeMenuItemState(static_cast<int32_t>(id), enabled, checked))
-            return false;
-        ui->Enable(enabled);
-        if (checked >= 0)
-            ui->SetCheck(checked);
-        return true;
-    }
-    // The expression tool's menu: the copies need a selected expression.
-    if (ToolOfMenuCommand(id) == kCmdExpressionTool) {
-        bool enabled = false;
-        int checked = -1;
-        if (!ExpressionMenuItemState(static_cast<int>(id), enabled, checked))
-            return false;
-        ui->Enable(enabled);
-        if (checked >= 0)
-            ui->SetCheck(checked);
-        return true;
-    }
-    // The chord and lyric tools' menus: their options' check marks and what their state allows.
-    if (const int owner = MenuOwner(id); owner == kCmdChordTool || owner == kCmdLyricTool) {
-        bool enabled = false;
-        int checked = -1;
-        const bool known = owner == kCmdChordTool ? ChordMenuItemState(static_cast<int>(id), enabled, checked)
-                                                  : LyricMenuItemState(static_cast<int>(id), enabled, checked);
-        if (!known)
+        if (!ToolMenuItemState(owner, static_cast<int>(id), enabled, checked))
             return false;
         ui->Enable(enabled);
         if (checked >= 0)

@@ -7,6 +7,8 @@
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Views/PageView.h"
 
+#include <map>
+
 #define SCV_UNBUILT_TOOL_PROC(name)                                                                                    \
     bool name(int, ToolParam) {                                                                                        \
         return false;                                                                                                  \
@@ -16,15 +18,34 @@ SCV_UNBUILT_TOOL_PROC(TapscribeToolProc)
 
 namespace {
 ToolProc expressionToolBody = nullptr;
-ToolMenuStateProc expressionMenuState = nullptr;
 ToolProc pageLayoutToolBody = nullptr;
 ToolProc chordToolBody = nullptr;
-ToolMenuStateProc chordMenuState = nullptr;
 ToolEditCommandProc chordEditCommands = nullptr;
 ToolProc lyricToolBody = nullptr;
-ToolMenuStateProc lyricMenuState = nullptr;
 ToolEditCommandProc lyricEditCommands = nullptr;
+// The menu states the subsystems registered, by tool.
+std::map<int, ToolMenuStateProc>& MenuStates() {
+    static std::map<int, ToolMenuStateProc> states;
+    return states;
+}
 } // namespace
+
+ToolMenuStateProc RegisterToolMenuState(int toolId, ToolMenuStateProc proc) {
+    ToolMenuStateProc& registered = MenuStates()[toolId];
+    const ToolMenuStateProc before = registered;
+    registered = proc;
+    return before;
+}
+
+bool HasToolMenuState(int toolId) {
+    const auto found = MenuStates().find(toolId);
+    return found != MenuStates().end() && found->second;
+}
+
+bool ToolMenuItemState(int toolId, int commandId, bool& enabled, int& checked) {
+    const auto found = MenuStates().find(toolId);
+    return found != MenuStates().end() && found->second && found->second(commandId, enabled, checked);
+}
 
 ToolProc RegisterPageLayoutToolProc(ToolProc proc) {
     const ToolProc before = pageLayoutToolBody;
@@ -46,14 +67,6 @@ bool ChordToolProc(int message, ToolParam param) {
     return chordToolBody && chordToolBody(message, param);
 }
 
-void RegisterChordMenuState(ToolMenuStateProc proc) {
-    chordMenuState = proc;
-}
-
-bool ChordMenuItemState(int commandId, bool& enabled, int& checked) {
-    return chordMenuState && chordMenuState(commandId, enabled, checked);
-}
-
 void RegisterChordEditCommands(ToolEditCommandProc proc) {
     chordEditCommands = proc;
 }
@@ -73,28 +86,12 @@ bool RegisteredLyricToolProc(int message, ToolParam param, bool& handled) {
     return handled && lyricToolBody(message, param);
 }
 
-void RegisterLyricMenuState(ToolMenuStateProc proc) {
-    lyricMenuState = proc;
-}
-
-bool LyricMenuItemState(int commandId, bool& enabled, int& checked) {
-    return lyricMenuState && lyricMenuState(commandId, enabled, checked);
-}
-
 void RegisterLyricEditCommands(ToolEditCommandProc proc) {
     lyricEditCommands = proc;
 }
 
 bool LyricEditCommandEnabled(int commandId) {
     return lyricEditCommands && lyricEditCommands(commandId);
-}
-
-void RegisterExpressionMenuState(ToolMenuStateProc proc) {
-    expressionMenuState = proc;
-}
-
-bool ExpressionMenuItemState(int commandId, bool& enabled, int& checked) {
-    return expressionMenuState && expressionMenuState(commandId, enabled, checked);
 }
 
 ToolProc RegisterExpressionToolProc(ToolProc proc) {

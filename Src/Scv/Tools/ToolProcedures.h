@@ -3,6 +3,7 @@
 // framework makes into subsystems that are not built yet. Until a subsystem is built, its procedure handles
 // nothing (false), so its tool drops every message, and its calls do the least their callers need.
 
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Scv/Tools/ToolMessages.h"
 
@@ -18,24 +19,30 @@ bool SmartShapeToolProc(int message, ToolParam param);
 // registers at start-up; false while none is registered. Registering answers the procedure before.
 bool ExpressionToolProc(int message, ToolParam param);
 ToolProc RegisterExpressionToolProc(ToolProc proc);
-// The state of a command of the expression tool's menu (enabled, and 1 or 0 checked, -1 without a check mark); false
-// for another command or while the tool's subsystem registered none.
+// The state of a command of a tool's menu (enabled, and 1 or 0 checked, -1 without a check mark), answered by what the
+// tool's subsystem registers at start-up for the tool (its palette button's id); false for another command or while
+// the subsystem registered none. Registering answers the state before.
 using ToolMenuStateProc = bool (*)(int commandId, bool& enabled, int& checked);
-void RegisterExpressionMenuState(ToolMenuStateProc proc);
-bool ExpressionMenuItemState(int commandId, bool& enabled, int& checked);
-// The chord tool's and the lyric tool's messages, menu states and edit commands, handled by what their subsystem
+ToolMenuStateProc RegisterToolMenuState(int toolId, ToolMenuStateProc proc);
+bool HasToolMenuState(int toolId);
+bool ToolMenuItemState(int toolId, int commandId, bool& enabled, int& checked);
+// Registers a tool's menu state where it is defined: `const ToolMenuStateRegistration states(kCmd..., &State);`.
+struct ToolMenuStateRegistration {
+    ToolMenuStateRegistration(int toolId, ToolMenuStateProc proc) { RegisterToolMenuState(toolId, proc); }
+};
+// The pair of commands that chooses whether new graphics attach to measures or to pages.
+constexpr bool IsGraphicsAttachCommand(unsigned id) {
+    return id == kCmdGraphicsAttachNewGraphicsToMeasures || id == kCmdGraphicsAttachNewGraphicsToPages;
+}
+// The chord tool's and the lyric tool's messages and edit commands, handled by what their subsystem
 // (Scv/ChordsLyrics) registers at start-up. Without a registered procedure the chord tool handles nothing and the
 // lyric tool only moves and deletes the syllables handed to it and shows its baseline window (AttachedItems.cpp).
 bool ChordToolProc(int message, ToolParam param);
 ToolProc RegisterChordToolProc(ToolProc proc);
-void RegisterChordMenuState(ToolMenuStateProc proc);
-bool ChordMenuItemState(int commandId, bool& enabled, int& checked);
 bool LyricToolProc(int message, ToolParam param);
 ToolProc RegisterLyricToolProc(ToolProc proc);
 // The registered lyric procedure's answer; handled false when none is registered.
 bool RegisteredLyricToolProc(int message, ToolParam param, bool& handled);
-void RegisterLyricMenuState(ToolMenuStateProc proc);
-bool LyricMenuItemState(int commandId, bool& enabled, int& checked);
 // Whether the tool enables an edit command (cut, copy, paste, select all); false while none is registered.
 using ToolEditCommandProc = bool (*)(int commandId);
 void RegisterChordEditCommands(ToolEditCommandProc proc);
