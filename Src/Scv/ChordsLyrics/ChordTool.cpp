@@ -181,7 +181,7 @@ void AfterChordOptionChange(uint32_t hint) {
 
 struct ChordToolRegistration {
     ChordToolRegistration() {
-        RegisterChordToolProc(&ChordToolMessage);
+        RegisterToolProcedure(kCmdChordTool, kCmdChordTool, &ChordToolMessage);
         RegisterToolMenuState(kCmdChordTool, &ChordMenuState);
         RegisterChordEditCommands(&ChordToolEditCommandEnabled);
     }

@@ -314,7 +314,7 @@ bool DoLyricMenuCommand(int command) {
 
 struct LyricToolRegistration {
     LyricToolRegistration() {
-        RegisterLyricToolProc(&LyricToolMessage);
+        RegisterToolProcedure(kCmdLyricTool, kCmdLyricTool, &LyricToolMessage);
         RegisterToolMenuState(kCmdLyricTool, &LyricMenuState);
         RegisterLyricEditCommands(&LyricToolEditCommandEnabled);
     }

@@ -79,7 +79,7 @@ void SelectItemAlone(const HitList_Item& item) {
 
 struct ExpressionToolRegistration {
     ExpressionToolRegistration() {
-        RegisterExpressionToolProc(&ExpressionToolMessage);
+        RegisterToolProcedure(kCmdExpressionTool, kCmdExpressionTool, &ExpressionToolMessage);
         RegisterToolMenuState(kCmdExpressionTool, &ExprToolMenuState);
     }
 };

@@ -710,3 +710,10 @@ bool SimpleEntryToolProc(int message, ToolParam param) {
     TellPlayer(message, param);
     return OnMessage(message, param);
 }
+
+namespace {
+// The tool manager sends the tool's messages here.
+const ToolProcedureRegistration simpleEntryToolProc(kCmdSimpleEntryTool, kCmdSimpleEntryTool, &SimpleEntryToolProc);
+const ToolProcedureRegistration simpleEntryToolProcSubTools(kCmdSimpleEraserTool, kCmdSimple128thRestTool,
+                                                            &SimpleEntryToolProc);
+} // namespace

@@ -643,6 +643,13 @@ bool SmartShapeToolProc(int message, ToolParam param) {
     }
 }
 
+namespace {
+// The tool manager sends the tool's messages here.
+const ToolProcedureRegistration smartShapeToolProc(kCmdSmartShapesTool, kCmdSmartShapesTool, &SmartShapeToolProc);
+const ToolProcedureRegistration smartShapeToolProcSubTools(kCmdSmartSolidSlurTool, kCmdSmartCustomLineTool,
+                                                           &SmartShapeToolProc);
+} // namespace
+
 bool SmartShapeMenuItemState(int32_t command, bool& enabled, int& checked) {
     return ItemStateOf(GetSmartShapeMenuState(), command, enabled, checked);
 }

@@ -17,18 +17,35 @@ SCV_UNBUILT_TOOL_PROC(TapscribeToolProc)
 #undef SCV_UNBUILT_TOOL_PROC
 
 namespace {
-ToolProc expressionToolBody = nullptr;
-ToolProc pageLayoutToolBody = nullptr;
-ToolProc chordToolBody = nullptr;
 ToolEditCommandProc chordEditCommands = nullptr;
-ToolProc lyricToolBody = nullptr;
 ToolEditCommandProc lyricEditCommands = nullptr;
+// The procedures the subsystems registered, by tool.
+std::map<int, ToolProc>& Procedures() {
+    static std::map<int, ToolProc> procedures;
+    return procedures;
+}
 // The menu states the subsystems registered, by tool.
 std::map<int, ToolMenuStateProc>& MenuStates() {
     static std::map<int, ToolMenuStateProc> states;
     return states;
 }
 } // namespace
+
+ToolProc RegisterToolProcedure(int firstTool, int lastTool, ToolProc proc) {
+    ToolProc before = nullptr;
+    for (int tool = firstTool; tool <= lastTool; ++tool) {
+        ToolProc& registered = Procedures()[tool];
+        if (tool == firstTool)
+            before = registered;
+        registered = proc;
+    }
+    return before;
+}
+
+ToolProc RegisteredToolProcedure(int toolId) {
+    const auto found = Procedures().find(toolId);
+    return found != Procedures().end() ? found->second : nullptr;
+}
 
 ToolMenuStateProc RegisterToolMenuState(int toolId, ToolMenuStateProc proc) {
     ToolMenuStateProc& registered = MenuStates()[toolId];
@@ -47,26 +64,6 @@ bool ToolMenuItemState(int toolId, int commandId, bool& enabled, int& checked) {
     return found != MenuStates().end() && found->second && found->second(commandId, enabled, checked);
 }
 
-ToolProc RegisterPageLayoutToolProc(ToolProc proc) {
-    const ToolProc before = pageLayoutToolBody;
-    pageLayoutToolBody = proc;
-    return before;
-}
-
-bool PageLayoutToolProc(int message, ToolParam param) {
-    return pageLayoutToolBody && pageLayoutToolBody(message, param);
-}
-
-ToolProc RegisterChordToolProc(ToolProc proc) {
-    const ToolProc before = chordToolBody;
-    chordToolBody = proc;
-    return before;
-}
-
-bool ChordToolProc(int message, ToolParam param) {
-    return chordToolBody && chordToolBody(message, param);
-}
-
 void RegisterChordEditCommands(ToolEditCommandProc proc) {
     chordEditCommands = proc;
 }
@@ -75,33 +72,12 @@ bool ChordEditCommandEnabled(int commandId) {
     return chordEditCommands && chordEditCommands(commandId);
 }
 
-ToolProc RegisterLyricToolProc(ToolProc proc) {
-    const ToolProc before = lyricToolBody;
-    lyricToolBody = proc;
-    return before;
-}
-
-bool RegisteredLyricToolProc(int message, ToolParam param, bool& handled) {
-    handled = lyricToolBody != nullptr;
-    return handled && lyricToolBody(message, param);
-}
-
 void RegisterLyricEditCommands(ToolEditCommandProc proc) {
     lyricEditCommands = proc;
 }
 
 bool LyricEditCommandEnabled(int commandId) {
     return lyricEditCommands && lyricEditCommands(commandId);
-}
-
-ToolProc RegisterExpressionToolProc(ToolProc proc) {
-    const ToolProc before = expressionToolBody;
-    expressionToolBody = proc;
-    return before;
-}
-
-bool ExpressionToolProc(int message, ToolParam param) {
-    return expressionToolBody && expressionToolBody(message, param);
 }
 
 int16_t GetPageAtPoint(POINT point) {
