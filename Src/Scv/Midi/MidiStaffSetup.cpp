@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,8 @@ void CopyName(char* to, const char* from) {
 // What the set-up knows of a record made from one track, to join the two hands of a keyboard part.
 struct SetupTrait {
     bool keyboard = false;
+    // Neither a program nor a name of its own says what plays it: the channel's default sound, a piano.
+    bool unknown = false;
     int averageKey = 0;
     bool octaves[kMidiOctaves] = {};
 };
@@ -339,8 +342,17 @@ int JoinKeyboardHands(MidiFile& file, int count, std::vector<SetupTrait>& traits
         return s.tracks[1] == kMidiNoTrack && s.firstChannels[0] != percussionChannel && traits[size_t(n)].keyboard &&
                (s.splitMode == MidiSplitMode::kOneStaff || s.splitMode == MidiSplitMode::kTwoHands);
     };
+    // A hand that nothing names joins a keyboard beside it: a player's second track often carries no program.
+    auto hand = [&](int n) {
+        const MidiStaffSetup& s = *file.GetStaffSetup(n);
+        const SetupTrait& trait = traits[size_t(n)];
+        return s.tracks[1] == kMidiNoTrack && s.firstChannels[0] != percussionChannel &&
+               (trait.keyboard || trait.unknown) &&
+               (s.splitMode == MidiSplitMode::kOneStaff || s.splitMode == MidiSplitMode::kTwoHands);
+    };
     for (int n = 0; n + 1 < count; ++n) {
-        if (!single(n) || !single(n + 1) || traits[size_t(n)].averageKey == traits[size_t(n + 1)].averageKey)
+        const bool pair = (single(n) && hand(n + 1)) || (hand(n) && single(n + 1));
+        if (!pair || traits[size_t(n)].averageKey == traits[size_t(n + 1)].averageKey)
             continue;
         // The higher hand takes the upper staff, whichever track comes first.
         if (traits[size_t(n)].averageKey < traits[size_t(n + 1)].averageKey) {
@@ -355,8 +367,11 @@ int JoinKeyboardHands(MidiFile& file, int count, std::vector<SetupTrait>& traits
         upper.splitMode = MidiSplitMode::kStaffPerTrack;
         upper.staffCount = 2;
         upper.staves[1] = lower.staves[0];
-        // The two staves of one instrument show its name once.
-        if (std::strcmp(upper.staves[0].name, upper.staves[1].name) == 0)
+        // The two staves of one instrument show its name once; an unnamed hand takes the other's name.
+        if (traits[size_t(n)].unknown && !traits[size_t(n + 1)].unknown)
+            CopyName(upper.staves[0].name, upper.staves[1].name);
+        if (traits[size_t(n)].unknown || traits[size_t(n + 1)].unknown ||
+            std::strcmp(upper.staves[0].name, upper.staves[1].name) == 0)
             upper.staves[1].name[0] = 0;
         upper.staves[0].clef = SingleStaffClef(traits[size_t(n)].octaves, traits[size_t(n)].averageKey);
         upper.staves[1].clef = SingleStaffClef(traits[size_t(n + 1)].octaves, traits[size_t(n + 1)].averageKey);
@@ -377,12 +392,31 @@ bool MidiFile::AutoSetup(int count, bool byChannel, bool allowTwoStaffSplit) {
     std::vector<SetupTrait> traits(kMidiStaffSetupCount);
     int next = 0;
     bool ok = true;
-    for (int track = 0; track < count && track < kMidiMaxTracks && next < kMidiStaffSetupCount; ++track) {
-        MidiTrackAutoSetupSweeper sweep(byChannel);
+    const int tracks = std::clamp(count, 0, int(kMidiMaxTracks));
+    std::vector<std::unique_ptr<MidiTrackAutoSetupSweeper>> sweeps;
+    // A program change sets its channel for every track of the file: the first one per channel.
+    int channelPrograms[kMidiChannels];
+    std::fill(std::begin(channelPrograms), std::end(channelPrograms), -1);
+    for (int track = 0; track < tracks; ++track) {
+        sweeps.push_back(std::make_unique<MidiTrackAutoSetupSweeper>(byChannel));
         // What was read of a damaged track before its damage still makes its staff, and the tracks after it theirs:
         // a damaged conductor track would otherwise leave a score without staves.
-        const bool swept = sweep.Sweep(*this, track);
+        const bool swept = sweeps.back()->Sweep(*this, track);
         ok = ok && swept;
+        const MidiTrackAutoSetupSweeper& sweep = *sweeps.back();
+        if (sweep.program >= 0 && sweep.programChannel >= 0 && sweep.programChannel < kMidiChannels &&
+            channelPrograms[sweep.programChannel] < 0)
+            channelPrograms[sweep.programChannel] = sweep.program;
+    }
+    for (int track = 0; track < tracks && next < kMidiStaffSetupCount; ++track) {
+        MidiTrackAutoSetupSweeper& sweep = *sweeps[size_t(track)];
+        const bool ownProgram = sweep.program >= 0;
+        if (!ownProgram)
+            for (int c = 0; c < kMidiChannels && sweep.program < 0; ++c)
+                if (sweep.noteChannels[c] && channelPrograms[c] >= 0) {
+                    sweep.program = int16_t(channelPrograms[c]);
+                    sweep.programChannel = c;
+                }
         char name[kMidiStaffNameSize];
         if (sweep.hasName) {
             CopyName(name, sweep.name);
@@ -425,6 +459,7 @@ bool MidiFile::AutoSetup(int count, bool byChannel, bool allowTwoStaffSplit) {
                 std::memcpy(setup.staves[0].name + at, suffix, size_t(length) + 1);
             }
             trait.keyboard = IsKeyboard(sweep.program, name);
+            trait.unknown = sweep.program < 0 && !sweep.hasName;
             trait.averageKey = sweep.AverageKey(channel);
             // Drums take one staff however far their keys lie apart.
             const bool drums = options.percussionDetection && setup.firstChannels[0] == options.percussionChannel;

@@ -70,6 +70,10 @@ Piece HumanisedWaltz(); // 3/4: melody and accompaniment played with uneven timi
 Piece TallScore();      // 4/4: 24 instruments of an orchestra, each with a line of its own
 Piece FlatKeyLine();    // 4/4, B-flat major: a melody with chromatic notes over a bass, one track each
 Piece SharpKeyLine();   // 4/4, E major: the same kind of melody in a key of sharps
+Piece PianoHandsUnnamed(); // the piano piece on two tracks, the left hand's unnamed and without a program
+Piece MinorLine();      // 4/4, D minor written as F major: neighbour and leading notes, a falling chromatic step
+Piece HumanisedEighths(); // 4/4: straight eighths, sixteenths and quarters played unevenly
+Piece VelocitySpread(); // 4/4: key velocities 16-115, volume and pan at tick 0, sustain and expression later
 
 // Every piece above, in that order.
 std::vector<Piece> AllPieces();
