@@ -348,8 +348,9 @@ private:
         auto offset = [](int64_t value) {
             return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));
         };
-        ScrbNotePerformance kept{position, (entry.ef & EntryFlag::Voice2) != 0,
-                                 static_cast<int16_t>(entry.notes[entry.numNotes - 1].GetNoteID()), 0, 0, 0};
+        ScrbNotePerformance kept{.position = position,
+                                 .second = (entry.ef & EntryFlag::Voice2) != 0,
+                                 .noteId = static_cast<int16_t>(entry.notes[entry.numNotes - 1].GetNoteID())};
         if (options.captureDurations && !(r.flags & ScrbFlag::kTiedFromPrevious) && r.performedAttack != kNoTime)
             kept.startOffset = offset(int64_t(r.performedAttack) - position);
         if (options.captureDurations && end != kNoTime && !(r.flags & ScrbFlag::kTiedToNext) &&

@@ -40,12 +40,12 @@ using ScrbEntryDetails = std::vector<ScrbAttachedDetail>;
 // How a written note was played: its entry by position and voice, the note by its id, and the offsets of its
 // performance from the notation (MDUR) and from the document's base key velocity.
 struct ScrbNotePerformance {
-    int32_t position;
-    bool second;
-    int16_t noteId;
-    int16_t startOffset;
-    int16_t stopOffset;
-    int16_t velocityOffset;
+    int32_t position = 0;
+    bool second = false;
+    int16_t noteId = 0;
+    int16_t startOffset = 0;
+    int16_t stopOffset = 0;
+    int16_t velocityOffset = 0;
 };
 using ScrbNotePerformances = std::vector<ScrbNotePerformance>;
 

@@ -95,7 +95,8 @@ bool LineLeadsThrough(const TGRAF& frame, int entry, int k, const KeySigInfo& ke
         }
     constexpr int kRelativeLeadingTone = 8;
     constexpr int kMajorRow = 0;
-    if (ChromaticSpellingRow(key) == kMajorRow && ChromaticPitchClass(KeyPitchStep(k, key), key) == kRelativeLeadingTone &&
+    if (ChromaticSpellingRow(key) == kMajorRow &&
+        ChromaticPitchClass(KeyPitchStep(k, key), key) == kRelativeLeadingTone &&
         NextEntryHasKey(entry, frame, k + 1)) {
         lowered = false;
         return true;
@@ -191,10 +192,10 @@ NoteRec& ChooseKeySpelling(KeySpellingTable& table, const TGRAF& frame, int entr
         lowered = false;
     else if (strategy == KeySpellingStrategy::Lowered)
         lowered = true;
-    else if (strategy == KeySpellingStrategy::ByTable && LineLeadsThrough(frame, entry, k, key, lowered))
-        ;
-    else if (strategy == KeySpellingStrategy::ByTable)
-        lowered = SpellChromaticPitch(step, key) == ChromaticSpellingChoice::kFromStepAbove;
+    else if (bool byLine = false; strategy == KeySpellingStrategy::ByTable)
+        lowered = LineLeadsThrough(frame, entry, k, key, byLine)
+                      ? byLine
+                      : SpellChromaticPitch(step, key) == ChromaticSpellingChoice::kFromStepAbove;
     else if (strategy == KeySpellingStrategy::ByContext)
         lowered = ByContextLowered(table, frame, entry, k, key, leadingTone, byDefault);
 

@@ -423,10 +423,8 @@ bool MidiFile::AutoSetup(int count, bool byChannel, bool allowTwoStaffSplit) {
         } else if (sweep.program >= 0) {
             // An unnamed track is named after the instrument that plays it.
             WCHAR wide[kMidiStaffNameSize] = {};
-            if (sweep.programChannel == options.percussionChannel)
-                GetGMDrumKitName(sweep.program, wide, kMidiStaffNameSize);
-            else
-                GetGMProgramName(sweep.program, wide, kMidiStaffNameSize);
+            GetProgramInstrumentName(sweep.program, sweep.programChannel == options.percussionChannel, wide,
+                                     kMidiStaffNameSize);
             CopyName(name, WideToAnsi(std::u16string_view(wide)).c_str());
         } else {
             // Room for the separator and any track number after the word.

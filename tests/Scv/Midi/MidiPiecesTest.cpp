@@ -12,7 +12,9 @@
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/InstrumentServices.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageFormat.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
@@ -701,4 +703,57 @@ TEST_F(MidiPiecesTest, VelocitiesAndTheMixerSurviveOpenAndSave) {
     ASSERT_TRUE(Import(bytes));
     EXPECT_EQ(DumpPerformances(), performances);
     EXPECT_EQ(MixerOfStaff(ScoreStaves().at(0)).first, 60);
+}
+
+namespace {
+
+// A catalogue of three instruments by General MIDI program, and the drum set of the percussion channel.
+class CatalogueOfThree : public InstrumentServices {
+public:
+    bool FindInstrumentByProgram(int program, bool percussion, InstrumentRecord& instrument) override {
+        instrument = InstrumentRecord{};
+        instrument.fullName = percussion ? u"Drum Set" : program == 0 ? u"Piano" : program == 40 ? u"Violin" : u"";
+        return !instrument.fullName.empty();
+    }
+};
+
+std::u16string RouteNameOfStaff(int16_t staff) {
+    std::u16string name;
+    LoadRouteName(GetPlaySpecRoute(uint16_t(staff), false, 0), name);
+    return name;
+}
+
+} // namespace
+
+// A track without a name is named after the catalogue's instrument of its program, and so is its instrument; on
+// the percussion channel after the catalogue's drum set; a program the catalogue lacks keeps its General MIDI name.
+TEST_F(MidiPiecesTest, UnnamedTracksAndTheirInstrumentsAreNamedFromTheCatalogue) {
+    CatalogueOfThree catalogue;
+    InstrumentServices* before = RegisterSubsystem<InstrumentServices>(&catalogue);
+    midi_pieces::Performance drums, organ;
+    drums.Program(9, 0).Note(9, 0, 200, 36).Note(9, 480, 200, 38);
+    organ.Program(2, 19).Note(2, 0, 900, 60);
+    const midi_pieces::Piece mixed = midi_pieces::MakePiece("mixed", {&drums, &organ});
+    struct Case {
+        SmfBuilder::Bytes bytes;
+        std::vector<std::string> staves;
+        std::u16string route;
+    };
+    const Case cases[] = {
+        {midi_pieces::PianoHandsUnnamed().bytes, {"Piano", ""}, u"Piano"},
+        {midi_pieces::PianoTwoTracks().bytes, {"Piano", ""}, u"Piano"},
+        {mixed.bytes, {"Drum Set", "Church Organ"}, u"Drum Set"},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        RegisterSubsystem<InstrumentServices>(&catalogue);
+        ASSERT_TRUE(Import(c.bytes));
+        std::vector<std::string> names;
+        for (int16_t staff : ScoreStaves())
+            names.push_back(StaffName(staff));
+        EXPECT_EQ(names, c.staves);
+        EXPECT_EQ(RouteNameOfStaff(ScoreStaves().at(0)), c.route);
+    }
+    RegisterSubsystem<InstrumentServices>(before);
 }

@@ -482,9 +482,9 @@ Piece HumanisedEighths() {
     constexpr int kHuman = 12;
     // Eighths | sixteenths, eighths, a quarter | a quarter, eighths, sixteenths, a quarter | eighths, a half.
     uint32_t at = Line(violin, 0, 0, kSixteenth,
-                       {{67, 2}, {69, 2}, {71, 2}, {72, 2}, {74, 2}, {72, 2}, {71, 2}, {69, 2}, {67, 1}, {69, 1}, {71, 1},
-                        {72, 1}, {74, 2}, {76, 2}, {78, 2}, {79, 2}, {74, 4}, {71, 4}, {72, 2}, {74, 2}, {76, 1}, {74, 1},
-                        {72, 1}, {71, 1}, {69, 4}, {67, 2}, {66, 2}, {67, 2}, {69, 2}, {71, 8}},
+                       {{67, 2}, {69, 2}, {71, 2}, {72, 2}, {74, 2}, {72, 2}, {71, 2}, {69, 2}, {67, 1}, {69, 1},
+                        {71, 1}, {72, 1}, {74, 2}, {76, 2}, {78, 2}, {79, 2}, {74, 4}, {71, 4}, {72, 2}, {74, 2},
+                        {76, 1}, {74, 1}, {72, 1}, {71, 1}, {69, 4}, {67, 2}, {66, 2}, {67, 2}, {69, 2}, {71, 8}},
                        85, kHuman);
     // Dotted figures as a player rushes them: the short notes come a little early, the long ones a little late;
     // a dotted eighth and a sixteenth, then a sixteenth, an eighth and a sixteenth, each in one beat.
@@ -522,9 +522,10 @@ Piece VelocitySpread() {
 }
 
 std::vector<Piece> AllPieces() {
-    return {FugueSubject(),   Jig(),         PianoOneTrack(),     PianoTwoTracks(),   DrumTrack(),
-            StringQuartet(),  HumanisedWaltz(), TallScore(),      FlatKeyLine(),      SharpKeyLine(),
-            PianoHandsUnnamed(), MinorLine(), HumanisedEighths(), VelocitySpread()};
+    return {FugueSubject(),     Jig(),           PianoOneTrack(),     PianoTwoTracks(),
+            DrumTrack(),        StringQuartet(), HumanisedWaltz(),    TallScore(),
+            FlatKeyLine(),      SharpKeyLine(),  PianoHandsUnnamed(), MinorLine(),
+            HumanisedEighths(), VelocitySpread()};
 }
 
 } // namespace midi_pieces
