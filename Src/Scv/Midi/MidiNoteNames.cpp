@@ -138,17 +138,22 @@ void GetGMDrumKitName(int program, WCHAR* text, int size) {
         text[0] = 0;
 }
 
-void GetProgramInstrumentName(int program, bool percussion, WCHAR* text, int size) {
+bool CatalogueInstrumentName(int program, bool percussion, WCHAR* text, int size) {
     InstrumentRecord instrument;
     // A MIDI file read where no catalogue is set up (a plug-in's accompaniment) keeps the General MIDI names.
-    if (text && size > 0 && IsSubsystemRegistered<InstrumentServices>() &&
-        Subsystem<InstrumentServices>().FindInstrumentByProgram(program, percussion, instrument) &&
-        !instrument.fullName.empty()) {
-        const size_t count = std::min(instrument.fullName.size(), size_t(size - 1));
-        std::copy_n(instrument.fullName.begin(), count, text);
-        text[count] = 0;
+    if (!text || size <= 0 || !IsSubsystemRegistered<InstrumentServices>() ||
+        !Subsystem<InstrumentServices>().FindInstrumentByProgram(program, percussion, instrument) ||
+        instrument.fullName.empty())
+        return false;
+    const size_t count = std::min(instrument.fullName.size(), size_t(size - 1));
+    std::copy_n(instrument.fullName.begin(), count, text);
+    text[count] = 0;
+    return true;
+}
+
+void GetProgramInstrumentName(int program, bool percussion, WCHAR* text, int size) {
+    if (CatalogueInstrumentName(program, percussion, text, size))
         return;
-    }
     if (percussion)
         GetGMDrumKitName(program, text, size);
     else

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -297,6 +298,13 @@ void ChooseClef(MidiStaffSetup& setup, const bool* octaves, int averageKey, bool
     }
 }
 
+int FirstNoteChannel(const MidiTrackAutoSetupSweeper& sweep) {
+    for (int c = 0; c < kMidiChannels; ++c)
+        if (sweep.noteChannels[c])
+            return c;
+    return -1;
+}
+
 void CopyName(char* to, const char* from) {
     std::snprintf(to, kMidiStaffNameSize, "%s", from);
 }
@@ -323,6 +331,29 @@ bool IsKeyboard(int program, const char* name) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return std::any_of(std::begin(kWords), std::end(kWords),
                        [&](const char* word) { return lower.find(word) != std::string::npos; });
+}
+
+// The hand a track's name says it plays: 1 the right, -1 the left, 0 when it does not say.
+int HandOfName(const char* name) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    auto says = [&](std::initializer_list<const char*> words) {
+        return std::any_of(words.begin(), words.end(), [&](const char* word) {
+            const size_t at = lower.find(word);
+            // Short words stand alone: "rh" in "rhythm" is no hand.
+            const size_t length = std::strlen(word);
+            return at != std::string::npos &&
+                   (length > 2 ||
+                    ((at == 0 || !std::isalpha(static_cast<unsigned char>(lower[at - 1]))) &&
+                     (at + length == lower.size() || !std::isalpha(static_cast<unsigned char>(lower[at + length])))));
+        });
+    };
+    if (says({"right", "rh", "rechts", "droite"}))
+        return 1;
+    if (says({"left", "lh", "links", "gauche"}))
+        return -1;
+    return 0;
 }
 
 int16_t SingleStaffClef(const bool* octaves, int averageKey) {
@@ -352,10 +383,14 @@ int JoinKeyboardHands(MidiFile& file, int count, std::vector<SetupTrait>& traits
     };
     for (int n = 0; n + 1 < count; ++n) {
         const bool pair = (single(n) && hand(n + 1)) || (hand(n) && single(n + 1));
-        if (!pair || traits[size_t(n)].averageKey == traits[size_t(n + 1)].averageKey)
+        // Hands that play in the same place (a beginner's piece at middle C) are told apart by their names.
+        const int first = HandOfName(file.GetStaffSetup(n)->staves[0].name);
+        const int second = HandOfName(file.GetStaffSetup(n + 1)->staves[0].name);
+        const bool named = first != 0 && second == -first;
+        if (!pair || (traits[size_t(n)].averageKey == traits[size_t(n + 1)].averageKey && !named))
             continue;
         // The higher hand takes the upper staff, whichever track comes first.
-        if (traits[size_t(n)].averageKey < traits[size_t(n + 1)].averageKey) {
+        if (named ? first < second : traits[size_t(n)].averageKey < traits[size_t(n + 1)].averageKey) {
             std::swap(*file.GetStaffSetup(n), *file.GetStaffSetup(n + 1));
             std::swap(traits[size_t(n)], traits[size_t(n + 1)]);
         }
@@ -426,6 +461,12 @@ bool MidiFile::AutoSetup(int count, bool byChannel, bool allowTwoStaffSplit) {
             GetProgramInstrumentName(sweep.program, sweep.programChannel == options.percussionChannel, wide,
                                      kMidiStaffNameSize);
             CopyName(name, WideToAnsi(std::u16string_view(wide)).c_str());
+        } else if (WCHAR wide[kMidiStaffNameSize] = {};
+                   sweep.noteCount > 0 &&
+                   CatalogueInstrumentName(0, FirstNoteChannel(sweep) == options.percussionChannel, wide,
+                                           kMidiStaffNameSize)) {
+            // A channel without a program plays its first sound: the piano, on the percussion channel the drum set.
+            CopyName(name, WideToAnsi(std::u16string_view(wide)).c_str());
         } else {
             // Room for the separator and any track number after the word.
             char word[kMidiStaffNameSize - 12] = {};
@@ -456,7 +497,8 @@ bool MidiFile::AutoSetup(int count, bool byChannel, bool allowTwoStaffSplit) {
                 const size_t at = std::min(std::strlen(setup.staves[0].name), size_t(kMidiStaffNameSize - 1 - length));
                 std::memcpy(setup.staves[0].name + at, suffix, size_t(length) + 1);
             }
-            trait.keyboard = IsKeyboard(sweep.program, name);
+            // A name the set-up gave says nothing of the instrument.
+            trait.keyboard = IsKeyboard(sweep.program, sweep.hasName ? name : "");
             trait.unknown = sweep.program < 0 && !sweep.hasName;
             trait.averageKey = sweep.AverageKey(channel);
             // Drums take one staff however far their keys lie apart.

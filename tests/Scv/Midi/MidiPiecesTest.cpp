@@ -726,7 +726,8 @@ std::u16string RouteNameOfStaff(int16_t staff) {
 } // namespace
 
 // A track without a name is named after the catalogue's instrument of its program, and so is its instrument; on
-// the percussion channel after the catalogue's drum set; a program the catalogue lacks keeps its General MIDI name.
+// the percussion channel after the catalogue's drum set; a program the catalogue lacks keeps its General MIDI name;
+// a track without a program after the channel's first sound, the piano (the drum set on the percussion channel).
 TEST_F(MidiPiecesTest, UnnamedTracksAndTheirInstrumentsAreNamedFromTheCatalogue) {
     CatalogueOfThree catalogue;
     InstrumentServices* before = RegisterSubsystem<InstrumentServices>(&catalogue);
@@ -734,6 +735,11 @@ TEST_F(MidiPiecesTest, UnnamedTracksAndTheirInstrumentsAreNamedFromTheCatalogue)
     drums.Program(9, 0).Note(9, 0, 200, 36).Note(9, 480, 200, 38);
     organ.Program(2, 19).Note(2, 0, 900, 60);
     const midi_pieces::Piece mixed = midi_pieces::MakePiece("mixed", {&drums, &organ});
+    // Without a program a channel plays its first sound.
+    midi_pieces::Performance plain, kit;
+    plain.Note(0, 0, 900, 72);
+    kit.Note(9, 0, 200, 42);
+    const midi_pieces::Piece programless = midi_pieces::MakePiece("programless", {&plain, &kit});
     struct Case {
         SmfBuilder::Bytes bytes;
         std::vector<std::string> staves;
@@ -743,6 +749,7 @@ TEST_F(MidiPiecesTest, UnnamedTracksAndTheirInstrumentsAreNamedFromTheCatalogue)
         {midi_pieces::PianoHandsUnnamed().bytes, {"Piano", ""}, u"Piano"},
         {midi_pieces::PianoTwoTracks().bytes, {"Piano", ""}, u"Piano"},
         {mixed.bytes, {"Drum Set", "Church Organ"}, u"Drum Set"},
+        {programless.bytes, {"Piano", "Drum Set"}, u"Piano"},
     };
     for (const Case& c : cases) {
         TearDown();
@@ -756,4 +763,28 @@ TEST_F(MidiPiecesTest, UnnamedTracksAndTheirInstrumentsAreNamedFromTheCatalogue)
         EXPECT_EQ(RouteNameOfStaff(ScoreStaves().at(0)), c.route);
     }
     RegisterSubsystem<InstrumentServices>(before);
+}
+
+// A beginner's piece whose two piano tracks play the same middle C, one hand after the other: the names say which
+// hand each is, and the right hand takes the upper staff of the grand staff, whatever the tracks' order.
+TEST_F(MidiPiecesTest, HandsAtOnePlaceAreJoinedByTheirNames) {
+    using midi_pieces::kQ;
+    midi_pieces::Performance left, right, rhythm;
+    left.Name("Solo-Left").Program(0, 0);
+    right.Name("Solo-Right").Program(1, 0);
+    rhythm.Name("Rhythm").Program(2, 0);
+    for (uint32_t beat = 0; beat < 4; ++beat) {
+        left.Note(0, beat * kQ, kQ - 40, 60);
+        right.Note(1, (4 + beat) * kQ, kQ - 40, 60);
+        rhythm.Note(2, beat * kQ, kQ - 40, 60);
+    }
+    ASSERT_TRUE(Import(midi_pieces::MakePiece("hands", {&left, &right, &rhythm}).bytes));
+    std::vector<std::string> names;
+    for (int16_t staff : ScoreStaves())
+        names.push_back(StaffName(staff));
+    EXPECT_EQ(names, (std::vector<std::string>{"Solo-Right", "Solo-Left", "Rhythm"}));
+    GroupSpec group;
+    ASSERT_TRUE(group.Load(1, kScoreIUList));
+    EXPECT_EQ(group.bracket.id, BracketKind::Piano);
+    EXPECT_EQ(group.endInst - group.startInst, 1);
 }
