@@ -8,7 +8,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 
-#include "MidiImportFixture.h"
+#include "Midi/MidiImportFixture.h"
 
 #include <gtest/gtest.h>
 
