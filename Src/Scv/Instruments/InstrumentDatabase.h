@@ -127,6 +127,9 @@ public:
     static SVSound* FirstSound(const SVSoundmap* soundmap);
     static bool IsSoundmapAvailable(const SVSoundmap& soundmap);
     std::vector<SVSoundmap*> GetAvailableSoundmaps();
+    // The catalogue instrument that a General MIDI program (0-127) or the percussion channel's kit plays: the first
+    // one the General MIDI soundmap maps to it; null without one.
+    SVInstrumentData* FindInstrumentByProgram(int program, bool percussion);
     SVSound* GetSoundForInstrument(const SVInstrumentData* instrument, const SVSoundmap* soundmap, bool strict);
     SVSound* GetDefaultSound(const SVInstrumentData* instrument, const SVSoundmap* soundmap);
     std::vector<SVSound*> GetSoundsForInstrument(const SVInstrumentData* instrument, const SVSoundmap* soundmap);

@@ -73,6 +73,11 @@ public:
         return true;
     }
 
+    bool FindInstrumentByProgram(int program, bool percussion, InstrumentRecord& record) override {
+        const SVInstrumentData* instrument = GetInstrumentDatabase()->FindInstrumentByProgram(program, percussion);
+        return instrument && GetInstrumentById(instrument->instrumentId, record);
+    }
+
     // The built-in synthesizer plays General MIDI: without a soundmap of its own, the General MIDI soundmap's
     // sounds stand for it.
     bool LookUpSoundMapSound(int kind, const uint8_t* patch, uint8_t* sound, ScvUString& mapName) override {

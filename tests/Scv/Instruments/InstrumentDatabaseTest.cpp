@@ -226,6 +226,25 @@ TEST(InstrumentDatabaseTest, SoundsChosenForInstrumentsFromTheGeneralMidiSoundma
     EXPECT_EQ(generalMidi->FindSoundUuidByProgram(patch), flute->uuid);
 }
 
+// A General MIDI program stands for the first catalogue instrument the General MIDI soundmap maps to it, never the
+// generic instrument or the new staff's; the percussion channel's kit for the drum set.
+TEST(InstrumentDatabaseTest, AProgramStandsForTheCataloguesInstrumentOfIt) {
+    InstrumentDatabase& db = Catalogue();
+    const struct {
+        int program;
+        bool percussion;
+        const char* name;
+    } cases[] = {{0, false, "Piano"},  {40, false, "Violin"}, {42, false, "Violoncello"},
+                 {73, false, "Flute"}, {0, true, "Drum Set"}, {25, true, "Drum Set"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SVInstrumentData* instrument = db.FindInstrumentByProgram(c.program, c.percussion);
+        ASSERT_NE(instrument, nullptr);
+        EXPECT_EQ(Text(instrument->GetFullName()), c.name);
+    }
+    EXPECT_EQ(db.FindInstrumentByProgram(127, false), nullptr) << "the catalogue has no gunshot";
+}
+
 TEST(InstrumentDatabaseLoad, AMissingOrIncompleteDatabaseIsNotLoaded) {
     ScratchFolder folder;
     InstrumentDatabase missing(folder.Path().string());

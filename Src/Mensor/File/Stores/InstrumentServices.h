@@ -28,6 +28,11 @@ public:
     virtual int32_t FindInstrumentId(const UuidBytes& /*uuid*/) { return -1; }
     // The instrument with the database's identifier; false when it holds none.
     virtual bool GetInstrumentById(int32_t /*id*/, InstrumentRecord& /*instrument*/) { return false; }
+    // The catalogue instrument that a General MIDI program (0-127), or with percussion the kit of the percussion
+    // channel, stands for; false when there is none or no database.
+    virtual bool FindInstrumentByProgram(int /*program*/, bool /*percussion*/, InstrumentRecord& /*instrument*/) {
+        return false;
+    }
     // The sound that the database's sound map of a kind gives for a four-byte patch (16 bytes), with the map's name;
     // false without such a map.
     virtual bool LookUpSoundMapSound(int /*kind*/, const uint8_t* /*patch*/, uint8_t* /*sound*/,
