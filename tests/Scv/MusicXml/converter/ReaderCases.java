@@ -73,7 +73,7 @@ public final class ReaderCases {
                     failures.add(name + " written with the durations " + durations(text));
                 // The writer marks every tuplet's first and last note, where the file may have marked none.
                 String again = dump(text).replaceAll(" start| stop", "");
-                if (!again.equals(dump(score).replaceAll(" start| stop", ""))) {
+                if (!again.equals(dump(score).replaceAll(" start| stop", "").replaceAll("(?m)^warning: .*\n", ""))) {
                     failures.add(name + " written and read again");
                     System.out.println("--- " + name + " read again:\n" + again);
                 }
@@ -303,11 +303,26 @@ public final class ReaderCases {
         if (!Double.isNaN(score.systemDistance) || !Double.isNaN(score.topSystemDistance))
             out.append("system distance ").append(score.systemDistance).append(" top ")
                 .append(score.topSystemDistance).append('\n');
+        for (String warning : score.warnings)
+            out.append("warning: ").append(warning).append('\n');
+        for (ScoreModel.Group group : score.groups) {
+            out.append("group ").append(group.first).append('-').append(group.last).append(' ').append(group.symbol);
+            if (!group.name.isEmpty())
+                out.append(" \"").append(group.name).append('"');
+            if (!group.abbreviation.isEmpty())
+                out.append(" abbreviated \"").append(group.abbreviation).append('"');
+            if (group.barline)
+                out.append(" barline");
+            out.append(" (bracket ").append(ScoreBuilder.bracketOf(group.symbol)).append(")\n");
+        }
         for (ScoreModel.Part part : score.parts) {
             out.append("part ").append(part.id).append(" \"").append(part.name).append("\" staves ")
                 .append(part.staves);
             if (!part.staffDistances.isEmpty())
                 out.append(" staff distances ").append(part.staffDistances);
+            if (part.staves > 1 || !part.partSymbol.equals(ScoreModel.Group.BRACE))
+                out.append(" joined by ").append(part.partSymbol).append(" (bracket ")
+                    .append(ScoreBuilder.bracketOf(part.partSymbol)).append(')');
             if (!part.abbreviation.isEmpty())
                 out.append(" abbreviated \"").append(part.abbreviation).append('"');
             if (part.transposeSteps != 0 || part.transposeSemitones != 0)

@@ -9,6 +9,7 @@ import java.util.Map;
 // the program can hold; a file outside them is refused with a message that says where.
 final class MusicXmlReader {
     static final int MOST_PARTS = 64;
+    static final int MOST_GROUPS = 64;
     static final int MOST_STAVES_IN_PART = 4;
     static final int MOST_MEASURES = 9999;
     static final int MOST_NOTES_IN_CHORD = 12;
@@ -26,6 +27,8 @@ final class MusicXmlReader {
     // Tenths across a measure: a wide page.
     static final int MOST_MEASURE_WIDTH = 10000;
     static final int MOST_TRANSPOSE_STEPS = 14, MOST_TRANSPOSE_SEMITONES = 24;
+    // The octaves a transposition adds: the staff's word holds at most four octaves of steps.
+    static final int MOST_TRANSPOSE_OCTAVES = 3, MOST_STAFF_STEPS = 31;
     static final int MOST_WEDGES = 16;
     // The largest octave line a file may name (its size in steps, 8 an octave).
     static final int MOST_OCTAVE_SIZE = 99;
@@ -61,8 +64,22 @@ final class MusicXmlReader {
 
     static ScoreModel read(XmlElement root) throws ConversionException {
         MusicXmlReader reader = new MusicXmlReader();
-        reader.readRoot(root);
+        READING.set(reader.score);
+        try {
+            reader.readRoot(root);
+        } finally {
+            READING.remove();
+        }
         return reader.score;
+    }
+
+    // The score being read, which keeps the warnings of the values the reader changed or left out.
+    private static final ThreadLocal<ScoreModel> READING = new ThreadLocal<>();
+
+    static void warn(String text) {
+        ScoreModel score = READING.get();
+        if (score != null && score.warnings.size() < ScoreModel.MOST_WARNINGS && !score.warnings.contains(text))
+            score.warnings.add(text);
     }
 
     private void readRoot(XmlElement root) throws ConversionException {
@@ -73,7 +90,20 @@ final class MusicXmlReader {
         readDefaults(root);
         Map<String, ScoreModel.Part> byId = new LinkedHashMap<>();
         XmlElement partList = child(root, "part-list");
-        for (XmlElement scorePart : children(partList, "score-part")) {
+        // The groups open at each part, by their numbers.
+        Map<String, ScoreModel.Group> openGroups = new LinkedHashMap<>();
+        for (XmlElement scorePart : elements(partList)) {
+            if (scorePart.getTagName().equals("part-group")) {
+                readPartGroup(scorePart, openGroups);
+                continue;
+            }
+            if (!scorePart.getTagName().equals("score-part"))
+                continue;
+            for (ScoreModel.Group group : openGroups.values()) {
+                if (group.first.isEmpty())
+                    group.first = scorePart.getAttribute("id");
+                group.last = scorePart.getAttribute("id");
+            }
             ScoreModel.Part part = new ScoreModel.Part();
             part.id = scorePart.getAttribute("id");
             part.name = bounded(text(child(scorePart, "part-name")));
@@ -91,6 +121,9 @@ final class MusicXmlReader {
             }
             byId.putIfAbsent(part.id, part);
         }
+        // A group the file leaves open ends with the last part.
+        for (ScoreModel.Group group : openGroups.values())
+            keepGroup(group);
         // The measures of each part, in the order of the file.
         Map<String, List<XmlElement>> measures = new LinkedHashMap<>();
         if (timewise) {
@@ -122,6 +155,69 @@ final class MusicXmlReader {
         if (score.measureCount() == 0)
             throw new ConversionException("The score holds no measure.");
     }
+
+    // A group's start opens it under its number (a start of a number still open ends that one first); its stop
+    // keeps it. A group of no part, or of more than the program holds, is left out.
+    private void readPartGroup(XmlElement element, Map<String, ScoreModel.Group> open) {
+        String number = element.getAttribute("number").trim();
+        String type = element.getAttribute("type");
+        if (type.equals("stop")) {
+            ScoreModel.Group group = open.remove(number);
+            if (group != null)
+                keepGroup(group);
+            return;
+        }
+        if (!type.equals("start"))
+            return;
+        ScoreModel.Group before = open.remove(number);
+        if (before != null)
+            keepGroup(before);
+        ScoreModel.Group group = new ScoreModel.Group();
+        group.symbol = groupSymbol(text(child(element, "group-symbol")), ScoreModel.Group.NONE);
+        XmlElement name = child(element, "group-name"), abbreviation = child(element, "group-abbreviation");
+        if (name != null && !name.getAttribute("print-object").equals("no"))
+            group.name = bounded(displayText(child(element, "group-name-display"), text(name)));
+        if (abbreviation != null && !abbreviation.getAttribute("print-object").equals("no"))
+            group.abbreviation = bounded(displayText(child(element, "group-abbreviation-display"), text(abbreviation)));
+        group.barline = text(child(element, "group-barline")).equals("yes");
+        open.put(number, group);
+    }
+
+    private void keepGroup(ScoreModel.Group group) {
+        if (!group.first.isEmpty() && score.groups.size() < MOST_GROUPS)
+            score.groups.add(group);
+    }
+
+    // A group symbol MusicXML names; another name is the one given.
+    static String groupSymbol(String name, String otherwise) {
+        switch (name) {
+        case ScoreModel.Group.BRACKET:
+        case ScoreModel.Group.BRACE:
+        case ScoreModel.Group.LINE:
+        case ScoreModel.Group.SQUARE:
+        case ScoreModel.Group.NONE:
+            return name;
+        default:
+            return otherwise;
+        }
+    }
+
+    // A name as its display shows it (its texts and accidentals run together), else the plain name.
+    private static String displayText(XmlElement display, String plain) {
+        if (display == null || display.getAttribute("print-object").equals("no"))
+            return plain;
+        StringBuilder shown = new StringBuilder();
+        for (XmlElement item : elements(display))
+            if (item.getTagName().equals("display-text"))
+                shown.append(item.getTextContent());
+            else if (item.getTagName().equals("accidental-text"))
+                shown.append(ACCIDENTAL_SIGNS.getOrDefault(text(item), ""));
+        return shown.length() > 0 ? shown.toString().trim() : plain;
+    }
+
+    private static final Map<String, String> ACCIDENTAL_SIGNS = Map.of(
+        "flat", "\u266D", "sharp", "\u266F", "natural", "\u266E", "double-sharp", "\uD834\uDD2A", "flat-flat",
+        "\uD834\uDD2B");
 
     // Each of the part's MIDI settings comes from its first MIDI instrument that gives it: the channel, program,
     // bank, volume and pan (a pan behind the listener taken as its mirror in front).
@@ -376,13 +472,22 @@ final class MusicXmlReader {
         ScoreModel.Event last = null;
         for (XmlElement element : measure.elements()) {
             switch (element.getTagName()) {
-            case "attributes":
+            case "attributes": {
+                // Positions reached so far keep their time in the new divisions.
+                long before = state.divisions;
                 readAttributes(part, bar, element, state, cursor, where);
+                if (state.divisions != before) {
+                    cursor = Math.round((double) cursor * state.divisions / before);
+                    reached = Math.round((double) reached * state.divisions / before);
+                }
                 break;
+            }
             case "backup":
                 cursor -= number(child(element, "duration"), 0, MOST_DIVISIONS * 64L, where);
-                if (cursor < 0)
-                    throw new ConversionException("A backup goes before the start of " + where + ".");
+                if (cursor < 0) {
+                    warn("A <backup> of " + where + " goes before the measure's start; it goes back to the start.");
+                    cursor = 0;
+                }
                 break;
             case "forward":
                 cursor += number(child(element, "duration"), 0, MOST_DIVISIONS * 64L, where);
@@ -391,9 +496,11 @@ final class MusicXmlReader {
                 ScoreModel.Event event = readNote(element, state, where);
                 boolean chord = child(element, "chord") != null;
                 if (chord && last != null && !event.rest) {
-                    if (last.pitches.size() >= MOST_NOTES_IN_CHORD)
-                        throw new ConversionException("A chord of " + where + " has more than " +
-                                                      MOST_NOTES_IN_CHORD + " notes.");
+                    if (last.pitches.size() >= MOST_NOTES_IN_CHORD) {
+                        warn("A chord of " + where + " has more than " + MOST_NOTES_IN_CHORD +
+                             " notes; the <note> past them is left out.");
+                        break;
+                    }
                     last.pitches.addAll(event.pitches);
                     mergeLyrics(last, event);
                     for (Integer slur : event.slurStarts)
@@ -465,17 +572,12 @@ final class MusicXmlReader {
         XmlElement staves = child(attributes, "staves");
         if (staves != null)
             part.staves = Math.max(part.staves, (int) number(staves, 1, MOST_STAVES_IN_PART, where));
+        XmlElement symbol = child(attributes, "part-symbol");
+        if (symbol != null)
+            part.partSymbol = groupSymbol(text(symbol), part.partSymbol);
         XmlElement transpose = child(attributes, "transpose");
         if (transpose != null) {
-            XmlElement octave = child(transpose, "octave-change");
-            state.steps = (int) number(child(transpose, "diatonic") == null ? "0" : text(child(transpose, "diatonic")),
-                                       -MOST_TRANSPOSE_STEPS, MOST_TRANSPOSE_STEPS, where) +
-                          7 * (octave == null ? 0 : (int) number(octave, -2, 2, where));
-            state.semitones = (int) number(child(transpose, "chromatic"), -MOST_TRANSPOSE_SEMITONES,
-                                           MOST_TRANSPOSE_SEMITONES, where) +
-                              12 * (octave == null ? 0 : (int) number(octave, -2, 2, where));
-            if (Math.abs(state.semitones - ScoreModel.naturalSemitones(state.steps)) > 2)
-                throw new ConversionException("The transposition of " + where + " is no interval the program holds.");
+            readTranspose(transpose, state, where);
             // The staff keeps the first transposition of its part.
             if (!state.transposed) {
                 part.transposeSteps = -state.steps;
@@ -527,6 +629,41 @@ final class MusicXmlReader {
                 bar.clefChanges.add(change);
             bar.clefChanges.sort((a, b) -> Integer.compare(a.start, b.start));
         }
+    }
+
+    // The distance of the sounding notes from the written ones: the diatonic steps (else those nearest the
+    // semitones), the chromatic semitones and whole octaves on top. An interval the program cannot name is left
+    // out with a warning, and the notes are read as written.
+    private static void readTranspose(XmlElement transpose, PartState state, String where) throws ConversionException {
+        XmlElement octave = child(transpose, "octave-change"), diatonic = child(transpose, "diatonic");
+        XmlElement chromatic = child(transpose, "chromatic");
+        int octaves = octave == null ? 0 : (int) number(octave, -MOST_TRANSPOSE_OCTAVES, MOST_TRANSPOSE_OCTAVES, where);
+        int semitones = chromatic == null ? 0
+                                          : (int) number(chromatic, -MOST_TRANSPOSE_SEMITONES, MOST_TRANSPOSE_SEMITONES,
+                                                         where);
+        int steps = diatonic != null ? (int) number(diatonic, -MOST_TRANSPOSE_STEPS, MOST_TRANSPOSE_STEPS, where)
+                                     : nearestSteps(semitones);
+        // A doubled instrument sounds an octave further from its written notes.
+        if (child(transpose, "double") != null) {
+            boolean below = !child(transpose, "double").getAttribute("above").equals("yes");
+            octaves += below ? -1 : 1;
+        }
+        steps += 7 * octaves;
+        semitones += 12 * octaves;
+        if (Math.abs(semitones - ScoreModel.naturalSemitones(steps)) > 2 || Math.abs(steps) > MOST_STAFF_STEPS) {
+            warn("The <transpose> of " + where + " (" + steps + " steps, " + semitones +
+                 " semitones) is no interval the program holds; its notes are read as written.");
+            steps = 0;
+            semitones = 0;
+        }
+        state.steps = steps;
+        state.semitones = semitones;
+    }
+
+    // The diatonic steps of an interval of semitones (a tritone as a fourth).
+    static int nearestSteps(int semitones) {
+        int octaves = Math.floorDiv(semitones, 12);
+        return 7 * octaves + new int[] {0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6}[Math.floorMod(semitones, 12)];
     }
 
     private static boolean firstClefIs(ScoreModel.Part part, String sign) {
@@ -665,8 +802,10 @@ final class MusicXmlReader {
             // A transposing instrument's written note as it sounds.
             if (pitch != null && child(note, "pitch") != null && (state.steps != 0 || state.semitones != 0)) {
                 ScoreModel.movePitch(pitch, state.steps, state.semitones);
-                if (Math.abs(pitch.alter) > 3)
-                    throw new ConversionException("A transposed note of " + where + " has no name the program holds.");
+                if (Math.abs(pitch.alter) > 3) {
+                    warn("A transposed <note> of " + where + " has no name the program holds; it is kept nearest.");
+                    pitch.alter = Math.max(-3, Math.min(3, pitch.alter));
+                }
             }
             if (pitch != null)
                 event.pitches.add(pitch);
@@ -710,8 +849,10 @@ final class MusicXmlReader {
         }
         if (value <= 0 && !event.rest)
             throw new ConversionException("A note of " + where + " has no length.");
-        if (value > MOST_NOTATED)
-            throw new ConversionException("A note of " + where + " is longer than the program holds.");
+        if (value > MOST_NOTATED) {
+            warn("A <note> of " + where + " is longer than the program holds; it is written as a breve.");
+            value = typeValue("breve");
+        }
         return value;
     }
 
@@ -1080,9 +1221,10 @@ final class MusicXmlReader {
     private static long number(XmlElement element, long least, long most, String where) throws ConversionException {
         if (element == null)
             throw new ConversionException("A number is missing in " + where + ".");
-        return number(text(element), least, most, where);
+        return number(text(element), least, most, where + " (<" + element.getTagName() + ">)");
     }
 
+    // A number outside the range the program holds is taken as the nearest it holds, with a warning.
     private static long number(String text, long least, long most, String where) throws ConversionException {
         long value;
         try {
@@ -1090,14 +1232,17 @@ final class MusicXmlReader {
         } catch (NumberFormatException e) {
             throw new ConversionException("\"" + text + "\" in " + where + " is no number.");
         }
-        if (value < least || value > most)
-            throw new ConversionException(value + " in " + where + " lies outside " + least + " to " + most + ".");
+        if (value < least || value > most) {
+            long kept = Math.max(least, Math.min(most, value));
+            warn(value + " in " + where + " lies outside " + least + " to " + most + " and was taken as " + kept + ".");
+            value = kept;
+        }
         return value;
     }
 
     private static double decimal(XmlElement element, double least, double most, String where)
         throws ConversionException {
-        return decimal(text(element), least, most, where);
+        return decimal(text(element), least, most, element == null ? where : where + " (<" + element.getTagName() + ">)");
     }
 
     private static double decimal(String text, double least, double most, String where) throws ConversionException {
@@ -1107,8 +1252,12 @@ final class MusicXmlReader {
         } catch (NumberFormatException e) {
             throw new ConversionException("\"" + text + "\" in " + where + " is no number.");
         }
-        if (!(value >= least && value <= most))
-            throw new ConversionException(value + " in " + where + " lies outside " + least + " to " + most + ".");
+        if (!(value >= least && value <= most)) {
+            double kept = Double.isNaN(value) ? least : Math.max(least, Math.min(most, value));
+            warn(MusicXmlWriter.decimalText(value) + " in " + where + " lies outside " + MusicXmlWriter.decimalText(least) +
+                 " to " + MusicXmlWriter.decimalText(most) + " and was taken as " + MusicXmlWriter.decimalText(kept) + ".");
+            value = kept;
+        }
         return value;
     }
 

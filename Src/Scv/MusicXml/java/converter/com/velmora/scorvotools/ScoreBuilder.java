@@ -13,6 +13,23 @@ final class ScoreBuilder {
     static final int MEASURE_SPEC = 0x534F4D53;
     static final int STAFF_SPEC = 0x534F4953;
     static final int FRAME_HOLDER = 0x53444746;
+    // A staff group of the score's list: its bracket kinds, the default bracket's place left of the system and the
+    // further step of each group that holds another, the bracket shown on a group of one staff, the group's whole
+    // range of measures and its bar lines through the group.
+    static final int STAFF_GROUP = 0x53444E47;
+    static final short BRACKET_NONE = 0, BRACKET_PLAIN = 1, BRACKET_BEAKED = 2, BRACKET_PIANO = 3, BRACKET_DESK = 8;
+    static final short BRACKET_POS = -12, NESTED_BRACKET_STEP = -18;
+    static final short BRACKET_ON_ONE_STAFF = 0x0001;
+    static final short WHOLE_PIECE_END = 0x7FFF;
+    static final int BARLINES_THROUGH_GROUP = 0x0400, BARLINE_STYLE_MASK = 0x0C00;
+    private static final int MOST_GROUP_NUMBERS = 1000;
+    // A group name's own place: the document's place of group names, a letter's width of a staff name and the gap
+    // between them (page units); its flag bits and those of its auxiliary flag.
+    static final int GROUP_NAME_X = -72, NAME_LETTER_WIDTH = 20, NAME_GAP = 24;
+    static final short FULL_NAME_OWN_PLACE = 0x2000, ABBREVIATED_NAME_OWN_PLACE = 0x4000, NAME_RIGHT_JUSTIFIED = 1;
+    static final int ABBREVIATED_JUSTIFICATION_SHIFT = 3, ABBREVIATED_ALIGNMENT_SHIFT = 2;
+    static final short FULL_NAME_RIGHT_ALIGNED = 1, FULL_NAME_EXPANDED = (short) 0x8000,
+                       ABBREVIATED_NAME_EXPANDED = 0x4000;
     static final int VERSE_TEXT = 0x74787665;
     static final int VERSE_SYLLABLE = 0x53647645;
     // A verse's baseline, its first line below the staff's top and the step to the next (page units, y up).
@@ -131,6 +148,7 @@ final class ScoreBuilder {
             makeStaves();
             placeStaves();
             nameStaves();
+            writeGroups();
             makeMeasures();
             assignLayers();
             makeVerses();
@@ -406,6 +424,112 @@ final class ScoreBuilder {
             spec.fullName = nameBlock(part.name);
             spec.abbrvName = nameBlock(part.abbreviation);
             Pdk.saveOther(spec);
+        }
+    }
+
+    // The part list's groups and each part's own staves (a part of more than one staff is a group of its part
+    // symbol) become the score's staff groups; the groups the document had go. A group that holds another draws
+    // its bracket further left.
+    private void writeGroups() {
+        GroupSpec old = new GroupSpec();
+        old.tagValue = STAFF_GROUP;
+        for (short number = 1; number < MOST_GROUP_NUMBERS; ++number)
+            while (Pdk.loadDetail(old, (short) SCORE_LIST, number, (short) 0, 0))
+                if (!Pdk.deleteDetail(old))
+                    break;
+        Map<String, ScoreModel.Part> byId = new HashMap<>();
+        for (ScoreModel.Part part : score.parts)
+            byId.put(part.id, part);
+        // {first staff slot, last staff slot} of each group, the part list's first.
+        List<int[]> ranges = new ArrayList<>();
+        List<GroupSpec> groups = new ArrayList<>();
+        for (ScoreModel.Group group : score.groups) {
+            ScoreModel.Part first = byId.get(group.first), last = byId.get(group.last);
+            if (first == null || last == null)
+                continue;
+            int top = firstSlot.get(first), bottom = firstSlot.get(last) + last.staves - 1;
+            if (bottom < top)
+                continue;
+            GroupSpec spec = newGroup(top, bottom, group.symbol, group.barline);
+            spec.fullNameID = nameBlock(group.name);
+            spec.abrvNameID = nameBlock(group.abbreviation);
+            placeGroupNames(spec, partsBetween(first, last));
+            ranges.add(new int[] {top, bottom});
+            groups.add(spec);
+        }
+        for (ScoreModel.Part part : score.parts) {
+            if (part.staves < 2)
+                continue;
+            int top = firstSlot.get(part);
+            ranges.add(new int[] {top, top + part.staves - 1});
+            groups.add(newGroup(top, top + part.staves - 1, part.partSymbol, part.partBarline));
+        }
+        short number = 0;
+        for (int i = 0; i < groups.size(); ++i) {
+            int inside = 0;
+            for (int j = 0; j < groups.size(); ++j) {
+                int[] a = ranges.get(i), b = ranges.get(j);
+                boolean holds = a[0] <= b[0] && b[1] <= a[1] && (a[0] != b[0] || a[1] != b[1] || j > i);
+                if (j != i && holds && groups.get(j).bracID != BRACKET_NONE)
+                    ++inside;
+            }
+            GroupSpec spec = groups.get(i);
+            spec.bracPos = (short) (BRACKET_POS + NESTED_BRACKET_STEP * Math.min(inside, 4));
+            Pdk.createDetail(spec, (short) SCORE_LIST, ++number, (short) 0);
+        }
+    }
+
+    private List<ScoreModel.Part> partsBetween(ScoreModel.Part first, ScoreModel.Part last) {
+        int from = score.parts.indexOf(first), to = score.parts.indexOf(last);
+        return from >= 0 && to >= from ? score.parts.subList(from, to + 1) : List.of();
+    }
+
+    // A group's names stand right-aligned at the document's place of group names, moved further left past the
+    // longest name of its staves (a guess from the number of letters) so that the two do not run into each other.
+    private static void placeGroupNames(GroupSpec spec, List<ScoreModel.Part> parts) {
+        int full = 0, abbreviated = 0;
+        for (ScoreModel.Part part : parts) {
+            full = Math.max(full, part.name.length());
+            abbreviated = Math.max(abbreviated, part.abbreviation.length());
+        }
+        if (spec.fullNameID != 0 && full > 0) {
+            spec.fullNameXadj = (short) (GROUP_NAME_X - NAME_LETTER_WIDTH * full - NAME_GAP);
+            spec.flag |= FULL_NAME_OWN_PLACE | NAME_RIGHT_JUSTIFIED;
+            spec.auxFlag |= FULL_NAME_RIGHT_ALIGNED | FULL_NAME_EXPANDED;
+        }
+        if (spec.abrvNameID != 0 && abbreviated > 0) {
+            spec.abrvNameXadj = (short) (GROUP_NAME_X - NAME_LETTER_WIDTH * abbreviated - NAME_GAP);
+            spec.flag |= ABBREVIATED_NAME_OWN_PLACE | NAME_RIGHT_JUSTIFIED << ABBREVIATED_JUSTIFICATION_SHIFT;
+            spec.auxFlag |= FULL_NAME_RIGHT_ALIGNED << ABBREVIATED_ALIGNMENT_SHIFT | ABBREVIATED_NAME_EXPANDED;
+        }
+    }
+
+    // A group of the staves in the slots, with the bracket of the MusicXML symbol.
+    private static GroupSpec newGroup(int top, int bottom, String symbol, boolean barline) {
+        GroupSpec spec = new GroupSpec();
+        spec.tagValue = STAFF_GROUP;
+        spec.startInst = slotStaff(top);
+        spec.endInst = slotStaff(bottom);
+        spec.bracID = bracketOf(symbol);
+        spec.bracFlag = top == bottom && spec.bracID != BRACKET_NONE ? BRACKET_ON_ONE_STAFF : 0;
+        spec.flag = (short) (barline ? BARLINES_THROUGH_GROUP : 0);
+        spec.startMeas = 1;
+        spec.endMeas = WHOLE_PIECE_END;
+        return spec;
+    }
+
+    static short bracketOf(String symbol) {
+        switch (symbol) {
+        case ScoreModel.Group.BRACKET:
+            return BRACKET_BEAKED;
+        case ScoreModel.Group.BRACE:
+            return BRACKET_PIANO;
+        case ScoreModel.Group.LINE:
+            return BRACKET_PLAIN;
+        case ScoreModel.Group.SQUARE:
+            return BRACKET_DESK;
+        default:
+            return BRACKET_NONE;
         }
     }
 
