@@ -463,6 +463,7 @@ public final class ReaderCases {
                     for (Map.Entry<Integer, ScoreModel.Syllable> lyric : event.lyrics.entrySet())
                         out.append(" verse ").append(lyric.getKey()).append(" \"").append(lyric.getValue().text)
                             .append("\" ").append(lyric.getValue().syllabic)
+                            .append(lyric.getValue().extend ? " extended" : "")
                             .append(lyric.getValue().y != ScoreModel.NO_PLACE ? " at " + lyric.getValue().y : "");
                     out.append('\n');
                 }

@@ -411,6 +411,9 @@ final class MusicXmlReader {
         Map<String, Integer> unpitchedKeys = Map.of();
         // The part holds unpitched notes.
         boolean unpitched;
+        // The verses lyric names that are no numbers stand for, and the verses numbered in the file.
+        final Map<String, Integer> verseNames = new java.util.HashMap<>();
+        final java.util.Set<Integer> versesUsed = new java.util.HashSet<>();
     }
 
     private void readPart(ScoreModel.Part part, List<XmlElement> measures) throws ConversionException {
@@ -815,20 +818,62 @@ final class MusicXmlReader {
         // A rest sounds no more as a cue.
         event.cue &= !event.rest;
         for (XmlElement lyric : children(note, "lyric")) {
-            int verse = lyric.hasAttribute("number") ? (int) number(lyric.getAttribute("number"), 1, MOST_VERSES,
-                                                                    where)
-                                                     : 1;
+            int verse = verseNumber(lyric, state, where);
+            if (verse == 0)
+                continue;
             ScoreModel.Syllable syllable = new ScoreModel.Syllable();
-            syllable.text = text(child(lyric, "text"));
-            String syllabic = text(child(lyric, "syllabic"));
+            // Syllables an elision joins are one under the note, tied by the elision's sign (an undertie when it
+            // shows none).
+            StringBuilder said = new StringBuilder();
+            for (XmlElement item : elements(lyric))
+                if (item.getTagName().equals("text"))
+                    said.append(text(item));
+                else if (item.getTagName().equals("elision") && said.length() > 0)
+                    said.append(text(item).isEmpty() ? ELISION : text(item));
+            // An underscore would end the syllable: the file's extension says where lines run.
+            String plain = said.toString().replace("_", "");
+            syllable.text = plain.length() > MOST_TEXT ? plain.substring(0, MOST_TEXT) : plain;
+            // The last syllabic says how the syllable joins the next.
+            List<XmlElement> syllabics = children(lyric, "syllabic");
+            String syllabic = syllabics.isEmpty() ? "" : text(syllabics.get(syllabics.size() - 1));
             if (!syllabic.isEmpty())
                 syllable.syllabic = syllabic;
+            XmlElement extend = child(lyric, "extend");
+            syllable.extend = extend != null && !extend.getAttribute("type").equals("stop") &&
+                              !extend.getAttribute("type").equals("continue");
             syllable.y = offsetUnits(lyric.getAttribute("default-y"), ScoreModel.NO_PLACE);
             if (!syllable.text.isEmpty())
                 event.lyrics.putIfAbsent(verse, syllable);
         }
         return event;
     }
+
+    // A lyric's verse: its number when it is one of the verses the program holds, else (a name such as "iij" or
+    // "verse2") the next verse the part has not used, the same for the same name; 0 when no verse is left.
+    private static int verseNumber(XmlElement lyric, PartState state, String where) {
+        String number = lyric.getAttribute("number").trim();
+        if (number.isEmpty())
+            number = lyric.getAttribute("name").trim();
+        if (number.isEmpty())
+            number = "1";
+        if (number.matches("[0-9]{1,2}") && Integer.parseInt(number) >= 1 && Integer.parseInt(number) <= MOST_VERSES) {
+            state.versesUsed.add(Integer.parseInt(number));
+            return Integer.parseInt(number);
+        }
+        Integer known = state.verseNames.get(number);
+        if (known != null)
+            return known;
+        for (int verse = 1; verse <= MOST_VERSES; ++verse)
+            if (!state.verseNames.containsValue(verse) && !state.versesUsed.contains(verse)) {
+                state.verseNames.put(number, verse);
+                return verse;
+            }
+        warn("The <lyric> \"" + number + "\" of " + where + " is past the " + MOST_VERSES +
+             " verses the program holds and is left out.");
+        return 0;
+    }
+
+    private static final String ELISION = "\u203F";
 
     private int notated(XmlElement note, ScoreModel.Event event, PartState state, int actualNotes, int normalNotes,
                         String where)

@@ -35,6 +35,8 @@ final class ScoreBuilder {
     // A verse's baseline, its first line below the staff's top and the step to the next (page units, y up).
     static final int VERSE_BASELINE = 0x64744276;
     static final int FIRST_VERSE_LINE = -168, VERSE_LINE_STEP = -72;
+    // The option record that keeps word extensions to the syllables that end with an underscore, and its word.
+    static final int WORD_EXTENSION_OPTIONS = 0x6F743537, EXTENSIONS_ONLY_MARKED_WORD = 1;
     private static final int MOST_BASELINES = 512;
     static final int TUPLET = 0x45035450;
     static final int TUPLET_PREFS = 0x70665450;
@@ -681,8 +683,8 @@ final class ScoreBuilder {
         return part.id + "/" + event.staff + "/" + event.voice;
     }
 
-    private static String verseKey(int slot, int verse) {
-        return slot + "/" + verse;
+    private static String verseKey(Layer layer, int verse) {
+        return layer.slot + "/" + layer.layer + "/" + verse;
     }
 
     // The verse texts first: a syllable assignment names its text and its syllable's place in it. The syllables
@@ -693,18 +695,20 @@ final class ScoreBuilder {
                 for (Layer layer : layersOf(part, part.bars.get(m)))
                     for (ScoreModel.Event event : layer.events)
                         for (Map.Entry<Integer, ScoreModel.Syllable> lyric : event.lyrics.entrySet()) {
-                            Verse verse = verses.computeIfAbsent(verseKey(layer.slot, lyric.getKey()),
-                                                                 key -> new Verse());
-                            verse.slot = layer.slot;
-                            verse.line = lyric.getKey();
+                            Verse verse = verses.computeIfAbsent(verseKey(layer, lyric.getKey()),
+                                                                 key -> newVerse(layer, lyric.getKey()));
                             ScoreModel.Syllable syllable = lyric.getValue();
                             if (syllable.y != ScoreModel.NO_PLACE)
                                 verse.y = verse.y == ScoreModel.NO_PLACE ? syllable.y : Math.min(verse.y, syllable.y);
                             // A syllable's own spaces and hyphens would split it in two.
                             verse.text.append(syllable.text.replace(' ', '\u00A0').replace('-', '\u2010'));
                             boolean joined = syllable.syllabic.equals("begin") || syllable.syllabic.equals("middle");
-                            verse.text.append(joined ? "-" : " ");
+                            // An underscore ends a syllable that the program extends.
+                            verse.text.append(joined ? "-" : syllable.extend ? "_ " : " ");
                         }
+        // The program extends the syllables the file extends, and no others.
+        if (!verses.isEmpty())
+            changeOption(WORD_EXTENSION_OPTIONS, new int[] {EXTENSIONS_ONLY_MARKED_WORD, 1});
         for (Verse verse : verses.values()) {
             RawText text = new RawText();
             text.tagValue = VERSE_TEXT;
@@ -713,6 +717,22 @@ final class ScoreBuilder {
             Pdk.createRawText(text, verse.number);
             placeVerse(verse);
         }
+    }
+
+    // A verse of a staff's layer on its lyric number's line; the same number of another layer (another voice's
+    // words) takes the staff's next free line.
+    private Verse newVerse(Layer layer, int number) {
+        Verse verse = new Verse();
+        verse.slot = layer.slot;
+        verse.line = number;
+        for (boolean taken = true; taken;) {
+            taken = false;
+            for (Verse other : verses.values())
+                taken |= other.slot == verse.slot && other.line == verse.line;
+            if (taken)
+                ++verse.line;
+        }
+        return verse;
     }
 
     // The program draws each verse number on a line of its own, one under the other; a staff's verse stands on the
@@ -961,14 +981,15 @@ final class ScoreBuilder {
                 openSlurs.put(slurKey(layer, number) + layer.slot + "." + layer.layer,
                               new int[] {staff, measure, entry.entnum, event.slurSides.getOrDefault(number, 0)});
             for (Integer number : event.lyrics.keySet()) {
-                Verse verse = verses.get(verseKey(layer.slot, number));
+                Verse verse = verses.get(verseKey(layer, number));
                 if (verse == null)
                     continue;
                 Lyric syllable = new Lyric();
                 syllable.tagValue = VERSE_SYLLABLE;
                 syllable.rawTextNum = verse.number;
                 syllable.syll = ++verse.syllables;
-                Pdk.createEntryDetail(syllable, entry.entnum, (short) 0);
+                // Each verse's syllable after the others of the entry.
+                Pdk.createEntryDetail(syllable, entry.entnum, APPEND_SLOT);
             }
         }
         Pdk.freeTgf(frame);

@@ -346,6 +346,8 @@ final class ScoreModel {
         String text = "";
         // single, begin, middle or end.
         String syllabic = "single";
+        // A word extension line runs from the syllable over the notes that follow.
+        boolean extend;
         // Its baseline below the staff's top line as the file places it (program units, y up); NO_PLACE: not given.
         int y = NO_PLACE;
     }
