@@ -379,6 +379,10 @@ public final class ReaderCases {
                         .append(direction.start).append(direction.below ? " below" : " above");
                     if (!direction.text.isEmpty())
                         out.append(" \"").append(direction.text).append('"');
+                    if (!direction.font.isEmpty())
+                        out.append(" font ").append(direction.font);
+                    if (!direction.enclosure.equals(ScoreModel.Direction.NO_ENCLOSURE))
+                        out.append(" enclosed ").append(direction.enclosure);
                     if (direction.perMinute > 0)
                         out.append(" beat ").append(direction.beat).append(" = ").append(direction.perMinute);
                     if (direction.soundTempo > 0)

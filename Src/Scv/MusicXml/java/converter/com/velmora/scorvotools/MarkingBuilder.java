@@ -12,7 +12,13 @@ final class MarkingBuilder {
     static final int EXPRESSION_ASSIGNMENT = 0x534F4459;
     // The category word: the category's fonts and positioning apply, and its number.
     static final int CATEGORY_RULES = 0xC000;
-    static final int DYNAMICS = 1, TEMPO_MARKS = 2, TEMPO_ALTERATIONS = 3, EXPRESSIVE_TEXT = 4;
+    static final int DYNAMICS = 1, TEMPO_MARKS = 2, TEMPO_ALTERATIONS = 3, EXPRESSIVE_TEXT = 4, REHEARSAL_MARKS = 6;
+    // A definition with an enclosure of its own, and its enclosure record (under the definition's number).
+    static final short HAS_ENCLOSURE = 0x0800;
+    static final int EXPRESSION_ENCLOSURE = 0x6F744465;
+    // The enclosure's shapes, its size bits, its margins (page units) and line width (1/64 of a unit).
+    static final short RECTANGLE = 1, ELLIPSE = 2, NOT_NARROWER_THAN_TALL = 0x1000, EQUAL_SIDES = 0x4000;
+    static final short ENCLOSURE_MARGIN = 9, POLYGON_MARGIN = 24, ENCLOSURE_LINE = 64 * 2;
     static final int MARKING_CATEGORY = 0x534F4D43;
     // A definition's modes as the program's new definitions have them, and the vertical modes above and below the
     // staff.
@@ -24,6 +30,7 @@ final class MarkingBuilder {
     static final int BASELINE_ABOVE = 0x64745841, BASELINE_BELOW = 0x64745842;
     static final String MUSIC_FONT = "^fontMus(" + Articulations.MUSIC_FONT_NAME + ",0)^size(24)^nfx(0)";
     static final String TEXT_FONT = "^fontTxt(Times New Roman,0)^size(12)";
+    static final String REHEARSAL_FONT = "^fontTxt(Times New Roman,0)^size(14)^nfx(1)";
     static final int ITALIC = 2, BOLD = 1;
     // The letters of dynamics the music font draws; the others are set in italics.
     static final String MUSIC_DYNAMIC_LETTERS = "pmfsz";
@@ -38,6 +45,8 @@ final class MarkingBuilder {
     // A hairpin below the staff: its ends this far under the top line.
     static final short HAIRPIN_BELOW = -165;
     static final short HAIRPIN_ABOVE = 30;
+    // A sign's height, which a rehearsal mark over it rises by.
+    static final short ABOVE_SIGNS = 84;
 
     // The definitions made so far: articulations by mark, expressions by category and text.
     private final Map<String, Short> articulations = new HashMap<>();
@@ -118,10 +127,25 @@ final class MarkingBuilder {
                 assignment.vertOff = (short) (direction.y - height);
             else if (direction.y == ScoreModel.NO_PLACE)
                 assignment.vertOff = (short) direction.yOffset;
+            // A rehearsal mark the file does not place stands above the measure's segno or coda.
+            if (direction.kind.equals(ScoreModel.Direction.REHEARSAL) && direction.y == ScoreModel.NO_PLACE &&
+                !direction.below && hasSign(part.bars.get(m)))
+                assignment.vertOff += ABOVE_SIGNS;
             // A text expression plays from its place in the measure, as one placed with the expression tool.
             assignment.flag = Playbacks.AT_PLACE;
             Pdk.createOther(assignment, measure, ScoreBuilder.CHOOSE_NUMBER);
         }
+    }
+
+    private static boolean inMeasure(ScoreModel.Direction direction) {
+        return direction.kind.equals(ScoreModel.Direction.REHEARSAL) && direction.start > 0;
+    }
+
+    private static boolean hasSign(ScoreModel.Bar bar) {
+        for (ScoreModel.Jump jump : bar.jumps)
+            if (jump.isSign())
+                return true;
+        return false;
     }
 
     // The chord symbols of one measure of a part, above the staff, in the measure's key.
@@ -173,7 +197,12 @@ final class MarkingBuilder {
             return text.toString();
         }
         default:
-            return direction.text;
+            if (direction.text.isEmpty())
+                return "";
+            // A rehearsal mark stands in bold letters, as far as the file does not give its font.
+            if (direction.kind.equals(ScoreModel.Direction.REHEARSAL))
+                return REHEARSAL_FONT + direction.font + direction.text;
+            return direction.font + direction.text;
         }
     }
 
@@ -182,6 +211,8 @@ final class MarkingBuilder {
     static int category(ScoreModel.Direction direction) {
         if (direction.kind.equals(ScoreModel.Direction.TEMPO))
             return direction.start > 0 ? TEMPO_ALTERATIONS : TEMPO_MARKS;
+        if (direction.kind.equals(ScoreModel.Direction.REHEARSAL))
+            return REHEARSAL_MARKS;
         return direction.kind.equals(ScoreModel.Direction.DYNAMICS) ? DYNAMICS : EXPRESSIVE_TEXT;
     }
 
@@ -194,17 +225,60 @@ final class MarkingBuilder {
         definition.tagValue = TEXT_EXPRESSION;
         definition.descText = text;
         Playbacks.set(definition, direction);
-        String key = category + "/" + definition.flag + "/" + definition.value + "/" + definition.auxdata1 + "/" + text;
+        String key = category + "/" + definition.flag + "/" + definition.value + "/" + definition.auxdata1 + "/" +
+                     direction.enclosure + "/" + inMeasure(direction) + "/" + text;
         Short known = expressions.get(key);
         if (known != null)
             return known;
         place(definition, category, direction);
         definition.category = (short) (CATEGORY_RULES | category);
+        boolean enclosed = !direction.enclosure.equals(ScoreModel.Direction.NO_ENCLOSURE);
+        if (enclosed)
+            definition.flag |= HAS_ENCLOSURE;
         short number = Pdk.createOther(definition, ScoreBuilder.CHOOSE_NUMBER, (short) 0) ? definition.cmper : 0;
+        if (number != 0 && enclosed && !enclose(number, direction.enclosure)) {
+            definition.flag &= ~HAS_ENCLOSURE;
+            Pdk.saveOther(definition);
+        }
         expressions.put(key, number);
         placements.put(number, new short[] {definition.vertMeasAlign, definition.noteYadjustBaseline});
         return number;
     }
+
+    // The frame of a definition as MusicXML names it: a rectangle (square: never narrower than tall), an ellipse
+    // (circle: round), or the polygon of its corners; other shapes (brackets) as a rectangle. False for none.
+    private static boolean enclose(short definition, String shape) {
+        short flag;
+        switch (shape) {
+        case ScoreModel.Direction.NO_ENCLOSURE:
+            return false;
+        case "square":
+            flag = RECTANGLE | NOT_NARROWER_THAN_TALL;
+            break;
+        case "oval":
+            flag = ELLIPSE;
+            break;
+        case "circle":
+            flag = ELLIPSE | EQUAL_SIDES;
+            break;
+        default:
+            int corners = POLYGONS.indexOf(shape);
+            flag = (short) (corners >= 0 ? corners + 3 : RECTANGLE);
+            break;
+        }
+        TextExpEnclosure record = new TextExpEnclosure();
+        record.tagValue = EXPRESSION_ENCLOSURE;
+        record.enclosure = new Enclosure();
+        // A polygon inscribed in the text's ellipse needs the wider margin to hold it.
+        record.enclosure.xMargin = record.enclosure.yMargin = flag > ELLIPSE ? POLYGON_MARGIN : ENCLOSURE_MARGIN;
+        record.enclosure.lineWidth = ENCLOSURE_LINE;
+        record.enclosure.flag = flag;
+        return Pdk.createOther(record, definition, (short) 0);
+    }
+
+    // MusicXML's polygons by their corners from three.
+    private static final java.util.List<String> POLYGONS = java.util.List.of("triangle", "diamond", "pentagon",
+                                                                             "hexagon", "heptagon", "octagon");
 
     // The height above the staff's top line where the program sets an expression's baseline: the staff's baseline
     // of expressions above or below it and the expression's own offset; NO_PLACE where the notes set it.
@@ -250,6 +324,11 @@ final class MarkingBuilder {
         }
         if (!direction.kind.equals(ScoreModel.Direction.DYNAMICS))
             definition.vertMeasAlign = direction.below ? BELOW_STAFF : ABOVE_STAFF;
+        // A rehearsal mark inside the measure stands at its place there, not at the measure's start.
+        if (inMeasure(direction)) {
+            definition.measAlign = MEASURE_ALIGN;
+            definition.measXadjust = 0;
+        }
     }
 
     // A hairpin opens at a crescendo or diminuendo edge and closes at the stop of the same number.

@@ -964,6 +964,7 @@ final class MusicXmlReader {
         int staff = staffElement != null ? (int) number(staffElement, 1, MOST_STAVES_IN_PART, where) : 1;
         String placement = direction.getAttribute("placement");
         StringBuilder words = new StringBuilder();
+        String wordsFont = "", wordsEnclosure = ScoreModel.Direction.NO_ENCLOSURE;
         ScoreModel.Direction tempo = null;
         List<ScoreModel.Direction> found = new ArrayList<>();
         XmlElement sound = child(direction, "sound");
@@ -1009,9 +1010,26 @@ final class MusicXmlReader {
                     }
                     break;
                 case "words":
-                    if (!text(item).isEmpty())
+                    if (!text(item).isEmpty()) {
+                        if (words.length() == 0) {
+                            wordsFont = fontCommands(item);
+                            wordsEnclosure = enclosureOf(item, ScoreModel.Direction.NO_ENCLOSURE);
+                        }
                         words.append(words.length() > 0 ? " " : "").append(text(item));
+                    }
                     break;
+                case ScoreModel.Direction.REHEARSAL: {
+                    if (text(item).isEmpty())
+                        break;
+                    ScoreModel.Direction mark = direction(ScoreModel.Direction.REHEARSAL, staff, start);
+                    mark.text = bounded(text(item));
+                    mark.font = fontCommands(item);
+                    // A rehearsal mark without an enclosure of its own is boxed.
+                    mark.enclosure = enclosureOf(item, "square");
+                    mark.below = placement.equals("below");
+                    found.add(mark);
+                    break;
+                }
                 case "metronome":
                     tempo = direction(ScoreModel.Direction.TEMPO, staff, start);
                     int beat = typeValue(text(child(item, "beat-unit")));
@@ -1091,6 +1109,8 @@ final class MusicXmlReader {
         } else if (!said.isEmpty()) {
             ScoreModel.Direction text = direction(ScoreModel.Direction.WORDS, staff, start);
             text.text = said;
+            text.font = wordsFont;
+            text.enclosure = wordsEnclosure;
             text.below = placement.equals("below");
             found.add(0, text);
         }
@@ -1104,6 +1124,36 @@ final class MusicXmlReader {
             if (bar.directions.size() < MOST_DIRECTIONS)
                 bar.directions.add(item);
         }
+    }
+
+    // The text commands of an element's font: its family (the first the list names), size in points, weight and
+    // style; empty when it names none. A size out of the program's range is left out.
+    static String fontCommands(XmlElement item) {
+        StringBuilder commands = new StringBuilder();
+        String family = item.getAttribute("font-family").split(",")[0].trim();
+        if (family.startsWith("\"") || family.startsWith("'"))
+            family = family.substring(1);
+        if (family.endsWith("\"") || family.endsWith("'"))
+            family = family.substring(0, family.length() - 1);
+        if (!family.isEmpty() && family.matches("[^(),^]{1,63}"))
+            commands.append("^fontTxt(").append(family).append(",0)");
+        double size = size(item.getAttribute("font-size"));
+        if (size >= LEAST_FONT_SIZE && size <= MOST_FONT_SIZE)
+            commands.append("^size(").append(Math.round(size)).append(')');
+        String weight = item.getAttribute("font-weight"), style = item.getAttribute("font-style");
+        if (!weight.isEmpty() || !style.isEmpty())
+            commands.append("^nfx(")
+                .append((weight.equals("bold") ? MarkingBuilder.BOLD : 0) | (style.equals("italic") ? MarkingBuilder.ITALIC : 0))
+                .append(')');
+        return commands.toString();
+    }
+
+    static final int LEAST_FONT_SIZE = 4, MOST_FONT_SIZE = 96;
+
+    // The enclosure an element asks for, the one given when it names none.
+    static String enclosureOf(XmlElement item, String otherwise) {
+        String shape = item.getAttribute("enclosure");
+        return shape.isEmpty() ? otherwise : shape;
     }
 
     // A place or move in tenths as the program's units at the default staff size, kept to MOST_OFFSET_TENTHS;

@@ -225,7 +225,12 @@ final class ScoreModel {
     // A marking of a staff at a place in the measure.
     static final class Direction {
         static final String DYNAMICS = "dynamics", WORDS = "words", TEMPO = "tempo", WEDGE = "wedge",
-                            OCTAVE = "octave-shift";
+                            OCTAVE = "octave-shift", REHEARSAL = "rehearsal";
+        static final String NO_ENCLOSURE = "none";
+        // Words' and a rehearsal mark's own font as text commands (empty: the category's), and the frame drawn
+        // around them as MusicXML names its shapes (rectangle, circle, triangle ...).
+        String font = "";
+        String enclosure = NO_ENCLOSURE;
 
         String kind = WORDS;
         int staff = 1;
