@@ -391,6 +391,9 @@ public final class ReaderCases {
                         out.append(" velocity ").append(direction.velocity);
                     if (!direction.wedge.isEmpty())
                         out.append(' ').append(direction.wedge).append(' ').append(direction.number);
+                    if (direction.kind.equals(ScoreModel.Direction.LINE))
+                        out.append(direction.stops ? " stop" : " start").append(direction.dashed ? " dashed" : "")
+                            .append(" hook ").append(direction.hook).append(' ').append(direction.number);
                     if (direction.kind.equals(ScoreModel.Direction.OCTAVE))
                         out.append(direction.stops ? " stop" : " octaves " + direction.octaves).append(' ')
                             .append(direction.number);

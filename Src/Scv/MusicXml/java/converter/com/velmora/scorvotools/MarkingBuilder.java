@@ -40,6 +40,12 @@ final class MarkingBuilder {
                                                                   'x');
     static final char METRONOME_DOT = 'k';
     static final short CRESCENDO = 3, DECRESCENDO = 2;
+    // The program's level lines.
+    static final short DASHED_BRACKET_BELOW = 6, DASHED_BRACKET_ABOVE = 7, DASHED_LINE = 10, SOLID_LINE = 11,
+                       SOLID_BRACKET_ABOVE = 12, SOLID_BRACKET_BELOW = 13, SOLID_START_HOOK_UP = 30,
+                       SOLID_START_HOOK_DOWN = 31, DASHED_START_HOOK_UP = 32, DASHED_START_HOOK_DOWN = 33;
+    // A line's height above the top line, or under it below the staff.
+    static final short LINE_ABOVE = 48, LINE_BELOW = -180;
     // A shape of the measures drawn level (hairpins, octave lines): its type valid, level, after the signatures.
     static final int LEVEL_SHAPE_FLAGS = 0x8600;
     // A hairpin below the staff: its ends this far under the top line.
@@ -58,6 +64,9 @@ final class MarkingBuilder {
     private short musicFont = -1;
     // The hairpins begun and not yet closed, by part and number: {staff, measure, position, type, below}.
     private final Map<String, int[]> openWedges = new HashMap<>();
+    // The lines begun and not yet closed, by part, kind and number: {staff, measure, position, dashed, below, hooked,
+    // hook up}.
+    private final Map<String, int[]> openLines = new HashMap<>();
 
     // The marks of one stored entry.
     void attachMarks(ScoreModel.Event event, int entryNumber) {
@@ -107,6 +116,10 @@ final class MarkingBuilder {
             short staff = staves[Math.min(direction.staff, staves.length) - 1];
             if (direction.kind.equals(ScoreModel.Direction.WEDGE)) {
                 wedge(part, direction, staff, measure);
+                continue;
+            }
+            if (direction.kind.equals(ScoreModel.Direction.LINE)) {
+                line(part, direction, staff, measure);
                 continue;
             }
             // Octave lines are the score builder's: they move the notes under them.
@@ -329,6 +342,45 @@ final class MarkingBuilder {
             definition.measAlign = MEASURE_ALIGN;
             definition.measXadjust = 0;
         }
+    }
+
+    // Dashes, a bracket or a pedal line opens at its start and closes at the stop of the same kind and number: a
+    // level line of the program, dashed or solid, with the hooks its two edges ask for (a bracket's hooks point
+    // away from its side of the staff).
+    private void line(ScoreModel.Part part, ScoreModel.Direction edge, short staff, short measure) {
+        String key = part.id + "/" + edge.text + "/" + edge.number;
+        boolean hooked = !edge.hook.equals("none") && !edge.hook.isEmpty();
+        if (!edge.stops) {
+            openLines.put(key, new int[] {staff, measure, edge.start, edge.dashed ? 1 : 0, edge.below ? 1 : 0,
+                                          hooked ? 1 : 0, edge.hook.equals("up") ? 1 : 0});
+            return;
+        }
+        int[] start = openLines.remove(key);
+        if (start == null || (start[1] == measure && start[2] >= edge.start))
+            return;
+        boolean dashed = start[3] != 0, below = start[4] != 0, startHook = start[5] != 0;
+        short type;
+        if (startHook && hooked)
+            type = dashed ? (below ? DASHED_BRACKET_BELOW : DASHED_BRACKET_ABOVE)
+                          : (below ? SOLID_BRACKET_BELOW : SOLID_BRACKET_ABOVE);
+        else if (startHook)
+            type = start[6] != 0 ? (dashed ? DASHED_START_HOOK_UP : SOLID_START_HOOK_UP)
+                                 : (dashed ? DASHED_START_HOOK_DOWN : SOLID_START_HOOK_DOWN);
+        else
+            type = dashed ? DASHED_LINE : SOLID_LINE;
+        SmartShape line = new SmartShape();
+        line.tagValue = ScoreBuilder.SMART_SHAPE;
+        line.shapeType = type;
+        line.flag = LEVEL_SHAPE_FLAGS;
+        short height = below ? LINE_BELOW : LINE_ABOVE;
+        line.startTermSeg = ScoreBuilder.term(new int[] {start[0], start[1], start[2]});
+        line.endTermSeg = ScoreBuilder.term(new int[] {start[0], measure, edge.start});
+        line.startTermSeg.endPtAdj.yoffset = height;
+        line.endTermSeg.endPtAdj.yoffset = height;
+        line.fullCtlPtAdj = new SsCtlPtAdj();
+        if (!Pdk.createOther(line, ScoreBuilder.CHOOSE_NUMBER, (short) 0))
+            return;
+        ScoreBuilder.markMeasures(line.cmper, start[1], measure);
     }
 
     // A hairpin opens at a crescendo or diminuendo edge and closes at the stop of the same number.

@@ -1018,6 +1018,49 @@ final class MusicXmlReader {
                         words.append(words.length() > 0 ? " " : "").append(text(item));
                     }
                     break;
+                case "dashes":
+                case "bracket": {
+                    String kind = item.getAttribute("type");
+                    if (!kind.equals("start") && !kind.equals("stop"))
+                        break;
+                    ScoreModel.Direction line = direction(ScoreModel.Direction.LINE, staff, start);
+                    line.text = item.getTagName();
+                    line.stops = kind.equals("stop");
+                    line.dashed = item.getTagName().equals("dashes") || !item.getAttribute("line-type").equals("solid") &&
+                                  !item.getAttribute("line-type").isEmpty();
+                    line.hook = item.getTagName().equals("bracket") ? item.getAttribute("line-end") : "none";
+                    line.number = lineNumber(item, where);
+                    line.below = placement.equals("below");
+                    found.add(line);
+                    break;
+                }
+                case "pedal": {
+                    String kind = item.getAttribute("type");
+                    boolean drawsLine = item.getAttribute("line").equals("yes");
+                    boolean sign = item.hasAttribute("sign") ? item.getAttribute("sign").equals("yes") : !drawsLine;
+                    if (sign && (kind.equals("start") || kind.equals("stop"))) {
+                        ScoreModel.Direction mark = direction(ScoreModel.Direction.WORDS, staff, start);
+                        mark.text = kind.equals("start") ? PEDAL_DOWN : PEDAL_UP;
+                        mark.font = PEDAL_FONT;
+                        mark.below = true;
+                        found.add(mark);
+                    }
+                    if (!drawsLine)
+                        break;
+                    // A change ends the line and begins the next at its place.
+                    for (String edge : kind.equals("change") ? new String[] {"stop", "start"} : new String[] {kind}) {
+                        if (!edge.equals("start") && !edge.equals("stop"))
+                            continue;
+                        ScoreModel.Direction line = direction(ScoreModel.Direction.LINE, staff, start);
+                        line.text = "pedal";
+                        line.stops = edge.equals("stop");
+                        line.hook = "up";
+                        line.number = lineNumber(item, where);
+                        line.below = true;
+                        found.add(line);
+                    }
+                    break;
+                }
                 case ScoreModel.Direction.REHEARSAL: {
                     if (text(item).isEmpty())
                         break;
@@ -1117,7 +1160,7 @@ final class MusicXmlReader {
         for (ScoreModel.Direction item : found) {
             item.xOffset = xOffset;
             // A hairpin keeps the program's height.
-            if (!item.kind.equals(ScoreModel.Direction.WEDGE)) {
+            if (!item.kind.equals(ScoreModel.Direction.WEDGE) && !item.kind.equals(ScoreModel.Direction.LINE)) {
                 item.y = y;
                 item.yOffset = yOffset;
             }
@@ -1149,6 +1192,12 @@ final class MusicXmlReader {
     }
 
     static final int LEAST_FONT_SIZE = 4, MOST_FONT_SIZE = 96;
+    // The pedal's signs where the music font has none: the words and the release star in bold italics.
+    static final String PEDAL_DOWN = "Ped.", PEDAL_UP = "*", PEDAL_FONT = "^fontTxt(Times New Roman,0)^size(12)^nfx(3)";
+
+    private static int lineNumber(XmlElement item, String where) throws ConversionException {
+        return item.hasAttribute("number") ? (int) number(item.getAttribute("number"), 1, MOST_WEDGES, where) : 1;
+    }
 
     // The enclosure an element asks for, the one given when it names none.
     static String enclosureOf(XmlElement item, String otherwise) {

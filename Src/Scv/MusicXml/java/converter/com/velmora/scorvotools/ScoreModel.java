@@ -225,7 +225,11 @@ final class ScoreModel {
     // A marking of a staff at a place in the measure.
     static final class Direction {
         static final String DYNAMICS = "dynamics", WORDS = "words", TEMPO = "tempo", WEDGE = "wedge",
-                            OCTAVE = "octave-shift", REHEARSAL = "rehearsal";
+                            OCTAVE = "octave-shift", REHEARSAL = "rehearsal", LINE = "line";
+        // A line's edge (dashes, a bracket or a pedal line, its kind the text): dashed, and the hook at the edge as
+        // MusicXML's line-end names it (up, down, both, arrow, none).
+        boolean dashed;
+        String hook = "none";
         static final String NO_ENCLOSURE = "none";
         // Words' and a rehearsal mark's own font as text commands (empty: the category's), and the frame drawn
         // around them as MusicXML names its shapes (rectangle, circle, triangle ...).
