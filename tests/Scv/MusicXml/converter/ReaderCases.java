@@ -446,6 +446,8 @@ public final class ReaderCases {
                         for (int a = 0; a < Math.abs(pitch.alter); ++a)
                             out.append(pitch.alter > 0 ? '#' : 'b');
                         out.append(pitch.octave);
+                        if (pitch.accidentalShown)
+                            out.append(pitch.accidentalParenthesized ? "(!)" : "!");
                         if (pitch.tieStop)
                             out.append("<");
                         if (pitch.tieStart)

@@ -909,8 +909,14 @@ final class MusicXmlReader {
         if (pitch != null) {
             stepName = text(child(pitch, "step"));
             XmlElement alter = child(pitch, "alter");
-            if (alter != null)
-                read.alter = (int) Math.round(decimal(alter, -3, 3, where));
+            if (alter != null) {
+                double semitones = decimal(alter, -3, 3, where);
+                // A microtone stands at the semitone its accidental leans to.
+                read.alter = (int) (semitones < 0 ? -Math.round(-semitones) : Math.round(semitones));
+                if (read.alter != semitones)
+                    warn("The <alter> " + MusicXmlWriter.decimalText(semitones) + " of " + where +
+                         " is no semitone; the note is written and played at " + read.alter + ".");
+            }
             read.octave = (int) number(child(pitch, "octave"), 0, 9, where);
         } else {
             XmlElement unpitched = child(note, "unpitched");
@@ -926,6 +932,13 @@ final class MusicXmlReader {
                 read.percussionKey = state.unpitchedKeys.getOrDefault(instrument.getAttribute("id"), -1);
         }
         read.head = Percussion.headChar(text(child(note, "notehead")), notated);
+        // The accidental the file shows stays shown, in parentheses where it asks for them or for brackets.
+        XmlElement accidental = child(note, "accidental");
+        if (accidental != null && pitch != null) {
+            read.accidentalShown = true;
+            read.accidentalParenthesized = accidental.getAttribute("parentheses").equals("yes") ||
+                                           accidental.getAttribute("bracket").equals("yes");
+        }
         read.step = stepName.length() == 1 ? STEPS.indexOf(stepName.charAt(0)) : -1;
         if (read.step < 0)
             throw new ConversionException("A note of " + where + " has the step \"" + stepName + "\".");

@@ -91,6 +91,8 @@ final class ScoreBuilder {
     static final int PRESENT = 0x80000000;
     static final int TIED_NEXT = 0x40000000;
     static final int TIED_PREVIOUS = 0x20000000;
+    // A note's accidental shown and kept so, and drawn from the accidentals in parentheses.
+    static final int ACCIDENTAL_SHOWN = 0x01000000, ACCIDENTAL_FROZEN = 0x00000002, ACCIDENTAL_IN_PARENTHESES = 0x00800000;
     static final int MOST_LAYERS = 4;
     static final int FORWARD_REPEAT = 0x0008;
     static final int BACKWARD_REPEAT = 0x0004;
@@ -924,7 +926,8 @@ final class ScoreBuilder {
             note.alteration = (short) (pitch.alter - Keys.alteration(pitch.step, fifths));
             note.noteID = (short) (n + 1);
             note.flag = PRESENT | (pitch.tieStart ? TIED_NEXT : 0) | (pitch.tieStop ? TIED_PREVIOUS : 0) |
-                        (event.cue ? MUTED_NOTE : 0);
+                        (event.cue ? MUTED_NOTE : 0) | (pitch.accidentalShown ? ACCIDENTAL_SHOWN | ACCIDENTAL_FROZEN : 0) |
+                        (pitch.accidentalParenthesized ? ACCIDENTAL_IN_PARENTHESES : 0);
             Pdk.setNote(note, entry.exentry, (short) n);
         }
     }

@@ -339,6 +339,8 @@ final class ScoreModel {
         int octave = 4;
         int alter;
         boolean tieStart, tieStop;
+        // The file shows the note's accidental (also where the key or the measure would not), and in parentheses.
+        boolean accidentalShown, accidentalParenthesized;
         // An unpitched note's MIDI key (-1: none given) and its notehead in the music font (0: the usual one).
         int percussionKey = -1;
         int head;
