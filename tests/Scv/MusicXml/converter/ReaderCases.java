@@ -353,6 +353,8 @@ public final class ReaderCases {
                         .append(clef.getValue().line).append(clef.getValue().octaveChange != 0
                                                              ? "^" + clef.getValue().octaveChange : "")
                         .append(" (").append(Clefs.index(clef.getValue())).append(')');
+                if (bar.multipleRest > 0)
+                    out.append(" multiple-rest ").append(bar.multipleRest);
                 if (bar.repeatForward)
                     out.append(" repeat-forward");
                 if (bar.repeatBackward)
@@ -436,7 +438,7 @@ public final class ReaderCases {
                         out.append(" tuplet ").append(event.tupletActual).append(':').append(event.tupletNormal)
                             .append(event.tupletStart ? " start" : "").append(event.tupletStop ? " stop" : "");
                     if (event.rest)
-                        out.append(" rest");
+                        out.append(event.measureRest ? " measure-rest" : " rest");
                     else if (event.notated < ScoreModel.QUARTER && event.beamStart)
                         out.append(" beam");
                     if (event.beamBreaks != 0)

@@ -606,6 +606,11 @@ final class MusicXmlReader {
             bar.beatType = beatType;
         }
         readStaffDetails(part, attributes, where);
+        for (XmlElement style : children(attributes, "measure-style")) {
+            XmlElement rest = child(style, "multiple-rest");
+            if (rest != null)
+                bar.multipleRest = (int) number(rest, 1, MOST_MEASURES, where);
+        }
         for (XmlElement clef : children(attributes, "clef")) {
             int staff = clef.hasAttribute("number") ? (int) number(clef.getAttribute("number"), 1,
                                                                    MOST_STAVES_IN_PART, where)
@@ -714,6 +719,10 @@ final class MusicXmlReader {
             event.graceSlash = grace.getAttribute("slash").equals("yes");
         }
         event.rest = child(note, "rest") != null;
+        // A rest the file marks as the whole measure's, or writes as a whole rest or with no written value, is the
+        // measure's rest when it fills the measure alone.
+        event.measureRest = event.rest && (child(note, "rest").getAttribute("measure").equals("yes") ||
+                                           child(note, "type") == null || text(child(note, "type")).equals("whole"));
         event.hidden = note.getAttribute("print-object").equals("no");
         event.cue = child(note, "cue") != null;
         XmlElement type = child(note, "type");
@@ -932,12 +941,15 @@ final class MusicXmlReader {
                 read.percussionKey = state.unpitchedKeys.getOrDefault(instrument.getAttribute("id"), -1);
         }
         read.head = Percussion.headChar(text(child(note, "notehead")), notated);
-        // The accidental the file shows stays shown, in parentheses where it asks for them or for brackets.
+        // A cautionary or editorial accidental, or one in parentheses or brackets, stays shown (in parentheses for
+        // both); the program shows the others where the key and the measure ask for them.
         XmlElement accidental = child(note, "accidental");
         if (accidental != null && pitch != null) {
-            read.accidentalShown = true;
             read.accidentalParenthesized = accidental.getAttribute("parentheses").equals("yes") ||
                                            accidental.getAttribute("bracket").equals("yes");
+            read.accidentalShown = read.accidentalParenthesized ||
+                                   accidental.getAttribute("cautionary").equals("yes") ||
+                                   accidental.getAttribute("editorial").equals("yes");
         }
         read.step = stepName.length() == 1 ? STEPS.indexOf(stepName.charAt(0)) : -1;
         if (read.step < 0)

@@ -94,6 +94,11 @@ final class ScoreBuilder {
     // A note's accidental shown and kept so, and drawn from the accidentals in parentheses.
     static final int ACCIDENTAL_SHOWN = 0x01000000, ACCIDENTAL_FROZEN = 0x00000002, ACCIDENTAL_IN_PARENTHESES = 0x00800000;
     static final int MOST_LAYERS = 4;
+    // A multimeasure rest and the look of a new one: its width, its number's rise, its shape, the count it is
+    // numbered from, the count up to which rest symbols stand for it and their spacing.
+    static final int MULTIMEASURE_REST = 0x4F025849;
+    static final short REST_WIDTH = 360, REST_NUMBER_RAISE = -12, REST_SHAPE = 1, REST_NUMBERED_FROM = 2,
+                       REST_SYMBOLS_UP_TO = 9, REST_SYMBOL_SPACE = 48;
     static final int FORWARD_REPEAT = 0x0008;
     static final int BACKWARD_REPEAT = 0x0004;
     static final int BACKWARD_REPEAT_AUX = 0x8000;
@@ -615,9 +620,31 @@ final class ScoreBuilder {
             spec.auxflag = (short) (backward ? spec.auxflag | BACKWARD_REPEAT_AUX : spec.auxflag & ~BACKWARD_REPEAT_AUX);
             Pdk.saveOther(spec);
         }
+        writeMultimeasureRests(lead);
         RepeatBuilder.write(lead);
         TextJumps.write(lead);
         freezeSystems(lead);
+    }
+
+    // The file's multiple rests: one rest of the program for the measures each stands for (at least two), with the
+    // program's look of new rests.
+    private static void writeMultimeasureRests(List<ScoreModel.Bar> lead) {
+        for (int m = 0; m < lead.size(); ++m) {
+            int count = Math.min(lead.get(m).multipleRest, lead.size() - m);
+            if (count < 2)
+                continue;
+            MultimeasureRest rest = new MultimeasureRest();
+            rest.tagValue = MULTIMEASURE_REST;
+            rest.measureWidth = REST_WIDTH;
+            rest.stopBefore = (short) (m + 1 + count);
+            rest.vertNumberAdjust = REST_NUMBER_RAISE;
+            rest.shape = REST_SHAPE;
+            rest.startNumbering = REST_NUMBERED_FROM;
+            rest.symbolMeasures = REST_SYMBOLS_UP_TO;
+            rest.spaceBetween = REST_SYMBOL_SPACE;
+            Pdk.createOther(rest, (short) (m + 1), (short) 0);
+            m += count - 1;
+        }
     }
 
     // A system the file lays out keeps its measures where the file gives their widths and they fit the page's
@@ -809,6 +836,12 @@ final class ScoreBuilder {
         short measure = (short) (m + 1);
         int fifths = keyAt(part, m), mode = modeAt(part, m);
         for (Layer layer : layersOf(part, part.bars.get(m))) {
+            // A first layer that holds only the measure's rest is left empty: the program draws its measure rest.
+            if (layer.layer == 0 && layer.events.size() == 1 && layer.events.get(0).measureRest &&
+                !layer.events.get(0).hidden && layer.events.get(0).start == 0 &&
+                layer.events.get(0).actual >= measureLength(m) &&
+                layer.events.get(0).lyrics.isEmpty() && layer.events.get(0).articulations.isEmpty())
+                continue;
             List<ScoreModel.Event> entries = withGaps(layer.events);
             Tgf frame = new Tgf();
             frame.ptr = Pdk.loadTgf(frame, (short) SCORE_LIST, (short) layer.slot, measure, (short) layer.layer, true);
@@ -1130,6 +1163,18 @@ final class ScoreBuilder {
             tuplet.slope = tupletLook.slope;
         }
         return tuplet;
+    }
+
+    // The length of a measure by the meter in effect (the lead bars give it).
+    private int measureLength(int m) {
+        List<ScoreModel.Bar> lead = leadBars();
+        int beats = 4, beatType = 4;
+        for (int i = 0; i <= m && i < lead.size(); ++i)
+            if (lead.get(i).beats != null) {
+                beats = lead.get(i).beats;
+                beatType = lead.get(i).beatType;
+            }
+        return beats * 4 * ScoreModel.QUARTER / beatType;
     }
 
     private static int keyAt(ScoreModel.Part part, int m) {
