@@ -418,6 +418,12 @@ public final class ReaderCases {
                     if (!chord.kind.equals(Harmonies.NONE))
                         out.append("CDEFGAB".charAt(chord.rootStep)).append(chord.rootAlter).append(' ');
                     out.append(chord.kind);
+                    for (int[] degree : chord.degrees)
+                        out.append(new String[] {" add ", " alter ", " subtract "}[degree[2]]).append(degree[0])
+                            .append(degree[1] > 0 ? "+" + degree[1] : degree[1] < 0 ? "" + degree[1] : "");
+                    if (!chord.degrees.isEmpty() || Harmonies.librarySuffix(chord) < 0)
+                        out.append(" shown \"").append(Harmonies.suffixText(chord)).append("\" plays ")
+                            .append(java.util.Arrays.toString(Harmonies.notes(chord)));
                     if (chord.bassStep >= 0)
                         out.append(" bass ").append("CDEFGAB".charAt(chord.bassStep)).append(chord.bassAlter);
                     out.append('\n');

@@ -67,6 +67,15 @@ final class MarkingBuilder {
     // The lines begun and not yet closed, by part, kind and number: {staff, measure, position, dashed, below, hooked,
     // hook up}.
     private final Map<String, int[]> openLines = new HashMap<>();
+    // The suffixes made for chords of the file, by their text and notes.
+    private final Map<String, Short> suffixes = new HashMap<>();
+    // A chord suffix element and its incidents, its number flag and prefixes, the size of a suffix without the
+    // library's, the page units of a point and a letter's advance in its size; the notes a suffix plays.
+    static final int CHORD_SUFFIX = 0x534F4956, CHORD_SUFFIX_NOTES = 0x6F74494B;
+    static final short ELEMENT_INCIDENTS = 2, NUMBER = 0x0800, FLAT_PREFIX = 0x0080, SHARP_PREFIX = 0x0040;
+    static final short SUFFIX_SIZE = 10, MOST_SUFFIXES = 999;
+    static final int UNITS_PER_POINT = 4, NOTES_PER_INCIDENT = 6;
+    static final double LETTER_ADVANCE = 0.5;
 
     // The marks of one stored entry.
     void attachMarks(ScoreModel.Event event, int entryNumber) {
@@ -162,7 +171,7 @@ final class MarkingBuilder {
     }
 
     // The chord symbols of one measure of a part, above the staff, in the measure's key.
-    static void writeHarmonies(ScoreModel.Part part, int m, short[] staves, int fifths, int mode) {
+    void writeHarmonies(ScoreModel.Part part, int m, short[] staves, int fifths, int mode) {
         short measure = (short) (m + 1);
         for (ScoreModel.Harmony harmony : part.bars.get(m).harmonies) {
             Chord2010 chord = new Chord2010();
@@ -175,7 +184,8 @@ final class MarkingBuilder {
             if (harmony.bassStep >= 0 && !none)
                 chord.altBass = (short) (Harmonies.BASS_SHOWN_AND_PLAYED |
                                          Harmonies.word(harmony.bassStep, harmony.bassAlter, fifths, mode));
-            chord.suffix = Harmonies.suffix(harmony.kind);
+            int library = Harmonies.librarySuffix(harmony);
+            chord.suffix = (short) (library >= 0 ? library : suffixOf(harmony));
             chord.posadd = Harmonies.POSITION_ABOVE;
             chord.lineadd = Harmonies.LINE_ABOVE;
             chord.chPercent = chord.fbPercent = Harmonies.FULL_SIZE;
@@ -183,6 +193,84 @@ final class MarkingBuilder {
             Pdk.createDetail(chord, staves[Math.min(harmony.staff, staves.length) - 1], measure,
                              ScoreBuilder.CHOOSE_NUMBER);
         }
+    }
+
+    // A suffix of the document for a chord the library has none for, made once for each text: an element for
+    // each letter and each number (a flat or sharp before a number its prefix), placed one after the other at the
+    // library's font, and the notes it plays. 0 when none can be made.
+    private short suffixOf(ScoreModel.Harmony harmony) {
+        String text = Harmonies.suffixText(harmony);
+        String key = text + "/" + java.util.Arrays.toString(Harmonies.notes(harmony));
+        Short known = suffixes.get(key);
+        if (known != null)
+            return known;
+        short number = 0;
+        ChordSuffix look = new ChordSuffix();
+        look.tagValue = CHORD_SUFFIX;
+        boolean hasLook = Pdk.loadOther(look, (short) 1, (short) 0, 0);
+        ChordSuffix probe = new ChordSuffix();
+        probe.tagValue = CHORD_SUFFIX;
+        for (short id = 1; id > 0 && id <= MOST_SUFFIXES; ++id)
+            if (!Pdk.loadOther(probe, id, (short) 0, 0)) {
+                number = id;
+                break;
+            }
+        if (number != 0 && !text.isEmpty()) {
+            int x = 0, prefix = 0;
+            short inci = 0;
+            for (int i = 0; i < text.length();) {
+                char c = text.charAt(i);
+                if ((c == 'b' || c == '#') && i + 1 < text.length() && Character.isDigit(text.charAt(i + 1))) {
+                    prefix = c == 'b' ? FLAT_PREFIX : SHARP_PREFIX;
+                    ++i;
+                    continue;
+                }
+                ChordSuffix element = new ChordSuffix();
+                element.tagValue = CHORD_SUFFIX;
+                element.font = hasLook ? look.font : 0;
+                element.size = hasLook ? look.size : SUFFIX_SIZE;
+                element.efx = hasLook ? look.efx : 0;
+                element.xdisp = (short) x;
+                int letters = 1;
+                if (Character.isDigit(c)) {
+                    int end = i;
+                    while (end < text.length() && end - i < 2 && Character.isDigit(text.charAt(end)))
+                        ++end;
+                    element.symbol = Integer.parseInt(text.substring(i, end));
+                    element.flag = (short) (NUMBER | prefix);
+                    letters = end - i + (prefix != 0 ? 1 : 0);
+                    i = end;
+                    prefix = 0;
+                } else {
+                    element.symbol = c;
+                    ++i;
+                }
+                if (!Pdk.createOther(element, number, inci))
+                    break;
+                inci += ELEMENT_INCIDENTS;
+                x += Math.round(letters * element.size * UNITS_PER_POINT * LETTER_ADVANCE);
+            }
+        }
+        if (number != 0 && text.isEmpty()) {
+            // A suffix of no text is a space, which the chord still plays by.
+            ChordSuffix element = new ChordSuffix();
+            element.tagValue = CHORD_SUFFIX;
+            element.symbol = ' ';
+            element.size = hasLook ? look.size : SUFFIX_SIZE;
+            element.font = hasLook ? look.font : 0;
+            Pdk.createOther(element, number, (short) 0);
+        }
+        int[] notes = Harmonies.notes(harmony);
+        for (int at = 0; number != 0 && at < notes.length; at += NOTES_PER_INCIDENT) {
+            ChordPlayback played = new ChordPlayback();
+            played.tagValue = CHORD_SUFFIX_NOTES;
+            played.keys = new short[NOTES_PER_INCIDENT];
+            for (int i = 0; i < NOTES_PER_INCIDENT && at + i < notes.length; ++i)
+                played.keys[i] = (short) notes[at + i];
+            Pdk.createOther(played, number, (short) (at / NOTES_PER_INCIDENT));
+        }
+        suffixes.put(key, number);
+        return number;
     }
 
     // The expression's text with its font commands, and its category.

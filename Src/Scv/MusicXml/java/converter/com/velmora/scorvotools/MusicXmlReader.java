@@ -1253,8 +1253,8 @@ final class MusicXmlReader {
         TextJumps.add(bar, TextJumps.jumpOf(sound, ""));
     }
 
-    // A chord symbol at the place the measure has reached (and its offset); a kind the program's library lacks
-    // shows its root alone.
+    // A chord symbol at the place the measure has reached (and its offset), with its degrees; a kind MusicXML does
+    // not name is read as major.
     private void readHarmony(ScoreModel.Bar bar, XmlElement harmony, long cursor, PartState state, String where)
         throws ConversionException {
         ScoreModel.Harmony chord = new ScoreModel.Harmony();
@@ -1274,6 +1274,16 @@ final class MusicXmlReader {
             int[] note = harmonyNote(child(bass, "bass-step"), child(bass, "bass-alter"), where);
             chord.bassStep = note[0];
             chord.bassAlter = note[1];
+        }
+        for (XmlElement degree : children(harmony, "degree")) {
+            String type = text(child(degree, "degree-type"));
+            int kind = type.equals("add") ? ScoreModel.Harmony.ADD
+                       : type.equals("subtract") ? ScoreModel.Harmony.SUBTRACT
+                                                 : ScoreModel.Harmony.ALTER;
+            XmlElement alter = child(degree, "degree-alter");
+            if (child(degree, "degree-value") != null && chord.degrees.size() < Harmonies.MOST_DEGREES)
+                chord.degrees.add(new int[] {(int) number(child(degree, "degree-value"), 1, 13, where),
+                                             alter == null ? 0 : (int) Math.round(decimal(alter, -2, 2, where)), kind});
         }
         long at = cursor;
         XmlElement offset = child(harmony, "offset");

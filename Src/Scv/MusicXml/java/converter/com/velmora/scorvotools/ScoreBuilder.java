@@ -173,7 +173,7 @@ final class ScoreBuilder {
                 for (int m = 0; m < part.bars.size(); ++m) {
                     writeBar(part, m);
                     markings.writeDirections(part, m, staves);
-                    MarkingBuilder.writeHarmonies(part, m, staves, keyAt(part, m), modeAt(part, m));
+                    markings.writeHarmonies(part, m, staves, keyAt(part, m), modeAt(part, m));
                 }
                 OctaveLines.write(part, octaveLines, staves);
             }
