@@ -73,7 +73,10 @@ public final class ReaderCases {
                     failures.add(name + " written with the durations " + durations(text));
                 // The writer marks every tuplet's first and last note, where the file may have marked none.
                 String again = dump(text).replaceAll(" start| stop", "");
-                if (!again.equals(dump(score).replaceAll(" start| stop", "").replaceAll("(?m)^warning: .*\n", ""))) {
+                // The writer writes a composite meter as its sum.
+                String read = dump(score).replaceAll(" start| stop", "").replaceAll("(?m)^warning: .*\n", "")
+                                  .replaceAll(" group \\[[0-9, ]*\\]", "");
+                if (!again.equals(read)) {
                     failures.add(name + " written and read again");
                     System.out.println("--- " + name + " read again:\n" + again);
                 }
@@ -348,6 +351,12 @@ public final class ReaderCases {
                     out.append(" key ").append(bar.fifths).append(bar.mode == 1 ? " minor" : " major");
                 if (bar.beats != null)
                     out.append(" time ").append(bar.beats).append('/').append(bar.beatType);
+                for (int[] group : bar.timeGroups)
+                    out.append(" group ").append(java.util.Arrays.toString(group));
+                if (!bar.timeSymbol.isEmpty())
+                    out.append(" symbol ").append(bar.timeSymbol);
+                if (bar.senzaMisura)
+                    out.append(" senza-misura");
                 for (Map.Entry<Integer, ScoreModel.Clef> clef : bar.clefs.entrySet())
                     out.append(" clef ").append(clef.getKey()).append('=').append(clef.getValue().sign)
                         .append(clef.getValue().line).append(clef.getValue().octaveChange != 0

@@ -27,6 +27,9 @@ final class MusicXmlReader {
     // Tenths across a measure: a wide page.
     static final int MOST_MEASURE_WIDTH = 10000;
     static final int MOST_TRANSPOSE_STEPS = 14, MOST_TRANSPOSE_SEMITONES = 24;
+    // The groups of a meter and the beats added up in one, as the program's composite meters hold them; the most
+    // beats of a measure.
+    static final int MOST_TIME_GROUPS = 6, MOST_TIME_TERMS = 12, MOST_BEATS = 999;
     // The octaves a transposition adds: the staff's word holds at most four octaves of steps.
     static final int MOST_TRANSPOSE_OCTAVES = 3, MOST_STAFF_STEPS = 31;
     static final int MOST_WEDGES = 16;
@@ -411,6 +414,8 @@ final class MusicXmlReader {
         Map<String, Integer> unpitchedKeys = Map.of();
         // The part holds unpitched notes.
         boolean unpitched;
+        // The measures go on without a meter.
+        boolean senzaMisura;
         // The verses lyric names that are no numbers stand for, and the verses numbered in the file.
         final Map<String, Integer> verseNames = new java.util.HashMap<>();
         final java.util.Set<Integer> versesUsed = new java.util.HashSet<>();
@@ -555,6 +560,10 @@ final class MusicXmlReader {
         }
         // A direction placed past the measure's last note stands at its end; they are kept in time order.
         int end = units(reached, state, where);
+        if (state.senzaMisura) {
+            bar.senzaMisura = true;
+            freeMeter(bar, end);
+        }
         for (ScoreModel.Direction direction : bar.directions)
             direction.start = Math.min(direction.start, end);
         for (ScoreModel.Harmony chord : bar.harmonies)
@@ -565,6 +574,16 @@ final class MusicXmlReader {
     private static void mergeLyrics(ScoreModel.Event into, ScoreModel.Event from) {
         for (Map.Entry<Integer, ScoreModel.Syllable> syllable : from.lyrics.entrySet())
             into.lyrics.putIfAbsent(syllable.getKey(), syllable.getValue());
+    }
+
+    // A measure of no meter holds its notes: as many of the longest beat that divides them (a sixteenth at least).
+    private static void freeMeter(ScoreModel.Bar bar, int length) {
+        int beatType = 4;
+        while (beatType < 16 && length % (4 * ScoreModel.QUARTER / beatType) != 0)
+            beatType *= 2;
+        int beat = 4 * ScoreModel.QUARTER / beatType;
+        bar.beatType = beatType;
+        bar.beats = Math.max(1, Math.min(MOST_BEATS, (length + beat - 1) / beat));
     }
 
     private void readAttributes(ScoreModel.Part part, ScoreModel.Bar bar, XmlElement attributes, PartState state,
@@ -595,15 +614,11 @@ final class MusicXmlReader {
             bar.mode = text(child(key, "mode")).equals("minor") ? 1 : 0;
         }
         XmlElement time = child(attributes, "time");
-        if (time != null && child(time, "beats") != null) {
-            int beats = 0;
-            for (String term : text(child(time, "beats")).split("\\+"))
-                beats += (int) number(term.trim(), 1, 99, where);
-            int beatType = (int) number(child(time, "beat-type"), 1, 64, where);
-            if (Integer.bitCount(beatType) != 1)
-                throw new ConversionException("The meter of " + where + " has a beat of 1/" + beatType + ".");
-            bar.beats = Math.min(beats, 99);
-            bar.beatType = beatType;
+        if (time != null && child(time, "senza-misura") != null) {
+            state.senzaMisura = true;
+        } else if (time != null && child(time, "beats") != null) {
+            state.senzaMisura = false;
+            readTime(bar, time, where);
         }
         readStaffDetails(part, attributes, where);
         for (XmlElement style : children(attributes, "measure-style")) {
@@ -672,6 +687,41 @@ final class MusicXmlReader {
     static int nearestSteps(int semitones) {
         int octaves = Math.floorDiv(semitones, 12);
         return 7 * octaves + new int[] {0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6}[Math.floorMod(semitones, 12)];
+    }
+
+    // A meter: each pair of beats and beat type a group (its beats may add up: "3+2"), the measure as long as all
+    // of them; its symbol. A beat of no power of two is taken as the nearest one, with a warning.
+    private static void readTime(ScoreModel.Bar bar, XmlElement time, String where) throws ConversionException {
+        List<XmlElement> beatsList = children(time, "beats"), types = children(time, "beat-type");
+        bar.timeGroups.clear();
+        long length = 0;
+        int finest = 1;
+        for (int g = 0; g < beatsList.size() && g < types.size() && g < MOST_TIME_GROUPS; ++g) {
+            String[] terms = text(beatsList.get(g)).split("\\+");
+            int beatType = (int) number(types.get(g), 1, 64, where);
+            if (Integer.bitCount(beatType) != 1) {
+                int nearest = Integer.highestOneBit(beatType);
+                warn("The meter of " + where + " has a beat of 1/" + beatType + "; it is read as 1/" + nearest + ".");
+                beatType = nearest;
+            }
+            int[] group = new int[Math.min(terms.length, MOST_TIME_TERMS) + 1];
+            for (int t = 0; t + 1 < group.length; ++t) {
+                group[t] = (int) number(terms[t].trim(), 1, 99, where);
+                length += (long) group[t] * 4 * ScoreModel.QUARTER / beatType;
+            }
+            group[group.length - 1] = beatType;
+            bar.timeGroups.add(group);
+            finest = Math.max(finest, beatType);
+        }
+        if (bar.timeGroups.isEmpty())
+            return;
+        // The measure's length as beats of the finest beat type.
+        bar.beatType = finest;
+        bar.beats = (int) Math.min(MOST_BEATS, length / (4 * ScoreModel.QUARTER / finest));
+        if (bar.timeGroups.size() == 1 && bar.timeGroups.get(0).length == 2)
+            bar.timeGroups.clear();
+        String symbol = time.getAttribute("symbol");
+        bar.timeSymbol = symbol.equals("common") || symbol.equals("cut") ? symbol : "";
     }
 
     private static boolean firstClefIs(ScoreModel.Part part, String sign) {

@@ -94,6 +94,14 @@ final class ScoreBuilder {
     // A note's accidental shown and kept so, and drawn from the accidentals in parentheses.
     static final int ACCIDENTAL_SHOWN = 0x01000000, ACCIDENTAL_FROZEN = 0x00000002, ACCIDENTAL_IN_PARENTHESES = 0x00800000;
     static final int MOST_LAYERS = 4;
+    // A measure's meter of composite records (its beats, its beat durations), its shown meter's, the shown meter
+    // abbreviated (common and cut time) and shown as given; the records.
+    static final short COMPOSITE_BEATS = 0x0080, COMPOSITE_BEAT = 0x0040;
+    static final short ABBREVIATED_TIME = 0x0002, SHOWS_DISPLAY_TIME = 0x0004, COMPOSITE_SHOWN_BEATS = 0x0100,
+                       COMPOSITE_SHOWN_BEAT = 0x0200;
+    static final short SHOWN_TIME_BITS = ABBREVIATED_TIME | COMPOSITE_SHOWN_BEATS | COMPOSITE_SHOWN_BEAT;
+    static final int COMPOSITE_UPPER = 0x6F745455, COMPOSITE_LOWER = 0x6F74544C;
+    private final Map<String, short[]> composites = new HashMap<>();
     // A multimeasure rest and the look of a new one: its width, its number's rise, its shape, the count it is
     // numbered from, the count up to which rest symbols stand for it and their spacing.
     static final int MULTIMEASURE_REST = 0x4F025849;
@@ -590,6 +598,10 @@ final class ScoreBuilder {
         if (have > wanted)
             Pdk.deleteMeasures((short) (wanted + 1), (short) (have - wanted), false);
         int fifths = 0, mode = 0, beats = 4, beatType = 4;
+        List<int[]> timeGroups = new ArrayList<>();
+        String timeSymbol = "";
+        // The meter the measure before shows: its beats, beat and flag bits.
+        short[] shown = null;
         List<ScoreModel.Bar> lead = leadBars();
         for (int m = 0; m < wanted; ++m) {
             ScoreModel.Bar bar = lead.get(m);
@@ -602,6 +614,8 @@ final class ScoreBuilder {
             if (bar.beats != null) {
                 beats = bar.beats;
                 beatType = bar.beatType;
+                timeGroups = bar.timeGroups;
+                timeSymbol = bar.timeSymbol;
             }
             MeasureSpec spec = new MeasureSpec();
             spec.tagValue = MEASURE_SPEC;
@@ -610,8 +624,31 @@ final class ScoreBuilder {
             spec.key = Keys.word(fifths, mode);
             spec.beats = (short) beats;
             spec.divBeat = (short) (4 * ScoreModel.QUARTER / beatType);
+            spec.auxflag &= ~(COMPOSITE_BEATS | COMPOSITE_BEAT);
+            spec.newflag &= ~(ABBREVIATED_TIME | COMPOSITE_SHOWN_BEATS | COMPOSITE_SHOWN_BEAT | SHOWS_DISPLAY_TIME);
+            if (!timeGroups.isEmpty()) {
+                // A composite meter: its beats and beat durations are records of their own, which the measure
+                // names.
+                short[] ids = compositeMeter(timeGroups);
+                if (ids != null) {
+                    spec.beats = ids[0];
+                    spec.divBeat = ids[1];
+                    spec.auxflag |= COMPOSITE_BEATS | COMPOSITE_BEAT;
+                    spec.newflag |= COMPOSITE_SHOWN_BEATS | COMPOSITE_SHOWN_BEAT;
+                }
+            }
             spec.dispBeats = spec.beats;
             spec.dispDivBeat = spec.divBeat;
+            if (timeSymbol.equals("common") && beats == 4 && beatType == 4 ||
+                timeSymbol.equals("cut") && beats == 2 && beatType == 2)
+                spec.newflag |= ABBREVIATED_TIME | SHOWS_DISPLAY_TIME;
+            // A measure of no meter shows the meter before it, which draws no new one.
+            if (bar.senzaMisura && shown != null) {
+                spec.dispBeats = shown[0];
+                spec.dispDivBeat = shown[1];
+                spec.newflag = (short) ((spec.newflag & ~SHOWN_TIME_BITS) | shown[2] | SHOWS_DISPLAY_TIME);
+            }
+            shown = new short[] {spec.dispBeats, spec.dispDivBeat, (short) (spec.newflag & SHOWN_TIME_BITS)};
             // The repeat bar lines that open and close the measure.
             spec.meflag = (short) ((spec.meflag & ~(FORWARD_REPEAT | BACKWARD_REPEAT | BarStyles.MASK | NEW_SYSTEM)) |
                                    (forward ? FORWARD_REPEAT : 0) | (backward ? BACKWARD_REPEAT : 0) |
@@ -645,6 +682,68 @@ final class ScoreBuilder {
             Pdk.createOther(rest, (short) (m + 1), (short) 0);
             m += count - 1;
         }
+    }
+
+    // The records of a composite meter, made once for each: {the beats' record, the beat durations' record}. Each
+    // group's beats (its first starts the group) go with its beat duration. Null when they cannot be made.
+    private short[] compositeMeter(List<int[]> groups) {
+        StringBuilder key = new StringBuilder();
+        for (int[] group : groups)
+            key.append(java.util.Arrays.toString(group));
+        short[] known = composites.get(key.toString());
+        if (known != null)
+            return known;
+        List<int[]> upper = new ArrayList<>();
+        List<int[]> lower = new ArrayList<>();
+        for (int[] group : groups) {
+            for (int t = 0; t + 1 < group.length; ++t)
+                upper.add(new int[] {group[t], t == 0 ? 1 : 0});
+            lower.add(new int[] {4 * ScoreModel.QUARTER / group[group.length - 1], 1});
+        }
+        short upperId = freeOther(new CompositeTimeUpper(), COMPOSITE_UPPER);
+        short lowerId = freeOther(new CompositeTimeLower(), COMPOSITE_LOWER);
+        if (upperId == 0 || lowerId == 0)
+            return null;
+        for (int i = 0; i < upper.size(); i += 2) {
+            CompositeTimeUpper record = new CompositeTimeUpper();
+            record.tagValue = COMPOSITE_UPPER;
+            record.main1 = (short) upper.get(i)[0];
+            record.chainstart1 = upper.get(i)[1] != 0;
+            if (i + 1 < upper.size()) {
+                record.main2 = (short) upper.get(i + 1)[0];
+                record.chainstart2 = upper.get(i + 1)[1] != 0;
+            }
+            if (!Pdk.createOther(record, upperId, (short) (i / 2)))
+                return null;
+        }
+        for (int i = 0; i < lower.size(); i += 3) {
+            CompositeTimeLower record = new CompositeTimeLower();
+            record.tagValue = COMPOSITE_LOWER;
+            record.main1 = (short) lower.get(i)[0];
+            record.chainstart1 = true;
+            if (i + 1 < lower.size()) {
+                record.main2 = (short) lower.get(i + 1)[0];
+                record.chainstart2 = true;
+            }
+            if (i + 2 < lower.size()) {
+                record.main3 = (short) lower.get(i + 2)[0];
+                record.chainstart3 = true;
+            }
+            if (!Pdk.createOther(record, lowerId, (short) (i / 3)))
+                return null;
+        }
+        short[] ids = {upperId, lowerId};
+        composites.put(key.toString(), ids);
+        return ids;
+    }
+
+    // The first number of the tag that holds no record.
+    private static short freeOther(Other probe, int tag) {
+        probe.tagValue = tag;
+        for (short id = 1; id > 0; ++id)
+            if (!Pdk.loadOther(probe, id, (short) 0, 0))
+                return id;
+        return 0;
     }
 
     // A system the file lays out keeps its measures where the file gives their widths and they fit the page's
