@@ -476,6 +476,12 @@ public final class ReaderCases {
                         if (pitch.string != 0)
                             out.append("/string").append(pitch.string).append("fret").append(pitch.fret);
                     }
+                    for (String line : event.lineStarts)
+                        out.append(" line-start ").append(line);
+                    for (String line : event.lineStops)
+                        out.append(" line-stop ").append(line);
+                    if (event.tremoloBetween)
+                        out.append(" tremolo-between");
                     for (Integer slur : event.slurStops)
                         out.append(" slur-stop ").append(slur);
                     for (Integer slur : event.slurStarts) {

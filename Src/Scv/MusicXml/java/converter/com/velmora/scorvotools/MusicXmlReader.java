@@ -10,6 +10,7 @@ import java.util.Map;
 final class MusicXmlReader {
     static final int MOST_PARTS = 64;
     static final int MOST_GROUPS = 64;
+    static final int TREMOLO_STROKES = 3;
     static final int MOST_STAVES_IN_PART = 4;
     static final int MOST_MEASURES = 9999;
     static final int MOST_NOTES_IN_CHORD = 12;
@@ -518,6 +519,12 @@ final class MusicXmlReader {
                     for (Integer slur : event.slurStops)
                         if (!last.slurStops.contains(slur))
                             last.slurStops.add(slur);
+                    for (String line : event.lineStarts)
+                        if (!last.lineStarts.contains(line))
+                            last.lineStarts.add(line);
+                    for (String line : event.lineStops)
+                        if (!last.lineStops.contains(line))
+                            last.lineStops.add(line);
                     for (String mark : event.articulations)
                         addMark(last, mark);
                     break;
@@ -834,7 +841,16 @@ final class MusicXmlReader {
                     }
             for (XmlElement group : children(notations, Articulations.ORNAMENTS))
                 for (XmlElement mark : elements(group))
-                    addMark(event, mark.getTagName());
+                    if (mark.getTagName().equals("wavy-line"))
+                        addLine(event, mark, where);
+                    else if (mark.getTagName().equals("tremolo"))
+                        addTremolo(event, mark, where);
+                    else
+                        addMark(event, mark.getTagName());
+            for (XmlElement line : elements(notations))
+                if (line.getTagName().equals("glissando") || line.getTagName().equals("slide"))
+                    addLine(event, line, where);
+
             for (XmlElement fermata : children(notations, Articulations.FERMATA))
                 addMark(event, fermata.getAttribute("type").equals("inverted") ? "fermata-inverted" : "fermata");
             for (XmlElement slur : children(notations, "slur")) {
@@ -1014,6 +1030,30 @@ final class MusicXmlReader {
                 read.tieStop |= tied.getAttribute("type").equals("stop");
             }
         return read;
+    }
+
+    // A line's edge by its kind and number (a wavy line's continuations pass).
+    private static void addLine(ScoreModel.Event event, XmlElement line, String where) throws ConversionException {
+        String type = line.getAttribute("type");
+        String key = line.getTagName() + "/" + lineNumber(line, where);
+        List<String> edges = type.equals("start") ? event.lineStarts : type.equals("stop") ? event.lineStops : null;
+        if (edges != null && !edges.contains(key) && edges.size() < MOST_SLURS)
+            edges.add(key);
+    }
+
+    // A tremolo: strokes on one note's stem (its type single, or none; unmeasured), or between two notes (start and
+    // stop), whose shortened time the file marks as a tuplet that the program does not show.
+    private static void addTremolo(ScoreModel.Event event, XmlElement tremolo, String where)
+        throws ConversionException {
+        String type = tremolo.getAttribute("type");
+        int strokes = text(tremolo).isEmpty() ? TREMOLO_STROKES : (int) number(tremolo, 0, 8, where);
+        if (type.equals("start") || type.equals("stop")) {
+            event.tremoloBetween = true;
+            return;
+        }
+        // The program's tremolo mark has three strokes: a tremolo of fewer is left out.
+        if (strokes >= TREMOLO_STROKES || type.equals("unmeasured"))
+            addMark(event, "tremolo");
     }
 
     // A mark the program draws, once a note; the others are passed over.

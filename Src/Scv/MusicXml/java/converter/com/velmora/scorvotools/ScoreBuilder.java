@@ -40,10 +40,13 @@ final class ScoreBuilder {
     private static final int MOST_BASELINES = 512;
     static final int TUPLET = 0x45035450;
     static final int TUPLET_PREFS = 0x70665450;
+    static final short HIDDEN_TUPLET = 0x0020;
     static final int SMART_SHAPE = 0x4F085378;
     static final int SHAPE_MEASURE_MARK = 0x6F744D78;
     static final int SHAPE_ENTRY_MARK = 0x65644578;
     static final short SLUR_AUTO = 15, SLUR_UP = 1, SLUR_DOWN = 0;
+    // The shapes of lines from entry to entry.
+    static final short GLISSANDO = 25, TAB_SLIDE = 26, TRILL_LINE = 17;
     static final int SHAPE_ON_ENTRIES = 0x40008000;
     static final int BLOCK_TEXT = 0x7478626C;
     static final int FILE_INFO = 0x74786669;
@@ -137,6 +140,9 @@ final class ScoreBuilder {
     // The slurs begun and not yet ended, by part, slur number and voice (staff slot and layer): {staff, measure,
     // entry number, side asked}.
     private final Map<String, int[]> openSlurs = new LinkedHashMap<>();
+    // The glissandos, slides and wavy lines begun and not yet ended, by part, kind and number: {staff, measure,
+    // entry number}.
+    private final Map<String, int[]> openLines = new HashMap<>();
     private final MarkingBuilder markings = new MarkingBuilder();
     private final ClefLists clefLists = new ClefLists();
     // The program's percussion note types, read once an import meets an unpitched instrument.
@@ -1085,6 +1091,9 @@ final class ScoreBuilder {
             tuplet.tupSymDur = (short) run[4];
             tuplet.refNum = (short) run[3];
             tuplet.refDur = (short) run[4];
+            // The two notes of a tremolo between them last half their values: a tuplet the program does not show.
+            if (entries.get(run[0]).tremoloBetween)
+                tuplet.tuplFlag |= HIDDEN_TUPLET;
             Pdk.createEntryDetail(tuplet, entry.entnum, (short) 0);
         }
         for (int i = 0; i < entries.size(); ++i) {
@@ -1112,6 +1121,13 @@ final class ScoreBuilder {
                 if (start != null)
                     makeSlur(start, new int[] {staff, measure, entry.entnum});
             }
+            for (String line : event.lineStops) {
+                int[] start = openLines.remove(layer.part + "/" + line);
+                if (start != null)
+                    makeEntryLine(start, new int[] {staff, measure, entry.entnum}, line);
+            }
+            for (String line : event.lineStarts)
+                openLines.put(layer.part + "/" + line, new int[] {staff, measure, entry.entnum});
             for (Integer number : event.slurStarts)
                 openSlurs.put(slurKey(layer, number) + layer.slot + "." + layer.layer,
                               new int[] {staff, measure, entry.entnum, event.slurSides.getOrDefault(number, 0)});
@@ -1137,6 +1153,7 @@ final class ScoreBuilder {
         for (ScoreModel.Pitch pitch : event.pitches)
             percussive |= pitch.percussionKey >= 0 || pitch.head != 0 || pitch.string != 0;
         return !event.lyrics.isEmpty() || !event.slurStarts.isEmpty() || !event.slurStops.isEmpty() ||
+               !event.lineStarts.isEmpty() || !event.lineStops.isEmpty() ||
                !event.articulations.isEmpty() || event.beamBreaks != 0 || percussive || event.cueSized;
     }
 
@@ -1196,6 +1213,27 @@ final class ScoreBuilder {
             }
         }
         return null;
+    }
+
+    // A glissando, slide or wavy line from entry to entry: the program's glissando, its slide of tablature, or a
+    // trill's extension line.
+    private static void makeEntryLine(int[] start, int[] end, String line) {
+        SmartShape shape = new SmartShape();
+        shape.tagValue = SMART_SHAPE;
+        shape.shapeType = line.startsWith("glissando") ? GLISSANDO : line.startsWith("slide") ? TAB_SLIDE : TRILL_LINE;
+        shape.flag = SHAPE_ON_ENTRIES;
+        shape.startTermSeg = term(start);
+        shape.endTermSeg = term(end);
+        shape.fullCtlPtAdj = new SsCtlPtAdj();
+        if (!Pdk.createOther(shape, CHOOSE_NUMBER, (short) 0))
+            return;
+        markMeasures(shape.cmper, start[1], end[1]);
+        for (int[] at : new int[][] {start, end}) {
+            SmartShapeEntMark mark = new SmartShapeEntMark();
+            mark.tagValue = SHAPE_ENTRY_MARK;
+            mark.shapeNum = shape.cmper;
+            Pdk.createEntryDetail(mark, at[2], (short) 0);
+        }
     }
 
     private static void makeSlur(int[] start, int[] end) {

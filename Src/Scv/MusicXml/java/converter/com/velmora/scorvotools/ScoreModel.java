@@ -330,6 +330,8 @@ final class ScoreModel {
         // the file marks a tuplet starting or stopping here.
         int tupletActual = 1, tupletNormal = 1;
         boolean tupletStart, tupletStop;
+        // The note is one of two a tremolo alternates between: its tuplet is not shown.
+        boolean tremoloBetween;
         final List<Pitch> pitches = new ArrayList<>();
         // Syllables by verse number.
         final TreeMap<Integer, Syllable> lyrics = new TreeMap<>();
@@ -338,6 +340,9 @@ final class ScoreModel {
         final List<Integer> slurStops = new ArrayList<>();
         // The side a starting slur is asked for by its number: ABOVE or BELOW (the program chooses without one).
         final java.util.Map<Integer, Integer> slurSides = new java.util.HashMap<>();
+        // Lines from note to note that start and stop here (glissando, slide, wavy-line), as "kind/number".
+        final List<String> lineStarts = new ArrayList<>();
+        final List<String> lineStops = new ArrayList<>();
         // The marks on the notes by their MusicXML names (staccato, accent, fermata ...).
         final List<String> articulations = new ArrayList<>();
         // A beam of short notes starts here (the file's beams, else the beats of the meter).
