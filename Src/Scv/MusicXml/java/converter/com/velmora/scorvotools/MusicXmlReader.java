@@ -1214,9 +1214,18 @@ final class MusicXmlReader {
                 }
                 case ScoreModel.Direction.OCTAVE: {
                     String kind = item.getAttribute("type");
-                    int octaves = OctaveLines.octavesOfSize(
-                        item.hasAttribute("size") ? (int) number(item.getAttribute("size"), 1, MOST_OCTAVE_SIZE, where)
-                                                  : OctaveLines.sizeOf(1));
+                    int size = item.hasAttribute("size")
+                                   ? (int) number(item.getAttribute("size"), 1, MOST_OCTAVE_SIZE, where)
+                                   : OctaveLines.sizeOf(1);
+                    // A line of more octaves than the program draws is its widest line, over notes written as far.
+                    if (OctaveLines.octavesOfSize(size) == 0 && size > OctaveLines.sizeOf(OctaveLines.MOST_OCTAVES) &&
+                        (size - 1) % 7 == 0) {
+                        if (!kind.equals("stop"))
+                            warn("The <octave-shift> of size " + size + " in " + where + " is drawn as one of " +
+                                 OctaveLines.sizeOf(OctaveLines.MOST_OCTAVES) + ".");
+                        size = OctaveLines.sizeOf(OctaveLines.MOST_OCTAVES);
+                    }
+                    int octaves = OctaveLines.octavesOfSize(size);
                     if (octaves == 0 || !(kind.equals("up") || kind.equals("down") || kind.equals("stop")))
                         break;
                     // A line of notes that sound higher is shifted down from their pitches (and stands above).
