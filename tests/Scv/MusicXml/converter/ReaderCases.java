@@ -349,6 +349,9 @@ public final class ReaderCases {
                     out.append(" width ").append(bar.width);
                 if (bar.fifths != null)
                     out.append(" key ").append(bar.fifths).append(bar.mode == 1 ? " minor" : " major");
+                for (Map.Entry<Integer, int[]> key : bar.staffKeys.entrySet())
+                    out.append(" staff ").append(key.getKey()).append(" key ").append(key.getValue()[0])
+                        .append(key.getValue()[1] == 1 ? " minor" : " major");
                 if (bar.beats != null)
                     out.append(" time ").append(bar.beats).append('/').append(bar.beatType);
                 for (int[] group : bar.timeGroups)

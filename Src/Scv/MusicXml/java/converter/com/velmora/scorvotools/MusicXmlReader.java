@@ -614,11 +614,30 @@ final class MusicXmlReader {
                 state.transposed = true;
             }
         }
-        XmlElement key = child(attributes, "key");
-        if (key != null && child(key, "fifths") != null) {
+        // A key of every staff, or of one staff by its number; the measure's is the first staff's.
+        for (XmlElement key : children(attributes, "key")) {
+            if (child(key, "fifths") == null) {
+                if (child(key, "key-step") != null)
+                    warn("The <key> of " + where + " names its own steps, which the program does not hold; the " +
+                         "measure keeps the key before it.");
+                continue;
+            }
             int written = (int) number(child(key, "fifths"), -7, 7, where);
-            bar.fifths = ScoreModel.movedKey(written, 7 * state.semitones - 12 * state.steps);
-            bar.mode = text(child(key, "mode")).equals("minor") ? 1 : 0;
+            int fifths = ScoreModel.movedKey(written, 7 * state.semitones - 12 * state.steps);
+            int mode = text(child(key, "mode")).equals("minor") ? 1 : 0;
+            int staff = key.hasAttribute("number") ? (int) number(key.getAttribute("number"), 1, MOST_STAVES_IN_PART,
+                                                                  where)
+                                                   : 0;
+            if (staff <= 1) {
+                bar.fifths = fifths;
+                bar.mode = mode;
+                if (staff == 0) {
+                    bar.staffKeys.clear();
+                    bar.keyOfAll = true;
+                }
+            }
+            if (staff >= 1)
+                bar.staffKeys.put(staff, new int[] {fifths, mode});
         }
         XmlElement time = child(attributes, "time");
         if (time != null && child(time, "senza-misura") != null) {

@@ -97,6 +97,9 @@ final class ScoreBuilder {
     // A note's accidental shown and kept so, and drawn from the accidentals in parentheses.
     static final int ACCIDENTAL_SHOWN = 0x01000000, ACCIDENTAL_FROZEN = 0x00000002, ACCIDENTAL_IN_PARENTHESES = 0x00800000;
     static final int MOST_LAYERS = 4;
+    // A staff measure's own key: the record, its flag, and the staff's switch that reads it.
+    static final int STAFF_MEASURE_KEY = 0x4402464C;
+    static final short OWN_KEY = 0x0800, INDEPENDENT_KEY = (short) 0x8000;
     // A measure's meter of composite records (its beats, its beat durations), its shown meter's, the shown meter
     // abbreviated (common and cut time) and shown as given; the records.
     static final short COMPOSITE_BEATS = 0x0080, COMPOSITE_BEAT = 0x0040;
@@ -173,6 +176,7 @@ final class ScoreBuilder {
             nameStaves();
             writeGroups();
             makeMeasures();
+            writeStaffKeys();
             assignLayers();
             makeVerses();
             Channels channels = new Channels();
@@ -779,6 +783,41 @@ final class ScoreBuilder {
         }
     }
 
+    // A staff whose key is not the measure's (a key the file gives one staff, or a part in another key than the
+    // first) has keys of its own: each such measure holds the staff's key, which the staff then shows.
+    private void writeStaffKeys() {
+        List<ScoreModel.Bar> lead = leadBars();
+        for (ScoreModel.Part part : score.parts)
+            for (int staff = 1; staff <= part.staves; ++staff) {
+                short id = slotStaff(firstSlot.get(part) + staff - 1);
+                int[] own = {0, 0}, measureKey = {0, 0};
+                boolean independent = false;
+                for (int m = 0; m < part.bars.size() && m < lead.size(); ++m) {
+                    ScoreModel.Bar bar = part.bars.get(m);
+                    if (lead.get(m).fifths != null)
+                        measureKey = new int[] {lead.get(m).fifths, lead.get(m).mode};
+                    if (bar.staffKeys.containsKey(staff))
+                        own = bar.staffKeys.get(staff);
+                    else if (bar.fifths != null && (bar.keyOfAll || staff == 1))
+                        own = new int[] {bar.fifths, bar.mode};
+                    if (own[0] == measureKey[0] && own[1] == measureKey[1])
+                        continue;
+                    MeasureFloat key = new MeasureFloat();
+                    key.tagValue = STAFF_MEASURE_KEY;
+                    key.key = Keys.word(own[0], own[1]);
+                    key.flag = OWN_KEY;
+                    if (Pdk.createDetail(key, id, (short) (m + 1), (short) 0))
+                        independent = true;
+                }
+                StaffSpec spec = new StaffSpec();
+                spec.tagValue = STAFF_SPEC;
+                if (independent && Pdk.loadOther(spec, id, (short) 0, 0)) {
+                    spec.instflag |= INDEPENDENT_KEY;
+                    Pdk.saveOther(spec);
+                }
+            }
+    }
+
     // The bar of each measure that gives its key, meter and repeats: the first part's that has it (parts share the
     // measures).
     private List<ScoreModel.Bar> leadBars() {
@@ -939,8 +978,10 @@ final class ScoreBuilder {
 
     private void writeBar(ScoreModel.Part part, int m) throws ConversionException {
         short measure = (short) (m + 1);
-        int fifths = keyAt(part, m), mode = modeAt(part, m);
         for (Layer layer : layersOf(part, part.bars.get(m))) {
+            // The notes are written in their staff's key.
+            int[] key = staffKeyAt(part, layer.slot - firstSlot.get(part) + 1, m);
+            int fifths = key[0], mode = key[1];
             // A first layer that holds only the measure's rest is left empty: the program draws its measure rest.
             if (layer.layer == 0 && layer.events.size() == 1 && layer.events.get(0).measureRest &&
                 !layer.events.get(0).hidden && layer.events.get(0).start == 0 &&
@@ -1312,6 +1353,19 @@ final class ScoreBuilder {
                 beatType = lead.get(i).beatType;
             }
         return beats * 4 * ScoreModel.QUARTER / beatType;
+    }
+
+    // A staff's key at a measure: its own, else the part's.
+    static int[] staffKeyAt(ScoreModel.Part part, int staff, int m) {
+        int[] own = {0, 0};
+        for (int i = 0; i <= m && i < part.bars.size(); ++i) {
+            ScoreModel.Bar bar = part.bars.get(i);
+            if (bar.staffKeys.containsKey(staff))
+                own = bar.staffKeys.get(staff);
+            else if (bar.fifths != null && (bar.keyOfAll || staff == 1))
+                own = new int[] {bar.fifths, bar.mode};
+        }
+        return own;
     }
 
     private static int keyAt(ScoreModel.Part part, int m) {

@@ -164,6 +164,11 @@ final class ScoreModel {
         // A change that starts here; null where the bar goes on with what stood before.
         Integer fifths;
         int mode;
+        // The keys the file gives single staves here (by staff of the part, 1 up: {fifths, mode}); a staff of none
+        // keeps the one it had, which the measure's key replaces.
+        final TreeMap<Integer, int[]> staffKeys = new TreeMap<>();
+        // The measure's key is every staff's.
+        boolean keyOfAll;
         Integer beats, beatType;
         // A meter of several groups or added beats: each group's beats and its beat type last (empty for a plain
         // meter, whose beats and beat type above are the whole measure's); its symbol (common or cut, else empty);
