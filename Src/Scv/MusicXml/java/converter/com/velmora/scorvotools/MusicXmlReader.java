@@ -479,6 +479,8 @@ final class MusicXmlReader {
         // a tuplet that the program's units cannot divide evenly still end where the next begins.
         long cursor = 0, reached = 0;
         ScoreModel.Event last = null;
+        // The figures of a figured bass, which the next note carries.
+        List<String> figures = null;
         for (XmlElement element : measure.elements()) {
             switch (element.getTagName()) {
             case "attributes": {
@@ -530,6 +532,10 @@ final class MusicXmlReader {
                     break;
                 }
                 event.start = units(cursor, state, where);
+                if (figures != null && !event.grace) {
+                    addFigures(event, figures);
+                    figures = null;
+                }
                 if (!event.grace) {
                     cursor += event.actual;
                     event.actual = units(cursor, state, where) - event.start;
@@ -546,6 +552,9 @@ final class MusicXmlReader {
                 break;
             case "harmony":
                 readHarmony(bar, element, cursor, state, where);
+                break;
+            case "figured-bass":
+                figures = figuresOf(element);
                 break;
             case "sound":
                 readSound(bar, element);
@@ -577,6 +586,36 @@ final class MusicXmlReader {
             chord.start = Math.min(chord.start, end);
         bar.directions.sort((a, b) -> Integer.compare(a.start, b.start));
     }
+
+    // A figured bass's figures, the top one first: each its prefix, number and suffix as the signs show them.
+    static List<String> figuresOf(XmlElement bass) {
+        List<String> figures = new ArrayList<>();
+        for (XmlElement figure : children(bass, "figure")) {
+            String shown = FIGURE_SIGNS.getOrDefault(text(child(figure, "prefix")), text(child(figure, "prefix"))) +
+                           text(child(figure, "figure-number")) +
+                           FIGURE_SIGNS.getOrDefault(text(child(figure, "suffix")), text(child(figure, "suffix")));
+            if (!shown.isEmpty() && figures.size() < MOST_FIGURES)
+                figures.add(bounded(shown));
+        }
+        return figures;
+    }
+
+    // The figures stand as syllables of verses of their own, the top one nearest the staff.
+    private static void addFigures(ScoreModel.Event event, List<String> figures) {
+        for (int line = 0; line < figures.size(); ++line) {
+            ScoreModel.Syllable figure = new ScoreModel.Syllable();
+            figure.text = figures.get(line).replace(' ', '\u00A0');
+            figure.y = ScoreModel.FIGURE_TOP + ScoreModel.FIGURE_STEP * line;
+            figure.figure = true;
+            event.lyrics.put(ScoreModel.FIGURE_VERSE + line, figure);
+        }
+    }
+
+    private static final int MOST_FIGURES = 4;
+    private static final Map<String, String> FIGURE_SIGNS =
+        // The verses' text font has the sharp sign but no flat, which its letter stands for.
+        Map.of("sharp", "\u266F", "flat", "b", "natural", "\u266E", "double-sharp", "\uD834\uDD2A",
+               "flat-flat", "\uD834\uDD2B", "slash", "\u0338", "plus", "+", "backslash", "\\");
 
     private static void mergeLyrics(ScoreModel.Event into, ScoreModel.Event from) {
         for (Map.Entry<Integer, ScoreModel.Syllable> syllable : from.lyrics.entrySet())

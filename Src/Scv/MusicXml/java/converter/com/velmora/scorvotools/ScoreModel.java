@@ -383,9 +383,14 @@ final class ScoreModel {
         String syllabic = "single";
         // A word extension line runs from the syllable over the notes that follow.
         boolean extend;
+        // The syllable is a figure of a figured bass, which stands as a verse of its own below the staff.
+        boolean figure;
         // Its baseline below the staff's top line as the file places it (program units, y up); NO_PLACE: not given.
         int y = NO_PLACE;
     }
 
     static final int NO_PLACE = Integer.MIN_VALUE;
+    // The verses of a figured bass's figures (after the verses of words), the top figure's baseline below the staff's
+    // top line and the step to the next one (program units, y up).
+    static final int FIGURE_VERSE = 13, FIGURE_TOP = -150, FIGURE_STEP = -42;
 }
