@@ -51,7 +51,7 @@ final class MusicXmlReader {
     static final double MOST_OFFSET_TENTHS = 1000;
 
     private static final String[] TYPES = {"1024th", "512th", "256th", "128th", "64th", "32nd", "16th", "eighth",
-                                           "quarter", "half", "whole", "breve"};
+                                           "quarter", "half", "whole", "breve", "long", "maxima"};
     private static final String STEPS = "CDEFGAB";
     // The sizes of a note's type that draw it at the cue size.
     private static final java.util.Set<String> CUE_SIZES = java.util.Set.of("cue", "grace-cue");
@@ -541,6 +541,8 @@ final class MusicXmlReader {
                     event.actual = units(cursor, state, where) - event.start;
                 }
                 bar.events.add(event);
+                // A note of a staff the part has not declared gives the part that staff.
+                part.staves = Math.max(part.staves, event.staff);
                 last = event;
                 break;
             }
@@ -1030,6 +1032,7 @@ final class MusicXmlReader {
         if (value > MOST_NOTATED) {
             warn("A <note> of " + where + " is longer than the program holds; it is written as a breve.");
             value = typeValue("breve");
+            event.shortened = true;
         }
         return value;
     }

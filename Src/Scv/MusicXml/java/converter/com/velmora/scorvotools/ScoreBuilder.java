@@ -1021,7 +1021,7 @@ final class ScoreBuilder {
                 filled.add(gap);
             }
             filled.add(event);
-            cursor = event.start + event.actual;
+            cursor = event.start + (event.shortened ? event.notated : event.actual);
         }
         return filled;
     }

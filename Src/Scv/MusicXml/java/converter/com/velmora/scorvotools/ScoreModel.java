@@ -327,6 +327,8 @@ final class ScoreModel {
         boolean rest, grace, hidden;
         // A rest of the whole measure as the file marks it (or one of no written value).
         boolean measureRest;
+        // The note is written shorter than it lasts (longer than the program holds): a hidden rest holds the rest.
+        boolean shortened;
         // A grace note's stem stands up unless the file turns it down; a slashed one is drawn with its slash.
         boolean graceStemDown, graceSlash;
         // A cue note plays no sound; a cue-sized entry is drawn at the program's cue size.
