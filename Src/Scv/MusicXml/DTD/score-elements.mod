@@ -118,17 +118,34 @@
 <!ATTLIST tied type (start | stop) #REQUIRED>
 <!ELEMENT tuplet EMPTY>
 <!ATTLIST tuplet type (start | stop) #REQUIRED>
-<!ELEMENT articulations (accent | strong-accent | staccato | tenuto)*>
+<!ELEMENT articulations (accent | strong-accent | staccato | tenuto | staccatissimo | spiccato | stress | breath-mark |
+                         caesura | doit | falloff | plop | scoop)*>
 <!ELEMENT accent EMPTY>
 <!ELEMENT strong-accent EMPTY>
 <!ELEMENT staccato EMPTY>
 <!ELEMENT tenuto EMPTY>
+<!ELEMENT staccatissimo EMPTY>
+<!ELEMENT spiccato EMPTY>
+<!ELEMENT stress EMPTY>
+<!ELEMENT breath-mark (#PCDATA)>
+<!ELEMENT caesura (#PCDATA)>
+<!ELEMENT doit EMPTY>
+<!ELEMENT falloff EMPTY>
+<!ELEMENT plop EMPTY>
+<!ELEMENT scoop EMPTY>
 <!ELEMENT fermata EMPTY>
 <!ATTLIST fermata type (upright | inverted) #IMPLIED>
-<!ELEMENT ornaments (trill-mark | mordent | turn)*>
+<!ELEMENT ornaments (trill-mark | mordent | turn | inverted-turn | delayed-turn | delayed-inverted-turn |
+                     inverted-mordent | shake | tremolo)*>
 <!ELEMENT trill-mark EMPTY>
 <!ELEMENT mordent EMPTY>
 <!ELEMENT turn EMPTY>
+<!ELEMENT inverted-turn EMPTY>
+<!ELEMENT delayed-turn EMPTY>
+<!ELEMENT delayed-inverted-turn EMPTY>
+<!ELEMENT inverted-mordent EMPTY>
+<!ELEMENT shake EMPTY>
+<!ELEMENT tremolo (#PCDATA)>
 <!ELEMENT lyric (syllabic?, text)>
 <!ATTLIST lyric number CDATA #IMPLIED default-y CDATA #IMPLIED>
 <!ELEMENT syllabic (#PCDATA)>

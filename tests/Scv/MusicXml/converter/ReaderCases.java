@@ -73,7 +73,10 @@ public final class ReaderCases {
                     failures.add(name + " written with the durations " + durations(text));
                 // The writer marks every tuplet's first and last note, where the file may have marked none.
                 String again = dump(text).replaceAll(" start| stop", "");
-                if (!again.equals(dump(score).replaceAll(" start| stop", ""))) {
+                // The writer writes a composite meter as its sum.
+                String read = dump(score).replaceAll(" start| stop", "").replaceAll("(?m)^warning: .*\n", "")
+                                  .replaceAll(" group \\[[0-9, ]*\\]", "");
+                if (!again.equals(read)) {
                     failures.add(name + " written and read again");
                     System.out.println("--- " + name + " read again:\n" + again);
                 }
@@ -303,11 +306,26 @@ public final class ReaderCases {
         if (!Double.isNaN(score.systemDistance) || !Double.isNaN(score.topSystemDistance))
             out.append("system distance ").append(score.systemDistance).append(" top ")
                 .append(score.topSystemDistance).append('\n');
+        for (String warning : score.warnings)
+            out.append("warning: ").append(warning).append('\n');
+        for (ScoreModel.Group group : score.groups) {
+            out.append("group ").append(group.first).append('-').append(group.last).append(' ').append(group.symbol);
+            if (!group.name.isEmpty())
+                out.append(" \"").append(group.name).append('"');
+            if (!group.abbreviation.isEmpty())
+                out.append(" abbreviated \"").append(group.abbreviation).append('"');
+            if (group.barline)
+                out.append(" barline");
+            out.append(" (bracket ").append(ScoreBuilder.bracketOf(group.symbol)).append(")\n");
+        }
         for (ScoreModel.Part part : score.parts) {
             out.append("part ").append(part.id).append(" \"").append(part.name).append("\" staves ")
                 .append(part.staves);
             if (!part.staffDistances.isEmpty())
                 out.append(" staff distances ").append(part.staffDistances);
+            if (part.staves > 1 || !part.partSymbol.equals(ScoreModel.Group.BRACE))
+                out.append(" joined by ").append(part.partSymbol).append(" (bracket ")
+                    .append(ScoreBuilder.bracketOf(part.partSymbol)).append(')');
             if (!part.abbreviation.isEmpty())
                 out.append(" abbreviated \"").append(part.abbreviation).append('"');
             if (part.transposeSteps != 0 || part.transposeSemitones != 0)
@@ -331,13 +349,24 @@ public final class ReaderCases {
                     out.append(" width ").append(bar.width);
                 if (bar.fifths != null)
                     out.append(" key ").append(bar.fifths).append(bar.mode == 1 ? " minor" : " major");
+                for (Map.Entry<Integer, int[]> key : bar.staffKeys.entrySet())
+                    out.append(" staff ").append(key.getKey()).append(" key ").append(key.getValue()[0])
+                        .append(key.getValue()[1] == 1 ? " minor" : " major");
                 if (bar.beats != null)
                     out.append(" time ").append(bar.beats).append('/').append(bar.beatType);
+                for (int[] group : bar.timeGroups)
+                    out.append(" group ").append(java.util.Arrays.toString(group));
+                if (!bar.timeSymbol.isEmpty())
+                    out.append(" symbol ").append(bar.timeSymbol);
+                if (bar.senzaMisura)
+                    out.append(" senza-misura");
                 for (Map.Entry<Integer, ScoreModel.Clef> clef : bar.clefs.entrySet())
                     out.append(" clef ").append(clef.getKey()).append('=').append(clef.getValue().sign)
                         .append(clef.getValue().line).append(clef.getValue().octaveChange != 0
                                                              ? "^" + clef.getValue().octaveChange : "")
                         .append(" (").append(Clefs.index(clef.getValue())).append(')');
+                if (bar.multipleRest > 0)
+                    out.append(" multiple-rest ").append(bar.multipleRest);
                 if (bar.repeatForward)
                     out.append(" repeat-forward");
                 if (bar.repeatBackward)
@@ -364,6 +393,10 @@ public final class ReaderCases {
                         .append(direction.start).append(direction.below ? " below" : " above");
                     if (!direction.text.isEmpty())
                         out.append(" \"").append(direction.text).append('"');
+                    if (!direction.font.isEmpty())
+                        out.append(" font ").append(direction.font);
+                    if (!direction.enclosure.equals(ScoreModel.Direction.NO_ENCLOSURE))
+                        out.append(" enclosed ").append(direction.enclosure);
                     if (direction.perMinute > 0)
                         out.append(" beat ").append(direction.beat).append(" = ").append(direction.perMinute);
                     if (direction.soundTempo > 0)
@@ -372,6 +405,9 @@ public final class ReaderCases {
                         out.append(" velocity ").append(direction.velocity);
                     if (!direction.wedge.isEmpty())
                         out.append(' ').append(direction.wedge).append(' ').append(direction.number);
+                    if (direction.kind.equals(ScoreModel.Direction.LINE))
+                        out.append(direction.stops ? " stop" : " start").append(direction.dashed ? " dashed" : "")
+                            .append(" hook ").append(direction.hook).append(' ').append(direction.number);
                     if (direction.kind.equals(ScoreModel.Direction.OCTAVE))
                         out.append(direction.stops ? " stop" : " octaves " + direction.octaves).append(' ')
                             .append(direction.number);
@@ -394,6 +430,12 @@ public final class ReaderCases {
                     if (!chord.kind.equals(Harmonies.NONE))
                         out.append("CDEFGAB".charAt(chord.rootStep)).append(chord.rootAlter).append(' ');
                     out.append(chord.kind);
+                    for (int[] degree : chord.degrees)
+                        out.append(new String[] {" add ", " alter ", " subtract "}[degree[2]]).append(degree[0])
+                            .append(degree[1] > 0 ? "+" + degree[1] : degree[1] < 0 ? "" + degree[1] : "");
+                    if (!chord.degrees.isEmpty() || Harmonies.librarySuffix(chord) < 0)
+                        out.append(" shown \"").append(Harmonies.suffixText(chord)).append("\" plays ")
+                            .append(java.util.Arrays.toString(Harmonies.notes(chord)));
                     if (chord.bassStep >= 0)
                         out.append(" bass ").append("CDEFGAB".charAt(chord.bassStep)).append(chord.bassAlter);
                     out.append('\n');
@@ -414,7 +456,7 @@ public final class ReaderCases {
                         out.append(" tuplet ").append(event.tupletActual).append(':').append(event.tupletNormal)
                             .append(event.tupletStart ? " start" : "").append(event.tupletStop ? " stop" : "");
                     if (event.rest)
-                        out.append(" rest");
+                        out.append(event.measureRest ? " measure-rest" : " rest");
                     else if (event.notated < ScoreModel.QUARTER && event.beamStart)
                         out.append(" beam");
                     if (event.beamBreaks != 0)
@@ -424,6 +466,8 @@ public final class ReaderCases {
                         for (int a = 0; a < Math.abs(pitch.alter); ++a)
                             out.append(pitch.alter > 0 ? '#' : 'b');
                         out.append(pitch.octave);
+                        if (pitch.accidentalShown)
+                            out.append(pitch.accidentalParenthesized ? "(!)" : "!");
                         if (pitch.tieStop)
                             out.append("<");
                         if (pitch.tieStart)
@@ -435,6 +479,12 @@ public final class ReaderCases {
                         if (pitch.string != 0)
                             out.append("/string").append(pitch.string).append("fret").append(pitch.fret);
                     }
+                    for (String line : event.lineStarts)
+                        out.append(" line-start ").append(line);
+                    for (String line : event.lineStops)
+                        out.append(" line-stop ").append(line);
+                    if (event.tremoloBetween)
+                        out.append(" tremolo-between");
                     for (Integer slur : event.slurStops)
                         out.append(" slur-stop ").append(slur);
                     for (Integer slur : event.slurStarts) {
@@ -448,6 +498,7 @@ public final class ReaderCases {
                     for (Map.Entry<Integer, ScoreModel.Syllable> lyric : event.lyrics.entrySet())
                         out.append(" verse ").append(lyric.getKey()).append(" \"").append(lyric.getValue().text)
                             .append("\" ").append(lyric.getValue().syllabic)
+                            .append(lyric.getValue().extend ? " extended" : "")
                             .append(lyric.getValue().y != ScoreModel.NO_PLACE ? " at " + lyric.getValue().y : "");
                     out.append('\n');
                 }

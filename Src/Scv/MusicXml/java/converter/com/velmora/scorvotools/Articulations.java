@@ -44,7 +44,22 @@ final class Articulations {
                                             new Mark("fermata-inverted", 'u', BELOW, 0, -14, 0, 12),
                                             new Mark("trill-mark", 217, ABOVE, 0, -8, 0, 16),
                                             new Mark("mordent", 'M', ABOVE, 0, -8, 0, 16),
-                                            new Mark("turn", 'T', ABOVE, 0, -10, 0, 16));
+                                            new Mark("turn", 'T', ABOVE, 0, -10, 0, 16),
+                                            new Mark("staccatissimo", '\'', NOTE_SIDE, SNAP_TO_SPACE, -4, 0, 14),
+                                            new Mark("spiccato", '*', NOTE_SIDE, SNAP_TO_SPACE, -4, 0, 14),
+                                            new Mark("stress", '/', NOTE_SIDE, 0, -6, 0, 14),
+                                            new Mark("breath-mark", ',', ABOVE, 0, 30, 0, 8),
+                                            new Mark("caesura", '"', ABOVE, 0, 36, 0, 4),
+                                            new Mark("doit", 'D', 0, 0, 30, 0, 0),
+                                            new Mark("falloff", 'E', 0, 0, 30, 0, 0),
+                                            new Mark("plop", 'F', 0, 0, -40, 0, 0),
+                                            new Mark("scoop", 'G', 0, 0, -40, 0, 0),
+                                            new Mark("inverted-turn", '@', ABOVE, 0, -10, 0, 16),
+                                            new Mark("delayed-turn", 'T', ABOVE, 0, 24, 0, 16),
+                                            new Mark("delayed-inverted-turn", '@', ABOVE, 0, 24, 0, 16),
+                                            new Mark("inverted-mordent", 'H', ABOVE, 0, -8, 0, 16),
+                                            new Mark("shake", 'L', ABOVE, 0, -10, 0, 16),
+                                            new Mark("tremolo", '<', ABOVE, 0, -6, 0, 8));
 
     // Where each mark stands in MusicXML's notations.
     static final String ARTICULATIONS = "articulations", ORNAMENTS = "ornaments", FERMATA = "fermata";
@@ -75,10 +90,11 @@ final class Articulations {
         return SYMBOL_PAGE + mark.character;
     }
 
+    // The marks MusicXML counts among the ornaments.
+    private static final java.util.Set<String> ORNAMENT_NAMES =
+        java.util.Set.of("trill-mark", "mordent", "turn", "inverted-turn", "delayed-turn", "delayed-inverted-turn",
+                         "inverted-mordent", "shake", "tremolo");
     static String group(String name) {
-        return name.startsWith(FERMATA) ? FERMATA
-                                        : name.equals("trill-mark") || name.equals("mordent") || name.equals("turn")
-                                              ? ORNAMENTS
-                                              : ARTICULATIONS;
+        return name.startsWith(FERMATA) ? FERMATA : ORNAMENT_NAMES.contains(name) ? ORNAMENTS : ARTICULATIONS;
     }
 }
