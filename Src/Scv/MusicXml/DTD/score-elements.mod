@@ -166,8 +166,10 @@
 <!ELEMENT harmony (root?, kind, bass?, offset?, staff?)>
 <!ELEMENT root (root-step, root-alter?)>
 <!ELEMENT root-step (#PCDATA)>
+<!ATTLIST root-step text CDATA #IMPLIED>
 <!ELEMENT root-alter (#PCDATA)>
 <!ELEMENT kind (#PCDATA)>
+<!ATTLIST kind text CDATA #IMPLIED>
 <!ELEMENT bass (bass-step, bass-alter?)>
 <!ELEMENT bass-step (#PCDATA)>
 <!ELEMENT bass-alter (#PCDATA)>

@@ -66,14 +66,22 @@ public final class ReaderCases {
                     continue;
                 byte[] text = MusicXmlWriter.text(score, 30);
                 Files.write(written.resolve(name), text);
+                // Every part names its instrument.
+                String xml = new String(text, StandardCharsets.UTF_8);
+                java.util.regex.Matcher scorePart =
+                    java.util.regex.Pattern.compile("(?s)<score-part .*?</score-part>").matcher(xml);
+                while (scorePart.find())
+                    if (!scorePart.group().contains("<score-instrument "))
+                        failures.add(name + " written with a part that names no instrument");
                 // The tuplets' notes last exactly their share in the written divisions (a quarter in 1024 x 15
                 // parts, the common multiple of the triplet and the quintuplet), where the program's units round.
                 if (name.equals("tuplets-ties.musicxml") &&
                     !durations(text).equals("15360: 5120 5120 5120 3072 3072 3072 3072 3072 30720 30720 61440 61440"))
                     failures.add(name + " written with the durations " + durations(text));
-                // The writer marks every tuplet's first and last note, where the file may have marked none.
+                // The writer marks every tuplet's first and last note, where the file may have marked none; a grace
+                // note is no cue note in the version written (3.0), only cue-sized.
                 String again = dump(text).replaceAll(" start| stop", "");
-                if (!again.equals(dump(score).replaceAll(" start| stop", ""))) {
+                if (!again.equals(dump(score).replaceAll(" start| stop", "").replaceAll(" grace cue ", " grace "))) {
                     failures.add(name + " written and read again");
                     System.out.println("--- " + name + " read again:\n" + again);
                 }
@@ -87,6 +95,7 @@ public final class ReaderCases {
         checkVolumes(failures);
         checkXmlReader(failures);
         checkCaretTexts(failures);
+        checkWrittenValues(failures);
         for (String failure : failures)
             System.out.println("FAILED " + failure);
         System.out.println(files.size() + 5 - failures.size() + " of " + (files.size() + 5) + " scores read as expected");
@@ -245,6 +254,53 @@ public final class ReaderCases {
     }
 
     // The divisions and the notes' durations of a written score, in their order.
+    // A value no note shows alone is written as the values that show it, a note's pieces tied: five sixteenths as
+    // a quarter and a sixteenth; seven sixteenths and a dotted quarter as themselves.
+    private static void checkWrittenValues(List<String> failures) throws IOException {
+        ScoreModel score = new ScoreModel();
+        ScoreModel.Part part = new ScoreModel.Part();
+        part.id = "P1";
+        score.parts.add(part);
+        ScoreModel.Bar bar = new ScoreModel.Bar();
+        bar.number = "1";
+        bar.beats = 6;
+        bar.beatType = 4;
+        bar.fifths = 0;
+        part.bars.add(bar);
+        int[][] values = {{1280, 1}, {1280, 0}, {1792, 1}, {1536, 0}};
+        int at = 0;
+        for (int[] value : values) {
+            ScoreModel.Event event = new ScoreModel.Event();
+            event.start = at;
+            event.actual = event.notated = value[0];
+            event.rest = value[1] == 1;
+            if (!event.rest)
+                event.pitches.add(new ScoreModel.Pitch());
+            bar.events.add(event);
+            at += value[0];
+        }
+        try {
+            String xml = new String(MusicXmlWriter.text(score, 30), StandardCharsets.UTF_8);
+            StringBuilder shown = new StringBuilder();
+            java.util.regex.Matcher note = java.util.regex.Pattern.compile("(?s)<note>(.*?)</note>").matcher(xml);
+            while (note.find()) {
+                String body = note.group(1);
+                java.util.regex.Matcher type = java.util.regex.Pattern.compile("<type>([a-z0-9]+)<").matcher(body);
+                shown.append(body.contains("<rest") ? " rest " : " C ").append(type.find() ? type.group(1) : "?");
+                shown.append(".".repeat(body.split("<dot/>", -1).length - 1));
+                if (body.contains("<tie type=\"stop\""))
+                    shown.append(" <");
+                if (body.contains("<tie type=\"start\""))
+                    shown.append(" >");
+            }
+            String expected = " rest quarter rest 16th C quarter > C 16th < rest quarter.. C quarter.";
+            if (!shown.toString().equals(expected))
+                failures.add("values written as" + shown);
+        } catch (ConversionException e) {
+            failures.add("the values' score: " + e.getMessage());
+        }
+    }
+
     private static String durations(byte[] text) {
         String xml = new String(text, StandardCharsets.UTF_8);
         StringBuilder found = new StringBuilder();

@@ -249,10 +249,11 @@ final class MusicXmlWriter {
             add(scorePart, "part-name", part.name);
             if (!part.abbreviation.isEmpty())
                 add(scorePart, "part-abbreviation", part.abbreviation);
-            // A pitched part that plays on a channel of its own names one instrument, a percussion part each of
-            // its unpitched ones.
+            // A pitched part names its instrument, a percussion part each of its unpitched ones; the pitched part
+            // says how it plays only when it plays on a channel of its own.
             Map<String, Integer> instruments = new java.util.LinkedHashMap<>(part.unpitchedKeys);
-            if (instruments.isEmpty() && part.midi.given())
+            boolean playing = !instruments.isEmpty() || part.midi.given();
+            if (instruments.isEmpty())
                 instruments.put(part.id + "-I1", -1);
             for (String id : instruments.keySet()) {
                 Element instrument = add(scorePart, "score-instrument");
@@ -261,7 +262,8 @@ final class MusicXmlWriter {
                 add(instrument, "instrument-name", name);
             }
             for (Map.Entry<String, Integer> key : instruments.entrySet())
-                writeMidi(add(scorePart, "midi-instrument"), key.getKey(), part, key.getValue());
+                if (playing)
+                    writeMidi(add(scorePart, "midi-instrument"), key.getKey(), part, key.getValue());
         }
         for (ScoreModel.Part part : score.parts) {
             Element partElement = add(root, "part");
@@ -383,7 +385,17 @@ final class MusicXmlWriter {
                 cursor.out = start;
             }
             long duration = event.grace ? 0 : lasts(event);
-            writeEvent(measure, event, part, duration);
+            List<Integer> pieces = pieces(event);
+            if (pieces.size() == 1) {
+                writeEvent(measure, event, part, duration, event.notated, true, true);
+            } else {
+                // A value no note shows alone (five sixteenths): the values a musician writes for it, a note's
+                // pieces tied, each lasting its own share.
+                currentBeam = null;
+                for (int k = 0; k < pieces.size(); ++k)
+                    writeEvent(measure, event, part, (long) pieces.get(k) * parts, pieces.get(k), k == 0,
+                               k == pieces.size() - 1);
+            }
             cursor.at += event.grace ? 0 : event.actual;
             cursor.out += duration;
         }
@@ -582,13 +594,19 @@ final class MusicXmlWriter {
 
     private void writeHarmony(Element measure, ScoreModel.Harmony harmony, Cursor cursor) {
         Element element = add(measure, "harmony");
-        if (!harmony.kind.equals(Harmonies.NONE)) {
+        // The no-chord symbol has a root too, which it does not show.
+        boolean none = harmony.kind.equals(Harmonies.NONE);
+        {
             Element root = add(element, "root");
-            add(root, "root-step", String.valueOf(STEPS.charAt(harmony.rootStep)));
-            if (harmony.rootAlter != 0)
+            Element step = add(root, "root-step", String.valueOf(STEPS.charAt(none ? 0 : harmony.rootStep)));
+            if (none)
+                step.setAttribute("text", "");
+            if (!none && harmony.rootAlter != 0)
                 add(root, "root-alter", Integer.toString(harmony.rootAlter));
         }
-        add(element, "kind", harmony.kind);
+        Element kind = add(element, "kind", harmony.kind);
+        if (none)
+            kind.setAttribute("text", "N.C.");
         if (harmony.bassStep >= 0) {
             Element bass = add(element, "bass");
             add(bass, "bass-step", String.valueOf(STEPS.charAt(harmony.bassStep)));
@@ -745,7 +763,43 @@ final class MusicXmlWriter {
         return part.id + "-I" + (key + 1);
     }
 
-    private void writeEvent(Element measure, ScoreModel.Event event, ScoreModel.Part part, long duration) {
+    // The written values of a note or rest: itself when a plain value with its dots shows it, else the longest
+    // values that do, one after another (a tuplet's notes and a grace note stay as they are).
+    static List<Integer> pieces(ScoreModel.Event event) {
+        List<Integer> pieces = new java.util.ArrayList<>();
+        if (event.grace || event.tupletActual != event.tupletNormal || event.actual != event.notated ||
+            shownAlone(event.notated)) {
+            pieces.add(event.notated);
+            return pieces;
+        }
+        for (int left = event.notated; left > 0;) {
+            int piece = Integer.highestOneBit(left);
+            for (int dots = MOST_DOTS; dots > 0; --dots) {
+                int dotted = 2 * piece - (piece >> dots);
+                if ((piece >> dots) << dots == piece && dotted <= left) {
+                    piece = dotted;
+                    break;
+                }
+            }
+            pieces.add(piece);
+            left -= piece;
+        }
+        return pieces;
+    }
+
+    static final int MOST_DOTS = 3;
+
+    // A value one written note shows: a plain value with up to three dots.
+    static boolean shownAlone(int value) {
+        int base = Integer.highestOneBit(Math.max(1, value));
+        for (int dots = 0; dots <= MOST_DOTS; ++dots)
+            if ((base >> dots) << dots == base && value == 2 * base - (base >> dots))
+                return true;
+        return value <= 0;
+    }
+
+    private void writeEvent(Element measure, ScoreModel.Event event, ScoreModel.Part part, long duration, int shown,
+                            boolean firstPiece, boolean lastPiece) {
         int count = event.rest ? 1 : event.pitches.size();
         for (int n = 0; n < count; ++n) {
             Element note = add(measure, "note");
@@ -755,7 +809,8 @@ final class MusicXmlWriter {
                 add(note, "grace").setAttribute("slash", "yes");
             else if (event.grace)
                 add(note, "grace");
-            if (event.cue)
+            // Before version 3.1 a grace note is not marked as a cue note.
+            if (event.cue && !event.grace)
                 add(note, "cue");
             if (n > 0)
                 add(note, "chord");
@@ -776,21 +831,23 @@ final class MusicXmlWriter {
             if (!event.grace)
                 add(note, "duration", Long.toString(duration));
             // A cue note's ties are only drawn: its notations say them.
-            if (pitch != null && pitch.tieStop && !event.cue)
+            boolean tieStop = pitch != null && (pitch.tieStop || !firstPiece);
+            boolean tieStart = pitch != null && (pitch.tieStart || !lastPiece);
+            if (tieStop && !event.cue)
                 add(note, "tie").setAttribute("type", "stop");
-            if (pitch != null && pitch.tieStart && !event.cue)
+            if (tieStart && !event.cue)
                 add(note, "tie").setAttribute("type", "start");
             if (pitch != null && part.percussion && pitch.percussionKey >= 0)
                 add(note, "instrument").setAttribute("id", instrumentId(part, pitch.percussionKey));
             add(note, "voice", event.voice);
-            int base = Integer.highestOneBit(Math.max(1, event.notated));
+            int base = Integer.highestOneBit(Math.max(1, shown));
             int type = Integer.numberOfTrailingZeros(base) - 2;
             if (type >= 0 && type < TYPES.length) {
                 Element typeElement = add(note, "type", TYPES[type]);
                 if (event.cueSized)
                     typeElement.setAttribute("size", "cue");
             }
-            for (int rest = event.notated - base, dot = base >> 1; rest > 0 && dot > 0; rest -= dot, dot >>= 1)
+            for (int rest = shown - base, dot = base >> 1; rest > 0 && dot > 0; rest -= dot, dot >>= 1)
                 add(note, "dot");
             if (event.tupletActual != event.tupletNormal) {
                 Element modification = add(note, "time-modification");
@@ -807,16 +864,16 @@ final class MusicXmlWriter {
                  ++level)
                 if (currentSecondary[level] != null)
                     add(note, "beam", currentSecondary[level]).setAttribute("number", Integer.toString(level + 2));
-            boolean tied = pitch != null && (pitch.tieStart || pitch.tieStop);
+            boolean tied = tieStart || tieStop;
             boolean tupletMark = n == 0 && (event.tupletStart || event.tupletStop);
-            boolean slurs = n == 0 && (!event.slurStarts.isEmpty() || !event.slurStops.isEmpty());
-            boolean marks = n == 0 && !event.articulations.isEmpty();
+            boolean slurs = n == 0 && firstPiece && (!event.slurStarts.isEmpty() || !event.slurStops.isEmpty());
+            boolean marks = n == 0 && firstPiece && !event.articulations.isEmpty();
             boolean fretted = pitch != null && pitch.string != 0;
             if (tied || tupletMark || slurs || marks || fretted) {
                 Element notations = add(note, "notations");
-                if (tied && pitch.tieStop)
+                if (tieStop)
                     add(notations, "tied").setAttribute("type", "stop");
-                if (tied && pitch.tieStart)
+                if (tieStart)
                     add(notations, "tied").setAttribute("type", "start");
                 if (tupletMark && event.tupletStart)
                     add(notations, "tuplet").setAttribute("type", "start");
@@ -843,7 +900,7 @@ final class MusicXmlWriter {
                     add(technical, "fret", Integer.toString(pitch.fret));
                 }
             }
-            if (n == 0)
+            if (n == 0 && firstPiece)
                 for (Map.Entry<Integer, ScoreModel.Syllable> lyric : event.lyrics.entrySet()) {
                     Element lyricElement = add(note, "lyric");
                     lyricElement.setAttribute("number", Integer.toString(lyric.getKey()));
