@@ -10,7 +10,7 @@
 <!ATTLIST creator type CDATA #IMPLIED>
 <!ELEMENT encoding (software*)>
 <!-- The staff size (millimetres of 40 tenths) and the page in tenths. -->
-<!ELEMENT defaults (scaling?, page-layout?, system-layout?)>
+<!ELEMENT defaults (scaling?, page-layout?, system-layout?, staff-layout*)>
 <!ELEMENT system-layout (system-distance?, top-system-distance?)>
 <!ELEMENT system-distance (#PCDATA)>
 <!ELEMENT top-system-distance (#PCDATA)>
@@ -27,7 +27,13 @@
 <!ELEMENT top-margin (#PCDATA)>
 <!ELEMENT bottom-margin (#PCDATA)>
 <!ELEMENT software (#PCDATA)>
-<!ELEMENT part-list (score-part+)>
+<!ELEMENT part-list (part-group*, score-part, (part-group | score-part)*)>
+<!ELEMENT part-group (group-name?, group-abbreviation?, group-symbol?, group-barline?)>
+<!ATTLIST part-group type (start | stop) #REQUIRED number CDATA "1">
+<!ELEMENT group-name (#PCDATA)>
+<!ELEMENT group-abbreviation (#PCDATA)>
+<!ELEMENT group-symbol (#PCDATA)>
+<!ELEMENT group-barline (#PCDATA)>
 <!ELEMENT score-part (part-name, part-abbreviation?, score-instrument*, midi-instrument*)>
 <!ATTLIST score-part id ID #REQUIRED>
 <!ELEMENT part-name (#PCDATA)>
@@ -49,7 +55,8 @@
 <!ATTLIST staff-layout number CDATA #IMPLIED>
 <!ELEMENT staff-distance (#PCDATA)>
 <!ATTLIST print new-system (yes | no) #IMPLIED new-page (yes | no) #IMPLIED>
-<!ELEMENT attributes (divisions?, key?, time?, staves?, clef*, staff-details?, transpose?)>
+<!ELEMENT attributes (divisions?, key?, time?, staves?, part-symbol?, clef*, staff-details?, transpose?)>
+<!ELEMENT part-symbol (#PCDATA)>
 <!ELEMENT staff-details (staff-lines?, staff-tuning*)>
 <!ATTLIST staff-details number CDATA #IMPLIED>
 <!ELEMENT staff-lines (#PCDATA)>
@@ -76,7 +83,8 @@
 <!ELEMENT line (#PCDATA)>
 <!ELEMENT clef-octave-change (#PCDATA)>
 <!ELEMENT note (grace?, cue?, chord?, (pitch | unpitched | rest), duration?, tie*, instrument?, voice?, type?, dot*,
-                accidental?, time-modification?, notehead?, staff?, beam*, notations*, lyric*)>
+                accidental?, time-modification?, stem?, notehead?, staff?, beam*, notations*, lyric*)>
+<!ELEMENT stem (#PCDATA)>
 <!ELEMENT instrument EMPTY>
 <!ATTLIST instrument id IDREF #REQUIRED>
 <!ELEMENT notehead (#PCDATA)>

@@ -51,7 +51,7 @@ public final class ReaderCases {
         check("archive-damaged", dump(new byte[] {'P', 'K', 3, 4, 9, 9, 9}), expected, update, failures);
         check("archive-too-large",
               dump(zip("score.xml", new byte[MusicXmlSource.MOST_BYTES + 1])), expected, update, failures);
-        // Each score of one staff a part, written by the converter's writer and read again, gives its model again;
+        // Each score, written by the converter's writer and read again, gives its model again;
         // the written files go to the folder of the second argument, for the document type's check.
         Path written = Paths.get(arguments[1]);
         Files.createDirectories(written);
@@ -59,11 +59,6 @@ public final class ReaderCases {
             String name = file.getFileName().toString();
             try {
                 ScoreModel score = MusicXmlReader.read(MusicXmlSource.fromBytes(Files.readAllBytes(file)));
-                boolean oneStaff = true;
-                for (ScoreModel.Part part : score.parts)
-                    oneStaff &= part.staves == 1;
-                if (!oneStaff)
-                    continue;
                 byte[] text = MusicXmlWriter.text(score, 30);
                 Files.write(written.resolve(name), text);
                 // Every part names its instrument.

@@ -173,7 +173,7 @@ final class MusicXmlWriter {
     // The staff height as the scaling (a staff is 40 tenths), the page and the distances between systems in tenths.
     private void writeDefaults(Element root, ScoreModel score) {
         boolean systems = !Double.isNaN(score.systemDistance) || !Double.isNaN(score.topSystemDistance);
-        if (score.staffHeight <= 0 && score.page == null && !systems)
+        if (score.staffHeight <= 0 && score.page == null && !systems && score.staffDistances.isEmpty())
             return;
         int staff = score.staffHeight > 0 ? score.staffHeight : ScoreModel.DEFAULT_STAFF_HEIGHT;
         Element defaults = add(root, "defaults");
@@ -192,6 +192,17 @@ final class MusicXmlWriter {
             if (!Double.isNaN(score.topSystemDistance))
                 add(layout, "top-system-distance",
                     String.format(java.util.Locale.ROOT, "%.2f", score.topSystemDistance));
+        }
+        writeStaffLayouts(defaults, score.staffDistances);
+    }
+
+    // The distances above staves by staff number (every staff's without a number).
+    private void writeStaffLayouts(Element parent, Map<Integer, Double> distances) {
+        for (Map.Entry<Integer, Double> distance : distances.entrySet()) {
+            Element layout = add(parent, "staff-layout");
+            if (distance.getKey() != ScoreModel.EVERY_STAFF)
+                layout.setAttribute("number", Integer.toString(distance.getKey()));
+            add(layout, "staff-distance", String.format(java.util.Locale.ROOT, "%.2f", distance.getValue()));
         }
     }
 
@@ -244,6 +255,9 @@ final class MusicXmlWriter {
         writeDefaults(root, score);
         Element partList = add(root, "part-list");
         for (ScoreModel.Part part : score.parts) {
+            for (int g = 0; g < score.groups.size(); ++g)
+                if (score.groups.get(g).first.equals(part.id))
+                    writeGroup(partList, score.groups.get(g), g + 1);
             Element scorePart = add(partList, "score-part");
             scorePart.setAttribute("id", part.id);
             add(scorePart, "part-name", part.name);
@@ -264,6 +278,12 @@ final class MusicXmlWriter {
             for (Map.Entry<String, Integer> key : instruments.entrySet())
                 if (playing)
                     writeMidi(add(scorePart, "midi-instrument"), key.getKey(), part, key.getValue());
+            for (int g = score.groups.size() - 1; g >= 0; --g)
+                if (score.groups.get(g).last.equals(part.id)) {
+                    Element stop = add(partList, "part-group");
+                    stop.setAttribute("type", "stop");
+                    stop.setAttribute("number", Integer.toString(g + 1));
+                }
         }
         for (ScoreModel.Part part : score.parts) {
             Element partElement = add(root, "part");
@@ -274,6 +294,24 @@ final class MusicXmlWriter {
                 before = bar;
             }
         }
+    }
+
+    // A group of parts as the part list starts it: its names, sign and bar lines.
+    private void writeGroup(Element partList, ScoreModel.Group group, int number) {
+        Element start = add(partList, "part-group");
+        start.setAttribute("type", "start");
+        start.setAttribute("number", Integer.toString(number));
+        if (!group.name.isEmpty())
+            add(start, "group-name", group.name);
+        if (!group.abbreviation.isEmpty())
+            add(start, "group-abbreviation", group.abbreviation);
+        add(start, "group-symbol", group.symbol);
+        add(start, "group-barline", group.barline ? "yes" : "no");
+    }
+
+    // The staff of a part of several staves that an element names; null for a part of one staff.
+    private static String staffOf(ScoreModel.Part part, int staff) {
+        return part.staves > 1 ? Integer.toString(Math.max(1, Math.min(part.staves, staff))) : null;
     }
 
     private void writeBar(Element measure, ScoreModel.Part part, ScoreModel.Bar bar, ScoreModel.Bar before) {
@@ -289,18 +327,17 @@ final class MusicXmlWriter {
             if (bar.newPage)
                 print.setAttribute("new-page", "yes");
             if (distances)
-                for (java.util.Map.Entry<Integer, Double> distance : part.staffDistances.entrySet()) {
-                    Element layout = add(print, "staff-layout");
-                    if (distance.getKey() != ScoreModel.EVERY_STAFF)
-                        layout.setAttribute("number", Integer.toString(distance.getKey()));
-                    add(layout, "staff-distance", String.format(java.util.Locale.ROOT, "%.2f", distance.getValue()));
-                }
+                writeStaffLayouts(print, part.staffDistances);
         }
         boolean key = bar.fifths != null && (first || !bar.fifths.equals(before.fifths) || bar.mode != before.mode);
         boolean time = bar.beats != null &&
                        (first || !bar.beats.equals(before.beats) || !bar.beatType.equals(before.beatType));
-        ScoreModel.Clef clef = bar.clefs.get(1);
-        boolean clefChange = clef != null && (first || !clef.equals(before.clefs.get(1)));
+        // The clefs that start the bar on each staff of the part, where they change.
+        List<Integer> clefStaves = new java.util.ArrayList<>();
+        for (Map.Entry<Integer, ScoreModel.Clef> each : bar.clefs.entrySet())
+            if (first || !each.getValue().equals(before.clefs.get(each.getKey())))
+                clefStaves.add(each.getKey());
+        boolean clefChange = !clefStaves.isEmpty();
         if (first || key || time || clefChange) {
             Element attributes = add(measure, "attributes");
             if (first)
@@ -315,8 +352,12 @@ final class MusicXmlWriter {
                 add(timeElement, "beats", Integer.toString(bar.beats));
                 add(timeElement, "beat-type", Integer.toString(bar.beatType));
             }
-            if (clefChange)
-                writeClef(attributes, clef);
+            if (first && part.staves > 1) {
+                add(attributes, "staves", Integer.toString(part.staves));
+                add(attributes, "part-symbol", part.partSymbol);
+            }
+            for (int staff : clefStaves)
+                writeClef(attributes, bar.clefs.get(staff), staffOf(part, staff));
             if (first && part.tuning != null)
                 writeTuning(attributes, part.tuning);
             // The written notes of a transposing instrument, and how they sound.
@@ -353,31 +394,35 @@ final class MusicXmlWriter {
         List<ScoreModel.Harmony> harmonies = new java.util.ArrayList<>(bar.harmonies);
         harmonies.sort((a, b) -> Integer.compare(a.start, b.start));
         String firstVoice = bar.events.isEmpty() ? null : bar.events.get(0).voice;
+        int firstStaff = bar.events.isEmpty() ? 1 : bar.events.get(0).staff;
+        int staff = firstStaff;
         String[] beams = beamEdges(bar.events);
         String[][] secondary = secondaryEdges(bar.events, beams);
         for (int i = 0; i < bar.events.size(); ++i) {
             ScoreModel.Event event = bar.events.get(i);
             currentBeam = beams[i];
             currentSecondary = secondary[i];
-            if (event.voice.equals(firstVoice) && !event.grace) {
+            if (event.voice.equals(firstVoice) && event.staff == firstStaff && !event.grace) {
                 for (; written < directions.size() && directions.get(written).start <= event.start; ++written)
-                    writeDirection(measure, directions.get(written), cursor);
+                    writeDirection(measure, directions.get(written), cursor, part);
                 for (; chords < harmonies.size() && harmonies.get(chords).start <= event.start; ++chords)
-                    writeHarmony(measure, harmonies.get(chords), cursor);
+                    writeHarmony(measure, harmonies.get(chords), cursor, part);
                 // A clef change inside the measure stands before the note at its place.
                 for (; changes < bar.clefChanges.size() && bar.clefChanges.get(changes).start <= event.start;
                      ++changes)
-                    writeClef(add(measure, "attributes"), bar.clefChanges.get(changes).clef);
+                    writeClef(add(measure, "attributes"), bar.clefChanges.get(changes).clef,
+                              staffOf(part, bar.clefChanges.get(changes).staff));
             }
             for (int[] run : tuplets) {
                 event.tupletStart |= run[0] == i;
                 event.tupletStop |= run[1] == i;
             }
-            if (voice != null && !voice.equals(event.voice) && cursor.out > 0) {
+            if (voice != null && (!voice.equals(event.voice) || staff != event.staff) && cursor.out > 0) {
                 add(add(measure, "backup"), "duration", Long.toString(cursor.out));
                 cursor = new Cursor();
             }
             voice = event.voice;
+            staff = event.staff;
             if (event.start > cursor.at) {
                 long start = cursor.outOf(event.start);
                 add(add(measure, "forward"), "duration", Long.toString(start - cursor.out));
@@ -400,11 +445,12 @@ final class MusicXmlWriter {
             cursor.out += duration;
         }
         for (; written < directions.size(); ++written)
-            writeDirection(measure, directions.get(written), cursor);
+            writeDirection(measure, directions.get(written), cursor, part);
         for (; chords < harmonies.size(); ++chords)
-            writeHarmony(measure, harmonies.get(chords), cursor);
+            writeHarmony(measure, harmonies.get(chords), cursor, part);
         for (; changes < bar.clefChanges.size(); ++changes)
-            writeClef(add(measure, "attributes"), bar.clefChanges.get(changes).clef);
+            writeClef(add(measure, "attributes"), bar.clefChanges.get(changes).clef,
+                      staffOf(part, bar.clefChanges.get(changes).staff));
         for (ScoreModel.Jump jump : bar.jumps)
             if (!jump.isSign())
                 writeJump(measure, jump);
@@ -443,8 +489,10 @@ final class MusicXmlWriter {
         }
     }
 
-    private void writeClef(Element attributes, ScoreModel.Clef clef) {
+    private void writeClef(Element attributes, ScoreModel.Clef clef, String staff) {
         Element clefElement = add(attributes, "clef");
+        if (staff != null)
+            clefElement.setAttribute("number", staff);
         add(clefElement, "sign", clef.sign);
         if (!clef.sign.equals("percussion") && !clef.sign.equals("none"))
             add(clefElement, "line", Integer.toString(clef.line));
@@ -506,7 +554,8 @@ final class MusicXmlWriter {
                                                                           : (long) Math.max(0, event.actual) * parts;
     }
 
-    private void writeDirection(Element measure, ScoreModel.Direction direction, Cursor cursor) {
+    private void writeDirection(Element measure, ScoreModel.Direction direction, Cursor cursor,
+                                ScoreModel.Part part) {
         Element element = add(measure, "direction");
         Element type = add(element, "direction-type");
         switch (direction.kind) {
@@ -563,6 +612,8 @@ final class MusicXmlWriter {
         }
         if (direction.start != cursor.at)
             add(element, "offset", Long.toString((long) direction.start * parts - cursor.out));
+        if (staffOf(part, direction.staff) != null)
+            add(element, "staff", staffOf(part, direction.staff));
         long tempo = direction.soundTempo > 0 ? direction.soundTempo
                      : Math.round((double) direction.perMinute * direction.beat / ScoreModel.QUARTER);
         if (direction.kind.equals(ScoreModel.Direction.TEMPO) && tempo > 0)
@@ -592,7 +643,7 @@ final class MusicXmlWriter {
         }
     }
 
-    private void writeHarmony(Element measure, ScoreModel.Harmony harmony, Cursor cursor) {
+    private void writeHarmony(Element measure, ScoreModel.Harmony harmony, Cursor cursor, ScoreModel.Part part) {
         Element element = add(measure, "harmony");
         // The no-chord symbol has a root too, which it does not show.
         boolean none = harmony.kind.equals(Harmonies.NONE);
@@ -615,6 +666,8 @@ final class MusicXmlWriter {
         }
         if (harmony.start != cursor.at)
             add(element, "offset", Long.toString((long) harmony.start * parts - cursor.out));
+        if (staffOf(part, harmony.staff) != null)
+            add(element, "staff", staffOf(part, harmony.staff));
     }
 
     // The marks of a note, each in its group of the notations.
@@ -858,6 +911,8 @@ final class MusicXmlWriter {
                 add(note, "stem", "down");
             if (pitch != null && !Percussion.headName(pitch.head).isEmpty())
                 add(note, "notehead", Percussion.headName(pitch.head));
+            if (staffOf(part, event.staff) != null)
+                add(note, "staff", staffOf(part, event.staff));
             if (currentBeam != null)
                 add(note, "beam", currentBeam).setAttribute("number", "1");
             for (int level = 0; currentBeam != null && currentSecondary != null && level < currentSecondary.length;

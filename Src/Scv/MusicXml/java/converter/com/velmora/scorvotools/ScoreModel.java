@@ -18,6 +18,11 @@ final class ScoreModel {
     // The other texts of the file information.
     String subtitle = "", lyricist = "", arranger = "", rights = "";
     final List<Part> parts = new ArrayList<>();
+    // The groups of parts the part list brackets, outermost first.
+    final List<Group> groups = new ArrayList<>();
+    // What the reader changed or left out of the file, each naming its part, measure and element.
+    static final int MOST_WARNINGS = 64;
+    final List<String> warnings = new ArrayList<>();
     // Page units (288 an inch) to a millimetre; a staff's height in tenths of the file's scaling; the program's own
     // staff height.
     static final double PAGE_UNITS_PER_MM = 288 / 25.4;
@@ -61,6 +66,18 @@ final class ScoreModel {
         }
     }
 
+    // Parts joined under a sign at the left of the systems (MusicXML's group symbol: bracket, brace, line, square
+    // or none), with its name and whether the bar lines run through the group.
+    static final class Group {
+        static final String BRACKET = "bracket", BRACE = "brace", LINE = "line", SQUARE = "square", NONE = "none";
+
+        String symbol = NONE;
+        String name = "", abbreviation = "";
+        boolean barline;
+        // The ids of its first and last part.
+        String first = "", last = "";
+    }
+
     int measureCount() {
         int most = 0;
         for (Part part : parts)
@@ -81,6 +98,9 @@ final class ScoreModel {
         // The name of the staves on the systems after the first.
         String abbreviation = "";
         int staves = 1;
+        // The sign that joins the part's staves (a group symbol) and the bar lines' running through them.
+        String partSymbol = Group.BRACE;
+        boolean partBarline = true;
         // A transposing instrument's written notes stand this far from the sounding ones (the model holds the
         // sounding pitches and keys): diatonic steps and semitones, the octave included; 0 and 0 for none.
         int transposeSteps, transposeSemitones;
