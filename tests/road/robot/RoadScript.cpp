@@ -805,6 +805,10 @@ private:
             step_.folder = step_.text;
             step_.text = path;
         }
+        if (More() && Peek() == "shown") {
+            ++next_;
+            step_.shownAtOpen = true;
+        }
         return Done("answer-file");
     }
 

@@ -13,6 +13,23 @@ final class ScoreBuilder {
     static final int MEASURE_SPEC = 0x534F4D53;
     static final int STAFF_SPEC = 0x534F4953;
     static final int FRAME_HOLDER = 0x53444746;
+    // A staff group of the score's list: its bracket kinds, the default bracket's place left of the system and the
+    // further step of each group that holds another, the bracket shown on a group of one staff, the group's whole
+    // range of measures and its bar lines through the group.
+    static final int STAFF_GROUP = 0x53444E47;
+    static final short BRACKET_NONE = 0, BRACKET_PLAIN = 1, BRACKET_BEAKED = 2, BRACKET_PIANO = 3, BRACKET_DESK = 8;
+    static final short BRACKET_POS = -12, NESTED_BRACKET_STEP = -18;
+    static final short BRACKET_ON_ONE_STAFF = 0x0001;
+    static final short WHOLE_PIECE_END = 0x7FFF;
+    static final int BARLINES_THROUGH_GROUP = 0x0400, BARLINE_STYLE_MASK = 0x0C00;
+    private static final int MOST_GROUP_NUMBERS = 1000;
+    // A group name's own place: the document's place of group names, a letter's width of a staff name and the gap
+    // between them (page units); its flag bits and those of its auxiliary flag.
+    static final int GROUP_NAME_X = -72, NAME_LETTER_WIDTH = 20, NAME_GAP = 24;
+    static final short FULL_NAME_OWN_PLACE = 0x2000, ABBREVIATED_NAME_OWN_PLACE = 0x4000, NAME_RIGHT_JUSTIFIED = 1;
+    static final int ABBREVIATED_JUSTIFICATION_SHIFT = 3, ABBREVIATED_ALIGNMENT_SHIFT = 2;
+    static final short FULL_NAME_RIGHT_ALIGNED = 1, FULL_NAME_EXPANDED = (short) 0x8000,
+                       ABBREVIATED_NAME_EXPANDED = 0x4000;
     static final int VERSE_TEXT = 0x74787665;
     static final int VERSE_SYLLABLE = 0x53647645;
     // A verse's baseline, its first line below the staff's top and the step to the next (page units, y up).

@@ -14,7 +14,9 @@ public class ScorvoToXml {
 
     public boolean write(String path) {
         try {
-            MusicXmlWriter.write(ScoreReader.read(), path, saveVersion, saveCompressed || path.endsWith(".mxl"),
+            ScoreModel score = ScoreReader.read();
+            ExportGroups.read(score);
+            MusicXmlWriter.write(score, path, saveVersion, saveCompressed || path.endsWith(".mxl"),
                                  Pdk.getTo10XslPath());
             return true;
         } catch (ConversionException e) {
