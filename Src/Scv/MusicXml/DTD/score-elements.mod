@@ -112,6 +112,8 @@
 <!ATTLIST type size (cue) #IMPLIED>
 <!ELEMENT dot EMPTY>
 <!ELEMENT accidental (#PCDATA)>
+<!ATTLIST accidental cautionary (yes | no) #IMPLIED editorial (yes | no) #IMPLIED parentheses (yes | no) #IMPLIED
+                     bracket (yes | no) #IMPLIED>
 <!ELEMENT time-modification (actual-notes, normal-notes)>
 <!ELEMENT actual-notes (#PCDATA)>
 <!ELEMENT normal-notes (#PCDATA)>
@@ -137,7 +139,8 @@
 <!ELEMENT trill-mark EMPTY>
 <!ELEMENT mordent EMPTY>
 <!ELEMENT turn EMPTY>
-<!ELEMENT lyric (syllabic?, text)>
+<!ELEMENT lyric (syllabic?, text, extend?)>
+<!ELEMENT extend EMPTY>
 <!ATTLIST lyric number CDATA #IMPLIED default-y CDATA #IMPLIED>
 <!ELEMENT syllabic (#PCDATA)>
 <!ELEMENT text (#PCDATA)>
@@ -145,7 +148,20 @@
 <!ELEMENT forward (duration, voice?, staff?)>
 <!ELEMENT direction (direction-type+, offset?, staff?, sound?)>
 <!ATTLIST direction placement (above | below) #IMPLIED>
-<!ELEMENT direction-type (dynamics | words | metronome | wedge | octave-shift | segno | coda)+>
+<!ELEMENT direction-type (dynamics | words | metronome | wedge | octave-shift | segno | coda | rehearsal | dashes |
+                          bracket | pedal)+>
+<!ENTITY % placed "relative-x CDATA #IMPLIED relative-y CDATA #IMPLIED default-y CDATA #IMPLIED">
+<!ELEMENT rehearsal (#PCDATA)>
+<!ENTITY % font "font-family CDATA #IMPLIED font-size CDATA #IMPLIED font-weight CDATA #IMPLIED font-style CDATA #IMPLIED">
+<!ATTLIST rehearsal %placed; %font; enclosure CDATA #IMPLIED>
+<!ELEMENT dashes EMPTY>
+<!ATTLIST dashes %placed; type (start | stop | continue) #REQUIRED number CDATA #IMPLIED>
+<!ELEMENT bracket EMPTY>
+<!ATTLIST bracket %placed; type (start | stop | continue) #REQUIRED number CDATA #IMPLIED line-end CDATA #REQUIRED
+                  line-type CDATA #IMPLIED>
+<!ELEMENT pedal EMPTY>
+<!ATTLIST pedal %placed; type (start | stop | change | continue) #REQUIRED line (yes | no) #IMPLIED
+                sign (yes | no) #IMPLIED>
 <!ELEMENT segno EMPTY>
 <!ELEMENT coda EMPTY>
 <!ENTITY % dynamic-marks "p | pp | ppp | pppp | ppppp | pppppp | f | ff | fff | ffff | fffff | ffffff | mp | mf | sf |
@@ -159,7 +175,7 @@
 <!ELEMENT sfz EMPTY> <!ELEMENT sffz EMPTY> <!ELEMENT fz EMPTY>
 <!ELEMENT other-dynamics (#PCDATA)>
 <!ELEMENT words (#PCDATA)>
-<!ATTLIST words relative-x CDATA #IMPLIED relative-y CDATA #IMPLIED default-y CDATA #IMPLIED>
+<!ATTLIST words relative-x CDATA #IMPLIED relative-y CDATA #IMPLIED default-y CDATA #IMPLIED enclosure CDATA #IMPLIED %font;>
 <!ELEMENT metronome (beat-unit, beat-unit-dot*, per-minute)>
 <!ATTLIST metronome relative-x CDATA #IMPLIED relative-y CDATA #IMPLIED default-y CDATA #IMPLIED>
 <!ELEMENT beat-unit (#PCDATA)>

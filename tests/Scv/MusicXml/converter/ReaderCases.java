@@ -68,15 +68,19 @@ public final class ReaderCases {
                 while (scorePart.find())
                     if (!scorePart.group().contains("<score-instrument "))
                         failures.add(name + " written with a part that names no instrument");
+                // A grace note is no cue note in the version written (3.0), only cue-sized.
+                for (ScoreModel.Part part : score.parts)
+                    for (ScoreModel.Bar bar : part.bars)
+                        for (ScoreModel.Event event : bar.events)
+                            event.cue &= !event.grace;
                 // The tuplets' notes last exactly their share in the written divisions (a quarter in 1024 x 15
                 // parts, the common multiple of the triplet and the quintuplet), where the program's units round.
                 if (name.equals("tuplets-ties.musicxml") &&
                     !durations(text).equals("15360: 5120 5120 5120 3072 3072 3072 3072 3072 30720 30720 61440 61440"))
                     failures.add(name + " written with the durations " + durations(text));
-                // The writer marks every tuplet's first and last note, where the file may have marked none; a grace
-                // note is no cue note in the version written (3.0), only cue-sized.
+                // The writer marks every tuplet's first and last note, where the file may have marked none.
                 String again = dump(text).replaceAll(" start| stop", "");
-                if (!again.equals(dump(score).replaceAll(" start| stop", "").replaceAll(" grace cue ", " grace "))) {
+                if (!again.equals(dump(score).replaceAll(" start| stop", ""))) {
                     failures.add(name + " written and read again");
                     System.out.println("--- " + name + " read again:\n" + again);
                 }

@@ -254,9 +254,22 @@ final class MusicXmlWriter {
         add(add(identification, "encoding"), "software", "scorvo");
         writeDefaults(root, score);
         Element partList = add(root, "part-list");
-        for (ScoreModel.Part part : score.parts) {
-            for (int g = 0; g < score.groups.size(); ++g)
-                if (score.groups.get(g).first.equals(part.id))
+        // Each group's first and last part; at a part the outer groups start first and the inner ones stop first.
+        Map<String, Integer> partIndex = new java.util.HashMap<>();
+        for (int p = 0; p < score.parts.size(); ++p)
+            partIndex.put(score.parts.get(p).id, p);
+        List<Integer> groupOrder = new java.util.ArrayList<>();
+        for (int g = 0; g < score.groups.size(); ++g)
+            if (partIndex.containsKey(score.groups.get(g).first) && partIndex.containsKey(score.groups.get(g).last))
+                groupOrder.add(g);
+        java.util.function.ToIntFunction<Integer> firstOf = g -> partIndex.get(score.groups.get(g).first);
+        java.util.function.ToIntFunction<Integer> lastOf = g -> partIndex.get(score.groups.get(g).last);
+        groupOrder.sort(java.util.Comparator.comparingInt(firstOf).thenComparing(
+            java.util.Comparator.comparingInt(lastOf).reversed()));
+        for (int p = 0; p < score.parts.size(); ++p) {
+            ScoreModel.Part part = score.parts.get(p);
+            for (int g : groupOrder)
+                if (firstOf.applyAsInt(g) == p)
                     writeGroup(partList, score.groups.get(g), g + 1);
             Element scorePart = add(partList, "score-part");
             scorePart.setAttribute("id", part.id);
@@ -278,11 +291,11 @@ final class MusicXmlWriter {
             for (Map.Entry<String, Integer> key : instruments.entrySet())
                 if (playing)
                     writeMidi(add(scorePart, "midi-instrument"), key.getKey(), part, key.getValue());
-            for (int g = score.groups.size() - 1; g >= 0; --g)
-                if (score.groups.get(g).last.equals(part.id)) {
+            for (int k = groupOrder.size() - 1; k >= 0; --k)
+                if (lastOf.applyAsInt(groupOrder.get(k)) == p) {
                     Element stop = add(partList, "part-group");
                     stop.setAttribute("type", "stop");
-                    stop.setAttribute("number", Integer.toString(g + 1));
+                    stop.setAttribute("number", Integer.toString(groupOrder.get(k) + 1));
                 }
         }
         for (ScoreModel.Part part : score.parts) {
@@ -474,6 +487,12 @@ final class MusicXmlWriter {
         }
     }
 
+    private static final String[] ACCIDENTALS = {"flat-flat", "flat", "natural", "sharp", "double-sharp"};
+
+    static String accidentalName(int alter) {
+        return ACCIDENTALS[Math.max(-2, Math.min(2, alter)) + 2];
+    }
+
     // A tablature staff's strings, the lowest first.
     private void writeTuning(Element attributes, int[] tuning) {
         Element details = add(attributes, "staff-details");
@@ -596,9 +615,38 @@ final class MusicXmlWriter {
             if (type.getFirstChild() == null)
                 add(type, "words", "");
             break;
-        default:
-            add(type, "words", direction.text);
+        case ScoreModel.Direction.REHEARSAL: {
+            Element mark = add(type, "rehearsal", direction.text);
+            writeFont(mark, direction.font);
+            mark.setAttribute("enclosure", enclosureName(direction.enclosure));
             break;
+        }
+        case ScoreModel.Direction.LINE: {
+            // Dashes, a bracket or a pedal line; the pedal line drawn as MusicXML's pedal without its sign.
+            String edge = direction.stops ? "stop" : "start";
+            if (direction.text.equals("pedal")) {
+                Element pedal = add(type, "pedal");
+                pedal.setAttribute("type", edge);
+                pedal.setAttribute("line", "yes");
+                pedal.setAttribute("sign", "no");
+            } else {
+                Element line = add(type, direction.text.equals("bracket") ? "bracket" : "dashes");
+                line.setAttribute("type", edge);
+                line.setAttribute("number", Integer.toString(direction.number));
+                if (direction.text.equals("bracket")) {
+                    line.setAttribute("line-end", LINE_ENDS.contains(direction.hook) ? direction.hook : "none");
+                    line.setAttribute("line-type", direction.dashed ? "dashed" : "solid");
+                }
+            }
+            break;
+        }
+        default: {
+            Element words = add(type, "words", direction.text);
+            writeFont(words, direction.font);
+            if (!direction.enclosure.equals(ScoreModel.Direction.NO_ENCLOSURE))
+                words.setAttribute("enclosure", enclosureName(direction.enclosure));
+            break;
+        }
         }
         element.setAttribute("placement", direction.below ? "below" : "above");
         if (type.getFirstChild() instanceof Element) {
@@ -620,6 +668,48 @@ final class MusicXmlWriter {
             add(element, "sound").setAttribute("tempo", Long.toString(tempo));
         if (direction.kind.equals(ScoreModel.Direction.DYNAMICS) && direction.velocity > 0)
             add(element, "sound").setAttribute("dynamics", Playbacks.percentOf(direction.velocity));
+    }
+
+    private static final java.util.regex.Pattern FONT_COMMAND =
+        java.util.regex.Pattern.compile("\\^(fontTxt|size|nfx)\\(([^,)]*)[^)]*\\)");
+
+    // A text's own font, its text commands (font, size and effects) as MusicXML's font attributes.
+    private static void writeFont(Element text, String commands) {
+        java.util.regex.Matcher command = FONT_COMMAND.matcher(commands);
+        while (command.find()) {
+            String value = command.group(2).trim();
+            switch (command.group(1)) {
+            case "fontTxt":
+                if (!value.isEmpty())
+                    text.setAttribute("font-family", value);
+                break;
+            case "size":
+                text.setAttribute("font-size", value);
+                break;
+            default: {
+                int effects;
+                try {
+                    effects = Integer.parseInt(value);
+                } catch (NumberFormatException e) {
+                    break;
+                }
+                text.setAttribute("font-weight", (effects & MarkingBuilder.BOLD) != 0 ? "bold" : "normal");
+                text.setAttribute("font-style", (effects & MarkingBuilder.ITALIC) != 0 ? "italic" : "normal");
+                break;
+            }
+            }
+        }
+    }
+
+    private static final java.util.Set<String> LINE_ENDS = java.util.Set.of("up", "down", "both", "arrow", "none");
+    // The frames of version 3.0 (the later shapes drawn as the nearest of them).
+    private static final java.util.Set<String> ENCLOSURES =
+        java.util.Set.of("rectangle", "square", "oval", "circle", "bracket", "triangle", "diamond", "none");
+
+    static String enclosureName(String enclosure) {
+        return ENCLOSURES.contains(enclosure) ? enclosure : enclosure.equals("inverted-bracket") ? "bracket"
+                                                           : enclosure.equals("inverted-triangle") ? "triangle"
+                                                                                                   : "rectangle";
     }
 
     // A sign with its symbol, a jump with its words; the sound says what playback does there.
@@ -902,6 +992,15 @@ final class MusicXmlWriter {
             }
             for (int rest = shown - base, dot = base >> 1; rest > 0 && dot > 0; rest -= dot, dot >>= 1)
                 add(note, "dot");
+            // An accidental the score shows whatever the key and the measure say; one in parentheses a courtesy.
+            if (pitch != null && !part.percussion && firstPiece &&
+                (pitch.accidentalShown || pitch.accidentalParenthesized)) {
+                Element accidental = add(note, "accidental", accidentalName(pitch.alter));
+                if (pitch.accidentalParenthesized) {
+                    accidental.setAttribute("cautionary", "yes");
+                    accidental.setAttribute("parentheses", "yes");
+                }
+            }
             if (event.tupletActual != event.tupletNormal) {
                 Element modification = add(note, "time-modification");
                 add(modification, "actual-notes", Integer.toString(event.tupletActual));
@@ -963,6 +1062,8 @@ final class MusicXmlWriter {
                         lyricElement.setAttribute("default-y", tenthsOf(lyric.getValue().y));
                     add(lyricElement, "syllabic", lyric.getValue().syllabic);
                     add(lyricElement, "text", lyric.getValue().text);
+                    if (lyric.getValue().extend)
+                        add(lyricElement, "extend");
                 }
         }
     }

@@ -35,6 +35,8 @@ final class ScoreBuilder {
     // A verse's baseline, its first line below the staff's top and the step to the next (page units, y up).
     static final int VERSE_BASELINE = 0x64744276;
     static final int FIRST_VERSE_LINE = -168, VERSE_LINE_STEP = -72;
+    // The option record that keeps word extensions to the syllables that end with an underscore, and its word.
+    static final int WORD_EXTENSION_OPTIONS = 0x6F743537, EXTENSIONS_ONLY_MARKED_WORD = 1;
     private static final int MOST_BASELINES = 512;
     static final int TUPLET = 0x45035450;
     static final int TUPLET_PREFS = 0x70665450;
@@ -89,6 +91,8 @@ final class ScoreBuilder {
     static final int PRESENT = 0x80000000;
     static final int TIED_NEXT = 0x40000000;
     static final int TIED_PREVIOUS = 0x20000000;
+    // A note's accidental shown and kept so, and drawn from the accidentals in parentheses.
+    static final int ACCIDENTAL_SHOWN = 0x01000000, ACCIDENTAL_FROZEN = 0x00000002, ACCIDENTAL_IN_PARENTHESES = 0x00800000;
     static final int MOST_LAYERS = 4;
     static final int FORWARD_REPEAT = 0x0008;
     static final int BACKWARD_REPEAT = 0x0004;

@@ -225,7 +225,16 @@ final class ScoreModel {
     // A marking of a staff at a place in the measure.
     static final class Direction {
         static final String DYNAMICS = "dynamics", WORDS = "words", TEMPO = "tempo", WEDGE = "wedge",
-                            OCTAVE = "octave-shift";
+                            OCTAVE = "octave-shift", REHEARSAL = "rehearsal", LINE = "line";
+        // A line's edge (dashes, a bracket or a pedal line, its kind the text): dashed, and the hook at the edge as
+        // MusicXML's line-end names it (up, down, both, arrow, none).
+        boolean dashed;
+        String hook = "none";
+        static final String NO_ENCLOSURE = "none";
+        // Words' and a rehearsal mark's own font as text commands (empty: the category's), and the frame drawn
+        // around them as MusicXML names its shapes (rectangle, circle, triangle ...).
+        String font = "";
+        String enclosure = NO_ENCLOSURE;
 
         String kind = WORDS;
         int staff = 1;
@@ -330,6 +339,8 @@ final class ScoreModel {
         int octave = 4;
         int alter;
         boolean tieStart, tieStop;
+        // The file shows the note's accidental (also where the key or the measure would not), and in parentheses.
+        boolean accidentalShown, accidentalParenthesized;
         // An unpitched note's MIDI key (-1: none given) and its notehead in the music font (0: the usual one).
         int percussionKey = -1;
         int head;
@@ -346,6 +357,8 @@ final class ScoreModel {
         String text = "";
         // single, begin, middle or end.
         String syllabic = "single";
+        // A word extension line runs from the syllable over the notes that follow.
+        boolean extend;
         // Its baseline below the staff's top line as the file places it (program units, y up); NO_PLACE: not given.
         int y = NO_PLACE;
     }
