@@ -55,7 +55,10 @@
 <!ATTLIST staff-layout number CDATA #IMPLIED>
 <!ELEMENT staff-distance (#PCDATA)>
 <!ATTLIST print new-system (yes | no) #IMPLIED new-page (yes | no) #IMPLIED>
-<!ELEMENT attributes (divisions?, key?, time?, staves?, part-symbol?, clef*, staff-details?, transpose?)>
+<!ELEMENT attributes (divisions?, key?, time?, staves?, part-symbol?, clef*, staff-details?, transpose?,
+                      measure-style*)>
+<!ELEMENT measure-style (multiple-rest)>
+<!ELEMENT multiple-rest (#PCDATA)>
 <!ELEMENT part-symbol (#PCDATA)>
 <!ELEMENT staff-details (staff-lines?, staff-tuning*)>
 <!ATTLIST staff-details number CDATA #IMPLIED>
@@ -70,7 +73,8 @@
 <!ELEMENT chromatic (#PCDATA)>
 <!ELEMENT octave-change (#PCDATA)>
 <!ELEMENT divisions (#PCDATA)>
-<!ELEMENT key (fifths, mode?)>
+<!ELEMENT key (cancel?, fifths, mode?)>
+<!ELEMENT cancel (#PCDATA)>
 <!ELEMENT fifths (#PCDATA)>
 <!ELEMENT mode (#PCDATA)>
 <!ELEMENT time (beats, beat-type)>

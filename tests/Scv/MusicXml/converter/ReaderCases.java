@@ -94,7 +94,7 @@ public final class ReaderCases {
         checkVolumes(failures);
         checkXmlReader(failures);
         checkCaretTexts(failures);
-        checkWrittenValues(failures);
+        checkWrittenValues(written, failures);
         for (String failure : failures)
             System.out.println("FAILED " + failure);
         System.out.println(files.size() + 5 - failures.size() + " of " + (files.size() + 5) + " scores read as expected");
@@ -254,8 +254,10 @@ public final class ReaderCases {
 
     // The divisions and the notes' durations of a written score, in their order.
     // A value no note shows alone is written as the values that show it, a note's pieces tied: five sixteenths as
-    // a quarter and a sixteenth; seven sixteenths and a dotted quarter as themselves.
-    private static void checkWrittenValues(List<String> failures) throws IOException {
+    // a quarter and a sixteenth; seven sixteenths and a dotted quarter as themselves. The accidentals the score
+    // shows, a multimeasure rest and the naturals of a key change go out too (the file beside the others, for the
+    // document types' check).
+    private static void checkWrittenValues(Path written, List<String> failures) throws IOException {
         ScoreModel score = new ScoreModel();
         ScoreModel.Part part = new ScoreModel.Part();
         part.id = "P1";
@@ -278,8 +280,28 @@ public final class ReaderCases {
             bar.events.add(event);
             at += value[0];
         }
+        bar.fifths = 3;
+        bar.events.get(1).pitches.get(0).accidentalShown = true;
+        ScoreModel.Pitch flat = new ScoreModel.Pitch();
+        flat.alter = -1;
+        flat.accidentalShown = flat.accidentalParenthesized = true;
+        bar.events.get(3).pitches.add(flat);
+        ScoreModel.Bar rest = new ScoreModel.Bar();
+        rest.number = "2";
+        rest.fifths = 0;
+        rest.beats = 6;
+        rest.beatType = 4;
+        rest.multipleRest = 4;
+        part.bars.add(rest);
         try {
-            String xml = new String(MusicXmlWriter.text(score, 30), StandardCharsets.UTF_8);
+            byte[] text = MusicXmlWriter.text(score, 30);
+            Files.write(written.resolve("written-values.musicxml"), text);
+            String xml = new String(text, StandardCharsets.UTF_8);
+            for (String line : new String[] {"<accidental>natural</accidental>",
+                                             "<accidental cautionary=\"yes\" parentheses=\"yes\">flat</accidental>",
+                                             "<cancel>3</cancel>", "<multiple-rest>4</multiple-rest>"})
+                if (!xml.contains(line))
+                    failures.add("the values' score written without " + line);
             StringBuilder shown = new StringBuilder();
             java.util.regex.Matcher note = java.util.regex.Pattern.compile("(?s)<note>(.*?)</note>").matcher(xml);
             while (note.find()) {
@@ -292,7 +314,7 @@ public final class ReaderCases {
                 if (body.contains("<tie type=\"start\""))
                     shown.append(" >");
             }
-            String expected = " rest quarter rest 16th C quarter > C 16th < rest quarter.. C quarter.";
+            String expected = " rest quarter rest 16th C quarter > C 16th < rest quarter.. C quarter. C quarter.";
             if (!shown.toString().equals(expected))
                 failures.add("values written as" + shown);
         } catch (ConversionException e) {

@@ -351,13 +351,21 @@ final class MusicXmlWriter {
             if (first || !each.getValue().equals(before.clefs.get(each.getKey())))
                 clefStaves.add(each.getKey());
         boolean clefChange = !clefStaves.isEmpty();
-        if (first || key || time || clefChange) {
+        if (first || key || time || clefChange || bar.multipleRest > 1) {
             Element attributes = add(measure, "attributes");
             if (first)
                 add(attributes, "divisions", Integer.toString(ScoreModel.QUARTER * parts));
             if (key) {
                 Element keyElement = add(attributes, "key");
-                add(keyElement, "fifths", Integer.toString(ScoreModel.movedKey(bar.fifths, part.transposeFifths())));
+                // A change to fewer sharps or flats, or to the other kind, cancels the old key's with naturals.
+                int fifths = ScoreModel.movedKey(bar.fifths, part.transposeFifths());
+                if (!first && before.fifths != null) {
+                    int old = ScoreModel.movedKey(before.fifths, part.transposeFifths());
+                    if (old != 0 && (fifths == 0 || Integer.signum(old) != Integer.signum(fifths) ||
+                                     Math.abs(fifths) < Math.abs(old)))
+                        add(keyElement, "cancel", Integer.toString(old));
+                }
+                add(keyElement, "fifths", Integer.toString(fifths));
                 add(keyElement, "mode", bar.mode == 1 ? "minor" : "major");
             }
             if (time) {
@@ -382,6 +390,8 @@ final class MusicXmlWriter {
                 if (octaves != 0)
                     add(transpose, "octave-change", Integer.toString(octaves));
             }
+            if (bar.multipleRest > 1)
+                add(add(attributes, "measure-style"), "multiple-rest", Integer.toString(bar.multipleRest));
         }
         if (bar.repeatForward || !bar.ending.isEmpty()) {
             Element barline = add(measure, "barline");

@@ -177,6 +177,8 @@ final class ScoreModel {
         final List<Integer> endingPasses = new ArrayList<>();
         // An ending closes with this measure: "stop" (with a hook down) or "discontinue"; empty for none.
         String endingClose = "";
+        // A multimeasure rest starts here and stands for this many measures (0: none).
+        int multipleRest;
         // The measure starts a new system, or a new page, as the file's print says.
         boolean newSystem, newPage;
         // The measure's width in the file's layout (tenths); NaN when the file gives none.

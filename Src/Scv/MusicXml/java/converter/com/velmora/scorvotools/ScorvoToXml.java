@@ -15,6 +15,7 @@ public class ScorvoToXml {
     public boolean write(String path) {
         try {
             ScoreModel score = ScoreReader.read();
+            ExportRecords.read(score);
             ExportGroups.read(score);
             MusicXmlWriter.write(score, path, saveVersion, saveCompressed || path.endsWith(".mxl"),
                                  Pdk.getTo10XslPath());
