@@ -5,7 +5,7 @@ package com.velmora.scorvotools;
 // comes from the score's staves, one part each, the parts' ids naming their slots, the events of a bar in the order
 // of the frames' entries.
 final class ExportRecords {
-    static final int MULTIMEASURE_REST = 0x534F5849;
+    static final int MULTIMEASURE_REST = 0x4F025849;
     // A walk of the rests stops here whatever the program answers.
     static final int MOST_RESTS = 32767;
 
