@@ -297,7 +297,7 @@ public final class ReaderCases {
             byte[] text = MusicXmlWriter.text(score, 30);
             Files.write(written.resolve("written-values.musicxml"), text);
             String xml = new String(text, StandardCharsets.UTF_8);
-            for (String line : new String[] {"<accidental>natural</accidental>",
+            for (String line : new String[] {"<accidental cautionary=\"yes\">natural</accidental>",
                                              "<accidental cautionary=\"yes\" parentheses=\"yes\">flat</accidental>",
                                              "<cancel>3</cancel>", "<multiple-rest>4</multiple-rest>"})
                 if (!xml.contains(line))

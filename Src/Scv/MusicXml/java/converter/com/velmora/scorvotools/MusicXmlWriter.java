@@ -969,7 +969,9 @@ final class MusicXmlWriter {
                 add(note, "chord");
             ScoreModel.Pitch pitch = event.rest ? null : written(event.pitches.get(n), part);
             if (pitch == null) {
-                add(note, "rest");
+                Element rest = add(note, "rest");
+                if (event.measureRest)
+                    rest.setAttribute("measure", "yes");
             } else if (part.percussion) {
                 Element unpitched = add(note, "unpitched");
                 add(unpitched, "display-step", String.valueOf(STEPS.charAt(pitch.step)));
@@ -1002,14 +1004,14 @@ final class MusicXmlWriter {
             }
             for (int rest = shown - base, dot = base >> 1; rest > 0 && dot > 0; rest -= dot, dot >>= 1)
                 add(note, "dot");
-            // An accidental the score shows whatever the key and the measure say; one in parentheses a courtesy.
+            // An accidental the score shows whatever the key and the measure say is a cautionary one (the others are
+            // the reader's to work out), in parentheses where the score has them.
             if (pitch != null && !part.percussion && firstPiece &&
                 (pitch.accidentalShown || pitch.accidentalParenthesized)) {
                 Element accidental = add(note, "accidental", accidentalName(pitch.alter));
-                if (pitch.accidentalParenthesized) {
-                    accidental.setAttribute("cautionary", "yes");
+                accidental.setAttribute("cautionary", "yes");
+                if (pitch.accidentalParenthesized)
                     accidental.setAttribute("parentheses", "yes");
-                }
             }
             if (event.tupletActual != event.tupletNormal) {
                 Element modification = add(note, "time-modification");

@@ -170,6 +170,8 @@ final class ScoreModel {
         final List<ClefChange> clefChanges = new ArrayList<>();
         final List<Event> events = new ArrayList<>();
         boolean repeatForward, repeatBackward;
+        // The measures from here that one multimeasure rest stands for (0: none starts here).
+        int multipleRest;
         // How often a backward repeat plays its section (0: not given, twice).
         int repeatTimes;
         // An ending that starts here: its number as the file writes it and the passes it names.
@@ -177,8 +179,6 @@ final class ScoreModel {
         final List<Integer> endingPasses = new ArrayList<>();
         // An ending closes with this measure: "stop" (with a hook down) or "discontinue"; empty for none.
         String endingClose = "";
-        // A multimeasure rest starts here and stands for this many measures (0: none).
-        int multipleRest;
         // The measure starts a new system, or a new page, as the file's print says.
         boolean newSystem, newPage;
         // The measure's width in the file's layout (tenths); NaN when the file gives none.
@@ -310,6 +310,8 @@ final class ScoreModel {
         int actual;
         int notated;
         boolean rest, grace, hidden;
+        // A rest of the whole measure as the file marks it (or one of no written value).
+        boolean measureRest;
         // A grace note's stem stands up unless the file turns it down; a slashed one is drawn with its slash.
         boolean graceStemDown, graceSlash;
         // A cue note plays no sound; a cue-sized entry is drawn at the program's cue size.
