@@ -191,7 +191,11 @@
 <!ATTLIST octave-shift type (up | down | stop) #REQUIRED number CDATA #IMPLIED size CDATA #IMPLIED
                        default-y CDATA #IMPLIED>
 <!ELEMENT offset (#PCDATA)>
-<!ELEMENT harmony (root?, kind, bass?, offset?, staff?)>
+<!ELEMENT harmony (root?, kind, bass?, degree*, offset?, staff?)>
+<!ELEMENT degree (degree-value, degree-alter, degree-type)>
+<!ELEMENT degree-value (#PCDATA)>
+<!ELEMENT degree-alter (#PCDATA)>
+<!ELEMENT degree-type (#PCDATA)>
 <!ELEMENT root (root-step, root-alter?)>
 <!ELEMENT root-step (#PCDATA)>
 <!ATTLIST root-step text CDATA #IMPLIED>

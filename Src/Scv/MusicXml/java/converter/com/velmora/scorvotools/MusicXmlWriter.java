@@ -764,6 +764,14 @@ final class MusicXmlWriter {
             if (harmony.bassAlter != 0)
                 add(bass, "bass-alter", Integer.toString(harmony.bassAlter));
         }
+        for (int[] degree : harmony.degrees) {
+            Element added = add(element, "degree");
+            add(added, "degree-value", Integer.toString(degree[0]));
+            add(added, "degree-alter", Integer.toString(degree[1]));
+            add(added, "degree-type", degree[2] == ScoreModel.Harmony.ADD     ? "add"
+                                      : degree[2] == ScoreModel.Harmony.ALTER ? "alter"
+                                                                              : "subtract");
+        }
         if (harmony.start != cursor.at)
             add(element, "offset", Long.toString((long) harmony.start * parts - cursor.out));
         if (staffOf(part, harmony.staff) != null)

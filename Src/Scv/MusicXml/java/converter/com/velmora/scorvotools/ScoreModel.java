@@ -222,6 +222,10 @@ final class ScoreModel {
         int rootStep, rootAlter;
         int bassStep = -1, bassAlter;
         String kind = "major";
+        // The degrees the file adds, alters or leaves out: {degree, alteration in semitones, ADD, ALTER or
+        // SUBTRACT}.
+        static final int ADD = 0, ALTER = 1, SUBTRACT = 2;
+        final List<int[]> degrees = new ArrayList<>();
     }
 
     // A marking of a staff at a place in the measure.
