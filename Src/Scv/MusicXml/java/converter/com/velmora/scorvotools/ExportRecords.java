@@ -1,7 +1,8 @@
 package com.velmora.scorvotools;
 
 // What an export writes beyond the score's notes as the model reads them: the multimeasure rests of the measures,
-// and the accidentals the notes show whatever the key and the measure say (in parentheses: a courtesy). The model
+// the accidentals the notes show whatever the key and the measure say (in parentheses: a courtesy), and the word
+// extensions of the syllables the verse texts end with an underscore. The model
 // comes from the score's staves, one part each, the parts' ids naming their slots, the events of a bar in the order
 // of the frames' entries.
 final class ExportRecords {
@@ -13,6 +14,7 @@ final class ExportRecords {
     }
 
     static void read(ScoreModel score) {
+        VERSES.clear();
         readMultimeasureRests(score);
         int layers = Math.max(1, Math.min(ScoreBuilder.MOST_LAYERS, Pdk.getPdkMaxLayers()));
         for (ScoreModel.Part part : score.parts) {
@@ -22,8 +24,6 @@ final class ExportRecords {
             } catch (NumberFormatException | IndexOutOfBoundsException e) {
                 continue;
             }
-            if (part.percussion)
-                continue;
             for (int m = 1; m <= part.bars.size(); ++m)
                 readAccidentals(part.bars.get(m - 1), slot, m, layers);
         }
@@ -44,6 +44,32 @@ final class ExportRecords {
             for (ScoreModel.Part part : score.parts)
                 if (count > 1 && rest.cmper <= part.bars.size())
                     part.bars.get(rest.cmper - 1).multipleRest = Math.min(count, part.bars.size() - rest.cmper + 1);
+        }
+    }
+
+    // The words of each verse text as its syllables stand, by text number.
+    private static final java.util.Map<Integer, String[]> VERSES = new java.util.HashMap<>();
+
+    // A syllable whose word in its verse text ends with an underscore is extended over the notes that follow.
+    private static void readExtensions(ScoreModel.Event event, int entryNumber) {
+        for (short inci = 0; inci < MusicXmlReader.MOST_VERSES; ++inci) {
+            Lyric syllable = new Lyric();
+            syllable.tagValue = ScoreBuilder.VERSE_SYLLABLE;
+            if (!Pdk.loadEntryDetail(syllable, entryNumber, inci, 0))
+                return;
+            String[] words = VERSES.computeIfAbsent((int) syllable.rawTextNum, number -> {
+                RawText verse = new RawText();
+                verse.tagValue = ScoreBuilder.VERSE_TEXT;
+                if (!Pdk.loadRawText(verse, (short) (int) number, 0) || verse.text == null)
+                    return new String[0];
+                return verse.text.trim().split("[-\\s]+");
+            });
+            if (syllable.syllStr == null || syllable.syll < 1 || syllable.syll > words.length ||
+                !words[syllable.syll - 1].endsWith("_"))
+                continue;
+            for (ScoreModel.Syllable sung : event.lyrics.values())
+                if (sung.text.equals(syllable.syllStr) || (sung.text + "_").equals(syllable.syllStr))
+                    sung.extend = true;
         }
     }
 
@@ -68,6 +94,8 @@ final class ExportRecords {
                     ScoreModel.Event event = bar.events.get(index++);
                     if (event.start != entry.elldur || event.notated != entry.dura)
                         return;
+                    if ((entry.ef & ScoreReader.LYRICS) != 0)
+                        readExtensions(event, entry.entnum);
                     int p = 0;
                     for (short n = 0; !event.rest && n < entry.numNotes && n < MusicXmlReader.MOST_NOTES_IN_CHORD;
                          ++n) {
@@ -77,6 +105,8 @@ final class ExportRecords {
                         if (p >= event.pitches.size())
                             break;
                         ScoreModel.Pitch pitch = event.pitches.get(p++);
+                        if (pitch.percussionKey >= 0)
+                            continue;
                         pitch.accidentalShown = (note.flag & ScoreBuilder.ACCIDENTAL_SHOWN) != 0;
                         pitch.accidentalParenthesized = (note.flag & ScoreBuilder.ACCIDENTAL_IN_PARENTHESES) != 0;
                     }
