@@ -77,7 +77,9 @@
 <!ELEMENT cancel (#PCDATA)>
 <!ELEMENT fifths (#PCDATA)>
 <!ELEMENT mode (#PCDATA)>
-<!ELEMENT time (beats, beat-type)>
+<!ELEMENT time ((beats, beat-type)+ | senza-misura)>
+<!ATTLIST time symbol (common | cut | single-number | note | dotted-note | normal) #IMPLIED>
+<!ELEMENT senza-misura (#PCDATA)>
 <!ELEMENT beats (#PCDATA)>
 <!ELEMENT beat-type (#PCDATA)>
 <!ELEMENT staves (#PCDATA)>

@@ -1,12 +1,12 @@
 package com.velmora.scorvotools;
 
-// What an export writes beyond the score's notes as the model reads them: the multimeasure rests of the measures,
+// What an export writes beyond the score's notes as the model reads them: the meters of composite records and the
+// common and cut time symbols, the multimeasure rests of the measures,
 // the accidentals the notes show whatever the key and the measure say (in parentheses: a courtesy), and the word
 // extensions of the syllables the verse texts end with an underscore. The model
 // comes from the score's staves, one part each, the parts' ids naming their slots, the events of a bar in the order
 // of the frames' entries.
 final class ExportRecords {
-    static final int MULTIMEASURE_REST = 0x4F025849;
     // A walk of the rests stops here whatever the program answers.
     static final int MOST_RESTS = 32767;
 
@@ -15,6 +15,7 @@ final class ExportRecords {
 
     static void read(ScoreModel score) {
         VERSES.clear();
+        readMeters(score);
         readMultimeasureRests(score);
         int layers = Math.max(1, Math.min(ScoreBuilder.MOST_LAYERS, Pdk.getPdkMaxLayers()));
         for (ScoreModel.Part part : score.parts) {
@@ -29,6 +30,111 @@ final class ExportRecords {
         }
     }
 
+    // A composite meter's groups (each group's beats, its beat type last) with the measure as long as all of them in
+    // beats of the finest beat type, as a file's meter comes in; an abbreviated 4/4 or 2/2 shown by its symbol.
+    private static void readMeters(ScoreModel score) {
+        int measures = score.measureCount();
+        for (int m = 1; m <= measures; ++m) {
+            MeasureSpec spec = new MeasureSpec();
+            spec.tagValue = ScoreBuilder.MEASURE_SPEC;
+            if (!Pdk.loadOther(spec, (short) m, (short) 0, 0))
+                continue;
+            java.util.List<int[]> groups = new java.util.ArrayList<>();
+            boolean compositeBeats = (spec.auxflag & ScoreBuilder.COMPOSITE_BEATS) != 0;
+            boolean compositeBeat = (spec.auxflag & ScoreBuilder.COMPOSITE_BEAT) != 0;
+            if (compositeBeats || compositeBeat)
+                groups = compositeGroups(spec.beats, compositeBeats, spec.divBeat, compositeBeat);
+            int beats = 0, beatType = 0;
+            if (!groups.isEmpty()) {
+                long length = 0;
+                for (int[] group : groups) {
+                    beatType = Math.max(beatType, group[group.length - 1]);
+                    for (int t = 0; t + 1 < group.length; ++t)
+                        length += (long) group[t] * 4 * ScoreModel.QUARTER / group[group.length - 1];
+                }
+                beats = (int) (length / (4 * ScoreModel.QUARTER / beatType));
+                if (groups.size() == 1 && groups.get(0).length == 2)
+                    groups.clear();
+            }
+            boolean abbreviated = (spec.newflag & ScoreBuilder.SHOWS_DISPLAY_TIME) != 0 &&
+                                  (spec.newflag & ScoreBuilder.ABBREVIATED_TIME) != 0;
+            for (ScoreModel.Part part : score.parts) {
+                if (m > part.bars.size())
+                    continue;
+                ScoreModel.Bar bar = part.bars.get(m - 1);
+                if (beats > 0) {
+                    bar.beats = beats;
+                    bar.beatType = beatType;
+                    bar.timeGroups.clear();
+                    bar.timeGroups.addAll(groups);
+                }
+                if (abbreviated && bar.beats != null && bar.timeGroups.isEmpty())
+                    bar.timeSymbol = bar.beats == 4 && bar.beatType == 4   ? "common"
+                                     : bar.beats == 2 && bar.beatType == 2 ? "cut"
+                                                                           : "";
+            }
+        }
+    }
+
+    // The groups of a meter's composite records: the beats' terms, each group starting at a chain start (the beats
+    // themselves when they are no records), and each group's beat duration (the one beat of a measure whose beat is
+    // no record, for all its terms); none when the records do not pair up.
+    private static java.util.List<int[]> compositeGroups(short upperId, boolean compositeBeats, short lowerId,
+                                                         boolean compositeBeat) {
+        java.util.List<java.util.List<Integer>> terms = new java.util.ArrayList<>();
+        if (!compositeBeats)
+            terms.add(new java.util.ArrayList<>(java.util.List.of((int) upperId)));
+        for (short inci = 0; compositeBeats && inci < MOST_COMPOSITE_INCIDENTS; ++inci) {
+            CompositeTimeUpper upper = new CompositeTimeUpper();
+            upper.tagValue = ScoreBuilder.COMPOSITE_UPPER;
+            if (!Pdk.loadOther(upper, upperId, inci, 0))
+                break;
+            short[] mains = {upper.main1, upper.main2};
+            boolean[] starts = {upper.chainstart1, upper.chainstart2};
+            for (int k = 0; k < 2; ++k) {
+                if (mains[k] <= 0)
+                    continue;
+                if (starts[k] || terms.isEmpty())
+                    terms.add(new java.util.ArrayList<>());
+                terms.get(terms.size() - 1).add((int) mains[k]);
+            }
+        }
+        java.util.List<Integer> durations = new java.util.ArrayList<>();
+        if (!compositeBeat) {
+            durations.add((int) lowerId);
+            java.util.List<Integer> all = new java.util.ArrayList<>();
+            for (java.util.List<Integer> group : terms)
+                all.addAll(group);
+            terms.clear();
+            terms.add(all);
+        }
+        for (short inci = 0; compositeBeat && inci < MOST_COMPOSITE_INCIDENTS; ++inci) {
+            CompositeTimeLower lower = new CompositeTimeLower();
+            lower.tagValue = ScoreBuilder.COMPOSITE_LOWER;
+            if (!Pdk.loadOther(lower, lowerId, inci, 0))
+                break;
+            for (short main : new short[] {lower.main1, lower.main2, lower.main3})
+                if (main > 0)
+                    durations.add((int) main);
+        }
+        java.util.List<int[]> groups = new java.util.ArrayList<>();
+        if (terms.isEmpty() || terms.size() != durations.size())
+            return groups;
+        for (int g = 0; g < terms.size(); ++g) {
+            int duration = durations.get(g);
+            if (duration <= 0 || (4 * ScoreModel.QUARTER) % duration != 0)
+                return new java.util.ArrayList<>();
+            int[] group = new int[terms.get(g).size() + 1];
+            for (int t = 0; t < terms.get(g).size(); ++t)
+                group[t] = terms.get(g).get(t);
+            group[group.length - 1] = 4 * ScoreModel.QUARTER / duration;
+            groups.add(group);
+        }
+        return groups;
+    }
+
+    static final int MOST_COMPOSITE_INCIDENTS = 16;
+
     // Each rest stands in the first part's bar where it starts, with the count of the measures it holds.
     private static void readMultimeasureRests(ScoreModel score) {
         if (score.parts.isEmpty())
@@ -36,7 +142,7 @@ final class ExportRecords {
         short at = 0;
         for (int walked = 0; walked < MOST_RESTS; ++walked) {
             MultimeasureRest rest = new MultimeasureRest();
-            rest.tagValue = MULTIMEASURE_REST;
+            rest.tagValue = ScoreBuilder.MULTIMEASURE_REST;
             if (!Pdk.loadOther(rest, at, (short) 0, 1) || rest.cmper <= at)
                 return;
             at = rest.cmper;

@@ -344,7 +344,10 @@ final class MusicXmlWriter {
         }
         boolean key = bar.fifths != null && (first || !bar.fifths.equals(before.fifths) || bar.mode != before.mode);
         boolean time = bar.beats != null &&
-                       (first || !bar.beats.equals(before.beats) || !bar.beatType.equals(before.beatType));
+                       (first || bar.senzaMisura != before.senzaMisura ||
+                        (!bar.senzaMisura && (!bar.beats.equals(before.beats) || !bar.beatType.equals(before.beatType) ||
+                                              !bar.timeSymbol.equals(before.timeSymbol) ||
+                                              !sameGroups(bar.timeGroups, before.timeGroups))));
         // The clefs that start the bar on each staff of the part, where they change.
         List<Integer> clefStaves = new java.util.ArrayList<>();
         for (Map.Entry<Integer, ScoreModel.Clef> each : bar.clefs.entrySet())
@@ -369,9 +372,7 @@ final class MusicXmlWriter {
                 add(keyElement, "mode", bar.mode == 1 ? "minor" : "major");
             }
             if (time) {
-                Element timeElement = add(attributes, "time");
-                add(timeElement, "beats", Integer.toString(bar.beats));
-                add(timeElement, "beat-type", Integer.toString(bar.beatType));
+                writeTime(add(attributes, "time"), bar);
             }
             if (first && part.staves > 1) {
                 add(attributes, "staves", Integer.toString(part.staves));
@@ -501,6 +502,38 @@ final class MusicXmlWriter {
 
     static String accidentalName(int alter) {
         return ACCIDENTALS[Math.max(-2, Math.min(2, alter)) + 2];
+    }
+
+    // A meter: a measure of none, each group's beats (added up: "3+2") and beat type, or the plain meter; common and
+    // cut time by their symbols.
+    private void writeTime(Element time, ScoreModel.Bar bar) {
+        if (bar.senzaMisura) {
+            add(time, "senza-misura");
+            return;
+        }
+        if (!bar.timeSymbol.isEmpty())
+            time.setAttribute("symbol", bar.timeSymbol);
+        if (bar.timeGroups.isEmpty()) {
+            add(time, "beats", Integer.toString(bar.beats));
+            add(time, "beat-type", Integer.toString(bar.beatType));
+            return;
+        }
+        for (int[] group : bar.timeGroups) {
+            StringBuilder beats = new StringBuilder();
+            for (int t = 0; t + 1 < group.length; ++t)
+                beats.append(t > 0 ? "+" : "").append(group[t]);
+            add(time, "beats", beats.toString());
+            add(time, "beat-type", Integer.toString(group[group.length - 1]));
+        }
+    }
+
+    private static boolean sameGroups(List<int[]> a, List<int[]> b) {
+        if (a.size() != b.size())
+            return false;
+        for (int i = 0; i < a.size(); ++i)
+            if (!java.util.Arrays.equals(a.get(i), b.get(i)))
+                return false;
+        return true;
     }
 
     // A tablature staff's strings, the lowest first.

@@ -94,6 +94,19 @@ final class ScoreBuilder {
     // A note's accidental shown and kept so, and drawn from the accidentals in parentheses.
     static final int ACCIDENTAL_SHOWN = 0x01000000, ACCIDENTAL_FROZEN = 0x00000002, ACCIDENTAL_IN_PARENTHESES = 0x00800000;
     static final int MOST_LAYERS = 4;
+    // A measure's meter of composite records (its beats, its beat durations), its shown meter's, the shown meter
+    // abbreviated (common and cut time) and shown as given; the records.
+    static final short COMPOSITE_BEATS = 0x0080, COMPOSITE_BEAT = 0x0040;
+    static final short ABBREVIATED_TIME = 0x0002, SHOWS_DISPLAY_TIME = 0x0004, COMPOSITE_SHOWN_BEATS = 0x0100,
+                       COMPOSITE_SHOWN_BEAT = 0x0200;
+    static final short SHOWN_TIME_BITS = ABBREVIATED_TIME | COMPOSITE_SHOWN_BEATS | COMPOSITE_SHOWN_BEAT;
+    static final int COMPOSITE_UPPER = 0x6F745455, COMPOSITE_LOWER = 0x6F74544C;
+    private final Map<String, short[]> composites = new HashMap<>();
+    // A multimeasure rest and the look of a new one: its width, its number's rise, its shape, the count it is
+    // numbered from, the count up to which rest symbols stand for it and their spacing.
+    static final int MULTIMEASURE_REST = 0x4F025849;
+    static final short REST_WIDTH = 360, REST_NUMBER_RAISE = -12, REST_SHAPE = 1, REST_NUMBERED_FROM = 2,
+                       REST_SYMBOLS_UP_TO = 9, REST_SYMBOL_SPACE = 48;
     static final int FORWARD_REPEAT = 0x0008;
     static final int BACKWARD_REPEAT = 0x0004;
     static final int BACKWARD_REPEAT_AUX = 0x8000;

@@ -165,6 +165,12 @@ final class ScoreModel {
         Integer fifths;
         int mode;
         Integer beats, beatType;
+        // A meter of several groups or added beats: each group's beats and its beat type last (empty for a plain
+        // meter, whose beats and beat type above are the whole measure's); its symbol (common or cut, else empty);
+        // a measure of no meter, which shows none and is as long as its notes.
+        final List<int[]> timeGroups = new ArrayList<>();
+        String timeSymbol = "";
+        boolean senzaMisura;
         // The clefs that start the bar, by staff of the part (1 up), and those that change inside it in time order.
         final TreeMap<Integer, Clef> clefs = new TreeMap<>();
         final List<ClefChange> clefChanges = new ArrayList<>();
