@@ -12,7 +12,13 @@ final class MarkingBuilder {
     static final int EXPRESSION_ASSIGNMENT = 0x534F4459;
     // The category word: the category's fonts and positioning apply, and its number.
     static final int CATEGORY_RULES = 0xC000;
-    static final int DYNAMICS = 1, TEMPO_MARKS = 2, TEMPO_ALTERATIONS = 3, EXPRESSIVE_TEXT = 4;
+    static final int DYNAMICS = 1, TEMPO_MARKS = 2, TEMPO_ALTERATIONS = 3, EXPRESSIVE_TEXT = 4, REHEARSAL_MARKS = 6;
+    // A definition with an enclosure of its own, and its enclosure record (under the definition's number).
+    static final short HAS_ENCLOSURE = 0x0800;
+    static final int EXPRESSION_ENCLOSURE = 0x6F744465;
+    // The enclosure's shapes, its size bits, its margins (page units) and line width (1/64 of a unit).
+    static final short RECTANGLE = 1, ELLIPSE = 2, NOT_NARROWER_THAN_TALL = 0x1000, EQUAL_SIDES = 0x4000;
+    static final short ENCLOSURE_MARGIN = 9, POLYGON_MARGIN = 24, ENCLOSURE_LINE = 64 * 2;
     static final int MARKING_CATEGORY = 0x534F4D43;
     // A definition's modes as the program's new definitions have them, and the vertical modes above and below the
     // staff.
@@ -24,6 +30,7 @@ final class MarkingBuilder {
     static final int BASELINE_ABOVE = 0x64745841, BASELINE_BELOW = 0x64745842;
     static final String MUSIC_FONT = "^fontMus(" + Articulations.MUSIC_FONT_NAME + ",0)^size(24)^nfx(0)";
     static final String TEXT_FONT = "^fontTxt(Times New Roman,0)^size(12)";
+    static final String REHEARSAL_FONT = "^fontTxt(Times New Roman,0)^size(14)^nfx(1)";
     static final int ITALIC = 2, BOLD = 1;
     // The letters of dynamics the music font draws; the others are set in italics.
     static final String MUSIC_DYNAMIC_LETTERS = "pmfsz";
