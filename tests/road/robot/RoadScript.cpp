@@ -191,6 +191,7 @@ public:
             {"answer-folder", RoadStep::Kind::AnswerFolder, true},
             {"expect-file", RoadStep::Kind::ExpectFile, false},
             {"expect-dump", RoadStep::Kind::ExpectDump, false},
+            {"keep-dump", RoadStep::Kind::KeepDump, false},
             {"expect-playback", RoadStep::Kind::ExpectPlayback, false},
             {"expect-midi-capture", RoadStep::Kind::ExpectMidiCapture, false},
             {"expect-midi-events", RoadStep::Kind::ExpectMidiEvents, false},

@@ -187,6 +187,7 @@ struct RoadStep {
         ExpectFile,
         ExpectFileText,
         ExpectDump,
+        KeepDump,
         ExpectPlayback,
         ExpectPdfText,
         ExpectPdfPageSize,

@@ -1,7 +1,8 @@
 package com.velmora.scorvotools;
 
 // What an export writes beyond the score's notes as the model reads them: the meters of composite records and the
-// common and cut time symbols, the multimeasure rests of the measures,
+// common and cut time symbols, the widths of the measures of a frozen system (which then comes in frozen again), the
+// multimeasure rests of the measures,
 // the accidentals the notes show whatever the key and the measure say (in parentheses: a courtesy), and the word
 // extensions of the syllables the verse texts end with an underscore. The model
 // comes from the score's staves, one part each, the parts' ids naming their slots, the events of a bar in the order
@@ -16,6 +17,7 @@ final class ExportRecords {
     static void read(ScoreModel score) {
         VERSES.clear();
         readMeters(score);
+        readFrozenSystems(score);
         readMultimeasureRests(score);
         int layers = Math.max(1, Math.min(ScoreBuilder.MOST_LAYERS, Pdk.getPdkMaxLayers()));
         for (ScoreModel.Part part : score.parts) {
@@ -134,6 +136,30 @@ final class ExportRecords {
     }
 
     static final int MOST_COMPOSITE_INCIDENTS = 16;
+
+    // The measures frozen into one system share the page's width between them, as a file's widths that fit it.
+    private static void readFrozenSystems(ScoreModel score) {
+        ScoreModel.Page page = score.page;
+        if (page == null || score.parts.isEmpty())
+            return;
+        double unit = (score.staffHeight > 0 ? score.staffHeight : ScoreModel.DEFAULT_STAFF_HEIGHT) /
+                      (double) ScoreModel.STAFF_TENTHS;
+        double room = Math.min(page.width - page.left - page.right, page.width - page.oddLeft - page.oddRight) / unit;
+        int measures = score.measureCount();
+        for (int m = 1; m <= measures; ++m) {
+            FreezeMeasures frozen = new FreezeMeasures();
+            frozen.tagValue = ScoreBuilder.FROZEN_MEASURES;
+            if (!Pdk.loadOther(frozen, (short) m, (short) 0, 0) || frozen.mode != ScoreBuilder.FROZEN_SYSTEM)
+                continue;
+            int end = Math.min(measures, frozen.measure - 1);
+            if (end <= m || room <= 0)
+                continue;
+            double width = Math.floor(room / (end - m + 1) * 100) / 100;
+            for (ScoreModel.Part part : score.parts)
+                for (int b = m; b <= end && b <= part.bars.size(); ++b)
+                    part.bars.get(b - 1).width = width;
+        }
+    }
 
     // Each rest stands in the first part's bar where it starts, with the count of the measures it holds.
     private static void readMultimeasureRests(ScoreModel score) {
