@@ -55,7 +55,7 @@
 <!ATTLIST staff-layout number CDATA #IMPLIED>
 <!ELEMENT staff-distance (#PCDATA)>
 <!ATTLIST print new-system (yes | no) #IMPLIED new-page (yes | no) #IMPLIED>
-<!ELEMENT attributes (divisions?, key?, time?, staves?, part-symbol?, clef*, staff-details?, transpose?,
+<!ELEMENT attributes (divisions?, key*, time?, staves?, part-symbol?, clef*, staff-details?, transpose?,
                       measure-style*)>
 <!ELEMENT measure-style (multiple-rest)>
 <!ELEMENT multiple-rest (#PCDATA)>
@@ -74,6 +74,7 @@
 <!ELEMENT octave-change (#PCDATA)>
 <!ELEMENT divisions (#PCDATA)>
 <!ELEMENT key (cancel?, fifths, mode?)>
+<!ATTLIST key number CDATA #IMPLIED>
 <!ELEMENT cancel (#PCDATA)>
 <!ELEMENT fifths (#PCDATA)>
 <!ELEMENT mode (#PCDATA)>
@@ -124,7 +125,11 @@
 <!ELEMENT actual-notes (#PCDATA)>
 <!ELEMENT normal-notes (#PCDATA)>
 <!ELEMENT staff (#PCDATA)>
-<!ELEMENT notations (tied | slur | tuplet | articulations | fermata | ornaments | technical)*>
+<!ELEMENT notations (tied | slur | tuplet | glissando | slide | articulations | fermata | ornaments | technical)*>
+<!ELEMENT glissando (#PCDATA)>
+<!ATTLIST glissando type (start | stop) #REQUIRED number CDATA #IMPLIED>
+<!ELEMENT slide (#PCDATA)>
+<!ATTLIST slide type (start | stop) #REQUIRED number CDATA #IMPLIED>
 <!ELEMENT technical (string | fret)*>
 <!ELEMENT string (#PCDATA)>
 <!ELEMENT fret (#PCDATA)>
@@ -134,14 +139,34 @@
 <!ATTLIST tied type (start | stop) #REQUIRED>
 <!ELEMENT tuplet EMPTY>
 <!ATTLIST tuplet type (start | stop) #REQUIRED>
-<!ELEMENT articulations (accent | strong-accent | staccato | tenuto)*>
+<!ELEMENT articulations (accent | strong-accent | staccato | tenuto | staccatissimo | spiccato | stress | breath-mark |
+                         caesura | doit | falloff | plop | scoop)*>
+<!ELEMENT staccatissimo EMPTY>
+<!ELEMENT spiccato EMPTY>
+<!ELEMENT stress EMPTY>
+<!ELEMENT breath-mark (#PCDATA)>
+<!ELEMENT caesura EMPTY>
+<!ELEMENT doit EMPTY>
+<!ELEMENT falloff EMPTY>
+<!ELEMENT plop EMPTY>
+<!ELEMENT scoop EMPTY>
 <!ELEMENT accent EMPTY>
 <!ELEMENT strong-accent EMPTY>
 <!ELEMENT staccato EMPTY>
 <!ELEMENT tenuto EMPTY>
 <!ELEMENT fermata EMPTY>
 <!ATTLIST fermata type (upright | inverted) #IMPLIED>
-<!ELEMENT ornaments (trill-mark | mordent | turn)*>
+<!ELEMENT ornaments (trill-mark | mordent | turn | inverted-turn | delayed-turn | delayed-inverted-turn |
+                     inverted-mordent | shake | wavy-line | tremolo)*>
+<!ELEMENT inverted-turn EMPTY>
+<!ELEMENT delayed-turn EMPTY>
+<!ELEMENT delayed-inverted-turn EMPTY>
+<!ELEMENT inverted-mordent EMPTY>
+<!ELEMENT shake EMPTY>
+<!ELEMENT wavy-line EMPTY>
+<!ATTLIST wavy-line type (start | stop | continue) #REQUIRED number CDATA #IMPLIED>
+<!ELEMENT tremolo (#PCDATA)>
+<!ATTLIST tremolo type (start | stop | single | unmeasured) "single">
 <!ELEMENT trill-mark EMPTY>
 <!ELEMENT mordent EMPTY>
 <!ELEMENT turn EMPTY>

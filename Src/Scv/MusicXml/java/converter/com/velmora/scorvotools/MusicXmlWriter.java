@@ -354,11 +354,11 @@ final class MusicXmlWriter {
             if (first || !each.getValue().equals(before.clefs.get(each.getKey())))
                 clefStaves.add(each.getKey());
         boolean clefChange = !clefStaves.isEmpty();
-        if (first || key || time || clefChange || bar.multipleRest > 1) {
+        if (first || key || time || clefChange || bar.multipleRest > 1 || !bar.staffKeys.isEmpty()) {
             Element attributes = add(measure, "attributes");
             if (first)
                 add(attributes, "divisions", Integer.toString(ScoreModel.QUARTER * parts));
-            if (key) {
+            if (key && (bar.keyOfAll || bar.staffKeys.isEmpty())) {
                 Element keyElement = add(attributes, "key");
                 // A change to fewer sharps or flats, or to the other kind, cancels the old key's with naturals.
                 int fifths = ScoreModel.movedKey(bar.fifths, part.transposeFifths());
@@ -370,6 +370,14 @@ final class MusicXmlWriter {
                 }
                 add(keyElement, "fifths", Integer.toString(fifths));
                 add(keyElement, "mode", bar.mode == 1 ? "minor" : "major");
+            }
+            // The keys of single staves (the first one's the measure's too).
+            for (Map.Entry<Integer, int[]> staffKey : bar.staffKeys.entrySet()) {
+                Element keyElement = add(attributes, "key");
+                keyElement.setAttribute("number", Integer.toString(staffKey.getKey()));
+                add(keyElement, "fifths",
+                    Integer.toString(ScoreModel.movedKey(staffKey.getValue()[0], part.transposeFifths())));
+                add(keyElement, "mode", staffKey.getValue()[1] == 1 ? "minor" : "major");
             }
             if (time) {
                 writeTime(add(attributes, "time"), bar);
@@ -409,6 +417,7 @@ final class MusicXmlWriter {
             if (sign.isSign())
                 writeJump(measure, sign);
         Cursor cursor = new Cursor();
+        tremoloStarts = true;
         String voice = null;
         List<int[]> tuplets = ScoreBuilder.tupletsOf(bar.events);
         // The directions stand before the first voice's note at their place (with the offset of a place between).
@@ -811,6 +820,41 @@ final class MusicXmlWriter {
             add(element, "staff", staffOf(part, harmony.staff));
     }
 
+    // The strokes of a tremolo between two notes; whether the next such note starts one.
+    static final int TREMOLO_STROKES = 3;
+    private boolean tremoloStarts = true;
+
+    private static Element lastChild(Element parent, String name) {
+        for (org.w3c.dom.Node child = parent.getLastChild(); child != null; child = child.getPreviousSibling())
+            if (child instanceof Element && ((Element) child).getTagName().equals(name))
+                return (Element) child;
+        return null;
+    }
+
+    // The lines from note to note that stop and start at a note ("kind/number": glissando, slide, wavy-line, the
+    // wavy line among the ornaments).
+    private void writeLines(Element notations, ScoreModel.Event event) {
+        for (int edge = 0; edge < 2; ++edge)
+            for (String line : edge == 0 ? event.lineStops : event.lineStarts) {
+                int slash = line.indexOf('/');
+                String kind = slash < 0 ? line : line.substring(0, slash);
+                String number = slash < 0 ? "1" : line.substring(slash + 1);
+                if (!LINE_KINDS.contains(kind))
+                    continue;
+                Element parent = notations;
+                if (kind.equals("wavy-line")) {
+                    parent = lastChild(notations, Articulations.ORNAMENTS);
+                    if (parent == null)
+                        parent = add(notations, Articulations.ORNAMENTS);
+                }
+                Element element = add(parent, kind);
+                element.setAttribute("type", edge == 0 ? "stop" : "start");
+                element.setAttribute("number", number);
+            }
+    }
+
+    private static final java.util.Set<String> LINE_KINDS = java.util.Set.of("glissando", "slide", "wavy-line");
+
     // The marks of a note, each in its group of the notations.
     private void writeMarks(Element notations, List<String> marks) {
         Element articulations = null, ornaments = null;
@@ -1075,8 +1119,10 @@ final class MusicXmlWriter {
             boolean tupletMark = n == 0 && (event.tupletStart || event.tupletStop);
             boolean slurs = n == 0 && firstPiece && (!event.slurStarts.isEmpty() || !event.slurStops.isEmpty());
             boolean marks = n == 0 && firstPiece && !event.articulations.isEmpty();
+            boolean lines = n == 0 && firstPiece && (!event.lineStarts.isEmpty() || !event.lineStops.isEmpty());
+            boolean tremolo = n == 0 && event.tremoloBetween;
             boolean fretted = pitch != null && pitch.string != 0;
-            if (tied || tupletMark || slurs || marks || fretted) {
+            if (tied || tupletMark || slurs || marks || fretted || lines || tremolo) {
                 Element notations = add(note, "notations");
                 if (tieStop)
                     add(notations, "tied").setAttribute("type", "stop");
@@ -1099,8 +1145,18 @@ final class MusicXmlWriter {
                     if (side != null)
                         slur.setAttribute("placement", side == ScoreModel.ABOVE ? "above" : "below");
                 }
+                if (lines)
+                    writeLines(notations, event);
                 if (marks)
                     writeMarks(notations, event.articulations);
+                if (tremolo) {
+                    // The notes a tremolo alternates between: the first starts it, the second stops it.
+                    Element ornaments = lastChild(notations, Articulations.ORNAMENTS);
+                    Element strokes = add(ornaments == null ? add(notations, Articulations.ORNAMENTS) : ornaments,
+                                          "tremolo", Integer.toString(TREMOLO_STROKES));
+                    strokes.setAttribute("type", tremoloStarts ? "start" : "stop");
+                    tremoloStarts = !tremoloStarts;
+                }
                 if (fretted) {
                     Element technical = add(notations, "technical");
                     add(technical, "string", Integer.toString(pitch.string));

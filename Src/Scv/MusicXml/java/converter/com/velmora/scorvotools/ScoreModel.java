@@ -164,6 +164,11 @@ final class ScoreModel {
         // A change that starts here; null where the bar goes on with what stood before.
         Integer fifths;
         int mode;
+        // The keys the file gives single staves here (by staff of the part, 1 up: {fifths, mode}); a staff of none
+        // keeps the one it had, which the measure's key replaces.
+        final TreeMap<Integer, int[]> staffKeys = new TreeMap<>();
+        // The measure's key is every staff's.
+        boolean keyOfAll;
         Integer beats, beatType;
         // A meter of several groups or added beats: each group's beats and its beat type last (empty for a plain
         // meter, whose beats and beat type above are the whole measure's); its symbol (common or cut, else empty);
@@ -330,6 +335,8 @@ final class ScoreModel {
         // the file marks a tuplet starting or stopping here.
         int tupletActual = 1, tupletNormal = 1;
         boolean tupletStart, tupletStop;
+        // The note is one of two a tremolo alternates between: its tuplet is not shown.
+        boolean tremoloBetween;
         final List<Pitch> pitches = new ArrayList<>();
         // Syllables by verse number.
         final TreeMap<Integer, Syllable> lyrics = new TreeMap<>();
@@ -338,6 +345,9 @@ final class ScoreModel {
         final List<Integer> slurStops = new ArrayList<>();
         // The side a starting slur is asked for by its number: ABOVE or BELOW (the program chooses without one).
         final java.util.Map<Integer, Integer> slurSides = new java.util.HashMap<>();
+        // Lines from note to note that start and stop here (glissando, slide, wavy-line), as "kind/number".
+        final List<String> lineStarts = new ArrayList<>();
+        final List<String> lineStops = new ArrayList<>();
         // The marks on the notes by their MusicXML names (staccato, accent, fermata ...).
         final List<String> articulations = new ArrayList<>();
         // A beam of short notes starts here (the file's beams, else the beats of the meter).
@@ -373,9 +383,14 @@ final class ScoreModel {
         String syllabic = "single";
         // A word extension line runs from the syllable over the notes that follow.
         boolean extend;
+        // The syllable is a figure of a figured bass, which stands as a verse of its own below the staff.
+        boolean figure;
         // Its baseline below the staff's top line as the file places it (program units, y up); NO_PLACE: not given.
         int y = NO_PLACE;
     }
 
     static final int NO_PLACE = Integer.MIN_VALUE;
+    // The verses of a figured bass's figures (after the verses of words), the top figure's baseline below the staff's
+    // top line and the step to the next one (program units, y up).
+    static final int FIGURE_VERSE = 13, FIGURE_TOP = -150, FIGURE_STEP = -42;
 }
