@@ -105,7 +105,7 @@ bool SetBooleanField(JNIEnv* env, jclass cls, jobject object, const char* name, 
 // 1 converted; 0 not, the converter or the start of Java having said why; -1 the converter could not be reached.
 int Convert(const Conversion& conversion, const char* path, int32_t flags, bool importing) {
     KeepFloatingPointDefaults();
-    if (!JavaEnvironment() && !StartJava())
+    if (!StartJava())
         return 0;
     JNIEnv* env = JavaEnvironment();
     if (env->PushLocalFrame(kLocalReferences) < 0) {

@@ -69,17 +69,19 @@ std::string FindProgramFolder() {
 }
 
 // A VM that another copy of the bridge started in this process.
-bool ForeignVmRunning() {
+// The VM another module of the process started (the same bridge loaded from the plug-in folder as well as built in,
+// or a host of its own); null when none runs.
+JavaVM* RunningVm() {
     if (!vmModule)
         vmModule = GetModuleHandleW(kVmModuleName);
     if (!vmModule)
-        return false;
+        return nullptr;
     CreatedVmsProc created = nullptr;
     if (!BindEntry(vmModule, created, "JNI_GetCreatedJavaVMs"))
-        return false;
+        return nullptr;
     JavaVM* vm = nullptr;
     jsize count = 0;
-    return created(&vm, 1, &count) == JNI_OK && count == 1;
+    return created(&vm, 1, &count) == JNI_OK && count == 1 ? vm : nullptr;
 }
 
 HMODULE LoadVmLibrary(const std::string& path) {
@@ -161,15 +163,26 @@ bool Start() {
     programFolder = FindProgramFolder();
     if (programFolder.empty())
         return Fail(kJavaInstallError);
-    if (ForeignVmRunning()) {
-        ShowBridgeMessage(kJavaMixedUse);
-        return false;
-    }
     for (size_t i = 0; i < std::size(kConverterFiles); ++i) {
         const std::string path = programFolder + kConverterFiles[i];
         const size_t length = std::min(path.size(), kConverterPathBytes - 1);
         std::memcpy(converterPaths[i], path.data(), length);
         converterPaths[i][length] = 0;
+    }
+    // A process holds one VM: a running one is joined, with this module's caches and natives, so that the File
+    // menu's conversions and the Plug-ins menu's share it.
+    if (JavaVM* running = RunningVm()) {
+        JNIEnv* env = nullptr;
+        if (running->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4) != JNI_OK &&
+            running->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK)
+            return Fail(kJavaNotInitialized);
+        if (!FillJavaCaches(env) || !RegisterNatives(env)) {
+            ReleaseJavaCaches(env);
+            return Fail(kJavaNativeError);
+        }
+        javaVm = running;
+        javaEnv = env;
+        return true;
     }
     std::string classPath = "-Djava.class.path=";
     for (size_t i = 0; i < std::size(kArchives); ++i)
@@ -222,8 +235,9 @@ bool Start() {
 } // namespace
 
 bool StartJava() {
+    // Another module of the process that joined the VM since has bound the natives to its own functions.
     if (javaEnv)
-        return true;
+        return RegisterNatives(javaEnv) || Fail(kJavaNativeError);
     try {
         return Start();
     } catch (const std::bad_alloc&) {

@@ -191,6 +191,7 @@ public:
             {"answer-folder", RoadStep::Kind::AnswerFolder, true},
             {"expect-file", RoadStep::Kind::ExpectFile, false},
             {"expect-dump", RoadStep::Kind::ExpectDump, false},
+            {"keep-dump", RoadStep::Kind::KeepDump, false},
             {"expect-playback", RoadStep::Kind::ExpectPlayback, false},
             {"expect-midi-capture", RoadStep::Kind::ExpectMidiCapture, false},
             {"expect-midi-events", RoadStep::Kind::ExpectMidiEvents, false},
@@ -804,6 +805,10 @@ private:
                 return fault;
             step_.folder = step_.text;
             step_.text = path;
+        }
+        if (More() && Peek() == "shown") {
+            ++next_;
+            step_.shownAtOpen = true;
         }
         return Done("answer-file");
     }

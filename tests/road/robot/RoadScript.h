@@ -187,6 +187,7 @@ struct RoadStep {
         ExpectFile,
         ExpectFileText,
         ExpectDump,
+        KeepDump,
         ExpectPlayback,
         ExpectPdfText,
         ExpectPdfPageSize,
@@ -241,6 +242,7 @@ struct RoadStep {
     std::vector<RoadKey> keys;     // keys, type
     std::string text;              // a text, a file path, an answer's word, an item's state or a program
     std::string folder;            // the folder a file question must start in (answer-file ... from)
+    bool shownAtOpen = false;      // answer-file ... shown: the filter the open dialog starts with lists the file
     std::string text2;             // expect-pdf-text, expect-file-text: the text sought; expect-pdf-page-size: the
                                    // size; expect-pdf-differs and -same: the second file
     int number = 0;                // command id, page, measure, handle, documents; answer: the button (IDOK ...);

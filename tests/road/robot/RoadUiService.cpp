@@ -3,6 +3,8 @@
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Win32/Utf8Utf16.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -111,6 +113,32 @@ void RoadUiService::CloseMainWindow() {
         PostMessageW(main, WM_CLOSE, 0, 0);
 }
 
+namespace {
+
+// The dialog's starting filter lists the file: one of its patterns ("*.ext", "*.*") takes the file's name, the
+// extension in either case as the desktop's dialogs compare it.
+bool FilterShows(const FileQuestion& question, const std::u16string& path) {
+    if (question.filter < 0 || question.filter >= static_cast<int>(question.filters.size()))
+        return true;
+    std::string name = std::filesystem::path(Utf16ToUtf8(path)).filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::string patterns = Utf16ToUtf8(question.filters[static_cast<size_t>(question.filter)].patterns);
+    std::transform(patterns.begin(), patterns.end(), patterns.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (size_t start = 0; start <= patterns.size();) {
+        const size_t end = std::min(patterns.find(';', start), patterns.size());
+        const std::string pattern = patterns.substr(start, end - start);
+        if (pattern == "*.*" || pattern == "*")
+            return true;
+        if (pattern.size() > 1 && pattern[0] == '*' && name.size() >= pattern.size() - 1 &&
+            name.compare(name.size() - (pattern.size() - 1), std::string::npos, pattern, 1) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
 bool RoadUiService::ChooseFile(HWND, const FileQuestion& question, FileChoice& choice) {
     const std::string asked = std::string(question.save ? "a save" : "an open") + " dialog (kind " +
                               std::to_string(question.dialogKind) + ", \"" + Utf16ToUtf8(question.title) + "\")";
@@ -126,6 +154,8 @@ bool RoadUiService::ChooseFile(HWND, const FileQuestion& question, FileChoice& c
     std::u16string chosen;
     if (!answer || !PathOf(*answer, chosen))
         return false;
+    if (answer->shownAtOpen && !FilterShows(question, chosen))
+        faults_.push_back(asked + " does not list " + answer->text + " until another filter is chosen");
     choice = FileChoice{{chosen}, question.filter, question.optionChecked};
     if (question.accept && !question.accept(choice.paths, choice.filter)) {
         faults_.push_back(asked + " refused " + answer->text);

@@ -1039,6 +1039,8 @@ std::string Robot::Run(const RoadStep& step) {
         return ExpectCommand(step);
     case Kind::ExpectDump:
         return ExpectDump(step);
+    case Kind::KeepDump:
+        return KeepDump(step);
     case Kind::ExpectPlayback:
         return ExpectPlayback(step);
     case Kind::ExpectPdfText:
@@ -1591,16 +1593,35 @@ std::string Robot::ExpectSimpleSelection(const RoadStep& step) {
                       ", measure " + std::to_string(pending.measure) + ", bits " + std::to_string(selection.mask);
 }
 
-std::string Robot::ExpectDump(const RoadStep& step) {
+bool Robot::ActiveDump(std::string& dump) {
     CScorvoDoc* document = GetActiveScoreDocument();
     if (!document)
-        return "no score window is active";
+        return false;
     const int16_t previous = GetCurrentDocumentNumber();
     SetCurrentDocument(document->GetDocumentKey());
-    const std::string dump = WithFixturesFolderNamed(DumpDocumentRecords(), folders_.fixtures);
+    dump = WithFixturesFolderNamed(DumpDocumentRecords(), folders_.fixtures);
     if (previous > 0)
         SetCurrentDocument(previous);
+    return true;
+}
+
+std::string Robot::ExpectDump(const RoadStep& step) {
+    std::string dump;
+    if (!ActiveDump(dump))
+        return "no score window is active";
     return CompareWithExpected(dump, step.text);
+}
+
+// The active score's records kept in a file, for a later expect-dump of another document to compare with.
+std::string Robot::KeepDump(const RoadStep& step) {
+    std::string dump;
+    if (!ActiveDump(dump))
+        return "no score window is active";
+    const std::string path = Resolve(step.text);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    if (!(std::ofstream(path, std::ios::binary) << dump))
+        return "the dump could not be written to " + path;
+    return {};
 }
 
 std::string Robot::ExpectPlayback(const RoadStep& step) {

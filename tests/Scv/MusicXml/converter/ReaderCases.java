@@ -51,7 +51,7 @@ public final class ReaderCases {
         check("archive-damaged", dump(new byte[] {'P', 'K', 3, 4, 9, 9, 9}), expected, update, failures);
         check("archive-too-large",
               dump(zip("score.xml", new byte[MusicXmlSource.MOST_BYTES + 1])), expected, update, failures);
-        // Each score of one staff a part, written by the converter's writer and read again, gives its model again;
+        // Each score, written by the converter's writer and read again, gives its model again;
         // the written files go to the folder of the second argument, for the document type's check.
         Path written = Paths.get(arguments[1]);
         Files.createDirectories(written);
@@ -59,13 +59,20 @@ public final class ReaderCases {
             String name = file.getFileName().toString();
             try {
                 ScoreModel score = MusicXmlReader.read(MusicXmlSource.fromBytes(Files.readAllBytes(file)));
-                boolean oneStaff = true;
-                for (ScoreModel.Part part : score.parts)
-                    oneStaff &= part.staves == 1;
-                if (!oneStaff)
-                    continue;
                 byte[] text = MusicXmlWriter.text(score, 30);
                 Files.write(written.resolve(name), text);
+                // Every part names its instrument.
+                String xml = new String(text, StandardCharsets.UTF_8);
+                java.util.regex.Matcher scorePart =
+                    java.util.regex.Pattern.compile("(?s)<score-part .*?</score-part>").matcher(xml);
+                while (scorePart.find())
+                    if (!scorePart.group().contains("<score-instrument "))
+                        failures.add(name + " written with a part that names no instrument");
+                // A grace note is no cue note in the version written (3.0), only cue-sized.
+                for (ScoreModel.Part part : score.parts)
+                    for (ScoreModel.Bar bar : part.bars)
+                        for (ScoreModel.Event event : bar.events)
+                            event.cue &= !event.grace;
                 // The tuplets' notes last exactly their share in the written divisions (a quarter in 1024 x 15
                 // parts, the common multiple of the triplet and the quintuplet), where the program's units round.
                 if (name.equals("tuplets-ties.musicxml") &&
@@ -73,9 +80,7 @@ public final class ReaderCases {
                     failures.add(name + " written with the durations " + durations(text));
                 // The writer marks every tuplet's first and last note, where the file may have marked none.
                 String again = dump(text).replaceAll(" start| stop", "");
-                // The writer writes a composite meter as its sum.
-                String read = dump(score).replaceAll(" start| stop", "").replaceAll("(?m)^warning: .*\n", "")
-                                  .replaceAll(" group \\[[0-9, ]*\\]", "");
+                String read = dump(score).replaceAll(" start| stop", "").replaceAll("(?m)^warning: .*\n", "");
                 if (!again.equals(read)) {
                     failures.add(name + " written and read again");
                     System.out.println("--- " + name + " read again:\n" + again);
@@ -90,6 +95,7 @@ public final class ReaderCases {
         checkVolumes(failures);
         checkXmlReader(failures);
         checkCaretTexts(failures);
+        checkWrittenValues(written, failures);
         for (String failure : failures)
             System.out.println("FAILED " + failure);
         System.out.println(files.size() + 5 - failures.size() + " of " + (files.size() + 5) + " scores read as expected");
@@ -248,6 +254,75 @@ public final class ReaderCases {
     }
 
     // The divisions and the notes' durations of a written score, in their order.
+    // A value no note shows alone is written as the values that show it, a note's pieces tied: five sixteenths as
+    // a quarter and a sixteenth; seven sixteenths and a dotted quarter as themselves. The accidentals the score
+    // shows, a multimeasure rest and the naturals of a key change go out too (the file beside the others, for the
+    // document types' check).
+    private static void checkWrittenValues(Path written, List<String> failures) throws IOException {
+        ScoreModel score = new ScoreModel();
+        ScoreModel.Part part = new ScoreModel.Part();
+        part.id = "P1";
+        score.parts.add(part);
+        ScoreModel.Bar bar = new ScoreModel.Bar();
+        bar.number = "1";
+        bar.beats = 6;
+        bar.beatType = 4;
+        bar.fifths = 0;
+        part.bars.add(bar);
+        int[][] values = {{1280, 1}, {1280, 0}, {1792, 1}, {1536, 0}};
+        int at = 0;
+        for (int[] value : values) {
+            ScoreModel.Event event = new ScoreModel.Event();
+            event.start = at;
+            event.actual = event.notated = value[0];
+            event.rest = value[1] == 1;
+            if (!event.rest)
+                event.pitches.add(new ScoreModel.Pitch());
+            bar.events.add(event);
+            at += value[0];
+        }
+        bar.fifths = 3;
+        bar.events.get(1).pitches.get(0).accidentalShown = true;
+        ScoreModel.Pitch flat = new ScoreModel.Pitch();
+        flat.alter = -1;
+        flat.accidentalShown = flat.accidentalParenthesized = true;
+        bar.events.get(3).pitches.add(flat);
+        ScoreModel.Bar rest = new ScoreModel.Bar();
+        rest.number = "2";
+        rest.fifths = 0;
+        rest.beats = 6;
+        rest.beatType = 4;
+        rest.multipleRest = 4;
+        part.bars.add(rest);
+        try {
+            byte[] text = MusicXmlWriter.text(score, 30);
+            Files.write(written.resolve("written-values.musicxml"), text);
+            String xml = new String(text, StandardCharsets.UTF_8);
+            for (String line : new String[] {"<accidental cautionary=\"yes\">natural</accidental>",
+                                             "<accidental cautionary=\"yes\" parentheses=\"yes\">flat</accidental>",
+                                             "<cancel>3</cancel>", "<multiple-rest>4</multiple-rest>"})
+                if (!xml.contains(line))
+                    failures.add("the values' score written without " + line);
+            StringBuilder shown = new StringBuilder();
+            java.util.regex.Matcher note = java.util.regex.Pattern.compile("(?s)<note>(.*?)</note>").matcher(xml);
+            while (note.find()) {
+                String body = note.group(1);
+                java.util.regex.Matcher type = java.util.regex.Pattern.compile("<type>([a-z0-9]+)<").matcher(body);
+                shown.append(body.contains("<rest") ? " rest " : " C ").append(type.find() ? type.group(1) : "?");
+                shown.append(".".repeat(body.split("<dot/>", -1).length - 1));
+                if (body.contains("<tie type=\"stop\""))
+                    shown.append(" <");
+                if (body.contains("<tie type=\"start\""))
+                    shown.append(" >");
+            }
+            String expected = " rest quarter rest 16th C quarter > C 16th < rest quarter.. C quarter. C quarter.";
+            if (!shown.toString().equals(expected))
+                failures.add("values written as" + shown);
+        } catch (ConversionException e) {
+            failures.add("the values' score: " + e.getMessage());
+        }
+    }
+
     private static String durations(byte[] text) {
         String xml = new String(text, StandardCharsets.UTF_8);
         StringBuilder found = new StringBuilder();

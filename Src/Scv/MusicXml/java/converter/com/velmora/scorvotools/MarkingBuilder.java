@@ -377,9 +377,10 @@ final class MarkingBuilder {
         return Pdk.createOther(record, definition, (short) 0);
     }
 
-    // MusicXML's polygons by their corners from three.
-    private static final java.util.List<String> POLYGONS = java.util.List.of("triangle", "diamond", "pentagon",
-                                                                             "hexagon", "heptagon", "octagon");
+    // MusicXML's polygons by their corners from three, and the shape in an enclosure's flag.
+    static final java.util.List<String> POLYGONS = java.util.List.of("triangle", "diamond", "pentagon", "hexagon",
+                                                                     "heptagon", "octagon");
+    static final int SHAPE_BITS = 0x000F;
 
     // The height above the staff's top line where the program sets an expression's baseline: the staff's baseline
     // of expressions above or below it and the expression's own offset; NO_PLACE where the notes set it.

@@ -22,7 +22,8 @@ final class ScoreBuilder {
     static final short BRACKET_ON_ONE_STAFF = 0x0001;
     static final short WHOLE_PIECE_END = 0x7FFF;
     static final int BARLINES_THROUGH_GROUP = 0x0400, BARLINE_STYLE_MASK = 0x0C00;
-    private static final int MOST_GROUP_NUMBERS = 1000;
+    // Staff groups stand under these numbers of the score's list.
+    static final int MOST_GROUP_NUMBERS = 1000;
     // A group name's own place: the document's place of group names, a letter's width of a staff name and the gap
     // between them (page units); its flag bits and those of its auxiliary flag.
     static final int GROUP_NAME_X = -72, NAME_LETTER_WIDTH = 20, NAME_GAP = 24;
