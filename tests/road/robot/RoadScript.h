@@ -207,6 +207,7 @@ struct RoadStep {
         ExpectMidiCapture,
         ExpectMidiExport,
         ExpectMidiEvents,
+        ExpectMidiNotes,
         ExpectAudio,
         ExpectAudioMatch,
         ExpectAudioDiffers,
