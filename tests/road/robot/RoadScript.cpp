@@ -195,6 +195,7 @@ public:
             {"expect-playback", RoadStep::Kind::ExpectPlayback, false},
             {"expect-midi-capture", RoadStep::Kind::ExpectMidiCapture, false},
             {"expect-midi-events", RoadStep::Kind::ExpectMidiEvents, false},
+            {"expect-midi-notes", RoadStep::Kind::ExpectMidiNotes, false},
             {"expect-midi-export", RoadStep::Kind::ExpectMidiExport, false},
             {"capture-wave", RoadStep::Kind::CaptureWave, false},
             {"save-view", RoadStep::Kind::SaveView, false},

@@ -208,6 +208,7 @@ struct RoadStep {
         ExpectMidiCapture,
         ExpectMidiExport,
         ExpectMidiEvents,
+        ExpectMidiNotes,
         ExpectAudio,
         ExpectAudioMatch,
         ExpectAudioDiffers,

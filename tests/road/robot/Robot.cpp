@@ -80,6 +80,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -1098,6 +1099,7 @@ std::string Robot::Run(const RoadStep& step) {
         return ExpectMidiCapture(step);
     case Kind::ExpectMidiExport:
     case Kind::ExpectMidiEvents:
+    case Kind::ExpectMidiNotes:
         return ExpectMidiExport(step);
     case Kind::ExpectAudio:
         return ExpectAudio(step);
@@ -2085,8 +2087,11 @@ std::string Robot::ExpectMidiCapture(const RoadStep& step) {
 }
 
 // The tracks of the MIDI file the export writes; with expect-midi-events each track's tempo changes (microseconds a
-// quarter), note starts (key, velocity), later controllers and pitch bends by tick too.
+// quarter), note starts (key, velocity), later controllers and pitch bends by tick too; with expect-midi-notes the
+// tempo changes and each note's start, key, velocity and length in ticks (to its note-off, or to the next start of
+// its key, which ends it).
 std::string Robot::ExpectMidiExport(const RoadStep& step) {
+    const bool notesOnly = step.kind == RoadStep::Kind::ExpectMidiNotes;
     const bool events = step.kind == RoadStep::Kind::ExpectMidiEvents;
     CScorvoDoc* document = GetActiveScoreDocument();
     if (!document)
@@ -2124,6 +2129,23 @@ std::string Robot::ExpectMidiExport(const RoadStep& step) {
         int channel = -1, notes = 0;
         uint32_t tick = 0;
         uint8_t running = 0;
+        // Notes sounding by key: their start, velocity and line in the list; the list in start order.
+        struct Sounding {
+            uint32_t start;
+            int velocity;
+            size_t line;
+        };
+        std::map<int, Sounding> sounding;
+        std::vector<std::string> noteLines;
+        auto endNote = [&](int key) {
+            const auto it = sounding.find(key);
+            if (it == sounding.end())
+                return;
+            noteLines[it->second.line] = "  " + std::to_string(it->second.start) + " note " + std::to_string(key) +
+                                         " velocity " + std::to_string(it->second.velocity) + " length " +
+                                         std::to_string(tick - it->second.start) + "\n";
+            sounding.erase(it);
+        };
         while (source.Remaining() > 0) {
             uint32_t delta = 0;
             if (!ReadMidiVarLen([&source](uint8_t& b) { return source.Next(b); }, delta))
@@ -2146,7 +2168,7 @@ std::string Robot::ExpectMidiExport(const RoadStep& step) {
                     break;
                 if (type == MidiMeta::kTrackName)
                     name = bytes.substr(source.at, size);
-                if (events && type == MidiMeta::kTempo && size == 3)
+                if ((events || notesOnly) && type == MidiMeta::kTempo && size == 3)
                     timeline += "  " + std::to_string(tick) + " tempo " +
                                 std::to_string(static_cast<uint8_t>(bytes[source.at]) << 16 |
                                                static_cast<uint8_t>(bytes[source.at + 1]) << 8 |
@@ -2170,6 +2192,14 @@ std::string Robot::ExpectMidiExport(const RoadStep& step) {
                 source.Next(d[i]);
             if (channel < 0)
                 channel = (status & MidiStatus::kChannelBits) + 1;
+            if (notesOnly && (kind == MidiStatus::kNoteOn || kind == MidiStatus::kNoteOff)) {
+                endNote(d[0]);
+                if (kind == MidiStatus::kNoteOn && d[1] > 0) {
+                    sounding[d[0]] = Sounding{tick, d[1], noteLines.size()};
+                    noteLines.push_back("  " + std::to_string(tick) + " note " + std::to_string(d[0]) + " velocity " +
+                                        std::to_string(d[1]) + " never ends\n");
+                }
+            }
             if (kind == MidiStatus::kNoteOn && d[1] > 0) {
                 ++notes;
                 if (events)
@@ -2191,6 +2221,8 @@ std::string Robot::ExpectMidiExport(const RoadStep& step) {
                 timeline +=
                     "  " + std::to_string(tick) + " bend " + std::to_string((d[1] << 7 | d[0]) - kBendCentre) + "\n";
         }
+        for (const std::string& line : noteLines)
+            timeline += line;
         dump += "track " + std::to_string(track) + " \"" + name + "\"";
         if (channel > 0)
             dump += " channel " + std::to_string(channel) + ":" + setup + ", " + std::to_string(notes) + " notes";

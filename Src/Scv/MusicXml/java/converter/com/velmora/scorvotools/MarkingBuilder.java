@@ -111,6 +111,12 @@ final class MarkingBuilder {
             definition.flag2 = mark.flags2;
             definition.xOffsetMain = definition.xOffsetAlt = mark.xOffset;
             definition.yOffsetAlt = mark.yOffsetAlternate;
+            // The change reaches every note of a chord alike (the top and the bottom note the same); a value that
+            // is no percentage adds to the note, so an unchanged one is 0.
+            short duration = (mark.flags2 & Articulations.DURATION_PERCENT) != 0 ? mark.durationPercent : 0;
+            short velocity = (mark.flags2 & Articulations.VELOCITY_PERCENT) != 0 ? mark.velocityPercent : 0;
+            definition.durTopNote = definition.durBotNote = duration;
+            definition.ampTopNote = definition.ampBotNote = velocity;
             if (Pdk.createOther(definition, ScoreBuilder.CHOOSE_NUMBER, (short) 0))
                 number = definition.cmper;
         }
