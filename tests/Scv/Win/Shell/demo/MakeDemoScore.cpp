@@ -41,6 +41,7 @@
 namespace {
 
 constexpr int16_t kBassClef = 3;
+constexpr int16_t kTreble8vbClef = 5;
 constexpr int16_t kSoprano = 1, kAlto = 2, kTenor = 3, kBass = 4, kRight = 5, kLeft = 6;
 constexpr int kMinuetMeasures = 16;
 constexpr int kChoraleMeasures = 8;
@@ -265,7 +266,9 @@ void BuildDemonstration() {
         Layer(kRight, m, right);
         Layer(kLeft, m, left);
     }
-    for (int16_t staff : {kTenor, kBass, kLeft})
+    // The tenor voice reads the treble clef an octave down, as the catalogue's tenor does.
+    SetClef(kTenor, kTreble8vbClef);
+    for (int16_t staff : {kBass, kLeft})
         SetClef(staff, kBassClef);
 
     // Names: the voices each, the piano on its group; the first system leaves room for them.
