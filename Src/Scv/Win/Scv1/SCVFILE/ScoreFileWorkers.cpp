@@ -156,9 +156,9 @@ int OpenDocumentWorker(HWND owner, MENSORFILE& file, int16_t& documentOut, bool 
         return status;
     }
     bool imported = IsImportedKind(kind);
-    // The staves of a file from another program take the catalogue's instruments that their names name: clefs,
-    // transpositions, abbreviated names and the groups of keyboards and ensembles.
-    if (imported && FitStavesToCatalogueInstruments() > 0)
+    // The staves of a MIDI file take the catalogue's instruments that their track names name: clefs, transpositions,
+    // abbreviated names and the groups of keyboards and ensembles. A transport file keeps the staves it describes.
+    if (kind == FileKind::MidiFile && FitStavesToCatalogueInstruments() > 0)
         UpdateLayout(false, 1, kToLastPage, false, true);
     bool isTemplate = asTemplate;
     if (isTemplate)
