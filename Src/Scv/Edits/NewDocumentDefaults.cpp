@@ -12,6 +12,7 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/UndoState.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageFormat.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
@@ -39,6 +40,10 @@ constexpr int16_t kLastBeatStaffMeasure = 0x7FFF;
 constexpr uint16_t kDocumentWideCmper = 0;
 constexpr int16_t kScoreWide = 0;
 constexpr int16_t kLyricBaselineNumbers = 10;
+// A new score's narrowest measure, five staff spaces, so that a measure is as wide as its music asks; and a
+// quarter of a space between the drawn entries of a dense run.
+constexpr int32_t kNewScoreMinimumMeasureWidth = 120;
+constexpr int32_t kNewScoreMinimumDistance = 6;
 
 // The default multimeasure-rest shape: a thick bar and a thin upright stroke at each end, in shape units.
 struct RestShapeStroke {
@@ -147,6 +152,26 @@ void CreateDefaultRestShape() {
                 sizeof(MultimeasureRestData));
 }
 
+void SetNewScoreMusicSpacing() {
+    MusicSpacingOptions& options = GetMusicSpacingOptions();
+    options.minimumWidth = kNewScoreMinimumMeasureWidth;
+    options.minimumDistance = kNewScoreMinimumDistance;
+}
+
+void CreateDefaultMeasureNumberRegion() {
+    MeasNumbRegion region;
+    region.InitDefault();
+    for (bool score : {true, false}) {
+        MeasNumbScorePartData data = region.GetData();
+        data.flags = MeasNumbScorePartData::kAtSystemStart | MeasNumbScorePartData::kNotFirstMeasure |
+                     MeasNumbScorePartData::kTopStaff | MeasNumbScorePartData::kOnlyChosenStaves;
+        region.SetData(data, score);
+    }
+    MeasNumbRegionListEditor list;
+    list.AppendRegion(region);
+    list.Save();
+}
+
 void InitNewDocumentRecords() {
     UndoRecordingScope building(kUndoRecordingBulk);
     ResetDocumentOptions();
@@ -174,10 +199,13 @@ void InitNewDocumentRecords() {
     SetDefaultExpressionBaselines();
 
     CreateDefaultRestShape();
+    SetNewScoreMusicSpacing();
     CreateDefaultDurationAllotment();
     SaveDefaultLayerAttributes();
     SaveFirstSystemAndPage();
     LoadDefaultFontsFromSettings();
+    // After the default fonts: the numbers take the measure-number font.
+    CreateDefaultMeasureNumberRegion();
     SaveClefMetatools();
     ResetTablatureClefs();
     SVPartDefinition().CreateScoreDefinition(u"", false);

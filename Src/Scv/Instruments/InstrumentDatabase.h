@@ -94,6 +94,10 @@ public:
                                   int staffIndex);
     UuidBytes GuessInstrumentUuid(const StaffInstrumentTraits& traits, const ScvUString& staffName, bool severalClefs,
                                   int staffIndex);
+    // The catalogue instrument a staff name names, by its staff name or its own name, a number after it left out
+    // ("Violin II", "Horn 3"), else the longest catalogue name the name begins with ("Acoustic Grand Piano" is no
+    // catalogue name; "Trombone solo" names the trombone); null when none, never the generic instruments.
+    SVInstrumentData* FindInstrumentByStaffName(const ScvUString& staffName);
     UuidBytes FindBestInstrument(const StaffSpec& spec, const ScvUString& staffName, bool severalClefs,
                                  int staffIndex) {
         return GuessInstrumentUuid(spec, staffName, severalClefs, staffIndex);

@@ -38,6 +38,11 @@ public:
         return GetInstrumentDatabase()->GuessInstrumentUuid(traits, name, severalClefs, staffIndex);
     }
 
+    int32_t FindInstrumentIdByName(const ScvUString& name) override {
+        const SVInstrumentData* instrument = GetInstrumentDatabase()->FindInstrumentByStaffName(name);
+        return instrument ? instrument->instrumentId : -1;
+    }
+
     int32_t FindInstrumentId(const UuidBytes& uuid) override {
         const SVInstrumentData* instrument = GetInstrumentDatabase()->FindInstrumentByUuid(uuid);
         return instrument ? instrument->instrumentId : -1;

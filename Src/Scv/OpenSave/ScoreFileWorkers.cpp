@@ -14,6 +14,8 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/UndoState.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/FileChoosers.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -154,6 +156,10 @@ int OpenDocumentWorker(HWND owner, MENSORFILE& file, int16_t& documentOut, bool 
         return status;
     }
     bool imported = IsImportedKind(kind);
+    // The staves of a MIDI file take the catalogue's instruments that their track names name: clefs, transpositions,
+    // abbreviated names and the groups of keyboards and ensembles. A transport file keeps the staves it describes.
+    if (kind == FileKind::MidiFile && FitStavesToCatalogueInstruments() > 0)
+        UpdateLayout(false, 1, kToLastPage, false, true);
     bool isTemplate = asTemplate;
     if (isTemplate)
         DeleteScoreFileHeaderFromDocument();

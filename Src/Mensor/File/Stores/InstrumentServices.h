@@ -24,6 +24,9 @@ public:
                                          bool /*severalClefs*/, int /*staffIndex*/) {
         return PlaceholderInstrumentUuid();
     }
+    // The database's identifier of the instrument a staff name names ("Violin II" names the violin); -1 when none
+    // does or there is no database.
+    virtual int32_t FindInstrumentIdByName(const ScvUString& /*name*/) { return -1; }
     // The database's identifier of the instrument with this UUID; -1 when it holds none.
     virtual int32_t FindInstrumentId(const UuidBytes& /*uuid*/) { return -1; }
     // The instrument with the database's identifier; false when it holds none.
