@@ -7,6 +7,7 @@
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
+#include "Mensor/Util/ScvUString.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Gdi/GdiFonts.h"
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -160,6 +162,23 @@ int SelectDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, vo
 }
 
 } // namespace
+
+uint32_t StartLibraryItemEdit(bool isNew, int32_t titleId) {
+    constexpr int kLength = 64;
+    char verb[kLength] = {}, title[kLength] = {};
+    LoadStringResourceA(isNew ? LibraryString::CreateLibraryItemCaption : LibraryString::EditLibraryItemCaption, verb,
+                        kLength);
+    LoadStringResourceA(static_cast<UINT>(titleId), title, kLength);
+    std::string kind = title;
+    constexpr std::string_view kSelectPrefix = "Select ", kSelectionSuffix = " Selection";
+    if (kind.starts_with(kSelectPrefix))
+        kind.erase(0, kSelectPrefix.size());
+    else if (kind.ends_with(kSelectionSuffix))
+        kind.erase(kind.size() - kSelectionSuffix.size());
+    const std::string caption = kind.empty() ? std::string(verb) : std::string(verb) + " " + kind;
+    const ScvUString text(caption.c_str());
+    return StartEditTransaction(0, false, 0, nullptr, text.GetText());
+}
 
 SelectDialog::SelectDialog(HWND owner, int32_t titleId, int32_t typeFilter, const SelectionDialogItem* item,
                            bool singleSelection)

@@ -982,6 +982,12 @@ private:
                 return "expect " + what + ": expected a text in double quotes, found " + Found();
             return Done("expect " + what);
         }
+        if (what == "address") {
+            step_.kind = RoadStep::Kind::ExpectAddress;
+            if (!TakeText(step_.text))
+                return "expect address: expected a text in double quotes, found " + Found();
+            return Done("expect address");
+        }
         if (what == "status") {
             step_.kind = RoadStep::Kind::ExpectStatus;
             if (!TakeText(step_.text))
