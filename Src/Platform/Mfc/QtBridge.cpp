@@ -152,10 +152,11 @@ private:
         SetKeyDown(VK_SHIFT, e->modifiers() & Qt::ShiftModifier);
         SetKeyDown(VK_CONTROL, e->modifiers() & Qt::ControlModifier);
         SetKeyDown(VK_MENU, e->modifiers() & Qt::AltModifier);
-        // An open popup menu takes the keys without taking the focus. A window the desktop made active while the
-        // focus stayed in another (a dialog shown as the main window came up) takes them itself.
+        // An open popup menu takes the keys without taking the focus. A dialog the desktop made active while the
+        // focus stayed in a window it disables (a modal dialog shown as the main window came up) takes them itself.
         HWND focus = GetFocus();
-        if (focus && GetAncestor(focus, GA_ROOT) != GetAncestor(h, GA_ROOT))
+        if (focus && GetAncestor(focus, GA_ROOT) != GetAncestor(h, GA_ROOT) &&
+            !IsWindowEnabled(GetAncestor(focus, GA_ROOT)))
             focus = nullptr;
         HWND target = KindOf(h) == Kind::MenuPopup ? h : focus ? focus : h;
         bool alt = e->modifiers() & Qt::AltModifier;

@@ -291,8 +291,8 @@ bool EditExpressionInDesigner(HWND owner, SelectionDialogItem& item, bool isNew,
     if (saved)
         saved(item);
     EndEditTransaction(false, true);
-    // Steps the designer made (fonts it added) and the item's own become one step, named as the first of them.
-    JoinStepsSince(before, 0);
+    // Steps the designer made (fonts it added) and the item's own become one step, named for the item.
+    JoinLibraryItemSteps(before, isNew, LibraryString::SelectExpressionTitle);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "Scv/ScoreDialogs/SelectDialog.h"
 
 #include "Mensor/File/Stores/ApplicationServices.h"
+#include "Mensor/File/Stores/DocumentDatabase.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -163,7 +164,10 @@ int SelectDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, vo
 
 } // namespace
 
-uint32_t StartLibraryItemEdit(bool isNew, int32_t titleId) {
+namespace {
+
+// "Create Shape", "Edit Expression": the verb and the kind of item the select dialog's title names.
+ScvUString LibraryItemCaption(bool isNew, int32_t titleId) {
     constexpr int kLength = 64;
     char verb[kLength] = {}, title[kLength] = {};
     LoadStringResourceA(isNew ? LibraryString::CreateLibraryItemCaption : LibraryString::EditLibraryItemCaption, verb,
@@ -176,8 +180,26 @@ uint32_t StartLibraryItemEdit(bool isNew, int32_t titleId) {
     else if (kind.ends_with(kSelectionSuffix))
         kind.erase(kind.size() - kSelectionSuffix.size());
     const std::string caption = kind.empty() ? std::string(verb) : std::string(verb) + " " + kind;
-    const ScvUString text(caption.c_str());
-    return StartEditTransaction(0, false, 0, nullptr, text.GetText());
+    return ScvUString(caption.c_str());
+}
+
+} // namespace
+
+uint32_t StartLibraryItemEdit(bool isNew, int32_t titleId) {
+    const ScvUString caption = LibraryItemCaption(isNew, titleId);
+    return StartEditTransaction(0, false, 0, nullptr, caption.GetText());
+}
+
+void JoinLibraryItemSteps(uint32_t before, bool isNew, int32_t titleId) {
+    JoinStepsSince(before, 0);
+    eDocRec* document = eDocList::GetCurrentDocRec(false);
+    const uint32_t joined = FindUndoStepAfter(before, true);
+    const int32_t index = document && joined ? document->undoList.FindStep(joined) : -1;
+    if (index < 0)
+        return;
+    UndoHeader& header = document->undoList.GetPointer(index)->header;
+    header.type = 0;
+    header.name = LibraryItemCaption(isNew, titleId);
 }
 
 SelectDialog::SelectDialog(HWND owner, int32_t titleId, int32_t typeFilter, const SelectionDialogItem* item,

@@ -79,8 +79,8 @@ bool RoadUiService::OpenAddress(std::u16string_view address) {
     for (size_t at = path.find("%20"); at != std::string::npos; at = path.find("%20", at))
         path.replace(at, 3, " ");
     std::error_code error;
-    const bool page =
-        (path.ends_with(".htm") || path.ends_with(".html")) && std::filesystem::is_regular_file(path, error);
+    const bool page = (path.ends_with(".htm") || path.ends_with(".html") || path.ends_with(".txt")) &&
+                      std::filesystem::is_regular_file(path, error);
     if (page)
         addresses_.emplace_back(address);
     std::fprintf(stderr, "  address %s: %s\n", Utf16ToUtf8(address).c_str(), page ? "opened" : "refused");

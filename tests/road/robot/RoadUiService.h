@@ -45,7 +45,7 @@ public:
     bool ChooseAudioFile(HWND owner, const AudioFileQuestion& question, std::u16string& chosen, int& kind) override;
     // The next answer-color step's colour ("#RRGGBB"), or Cancel.
     bool ChooseColor(HWND owner, COLORREF initial, COLORREF* custom, int customCount, COLORREF& chosen) override;
-    // The robot's desktop has a browser and nothing else: an address of an HTML page that exists is opened (and
+    // The robot's desktop has a browser and nothing else: an address of an HTML or text page that exists is opened (and
     // kept), any other is refused.
     bool OpenAddress(std::u16string_view address) override;
     const std::vector<std::u16string>& Addresses() const { return addresses_; }
