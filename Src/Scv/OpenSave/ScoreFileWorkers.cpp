@@ -81,6 +81,13 @@ void FailNextSaveBeforeReplace() {
     failNextReplace = true;
 }
 
+void SetTitleFromFileName(EDOCREC& record, const MENSORFILE& file) {
+    const std::u16string name = file.GetFileName();
+    const size_t n = std::min<size_t>(name.size(), std::size(record.title) - 1);
+    name.copy(record.title, n);
+    record.title[n] = 0;
+}
+
 void ResetUntitledCounter() {
     ResetUntitledNameCounter();
 }
@@ -171,16 +178,18 @@ int OpenDocumentWorker(HWND owner, MENSORFILE& file, int16_t& documentOut, bool 
     record.file = file;
     record.file.fileType = kind;
     bool untitled = imported || (isTemplate && untitledIfTemplate) || (old && untitledIfOld);
-    if (untitled) {
+    if (untitled && imported && !isTemplate) {
+        // An imported file's window is named after the file; with no path of its own, saving asks for a name.
+        record.untitledNumber = 0;
+        SetTitleFromFileName(record, file);
+        record.file.ClearPath();
+    } else if (untitled) {
         SetUntitledTitle(record);
-        if (imported || isTemplate)
+        if (isTemplate)
             record.file.ClearPath();
     } else {
         record.untitledNumber = 0;
-        std::u16string name = file.GetFileName();
-        size_t n = std::min<size_t>(name.size(), MAX_PATH - 1);
-        name.copy(record.title, n);
-        record.title[n] = 0;
+        SetTitleFromFileName(record, file);
     }
     record.dirty = isTemplate ? kDocumentUnchanged : (imported || old) ? kDocumentChanged : kDocumentUnchanged;
     record.inUse = 1;

@@ -558,6 +558,13 @@ private:
     std::string Mixer(const std::string& verb) {
         const bool expect = verb == "expect-mixer";
         step_.kind = expect ? RoadStep::Kind::ExpectMixer : RoadStep::Kind::Mixer;
+        // The window itself: shown (inside the screen, clear of the playback controls) or hidden.
+        for (const char* state : {"shown", "hidden"})
+            if (expect && TakeWord(state)) {
+                step_.staff = -1;
+                step_.text = state;
+                return Done(verb);
+            }
         if (TakeWord("master")) {
             step_.staff = 0;
         } else if (!TakeWord("staff") || !TakeNumber(step_.staff, 1)) {
@@ -987,6 +994,12 @@ private:
             if (!TakeText(step_.text))
                 return "expect " + what + ": expected a text in double quotes, found " + Found();
             return Done("expect " + what);
+        }
+        if (what == "address") {
+            step_.kind = RoadStep::Kind::ExpectAddress;
+            if (!TakeText(step_.text))
+                return "expect address: expected a text in double quotes, found " + Found();
+            return Done("expect address");
         }
         if (what == "status") {
             step_.kind = RoadStep::Kind::ExpectStatus;

@@ -176,6 +176,7 @@ struct RoadStep {
         ExpectTitle,
         ExpectStatus,
         ExpectMessage,
+        ExpectAddress,
         ExpectDocuments,
         ExpectWindow,
         ExpectPage,

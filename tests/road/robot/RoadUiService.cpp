@@ -71,6 +71,24 @@ int RoadUiService::MessageBox(HWND, std::u16string_view text, std::u16string_vie
     return answer ? answer->number : DefaultMessageBoxButton(type);
 }
 
+bool RoadUiService::OpenAddress(std::u16string_view address) {
+    std::string path = Utf16ToUtf8(address);
+    constexpr std::string_view kFileScheme = "file://";
+    if (!path.starts_with(kFileScheme))
+        return false;
+    path = path.substr(kFileScheme.size(),
+                       path.find('#') == std::string::npos ? std::string::npos : path.find('#') - kFileScheme.size());
+    for (size_t at = path.find("%20"); at != std::string::npos; at = path.find("%20", at))
+        path.replace(at, 3, " ");
+    std::error_code error;
+    const bool page = (path.ends_with(".htm") || path.ends_with(".html") || path.ends_with(".txt")) &&
+                      std::filesystem::is_regular_file(path, error);
+    if (page)
+        addresses_.emplace_back(address);
+    std::fprintf(stderr, "  address %s: %s\n", Utf16ToUtf8(address).c_str(), page ? "opened" : "refused");
+    return page;
+}
+
 bool RoadUiService::AskContinueOrRetry(std::u16string_view text) {
     messages_.emplace_back(text);
     const RoadStep* answer = Next(RoadStep::Kind::AnswerMessage, "the question \"" + Utf16ToUtf8(text) + "\"");

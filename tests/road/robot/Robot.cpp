@@ -656,6 +656,9 @@ UINT Robot::ChooseFromPopup(HMENU menu) {
 
 namespace {
 
+// The playback controls' counter, whose bar the mixer must leave uncovered.
+constexpr int kPlaybackCounterControl = 9914;
+
 HWND FindControl(HWND window, int id) {
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (GetDlgCtrlID(child) == id && IsWindowVisible(child))
@@ -965,6 +968,12 @@ std::string Robot::Run(const RoadStep& step) {
             return "no message box was shown";
         const std::string last = Utf16ToUtf8(ui_.Messages().back());
         return last.find(step.text) != std::string::npos ? std::string() : "the last message box said \"" + last + "\"";
+    }
+    case Kind::ExpectAddress: {
+        if (ui_.Addresses().empty())
+            return "no page was opened in the browser";
+        const std::string last = Utf16ToUtf8(ui_.Addresses().back());
+        return last.find(step.text) != std::string::npos ? std::string() : "the last page opened was " + last;
     }
     case Kind::ExpectDocuments: {
         const size_t open = app_->GetDocTemplate() ? app_->GetDocTemplate()->Documents().size() : 0;
@@ -2054,6 +2063,29 @@ std::string Robot::Mixer(const RoadStep& step) {
 }
 
 std::string Robot::ExpectMixer(const RoadStep& step) {
+    if (step.staff < 0) {
+        ::Mixer* mixer = GetMixer();
+        const bool shown = mixer && mixer->Window() && IsMixerShown();
+        if (step.text == "hidden")
+            return shown ? "the mixer window is shown" : std::string();
+        if (!shown)
+            return "the mixer window is not shown";
+        RECT place{}, controls{};
+        GetWindowRect(mixer->GetWindowHandle(), &place);
+        const std::string at = std::to_string(place.left) + "," + std::to_string(place.top) + " to " +
+                               std::to_string(place.right) + "," + std::to_string(place.bottom);
+        if (place.left < 0 || place.top < 0 || place.right > GetSystemMetrics(SM_CXSCREEN) ||
+            place.bottom > GetSystemMetrics(SM_CYSCREEN))
+            return "the mixer window lies at " + at + ", outside the screen";
+        CMainFrame* frame = GetMainFrame();
+        HWND counter = frame ? FindControl(frame->m_hWnd, kPlaybackCounterControl) : nullptr;
+        const auto overlaps = [](const RECT& a, const RECT& b) {
+            return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+        };
+        if (counter && GetWindowRect(GetParent(counter), &controls) && overlaps(place, controls))
+            return "the mixer window at " + at + " covers the playback controls";
+        return {};
+    }
     const bool master = step.staff == 0;
     std::string fault;
     CBitCtrlBase* control = MixerControl(static_cast<int16_t>(step.staff), MixerKindOf(step.text, master), fault);

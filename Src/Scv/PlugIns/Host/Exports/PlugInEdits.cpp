@@ -106,7 +106,11 @@ SX_EXPORT void SX_EndMassEdit(uint32_t handle, int16_t cancelled, uint32_t) {
         // What the plug-in edit holds is thrown away; the edit stays open, empty, until the plug-in's run ends.
         if (cancelled && IsPlugInChangeUnderWay() && GetOpenUndoTransactionNumber()) {
             CancelEditTransaction();
-            StartEditTransaction(LibraryString::PlugInEditCaption);
+            const std::u16string caption = PlugInEditCaptionText();
+            if (caption.empty())
+                StartEditTransaction(LibraryString::PlugInEditCaption);
+            else
+                StartEditTransaction(0, false, 0, nullptr, caption.c_str());
         }
         return true;
     });
