@@ -187,7 +187,7 @@ ScvUString LibraryItemCaption(bool isNew, int32_t titleId) {
 
 uint32_t StartLibraryItemEdit(bool isNew, int32_t titleId) {
     const ScvUString caption = LibraryItemCaption(isNew, titleId);
-    return StartEditTransaction(0, false, 0, nullptr, caption.GetText());
+    return StartEditTransaction(caption.GetText());
 }
 
 void JoinLibraryItemSteps(uint32_t before, bool isNew, int32_t titleId) {

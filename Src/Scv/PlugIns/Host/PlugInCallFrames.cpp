@@ -154,7 +154,7 @@ int16_t OpenPlugInEdit() {
     }
     const std::u16string caption = PlugInEditCaptionText();
     const uint32_t opened = caption.empty() ? StartEditTransaction(LibraryString::PlugInEditCaption)
-                                            : StartEditTransaction(0, false, 0, nullptr, caption.c_str());
+                                            : StartEditTransaction(caption.c_str());
     // The option globals written into the document inside the edit, which captures them as one step.
     SaveDocumentOptions();
     state.editOpen = true;
