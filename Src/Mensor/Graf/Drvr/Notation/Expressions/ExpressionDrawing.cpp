@@ -30,6 +30,8 @@
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -115,6 +117,103 @@ int16_t DefinitionCategory(const int16_t (&words)[kExprDefWords]) {
     const auto category =
         static_cast<int16_t>(static_cast<uint16_t>(words[kExprDefCategoryWord]) & kExprCategoryNumberBits);
     return category == 0 ? kMiscellaneousCategory : category;
+}
+
+// The room a mark keeps from the music and marks it is moved clear of (MVPU).
+constexpr float kMarkClearance = 6;
+
+// Where a drawing would go, measured without drawing it.
+template <class Draw> FRECT MeasuredMark(Draw draw) {
+    GState& g = GetGState();
+    const bool savedBoundsOnly = std::exchange(g.boundsOnly, true);
+    const bool savedSuppressed = IsRecordingSuppressed();
+    SetRecordingSuppressed(true);
+    BoundsRecorder recorder;
+    recorder.Start(BoundsKind::Character);
+    draw(0);
+    recorder.Stop(false);
+    SetRecordingSuppressed(savedSuppressed);
+    g.boundsOnly = savedBoundsOnly;
+    return recorder.GetBoundsF();
+}
+
+// A recorded box (at the drawing's zoom) in the units the marks are placed in.
+FRECT Unzoomed(FRECT box) {
+    const GState& g = GetGState();
+    ScaleFloatRectXY(box, 100, g.xZoom, 100, g.yZoom);
+    return box;
+}
+
+bool Overlaps(const FRECT& a, const FRECT& b) {
+    return a.left < b.right && b.left < a.right && a.bottom < b.top + kMarkClearance &&
+           b.bottom < a.top + kMarkClearance;
+}
+
+// How far a mark must move outward from its staff (up or down as its mode says, else up when it stands above the
+// staff's middle, down below it) to clear the staff's lines, the entries of its staff-measure and the marks drawn
+// there before: the least distance, up positive.
+// Whether a mark of the vertical mode moves up (above the staff or its entries), down (below them), or the way its
+// place says (the reference line, which the offset may put on either side).
+int OutwardOf(int32_t verticalMode) {
+    switch (verticalMode) {
+    case ExprPositioning::kAboveStaff:
+    case ExprPositioning::kEntriesTop:
+    case ExprPositioning::kAboveStaffOrEntries:
+    case ExprPositioning::kLastNotes:
+        return 1;
+    case ExprPositioning::kBelowStaff:
+    case ExprPositioning::kEntriesBottom:
+    case ExprPositioning::kBelowStaffOrEntries:
+    case ExprPositioning::kFirstNotes:
+        return -1;
+    default:
+        return 0;
+    }
+}
+
+int32_t ClearingLift(const FRECT& mark, const ExpressionStaffPlace& place, const StaffSpec& staffSpec, int index,
+                     int outward) {
+    if (IsEmptyFloatRect(mark))
+        return 0;
+    const auto top = static_cast<float>(staffSpec.GetTopLineY(place.staffTop));
+    const auto bottom = static_cast<float>(staffSpec.GetBottomLineY(place.staffTop));
+    std::vector<FRECT> obstacles{{mark.left, top, mark.right, bottom}};
+    const IMTREPORT& block = GetCurrentReportTable().StaffMeasureBlock(place.staff, place.measure);
+    // An entry's drawn bounds hold its stem, beam and accidentals; its rectangle, the notes.
+    for (const ENTREPORT& entry : block.entries) {
+        if (entry.HasBounds())
+            obstacles.push_back(Unzoomed(HiResRectToFloat(entry.entryRect)));
+        if (!IsEmptyFloatRect(entry.bounds))
+            obstacles.push_back(Unzoomed(entry.bounds));
+    }
+    // The block still holds the reports of the page's last drawing: only those drawn before this one count.
+    for (const Expression_Object& other : block.attached.expressions)
+        if (other.incidentIndex < index && !IsEmptyFloatRect(other.bounds))
+            obstacles.push_back(Unzoomed(other.bounds));
+    const bool up = outward != 0 ? outward > 0 : (mark.top + mark.bottom) / 2 >= (top + bottom) / 2;
+    FRECT at = mark;
+    // Each obstacle met pushes the mark past it; moving one way only, the first clear place is the nearest.
+    for (size_t pass = 0; pass <= obstacles.size(); ++pass) {
+        const FRECT* hit = nullptr;
+        for (const FRECT& o : obstacles)
+            if (Overlaps(at, o) && (!hit || (up ? o.top > hit->top : o.bottom < hit->bottom)))
+                hit = &o;
+        if (!hit)
+            break;
+        const float shift = up ? hit->top + kMarkClearance - at.bottom : hit->bottom - kMarkClearance - at.top;
+        at.top += shift, at.bottom += shift;
+    }
+    return RoundToInt(at.bottom - mark.bottom);
+}
+
+// The left edge of the time signature the staff-measure draws at its start, at the staff's size (0: none), where a
+// mark aligned on the time signature stands.
+int32_t TimeSignatureX(const ExpressionStaffPlace& place) {
+    const IMTREPORT& block = GetCurrentReportTable().StaffMeasureBlock(place.staff, place.measure);
+    for (const Time_Sig_Object& signature : block.attached.timeSigs)
+        if (signature.courtesyMeasure == 0 && !IsEmptyFloatRect(signature.bounds))
+            return MulDivRound(RoundToInt(signature.bounds.left), place.percent > 0 ? place.percent : 100, 100);
+    return 0;
 }
 
 } // namespace
@@ -235,7 +334,8 @@ uint32_t DrawPlacedExpressions(int16_t systemNumber, const ExpressionStaffPlace&
             !ossia && (positioning.IsNoteAligned() || positioning.verticalMode >= ExprPositioning::kLastNotes)
                 ? FindExpressionEntries(place.staff, measure, position, layer, record.graceNoteIndex, musicStart)
                 : std::vector<ExprEntryPlace>();
-        const int32_t x = CalcXPos(positioning, place.left, place.left, percent, 0, measure, place.width, entries);
+        const int32_t x = CalcXPos(positioning, place.left, place.left, percent, TimeSignatureX(place), measure,
+                                   place.width, entries);
         const int32_t top = staffSpec.GetTopLineY(place.staffTop);
         const int32_t reference = ExpressionReferenceLineY(place.staff, measure, position, place.staffTop);
         const int32_t y = CalcYPos(positioning, systemNumber, place.staff, reference, top, entries, percent);
@@ -258,20 +358,15 @@ uint32_t DrawPlacedExpressions(int16_t systemNumber, const ExpressionStaffPlace&
         const MarkerKey marker = BeginObjectMarker(ObjectKind::Expression, kNewMarker);
         const COLORREF savedColor = GetDrawColor();
         SetDisplayColor(kExpressionColorCategory, hidden, false, static_cast<int16_t>(layer));
-        BoundsRecorder recorder;
-        recorder.Start(BoundsKind::Character);
         RECT enclosureBounds{};
         // A shape the marking draws itself (not by bracket entries), for the outline its report keeps.
         const bool drawsShape =
             record.IsShape() && !(defFlag & ShapeExprFlag::DrawnByDetails) && words[kExprDrawnItemWord] > 0;
-        if (record.IsShape()) {
-            Shape* shape = drawsShape && receiver && receiver->Load(static_cast<uint16_t>(words[kExprDrawnItemWord]))
-                               ? receiver
-                               : nullptr;
-            DrawShapeExpressionAt(defFlag, words[kExprDrawnItemWord], shape, x + offset, y + record.vertOff,
-                                  place.percent, positioning.justification, true);
-        } else if (words[kExprDrawnItemWord] > 0) {
-            ALIGNED_TEXT_BLOCK block;
+        // A text's block, laid out once: measured where it would stand, then drawn.
+        ALIGNED_TEXT_BLOCK block;
+        EnclosureSpec enclosure;
+        bool textLoaded = false;
+        if (!record.IsShape() && words[kExprDrawnItemWord] > 0) {
             // The text takes the colour of expressions, as the enclosure does.
             const COLORREF color = GetDrawColor();
             block.defaultStyle.color =
@@ -281,17 +376,43 @@ uint32_t DrawPlacedExpressions(int16_t systemNumber, const ExpressionStaffPlace&
             block.SetAnchor(0, 0, TextAlign::LeftOrTop, TextAlign::LeftOrTop);
             if (insertValues)
                 insertValues(record.dynumber, measure, block.blockSettings);
-            EnclosureSpec enclosure;
-            const bool enclosed =
-                (defFlag & kExprDefEnclosed) &&
-                LoadOtherInci(OtherTag::TextExprEnclosure, static_cast<uint16_t>(record.dynumber), 0, &enclosure);
-            if (block.LoadTextBlockCurrent(static_cast<uint16_t>(words[kExprDrawnItemWord]))) {
-                const ExpressionTextSource source{enclosed ? ExpressionTextFlag::HasEnclosure : uint16_t{0}, &enclosure,
-                                                  &block};
-                DrawExpressionText(source, x + offset, y + record.vertOff, positioning.justification, false,
-                                   &enclosureBounds, nullptr);
-            }
+            textLoaded = block.LoadTextBlockCurrent(static_cast<uint16_t>(words[kExprDrawnItemWord]));
         }
+        const bool enclosed =
+            textLoaded && (defFlag & kExprDefEnclosed) &&
+            LoadOtherInci(OtherTag::TextExprEnclosure, static_cast<uint16_t>(record.dynumber), 0, &enclosure);
+        const ExpressionTextSource source{enclosed ? ExpressionTextFlag::HasEnclosure : uint16_t{0}, &enclosure,
+                                          &block};
+        auto drawMark = [&](int32_t lift) {
+            const int32_t markY = y + record.vertOff + lift;
+            if (record.IsShape()) {
+                Shape* shape =
+                    drawsShape && receiver && receiver->Load(static_cast<uint16_t>(words[kExprDrawnItemWord]))
+                        ? receiver
+                        : nullptr;
+                DrawShapeExpressionAt(defFlag, words[kExprDrawnItemWord], shape, x + offset, markY, place.percent,
+                                      positioning.justification, true);
+            } else if (textLoaded) {
+                DrawExpressionText(source, x + offset, markY, positioning.justification, false, &enclosureBounds,
+                                   nullptr);
+            }
+        };
+        // Where the mark stands before it is moved clear: a text's box as its enclosure takes it, a shape measured.
+        auto markBox = [&] {
+            if (!textLoaded)
+                return Unzoomed(MeasuredMark(drawMark));
+            const RECT box = ExpressionTextBox(source, x + offset, y + record.vertOff, positioning.justification);
+            return FRECT{static_cast<float>(box.left), static_cast<float>(box.top), static_cast<float>(box.right),
+                         static_cast<float>(box.bottom)};
+        };
+        // A mark at its computed place moves clear of the music and the marks before it; one the user or a file
+        // placed by hand stays at its offset.
+        const int32_t lift = !ossia && record.vertOff == 0 && (GetDrawFlags() & DrawFlag::HitReports)
+                                 ? ClearingLift(markBox(), place, staffSpec, index, OutwardOf(positioning.verticalMode))
+                                 : 0;
+        BoundsRecorder recorder;
+        recorder.Start(BoundsKind::Character);
+        drawMark(lift);
         recorder.Stop(true);
         SetDrawColor(savedColor);
         AddDisplayListMarkerEnd();
@@ -307,7 +428,7 @@ uint32_t DrawPlacedExpressions(int16_t systemNumber, const ExpressionStaffPlace&
             if (drawsShape) {
                 report.shapeNumber = words[kExprDrawnItemWord];
                 report.shapeX = x + offset;
-                report.shapeY = y + record.vertOff;
+                report.shapeY = y + record.vertOff + lift;
             }
             GetCurrentReportTable().StaffMeasureBlock(place.staff, measure).attached.AddOrReplaceExpression(report);
         }
