@@ -190,6 +190,12 @@ int32_t ClearingLift(const FRECT& mark, const ExpressionStaffPlace& place, const
     for (const Expression_Object& other : block.attached.expressions)
         if (other.incidentIndex < index && !IsEmptyFloatRect(other.bounds))
             obstacles.push_back(Unzoomed(other.bounds));
+    // A long mark of the measure before on the system reaches into this one.
+    for (const IMTREPORT& before : GetCurrentReportTable().reports)
+        if (before.staff == block.staff && before.measure == place.measure - 1 && before.system == block.system)
+            for (const Expression_Object& other : before.attached.expressions)
+                if (!IsEmptyFloatRect(other.bounds))
+                    obstacles.push_back(Unzoomed(other.bounds));
     const bool up = outward != 0 ? outward > 0 : (mark.top + mark.bottom) / 2 >= (top + bottom) / 2;
     FRECT at = mark;
     // Each obstacle met pushes the mark past it; moving one way only, the first clear place is the nearest.

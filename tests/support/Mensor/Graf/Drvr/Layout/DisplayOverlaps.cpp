@@ -174,7 +174,11 @@ std::vector<DrawnOverlap> Find(const DISPLIST& list, bool marksOnly) {
     for (size_t i = 0; i < boxes.size(); ++i)
         for (size_t j = i + 1; j < boxes.size() && boxes[j].left < boxes[i].right; ++j) {
             const DrawnBox &a = boxes[i], &b = boxes[j];
-            if (a.kind == b.kind || Intended(a.kind, b.kind) || (marksOnly && !IsMark(a.kind) && !IsMark(b.kind)) ||
+            // Two marks of one kind are two items all the same (a dynamic on a tempo mark); the verses of lyrics
+            // keep the document's line spacing, which their font's cells may exceed.
+            const bool sameItems =
+                a.kind == b.kind && (!IsMark(a.kind) || a.object == b.object || a.kind == ObjectKind::Lyric);
+            if (sameItems || Intended(a.kind, b.kind) || (marksOnly && !IsMark(a.kind) && !IsMark(b.kind)) ||
                 !Overlap(a, b))
                 continue;
             if (seen.insert({std::min(a.object, b.object), std::max(a.object, b.object)}).second)

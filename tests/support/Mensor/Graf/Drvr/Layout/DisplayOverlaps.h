@@ -26,8 +26,8 @@ struct DrawnOverlap {
 const std::vector<std::pair<int32_t, int32_t>>& IntendedOverlaps();
 // The boxes of the list's drawing items inside objects (page, system, measure and staff markers hold none).
 std::vector<DrawnBox> DrawnBoxesOf(const DISPLIST& list);
-// Every pair of objects of different kinds whose boxes overlap by more than a hair, once a pair, the intended ones
-// left out.
+// Every pair of objects of different kinds (or two marks of one kind) whose boxes overlap by more than a hair, once a
+// pair, the intended ones left out.
 std::vector<DrawnOverlap> FindDrawnOverlaps(const DISPLIST& list);
 // Only those of them in which one of the objects is a mark (expression, smart shape, chord symbol, lyric, text
 // repeat, measure text).
