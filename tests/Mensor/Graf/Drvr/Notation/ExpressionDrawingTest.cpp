@@ -3,6 +3,7 @@
 // as an expected display list), the reports they leave, and which staff of a system draws an assignment.
 #include "PageLayoutFixture.h"
 
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Records/BaselineRecords.h"
 #include "Mensor/File/Records/OssiaRecords.h"
@@ -10,9 +11,12 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Upgrade/UpgradeExpressions.h"
 #include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageCoordinates.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
+#include "Mensor/Graf/Drvr/Notation/Chords/DefaultChordLibrary.h"
 #include "Mensor/Graf/Drvr/Notation/Expressions/ExprPositioning.h"
 #include "Mensor/Graf/Drvr/Notation/Expressions/ExpressionDrawing.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
@@ -22,6 +26,7 @@
 #include <cfloat>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace expression_drawing_test {
 
@@ -459,9 +464,29 @@ const NamedScore kHeadingOverTheTimeSignature{"HeadingOverTheTimeSignature", [](
                                                   Assign(1, kClearHeading, 1);
                                               }};
 
+// A chord symbol on its baseline at the beat of a tempo mark of the same height.
+const NamedScore kChordUnderATempoMark{
+    "ChordUnderATempoMark", [](ScoreBuilder& b) {
+        NotesOf(b, 1, {kC5, kC5, kC5, kC5});
+        ClearMarkDefinitions();
+        Assign(1, kClearTempo, 1);
+        CreateDefaultChordLibrary();
+        BaselineRecord baseline;
+        baseline.offset = 40;
+        SaveBaseline(baseline, BaselineType::Chord, 0, 0, false);
+        GetDocOptions().fretboardT55W2 = false;
+        for (const auto& [text, beat] : {std::pair{"C", 0}, std::pair{"G7", 2 * QUARTER}}) {
+            ChordAssign chord;
+            ASSERT_EQ(chord.ParseText(nullptr, text, KeySigInfo(0), nullptr, nullptr, false), 1);
+            chord.horzEdu = beat;
+            chord.lineadd = 0;
+            ASSERT_GE(chord.Add(1, 1), 0);
+        }
+    }};
+
 TEST_F(ExpressionDrawingTest, MarksStandClearOfTheMusicAndOfEachOther) {
-    for (const NamedScore* score :
-         {&kDynamicsUnderLowNotes, &kTempoOverHighNotes, &kHairpinBetweenDynamics, &kHeadingOverTheTimeSignature}) {
+    for (const NamedScore* score : {&kDynamicsUnderLowNotes, &kTempoOverHighNotes, &kHairpinBetweenDynamics,
+                                    &kHeadingOverTheTimeSignature, &kChordUnderATempoMark}) {
         SCOPED_TRACE(score->name);
         StartAfresh(*score);
         BeginBitmap(96);

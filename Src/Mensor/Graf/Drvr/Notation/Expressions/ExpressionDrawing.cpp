@@ -30,6 +30,8 @@
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
+#include <climits>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -122,21 +124,6 @@ int16_t DefinitionCategory(const int16_t (&words)[kExprDefWords]) {
 // The room a mark keeps from the music and marks it is moved clear of (MVPU).
 constexpr float kMarkClearance = 6;
 
-// Where a drawing would go, measured without drawing it.
-template <class Draw> FRECT MeasuredMark(Draw draw) {
-    GState& g = GetGState();
-    const bool savedBoundsOnly = std::exchange(g.boundsOnly, true);
-    const bool savedSuppressed = IsRecordingSuppressed();
-    SetRecordingSuppressed(true);
-    BoundsRecorder recorder;
-    recorder.Start(BoundsKind::Character);
-    draw(0);
-    recorder.Stop(false);
-    SetRecordingSuppressed(savedSuppressed);
-    g.boundsOnly = savedBoundsOnly;
-    return recorder.GetBoundsF();
-}
-
 // A recorded box (at the drawing's zoom) in the units the marks are placed in.
 FRECT Unzoomed(FRECT box) {
     const GState& g = GetGState();
@@ -149,9 +136,6 @@ bool Overlaps(const FRECT& a, const FRECT& b) {
            b.bottom < a.top + kMarkClearance;
 }
 
-// How far a mark must move outward from its staff (up or down as its mode says, else up when it stands above the
-// staff's middle, down below it) to clear the staff's lines, the entries of its staff-measure and the marks drawn
-// there before: the least distance, up positive.
 // Whether a mark of the vertical mode moves up (above the staff or its entries), down (below them), or the way its
 // place says (the reference line, which the offset may put on either side).
 int OutwardOf(int32_t verticalMode) {
@@ -171,14 +155,38 @@ int OutwardOf(int32_t verticalMode) {
     }
 }
 
-int32_t ClearingLift(const FRECT& mark, const ExpressionStaffPlace& place, const StaffSpec& staffSpec, int index,
-                     int outward) {
+// The left edge of the time signature the staff-measure draws at its start, at the staff's size (0: none), where a
+// mark aligned on the time signature stands.
+int32_t TimeSignatureX(const ExpressionStaffPlace& place) {
+    const IMTREPORT& block = GetCurrentReportTable().StaffMeasureBlock(place.staff, place.measure);
+    for (const Time_Sig_Object& signature : block.attached.timeSigs)
+        if (signature.courtesyMeasure == 0 && !IsEmptyFloatRect(signature.bounds))
+            return MulDivRound(RoundToInt(signature.bounds.left), place.percent > 0 ? place.percent : 100, 100);
+    return 0;
+}
+
+} // namespace
+
+FRECT MeasureUndrawn(const std::function<void()>& draw) {
+    GState& g = GetGState();
+    const bool savedBoundsOnly = std::exchange(g.boundsOnly, true);
+    const bool savedSuppressed = IsRecordingSuppressed();
+    SetRecordingSuppressed(true);
+    BoundsRecorder recorder;
+    recorder.Start(BoundsKind::Character);
+    draw();
+    recorder.Stop(false);
+    SetRecordingSuppressed(savedSuppressed);
+    g.boundsOnly = savedBoundsOnly;
+    return Unzoomed(recorder.GetBoundsF());
+}
+
+int32_t ClearingLift(const FRECT& mark, const MarkClearance& clearance) {
     if (IsEmptyFloatRect(mark))
         return 0;
-    const auto top = static_cast<float>(staffSpec.GetTopLineY(place.staffTop));
-    const auto bottom = static_cast<float>(staffSpec.GetBottomLineY(place.staffTop));
+    const auto top = static_cast<float>(clearance.staffTopY), bottom = static_cast<float>(clearance.staffBottomY);
     std::vector<FRECT> obstacles{{mark.left, top, mark.right, bottom}};
-    const IMTREPORT& block = GetCurrentReportTable().StaffMeasureBlock(place.staff, place.measure);
+    const IMTREPORT& block = GetCurrentReportTable().StaffMeasureBlock(clearance.staff, clearance.measure);
     // An entry's drawn bounds hold its stem, beam and accidentals; its rectangle, the notes.
     for (const ENTREPORT& entry : block.entries) {
         if (entry.HasBounds())
@@ -186,17 +194,21 @@ int32_t ClearingLift(const FRECT& mark, const ExpressionStaffPlace& place, const
         if (!IsEmptyFloatRect(entry.bounds))
             obstacles.push_back(Unzoomed(entry.bounds));
     }
-    // The block still holds the reports of the page's last drawing: only those drawn before this one count.
-    for (const Expression_Object& other : block.attached.expressions)
-        if (other.incidentIndex < index && !IsEmptyFloatRect(other.bounds))
-            obstacles.push_back(Unzoomed(other.bounds));
+    // The block still holds the reports of the page's last drawing: only those drawn before this mark count.
+    auto marksOf = [&](const IMTREPORT& of, int expressions, int chords) {
+        for (const Expression_Object& other : of.attached.expressions)
+            if (other.incidentIndex < expressions && !IsEmptyFloatRect(other.bounds))
+                obstacles.push_back(Unzoomed(other.bounds));
+        for (const Chord_Object& other : of.attached.chords)
+            if (other.incidentIndex < chords && !IsEmptyFloatRect(other.bounds))
+                obstacles.push_back(Unzoomed(other.bounds));
+    };
+    marksOf(block, clearance.expressionsBefore, clearance.chordsBefore);
     // A long mark of the measure before on the system reaches into this one.
     for (const IMTREPORT& before : GetCurrentReportTable().reports)
-        if (before.staff == block.staff && before.measure == place.measure - 1 && before.system == block.system)
-            for (const Expression_Object& other : before.attached.expressions)
-                if (!IsEmptyFloatRect(other.bounds))
-                    obstacles.push_back(Unzoomed(other.bounds));
-    const bool up = outward != 0 ? outward > 0 : (mark.top + mark.bottom) / 2 >= (top + bottom) / 2;
+        if (before.staff == block.staff && before.measure == clearance.measure - 1 && before.system == block.system)
+            marksOf(before, INT16_MAX, INT16_MAX);
+    const bool up = clearance.outward != 0 ? clearance.outward > 0 : (mark.top + mark.bottom) / 2 >= (top + bottom) / 2;
     FRECT at = mark;
     // Each obstacle met pushes the mark past it; moving one way only, the first clear place is the nearest.
     for (size_t pass = 0; pass <= obstacles.size(); ++pass) {
@@ -211,18 +223,6 @@ int32_t ClearingLift(const FRECT& mark, const ExpressionStaffPlace& place, const
     }
     return RoundToInt(at.bottom - mark.bottom);
 }
-
-// The left edge of the time signature the staff-measure draws at its start, at the staff's size (0: none), where a
-// mark aligned on the time signature stands.
-int32_t TimeSignatureX(const ExpressionStaffPlace& place) {
-    const IMTREPORT& block = GetCurrentReportTable().StaffMeasureBlock(place.staff, place.measure);
-    for (const Time_Sig_Object& signature : block.attached.timeSigs)
-        if (signature.courtesyMeasure == 0 && !IsEmptyFloatRect(signature.bounds))
-            return MulDivRound(RoundToInt(signature.bounds.left), place.percent > 0 ? place.percent : 100, 100);
-    return 0;
-}
-
-} // namespace
 
 ExpressionInsertValues SetExpressionInsertValues(ExpressionInsertValues values) {
     const ExpressionInsertValues previous = insertValues;
@@ -406,16 +406,19 @@ uint32_t DrawPlacedExpressions(int16_t systemNumber, const ExpressionStaffPlace&
         // Where the mark stands before it is moved clear: a text's box as its enclosure takes it, a shape measured.
         auto markBox = [&] {
             if (!textLoaded)
-                return Unzoomed(MeasuredMark(drawMark));
+                return MeasureUndrawn([&] { drawMark(0); });
             const RECT box = ExpressionTextBox(source, x + offset, y + record.vertOff, positioning.justification);
             return FRECT{static_cast<float>(box.left), static_cast<float>(box.top), static_cast<float>(box.right),
                          static_cast<float>(box.bottom)};
         };
         // A mark at its computed place moves clear of the music and the marks before it; one the user or a file
         // placed by hand stays at its offset.
-        const int32_t lift = !ossia && record.vertOff == 0 && (GetDrawFlags() & DrawFlag::HitReports)
-                                 ? ClearingLift(markBox(), place, staffSpec, index, OutwardOf(positioning.verticalMode))
-                                 : 0;
+        const int32_t lift =
+            !ossia && record.vertOff == 0 && (GetDrawFlags() & DrawFlag::HitReports)
+                ? ClearingLift(markBox(), MarkClearance{place.staff, measure, staffSpec.GetTopLineY(place.staffTop),
+                                                        staffSpec.GetBottomLineY(place.staffTop), index, 0,
+                                                        OutwardOf(positioning.verticalMode)})
+                : 0;
         BoundsRecorder recorder;
         recorder.Start(BoundsKind::Character);
         drawMark(lift);
