@@ -81,8 +81,9 @@ std::vector<ExprEntryPlace> FindExpressionEntries(int16_t staff, int16_t measure
                                                   int16_t graceIndex, int32_t musicStart);
 
 // What a mark being placed on a staff-measure keeps clear of: the staff's lines (its top and bottom line, page MVPU),
-// the entries, and the expressions and chord symbols drawn there before it (by index); those of the measure before
-// on the same system always. It moves up (outward 1), down (-1), or away from the staff's middle (0).
+// the entries, the expressions placed by hand and the expressions and chord symbols drawn there before it (by index);
+// those of the measure before on the same system always. It moves up (outward 1), down (-1), or away from the
+// staff's middle (0).
 struct MarkClearance {
     int16_t staff = 0, measure = 0;
     int32_t staffTopY = 0, staffBottomY = 0;
