@@ -1013,6 +1013,12 @@ private:
                 return "expect bookmarks: expected the names in double quotes, \", \" between them, found " + Found();
             return Done("expect bookmarks");
         }
+        if (what == "mark-overlaps") {
+            step_.kind = RoadStep::Kind::ExpectMarkOverlaps;
+            if (!TakeNumber(step_.number, 0))
+                return "expect mark-overlaps: expected a number from 0, found " + Found();
+            return Done("expect mark-overlaps");
+        }
         if (what == "documents") {
             step_.kind = RoadStep::Kind::ExpectDocuments;
             if (!TakeNumber(step_.number, 0))

@@ -65,6 +65,10 @@
 //   expect documents 1             how many documents are open
 //   expect window restored         the active document window is shown maximized or restored
 //   expect page 2                  the page the active window shows (page view)
+//   expect mark-overlaps 0         every page of the active document drawn anew holds that many pairs of drawn
+//                                   objects of different kinds over each other, one of them a mark (expression,
+//                                   smart shape, chord symbol, lyric, text repeat, measure text); the overlaps a
+//                                   score means (a tie on its notehead, ...) left out
 //   expect bookmarks "A, b"        the names of the active document's bookmarks as its list holds them
 //   expect attachment-lines "L T R B"  the rectangles (page units, y up; "; " between them) of the attachment lines
 //                                   the selected items show, or "none"
@@ -228,6 +232,7 @@ struct RoadStep {
         SaveClipboardMidi,
         PutClipboardMidi,
         ExpectViewAsRedrawn,
+        ExpectMarkOverlaps,
         Press,
         SetWindow,
         ClickCell,

@@ -6,6 +6,7 @@
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/TieToggle.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
@@ -18,7 +19,9 @@
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/MidiDriver/PitchSlot.h"
 #include "Mensor/Output/BoundsRecorder.h"
+#include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/FontAnnotation.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackRun.h"
@@ -70,6 +73,7 @@
 #include "Tutorio/kvAudioFileFormatMpeg.h"
 #include "Tutorio/kvFile.h"
 #include "support/Mensor/File/RecordDump.h"
+#include "support/Mensor/Graf/Drvr/Layout/DisplayOverlaps.h"
 #include "support/RunCommand.h"
 
 #include <algorithm>
@@ -1087,6 +1091,8 @@ std::string Robot::Run(const RoadStep& step) {
         return PutClipboardMidi(step);
     case Kind::ExpectViewAsRedrawn:
         return ExpectViewAsRedrawn();
+    case Kind::ExpectMarkOverlaps:
+        return ExpectMarkOverlaps(step);
     case Kind::Mixer:
         return Mixer(step);
     case Kind::ExpectMixer:
@@ -1996,6 +2002,40 @@ std::string Robot::ExpectViewAsRedrawn() {
     WritePicture((here / "view-redrawn.ppm").string(), width, height, redrawn);
     return std::to_string(differing) + " pixels differ from the page drawn anew, the first at " +
            std::to_string(firstX) + ", " + std::to_string(firstY) + " (view-shown.ppm and view-redrawn.ppm show both)";
+}
+
+std::string Robot::ExpectMarkOverlaps(const RoadStep& step) {
+    if (!GetActiveScoreView())
+        return "no score window";
+    Settle();
+    std::vector<DrawnOverlap> found;
+    {
+        const GStateSaver saved;
+        const SCVPAINT paint(100);
+        GetGState().SetOrigin(0, 0);
+        for (int16_t page = 1; page <= PageSpec::CountPages(); ++page) {
+            DISPLIST list;
+            list.BeginRecording(100);
+            GetCurrentReportTable().DrawPage(page, 0, nullptr, true, 0, nullptr, true);
+            list.EndRecording();
+            const std::vector<DrawnOverlap> marks = FindMarkOverlaps(list);
+            found.insert(found.end(), marks.begin(), marks.end());
+        }
+    }
+    UpdateScoreViews(ViewUpdateHint::Full);
+    Settle();
+    // SCV_OVERLAP_LOG, for a survey of many scores: the figure and the overlaps of each step go to the file.
+    if (const char* log = std::getenv("SCV_OVERLAP_LOG"); log && *log) {
+        WCHAR title[512] = {};
+        if (CFrameWnd* child = GetActiveChildFrame(); child && child->m_hWnd)
+            GetWindowTextW(child->m_hWnd, title, 512);
+        std::ofstream(log, std::ios::app) << Utf16ToUtf8(title) << ": " << found.size() << "\n"
+                                          << DescribeOverlaps(found);
+    }
+    if (static_cast<int>(found.size()) == step.number)
+        return {};
+    return std::to_string(found.size()) + " marks lie over other drawn items, not " + std::to_string(step.number) +
+           ":\n" + DescribeOverlaps(found);
 }
 
 std::string Robot::Mixer(const RoadStep& step) {

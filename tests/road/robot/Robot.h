@@ -80,6 +80,7 @@ private:
     std::string SaveClipboardMidi(const RoadStep& step);
     std::string PutClipboardMidi(const RoadStep& step);
     std::string ExpectViewAsRedrawn();
+    std::string ExpectMarkOverlaps(const RoadStep& step);
     std::string Mixer(const RoadStep& step);
     std::string ExpectMixer(const RoadStep& step);
     std::string ExpectMidiCapture(const RoadStep& step);
