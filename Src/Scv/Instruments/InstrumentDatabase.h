@@ -14,6 +14,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,9 @@ private:
     std::string dataFolder_;
     std::map<int32_t, std::unique_ptr<SVInstrumentData>> instruments_;
     std::map<FamilyFilterIDPair, std::unique_ptr<InstrumentFamily>> families_;
+    // The families whose children are being read.
+    std::set<int32_t> familiesBuilding_;
+    static constexpr size_t kMaxFamilyDepth = 64;
     std::map<int32_t, std::unique_ptr<InstrumentFilter>> filters_;
     // Instrument id -> the ids of the filters that hold it.
     std::map<int32_t, std::vector<int32_t>> filterMembership_;

@@ -37,8 +37,18 @@ constexpr const char* kArchives[] = {"java/Trellum6.jar", "java/xercesImpl.jar",
 constexpr char kClassPathSeparator = ':';
 constexpr const char* kClassArchive = "java/Trellum6.jsa";
 constexpr const char* kConverterFiles[] = {"DTD/partwise.dtd", "DTD/timewise.dtd", "DTD/timepart.xsl", "DTD/to10.xsl"};
-// The heap sizes tried while the VM answers that it is out of memory.
-constexpr const char* kHeapOptions[] = {"-Xmx256m", "-Xmx192m", "-Xmx128m"};
+// The converter takes files of up to 64 MB (its MusicXmlSource.MOST_BYTES) and needs up to 24 bytes of heap for each
+// byte it reads (ScorvoFromXml.HEAP_PER_INPUT_BYTE): the first heap tried holds the largest file it takes, and a
+// smaller one, tried while the VM answers that it is out of memory, holds less, the converter refusing what it
+// cannot hold with a message.
+constexpr int kConverterInputCapMb = 64;
+constexpr int kHeapPerInputByte = 24;
+constexpr int kHeapBaseMb = 128;
+constexpr int kHeapsMb[] = {kConverterInputCapMb * kHeapPerInputByte + kHeapBaseMb, 1024, 512, 256};
+
+std::string HeapOption(int megabytes) {
+    return "-Xmx" + std::to_string(megabytes) + "m";
+}
 
 using CreateVmProc = jint(JNICALL*)(JavaVM** vm, void** env, void* arguments);
 using CreatedVmsProc = jint(JNICALL*)(JavaVM** vms, jsize room, jsize* count);
@@ -192,7 +202,7 @@ bool Start() {
     // classes itself), compiles with the quick compiler alone and collects on one thread: a conversion is short.
     std::string options[] = {classPath,
                              "-Xms32m",
-                             kHeapOptions[0],
+                             HeapOption(kHeapsMb[0]),
                              "-Djava.awt.headless=true",
                              "-Xrs",
                              "-Xshare:auto",
@@ -204,8 +214,8 @@ bool Start() {
     if (!create)
         return Fail(kJavaInstallError);
     jint created = JNI_ENOMEM;
-    for (const char* heap : kHeapOptions) {
-        options[kHeapOption] = heap;
+    for (const int heap : kHeapsMb) {
+        options[kHeapOption] = HeapOption(heap);
         JavaVMOption vmOptions[std::size(options)] = {};
         for (size_t i = 0; i < std::size(options); ++i)
             vmOptions[i].optionString = options[i].data();

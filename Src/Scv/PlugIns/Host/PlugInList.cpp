@@ -78,6 +78,13 @@ bool LoadPlugInFile(HWND main, const WCHAR* path, SCVLIST<ScvPlugIn>& target) {
 bool ScanPlugInFolder(HWND main, const WCHAR* folder) {
     if (!folder || !folder[0])
         return false;
+    // Code is loaded from a folder the settings name, never from wherever the program was started.
+    if (!IsAbsolutePath(folder)) {
+        std::string name;
+        PathToUtf8(folder, name);
+        DebugPrintf("plug-in folder %s skipped: it is not an absolute path\n", name.c_str());
+        return false;
+    }
     const std::u16string pattern = JoinPath(folder, std::u16string(u"*") + FileKindExtensions[FileKindEntry::PlugIn]);
     const std::u16string directory = pattern.substr(0, PathFolderLength(pattern.c_str()) + 1);
     SCVLIST<ScvPlugIn> found;
